@@ -52,20 +52,19 @@ function(qm_quiet_string_copy_warnings target)
   endif()
 endfunction()
 
-# Unity builds: a library compiles its sources in batches of a few files,
-# which the shared headers and the template instances of a batch are
-# compiled once for (it cuts the libraries' compile time by more than half).
+# Unity builds: a library or test program compiles its sources in batches of
+# a few files, which the shared headers and the template instances of a
+# batch are compiled once for (it cuts the compile time by more than half).
 # Files of one batch share one translation unit, so names in anonymous
 # namespaces and file-level using-directives must not clash across the files
-# of a library; since batches shift as files are added, prefer file-specific
-# names for file-local helpers. A file that cannot share a batch is marked
-# with qm_no_unity(file). Test programs compile file by file: their fixtures
-# use common names on purpose.
+# of a library or of a test program; since batches shift as files are added,
+# prefer file-specific names for file-local helpers. A file that cannot
+# share a batch is marked with qm_no_unity(file).
 # Test programs precompile GoogleTest and the common standard headers.
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
-option(QM_UNITY "Compile each library in batches of files (unity build)" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: each library in one batch)")
+option(QM_UNITY "Compile each library and test program in batches of files (unity build)" ON)
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: each library or test program in one batch)")
 function(qm_unity target)
   if(QM_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})

@@ -12,11 +12,11 @@
 namespace host::audio {
 namespace {
 
-struct Rig {
+struct SourceBufferRig {
     Engine* engine = nullptr;
     Voice* mastering = nullptr;
 
-    Rig()
+    SourceBufferRig()
     {
         ResetAudioSystem();
         SetManualPasses(true);
@@ -25,7 +25,7 @@ struct Rig {
         EXPECT_EQ(engine->Initialize(0, 0), kOk);
         EXPECT_EQ(engine->CreateMasteringVoice(&mastering, 1, kSampleRate, 0, 0, nullptr), kOk);
     }
-    ~Rig() { engine->Release(); }
+    ~SourceBufferRig() { engine->Release(); }
     // The sink's samples scaled back to the 16-bit values they came from.
     std::vector<int> Heard()
     {
@@ -73,7 +73,7 @@ TEST(SourceBuffer, RegionsAndLoopsPlayTheFramesTheyName)
         {"loop region inside", 0, 5, 1, 2, 1, {1, 2, 3, 2, 3, 4, 5, 0}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        SourceBufferRig rig;
         SourceVoice* voice = nullptr;
         ASSERT_EQ(rig.engine->CreateSourceVoice(&voice, Pcm16(), 0, 1.0f, nullptr, nullptr, nullptr),
                   kOk);
@@ -98,7 +98,7 @@ TEST(SourceBuffer, RegionsAndLoopsPlayTheFramesTheyName)
 
 TEST(SourceBuffer, RegionsOutsideTheBufferAreRefused)
 {
-    Rig rig;
+    SourceBufferRig rig;
     SourceVoice* voice = nullptr;
     ASSERT_EQ(rig.engine->CreateSourceVoice(&voice, Pcm16(), 0, 1.0f, nullptr, nullptr, nullptr),
               kOk);
@@ -129,7 +129,7 @@ TEST(SourceBuffer, RegionsOutsideTheBufferAreRefused)
 
 TEST(SourceBuffer, EndOfStreamReachesTheCallbackAndStoppedFlushDropsAll)
 {
-    Rig rig;
+    SourceBufferRig rig;
     EndCounter counter;
     SourceVoice* voice = nullptr;
     ASSERT_EQ(rig.engine->CreateSourceVoice(&voice, Pcm16(), 0, 1.0f, &counter, nullptr, nullptr),
@@ -163,7 +163,7 @@ TEST(SourceBuffer, EndOfStreamReachesTheCallbackAndStoppedFlushDropsAll)
 
 TEST(SourceBuffer, AdpcmDecodesItsBlocks)
 {
-    Rig rig;
+    SourceBufferRig rig;
     WaveFormat format = Pcm16();
     format.formatTag = kFormatAdpcm;
     format.bitsPerSample = 4;
@@ -252,7 +252,7 @@ TEST(SourceBuffer, AdpcmExtremeBlocksSaturate)
 
 TEST(SourceBuffer, CommittedSetsAreCounted)
 {
-    Rig rig;
+    SourceBufferRig rig;
     EXPECT_EQ(rig.engine->CommittedSetCount(), 0u);
     rig.engine->CommitChanges(5);
     rig.engine->CommitChanges(kCommitAll);

@@ -23,9 +23,9 @@ bool Collect(const DeviceInfo& info, void* context)
 IDevice* CreateReady(IDeviceSystem* system, const Guid& instance, DataFormat format)
 {
     IDevice* device = nullptr;
-    EXPECT_EQ(system->CreateDevice(instance, &device), kOk);
-    EXPECT_EQ(device->SetDataFormat(format), kOk);
-    EXPECT_EQ(device->Acquire(), kOk);
+    EXPECT_EQ(system->CreateDevice(instance, &device), host::pad::kOk);
+    EXPECT_EQ(device->SetDataFormat(format), host::pad::kOk);
+    EXPECT_EQ(device->Acquire(), host::pad::kOk);
     return device;
 }
 
@@ -42,16 +42,16 @@ TEST(HeadlessBackend, DeviceReportsOnlyOnceSetUpAndAcquired)
     IDeviceSystem* system = backend.CreateDeviceSystem();
     ASSERT_NE(system, nullptr);
     IDevice* device = nullptr;
-    ASSERT_EQ(system->CreateDevice(info.instance, &device), kOk);
+    ASSERT_EQ(system->CreateDevice(info.instance, &device), host::pad::kOk);
     ControllerState read;
     EXPECT_EQ(device->Acquire(), kErrorInvalidParameter) << "no data format yet";
     EXPECT_EQ(device->SetDataFormat(DataFormat::kMouse), kErrorInvalidParameter);
-    ASSERT_EQ(device->SetDataFormat(DataFormat::kController), kOk);
+    ASSERT_EQ(device->SetDataFormat(DataFormat::kController), host::pad::kOk);
     EXPECT_EQ(device->Poll(), kErrorNotAcquired);
-    ASSERT_EQ(device->Acquire(), kOk);
-    EXPECT_EQ(device->Poll(), kOk);
+    ASSERT_EQ(device->Acquire(), host::pad::kOk);
+    EXPECT_EQ(device->Poll(), host::pad::kOk);
     EXPECT_EQ(device->GetDeviceState(&read, 20), kErrorInvalidParameter) << "wrong size";
-    ASSERT_EQ(device->GetDeviceState(&read, sizeof(read)), kOk);
+    ASSERT_EQ(device->GetDeviceState(&read, sizeof(read)), host::pad::kOk);
     EXPECT_EQ(read.x, -100);
     EXPECT_EQ(read.buttons[3], 0x80);
 
@@ -61,7 +61,7 @@ TEST(HeadlessBackend, DeviceReportsOnlyOnceSetUpAndAcquired)
     backend.AttachDevice(info);
     EXPECT_EQ(device->Acquire(), kErrorInputLost);
     IDevice* again = CreateReady(system, info.instance, DataFormat::kController);
-    EXPECT_EQ(again->Poll(), kOk);
+    EXPECT_EQ(again->Poll(), host::pad::kOk);
 
     EXPECT_EQ(backend.GetLiveDeviceCount(), 2);
     again->Release();
@@ -114,17 +114,17 @@ TEST(HeadlessBackend, MouseMovementIsReportedOnceAndKeysByScanCode)
     backend.SetMouseButton(mouseInfo.instance, 1, true);
     MouseState sample;
     EXPECT_EQ(mouse->Poll(), kNoEffect) << "mice need no polling";
-    ASSERT_EQ(mouse->GetDeviceState(&sample, sizeof(sample)), kOk);
+    ASSERT_EQ(mouse->GetDeviceState(&sample, sizeof(sample)), host::pad::kOk);
     EXPECT_EQ(sample.x, 5);
     EXPECT_EQ(sample.y, -3);
     EXPECT_EQ(sample.buttons[1], kKeyStateDown);
-    ASSERT_EQ(mouse->GetDeviceState(&sample, sizeof(sample)), kOk);
+    ASSERT_EQ(mouse->GetDeviceState(&sample, sizeof(sample)), host::pad::kOk);
     EXPECT_EQ(sample.x, 0) << "movement is consumed by the read";
     EXPECT_EQ(sample.buttons[1], kKeyStateDown) << "buttons stay";
 
     backend.SetKey(kKeyW, true);
     uint8_t keys[kKeyboardStateSize];
-    ASSERT_EQ(keyboard->GetDeviceState(keys, sizeof(keys)), kOk);
+    ASSERT_EQ(keyboard->GetDeviceState(keys, sizeof(keys)), host::pad::kOk);
     EXPECT_EQ(keys[kKeyW], kKeyStateDown);
     EXPECT_EQ(keys[kKeyS], 0);
 

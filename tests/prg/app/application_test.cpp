@@ -54,7 +54,7 @@
 namespace {
 
 // What the test scenes and callbacks see, shared across the threads.
-struct Observed {
+struct ApplicationObserved {
     std::mutex lock;
     std::vector<std::string> construction;
     std::vector<std::string> destruction;
@@ -70,7 +70,7 @@ struct Observed {
     bool movieWasPlaying = false;  // PlayMovieThenQuit saw the movie playing
     std::vector<int32_t> renderStatesAfterQuit;  // ... and the states after that
     // Runs at the start of every scene update (update thread).
-    void (*onUpdate)(struct Observed& observed, int32_t update) = nullptr;
+    void (*onUpdate)(struct ApplicationObserved& observed, int32_t update) = nullptr;
 
     // Update thread.
     bool appliedBeforeRead = false;
@@ -97,13 +97,13 @@ struct Observed {
     std::atomic<int32_t> doubleDiscards{0};
 };
 
-Observed* g_observed = nullptr;
+ApplicationObserved* g_applicationObserved = nullptr;
 
 constexpr float kStep = 1.0f / 60.0f;
 
 bool ObserveStep(void* context, const char* step)
 {
-    auto* observed = static_cast<Observed*>(context);
+    auto* observed = static_cast<ApplicationObserved*>(context);
     std::lock_guard<std::mutex> lock(observed->lock);
     if (std::string(step) == "arena owner")
         observed->destroying = true;
@@ -172,30 +172,30 @@ public:
     explicit SequenceCallback(int32_t sequence) : m_sequence(sequence) {}
     void OnBeginFrame(Graphics::Renderer*, Graphics::RenderFrame* frame) override
     {
-        if (g_observed->lastBegun.load() + 1 != m_sequence)
-            g_observed->outOfOrder.fetch_add(1);
+        if (g_applicationObserved->lastBegun.load() + 1 != m_sequence)
+            g_applicationObserved->outOfOrder.fetch_add(1);
         if (frame->GetTimeStep() != kStep)
-            g_observed->wrongDrawnTimeSteps.fetch_add(1);
-        g_observed->lastBegun.store(m_sequence);
+            g_applicationObserved->wrongDrawnTimeSteps.fetch_add(1);
+        g_applicationObserved->lastBegun.store(m_sequence);
     }
     void OnEndDraw3D(Graphics::Renderer*, Graphics::RenderFrame*) override
     {
-        g_observed->drawnPasses.fetch_add(1);
+        g_applicationObserved->drawnPasses.fetch_add(1);
     }
     void OnEndDraw2D(Graphics::Renderer*, Graphics::RenderFrame*) override
     {
-        g_observed->drawnPasses.fetch_add(1);
+        g_applicationObserved->drawnPasses.fetch_add(1);
     }
     void OnFrameDrawn(Graphics::Renderer*, Graphics::RenderFrame*) override
     {
-        g_observed->handedBack.fetch_add(1);
+        g_applicationObserved->handedBack.fetch_add(1);
     }
     void OnDiscard() override
     {
         if (m_discarded)
-            g_observed->doubleDiscards.fetch_add(1);
+            g_applicationObserved->doubleDiscards.fetch_add(1);
         m_discarded = true;
-        g_observed->discards.fetch_add(1);
+        g_applicationObserved->discards.fetch_add(1);
     }
 
 private:
@@ -207,7 +207,7 @@ class TestScene final : public Game::SceneState {
 public:
     ~TestScene() override
     {
-        Observed& o = *g_observed;
+        ApplicationObserved& o = *g_applicationObserved;
         ++o.destructions;
         o.destroyedInPass = o.application->GetUpdatePassCount();
         MovieManager* movies = MovieManager::GetInstance();
@@ -216,7 +216,7 @@ public:
 
     Game::TransitionHolder Update(Graphics::RenderFrame* frame) override
     {
-        Observed& o = *g_observed;
+        ApplicationObserved& o = *g_applicationObserved;
         const int32_t n = ++o.updates;
         if (o.onUpdate != nullptr)
             o.onUpdate(o, n);
@@ -266,7 +266,7 @@ constexpr int32_t kMostUpdatesToPlay = 3000;
 
 // Starts a movie at the first update and asks to quit at the first update
 // that sees it published as playing.
-void PlayMovieThenQuit(Observed& o, int32_t update)
+void PlayMovieThenQuit(ApplicationObserved& o, int32_t update)
 {
     MovieManager* movies = MovieManager::GetInstance();
     if (movies == nullptr)
@@ -290,13 +290,13 @@ protected:
     void SetUp() override
     {
         m_launch.Enter();
-        g_observed = &m_observed;
+        g_applicationObserved = &m_observed;
         host::media::SetSourceReaderFactory(&MakeLongNullMovie);
     }
     void TearDown() override
     {
         host::media::SetSourceReaderFactory(nullptr);
-        g_observed = nullptr;
+        g_applicationObserved = nullptr;
         m_launch.Leave();
     }
 
@@ -318,7 +318,7 @@ protected:
         return result;
     }
 
-    Observed m_observed;
+    ApplicationObserved m_observed;
     testsupport::LaunchEnvironment m_launch;
 };
 
@@ -514,7 +514,7 @@ TEST_F(ApplicationTest, ANullSceneIsNeverUpdatedNorDestroyed)
 // Update 1 asks for settings and starts the user-data read, which fails
 // (there is no save data); update 3 records what was requested and asks
 // for other settings, as the option menu would.
-void ScriptDisplaySettings(Observed& o, int32_t update)
+void ScriptDisplaySettings(ApplicationObserved& o, int32_t update)
 {
     using Graphics::DisplayResolution;
     if (update == 1) {

@@ -6,14 +6,14 @@
 
 namespace {
 
-std::string g_log;
+std::string g_singletonPtrLog;
 
 template <char Name>
 class Manager : public stxx::singleton<Manager<Name>, System::SingletonPolicy>,
                 public System::SingletonPolicy::context<Manager<Name>> {
 public:
-    Manager() : generation(++s_built) { g_log += std::string("+") + Name; }
-    ~Manager() { g_log += std::string("-") + Name; }
+    Manager() : generation(++s_built) { g_singletonPtrLog += std::string("+") + Name; }
+    ~Manager() { g_singletonPtrLog += std::string("-") + Name; }
     static Manager* GetInstance() { return System::SingletonPtr<Manager>::GetInstance(); }
     int generation;
     static inline int s_built = 0;
@@ -24,25 +24,25 @@ using Second = Manager<'b'>;
 
 TEST(SingletonPtr, InvalidateDestroysNewestFirstThenNothing)
 {
-    g_log.clear();
+    g_singletonPtrLog.clear();
     First* a = First::GetInstance();
     ASSERT_NE(Second::GetInstance(), nullptr);
     EXPECT_EQ(First::GetInstance(), a) << "one instance per holder";
-    EXPECT_EQ(g_log, "+a+b");
+    EXPECT_EQ(g_singletonPtrLog, "+a+b");
 
     System::InvalidateAllSingletons();
-    EXPECT_EQ(g_log, "+a+b-b-a");
+    EXPECT_EQ(g_singletonPtrLog, "+a+b-b-a");
     EXPECT_FALSE(System::SingletonPtr<First>::Holder());
     EXPECT_TRUE(System::SingletonPtr<First>::Holder().is_linked()) << "the holder stays linked";
 
     System::InvalidateAllSingletons();
-    EXPECT_EQ(g_log, "+a+b-b-a") << "a second raise destroys nothing";
+    EXPECT_EQ(g_singletonPtrLog, "+a+b-b-a") << "a second raise destroys nothing";
 
     const int before = First::s_built;
     First* fresh = First::GetInstance();
     EXPECT_EQ(fresh, a) << "rebuilt in the same storage";
     EXPECT_EQ(fresh->generation, before + 1) << "a freshly constructed instance";
-    EXPECT_EQ(g_log, "+a+b-b-a+a");
+    EXPECT_EQ(g_singletonPtrLog, "+a+b-b-a+a");
     System::InvalidateAllSingletons();
 }
 

@@ -14,7 +14,7 @@ namespace {
 using Character::CharacterEffectList;
 using Character::CharacterKey;
 using Effect::EffectCall;
-using Entry = CharacterEffectList::Entry;
+using EffectEntry = CharacterEffectList::Entry;
 
 Effect::Manager& Effects()
 {
@@ -37,7 +37,7 @@ protected:
     static std::vector<uint32_t> Numbers(const CharacterEffectList& list)
     {
         std::vector<uint32_t> numbers;
-        for (const Entry& entry : list.GetEntries())
+        for (const EffectEntry& entry : list.GetEntries())
             numbers.push_back(entry.number);
         return numbers;
     }
@@ -61,7 +61,7 @@ TEST_F(CharacterEffectListTest, ConstructionAndTheStartCallCarryTheListAndItsSet
     EXPECT_EQ(call.number, 40);
     EXPECT_EQ(call.set, 5);
     EXPECT_EQ(call.flag, 0);
-    const Entry& entry = list.GetEntries()[0];
+    const EffectEntry& entry = list.GetEntries()[0];
     EXPECT_EQ(entry.handle, handle);
     EXPECT_FLOAT_EQ(entry.frames[0], 0.0f);
     for (int i = 0; i < 5; ++i) {
@@ -100,7 +100,7 @@ TEST_F(CharacterEffectListTest, EndModeTable)
         {"an unknown mode ends", 9, {5}, {}, {{5, 0.0f, true}}},
     };
     for (const Row& row : rows) {
-        Entry entry;
+        EffectEntry entry;
         entry.endMode = row.mode;
         for (size_t i = 0; i < row.motions.size(); ++i)
             entry.motions[i] = row.motions[i];
@@ -116,7 +116,7 @@ TEST_F(CharacterEffectListTest, UpdateStopsEndedEntriesAndKeepsTheOrder)
 {
     CharacterEffectList list(Key(), 0);
     list.Start(0, 10, CharacterEffectList::kEndNever);
-    Entry* trail = list.StartWithMotions(0, 11, CharacterEffectList::kEndOnMotionsAtFrame, 5, 7, -1);
+    EffectEntry* trail = list.StartWithMotions(0, 11, CharacterEffectList::kEndOnMotionsAtFrame, 5, 7, -1);
     trail->frames[1] = 20.0f;
     const int32_t trailHandle = trail->handle;
     list.Start(0, 12, CharacterEffectList::kEndNever);
@@ -159,16 +159,16 @@ TEST_F(CharacterEffectListTest, UniqueStartsAndRestart)
     EXPECT_NE(list.StartAlways(0, 10, CharacterEffectList::kEndNever), -1);
     EXPECT_EQ(list.GetEntries().size(), 2u);
 
-    Entry* first = list.StartWithMotionsUnique(0, 20, 2, 1, 2, 3);
+    EffectEntry* first = list.StartWithMotionsUnique(0, 20, 2, 1, 2, 3);
     const int32_t firstHandle = first->handle;
-    Entry* again = list.StartWithMotionsUnique(0, 20, 2, 4, 5, 6);
+    EffectEntry* again = list.StartWithMotionsUnique(0, 20, 2, 4, 5, 6);
     EXPECT_EQ(again->handle, firstHandle);
     EXPECT_EQ(again->motions[0], 1);
     EXPECT_EQ(list.GetEntries().size(), 3u);
     const size_t creates = Effects().GetEffectCalls().size();
 
     // Restart copies the entry under a new effect, only when the number is gone.
-    Entry saved = *again;
+    EffectEntry saved = *again;
     EXPECT_EQ(list.Restart(0, &saved), -1);
     EXPECT_EQ(list.Restart(0, nullptr), -1);
     EXPECT_EQ(Effects().GetEffectCalls().size(), creates);
@@ -176,7 +176,7 @@ TEST_F(CharacterEffectListTest, UniqueStartsAndRestart)
     const int32_t restarted = list.Restart(3, &saved);
     ASSERT_NE(restarted, -1);
     EXPECT_NE(restarted, firstHandle);
-    const Entry& copy = list.GetEntries().back();
+    const EffectEntry& copy = list.GetEntries().back();
     EXPECT_EQ(copy.number, 20u);
     EXPECT_EQ(copy.endMode, 2);
     EXPECT_EQ(copy.motions[2], 3);
@@ -237,7 +237,7 @@ TEST_F(CharacterEffectListTest, NamedEffectsChooseTheirKindAndBladeTrailsEndWith
         EXPECT_EQ(calls[i].flag, 1);
         EXPECT_EQ(calls[i].parameter, 591);
     }
-    const std::vector<Entry>& entries = list.GetEntries();
+    const std::vector<EffectEntry>& entries = list.GetEntries();
     EXPECT_EQ(entries[2].endMode, CharacterEffectList::kEndOffMotions);
     EXPECT_EQ(entries[2].motions[0], 12);
     EXPECT_EQ(entries[3].endMode, CharacterEffectList::kEndNever);
@@ -249,7 +249,7 @@ TEST_F(CharacterEffectListTest, NamedEffectsChooseTheirKindAndBladeTrailsEndWith
     EXPECT_EQ(list.GetEntries().size(), 4u);
     list.UpdateAt(13, 0.0f);
     ASSERT_EQ(list.GetEntries().size(), 3u);
-    for (const Entry& entry : list.GetEntries())
+    for (const EffectEntry& entry : list.GetEntries())
         EXPECT_STRNE(entry.name, "sword_bladeblur");
 
     list.StopByName("arm_HM_glow");
@@ -269,7 +269,7 @@ TEST_F(CharacterEffectListTest, AnUnterminatedNameIsReadWithinItsFieldAndCut)
     std::memset(pack.after, 'Z', sizeof(pack.after));
     CharacterEffectList list(Key(), 0);
     list.StartNamed(nullptr, pack.field, 3);
-    const Entry& entry = list.GetEntries()[0];
+    const EffectEntry& entry = list.GetEntries()[0];
     EXPECT_EQ(std::strlen(entry.name), 47u);
     EXPECT_EQ(std::string(entry.name).find('Z'), std::string::npos);
     EXPECT_EQ(entry.endMode, CharacterEffectList::kEndOffMotions);
@@ -324,7 +324,7 @@ protected:
     std::vector<uint32_t> Shown() const
     {
         std::vector<uint32_t> numbers;
-        for (const Entry& entry : character->effects.GetEntries())
+        for (const EffectEntry& entry : character->effects.GetEntries())
             numbers.push_back(entry.number);
         return numbers;
     }

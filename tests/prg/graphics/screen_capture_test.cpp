@@ -78,7 +78,7 @@ public:
     int maps = 0, unmaps = 0;
 };
 
-uint32_t Word(const std::vector<uint8_t>& b, size_t at)
+uint32_t ScreenCaptureWord(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -111,7 +111,7 @@ TEST(ScreenCapture, ARedAndABluePixelGiveTheHeaderAndSwappedBytes)
     } fields[] = {{2, 0}, {6, 0}, {10, 54}, {14, 40}, {18, 2}, {22, 0xFFFFFFFFu}, {30, 0}, {34, 0},
                   {38, 0}, {42, 0}, {46, 0}, {50, 0}};
     for (const Field& f : fields)
-        EXPECT_EQ(Word(b, f.offset), f.value) << "offset " << f.offset;
+        EXPECT_EQ(ScreenCaptureWord(b, f.offset), f.value) << "offset " << f.offset;
     EXPECT_EQ(b[26] | b[27] << 8, 1);
     EXPECT_EQ(b[28] | b[29] << 8, 32);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.end()),

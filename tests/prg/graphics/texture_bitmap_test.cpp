@@ -53,7 +53,7 @@ protected:
     std::optional<devicetest::DeviceRig> m_rig;
 };
 
-uint32_t Word(const std::vector<uint8_t>& b, size_t at)
+uint32_t TextureBitmapWord(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -70,10 +70,10 @@ TEST_F(TextureBitmapTest, TwoPixelsGiveTheHeaderAndSwappedChannels)
     ASSERT_EQ(file.size(), 62u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(Word(file, 10), 54u);
-    EXPECT_EQ(Word(file, 14), 40u);
-    EXPECT_EQ(Word(file, 18), 2u);
-    EXPECT_EQ(Word(file, 22), 0xFFFFFFFFu) << "minus the height: top row first";
+    EXPECT_EQ(TextureBitmapWord(file, 10), 54u);
+    EXPECT_EQ(TextureBitmapWord(file, 14), 40u);
+    EXPECT_EQ(TextureBitmapWord(file, 18), 2u);
+    EXPECT_EQ(TextureBitmapWord(file, 22), 0xFFFFFFFFu) << "minus the height: top row first";
     EXPECT_EQ(file[28], 32);
     const uint8_t pixels[8] = {0x33, 0x22, 0x11, 0x44, 0xC0, 0xB0, 0xA0, 0xD0};
     EXPECT_EQ(std::memcmp(file.data() + 54, pixels, sizeof(pixels)), 0) << "red and blue exchanged, alpha kept";

@@ -15,7 +15,7 @@ namespace {
 using Game::Camera::CameraManager;
 using Game::Player::PlayerObject;
 
-Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
+Character::CharacterUpdateContext PlayerItemsStep() { return testsupport::PlayerStep(); }
 
 bool AllVisible(const Item::ItemObject& item, bool on)
 {
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { Map::SubScreenMapManager::GetInstance().Reset(); }
 
-    void Update() { rig.character->Update(rig.character, Step()); }
+    void Update() { rig.character->Update(rig.character, PlayerItemsStep()); }
 
     testsupport::PlayerRig rig;
     PlayerObject* player = nullptr;
@@ -227,7 +227,7 @@ TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
         link.attackerSide = 0;
         link.partner = holder;
         player->RaiseFinder();
-        rig.character->Update(rig.character, Step());
+        rig.character->Update(rig.character, PlayerItemsStep());
         Math::Vector4 point{};
         ASSERT_TRUE(CameraManager::GetFpsAssistTarget(&point));
         EXPECT_FLOAT_EQ(point.x, 100.0f);
@@ -236,7 +236,7 @@ TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
         link.linked = 0;
         link.partner = nullptr;
         player->LowerFinder();
-        rig.character->Update(rig.character, Step());
+        rig.character->Update(rig.character, PlayerItemsStep());
         EXPECT_FALSE(CameraManager::GetFpsAssistTarget(&point));
     }
 }

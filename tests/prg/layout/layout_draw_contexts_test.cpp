@@ -50,11 +50,11 @@ struct ContextRig {
 };
 
 qmgl::CRenderTarget* g_target = nullptr;
-int g_draws = 0;
+int g_layoutDrawContextsDraws = 0;
 
 void NoteTarget(Renderer* renderer, RenderFrame*)
 {
-    ++g_draws;
+    ++g_layoutDrawContextsDraws;
     g_target = renderer->GetDevice()->GetRenderTarget(0);
 }
 
@@ -62,7 +62,7 @@ struct DrawerScope {
     DrawerScope()
     {
         g_target = nullptr;
-        g_draws = 0;
+        g_layoutDrawContextsDraws = 0;
         Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteTarget);
     }
     ~DrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
@@ -104,10 +104,10 @@ TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOffDrawsLikeTheDefault)
         SCOPED_TRACE(shown);
         // With no layout system the map pass draws nothing either way.
         Layout::LayoutManager::GetInstance()->SetMapScreenShown(shown);
-        g_draws = 0;
+        g_layoutDrawContextsDraws = 0;
         r.renderer.RestoreOutputTargets();
         map.Draw(&r.renderer, &r.frame);
-        EXPECT_EQ(g_draws, 1);
+        EXPECT_EQ(g_layoutDrawContextsDraws, 1);
         EXPECT_EQ(g_target, r.renderer.GetDevice()->GetGameImage());
     }
 }
@@ -167,7 +167,7 @@ TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOnFillsTheScreenTargetForT
     EXPECT_EQ(pushed, screen->GetRenderTarget(0)) << "the screen target comes first";
     EXPECT_EQ((first[0] >> 16) & 0xFF, 15u) << "every colour target cleared";
     EXPECT_EQ(first[1], 0u) << "to transparent black";
-    EXPECT_EQ(g_draws, 1) << "then the frame's layouts as by the default context";
+    EXPECT_EQ(g_layoutDrawContextsDraws, 1) << "then the frame's layouts as by the default context";
     EXPECT_EQ(g_target, device->GetGameImage());
     EXPECT_EQ(device->GetTargetStackTop(), 0) << "every push is popped";
 
@@ -233,11 +233,11 @@ TEST(LayoutDrawContexts, EachContextDrawsIntoItsTargetAndRunsTheGammaPassWhenItS
         r.frame.shaders[Graphics::kGammaShader] = c.gamma ? reinterpret_cast<qmgl::CShader*>(&gammaStandIn) : nullptr;
         r.frame.sceneTarget = scene;
         r.renderer.RestoreOutputTargets();
-        g_draws = 0;
+        g_layoutDrawContextsDraws = 0;
         g_target = nullptr;
         const uint32_t* from = device->GetWritePosition();
         c.context->Draw(&r.renderer, &r.frame);
-        EXPECT_EQ(g_draws, 1);
+        EXPECT_EQ(g_layoutDrawContextsDraws, 1);
         EXPECT_EQ(g_target, c.intoScene ? scene->GetRenderTarget(0) : device->GetGameImage());
         EXPECT_EQ(CountMarkers(from, device->GetWritePosition(), "Gamma"), c.gammaRuns);
         EXPECT_EQ(device->GetTargetStackTop(), 0) << "every push is popped";

@@ -27,7 +27,7 @@ std::vector<uint8_t> LayoutFile(uint32_t passes = 2)
     return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
 }
 
-struct DestroyInPlace {
+struct LayoutDestroyInPlace {
     void operator()(Package* package) const
     {
         package->~Package();
@@ -35,12 +35,12 @@ struct DestroyInPlace {
     }
 };
 
-struct Rig {
+struct LayoutShaderPackageRig {
     shadertest::ShaderRig rig;
 
-    std::unique_ptr<Package, DestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
+    std::unique_ptr<Package, LayoutDestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
     {
-        std::unique_ptr<Package, DestroyInPlace> package(
+        std::unique_ptr<Package, LayoutDestroyInPlace> package(
             ::new (::operator new(sizeof(Package))) Package("RES:/shader/LAYOUT/LAYOUT.gspk", &rig.allocator));
         Read(package.get(), bytes);
         return package;
@@ -59,7 +59,7 @@ struct Rig {
 
 TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
 {
-    Rig rig;
+    LayoutShaderPackageRig rig;
     std::vector<uint8_t> notShader = LayoutFile();
     notShader[0] ^= 0xFF;
     auto package = rig.Loaded(testsupport::WriteShaderPackage({{LayoutFile(), notShader, {}, LayoutFile(1)}}));
@@ -78,7 +78,7 @@ TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
 // the registrations and the package's end takes them back.
 TEST(LayoutShaderPackage, SetUpRegistersEveryShaderWithItsDeviceUntilThePackageGoes)
 {
-    Rig rig;
+    LayoutShaderPackageRig rig;
     qmgl::CGraphicsDevice* device = rig.rig.Device();
     std::vector<uint8_t> notShader = LayoutFile();
     notShader[0] ^= 0xFF;

@@ -27,7 +27,7 @@
 namespace {
 
 // What the scripted players saw; one per test.
-struct Script {
+struct MovieManagerScript {
     bool openSucceeds = true;
     int32_t opens = 0;
     int32_t plays = 0;
@@ -42,7 +42,7 @@ struct Script {
     // The used size of the player's allocator when the player was destroyed.
     int64_t usedAtDestroy = -1;
 };
-Script* g_script = nullptr;
+MovieManagerScript* g_movieManagerScript = nullptr;
 
 // A player whose status follows its calls at once; the test ends a movie
 // with Finish and forces the closed status with Drop.
@@ -52,9 +52,9 @@ public:
 
     void Destroy() override
     {
-        if (g_script != nullptr) {
-            ++g_script->destroyed;
-            g_script->usedAtDestroy = m_allocator != nullptr ? m_allocator->GetUsedSize() : -1;
+        if (g_movieManagerScript != nullptr) {
+            ++g_movieManagerScript->destroyed;
+            g_movieManagerScript->usedAtDestroy = m_allocator != nullptr ? m_allocator->GetUsedSize() : -1;
         }
         qmgl::IMemoryAllocator* allocator = m_allocator;
         this->~ScriptedPlayer();
@@ -69,41 +69,41 @@ public:
     void WaitWhileBusy() override {}
     bool Open(qmgl::CMovieStream* stream, int32_t, int32_t) override
     {
-        ++g_script->opens;
+        ++g_movieManagerScript->opens;
         if (stream != nullptr && stream->GetPath() != nullptr)
-            g_script->paths.emplace_back(stream->GetPath());
-        if (!g_script->openSucceeds)
+            g_movieManagerScript->paths.emplace_back(stream->GetPath());
+        if (!g_movieManagerScript->openSucceeds)
             return false;
         m_status = qmgl::movie_status::kStopped;
         return true;
     }
     bool Close() override
     {
-        ++g_script->closes;
+        ++g_movieManagerScript->closes;
         m_status = qmgl::movie_status::kClosed;
         return true;
     }
     bool Play(int64_t, int64_t) override
     {
-        ++g_script->plays;
+        ++g_movieManagerScript->plays;
         m_status = qmgl::movie_status::kPlaying;
         return true;
     }
     bool Pause() override
     {
-        ++g_script->pauses;
+        ++g_movieManagerScript->pauses;
         m_status = qmgl::movie_status::kPaused;
         return true;
     }
     bool Resume() override
     {
-        ++g_script->resumes;
+        ++g_movieManagerScript->resumes;
         m_status = qmgl::movie_status::kPlaying;
         return true;
     }
     bool Stop() override
     {
-        ++g_script->stops;
+        ++g_movieManagerScript->stops;
         m_status = qmgl::movie_status::kStopped;
         return true;
     }
@@ -129,11 +129,11 @@ qmgl::CMoviePlayer* MakeScriptedPlayer(qmgl::CGraphicsDevice*, qmsl::CQmslEngine
 {
     if (desc == nullptr || desc->kind != qmgl::kMoviePlayerMediaFoundation || allocator == nullptr)
         return nullptr;
-    g_script->allocator = allocator;
+    g_movieManagerScript->allocator = allocator;
     void* memory = allocator->Allocate(sizeof(ScriptedPlayer), nullptr);
     if (memory == nullptr)
         return nullptr;
-    ++g_script->created;
+    ++g_movieManagerScript->created;
     auto* player = ::new (memory) ScriptedPlayer(allocator);
     player->SetReferenceCount(1);
     return player;
@@ -153,7 +153,7 @@ class MovieManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_script = &m_script;
+        g_movieManagerScript = &m_script;
         ASSERT_TRUE(System::InitializeArenas(m_context.Get()));
         m_queue = System::ResourceSetupQueue::Create(m_context.Get());
         ASSERT_NE(m_queue, nullptr);
@@ -174,7 +174,7 @@ protected:
         if (m_queue != nullptr)
             m_queue->Flush();
         System::DestroyArenas();
-        g_script = nullptr;
+        g_movieManagerScript = nullptr;
     }
 
     void Step()
@@ -232,7 +232,7 @@ protected:
         ASSERT_TRUE(StepUntilPublished(movie_state::kPlaying));
     }
 
-    Script m_script;
+    MovieManagerScript m_script;
     testsupport::EngineContextScope m_context;
     System::ResourceSetupQueue* m_queue = nullptr;
     std::unique_ptr<Graphics::RenderFrame> m_frames[2];

@@ -23,7 +23,7 @@ using Game::StageAreaDataResource;
 using Game::StageAreaManager;
 
 constexpr uint32_t kStageIdBase = 0x5000;
-uint32_t IdOf(int32_t index)
+uint32_t StageAreaIdOf(int32_t index)
 {
     return kStageIdBase + static_cast<uint32_t>(index);
 }
@@ -36,7 +36,7 @@ protected:
     {
         BankRig::SetUp();
         for (int32_t i = 0; i < 64; ++i)
-            m_tables.stage[i].stageId = IdOf(i);
+            m_tables.stage[i].stageId = StageAreaIdOf(i);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
@@ -325,7 +325,7 @@ TEST_F(StageAreaManagerTest, EventModeChangesAreasWithoutLoading)
     EXPECT_EQ(m_areas->GetGoverningArea(), m_areas->GetEventArea());
     EXPECT_TRUE(m_areas->AreAreaLoadsReady());
     m_areas->ClearEventLoads();
-    m_areas->AddEventLoad(IdOf(7), true, true);
+    m_areas->AddEventLoad(StageAreaIdOf(7), true, true);
     EXPECT_FALSE(m_areas->AreAreaLoadsReady());
     m_areas->RequestEventAreaLoads();
     EXPECT_TRUE(Requested(*Game::BgBankManager::GetInstance(), 7));

@@ -277,7 +277,7 @@ TEST(ClothRootMotion, FollowRootTracksVelocityWithoutSimulating)
 }
 
 // A COLL shape record: type, joint and a translated local matrix.
-std::array<uint8_t, qmgl::kClothShapeRecordBytes> Shape(uint32_t type, int32_t joint, float y)
+std::array<uint8_t, qmgl::kClothShapeRecordBytes> RootMotionShape(uint32_t type, int32_t joint, float y)
 {
     std::array<uint8_t, qmgl::kClothShapeRecordBytes> bytes{};
     std::memcpy(bytes.data(), &type, 4);
@@ -292,9 +292,9 @@ TEST(ClothRootMotion, GatherWritesOneRecordPerShapeInListOrder)
     RootRig rig(Translation(0, 0, 1.0f), 3);
     rig.attachment.joints[1] = Translation(10.0f, 0, 0);
     rig.attachment.joints[2] = Translation(20.0f, 0, 0);
-    auto a = Shape(0, 2, 1.0f);
-    auto b = Shape(1, 1, 2.0f);
-    auto c = Shape(3, 1, 3.0f);
+    auto a = RootMotionShape(0, 2, 1.0f);
+    auto b = RootMotionShape(1, 1, 2.0f);
+    auto c = RootMotionShape(3, 1, 3.0f);
     for (const auto* shape : {&a, &b, &c})
         ASSERT_NE(rig.part->AddCollisionShape(shape->data(), &rig.attachment), nullptr);
     rig.part->GetShape(1)->enabled = 0;

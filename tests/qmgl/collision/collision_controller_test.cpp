@@ -24,7 +24,7 @@ namespace {
 
 using Math::Vector4;
 
-qmgl::CCollisionCapsule Capsule()
+qmgl::CCollisionCapsule CollisionControllerCapsule()
 {
     qmgl::CCollisionCapsule capsule;
     capsule.centre = Vector4{1, 2, 3, 0};
@@ -37,7 +37,7 @@ qmgl::CCollisionCapsule Capsule()
 TEST(CollisionController, AttachesItsCapsuleToOneWorld)
 {
     collisiontest::CollisionRig rig;
-    qmgl::CCollisionController* controller = rig.system->CreateController(Capsule());
+    qmgl::CCollisionController* controller = rig.system->CreateController(CollisionControllerCapsule());
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetObject()->GetShapeType(), qmgl::kCollisionShapeCapsule);
     const Vector4& p = controller->GetPosition();
@@ -70,7 +70,7 @@ TEST(CollisionController, AttachesItsCapsuleToOneWorld)
 TEST(CollisionController, AccessorsChangeTheCapsule)
 {
     collisiontest::CollisionRig rig;
-    qmgl::CCollisionController* controller = rig.system->CreateController(Capsule());
+    qmgl::CCollisionController* controller = rig.system->CreateController(CollisionControllerCapsule());
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetCategoryIndex(), -1);
     controller->SetCategoryBit(70);
@@ -456,7 +456,7 @@ TEST_F(ControllerMoves, AnObstacleClosedOnBelowFourPercentOrMovedAwayFromIsIgnor
 TEST(CollisionControllerMove, WithoutAWorldTheCapsuleSimplyMoves)
 {
     collisiontest::CollisionRig rig;
-    qmgl::CCollisionController* controller = rig.system->CreateController(Capsule());
+    qmgl::CCollisionController* controller = rig.system->CreateController(CollisionControllerCapsule());
     ASSERT_NE(controller, nullptr);
     controller->SetDisplacement(Vector4{1, -1, 2, 0});
     controller->Move(0);

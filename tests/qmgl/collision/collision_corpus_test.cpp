@@ -13,7 +13,7 @@ namespace {
 
 using Math::Vector4;
 
-testsupport::NamedBytes Seeds()
+testsupport::NamedBytes CollisionCorpusSeeds()
 {
     testsupport::NamedBytes seeds;
     std::vector<float> heights;
@@ -51,7 +51,7 @@ testsupport::NamedBytes Seeds()
 
 TEST(CollisionCorpus, SeedsAreWhatTheWritersMake)
 {
-    testsupport::CheckOrWriteSeedCorpus("collision_shape", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("collision_shape", CollisionCorpusSeeds());
 }
 
 // The whole-block readers: G1CO images of each content kind and the two

@@ -25,7 +25,7 @@ using Math::Vector4;
 using qmgl::CMeshResource;
 using qmgl::CPolyhedronResource;
 
-testsupport::MeshSpec SmallMesh()
+testsupport::MeshSpec CollisionShapeLoadersSmallMesh()
 {
     testsupport::MeshSpec mesh;
     for (int i = 0; i < 9; ++i)
@@ -36,7 +36,7 @@ testsupport::MeshSpec SmallMesh()
     return mesh;
 }
 
-uint32_t Word(const uint8_t* p)
+uint32_t CollisionShapeLoadersWord(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -51,7 +51,7 @@ struct StreamOver : qmgl::CByteArrayInputStream {
 TEST(ShapeLoaders, MeshSectionsAreCheckedAndPlanesFollowTheSection)
 {
     CollisionRig rig;
-    std::vector<uint8_t> section = testsupport::MeshBlock(SmallMesh());
+    std::vector<uint8_t> section = testsupport::MeshBlock(CollisionShapeLoadersSmallMesh());
     const auto size = static_cast<uint32_t>(section.size());
     // Whatever the file held where the loader writes the plane offset.
     testsupport::PatchBytes32(&section, testsupport::kMeshPlaneOffsetField, 0xDEAD);
@@ -83,14 +83,14 @@ TEST(ShapeLoaders, MeshSectionsAreCheckedAndPlanesFollowTheSection)
     rig.system->SetComputeMeshPlanes(0);
     CMeshResource* plain = rig.system->LoadMesh(section.data(), section.size());
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(Word(plain->GetBlock() + testsupport::kMeshPlaneOffsetField), 0u);
+    EXPECT_EQ(CollisionShapeLoadersWord(plain->GetBlock() + testsupport::kMeshPlaneOffsetField), 0u);
     EXPECT_EQ(plain->GetBlockSize(), size);
 
     rig.system->SetComputeMeshPlanes(1);
     CMeshResource* planes = rig.system->LoadMesh(section.data(), section.size());
     ASSERT_NE(planes, nullptr);
-    EXPECT_EQ(Word(planes->GetBlock() + testsupport::kMeshPlaneOffsetField), size);
-    const testsupport::MeshSpec mesh = SmallMesh();
+    EXPECT_EQ(CollisionShapeLoadersWord(planes->GetBlock() + testsupport::kMeshPlaneOffsetField), size);
+    const testsupport::MeshSpec mesh = CollisionShapeLoadersSmallMesh();
     for (size_t i = 0; i < mesh.triangles.size(); ++i) {
         const auto& t = mesh.triangles[i];
         Vector4 expected;
@@ -141,7 +141,7 @@ TEST(ShapeLoaders, PolyhedronSectionsStopAt65535BytesAndRecordVersion51)
     testsupport::PatchBytes32(&newer, 4, 60);
     CPolyhedronResource* stamped = rig.system->LoadPolyhedron(newer.data(), newer.size());
     ASSERT_NE(stamped, nullptr);
-    EXPECT_EQ(Word(stamped->GetBlock() + 4), 51u);
+    EXPECT_EQ(CollisionShapeLoadersWord(stamped->GetBlock() + 4), 51u);
     StreamOver stream(newer, newer.size());
     CPolyhedronResource* read = rig.system->ReadPolyhedron(&stream);
     ASSERT_NE(read, nullptr);
@@ -213,7 +213,7 @@ TEST(ShapeLoaders, BuiltHeightMapsQuantiseBetweenTheLowestAndHighestHeight)
 TEST(ShapeLoaders, ObjectsFromResourcesShareThemAndGiveBackFailedReferences)
 {
     CollisionRig rig(1);
-    const testsupport::MeshSpec spec = SmallMesh();
+    const testsupport::MeshSpec spec = CollisionShapeLoadersSmallMesh();
     const std::vector<uint8_t> meshBytes = testsupport::MeshBlock(spec);
     CMeshResource* mesh = rig.system->LoadMesh(meshBytes.data(), meshBytes.size());
     const std::vector<uint8_t> cubeBytes = testsupport::PolyhedronBlock(testsupport::CubePolyhedron(1.0f));

@@ -38,7 +38,7 @@ S_ALLOCATION_TAG Tag(int32_t category)
     return S_ALLOCATION_TAG{category, 0};
 }
 
-unsigned char* Bytes(void* p)
+unsigned char* FreeListAllocatorBytes(void* p)
 {
     return static_cast<unsigned char*>(p);
 }
@@ -83,7 +83,7 @@ TEST(FreeListAllocator, InitializeLaysOutHeadsThenBlocks)
         void* p = allocator.Allocate(16, nullptr);
         ASSERT_NE(p, nullptr);
         const int64_t firstBlock = static_cast<int64_t>(c.size - (c.size % 16)) - c.total;
-        EXPECT_EQ(Bytes(p) - buffer.data(), firstBlock + kHeader);
+        EXPECT_EQ(FreeListAllocatorBytes(p) - buffer.data(), firstBlock + kHeader);
     }
 }
 
@@ -149,7 +149,7 @@ TEST(FreeListAllocator, AllocationsComeFromTheHighestNonEmptyClass)
 
     // The freed block would fit exactly, but the remainder (class 15) is used.
     void* d = allocator.Allocate(64, nullptr);
-    EXPECT_GT(Bytes(d), Bytes(c));
+    EXPECT_GT(FreeListAllocatorBytes(d), FreeListAllocatorBytes(c));
     // A request that no block of class 15 satisfies fails, whatever lies below.
     EXPECT_EQ(allocator.Allocate(512, nullptr), nullptr);
     EXPECT_EQ(handler.counts, (Counts{1, 0, 0, 0}));
@@ -181,7 +181,7 @@ TEST(FreeListAllocator, SmallAlignmentBehavesAsAllocate)
             void* p = plain.Allocate(size, nullptr);
             void* q = aligned.AllocateAligned(size, alignment, nullptr);
             ASSERT_TRUE(p && q);
-            EXPECT_EQ(Bytes(p) - plainBuffer.data(), Bytes(q) - alignedBuffer.data());
+            EXPECT_EQ(FreeListAllocatorBytes(p) - plainBuffer.data(), FreeListAllocatorBytes(q) - alignedBuffer.data());
             EXPECT_EQ(plain.GetAllocationSize(p), aligned.GetAllocationSize(q));
         }
         EXPECT_EQ(plain.GetMaxFreeBlockSize(), aligned.GetMaxFreeBlockSize());
@@ -238,7 +238,7 @@ TEST(FreeListAllocator, ReallocateGrowsOrRetags)
     EXPECT_EQ(allocator.GetAllocationCount(), 1);
     EXPECT_EQ(allocator.GetUsedSize(), 1008);
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(Bytes(q)[i], 0x5A) << i;
+        ASSERT_EQ(FreeListAllocatorBytes(q)[i], 0x5A) << i;
 
     // ReallocateAligned stays only when aligned and large enough.
     const uintptr_t address = reinterpret_cast<uintptr_t>(q);
@@ -250,7 +250,7 @@ TEST(FreeListAllocator, ReallocateGrowsOrRetags)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(r) % (met * 2), 0u);
     EXPECT_EQ(allocator.GetAllocationSize(r), 512);
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(Bytes(r)[i], 0x5A) << i;
+        ASSERT_EQ(FreeListAllocatorBytes(r)[i], 0x5A) << i;
     EXPECT_EQ(allocator.GetAllocationCount(), 1);
 
     allocator.Free(r);
@@ -265,8 +265,8 @@ TEST(FreeListAllocator, ClearedFormsZeroThePayload)
     void* p = allocator.AllocateCleared(200, nullptr);
     void* q = allocator.AllocateAlignedCleared(300, 256, nullptr);
     ASSERT_TRUE(p && q);
-    EXPECT_TRUE(std::all_of(Bytes(p), Bytes(p) + 200, [](unsigned char b) { return b == 0; }));
-    EXPECT_TRUE(std::all_of(Bytes(q), Bytes(q) + 300, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(FreeListAllocatorBytes(p), FreeListAllocatorBytes(p) + 200, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(FreeListAllocatorBytes(q), FreeListAllocatorBytes(q) + 300, [](unsigned char b) { return b == 0; }));
 }
 
 TEST(FreeListAllocator, ExhaustionTellsTheHandlerAtEachLevel)
@@ -333,7 +333,7 @@ TEST(FreeListAllocator, ExhaustionTellsTheHandlerAtEachLevel)
         }
         // The live block is kept, untouched.
         EXPECT_EQ(allocator.GetAllocationCount(), 1);
-        EXPECT_EQ(Bytes(live)[63], 0x77);
+        EXPECT_EQ(FreeListAllocatorBytes(live)[63], 0x77);
         EXPECT_TRUE(allocator.CheckConsistency());
     }
 
@@ -434,8 +434,8 @@ TEST(FreeListAllocator, ForeignOrFreedPointersAreRefused)
     const Case cases[] = {
         {"freed block", b},
         {"freed and merged block", d},
-        {"inside a live payload", Bytes(c) + 16},
-        {"misaligned", Bytes(c) + 1},
+        {"inside a live payload", FreeListAllocatorBytes(c) + 16},
+        {"misaligned", FreeListAllocatorBytes(c) + 1},
         {"on the stack", &local},
         {"another buffer", other.data() + 160},
         {"the class heads", buffer.data()},
@@ -474,7 +474,7 @@ void Fill(void* p, const LiveBlock& block)
 
 bool Intact(void* p, uint64_t bytes, unsigned char pattern)
 {
-    return std::all_of(Bytes(p), Bytes(p) + bytes, [&](unsigned char b) { return b == pattern; });
+    return std::all_of(FreeListAllocatorBytes(p), FreeListAllocatorBytes(p) + bytes, [&](unsigned char b) { return b == pattern; });
 }
 
 // Allocate, AllocateAligned, Reallocate (plain and aligned) and Free in a

@@ -24,8 +24,8 @@ using qmgl::NativeCriticalSection;
 using testsupport::AlignedBuffer;
 using testsupport::EngineContextScope;
 
-constexpr uint32_t kShift = 4;
-constexpr uint32_t kClasses = 16;
+constexpr uint32_t kSafeMemoryAllocatorShift = 4;
+constexpr uint32_t kSafeMemoryAllocatorClasses = 16;
 
 // True when another thread cannot enter `section` right now, i.e. someone
 // holds it (the lock is recursive, so the holder itself could enter again).
@@ -69,7 +69,7 @@ private:
 void ExpectForwardsToInner(CGuardedMemoryAllocator& guarded, NativeCriticalSection& lock)
 {
     AlignedBuffer buffer(16 * 1024);
-    guarded.Initialize(buffer.data(), buffer.size(), kShift, kShift, kClasses);
+    guarded.Initialize(buffer.data(), buffer.size(), kSafeMemoryAllocatorShift, kSafeMemoryAllocatorShift, kSafeMemoryAllocatorClasses);
     CMemoryAllocator* inner = guarded.GetMemoryAllocator();
     ASSERT_NE(inner, nullptr);
     EXPECT_NE(static_cast<qmgl::IMemoryAllocator*>(inner), &guarded);
@@ -166,7 +166,7 @@ TEST(ExclusiveSafeMemoryAllocator, ThreadsHammeringOneAllocatorStayConsistent)
     CExclusiveSafeMemoryAllocator allocator(lock);
     qmgl::CSafeResource::Release(lock);
     AlignedBuffer buffer(1u << 20);
-    allocator.Initialize(buffer.data(), buffer.size(), kShift, kShift, kClasses);
+    allocator.Initialize(buffer.data(), buffer.size(), kSafeMemoryAllocatorShift, kSafeMemoryAllocatorShift, kSafeMemoryAllocatorClasses);
     CMemoryAllocator& inner = *allocator.GetMemoryAllocator();
 
     constexpr int kThreads = 6;

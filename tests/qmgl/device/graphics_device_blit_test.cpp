@@ -27,7 +27,7 @@ using host::gpu::Call;
 using namespace qmgl;
 using testsupport::DeviceCreationRig;
 
-struct Command {
+struct GraphicsDeviceBlitCommand {
     uint32_t opcode;
     std::vector<uint32_t> words;
     float F(size_t index) const
@@ -51,11 +51,11 @@ struct BlitRig {
     }
     // The commands `action` records.
     template <class Action>
-    std::vector<Command> Recorded(Action action)
+    std::vector<GraphicsDeviceBlitCommand> Recorded(Action action)
     {
         const uint32_t* from = device->GetWritePosition();
         action();
-        std::vector<Command> commands;
+        std::vector<GraphicsDeviceBlitCommand> commands;
         for (const uint32_t* at = from; at < device->GetWritePosition();) {
             const size_t length = DisplayListCommandLength(at, static_cast<size_t>(device->GetWritePosition() - at));
             EXPECT_NE(length, 0u);
@@ -72,10 +72,10 @@ struct BlitRig {
     bool created = false;
 };
 
-std::vector<Command> OfOpcode(const std::vector<Command>& commands, uint32_t opcode)
+std::vector<GraphicsDeviceBlitCommand> OfOpcode(const std::vector<GraphicsDeviceBlitCommand>& commands, uint32_t opcode)
 {
-    std::vector<Command> found;
-    for (const Command& command : commands)
+    std::vector<GraphicsDeviceBlitCommand> found;
+    for (const GraphicsDeviceBlitCommand& command : commands)
         if (command.opcode == opcode)
             found.push_back(command);
     return found;
@@ -96,7 +96,7 @@ host::gpu::Resource* ResourceOf(const host::gpu::View* view)
     return resource;
 }
 
-Rect QuadRect(const Command& quad) { return {quad.F(1), quad.F(2), quad.F(3), quad.F(4)}; }
+Rect QuadRect(const GraphicsDeviceBlitCommand& quad) { return {quad.F(1), quad.F(2), quad.F(3), quad.F(4)}; }
 
 TEST(FinalBlit, RecordsBarsAndThePictureAsTheGeometrySays)
 {
@@ -121,7 +121,7 @@ TEST(FinalBlit, RecordsBarsAndThePictureAsTheGeometrySays)
         device.SetDrawBars(true);
         // Another program selected before, so that the bars' selection shows.
         device.Set2DPixelShader(4, nullptr);
-        const std::vector<Command> commands = r.Recorded([&] { device.BlitToBackBuffer(); });
+        const std::vector<GraphicsDeviceBlitCommand> commands = r.Recorded([&] { device.BlitToBackBuffer(); });
 
         // The back buffer pushed around the 2D pass, nothing left on the stack.
         ASSERT_GE(commands.size(), 4u);
@@ -132,7 +132,7 @@ TEST(FinalBlit, RecordsBarsAndThePictureAsTheGeometrySays)
         EXPECT_EQ(commands.back().opcode, DL_POP_TARGETS);
         EXPECT_EQ(device.GetTargetStackTop(), -1);
 
-        const std::vector<Command> quads = OfOpcode(commands, DL_QUAD);
+        const std::vector<GraphicsDeviceBlitCommand> quads = OfOpcode(commands, DL_QUAD);
         ASSERT_EQ(quads.size(), 3u);
         for (size_t n = 0; n < 2; ++n) {
             EXPECT_EQ(QuadRect(quads[n]), c.bars[n]) << "bar " << n;
@@ -141,17 +141,17 @@ TEST(FinalBlit, RecordsBarsAndThePictureAsTheGeometrySays)
         EXPECT_EQ(QuadRect(quads[2]), c.picture);
         EXPECT_EQ(quads[2].words[9], 0xFFFFFFFFu);
         const Rect whole{0, 0, 1, 1};
-        for (const Command& quad : quads)
+        for (const GraphicsDeviceBlitCommand& quad : quads)
             EXPECT_EQ((Rect{quad.F(5), quad.F(6), quad.F(7), quad.F(8)}), whole);
 
         // Bars with the flat program, the picture with the gamma program in slot 5.
-        const std::vector<Command> shaders = OfOpcode(commands, DL_SET_2D_PIXEL_SHADER);
+        const std::vector<GraphicsDeviceBlitCommand> shaders = OfOpcode(commands, DL_SET_2D_PIXEL_SHADER);
         ASSERT_EQ(shaders.size(), 2u);
         EXPECT_EQ(CommandArgument(shaders[0].words[0]), 0u);
         EXPECT_EQ(CommandArgument(shaders[1].words[0]), k2DCallerPixelShaderSlot);
         EXPECT_EQ(LoadPointer<CPixelProgram>(shaders[1].words.data() + 1),
                   device.Get2DPixelShader(k2DGammaPixelShaderSlot));
-        const std::vector<Command> textures = OfOpcode(commands, DL_SET_TEXTURE);
+        const std::vector<GraphicsDeviceBlitCommand> textures = OfOpcode(commands, DL_SET_TEXTURE);
         ASSERT_EQ(textures.size(), 1u);
         EXPECT_EQ(textures[0].words[0], 0x0004001Eu);
         ASSERT_NE(device.GetBlitSourceView(), nullptr);
@@ -165,8 +165,8 @@ TEST(FinalBlit, BarsOffDrawsThePictureOnly)
     BlitRig r(1920, 1200);
     ASSERT_TRUE(r.created);
     EXPECT_FALSE(r.device->GetDrawBars());
-    const std::vector<Command> commands = r.Recorded([&] { r.device->BlitToBackBuffer(); });
-    const std::vector<Command> quads = OfOpcode(commands, DL_QUAD);
+    const std::vector<GraphicsDeviceBlitCommand> commands = r.Recorded([&] { r.device->BlitToBackBuffer(); });
+    const std::vector<GraphicsDeviceBlitCommand> quads = OfOpcode(commands, DL_QUAD);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(QuadRect(quads[0]), (Rect{0, 60, 1920, 1140}));
 }
@@ -179,7 +179,7 @@ TEST(FinalBlit, GammaConstantIsTheDeviceGammaOnlyInAWindow)
         ASSERT_TRUE(r.created);
         r.device->SetGammaRamp(2.2f);
         EXPECT_FLOAT_EQ(r.device->GetGamma(), 2.2f);
-        const std::vector<Command> constants =
+        const std::vector<GraphicsDeviceBlitCommand> constants =
             OfOpcode(r.Recorded([&] { r.device->BlitToBackBuffer(); }), DL_SET_CONSTANTS_PS);
         ASSERT_EQ(constants.size(), 1u);
         EXPECT_EQ(constants[0].words[0], 0x00010039u);
@@ -328,7 +328,7 @@ TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
     // The next blit reads the new image through a view of it, and the
     // dispatcher's context no longer names the old view when its next list
     // starts by re-issuing its bindings.
-    const std::vector<Command> textures =
+    const std::vector<GraphicsDeviceBlitCommand> textures =
         OfOpcode(r.Recorded([&] { device.BlitToBackBuffer(); }), DL_SET_TEXTURE);
     ASSERT_EQ(textures.size(), 1u);
     ASSERT_NE(device.GetBlitSourceView(), nullptr);

@@ -20,7 +20,7 @@ using host::gpu::Call;
 
 constexpr uint32_t kDraws = 5000;
 
-void RecordDraw(CGraphicsDevice& device, uint32_t start)
+void GraphicsDeviceFrameRecordDraw(CGraphicsDevice& device, uint32_t start)
 {
     uint32_t* words = device.ReserveCommand(3);
     ASSERT_NE(words, nullptr);
@@ -64,7 +64,7 @@ TEST(Frame, RecordedFrameRunsOnTheImmediateContextInRecordingOrder)
         ASSERT_TRUE(device.BeginScene(0x1F, 0xFF000000, 1.0f, 0));
         std::vector<uint32_t> expected;
         for (uint32_t n = 0; n < kDraws; ++n) {
-            RecordDraw(device, n + frame * kDraws);
+            GraphicsDeviceFrameRecordDraw(device, n + frame * kDraws);
             expected.push_back(n + frame * kDraws);
             if (n % 1000 == 999)
                 device.SetDepthBias(static_cast<float>(n), 0.0f);
@@ -105,7 +105,7 @@ TEST(Frame, AFrameThatFillsItsFenceListStillRunsEveryDrawAtThePresent)
         ASSERT_TRUE(device.BeginScene(0x1F, 0xFF000000, 1.0f, 0));
         std::vector<uint32_t> expected;
         for (uint32_t n = 0; n < kDraws; ++n) {
-            RecordDraw(device, n);
+            GraphicsDeviceFrameRecordDraw(device, n);
             expected.push_back(n);
         }
         device.EndScene(0);

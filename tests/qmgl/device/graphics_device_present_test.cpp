@@ -20,7 +20,7 @@ using qmgl::CGraphicsDevice;
 using qmgl::S_DISPLAY_DESC;
 using testsupport::DeviceCreationRig;
 
-S_DISPLAY_DESC Desc(int32_t width, int32_t height)
+S_DISPLAY_DESC GraphicsDevicePresentDesc(int32_t width, int32_t height)
 {
     return testsupport::MakeDisplayDesc(width, height);
 }
@@ -59,7 +59,7 @@ TEST(Present, ShowsTheBackBufferInTheWindowWithTheSyncInterval)
 {
     DeviceCreationRig rig;
     CGraphicsDevice* device = rig.Make();
-    S_DISPLAY_DESC desc = Desc(64, 32);
+    S_DISPLAY_DESC desc = GraphicsDevicePresentDesc(64, 32);
     desc.srgb = 0;
     desc.syncInterval = 2;
     ASSERT_TRUE(device->Create(desc, nullptr));
@@ -92,7 +92,7 @@ TEST(Present, AlternateRecordTestsWithoutShowing)
 {
     DeviceCreationRig rig;
     CGraphicsDevice* device = rig.Make();
-    ASSERT_TRUE(device->Create(Desc(64, 32), nullptr));
+    ASSERT_TRUE(device->Create(GraphicsDevicePresentDesc(64, 32), nullptr));
     host::gpu::SwapChain* chain = device->GetSwapChain();
 
     // The window is still hidden: the test finds the output occluded.
@@ -130,7 +130,7 @@ TEST(Present, CpuFrameTimeIsTheGapBetweenPresents)
     ScriptedTicks ticks;
     ticks.now = 10000;
     device->SetTickSource(&ScriptedTicks::Read, &ticks, 1000);  // milliseconds
-    ASSERT_TRUE(device->Create(Desc(64, 32), nullptr));
+    ASSERT_TRUE(device->Create(GraphicsDevicePresentDesc(64, 32), nullptr));
     EXPECT_EQ(device->GetLastPresentEnd(), 10000u);
 
     ticks.now = 10016;  // the frame's work
@@ -176,7 +176,7 @@ protected:
 // the previous time, and slots never issued are not read as finished.
 TEST_F(GpuTiming, ReadsTheOldestFrameAndKeepsTheTimeOverDisjointFrames)
 {
-    S_DISPLAY_DESC desc = Desc(64, 32);
+    S_DISPLAY_DESC desc = GraphicsDevicePresentDesc(64, 32);
     qmgl::S_DISPLAY_SETTINGS settings = rig->params.displaySettings;
     settings.framesInFlight = 3;
     ASSERT_TRUE(device->Create(desc, &settings));
@@ -205,7 +205,7 @@ TEST_F(GpuTiming, ReadsTheOldestFrameAndKeepsTheTimeOverDisjointFrames)
 
 TEST_F(GpuTiming, NamesItsQueriesPerFrame)
 {
-    ASSERT_TRUE(device->Create(Desc(64, 32), nullptr));
+    ASSERT_TRUE(device->Create(GraphicsDevicePresentDesc(64, 32), nullptr));
     // Four frames in flight by default, three queries each, every one named;
     // the immediate context's query pools and the display lists' fences are named alike.
     const qmgl::S_CONTEXT_DESC& pools = device->GetContextDesc();

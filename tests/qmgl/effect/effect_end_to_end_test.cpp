@@ -33,7 +33,7 @@
 namespace {
 
 // Records what a slot draw asks of its shader, as short strings.
-class LoggingShader final : public qmgl::IEffectShader {
+class EffectEndToEndLoggingShader final : public qmgl::IEffectShader {
 public:
     bool BeginDraw(qmgl::CEffectDrawContext*, const float*, const float*, const void*, void*, uint32_t mask) override
     {
@@ -197,7 +197,7 @@ TEST_F(EffectEndToEndTest, EndFrameRecordsTheQuadsAndDrawDrawsTheirBatches)
 
     // One shader bracket for the three layers: the sprite technique, one
     // batch a quad in the order recorded.
-    LoggingShader shader;
+    EffectEndToEndLoggingShader shader;
     queue->Draw(system->GetDrawContext(), &shader, nullptr, nullptr, nullptr, true, true, true, 0);
     std::string expected = "begin 0;select 0;";
     for (uint32_t quad = 0; quad < 30; ++quad)
@@ -248,7 +248,7 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
     qmgl::CEffectRenderQueue* queue = QueueOneFrame();
     ASSERT_NE(queue, nullptr);
     ASSERT_EQ(queue->GetHandleCount(static_cast<uint32_t>(queue->GetLastCompletedSlot())), 1u);
-    LoggingShader shader;
+    EffectEndToEndLoggingShader shader;
     queue->Draw(system->GetDrawContext(), &shader, nullptr, nullptr, nullptr, false, true, false, 0);
     // The slot's bracket, then the layer's GPU bracket with one indirect batch.
     const std::string technique = std::to_string(qmgl::GetEffectTechnique(0));

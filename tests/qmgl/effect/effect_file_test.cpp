@@ -19,7 +19,7 @@ using testsupport::EffectFileSpec;
 using testsupport::EffectInstanceSpec;
 using testsupport::EffectObjectSpec;
 
-std::vector<uint8_t> Header(uint32_t size, uint32_t flags, uint32_t count, const char* version = "0025")
+std::vector<uint8_t> EffectFileHeader(uint32_t size, uint32_t flags, uint32_t count, const char* version = "0025")
 {
     testsupport::ByteWriter out;
     out.Magic("G1FX").Magic(version).U32(size).U32(flags).U32(count);
@@ -53,7 +53,7 @@ EffectFileSpec TwoInstances()
 TEST(EffectFile, TwentyByteFileWithSizeTwentyLoadsAsItsHeader)
 {
     testsupport::RecordingAllocator allocator;
-    const std::vector<uint8_t> bytes = Header(20, 0, 3);
+    const std::vector<uint8_t> bytes = EffectFileHeader(20, 0, 3);
     qmgl::CEffectFile* file = Load(bytes, &allocator);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetReferenceCount(), 1);
@@ -75,15 +75,15 @@ TEST(EffectFile, RefusesBadHeadersShortBodiesAndImpossibleSizesHavingKeptNothing
         std::vector<uint8_t> bytes;
         size_t cut;
     };
-    std::vector<uint8_t> longer = Header(40, 0, 1);
+    std::vector<uint8_t> longer = EffectFileHeader(40, 0, 1);
     longer.resize(39);
     const Case cases[] = {
-        {"short header", Header(20, 0, 1), 1},
-        {"wrong version", Header(20, 0, 1, "0024"), 0},
-        {"wrong magic", [] { auto b = Header(20, 0, 1); b[0] = 'x'; return b; }(), 0},
-        {"size below the header", Header(19, 0, 1), 0},
-        {"size 0", Header(0, 0, 1), 0},
-        {"size beyond any effect file", Header(0xFFFFFFF0, 0, 1), 0},
+        {"short header", EffectFileHeader(20, 0, 1), 1},
+        {"wrong version", EffectFileHeader(20, 0, 1, "0024"), 0},
+        {"wrong magic", [] { auto b = EffectFileHeader(20, 0, 1); b[0] = 'x'; return b; }(), 0},
+        {"size below the header", EffectFileHeader(19, 0, 1), 0},
+        {"size 0", EffectFileHeader(0, 0, 1), 0},
+        {"size beyond any effect file", EffectFileHeader(0xFFFFFFF0, 0, 1), 0},
         {"body shorter than the size", longer, 0},
         {"whole file cut by one byte", file, 1},
     };
@@ -106,11 +106,11 @@ TEST(EffectFile, RefusesBadHeadersShortBodiesAndImpossibleSizesHavingKeptNothing
 
 TEST(EffectFile, HeaderTestReadsEightBytesOnly)
 {
-    const std::vector<uint8_t> bytes = Header(0, 0xFFFFFFFF, 0);
+    const std::vector<uint8_t> bytes = EffectFileHeader(0, 0xFFFFFFFF, 0);
     // Only the first 8 bytes exist as far as the test is concerned.
     std::vector<uint8_t> eight(bytes.begin(), bytes.begin() + 8);
     EXPECT_TRUE(qmgl::IsEffectFileHeader(eight.data()));
-    EXPECT_FALSE(qmgl::IsEffectFileHeader(Header(20, 0, 1, "0026").data()));
+    EXPECT_FALSE(qmgl::IsEffectFileHeader(EffectFileHeader(20, 0, 1, "0026").data()));
 
     qmgl::CEffectFile imageless(nullptr, nullptr);
     EXPECT_EQ(imageless.GetInstanceCount(), 0u);

@@ -22,7 +22,7 @@ using testsupport::EffectInstanceSpec;
 using testsupport::EffectObjectSpec;
 using testsupport::FakeEffectObject;
 
-std::vector<std::string>& Log()
+std::vector<std::string>& EffectObjectLog()
 {
     return FakeEffectObject::Log();
 }
@@ -40,7 +40,7 @@ protected:
         m_bytes = testsupport::BuildEffectInstance(spec);
         ASSERT_NE(m_instance.LoadFromImage(m_bytes.data(), m_bytes.data() + m_bytes.size(), &m_allocator, nullptr),
                   nullptr);
-        Log().clear();
+        EffectObjectLog().clear();
     }
     void TearDown() override
     {
@@ -73,9 +73,9 @@ TEST_F(RoutingTest, ClassAndObjectBytesPickTheReceivers)
         {0xFF039305, {}},
     };
     for (const Case& c : cases) {
-        Log().clear();
+        EffectObjectLog().clear();
         m_instance.SendMessage(c.code, &cell, nullptr);
-        EXPECT_EQ(Log(), c.log) << std::hex << c.code;
+        EXPECT_EQ(EffectObjectLog(), c.log) << std::hex << c.code;
     }
     // Each receiver got the original cell, though each scribbled over its copy.
     for (uint32_t i = 0; i < 3; ++i) {
@@ -102,9 +102,9 @@ TEST_F(RoutingTest, ObjectClassReachesOnlyTheObjectsOwnHandler)
     EXPECT_TRUE(Object(1).IsEnabled());
     // Command 4 hands the cell's float on, not its integer.
     cell.f32 = 0.75f;
-    Log().clear();
+    EffectObjectLog().clear();
     Object(2).HandleMessage(0x8004, &cell);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"3:HandleMessage", "3:Enable 0.750000"}));
+    EXPECT_EQ(EffectObjectLog(), (std::vector<std::string>{"3:HandleMessage", "3:Enable 0.750000"}));
 }
 
 TEST_F(RoutingTest, EmptyInstanceIgnoresMessagesToEveryObject)
@@ -113,7 +113,7 @@ TEST_F(RoutingTest, EmptyInstanceIgnoresMessagesToEveryObject)
     qmgl::S_EFFECT_MESSAGE_CELL cell{};
     empty.SendMessage(0xFFFF9305, &cell, nullptr);
     empty.SendEmitterCommand10(0, 0);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(EffectObjectLog().empty());
     EXPECT_EQ(empty.CollectType10(nullptr, nullptr, 4), 0u);
     EXPECT_TRUE(empty.AttachToSystem(nullptr));
 }
@@ -131,18 +131,18 @@ TEST_F(RoutingTest, FanOutsCombineTheirAnswers)
     // Not started: no object is asked for GPU work.
     Object(0).gpuAnswer = true;
     EXPECT_FALSE(m_instance.DispatchGpu(nullptr, 0.0f, 0, 0, nullptr));
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(EffectObjectLog().empty());
     m_instance.Update(0.0f);
-    Log().clear();
+    EffectObjectLog().clear();
     // Started: every object is asked even after a true answer.
     EXPECT_TRUE(m_instance.DispatchGpu(nullptr, 0.0f, 0, 0, nullptr));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"1:DispatchGpu", "2:DispatchGpu", "3:DispatchGpu"}));
+    EXPECT_EQ(EffectObjectLog(), (std::vector<std::string>{"1:DispatchGpu", "2:DispatchGpu", "3:DispatchGpu"}));
 
     // AttachToSystem stops at the first refusal.
     Object(1).attachResult = false;
-    Log().clear();
+    EffectObjectLog().clear();
     EXPECT_FALSE(m_instance.AttachToSystem(nullptr));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"1:AttachToSystem(null)", "2:AttachToSystem(null)"}));
+    EXPECT_EQ(EffectObjectLog(), (std::vector<std::string>{"1:AttachToSystem(null)", "2:AttachToSystem(null)"}));
 }
 
 TEST_F(RoutingTest, SendersGiveEachReceiverItsOwnRecord)
@@ -193,9 +193,9 @@ TEST_F(RoutingTest, GeneratorAndEmitterVectorSenders)
         Object(i).readRecord = true;
 
     // The stop sends rate and initial rate, both 0, one after the other.
-    Log().clear();
+    EffectObjectLog().clear();
     m_instance.SendGeneratorStop(qmgl::MakeEffectMessage(6, 0x91, 2, 1));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"3:HandleMessage", "3:HandleMessage"}));
+    EXPECT_EQ(EffectObjectLog(), (std::vector<std::string>{"3:HandleMessage", "3:HandleMessage"}));
     take(2);
     EXPECT_EQ(seen.back().kind, qmgl::kGeneratorParameterInitialRate) << "the second message is the initial rate";
     EXPECT_EQ(seen.back().value, 0u);
@@ -216,11 +216,11 @@ TEST_F(RoutingTest, GeneratorAndEmitterVectorSenders)
         }
     }
     // Out-of-range indices and kinds that are no locator selector send nothing.
-    Log().clear();
+    EffectObjectLog().clear();
     m_instance.SendGeneratorParameter(qmgl::kEffectMessageGeneratorParameterAll, 12, 1.0f);
     m_instance.SendGeneratorParameter(qmgl::kEffectMessageGeneratorParameterAll, -1, 1.0f);
     m_instance.SendGeneratorLocatorTarget(qmgl::kEffectMessageGeneratorParameterAll, 19, 1);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(EffectObjectLog().empty());
 
     m_instance.SendGeneratorLocatorTarget(qmgl::kEffectMessageGeneratorParameterAll, 20, -7);
     take(1);
@@ -236,10 +236,10 @@ TEST_F(RoutingTest, GeneratorAndEmitterVectorSenders)
 
     // Commands 8 and 9 reach one emitter of one object with {pointer, value}.
     const float vector[4] = {1, 2, 3, 4};
-    Log().clear();
+    EffectObjectLog().clear();
     m_instance.SendEmitterVectorA(1, 5, vector, 42);
     m_instance.SendEmitterVectorB(1, 5, vector, 43);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"2:HandleMessage", "2:HandleMessage"}));
+    EXPECT_EQ(EffectObjectLog(), (std::vector<std::string>{"2:HandleMessage", "2:HandleMessage"}));
     EXPECT_EQ(Object(1).lastCode, 0x05019309u);
     const void* pointer = nullptr;
     uint64_t value = 0;
@@ -258,7 +258,7 @@ TEST_F(RoutingTest, MatrixHookAndReleaseResourcesChangeNothing)
     attachment.ReleaseResources();
     EXPECT_EQ(std::memcmp(&before, &m_instance.LocalMatrix(), sizeof(before)), 0);
     EXPECT_EQ(m_instance.GetObjectCount(), 3u);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(EffectObjectLog().empty());
 }
 
 TEST(EffectObjectBase, ConstructionLoadingAndRewind)

@@ -10,7 +10,7 @@ namespace {
 
 using qmgl::S_EFFECT_VALUE_SOURCE;
 
-S_EFFECT_VALUE_SOURCE Float(float value)
+S_EFFECT_VALUE_SOURCE ValueSourceFloat(float value)
 {
     S_EFFECT_VALUE_SOURCE source{};
     source.code = qmgl::MakeValueCode(qmgl::kValueTypeFloat, 4);
@@ -35,25 +35,25 @@ TEST(ValueSource, ConversionsByTypeHalf)
     };
     const Row rows[] = {
         {"byte", Raw(0x1234), 0x34},
-        {"byte", Float(200.9f), 200},
-        {"byte", Float(0.5f), 0},
+        {"byte", ValueSourceFloat(200.9f), 200},
+        {"byte", ValueSourceFloat(0.5f), 0},
         {"colour", Raw(0x1FF), 0xFF},
-        {"colour", Float(0.5f), 128},
-        {"colour", Float(1.0f), 255},
+        {"colour", ValueSourceFloat(0.5f), 128},
+        {"colour", ValueSourceFloat(1.0f), 255},
         {"int16", Raw(0x18001), 0x8001},
-        {"int16", Float(-3.7f), static_cast<uint16_t>(-3)},
+        {"int16", ValueSourceFloat(-3.7f), static_cast<uint16_t>(-3)},
         {"uint16", Raw(0xABCD1234), 0x1234},
-        {"uint16", Float(65535.0f), 65535},
+        {"uint16", ValueSourceFloat(65535.0f), 65535},
         {"uint32", Raw(0xFFFFFFFF), 0xFFFFFFFF},
-        {"uint32", Float(3.99f), 3},
+        {"uint32", ValueSourceFloat(3.99f), 3},
         {"float", Raw(3), 0x40400000},                              // integer 3 converted
         {"float", Raw(static_cast<uint32_t>(-2)), 0xC0000000},      // signed
-        {"float", Float(3.0f), 0x40400000},                         // the bits of 3.0
+        {"float", ValueSourceFloat(3.0f), 0x40400000},                         // the bits of 3.0
         {"word", Raw(0xCAFEF00D), 0xCAFEF00D},
-        {"word", Float(1.0f), 0x3F800000},
+        {"word", ValueSourceFloat(1.0f), 0x3F800000},
         // A NaN or a value beyond every width truncates without fault.
-        {"byte", Float(std::nanf("")), 0},
-        {"uint32", Float(1e30f), 0xFFFFFFFF},
+        {"byte", ValueSourceFloat(std::nanf("")), 0},
+        {"uint32", ValueSourceFloat(1e30f), 0xFFFFFFFF},
     };
     for (const Row& row : rows) {
         S_EFFECT_VALUE_SOURCE source = row.source;
@@ -110,7 +110,7 @@ TEST(ValueSource, ProducerWritesTheDestinationUnderTheRequestedCode)
                         {"uint32", 0x00004}, {"float", 0x10004},  {"word", 0x20004},   {"float4", 0x30010},
                         {"matrix", 0x40040}};
     for (const Row& row : rows) {
-        S_EFFECT_VALUE_SOURCE source = Float(0.5f);
+        S_EFFECT_VALUE_SOURCE source = ValueSourceFloat(0.5f);
         source.producer = producer;
         alignas(16) uint8_t destination[64] = {};
         const std::string reader = row.reader;

@@ -63,7 +63,7 @@ const uint8_t* PointerAt(const uint8_t* at)
     return pointer;
 }
 
-uint8_t* Load(const std::vector<uint8_t>& bytes, qmgl::IMemoryAllocator* allocator, size_t cut = 0)
+uint8_t* ValueTableLoad(const std::vector<uint8_t>& bytes, qmgl::IMemoryAllocator* allocator, size_t cut = 0)
 {
     qmgl::CByteArrayInputStream stream;
     stream.Open(bytes.data(), 0, bytes.size() - cut);
@@ -135,11 +135,11 @@ TEST(ValueTable, RefusesRecordsAndPayloadsBeyondTheBlockHavingKeptNothing)
         {"stream cut inside the head", testsupport::BuildValueTable(kNeeded, {}), 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Load(c.bytes, &allocator, c.cut), nullptr) << c.name;
+        EXPECT_EQ(ValueTableLoad(c.bytes, &allocator, c.cut), nullptr) << c.name;
         EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
     }
     allocator.FailNext(1);
-    EXPECT_EQ(Load(testsupport::BuildValueTable(kNeeded, records), &allocator), nullptr);
+    EXPECT_EQ(ValueTableLoad(testsupport::BuildValueTable(kNeeded, records), &allocator), nullptr);
 }
 
 TEST(ValueTable, SeedsAreWhatTheWriterMakes)

@@ -25,13 +25,13 @@ using Math::Matrix44;
 using Math::Vector4;
 
 constexpr float kFov = 0.7330383f;
-constexpr float kNear = 5.0f;
-constexpr float kFar = 1000.0f;
+constexpr float kCameraNear = 5.0f;
+constexpr float kCameraFar = 1000.0f;
 
-CCamera MakeCamera(float roll = 0.0f)
+CCamera CameraMakeCamera(float roll = 0.0f)
 {
     CCamera camera;
-    camera.Setup({10, 20, 30, 1}, {13, 16, 30, 1}, {0, 1, 0, 0}, roll, kFov, kNear, kFar, 16.0f / 9.0f, 1.0f);
+    camera.Setup({10, 20, 30, 1}, {13, 16, 30, 1}, {0, 1, 0, 0}, roll, kFov, kCameraNear, kCameraFar, 16.0f / 9.0f, 1.0f);
     return camera;
 }
 
@@ -65,9 +65,9 @@ TEST(Camera, ProjectionModesAndDepthRanges)
         SetProjectionMode(c.mode);
         CCamera camera;
         camera.flags = c.reversed ? kCameraReversedDepth : 0;
-        camera.Setup({0, 0, 0, 1}, {0, 0, -1, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 1.5f, 1.0f);
-        EXPECT_NEAR(DepthAt(camera, kNear), c.nearDepth, 1e-5f);
-        EXPECT_NEAR(DepthAt(camera, kFar), c.farDepth, 1e-4f);
+        camera.Setup({0, 0, 0, 1}, {0, 0, -1, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 1.5f, 1.0f);
+        EXPECT_NEAR(DepthAt(camera, kCameraNear), c.nearDepth, 1e-5f);
+        EXPECT_NEAR(DepthAt(camera, kCameraFar), c.farDepth, 1e-4f);
         EXPECT_EQ(camera.projection.r[2].w, -1.0f);
         EXPECT_EQ(camera.projection.r[3].w, 0.0f);
         float n = 9.0f;
@@ -89,7 +89,7 @@ TEST(Camera, ProjectionModesAndDepthRanges)
 
 TEST(Camera, UpdatesAreLazyAndPartial)
 {
-    CCamera camera = MakeCamera();
+    CCamera camera = CameraMakeCamera();
     const S_CAMERA afterSetup = camera.Parameters();
     camera.Update(false, false);
     EXPECT_TRUE(SameBits(&afterSetup, &camera.Parameters(), sizeof(S_CAMERA))) << "setup already updated";
@@ -121,9 +121,9 @@ TEST(Camera, UpdatesAreLazyAndPartial)
 
 TEST(Camera, RollRotatesTheViewAboutItsAxis)
 {
-    CCamera flat = MakeCamera(0.0f);
+    CCamera flat = CameraMakeCamera(0.0f);
     EXPECT_TRUE(SameBits(&flat.view, &flat.rolledView, sizeof(Matrix44))) << "roll 0 copies bit for bit";
-    CCamera rolled = MakeCamera(0.5f);
+    CCamera rolled = CameraMakeCamera(0.5f);
     const float c = std::cos(0.5f);
     const float s = std::sin(0.5f);
     for (int i = 0; i < 4; ++i) {
@@ -140,7 +140,7 @@ TEST(Camera, OrthographicKeepsTheTargetsFraming)
 {
     CCameraSettingsScope settings;
     CCamera camera;
-    camera.Setup({0, 0, 0, 1}, {0, 0, -40, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 2.0f, 1.0f);
+    camera.Setup({0, 0, 0, 1}, {0, 0, -40, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 2.0f, 1.0f);
     // The top edge of the frustum and the right edge, at the target's distance.
     const float top = 40.0f * std::tan(kFov / 2);
     const Vector4 edges[2] = {{0, top, -40, 1}, {top * 2.0f, 0, -40, 1}};
@@ -172,14 +172,14 @@ TEST(Camera, MovementAlongTheCameraAxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         CCamera camera;
-        camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 1.0f, 1.0f);
+        camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 1.0f, 1.0f);
         camera.MoveForward(c.distance);
         EXPECT_TRUE(camera.IsViewDirty());
         EXPECT_NEAR(camera.eye.z, c.eyeZ, 1e-5f);
         EXPECT_NEAR(camera.target.z, c.targetZ, 1e-5f);
     }
     CCamera camera;
-    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 1.0f, 1.0f);
+    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 1.0f, 1.0f);
     camera.Pan(2.0f, 3.0f);
     EXPECT_NEAR(camera.eye.x, 2.0f, 1e-6f);
     EXPECT_NEAR(camera.eye.y, 3.0f, 1e-6f);
@@ -188,13 +188,13 @@ TEST(Camera, MovementAlongTheCameraAxes)
     EXPECT_NEAR(camera.target.z, -10.0f, 1e-6f);
 
     // Turning by a right angle about the camera's Y axis looks left.
-    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 1.0f, 1.0f);
+    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 1.0f, 1.0f);
     camera.LookAround(0.0f, 1.5707964f);
     EXPECT_NEAR(camera.target.x, -10.0f, 1e-4f);
     EXPECT_NEAR(camera.target.z, 0.0f, 1e-4f);
     EXPECT_EQ(camera.target.w, 1.0f);
     // Orbiting moves the eye about the target and keeps its distance.
-    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kNear, kFar, 1.0f, 1.0f);
+    camera.Setup({0, 0, 0, 1}, {0, 0, -10, 1}, {0, 1, 0, 0}, 0.0f, kFov, kCameraNear, kCameraFar, 1.0f, 1.0f);
     camera.Orbit(0.0f, 1.5707964f, 0);
     EXPECT_NEAR(camera.eye.x, 10.0f, 1e-4f);
     EXPECT_NEAR(camera.eye.z, -10.0f, 1e-4f);
@@ -203,7 +203,7 @@ TEST(Camera, MovementAlongTheCameraAxes)
 
 TEST(Camera, AttachmentMatricesAreTheCamerasWorld)
 {
-    CCamera camera = MakeCamera(0.3f);
+    CCamera camera = CameraMakeCamera(0.3f);
     camera.eye.w = 0.5f;  // the stored fourth component lands in [3][3]
     Matrix44 world;
     camera.GetMatrix(7, &world);
@@ -248,7 +248,7 @@ TEST(Camera, TrackFromAnAnimationClampsItsTime)
     CG1AAnimation* animation = LoadG1AAnimation(&stream, &allocator);
     ASSERT_NE(animation, nullptr);
 
-    CCamera camera = MakeCamera();
+    CCamera camera = CameraMakeCamera();
     camera.ApplyG1AAnimation(0, animation, 0, -3.0f);
     EXPECT_TRUE(camera.IsViewDirty() && camera.IsProjectionDirty());
     EXPECT_EQ(camera.eye.x, 1.0f) << "a negative time is 0";

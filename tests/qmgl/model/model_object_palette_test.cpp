@@ -27,7 +27,7 @@ using Math::Vector4;
 constexpr uint32_t kParent = 0x80000000u;
 constexpr uint32_t kNoMarker = 99;
 
-void MeshEntry(ByteWriter& out, uint16_t kind, std::initializer_list<uint32_t> submeshes)
+void ModelObjectPaletteMeshEntry(ByteWriter& out, uint16_t kind, std::initializer_list<uint32_t> submeshes)
 {
     out.Chars("SkinMesh").Fill(8).U16(kind).U8(0).U8(0).U16(0).U16(0);
     out.U32(static_cast<uint32_t>(submeshes.size()));
@@ -60,9 +60,9 @@ std::vector<uint8_t> SkinnedModel(const std::array<float, 16>& inverse0, const s
     geometry.Section(8, submeshes);
     ByteWriter groups = Words({1});
     groups.U32(0).U32(0).U32(0).U32(3).U32(0).Fill(16);
-    MeshEntry(groups, 0, {0, 1});
-    MeshEntry(groups, 3, {2});
-    MeshEntry(groups, 0, {2});
+    ModelObjectPaletteMeshEntry(groups, 0, {0, 1});
+    ModelObjectPaletteMeshEntry(groups, 3, {2});
+    ModelObjectPaletteMeshEntry(groups, 0, {2});
     geometry.Section(9, groups);
     testsupport::ChainSkeletonSpec skeleton;
     skeleton.chainLengths = {2};
@@ -81,7 +81,7 @@ std::array<float, 16> Flat(const Matrix44& m)
     return out;
 }
 
-Matrix44 Rigid(float angle, const Vector4& axis, const Vector4& translation)
+Matrix44 ModelObjectPaletteRigid(float angle, const Vector4& axis, const Vector4& translation)
 {
     const float s = std::sin(angle / 2);
     Math::Quaternion q{axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
@@ -99,7 +99,7 @@ Matrix44 Scaled(Matrix44 m, float sx, float sy, float sz)
     return m;
 }
 
-Vector4 Transform(const Vector4& p, const Matrix44& m)
+Vector4 ModelObjectPaletteTransform(const Vector4& p, const Matrix44& m)
 {
     float out[4];
     for (int c = 0; c < 4; ++c)
@@ -107,7 +107,7 @@ Vector4 Transform(const Vector4& p, const Matrix44& m)
     return Vector4{out[0], out[1], out[2], out[3]};
 }
 
-void ExpectNear(const Vector4& a, const Vector4& b, float tolerance, const std::string& what)
+void ModelObjectPaletteExpectNear(const Vector4& a, const Vector4& b, float tolerance, const std::string& what)
 {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
     EXPECT_NEAR(a.y, b.y, tolerance) << what;
@@ -130,8 +130,8 @@ struct SkinRig {
 
     SkinRig()
     {
-        inverses[0] = Rigid(0.7f, Vector4{0, 0, 1, 0}, Vector4{1, -2, 0.5f, 1});
-        inverses[1] = Rigid(-0.4f, Vector4{1, 0, 0, 0}, Vector4{0, 3, 0, 1});
+        inverses[0] = ModelObjectPaletteRigid(0.7f, Vector4{0, 0, 1, 0}, Vector4{1, -2, 0.5f, 1});
+        inverses[1] = ModelObjectPaletteRigid(-0.4f, Vector4{1, 0, 0, 0}, Vector4{0, 3, 0, 1});
         const std::vector<uint8_t> file = SkinnedModel(Flat(inverses[0]), Flat(inverses[1]));
         qmgl::CByteArrayInputStream stream;
         stream.Open(file.data(), 0, file.size());
@@ -139,10 +139,10 @@ struct SkinRig {
         EXPECT_NE(model, nullptr);
         object.SetModelData(model);
         parent.SetModelData(model);
-        joints = {Rigid(0.3f, Vector4{0, 1, 0, 0}, Vector4{4, 0, 1, 1}),
-                  Rigid(1.1f, Vector4{0.6f, 0.8f, 0, 0}, Vector4{-1, 2, 3, 1}),
-                  Scaled(Rigid(0.5f, Vector4{0, 0, 1, 0}, Vector4{0, 0, 2, 1}), 2, 3, 4)};
-        parentJoints = {Rigid(2.0f, Vector4{1, 0, 0, 0}, Vector4{9, 8, 7, 1})};
+        joints = {ModelObjectPaletteRigid(0.3f, Vector4{0, 1, 0, 0}, Vector4{4, 0, 1, 1}),
+                  ModelObjectPaletteRigid(1.1f, Vector4{0.6f, 0.8f, 0, 0}, Vector4{-1, 2, 3, 1}),
+                  Scaled(ModelObjectPaletteRigid(0.5f, Vector4{0, 0, 1, 0}, Vector4{0, 0, 2, 1}), 2, 3, 4)};
+        parentJoints = {ModelObjectPaletteRigid(2.0f, Vector4{1, 0, 0, 0}, Vector4{9, 8, 7, 1})};
         object.jointMatrices = joints.data();
         parent.jointMatrices = parentJoints.data();
     }
@@ -189,20 +189,20 @@ TEST(ModelObjectPalette, MatrixRowsSkinABindPointIntoTheJoint)
                               p.x * rig.rows[c.firstRow + 2].x + p.y * rig.rows[c.firstRow + 2].y +
                                   p.z * rig.rows[c.firstRow + 2].z + rig.rows[c.firstRow + 2].w,
                               1.0f};
-        Vector4 expected = Transform(p, c.expected);
+        Vector4 expected = ModelObjectPaletteTransform(p, c.expected);
         expected.w = 1.0f;
-        ExpectNear(skinned, expected, 1e-5f, c.name);
+        ModelObjectPaletteExpectNear(skinned, expected, 1e-5f, c.name);
     }
     for (uint32_t r = 6; r < 12; ++r)
-        ExpectNear(rig.rows[r], kUnwritten, 0, "joint past the skeleton, parent missing: row " + std::to_string(r));
-    ExpectNear(rig.rows[15], kUnwritten, 0, "past the walk");
+        ModelObjectPaletteExpectNear(rig.rows[r], kUnwritten, 0, "joint past the skeleton, parent missing: row " + std::to_string(r));
+    ModelObjectPaletteExpectNear(rig.rows[15], kUnwritten, 0, "past the walk");
 
     // With an attach parent, bit 31 reads its inverse binds and joints.
     rig.object.attachParent = &rig.parent;
     rig.object.BuildMatrixPalette();
     const Matrix44 attached = Math::MatrixMultiply(rig.inverses[1], rig.parentJoints[0]);
     for (int c = 0; c < 3; ++c)
-        ExpectNear(rig.rows[9 + size_t(c)],
+        ModelObjectPaletteExpectNear(rig.rows[9 + size_t(c)],
                    Vector4{(&attached.r[0].x)[c], (&attached.r[1].x)[c], (&attached.r[2].x)[c], (&attached.r[3].x)[c]},
                    1e-6f, "attach parent column " + std::to_string(c));
     rig.object.attachParent = nullptr;
@@ -237,7 +237,7 @@ TEST(ModelObjectPalette, PaletteModesReserveRowsAndTheOutputEndHolds)
     rig.Output(128);
     rig.object.m_flags[2] = 2;
     rig.object.BuildMatrixPalette();
-    ExpectNear(rig.rows[12], kUnwritten, 0, "reserved");
+    ModelObjectPaletteExpectNear(rig.rows[12], kUnwritten, 0, "reserved");
     EXPECT_NE(rig.rows[24].x, kUnwritten.x);
 
     // A short output is filled to its end and no further.
@@ -245,8 +245,8 @@ TEST(ModelObjectPalette, PaletteModesReserveRowsAndTheOutputEndHolds)
     rig.Output(7);
     EXPECT_EQ(rig.object.BuildScaledDualQuaternionPalette(), 7u);
     EXPECT_NE(rig.rows[0].x, kUnwritten.x);
-    ExpectNear(rig.rows[6], kUnwritten, 0, "a second entry that would not fit");
-    ExpectNear(rig.rows[7], kUnwritten, 0, "past the output");
+    ModelObjectPaletteExpectNear(rig.rows[6], kUnwritten, 0, "a second entry that would not fit");
+    ModelObjectPaletteExpectNear(rig.rows[7], kUnwritten, 0, "past the output");
 }
 
 TEST(ModelObjectPalette, DualQuaternionRowsMoveLikeTheMatrix)
@@ -264,9 +264,9 @@ TEST(ModelObjectPalette, DualQuaternionRowsMoveLikeTheMatrix)
         Vector4 rotated;
         Math::QuaternionRotateVector(&rotated, q, p);
         const Vector4 moved{rotated.x + 2 * t.x, rotated.y + 2 * t.y, rotated.z + 2 * t.z, 1};
-        ExpectNear(moved, Transform(p, m), 1e-5f, "dual quaternion");
+        ModelObjectPaletteExpectNear(moved, ModelObjectPaletteTransform(p, m), 1e-5f, "dual quaternion");
     }
-    ExpectNear(rig.rows[2], m.r[3], 1e-6f, "translation row");
+    ModelObjectPaletteExpectNear(rig.rows[2], m.r[3], 1e-6f, "translation row");
 }
 
 TEST(ModelObjectPalette, ScaledDualQuaternionSplitsScaleFromTheRigidPart)
@@ -288,11 +288,11 @@ TEST(ModelObjectPalette, ScaledDualQuaternionSplitsScaleFromTheRigidPart)
     const Matrix44 product = Math::MatrixMultiply(p, r);
     const Matrix44 expected = Math::MatrixMultiply(rig.inverses[0], rig.joints[1]);
     for (int row = 0; row < 4; ++row)
-        ExpectNear(product.r[row], expected.r[row], 1e-5f, "P x R row " + std::to_string(row));
+        ModelObjectPaletteExpectNear(product.r[row], expected.r[row], 1e-5f, "P x R row " + std::to_string(row));
     // Entry 1 uses joint 2 (row lengths 2, 3, 4) without an inverse bind.
-    ExpectNear(rig.rows[8], Vector4{2, 0, 0, 0}, 1e-5f, "scale row x");
-    ExpectNear(rig.rows[9], Vector4{0, 3, 0, 0}, 1e-5f, "scale row y");
-    ExpectNear(rig.rows[10], Vector4{0, 0, 4, 0}, 1e-5f, "scale row z");
+    ModelObjectPaletteExpectNear(rig.rows[8], Vector4{2, 0, 0, 0}, 1e-5f, "scale row x");
+    ModelObjectPaletteExpectNear(rig.rows[9], Vector4{0, 3, 0, 0}, 1e-5f, "scale row y");
+    ModelObjectPaletteExpectNear(rig.rows[10], Vector4{0, 0, 4, 0}, 1e-5f, "scale row z");
 }
 
 // {count, flags, entries} as the model data holds it.
@@ -321,7 +321,7 @@ TEST(ModelObjectPalette, DistanceWeightsRampFromNearToFar)
     SkinRig rig;
     ASSERT_NE(rig.model, nullptr);
     // Joint 0 at the origin, joint 1 at x = d; near 1, far 3.
-    rig.joints[0] = Rigid(0, Vector4{1, 0, 0, 0}, Vector4{0, 0, 0, 1});
+    rig.joints[0] = ModelObjectPaletteRigid(0, Vector4{1, 0, 0, 0}, Vector4{0, 0, 0, 1});
     const std::vector<uint32_t> table = DistanceTable(0, {{0, 1, 3, 1}, {0, 1, 1, 1}, {0, 7, 3, 1}});
     ASSERT_FALSE(rig.model->SetJointDistanceTable(table.data(), table.size() * 4 - 1)) << "entries past the bytes";
     ASSERT_TRUE(rig.model->SetJointDistanceTable(table.data(), table.size() * 4));
@@ -333,11 +333,11 @@ TEST(ModelObjectPalette, DistanceWeightsRampFromNearToFar)
     // The second entry has far = near: 1 within near, 0 beyond.
     const Case cases[] = {{0.5f, 1, 1}, {1, 1, 1}, {2, 0.5f, 0}, {3, 0, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
-        rig.joints[1] = Rigid(0, Vector4{1, 0, 0, 0}, Vector4{c.distance, 0, 0, 1});
+        rig.joints[1] = ModelObjectPaletteRigid(0, Vector4{1, 0, 0, 0}, Vector4{c.distance, 0, 0, 1});
         rig.object.UpdateDistanceWeights();
-        ExpectNear(weights[0], Vector4{c.ramp, 0, 0, 0}, 1e-6f, "ramp at " + std::to_string(c.distance));
-        ExpectNear(weights[1], Vector4{c.flat, 0, 0, 0}, 0, "far = near at " + std::to_string(c.distance));
-        ExpectNear(weights[2], kUnwritten, 0, "an unmapped id keeps the weight");
+        ModelObjectPaletteExpectNear(weights[0], Vector4{c.ramp, 0, 0, 0}, 1e-6f, "ramp at " + std::to_string(c.distance));
+        ModelObjectPaletteExpectNear(weights[1], Vector4{c.flat, 0, 0, 0}, 0, "far = near at " + std::to_string(c.distance));
+        ModelObjectPaletteExpectNear(weights[2], kUnwritten, 0, "an unmapped id keeps the weight");
     }
 
     // A table that needs the attach parent changes nothing without one.
@@ -345,7 +345,7 @@ TEST(ModelObjectPalette, DistanceWeightsRampFromNearToFar)
     ASSERT_TRUE(rig.model->SetJointDistanceTable(parented.data(), parented.size() * 4));
     weights.assign(3, kUnwritten);
     rig.object.UpdateDistanceWeights();
-    ExpectNear(weights[0], kUnwritten, 0, "no attach parent");
+    ModelObjectPaletteExpectNear(weights[0], kUnwritten, 0, "no attach parent");
     rig.object.attachParent = &rig.parent;
     rig.object.UpdateDistanceWeights();
     EXPECT_EQ(weights[0].x, 0.0f) << "joints 5 apart";

@@ -30,7 +30,7 @@ using Math::Matrix44;
 using Math::Vector4;
 using qmgl::S_JOINT_RECORD;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kModelObjectSamplingPi = 3.14159265358979f;
 
 // Five joints in one chain, ids mapped as they are; bind scale 2 when scaled.
 struct MatrixRig {
@@ -86,7 +86,7 @@ struct MatrixRig {
     }
 };
 
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, const std::string& what)
+void ModelObjectSamplingExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, const std::string& what)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -94,7 +94,7 @@ void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, con
 }
 
 // A curve rising linearly from `from` to `to` over [0, 2].
-testsupport::G1ACurveSpec Ramp(float from, float to)
+testsupport::G1ACurveSpec ModelObjectSamplingRamp(float from, float to)
 {
     testsupport::G1ACurveSpec curve;
     curve.coefficients = {{0, 0, to - from, from}};
@@ -111,14 +111,14 @@ testsupport::G1ASpec TwoTrackSpec(const Vector4& angles)
     testsupport::G1AEntrySpec quaternion;
     quaternion.id = 1;
     quaternion.track.type = 6;
-    quaternion.track.curves = {Ramp(1, 2),  Ramp(1, 1),  Ramp(1, 3),         testsupport::ConstantCurve(0, 2),
-                               Ramp(0, h),  Ramp(0, 0),  Ramp(1, h),         Ramp(0, 4),
-                               Ramp(1, 1),  Ramp(0, -2)};
+    quaternion.track.curves = {ModelObjectSamplingRamp(1, 2),  ModelObjectSamplingRamp(1, 1),  ModelObjectSamplingRamp(1, 3),         testsupport::ConstantCurve(0, 2),
+                               ModelObjectSamplingRamp(0, h),  ModelObjectSamplingRamp(0, 0),  ModelObjectSamplingRamp(1, h),         ModelObjectSamplingRamp(0, 4),
+                               ModelObjectSamplingRamp(1, 1),  ModelObjectSamplingRamp(0, -2)};
     testsupport::G1AEntrySpec euler;
     euler.id = 3;
     euler.track.type = 5;
-    euler.track.curves = {Ramp(1, 1), Ramp(1, 2), Ramp(1, 1), Ramp(0, angles.x), Ramp(0, angles.y),
-                          Ramp(0, angles.z), Ramp(0, 1), Ramp(0, 1), Ramp(0, 1)};
+    euler.track.curves = {ModelObjectSamplingRamp(1, 1), ModelObjectSamplingRamp(1, 2), ModelObjectSamplingRamp(1, 1), ModelObjectSamplingRamp(0, angles.x), ModelObjectSamplingRamp(0, angles.y),
+                          ModelObjectSamplingRamp(0, angles.z), ModelObjectSamplingRamp(0, 1), ModelObjectSamplingRamp(0, 1), ModelObjectSamplingRamp(0, 1)};
     testsupport::G1ASpec spec;
     spec.duration = 2.0f;
     spec.groups = {{quaternion, euler}};
@@ -127,7 +127,7 @@ testsupport::G1ASpec TwoTrackSpec(const Vector4& angles)
 
 // What the matrix sampler must give for a track: the joint evaluator's
 // answer composed by the form the track and the skeleton choose.
-Matrix44 Expected(const qmgl::CG1AAnimation& animation, uint32_t entry, const qmgl::S_G1M_JOINT& bind, float time,
+Matrix44 ModelObjectSamplingExpected(const qmgl::CG1AAnimation& animation, uint32_t entry, const qmgl::S_G1M_JOINT& bind, float time,
                   bool scaled)
 {
     qmgl::S_G1A_JOINT_STATE state{};
@@ -171,9 +171,9 @@ TEST(ModelObjectSampling, G1AIntoMatricesComposesWhatTheJointTrackGives)
             rig.Reset();
             rig.object.SampleG1A(0, animation, c.time);
             const std::string what = std::string(c.name) + (scaled ? " scaled" : " plain");
-            ExpectMatrixNear(rig.matrices[1], Expected(*animation, 0, bind[1], c.clampedTo, scaled), 1e-6f,
+            ModelObjectSamplingExpectMatrixNear(rig.matrices[1], ModelObjectSamplingExpected(*animation, 0, bind[1], c.clampedTo, scaled), 1e-6f,
                              what + " quaternion track");
-            ExpectMatrixNear(rig.matrices[3], Expected(*animation, 1, bind[3], c.clampedTo, scaled), 1e-6f,
+            ModelObjectSamplingExpectMatrixNear(rig.matrices[3], ModelObjectSamplingExpected(*animation, 1, bind[3], c.clampedTo, scaled), 1e-6f,
                              what + " angle track");
             EXPECT_EQ(rig.matrices[0].r[0].x, 9.0f) << what << ": joints without a track are left alone";
         }
@@ -216,13 +216,13 @@ TEST(ModelObjectSampling, TwoAnimationG1ABlendsWeighAndWrapAngles)
         const std::string what = "mode " + std::to_string(c.mode);
         modes[1] = modes[3] = c.mode;
         rig.object.BlendG1AMasked(0, 0, modes, a, b, 0.5f, 1.5f, 0.5f, false);
-        ExpectMatrixNear(rig.matrices[1], Expected(*c.source, 0, bind[1], c.time, true), 1e-6f, what);
-        ExpectMatrixNear(rig.matrices[3], Expected(*c.source, 1, bind[3], c.time, true), 1e-6f, what);
+        ModelObjectSamplingExpectMatrixNear(rig.matrices[1], ModelObjectSamplingExpected(*c.source, 0, bind[1], c.time, true), 1e-6f, what);
+        ModelObjectSamplingExpectMatrixNear(rig.matrices[3], ModelObjectSamplingExpected(*c.source, 1, bind[3], c.time, true), 1e-6f, what);
         // The blend at w = 0 is A's sample, at w = 1 B's.
         const std::vector<Matrix44> alone = rig.matrices;
         rig.object.BlendG1A(0, 0, a, b, 0.5f, 1.5f, c.weight, false);
         for (int j : {1, 3})
-            ExpectMatrixNear(rig.matrices[size_t(j)], alone[size_t(j)], 1e-5f, what + " as a blend");
+            ModelObjectSamplingExpectMatrixNear(rig.matrices[size_t(j)], alone[size_t(j)], 1e-5f, what + " as a blend");
     }
 
     // Angle tracks at the end: A (0, 0, 0), B (3, 3, 3). With the wrap flag
@@ -231,12 +231,12 @@ TEST(ModelObjectSampling, TwoAnimationG1ABlendsWeighAndWrapAngles)
     const Vector4 scale{1, 2, 1, 1};
     for (bool wrap : {false, true}) {
         rig.object.BlendG1A(0, 0, a, b, end, end, 0.5f, wrap);
-        const Vector4 target = wrap ? Vector4{3 - kPi, kPi - 3, 3 - kPi, 0} : Vector4{3, 3, 3, 0};
+        const Vector4 target = wrap ? Vector4{3 - kModelObjectSamplingPi, kModelObjectSamplingPi - 3, 3 - kModelObjectSamplingPi, 0} : Vector4{3, 3, 3, 0};
         Matrix44 expected;
         qmgl::ComposeEulerMatrixInterpolated(&expected, scale, scale, Vector4{0, 0, 0, 0}, target, translation,
                                              translation, 0.5f);
         // The end time stops just short of the last key, so the angles do too.
-        ExpectMatrixNear(rig.matrices[3], expected, 1e-4f, wrap ? "wrapped" : "plain");
+        ModelObjectSamplingExpectMatrixNear(rig.matrices[3], expected, 1e-4f, wrap ? "wrapped" : "plain");
     }
 
     a->ReleaseReference();
@@ -294,7 +294,7 @@ TEST(ModelObjectSampling, G3ASamplersReplaceBlendAndSkipIdsPastTheJoints)
     rig.object.SampleG3A(animation, 0.0f);
     Matrix44 expected;
     qmgl::ComposeMatrix(&expected, Math::Quaternion{0, 0, std::sqrt(0.5f), std::sqrt(0.5f)}, Vector4{1, 2, 3, 0});
-    ExpectMatrixNear(rig.matrices[2], expected, 1e-6f, "G3A matrix");
+    ModelObjectSamplingExpectMatrixNear(rig.matrices[2], expected, 1e-6f, "G3A matrix");
     EXPECT_EQ(rig.matrices[1].r[0].x, 9.0f);
 
     // Masked: zeros change nothing; 3 blends half way.

@@ -55,7 +55,7 @@ struct Node {
 // One pass whose entry 0 draws into target 1 ("Output") with clear-once, an
 // additive blend and an alpha test, using two parameters and sampling the
 // scratch target 2 through "smpScratch". Entry 1 has margins, entry 2 no state.
-struct DrawRig {
+struct PostEffectPackageDrawDrawRig {
     postfxtest::SystemRig rig;
     CPostEffectPackage* package = nullptr;
     CTexture* output = nullptr;
@@ -67,7 +67,7 @@ struct DrawRig {
     CPixelProgram* pixelShader = nullptr;
     CPostEffectVertexProgram* program = nullptr;
 
-    explicit DrawRig(int16_t margin = -8)
+    explicit PostEffectPackageDrawDrawRig(int16_t margin = -8)
     {
         QpsWriter w("4100");
         w.Parameter({"g_vColor", "", 25, Floats({9, 9, 9, 9})});
@@ -138,7 +138,7 @@ struct DrawRig {
         functor.SetIndices(0, 0);
         parameters.SetReferenceCount(1);
     }
-    ~DrawRig()
+    ~PostEffectPackageDrawDrawRig()
     {
         functor.SetTextureTable(nullptr);
         if (table != nullptr)
@@ -160,7 +160,7 @@ struct DrawRig {
 
 TEST(PostEffectEntryDrawing, DefaultFunctorRecordsTheWholeEntryThenOnlyWhatChanged)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     CGraphicsDevice& device = r.rig.Device();
     // The set changes the colour; the scale keeps the package's value.
@@ -222,7 +222,7 @@ TEST(PostEffectEntryDrawing, DefaultFunctorRecordsTheWholeEntryThenOnlyWhatChang
 
 TEST(PostEffectEntryDrawing, ClearNotPermittedKeepsTheClearByte)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     for (int round = 0; round < 2; ++round) {
         const std::vector<DecodedCommand> recorded = r.rig.Recorded([&] {
@@ -237,7 +237,7 @@ TEST(PostEffectEntryDrawing, ClearNotPermittedKeepsTheClearByte)
 
 TEST(PostEffectEntryDrawing, OutputsArePushedAndPoppedTogether)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     std::vector<CTexture*> outputs;
     for (int n = 0; n < 4; ++n)
@@ -276,7 +276,7 @@ TEST(PostEffectEntryDrawing, OutputsArePushedAndPoppedTogether)
 
 TEST(PostEffectEntryDrawing, NegativeMarginsSetAScissorUntilTheEntryEnds)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     ASSERT_TRUE(r.package->BeginEntryWithTarget(&r.functor, 0, 1, r.output, true));
     const std::vector<DecodedCommand> rects = r.rig.Recorded([&] { r.package->SetRects(nullptr, nullptr); });
@@ -297,7 +297,7 @@ TEST(PostEffectEntryDrawing, NegativeMarginsSetAScissorUntilTheEntryEnds)
 
 TEST(PostEffectEntryDrawing, ZeroMarginsLeaveTheScissorAlone)
 {
-    DrawRig r(0);
+    PostEffectPackageDrawDrawRig r(0);
     ASSERT_NE(r.package, nullptr);
     ASSERT_TRUE(r.package->BeginEntryWithTarget(&r.functor, 0, 1, r.output, true));
     EXPECT_TRUE(r.rig.Recorded([&] { r.package->SetRects(nullptr, nullptr); }).empty());
@@ -308,7 +308,7 @@ TEST(PostEffectEntryDrawing, ZeroMarginsLeaveTheScissorAlone)
 
 TEST(PostEffectEntryDrawing, InputTexturesComeFromTheParameterSet)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     Node input(0, &r.input->Record());
     Node unchanged(2, &r.input->Record());
@@ -327,7 +327,7 @@ TEST(PostEffectEntryDrawing, InputTexturesComeFromTheParameterSet)
 
 TEST(PostEffectEntryDrawing, BlendOverrideLastsOneBegin)
 {
-    DrawRig r;
+    PostEffectPackageDrawDrawRig r;
     ASSERT_NE(r.package, nullptr);
     CGraphicsDevice& device = r.rig.Device();
     // Entry 2 has no render-state record: the device keeps its state.

@@ -21,8 +21,8 @@ using namespace qmgl;
 using namespace testsupport;
 using postfxtest::Floats;
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, 2); }
+void PostEffectPackageLoadPut32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+void PostEffectPackageLoadPut16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, 2); }
 
 // Three parameters (the first annotated, the third hidden), an input and a
 // scratch target, two samplers, and two passes of 3 and 2 entries whose
@@ -165,11 +165,11 @@ TEST(PostEffectPackageLoad, HeaderAndSizeChecks)
         {"wrong tag", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, false},
         {"version digits in reading order", [](std::vector<uint8_t>& b) { std::memcpy(&b[4], "0013", 4); }, false},
         {"version 5100", [](std::vector<uint8_t>& b) { std::memcpy(&b[4], "5100", 4); }, false},
-        {"body one byte short", [](std::vector<uint8_t>& b) { Put32(b, QpsWriter::kFileSizeField, static_cast<uint32_t>(b.size()) - 1); }, false},
-        {"body longer than the file", [](std::vector<uint8_t>& b) { Put32(b, QpsWriter::kFileSizeField, static_cast<uint32_t>(b.size()) + 1); }, false},
-        {"header size above the file size", [](std::vector<uint8_t>& b) { Put32(b, QpsWriter::kHeaderSizeField, 0xFFFFFFFFu); }, false},
+        {"body one byte short", [](std::vector<uint8_t>& b) { PostEffectPackageLoadPut32(b, QpsWriter::kFileSizeField, static_cast<uint32_t>(b.size()) - 1); }, false},
+        {"body longer than the file", [](std::vector<uint8_t>& b) { PostEffectPackageLoadPut32(b, QpsWriter::kFileSizeField, static_cast<uint32_t>(b.size()) + 1); }, false},
+        {"header size above the file size", [](std::vector<uint8_t>& b) { PostEffectPackageLoadPut32(b, QpsWriter::kHeaderSizeField, 0xFFFFFFFFu); }, false},
         // A 32-bit sum of the section sizes would wrap to a small end.
-        {"wrapping section sizes", [](std::vector<uint8_t>& b) { Put32(b, 0x58, 0xFFFFFF00u); Put32(b, 0x5C, 0x100 + 4); }, false},
+        {"wrapping section sizes", [](std::vector<uint8_t>& b) { PostEffectPackageLoadPut32(b, 0x58, 0xFFFFFF00u); PostEffectPackageLoadPut32(b, 0x5C, 0x100 + 4); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +197,8 @@ TEST(PostEffectPackageLoad, TablesBeyondTheBodyFailBeforeTheBodyIsAllocated)
     w.Pass({"P", 1});
     w.Entry(QpsEntrySpec("E"));
     std::vector<uint8_t> bytes = w.Build();
-    Put16(bytes, QpsWriter::kParameterCountField, 0xFFFF);
-    Put16(bytes, QpsWriter::kPassCountField, 0xFFFF);
+    PostEffectPackageLoadPut16(bytes, QpsWriter::kParameterCountField, 0xFFFF);
+    PostEffectPackageLoadPut16(bytes, QpsWriter::kPassCountField, 0xFFFF);
     const int32_t frees = rig.rig.allocator.FreeCount();
     EXPECT_EQ(rig.Load(bytes), nullptr);
     EXPECT_EQ(rig.rig.allocator.FreeCount(), frees + 1);
@@ -257,9 +257,9 @@ TEST(PostEffectPackageLoad, InconsistentRecordsAreRefused)
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
         if (c.width == 16)
-            Put16(bytes, c.at, static_cast<uint16_t>(c.value));
+            PostEffectPackageLoadPut16(bytes, c.at, static_cast<uint16_t>(c.value));
         else
-            Put32(bytes, c.at, c.value);
+            PostEffectPackageLoadPut32(bytes, c.at, c.value);
         const int32_t live = rig.rig.allocator.LiveCount();
         EXPECT_EQ(rig.Load(bytes), nullptr);
         EXPECT_EQ(rig.rig.allocator.LiveCount(), live);

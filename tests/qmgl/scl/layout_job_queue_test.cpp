@@ -59,12 +59,12 @@ private:
     int32_t m_again;
 };
 
-struct QueueRig {
+struct LayoutJobQueueQueueRig {
     testsupport::RecordingAllocator allocator;
     JobLog log;
     CLayoutJobQueue* queue = CLayoutJobQueue::Create(&allocator, &allocator);
 
-    ~QueueRig()
+    ~LayoutJobQueueQueueRig()
     {
         queue->ReleaseReference();
         EXPECT_EQ(log.made.load(), log.destroyed.load());
@@ -84,7 +84,7 @@ struct QueueRig {
 
 TEST(LayoutJobQueue, ReadyJobsRunByDescendingPriority)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     ASSERT_NE(rig.queue, nullptr);
     rig.Post(1, 0, 0);
     rig.Post(2, 0, 2);
@@ -112,7 +112,7 @@ TEST(LayoutJobQueue, TheReadyOrderIsAStableSortByDescendingPriority)
         {INT32_MIN, INT32_MAX, 0, INT32_MAX, INT32_MIN},
     };
     for (const std::vector<int32_t>& priorities : cases) {
-        QueueRig rig;
+        LayoutJobQueueQueueRig rig;
         for (size_t i = 0; i < priorities.size(); ++i)
             rig.Post(static_cast<int32_t>(i), 0, priorities[i]);
         rig.queue->TransferAndSort();
@@ -126,7 +126,7 @@ TEST(LayoutJobQueue, TheReadyOrderIsAStableSortByDescendingPriority)
 
 TEST(LayoutJobQueue, JobsThatAskAgainStayReady)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.Post(1, 0, 0, 2);
     rig.Post(2, 0, 0);
     rig.queue->TransferAndSort();
@@ -138,7 +138,7 @@ TEST(LayoutJobQueue, JobsThatAskAgainStayReady)
 
 TEST(LayoutJobQueue, AFullReadyQueueBlocksTheTransfer)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.log.record = false;
     for (int32_t n = 0; n < 512; ++n)
         rig.Post(n, 0, 0);
@@ -154,7 +154,7 @@ TEST(LayoutJobQueue, AFullReadyQueueBlocksTheTransfer)
 
 TEST(LayoutJobQueue, CancelPendingKeepsTheOtherJobsInOrder)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.Post(1, 0, 0);
     rig.Post(2, 5, 0);
     rig.Post(3, 1, 0);
@@ -169,7 +169,7 @@ TEST(LayoutJobQueue, CancelPendingKeepsTheOtherJobsInOrder)
 
 TEST(LayoutJobQueue, TransferWhileARunnerHoldsTheReadyFlagMovesNothing)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.Post(1, 0, 0);
     ASSERT_TRUE(rig.queue->TryLockReady());
     rig.queue->TransferAndSort();
@@ -182,7 +182,7 @@ TEST(LayoutJobQueue, TransferWhileARunnerHoldsTheReadyFlagMovesNothing)
 
 TEST(LayoutJobQueue, TheReadyFlagIsRefusedUnderThePendingLock)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.Post(1, 0, 0);
     rig.queue->TransferAndSort();
     rig.queue->EnterPending();
@@ -201,7 +201,7 @@ TEST(LayoutJobQueue, TheReadyFlagIsRefusedUnderThePendingLock)
 
 TEST(LayoutJobQueue, ReleasesAreDestroyedByTheDrainAndResetEmptiesTheQueues)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     JobLog* log = &rig.log;
     for (int32_t n = 0; n < 3; ++n)
         ASSERT_TRUE(rig.queue->PostRelease(new FakeJob(log, n, 5, 0, 0)));
@@ -223,7 +223,7 @@ TEST(LayoutJobQueue, ReleasesAreDestroyedByTheDrainAndResetEmptiesTheQueues)
 
 TEST(LayoutJobQueue, ProducersTransfersRunsAndCancelsStress)
 {
-    QueueRig rig;
+    LayoutJobQueueQueueRig rig;
     rig.log.record = false;
     std::atomic<bool> producing{true};
     std::vector<std::thread> threads;

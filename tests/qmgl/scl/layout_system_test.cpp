@@ -409,9 +409,9 @@ TEST(LayoutSystem, TheSharedObjectIsMadeOnceOnFirstRequest)
 }
 
 // A finished job that counts its destruction.
-class CountedJob final : public qmgl::scl::CLayoutJob {
+class LayoutSystemCountedJob final : public qmgl::scl::CLayoutJob {
 public:
-    explicit CountedJob(int* destroyed) : m_destroyed(destroyed) {}
+    explicit LayoutSystemCountedJob(int* destroyed) : m_destroyed(destroyed) {}
     int32_t GetJobKind() const override { return 5; }
     int32_t Run(qmgl::scl::ILayoutRenderer*) override { return 0; }
     void Destroy() override
@@ -437,7 +437,7 @@ TEST(LayoutSystem, OpenCopiesTheViewCameraAndDrainsFinishedJobs)
     qmgl::scl::CLayoutDisplay* ring = system->CreateDrawListRing(sizes, nullptr, nullptr, false);
     ASSERT_NE(ring, nullptr);
     int destroyed = 0;
-    ASSERT_TRUE(system->GetJobQueue()->PostRelease(new CountedJob(&destroyed)));
+    ASSERT_TRUE(system->GetJobQueue()->PostRelease(new LayoutSystemCountedJob(&destroyed)));
     qmgl::scl::CLayoutDrawList* list = ring->AcquireForBuild();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->Open(2));

@@ -41,16 +41,16 @@ public:
     bool refuseQuads = false;
 };
 
-struct ViewRig {
-    ViewRig() { holder = CAllocatorHolder::Create(&heap, &heap); }
-    ~ViewRig()
+struct ScrollViewViewRig {
+    ScrollViewViewRig() { holder = CAllocatorHolder::Create(&heap, &heap); }
+    ~ScrollViewViewRig()
     {
         for (CLayout* layout : layouts)
             layout->ReleaseReference();
         CAllocatorHolder::Drop(holder);
     }
-    ViewRig(const ViewRig&) = delete;
-    ViewRig& operator=(const ViewRig&) = delete;
+    ScrollViewViewRig(const ScrollViewViewRig&) = delete;
+    ScrollViewViewRig& operator=(const ScrollViewViewRig&) = delete;
 
     // A layout whose root is a pane of `kind` (0 null, 1 picture, -1 none).
     CLayout* Layout(int32_t kind, int16_t width, int16_t height, uint8_t origin = 0, uint32_t children = 0)
@@ -84,7 +84,7 @@ struct ViewRig {
 
 TEST(ScrollView, RangesComeFromContentAndViewSizes)
 {
-    ViewRig r;
+    ScrollViewViewRig r;
     const struct {
         int16_t contentWidth, contentHeight, viewWidth, viewHeight;
         uint32_t horizontal, vertical;
@@ -108,7 +108,7 @@ TEST(ScrollView, RangesComeFromContentAndViewSizes)
 
 TEST(ScrollView, AttachRefusesAndChangesNothing)
 {
-    ViewRig r;
+    ScrollViewViewRig r;
     CScrollView* view = CScrollView::Create(&r.heap);
     ASSERT_NE(view, nullptr);
     CLayout* content = r.Layout(0, 300, 800);
@@ -144,7 +144,7 @@ TEST(ScrollView, AttachRefusesAndChangesNothing)
 
 TEST(ScrollView, OffsetsPlaceTheContentUnderTheViewport)
 {
-    ViewRig r;
+    ScrollViewViewRig r;
     CScrollView* view = CScrollView::Create(&r.heap);
     ASSERT_NE(view, nullptr);
     CLayout* viewport = r.Layout(0, 300, 200);
@@ -173,7 +173,7 @@ TEST(ScrollView, OffsetsPlaceTheContentUnderTheViewport)
 
 TEST(ScrollView, SubmitMasksEveryContentPaneThenDrawsTheContent)
 {
-    ViewRig r;
+    ScrollViewViewRig r;
     CScrollView* view = CScrollView::Create(&r.heap);
     ASSERT_NE(view, nullptr);
     CLayout* content = r.Layout(0, 300, 800, 0, 2);
@@ -200,7 +200,7 @@ TEST(ScrollView, SubmitMasksEveryContentPaneThenDrawsTheContent)
 
 TEST(ScrollView, MemoryReturnsAtTheLastReleaseAndFailedCreationKeepsNothing)
 {
-    ViewRig r;
+    ScrollViewViewRig r;
     CScrollView* view = CScrollView::Create(&r.heap);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->Attach(r.Layout(0, 300, 200), r.Layout(0, 300, 800)));

@@ -16,14 +16,14 @@ using qmgl::CScriptContext;
 using qmgl::CScriptValue;
 
 // What the probe native saw on its last call.
-struct Probe {
+struct ScriptContextBindingProbe {
     uint16_t count = 0;
     bool taken = false;
     uint64_t depthBefore = 0;
     uint64_t depthAfter = 0;
     CScriptValue first;
 };
-Probe g_probe;
+ScriptContextBindingProbe g_probe;
 
 uint16_t ProbeNative(CScriptContext* context)
 {
@@ -69,7 +69,7 @@ enum : uint16_t { kCall = 1, kCounter = 2, kScript = 3, kCheck = 4, kSuspend = 5
 // main calls the native slot "native" with the integer 1 and a script
 // function as arguments, then yields; "counter" is an integer, "script" a
 // function, "check" and "suspend" built-in natives 8 and 1.
-MuddWriter Program(bool twoArguments = true)
+MuddWriter ScriptContextBindingProgram(bool twoArguments = true)
 {
     MuddWriter writer;
     writer.BeginFunction("main");
@@ -104,7 +104,7 @@ TEST(ScriptContextBinding, NativesMustKeepTheStackBalanced)
         {"host suspension", &AskSuspend, true, ""},
     };
     for (const Case& c : cases) {
-        ScriptRig rig(Program(false));
+        ScriptRig rig(ScriptContextBindingProgram(false));
         ASSERT_TRUE(rig.built) << c.name;
         ASSERT_TRUE(rig.context->RegisterNativeFunction("native", c.native)) << c.name;
         EXPECT_EQ(rig.Run("main"), c.runs) << c.name;
@@ -132,7 +132,7 @@ TEST(ScriptContextBinding, SuspendReasonsOfTheBuiltinsAndTheHost)
         {"check an integer", [](MuddWriter& w) { w.Op(kOpPush1); }, kCheck, false, 0, ""},
     };
     for (const Case& c : cases) {
-        MuddWriter writer = Program(false);
+        MuddWriter writer = ScriptContextBindingProgram(false);
         writer.BeginFunction("probe");
         writer.Op(kOpMark);
         c.arguments(writer);
@@ -147,7 +147,7 @@ TEST(ScriptContextBinding, SuspendReasonsOfTheBuiltinsAndTheHost)
         EXPECT_EQ(DescribeValues(rig.Body()), c.values) << c.name;
     }
     // The host's request while a native runs.
-    ScriptRig rig(Program(false));
+    ScriptRig rig(ScriptContextBindingProgram(false));
     ASSERT_TRUE(rig.built);
     ASSERT_TRUE(rig.context->RegisterNativeFunction("native", &AskSuspend));
     ASSERT_TRUE(rig.Run("main"));
@@ -159,7 +159,7 @@ TEST(ScriptContextBinding, SuspendReasonsOfTheBuiltinsAndTheHost)
 
 TEST(ScriptContextBinding, AFailedArgumentConversionLeavesTheStack)
 {
-    ScriptRig rig(Program(true));
+    ScriptRig rig(ScriptContextBindingProgram(true));
     ASSERT_TRUE(rig.built);
     ASSERT_TRUE(rig.context->RegisterNativeFunction("native", &ProbeNative));
     ASSERT_TRUE(rig.Run("main"));
@@ -174,7 +174,7 @@ TEST(ScriptContextBinding, AFailedArgumentConversionLeavesTheStack)
 
 TEST(ScriptContextBinding, RegisteringNeedsANativeSlot)
 {
-    ScriptRig rig(Program(false));
+    ScriptRig rig(ScriptContextBindingProgram(false));
     ASSERT_TRUE(rig.built);
     const qmgl::CScriptGlobalSegment& segment = *rig.segment.GetBody();
     struct Case {
@@ -214,7 +214,7 @@ TEST(ScriptContextBinding, RegisteringNeedsANativeSlot)
 
 TEST(ScriptContextBinding, BindAndRestartNeedAModuleAndASegment)
 {
-    ScriptRig rig(Program(false));
+    ScriptRig rig(ScriptContextBindingProgram(false));
     ASSERT_TRUE(rig.built);
     qmgl::S_SCRIPT_CONTEXT_RECORD record;
     record.allocator = &rig.allocator;
@@ -272,7 +272,7 @@ TEST(ScriptContextBinding, BindAndRestartNeedAModuleAndASegment)
 
 TEST(ScriptContextBinding, RestartAfterAFailedFramePushRestoresTheEntryState)
 {
-    ScriptRig rig(Program(false));
+    ScriptRig rig(ScriptContextBindingProgram(false));
     ASSERT_TRUE(rig.built);
     qmgl::CScriptSymbol main;
     ASSERT_TRUE(rig.program->FindFunction(&main, "main"));

@@ -15,7 +15,7 @@ using namespace testsupport;
 using qmgl::CScriptContext;
 using qmgl::CScriptValue;
 
-uint32_t Bits(float value)
+uint32_t ScriptContextHostAccessBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -26,7 +26,7 @@ uint32_t Bits(float value)
 // mixed = {1, 2, 3.0f}, floats = {0.5, 1.0, 7}, bools = {1, 0},
 // ref -> ints, natv (built-in 2); functions "two" (results 4 and 2.5) and
 // "none" (no result).
-MuddWriter Program()
+MuddWriter ScriptContextHostAccessProgram()
 {
     MuddWriter w;
     w.String("hello");
@@ -40,12 +40,12 @@ MuddWriter Program()
         return first;
     };
     named("i", {{5, 1}});
-    named("f", {{Bits(1.5f), 3}});
+    named("f", {{ScriptContextHostAccessBits(1.5f), 3}});
     named("b", {{1, 2}});
     named("s", {{0, 4}});
     const uint16_t ints = named("ints", {{3, 7}, {1, 1}, {2, 1}, {3, 1}});
-    named("mixed", {{3, 7}, {1, 1}, {2, 1}, {Bits(3.0f), 3}});
-    named("floats", {{3, 7}, {Bits(0.5f), 3}, {Bits(1.0f), 3}, {7, 1}});
+    named("mixed", {{3, 7}, {1, 1}, {2, 1}, {ScriptContextHostAccessBits(3.0f), 3}});
+    named("floats", {{3, 7}, {ScriptContextHostAccessBits(0.5f), 3}, {ScriptContextHostAccessBits(1.0f), 3}, {7, 1}});
     named("bools", {{2, 7}, {1, 2}, {0, 2}});
     named("ref", {{qmgl::MakeScriptAddress(0, ints), 15}});
     named("natv", {{2u << 16, 6}});
@@ -59,7 +59,7 @@ MuddWriter Program()
 }
 
 struct HostAccessTest : ::testing::Test {
-    HostAccessTest() : rig(Program()), context(*rig.context) {}
+    HostAccessTest() : rig(ScriptContextHostAccessProgram()), context(*rig.context) {}
     ScriptRig rig;
     CScriptContext& context;
 };

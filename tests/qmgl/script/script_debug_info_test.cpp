@@ -22,7 +22,7 @@ using qmgl::S_SCRIPT_LINE_ENTRY;
 using testsupport::DebugStreamWriter;
 using testsupport::RecordingAllocator;
 
-CScriptTextView View(const char* text)
+CScriptTextView ScriptDebugInfoView(const char* text)
 {
     return CScriptTextView(text, std::strlen(text));
 }
@@ -33,9 +33,9 @@ std::string Text(CScriptTextView view)
 }
 
 // A debug-information object over bytes that outlive it.
-struct Loaded {
-    explicit Loaded(const DebugStreamWriter& writer) : Loaded(writer.Build()) {}
-    explicit Loaded(std::vector<uint8_t> stream) : bytes(std::move(stream))
+struct ScriptDebugInfoLoaded {
+    explicit ScriptDebugInfoLoaded(const DebugStreamWriter& writer) : ScriptDebugInfoLoaded(writer.Build()) {}
+    explicit ScriptDebugInfoLoaded(std::vector<uint8_t> stream) : bytes(std::move(stream))
     {
         qmgl::CScriptMemoryInputStream* input = qmgl::CScriptMemoryInputStream::Create(
             qmgl::S_SCRIPT_STREAM_RECORD{&allocator, bytes.data(), bytes.size()});
@@ -44,7 +44,7 @@ struct Loaded {
         afterCreate = allocator.LiveCount();
         qmgl::CScriptInputStream::Destroy(input);
     }
-    ~Loaded()
+    ~ScriptDebugInfoLoaded()
     {
         if (info != nullptr)
             info->Destroy();
@@ -56,7 +56,7 @@ struct Loaded {
     int32_t afterCreate = 0;
 };
 
-DebugStreamWriter Lines(std::initializer_list<uint32_t> positions)
+DebugStreamWriter ScriptDebugInfoLines(std::initializer_list<uint32_t> positions)
 {
     DebugStreamWriter writer;
     writer.File("a.scr");
@@ -68,15 +68,15 @@ DebugStreamWriter Lines(std::initializer_list<uint32_t> positions)
 
 TEST(ScriptDebugInfo, ThreeZeroCountsGiveEmptyTablesAndEveryLookupFails)
 {
-    Loaded loaded{DebugStreamWriter()};
+    ScriptDebugInfoLoaded loaded{DebugStreamWriter()};
     ASSERT_NE(loaded.info, nullptr);
     const CScriptDebugInfo& info = *loaded.info;
     EXPECT_EQ(info.GetFileCount() + info.GetLineCount() + info.GetNameCount(), 0u);
     S_SCRIPT_LINE_ENTRY entry{};
     EXPECT_FALSE(info.FindPosition(&entry, 0));
     EXPECT_FALSE(info.FindPositionOrdered(&entry, 0));
-    EXPECT_FALSE(info.FindLine(&entry, View("a"), 1));
-    EXPECT_EQ(info.FindFile(View("a")), qmgl::kScriptNoFile);
+    EXPECT_FALSE(info.FindLine(&entry, ScriptDebugInfoView("a"), 1));
+    EXPECT_EQ(info.FindFile(ScriptDebugInfoView("a")), qmgl::kScriptNoFile);
     EXPECT_TRUE(info.GetFileName(0).IsEmpty());
     CScriptTextView name;
     EXPECT_FALSE(info.GetName(0, &name));
@@ -94,7 +94,7 @@ TEST(ScriptDebugInfo, BucketMaskFollowsTheEntryCount)
         writer.File("a");
         for (uint32_t i = 0; i < c.count; ++i)
             writer.Line(4 * i, 0, static_cast<uint16_t>(i)).Name("n" + std::to_string(i));
-        Loaded loaded(writer);
+        ScriptDebugInfoLoaded loaded(writer);
         ASSERT_NE(loaded.info, nullptr) << c.count;
         EXPECT_EQ(loaded.info->GetLineMask(), c.mask) << c.count;
         EXPECT_EQ(loaded.info->GetNameMask(), c.mask) << c.count;
@@ -105,7 +105,7 @@ TEST(ScriptDebugInfo, BucketMaskFollowsTheEntryCount)
 TEST(ScriptDebugInfo, LineBucketsStartWhereTheirEntriesDoEmptyOnesAtTheNext)
 {
     // Keys (position >> 2) & 7: 36 -> 1, 4 -> 1, 20 -> 5, 8 -> 2, 60 -> 7.
-    Loaded loaded(Lines({36, 4, 20, 8, 60}));
+    ScriptDebugInfoLoaded loaded(ScriptDebugInfoLines({36, 4, 20, 8, 60}));
     ASSERT_NE(loaded.info, nullptr);
     const std::vector<uint64_t> starts(loaded.info->GetLineBuckets().begin(), loaded.info->GetLineBuckets().end());
     EXPECT_EQ(starts, (std::vector<uint64_t>{0, 0, 2, 3, 3, 3, 4, 4, 5}));
@@ -120,7 +120,7 @@ TEST(ScriptDebugInfo, LineBucketsStartWhereTheirEntriesDoEmptyOnesAtTheNext)
 
 TEST(ScriptDebugInfo, FindPositionIsExact)
 {
-    Loaded loaded(Lines({100, 104}));
+    ScriptDebugInfoLoaded loaded(ScriptDebugInfoLines({100, 104}));
     ASSERT_NE(loaded.info, nullptr);
     S_SCRIPT_LINE_ENTRY entry{};
     ASSERT_TRUE(loaded.info->FindPosition(&entry, 104));
@@ -132,7 +132,7 @@ TEST(ScriptDebugInfo, FindPositionIsExact)
 
 TEST(ScriptDebugInfo, FindPositionOrderedAnswersTheNextOrTheLastEntry)
 {
-    Loaded loaded(Lines({10, 20, 30}));
+    ScriptDebugInfoLoaded loaded(ScriptDebugInfoLines({10, 20, 30}));
     ASSERT_NE(loaded.info, nullptr);
     const struct {
         uint32_t position;
@@ -150,7 +150,7 @@ TEST(ScriptDebugInfo, FindLineAnswersTheEntryOrTheFirstAfterAMissingLine)
     DebugStreamWriter writer;
     writer.File("src/a.scr").File("b.scr");
     writer.Line(0, 0, 1).Line(4, 1, 5).Line(8, 0, 3).Line(12, 0, 7);
-    Loaded loaded(writer);
+    ScriptDebugInfoLoaded loaded(writer);
     ASSERT_NE(loaded.info, nullptr);
     const struct {
         const char* file;
@@ -167,7 +167,7 @@ TEST(ScriptDebugInfo, FindLineAnswersTheEntryOrTheFirstAfterAMissingLine)
     };
     for (const auto& c : cases) {
         S_SCRIPT_LINE_ENTRY entry{};
-        EXPECT_EQ(loaded.info->FindLine(&entry, View(c.file), c.line), c.found) << c.file << ":" << c.line;
+        EXPECT_EQ(loaded.info->FindLine(&entry, ScriptDebugInfoView(c.file), c.line), c.found) << c.file << ":" << c.line;
         if (c.found) {
             EXPECT_EQ(entry.position, c.position) << c.file << ":" << c.line;
         }
@@ -178,22 +178,22 @@ TEST(ScriptDebugInfo, FindFileMatchesSuffixesFirstInStreamOrder)
 {
     DebugStreamWriter writer;
     writer.File("ab").File("x/main").File("domain").File("main");
-    Loaded loaded(writer);
+    ScriptDebugInfoLoaded loaded(writer);
     ASSERT_NE(loaded.info, nullptr);
-    EXPECT_EQ(loaded.info->FindFile(View("main")), 1);
-    EXPECT_EQ(loaded.info->FindFile(View("omain")), 2);
-    EXPECT_EQ(loaded.info->FindFile(View("xx/main")), qmgl::kScriptNoFile) << "longer than every file name";
+    EXPECT_EQ(loaded.info->FindFile(ScriptDebugInfoView("main")), 1);
+    EXPECT_EQ(loaded.info->FindFile(ScriptDebugInfoView("omain")), 2);
+    EXPECT_EQ(loaded.info->FindFile(ScriptDebugInfoView("xx/main")), qmgl::kScriptNoFile) << "longer than every file name";
     EXPECT_EQ(Text(loaded.info->GetFileName(2)), "domain");
     // The texts point into the stream's bytes: nothing is copied.
     EXPECT_EQ(loaded.info->GetFileName(0).GetText(), reinterpret_cast<const char*>(loaded.bytes.data() + 8));
 
     DebugStreamWriter reversed;
     reversed.File("domain").File("x/main");
-    Loaded other(reversed);
+    ScriptDebugInfoLoaded other(reversed);
     ASSERT_NE(other.info, nullptr);
-    EXPECT_EQ(other.info->FindFile(View("main")), 0);
-    EXPECT_TRUE(CScriptDebugInfo::EndsWith(View("x/main"), View("main")));
-    EXPECT_FALSE(CScriptDebugInfo::EndsWith(View("main"), View("x/main")));
+    EXPECT_EQ(other.info->FindFile(ScriptDebugInfoView("main")), 0);
+    EXPECT_TRUE(CScriptDebugInfo::EndsWith(ScriptDebugInfoView("x/main"), ScriptDebugInfoView("main")));
+    EXPECT_FALSE(CScriptDebugInfo::EndsWith(ScriptDebugInfoView("main"), ScriptDebugInfoView("x/main")));
 }
 
 TEST(ScriptDebugInfo, NamesWithinABucketSortGreaterFirstAndLongerPrefixFirst)
@@ -201,7 +201,7 @@ TEST(ScriptDebugInfo, NamesWithinABucketSortGreaterFirstAndLongerPrefixFirst)
     DebugStreamWriter writer;
     // Four names, mask 3: hashes 0, 4 and 8 share bucket 0, 1 is alone.
     writer.Name("ab", 0).Name("abc", 4).Name("b", 8).Name("a", 1);
-    Loaded loaded(writer);
+    ScriptDebugInfoLoaded loaded(writer);
     ASSERT_NE(loaded.info, nullptr);
     const std::vector<uint16_t> index(loaded.info->GetNameIndex().begin(), loaded.info->GetNameIndex().end());
     EXPECT_EQ(index, (std::vector<uint16_t>{2, 1, 0, 3}));
@@ -221,11 +221,11 @@ TEST(ScriptDebugInfo, ShortStreamsFailWithNothingLeftAllocated)
 {
     const std::vector<uint8_t> full = Full().Build();
     for (size_t size = 0; size < full.size(); ++size) {
-        Loaded loaded(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
+        ScriptDebugInfoLoaded loaded(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
         EXPECT_EQ(loaded.info, nullptr) << size;
         EXPECT_EQ(loaded.afterCreate, loaded.baseline) << size;
     }
-    Loaded whole(full);
+    ScriptDebugInfoLoaded whole(full);
     ASSERT_NE(whole.info, nullptr);
     const qmgl::S_ALLOCATION_TAG* tag = whole.allocator.GetAllocationTag(whole.info);
     ASSERT_NE(tag, nullptr);
@@ -246,7 +246,7 @@ TEST(ScriptDebugInfo, CountsBeyondTheBytesLeftFailBeforeReserving)
         {"names", DebugStreamWriter().NameCount(0xFFFF)},
     };
     for (const Case& c : cases) {
-        Loaded loaded(c.writer);
+        ScriptDebugInfoLoaded loaded(c.writer);
         EXPECT_EQ(loaded.info, nullptr) << c.name;
         EXPECT_EQ(loaded.afterCreate, loaded.baseline) << c.name;
     }
@@ -314,7 +314,7 @@ TEST(ScriptDebugInfo, DISABLED_WriteFuzzSeeds)
     } seeds[] = {
         {"empty.dbg", DebugStreamWriter().Build()},
         {"full.dbg", Full().Build()},
-        {"buckets.dbg", Lines({36, 4, 20, 8, 60}).Name("ab", 0).Name("abc", 4).Name("b", 8).Name("a", 1).Build()},
+        {"buckets.dbg", ScriptDebugInfoLines({36, 4, 20, 8, 60}).Name("ab", 0).Name("abc", 4).Name("b", 8).Name("a", 1).Build()},
         {"forged_lines.dbg", DebugStreamWriter().Line(0, 0, 1).LineCount(0x10000000).Build()},
     };
     for (const auto& seed : seeds) {

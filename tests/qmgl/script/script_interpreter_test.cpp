@@ -18,7 +18,7 @@ namespace {
 
 using namespace testsupport;
 
-uint32_t Bits(float value)
+uint32_t ScriptInterpreterBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -45,7 +45,7 @@ void AddCells(MuddWriter& w)
 {
     w.String("hello");
     w.Cell(MuddCell{5, 1});                    // 1
-    w.Cell(MuddCell{Bits(1.5f), 3});           // 2
+    w.Cell(MuddCell{ScriptInterpreterBits(1.5f), 3});           // 2
     w.Cell(MuddCell{2, 2});                    // 3
     w.Cell(MuddCell{0, 4});                    // 4
     w.Cell(MuddCell{3, 7});                    // 5
@@ -57,7 +57,7 @@ void AddCells(MuddWriter& w)
     w.Cell(MuddCell{2, 7});                    // 11
     w.Cell(MuddCell{7, 1});                    // 12
     w.Cell(MuddCell{8, 1});                    // 13
-    w.Cell(MuddCell{Bits(2.5f), 3});           // 14
+    w.Cell(MuddCell{ScriptInterpreterBits(2.5f), 3});           // 14
     w.Cell(MuddCell{0, 8});                    // 15
     w.Cell(MuddCell{16u << 16, 15});           // 16
     w.Cell(MuddCell{1u << 16, 15});            // 17
@@ -147,7 +147,7 @@ TEST(ScriptInterpreter, EachInstructionFollowsItsTypeRulesAndLimits)
         // Pushes.
         {"pushints 0", [](MuddWriter& w) { w.Words(kOpPushInts, {}); }, true, ""},
         {"pushints", [](MuddWriter& w) { w.Words(kOpPushInts, {1, 2, 3}); }, true, "i1 i2 i3"},
-        {"pushfloats", [](MuddWriter& w) { w.Words(kOpPushFloats, {Bits(0.5f), Bits(-1.0f)}); }, true, "f0.5 f-1"},
+        {"pushfloats", [](MuddWriter& w) { w.Words(kOpPushFloats, {ScriptInterpreterBits(0.5f), ScriptInterpreterBits(-1.0f)}); }, true, "f0.5 f-1"},
         {"pushints longer than the code fails", [](MuddWriter& w) { w.Op(kOpPushInts, 0x7FFF); }, false, ""},
         {"pushstring", [](MuddWriter& w) { w.Op(kOpPushString, 0); }, true, "s0:0"},
         // Loads and addresses.

@@ -18,7 +18,7 @@ using qmgl::MakeScriptAddress;
 using qmgl::S_SCRIPT_CELL;
 using qmgl::S_SCRIPT_STORE_RECORD;
 
-uint32_t Bits(float value)
+uint32_t ScriptVariableCellBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -29,11 +29,11 @@ enum : uint16_t {
     kInt = 0,        // 5
     kFloat = 1,      // 1.5
     kSlot = 2,       // reference slot
-    kArray = 3,      // two integers 10, 20 at 4, 5
-    kStruct = 6,     // size 5: integer 1, array {7, 8}, float 2.5 (cells 7-11)
+    kCellArray = 3,      // two integers 10, 20 at 4, 5
+    kCellStruct = 6,     // size 5: integer 1, array {7, 8}, float 2.5 (cells 7-11)
     kSmall = 12,     // size 2: integers 100, 200 (cells 13, 14)
     kString = 15,    // string 0
-    kRelative = 16,  // type 11 naming kArray
+    kRelative = 16,  // type 11 naming kCellArray
     kFunction = 17,  // a script function
     kChain = 18,     // 70 type-15 cells, each naming the next, then an integer
 };
@@ -42,13 +42,13 @@ constexpr uint16_t kChainLength = 70;
 constexpr uint16_t kThree = kChain + kChainLength + 1;
 constexpr uint16_t kTwo = kThree + 4;
 
-MuddWriter Program()
+MuddWriter ScriptVariableCellProgram()
 {
     MuddWriter w;
     w.String("hello");
     for (const MuddCell& cell : std::initializer_list<MuddCell>{
-             {5, 1}, {Bits(1.5f), 3}, {0, 8}, {2, 7}, {10, 1}, {20, 1}, {5, 9}, {1, 1}, {2, 7}, {7, 1}, {8, 1},
-             {Bits(2.5f), 3}, {2, 9}, {100, 1}, {200, 1}, {0, 4}, {MakeScriptAddress(0, kArray), 11}, {0, 5}})
+             {5, 1}, {ScriptVariableCellBits(1.5f), 3}, {0, 8}, {2, 7}, {10, 1}, {20, 1}, {5, 9}, {1, 1}, {2, 7}, {7, 1}, {8, 1},
+             {ScriptVariableCellBits(2.5f), 3}, {2, 9}, {100, 1}, {200, 1}, {0, 4}, {MakeScriptAddress(0, kCellArray), 11}, {0, 5}})
         w.Cell(cell);
     for (uint16_t i = 0; i < kChainLength; ++i)
         w.Cell(MuddCell{MakeScriptAddress(0, kChain + i + 1), 15});
@@ -61,7 +61,7 @@ MuddWriter Program()
 }
 
 struct VariableCellTest : ::testing::Test {
-    VariableCellTest() : rig(Program()) {}
+    VariableCellTest() : rig(ScriptVariableCellProgram()) {}
     S_SCRIPT_CELL Cell(uint16_t index) { return rig.Cell(index); }
     qmgl::CScriptExecutionContext* Context() { return &rig.Body(); }
     // Stores `value` into cell `index` from space `origin`.
@@ -85,7 +85,7 @@ TEST_F(VariableCellTest, LoadsConvertTypesToTags)
     };
     const Case cases[] = {
         {"integer", {5, 1, 9}, 0, true, {5, 1, 0}},
-        {"float loads as tag 2", {Bits(1.5f), 3, 0}, 0, true, {Bits(1.5f), 2, 0}},
+        {"float loads as tag 2", {ScriptVariableCellBits(1.5f), 3, 0}, 0, true, {ScriptVariableCellBits(1.5f), 2, 0}},
         {"boolean keeps byte 0", {0x102, 2, 0}, 0, true, {2, 3, 0}},
         {"string", {MakeScriptAddress(1, 4), 4, 0}, 0, true, {MakeScriptAddress(1, 4), 4, 0}},
         {"function", {96, 5, 0}, 0, true, {96, 7, 0}},
@@ -110,9 +110,9 @@ TEST_F(VariableCellTest, StoresKeepTheVariableTypeAndRefuseOtherTags)
 {
     ASSERT_TRUE(rig.built);
     EXPECT_FALSE(Store(kFloat, S_SCRIPT_CELL{3, qmgl::kScriptTagInteger, 0}));
-    EXPECT_EQ(Cell(kFloat).value, Bits(1.5f));
-    EXPECT_TRUE(Store(kFloat, S_SCRIPT_CELL{Bits(4.0f), qmgl::kScriptTagFloat, 0}));
-    EXPECT_EQ(Cell(kFloat).value, Bits(4.0f));
+    EXPECT_EQ(Cell(kFloat).value, ScriptVariableCellBits(1.5f));
+    EXPECT_TRUE(Store(kFloat, S_SCRIPT_CELL{ScriptVariableCellBits(4.0f), qmgl::kScriptTagFloat, 0}));
+    EXPECT_EQ(Cell(kFloat).value, ScriptVariableCellBits(4.0f));
     EXPECT_EQ(Cell(kFloat).type, 3);
     // A string is renumbered to the space that produced it.
     EXPECT_TRUE(Store(kString, S_SCRIPT_CELL{MakeScriptAddress(7, 12), qmgl::kScriptTagString, 0}, 0));
@@ -123,7 +123,7 @@ TEST_F(VariableCellTest, StoresKeepTheVariableTypeAndRefuseOtherTags)
     EXPECT_EQ(Cell(kSlot).type, 11);
     EXPECT_FALSE(Store(kSlot, S_SCRIPT_CELL{MakeScriptAddress(0, kInt), qmgl::kScriptTagAddress, 0}));
     // An array is never assigned whole.
-    EXPECT_FALSE(Store(kArray, S_SCRIPT_CELL{MakeScriptAddress(0, kArray), qmgl::kScriptTagAddress, 0}));
+    EXPECT_FALSE(Store(kCellArray, S_SCRIPT_CELL{MakeScriptAddress(0, kCellArray), qmgl::kScriptTagAddress, 0}));
 }
 
 TEST_F(VariableCellTest, ElementsAndMembersAreAddressedByCells)
@@ -136,8 +136,8 @@ TEST_F(VariableCellTest, ElementsAndMembersAreAddressedByCells)
     EXPECT_FALSE(CScriptVariableCell::ElementAddress(S_SCRIPT_CELL{2, 9, 0}, MakeScriptAddress(0, 10), 0, &address));
 
     // Integer, array of two, float: members at cell offsets 0, 1 and 4.
-    const S_SCRIPT_CELL structure = Cell(kStruct);
-    const uint32_t at = MakeScriptAddress(0, kStruct);
+    const S_SCRIPT_CELL structure = Cell(kCellStruct);
+    const uint32_t at = MakeScriptAddress(0, kCellStruct);
     EXPECT_EQ(CScriptVariableCell::StructMemberCount(Context(), structure, at), 3);
     qmgl::CScriptValue values[3];
     ASSERT_TRUE(CScriptVariableCell::StructToValues(Context(), structure, at, values));
@@ -145,12 +145,12 @@ TEST_F(VariableCellTest, ElementsAndMembersAreAddressedByCells)
     float last = 0.0f;
     EXPECT_TRUE(values[0].GetInt(&first));
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(values[1].GetAddress(), MakeScriptAddress(0, kStruct + 2));
+    EXPECT_EQ(values[1].GetAddress(), MakeScriptAddress(0, kCellStruct + 2));
     EXPECT_TRUE(values[2].GetFloat(&last));
     EXPECT_EQ(last, 2.5f);
     qmgl::CScriptVariable members[3];
     ASSERT_TRUE(CScriptVariableCell::StructToVariables(Context(), structure, at, members));
-    EXPECT_EQ(members[2].GetAddress(), MakeScriptAddress(0, kStruct + 5));
+    EXPECT_EQ(members[2].GetAddress(), MakeScriptAddress(0, kCellStruct + 5));
     S_SCRIPT_CELL member{};
     EXPECT_TRUE(CScriptVariableCell::Member(Context(), structure, at, 4, &member, &address));
     EXPECT_EQ(member.type, 3);
@@ -167,16 +167,16 @@ TEST_F(VariableCellTest, AStructureAssignmentCopiesUpToTheShorterSide)
 
     // A structure of two integers into the first two members of a longer
     // one: the integer takes 100, the array member refuses the integer 200.
-    S_SCRIPT_CELL destination = Cell(kStruct);
+    S_SCRIPT_CELL destination = Cell(kCellStruct);
     const S_SCRIPT_STORE_RECORD fromSmall{S_SCRIPT_CELL{MakeScriptAddress(0, kSmall), qmgl::kScriptTagAddress, 0},
-                                          Context(), MakeScriptAddress(0, kStruct), 0};
+                                          Context(), MakeScriptAddress(0, kCellStruct), 0};
     EXPECT_FALSE(CScriptVariableCell::Store(&destination, fromSmall));
-    EXPECT_EQ(Cell(kStruct + 1).value, 100u);  // the member before the failure keeps its value
+    EXPECT_EQ(Cell(kCellStruct + 1).value, 100u);  // the member before the failure keeps its value
 
     // Two members into a structure with the same first two: both copied.
     S_SCRIPT_CELL small = Cell(kSmall);
     ASSERT_TRUE(Store(kSmall + 1, S_SCRIPT_CELL{1, qmgl::kScriptTagInteger, 0}));
-    const S_SCRIPT_STORE_RECORD fromBig{S_SCRIPT_CELL{MakeScriptAddress(0, kStruct), qmgl::kScriptTagAddress, 0},
+    const S_SCRIPT_STORE_RECORD fromBig{S_SCRIPT_CELL{MakeScriptAddress(0, kCellStruct), qmgl::kScriptTagAddress, 0},
                                         Context(), MakeScriptAddress(0, kSmall), 0};
     // The source's second member is an array: it cannot go into an integer.
     EXPECT_FALSE(CScriptVariableCell::Store(&small, fromBig));
@@ -200,7 +200,7 @@ TEST_F(VariableCellTest, ReferenceChainsEndWithinTheLimit)
     EXPECT_FALSE(CScriptVariableCell::Follow(Context(), Cell(fromSixtyFive), MakeScriptAddress(0, fromSixtyFive), &last, &at));
     // A relative reference resolves in its own space.
     ASSERT_TRUE(CScriptVariableCell::Follow(Context(), Cell(kRelative), MakeScriptAddress(0, kRelative), &last, &at));
-    EXPECT_EQ(at, MakeScriptAddress(0, kArray));
+    EXPECT_EQ(at, MakeScriptAddress(0, kCellArray));
     // Space 1 without a parent and linked spaces do not resolve.
     EXPECT_FALSE(CScriptVariableCell::Follow(Context(), S_SCRIPT_CELL{MakeScriptAddress(1, 0), 15, 0}, 0, &last, &at));
     EXPECT_FALSE(CScriptVariableCell::Follow(Context(), S_SCRIPT_CELL{MakeScriptAddress(2, 0), 15, 0}, 0, &last, &at));
@@ -214,7 +214,7 @@ TEST_F(VariableCellTest, StackCellsBecomeValueRecords)
     // The address of a relative reference gives the address it names.
     ASSERT_TRUE(CScriptVariableCell::StackCellToValue(
         Context(), S_SCRIPT_CELL{MakeScriptAddress(0, kRelative), qmgl::kScriptTagAddress, 0}, &value));
-    EXPECT_EQ(value.GetAddress(), MakeScriptAddress(0, kArray));
+    EXPECT_EQ(value.GetAddress(), MakeScriptAddress(0, kCellArray));
     // The address of an integer gives its value.
     ASSERT_TRUE(CScriptVariableCell::StackCellToValue(
         Context(), S_SCRIPT_CELL{MakeScriptAddress(0, kInt), qmgl::kScriptTagAddress, 0}, &value));
@@ -265,13 +265,13 @@ TEST_F(VariableCellTest, ValueRecordsAndVariableHandlesCheckKinds)
     EXPECT_EQ(number, 5);
     EXPECT_TRUE(integer.SetInt(6));
     EXPECT_EQ(Cell(kInt).value, 6u);
-    const qmgl::CScriptVariable structure(MakeScriptAddress(0, kStruct), Context());
+    const qmgl::CScriptVariable structure(MakeScriptAddress(0, kCellStruct), Context());
     qmgl::CScriptArray array;
     qmgl::CScriptStruct asStruct;
     EXPECT_FALSE(structure.AsArray(&array));
     ASSERT_TRUE(structure.AsStruct(&asStruct));
     EXPECT_EQ(asStruct.GetMemberCount(), 3);
-    const qmgl::CScriptVariable arrayVariable(MakeScriptAddress(0, kArray), Context());
+    const qmgl::CScriptVariable arrayVariable(MakeScriptAddress(0, kCellArray), Context());
     ASSERT_TRUE(arrayVariable.AsArray(&array));
     EXPECT_EQ(array.GetLength(), 2);
     qmgl::CScriptVariable element;
@@ -284,7 +284,7 @@ TEST_F(VariableCellTest, ValueRecordsAndVariableHandlesCheckKinds)
     EXPECT_FALSE(qmgl::CScriptVariable(MakeScriptAddress(0, 0x7000), Context()).GetInt(&number));
     // A value's address becomes a handle on the context.
     qmgl::CScriptValue address;
-    const uint32_t at = MakeScriptAddress(0, kArray);
+    const uint32_t at = MakeScriptAddress(0, kCellArray);
     address.SetAddress(&at);
     qmgl::CScriptVariable fromValue;
     ASSERT_TRUE(address.GetVariable(&fromValue, rig.context));
@@ -295,7 +295,7 @@ TEST_F(VariableCellTest, ValueRecordsAndVariableHandlesCheckKinds)
     ASSERT_TRUE(CScriptVariableCell::VariableToHandle(Context(), S_SCRIPT_CELL{11, 1, 0}, MakeScriptAddress(0, kInt), &made));
     EXPECT_EQ(Cell(kInt).value, 11u);
     EXPECT_FALSE(CScriptVariableCell::VariableToHandle(Context(), S_SCRIPT_CELL{11, 1, 0}, MakeScriptAddress(0, kFloat), &made));
-    EXPECT_TRUE(CScriptVariableCell::VariableToHandle(Context(), Cell(kArray), MakeScriptAddress(0, kArray), &made));
+    EXPECT_TRUE(CScriptVariableCell::VariableToHandle(Context(), Cell(kCellArray), MakeScriptAddress(0, kCellArray), &made));
     EXPECT_FALSE(CScriptVariableCell::VariableToHandle(Context(), Cell(kSlot), MakeScriptAddress(0, kSlot), &made));
 }
 

@@ -52,14 +52,14 @@ struct FogRig {
     }
 };
 
-SFogBlock Block(int32_t kind, float start, float end)
+SFogBlock RenderContextFogBlock(int32_t kind, float start, float end)
 {
     SFogBlock b{};
     b.SetDistance(kind, start, end, Vector4{0.25f, 0.5f, 0.75f, 1.0f});
     return b;
 }
 
-void ExpectVector(const Vector4& v, const Vector4& e, float tolerance)
+void RenderContextFogExpectVector(const Vector4& v, const Vector4& e, float tolerance)
 {
     EXPECT_NEAR(v.x, e.x, tolerance);
     EXPECT_NEAR(v.y, e.y, tolerance);
@@ -96,45 +96,45 @@ TEST(RenderContextFog, CoefficientsPerModeAndVariant)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FogRig rig;
-        SFogBlock b = Block(c.kind, c.start, c.end);
+        SFogBlock b = RenderContextFogBlock(c.kind, c.start, c.end);
         b.p6 = c.density;
         rig.Set(c.mode, c.variant, b, c.enabled);
-        ExpectVector(rig.Fog(), c.expected, 1e-6f);
+        RenderContextFogExpectVector(rig.Fog(), c.expected, 1e-6f);
     }
 
     FogRig rig;
-    SFogBlock b = Block(1, 50, 50);
+    SFogBlock b = RenderContextFogBlock(1, 50, 50);
     rig.Set(1, 0, b);
     EXPECT_EQ(rig.Fog().x, -FLT_MAX) << "an empty span gives the largest float";
 
     // Mode 7: a zero density is raised so that 1 / x stays finite.
-    b = Block(7, 10, 20);
+    b = RenderContextFogBlock(7, 10, 20);
     b.p6 = 0.0f;
     b.p7 = 0.5f;
     b.p3 = 3.0f;
     rig.Set(7, 0, b);
-    ExpectVector(rig.Fog(), {1.1920929e-05f, 83886.08f, 0.5f, 3.0f}, 0.01f);
+    RenderContextFogExpectVector(rig.Fog(), {1.1920929e-05f, 83886.08f, 0.5f, 3.0f}, 0.01f);
     EXPECT_EQ(rig.context->m_lightsChanged, 1) << "an active scattering mode asks for new rows";
 }
 
 TEST(RenderContextFog, ColourAndThreePointParameters)
 {
     FogRig rig;
-    SFogBlock b = Block(6, 10, 100);
+    SFogBlock b = RenderContextFogBlock(6, 10, 100);
     b.p6 = 5.0f;  // middle before start
     b.p7 = 1.5f;
     b.v3 = Vector4{0.125f, 0.25f, 0.5f, 0.5f};
     rig.Set(6, 0, b);
-    ExpectVector(rig.Fog(), {5.0f, 100.0f, 0, 0}, 0.0f);
-    ExpectVector(rig.Value(rig.Selectable(), kFogParam1For3PL), {FLT_MAX, -1.0f / 95.0f, 1.0f, 0.0f}, 1e-7f);
-    ExpectVector(rig.Value(rig.Selectable(), kFogParam2For3PL), {0.125f, 0.25f, 0.25f, 0.5f}, 0.0f);
-    ExpectVector(rig.Value(rig.Light(), kFogColour), b.colour, 0.0f);
+    RenderContextFogExpectVector(rig.Fog(), {5.0f, 100.0f, 0, 0}, 0.0f);
+    RenderContextFogExpectVector(rig.Value(rig.Selectable(), kFogParam1For3PL), {FLT_MAX, -1.0f / 95.0f, 1.0f, 0.0f}, 1e-7f);
+    RenderContextFogExpectVector(rig.Value(rig.Selectable(), kFogParam2For3PL), {0.125f, 0.25f, 0.25f, 0.5f}, 0.0f);
+    RenderContextFogExpectVector(rig.Value(rig.Light(), kFogColour), b.colour, 0.0f);
 
     // Active mode 4 leaves "cFog" alone.
-    SFogBlock other = Block(4, 0, 10);
+    SFogBlock other = RenderContextFogBlock(4, 0, 10);
     other.colour = Vector4{9, 9, 9, 9};
     rig.Set(4, 0, other);
-    ExpectVector(rig.Value(rig.Light(), kFogColour), b.colour, 0.0f);
+    RenderContextFogExpectVector(rig.Value(rig.Light(), kFogColour), b.colour, 0.0f);
 }
 
 TEST(RenderContextFog, RepeatedEqualFogMarksNothing)
@@ -142,7 +142,7 @@ TEST(RenderContextFog, RepeatedEqualFogMarksNothing)
     for (int32_t mode : {1, 2, 3, 5, 6}) {
         SCOPED_TRACE(mode);
         FogRig rig;
-        SFogBlock b = Block(mode == 5 ? 2 : mode, 10, 200);
+        SFogBlock b = RenderContextFogBlock(mode == 5 ? 2 : mode, 10, 200);
         b.p6 = 50.0f;
         b.p7 = 0.5f;
         rig.Set(mode, 0, b);
@@ -156,7 +156,7 @@ TEST(RenderContextFog, RepeatedEqualFogMarksNothing)
     for (int32_t mode : {4, 7}) {
         SCOPED_TRACE(mode);
         FogRig rig;
-        SFogBlock b = Block(mode, 10, 200);
+        SFogBlock b = RenderContextFogBlock(mode, 10, 200);
         rig.Set(mode, 0, b, false);
         rig.Selectable().m_dirtyMask = 0;
         rig.context->m_lightsChanged = 1;
@@ -212,7 +212,7 @@ ExpectedRows Scattering(int mode, const SFogBlock& b, const double light[3], con
 
 TEST(RenderContextFog, ScatteringRowsFollowTheLights)
 {
-    SFogBlock b = Block(7, 10, 5000);
+    SFogBlock b = RenderContextFogBlock(7, 10, 5000);
     const float rayleigh[3] = {0.0058f, 0.0135f, 0.0331f};
     const float mie[3] = {0.004f, 0.004f, 0.004f};
     for (int i = 0; i < 3; ++i) {
@@ -264,8 +264,8 @@ TEST(RenderContextFog, ScatteringRowsFollowTheLights)
     rig.context->SetView(&view);
     rig.context->ApplyParameters();
     const Vector4* scat = rig.context->Storage().scat;
-    ExpectVector(scat[2], {0, 0, 0, -2 * 0.76f}, 0.0f);
-    ExpectVector(scat[3], {0, 0, 0, 1 + 0.76f * 0.76f}, 1e-6f);
+    RenderContextFogExpectVector(scat[2], {0, 0, 0, -2 * 0.76f}, 0.0f);
+    RenderContextFogExpectVector(scat[3], {0, 0, 0, 1 + 0.76f * 0.76f}, 1e-6f);
     // Another fog mode leaves the flag raised.
     rig.context->m_fogMode = 1;
     rig.context->m_lightsChanged = 1;

@@ -53,7 +53,7 @@ ShaderCollectionSpec ThreeShaders(uint32_t mapperType)
     return spec;
 }
 
-CDrawContext* Load(ShaderRig& rig, const std::vector<uint8_t>& bytes, std::vector<CShaderParameterSet*> sets = {},
+CDrawContext* ShaderCollectionLoad(ShaderRig& rig, const std::vector<uint8_t>& bytes, std::vector<CShaderParameterSet*> sets = {},
                    uint64_t* position = nullptr)
 {
     CByteArrayInputStream stream;
@@ -69,7 +69,7 @@ TEST(ShaderCollection, FillsNamedSlotsSharingOneShadowMapper)
 {
     ShaderRig rig;
     const int32_t before = rig.allocator.LiveCount();
-    CDrawContext* context = Load(rig, testsupport::WriteShaderCollection(ThreeShaders(1)));
+    CDrawContext* context = ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(ThreeShaders(1)));
     ASSERT_NE(context, nullptr);
     struct Slot {
         int32_t slot;
@@ -155,11 +155,11 @@ TEST(ShaderCollection, FailsWholeWithoutLeaking)
     tooMany.count = 4;
     cases.push_back({"more entries than the stream holds", tooMany});
     for (const Case& c : cases) {
-        EXPECT_EQ(Load(rig, testsupport::WriteShaderCollection(c.spec)), nullptr) << c.name;
+        EXPECT_EQ(ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(c.spec)), nullptr) << c.name;
         EXPECT_EQ(rig.allocator.LiveCount(), before) << c.name;
     }
     std::vector<CShaderParameterSet*> nine(9, nullptr);
-    EXPECT_EQ(Load(rig, testsupport::WriteShaderCollection(ThreeShaders(1)), nine), nullptr) << "more than eight sets";
+    EXPECT_EQ(ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(ThreeShaders(1)), nine), nullptr) << "more than eight sets";
 
     // Every cut through the header and the records fails.
     const ShaderCollectionSpec whole = ThreeShaders(1);
@@ -167,7 +167,7 @@ TEST(ShaderCollection, FailsWholeWithoutLeaking)
     const size_t firstFile = testsupport::ShaderCollectionFileOffset(whole, 0);
     for (size_t size = 0; size < firstFile; ++size) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
-        EXPECT_EQ(Load(rig, cut), nullptr) << size << " bytes";
+        EXPECT_EQ(ShaderCollectionLoad(rig, cut), nullptr) << size << " bytes";
     }
     EXPECT_EQ(rig.allocator.LiveCount(), before);
 }
@@ -178,12 +178,12 @@ TEST(ShaderCollection, AnUnknownClassStopsAtItsShaderFile)
     ShaderCollectionSpec spec = ThreeShaders(1);
     spec.entries[1].name = "NOSUCH-1";
     uint64_t position = 0;
-    EXPECT_EQ(Load(rig, testsupport::WriteShaderCollection(spec), {}, &position), nullptr);
+    EXPECT_EQ(ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(spec), {}, &position), nullptr);
     EXPECT_EQ(position, testsupport::ShaderCollectionFileOffset(spec, 1)) << "its shader file stays unread";
 
     ShaderCollectionSpec empty;
     empty.mapperType = 1;
-    CDrawContext* context = Load(rig, testsupport::WriteShaderCollection(empty));
+    CDrawContext* context = ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(empty));
     ASSERT_NE(context, nullptr) << "no entries: an empty draw context";
     EXPECT_NE(context->GetShadowMapper(), nullptr) << "with the mapper of its type";
     for (int32_t slot = 0; slot < kDrawContextSlots; ++slot)
@@ -226,7 +226,7 @@ TEST(ShaderCollection, EachClassGetsItsSetList)
     ShaderCollectionSpec spec;
     spec.flags = 1;
     spec.entries = {{0, "CWATER", true, AnyShaderFile()}};
-    CDrawContext* context = Load(rig, testsupport::WriteShaderCollection(spec), {water1, wind, water2});
+    CDrawContext* context = ShaderCollectionLoad(rig, testsupport::WriteShaderCollection(spec), {water1, wind, water2});
     ASSERT_NE(context, nullptr);
     auto* water = dynamic_cast<CCalmWaterShader*>(context->GetShader(0));
     ASSERT_NE(water, nullptr);

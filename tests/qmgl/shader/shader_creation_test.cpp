@@ -39,7 +39,7 @@ constexpr uint64_t Align(uint64_t n)
 }
 
 // The minimal file with a state block of five words, content version "0002".
-testsupport::ShaderFileSpec BlockSpec(std::vector<testsupport::ShaderFileAccessory> accessories = {})
+testsupport::ShaderFileSpec ShaderCreationBlockSpec(std::vector<testsupport::ShaderFileAccessory> accessories = {})
 {
     testsupport::ShaderFileSpec spec = MinimalSpec(std::move(accessories));
     spec.contentVersion = 0x30303032;
@@ -61,7 +61,7 @@ TEST(ShaderCreation, OneBlockHoldsTheShaderAndEverythingItOwns)
     accessorytest::Log log;
     CShaderAccessoryRegistryScope scope;
     ShaderRig rig;
-    ASSERT_NE(rig.Load(BlockSpec()), nullptr);
+    ASSERT_NE(rig.Load(ShaderCreationBlockSpec()), nullptr);
     const int32_t before = rig.allocator.LiveCount();
     const uint64_t arrays = Align(8 * 2);  // one vertex and one pixel program
     const uint64_t blocks = Align(2 * 20);
@@ -87,7 +87,7 @@ TEST(ShaderCreation, OneBlockHoldsTheShaderAndEverythingItOwns)
     // One accessory of 96 bytes with one parameter: the decorator, the
     // accessory right behind it, and room for a one-parameter set.
     accessorytest::LoggingCreator creator("Acc", &log, {true, true, 96, 1, nullptr});
-    ASSERT_NE(rig.Load(BlockSpec({Entry("Acc")})), nullptr);
+    ASSERT_NE(rig.Load(ShaderCreationBlockSpec({Entry("Acc")})), nullptr);
     auto* decorated = CreateShaderObject<CStandardShader>(rig.Device(), HandOver(rig), 0, nullptr, &rig.allocator,
                                                           false, false, rig.context);
     ASSERT_NE(decorated, nullptr);
@@ -142,7 +142,7 @@ TEST(ShaderCreation, EveryFailureGivesBackTheFileAndTheBlock)
         {"program creation", {}, [&] { rig.allocator.FailAfter(1, 1); }, standard(0, nullptr, true)},
     };
     for (Case& c : cases) {
-        ASSERT_NE(rig.Load(BlockSpec(c.accessories)), nullptr) << c.name;
+        ASSERT_NE(rig.Load(ShaderCreationBlockSpec(c.accessories)), nullptr) << c.name;
         const int32_t references = rig.file->GetReferenceCount();
         const int32_t live = rig.allocator.LiveCount();
         c.arrange();
@@ -167,7 +167,7 @@ TEST(ShaderCreation, EveryFailureGivesBackTheFileAndTheBlock)
 TEST(ShaderClassTable, EveryHashCreatesItsClass)
 {
     ShaderRig rig;
-    ASSERT_NE(rig.Load(BlockSpec()), nullptr);
+    ASSERT_NE(rig.Load(ShaderCreationBlockSpec()), nullptr);
     uint32_t count = 0;
     const S_SHADER_CLASS* table = GetShaderClassTable(&count);
     uint32_t hashes = 0;
@@ -233,7 +233,7 @@ TEST(ShaderClassTable, EveryHashCreatesItsClass)
             kind = std::strcmp(k.className, row.name) == 0 ? &k : kind;
         ASSERT_NE(kind, nullptr) << row.name;
         // Each creation gives the file's program data back: every row loads its own.
-        ASSERT_NE(rig.Load(BlockSpec()), nullptr);
+        ASSERT_NE(rig.Load(ShaderCreationBlockSpec()), nullptr);
         CShader* shader = row.create(rig.Device(), HandOver(rig), row.setList == kSetListWind ? 1 : 0, &windSet,
                                      &rig.allocator);
         ASSERT_NE(shader, nullptr) << row.name;
@@ -249,13 +249,13 @@ TEST(ShaderClassTable, EveryHashCreatesItsClass)
 TEST(ShaderCreation, ShadowShaderTakesTheMapperBehindTheCallersSets)
 {
     ShaderRig rig;
-    ASSERT_NE(rig.Load(BlockSpec()), nullptr);
+    ASSERT_NE(rig.Load(ShaderCreationBlockSpec()), nullptr);
     auto* wind = CreateShaderObject<CWindShader>(rig.Device(), HandOver(rig), 0, nullptr, &rig.allocator, false, false,
                                                  rig.context);
     ASSERT_NE(wind, nullptr);
     CLSPShadowMapper* mapper = CLSPShadowMapper::Create(&rig.allocator);
     ASSERT_NE(mapper, nullptr);
-    const std::vector<uint8_t> bytes = testsupport::WriteShaderFile(BlockSpec(), testsupport::ShaderFileLayout::G2S0003);
+    const std::vector<uint8_t> bytes = testsupport::WriteShaderFile(ShaderCreationBlockSpec(), testsupport::ShaderFileLayout::G2S0003);
     CShaderParameterSet* windSet = wind->GetWindSet();
     CShaderParameterSet* three[3] = {windSet, windSet, windSet};
     struct Case {

@@ -24,9 +24,9 @@ using testsupport::ShaderKind;
 constexpr uint8_t V = 1, P = 2;
 const S_SHADER_PARAMETER_DESC kOwn[] = {
     {"ownA", V, kParameterFloat4, 0}, {"ownB", V | P, kParameterFloat4, 0}, {"ownC", P, kParameterFloat4, 0}};
-const S_SHADER_PARAMETER_TABLE kOwnTable = {nullptr, 0, 3, kOwn};
+const S_SHADER_PARAMETER_TABLE kShaderDrawingOwnTable = {nullptr, 0, 3, kOwn};
 
-int Count(const std::vector<DecodedCommand>& commands, uint32_t first, uint32_t last)
+int ShaderDrawingCount(const std::vector<DecodedCommand>& commands, uint32_t first, uint32_t last)
 {
     return static_cast<int>(std::count_if(commands.begin(), commands.end(), [&](const DecodedCommand& c) {
         return c.opcode >= first && c.opcode <= last;
@@ -67,25 +67,25 @@ TEST(ShaderDrawing, AnIdenticalSecondDrawRecordsNothing)
 {
     ShaderRig rig;
     ASSERT_NE(rig.Load(TwoPassSpec()), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     TextureSetRig textures(rig.Device(), 2);
     const S_TEXTURE_SET_DESC desc = shadertest::StageTextures(1);
     rig.recorded.Take();
 
     Draw(*shader, desc, textures.set);
     const std::vector<DecodedCommand> first = rig.recorded.Take();
-    EXPECT_EQ(Count(first, DL_SET_VERTEX_SHADER, DL_SET_VERTEX_SHADER), 1);
-    EXPECT_EQ(Count(first, DL_SET_PIXEL_SHADER, DL_SET_PIXEL_SHADER), 1);
-    EXPECT_EQ(Count(first, DL_SET_GEOMETRY_SHADER, DL_SET_COMPUTE_SHADER), 0) << "nothing bound, nothing unbound";
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_VERTEX_SHADER, DL_SET_VERTEX_SHADER), 1);
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_PIXEL_SHADER, DL_SET_PIXEL_SHADER), 1);
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_GEOMETRY_SHADER, DL_SET_COMPUTE_SHADER), 0) << "nothing bound, nothing unbound";
     const std::vector<DecodedCommand> textureCommands = testsupport::CommandsWithOpcode(first, DL_SET_TEXTURE);
     ASSERT_EQ(textureCommands.size(), 1u) << "only the layout's one stage";
     EXPECT_EQ(textureCommands[0].stage, static_cast<int32_t>(kStagePixel));
     EXPECT_EQ(textureCommands[0].slot, 0);
     // Every own parameter is dirty after binding, and each program takes the
     // ones it declares: A and B to the vertex stage, B and C to the pixel stage.
-    EXPECT_EQ(Count(first, DL_SET_CONSTANTS_VS, DL_SET_CONSTANTS_VS), 2);
-    EXPECT_EQ(Count(first, DL_SET_CONSTANTS_PS, DL_SET_CONSTANTS_PS), 2);
-    EXPECT_EQ(Count(first, DL_SET_CONSTANT_ARRAY_VS, DL_SET_CONSTANT_ARRAY_CS), 0);
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_CONSTANTS_VS, DL_SET_CONSTANTS_VS), 2);
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_CONSTANTS_PS, DL_SET_CONSTANTS_PS), 2);
+    EXPECT_EQ(ShaderDrawingCount(first, DL_SET_CONSTANT_ARRAY_VS, DL_SET_CONSTANT_ARRAY_CS), 0);
     EXPECT_EQ(testsupport::CommandsWithOpcode(first, DL_BEGIN_PASS_GROUP).size(), 0u);
 
     Draw(*shader, desc, textures.set);
@@ -121,16 +121,16 @@ TEST(ShaderDrawing, AShaderDrawsAfterAnotherOneWasDestroyed)
     ASSERT_NE(rig.Load(TwoPassSpec()), nullptr);
     TextureSetRig textures(rig.Device(), 2);
     const S_TEXTURE_SET_DESC desc = shadertest::StageTextures(1);
-    TestShader* first = rig.Make(&kOwnTable);
+    TestShader* first = rig.Make(&kShaderDrawingOwnTable);
     Draw(*first, desc, textures.set);
     first->ReleaseReference();
     rig.recorded.Take();
 
-    TestShader* second = rig.Make(&kOwnTable);
+    TestShader* second = rig.Make(&kShaderDrawingOwnTable);
     Draw(*second, desc, textures.set);
     const std::vector<DecodedCommand> drawn = rig.recorded.Take();
-    EXPECT_EQ(Count(drawn, DL_SET_VERTEX_SHADER, DL_SET_VERTEX_SHADER), 1);
-    EXPECT_EQ(Count(drawn, DL_SET_PIXEL_SHADER, DL_SET_PIXEL_SHADER), 1);
+    EXPECT_EQ(ShaderDrawingCount(drawn, DL_SET_VERTEX_SHADER, DL_SET_VERTEX_SHADER), 1);
+    EXPECT_EQ(ShaderDrawingCount(drawn, DL_SET_PIXEL_SHADER, DL_SET_PIXEL_SHADER), 1);
     second->ReleaseReference();
 }
 
@@ -145,7 +145,7 @@ TEST(ShaderDrawing, ComputePassesShareOnePassGroup)
     // Two passes with a compute program, then one without.
     spec.passes = {{0, -1, -1, -1, -1, -1, 0}, {0, -1, -1, -1, -1, -1, 0}, {0, -1}};
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     rig.recorded.Take();
     ASSERT_TRUE(shader->Begin());
     ASSERT_EQ(shader->BeginPasses(), 3);
@@ -188,7 +188,7 @@ TEST(ShaderPrograms, TableLayoutOwnSetAfterTheContextsEntries)
     spec.programs[0] = {ProgramDeclaring(ShaderKind::Vertex, {{"ownA", 0}, {"mW2P", 0}, {"ownB", 0}})};
     spec.passes = {{0, -1}};
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     ASSERT_TRUE(shader->CreatePrograms(false));
     const S_PROGRAM_BINDING_TABLE* table = shader->GetProgramTable(0, 0);
     ASSERT_NE(table, nullptr);
@@ -231,7 +231,7 @@ TEST(ShaderPrograms, AProgramThatFailsToCreateIsTriedAgainAtTheNextBinding)
     spec.programs[0] = {ProgramDeclaring(ShaderKind::Vertex, {{"ownA", 0}})};
     spec.passes = {{0, -1}};
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     rig.allocator.FailNext(1);  // the program's table
     EXPECT_FALSE(shader->Begin());
     EXPECT_EQ(shader->GetProgramTable(0, 0), nullptr);
@@ -262,7 +262,7 @@ TEST(ShaderOptions, MatchSlotsSelectAndStateBlockMissesAreCounted)
     // Dimension 0 slowest, then the state blocks: entry (render state, block).
     spec.passes = {{0, -1}, {0, -1}, {1, -1}, {1, -1}};
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     ASSERT_TRUE(shader->Begin());
     EXPECT_EQ(rig.context->GetProgram(0), shader->GetProgramTable(0, 0));
 
@@ -301,7 +301,7 @@ TEST(ShaderDrawing, SingleStageCommitsAndDiscardedChanges)
 {
     ShaderRig rig;
     ASSERT_NE(rig.Load(TwoPassSpec()), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderDrawingOwnTable);
     ASSERT_TRUE(shader->Begin());
     ASSERT_TRUE(shader->BeginPass(0));
     shader->ApplyParameters();

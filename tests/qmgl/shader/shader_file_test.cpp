@@ -35,7 +35,7 @@ using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 using testsupport::WriteShaderFile;
 
-std::vector<uint8_t> Program(ShaderKind kind, const char* constant)
+std::vector<uint8_t> ShaderFileProgram(ShaderKind kind, const char* constant)
 {
     ShaderContainerWriter writer(kind, 5, 0);
     devicetest::AddConstantBuffer(writer, "cb", 16, 0, {ShaderContainerWriter::Float4(constant, 0)});
@@ -61,11 +61,11 @@ ShaderFileSpec Logical(bool withExtraStages)
     spec.bindingLists = {{1, {{0, 1, 2, 3, "tex0"}, {4, 5, 6, 7, "tex1"}}}, {0, {{8, 9, 10, 11, "shadow"}}}};
     spec.accessories = {{0x1234, 2, {{0x55, 7}, {0x66, -1}}, "envmap"}};
     spec.dataBlock = {0xAA, 0xBB, 0xCC, 0xDD};
-    spec.programs[0] = {Program(ShaderKind::Vertex, "vA"), Program(ShaderKind::Vertex, "vB")};
-    spec.programs[1] = {Program(ShaderKind::Pixel, "pA")};
+    spec.programs[0] = {ShaderFileProgram(ShaderKind::Vertex, "vA"), ShaderFileProgram(ShaderKind::Vertex, "vB")};
+    spec.programs[1] = {ShaderFileProgram(ShaderKind::Pixel, "pA")};
     if (withExtraStages) {
-        spec.programs[2] = {Program(ShaderKind::Hull, "hA")};
-        spec.programs[4] = {Program(ShaderKind::Geometry, "gA")};
+        spec.programs[2] = {ShaderFileProgram(ShaderKind::Hull, "hA")};
+        spec.programs[4] = {ShaderFileProgram(ShaderKind::Geometry, "gA")};
         spec.passes[1].hull = 0;
         spec.passes[1].geometry = 0;
         spec.profiles[5] = 0;
@@ -76,12 +76,12 @@ ShaderFileSpec Logical(bool withExtraStages)
     return spec;
 }
 
-struct Loaded {
+struct ShaderFileLoaded {
     testsupport::RecordingAllocator allocator;
     CShaderFile* file = nullptr;
     std::vector<uint8_t> bytes;
 
-    ~Loaded()
+    ~ShaderFileLoaded()
     {
         if (file != nullptr)
             file->ReleaseReference();
@@ -104,7 +104,7 @@ TEST(ShaderFileLayouts, OlderLayoutsLoadToTheCurrentImage)
 {
     ShaderFileLayoutInfo info;
     const ShaderFileSpec spec = Logical(true);
-    Loaded reference;
+    ShaderFileLoaded reference;
     ASSERT_NE(reference.Load(WriteShaderFile(spec, ShaderFileLayout::G2S0003, &info)), nullptr);
     const std::vector<uint8_t> current = reference.Image();
     EXPECT_STREQ(reference.file->GetName(), "water_surface");
@@ -112,7 +112,7 @@ TEST(ShaderFileLayouts, OlderLayoutsLoadToTheCurrentImage)
 
     // "0002" differs only in the reserved bytes; "0001" also loses its compute indices.
     for (ShaderFileLayout layout : {ShaderFileLayout::G2S0002, ShaderFileLayout::G2S0001}) {
-        Loaded older;
+        ShaderFileLoaded older;
         ASSERT_NE(older.Load(WriteShaderFile(spec, layout)), nullptr);
         std::vector<uint8_t> expected = current;
         std::memset(expected.data() + 232, 0xFF, 20);
@@ -129,8 +129,8 @@ TEST(ShaderFileLayouts, LibraryFileGetsASixteenByteTableBehindTheBody)
 {
     const ShaderFileSpec spec = Logical(false);
     ShaderFileLayoutInfo info;
-    Loaded reference;
-    Loaded library;
+    ShaderFileLoaded reference;
+    ShaderFileLoaded library;
     ASSERT_NE(reference.Load(WriteShaderFile(spec, ShaderFileLayout::G2S0003, &info)), nullptr);
     ASSERT_NE(library.Load(WriteShaderFile(spec, ShaderFileLayout::Qshl0117)), nullptr);
     const std::vector<uint8_t> current = reference.Image();
@@ -169,7 +169,7 @@ TEST(ShaderFileLayouts, LibraryFileGetsASixteenByteTableBehindTheBody)
 
 TEST(ShaderFileLayouts, SharedBindingListIsShiftedOnce)
 {
-    Loaded loaded;
+    ShaderFileLoaded loaded;
     ASSERT_NE(loaded.Load(WriteShaderFile(Logical(true), ShaderFileLayout::G2S0001)), nullptr);
     const uint8_t* image = loaded.file->GetImage();
     const S_SHADER_PASS* passes = loaded.file->GetPassEntries();
@@ -271,12 +271,12 @@ TEST(ShaderFilePrograms, CreatedModeFailsWholeWhenOneProgramFails)
 }
 
 // A file system over a temporary folder mounted as "ROOT:".
-struct FileRig {
+struct ShaderFileFileRig {
     testsupport::TempDirectory temp;
     std::vector<uint8_t> block;
     CFileSystem* fs = nullptr;
 
-    FileRig()
+    ShaderFileFileRig()
     {
         S_FILE_SYSTEM_PARAM params;
         params.flags = kFileSystemHddThread;
@@ -292,7 +292,7 @@ struct FileRig {
             folder += '\\';
         EXPECT_EQ(fs->Mount(folder.c_str(), "ROOT:"), kFileOk);
     }
-    ~FileRig()
+    ~ShaderFileFileRig()
     {
         CFileSystem::Destroy(fs);
         host::os::ResetVirtualDrives();
@@ -309,7 +309,7 @@ struct FileRig {
 TEST(ShaderFilePrograms, FromFileModeReadsEachProgramIntoTheScratchBuffer)
 {
     devicetest::DeviceRig rig;
-    FileRig files;
+    ShaderFileFileRig files;
     testsupport::RecordingAllocator allocator;
     const ShaderFileSpec spec = Logical(true);
     CShaderFile* file =
@@ -325,7 +325,7 @@ TEST(ShaderFilePrograms, FromFileModeReadsEachProgramIntoTheScratchBuffer)
     computeOnly.programs[0].clear();
     computeOnly.programs[1].clear();
     computeOnly.profiles[5] = 0x0010003A;
-    computeOnly.programs[5] = {Program(ShaderKind::Compute, "cA")};
+    computeOnly.programs[5] = {ShaderFileProgram(ShaderKind::Compute, "cA")};
     file = LoadShaderFileFromHandle(files.Open("b.g2s", WriteShaderFile(computeOnly, ShaderFileLayout::G2S0003)),
                                     &allocator, &allocator, files.fs);
     ASSERT_NE(file, nullptr);
@@ -402,7 +402,7 @@ TEST(ShaderFileFailures, ForeignVersionsEmptyBodiesAndRefusedKinds)
     refused.parameterMask = 1ull << 35;
     ExpectRefused(WriteShaderFile(refused, ShaderFileLayout::G2S0003), "kind 1 with mask bit 35");
     refused.kind = 2;
-    Loaded accepted;
+    ShaderFileLoaded accepted;
     EXPECT_NE(accepted.Load(WriteShaderFile(refused, ShaderFileLayout::G2S0003)), nullptr) << "kind 2 loads";
 }
 
@@ -485,7 +485,7 @@ TEST(ShaderFileSeeds, WritesTheFuzzSeedsWhenAsked)
     };
     for (const auto& seed : seeds) {
         const std::vector<uint8_t> bytes = WriteShaderFile(*seed.spec, seed.layout);
-        Loaded check;
+        ShaderFileLoaded check;
         ASSERT_NE(check.Load(bytes), nullptr) << seed.name;
         std::ofstream out(std::string(folder) + "/" + seed.name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

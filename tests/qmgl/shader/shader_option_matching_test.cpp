@@ -10,7 +10,7 @@ namespace {
 using namespace qmgl;
 
 template <class Entry>
-const uint8_t* Table(const std::vector<Entry>& entries)
+const uint8_t* ShaderOptionMatchingTable(const std::vector<Entry>& entries)
 {
     return reinterpret_cast<const uint8_t*>(entries.data());
 }
@@ -62,13 +62,13 @@ TEST(ShaderOptionMatching, RenderStateChoosesCompatibleEntriesBySoftScore)
     bool exact = false;
     // Incompatible, compatible with soft 1, compatible with soft 0 (stops).
     const std::vector<S_RENDER_STATE_OPTION> entries = {State(0, 0), State(1, 2), State(0, 1), State(0, 1)};
-    EXPECT_EQ(MatchRenderState(Table(entries), 4, key, &exact), 2);
+    EXPECT_EQ(MatchRenderState(ShaderOptionMatchingTable(entries), 4, key, &exact), 2);
     EXPECT_TRUE(exact);
     // Without a compatible entry the smallest hard score wins, not exact.
     const std::vector<S_RENDER_STATE_OPTION> far = {State(0, 3), State(0, 0), State(0, 2)};
-    EXPECT_EQ(MatchRenderState(Table(far), 3, key, &exact), 2);
+    EXPECT_EQ(MatchRenderState(ShaderOptionMatchingTable(far), 3, key, &exact), 2);
     EXPECT_FALSE(exact);
-    EXPECT_EQ(MatchRenderState(Table(far), 0, key, &exact), -1);
+    EXPECT_EQ(MatchRenderState(ShaderOptionMatchingTable(far), 0, key, &exact), -1);
 
     // Shadow rule of bit 8: a richer entry for a jitter key lowers the hard
     // score below 0 and still replaces a compatible entry.
@@ -81,7 +81,7 @@ TEST(ShaderOptionMatching, RenderStateChoosesCompatibleEntriesBySoftScore)
     EXPECT_EQ(hard, 0);
     EXPECT_EQ(soft, 2) << "the flag beyond the key's and the shadow difference";
     const std::vector<S_RENDER_STATE_OPTION> shadows = {State(0x100, 1, 5), State(0x100, 1, 8)};
-    EXPECT_EQ(MatchRenderState(Table(shadows), 2, jitterKey, &exact), 1);
+    EXPECT_EQ(MatchRenderState(ShaderOptionMatchingTable(shadows), 2, jitterKey, &exact), 1);
     EXPECT_TRUE(exact);
 }
 
@@ -89,17 +89,17 @@ TEST(ShaderOptionMatching, VariationOptionMaskAndSkinning)
 {
     bool exact = false;
     const std::vector<S_VARIATION_OPTION> variations = {{{3, 2, 4}, 0}, {{1, 2, 4}, 0}, {{2, 2, 3}, 0}, {{1, 2, 3}, 9}};
-    EXPECT_EQ(MatchVariation(Table(variations), 4, S_VARIATION_OPTION{{1, 2, 3}, 0}, &exact), 3);
+    EXPECT_EQ(MatchVariation(ShaderOptionMatchingTable(variations), 4, S_VARIATION_OPTION{{1, 2, 3}, 0}, &exact), 3);
     EXPECT_TRUE(exact) << "the fourth byte takes no part";
-    EXPECT_EQ(MatchVariation(Table(variations), 3, S_VARIATION_OPTION{{1, 2, 3}, 0}, &exact), 1)
+    EXPECT_EQ(MatchVariation(ShaderOptionMatchingTable(variations), 3, S_VARIATION_OPTION{{1, 2, 3}, 0}, &exact), 1)
         << "off by one in the last code: the smallest first-code difference wins";
     EXPECT_FALSE(exact);
     EXPECT_EQ(ScoreVariation({{-1, 0, 0}, 0}, {{1, 0, 0}, 0}), 2u << 16) << "codes are signed";
 
     const std::vector<uint32_t> masks = {0x10, 0x1};
-    EXPECT_EQ(MatchOptionMask(Table(masks), 2, 0x100001, &exact), 1) << "bits outside 0xF1FF1 take no part";
+    EXPECT_EQ(MatchOptionMask(ShaderOptionMatchingTable(masks), 2, 0x100001, &exact), 1) << "bits outside 0xF1FF1 take no part";
     EXPECT_TRUE(exact);
-    EXPECT_EQ(MatchOptionMask(Table(masks), 2, 0x11, &exact), 0);
+    EXPECT_EQ(MatchOptionMask(ShaderOptionMatchingTable(masks), 2, 0x11, &exact), 0);
     EXPECT_FALSE(exact);
 
     struct SkinCase {
@@ -136,7 +136,7 @@ TEST(ShaderOptionMatching, InputFormatForgivesAllowedGroups)
     EXPECT_TRUE(exact);
     EXPECT_EQ(ScoreInputFormat(entries[2], key, &exact), 0x80u);
     EXPECT_FALSE(exact);
-    EXPECT_EQ(MatchInputFormat(Table(entries), 3, key, &exact), 1);
+    EXPECT_EQ(MatchInputFormat(ShaderOptionMatchingTable(entries), 3, key, &exact), 1);
     EXPECT_TRUE(exact);
     // Key flags the entry lacks count in the upper half.
     EXPECT_EQ(ScoreInputFormat({0, 0x10}, {1, 0x10}, &exact), 4u << 16);
@@ -154,10 +154,10 @@ TEST(ShaderOptionMatching, TextureLayoutNearMatchesBelowSixteenAreAcceptable)
     EXPECT_EQ(ScoreTextureLayout(sixteen, key), 16u);
     bool exact = false;
     std::vector<S_TEXTURE_LAYOUT_OPTION> entries = {sixteen, fifteen};
-    EXPECT_EQ(MatchTextureLayout(Table(entries), 2, key, &exact), 1);
+    EXPECT_EQ(MatchTextureLayout(ShaderOptionMatchingTable(entries), 2, key, &exact), 1);
     EXPECT_TRUE(exact) << "15 is acceptable";
     entries = {sixteen};
-    EXPECT_EQ(MatchTextureLayout(Table(entries), 1, key, &exact), 0);
+    EXPECT_EQ(MatchTextureLayout(ShaderOptionMatchingTable(entries), 1, key, &exact), 0);
     EXPECT_FALSE(exact) << "16 is not";
 
     // Stage pairs beyond stage 0 count, stage 0's a value does not.

@@ -17,22 +17,22 @@ using testsupport::ShaderDefaultsEntry;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-constexpr uint8_t V = 1;
-const S_SHADER_PARAMETER_DESC kOwn[] = {
-    {"ownA", V, kParameterFloat4, 0}, {"ownInts", V, kParameterInt, 4}, {"ownMatrix", V, kParameterMatrix, 0}};
-const S_SHADER_PARAMETER_TABLE kOwnTable = {nullptr, 0, 3, kOwn};
+constexpr uint8_t ShaderParametersV = 1;
+const S_SHADER_PARAMETER_DESC kShaderParametersOwn[] = {
+    {"ownA", ShaderParametersV, kParameterFloat4, 0}, {"ownInts", ShaderParametersV, kParameterInt, 4}, {"ownMatrix", ShaderParametersV, kParameterMatrix, 0}};
+const S_SHADER_PARAMETER_TABLE kShaderParametersOwnTable = {nullptr, 0, 3, kShaderParametersOwn};
 const S_SHADER_PARAMETER_DESC kSmall[] = {
-    {"s0", V, kParameterFloat4, 0}, {"s1", V, kParameterFloat4, 0}, {"s2", V, kParameterFloat4, 0}};
+    {"s0", ShaderParametersV, kParameterFloat4, 0}, {"s1", ShaderParametersV, kParameterFloat4, 0}, {"s2", ShaderParametersV, kParameterFloat4, 0}};
 const S_SHADER_PARAMETER_DESC kWide[] = {
-    {"w0", V, kParameterFloat4, 0}, {"w1", V, kParameterFloat4, 0}, {"w2", V, kParameterFloat4, 0},
-    {"w3", V, kParameterFloat4, 0}, {"w4", V, kParameterFloat4, 0}, {"w5", V, kParameterFloat4, 0}};
+    {"w0", ShaderParametersV, kParameterFloat4, 0}, {"w1", ShaderParametersV, kParameterFloat4, 0}, {"w2", ShaderParametersV, kParameterFloat4, 0},
+    {"w3", ShaderParametersV, kParameterFloat4, 0}, {"w4", ShaderParametersV, kParameterFloat4, 0}, {"w5", ShaderParametersV, kParameterFloat4, 0}};
 const S_SHADER_PARAMETER_DESC kDeep[] = {
-    {"d0", V, kParameterFloat4, 0}, {"d1", V, kParameterFloat4, 0}, {"deep", V, kParameterFloat4, 0}};
+    {"d0", ShaderParametersV, kParameterFloat4, 0}, {"d1", ShaderParametersV, kParameterFloat4, 0}, {"deep", ShaderParametersV, kParameterFloat4, 0}};
 const S_SHADER_PARAMETER_TABLE kSmallTable = {nullptr, 0, 3, kSmall};
 const S_SHADER_PARAMETER_TABLE kWideTable = {nullptr, 0, 6, kWide};
 const S_SHADER_PARAMETER_TABLE kDeepTable = {nullptr, 0, 3, kDeep};
 
-ShaderDefaultsEntry Entry(uint32_t flags, uint32_t type, uint32_t count, const char* name,
+ShaderDefaultsEntry ShaderParametersEntry(uint32_t flags, uint32_t type, uint32_t count, const char* name,
                           std::vector<float> data, bool hasData = true)
 {
     ShaderDefaultsEntry entry;
@@ -69,7 +69,7 @@ TEST(ShaderParameters, HandlesOverTheSharedSets)
     CShaderParameterSet* wide = CShaderParameterSet::Create(&rig.allocator, &kWideTable, 0);
     CShaderParameterSet* wide2 = CShaderParameterSet::Create(&rig.allocator, &kWideTable, 0);
     CShaderParameterSet* deep = CShaderParameterSet::Create(&rig.allocator, &kDeepTable, 0);
-    TestShader* shader = rig.Make(&kOwnTable, {small, wide, wide2, deep});
+    TestShader* shader = rig.Make(&kShaderParametersOwnTable, {small, wide, wide2, deep});
     const float value[4] = {3, 0, 0, 0};
 
     // 0x8005: parameter 5 of shared set 1.
@@ -125,14 +125,14 @@ TEST(ShaderParameters, DefaultsBlock)
 {
     ShaderRig rig;
     ShaderFileSpec spec = PlainSpec();
-    ShaderDefaultsEntry vector = Entry(0, kParameterFloat4, 0, "ownA", {1.5f, 2, 3, 4});
-    ShaderDefaultsEntry ints = Entry(0, kParameterInt, 3, "ownInts", {2.7f, -1.5f, 7});
-    ShaderDefaultsEntry skipped = Entry(8, kParameterFloat4, 0, "ownA", {9, 9, 9, 9});
-    ShaderDefaultsEntry noData = Entry(0, kParameterFloat4, 0, "ownA", {}, false);
-    ShaderDefaultsEntry unknown = Entry(0, kParameterFloat4, 0, "nobody", {5, 5, 5, 5});
+    ShaderDefaultsEntry vector = ShaderParametersEntry(0, kParameterFloat4, 0, "ownA", {1.5f, 2, 3, 4});
+    ShaderDefaultsEntry ints = ShaderParametersEntry(0, kParameterInt, 3, "ownInts", {2.7f, -1.5f, 7});
+    ShaderDefaultsEntry skipped = ShaderParametersEntry(8, kParameterFloat4, 0, "ownA", {9, 9, 9, 9});
+    ShaderDefaultsEntry noData = ShaderParametersEntry(0, kParameterFloat4, 0, "ownA", {}, false);
+    ShaderDefaultsEntry unknown = ShaderParametersEntry(0, kParameterFloat4, 0, "nobody", {5, 5, 5, 5});
     spec.defaultsBlock = testsupport::WriteParameterDefaults(0x30303034, {vector, ints, skipped, noData, unknown});
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderParametersOwnTable);
     EXPECT_TRUE(shader->ApplyParameterDefaults());
     EXPECT_EQ(X(shader->GetOwnSet(), 0), 1.5f);
     int32_t words[3];
@@ -143,7 +143,7 @@ TEST(ShaderParameters, DefaultsBlock)
     // Version "0003": nothing is set.
     spec.defaultsBlock = testsupport::WriteParameterDefaults(0x30303033, {vector});
     ASSERT_NE(rig.Load(spec), nullptr);
-    shader = rig.Make(&kOwnTable);
+    shader = rig.Make(&kShaderParametersOwnTable);
     EXPECT_FALSE(shader->ApplyParameterDefaults());
     EXPECT_EQ(X(shader->GetOwnSet(), 0), 0.0f);
     shader->ReleaseReference();
@@ -151,12 +151,12 @@ TEST(ShaderParameters, DefaultsBlock)
     // Entries whose converted data exceed the 256-byte staging buffer are
     // refused; the others still apply.
     std::vector<float> many(17 * 4, 1.0f);
-    ShaderDefaultsEntry rows = Entry(0, kParameterFloat4, 17, "ownA", many);
-    ShaderDefaultsEntry matrices = Entry(0, kParameterMatrix, 5, "ownMatrix", std::vector<float>(5 * 16, 1.0f));
-    ShaderDefaultsEntry integers = Entry(0, kParameterInt, 65, "ownInts", std::vector<float>(65, 4.0f));
+    ShaderDefaultsEntry rows = ShaderParametersEntry(0, kParameterFloat4, 17, "ownA", many);
+    ShaderDefaultsEntry matrices = ShaderParametersEntry(0, kParameterMatrix, 5, "ownMatrix", std::vector<float>(5 * 16, 1.0f));
+    ShaderDefaultsEntry integers = ShaderParametersEntry(0, kParameterInt, 65, "ownInts", std::vector<float>(65, 4.0f));
     spec.defaultsBlock = testsupport::WriteParameterDefaults(0x30303035, {rows, matrices, integers, ints});
     ASSERT_NE(rig.Load(spec), nullptr);
-    shader = rig.Make(&kOwnTable);
+    shader = rig.Make(&kShaderParametersOwnTable);
     EXPECT_TRUE(shader->ApplyParameterDefaults());
     EXPECT_EQ(X(shader->GetOwnSet(), 0), 0.0f);
     std::memcpy(words, shader->GetOwnSet()->Records()[1].value, sizeof(words));
@@ -170,15 +170,15 @@ TEST(ShaderParameters, OptionStrings)
     ShaderFileSpec spec = PlainSpec();
     std::vector<ShaderDefaultsEntry> entries;
     for (const char* text : {"near;far;", "near;far", "single", ""}) {
-        ShaderDefaultsEntry entry = Entry(0, kParameterFloat4, 0, "ownA", {}, false);
+        ShaderDefaultsEntry entry = ShaderParametersEntry(0, kParameterFloat4, 0, "ownA", {}, false);
         entry.hasOptions = true;
         entry.options = text;
         entries.push_back(entry);
     }
-    entries.push_back(Entry(0, kParameterFloat4, 0, "ownA", {}, false));
+    entries.push_back(ShaderParametersEntry(0, kParameterFloat4, 0, "ownA", {}, false));
     spec.defaultsBlock = testsupport::WriteParameterDefaults(0x30303034, entries);
     ASSERT_NE(rig.Load(spec), nullptr);
-    TestShader* shader = rig.Make(&kOwnTable);
+    TestShader* shader = rig.Make(&kShaderParametersOwnTable);
     const int32_t counts[5] = {2, 2, 1, 1, 0};
     for (uint32_t n = 0; n < 5; ++n)
         EXPECT_EQ(shader->GetOptionCount(shader->GetDefaultsEntry(n)), counts[n]) << n;

@@ -19,8 +19,8 @@ using shadertest::TestShader;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-const S_SHADER_PARAMETER_DESC kOwnParameters[] = {{"ownA", 1, kParameterFloat4, 0}};
-const S_SHADER_PARAMETER_TABLE kOwnTable = {nullptr, 0, 1, kOwnParameters};
+const S_SHADER_PARAMETER_DESC kShaderOwnParameters[] = {{"ownA", 1, kParameterFloat4, 0}};
+const S_SHADER_PARAMETER_TABLE kShaderOwnTable = {nullptr, 0, 1, kShaderOwnParameters};
 
 // Programs of the stages whose code is non-zero, one pass naming them.
 ShaderFileSpec ProfileSpec(const uint32_t codes[6])
@@ -69,12 +69,12 @@ TEST(ShaderInitialize, ProfileCodesAndSharedSetCounts)
         ASSERT_NE(rig.Load(ProfileSpec(c.codes)), nullptr);
         std::vector<CShaderParameterSet*> shared;
         for (uint32_t n = 0; n < c.sharedSets; ++n)
-            shared.push_back(CShaderParameterSet::Create(&rig.allocator, &kOwnTable, 0));
+            shared.push_back(CShaderParameterSet::Create(&rig.allocator, &kShaderOwnTable, 0));
         const int32_t deviceCount = rig.Device()->GetReferenceCount();
         const int32_t contextCount = rig.context->GetReferenceCount();
         const int32_t fileCount = rig.file->GetReferenceCount();
         bool ok = false;
-        TestShader* shader = rig.Make(&kOwnTable, shared, &ok);
+        TestShader* shader = rig.Make(&kShaderOwnTable, shared, &ok);
         EXPECT_EQ(ok, c.accepted);
         shader->ReleaseReference();
         EXPECT_EQ(rig.Device()->GetReferenceCount(), deviceCount);
@@ -93,8 +93,8 @@ TEST(ShaderInitialize, DestroyGivesBackProgramsSetsAndTheContextsCurrentShader)
     const uint32_t codes[6] = {0x41, 0x10041, 0, 0, 0, 0};
     ASSERT_NE(rig.Load(ProfileSpec(codes)), nullptr);
     const int64_t baseline = rig.allocator.LiveCount();
-    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kOwnTable, 0);
-    TestShader* shader = rig.Make(&kOwnTable, {shared});
+    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kShaderOwnTable, 0);
+    TestShader* shader = rig.Make(&kShaderOwnTable, {shared});
     EXPECT_EQ(shared->m_referenceCount, 2);
     EXPECT_EQ(shader->GetRenderContext(), rig.context);
     ASSERT_TRUE(shader->CreatePrograms(false));

@@ -24,7 +24,7 @@ CSoundLayoutData* LoadBytes(const std::vector<uint8_t>& bytes, qmgl::IMemoryAllo
     return CSoundLayoutData::Load(&stream, allocator);
 }
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+void SoundLayoutDataPut32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -39,7 +39,7 @@ uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
 
 // Reads every byte that the accessors hand out, so that the sanitizer sees
 // any pointer past the block.
-uint32_t Touch(const CSoundLayoutData& data)
+uint32_t SoundLayoutDataTouch(const CSoundLayoutData& data)
 {
     uint32_t sum = 0;
     auto bytes = [&](const void* p, size_t n) {
@@ -219,8 +219,8 @@ TEST(SoundLayoutDataTest, FileHeadersAreRefusedBeforeAnyAllocation)
         {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"version", [](std::vector<uint8_t>& b) { b[7] = '1'; }},
         {"short header", [](std::vector<uint8_t>& b) { b.resize(63); }},
-        {"total below both headers", [](std::vector<uint8_t>& b) { Put32(b, 8, 64 + 127); }},
-        {"total below the file header", [](std::vector<uint8_t>& b) { Put32(b, 8, 10); }},
+        {"total below both headers", [](std::vector<uint8_t>& b) { SoundLayoutDataPut32(b, 8, 64 + 127); }},
+        {"total below the file header", [](std::vector<uint8_t>& b) { SoundLayoutDataPut32(b, 8, 10); }},
     };
     for (const Case& c : cases) {
         testsupport::RecordingAllocator allocator;
@@ -291,47 +291,47 @@ TEST(SoundLayoutDataTest, RecordsThatPointOutsideTheBodyRefuseTheWholeFile)
         std::function<void(std::vector<uint8_t>&)> spoil;
     };
     const Case cases[] = {
-        {"preset table past the end", [&](auto& b) { Put32(b, body + 40, bodySize - 40); }},
-        {"negative preset count", [&](auto& b) { Put32(b, body + 36, uint32_t(-1)); }},
-        {"ambient table past the end", [&](auto& b) { Put32(b, body + 56, 0x10000000); }},
-        {"extra block past the end", [&](auto& b) { Put32(b, body + 64, bodySize + 1); }},
-        {"source offset table past the end", [&](auto& b) { Put32(b, body + 72, 0x3FFFFFFF); }},
-        {"source key map past the end", [&](auto& b) { Put32(b, body + 84, bodySize - 8); }},
-        {"zone count negative", [&](auto& b) { Put32(b, body + 88, uint32_t(-2)); }},
-        {"listener options past the end", [&](auto& b) { Put32(b, body + 104, bodySize - 4); }},
+        {"preset table past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 40, bodySize - 40); }},
+        {"negative preset count", [&](auto& b) { SoundLayoutDataPut32(b, body + 36, uint32_t(-1)); }},
+        {"ambient table past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 56, 0x10000000); }},
+        {"extra block past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 64, bodySize + 1); }},
+        {"source offset table past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 72, 0x3FFFFFFF); }},
+        {"source key map past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 84, bodySize - 8); }},
+        {"zone count negative", [&](auto& b) { SoundLayoutDataPut32(b, body + 88, uint32_t(-2)); }},
+        {"listener options past the end", [&](auto& b) { SoundLayoutDataPut32(b, body + 104, bodySize - 4); }},
         {"stream channels past the end", [&](auto& b) {
-             Put32(b, body + Get32(b, body + 108) + 4, 0x7FFFFFFF);
+             SoundLayoutDataPut32(b, body + Get32(b, body + 108) + 4, 0x7FFFFFFF);
          }},
-        {"stream sources negative", [&](auto& b) { Put32(b, body + Get32(b, body + 108), uint32_t(-1)); }},
+        {"stream sources negative", [&](auto& b) { SoundLayoutDataPut32(b, body + Get32(b, body + 108), uint32_t(-1)); }},
         {"record offset past the end", [&](auto& b) {
-             Put32(b, body + Get32(b, body + 76), bodySize - 16);
+             SoundLayoutDataPut32(b, body + Get32(b, body + 76), bodySize - 16);
          }},
         {"record offset off the word grid", [&](auto& b) {
-             Put32(b, body + Get32(b, body + 76), places.sources[0] + 2);
+             SoundLayoutDataPut32(b, body + Get32(b, body + 76), places.sources[0] + 2);
          }},
-        {"line set point count past the end", [&](auto& b) { Put32(b, at(places.sources[1], 48), 0x01000000); }},
-        {"line set segment index", [&](auto& b) { Put32(b, at(places.sources[1], 64 + 3 * 16 + 4), 3); }},
-        {"slab vertex count negative", [&](auto& b) { Put32(b, at(places.sources[3], 48), uint32_t(-3)); }},
-        {"prism triangle index", [&](auto& b) { Put32(b, at(places.sources[4], 112 + 4 * 8 + 8), 4); }},
-        {"prism grid past the end", [&](auto& b) { Put32(b, at(places.sources[4], 100), 0x7FFF); }},
+        {"line set point count past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[1], 48), 0x01000000); }},
+        {"line set segment index", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[1], 64 + 3 * 16 + 4), 3); }},
+        {"slab vertex count negative", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[3], 48), uint32_t(-3)); }},
+        {"prism triangle index", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[4], 112 + 4 * 8 + 8), 4); }},
+        {"prism grid past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[4], 100), 0x7FFF); }},
         {"prism cell offset past the end", [&](auto& b) {
-             Put32(b, at(places.sources[4], 112 + 4 * 8 + 2 * 12), 0x7FFFFFF0);
+             SoundLayoutDataPut32(b, at(places.sources[4], 112 + 4 * 8 + 2 * 12), 0x7FFFFFF0);
          }},
         {"prism cell names a missing triangle", [&](auto& b) {
              const uint32_t cell = Get32(b, at(places.sources[4], 112 + 4 * 8 + 2 * 12));
-             Put32(b, at(places.sources[4], cell), 2);
+             SoundLayoutDataPut32(b, at(places.sources[4], cell), 2);
          }},
         {"prism cell list without its end", [&](auto& b) {
              // Every word from the cell on becomes a valid triangle index.
              const uint32_t cell = Get32(b, at(places.sources[4], 112 + 4 * 8 + 2 * 12));
              for (size_t p = at(places.sources[4], cell); p + 4 <= b.size(); p += 4)
-                 Put32(b, p, 0);
+                 SoundLayoutDataPut32(b, p, 0);
          }},
-        {"area channel entries past the end", [&](auto& b) { Put32(b, at(places.areas[0], 20), 0x00FFFFFF); }},
-        {"area channel count negative", [&](auto& b) { Put32(b, at(places.areas[0], 20), uint32_t(-1)); }},
-        {"source block past the end", [&](auto& b) { Put32(b, at(places.sources[1], 32), bodySize); }},
-        {"zone block past the end", [&](auto& b) { Put32(b, at(places.zones[0], 36), bodySize); }},
-        {"area block past the end", [&](auto& b) { Put32(b, at(places.areas[2], 28), bodySize); }},
+        {"area channel entries past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.areas[0], 20), 0x00FFFFFF); }},
+        {"area channel count negative", [&](auto& b) { SoundLayoutDataPut32(b, at(places.areas[0], 20), uint32_t(-1)); }},
+        {"source block past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.sources[1], 32), bodySize); }},
+        {"zone block past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.zones[0], 36), bodySize); }},
+        {"area block past the end", [&](auto& b) { SoundLayoutDataPut32(b, at(places.areas[2], 28), bodySize); }},
     };
     for (const Case& c : cases) {
         testsupport::RecordingAllocator allocator;
@@ -392,14 +392,14 @@ TEST(SoundLayoutDataTest, EveryTruncationAtAFieldBoundaryIsRefusedOrStaysInside)
     int accepted = 0;
     for (size_t length = 64; length <= good.size(); length += 4) {
         std::vector<uint8_t> bytes(good.begin(), good.begin() + ptrdiff_t(length));
-        Put32(bytes, 8, uint32_t(length));
+        SoundLayoutDataPut32(bytes, 8, uint32_t(length));
         if (length >= 64 + 12)
-            Put32(bytes, 64 + 8, uint32_t(length - 64));
+            SoundLayoutDataPut32(bytes, 64 + 8, uint32_t(length - 64));
         testsupport::RecordingAllocator allocator;
         CSoundLayoutData* data = LoadBytes(bytes, &allocator);
         if (data != nullptr) {
             ++accepted;
-            Touch(*data);
+            SoundLayoutDataTouch(*data);
             data->ReleaseReference();
         }
         EXPECT_EQ(allocator.LiveCount(), 0) << length;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<uint8_t> Seed(uint8_t reader, const char* magic, uint32_t total, uint32_t header)
+std::vector<uint8_t> SoundResourceCorpusSeed(uint8_t reader, const char* magic, uint32_t total, uint32_t header)
 {
     testsupport::ByteWriter w;
     w.U8(reader).Chars(magic).Chars("0000").U32(total);
@@ -40,10 +40,10 @@ TEST(SoundResourceCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::CheckOrWriteSeedCorpus(
         "sound_resource", {
-                              {"wave_bank_header", Seed(0, "_HBW", 44, 0)},
-                              {"wave_bank_data", Seed(1, "_DBW", 13, 0)},
-                              {"container_whole", Seed(2, "_L1G", 64, 28)},
-                              {"container_header", Seed(3, "_L1G", 64, 28)},
+                              {"wave_bank_header", SoundResourceCorpusSeed(0, "_HBW", 44, 0)},
+                              {"wave_bank_data", SoundResourceCorpusSeed(1, "_DBW", 13, 0)},
+                              {"container_whole", SoundResourceCorpusSeed(2, "_L1G", 64, 28)},
+                              {"container_header", SoundResourceCorpusSeed(3, "_L1G", 64, 28)},
                               {"voice_pool_bank", BankSeed()},
                           });
 }

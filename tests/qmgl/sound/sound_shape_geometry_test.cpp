@@ -19,9 +19,9 @@ using Math::Vector4;
 using testsupport::Float4;
 
 // A layout of sources, one per shape, loaded and prepared.
-class ShapeRig {
+class SoundShapeGeometryShapeRig {
 public:
-    explicit ShapeRig(const std::vector<testsupport::SoundShapeSpec>& shapes)
+    explicit SoundShapeGeometryShapeRig(const std::vector<testsupport::SoundShapeSpec>& shapes)
     {
         testsupport::SoundLayoutSpec spec;
         for (const auto& shape : shapes) {
@@ -34,7 +34,7 @@ public:
         stream.Open(m_bytes.data(), 0, m_bytes.size());
         m_data = qmgl::CSoundLayoutData::Load(&stream, &m_allocator);
     }
-    ~ShapeRig()
+    ~SoundShapeGeometryShapeRig()
     {
         if (m_data != nullptr)
             m_data->ReleaseReference();
@@ -60,7 +60,7 @@ Vector4 P(float x, float y, float z)
     return {x, y, z, 1.0f};
 }
 
-float Length(const Vector4& a, const Vector4& b)
+float SoundShapeGeometryLength(const Vector4& a, const Vector4& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -70,7 +70,7 @@ const std::vector<Float4> kSquare = {{-2, 0, -2, 1}, {2, 0, -2, 1}, {2, 0, 2, 1}
 TEST(SoundShapeGeometryTest, BoxInsideDistanceAndNearestOnAndOffItsFaces)
 {
     const float quarterTurn = 0.70710678f;
-    ShapeRig rig({testsupport::BoxShape({1, 2, 3, 1}, {2, 4, 6}),
+    SoundShapeGeometryShapeRig rig({testsupport::BoxShape({1, 2, 3, 1}, {2, 4, 6}),
                   testsupport::BoxShape({0, 0, 0, 1}, {2, 2, 4}, {0, quarterTurn, 0, quarterTurn})});
     ASSERT_TRUE(rig.Loaded());
     const ss::S_SOUND_SHAPE box = rig.Shape(0);
@@ -96,7 +96,7 @@ TEST(SoundShapeGeometryTest, BoxInsideDistanceAndNearestOnAndOffItsFaces)
         EXPECT_NEAR(ss::Distance(c.p, box), c.distance, 1e-5f) << c.name;
         Vector4 nearest{};
         ASSERT_TRUE(ss::NearestPoint(c.p, box, &nearest)) << c.name;
-        EXPECT_NEAR(Length(nearest, c.nearest), 0.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(SoundShapeGeometryLength(nearest, c.nearest), 0.0f, 1e-5f) << c.name;
         EXPECT_NEAR(ss::DistanceAndNearest(c.p, box, &nearest), c.distance, 1e-5f) << c.name;
     }
     // A quarter turn about y swaps the local x and z extents.
@@ -108,12 +108,12 @@ TEST(SoundShapeGeometryTest, BoxInsideDistanceAndNearestOnAndOffItsFaces)
     EXPECT_NEAR(ss::Distance(P(3, 0, 0), turned), 1.0f, 1e-5f);
     Vector4 nearest{};
     ASSERT_TRUE(ss::NearestPoint(P(3, 0, 0), turned, &nearest));
-    EXPECT_NEAR(Length(nearest, P(2, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(SoundShapeGeometryLength(nearest, P(2, 0, 0)), 0.0f, 1e-5f);
 }
 
 TEST(SoundShapeGeometryTest, RotationsCloseToNoneAreTreatedAsIdentity)
 {
-    ShapeRig rig({testsupport::BoxShape({0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0, 0.99999f}),
+    SoundShapeGeometryShapeRig rig({testsupport::BoxShape({0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0, 0.99999f}),
                   testsupport::BoxShape({0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0, 0.9999f}),
                   testsupport::BoxShape({0, 0, 0, 1}, {1, 1, 1}, {1e-5f, -1e-5f, 0, 0}),
                   testsupport::BoxShape({0, 0, 0, 1}, {1, 1, 1}, {2e-5f, 0, 0, 0})});
@@ -126,7 +126,7 @@ TEST(SoundShapeGeometryTest, RotationsCloseToNoneAreTreatedAsIdentity)
 
 TEST(SoundShapeGeometryTest, SlabThicknessBoundaryAndOutsideDistances)
 {
-    ShapeRig rig({testsupport::SlabShape(kSquare, 2)});
+    SoundShapeGeometryShapeRig rig({testsupport::SlabShape(kSquare, 2)});
     ASSERT_TRUE(rig.Loaded());
     const ss::S_SOUND_SHAPE slab = rig.Shape(0);
     ASSERT_TRUE(slab.valid);
@@ -152,7 +152,7 @@ TEST(SoundShapeGeometryTest, SlabThicknessBoundaryAndOutsideDistances)
         Vector4 nearest{};
         const float d = ss::DistanceAndNearest(c.p, slab, &nearest);
         EXPECT_NEAR(d, c.distance, 2e-5f) << c.name;
-        EXPECT_NEAR(Length(c.p, nearest), d, 1e-5f) << c.name;
+        EXPECT_NEAR(SoundShapeGeometryLength(c.p, nearest), d, 1e-5f) << c.name;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(SoundShapeGeometryTest, PrismHeightsTriangleEdgesAndTheDegenerateGrid)
     noWidth.size[0] = 0;
     auto noColumns = triangle;
     noColumns.columns = 0;
-    ShapeRig rig({triangle, noWidth, noColumns});
+    SoundShapeGeometryShapeRig rig({triangle, noWidth, noColumns});
     ASSERT_TRUE(rig.Loaded());
     const ss::S_SOUND_SHAPE prism = rig.Shape(0);
     ASSERT_TRUE(prism.valid);
@@ -181,7 +181,7 @@ TEST(SoundShapeGeometryTest, PrismHeightsTriangleEdgesAndTheDegenerateGrid)
     EXPECT_FLOAT_EQ(nearest.x, 11.0f);
     EXPECT_NEAR(ss::Distance(P(13, 1, 3), prism), std::sqrt(2.0f), 1e-5f);
     ASSERT_TRUE(ss::NearestPoint(P(13, 1, 3), prism, &nearest));
-    EXPECT_NEAR(Length(nearest, P(12, 1, 2)), 0.0f, 1e-5f);
+    EXPECT_NEAR(SoundShapeGeometryLength(nearest, P(12, 1, 2)), 0.0f, 1e-5f);
     // An empty extent or grid would divide by zero: such a prism is invalid.
     EXPECT_FALSE(rig.Shape(1).valid);
     EXPECT_FALSE(rig.Shape(2).valid);
@@ -206,7 +206,7 @@ TEST(SoundShapeGeometryTest, ThePrismGridAnswersLikeEveryTriangle)
         std::vector<std::array<int32_t, 3>> triangles;
         for (int32_t i = 1; i + 1 < n; ++i)
             triangles.push_back({0, i, i + 1});
-        ShapeRig rig({testsupport::PrismShape({0, 0, 0, 1}, {8, 1, 8}, footprint, triangles, 4, 3),
+        SoundShapeGeometryShapeRig rig({testsupport::PrismShape({0, 0, 0, 1}, {8, 1, 8}, footprint, triangles, 4, 3),
                       testsupport::PrismShape({0, 0, 0, 1}, {8, 1, 8}, footprint, triangles, 1, 1)});
         ASSERT_TRUE(rig.Loaded());
         const ss::S_SOUND_SHAPE grid = rig.Shape(0);
@@ -226,7 +226,7 @@ TEST(SoundShapeGeometryTest, ThePrismGridAnswersLikeEveryTriangle)
 TEST(SoundShapeGeometryTest, LineSetVirtualPositionsKeepTheSmallestDistance)
 {
     // Segments at distance 3 (x = 3) and 4 (z = 4) from the origin.
-    ShapeRig rig({testsupport::LineSetShape({{3, 0, -10, 1}, {3, 0, 10, 1}, {-10, 0, 4, 1}, {10, 0, 4, 1}},
+    SoundShapeGeometryShapeRig rig({testsupport::LineSetShape({{3, 0, -10, 1}, {3, 0, 10, 1}, {-10, 0, 4, 1}, {10, 0, 4, 1}},
                                             {{0, 1}, {2, 3}}),
                   testsupport::LineSetShape({{-2, 0, -10, 1}, {-2, 0, 10, 1}, {2, 0, -10, 1}, {2, 0, 10, 1}},
                                             {{0, 1}, {2, 3}}),
@@ -237,10 +237,10 @@ TEST(SoundShapeGeometryTest, LineSetVirtualPositionsKeepTheSmallestDistance)
     const ss::S_SOUND_SHAPE two = rig.Shape(0);
     Vector4 nearest{};
     EXPECT_NEAR(ss::DistanceAndNearest(origin, two, &nearest), 3.0f, 1e-6f);
-    EXPECT_NEAR(Length(nearest, P(3, 0, 0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(SoundShapeGeometryLength(nearest, P(3, 0, 0)), 0.0f, 1e-6f);
     Vector4 position{};
     ASSERT_TRUE(ss::VirtualPosition(origin, top, two, &position));
-    EXPECT_NEAR(Length(position, origin), 3.0f, 1e-5f);
+    EXPECT_NEAR(SoundShapeGeometryLength(position, origin), 3.0f, 1e-5f);
     EXPECT_GT(position.z, 0.1f) << "pulled towards the second segment";
     EXPECT_GT(position.x, position.z);
     EXPECT_FLOAT_EQ(position.w, 1.0f);
@@ -256,13 +256,13 @@ TEST(SoundShapeGeometryTest, LineSetVirtualPositionsKeepTheSmallestDistance)
 
 TEST(SoundShapeGeometryTest, SlabVirtualPositionFromOutsideLiesAtItsDistance)
 {
-    ShapeRig rig({testsupport::SlabShape(kSquare, 0)});
+    SoundShapeGeometryShapeRig rig({testsupport::SlabShape(kSquare, 0)});
     ASSERT_TRUE(rig.Loaded());
     Vector4 position{};
     ASSERT_TRUE(ss::VirtualPosition(P(5, 0, 0), {0, 1, 0, 0}, rig.Shape(0), &position));
-    EXPECT_NEAR(Length(position, P(5, 0, 0)), 3.0f, 1e-4f);
+    EXPECT_NEAR(SoundShapeGeometryLength(position, P(5, 0, 0)), 3.0f, 1e-4f);
     ASSERT_TRUE(ss::VirtualPosition(P(0, 2, 0), {0, 1, 0, 0}, rig.Shape(0), &position));
-    EXPECT_NEAR(Length(position, P(0, 0, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(SoundShapeGeometryLength(position, P(0, 0, 0)), 0.0f, 1e-4f);
 }
 
 TEST(SoundShapeGeometryTest, ARayThroughAVertexCountsOnlyARealCrossing)
@@ -321,7 +321,7 @@ TEST(SoundShapeGeometryTest, PlanesAreFoundOnlyForFlatSimplePolygons)
             EXPECT_NEAR(std::fabs(plane.y), 1.0f, 1e-6f) << c.name;
         }
     }
-    ShapeRig rig({testsupport::SlabShape({{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}}, 1)});
+    SoundShapeGeometryShapeRig rig({testsupport::SlabShape({{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}}, 1)});
     ASSERT_TRUE(rig.Loaded());
     EXPECT_FALSE(rig.Shape(0).valid);
     EXPECT_FALSE(ss::IsInside(P(1, 0, 0), rig.Shape(0)));

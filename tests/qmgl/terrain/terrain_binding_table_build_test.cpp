@@ -20,16 +20,16 @@ using Constants = std::vector<std::pair<std::string, uint16_t>>;
 
 constexpr uint8_t kHullBit = 1u << 2;
 constexpr uint8_t kVertexBit = 1u << 0;
-constexpr uint32_t kHullStage = 2;
+constexpr uint32_t kTerrainBindingTableBuildHullStage = 2;
 
 // The accessory's hull parameters (a conflict among them fails a build) and
 // the shader's own one (whose conflicts do not count).
 const S_SHADER_PARAMETER_DESC kShared[] = {{"aP", kHullBit, kParameterFloat4, 0},
                                            {"aM", kHullBit, kParameterMatrix, 3},
                                            {"aArr", kHullBit, kParameterFloat4, 2}};
-const S_SHADER_PARAMETER_DESC kOwn[] = {{"oP", kHullBit, kParameterFloat4, 0}, {"oV", kVertexBit, kParameterFloat4, 0}};
+const S_SHADER_PARAMETER_DESC kTerrainBindingTableBuildOwn[] = {{"oP", kHullBit, kParameterFloat4, 0}, {"oV", kVertexBit, kParameterFloat4, 0}};
 const S_SHADER_PARAMETER_TABLE kSharedTable = {nullptr, 0, 3, kShared};
-const S_SHADER_PARAMETER_TABLE kOwnTable = {nullptr, 0, 2, kOwn};
+const S_SHADER_PARAMETER_TABLE kTerrainBindingTableBuildOwnTable = {nullptr, 0, 2, kTerrainBindingTableBuildOwn};
 
 // Hull constants at 16-byte steps: `at` pads first, then the named ones.
 Constants At(uint32_t offset, Constants named)
@@ -97,7 +97,7 @@ struct BuildRig {
     {
         if (shaders.Load(file.Spec()) == nullptr)
             return;
-        shader = shaders.Make<CBlendMapTerrainShader>(&kOwnTable, {shared});
+        shader = shaders.Make<CBlendMapTerrainShader>(&kTerrainBindingTableBuildOwnTable, {shared});
         table = CShaderBindingTable::Create(*shader, &shaders.allocator);
     }
     ~BuildRig()
@@ -114,8 +114,8 @@ struct BuildRig {
     {
         S_GATHERED_PARAMETER_SETS sets;
         sets.Gather(*shader);
-        const uint32_t first = sets.StageCount(kHullStage) - 3;
-        const S_PROGRAM_SET_BINDING_ENTRY& entry = table->Entry(kHullStage, first + sharedIndex);
+        const uint32_t first = sets.StageCount(kTerrainBindingTableBuildHullStage) - 3;
+        const S_PROGRAM_SET_BINDING_ENTRY& entry = table->Entry(kTerrainBindingTableBuildHullStage, first + sharedIndex);
         return {entry.location, entry.elementCount};
     }
     bool AtOptionZero() const
@@ -161,7 +161,7 @@ TEST(TerrainBindingTableBuild, EveryCombinationOfOptionsAndEligibleVariationsMus
             ASSERT_NE(rig.table, nullptr) << c.name;
             const bool expected = choice == 0 ? c.built0 : c.built1;
             EXPECT_EQ(rig.shader->BuildBindingTable(rig.table, choice), expected) << c.name << ", table " << choice;
-            EXPECT_EQ(rig.table->GetBindings().Covers(kHullStage), expected) << c.name << ": a failed stage is marked";
+            EXPECT_EQ(rig.table->GetBindings().Covers(kTerrainBindingTableBuildHullStage), expected) << c.name << ": a failed stage is marked";
             EXPECT_EQ(rig.Placed(0).first, 64u) << c.name << ": the first placement stands";
             EXPECT_TRUE(rig.AtOptionZero()) << c.name << ": option 0 and variation 0 are selected again";
         }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<uint8_t> Seed(uint8_t way, const testsupport::TerrainFileSpec& spec)
+std::vector<uint8_t> TerrainCorpusSeed(uint8_t way, const testsupport::TerrainFileSpec& spec)
 {
     std::vector<uint8_t> seed = {way};
     const std::vector<uint8_t> file = testsupport::WriteTerrainFile(spec);
@@ -40,9 +40,9 @@ TEST(TerrainCorpus, SeedsAreWhatTheWritersMake)
     qmfc.heightMap = heightMap;
 
     testsupport::CheckOrWriteSeedCorpus("terrain_data", {
-                                                            {"qmfk_0280_all_sections", Seed(0, full)},
-                                                            {"qmfk_0240_scratch", Seed(1, old)},
-                                                            {"qmfc_0010", Seed(0, qmfc)},
+                                                            {"qmfk_0280_all_sections", TerrainCorpusSeed(0, full)},
+                                                            {"qmfk_0240_scratch", TerrainCorpusSeed(1, old)},
+                                                            {"qmfc_0010", TerrainCorpusSeed(0, qmfc)},
                                                         });
 }
 

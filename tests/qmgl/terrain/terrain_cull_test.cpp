@@ -70,7 +70,7 @@ testsupport::TerrainFileSpec QuadTerrain()
 }
 
 // The view of a camera at `eye` turned by `yaw` about Y from looking along +z.
-S_TERRAIN_VIEW Camera(Math::Vector4 eye, float yaw)
+S_TERRAIN_VIEW TerrainCullCamera(Math::Vector4 eye, float yaw)
 {
     S_TERRAIN_VIEW view;
     view.eye = eye;
@@ -151,7 +151,7 @@ TEST(TerrainCull, SelectionEqualsABruteForceWalkOfEveryNode)
     for (int c = 0; c < 24; ++c) {
         const float yaw = static_cast<float>(c) * 0.55f;
         const Math::Vector4 eye{std::sin(c * 1.7f) * 80.0f, 6.0f + c, std::cos(c * 0.9f) * 80.0f, 1.0f};
-        const S_TERRAIN_VIEW view = Camera(eye, yaw);
+        const S_TERRAIN_VIEW view = TerrainCullCamera(eye, yaw);
         const float scale = rig.terrain->GetLodScale(*rig.list, view.fov) * (0.5f + 0.1f * (c % 8));
         ASSERT_TRUE(rig.terrain->Cull(rig.list, view, Identity(), scale));
         CTerrainFrustum frustum;
@@ -175,7 +175,7 @@ TEST(TerrainCull, SelectionEqualsABruteForceWalkOfEveryNode)
 
 TEST(TerrainCull, FrustumKeepsWhatIsInFrontAndRefusesWhatIsBehind)
 {
-    const S_TERRAIN_VIEW view = Camera({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+    const S_TERRAIN_VIEW view = TerrainCullCamera({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     CTerrainFrustum frustum;
     frustum.Build(view, Identity());
     const float half[3] = {1.0f, 1.0f, 1.0f};
@@ -199,7 +199,7 @@ TEST(TerrainCull, StraightDownSubdividesToTheLeavesAndTheLargestScaleDrawsTheRoo
 {
     CullRig rig;
     ASSERT_NE(rig.terrain, nullptr);
-    S_TERRAIN_VIEW view = Camera({0.0f, 200.0f, 0.0f, 1.0f}, 0.0f);
+    S_TERRAIN_VIEW view = TerrainCullCamera({0.0f, 200.0f, 0.0f, 1.0f}, 0.0f);
     // Looking down -y: view z is world y.
     view.view = Identity();
     view.view.r[1] = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -278,7 +278,7 @@ TEST(TerrainCasterCull, CastersAreTheLeavesTheContextSeesWithTheMainViewsDepths)
     ASSERT_NE(rig.terrain, nullptr);
     CTerrainDrawList* casters = CTerrainDrawList::Create(rig.terrain->GetLeafCount(), &rig.device.allocator);
     ASSERT_NE(casters, nullptr);
-    const S_TERRAIN_VIEW view = Camera({-30.0f, 20.0f, -90.0f, 1.0f}, 0.4f);
+    const S_TERRAIN_VIEW view = TerrainCullCamera({-30.0f, 20.0f, -90.0f, 1.0f}, 0.4f);
     const float scale = rig.terrain->GetLodScale(*rig.list, view.fov);
     ASSERT_TRUE(rig.terrain->Cull(rig.list, view, Identity(), scale));
     BandContext context;
@@ -316,7 +316,7 @@ TEST(TerrainCasterCull, MultiListCullFillsOneListPerCascadeAndStopsAtSixOrANullL
 {
     CullRig rig;
     ASSERT_NE(rig.terrain, nullptr);
-    const S_TERRAIN_VIEW view = Camera({0.0f, 40.0f, -120.0f, 1.0f}, 0.0f);
+    const S_TERRAIN_VIEW view = TerrainCullCamera({0.0f, 40.0f, -120.0f, 1.0f}, 0.0f);
     const float scale = rig.terrain->GetLodScale(*rig.list, view.fov);
     ASSERT_TRUE(rig.terrain->Cull(rig.list, view, Identity(), scale));
     std::vector<CTerrainDrawList*> lists;

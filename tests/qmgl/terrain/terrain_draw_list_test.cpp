@@ -17,7 +17,7 @@
 namespace qmgl {
 namespace {
 
-Math::Matrix44 Identity()
+Math::Matrix44 TerrainDrawListIdentity()
 {
     Math::Matrix44 m;
     m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
@@ -40,7 +40,7 @@ struct ListRig {
         EXPECT_EQ(allocator.LiveCount(), 0);
     }
     void Look(Math::Vector4 eye, Math::Vector4 forward, float rootDistance,
-              const Math::Matrix44& world = Identity())
+              const Math::Matrix44& world = TerrainDrawListIdentity())
     {
         S_TERRAIN_VIEW view;
         view.eye = eye;
@@ -170,7 +170,7 @@ TEST(TerrainDrawList, ViewPlaneAndQuadrantOrderFollowTheHorizontalDirection)
     EXPECT_FLOAT_EQ(nearDistance, 22.0f);
     EXPECT_FLOAT_EQ(farDistance, 38.0f);
     // A terrain moved by 5 along z sees the eye at z = 5 in its own space.
-    Math::Matrix44 moved = Identity();
+    Math::Matrix44 moved = TerrainDrawListIdentity();
     moved.r[3].z = 5.0f;
     rig.Look({0.0f, 5.0f, 10.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1.0f, moved);
     EXPECT_FALSE(rig.list->WorldIsIdentity());

@@ -22,7 +22,7 @@ protected:
     void SetUp() override { qmsltest::ResetAudio(); }
 };
 
-float Loudest(const std::vector<float>& samples)
+float EngineMixLoudest(const std::vector<float>& samples)
 {
     float peak = 0.0f;
     for (float s : samples)
@@ -41,16 +41,16 @@ TEST_F(EngineMix, MasterVolumeAndMute)
     EXPECT_EQ(rig.engine->SetMasterVolume(NAN), kQmslBadArgument);
     ASSERT_EQ(rig.engine->SetMasterVolume(0.5f), kQmslOk);
     rig.audio->RunPasses(1);
-    EXPECT_FLOAT_EQ(Loudest(rig.audio->SinkSamples()), 0.25f);
+    EXPECT_FLOAT_EQ(EngineMixLoudest(rig.audio->SinkSamples()), 0.25f);
     ASSERT_EQ(rig.engine->SetMute(true), kQmslOk);
     rig.audio->ClearSink();
     rig.audio->RunPasses(1);
-    EXPECT_EQ(Loudest(rig.audio->SinkSamples()), 0.0f);
+    EXPECT_EQ(EngineMixLoudest(rig.audio->SinkSamples()), 0.0f);
     ASSERT_EQ(rig.engine->SetMute(false), kQmslOk);
     ASSERT_EQ(rig.engine->SetMasterVolume(0.0f), kQmslOk);
     rig.audio->ClearSink();
     rig.audio->RunPasses(1);
-    EXPECT_EQ(Loudest(rig.audio->SinkSamples()), 0.0f);
+    EXPECT_EQ(EngineMixLoudest(rig.audio->SinkSamples()), 0.0f);
     float gain = -1;
     ASSERT_EQ(rig.engine->GetMasterVolume(&gain), kQmslOk);
     EXPECT_EQ(gain, 0.0f);

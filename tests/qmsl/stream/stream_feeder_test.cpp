@@ -19,21 +19,21 @@ using qmsltest::kTestWaitMs;
 
 // Four blocks of 8 KiB: 4,096 mono frames each.
 constexpr uint32_t kFeederBytes = 4 * 8192;
-constexpr uint32_t kRingBytes = 64 * 1024;
+constexpr uint32_t kStreamFeederRingBytes = 64 * 1024;
 constexpr uint32_t kEndless = 0xFFFFFFFFu;
 
 struct FeederBench {
     bool reset = (qmsltest::ResetAudio(), true);
     qmsltest::EngineRig engine;
     qmsltest::DecodeMemory memory{kFeederBytes};
-    std::vector<uint8_t> ring = std::vector<uint8_t>(kRingBytes);
+    std::vector<uint8_t> ring = std::vector<uint8_t>(kStreamFeederRingBytes);
     StreamSourceSlot slot;
     CQmslStreamFeeder feeder;
     qmsltest::NotifyCatcher notes;
 
     FeederBench()
     {
-        EXPECT_EQ(slot.SetBuffer(ring.data(), kRingBytes), kOk);
+        EXPECT_EQ(slot.SetBuffer(ring.data(), kStreamFeederRingBytes), kOk);
         EXPECT_EQ(feeder.Initialize(engine.engine, kFeederBytes, memory.data), kOk);
         feeder.SetNotify(&qmsltest::NotifyCatcher::Push, &notes);
     }

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-QmslVoicePlayParams Cue(uint8_t cue, uint8_t row = 0, uint8_t bank = 0)
+QmslVoicePlayParams VoicePoolCue(uint8_t cue, uint8_t row = 0, uint8_t bank = 0)
 {
     QmslVoicePlayParams params;
     params.row = row;
@@ -91,7 +91,7 @@ TEST_F(VoicePool, PcmAndAdpcmCuesSoundOnTheMainBus)
     ASSERT_EQ(rig.Load(0, 0, spec), kQmslOk);
 
     uint32_t handle = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &handle), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &handle), kQmslOk);
     EXPECT_EQ(rig.State(handle), kVoiceSounding | kVoicePlayPending);
     rig.Frame(2);
     EXPECT_EQ(rig.State(handle), kVoiceSounding);
@@ -101,7 +101,7 @@ TEST_F(VoicePool, PcmAndAdpcmCuesSoundOnTheMainBus)
     EXPECT_EQ(rig.State(handle), 0u);
 
     rig.rig.audio->ClearSink();
-    ASSERT_EQ(rig.pool->Play(0, Cue(1), &handle), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(1), &handle), kQmslOk);
     rig.Frame(10);
     ASSERT_EQ(rig.SinkFrames(), 4800u);
     float worst = 0.0f;
@@ -116,7 +116,7 @@ TEST_F(VoicePool, SlotComesBackAfterItsSoundEndsWithoutRelease)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000}, 4800)), kQmslOk);
     const uint32_t free = rig.pool->FreeSlots2D();
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), nullptr), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), nullptr), kQmslOk);
     EXPECT_EQ(rig.pool->FreeSlots2D(), free - 1);
     rig.Frame(5);
     rig.Frame();
@@ -133,7 +133,7 @@ TEST_F(VoicePool, ReleasedAndStaleHandlesNoLongerAddressTheSlot)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000}, 4800)), kQmslOk);
     uint32_t first = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &first), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &first), kQmslOk);
     rig.Frame(1);
     ASSERT_EQ(rig.pool->Release(first), kQmslOk);
     EXPECT_EQ(rig.pool->SetVolume(first, 0.5f), kQmslBadHandle);
@@ -145,12 +145,12 @@ TEST_F(VoicePool, ReleasedAndStaleHandlesNoLongerAddressTheSlot)
     rig.Frame();
     ASSERT_EQ(rig.pool->FreeSlots2D(), 1u);
     uint32_t second = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &second), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &second), kQmslOk);
     EXPECT_EQ(second & 0xFFFF, first & 0xFFFF) << "the same slot";
     EXPECT_NE(second, first);
     EXPECT_EQ(rig.pool->SetVolume(first, 0.5f), kQmslBadHandle);
     EXPECT_EQ(rig.pool->SetVolume(second, 0.5f), kQmslOk);
-    EXPECT_EQ(rig.pool->Play(0, Cue(0), nullptr), kQmslNoFreeSlot);
+    EXPECT_EQ(rig.pool->Play(0, VoicePoolCue(0), nullptr), kQmslNoFreeSlot);
     EXPECT_EQ(rig.pool->SetVolume(0x12345678, 0.5f), kQmslBadHandle);
 }
 
@@ -160,7 +160,7 @@ TEST_F(VoicePool, PauseOrStopBeforeTheStartingUpdate)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000})), kQmslOk);
     uint32_t paused = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &paused), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &paused), kQmslOk);
     ASSERT_EQ(rig.pool->Pause(paused), kQmslOk);
     rig.Frame(2);
     EXPECT_EQ(rig.State(paused), kVoiceSounding | kVoicePlayPending | kVoicePaused);
@@ -172,7 +172,7 @@ TEST_F(VoicePool, PauseOrStopBeforeTheStartingUpdate)
     EXPECT_NE(rig.LeftAt(rig.SinkFrames() - 1), 0.0f);
 
     uint32_t stopped = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &stopped), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &stopped), kQmslOk);
     ASSERT_EQ(rig.pool->Stop(stopped, kStopImmediate, 0), kQmslOk);
     rig.Frame();
     EXPECT_EQ(rig.State(stopped), 0u) << "the play was withdrawn";
@@ -185,7 +185,7 @@ TEST_F(VoicePool, TwoAndThreeDimensionalHandlesAreKeptApart)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000})), kQmslOk);
     uint32_t flat = 0, placed = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &flat), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &flat), kQmslOk);
     QmslVoicePlayParams3D params3D;
     params3D.position[2] = 5.0f;
     ASSERT_EQ(rig.pool->Play3D(0, params3D, &placed), kQmslOk);
@@ -318,7 +318,7 @@ TEST_F(VoicePool, CueQueriesAnswerFromTheBank)
     area.bank = 0;
     EXPECT_EQ(rig.pool->CoreForBenchmarks().PlayCue(area, false), kQmslBadArgument) << "empty slot";
     uint32_t handle = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(1, 0, 1), &handle), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(1, 0, 1), &handle), kQmslOk);
     rig.Frame();
     EXPECT_EQ(rig.State(handle), 0u);
     EXPECT_EQ(rig.pool->Core().ActiveInstances(), 0u);
@@ -360,7 +360,7 @@ TEST_F(VoicePool, LoadingOverAPlayingBankStopsItsVoices)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000})), kQmslOk);
     uint32_t handle = 0;
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &handle), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &handle), kQmslOk);
     rig.Frame(1);
     ASSERT_EQ(rig.State(handle), kVoiceSounding);
     ASSERT_EQ(rig.pool->SetVolume(handle, 0.25f), kQmslOk);
@@ -374,7 +374,7 @@ TEST_F(VoicePool, UnloadReturnsAtOnceWhenTheDeviceIsLost)
     PoolRig rig;
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000})), kQmslOk);
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), nullptr), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), nullptr), kQmslOk);
     rig.Frame(1);
     ASSERT_EQ(rig.pool->Core().ActiveInstances(), 1u);
     host::audio::RemoveAudioDevice("host-audio-default");
@@ -395,7 +395,7 @@ TEST_F(VoicePool, OnePoolUpdateCommitsExactlyOneOperationSet)
     ASSERT_EQ(rig.created, kQmslOk);
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000, 2000, 3000})), kQmslOk);
     for (uint8_t cue = 0; cue < 3; ++cue)
-        ASSERT_EQ(rig.pool->Play(0, Cue(cue), nullptr), kQmslOk);
+        ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(cue), nullptr), kQmslOk);
     for (int frame = 0; frame < 3; ++frame) {
         const uint64_t before = rig.rig.audio->CommittedSetCount();
         rig.Frame(1);
@@ -416,8 +416,8 @@ TEST_F(VoicePool, EnumerationWalksTheActiveVoicesUnderTheLock)
     }
     ASSERT_EQ(rig.Load(0, 0, SimpleBank({1000, 2000})), kQmslOk);
     uint32_t handles[2];
-    ASSERT_EQ(rig.pool->Play(0, Cue(0), &handles[0]), kQmslOk);
-    ASSERT_EQ(rig.pool->Play(0, Cue(1), &handles[1]), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(0), &handles[0]), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, VoicePoolCue(1), &handles[1]), kQmslOk);
     rig.Frame();
     {
         QmslVoiceEnumerator walk(rig.pool);

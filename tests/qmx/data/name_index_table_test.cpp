@@ -36,14 +36,14 @@ std::map<uint32_t, std::vector<std::string>> NamesByHome()
 
 // A table of six names: three sharing one home slot (a chain of three) and
 // three more in homes of their own; plus one absent name per used home.
-struct Fixture {
+struct NameIndexTableFixture {
     std::vector<std::string> present;
     std::vector<std::string> absent;
     uint32_t chainHome = 0;
     std::vector<uint8_t> bytes;
     uint64_t stringOffset = 0;
 
-    explicit Fixture(bool withValues)
+    explicit NameIndexTableFixture(bool withValues)
     {
         const auto byHome = NamesByHome();
         for (const auto& [home, names] : byHome) {
@@ -75,7 +75,7 @@ struct Fixture {
     ByteRange Strings() const { return ByteRange{bytes.data() + stringOffset, bytes.size() - stringOffset}; }
 };
 
-NameIndexTable::Result Find(const NameIndexTable& table, const ByteRange& strings, const std::string& name)
+NameIndexTable::Result NameIndexTableFind(const NameIndexTable& table, const ByteRange& strings, const std::string& name)
 {
     return NameIndexTable::Find(table, AsName(name),
                                 NameIndexTable::Compare{&NameIndexTable::CompareEntry, &strings});
@@ -83,20 +83,20 @@ NameIndexTable::Result Find(const NameIndexTable& table, const ByteRange& string
 
 TEST(NameIndexTable, FindsEveryNameThroughChainsAndNoAbsentOne)
 {
-    const Fixture fixture(true);
+    const NameIndexTableFixture fixture(true);
     ASSERT_EQ(fixture.present.size(), 6u);
     const NameIndexTable table = fixture.Table();
     const ByteRange strings = fixture.Strings();
     ASSERT_EQ(table.slotCount, kSlots);
     for (size_t i = 0; i < fixture.present.size(); ++i) {
-        const NameIndexTable::Result result = Find(table, strings, fixture.present[i]);
+        const NameIndexTable::Result result = NameIndexTableFind(table, strings, fixture.present[i]);
         ASSERT_TRUE(NameIndexTable::IsFound(result)) << fixture.present[i];
         EXPECT_EQ(result.entry, i) << fixture.present[i];
         EXPECT_EQ(*result.value, 1000 + i) << fixture.present[i];
         EXPECT_EQ(result.data, fixture.bytes.data() + 24 + 8 * kSlots);
     }
     for (const std::string& name : fixture.absent) {
-        const NameIndexTable::Result result = Find(table, strings, name);
+        const NameIndexTable::Result result = NameIndexTableFind(table, strings, name);
         EXPECT_FALSE(NameIndexTable::IsFound(result)) << name;
         EXPECT_EQ(result.entry, 0u);
         EXPECT_EQ(*result.value, 0u);
@@ -106,9 +106,9 @@ TEST(NameIndexTable, FindsEveryNameThroughChainsAndNoAbsentOne)
 
 TEST(NameIndexTable, WithoutValuesTheValueIsTheZeroFlagWord)
 {
-    const Fixture fixture(false);
+    const NameIndexTableFixture fixture(false);
     const NameIndexTable table = fixture.Table();
-    const NameIndexTable::Result result = Find(table, fixture.Strings(), fixture.present[4]);
+    const NameIndexTable::Result result = NameIndexTableFind(table, fixture.Strings(), fixture.present[4]);
     ASSERT_TRUE(NameIndexTable::IsFound(result));
     EXPECT_EQ(result.entry, 4u);
     EXPECT_EQ(static_cast<const void*>(result.value), fixture.bytes.data() + 20);
@@ -117,7 +117,7 @@ TEST(NameIndexTable, WithoutValuesTheValueIsTheZeroFlagWord)
 
 TEST(NameIndexTable, MissingOrForeignBlocksAreEmptyTables)
 {
-    const Fixture fixture(true);
+    const NameIndexTableFixture fixture(true);
     std::vector<uint8_t> foreign = fixture.bytes;
     const char* orders[] = {"NID1", "1NID", "D1NI", "DIN1", "IND1"};
     for (const char* order : orders) {
@@ -128,7 +128,7 @@ TEST(NameIndexTable, MissingOrForeignBlocksAreEmptyTables)
     for (const NameIndexTable& table :
          {NameIndexTable::FromData(nullptr, 100), NameIndexTable::FromData(foreign.data(), foreign.size())}) {
         const ByteRange strings = fixture.Strings();
-        const NameIndexTable::Result result = Find(table, strings, fixture.present[0]);
+        const NameIndexTable::Result result = NameIndexTableFind(table, strings, fixture.present[0]);
         EXPECT_FALSE(NameIndexTable::IsFound(result));
         EXPECT_EQ(result.entry, 0u);
         EXPECT_EQ(*result.value, 0u);
@@ -139,7 +139,7 @@ TEST(NameIndexTable, MissingOrForeignBlocksAreEmptyTables)
 
 TEST(NameIndexTable, MalformedBlocksAreRefusedNotReadOutside)
 {
-    const Fixture fixture(true);
+    const NameIndexTableFixture fixture(true);
     const uint64_t needed = 24 + 12 * kSlots;
     // Exactly the header, slots and values: accepted; one byte less: refused.
     EXPECT_NE(NameIndexTable::FromData(fixture.bytes.data(), needed).block, nullptr);
@@ -162,7 +162,7 @@ TEST(NameIndexTable, MalformedBlocksAreRefusedNotReadOutside)
 
 TEST(NameIndexTable, AnEntryBeyondTheValuesIsNotFound)
 {
-    Fixture fixture(true);
+    NameIndexTableFixture fixture(true);
     // Point the chain head's slot at entry 8 of an 8-value table.
     const uint32_t bad = kSlots;
     std::memcpy(fixture.bytes.data() + 24 + 8 * fixture.chainHome, &bad, 4);
@@ -176,7 +176,7 @@ TEST(NameIndexTable, AnEntryBeyondTheValuesIsNotFound)
 
 TEST(NameIndexTable, ChainEndsAtTheSlotCountAndACycleEndsTheWalk)
 {
-    Fixture fixture(true);
+    NameIndexTableFixture fixture(true);
     uint8_t* slots = fixture.bytes.data() + 24;
     auto link = [slots](uint32_t slot) {
         uint32_t value = 0;

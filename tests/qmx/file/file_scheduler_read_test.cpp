@@ -19,8 +19,8 @@ using namespace qmx::file;
 using qmtest::SchedulerFixture;
 using testsupport::BlockFileWriter;
 
-constexpr uint8_t kGuard = 0xEE;
-constexpr size_t kGuardBytes = 32;
+constexpr uint8_t kFileSchedulerReadGuard = 0xEE;
+constexpr size_t kFileSchedulerReadGuardBytes = 32;
 
 // The handle's state and fault as a callback after the requests saw them.
 struct Outcome {
@@ -46,7 +46,7 @@ protected:
         if (setUp != nullptr)
             setUp(handle);
         outcome->handle = handle;
-        std::vector<uint8_t> destination(asked + kGuardBytes, kGuard);
+        std::vector<uint8_t> destination(asked + kFileSchedulerReadGuardBytes, kFileSchedulerReadGuard);
         const std::string path = "ROOT:" + name;
         EXPECT_TRUE(scheduler->PostOpen(handle, path.c_str(), mode, 2, 0, nullptr));
         EXPECT_TRUE(scheduler->PostRead(handle, destination.data(), asked, nullptr));
@@ -57,7 +57,7 @@ protected:
         qmgl::CSafeResource::Release(handle);
         outcome->handle = nullptr;
         for (size_t i = asked; i < destination.size(); ++i)
-            EXPECT_EQ(destination[i], kGuard) << name << ": written past the request at " << i;
+            EXPECT_EQ(destination[i], kFileSchedulerReadGuard) << name << ": written past the request at " << i;
         destination.resize(asked);
         return destination;
     }
@@ -200,7 +200,7 @@ TEST_F(SchedulerReadTest, StagesDescrambleTheFileAndChecksumTheData)
         SCOPED_TRACE(c.name);
         CFileHandle* handle = MakeHandle();
         SetUpStages(handle);
-        std::vector<uint8_t> destination(data.size() + kGuardBytes, kGuard);
+        std::vector<uint8_t> destination(data.size() + kFileSchedulerReadGuardBytes, kFileSchedulerReadGuard);
         ChecksumOutcome outcome;
         outcome.handle = handle;
         const std::string path = std::string("ROOT:") + c.name;
@@ -210,7 +210,7 @@ TEST_F(SchedulerReadTest, StagesDescrambleTheFileAndChecksumTheData)
         ASSERT_TRUE(scheduler->PostClose(handle, nullptr));
         ASSERT_TRUE(scheduler->Flush());
         EXPECT_TRUE(std::equal(data.begin(), data.end(), destination.begin()));
-        EXPECT_EQ(destination[data.size()], kGuard);
+        EXPECT_EQ(destination[data.size()], kFileSchedulerReadGuard);
         EXPECT_EQ(outcome.checksum, whole.value);
         EXPECT_EQ(outcome.fault, kReadFaultNone);
         qmgl::CSafeResource::Release(handle);
@@ -224,14 +224,14 @@ TEST_F(SchedulerReadTest, FailedOpensAndShortFilesEndTheirRequests)
     Outcome missing;
     const std::vector<uint8_t> none = ReadThrough("missing.bin", kOpenModeRead, 500, &missing);
     EXPECT_EQ(missing.state, kHandleStateFailed);
-    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](uint8_t b) { return b == kGuard; }));
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](uint8_t b) { return b == kFileSchedulerReadGuard; }));
 
     Outcome shortFile;
     const std::vector<uint8_t> read = ReadThrough("short.bin", kOpenModeRead, 300000, &shortFile);
     EXPECT_EQ(shortFile.state, 0);
     const std::vector<uint8_t> expected = Pattern(1000);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), read.begin()));
-    EXPECT_TRUE(std::all_of(read.begin() + 1000, read.end(), [](uint8_t b) { return b == kGuard; }));
+    EXPECT_TRUE(std::all_of(read.begin() + 1000, read.end(), [](uint8_t b) { return b == kFileSchedulerReadGuard; }));
 }
 
 TEST_F(SchedulerReadTest, WritesGoOutInChunksAndReadBack)

@@ -40,8 +40,8 @@ struct Journal {
 };
 
 // A callback that records a name and what it saw of a handle.
-struct Probe {
-    Probe(Journal* journal_, std::string name_, CFileHandle* handle_ = nullptr,
+struct FileSchedulerProbe {
+    FileSchedulerProbe(Journal* journal_, std::string name_, CFileHandle* handle_ = nullptr,
           const CAsyncScheduler* scheduler_ = nullptr)
         : journal(journal_), name(std::move(name_)), handle(handle_), scheduler(scheduler_)
     {
@@ -59,7 +59,7 @@ struct Probe {
 
     static void Run(void* argument)
     {
-        auto* probe = static_cast<Probe*>(argument);
+        auto* probe = static_cast<FileSchedulerProbe*>(argument);
         if (probe->handle != nullptr) {
             probe->state = probe->handle->GetState();
             probe->position = probe->handle->GetPosition();
@@ -96,8 +96,8 @@ TEST_F(FileSchedulerTest, RequestsRunInPostingOrderOnTheSchedulerThread)
     CFileHandle* handle = MakeHandle();
     std::vector<uint8_t> destination(data.size(), 0);
     Journal journal;
-    Probe afterOpen{&journal, "after open", handle, scheduler};
-    Probe afterClose{&journal, "after close", handle, scheduler};
+    FileSchedulerProbe afterOpen{&journal, "after open", handle, scheduler};
+    FileSchedulerProbe afterClose{&journal, "after close", handle, scheduler};
     int owner = 0;
     // The thread is held until every request is posted, so that the probe
     // after the open sees the read and the close queued however the two
@@ -106,10 +106,10 @@ TEST_F(FileSchedulerTest, RequestsRunInPostingOrderOnTheSchedulerThread)
     ASSERT_TRUE(scheduler->PostCallback(&Gate::Run, &gate, &owner));
     gate.entered.Wait(qmgl::kInfiniteWait);
     ASSERT_TRUE(scheduler->PostOpen(handle, "ROOT:data.bin", kOpenModeRead, 2, 77, &owner));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &afterOpen, &owner));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &afterOpen, &owner));
     ASSERT_TRUE(scheduler->PostRead(handle, destination.data(), destination.size(), &owner));
     ASSERT_TRUE(scheduler->PostClose(handle, &owner));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &afterClose, &owner));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &afterClose, &owner));
     gate.release.Set();
     ASSERT_TRUE(scheduler->Flush());
 
@@ -172,13 +172,13 @@ TEST_F(DeviceReadTest, LongReadTakesBufferSizedChunksAndLetsAFrontCallbackIn)
     CFileHandle* handle = RangeHandle();
     std::vector<uint8_t> destination(300000, 0);
     Journal journal;
-    Probe front{&journal, "front", handle, scheduler};
-    Probe after{&journal, "after", handle, scheduler};
+    FileSchedulerProbe front{&journal, "front", handle, scheduler};
+    FileSchedulerProbe after{&journal, "after", handle, scheduler};
     device.HoldFirstReadOf("big");
     ASSERT_TRUE(scheduler->PostRead(handle, destination.data(), destination.size(), nullptr));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &after, nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &after, nullptr));
     device.WaitUntilHeld();  // the first chunk is being read
-    ASSERT_TRUE(scheduler->PostCallbackFront(&Probe::Run, &front, nullptr));
+    ASSERT_TRUE(scheduler->PostCallbackFront(&FileSchedulerProbe::Run, &front, nullptr));
     device.OpenGate();
     ASSERT_TRUE(scheduler->Flush());
 
@@ -195,16 +195,16 @@ TEST_F(DeviceReadTest, CancellingAReadStopsItAfterItsCurrentChunk)
     CFileHandle* handle = RangeHandle();
     std::vector<uint8_t> destination(300000, 0xEE);
     Journal journal;
-    Probe mine{&journal, "mine", nullptr, nullptr};
-    Probe other{&journal, "other", nullptr, nullptr};
-    Probe ownerless{&journal, "ownerless", nullptr, nullptr};
+    FileSchedulerProbe mine{&journal, "mine", nullptr, nullptr};
+    FileSchedulerProbe other{&journal, "other", nullptr, nullptr};
+    FileSchedulerProbe ownerless{&journal, "ownerless", nullptr, nullptr};
     int owner = 0;
     int otherOwner = 0;
     device.HoldFirstReadOf("big");
     ASSERT_TRUE(scheduler->PostRead(handle, destination.data(), destination.size(), &owner));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &mine, &owner));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &other, &otherOwner));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &ownerless, nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &mine, &owner));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &other, &otherOwner));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &ownerless, nullptr));
     device.WaitUntilHeld();
     scheduler->CancelRequests(&owner);
     scheduler->CancelRequests(nullptr);  // names nothing
@@ -263,13 +263,13 @@ TEST_F(FileSchedulerTest, FrontCallbacksGoAheadOfWaitingRequestsWithoutLosingAny
     MakeScheduler(8, 16);
     Journal journal;
     Gate gate;
-    Probe b{&journal, "b"}, c{&journal, "c"}, f1{&journal, "f1"}, f2{&journal, "f2"};
+    FileSchedulerProbe b{&journal, "b"}, c{&journal, "c"}, f1{&journal, "f1"}, f2{&journal, "f2"};
     ASSERT_TRUE(scheduler->PostCallback(&Gate::Run, &gate, nullptr));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &b, nullptr));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &c, nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &b, nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &c, nullptr));
     gate.entered.Wait(qmgl::kInfiniteWait);  // the thread is inside a request
-    ASSERT_TRUE(scheduler->PostCallbackFront(&Probe::Run, &f1, nullptr));
-    ASSERT_TRUE(scheduler->PostCallbackFront(&Probe::Run, &f2, nullptr));
+    ASSERT_TRUE(scheduler->PostCallbackFront(&FileSchedulerProbe::Run, &f1, nullptr));
+    ASSERT_TRUE(scheduler->PostCallbackFront(&FileSchedulerProbe::Run, &f2, nullptr));
     gate.release.Set();
     ASSERT_TRUE(scheduler->Flush());
     // The latest front callback is ahead of the earlier one, which waited.
@@ -405,9 +405,9 @@ TEST_F(FileSchedulerTest, FlushAndCancelAllNeverStrandEachOther)
     ASSERT_TRUE(scheduler->Flush());
     Journal journal;
     Gate gate;
-    Probe a{&journal, "a"};
+    FileSchedulerProbe a{&journal, "a"};
     ASSERT_TRUE(scheduler->PostCallback(&Gate::Run, &gate, nullptr));
-    ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &a, nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &a, nullptr));
     gate.entered.Wait(qmgl::kInfiniteWait);
     // A second client's flush is queued when CancelAll comes: its marker
     // must survive, or that flush would never return.
@@ -429,9 +429,9 @@ TEST_F(FileSchedulerTest, ShortCallbacksKeepOrderAndOrdinaryOnesStillFreeTheirPo
 {
     MakeScheduler(8, 16);
     Journal journal;
-    std::vector<Probe> probes;
+    std::vector<FileSchedulerProbe> probes;
     for (int i = 0; i < 8; ++i)
-        probes.push_back(Probe{&journal, std::to_string(i)});
+        probes.push_back(FileSchedulerProbe{&journal, std::to_string(i)});
     qmgl::NativeEvent posted{true, false};
     struct Waiter {
         Journal* journal;
@@ -443,13 +443,13 @@ TEST_F(FileSchedulerTest, ShortCallbacksKeepOrderAndOrdinaryOnesStillFreeTheirPo
             waiter->journal->Add("waiter");
         }
     } waiter{&journal, &posted};
-    ASSERT_TRUE(scheduler->PostShortCallback(&Probe::Run, &probes[0], nullptr));
+    ASSERT_TRUE(scheduler->PostShortCallback(&FileSchedulerProbe::Run, &probes[0], nullptr));
     ASSERT_TRUE(scheduler->PostCallback(&Waiter::Run, &waiter, nullptr));
     for (int i = 1; i < 8; ++i) {
         if (i % 2 == 0)
-            ASSERT_TRUE(scheduler->PostShortCallback(&Probe::Run, &probes[i], nullptr));
+            ASSERT_TRUE(scheduler->PostShortCallback(&FileSchedulerProbe::Run, &probes[i], nullptr));
         else
-            ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &probes[i], nullptr));
+            ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &probes[i], nullptr));
     }
     posted.Set();
     ASSERT_TRUE(scheduler->Flush());
@@ -461,11 +461,11 @@ TEST_F(FileSchedulerTest, DestroyRunsEverythingStillQueued)
 {
     MakeScheduler(4, 16);
     Journal journal;
-    std::vector<Probe> probes;
+    std::vector<FileSchedulerProbe> probes;
     for (int i = 0; i < 20; ++i)
-        probes.push_back(Probe{&journal, std::to_string(i)});
-    for (Probe& probe : probes)
-        ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &probe, nullptr));
+        probes.push_back(FileSchedulerProbe{&journal, std::to_string(i)});
+    for (FileSchedulerProbe& probe : probes)
+        ASSERT_TRUE(scheduler->PostCallback(&FileSchedulerProbe::Run, &probe, nullptr));
     qmgl::CSafeResource::Release(scheduler);
     scheduler = nullptr;
     ASSERT_EQ(journal.events.size(), 20u);

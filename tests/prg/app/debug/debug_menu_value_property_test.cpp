@@ -14,7 +14,7 @@ using namespace Debug;
 using IntProperty = DebugMenuValueProperty<int32_t>;
 using FloatProperty = DebugMenuValueProperty<float>;
 
-DebugMenuInput Input(std::initializer_list<int32_t> triggered, std::initializer_list<int32_t> held)
+DebugMenuInput MenuInput(std::initializer_list<int32_t> triggered, std::initializer_list<int32_t> held)
 {
     DebugMenuInput input;
     for (int32_t b : triggered)
@@ -33,14 +33,14 @@ TEST(DebugMenuValueProperty, StepsFastStepsAndRepeats)
         int32_t expected;
     };
     const Case cases[] = {
-        {"press right", Input({kMenuPadRight}, {kMenuPadRight}), 1, 1001},
-        {"press left", Input({kMenuPadLeft}, {kMenuPadLeft}), 1, 999},
-        {"held, before the delay", Input({}, {kMenuPadRight}), 27, 1000},
-        {"held, at the delay", Input({}, {kMenuPadRight}), 28, 1001},
-        {"held, then every call", Input({}, {kMenuPadRight}), 30, 1003},
-        {"held with top face", Input({}, {kMenuPadRight, kMenuTopFace}), 1, 1016},
-        {"held with right shoulder", Input({}, {kMenuPadLeft, kMenuRightShoulder}), 1, 984},
-        {"held with both", Input({}, {kMenuPadRight, kMenuTopFace, kMenuRightShoulder}), 2, 1128},
+        {"press right", MenuInput({kMenuPadRight}, {kMenuPadRight}), 1, 1001},
+        {"press left", MenuInput({kMenuPadLeft}, {kMenuPadLeft}), 1, 999},
+        {"held, before the delay", MenuInput({}, {kMenuPadRight}), 27, 1000},
+        {"held, at the delay", MenuInput({}, {kMenuPadRight}), 28, 1001},
+        {"held, then every call", MenuInput({}, {kMenuPadRight}), 30, 1003},
+        {"held with top face", MenuInput({}, {kMenuPadRight, kMenuTopFace}), 1, 1016},
+        {"held with right shoulder", MenuInput({}, {kMenuPadLeft, kMenuRightShoulder}), 1, 984},
+        {"held with both", MenuInput({}, {kMenuPadRight, kMenuTopFace, kMenuRightShoulder}), 2, 1128},
     };
     for (const Case& c : cases) {
         int32_t variable = 1000;
@@ -98,15 +98,15 @@ TEST(DebugMenuValueProperty, CommitAndRevert)
     int32_t variable = 3;
     IntProperty property("v", 1, &variable);
     property.flags |= IntProperty::kWatch;  // edits stay in the item until committed
-    property.HandleInput(Input({kMenuPadRight}, {kMenuPadRight}));
+    property.HandleInput(MenuInput({kMenuPadRight}, {kMenuPadRight}));
     EXPECT_EQ(property.GetValue(), 4);
     EXPECT_EQ(variable, 3);
-    property.HandleInput(Input({}, {kMenuRightFace}));
+    property.HandleInput(MenuInput({}, {kMenuRightFace}));
     EXPECT_EQ(variable, 4);
     EXPECT_NE(property.flags & IntProperty::kEdited, 0);
 
     property.flags &= ~IntProperty::kWatch;
-    property.HandleInput(Input({kMenuPadRight}, {kMenuPadRight}));
+    property.HandleInput(MenuInput({kMenuPadRight}, {kMenuPadRight}));
     EXPECT_EQ(variable, 5);
     // Revert: back to the value at binding, and the input stops here.
     DebugMenu page("p", 1);
@@ -117,11 +117,11 @@ TEST(DebugMenuValueProperty, CommitAndRevert)
         int* count;
     } counter(&forwarded);
     property.control = &counter;
-    property.HandleInput(Input({kMenuBottomFace}, {kMenuBottomFace, kMenuRightShoulder}));
+    property.HandleInput(MenuInput({kMenuBottomFace}, {kMenuBottomFace, kMenuRightShoulder}));
     EXPECT_EQ(variable, 3);
     EXPECT_EQ(property.GetValue(), 3);
     EXPECT_EQ(forwarded, 0);
-    property.HandleInput(Input({kMenuPadDown}, {kMenuPadDown}));
+    property.HandleInput(MenuInput({kMenuPadDown}, {kMenuPadDown}));
     EXPECT_EQ(forwarded, 1);
 }
 

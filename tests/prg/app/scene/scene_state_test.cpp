@@ -20,10 +20,10 @@ Script g_script;
 qmgl::IMemoryAllocator* g_arena = nullptr;
 
 template <char Name, int Padding>
-class TestScene final : public Game::SceneState {
+class SceneStateTestScene final : public Game::SceneState {
 public:
-    TestScene() { g_log += std::string("+") + Name; }
-    ~TestScene() override { g_log += std::string("-") + Name; }
+    SceneStateTestScene() { g_log += std::string("+") + Name; }
+    ~SceneStateTestScene() override { g_log += std::string("-") + Name; }
     Game::TransitionHolder Update(Graphics::RenderFrame*) override
     {
         g_log += Name;
@@ -37,8 +37,8 @@ private:
     char m_padding[Padding] = {};
 };
 
-using SceneA = TestScene<'A', 8>;
-using SceneB = TestScene<'B', 1024>;  // larger than A's freed block
+using SceneA = SceneStateTestScene<'A', 8>;
+using SceneB = SceneStateTestScene<'B', 1024>;  // larger than A's freed block
 
 class SceneStateTest : public ::testing::Test {
 protected:

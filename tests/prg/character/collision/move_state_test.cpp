@@ -30,9 +30,9 @@ using Character::MoveState;
 using Math::Matrix44;
 using Math::Vector4;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kMoveStateStep = 1.0f / 60.0f;
 
-Matrix44 Placed(float x, float y, float z, const Vector4& forward = Vector4{0, 0, 1, 0})
+Matrix44 MoveStatePlaced(float x, float y, float z, const Vector4& forward = Vector4{0, 0, 1, 0})
 {
     const Vector4 right{forward.z, 0.0f, -forward.x, 0.0f};
     return Matrix44{{right, Vector4{0, 1, 0, 0}, forward, Vector4{x, y, z, 1}}};
@@ -83,7 +83,7 @@ protected:
     }
     void Step() { ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false)); }
     MoveState& State() { return m_character->moveState; }
-    void Run(float t = kStep) { State().Update(t, m_character, m_context); }
+    void Run(float t = kMoveStateStep) { State().Update(t, m_character, m_context); }
 
     qmgl::CHeightMapResource* m_map = nullptr;
     CharacterObject* m_character = nullptr;
@@ -130,21 +130,21 @@ TEST_F(MoveStateTest, ModesGravityAndLanding)
         float expectY;
         uint8_t landed;
     } rows[] = {
-        {"no world: no ground, no gravity", false, 9, 1000.0f, kStep, 1000.0f, 0},
-        {"standing on the ground is snapped and lands", true, 9, 0.0f, kStep, 0.0f, 1},
-        {"within one step's fall it snaps", true, 9, 11.0f, kStep, 0.0f, 1},
-        {"1000 up falls 12 units in 1/60 s", true, 9, 1000.0f, kStep, 988.0f, 0},
-        {"mode 0 does not fall", true, 0, 1000.0f, kStep, 1000.0f, 0},
-        {"mode 14 does not fall", true, 14, 1000.0f, kStep, 1000.0f, 0},
-        {"mode 13 falls", true, 13, 1000.0f, kStep, 988.0f, 0},
-        {"mode 12 falls", true, 12, 1000.0f, kStep, 988.0f, 0},
+        {"no world: no ground, no gravity", false, 9, 1000.0f, kMoveStateStep, 1000.0f, 0},
+        {"standing on the ground is snapped and lands", true, 9, 0.0f, kMoveStateStep, 0.0f, 1},
+        {"within one step's fall it snaps", true, 9, 11.0f, kMoveStateStep, 0.0f, 1},
+        {"1000 up falls 12 units in 1/60 s", true, 9, 1000.0f, kMoveStateStep, 988.0f, 0},
+        {"mode 0 does not fall", true, 0, 1000.0f, kMoveStateStep, 1000.0f, 0},
+        {"mode 14 does not fall", true, 14, 1000.0f, kMoveStateStep, 1000.0f, 0},
+        {"mode 13 falls", true, 13, 1000.0f, kMoveStateStep, 988.0f, 0},
+        {"mode 12 falls", true, 12, 1000.0f, kMoveStateStep, 988.0f, 0},
         {"a frozen step (t 0) does not land (0 < 0 fails)", true, 9, 0.0f, 0.0f, 0.0f, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         State().Init();
         State().SetMode(row.mode);
-        m_character->SetWorldMatrix(Placed(5.0f, row.y, 5.0f));
+        m_character->SetWorldMatrix(MoveStatePlaced(5.0f, row.y, 5.0f));
         m_context.collisionWorld = row.world ? m_world : nullptr;
         Run(row.t);
         EXPECT_NEAR(m_character->GetWorldMatrix().r[3].y, row.expectY, 1e-3f);
@@ -161,10 +161,10 @@ TEST_F(MoveStateTest, NegativeStepDoesNothingAndLandedNeverClears)
     Slab(0.0f, MoveState::kGroundMask);
     Step();
     State().SetMode(9);
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     ASSERT_EQ(State().groundBelow.flag, 1);
-    m_character->SetWorldMatrix(Placed(0, 500, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 500, 0));
     Run();
     EXPECT_EQ(State().groundBelow.flag, 1) << "landed stays set in the air";
     State().groundBelow.height = 123.0f;
@@ -200,7 +200,7 @@ TEST_F(MoveStateTest, Mode13ChasesTurnsAndStops)
     State().SetMode(13);
     State().facingRule = MoveState::kFaceTargetPoint;
     State().speed = 30.0f;
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     State().SetTargetPoint(Vector4{0.5f, 0.0f, 0.0f, 1.0f});
     Run();
     EXPECT_EQ(m_character->GetWorldMatrix().r[3].x, 0.0f);
@@ -210,24 +210,24 @@ TEST_F(MoveStateTest, Mode13ChasesTurnsAndStops)
     State().speed = 0.0f;
     State().maximumSpeed = 0.0f;
     State().SetTargetPoint(Vector4{100.0f, 0.0f, 0.0f, 1.0f});
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     const Matrix44& turned = m_character->GetWorldMatrix();
     EXPECT_EQ(turned.r[3].x, 0.0f);
     EXPECT_EQ(turned.r[3].z, 0.0f);
     const float turn = std::atan2(turned.r[2].x, turned.r[2].z);
-    EXPECT_NEAR(turn, 1.6f * kStep, 1e-5f) << "turned toward +x by the rate";
+    EXPECT_NEAR(turn, 1.6f * kMoveStateStep, 1e-5f) << "turned toward +x by the rate";
 
     // With speed: a step of speed x t toward the target, or the rest when
     // it is nearer.
     State().maximumSpeed = 600.0f;
     State().speed = 120.0f;
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, 2.0f, 1e-4f);
     EXPECT_NEAR(State().stepVector.x, 2.0f, 1e-4f);
     State().speed = 600.0f;
-    m_character->SetWorldMatrix(Placed(95, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(95, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, 100.0f, 1e-4f) << "lands on the target";
 }
@@ -236,7 +236,7 @@ TEST_F(MoveStateTest, Mode13FacingRules)
 {
     CharacterObject* other = CharacterManager::CreateCharacter(33, 2, 0);
     ASSERT_NE(other, nullptr);
-    other->SetWorldMatrix(Placed(-50, 0, 0));
+    other->SetWorldMatrix(MoveStatePlaced(-50, 0, 0));
     const struct {
         const char* what;
         int32_t rule;
@@ -257,10 +257,10 @@ TEST_F(MoveStateTest, Mode13FacingRules)
         State().facingRule = row.rule;
         State().SetFaceTarget(row.withTarget ? other : nullptr);
         State().SetTargetPoint(Vector4{100.0f, 0.0f, 0.0f, 1.0f});
-        m_character->SetWorldMatrix(Placed(0, 0, 0));
+        m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
         Run();
         const float turn = std::atan2(m_character->GetWorldMatrix().r[2].x, m_character->GetWorldMatrix().r[2].z);
-        EXPECT_NEAR(turn, row.expectTurn * 1.6f * kStep, 1e-5f);
+        EXPECT_NEAR(turn, row.expectTurn * 1.6f * kMoveStateStep, 1e-5f);
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(MoveStateTest, Mode15FacesAwayAndMovesAtMost500PerSecond)
 {
     State().SetMode(15);
     State().SetTargetPoint(Vector4{0.0f, 0.0f, 100.0f, 1.0f});
-    m_character->SetWorldMatrix(Placed(0, 0, 0, Vector4{1, 0, 0, 0}));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0, Vector4{1, 0, 0, 0}));
     Run(0.1f);
     const Matrix44& after = m_character->GetWorldMatrix();
     EXPECT_NEAR(after.r[2].z, -1.0f, 1e-6f) << "faces away from the target";
@@ -293,7 +293,7 @@ TEST_F(MoveStateTest, ModeAbove15ReOrthonormalisesAndKeepsThePosition)
     EXPECT_NEAR(m.r[2].z, 1.0f, 1e-6f);
     EXPECT_NEAR(m.r[1].y, 1.0f, 1e-6f);
     EXPECT_EQ(m.r[3].y, 1000.0f) << "no gravity";
-    EXPECT_FLOAT_EQ(State().speed, 100.0f * kStep) << "the speed still updates";
+    EXPECT_FLOAT_EQ(State().speed, 100.0f * kMoveStateStep) << "the speed still updates";
 }
 
 TEST_F(MoveStateTest, SpeedClampsAndPosedCharactersHold)
@@ -310,7 +310,7 @@ TEST_F(MoveStateTest, SpeedClampsAndPosedCharactersHold)
     Slab(0.0f, MoveState::kGroundMask);
     Step();
     m_character->figureFlag = 1;
-    m_character->SetWorldMatrix(Placed(0, 500, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 500, 0));
     Run();
     EXPECT_EQ(m_character->GetWorldMatrix().r[3].y, 500.0f) << "posed: mode 0";
 }
@@ -345,7 +345,7 @@ TEST_F(MoveStateTest, TurningModesAndTheWetPlayer)
         State().SetMode(row.mode);
         // Mode 5 turns the direction round: aim it so that the goal is +x.
         State().SetDirection(row.mode == 5 ? Vector4{-1, 0, 0, 0} : Vector4{1, 0, 0, 0});
-        m_character->SetWorldMatrix(Placed(0, 0, 0));
+        m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
         Run();
         const float turn = std::atan2(m_character->GetWorldMatrix().r[2].x, m_character->GetWorldMatrix().r[2].z);
         EXPECT_NEAR(turn, row.limit, 1e-5f);
@@ -354,7 +354,7 @@ TEST_F(MoveStateTest, TurningModesAndTheWetPlayer)
     Character::SetPlayerMoveFlags(nullptr);
     State().SetMode(10);
     State().SetDirection(Vector4{0.1f, 0, 1, 0});
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[2].x, State().direction.x, 1e-6f);
 }
@@ -362,7 +362,7 @@ TEST_F(MoveStateTest, TurningModesAndTheWetPlayer)
 TEST_F(MoveStateTest, Mode1FollowsTheViewAndKeepsFacingWithoutOne)
 {
     State().SetMode(1);
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[2].z, 1.0f, 1e-6f) << "no camera: the facing stays";
 
@@ -381,7 +381,7 @@ TEST_F(MoveStateTest, Modes8And11MoveByTheTarget)
     State().SetMode(8);
     State().SetDirection(Vector4{1, 0, 0, 0});
     State().SetTargetPoint(Vector4{0, 0, 10, 1});
-    m_character->SetWorldMatrix(Placed(5, 3, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(5, 3, 0));
     Run();
     const Matrix44& onLine = m_character->GetWorldMatrix();
     EXPECT_NEAR(onLine.r[3].x, 5.0f, 1e-5f);
@@ -392,7 +392,7 @@ TEST_F(MoveStateTest, Modes8And11MoveByTheTarget)
     Character::SetPlayerMoveFlags(&player);
     State().SetMode(11);
     State().SetTargetPoint(Vector4{4, 0, 0, 0});
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, 5.0f, 1e-5f);
     player.wetLevel = 1;
@@ -403,7 +403,7 @@ TEST_F(MoveStateTest, Modes8And11MoveByTheTarget)
     State().SetDirection(Vector4{0, 0, 1, 0});
     State().SetTargetPoint(Vector4{0, 0, 1, 0});
     m_character->motion.rootDisplacement = Vector4{3, 0, 4, 0};
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[3].z, 5.0f, 1e-5f) << "root displacement length x target";
 }
@@ -415,7 +415,7 @@ TEST_F(MoveStateTest, ProbesSurfacesAndAttributes)
     Slab(0.0f, MoveState::kGroundMask, 0.0f, 2000.0f, &groundAttributes);
     qmgl::CCollisionObject* water = Slab(40.0f, MoveState::kSurfaceMask, 0.0f, 2000.0f, &waterAttributes);
     Step();
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     qmgl::CCollisionObject* ground = nullptr;
     State().UpdateProbes(m_character, m_context, &ground);
     ASSERT_NE(ground, nullptr);
@@ -446,7 +446,7 @@ TEST_F(MoveStateTest, DepthOverTheBand)
         SCOPED_TRACE(row.surfaceTop);
         qmgl::CCollisionObject* surface = Slab(row.surfaceTop, MoveState::kSurfaceMask, 0.0f, 2000.0f, &deep);
         Step();
-        m_character->SetWorldMatrix(Placed(0, 0, 0));
+        m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
         State().UpdateProbes(m_character, m_context, nullptr);
         EXPECT_NEAR(State().depth, row.depth, 1e-4f);
         m_world->RemoveObject(surface);
@@ -477,7 +477,7 @@ TEST_F(MoveStateTest, SlopeQueriesAgainstThree)
         SCOPED_TRACE(row.aheadTop);
         qmgl::CCollisionObject* ahead = Slab(row.aheadTop, MoveState::kGroundMask, 1015.0f, 1000.0f);
         Step();
-        m_character->SetWorldMatrix(Placed(0, 0, 0, Vector4{1, 0, 0, 0}));
+        m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0, Vector4{1, 0, 0, 0}));
         State().UpdateProbes(m_character, m_context, nullptr);
         float slope = 99.0f;
         EXPECT_EQ(State().IsSlopeDownAhead(&slope), row.down);
@@ -502,7 +502,7 @@ TEST_F(MoveStateTest, ObstacleAheadPullsTheProbeBack)
     object->categoryBits = 0x4;
     ASSERT_TRUE(m_world->AddObject(object));
     Step();
-    m_character->SetWorldMatrix(Placed(0, 0, 0, Vector4{1, 0, 0, 0}));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0, Vector4{1, 0, 0, 0}));
     State().UpdateProbes(m_character, m_context, nullptr);
     EXPECT_NEAR(State().groundAhead30.point.x, 19.0f, 1e-3f) << "0.95 of the way to the wall";
     EXPECT_NEAR(State().groundAhead60.point.x, 19.0f, 1e-3f);
@@ -514,11 +514,11 @@ TEST_F(MoveStateTest, QueryZoneNeedsTheZoneLandingAndGround)
     Slab(0.0f, MoveState::kGroundMask, 0.0f, 2000.0f, &zoneGround);
     Step();
     State().SetMode(9);
-    m_character->SetWorldMatrix(Placed(0, 100, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 100, 0));
     Run();
     Game::ZoneManager::GetInstance()->SetCurrentZone(1);
     EXPECT_FALSE(State().QueryZone()) << "not yet landed";
-    m_character->SetWorldMatrix(Placed(0, 0, 0));
+    m_character->SetWorldMatrix(MoveStatePlaced(0, 0, 0));
     Run();
     for (int32_t zone : {0, 1, 2, 3, 24, 25, 26}) {
         Game::ZoneManager::GetInstance()->SetCurrentZone(zone);
@@ -555,14 +555,14 @@ TEST_F(MoveStateTest, HeightMapGroundReadsItsCellAttribute)
         uint64_t attribute;
     } rows[] = {{50, 50, 0x10}, {150, 50, 0x20}, {50, 150, 0x30}, {150, 150, 0x40}};
     for (const auto& row : rows) {
-        m_character->SetWorldMatrix(Placed(bounds.min.x + row.x, 10, bounds.min.z + row.z));
+        m_character->SetWorldMatrix(MoveStatePlaced(bounds.min.x + row.x, 10, bounds.min.z + row.z));
         State().UpdateProbes(m_character, m_context, nullptr);
         EXPECT_EQ(State().groundBelow.attribute, row.attribute) << row.x << ", " << row.z;
     }
     // A short table: cells past it read the object's word.
     const Collision::SurfaceAttributes shortRecord{0x1, perCell, 2};
     map->attributes = &shortRecord;
-    m_character->SetWorldMatrix(Placed(bounds.min.x + 150, 10, bounds.min.z + 150));
+    m_character->SetWorldMatrix(MoveStatePlaced(bounds.min.x + 150, 10, bounds.min.z + 150));
     State().UpdateProbes(m_character, m_context, nullptr);
     EXPECT_EQ(State().groundBelow.attribute, 0x1u);
 }

@@ -17,7 +17,7 @@ using namespace Animation;
 using testsupport::AnimationPackFile;
 using testsupport::AnimationPackSpec;
 
-std::vector<uint8_t> Row(uint16_t id, int16_t next, uint32_t flags, uint16_t damage)
+std::vector<uint8_t> AnimationPackDataRow(uint16_t id, int16_t next, uint32_t flags, uint16_t damage)
 {
     std::vector<uint8_t> row(36, 0);
     row[0] = static_cast<uint8_t>(id);
@@ -37,7 +37,7 @@ AnimationPackSpec RunnerSpec()
     AnimationPackSpec spec;
     spec.packName = "G_RUV_A";
     spec.motionNames = {"G_RUV_A_ActIdle", "G_RUV_A_ActRun", "G_RUV_A_ActJump", "G_RUV_A_ActDown"};
-    spec.rows = {Row(0, 0, 0x1, 12), Row(1, -1, 0x8, 0), Row(2, 0, 0, 0), Row(3, -1, 0, 0)};
+    spec.rows = {AnimationPackDataRow(0, 0, 0x1, 12), AnimationPackDataRow(1, -1, 0x8, 0), AnimationPackDataRow(2, 0, 0, 0), AnimationPackDataRow(3, -1, 0, 0)};
 
     testsupport::SoundEventSpec sound;
     sound.offset[1] = 1.5f;

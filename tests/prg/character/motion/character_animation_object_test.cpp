@@ -49,7 +49,7 @@ const int32_t kWalkRow[6] = {1, 2, -1, -1, -1, -1};
 const Character::MotionKeyRecord kWalkRecords[] = {{kWalkKey, {kWalkRow, nullptr, nullptr}}};
 const int kPlayerTag = 0;
 
-std::vector<uint8_t> Row(const PackMotion& m)
+std::vector<uint8_t> CharacterAnimationObjectRow(const PackMotion& m)
 {
     std::vector<uint8_t> row(36, 0);
     row[0] = static_cast<uint8_t>(m.id);
@@ -73,7 +73,7 @@ protected:
         std::vector<std::string> names;
         for (const PackMotion& m : kPack) {
             pack.motionNames.push_back(std::string("G_C_Act") + m.clip);
-            pack.rows.push_back(Row(m));
+            pack.rows.push_back(CharacterAnimationObjectRow(m));
             pack.motionBlocks.push_back(testsupport::BuildMotionBlock(
                 testsupport::BuildClipDescriptor(m.clip, 0, m.lengthFrames, 0), nullptr, nullptr));
             testsupport::G1ASpec g1a;

@@ -12,7 +12,7 @@ using Character::CharacterManager;
 using Character::CharacterObject;
 using Character::MotionKeyRecord;
 
-const int kPlayerTag = 0;
+const int kMotionKeysPlayerTag = 0;
 const int kCompanionTag = 0;
 
 class MotionKeysTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
         CharacterManager::Initialize();
         Animation::ScriptServices services;
         services.player = &m_player;
-        services.playerWorkTag = &kPlayerTag;
+        services.playerWorkTag = &kMotionKeysPlayerTag;
         services.companion = &m_companion;
         services.companionWorkTag = &kCompanionTag;
         Animation::SetScriptServices(services);
@@ -37,7 +37,7 @@ protected:
     CharacterObject* Player(int32_t type = 1)
     {
         CharacterObject* c = CharacterManager::CreateCharacter(type, m_nextId++, 0);
-        c->workRef.tag = &kPlayerTag;
+        c->workRef.tag = &kMotionKeysPlayerTag;
         return c;
     }
 

@@ -25,7 +25,7 @@ namespace {
 
 using namespace Game::WindArea;
 
-struct OtherRecord {
+struct WindAreaManagerOtherRecord {
     Character::CharacterKey key{7, 2, 0};
 };
 
@@ -134,7 +134,7 @@ TEST_F(WindAreaManagerTest, ActivationKeepsTheTargetAndRefusesOthers)
     }
 
     // A record that is no character, and a box of the light kind, change nothing.
-    OtherRecord other;
+    WindAreaManagerOtherRecord other;
     qmgl::CCollisionObject* stranger = m_system->CreateSphere(Math::Vector4{0, 0, 0, 1}, 1.0f);
     stranger->userData = &other;
     GetWindAreaActivationHandler()->OnEvent(nullptr, m_resource->boxes[1], stranger, 0, nullptr);

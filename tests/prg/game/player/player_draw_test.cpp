@@ -25,7 +25,7 @@ namespace {
 
 using Game::Player::PlayerObject;
 
-Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
+Character::CharacterUpdateContext PlayerDrawStep() { return testsupport::PlayerStep(); }
 
 Math::Matrix44 Translation(float x)
 {
@@ -206,7 +206,7 @@ TEST(PlayerDraw, TheAttachedModelTakesOnlyTheJointsBothMapsHold)
         d.characterModel.control->setJointMatrix(d.characterModel.object, id, Translation(10.0f + id));
         own->setJointMatrix(attached, id, Translation(-1.0f));
     }
-    d.rig.character->Update(d.rig.character, Step());
+    d.rig.character->Update(d.rig.character, PlayerDrawStep());
     struct Expect {
         int32_t id;
         float x;  // -1: left as it was
@@ -263,7 +263,7 @@ TEST(PlayerDraw, AttentionOutlastsTheHoldWhileRaisedAndLetsGoOfAReleasedTarget)
     link.attackerSide = 0;
     link.partner = holder;
     player->RaiseFinder();
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerDrawStep());
     EXPECT_EQ(player->GetAttentionTarget(), holder);
     link.linked = 0;
     link.partner = nullptr;
@@ -271,24 +271,24 @@ TEST(PlayerDraw, AttentionOutlastsTheHoldWhileRaisedAndLetsGoOfAReleasedTarget)
     // 30 ticks of 1/30 s at 60 updates a second: the point stays for 59
     // more frames.
     for (int frame = 0; frame < 59; ++frame) {
-        rig.character->Update(rig.character, Step());
+        rig.character->Update(rig.character, PlayerDrawStep());
         Math::Vector4 point{};
         ASSERT_TRUE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << frame;
         EXPECT_FLOAT_EQ(point.x, 50.0f);
     }
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerDrawStep());
     Math::Vector4 point{};
     EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << "the timer ran out";
 
     link.linked = 1;
     link.partner = holder;
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerDrawStep());
     link.linked = 0;
     link.partner = nullptr;
     Character::CharacterManager::ReleaseCharacter(holder);
     EXPECT_EQ(player->GetAttentionTarget(), nullptr) << "the handle lets go of a released character";
     Game::Camera::CameraManager::ClearFpsAssistTarget();
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerDrawStep());
     EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << "no target, no point";
 }
 

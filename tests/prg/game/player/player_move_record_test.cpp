@@ -10,7 +10,7 @@ namespace {
 using Game::Camera::CameraManager;
 using Game::Player::PlayerMoveRecord;
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
+void PlayerMoveRecordExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
 {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
@@ -28,11 +28,11 @@ TEST(PlayerMoveRecord, ConstructorValues)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(row[c], r == c ? 1.0f : 0.0f);
     }
-    ExpectVector(record.GetDirection(), 0, 1, 0, 0);
-    ExpectVector(record.input, 0, 0, 0, 0);
-    ExpectVector(record.next, 0, 0, 0, 0);
+    PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
+    PlayerMoveRecordExpectVector(record.input, 0, 0, 0, 0);
+    PlayerMoveRecordExpectVector(record.next, 0, 0, 0, 0);
     for (const Math::Vector4& v : record.treeVectors)
-        ExpectVector(v, 0, 0, 1, 0);
+        PlayerMoveRecordExpectVector(v, 0, 0, 1, 0);
     for (int32_t word : record.tail)
         EXPECT_EQ(word, 0);
 }
@@ -53,7 +53,7 @@ TEST(PlayerMoveRecord, TheDirectionRuleHasThreeBranches)
         SCOPED_TRACE(c.name);
         PlayerMoveRecord record;
         record.SetBasis(m, c.in);
-        ExpectVector(record.GetDirection(), c.out.x, c.out.y, c.out.z, c.out.w);
+        PlayerMoveRecordExpectVector(record.GetDirection(), c.out.x, c.out.y, c.out.z, c.out.w);
         Math::Matrix44 basis;
         record.GetBasis(&basis);
         EXPECT_EQ(basis.r[3].y, 2.0f);
@@ -71,11 +71,11 @@ TEST(PlayerMoveRecord, TheCameraBasisNeedsAViewAndAPlayer)
     view.viewMatrix.r[3] = Math::Vector4{0, 0, -10, 1};
     CameraManager::SetActiveView(&view);
     record.SetBasisFromCamera(sideways);
-    ExpectVector(record.GetDirection(), 0, 1, 0, 0);
+    PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
     ASSERT_NE(rig.Make(0), nullptr);
     CameraManager::SetActiveView(nullptr);
     record.SetBasisFromCamera(sideways);
-    ExpectVector(record.GetDirection(), 0, 1, 0, 0);
+    PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
     Math::Matrix44 basis;
     record.GetBasis(&basis);
     EXPECT_EQ(basis.r[3].z, 0.0f);
@@ -85,9 +85,9 @@ TEST(PlayerMoveRecord, TheCameraBasisNeedsAViewAndAPlayer)
     record.SetBasisFromCamera(sideways);
     record.GetBasis(&basis);
     EXPECT_FLOAT_EQ(basis.r[3].z, 10.0f);
-    ExpectVector(record.GetDirection(), 1, 0, 0, 0);
+    PlayerMoveRecordExpectVector(record.GetDirection(), 1, 0, 0, 0);
     record.SetBasisFromCamera(Math::Vector4{});
-    ExpectVector(record.GetDirection(), 0, 1, 0, 0);
+    PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
 }
 
 }  // namespace

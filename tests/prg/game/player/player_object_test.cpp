@@ -28,7 +28,7 @@ using Game::Player::PlayerStateRecord;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
+Character::CharacterUpdateContext PlayerObjectStep() { return testsupport::PlayerStep(); }
 
 TEST(PlayerModule, EdgeCasesOfTheAccessors)
 {
@@ -176,9 +176,9 @@ TEST(PlayerModule, AnimationScriptsReachThePlayersFlags)
     // An alert raised by a script lasts the frame after it, then ends.
     services.player->alert = 1;
     EXPECT_TRUE(player->IsEnemyAlert());
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_TRUE(player->IsEnemyAlert());
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_FALSE(player->IsEnemyAlert());
 
     Character::CharacterManager::ReleaseCharacter(rig.character);
@@ -299,10 +299,10 @@ TEST(PlayerUpdate, KindThreeRefillsAndRegenerates)
     ASSERT_NE(player, nullptr);
     player->RaiseFinder();
     player->SetPsychoGauge(0);
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(player->GetPsychoGauge(), 5000);
     player->GetAltFinder().charging = true;
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(player->GetPsychoGauge(), 5000);
     player->GetAltFinder().charging = false;
 
@@ -311,10 +311,10 @@ TEST(PlayerUpdate, KindThreeRefillsAndRegenerates)
     player->SetHudGauge2(8000);
     EXPECT_EQ(player->SetHudGauge1(4000), 4000);
     EXPECT_TRUE(player->IsHudGauge1DropPending());
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(player->GetHudGauge1(), 4000);
     EXPECT_TRUE(player->WasHudGauge1Dropped());
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(player->GetHudGauge1(), 4050);
     EXPECT_FALSE(player->WasHudGauge1Dropped());
     // Mark strength moves a tenth of the way to (10000 - HUD gauge 2) / 8000
@@ -332,36 +332,36 @@ TEST(PlayerUpdate, ChillDecaysByWetnessAndExpressionFollows)
     ASSERT_NE(player, nullptr);
     const float step = 1.0f / 60.0f;
     player->SetChill(0.9f);  // above 0.8 the plain rate
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_FLOAT_EQ(player->GetChill(), 0.9f - step * 0.1f);
     player->SetChill(0.5f);
     player->SetWetness(0.0f);  // dry: the full rate
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_FLOAT_EQ(player->GetChill(), 0.5f - step * 0.1f);
     player->SetWetness(1.0f);  // soaked: half of it
     player->SetChill(0.5f);
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_FLOAT_EQ(player->GetChill(), 0.5f - 0.5f * step * 0.1f);
     player->SetChillDecayRate(-0.1f);  // an event's rising chill
     player->SetWetness(1.0f);
     player->SetChill(0.5f);
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_FLOAT_EQ(player->GetChill(), 0.5f + 0.5f * step * 0.1f);
     player->ResetChillDecayRate();
 
     // Expression: cold above 0.25, set only when it changes.
     player->SetChill(0.5f);
     const int32_t before = Game::Player::GetExpressionChangeCount();
-    rig.character->Update(rig.character, Step());
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 2);
     EXPECT_EQ(Game::Player::GetExpressionChangeCount(), before);  // already cold above
     player->SetChill(0.0f);
     Game::SearchObject::SetTargets(true, false);
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 3);
     rig.character->hitPoints = 50;
-    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 5);
     EXPECT_EQ(Game::Player::GetExpressionChangeCount(), before + 2);
 }
@@ -459,7 +459,7 @@ TEST_F(PlayerCapsuleTest, TheUpdatePlacesTheCapsuleByFinderAndKind)
             player->RaiseFinder();
         player->GetPushOut() = Math::Vector4{5, 5, 5, 0};
         player->SetExtraPushOut(Math::Vector4{1, 1, 1, 0});
-        m_rig.character->Update(m_rig.character, Step());
+        m_rig.character->Update(m_rig.character, PlayerObjectStep());
         Math::Vector4 at;
         player->GetCapsule()->GetPosition(&at);
         EXPECT_FLOAT_EQ(at.x, c.centre.x);

@@ -38,8 +38,8 @@ using testsupport::SodModelRow;
 using testsupport::SodSpec;
 
 // The node reads its image in place: word-aligned and alive.
-struct Image {
-    explicit Image(const std::vector<uint8_t>& bytes) : words((bytes.size() + 3) / 4 + 1, 0u), size(bytes.size())
+struct StageBuildImage {
+    explicit StageBuildImage(const std::vector<uint8_t>& bytes) : words((bytes.size() + 3) / 4 + 1, 0u), size(bytes.size())
     {
         if (!bytes.empty())
             std::memcpy(words.data(), bytes.data(), bytes.size());
@@ -50,7 +50,7 @@ struct Image {
 };
 
 // A stand-in model: the stage only passes its address to the operations.
-struct FakeModel {
+struct StageBuildFakeModel {
     Math::Vector4 min{-1.0f, -1.0f, -1.0f, 0.0f};
     Math::Vector4 max{1.0f, 1.0f, 1.0f, 0.0f};
     int updates = 0;
@@ -59,33 +59,33 @@ struct FakeModel {
     Math::Matrix44 world{};
 };
 
-FakeModel* AsFake(const qmgl::CModelObject* model)
+StageBuildFakeModel* StageBuildAsFake(const qmgl::CModelObject* model)
 {
-    return reinterpret_cast<FakeModel*>(const_cast<qmgl::CModelObject*>(model));
+    return reinterpret_cast<StageBuildFakeModel*>(const_cast<qmgl::CModelObject*>(model));
 }
 
-const Stage::StageModelOperations kFakeOps = [] {
+const Stage::StageModelOperations kStageBuildFakeOps = [] {
     Stage::StageModelOperations ops;
     ops.getBounds = [](const qmgl::CModelObject* m, Math::Vector4* min, Math::Vector4* max) {
-        *min = AsFake(m)->min;
-        *max = AsFake(m)->max;
+        *min = StageBuildAsFake(m)->min;
+        *max = StageBuildAsFake(m)->max;
     };
     ops.update = [](qmgl::CModelObject* m, float dt) {
-        ++AsFake(m)->updates;
-        AsFake(m)->lastDt = dt;
+        ++StageBuildAsFake(m)->updates;
+        StageBuildAsFake(m)->lastDt = dt;
     };
-    ops.setWorldMatrix = [](qmgl::CModelObject* m, const Math::Matrix44& w) { AsFake(m)->world = w; };
-    ops.destroy = [](qmgl::CModelObject* m, qmgl::IMemoryAllocator*) { ++AsFake(m)->destroyed; };
+    ops.setWorldMatrix = [](qmgl::CModelObject* m, const Math::Matrix44& w) { StageBuildAsFake(m)->world = w; };
+    ops.destroy = [](qmgl::CModelObject* m, qmgl::IMemoryAllocator*) { ++StageBuildAsFake(m)->destroyed; };
     return ops;
 }();
 
 // The package's "model" is the fake model itself.
-bool CreateFake(Stage::StageModelHolder* out, qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* model,
+bool StageBuildCreateFake(Stage::StageModelHolder* out, qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* model,
                 qmgl::CTextureSet*)
 {
     out->allocator = allocator;
     out->model = reinterpret_cast<qmgl::CModelObject*>(model);
-    out->operations = &kFakeOps;
+    out->operations = &kStageBuildFakeOps;
     return true;
 }
 
@@ -102,7 +102,7 @@ struct DrawLog final : public Stage::StageDrawTarget {
     void AppendTerrain(const void* drawObject) override { terrain.push_back(drawObject); }
 };
 
-SodModelRow Row(const char* name, int32_t first, int32_t end, int32_t modelIndex)
+SodModelRow StageBuildRow(const char* name, int32_t first, int32_t end, int32_t modelIndex)
 {
     SodModelRow row;
     row.name = name;
@@ -114,7 +114,7 @@ SodModelRow Row(const char* name, int32_t first, int32_t end, int32_t modelIndex
 
 SodModelRow Marker(const char* name, int32_t first, float kind)
 {
-    SodModelRow row = Row(name, first, first + 1, -1);
+    SodModelRow row = StageBuildRow(name, first, first + 1, -1);
     row.withMarker = true;
     row.markerKind = kind;
     row.markerSize[0] = row.markerSize[1] = row.markerSize[2] = 2.0f;
@@ -171,7 +171,7 @@ protected:
     // Parses the object file and hands the node one pair per fake model.
     void Load(const SodSpec& spec)
     {
-        m_image = std::make_unique<Image>(testsupport::BuildStageObjectFile(spec));
+        m_image = std::make_unique<StageBuildImage>(testsupport::BuildStageObjectFile(spec));
         m_node = std::make_unique<Stage::StageModelNode>();
         m_node->Parse(m_image->data(), m_image->size);
         m_pairs.clear();
@@ -179,7 +179,7 @@ protected:
             m_pairs.push_back({reinterpret_cast<qmgl::CG1MModel*>(&m_models[k]), nullptr});
         m_node->SetModelArray(m_pairs.data(), static_cast<uint32_t>(m_pairs.size()), nullptr, nullptr);
         m_params.nodes = m_node.get();
-        m_params.createModel = &CreateFake;
+        m_params.createModel = &StageBuildCreateFake;
         m_params.world = m_world;
         m_params.collisionOwner = m_system;
         m_stage = std::make_unique<StageContent>(&m_arena);
@@ -206,9 +206,9 @@ protected:
     testsupport::RecordingAllocator m_arena;
     qmgl::CCollisionSystem* m_system = nullptr;
     qmgl::CCollisionWorld* m_world = nullptr;
-    std::vector<FakeModel> m_models;
+    std::vector<StageBuildFakeModel> m_models;
     std::vector<Stage::StageModelResourcePair> m_pairs;
-    std::unique_ptr<Image> m_image;
+    std::unique_ptr<StageBuildImage> m_image;
     std::unique_ptr<Stage::StageModelNode> m_node;
     Stage::StageBuildParams m_params;
     std::unique_ptr<StageContent> m_stage;
@@ -217,13 +217,13 @@ protected:
 
 TEST_F(StageBuildTest, GroupsHoldModelAndMarkerEntriesWithTheirKindBits)
 {
-    Load(Spec({Row("tree", 0, 1, 0), Marker("mk", 1, 3.0f), Row("rock", 2, 3, 1)}, {0x48u, 0, 0x02u}, 2));
+    Load(Spec({StageBuildRow("tree", 0, 1, 0), Marker("mk", 1, 3.0f), StageBuildRow("rock", 2, 3, 1)}, {0x48u, 0, 0x02u}, 2));
     m_stage->Initialize(m_params);
     ASSERT_EQ(m_stage->GetGroupCount(), 1u);
     ASSERT_EQ(m_stage->GetGroup(0).Count(), 3u);
     const StageModelEntry* tree = EntryOfRow(0);
     EXPECT_EQ(tree->indexWord, 0x48000000u) << "kind bits 3 and 6: hidden, no culling";
-    EXPECT_EQ(AsFake(tree->model.model), &m_models[0]);
+    EXPECT_EQ(StageBuildAsFake(tree->model.model), &m_models[0]);
     EXPECT_EQ(m_models[0].updates, 1) << "updated once with time 0";
     EXPECT_EQ(m_models[0].lastDt, 0.0f);
     EXPECT_EQ(m_models[0].world.r[3].x, 0.0f);
@@ -243,7 +243,7 @@ TEST_F(StageBuildTest, GroupsHoldModelAndMarkerEntriesWithTheirKindBits)
 
 TEST_F(StageBuildTest, StaticRecordsBindTheirInstancesByName)
 {
-    Load(Spec({Row("tree", 0, 1, 0), Row("rock", 1, 2, 1)}, {}, 2));
+    Load(Spec({StageBuildRow("tree", 0, 1, 0), StageBuildRow("rock", 1, 2, 1)}, {}, 2));
     const uint32_t key[3] = {3u << 27, 7u, 0x1234u};
     const StageObjectRecord records[2] = {{0x80000000u, 0, key, "rock_i"}, {0x80000000u, 0, key, "nowhere"}};
     ASSERT_TRUE(m_stage->Objects().SetRecords(9, records, 2));
@@ -291,8 +291,8 @@ protected:
 
 TEST_F(StagePackageTest, PrefixesBindRowsAndRandomStartsFallInTheirRange)
 {
-    Load(Spec({Row("lamp_a", 0, 1, 0), Row("lamp_b", 1, 2, 1), Row("door", 2, 3, 2), Row("door_big", 3, 4, 3),
-               Row("gate_x", 4, 5, 4), Row("post", 5, 6, 5)},
+    Load(Spec({StageBuildRow("lamp_a", 0, 1, 0), StageBuildRow("lamp_b", 1, 2, 1), StageBuildRow("door", 2, 3, 2), StageBuildRow("door_big", 3, 4, 3),
+               StageBuildRow("gate_x", 4, 5, 4), StageBuildRow("post", 5, 6, 5)},
               {0, 0, RandomStart(12, 12), RandomStart(10, 20)}, 6));
     m_params.package = &*m_package;
     m_stage->Initialize(m_params);
@@ -335,7 +335,7 @@ TEST_F(StagePackageTest, PrefixesBindRowsAndRandomStartsFallInTheirRange)
 
 TEST_F(StagePackageTest, AFailedDynamicObjectStopsTheBuild)
 {
-    Load(Spec({Row("lamp_a", 0, 1, 0), Marker("mk", 1, 16.0f)}, {}, 1));
+    Load(Spec({StageBuildRow("lamp_a", 0, 1, 0), Marker("mk", 1, 16.0f)}, {}, 1));
     m_params.package = &*m_package;
     qmgl::CHeightMapResource* resource = GiveTerrain(1);
     ASSERT_NE(resource, nullptr);
@@ -370,11 +370,11 @@ TEST_F(StageBuildTest, CollisionRunsAndMarkersMakeObjectsWithSets)
     testsupport::AppendCollisionEntry(&file, gate, 0, 0, -1);
     testsupport::AppendCollisionEntry(&file, gate, 0, 0, -1);
     testsupport::AppendCollisionEntry(&file, ghost, 0, 0, -1);
-    const Image bytes(testsupport::CollisionFileImage(file));
+    const StageBuildImage bytes(testsupport::CollisionFileImage(file));
     Collision::CollisionData data(bytes.data(), bytes.size, nullptr);
     ASSERT_EQ(data.entryCount, 4u);
 
-    SodSpec spec = Spec({Row("empty", 0, 0, 0), Row("gate", 0, 2, 0), Marker("mk16", 2, 16.0f),
+    SodSpec spec = Spec({StageBuildRow("empty", 0, 0, 0), StageBuildRow("gate", 0, 2, 0), Marker("mk16", 2, 16.0f),
                          Marker("mk7", 3, 7.0f)},
                         {}, 1);
     SodInstanceRow second = spec.instances[0];
@@ -407,7 +407,7 @@ TEST_F(StageBuildTest, CollisionRunsAndMarkersMakeObjectsWithSets)
 
 TEST_F(StageBuildTest, TerrainIsDrawnAndItsHeightMapGoesInAndOut)
 {
-    Load(Spec({Row("tree", 0, 1, 0)}, {}, 1));
+    Load(Spec({StageBuildRow("tree", 0, 1, 0)}, {}, 1));
     qmgl::CHeightMapResource* resource = GiveTerrain(2);
     ASSERT_NE(resource, nullptr);
     m_stage->Initialize(m_params);
@@ -425,7 +425,7 @@ TEST_F(StageBuildTest, TerrainIsDrawnAndItsHeightMapGoesInAndOut)
     resource->ReleaseReference();
 
     // Without terrain: nothing submitted, an empty set, and activation works.
-    Load(Spec({Row("tree", 0, 1, 0)}, {}, 1));
+    Load(Spec({StageBuildRow("tree", 0, 1, 0)}, {}, 1));
     m_params.terrain = nullptr;
     m_params.terrainHeightMap = Stage::StageHeightMapSource{};
     m_stage->Initialize(m_params);
@@ -457,7 +457,7 @@ TEST_F(StageBuildTest, KindBitsRouteModelsToTheirLists)
     std::vector<SodModelRow> rows;
     std::vector<uint32_t> flags;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        rows.push_back(Row(cases[i].name, static_cast<int32_t>(i), static_cast<int32_t>(i + 1), static_cast<int32_t>(i)));
+        rows.push_back(StageBuildRow(cases[i].name, static_cast<int32_t>(i), static_cast<int32_t>(i + 1), static_cast<int32_t>(i)));
         flags.push_back(cases[i].flags);
     }
     m_models.resize(std::size(cases));
@@ -490,8 +490,8 @@ TEST_F(StageBuildTest, KindBitsRouteModelsToTheirLists)
 
 TEST_F(StageBuildTest, FarAndDetailDistancesCull)
 {
-    Load(Spec({Row("at_far", 0, 1, 0), Row("past_far", 1, 2, 1), Row("tiny_near", 2, 3, 2),
-               Row("no_cull", 3, 4, 3)},
+    Load(Spec({StageBuildRow("at_far", 0, 1, 0), StageBuildRow("past_far", 1, 2, 1), StageBuildRow("tiny_near", 2, 3, 2),
+               StageBuildRow("no_cull", 3, 4, 3)},
               {0, 0, 0, 1u << 6}, 4));
     m_stage->Initialize(m_params);
     m_stage->farDistance = 100.0f;

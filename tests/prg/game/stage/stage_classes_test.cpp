@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr Stage::StageID kCbcar00 = 37591731;
-constexpr Stage::StageID kMyigs00 = 40015647;
+constexpr Stage::StageID kStageClassesCbcar00 = 37591731;
+constexpr Stage::StageID kStageClassesMyigs00 = 40015647;
 constexpr Stage::StageID kRoomA00 = 2820720;  // plain
 constexpr Stage::StageID kTnnel01 = 104551928;  // 9000 / 2500 / 5000
 
@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         LoadSetFixture::SetUp();
-        m_tables.stage[5].stageId = kCbcar00;
+        m_tables.stage[5].stageId = kStageClassesCbcar00;
         m_factories[5] = &MakeDataStageSet;
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
@@ -127,7 +127,7 @@ TEST_F(StageClassStagesTest, AClassStageStartsAndStopsItsRowsEffectsAfterTheBase
         m_manager->Update();
     ASSERT_TRUE(set != nullptr && set->IsReady());
 
-    Stage::StageBase* stage = Stage::CreateStage(kCbcar00, m_params);
+    Stage::StageBase* stage = Stage::CreateStage(kStageClassesCbcar00, m_params);
     ASSERT_NE(stage, nullptr);
     EXPECT_NE(typeid(*stage), typeid(Stage::ContentStage)) << "CBCAR_00 has its class";
     EXPECT_EQ(stage->GetArena(), &m_arena);
@@ -142,7 +142,7 @@ TEST_F(StageClassStagesTest, AClassStageStartsAndStopsItsRowsEffectsAfterTheBase
 
 TEST_F(StageClassStagesTest, MyigsWithoutALiveSetOnlySwitchesSound)
 {
-    Stage::StageBase* stage = Stage::CreateStage(kMyigs00, m_params);
+    Stage::StageBase* stage = Stage::CreateStage(kStageClassesMyigs00, m_params);
     ASSERT_NE(stage, nullptr);
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
     ASSERT_TRUE(Stage::ActivateStage(stage));

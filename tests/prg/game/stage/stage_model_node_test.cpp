@@ -47,8 +47,8 @@ SodSpec ThreeModels()
 }
 
 // The node reads the image in place: keep it word-aligned and alive.
-struct Image {
-    explicit Image(const std::vector<uint8_t>& bytes) : words((bytes.size() + 3) / 4, 0u)
+struct StageModelNodeImage {
+    explicit StageModelNodeImage(const std::vector<uint8_t>& bytes) : words((bytes.size() + 3) / 4, 0u)
     {
         if (!bytes.empty())
             std::memcpy(words.data(), bytes.data(), bytes.size());
@@ -61,7 +61,7 @@ struct Image {
 
 TEST(StageModelNode, ReadsRowsNamesRecordsAndMarkers)
 {
-    const Image image(testsupport::BuildStageObjectFile(ThreeModels()));
+    const StageModelNodeImage image(testsupport::BuildStageObjectFile(ThreeModels()));
     StageModelNode node;
     node.Parse(image.data(), image.size);
 
@@ -103,7 +103,7 @@ TEST(StageModelNode, ReadsRowsNamesRecordsAndMarkers)
 
 TEST(StageModelNode, ModelPairsAreCheckedAgainstCountAndArray)
 {
-    const Image image(testsupport::BuildStageObjectFile(ThreeModels()));
+    const StageModelNodeImage image(testsupport::BuildStageObjectFile(ThreeModels()));
     StageModelNode node;
     node.Parse(image.data(), image.size);
     const StageModelNode::ModelRow tree = node.GetModelRow(0);
@@ -120,12 +120,12 @@ TEST(StageModelNode, ModelPairsAreCheckedAgainstCountAndArray)
 
 TEST(StageModelNode, SecondParseResetsAndMissingPartsReadAsNone)
 {
-    const Image full(testsupport::BuildStageObjectFile(ThreeModels()));
+    const StageModelNodeImage full(testsupport::BuildStageObjectFile(ThreeModels()));
     SodSpec bare = ThreeModels();
     bare.withInstanceTable = false;
     bare.withTransforms = false;
     bare.models.resize(1);
-    const Image partial(testsupport::BuildStageObjectFile(bare));
+    const StageModelNodeImage partial(testsupport::BuildStageObjectFile(bare));
 
     StageModelNode node;
     node.Parse(full.data(), full.size);
@@ -143,7 +143,7 @@ TEST(StageModelNode, SecondParseResetsAndMissingPartsReadAsNone)
     StageModelNode other;
     std::vector<uint8_t> junk = testsupport::BuildStageObjectFile(ThreeModels());
     junk[8] = 'X';
-    const Image bad(junk);
+    const StageModelNodeImage bad(junk);
     other.Parse(bad.data(), bad.size);
     EXPECT_EQ(other.ModelTable().rowCount, 0u);
     EXPECT_EQ(other.FindModelRowByName("rock").record, nullptr);
@@ -156,7 +156,7 @@ TEST(StageModelNode, OutOfRangeFileValuesReadAsNone)
     spec.instanceMap = {9u, 1u, 2u, 3u};
     spec.models[0].endInstance = 7;  // past the instance rows
     spec.models[2].firstInstance = -1;
-    const Image image(testsupport::BuildStageObjectFile(spec));
+    const StageModelNodeImage image(testsupport::BuildStageObjectFile(spec));
     StageModelNode node;
     node.Parse(image.data(), image.size);
     EXPECT_EQ(node.FindInstanceByName("tree_a").record, nullptr);
@@ -181,7 +181,7 @@ TEST(StageModelNode, OutOfRangeFileValuesReadAsNone)
     // Every truncation of the file parses and answers without reading past it.
     const std::vector<uint8_t> bytes = testsupport::BuildStageObjectFile(ThreeModels());
     for (size_t cut = 0; cut < bytes.size(); cut += 7) {
-        const Image part(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        const StageModelNodeImage part(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
         StageModelNode truncated;
         truncated.Parse(part.data(), cut);
         for (uint32_t row = 0; row < 4; ++row) {
@@ -229,7 +229,7 @@ TEST(StageModelNode, BuildModelsMakesAPairPerModelRowFromThePackage)
 {
     SodSpec spec = ThreeModels();
     spec.modelCount = 3;  // one more than the rows with a model: the array stops at the rows
-    const Image objects(testsupport::BuildStageObjectFile(spec));
+    const StageModelNodeImage objects(testsupport::BuildStageObjectFile(spec));
 
     for (const bool withShared : {true, false}) {
         testsupport::ModelPackageSpec package;
@@ -241,7 +241,7 @@ TEST(StageModelNode, BuildModelsMakesAPairPerModelRowFromThePackage)
         tree.model = 1;  // no texture file: takes the shared texture
         package.entries = {shared, tree};
         const testsupport::ModelPackageFile file = testsupport::BuildModelPackage(package);
-        const Image packageImage(file.bytes);
+        const StageModelNodeImage packageImage(file.bytes);
 
         StageModelNode node;
         node.Parse(objects.data(), objects.size);
@@ -267,13 +267,13 @@ TEST(StageModelNode, BuildModelsMakesAPairPerModelRowFromThePackage)
 
 TEST(StageModelNode, BuildModelsWithoutAPackageOrMemoryLeavesNoModels)
 {
-    const Image objects(testsupport::BuildStageObjectFile(ThreeModels()));
+    const StageModelNodeImage objects(testsupport::BuildStageObjectFile(ThreeModels()));
     StageModelNode node;
     node.Parse(objects.data(), objects.size);
     CountingBuilder builder;
     testsupport::RecordingAllocator allocator;
     const std::vector<uint8_t> junk(64, 0x11);
-    const Image notAPackage(junk);
+    const StageModelNodeImage notAPackage(junk);
     node.BuildModels(notAPackage.data(), notAPackage.size, &builder, &allocator);
     EXPECT_EQ(node.GetPairCount(), 0u);
     EXPECT_EQ(node.GetModelPair(node.GetModelRow(0).record), nullptr);

@@ -56,16 +56,16 @@ struct ModelLog {
     int worldMatrices = 0;
     Math::Matrix44 lastWorld{};
 };
-ModelLog g_log;
+ModelLog g_stageObjectTableLog;
 
 void Prepare(qmgl::CModelObject*)
 {
-    ++g_log.prepares;
+    ++g_stageObjectTableLog.prepares;
 }
 void SetWorld(qmgl::CModelObject*, const Math::Matrix44& m)
 {
-    ++g_log.worldMatrices;
-    g_log.lastWorld = m;
+    ++g_stageObjectTableLog.worldMatrices;
+    g_stageObjectTableLog.lastWorld = m;
 }
 // Joint 3 exists and sits at (0, 7, 0).
 bool Joint(qmgl::CModelObject*, int32_t joint, Math::Matrix44* out)
@@ -76,7 +76,7 @@ bool Joint(qmgl::CModelObject*, int32_t joint, Math::Matrix44* out)
     out->r[3] = Math::Vector4{0.0f, 7.0f, 0.0f, 1.0f};
     return true;
 }
-const Stage::StageModelOperations kFakeOps = [] {
+const Stage::StageModelOperations kStageObjectTableFakeOps = [] {
     Stage::StageModelOperations ops;
     ops.prepareFrame = &Prepare;
     ops.setWorldMatrix = &SetWorld;
@@ -84,7 +84,7 @@ const Stage::StageModelOperations kFakeOps = [] {
     return ops;
 }();
 
-Stage::StageTransformRecord Placed(float x, float scale)
+Stage::StageTransformRecord StageObjectTablePlaced(float x, float scale)
 {
     Stage::StageTransformRecord t{};
     t.scale[0] = t.scale[1] = t.scale[2] = scale;
@@ -99,7 +99,7 @@ class StageObjectTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log = ModelLog{};
+        g_stageObjectTableLog = ModelLog{};
         m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
         ASSERT_NE(m_system, nullptr);
         qmgl::S_COLLISION_WORLD_DESC desc;
@@ -107,7 +107,7 @@ protected:
         ASSERT_NE(m_world, nullptr);
         m_table = std::make_unique<StageObjectTable>(&m_stageArena);
         for (int i = 0; i < 4; ++i)
-            m_transforms.push_back(Placed(10.0f * static_cast<float>(i), 2.0f));
+            m_transforms.push_back(StageObjectTablePlaced(10.0f * static_cast<float>(i), 2.0f));
         m_entries.resize(4);
         for (int i = 0; i < 4; ++i)
             m_entries[i].transform = &m_transforms[i];
@@ -371,7 +371,7 @@ TEST_F(StageObjectTableTest, UpdateMovesModelsAndBodiesOfActiveObjectsOnly)
 {
     m_table->SetCollisionSource(nullptr, m_world, m_system);
     m_entries[0].model.model = reinterpret_cast<qmgl::CModelObject*>(&m_entries[3]);  // never dereferenced
-    m_entries[0].model.operations = &kFakeOps;
+    m_entries[0].model.operations = &kStageObjectTableFakeOps;
     m_entries[1].model = m_entries[0].model;
     Stage::StageMarkerRecord marker{};
     marker.size[0] = marker.size[1] = marker.size[2] = 1.0f;
@@ -383,10 +383,10 @@ TEST_F(StageObjectTableTest, UpdateMovesModelsAndBodiesOfActiveObjectsOnly)
 
     active->matrix.r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
     m_table->Update(1.0f / 60.0f);
-    EXPECT_EQ(g_log.prepares, 1);
-    EXPECT_EQ(g_log.worldMatrices, 1);
-    EXPECT_FLOAT_EQ(g_log.lastWorld.r[0].x, 2.0f) << "the world matrix carries the scale";
-    EXPECT_FLOAT_EQ(g_log.lastWorld.r[3].z, 3.0f);
+    EXPECT_EQ(g_stageObjectTableLog.prepares, 1);
+    EXPECT_EQ(g_stageObjectTableLog.worldMatrices, 1);
+    EXPECT_FLOAT_EQ(g_stageObjectTableLog.lastWorld.r[0].x, 2.0f) << "the world matrix carries the scale";
+    EXPECT_FLOAT_EQ(g_stageObjectTableLog.lastWorld.r[3].z, 3.0f);
     Math::Vector4 position;
     active->collision->Bodies()[0].ref.object->GetPosition(&position);
     EXPECT_FLOAT_EQ(position.x, 1.0f);
@@ -414,7 +414,7 @@ TEST_F(StageObjectTableTest, CollisionRunsBuildListSetsAndShareThem)
     ASSERT_EQ(end, data.entries + 2);
 
     m_entries[0].model.model = reinterpret_cast<qmgl::CModelObject*>(&m_entries[3]);
-    m_entries[0].model.operations = &kFakeOps;
+    m_entries[0].model.operations = &kStageObjectTableFakeOps;
     StageObject* first = m_table->CreateDynamicObject(&m_entries[0]);
     StageObject* second = m_table->CreateDynamicObject(&m_entries[1]);
     ASSERT_NE(second, nullptr);

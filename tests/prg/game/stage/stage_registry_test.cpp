@@ -14,7 +14,7 @@
 namespace {
 
 // What the logging stages did, in order: "create 19210104", "activate ...".
-std::vector<std::string> g_log;
+std::vector<std::string> g_stageRegistryLog;
 // The registry's view of the stage being built, taken inside the factory.
 std::vector<Stage::StageBase*> g_seenDuringFactory;
 bool g_builderFails = false;
@@ -32,7 +32,7 @@ public:
     void SubmitDraw(Graphics::RenderFrame&) override { Log("draw"); }
 
 private:
-    void Log(const char* what) { g_log.push_back(std::string(what) + " " + std::to_string(GetId())); }
+    void Log(const char* what) { g_stageRegistryLog.push_back(std::string(what) + " " + std::to_string(GetId())); }
 };
 
 Stage::StageBase* BuildLoggingStage(Stage::StageID id, Stage::StageCreateParams&)
@@ -52,7 +52,7 @@ class StageRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        g_stageRegistryLog.clear();
         g_builderFails = false;
         Stage::ResetStageRegistry();
         Stage::SetPlainStageBuilder(&BuildLoggingStage);
@@ -76,7 +76,7 @@ TEST_F(StageRegistryTest, CreatingTwiceRunsTheFactoryOnce)
     EXPECT_EQ(first->GetId(), kBochi);
     EXPECT_EQ(Create(kBochi), nullptr);
     EXPECT_EQ(Stage::GetStage(kBochi), first);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"create 19210104"}));
+    EXPECT_EQ(g_stageRegistryLog, (std::vector<std::string>{"create 19210104"}));
     EXPECT_FALSE(first->IsActive()) << "creation does not activate";
 }
 
@@ -85,7 +85,7 @@ TEST_F(StageRegistryTest, IdsOutsideTheTableMakeNoStage)
     EXPECT_EQ(Create(kBochi + 1), nullptr);
     EXPECT_EQ(Create(0), nullptr);
     EXPECT_EQ(Stage::GetStageCount(), 0u);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_stageRegistryLog.empty());
 }
 
 TEST_F(StageRegistryTest, AFailedFactoryLeavesNoEntry)
@@ -112,9 +112,9 @@ TEST_F(StageRegistryTest, WalksGoInIdOrderAndSkipTheStageUnderConstruction)
 
     for (Stage::StageBase* stage : all)
         Stage::ActivateStage(stage);
-    g_log.clear();
+    g_stageRegistryLog.clear();
     Stage::DestroyAllStages();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate 2370415", "destroy 2370415", "deactivate 19210104",
+    EXPECT_EQ(g_stageRegistryLog, (std::vector<std::string>{"deactivate 2370415", "destroy 2370415", "deactivate 19210104",
                                                "destroy 19210104", "deactivate 2062834380", "destroy 2062834380"}));
     EXPECT_FALSE(Stage::IsStageRegistryInstalled());
 }
@@ -122,7 +122,7 @@ TEST_F(StageRegistryTest, WalksGoInIdOrderAndSkipTheStageUnderConstruction)
 TEST_F(StageRegistryTest, ActivationGuardsAndFlagOrder)
 {
     Stage::StageBase* stage = Create(kBochi);
-    g_log.clear();
+    g_stageRegistryLog.clear();
     EXPECT_TRUE(Stage::ActivateStage(stage));
     EXPECT_TRUE(stage->IsActive());
     EXPECT_TRUE(stage->IsEnabled());
@@ -131,7 +131,7 @@ TEST_F(StageRegistryTest, ActivationGuardsAndFlagOrder)
     EXPECT_TRUE(Stage::DeactivateStageById(kBochi));
     EXPECT_FALSE(Stage::DeactivateStage(stage)) << "already inactive";
     EXPECT_FALSE(stage->IsEnabled());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"activate 19210104", "deactivate 19210104"}));
+    EXPECT_EQ(g_stageRegistryLog, (std::vector<std::string>{"activate 19210104", "deactivate 19210104"}));
 
     EXPECT_FALSE(Stage::ActivateStage(nullptr));
     EXPECT_FALSE(Stage::DeactivateStage(nullptr));
@@ -149,10 +149,10 @@ TEST_F(StageRegistryTest, OnlyEnabledStagesAreDrawn)
     EXPECT_FALSE(Stage::SetStageEnabled(bochi, false));
     EXPECT_FALSE(Stage::SetStageEnabled(nullptr, true));
 
-    g_log.clear();
+    g_stageRegistryLog.clear();
     alignas(16) unsigned char frameBytes[16] = {};
     Stage::SubmitDrawAllStages(*reinterpret_cast<Graphics::RenderFrame*>(frameBytes));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"draw 2370415"}));
+    EXPECT_EQ(g_stageRegistryLog, (std::vector<std::string>{"draw 2370415"}));
     EXPECT_EQ(Stage::GetStage(kBochi), bochi) << "a disabled stage stays registered";
     EXPECT_TRUE(Stage::IsStageActive(kBochi));
     EXPECT_FALSE(Stage::IsStageEnabled(kBochi));
@@ -163,10 +163,10 @@ TEST_F(StageRegistryTest, DestroyStageDeactivatesAndUnregisters)
 {
     Stage::StageBase* stage = Create(kBochi);
     Stage::ActivateStage(stage);
-    g_log.clear();
+    g_stageRegistryLog.clear();
     Stage::DestroyStage(stage);
     Stage::DestroyStage(nullptr);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate 19210104", "destroy 19210104"}));
+    EXPECT_EQ(g_stageRegistryLog, (std::vector<std::string>{"deactivate 19210104", "destroy 19210104"}));
     EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
     EXPECT_NE(Create(kBochi), nullptr) << "the id can be created again";
 }
@@ -188,7 +188,7 @@ TEST_F(StageRegistryTest, ResetForgetsStagesWithoutDestroyingThem)
     Stage::StageBase* stage = Create(kBochi);
     Stage::ResetStageRegistry();
     EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destroy 19210104"), 0);
+    EXPECT_EQ(std::count(g_stageRegistryLog.begin(), g_stageRegistryLog.end(), "destroy 19210104"), 0);
     delete stage;
 }
 
@@ -198,7 +198,7 @@ TEST_F(StageRegistryTest, InvalidatingTheSingletonsForgetsTheMapButNotTheStages)
     System::InvalidateAllSingletons();
     EXPECT_FALSE(Stage::IsStageRegistryInstalled());
     EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destroy 19210104"), 0);
+    EXPECT_EQ(std::count(g_stageRegistryLog.begin(), g_stageRegistryLog.end(), "destroy 19210104"), 0);
     delete stage;
 }
 
@@ -211,7 +211,7 @@ TEST_F(StageRegistryTest, NothingIsFoundOrMadeWithoutARegistry)
     Stage::GetAllStages(all);
     EXPECT_TRUE(all.empty());
     EXPECT_FALSE(Stage::IsStageActive(kBochi));
-    EXPECT_TRUE(g_log.empty()) << "no factory ran";
+    EXPECT_TRUE(g_stageRegistryLog.empty()) << "no factory ran";
 }
 
 }  // namespace

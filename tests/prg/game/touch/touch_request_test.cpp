@@ -31,7 +31,7 @@ struct ScriptedRandom {
     HelperRollSource Source(float wetness) { return HelperRollSource{wetness, &Next, this}; }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
+void TouchRequestExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
 {
     EXPECT_EQ(v.x, x) << what;
     EXPECT_EQ(v.y, y) << what;
@@ -39,7 +39,7 @@ void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, co
     EXPECT_EQ(v.w, w) << what;
 }
 
-TouchTableView View(float base, float fieldOfView)
+TouchTableView TouchRequestView(float base, float fieldOfView)
 {
     return TouchTableView{base, base + 1, base + 2, base + 3, base + 4, base + 5, fieldOfView, base + 6};
 }
@@ -49,8 +49,8 @@ struct EntryRows {
     TouchEntryDef definition{15, 4, 6, 0.3f, 2.3333335f, 2.0f, 0, 1, 100000, nullptr, 14, 100.0f, nullptr, 0};
     TouchArea area{10.0f, 20.0f, 30.0f, 200.0f, 100.0f, 1.5707964f, 0.5f};
     TouchPoseDef pose{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
-    TouchCameraDef camera{"cam_a", "cam_b", View(100, 0.5f), View(200, 0.0f)};
-    TouchViewDef view{{{0.25f, View(300, -1.0f)}, {0.5f, View(400, 0.9f)}, {0.75f, View(500, 0.0f)}}};
+    TouchCameraDef camera{"cam_a", "cam_b", TouchRequestView(100, 0.5f), TouchRequestView(200, 0.0f)};
+    TouchViewDef view{{{0.25f, TouchRequestView(300, -1.0f)}, {0.5f, TouchRequestView(400, 0.9f)}, {0.75f, TouchRequestView(500, 0.0f)}}};
     TouchTargetDef target{1, 0, {40, 50, 60}, {}, kNoGhostListGroup, kNoTouchSound};
     TouchEntryState state{kEntryEnabled, 0, true};
 
@@ -73,8 +73,8 @@ TEST(TouchRequest, DefaultsAreThoseOfAnUnfilledRequest)
     for (float time : request.times)
         EXPECT_EQ(time, 1.0f);
     for (const TouchView& view : request.views) {
-        ExpectVector(view.eye, 0, 0, 0, 0, "eye");
-        ExpectVector(view.target, 0, 0, 0, 1, "target");
+        TouchRequestExpectVector(view.eye, 0, 0, 0, 0, "eye");
+        TouchRequestExpectVector(view.target, 0, 0, 0, 1, "target");
         EXPECT_EQ(view.fieldOfView, 0.7330383f);
         EXPECT_EQ(view.roll, 0.0f);
     }
@@ -85,12 +85,12 @@ TEST(TouchRequest, RowsAreCopiedAsDirections)
     EntryRows rows;
     ScriptedRandom random;
     const TouchRequest request = rows.Build(1, random);
-    ExpectVector(request.areaCentre, 10, 20, 30, 0, "area centre");
-    ExpectVector(request.targetPoint, 40, 50, 60, 0, "target point");
-    ExpectVector(request.playerOffset, 1, 2, 3, 0, "player offset");
-    ExpectVector(request.touchRotation, 4, 5, 6, 0, "touch rotation");
-    ExpectVector(request.endPosition, 7, 8, 9, 0, "end position");
-    ExpectVector(request.endRotation, 10, 11, 12, 0, "end rotation");
+    TouchRequestExpectVector(request.areaCentre, 10, 20, 30, 0, "area centre");
+    TouchRequestExpectVector(request.targetPoint, 40, 50, 60, 0, "target point");
+    TouchRequestExpectVector(request.playerOffset, 1, 2, 3, 0, "player offset");
+    TouchRequestExpectVector(request.touchRotation, 4, 5, 6, 0, "touch rotation");
+    TouchRequestExpectVector(request.endPosition, 7, 8, 9, 0, "end position");
+    TouchRequestExpectVector(request.endRotation, 10, 11, 12, 0, "end rotation");
     EXPECT_EQ(request.times[0], 0.3f);
     EXPECT_EQ(request.times[1], 2.3333335f);
     EXPECT_EQ(request.times[2], 2.0f);
@@ -112,8 +112,8 @@ TEST(TouchRequest, RowsAreCopiedAsDirections)
     for (int32_t n = 0; n < kTouchRequestViews; ++n) {
         const float b = views[n].base;
         SCOPED_TRACE(n);
-        ExpectVector(request.views[n].eye, b, b + 1, b + 2, 0, "eye");
-        ExpectVector(request.views[n].target, b + 3, b + 4, b + 5, 0, "target");
+        TouchRequestExpectVector(request.views[n].eye, b, b + 1, b + 2, 0, "eye");
+        TouchRequestExpectVector(request.views[n].target, b + 3, b + 4, b + 5, 0, "target");
         EXPECT_EQ(request.views[n].fieldOfView, views[n].fieldOfView);
         EXPECT_EQ(request.views[n].roll, b + 6);
     }
@@ -130,8 +130,8 @@ TEST(TouchRequest, CameraRowWithoutAFirstViewKeepsEveryViewAtItsDefault)
     const TouchRequest defaults;
     for (int32_t n = 0; n < kTouchRequestViews; ++n) {
         SCOPED_TRACE(n);
-        ExpectVector(request.views[n].eye, 0, 0, 0, 0, "eye");
-        ExpectVector(request.views[n].target, 0, 0, 0, 1, "target");
+        TouchRequestExpectVector(request.views[n].eye, 0, 0, 0, 0, "eye");
+        TouchRequestExpectVector(request.views[n].target, 0, 0, 0, 1, "target");
         EXPECT_EQ(request.views[n].fieldOfView, defaults.views[n].fieldOfView);
         EXPECT_EQ(request.views[n].roll, 0.0f);
     }
@@ -218,8 +218,8 @@ TEST(TouchRequest, SecondDrawPicksTheKindAndItsRecordFillsTheHelper)
         EXPECT_EQ(request.helperId, 4) << c.r2;
         EXPECT_EQ(request.helperDelay, 0.8333f) << c.r2;
         EXPECT_EQ(request.helperMotionValue, 1.0f) << c.r2;
-        ExpectVector(request.helperOffset, 5, 6, 7, 1, "offset");
-        ExpectVector(request.helperRotation, 0, 0.6981317f, 0, 0, "rotation");
+        TouchRequestExpectVector(request.helperOffset, 5, 6, 7, 1, "offset");
+        TouchRequestExpectVector(request.helperRotation, 0, 0.6981317f, 0, 0, "rotation");
     }
 }
 

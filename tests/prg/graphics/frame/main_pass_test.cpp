@@ -75,7 +75,7 @@ public:
 };
 OpenView* g_view = nullptr;
 // Hands over a reference, as a source does; none while g_view is null.
-qmgl::CShadowMapper* TestView(Renderer*, RenderFrame*)
+qmgl::CShadowMapper* MainPassTestView(Renderer*, RenderFrame*)
 {
     if (g_view != nullptr)
         g_view->AddReference();
@@ -121,7 +121,7 @@ struct MainPassRig {
         Graphics::SetPrimitiveSetSource(&testsupport::TwoRangeParts);
         Graphics::SetSceneRangeDrawFunction(&RecordRange);
         // No depth-only view unless a test opens one.
-        Graphics::SetDepthOnlyViewSource(&TestView);
+        Graphics::SetDepthOnlyViewSource(&MainPassTestView);
         g_draws.clear();
         // Clip space is world space; the frustum spans +-1000 and z 0-1000.
         frame.mainCamera.viewProjection = Math::IdentityMatrix();
@@ -188,7 +188,7 @@ std::string OpenMarkers(const uint32_t* from, const uint32_t* at)
     return path;
 }
 
-std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
+std::vector<std::string> MainPassMarkers(const uint32_t* from, const uint32_t* to)
 {
     std::vector<std::string> out;
     for (const uint32_t* p = from; p < to;) {
@@ -268,7 +268,7 @@ TEST(MainPass, GBufferThenForwardWithTheStencilMarksOfEachDraw)
         EXPECT_EQ(d.count, 1u);
     EXPECT_EQ(rig.frame.GetForwardCalls(), 1u);
     EXPECT_EQ(rig.frame.GetMirrorCalls(), 1u);
-    const std::vector<std::string> markers = Markers(rig.from, rig.to);
+    const std::vector<std::string> markers = MainPassMarkers(rig.from, rig.to);
     EXPECT_EQ(markers, (std::vector<std::string>{"<GBuffer", "<Terrain", ">", "<Character", ">", "<Stage", ">", ">",
                                                  "<Forward Rendering", "<Stage", ">", "<Character", ">", ">"}))
         << "no mirror model: no second forward pass";
@@ -333,7 +333,7 @@ TEST(MainPass, TheContactShadowStencilPassMovesTheStageAheadOfTheCharacters)
         MainPassRig rig;
         OpenView view;
         g_view = &view;
-        Graphics::SetDepthOnlyViewSource(&TestView);
+        Graphics::SetDepthOnlyViewSource(&MainPassTestView);
         rig.Queue(Graphics::kDeferredQueue);
         rig.Queue(Graphics::kStageQueue);
         if (c.casters)
@@ -384,7 +384,7 @@ TEST(MainPass, ZPrePassesDrawSecondRangesThroughTheDepthOnlyView)
     MainPassRig rig;
     OpenView view;
     g_view = &view;
-    Graphics::SetDepthOnlyViewSource(&TestView);
+    Graphics::SetDepthOnlyViewSource(&MainPassTestView);
     rig.Queue(Graphics::kDeferredQueue);
     rig.Queue(Graphics::kStageQueue);
     rig.Draw();
@@ -400,7 +400,7 @@ TEST(MainPass, TheCharactersSwitchRemovesEveryCharacterDraw)
     MainPassRig rig;
     OpenView view;
     g_view = &view;
-    Graphics::SetDepthOnlyViewSource(&TestView);
+    Graphics::SetDepthOnlyViewSource(&MainPassTestView);
     rig.Queue(Graphics::kDeferredQueue);
     rig.Queue(Graphics::kStageQueue);
     rig.frame.switches[Graphics::kSwitchCharacters] = 0;

@@ -115,7 +115,7 @@ struct ModelRig {
     }
 };
 
-Math::Matrix44 Translation(float x)
+Math::Matrix44 GameModelObjectTranslation(float x)
 {
     Math::Matrix44 m = Math::IdentityMatrix();
     m.r[3].x = x;
@@ -255,7 +255,7 @@ TEST(GameModelObject, BoundsComeFromJointMapEntriesOneToThirty)
     ASSERT_EQ(state->attachMatrixCount, 40u);
     // Entry 0 and entries past 30 lie far out: they must not count.
     for (int id = 0; id < 40; ++id)
-        handle.control->setJointMatrix(handle.object, id, Translation(id == 0 ? -1000.0f : id > 30 ? 1000.0f : id));
+        handle.control->setJointMatrix(handle.object, id, GameModelObjectTranslation(id == 0 ? -1000.0f : id > 30 ? 1000.0f : id));
     handle.control->update(handle.object, 0.0f);
     const Graphics::ModelBounds* bounds = handle.control->getBounds(handle.object);
     EXPECT_FLOAT_EQ(bounds->minimum.x, 1.0f);
@@ -275,8 +275,8 @@ TEST(GameModelObject, JointLookupsStayInsideTheJointMap)
     EXPECT_NE(control.getJointMatrix(handle.object, 2), nullptr);
     for (int32_t id : {-1, 3, 1000})
         EXPECT_EQ(control.getJointMatrix(handle.object, id), nullptr) << id;
-    control.setJointMatrix(handle.object, 3, Translation(5.0f));
-    control.setJointMatrix(handle.object, 1, Translation(7.0f));
+    control.setJointMatrix(handle.object, 3, GameModelObjectTranslation(5.0f));
+    control.setJointMatrix(handle.object, 1, GameModelObjectTranslation(7.0f));
     EXPECT_FLOAT_EQ(control.getJointMatrix(handle.object, 1)->r[3].x, 7.0f);
     EXPECT_EQ(control.getRecord(handle.object), static_cast<qmgl::S_MODEL_OBJECT*>(handle.object));
     Graphics::DestroyModelObject(&handle);

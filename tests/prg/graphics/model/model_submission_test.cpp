@@ -34,7 +34,7 @@ using Graphics::CoordinatorDrawRecord;
 using Graphics::CustomPrimitive;
 using Graphics::PrimitiveEntry;
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_modelSubmissionLog;
 
 class LoggingShader final : public qmgl::CShader, public Graphics::ShaderTechniques {
 public:
@@ -70,7 +70,7 @@ public:
     bool failBegin = false;
 
 private:
-    void Note(const std::string& what) { g_log.push_back(m_name + ":" + what); }
+    void Note(const std::string& what) { g_modelSubmissionLog.push_back(m_name + ":" + what); }
     std::string m_name;
     int32_t m_passes;
     bool m_perObject;
@@ -79,7 +79,7 @@ private:
 
 void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, Graphics::CoordinatorDrawState&)
 {
-    g_log.push_back("draw " + std::to_string(entry.draw->arguments.value));
+    g_modelSubmissionLog.push_back("draw " + std::to_string(entry.draw->arguments.value));
 }
 
 struct SubmissionRig {
@@ -98,7 +98,7 @@ struct SubmissionRig {
         model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
         EXPECT_NE(model.object, nullptr);
         Graphics::SetEntryDrawFunction(&LogDraw);
-        g_log.clear();
+        g_modelSubmissionLog.clear();
     }
     ~SubmissionRig()
     {
@@ -122,11 +122,11 @@ struct SubmissionRig {
     }
     std::vector<std::string> Draw(int32_t passKind = 0, bool reverse = false)
     {
-        g_log.clear();
+        g_modelSubmissionLog.clear();
         Graphics::CoordinatorDrawState state;
         state.selector = passKind;
         Graphics::DrawItems(context, entries.data(), static_cast<uint32_t>(entries.size()), state, reverse);
-        return g_log;
+        return g_modelSubmissionLog;
     }
 };
 
@@ -272,7 +272,7 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
         entries[i] = PrimitiveEntry{&parts[i], &rig.record};
     }
     const auto drawCount = [&](uint32_t first, uint32_t count) {
-        g_log.clear();
+        g_modelSubmissionLog.clear();
         const uint32_t* from = rig.device.device->GetWritePosition();
         Graphics::CoordinatorDrawState state;
         Graphics::DrawItems(rig.context, entries + first, count, state, false);
@@ -281,9 +281,9 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
             .size();
     };
     EXPECT_EQ(drawCount(0, 1), 4u) << "one range, then three";
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 2) << "parameters applied per sub-mesh";
+    EXPECT_EQ(std::count(g_modelSubmissionLog.begin(), g_modelSubmissionLog.end(), "A:apply"), 2) << "parameters applied per sub-mesh";
     EXPECT_EQ(drawCount(1, 1), 0u) << "sub-mesh 9 is outside the table: its valid sub-mesh 2 is not drawn either";
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 0);
+    EXPECT_EQ(std::count(g_modelSubmissionLog.begin(), g_modelSubmissionLog.end(), "A:apply"), 0);
 
     // The material cache: the same record with the same shader is handed over once.
     Graphics::CoordinatorDrawState state;

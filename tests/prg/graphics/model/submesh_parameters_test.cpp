@@ -23,7 +23,7 @@ const qmgl::S_SHADER_PARAMETER_DESC kOwnParameters[] = {
 };
 const qmgl::S_SHADER_PARAMETER_TABLE kOwnTable = {nullptr, 0, 2, kOwnParameters};
 
-qmgl::S_G1M_SHADER_PARAM Entry(uint32_t kind, uint32_t key, const char* name, const float* data, uint32_t bytes)
+qmgl::S_G1M_SHADER_PARAM SubmeshParametersEntry(uint32_t kind, uint32_t key, const char* name, const float* data, uint32_t bytes)
 {
     qmgl::S_G1M_SHADER_PARAM entry{};
     entry.dataSize = bytes;
@@ -49,19 +49,19 @@ TEST(SubmeshParameters, ValuesGoToTheOwnSetAtTheKeysIndexOrByName)
     const float values[2] = {0.5f, 0.25f};
     const float other[2] = {2.0f, 3.0f};
     qmgl::S_DRAW_ITEM record;
-    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, Entry(0, 1, "fBW", values, 8), record)) << "at its index";
+    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, SubmeshParametersEntry(0, 1, "fBW", values, 8), record)) << "at its index";
     EXPECT_EQ(fbw(), (std::vector<float>{0.5f, 0.25f}));
-    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, Entry(0, 0, "fBW", other, 8), record)) << "by name";
+    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, SubmeshParametersEntry(0, 0, "fBW", other, 8), record)) << "by name";
     EXPECT_EQ(fbw(), (std::vector<float>{2.0f, 3.0f}));
     struct Case {
         const char* what;
         qmgl::S_G1M_SHADER_PARAM entry;
     } refused[] = {
-        {"a skipped key", Entry(0, 0xFFFF, "fBW", values, 8)},
-        {"a texture", Entry(1, 1, "fBW", values, 8)},
-        {"a value shorter than its type", Entry(0, 1, "fBW", values, 4)},
-        {"no value", Entry(0, 1, "fBW", nullptr, 0)},
-        {"a name the shader does not have", Entry(0, 1, "wet", values, 8)},
+        {"a skipped key", SubmeshParametersEntry(0, 0xFFFF, "fBW", values, 8)},
+        {"a texture", SubmeshParametersEntry(1, 1, "fBW", values, 8)},
+        {"a value shorter than its type", SubmeshParametersEntry(0, 1, "fBW", values, 4)},
+        {"no value", SubmeshParametersEntry(0, 1, "fBW", nullptr, 0)},
+        {"a name the shader does not have", SubmeshParametersEntry(0, 1, "wet", values, 8)},
     };
     for (const Case& c : refused) {
         EXPECT_FALSE(Graphics::ApplyParameterEntry(shader, c.entry, record)) << c.what;
@@ -69,14 +69,14 @@ TEST(SubmeshParameters, ValuesGoToTheOwnSetAtTheKeysIndexOrByName)
     }
     // A per-instance value comes from the record's buffer when it has one.
     const float instance[2] = {7.0f, 8.0f};
-    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, Entry(2, 1, "fBW", values, 8), record));
+    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, SubmeshParametersEntry(2, 1, "fBW", values, 8), record));
     EXPECT_EQ(fbw(), (std::vector<float>{0.5f, 0.25f}));
     record.instanceValues = reinterpret_cast<const uint8_t*>(instance);
     record.instanceValueBytes = sizeof(instance);
-    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, Entry(2, 1, "fBW", values, 8), record));
+    EXPECT_TRUE(Graphics::ApplyParameterEntry(shader, SubmeshParametersEntry(2, 1, "fBW", values, 8), record));
     EXPECT_EQ(fbw(), (std::vector<float>{7.0f, 8.0f}));
     record.instanceValueBytes = 4;
-    EXPECT_FALSE(Graphics::ApplyParameterEntry(shader, Entry(2, 1, "fBW", values, 8), record)) << "a short buffer";
+    EXPECT_FALSE(Graphics::ApplyParameterEntry(shader, SubmeshParametersEntry(2, 1, "fBW", values, 8), record)) << "a short buffer";
     shader->ReleaseReference();
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Trace = std::vector<std::string>;
+using SubmissionRunsTrace = std::vector<std::string>;
 
 struct RunRig {
     shadertest::ShaderRig rig;
@@ -95,9 +95,9 @@ struct RunRig {
         return bound;
     }
     // Each vertex program bound ("A", "B") and each draw (its index count).
-    Trace Draw(uint32_t count, bool reverse)
+    SubmissionRunsTrace Draw(uint32_t count, bool reverse)
     {
-        Trace trace;
+        SubmissionRunsTrace trace;
         for (const testsupport::DecodedCommand& c : Record(count, reverse)) {
             if (c.opcode == qmgl::DL_SET_VERTEX_SHADER && !c.payload.empty())
                 trace.push_back(c.payload[0] == programs[0] ? "A" : c.payload[0] == programs[1] ? "B" : "?");
@@ -113,22 +113,22 @@ TEST(SubmissionRuns, ARunOfOneShaderDrawsItsEntriesThenTheNextShaderBinds)
     RunRig r(1);
     ASSERT_NE(r.programs[0], r.programs[1]);
     r.Entries({1, 1, 2}, {false, true, false});
-    EXPECT_EQ(r.Draw(3, false), (Trace{"A", "3", "3", "3", "3", "6", "B", "3", "3", "3", "3"}));
+    EXPECT_EQ(r.Draw(3, false), (SubmissionRunsTrace{"A", "3", "3", "3", "3", "6", "B", "3", "3", "3", "3"}));
 }
 
 TEST(SubmissionRuns, TwoPassesDrawTheWholeRunTwice)
 {
     RunRig r(2);
     r.Entries({1, 1}, {false, true});
-    EXPECT_EQ(r.Draw(2, false), (Trace{"A", "3", "3", "3", "3", "6", "3", "3", "3", "3", "6"}));
+    EXPECT_EQ(r.Draw(2, false), (SubmissionRunsTrace{"A", "3", "3", "3", "3", "6", "3", "3", "3", "3", "6"}));
 }
 
 TEST(SubmissionRuns, ReverseOrderDrawsTheLastEntryFirst)
 {
     RunRig r(1);
     r.Entries({1, 2}, {false, true});
-    EXPECT_EQ(r.Draw(2, true), (Trace{"6", "A", "3", "3", "3", "3"})) << "B is still bound from the set-up";
-    EXPECT_EQ(r.Draw(2, true), (Trace{"B", "6", "A", "3", "3", "3", "3"}));
+    EXPECT_EQ(r.Draw(2, true), (SubmissionRunsTrace{"6", "A", "3", "3", "3", "3"})) << "B is still bound from the set-up";
+    EXPECT_EQ(r.Draw(2, true), (SubmissionRunsTrace{"B", "6", "A", "3", "3", "3", "3"}));
 }
 
 }  // namespace

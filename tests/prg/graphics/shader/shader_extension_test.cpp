@@ -24,7 +24,7 @@ namespace {
 using accessorytest::Entry;
 using Graphics::ShaderExtensionState;
 
-const Graphics::GameShaderClass* FindClass(const std::string& name)
+const Graphics::GameShaderClass* ExtensionFindClass(const std::string& name)
 {
     return Graphics::FindGameShaderClass(name.c_str());
 }
@@ -48,7 +48,7 @@ struct ExtensionRig {
         Graphics::GetLightMapAccessoryCreator();
         rig.Load(accessorytest::MinimalSpec(std::move(accessories)));
         rig.file->AddReference();
-        shader = FindClass(name)->create(rig.Device(), rig.file, 0, nullptr, &rig.allocator, false, false, rig.context);
+        shader = ExtensionFindClass(name)->create(rig.Device(), rig.file, 0, nullptr, &rig.allocator, false, false, rig.context);
         EXPECT_NE(shader, nullptr);
         if (shader != nullptr)
             Set()->m_useMask = ~0ull;
@@ -107,7 +107,7 @@ TEST(ShaderExtension, TheParametersStartBehindTheWrappedClass)
     };
     for (const Case& c : cases) {
         const std::string name = std::string("Graphics::ShaderExtension<") + c.wrapped + ">";
-        const Graphics::GameShaderClass* row = FindClass(name);
+        const Graphics::GameShaderClass* row = ExtensionFindClass(name);
         ASSERT_NE(row, nullptr) << name;
         const qmgl::S_SHADER_PARAMETER_TABLE* head = row->range();
         EXPECT_EQ(head->firstIndex, c.first) << name;

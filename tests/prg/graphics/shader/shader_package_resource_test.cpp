@@ -31,7 +31,7 @@ namespace {
 using testsupport::ShaderPackageSpec;
 using Plain = Graphics::ShaderPackageResource<Graphics::ContactShadowShader>;
 using Extended = Graphics::ShaderExtension<qmgl::CStandardShader>;
-using Model = Graphics::ModelShaderPackageResource<Extended, Extended, Graphics::DeferredShader>;
+using ShaderPackageResourceModel = Graphics::ModelShaderPackageResource<Extended, Extended, Graphics::DeferredShader>;
 using Shadow = Graphics::ShadowShaderPackageResource<Graphics::CTarq5ShadowMapShader<qmgl::CShadowMapShader>,
                                                      qmgl::CLSPShadowMapper>;
 
@@ -178,7 +178,7 @@ TEST(ShaderPackageResource, ModelPackagesBuildTheirThreeFilesAndTakeOneSlot)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        auto package = r.Loaded<Model>(testsupport::WriteShaderPackage({k.files}));
+        auto package = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({k.files}));
         package->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
         for (uint32_t n = 0; n < 3; ++n)
             EXPECT_EQ(package->GetShader(n) != nullptr, k.built[n]) << n;
@@ -191,7 +191,7 @@ TEST(ShaderPackageResource, ModelPackagesBuildTheirThreeFilesAndTakeOneSlot)
         EXPECT_EQ(r.contexts[1]->GetShader(0), nullptr);
     }
 
-    auto empty = r.Loaded<Model>(testsupport::WriteShaderPackage({}));
+    auto empty = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({}));
     empty->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
     EXPECT_EQ(empty->GetSlot(), 0) << "no files: the slot is recorded, nothing is placed";
     EXPECT_EQ(r.contexts[0]->GetShader(0), nullptr);
@@ -204,10 +204,10 @@ TEST(ShaderPackageResource, TheLastFreeSlotIsTakenAndThenNoneIsLeft)
     filler->Build(r.rig.Device());
     for (int32_t slot = 0; slot < 511; ++slot)
         r.contexts[0]->SetShader(slot, filler->GetShader(0));
-    auto last = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("last")}}));
+    auto last = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({{ShaderFile("last")}}));
     last->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
     EXPECT_EQ(last->GetSlot(), 511);
-    auto none = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("none")}}));
+    auto none = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({{ShaderFile("none")}}));
     none->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
     EXPECT_EQ(none->GetSlot(), Graphics::kNoShaderSlot);
     EXPECT_NE(none->GetShader(0), nullptr) << "built, held by the package, unplaced";
@@ -224,7 +224,7 @@ TEST(ShaderPackageResource, TheLastFreeSlotIsTakenAndThenNoneIsLeft)
 TEST(ShaderPackageResource, AnOverwrittenSlotIsLeftToItsNewShader)
 {
     PackageRig r;
-    auto first = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("first")}}));
+    auto first = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({{ShaderFile("first")}}));
     first->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
     ASSERT_EQ(first->GetSlot(), 0);
     auto other = r.Loaded<Plain>(testsupport::WriteShaderPackage({{ShaderFile("other")}}));
@@ -238,7 +238,7 @@ TEST(ShaderPackageResource, AnOverwrittenSlotIsLeftToItsNewShader)
 TEST(ShaderPackageResource, ShadowShadersTakeTheFirstFreeSlotsWithTheirNames)
 {
     PackageRig r;
-    auto model = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("taken")}}));
+    auto model = r.Loaded<ShaderPackageResourceModel>(testsupport::WriteShaderPackage({{ShaderFile("taken")}}));
     model->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
     ASSERT_EQ(model->GetSlot(), 0);
     auto shadow = r.Loaded<Shadow>(

@@ -50,7 +50,7 @@ testsupport::ShaderFileSpec ShadowSpec(const std::vector<std::vector<uint32_t>>&
     return spec;
 }
 
-uint32_t Word(const uint8_t* block, uint32_t n)
+uint32_t ShadowMapShaderExtensionWord(const uint8_t* block, uint32_t n)
 {
     uint32_t word = 0;
     std::memcpy(&word, block + 4 * n, 4);
@@ -97,7 +97,7 @@ TEST(ShadowMapShaderExtension, ThePointLightSwitchMatchesTheBlockOnce)
     ShadowMapSwitches::pointLight = true;
     r.shader->ApplyParameters();
     EXPECT_EQ(r.shader->selections, before + 1);
-    EXPECT_EQ(Word(r.shader->GetCurrentStateBlock(), 3), 1u) << "the point-light block";
+    EXPECT_EQ(ShadowMapShaderExtensionWord(r.shader->GetCurrentStateBlock(), 3), 1u) << "the point-light block";
     r.shader->ApplyParameters();
     r.shader->ApplyParameters();
     EXPECT_EQ(r.shader->selections, before + 1) << "later draws of the pass match nothing";
@@ -142,8 +142,8 @@ TEST(ShadowMapShaderExtension, TheTreeVariantsWordsAndParametersFollowItsBase)
     EXPECT_EQ(r.shader->GetOwnSet()->FindParameter("fNormalPushRate"), 11);
     ShadowMapSwitches::translucencyDepth = true;
     r.shader->ApplyParameters();
-    EXPECT_EQ(Word(r.shader->GetPendingStateBlock(), 5), 1u) << "switch word 2 of the tree class";
-    EXPECT_EQ(Word(r.shader->GetCurrentStateBlock(), 5), 1u);
+    EXPECT_EQ(ShadowMapShaderExtensionWord(r.shader->GetPendingStateBlock(), 5), 1u) << "switch word 2 of the tree class";
+    EXPECT_EQ(ShadowMapShaderExtensionWord(r.shader->GetCurrentStateBlock(), 5), 1u);
 }
 
 TEST(ShadowMapShaderExtension, TheContactValueReachesItsParameterOnlyWhileItsSwitchIsOn)

@@ -51,7 +51,7 @@ struct WaterRig {
     }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance)
+void WaterShaderExtensionExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance)
 {
     EXPECT_NEAR(v.x, x, tolerance);
     EXPECT_NEAR(v.y, y, tolerance);
@@ -103,13 +103,13 @@ TEST(WaterShaderExtension, RampsMatchTheirTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
         const Math::Vector4 ramp = Graphics::ComputeAmpDampParam(c.a, c.b);
-        ExpectVector(ramp, c.want.x, c.want.y, c.want.z, c.want.w, 1e-3f);
+        WaterShaderExtensionExpectVector(ramp, c.want.x, c.want.y, c.want.z, c.want.w, 1e-3f);
     }
     Math::Vector4 xy{}, option{};
     const Math::Matrix44 projection = {{{2, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 1, 1}, {0, 0, -0.5f, 0}}};
     Graphics::BuildViewXYFromUVParams(projection, &xy, &option);
-    ExpectVector(xy, 1.0f, -0.5f, -0.5f, 0.25f, 0.0f);
-    ExpectVector(option, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    WaterShaderExtensionExpectVector(xy, 1.0f, -0.5f, -0.5f, 0.25f, 0.0f);
+    WaterShaderExtensionExpectVector(option, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 TEST(WaterShaderExtension, UploadsTheNineConstantsOnceEach)
@@ -124,14 +124,14 @@ TEST(WaterShaderExtension, UploadsTheNineConstantsOnceEach)
     w.shader->SetViewDepthParam({-1, 2, 3, -4});
     w.shader->ApplyParameters();
     qmgl::CShaderParameterSet* set = w.Set();
-    ExpectVector(gameshadertest::Vector(set, 16), 1.0f / 1280, 1.0f / 720, 0.25f, 0.0f, 1e-9f);
-    ExpectVector(gameshadertest::Vector(set, 17), -1, 2, 3, -4, 0.0f);
-    ExpectVector(gameshadertest::Vector(set, 20), 0, 1, 0, 3, 0.0f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 16), 1.0f / 1280, 1.0f / 720, 0.25f, 0.0f, 1e-9f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 17), -1, 2, 3, -4, 0.0f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 20), 0, 1, 0, 3, 0.0f);
     const Math::Vector4 interaction = gameshadertest::Vector(set, 21);
     EXPECT_EQ(interaction.y, 2.0f);
-    ExpectVector(gameshadertest::Vector(set, 22), -4.444444f, -2.5f, 2.222222f, 1.25f, 1e-5f);
-    ExpectVector(gameshadertest::Vector(set, 23), -4.444444f, -2.5f, 2.222222f, 1.25f, 1e-5f);
-    ExpectVector(gameshadertest::Vector(set, 24), -14.2222f, -8.0f, 7.1111f, 4.0f, 1e-3f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 22), -4.444444f, -2.5f, 2.222222f, 1.25f, 1e-5f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 23), -4.444444f, -2.5f, 2.222222f, 1.25f, 1e-5f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 24), -14.2222f, -8.0f, 7.1111f, 4.0f, 1e-3f);
 
     set->m_dirtyMask = 0;
     w.shader->ApplyParameters();
@@ -140,7 +140,7 @@ TEST(WaterShaderExtension, UploadsTheNineConstantsOnceEach)
     w.shader->WaterData().refractionAmplitude = 0.0f;
     w.shader->ApplyParameters();
     EXPECT_EQ(set->m_dirtyMask & Bits({16, 17, 18, 19, 20, 21, 22, 23, 24}), Bits({22}));
-    ExpectVector(gameshadertest::Vector(set, 22), -4294967296.0f, -4294967296.0f, 2147483648.0f, 2147483648.0f, 1.0f);
+    WaterShaderExtensionExpectVector(gameshadertest::Vector(set, 22), -4294967296.0f, -4294967296.0f, 2147483648.0f, 2147483648.0f, 1.0f);
 }
 
 TEST(WaterShaderExtension, InteractionOverrideAndZeroScreenSize)

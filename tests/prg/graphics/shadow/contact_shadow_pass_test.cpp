@@ -61,14 +61,14 @@ void CountRun(qmgl::CDrawContext*, const Graphics::PrimitiveEntry*, uint32_t cou
         ++g_casterRuns;
 }
 
-struct ContactRig {
+struct ContactShadowPassContactRig {
     testsupport::ArenaScope arenas;
     testsupport::DeviceCreationRig device;
     Renderer renderer{nullptr, device.window, &device.allocator};
     RenderFrame frame;
     testsupport::FrameSceneBuilder scene{&frame};
 
-    ContactRig()
+    ContactShadowPassContactRig()
     {
         EXPECT_TRUE(renderer.CanDraw());
         renderer.GetDevice()->EnableMarkers(true);
@@ -79,7 +79,7 @@ struct ContactRig {
         Graphics::SetDrawItemsFunction(&CountRun);
         g_casterRuns = 0;
     }
-    ~ContactRig()
+    ~ContactShadowPassContactRig()
     {
         Graphics::SetPrimitiveSetSource(nullptr);
         Graphics::SetDrawItemsFunction(nullptr);
@@ -99,7 +99,7 @@ struct ContactRig {
 
 TEST(ContactShadow, NothingWithoutTheSwitchOrWithoutCasters)
 {
-    ContactRig rig;
+    ContactShadowPassContactRig rig;
     rig.AddCaster();
     EXPECT_EQ(rig.frame.switches[Graphics::kSwitchContactShadow], 0) << "off in the game";
     EXPECT_EQ(rig.Draw(), 0);
@@ -111,7 +111,7 @@ TEST(ContactShadow, NothingWithoutTheSwitchOrWithoutCasters)
 
 TEST(ContactShadow, WithoutTheShaderTheCastersAreDrawnAndNothingIsComposited)
 {
-    ContactRig rig;
+    ContactShadowPassContactRig rig;
     rig.AddCaster();
     rig.frame.switches[Graphics::kSwitchContactShadow] = 1;
     EXPECT_EQ(rig.Draw(), 1);
@@ -124,7 +124,7 @@ TEST(ContactShadow, WithoutTheShaderTheCastersAreDrawnAndNothingIsComposited)
 
 TEST(ContactShadow, TheShaderGetsItsInputsAndTheCompositeSamplesTheLastBlurSource)
 {
-    ContactRig rig;
+    ContactShadowPassContactRig rig;
     qmgl::CShaderAccessoryRegistryScope creators;
     // The shader is made on the renderer's own device and render context.
     testsupport::RecordingAllocator allocator;

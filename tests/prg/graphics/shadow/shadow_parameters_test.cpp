@@ -13,16 +13,16 @@
 
 namespace {
 
-struct ShadowVector {
+struct ShadowParametersShadowVector {
     float v[4];
     bool dirty;
 };
 
-ShadowVector Read(qmgl::CShadowMapper* mapper)
+ShadowParametersShadowVector Read(qmgl::CShadowMapper* mapper)
 {
     qmgl::CShaderParameterSet* set = mapper->GetSettings();
     const int32_t row = set->FindParameter("sbias");
-    ShadowVector out{};
+    ShadowParametersShadowVector out{};
     std::memcpy(out.v, qmgl::CShaderParameterSet::ValueData(set->Records()[row]), sizeof out.v);
     out.dirty = (set->m_dirtyMask & qmgl::CShaderParameterSet::DirtyBit(row)) != 0;
     return out;
@@ -38,7 +38,7 @@ TEST(ShadowParameters, ThresholdAndBiasesFillTheVectorAndMarkOnlyChanges)
     ASSERT_GE(set->FindParameter("sbias"), 0);
 
     ASSERT_TRUE(Graphics::SetShadowAlphaThreshold(mapper, 0.25f));
-    ShadowVector s = Read(mapper);
+    ShadowParametersShadowVector s = Read(mapper);
     EXPECT_EQ(s.v[3], 0.25f);
     EXPECT_EQ(s.v[2], 1.0f) << "the third component is kept";
     set->m_dirtyMask = 0;

@@ -32,8 +32,8 @@ using Graphics::RenderFrame;
 using Graphics::Renderer;
 using testsupport::RecordingShadowMapper;
 
-// Markers as a flat tree: "<name" on begin, ">" on end.
-std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
+// ShadowPassMarkers as a flat tree: "<name" on begin, ">" on end.
+std::vector<std::string> ShadowPassMarkers(const uint32_t* from, const uint32_t* to)
 {
     std::vector<std::string> out;
     for (const uint32_t* p = from; p < to;) {
@@ -51,13 +51,13 @@ std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
 }
 
 // One part per model; the draws of each list are recorded as model runs.
-const Graphics::CustomPrimitive kPart[] = {{0, 0, 0, nullptr}};
+const Graphics::CustomPrimitive kShadowPassPart[] = {{0, 0, 0, nullptr}};
 Graphics::CustomPrimitiveSet OnePart(const qmgl::CModelObject*, uint8_t kind, uint8_t)
 {
-    return kind == 0 ? Graphics::CustomPrimitiveSet{kPart, 1} : Graphics::CustomPrimitiveSet{};
+    return kind == 0 ? Graphics::CustomPrimitiveSet{kShadowPassPart, 1} : Graphics::CustomPrimitiveSet{};
 }
 std::vector<std::vector<const qmgl::CModelObject*>> g_drawnRuns;
-void RecordRun(qmgl::CDrawContext*, const Graphics::PrimitiveEntry* entries, uint32_t count,
+void ShadowPassRecordRun(qmgl::CDrawContext*, const Graphics::PrimitiveEntry* entries, uint32_t count,
                const Graphics::CoordinatorDrawState&, bool)
 {
     std::vector<const qmgl::CModelObject*> run;
@@ -80,7 +80,7 @@ struct PassRig {
         frame.Reset();
         scene.SetMainCamera(Math::Vector4{0.0f, 0.0f, -10.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
         Graphics::SetPrimitiveSetSource(&OnePart);
-        Graphics::SetDrawItemsFunction(&RecordRun);
+        Graphics::SetDrawItemsFunction(&ShadowPassRecordRun);
         g_drawnRuns.clear();
     }
     ~PassRig()
@@ -93,7 +93,7 @@ struct PassRig {
     {
         const uint32_t* from = renderer.GetDevice()->GetWritePosition();
         frame.DrawShadow(&renderer);
-        return Markers(from, renderer.GetDevice()->GetWritePosition());
+        return ShadowPassMarkers(from, renderer.GetDevice()->GetWritePosition());
     }
 };
 
@@ -125,7 +125,7 @@ Math::Vector4 ExpectedClip(const Math::Vector4& p, const Math::Vector4& eye, con
     return Math::Vector4{-lx / t, ly / t, lz * f / (f - n) + n * f / (n - f), lz};
 }
 
-Math::Vector4 Transform(const Math::Vector4& p, const Math::Matrix44& m)
+Math::Vector4 ShadowPassTransform(const Math::Vector4& p, const Math::Matrix44& m)
 {
     return Math::Vector4{p.x * m.r[0].x + p.y * m.r[1].x + p.z * m.r[2].x + m.r[3].x,
                          p.x * m.r[0].y + p.y * m.r[1].y + p.z * m.r[2].y + m.r[3].y,
@@ -151,7 +151,7 @@ TEST(ShadowPass, TheFlashlightMatrixMatchesIndependentMathAndSwitchesUpNearTheYA
     for (const Case& c : cases) {
         const Math::Matrix44 m = Graphics::FlashlightShadowMatrix(c.eye, c.direction, c.nearZ, c.farZ, c.angle);
         for (const Math::Vector4& p : points) {
-            const Math::Vector4 got = Transform(p, m);
+            const Math::Vector4 got = ShadowPassTransform(p, m);
             const Math::Vector4 want = ExpectedClip(p, c.eye, c.direction, c.nearZ, c.farZ, c.angle);
             EXPECT_NEAR(got.x, want.x, 1e-3f) << c.direction.x << "," << c.direction.y;
             EXPECT_NEAR(got.y, want.y, 1e-3f) << c.direction.x << "," << c.direction.y;
@@ -365,7 +365,7 @@ TEST(ShadowPass, RealMappersDrawTheCastersTheirLightsReach)
         EXPECT_EQ(g_drawnRuns[0], (std::vector<const qmgl::CModelObject*>{caster}));
         EXPECT_EQ(mapper->GetVisibleMask() & 1u, 1u) << "the fit found the caster";
         // The map the fit made sees the caster's centre.
-        const Math::Vector4 clip = Transform(Math::Vector4{0.5f, 0.5f, 0.5f, 1.0f}, mapper->GetOutputMatrix());
+        const Math::Vector4 clip = ShadowPassTransform(Math::Vector4{0.5f, 0.5f, 0.5f, 1.0f}, mapper->GetOutputMatrix());
         ASSERT_GT(clip.w, 0.0f);
         EXPECT_LE(std::fabs(clip.x / clip.w), 1.0f);
         EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f);

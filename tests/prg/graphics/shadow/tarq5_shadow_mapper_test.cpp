@@ -74,7 +74,7 @@ Math::Matrix44 Box(const Math::Vector4& c, float h)
     return box;
 }
 
-Math::Matrix44 Identity()
+Math::Matrix44 Tarq5ShadowMapperIdentity()
 {
     Math::Matrix44 m{};
     m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
@@ -89,8 +89,8 @@ struct CascadeRig {
     CascadeRig()
     {
         mapper->ShadowView().lightKind = qmgl::kShadowLightParallel;
-        mapper->SetCascadeViewProjection(0, Identity());
-        Math::Matrix44 shifted = Identity();
+        mapper->SetCascadeViewProjection(0, Tarq5ShadowMapperIdentity());
+        Math::Matrix44 shifted = Tarq5ShadowMapperIdentity();
         shifted.r[3].x = -4.0f;
         mapper->SetCascadeViewProjection(1, shifted);
         mapper->SetCascadeMask(0x80000003u);

@@ -20,7 +20,7 @@ using Game::CharacterBankRecord;
 using Game::StageBankRecord;
 using testsupport::SaveImageBuilder;
 
-std::vector<int32_t> Ids(const Game::BankManager& bank, int32_t slot)
+std::vector<int32_t> BankSaveRecordsIds(const Game::BankManager& bank, int32_t slot)
 {
     System::LoadsetList ids;
     bank.CopySlotIds(slot, ids);
@@ -140,7 +140,7 @@ TEST_F(BankSaveRecordsTest, RestoringWhatWasJustWrittenQueuesNothing)
     std::swap(stage.slots[0].ids[0], stage.slots[0].ids[1]);
     EXPECT_EQ(Game::RestoreStageBank(stage), 0u);
     EXPECT_TRUE(Idle(m_stage));
-    EXPECT_EQ(Ids(m_stage, 0), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(BankSaveRecordsIds(m_stage, 0), (std::vector<int32_t>{4, 5}));
 
     // A record in use nowhere empties the bank.
     StageBankRecord empty;
@@ -164,7 +164,7 @@ TEST_F(BankSaveRecordsTest, AnEventHeldStageSlotIsNeitherSavedNorTouched)
     EXPECT_EQ(stage.slots[1].firstSlot, -1) << "held by the event manager";
     EXPECT_EQ(stage.reservedStageSlots, 1);
     EXPECT_EQ(Game::RestoreStageBank(stage), 0u);
-    EXPECT_EQ(Ids(m_stage, 1), std::vector<int32_t>{9});
+    EXPECT_EQ(BankSaveRecordsIds(m_stage, 1), std::vector<int32_t>{9});
     EXPECT_TRUE(Idle(m_stage));
 }
 

@@ -18,7 +18,7 @@ constexpr uint32_t kBit29 = 1u << 29;
 constexpr uint32_t kBit30 = 1u << 30;
 constexpr uint32_t kBit31 = 1u << 31;
 
-struct Entry {
+struct FileInfoBlockEntry {
     int32_t fileIndex;
     uint32_t size;
     uint32_t info;
@@ -27,11 +27,11 @@ struct Entry {
 };
 
 // A block: header, `gap` bytes, then the entries.
-std::vector<uint8_t> Block(const std::vector<Entry>& entries, uint32_t gap = 0)
+std::vector<uint8_t> Block(const std::vector<FileInfoBlockEntry>& entries, uint32_t gap = 0)
 {
     ByteWriter out;
     out.U32(0x46495031).U32(static_cast<uint32_t>(entries.size())).U32(12 + gap).Fill(gap);
-    for (const Entry& e : entries)
+    for (const FileInfoBlockEntry& e : entries)
         out.I32(e.fileIndex).U32(e.size).U32(e.info).U32(e.extraSize).U32(e.extraValue);
     return out.Take();
 }

@@ -19,7 +19,7 @@ using System::kNoFileIndex;
 using testsupport::ContentRow;
 using testsupport::ContentTableScope;
 
-std::string PathOf(const ContentFileRecord* record)
+std::string FileSearchBufferPathOf(const ContentFileRecord* record)
 {
     return record != nullptr && record->path != nullptr ? record->path : "<null>";
 }
@@ -40,9 +40,9 @@ TEST_F(FileSearchBufferTest, FindFileAnswersTheRecordOrTheEmptyRecord)
         {3, "(none)"},              {-1, "(none)"},              {0x7FFFFFFF, "(none)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
+        EXPECT_EQ(FileSearchBufferPathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
         CFileSearchBuffer::SetPreferredArchive("ARCHIVE00");
-        EXPECT_EQ(PathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
+        EXPECT_EQ(FileSearchBufferPathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
         CFileSearchBuffer::SetPreferredArchive(nullptr);
     }
     const ContentFileRecord* empty = CFileSearchBuffer::FindFile(-1);
@@ -66,7 +66,7 @@ TEST_F(FileSearchBufferTest, TheStoredTableKnowsItsTellingRows)
         {4622, "(none)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
+        EXPECT_EQ(FileSearchBufferPathOf(CFileSearchBuffer::FindFile(c.index)), c.path) << "index " << c.index;
 }
 
 // A base record and copies of it in later archives.

@@ -25,7 +25,7 @@ std::vector<LoadSetRow> EmptyRows()
     return std::vector<LoadSetRow>(System::kLoadSetCount, empty);
 }
 
-LoadSetRow Row(std::initializer_list<int32_t> files)
+LoadSetRow LoadSetFactoryTableRow(std::initializer_list<int32_t> files)
 {
     LoadSetRow row = EmptyRows()[0];
     std::copy(files.begin(), files.end(), row.files);
@@ -35,16 +35,16 @@ LoadSetRow Row(std::initializer_list<int32_t> files)
 std::vector<LoadSetRow> SyntheticRows()
 {
     std::vector<LoadSetRow> rows = EmptyRows();
-    rows[2] = Row({kNone, kNone, 3120, kNone, kNone, kNone});
-    rows[134] = Row({3124});
-    rows[209] = Row({3121});
-    rows[295] = Row({3122, kNone, 3123});
-    rows[476] = Row({600, 508, 601, 602, 603});
-    rows[614] = Row({149, 148, 145, 146, 147, 508, kNone, 2970, 2971});
-    rows[640] = Row({700, kNone, 701});
-    rows[711] = Row({3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608});
-    rows[862] = Row({3100, 3101, 3102, 3103, kNone});
-    rows[900] = Row({3110, 3111, 3113, 3114, 3115, 3044});
+    rows[2] = LoadSetFactoryTableRow({kNone, kNone, 3120, kNone, kNone, kNone});
+    rows[134] = LoadSetFactoryTableRow({3124});
+    rows[209] = LoadSetFactoryTableRow({3121});
+    rows[295] = LoadSetFactoryTableRow({3122, kNone, 3123});
+    rows[476] = LoadSetFactoryTableRow({600, 508, 601, 602, 603});
+    rows[614] = LoadSetFactoryTableRow({149, 148, 145, 146, 147, 508, kNone, 2970, 2971});
+    rows[640] = LoadSetFactoryTableRow({700, kNone, 701});
+    rows[711] = LoadSetFactoryTableRow({3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608});
+    rows[862] = LoadSetFactoryTableRow({3100, 3101, 3102, 3103, kNone});
+    rows[900] = LoadSetFactoryTableRow({3110, 3111, 3113, 3114, 3115, 3044});
     return rows;
 }
 
@@ -129,7 +129,7 @@ TEST_F(LoadSetFactoryTableTest, RowsGiveTheFilesAndInstancesAreDistinctSets)
 {
     const std::vector<LoadSetRow> rows = SyntheticRows();
     std::vector<LoadSetRow> withItemFiles = rows;
-    withItemFiles[System::kEmptyItemLoadSet] = Row({700, kNone, 701});
+    withItemFiles[System::kEmptyItemLoadSet] = LoadSetFactoryTableRow({700, kNone, 701});
     System::SetLoadSetRows(withItemFiles.data());
     auto* stage = static_cast<StageLoadSet*>(manager->Load(711, &setAllocator, 0));
     ASSERT_NE(stage, nullptr);
@@ -167,8 +167,8 @@ TEST_F(LoadSetFactoryTableTest, TheCatalogueCheckFindsRecordsOfTheWrongKind)
     // The fixture's common, item and character-camera files predate the
     // catalogue's naming: leave them out.
     std::vector<LoadSetRow> rows = SyntheticRows();
-    rows[476] = Row({});
-    rows[640] = Row({});
+    rows[476] = LoadSetFactoryTableRow({});
+    rows[640] = LoadSetFactoryTableRow({});
     rows[614].files[CharacterLoadSet::kSecondMotionPackage] = kNone;
     for (const std::string& fault : testsupport::CheckLoadSetCatalogue(rows.data(), content))
         ADD_FAILURE() << fault;

@@ -49,13 +49,13 @@ private:
     std::vector<void*> m_blocks;
 };
 
-int Count(const Log& log, const std::string& entry)
+int LoadSetManagerCount(const Log& log, const std::string& entry)
 {
     return static_cast<int>(std::count(log.begin(), log.end(), entry));
 }
 
-// Position of an entry in the log, -1 when absent.
-int Position(const Log& log, const std::string& entry)
+// LoadSetManagerPosition of an entry in the log, -1 when absent.
+int LoadSetManagerPosition(const Log& log, const std::string& entry)
 {
     const auto found = std::find(log.begin(), log.end(), entry);
     return found == log.end() ? -1 : static_cast<int>(found - log.begin());
@@ -74,8 +74,8 @@ TEST_F(LoadSetManagerTest, ASetIsSharedAndItsParentCountedPerLoad)
     LoadSet* parent = m_manager->FindLoadSet(592, 0);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetReferenceCount(), 2);
-    EXPECT_EQ(Count(g_loadSetLog, "create 592/0"), 1);
-    EXPECT_LT(Position(g_loadSetLog, "create 592/0"), Position(g_loadSetLog, "create 593/0"));
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "create 592/0"), 1);
+    EXPECT_LT(LoadSetManagerPosition(g_loadSetLog, "create 592/0"), LoadSetManagerPosition(g_loadSetLog, "create 593/0"));
     EXPECT_EQ(first->FindParent(), parent);
 
     m_manager->Release(593, 0);
@@ -100,7 +100,7 @@ TEST_F(LoadSetManagerTest, ChildrenShareOneParent)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
-    EXPECT_EQ(Count(g_loadSetLog, "create 592/0"), 1);
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "create 592/0"), 1);
     EXPECT_EQ(m_manager->FindLoadSet(592, 0)->GetReferenceCount(), 2);
     m_manager->Release(593, 0);
     EXPECT_EQ(m_manager->FindLoadSet(592, 0)->GetReferenceCount(), 1);
@@ -160,7 +160,7 @@ TEST_F(LoadSetManagerTest, ASetGoesOnlyAfterTheRenderSideLetGo)
         m_manager->Update();
         EXPECT_FALSE(m_manager->IsReleased(5, 0)) << "after pass " << pass;
     }
-    EXPECT_EQ(Count(g_loadSetLog, "destroy 5/0"), 0);
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "destroy 5/0"), 0);
     RenderPasses(1);
     m_manager->Update();
     EXPECT_TRUE(m_manager->IsReleased(5, 0));
@@ -168,7 +168,7 @@ TEST_F(LoadSetManagerTest, ASetGoesOnlyAfterTheRenderSideLetGo)
     RenderPasses(kSetupPasses);
     m_manager->Update();
     EXPECT_TRUE(m_manager->IsReleased(6, 0));
-    EXPECT_EQ(Count(g_loadSetLog, "destroy 5/0") + Count(g_loadSetLog, "destroy 6/0"), 2);
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "destroy 5/0") + LoadSetManagerCount(g_loadSetLog, "destroy 6/0"), 2);
 }
 
 TEST_F(LoadSetManagerTest, TheFinalizerWaitsBehindEarlierGraphicsSetups)
@@ -208,8 +208,8 @@ TEST_F(LoadSetManagerTest, OneSetIsDestroyedPerUpdate)
         EXPECT_EQ(m_manager->GetFinalizingCount(), expected);
     }
     // Oldest first.
-    EXPECT_LT(Position(g_loadSetLog, "destroy 5/0"), Position(g_loadSetLog, "destroy 6/0"));
-    EXPECT_LT(Position(g_loadSetLog, "destroy 6/0"), Position(g_loadSetLog, "destroy 7/0"));
+    EXPECT_LT(LoadSetManagerPosition(g_loadSetLog, "destroy 5/0"), LoadSetManagerPosition(g_loadSetLog, "destroy 6/0"));
+    EXPECT_LT(LoadSetManagerPosition(g_loadSetLog, "destroy 6/0"), LoadSetManagerPosition(g_loadSetLog, "destroy 7/0"));
 }
 
 TEST_F(LoadSetManagerTest, ALoadDuringFinalisationMakesAFreshSet)
@@ -220,7 +220,7 @@ TEST_F(LoadSetManagerTest, ALoadDuringFinalisationMakesAFreshSet)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
     EXPECT_EQ(fresh->GetReferenceCount(), 1);
-    EXPECT_EQ(Count(g_loadSetLog, "create 5/0"), 2);
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "create 5/0"), 2);
 
     m_manager->Release(5, 0);
     EXPECT_FALSE(m_manager->IsReleased(5, 0)) << "both still finalising";
@@ -317,7 +317,7 @@ TEST_F(LoadSetManagerTest, ASetTheMapCannotTakeIsUnwoundAndFinalised)
     RenderPasses(kFinalizerPasses);
     m_manager->Update();
     EXPECT_TRUE(m_manager->IsReleased(5, 0));
-    EXPECT_EQ(Count(g_loadSetLog, "destroy 5/0"), 1);
+    EXPECT_EQ(LoadSetManagerCount(g_loadSetLog, "destroy 5/0"), 1);
 }
 
 TEST_F(LoadSetManagerTest, AMissingFinalizerIsMadeOnALaterUpdate)

@@ -15,7 +15,7 @@ namespace {
 using namespace loadsetkinds;
 
 template <int32_t Index, int32_t Route, int32_t Area, int32_t Layout, int32_t Bank>
-LoadSet* MakeZone(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+LoadSet* ZoneMissionLoadSetMakeZone(qmgl::IMemoryAllocator* allocator, uint32_t instance)
 {
     auto* set = NewLoadSet<ZoneLoadSet>(Index, static_cast<int32_t>(instance), Route, Area, Layout, Bank, kNone);
     if (set != nullptr)
@@ -43,8 +43,8 @@ protected:
     void SetUp() override
     {
         LoadSetKindsTest::SetUp();
-        factories[862] = &MakeZone<862, 3100, 3101, 3102, 3103>;
-        factories[887] = &MakeZone<887, kNone, kNone, kNone, kNone>;
+        factories[862] = &ZoneMissionLoadSetMakeZone<862, 3100, 3101, 3102, 3103>;
+        factories[887] = &ZoneMissionLoadSetMakeZone<887, kNone, kNone, kNone, kNone>;
         factories[890] = &MakeMission<890, 3110, 3111, kNone>;
         factories[894] = &MakeMission<894, 3110, kNone, kNone>;
         factories[900] = &MakeMission<900, 3110, kNone, 3044>;

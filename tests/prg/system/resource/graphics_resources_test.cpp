@@ -186,7 +186,7 @@ TEST(TerrainDataResource, TruncatedFilesLeaveNothingAllocated)
     EXPECT_EQ(rig.device.deviceAllocator.LiveCount(), cached);
 }
 
-int32_t WidthOf(const qmgl::CTexture* texture)
+int32_t GraphicsResourcesWidthOf(const qmgl::CTexture* texture)
 {
     return texture != nullptr ? texture->Record().width : -1;
 }
@@ -209,12 +209,12 @@ TEST(TerrainDataResource, TheScreenTargetFollowsResolutionChangesOnceSetUp)
         ASSERT_TRUE(resource.TrySetup(&renderer));
         ASSERT_NE(resource.GetTerrain(), nullptr);
         ASSERT_TRUE(resource.GetTerrain()->WantsScreenBuffer());
-        EXPECT_EQ(WidthOf(resource.GetScreenTarget()), 1280);
+        EXPECT_EQ(GraphicsResourcesWidthOf(resource.GetScreenTarget()), 1280);
         registry->NotifyResolutionChanging();
         EXPECT_EQ(resource.GetScreenTarget(), nullptr) << "released before the change";
         ASSERT_TRUE(renderer.ReconfigureSwapChain(1920, 1080, 0, 0, nullptr));
         registry->NotifyResolutionChanged();
-        EXPECT_EQ(WidthOf(resource.GetScreenTarget()), 1920);
+        EXPECT_EQ(GraphicsResourcesWidthOf(resource.GetScreenTarget()), 1920);
     }
     EXPECT_EQ(allocator.LiveCount(), 0);
 }

@@ -30,7 +30,7 @@ using testsupport::ItemPackageSpec;
 using testsupport::ModelPackageEntrySpec;
 using testsupport::ModelPackageSpec;
 
-std::vector<uint8_t> Model()
+std::vector<uint8_t> PackageResourceModel()
 {
     return testsupport::G1MWriter().Build();
 }
@@ -49,14 +49,14 @@ std::vector<uint8_t> Morphs()
 }
 
 // A device, a draw context without shaders and the resource's allocator.
-struct PackageRig {
+struct PackageResourcePackageRig {
     testsupport::CountingModelDevice device;
     testsupport::RecordingAllocator allocator;
     testsupport::RecordingAllocator images;
     qmgl::CDrawContext* drawContext = nullptr;
 
-    PackageRig() { drawContext = qmgl::CDrawContext::Create(device.device, &allocator); }
-    ~PackageRig()
+    PackageResourcePackageRig() { drawContext = qmgl::CDrawContext::Create(device.device, &allocator); }
+    ~PackageResourcePackageRig()
     {
         if (drawContext != nullptr)
             drawContext->ReleaseReference();
@@ -69,7 +69,7 @@ ModelPackageSpec ThreeEntries()
     ModelPackageSpec spec;
     spec.names = {"body", "head", "hair"};
     spec.countWord = 5;
-    spec.blobs = {Model(), Textures(), Morphs()};
+    spec.blobs = {PackageResourceModel(), Textures(), Morphs()};
     spec.entries = {ModelPackageEntrySpec{7, 0, 1, 2}, ModelPackageEntrySpec{-1, 0, -1, 2},
                     ModelPackageEntrySpec{-2, 0, 1, -1}};
     return spec;
@@ -79,7 +79,7 @@ TEST(ModelPackageResource, BuildsOneEntryPerNameWithItsBlobs)
 {
     for (const uint32_t magic : {0x31425053u /* "SPB1" */, 0x53445031u /* "1PDS", read as "SDP1" */}) {
         SCOPED_TRACE(magic);
-        PackageRig rig;
+        PackageResourcePackageRig rig;
         ASSERT_NE(rig.drawContext, nullptr);
         ModelPackageSpec spec = ThreeEntries();
         spec.magic = magic;
@@ -128,7 +128,7 @@ void CountMissing(uint32_t, uint32_t, void* user)
 // leaves its slot unbound; the model is kept.
 TEST(ModelPackageResource, EveryModelIsBoundThroughTheDrawContext)
 {
-    PackageRig rig;
+    PackageResourcePackageRig rig;
     int missing = 0;
     rig.drawContext->SetMissingShaderCallback(&CountMissing, &missing);
     ModelPackageSpec spec;
@@ -157,7 +157,7 @@ TEST(ModelPackageResource, EveryModelIsBoundThroughTheDrawContext)
 
 TEST(ModelPackageResource, APackageWithoutNameIndexOrLoadedImageBuildsNothing)
 {
-    PackageRig rig;
+    PackageResourcePackageRig rig;
     ModelPackageSpec spec = ThreeEntries();
     spec.withNameIndex = false;
     {
@@ -207,7 +207,7 @@ TEST(ModelPackageResource, RangesOutsideTheImageAreRejected)
         file.Patch32(c.position, c.value);
         System::ModelPackageHeader header;
         EXPECT_EQ(ModelPackageResource::ReadHeader(file.bytes.data(), file.bytes.size(), &header), !c.headerFails);
-        PackageRig rig;
+        PackageResourcePackageRig rig;
         {
             ModelPackageResource resource("RES:/model/e.gmpk", &rig.allocator);
             GiveImage(&resource, &rig.images, file.bytes);
@@ -227,7 +227,7 @@ TEST(ModelPackageResource, RangesOutsideTheImageAreRejected)
 
 TEST(ModelPackageResource, TruncatedHeadersLeaveNothingAllocated)
 {
-    PackageRig rig;
+    PackageResourcePackageRig rig;
     const std::vector<uint8_t> bytes = BuildModelPackage(ThreeEntries()).bytes;
     for (size_t cut = 0; cut < bytes.size(); cut += 4) {
         const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -242,13 +242,13 @@ TEST(ModelPackageResource, TruncatedHeadersLeaveNothingAllocated)
 
 TEST(ModelPackageResource, ASecondParseReplacesTheEntries)
 {
-    PackageRig rig;
+    PackageResourcePackageRig rig;
     ModelPackageResource resource("RES:/model/g.gmpk", &rig.allocator);
     GiveImage(&resource, &rig.images, BuildModelPackage(ThreeEntries()).bytes);
     resource.Build(rig.device.device, rig.drawContext);
     ModelPackageSpec one;
     one.names = {"only"};
-    one.blobs = {Model()};
+    one.blobs = {PackageResourceModel()};
     one.entries = {ModelPackageEntrySpec{3, 0, -1, -1}};
     GiveImage(&resource, &rig.images, BuildModelPackage(one).bytes);
     resource.Build(rig.device.device, rig.drawContext);
@@ -267,7 +267,7 @@ struct MotionRig {
     testsupport::RecordingAllocator images;
 };
 
-std::vector<uint8_t> Animation()
+std::vector<uint8_t> PackageResourceAnimation()
 {
     testsupport::G1ASpec spec;
     spec.groups = {{testsupport::G1AEntrySpec{0, {0, {testsupport::ConstantCurve(1.0f)}}}}};
@@ -278,7 +278,7 @@ TEST(MotionPackageResource, ReadsEachItemFromItsRangeAndCopiesTheNames)
 {
     MotionRig rig;
     ItemPackageSpec spec;
-    spec.items = {Animation(), {}};
+    spec.items = {PackageResourceAnimation(), {}};
     spec.nameIndex = testsupport::BuildNameIndexBlock({"walk", "run"});
     const testsupport::ItemPackageFile file = BuildItemPackage(spec);
     {
@@ -297,7 +297,7 @@ TEST(MotionPackageResource, ReadsEachItemFromItsRangeAndCopiesTheNames)
 TEST(MotionPackageResource, MalformedTablesBuildNothingAndBadItemsAreNull)
 {
     ItemPackageSpec spec;
-    spec.items = {Animation(), Animation()};
+    spec.items = {PackageResourceAnimation(), PackageResourceAnimation()};
     spec.nameIndex = testsupport::BuildNameIndexBlock({"a", "b"});
     const testsupport::ItemPackageFile good = BuildItemPackage(spec);
     const uint32_t size = static_cast<uint32_t>(good.bytes.size());
@@ -345,7 +345,7 @@ TEST(MotionPackageResource, TruncatedFilesLeaveNothingAllocated)
 {
     MotionRig rig;
     ItemPackageSpec spec;
-    spec.items = {Animation(), Animation()};
+    spec.items = {PackageResourceAnimation(), PackageResourceAnimation()};
     spec.nameIndex = testsupport::BuildNameIndexBlock({"a", "b"});
     const std::vector<uint8_t> bytes = BuildItemPackage(spec).bytes;
     for (size_t cut = 0; cut < bytes.size(); cut += 4) {

@@ -153,7 +153,7 @@ TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
 
 // ---- post-effect packages ----
 
-std::vector<uint8_t> Package()
+std::vector<uint8_t> PostEffectPackage()
 {
     testsupport::QpsWriter w = postfxtest::SceneWriter();
     w.Target({"Work", "", 3, 0});  // screen sized
@@ -173,7 +173,7 @@ TEST(PostEffectResource, ResolutionChangesAfterSetUpRefreshTheInstance)
     {
         System::PostEffectResource resource("RES:/shader/a.qps", &images);
         EXPECT_EQ(Graphics::DisplayResolution::GetInstance()->GetListenerCount(), 1);
-        GiveImage(&resource, &images, Package());
+        GiveImage(&resource, &images, PostEffectPackage());
         Graphics::DisplayResolution::GetInstance()->NotifyResolutionChanged();
         EXPECT_EQ(resource.GetResolutionChanged(), 0) << "before set-up nothing happens";
         EXPECT_EQ(resource.GetRefreshCount(), 0u);

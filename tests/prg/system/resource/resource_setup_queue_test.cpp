@@ -15,7 +15,7 @@ using System::ResourceSetupQueue;
 
 // What happened to one resource, kept outside it (its memory goes at
 // destruction). Passes are counted by the test: 0 = never.
-struct Record {
+struct ResourceSetupQueueRecord {
     int parsePass = 0;
     int destroyPass = 0;
     int parses = 0;
@@ -28,7 +28,7 @@ int g_destructions = 0;  // destructions so far in the test
 
 class TestData final : public NonGraphicsResource {
 public:
-    TestData(Record* record, qmgl::CSafeResource* child = nullptr)
+    TestData(ResourceSetupQueueRecord* record, qmgl::CSafeResource* child = nullptr)
         : NonGraphicsResource(System::get_game_allocator()), m_record(record), m_child(child)
     {
     }
@@ -50,13 +50,13 @@ public:
     void (*onParse)(TestData*) = nullptr;
 
 private:
-    Record* m_record;
+    ResourceSetupQueueRecord* m_record;
     qmgl::CSafeResource* m_child;
 };
 
 class TestGraphics final : public GraphicsResource {
 public:
-    TestGraphics(Record* record, qmgl::CSafeResource* child = nullptr, bool derived = false)
+    TestGraphics(ResourceSetupQueueRecord* record, qmgl::CSafeResource* child = nullptr, bool derived = false)
         : GraphicsResource(System::get_graphics_allocator()),
           m_record(record),
           m_child(child),
@@ -79,7 +79,7 @@ public:
     GraphicsResource* AsDerived() override { return m_derived ? this : nullptr; }
 
 private:
-    Record* m_record;
+    ResourceSetupQueueRecord* m_record;
     qmgl::CSafeResource* m_child;
     bool m_derived;
 };
@@ -146,7 +146,7 @@ TEST_F(ResourceSetupQueueTest, SetUpsRunOneAtATimeAfterTheirSidesCountdown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_pass = 0;
-        Record records[2];
+        ResourceSetupQueueRecord records[2];
         qmgl::CSafeResource* resources[2];
         for (int i = 0; i < 2; ++i) {
             if (c.graphics)
@@ -176,8 +176,8 @@ TEST_F(ResourceSetupQueueTest, ReleasedResourcesWaitTheirSidesPassesInOrder)
 {
     // Graphics: destroyed on the fourth render pass that finds them queued,
     // even alone; data: on the first update pass. Order is kept.
-    Record graphics[3];
-    Record data[2];
+    ResourceSetupQueueRecord graphics[3];
+    ResourceSetupQueueRecord data[2];
     GraphicsResource* g0 = System::NewResource<TestGraphics>(&graphics[0]);
     GraphicsResource* g1 = System::NewResource<TestGraphics>(&graphics[1]);
     GraphicsResource* g2 = System::NewResource<TestGraphics>(&graphics[2]);
@@ -209,8 +209,8 @@ TEST_F(ResourceSetupQueueTest, ReleasedResourcesWaitTheirSidesPassesInOrder)
 
 TEST_F(ResourceSetupQueueTest, CancelledSetUpIsDroppedWithoutParsing)
 {
-    Record waiting;
-    Record behind;
+    ResourceSetupQueueRecord waiting;
+    ResourceSetupQueueRecord behind;
     GraphicsResource* first = System::NewResource<TestGraphics>(&waiting);
     GraphicsResource* second = System::NewResource<TestGraphics>(&behind);
     ResourceSetupQueue::PushGraphicsSetup(first);
@@ -235,8 +235,8 @@ TEST_F(ResourceSetupQueueTest, SetUpDroppingTheLastReferenceQueuesTheDestruction
 {
     // The loader and the load set have let go: the set-up pass holds the
     // last reference.
-    Record data;
-    Record graphics;
+    ResourceSetupQueueRecord data;
+    ResourceSetupQueueRecord graphics;
     NonGraphicsResource* d = System::NewResource<TestData>(&data);
     GraphicsResource* g = System::NewResource<TestGraphics>(&graphics);
     ResourceSetupQueue::PushDataSetup(d);
@@ -257,8 +257,8 @@ TEST_F(ResourceSetupQueueTest, SetUpDroppingTheLastReferenceQueuesTheDestruction
 
 TEST_F(ResourceSetupQueueTest, ParseStepMayPushAndReleaseWithoutDeadlock)
 {
-    Record parent;
-    Record child;
+    ResourceSetupQueueRecord parent;
+    ResourceSetupQueueRecord child;
     auto* d = System::NewResource<TestData>(&parent);
     static NonGraphicsResource* s_child;
     s_child = System::NewResource<TestData>(&child);
@@ -277,8 +277,8 @@ TEST_F(ResourceSetupQueueTest, ParseStepMayPushAndReleaseWithoutDeadlock)
 
 TEST_F(ResourceSetupQueueTest, DestroyDerivedNowTakesOnlyTheDerivedEntries)
 {
-    Record plain[2];
-    Record derived;
+    ResourceSetupQueueRecord plain[2];
+    ResourceSetupQueueRecord derived;
     GraphicsResource* a = System::NewResource<TestGraphics>(&plain[0]);
     GraphicsResource* b = System::NewResource<TestGraphics>(&derived, nullptr, true);
     GraphicsResource* c = System::NewResource<TestGraphics>(&plain[1]);
@@ -297,9 +297,9 @@ TEST_F(ResourceSetupQueueTest, DestroyDerivedNowTakesOnlyTheDerivedEntries)
 
 TEST_F(ResourceSetupQueueTest, PruneDropsCancelledDataSetUpsAndTheirChildren)
 {
-    Record kept;
-    Record pruned;
-    Record child;
+    ResourceSetupQueueRecord kept;
+    ResourceSetupQueueRecord pruned;
+    ResourceSetupQueueRecord child;
     NonGraphicsResource* leaf = System::NewResource<TestData>(&child);
     NonGraphicsResource* cancelled = System::NewResource<TestData>(&pruned, leaf);
     NonGraphicsResource* waiting = System::NewResource<TestData>(&kept);
@@ -323,8 +323,8 @@ TEST_F(ResourceSetupQueueTest, FlushDrainsNestedResourcesAcrossBothSides)
 {
     // data -> graphics -> data -> graphics, each holding the next; plus set-ups
     // still waiting, which the flush drops without parsing.
-    Record chain[4];
-    Record waiting[2];
+    ResourceSetupQueueRecord chain[4];
+    ResourceSetupQueueRecord waiting[2];
     auto* g3 = System::NewResource<TestGraphics>(&chain[3]);
     auto* d2 = System::NewResource<TestData>(&chain[2], g3);
     auto* g1 = System::NewResource<TestGraphics>(&chain[1], d2);
@@ -338,9 +338,9 @@ TEST_F(ResourceSetupQueueTest, FlushDrainsNestedResourcesAcrossBothSides)
     qmgl::CSafeResource::Release(d0);
 
     m_queue->Flush();
-    for (const Record& r : chain)
+    for (const ResourceSetupQueueRecord& r : chain)
         EXPECT_EQ(r.destroys, 1);
-    for (const Record& r : waiting) {
+    for (const ResourceSetupQueueRecord& r : waiting) {
         EXPECT_EQ(r.parses, 0);
         EXPECT_EQ(r.destroys, 1);
     }
@@ -351,7 +351,7 @@ TEST_F(ResourceSetupQueueTest, PushesAfterTheFinalFlushAreHandledAtOnce)
 {
     // Shutdown order: the render thread flushes the queue, then banks and
     // load sets release what they still hold.
-    Record held[3];
+    ResourceSetupQueueRecord held[3];
     auto* g = System::NewResource<TestGraphics>(&held[0]);
     auto* child = System::NewResource<TestData>(&held[2]);
     auto* d = System::NewResource<TestData>(&held[1], child);
@@ -369,7 +369,7 @@ TEST_F(ResourceSetupQueueTest, PushesAfterTheFinalFlushAreHandledAtOnce)
 
 TEST_F(ResourceSetupQueueTest, CreateFlushesAnEarlierQueue)
 {
-    Record record;
+    ResourceSetupQueueRecord record;
     qmgl::CSafeResource::Release(System::NewResource<TestGraphics>(&record));
     m_queue = ResourceSetupQueue::Create(m_arenas.Context());
     ASSERT_NE(m_queue, nullptr);
@@ -382,7 +382,7 @@ TEST_F(ResourceSetupQueueTest, SecondSetUpPushWhileQueuedIsRefused)
 #if !defined(QM_CHECKED)
     GTEST_SKIP() << "reported through the checked build's debug failures";
 #else
-    Record record;
+    ResourceSetupQueueRecord record;
     NonGraphicsResource* d = System::NewResource<TestData>(&record);
     ResourceSetupQueue::PushDataSetup(d);
     const uint64_t before = qmgl::GetDebugFailureCount();

@@ -20,7 +20,7 @@ constexpr int kProducers = 8;
 constexpr int kPerProducer = 150;
 constexpr int kResources = kProducers * kPerProducer;
 
-struct Outcome {
+struct SetupQueueOutcome {
     // Parse steps run on the update or render thread, destructors on either
     // side or, for pruned and flushed entries, on the test thread; the test
     // reads them after joining.
@@ -33,7 +33,7 @@ std::atomic<int> g_destroyed{0};
 template <class Base>
 class Counted final : public Base {
 public:
-    Counted(Outcome* outcome, qmgl::CSafeResource* child)
+    Counted(SetupQueueOutcome* outcome, qmgl::CSafeResource* child)
         : Base(System::get_graphics_allocator()), m_outcome(outcome), m_child(child)
     {
     }
@@ -50,7 +50,7 @@ public:
     void Parse(Graphics::Renderer*) { Parse(); }
 
 private:
-    Outcome* m_outcome;
+    SetupQueueOutcome* m_outcome;
     qmgl::CSafeResource* m_child;
 };
 
@@ -90,7 +90,7 @@ bool IsCancelled(int id)
     return id % 5 == 0;
 }
 
-void Produce(int producer, Outcome* outcomes, Handoff* handoff, std::atomic<int>* created)
+void Produce(int producer, SetupQueueOutcome* outcomes, Handoff* handoff, std::atomic<int>* created)
 {
     std::vector<qmgl::CSafeResource*> held;
     for (int i = 0; i < kPerProducer; ++i) {
@@ -99,7 +99,7 @@ void Produce(int producer, Outcome* outcomes, Handoff* handoff, std::atomic<int>
         // Every third resource holds a child of the other side, never pushed.
         qmgl::CSafeResource* child = nullptr;
         if (id % 3 == 0) {
-            Outcome* childOutcome = &outcomes[kResources + id];
+            SetupQueueOutcome* childOutcome = &outcomes[kResources + id];
             child = graphics ? static_cast<qmgl::CSafeResource*>(
                                    System::NewResource<Data>(childOutcome, nullptr))
                              : System::NewResource<Graphic>(childOutcome, nullptr);
@@ -144,7 +144,7 @@ TEST(ResourceSetupQueueThreads, EachResourceIsParsedOnceAndDestroyedOnce)
     const int32_t baseline = System::get_file_handle_allocator()->GetAllocationCount();
     g_destroyed.store(0);
 
-    auto outcomes = std::make_unique<Outcome[]>(2 * kResources);
+    auto outcomes = std::make_unique<SetupQueueOutcome[]>(2 * kResources);
     Handoff handoff;
     std::atomic<int> created{0};
     std::atomic<int> producing{kProducers};

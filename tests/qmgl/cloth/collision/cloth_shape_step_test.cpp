@@ -19,7 +19,7 @@ using qmgl::ClothShapeStep;
 
 constexpr float kTolerance = 1e-5f;
 
-Matrix44 RotationZ(float angle)
+Matrix44 ClothShapeStepRotationZ(float angle)
 {
     Matrix44 m;
     Math::MatrixFromEulerAngles(&m, Vector4{0, 0, angle, 0});
@@ -49,18 +49,18 @@ TEST(ClothShapeStep, FirstSightGivesMinusOneAndNoMotionThenTheStepBetweenPoses)
 
     // The next update moves and turns the shape: the record carries the
     // caller's contact value and the motion from the previous pose.
-    Matrix44 moved = RotationZ(0.5f);
+    Matrix44 moved = ClothShapeStepRotationZ(0.5f);
     moved.r[3] = Vector4{4, 1, 0, 1};
     ClothShapeStep::Write(&history, 1, 1.0f, 30.0f, moved, &record, 0, inverseRoot);
     EXPECT_EQ(record.contactValue, 30.0f);
     EXPECT_TRUE(record.IsActive());
     EXPECT_NEAR(record.translationStep.x, 1.0f, kTolerance);
     EXPECT_NEAR(record.translationStep.y, 1.0f, kTolerance);
-    ExpectMatrixNear(record.rotationStep, RotationZ(0.5f), kTolerance);
+    ExpectMatrixNear(record.rotationStep, ClothShapeStepRotationZ(0.5f), kTolerance);
 
     // Sub-step mode 2 takes half of the turn; other modes scale by the factor.
     ClothShapeStep::Write(&history, 2, 0.5f, 30.0f, clothtest::Translation(3, 0, 0), &record, 0, inverseRoot);
-    ExpectMatrixNear(record.rotationStep, RotationZ(-0.25f), kTolerance);
+    ExpectMatrixNear(record.rotationStep, ClothShapeStepRotationZ(-0.25f), kTolerance);
     EXPECT_NEAR(record.translationStep.x, -0.5f, kTolerance);
 }
 
@@ -81,11 +81,11 @@ TEST(ClothShapeStep, ScaleRotationOfAHalfTurnInModeTwoIsAQuarterTurn)
 {
     const float pi = 3.14159265f;
     Matrix44 quarter;
-    qmgl::ScaleRotation(&quarter, RotationZ(pi), 2, 0.0f);
-    ExpectMatrixNear(quarter, RotationZ(pi / 2), kTolerance);
+    qmgl::ScaleRotation(&quarter, ClothShapeStepRotationZ(pi), 2, 0.0f);
+    ExpectMatrixNear(quarter, ClothShapeStepRotationZ(pi / 2), kTolerance);
     Matrix44 third;
-    qmgl::ScaleRotation(&third, RotationZ(1.2f), 3, 1.0f / 3.0f);
-    ExpectMatrixNear(third, RotationZ(0.4f), kTolerance);
+    qmgl::ScaleRotation(&third, ClothShapeStepRotationZ(1.2f), 3, 1.0f / 3.0f);
+    ExpectMatrixNear(third, ClothShapeStepRotationZ(0.4f), kTolerance);
     Matrix44 none;
     qmgl::ScaleRotation(&none, Math::IdentityMatrix(), 3, 0.5f);
     ExpectMatrixNear(none, Math::IdentityMatrix(), kTolerance);

@@ -23,7 +23,7 @@ using Math::Vector4;
 using qmgl::ClothContact;
 using qmgl::ClothShapeStep;
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kClothSweptContactsTolerance = 1e-4f;
 
 Matrix44 Inverse(const Matrix44& m)
 {
@@ -69,7 +69,7 @@ TEST(ClothSweptContacts, EntryFractionMatchesTheAnalyticCrossing)
             ClothContact record{};
             ASSERT_TRUE(qmgl::SweptShapeContact(&record, Transform(c.from, placements[p]),
                                                 Transform(c.to, placements[p]), 1.0f, shape));
-            EXPECT_NEAR(record.HitFraction(), c.fraction, kTolerance);
+            EXPECT_NEAR(record.HitFraction(), c.fraction, kClothSweptContactsTolerance);
             EXPECT_TRUE(record.HasContact());
             // The contact point lies on the surface: the record's position
             // is that point plus the rest of the (tangential) motion.
@@ -121,12 +121,12 @@ TEST(ClothSweptContacts, StartInsideIsPushedOutRadiallyWithTheFullDisplacement)
     // Starts at half the radius along +y and slides along +x.
     ASSERT_TRUE(qmgl::SweptSphereContact(&record, Point(10, 0.5f, 0), Point(10.2f, 0.5f, 0), 1.0f, shape));
     EXPECT_FLOAT_EQ(record.HitFraction(), 0.0f);
-    EXPECT_NEAR(record.normal.y, 1.0f, kTolerance);
+    EXPECT_NEAR(record.normal.y, 1.0f, kClothSweptContactsTolerance);
     // The surface point (10, 1, 0) moved by the whole tangential motion.
-    EXPECT_NEAR(record.displacement.x, 0.2f, kTolerance);
-    EXPECT_NEAR(record.position.x, 10.2f, kTolerance);
-    EXPECT_NEAR(record.position.y, 1.0f, kTolerance);
-    EXPECT_NEAR(record.position.z, 0.0f, kTolerance);
+    EXPECT_NEAR(record.displacement.x, 0.2f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.position.x, 10.2f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.position.y, 1.0f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.position.z, 0.0f, kClothSweptContactsTolerance);
 }
 
 TEST(ClothSweptContacts, FrictionFollowsTheApproachSpeed)
@@ -151,9 +151,9 @@ TEST(ClothSweptContacts, FrictionFollowsTheApproachSpeed)
         SCOPED_TRACE(c.name);
         ClothContact record{};
         ASSERT_TRUE(qmgl::SweptPlaneContact(&record, c.from, c.to, c.friction, plane));
-        EXPECT_NEAR(record.displacement.x, c.displacement.x, kTolerance);
-        EXPECT_NEAR(record.displacement.y, c.displacement.y, kTolerance);
-        EXPECT_NEAR(record.displacement.z, c.displacement.z, kTolerance);
+        EXPECT_NEAR(record.displacement.x, c.displacement.x, kClothSweptContactsTolerance);
+        EXPECT_NEAR(record.displacement.y, c.displacement.y, kClothSweptContactsTolerance);
+        EXPECT_NEAR(record.displacement.z, c.displacement.z, kClothSweptContactsTolerance);
     }
 }
 
@@ -164,12 +164,12 @@ TEST(ClothSweptContacts, WithoutFrictionThePointRidesOnTheShape)
         clothtest::MovingShape(3, Math::IdentityMatrix(), clothtest::Translation(0, 0, 0.5f));
     ClothContact record{};
     ASSERT_TRUE(qmgl::SweptPlaneContact(&record, Point(0, 0, 0.2f), Point(1, 0, 0.2f), 0.0f, plane));
-    EXPECT_NEAR(record.HitFraction(), 0.4f, kTolerance);
-    EXPECT_NEAR(record.displacement.x, 0.0f, kTolerance);
-    EXPECT_NEAR(record.displacement.z, 0.5f, kTolerance);
+    EXPECT_NEAR(record.HitFraction(), 0.4f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.displacement.x, 0.0f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.displacement.z, 0.5f, kClothSweptContactsTolerance);
     // Met at 40% of the way: the rest of the step is the plane's motion.
-    EXPECT_NEAR(record.position.x, 0.4f, kTolerance);
-    EXPECT_NEAR(record.position.z, 0.5f + 0.6f * 0.5f, kTolerance);
+    EXPECT_NEAR(record.position.x, 0.4f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(record.position.z, 0.5f + 0.6f * 0.5f, kClothSweptContactsTolerance);
 }
 
 TEST(ClothSweptContacts, ALaterEntryDoesNotReplaceAnEarlierContact)
@@ -192,20 +192,20 @@ TEST(ClothSweptContacts, PushOutsHandleTheirDegenerateDirections)
     EXPECT_FLOAT_EQ(p.x, 0.2f);
     EXPECT_FLOAT_EQ(p.y, 0.1f);
     qmgl::PushOutOfCylinder(&p, Vector4{0, 1, 0, 0}, cylinder);
-    EXPECT_NEAR(p.y, 1.0f, kTolerance);
-    EXPECT_NEAR(p.x, 0.2f, kTolerance);
+    EXPECT_NEAR(p.y, 1.0f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(p.x, 0.2f, kClothSweptContactsTolerance);
 
     const ClothShapeStep plane = StaticShape(3, Math::IdentityMatrix());
     // Almost in the plane: the point leaves at 45 degrees instead.
     Vector4 q = Point(0, 0, -1);
     qmgl::PushOutOfPlane(&q, Vector4{1, 0, 0.01f, 0}, plane);
-    EXPECT_NEAR(q.z, 0.0f, kTolerance);
+    EXPECT_NEAR(q.z, 0.0f, kClothSweptContactsTolerance);
     EXPECT_NEAR(q.x, 1.0f, 1e-3f);
     // Pointing into the half space: mirrored.
     Vector4 r = Point(0.5f, 0, -1);
     qmgl::PushOutOfPlane(&r, Vector4{0, 0, -1, 0}, plane);
-    EXPECT_NEAR(r.z, 0.0f, kTolerance);
-    EXPECT_NEAR(r.x, 0.5f, kTolerance);
+    EXPECT_NEAR(r.z, 0.0f, kClothSweptContactsTolerance);
+    EXPECT_NEAR(r.x, 0.5f, kClothSweptContactsTolerance);
 }
 
 // Frictionless motions against a standing shape never end inside it.
@@ -236,7 +236,7 @@ TEST(ClothSweptContacts, RandomMovesNeverEndInsideAStaticShape)
                 depth = std::min(1.0f - std::fabs(end.x), 1.0f - std::sqrt(end.y * end.y + end.z * end.z));
             else
                 depth = -end.z;
-            ASSERT_LT(depth, kTolerance) << "kind " << kind << " move " << i;
+            ASSERT_LT(depth, kClothSweptContactsTolerance) << "kind " << kind << " move " << i;
         }
         EXPECT_GT(contacts, 100) << "kind " << kind;
     }

@@ -31,7 +31,7 @@ std::vector<NunvNodeLinks> Grid(int w, int h)
     return links;
 }
 
-float Length(const Vector4& a, const Vector4& b)
+float ClothLinesLength(const Vector4& a, const Vector4& b)
 {
     const Vector4 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -125,7 +125,7 @@ TEST(ClothLines, OpenLinesSolveTheirLengthsWithTheFixedStartHeld)
     EXPECT_EQ(p[0].x, 0.0f);
     EXPECT_EQ(p[0].y, 0.0f);
     for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(Length(p[j], p[j + 1]), 10.0f, 1e-3f) << j;
+        EXPECT_NEAR(ClothLinesLength(p[j], p[j + 1]), 10.0f, 1e-3f) << j;
 
     // On a straight line one solve is exact; factor 0.5 removes half.
     std::vector<Vector4> s = {{0, 0, 0, 1}, {0, -12, 0, 1}, {0, -24, 0, 1}, {0, -36, 0, 1}};
@@ -163,7 +163,7 @@ TEST(ClothLines, ClosedLinesRelaxEdgeByEdgeAndKeepNoAxialSolve)
         qmgl::ClothLineSolveLengths(f.line, p.data(), f.rows.data(), 1.0f);
     }
     for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(Length(p[j], p[(j + 1) % 3]), 10.0f, 1e-2f) << j;
+        EXPECT_NEAR(ClothLinesLength(p[j], p[(j + 1) % 3]), 10.0f, 1e-2f) << j;
     std::vector<Vector4> v = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 5, 0, 0}};
     const std::vector<Vector4> before = v;
     qmgl::ClothLineRemoveAxialVelocities(f.line, v.data(), f.rows.data(), 1.0f);

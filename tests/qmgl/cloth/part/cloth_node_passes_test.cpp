@@ -20,7 +20,7 @@ using clothtest::Placement;
 using clothtest::Point;
 using clothtest::StaticShape;
 
-void ExpectNear4(const Vector4& a, const Vector4& b, float tolerance = 1e-5f)
+void ClothNodePassesExpectNear4(const Vector4& a, const Vector4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -35,7 +35,7 @@ TEST(ClothNodePasses, NormalsOfIsolatedNodesAndBoundsOfOnePoint)
     const Vector4 positions[3] = {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 1)};
     Vector4 normals[3];
     qmgl::ComputeNodeNormals(0, 2, normals, positions, links, sizeof(links[0]));
-    ExpectNear4(normals[0], Vector4{});
+    ClothNodePassesExpectNear4(normals[0], Vector4{});
     const float length = std::sqrt(normals[1].x * normals[1].x + normals[1].y * normals[1].y +
                                    normals[1].z * normals[1].z);
     EXPECT_NEAR(length, 1.0f, 1e-5f);
@@ -46,8 +46,8 @@ TEST(ClothNodePasses, NormalsOfIsolatedNodesAndBoundsOfOnePoint)
     Vector4 size;
     const Vector4 one = Point(3, -2, 5);
     qmgl::ComputePaddedBounds(&one, 1, &minimum, &maximum, &size);
-    ExpectNear4(minimum, one);
-    ExpectNear4(maximum, one);
+    ClothNodePassesExpectNear4(minimum, one);
+    ClothNodePassesExpectNear4(maximum, one);
     EXPECT_EQ(size.x, 0.0f);
     EXPECT_EQ(size.y, 0.0f);
     EXPECT_EQ(size.z, 0.0f);
@@ -83,7 +83,7 @@ TEST(ClothNodePasses, PushOutOfEachUnitShape)
         SCOPED_TRACE(c.name);
         Vector4 q = c.q;
         EXPECT_EQ(qmgl::PushOutOfUnitShape(c.kind, &q, c.d), c.moves);
-        ExpectNear4(q, c.expected, 1e-4f);
+        ClothNodePassesExpectNear4(q, c.expected, 1e-4f);
     }
 }
 
@@ -95,8 +95,8 @@ TEST(ClothNodePasses, PushNodesWorksInTheShapesSpace)
     Vector4 positions[2] = {Point(11, 0, 0), Point(13, 0, 0)};
     const Vector4 directions[2] = {Vector4{1, 0, 0, 0}, Vector4{1, 0, 0, 0}};
     qmgl::PushNodesOutOfShapes(0, 2, positions, directions, 1, &shape);
-    ExpectNear4(positions[0], Point(12, 0, 0), 1e-4f);
-    ExpectNear4(positions[1], Point(13, 0, 0));
+    ClothNodePassesExpectNear4(positions[0], Point(12, 0, 0), 1e-4f);
+    ClothNodePassesExpectNear4(positions[1], Point(13, 0, 0));
 }
 
 TEST(ClothNodePasses, CollideNodesMovesHitNodesAndSetsTheirPrevious)
@@ -119,9 +119,9 @@ TEST(ClothNodePasses, CollideNodesMovesHitNodesAndSetsTheirPrevious)
     // node lower, on its own top at y = 0.5.
     EXPECT_GT(positions[0].y, 0.9f);
     EXPECT_EQ(positions[0].w, 1.0f);
-    ExpectNear4(previous[0], contacts[0].position - contacts[0].displacement);
-    ExpectNear4(positions[1], Point(5, 0.5f, 0));
-    ExpectNear4(previous[1], Point(5, 2, 0));
+    ClothNodePassesExpectNear4(previous[0], contacts[0].position - contacts[0].displacement);
+    ClothNodePassesExpectNear4(positions[1], Point(5, 0.5f, 0));
+    ClothNodePassesExpectNear4(previous[1], Point(5, 2, 0));
 
     // Keep-previous leaves the previous positions alone.
     Vector4 keptPrevious[1] = {Point(0, 2, 0)};
@@ -130,7 +130,7 @@ TEST(ClothNodePasses, CollideNodesMovesHitNodesAndSetsTheirPrevious)
     options.keepPrevious = true;
     qmgl::CollideNodes(0, 1, keptPrevious, keptPositions, 1, shapes, kept, options);
     ASSERT_TRUE(kept[0].HasContact());
-    ExpectNear4(keptPrevious[0], Point(0, 2, 0));
+    ClothNodePassesExpectNear4(keptPrevious[0], Point(0, 2, 0));
 }
 
 TEST(ClothNodePasses, CapsulePushAndProbe)
@@ -156,9 +156,9 @@ TEST(ClothNodePasses, CapsulePushAndProbe)
     EXPECT_EQ(none.contactedNode, -1);
 
     qmgl::CollideNodesSwept(0, 3, positions, 2, shapes);
-    ExpectNear4(positions[0], Point(1, 1, 0));      // out sideways on the cylinder
-    ExpectNear4(positions[1], Point(0, 3, 0));      // 0.5 past the end: out through the cap
-    ExpectNear4(positions[2], Point(1.5f, 0, 0));   // outside
+    ClothNodePassesExpectNear4(positions[0], Point(1, 1, 0));      // out sideways on the cylinder
+    ClothNodePassesExpectNear4(positions[1], Point(0, 3, 0));      // 0.5 past the end: out through the cap
+    ClothNodePassesExpectNear4(positions[2], Point(1.5f, 0, 0));   // outside
 }
 
 // The wind a still node feels comes back as its acceleration when the only
@@ -217,13 +217,13 @@ TEST(ClothNodePasses, AccelerationsOfARotatingFrameAndDragWeights)
     Vector4 acceleration;
     qmgl::ComputeNodeAccelerations(0, 1, &acceleration, &position, &velocity, &normal, forces, 0.0f, 0.0f, 0.0f,
                                    1.0f, Math::IdentityMatrix(), 0.0f, source);
-    ExpectNear4(acceleration, Vector4{4, -5, 0, 0});
+    ClothNodePassesExpectNear4(acceleration, Vector4{4, -5, 0, 0});
 
     // Tangential drag against the relative air: u = w x r = (0, 2, 0), plus
     // v gives (0, 3, 0) across the normal.
     qmgl::ComputeNodeAccelerations(0, 1, &acceleration, &position, &velocity, &normal, forces, 0.0f, 1.0f, 0.0f,
                                    1.0f, Math::IdentityMatrix(), 0.0f, source);
-    ExpectNear4(acceleration, Vector4{4, -6.5f, 0, 0});
+    ClothNodePassesExpectNear4(acceleration, Vector4{4, -6.5f, 0, 0});
 }
 
 TEST(ClothNodePasses, DragWeightFollowsTheCurveOverDepth)

@@ -19,7 +19,7 @@ using qmgl::CClothNuno1Part;
 using testsupport::G1MSheetLinkSpec;
 using testsupport::G1MSpringSheetSpec;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothNuno1PartDt = 1.0f / 60.0f;
 
 // A sheet of w columns and h rows, 10 apart; the top row is fixed and
 // skinned to joint 1. Column lines start at the top, row lines at the
@@ -87,7 +87,7 @@ struct SpringRig : clothtest::KindRig {
     }
 };
 
-float Distance(const Math::Vector4& a, const Math::Vector4& b)
+float ClothNuno1PartDistance(const Math::Vector4& a, const Math::Vector4& b)
 {
     const Math::Vector4 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -176,10 +176,10 @@ TEST(ClothNuno1Part, RunsEveryDueStepAndStaysStillAtRest)
     CClothNuno1Part* part = rig.Create(0);
     ASSERT_NE(part, nullptr);
     for (int i = 0; i < 600; ++i)
-        part->Update(kDt);
+        part->Update(kClothNuno1PartDt);
     EXPECT_EQ(part->GetSteps(), 600u);
     for (uint32_t i = 0; i < 9; ++i) {
-        EXPECT_LT(Distance(part->GetPositions()[i], Math::Vector4{10.0f * (i % 3), -10.0f * (i / 3), 0, 1}), 1e-4f)
+        EXPECT_LT(ClothNuno1PartDistance(part->GetPositions()[i], Math::Vector4{10.0f * (i % 3), -10.0f * (i / 3), 0, 1}), 1e-4f)
             << i;
     }
     part->ReleaseReference();
@@ -201,16 +201,16 @@ TEST(ClothNuno1Part, HangsWithinItsStretchLimitWithoutAllocating)
     SpringRig rig(SheetModel({s}));
     CClothNuno1Part* part = rig.Create();
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNuno1PartDt);
     const int32_t allocations = rig.allocator.LiveCount() + rig.allocator.FreeCount();
     for (int i = 0; i < 1000; ++i)
-        part->Update(kDt);
+        part->Update(kClothNuno1PartDt);
     EXPECT_EQ(rig.allocator.LiveCount() + rig.allocator.FreeCount(), allocations);
     const Math::Vector4* p = part->GetPositions();
     for (uint32_t i = 0; i < 12; ++i) {
         ASSERT_TRUE(std::isfinite(p[i].x) && std::isfinite(p[i].y) && std::isfinite(p[i].z)) << i;
         if (i + 3 < 12) {
-            EXPECT_LE(Distance(p[i], p[i + 3]), 10.0f * 1.2f + 1e-3f) << i;
+            EXPECT_LE(ClothNuno1PartDistance(p[i], p[i + 3]), 10.0f * 1.2f + 1e-3f) << i;
         }
     }
     EXPECT_EQ(p[0].y, 0.0f);
@@ -234,10 +234,10 @@ TEST(ClothNuno1Part, AnOverStretchedEdgeIsRelaidWithEveryLaterEdge)
     CClothNuno1Part* part = rig.Create();
     ASSERT_NE(part, nullptr);
     for (int i = 0; i < 5; ++i) {
-        part->Update(kDt);
+        part->Update(kClothNuno1PartDt);
         const Math::Vector4* p = part->GetPositions();
-        EXPECT_NEAR(Distance(p[0], p[1]), 10.0f, 1e-3f) << i;
-        EXPECT_NEAR(Distance(p[1], p[2]), 10.0f, 1e-3f) << i;
+        EXPECT_NEAR(ClothNuno1PartDistance(p[0], p[1]), 10.0f, 1e-3f) << i;
+        EXPECT_NEAR(ClothNuno1PartDistance(p[1], p[2]), 10.0f, 1e-3f) << i;
     }
     part->ReleaseReference();
 }
@@ -255,19 +255,19 @@ TEST(ClothNuno1Part, StepModeOneAndLongWarmUpStepsUseTheLineIntegrator)
 
     CClothNuno1Part* part = rig.Create(0);
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNuno1PartDt);
     part->SetKindWord(1);
     const uint32_t steps = part->GetSteps();
     const float y = part->GetPositions()[7].y;
     for (int i = 0; i < 10; ++i)
-        part->Update(kDt);
+        part->Update(kClothNuno1PartDt);
     EXPECT_EQ(part->GetSteps(), steps);
     EXPECT_EQ(part->GetLineCalls(), 10u);
     EXPECT_NE(part->GetPositions()[7].y, y);
     EXPECT_TRUE(std::isfinite(part->GetPositions()[7].y));
     part->SetKindWord(0);  // follows the root only
     const float held = part->GetPositions()[7].y;
-    part->Update(kDt);
+    part->Update(kClothNuno1PartDt);
     EXPECT_EQ(part->GetPositions()[7].y, held);
     part->ReleaseReference();
 
@@ -280,7 +280,7 @@ TEST(ClothNuno1Part, StepModeOneAndLongWarmUpStepsUseTheLineIntegrator)
         SCOPED_TRACE(c.entry);
         CClothNuno1Part* warm = rig.Create(c.entry);
         ASSERT_NE(warm, nullptr);
-        warm->Update(kDt);
+        warm->Update(kClothNuno1PartDt);
         EXPECT_EQ(warm->GetLineCalls(), c.lineCalls);
         EXPECT_EQ(warm->GetSteps(), c.steps);
         warm->ReleaseReference();
@@ -292,14 +292,14 @@ TEST(ClothNuno1Part, DoubleBufferedUpdatesPublishThePreviousPositions)
     SpringRig rig(SheetModel({StiffSheet(3, 3)}));
     CClothNuno1Part* part = rig.Create(0, true);
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNuno1PartDt);
     const Math::Vector4* current = part->GetPositions();
     const Math::Vector4* published = part->GetPublishedPositions();
     ASSERT_NE(current, published);
     std::vector<Math::Vector4> first(current, current + 9);
     rig.attachment.joints[1] = Math::IdentityMatrix();
     rig.attachment.joints[1].r[3].x = 1.0f;
-    part->Update(kDt);
+    part->Update(kClothNuno1PartDt);
     // The arrays changed places: the published one holds the last update,
     // the new one the step from it.
     EXPECT_EQ(part->GetPositions(), published);
@@ -329,7 +329,7 @@ TEST(ClothNuno1Part, TheDepthProfileScalesTheAccelerationsOfDeeperNodes)
     // the gravity of the bottom one but the springs and lines hold both.
     part->SetAccelerationProfile(nullptr, 0);
     for (int i = 0; i < 120; ++i)
-        part->Update(kDt);
+        part->Update(kClothNuno1PartDt);
     for (uint32_t i = 0; i < 9; ++i)
         EXPECT_TRUE(std::isfinite(part->GetPositions()[i].y)) << i;
     EXPECT_LT(part->GetPositions()[7].y, -15.0f);

@@ -30,7 +30,7 @@ using qmgl::ChainNode;
 using testsupport::G1MRodChainSpec;
 using testsupport::G1MRodNodeSpec;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothNuno2PartDt = 1.0f / 60.0f;
 
 
 // A skeleton of the root (joint 0) and `count` chain joints 1..count: the
@@ -161,7 +161,7 @@ TEST(ClothNuno2Part, AChainAlongXHangsBelowItsRootWithinItsStretchLimit)
     qmgl::ClothScratchBuffer* scratch = rig.set->GetScratch();
     const int32_t allocations = rig.allocator.LiveCount() + rig.allocator.FreeCount();
     for (int i = 0; i < 600; ++i) {
-        part->Update(kDt);
+        part->Update(kClothNuno2PartDt);
         ASSERT_EQ(scratch->cursor == nullptr || scratch->cursor == scratch->GetBuffer(), true) << i;
     }
     EXPECT_EQ(rig.allocator.LiveCount() + rig.allocator.FreeCount(), allocations);
@@ -199,7 +199,7 @@ TEST(ClothNuno2Part, BendingSpringsHoldTheRestShape)
         CClothNuno2Part* part = rig.Create();
         ASSERT_NE(part, nullptr);
         for (int i = 0; i < 300; ++i)
-            part->Update(kDt);
+            part->Update(kClothNuno2PartDt);
         const Math::Vector4 end = part->GetEndPoint();
         ASSERT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
         if (c.gravity == 0.0f) {
@@ -239,7 +239,7 @@ TEST(ClothNuno2Part, AFallingChainDoesNotPassThroughASphere)
     ASSERT_EQ(part->GetShapeCount(), 1u);
     float nearest = 1e30f;
     for (int step = 0; step < 240; ++step) {
-        part->Update(kDt);
+        part->Update(kClothNuno2PartDt);
         for (uint32_t i = 1; i <= 5; ++i) {
             const Math::Vector4 p = i < 5 ? part->GetNodes()[i].Position() : part->GetEndPoint();
             ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
@@ -259,12 +259,12 @@ TEST(ClothNuno2Part, StepsFollowTheRateWithTheAccumulator)
         float simulated;  // time of the normal sub-steps run
         float accumulator;
     };
-    for (const Case c : {Case{kDt, kDt, 0.0f}, Case{0.4f * kDt, 0.0f, 0.4f * kDt}, Case{0.6f * kDt, kDt, -0.4f * kDt}}) {
+    for (const Case c : {Case{kClothNuno2PartDt, kClothNuno2PartDt, 0.0f}, Case{0.4f * kClothNuno2PartDt, 0.0f, 0.4f * kClothNuno2PartDt}, Case{0.6f * kClothNuno2PartDt, kClothNuno2PartDt, -0.4f * kClothNuno2PartDt}}) {
         SCOPED_TRACE(c.dt);
         ChainRig rig(ChainModel({Chain()}));
         CClothNuno2Part* part = rig.Create();
         ASSERT_NE(part, nullptr);
-        part->Update(kDt);  // the first update resets
+        part->Update(kClothNuno2PartDt);  // the first update resets
         EXPECT_EQ(part->GetSimulatedTime(), 0.0f);
         EXPECT_EQ(part->GetAccumulator(), 0.0f);
         part->Update(c.dt);
@@ -281,7 +281,7 @@ TEST(ClothNuno2Part, ZeroTimeAndHoldFollowTheRootWithoutSimulating)
     ChainRig rig(ChainModel({spec}));
     CClothNuno2Part* part = rig.Create();
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);  // reset
+    part->Update(kClothNuno2PartDt);  // reset
     const uint32_t follows = part->GetTipFollowCount();
     std::vector<ChainNode> before(part->GetNodes(), part->GetNodes() + 5);
     rig.attachment.joints[0] = Math::IdentityMatrix();
@@ -295,7 +295,7 @@ TEST(ClothNuno2Part, ZeroTimeAndHoldFollowTheRootWithoutSimulating)
     // The last node aims at the tip target (which moved with joint 5 = identity, in root space -7 in x).
     EXPECT_EQ(std::memcmp(&before[4].endVelocity, &part->GetNodes()[4].endVelocity, sizeof(Math::Vector4)), 0);
     part->SetHold(0);
-    part->Update(kDt);
+    part->Update(kClothNuno2PartDt);
     EXPECT_EQ(part->GetSimulatedTime(), 0.0f);
     part->ReleaseReference();
 }
@@ -309,7 +309,7 @@ TEST(ClothNuno2Part, ATipOnTheRootJointNeverFollowsTheTip)
     ASSERT_NE(part, nullptr);
     // The tip matrix is the last node's frame moved to its end.
     EXPECT_NEAR(part->GetTipMatrix()->r[3].x, 50.0f, 1e-4f);
-    for (float dt : {kDt, kDt, 0.0f, kDt})
+    for (float dt : {kClothNuno2PartDt, kClothNuno2PartDt, 0.0f, kClothNuno2PartDt})
         part->Update(dt);
     EXPECT_EQ(part->GetTipFollowCount(), 0u);
     for (uint32_t i = 0; i < 5; ++i)
@@ -371,7 +371,7 @@ TEST(ClothNuno2Part, TruncatedModelsLoadOrNotButNeverBuildPastTheirData)
             qmgl::CClothPart* part =
                 CClothNuno2Part::Create(set, model->GetCloth(2) + 8, model, &attachment, nullptr, 0, false);
             if (part != nullptr) {
-                part->Update(kDt);
+                part->Update(kClothNuno2PartDt);
                 part->ReleaseReference();
             }
             set->Release();
@@ -397,8 +397,8 @@ TEST(ClothNuno2Part, TheSetWritesNodeFramesIntoTheJoints)
     qmgl::CClothSet* set = qmgl::CClothSet::Create(&link, &rig.attachment, &rig.allocator, 0, false, true, false,
                                                    creators);
     ASSERT_NE(set, nullptr);
-    set->Update(kDt);
-    set->Update(kDt);
+    set->Update(kClothNuno2PartDt);
+    set->Update(kClothNuno2PartDt);
     auto* part = static_cast<CClothNuno2Part*>(set->GetPart(1, 0));
     for (uint32_t i = 0; i < 5; ++i) {
         const Math::Matrix44 expected = Math::MatrixMultiply(part->GetNodes()[i].frame, part->GetRootMatrix());

@@ -18,7 +18,7 @@ using qmgl::CClothNunsPart;
 using qmgl::ClothParameters;
 using testsupport::G1MJointSheetSpec;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothNunsPartDt = 1.0f / 60.0f;
 constexpr int32_t kLeftDriver = 100;   // attachment joints placing the fixed corners
 constexpr int32_t kRightDriver = 101;
 
@@ -41,7 +41,7 @@ ClothParameters Parameters()
 // so that gravity swings them down. The top row is fixed: node 0 at the
 // left driver, node 2 at the right one, node 1 at 0.25 x node 0 + 0.75 x
 // node 2. Node i drives joint i.
-G1MJointSheetSpec Sheet()
+G1MJointSheetSpec ClothNunsPartSheet()
 {
     G1MJointSheetSpec s;
     const ClothParameters p = Parameters();
@@ -67,7 +67,7 @@ G1MJointSheetSpec Sheet()
     return s;
 }
 
-std::vector<uint8_t> SheetModel(const std::vector<G1MJointSheetSpec>& sheets)
+std::vector<uint8_t> ClothNunsPartSheetModel(const std::vector<G1MJointSheetSpec>& sheets)
 {
     testsupport::G1MWriter writer;
     writer.FileVersion("3300");
@@ -100,7 +100,7 @@ struct JointSheetRig : clothtest::KindRig {
     }
 };
 
-bool Finite(const Math::Vector4& v)
+bool ClothNunsPartFinite(const Math::Vector4& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
@@ -109,14 +109,14 @@ using Math::Dot3;
 
 TEST(ClothNunsPart, FixedNodesFollowTheirDriversAndNodeMatricesStayOrthonormal)
 {
-    JointSheetRig rig(SheetModel({Sheet()}));
+    JointSheetRig rig(ClothNunsPartSheetModel({ClothNunsPartSheet()}));
     ASSERT_NE(rig.model, nullptr);
     CClothNunsPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
     rig.attachment.joints[kRightDriver].r[3] = Math::Vector4{24.0f, 4.0f, 0.0f, 1.0f};
     const int32_t allocations = rig.allocator.LiveCount() + rig.allocator.FreeCount();
     for (int i = 0; i < 300; ++i)
-        part->Update(kDt);
+        part->Update(kClothNunsPartDt);
     EXPECT_EQ(rig.allocator.LiveCount() + rig.allocator.FreeCount(), allocations);
     const Math::Vector4* p = part->GetPositions();
     // Node 1 is placed from nodes 0 and 2, placed before it in the records.
@@ -128,7 +128,7 @@ TEST(ClothNunsPart, FixedNodesFollowTheirDriversAndNodeMatricesStayOrthonormal)
     for (uint32_t i = 0; i < part->GetNodeCount(); ++i) {
         const Math::Matrix44& m = part->GetNodeMatrices()[i];
         for (int a = 0; a < 3; ++a) {
-            ASSERT_TRUE(Finite(m.r[a])) << i;
+            ASSERT_TRUE(ClothNunsPartFinite(m.r[a])) << i;
             EXPECT_NEAR(Dot3(m.r[a], m.r[a]), 1.0f, 1e-4f) << i;
             for (int b = a + 1; b < 3; ++b)
                 EXPECT_NEAR(Dot3(m.r[a], m.r[b]), 0.0f, 1e-4f) << i;
@@ -141,7 +141,7 @@ TEST(ClothNunsPart, FixedNodesFollowTheirDriversAndNodeMatricesStayOrthonormal)
 
 TEST(ClothNunsPart, MotionWeightsBlendAndTheLastTaggedExtensionWins)
 {
-    G1MJointSheetSpec s = Sheet();
+    G1MJointSheetSpec s = ClothNunsPartSheet();
     std::vector<float> first(9, 0.5f);
     std::vector<float> second(9, 1.0f);
     second[3] = 0.0f;  // node 3 keeps its previous position
@@ -149,14 +149,14 @@ TEST(ClothNunsPart, MotionWeightsBlendAndTheLastTaggedExtensionWins)
     std::memcpy(s.extensionData.data(), first.data(), 9 * sizeof(float));
     std::memcpy(s.extensionData.data() + 9 * sizeof(float), second.data(), 9 * sizeof(float));
     s.extensions = {{CClothNunsPart::kMotionWeightTag, 0}, {0x12345678u, 4}, {CClothNunsPart::kMotionWeightTag, 36}};
-    JointSheetRig rig(SheetModel({s}));
+    JointSheetRig rig(ClothNunsPartSheetModel({s}));
     CClothNunsPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
     ASSERT_NE(part->GetMotionWeights(), nullptr);
     EXPECT_EQ(part->GetMotionWeights()[3], 0.0f);
     EXPECT_EQ(part->GetMotionWeights()[4], 1.0f);
     for (int i = 0; i < 60; ++i)
-        part->Update(kDt);
+        part->Update(kClothNunsPartDt);
     const Math::Vector4* p = part->GetPositions();
     EXPECT_EQ(p[3].x, 0.0f);
     EXPECT_EQ(p[3].y, 0.0f);
@@ -167,19 +167,19 @@ TEST(ClothNunsPart, MotionWeightsBlendAndTheLastTaggedExtensionWins)
 
 TEST(ClothNunsPart, WithoutRangesTheDefaultEndBoundsTheSimulatedNodes)
 {
-    G1MJointSheetSpec s = Sheet();
+    G1MJointSheetSpec s = ClothNunsPartSheet();
     s.ranges.clear();
     s.defaultEnd = 6;  // nodes 0-5: the last row never moves
-    JointSheetRig rig(SheetModel({s}));
+    JointSheetRig rig(ClothNunsPartSheetModel({s}));
     CClothNunsPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(part->GetRangeCount(), 1u);
     EXPECT_EQ(part->GetRanges()[0], 0u);
     EXPECT_EQ(part->GetRanges()[1], 5u);
-    part->Update(kDt);  // the reset
+    part->Update(kClothNunsPartDt);  // the reset
     const std::vector<Math::Vector4> reset(part->GetPreviousPositions(), part->GetPreviousPositions() + 9);
     for (int i = 0; i < 60; ++i)
-        part->Update(kDt);
+        part->Update(kClothNunsPartDt);
     EXPECT_LT(part->GetPositions()[4].y, -1.0f);
     // Constraints may pull the last row along, but it is never integrated:
     // its previous positions are still those the reset left.
@@ -191,7 +191,7 @@ TEST(ClothNunsPart, WithoutRangesTheDefaultEndBoundsTheSimulatedNodes)
 
 TEST(ClothNunsPart, WritesMappedJointsOnlyAndSurvivesDegenerateNeighbours)
 {
-    G1MJointSheetSpec s = Sheet();
+    G1MJointSheetSpec s = ClothNunsPartSheet();
     s.joints[8] = 50;  // past the variant's table
     G1MJointSheetSpec line;  // one row: no node has an up or down link
     std::memcpy(line.parameters.data(), s.parameters.data(), s.parameters.size());
@@ -206,10 +206,10 @@ TEST(ClothNunsPart, WritesMappedJointsOnlyAndSurvivesDegenerateNeighbours)
     line.joints = {0, 1, 2};
     line.fixed = {{0, {{kLeftDriver, 1.0f}}}};
     line.ranges = {{1, 2}};
-    JointSheetRig rig(SheetModel({s, line}));
+    JointSheetRig rig(ClothNunsPartSheetModel({s, line}));
     CClothNunsPart* part = rig.Create(0);
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNunsPartDt);
     std::vector<Math::Matrix44> joints(8, Math::Matrix44{});
     part->WriteJoints(joints.data(), 0);
     // Node i drives joint i: nodes 0-2 reach local joints 0-2, node 3's
@@ -223,10 +223,10 @@ TEST(ClothNunsPart, WritesMappedJointsOnlyAndSurvivesDegenerateNeighbours)
     CClothNunsPart* row = rig.Create(1);
     ASSERT_NE(row, nullptr);
     for (int i = 0; i < 10; ++i)
-        row->Update(kDt);
+        row->Update(kClothNunsPartDt);
     for (uint32_t i = 0; i < 3; ++i) {
         for (int a = 0; a < 4; ++a)
-            EXPECT_TRUE(Finite(row->GetNodeMatrices()[i].r[a])) << i;
+            EXPECT_TRUE(ClothNunsPartFinite(row->GetNodeMatrices()[i].r[a])) << i;
     }
     row->ReleaseReference();
 }
@@ -235,7 +235,7 @@ TEST(ClothNunsPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
 {
     std::vector<G1MJointSheetSpec> sheets;
     auto add = [&sheets](auto change) {
-        G1MJointSheetSpec s = Sheet();
+        G1MJointSheetSpec s = ClothNunsPartSheet();
         change(s);
         sheets.push_back(s);
     };
@@ -259,7 +259,7 @@ TEST(ClothNunsPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
         p.stepsPerSecond = 0.0f;
         std::memcpy(s.parameters.data(), &p, sizeof(p));
     });
-    JointSheetRig rig(SheetModel(sheets));
+    JointSheetRig rig(ClothNunsPartSheetModel(sheets));
     ASSERT_NE(rig.model, nullptr);
     for (uint32_t i = 0; i < sheets.size(); ++i) {
         SCOPED_TRACE(i);

@@ -29,10 +29,10 @@ using qmgl::ClothParameters;
 using testsupport::G1MSheetLinkSpec;
 using testsupport::G1MVertexSheetSpec;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothNunvPartDt = 1.0f / 60.0f;
 
 
-ClothParameters Parameters()
+ClothParameters ClothNunvPartParameters()
 {
     ClothParameters p;
     p.gravityScale = 1.0f;
@@ -49,7 +49,7 @@ ClothParameters Parameters()
 
 // A sheet two nodes wide and three tall, 10 units apart; the top row
 // (nodes 0 and 1) is fixed and skinned to joint 1.
-G1MVertexSheetSpec Sheet(const ClothParameters& parameters = Parameters())
+G1MVertexSheetSpec ClothNunvPartSheet(const ClothParameters& parameters = ClothNunvPartParameters())
 {
     G1MVertexSheetSpec sheet;
     sheet.fixedCount = 2;
@@ -96,7 +96,7 @@ struct SheetRig : clothtest::KindRig {
     }
 };
 
-float Distance(const Math::Vector4& a, const Math::Vector4& b)
+float ClothNunvPartDistance(const Math::Vector4& a, const Math::Vector4& b)
 {
     const Math::Vector4 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -104,19 +104,19 @@ float Distance(const Math::Vector4& a, const Math::Vector4& b)
 
 TEST(ClothNunvPart, ASheetHangsAtItsColumnLengthsWithoutAllocating)
 {
-    SheetRig rig(SheetModel({Sheet()}));
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
     ASSERT_NE(rig.model, nullptr);
     CClothNunvPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
     const int32_t allocations = rig.allocator.LiveCount() + rig.allocator.FreeCount();
     for (int i = 0; i < 1000; ++i)
-        part->Update(kDt);
+        part->Update(kClothNunvPartDt);
     EXPECT_EQ(rig.allocator.LiveCount() + rig.allocator.FreeCount(), allocations);
     const Math::Vector4* p = part->GetPositions();
     for (uint32_t i = 0; i < 6; ++i) {
         ASSERT_TRUE(std::isfinite(p[i].x) && std::isfinite(p[i].y) && std::isfinite(p[i].z)) << i;
         if (i + 2 < 6) {
-            EXPECT_NEAR(Distance(p[i], p[i + 2]), 10.0f, 0.1f) << i;
+            EXPECT_NEAR(ClothNunvPartDistance(p[i], p[i + 2]), 10.0f, 0.1f) << i;
         }
     }
     // The two fixed nodes never moved.
@@ -130,26 +130,26 @@ TEST(ClothNunvPart, ASheetHangsAtItsColumnLengthsWithoutAllocating)
 
 TEST(ClothNunvPart, StepsAtMostOncePerUpdateAndKeepsTheRest)
 {
-    SheetRig rig(SheetModel({Sheet()}));
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
     CClothNunvPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);  // the reset and its step
+    part->Update(kClothNunvPartDt);  // the reset and its step
     const float elapsed = part->GetElapsedTime();
-    EXPECT_NEAR(elapsed, kDt, 1e-7f);
+    EXPECT_NEAR(elapsed, kClothNunvPartDt, 1e-7f);
     for (int k = 1; k <= 3; ++k) {
-        part->Update(2.0f * kDt);
-        EXPECT_NEAR(part->GetElapsedTime(), elapsed + static_cast<float>(k) * kDt, 1e-6f);
-        EXPECT_NEAR(part->GetAccumulator(), static_cast<float>(k) * kDt, 1e-6f);
+        part->Update(2.0f * kClothNunvPartDt);
+        EXPECT_NEAR(part->GetElapsedTime(), elapsed + static_cast<float>(k) * kClothNunvPartDt, 1e-6f);
+        EXPECT_NEAR(part->GetAccumulator(), static_cast<float>(k) * kClothNunvPartDt, 1e-6f);
     }
     part->ReleaseReference();
 }
 
 TEST(ClothNunvPart, ZeroAndShortUpdatesRunNoStep)
 {
-    SheetRig rig(SheetModel({Sheet()}));
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
     CClothNunvPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNunvPartDt);
     std::vector<Math::Vector4> before(part->GetPositions(), part->GetPositions() + 6);
     const float elapsed = part->GetElapsedTime();
     part->Update(0.0f);
@@ -158,7 +158,7 @@ TEST(ClothNunvPart, ZeroAndShortUpdatesRunNoStep)
     // Less than half a step: no step, but the fixed nodes follow joint 1.
     rig.attachment.joints[1] = Math::IdentityMatrix();
     rig.attachment.joints[1].r[3].x = 3.0f;
-    part->Update(0.4f * kDt);
+    part->Update(0.4f * kClothNunvPartDt);
     EXPECT_EQ(part->GetElapsedTime(), elapsed);
     EXPECT_FLOAT_EQ(part->GetPositions()[0].x, 3.0f);
     EXPECT_FLOAT_EQ(part->GetPositions()[1].x, 13.0f);
@@ -175,13 +175,13 @@ TEST(ClothNunvPart, WarmUpRunsItsCallsAndEnds)
     };
     for (const Case c : {Case{0.5f, 0.1f, 6}, Case{0.5f, 0.0f, 1}, Case{0.5f, -1.0f, 1}, Case{1e9f, 0.1f, 601}}) {
         SCOPED_TRACE(c.step);
-        ClothParameters parameters = Parameters();
+        ClothParameters parameters = ClothNunvPartParameters();
         parameters.warmUpTime = c.time;
         parameters.warmUpStep = c.step;
-        SheetRig rig(SheetModel({Sheet(parameters)}));
+        SheetRig rig(SheetModel({ClothNunvPartSheet(parameters)}));
         CClothNunvPart* part = rig.Create();
         ASSERT_NE(part, nullptr);
-        part->Update(kDt);
+        part->Update(kClothNunvPartDt);
         EXPECT_EQ(part->GetSimulateCalls(), c.calls);
         part->ReleaseReference();
     }
@@ -191,7 +191,7 @@ TEST(ClothNunvPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
 {
     std::vector<G1MVertexSheetSpec> sheets;
     auto add = [&sheets](auto change) {
-        G1MVertexSheetSpec s = Sheet();
+        G1MVertexSheetSpec s = ClothNunvPartSheet();
         change(s);
         sheets.push_back(s);
     };
@@ -205,12 +205,12 @@ TEST(ClothNunvPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
         s.skin[0].slots[1] = 9;
     });
     add([](G1MVertexSheetSpec& s) {
-        ClothParameters p = Parameters();
+        ClothParameters p = ClothNunvPartParameters();
         p.stepsPerSecond = 0.0f;
         std::memcpy(s.parameters.data(), &p, sizeof(p));
     });
     add([](G1MVertexSheetSpec& s) {
-        ClothParameters p = Parameters();
+        ClothParameters p = ClothNunvPartParameters();
         p.stepsPerSecond = std::nanf("");
         std::memcpy(s.parameters.data(), &p, sizeof(p));
     });
@@ -229,7 +229,7 @@ TEST(ClothNunvPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
     skeleton.joints.resize(2);
     writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
     writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{3, 1, 1}}}));
-    writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({Sheet()})}));
+    writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({ClothNunvPartSheet()})}));
     SheetRig bad(writer.Build());
     ASSERT_NE(bad.model, nullptr);
     EXPECT_EQ(bad.Create(), nullptr);
@@ -237,10 +237,10 @@ TEST(ClothNunvPart, BuildRefusesEntriesThatPointOutsideTheirArrays)
 
 TEST(ClothNunvPart, SetParametersRefusesARateThatCannotStep)
 {
-    SheetRig rig(SheetModel({Sheet()}));
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
     CClothNunvPart* part = rig.Create();
     ASSERT_NE(part, nullptr);
-    ClothParameters p = Parameters();
+    ClothParameters p = ClothNunvPartParameters();
     for (float rate : {0.0f, -30.0f, std::nanf(""), INFINITY}) {
         p.stepsPerSecond = rate;
         EXPECT_FALSE(part->SetParameters(p));
@@ -248,7 +248,7 @@ TEST(ClothNunvPart, SetParametersRefusesARateThatCannotStep)
     p.stepsPerSecond = 30.0f;
     EXPECT_TRUE(part->SetParameters(p));
     for (int i = 0; i < 10; ++i)
-        part->Update(kDt);
+        part->Update(kClothNunvPartDt);
     EXPECT_TRUE(std::isfinite(part->GetPositions()[5].y));
     part->ReleaseReference();
 }
@@ -288,18 +288,18 @@ namespace {
 
 TEST(ClothNunvPart, DoubleBufferedUpdatesPublishThePreviousPositions)
 {
-    SheetRig rig(SheetModel({Sheet()}));
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
     auto* part = static_cast<CClothNunvPart*>(
         CClothNunvPart::Create(rig.set, rig.Entry(), rig.model, &rig.attachment, nullptr, 0, true));
     ASSERT_NE(part, nullptr);
-    part->Update(kDt);
+    part->Update(kClothNunvPartDt);
     const Math::Vector4* current = part->GetPositions();
     const Math::Vector4* published = part->GetPublishedPositions();
     ASSERT_NE(current, published);
     std::vector<Math::Vector4> first(current, current + 6);
     rig.attachment.joints[1] = Math::IdentityMatrix();
     rig.attachment.joints[1].r[3].x = 1.0f;
-    part->Update(kDt);
+    part->Update(kClothNunvPartDt);
     // The arrays changed places: the published one keeps the last update
     // untouched while the other steps on from a copy of it.
     EXPECT_EQ(part->GetPositions(), published);

@@ -15,7 +15,7 @@ using clothtest::Grid;
 using clothtest::OnePart;
 using Math::Vector4;
 
-float Distance(const Vector4& a, const Vector4& b)
+float ClothSolverConstraintsDistance(const Vector4& a, const Vector4& b)
 {
     const Vector4 d = a - b;
     return std::sqrt(Math::Dot3(d, d));
@@ -51,8 +51,8 @@ TEST(ClothSolverConstraints, GroupsOfStiffnessZeroAreSkipped)
         for (uint32_t i = 0; i < 4; ++i)
             p[i] = Vector4{p[i].x * 2.0f, p[i].y * 1.5f, 0.0f, 1.0f};
         one.part->SolveDistanceConstraints(1, c.stiffness);
-        EXPECT_NEAR(Distance(p[0], p[1]), c.horizontal, 1e-4f) << c.name;
-        EXPECT_NEAR(Distance(p[0], p[2]), c.vertical, 1e-4f) << c.name;
+        EXPECT_NEAR(ClothSolverConstraintsDistance(p[0], p[1]), c.horizontal, 1e-4f) << c.name;
+        EXPECT_NEAR(ClothSolverConstraintsDistance(p[0], p[2]), c.vertical, 1e-4f) << c.name;
     }
 }
 
@@ -166,7 +166,7 @@ TEST(ClothSolverConstraints, ConeLimitsTakeBackNinetyPercentOfTheExcess)
     for (const Case& c : cases) {
         Vector4 p[2] = {{0, 0, 0, 0.25f}, ConePoint(c.theta, c.azimuth)};
         one.part->ApplyConeLimit(p, c.frame);
-        EXPECT_NEAR(Distance(p[0], p[1]), 10.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(ClothSolverConstraintsDistance(p[0], p[1]), 10.0f, 1e-3f) << c.name;
         // The axial part becomes the cosine of the angle 90 % of the way
         // back to the limit; the side parts stay, and the sum is normalised.
         float expected = c.theta;

@@ -25,9 +25,9 @@ using clothtest::Grid;
 using clothtest::OnePart;
 using qmgl::CClothNuno3Part;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothSolverFrameDt = 1.0f / 60.0f;
 
-Matrix44 At(float x, float y = 0.0f, float z = 0.0f)
+Matrix44 ClothSolverFrameAt(float x, float y = 0.0f, float z = 0.0f)
 {
     Matrix44 m = Math::IdentityMatrix();
     m.r[3] = Vector4{x, y, z, 1.0f};
@@ -119,7 +119,7 @@ TEST(ClothSolverFrame, ResetsSettleByTheSinglePrecisionSumThenRunOneStepOfDt)
         Frame f(2, 3, c.settle);
         ASSERT_NE(f.part, nullptr) << c.name;
         f.part->RequestReset();
-        EXPECT_TRUE(f.part->Update(kDt, nullptr));
+        EXPECT_TRUE(f.part->Update(kClothSolverFrameDt, nullptr));
         EXPECT_EQ(f.part->GetLastSettleSubsteps(), c.substeps) << c.name;
         EXPECT_EQ(f.part->GetFlags() & (qmgl::ClothPartFlag::kResetRequest | qmgl::ClothPartFlag::kResetting), 0u)
             << c.name;
@@ -133,14 +133,14 @@ TEST(ClothSolverFrame, ASettleRequestUsesTheOverrideAndAResetInsideAResetDoesNot
     Frame f(2, 3, 0.5f);
     ASSERT_NE(f.part, nullptr);
     f.part->RequestSettle(0.1f);
-    f.part->Update(kDt, nullptr);
+    f.part->Update(kClothSolverFrameDt, nullptr);
     EXPECT_EQ(f.part->GetLastSettleSubsteps(), 6u);
     EXPECT_EQ(f.part->GetFlags() & qmgl::ClothPartFlag::kScaledReset, 0u);
 
     f.part->SetFlags(qmgl::ClothPartFlag::kResetting, true);
     const std::vector<Vector4> before = f.Positions();
     f.part->GetPositions()[4].y -= 3.0f;  // a reset would put this node back at rest
-    f.part->ResetAndSettle(nullptr, false, kDt);
+    f.part->ResetAndSettle(nullptr, false, kClothSolverFrameDt);
     EXPECT_EQ(f.part->GetPositions()[4].y, before[4].y - 3.0f);
     EXPECT_EQ(f.part->GetLastSettleSubsteps(), 6u);
 }
@@ -154,7 +154,7 @@ TEST(ClothSolverFrame, FrameTimesRunTheirSubsteps)
         uint32_t substeps;
     };
     const Case cases[] = {
-        {"a sixtieth", kDt, 0, 1},
+        {"a sixtieth", kClothSolverFrameDt, 0, 1},
         {"0.05: 3.5 truncated", 0.05f, 0, 3},
         {"0.04", 0.04f, 0, 2},
         {"0.1 with at most 2", 0.1f, 2, 2},
@@ -171,11 +171,11 @@ TEST(ClothSolverFrame, FrameTimesRunTheirSubsteps)
 
 TEST(ClothSolverFrame, NoTimeOnlyMovesTheRoot)
 {
-    for (const float dt : {0.0f, -kDt, std::nanf(""), -INFINITY}) {
+    for (const float dt : {0.0f, -kClothSolverFrameDt, std::nanf(""), -INFINITY}) {
         Frame f;
         ASSERT_NE(f.part, nullptr);
         const std::vector<Vector4> before = f.Positions();
-        f.Root(At(5.0f, 1.0f));
+        f.Root(ClothSolverFrameAt(5.0f, 1.0f));
         EXPECT_TRUE(f.part->Update(dt, nullptr));
         EXPECT_TRUE(SamePositions(before, f.part->GetPositions())) << "dt " << dt;
         EXPECT_EQ(f.part->GetRootMatrix().r[3].x, 5.0f) << "dt " << dt;
@@ -186,7 +186,7 @@ TEST(ClothSolverFrame, NoTimeOnlyMovesTheRoot)
     ASSERT_NE(held.part, nullptr);
     held.part->SetFlags(qmgl::ClothPartFlag::kHeld, true);
     const std::vector<Vector4> before = held.Positions();
-    held.part->Update(kDt, nullptr);
+    held.part->Update(kClothSolverFrameDt, nullptr);
     EXPECT_TRUE(SamePositions(before, held.part->GetPositions()));
 }
 
@@ -222,10 +222,10 @@ TEST(ClothSolverFrame, ADoubleBufferedPartStepsOnFromItsLatestResult)
     const float rest = part->GetPositions()[11].z;
     part->GetPositions()[11].z += 5.0f;  // the buffer the next frame starts from after its swap
     const Vector4* first = part->GetPositions();
-    part->Update(kDt, nullptr);
+    part->Update(kClothSolverFrameDt, nullptr);
     ASSERT_NE(part->GetPositions(), first);
     const float z1 = part->GetPositions()[11].z;
-    part->Update(kDt, nullptr);
+    part->Update(kClothSolverFrameDt, nullptr);
     const float z2 = part->GetPositions()[11].z;
     EXPECT_LT(z1, rest + 5.0f);
     EXPECT_GT(z1, rest);
@@ -238,7 +238,7 @@ TEST(ClothSolverFrame, AMovedRootIsInterpolatedAcrossSubstepsOnlyWhenThereAreSev
     using qmgl::ClothSolverFlag::kRootInterpolated;
     Frame f;
     ASSERT_NE(f.part, nullptr);
-    f.Root(At(1.0f));
+    f.Root(ClothSolverFrameAt(1.0f));
     f.part->Update(0.05f, nullptr);
     EXPECT_NE(f.part->GetPartFlags() & kRootInterpolated, 0u);
     EXPECT_EQ(f.part->GetPartFlags() & kNotLastSubstep, 0u);
@@ -247,8 +247,8 @@ TEST(ClothSolverFrame, AMovedRootIsInterpolatedAcrossSubstepsOnlyWhenThereAreSev
     f.part->Update(0.05f, nullptr);  // unchanged
     EXPECT_EQ(f.part->GetPartFlags() & kRootInterpolated, 0u);
 
-    f.Root(At(2.0f));
-    f.part->Update(kDt, nullptr);  // one substep sees the whole move
+    f.Root(ClothSolverFrameAt(2.0f));
+    f.part->Update(kClothSolverFrameDt, nullptr);  // one substep sees the whole move
     EXPECT_EQ(f.part->GetPartFlags() & kRootInterpolated, 0u);
     EXPECT_FLOAT_EQ(f.part->GetRootMatrix().r[3].x, 2.0f);
 }
@@ -266,14 +266,14 @@ TEST(ClothSolverFrame, VelocitiesKeepTheDisplacementOfNodesThatTouchedUnlessAlwa
     p[1].x += 4.0f * limit;
     p[2].x += 4.0f * limit;
     part->GetContactFlags()[1] = 1;  // node 1 touched a collider this step
-    part->VelocitiesFromPositions(kDt);
-    EXPECT_NEAR(part->GetVelocities()[1].x, 4.0f * limit / kDt, 1e-2f);
-    EXPECT_NEAR(part->GetVelocities()[2].x, limit / kDt, 1e-2f);
+    part->VelocitiesFromPositions(kClothSolverFrameDt);
+    EXPECT_NEAR(part->GetVelocities()[1].x, 4.0f * limit / kClothSolverFrameDt, 1e-2f);
+    EXPECT_NEAR(part->GetVelocities()[2].x, limit / kClothSolverFrameDt, 1e-2f);
     EXPECT_EQ(part->GetVelocities()[0].x, 0.0f);  // the fixed node
 
     part->SetPartFlagBits(qmgl::ClothSolverFlag::kAlwaysLimitDisplacement, true);
-    part->VelocitiesFromPositions(kDt);
-    EXPECT_NEAR(part->GetVelocities()[1].x, limit / kDt, 1e-2f);
+    part->VelocitiesFromPositions(kClothSolverFrameDt);
+    EXPECT_NEAR(part->GetVelocities()[1].x, limit / kClothSolverFrameDt, 1e-2f);
 }
 
 TEST(ClothSolverFrame, APoseBlendEasesFromTheSourceAndEndsAfterItsDuration)
@@ -281,25 +281,25 @@ TEST(ClothSolverFrame, APoseBlendEasesFromTheSourceAndEndsAfterItsDuration)
     Frame f(1, 2);
     ASSERT_NE(f.part, nullptr);
     CClothNuno3Part* part = f.part;
-    part->StartPoseBlend(2.0f * kDt);
+    part->StartPoseBlend(2.0f * kClothSolverFrameDt);
     part->SnapshotOrRestore();  // the source is taken, the blend runs
     const Vector4 source = part->GetPositions()[1];
     part->GetPositions()[1].x = source.x + 6.0f;
-    part->ApplyPoseBlend(kDt);
+    part->ApplyPoseBlend(kClothSolverFrameDt);
     EXPECT_FLOAT_EQ(part->GetPositions()[1].x, source.x);  // f = 0
     EXPECT_FLOAT_EQ(part->GetBlendSaved()[1].x, source.x + 6.0f);
     part->GetPositions()[1].x = source.x + 6.0f;
-    part->ApplyPoseBlend(kDt);
+    part->ApplyPoseBlend(kClothSolverFrameDt);
     EXPECT_NEAR(part->GetPositions()[1].x, source.x + 3.0f, 1e-4f);  // f = 1/2
     part->GetPositions()[1].x = source.x + 6.0f;
-    part->ApplyPoseBlend(kDt);
+    part->ApplyPoseBlend(kClothSolverFrameDt);
     EXPECT_NEAR(part->GetPositions()[1].x, source.x + 6.0f, 1e-4f);
     EXPECT_EQ(part->GetPartFlags() & qmgl::ClothSolverFlag::kBlendRunning, 0u);
 
     // A blend of no duration ends at once without a division by zero.
     part->StartPoseBlend(0.0f);
     part->SnapshotOrRestore();
-    part->ApplyPoseBlend(kDt);
+    part->ApplyPoseBlend(kClothSolverFrameDt);
     EXPECT_TRUE(std::isfinite(part->GetPositions()[1].x));
     EXPECT_EQ(part->GetPartFlags() & qmgl::ClothSolverFlag::kBlendRunning, 0u);
 }
@@ -318,7 +318,7 @@ TEST(ClothSolverFrame, GridPartsIgnoreKinematicAndMeshPartsFollowTheirPose)
     mesh->SetFlags(qmgl::ClothPartFlag::kResetRequest, false);
     mesh->SetKinematic(true, 0.0f);
     ASSERT_TRUE(mesh->IsKinematic());
-    mesh->Update(kDt, nullptr);
+    mesh->Update(kClothSolverFrameDt, nullptr);
     const Vector4* b = mesh->GetPositionsB();
     if (b != mesh->GetPositions()) {
         EXPECT_EQ(b[0].w, -1.0f);
@@ -337,15 +337,15 @@ TEST(ClothSolverFrame, StepBodyAndFollowPoseAreTheFramePathsOnTheirOwn)
     ASSERT_NE(single.part, nullptr);
     ASSERT_NE(body.part, nullptr);
     for (int k = 0; k < 5; ++k) {
-        const Matrix44 root = At(0.5f * static_cast<float>(k));
+        const Matrix44 root = ClothSolverFrameAt(0.5f * static_cast<float>(k));
         single.Root(root);
         body.Root(root);
-        single.part->StepSingle(nullptr, kDt);
+        single.part->StepSingle(nullptr, kClothSolverFrameDt);
         const Matrix44 local = body.part->FetchRootMatrix(nullptr);
         qmgl::ClothStepForces forces{};
         bool jump = false;
-        body.part->TrackRootMotion(&forces, kDt, 1.0f / kDt, nullptr, &jump, local, nullptr);
-        body.part->StepBody(forces, nullptr, kDt);
+        body.part->TrackRootMotion(&forces, kClothSolverFrameDt, 1.0f / kClothSolverFrameDt, nullptr, &jump, local, nullptr);
+        body.part->StepBody(forces, nullptr, kClothSolverFrameDt);
     }
     EXPECT_TRUE(SamePositions(single.Positions(), body.part->GetPositions()));
     EXPECT_NE(single.Positions()[single.part->GetNodeCount() - 1].y, 0.0f);
@@ -361,10 +361,10 @@ TEST(ClothSolverFrame, StepBodyAndFollowPoseAreTheFramePathsOnTheirOwn)
         p->SetFlags(qmgl::ClothPartFlag::kResetRequest, false);
         p->SetKinematic(true, 0.0f);
     }
-    a.part->Update(kDt, nullptr);
+    a.part->Update(kClothSolverFrameDt, nullptr);
     b.part->SnapshotOrRestore();
     b.part->SkinPinnedNodes(b.part->GetPositions(), b.part->GetNormals(), nullptr, false);
-    b.part->FollowPose(nullptr, kDt);
+    b.part->FollowPose(nullptr, kClothSolverFrameDt);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(a.part->GetPositions()[i].y, b.part->GetPositions()[i].y) << i;
         EXPECT_EQ(a.part->GetVelocities()[i].y, b.part->GetVelocities()[i].y) << i;
@@ -466,8 +466,8 @@ TEST(ClothSolverFrame, AHangingGridSettlesLikeAPlainPositionBasedLoop)
         plain.prev[i].z += z;
     }
     for (int frame = 0; frame < 60 * 20; ++frame) {
-        f.part->Update(kDt, nullptr);
-        plain.Step(kDt);
+        f.part->Update(kClothSolverFrameDt, nullptr);
+        plain.Step(kClothSolverFrameDt);
     }
     EXPECT_LT(LargestSpeed(f.part), 1e-2f);
     EXPECT_LT(LargestDistanceError(f.part), 0.01f);
@@ -494,7 +494,7 @@ TEST(ClothSolverFrame, SixtySecondsOfRestlessRootAndHitchesStayFiniteAndBounded)
     float spin = 0.0f;
     float clock = 0.0f;
     while (clock < 60.0f) {
-        float dt = kDt;
+        float dt = kClothSolverFrameDt;
         if (hitch(random) == 0)
             dt = 10.0f * (0.5f + 0.5f * unit(random));  // up to 10 s
         // A body that runs, stops and turns: speeds up to 600 per second.
@@ -526,10 +526,10 @@ TEST(ClothSolverFrame, TheComputePathGetsTheSpinUnscaledWithItsCompressedLength)
     Frame f;
     ASSERT_NE(f.part, nullptr);
     CClothNuno3Part::GpuRootOutput out{};
-    f.part->UpdateRootForGpu(&out, kDt);  // the captured root: no motion
+    f.part->UpdateRootForGpu(&out, kClothSolverFrameDt);  // the captured root: no motion
     // One sixtieth of a radian about y in a sixtieth of a second.
-    f.Root(TurnedAboutY(kDt));
-    f.part->UpdateRootForGpu(&out, kDt);
+    f.Root(TurnedAboutY(kClothSolverFrameDt));
+    f.part->UpdateRootForGpu(&out, kClothSolverFrameDt);
     const Vector4& w = out.forces[2];
     EXPECT_NEAR(std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z), 1.0f, 1e-3f);
     EXPECT_NEAR(w.w, -(1.0f / 18.849556f), 1e-5f);
@@ -542,7 +542,7 @@ TEST(ClothSolverFrame, WithoutJointMatricesTheFrameEntryStillRunsTheUpdate)
     ASSERT_NE(f.part, nullptr);
     const std::vector<Vector4> before = f.Positions();
     f.part->GetPositions()[6].x += 3.0f;  // pushed off its rest: gravity and links act
-    EXPECT_TRUE(f.part->FrameUpdate(kDt, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_TRUE(f.part->FrameUpdate(kClothSolverFrameDt, nullptr, nullptr, 0, nullptr, 0));
     EXPECT_FALSE(SamePositions(before, f.part->GetPositions()));
 }
 
@@ -563,7 +563,7 @@ TEST(ClothSolverFrame, ASelectedChildSimulatesAndReachesTheParentThroughItsMap)
     EXPECT_EQ(parent->GetLodSelected(), 1u);
 
     // Without a map the child's result cannot reach the parent.
-    EXPECT_FALSE(parent->FrameUpdate(kDt, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_FALSE(parent->FrameUpdate(kClothSolverFrameDt, nullptr, nullptr, 0, nullptr, 0));
 
     // The map's entry for node 5 names node 5 and, with weight 0, a node
     // the child lacks; node 4 names one it lacks with weight: it stays.
@@ -575,7 +575,7 @@ TEST(ClothSolverFrame, ASelectedChildSimulatesAndReachesTheParentThroughItsMap)
     ASSERT_TRUE(parent->SetLodMap(map.data(), 6));
     const Vector4 parent4 = parent->GetPositions()[4];
     for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(parent->FrameUpdate(kDt, nullptr, nullptr, 0, nullptr, 0));
+        EXPECT_TRUE(parent->FrameUpdate(kClothSolverFrameDt, nullptr, nullptr, 0, nullptr, 0));
     EXPECT_NE(child->GetPositions()[5].y, -20.0f);  // the child moved
     EXPECT_EQ(parent->GetPositions()[5].y, child->GetPositions()[5].y);
     EXPECT_EQ(parent->GetPositions()[4].y, parent4.y);

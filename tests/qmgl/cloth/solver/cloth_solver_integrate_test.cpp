@@ -15,7 +15,7 @@ using Math::Vector4;
 using clothtest::Grid;
 using clothtest::OnePart;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kClothSolverIntegrateDt = 1.0f / 60.0f;
 
 // A 2 x 3 grid under a fixed top row, at rest, with the given parameters.
 struct Hanging {
@@ -48,10 +48,10 @@ TEST(ClothSolverIntegrate, AStillRootFeelsOnlyGravityAndDamping)
     ASSERT_NE(h.part, nullptr);
     const Vector4 start = h.part->GetPositions()[2];
     h.part->GetVelocities()[2] = Vector4{};
-    h.part->IntegrateNodes(h.forces, kDt);
-    const float v = -980.0f * kDt * 0.9f;
+    h.part->IntegrateNodes(h.forces, kClothSolverIntegrateDt);
+    const float v = -980.0f * kClothSolverIntegrateDt * 0.9f;
     EXPECT_NEAR(h.part->GetVelocities()[2].y, v, 1e-3f);
-    EXPECT_NEAR(h.part->GetPositions()[2].y, start.y + v * kDt, 1e-4f);
+    EXPECT_NEAR(h.part->GetPositions()[2].y, start.y + v * kClothSolverIntegrateDt, 1e-4f);
     EXPECT_EQ(h.part->GetPositions()[2].x, start.x);
     EXPECT_EQ(h.part->GetPreviousPositions()[2].y, start.y);
     // The fixed top row does not move.
@@ -71,14 +71,14 @@ TEST(ClothSolverIntegrate, TheFramesSpinIsScaledAndPullsNodesOutwards)
     h.forces.gravity = Vector4{};
     h.forces.angularVelocity = Vector4{0, 2, 0, 0};
     const Vector4 p = h.part->GetPositions()[3];  // (10, -10, 0)
-    h.part->IntegrateNodes(h.forces, kDt);
+    h.part->IntegrateNodes(h.forces, kClothSolverIntegrateDt);
     // 2 rad/s against 6 pi: scaled by sqrt(r) / max(r, 1).
     const float r = 2.0f / 18.849556f;
     const float w = 2.0f * std::sqrt(r);
     EXPECT_NEAR(h.forces.angularVelocity.y, w, 1e-5f);
     // A = -0.25 (Q w + spin p) with Q = p . w, spin = -w^2: outwards in x.
     const float ax = -0.25f * (-w * w * p.x);
-    EXPECT_NEAR(h.part->GetVelocities()[3].x, ax * kDt * 0.9f, 1e-4f);
+    EXPECT_NEAR(h.part->GetVelocities()[3].x, ax * kClothSolverIntegrateDt * 0.9f, 1e-4f);
     EXPECT_NEAR(h.part->GetVelocities()[3].y, 0.0f, 1e-6f);
 }
 
@@ -100,7 +100,7 @@ TEST(ClothSolverIntegrate, SpeedLimitAppliesOnlyAboveOne)
         ASSERT_NE(h.part, nullptr);
         h.forces.gravity = Vector4{};
         h.part->GetVelocities()[2] = Vector4{900, 0, 0, 0};
-        h.part->IntegrateNodes(h.forces, kDt);
+        h.part->IntegrateNodes(h.forces, kClothSolverIntegrateDt);
         EXPECT_NEAR(h.part->GetVelocities()[2].x, c.expected, 1e-2f);
     }
 }
@@ -114,9 +114,9 @@ TEST(ClothSolverIntegrate, TheWindClockRestartsOnlyInGustMode)
     ASSERT_NE(gust.part, nullptr);
     gust.forces.velocity = Vector4{5, 0, 0, 0};  // gusts need a moving root
     gust.part->SetWindClock(999999.0f);
-    gust.part->IntegrateNodes(gust.forces, kDt);
+    gust.part->IntegrateNodes(gust.forces, kClothSolverIntegrateDt);
     EXPECT_EQ(gust.part->GetWindClock(), 0.0f);
-    gust.part->IntegrateNodes(gust.forces, kDt);
+    gust.part->IntegrateNodes(gust.forces, kClothSolverIntegrateDt);
     EXPECT_NEAR(gust.part->GetWindClock(), 2.0f, 1e-4f);
 
     Hanging noise([](qmgl::ClothSolverParameters* p) { p->windNoiseStrength = 1.0f; });
@@ -148,7 +148,7 @@ TEST(ClothSolverIntegrate, GustNoiseIsSharedByGroupsOfThreeAcrossRanges)
     forces.velocity = Vector4{1, 0, 0, 0};
     forces.wind = Vector4{300, 0, 0, 0};
     one.part->SetWindClock(17.0f);
-    one.part->IntegrateNodes(forces, kDt);
+    one.part->IntegrateNodes(forces, kClothSolverIntegrateDt);
     const Vector4* v = one.part->GetVelocities();
     EXPECT_EQ(v[3].x, v[2].x);
     EXPECT_EQ(v[4].x, v[2].x);
@@ -156,7 +156,7 @@ TEST(ClothSolverIntegrate, GustNoiseIsSharedByGroupsOfThreeAcrossRanges)
     EXPECT_EQ(v[7].x, v[5].x);
     EXPECT_NE(v[5].x, v[2].x);
     for (uint32_t j = 2; j < 8; ++j)
-        EXPECT_NE(v[j].x, 300.0f * kDt) << j;  // every group's wind was modulated
+        EXPECT_NE(v[j].x, 300.0f * kClothSolverIntegrateDt) << j;  // every group's wind was modulated
 }
 
 // Answers a world force per node, per cell and as the single force.
@@ -190,10 +190,10 @@ TEST(ClothSolverIntegrate, UserForcesByForceMode)
         h.part->UpdateCellGrid();
         const Vector4 start = h.part->GetPositions()[2];
         const Vector4 n = h.part->GetNormals()[2];
-        h.part->IntegrateNodes(h.forces, kDt);
+        h.part->IntegrateNodes(h.forces, kClothSolverIntegrateDt);
         EXPECT_EQ(h.part->GetVelocities()[2].x, 0.0f);
         const Vector4 air = mode == 0 ? Vector4{10, 0, 0, 0} : mode == 1 ? Vector4{0, 20, 0, 0} : Vector4{0, 0, 30, 0};
-        const float dragNormal = kDt * -0.05f;
+        const float dragNormal = kClothSolverIntegrateDt * -0.05f;
         const float dragTangent = dragNormal * 0.1f;
         const float d = -(n.x * air.x + n.y * air.y + n.z * air.z);
         const Vector4 along{n.x * d, n.y * d, n.z * d, 0};

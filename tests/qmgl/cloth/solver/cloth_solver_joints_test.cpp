@@ -13,7 +13,7 @@ using clothtest::Grid;
 using clothtest::OnePart;
 using Math::Vector4;
 
-void ExpectOrthonormal(const Math::Matrix44& m, const std::string& name)
+void ClothSolverJointsExpectOrthonormal(const Math::Matrix44& m, const std::string& name)
 {
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
@@ -51,7 +51,7 @@ TEST(ClothSolverJoints, EveryNodeGivesAnOrthonormalMatrix)
         }
         for (uint32_t i = 0; i < one.part->GetNodeCount(); ++i) {
             const Math::Matrix44 m = one.part->JointMatrixOfNode(i);
-            ExpectOrthonormal(m, std::string(c.name) + " node " + std::to_string(i));
+            ClothSolverJointsExpectOrthonormal(m, std::string(c.name) + " node " + std::to_string(i));
             EXPECT_EQ(m.r[3].x, one.part->GetPositions()[i].x) << c.name;
         }
     }

@@ -23,7 +23,7 @@ using clothtest::Grid;
 using clothtest::OnePart;
 using testsupport::G1MGridClothSpec;
 
-float Length3(const Math::Vector4& v)
+float ClothSolverPartLength3(const Math::Vector4& v)
 {
     return std::sqrt(Math::Dot3(v, v));
 }
@@ -224,8 +224,8 @@ TEST(ClothSolverPart, AngleFramesOnlyAboveAMovableLowerNode)
     EXPECT_FLOAT_EQ(f.weight, 0.5f);  // depth 1 / (2 x limit 1)
     const Math::Vector4 a1 = Axis(f.axis1), d = Axis(f.direction), a2 = Axis(f.axis2);
     EXPECT_FLOAT_EQ(d.y, -1.0f);
-    EXPECT_NEAR(Length3(a1), 1.0f, 1e-5f);
-    EXPECT_NEAR(Length3(a2), 1.0f, 1e-5f);
+    EXPECT_NEAR(ClothSolverPartLength3(a1), 1.0f, 1e-5f);
+    EXPECT_NEAR(ClothSolverPartLength3(a2), 1.0f, 1e-5f);
     EXPECT_NEAR(Math::Dot3(a1, d), 0.0f, 1e-5f);
     EXPECT_NEAR(Math::Dot3(a2, d), 0.0f, 1e-5f);
     EXPECT_NEAR(Math::Dot3(a1, a2), 0.0f, 1e-5f);

@@ -28,12 +28,12 @@ Math::Matrix44 Moved(float x, float y = 0.0f, float z = 0.0f)
 // A column of 7 nodes 10 apart under one fixed node: depths 0-6, depth
 // limit 4, a node box 60 high grown to 66 (half-size 33). Inertia 1, no
 // limits.
-struct Column {
+struct RootTrackingColumn {
     OnePart one{Grid(1, 7)};
     qmgl::CClothNuno3Part* part = nullptr;
     qmgl::ClothStepForces forces{};
     bool jump = false;
-    Column()
+    RootTrackingColumn()
     {
         part = one.part;
         if (part == nullptr)
@@ -54,7 +54,7 @@ struct Column {
 
 TEST(ClothSolverRootTracking, DeepNodesKeepTheirWorldPlaceByDepthCubed)
 {
-    Column c;
+    RootTrackingColumn c;
     ASSERT_NE(c.part, nullptr);
     ASSERT_EQ(c.part->GetDepthLimit(), 4);
     c.Track(Moved(2.0f));
@@ -103,7 +103,7 @@ TEST(ClothSolverRootTracking, LongMovesAndSharpTurnsCarryNoInertia)
         {"a turn beyond pi / 8", Math::RotationMatrixFromAxisAngle(Math::Vector4{0, 1, 0, 0}, 0.5f), true, 0.0f},
     };
     for (const Case& k : cases) {
-        Column c;
+        RootTrackingColumn c;
         ASSERT_NE(c.part, nullptr);
         c.Track(k.root);
         EXPECT_EQ((c.part->GetPartFlags() & kLargeRootMotion) != 0, k.large) << k.name;
@@ -116,7 +116,7 @@ TEST(ClothSolverRootTracking, LongMovesAndSharpTurnsCarryNoInertia)
 
 TEST(ClothSolverRootTracking, SnapMakesTheRootAtOnce)
 {
-    Column c;
+    RootTrackingColumn c;
     ASSERT_NE(c.part, nullptr);
     c.part->SetFlags(qmgl::ClothPartFlag::kRestartRootHistory, true);
     c.Track(Moved(5.0f));
@@ -130,7 +130,7 @@ TEST(ClothSolverRootTracking, SnapMakesTheRootAtOnce)
 
 TEST(ClothSolverRootTracking, LongerStepsScaleTimeAndTheLimits)
 {
-    Column c;
+    RootTrackingColumn c;
     ASSERT_NE(c.part, nullptr);
     EXPECT_EQ(c.part->GetPartFlags() & kScaledTime, 0u);
     // A move of 1 in 1/30 s from rest: a = 900, |a|^2 = 810,000; with
@@ -145,7 +145,7 @@ TEST(ClothSolverRootTracking, LongerStepsScaleTimeAndTheLimits)
     EXPECT_TRUE(c.jump);
     EXPECT_FLOAT_EQ(c.forces.acceleration.x, 0.0f);
     // The same move in a sixtieth-long frame series stays under the limit.
-    Column d;
+    RootTrackingColumn d;
     ASSERT_NE(d.part, nullptr);
     d.part->ApplyParameters(record);
     d.Track(Moved(0.25f));

@@ -16,7 +16,7 @@ const Vector4 kBoundsMin{-50.0f, -50.0f, -50.0f, 1.0f};
 const Vector4 kBoundsMax{50.0f, 50.0f, 50.0f, 1.0f};
 const Vector4 kCellScale{0.1f, 0.1f, 0.1f, 0.0f};  // 10 cells over 100 units
 
-ClothSolverShapeRecord Shape(int32_t type, float s0, float s1, float s2, const Vector4& at)
+ClothSolverShapeRecord ClothSolverShapesShape(int32_t type, float s0, float s1, float s2, const Vector4& at)
 {
     ClothSolverShapeRecord r{};
     r.partMatrix = Math::IdentityMatrix();
@@ -49,29 +49,29 @@ TEST(ClothSolverShapes, RegionMasksCoverTheThirdsOfEachAxis)
 
 TEST(ClothSolverShapes, MasksOfDisabledHugeOutsideAndUnboxedShapes)
 {
-    ClothSolverShapeRecord sphere = Shape(qmgl::ClothSolverShapeType::kSphere, 4.0f, 0, 0, {-46, 1, 44, 1});
+    ClothSolverShapeRecord sphere = ClothSolverShapesShape(qmgl::ClothSolverShapeType::kSphere, 4.0f, 0, 0, {-46, 1, 44, 1});
     // x: -50..-42 -> cells 0; y: -3..5 -> 4, 5; z: 40..48 -> 9.
     EXPECT_EQ(Mask(sphere), 0x1 | 0x30 << 10 | 0x200 << 20);
     sphere.flags = 0;
     EXPECT_EQ(Mask(sphere), 0);
 
-    const ClothSolverShapeRecord box = Shape(qmgl::ClothSolverShapeType::kBox, 80, 90, 100, {0, 0, 0, 1});
+    const ClothSolverShapeRecord box = ClothSolverShapesShape(qmgl::ClothSolverShapeType::kBox, 80, 90, 100, {0, 0, 0, 1});
     EXPECT_EQ(Mask(box), qmgl::kClothAllCells);
 
     // Entirely beyond the box along x: no x bits, but y and z still count.
-    const ClothSolverShapeRecord aside = Shape(qmgl::ClothSolverShapeType::kSphere, 5, 0, 0, {80, 0, 0, 1});
+    const ClothSolverShapeRecord aside = ClothSolverShapesShape(qmgl::ClothSolverShapeType::kSphere, 5, 0, 0, {80, 0, 0, 1});
     EXPECT_EQ(Mask(aside) & 0x3FF, 0);
     EXPECT_EQ(Mask(aside), 0x30 << 10 | 0x30 << 20);
 
     // A capsule along y carried by its matrix: both ends are turned.
-    ClothSolverShapeRecord capsule = Shape(qmgl::ClothSolverShapeType::kCapsule, 2, 20, 0, {0, 0, 0, 1});
+    ClothSolverShapeRecord capsule = ClothSolverShapesShape(qmgl::ClothSolverShapeType::kCapsule, 2, 20, 0, {0, 0, 0, 1});
     capsule.partMatrix.r[0] = Vector4{0, 1, 0, 0};
     capsule.partMatrix.r[1] = Vector4{-1, 0, 0, 0};  // local y along -x
     EXPECT_EQ(Mask(capsule), 0xFC | 0x30 << 10 | 0x30 << 20);
 
-    const ClothSolverShapeRecord other = Shape(3, 1, 1, 1, {0, 0, 0, 1});
+    const ClothSolverShapeRecord other = ClothSolverShapesShape(3, 1, 1, 1, {0, 0, 0, 1});
     EXPECT_EQ(Mask(other), qmgl::kClothAllCells);
-    ClothSolverShapeRecord nan = Shape(qmgl::ClothSolverShapeType::kSphere, std::nanf(""), 0, 0, {0, 0, 0, 1});
+    ClothSolverShapeRecord nan = ClothSolverShapesShape(qmgl::ClothSolverShapeType::kSphere, std::nanf(""), 0, 0, {0, 0, 0, 1});
     EXPECT_EQ(Mask(nan), 0);
 }
 
@@ -100,7 +100,7 @@ TEST(ClothSolverShapes, RandomShapesCoverEveryCellTheirPointsLieIn)
                              qmgl::ClothSolverShapeType::kSphere, qmgl::ClothSolverShapeType::kCylinder};
     int checked = 0;
     for (int shape = 0; shape < 10000; ++shape) {
-        ClothSolverShapeRecord r = Shape(types[shape % 4], size(random), size(random), size(random),
+        ClothSolverShapeRecord r = ClothSolverShapesShape(types[shape % 4], size(random), size(random), size(random),
                                          {place(random), place(random), place(random), 1});
         RandomRotation(random, &r.partMatrix);
         const int32_t mask = Mask(r);

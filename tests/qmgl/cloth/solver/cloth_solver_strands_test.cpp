@@ -317,7 +317,7 @@ TEST(ClothStrandPasses, AnchorLimitsHoldNodesWithinTheirReach)
 }
 
 // A body shape along x from `origin`, `length` long, of one radius.
-qmgl::ClothBodyShape Shape(float originX, float length, float radius, float maxRadius, int32_t previous)
+qmgl::ClothBodyShape ClothSolverStrandsShape(float originX, float length, float radius, float maxRadius, int32_t previous)
 {
     qmgl::ClothBodyShape s{};
     s.length = length;
@@ -369,7 +369,7 @@ TEST(ClothBodyShapes, NodesAreHeldOnTheSurfaceAndKeepTheNearestShape)
         float nearestRadius; // -1: left as it was
         bool contact;
     };
-    // Shape 0 from x = 0, radius 2; shape 1 from x = 20, radius 3.
+    // ClothSolverStrandsShape 0 from x = 0, radius 2; shape 1 from x = 20, radius 3.
     const Case cases[] = {
         {"on the axis: skipped", {5, 0, 0, 1}, 0.0f, {5, 0, 0, 1}, 0, -1.0f, false},
         {"inside: onto the surface", {5, 1, 0, 1}, 0.0f, {5, 2, 0, 1}, 0, 2.0f, true},
@@ -380,7 +380,7 @@ TEST(ClothBodyShapes, NodesAreHeldOnTheSurfaceAndKeepTheNearestShape)
     };
     for (const Case& c : cases) {
         HairRig r(2, true);
-        qmgl::ClothBodyShape shapes[2] = {Shape(0.0f, 10.0f, 2.0f, 10.0f, -1), Shape(20.0f, 10.0f, 3.0f, 10.0f, -1)};
+        qmgl::ClothBodyShape shapes[2] = {ClothSolverStrandsShape(0.0f, 10.0f, 2.0f, 10.0f, -1), ClothSolverStrandsShape(20.0f, 10.0f, 3.0f, 10.0f, -1)};
         shapes[0].maxRadius = c.base > 0.0f ? 10.0f : 2.0f;
         r.part->SetBodyShapes(shapes, 2);
         r.part->SetStrandParameters(BodyParameters());
@@ -401,7 +401,7 @@ TEST(ClothBodyShapes, NodesAreHeldOnTheSurfaceAndKeepTheNearestShape)
     // An excluded node and a switched-off pass leave the node alone.
     for (int k = 0; k < 2; ++k) {
         HairRig r(2, true);
-        qmgl::ClothBodyShape shape = Shape(0.0f, 10.0f, 2.0f, 2.0f, -1);
+        qmgl::ClothBodyShape shape = ClothSolverStrandsShape(0.0f, 10.0f, 2.0f, 2.0f, -1);
         r.part->SetBodyShapes(&shape, 1);
         qmgl::ClothStrandParameters p = BodyParameters();
         p.bodyShapes = k == 0 ? 1 : 0;
@@ -437,7 +437,7 @@ TEST(ClothBodyShapes, SpreadPullsTouchingPairsWiderThanTheAngleTogetherBySixtyPe
         CClothNuno3Part* part = rig.Create(spec);
         ASSERT_NE(part, nullptr);
         // Radius 2 everywhere, a previous link: no surface push, no caps.
-        qmgl::ClothBodyShape shapes[2] = {Shape(0.0f, 10.0f, 2.0f, 2.0f, 1), Shape(-10.0f, 10.0f, 2.0f, 2.0f, -1)};
+        qmgl::ClothBodyShape shapes[2] = {ClothSolverStrandsShape(0.0f, 10.0f, 2.0f, 2.0f, 1), ClothSolverStrandsShape(-10.0f, 10.0f, 2.0f, 2.0f, -1)};
         part->SetBodyShapes(shapes, 2);
         qmgl::ClothStrandParameters prm = BodyParameters();
         prm.surfaceScale = 0.9f;  // nodes on the surface get no push of their own
@@ -490,7 +490,7 @@ TEST(ClothBodyShapes, CapNodesStayOutsideTheAnchorPlane)
     };
     for (const Case& c : cases) {
         HairRig r(2, true);
-        qmgl::ClothBodyShape shapes[2] = {Shape(0.0f, 10.0f, 2.0f, 2.0f, 1), Shape(-10.0f, 10.0f, 2.0f, 2.0f, -1)};
+        qmgl::ClothBodyShape shapes[2] = {ClothSolverStrandsShape(0.0f, 10.0f, 2.0f, 2.0f, 1), ClothSolverStrandsShape(-10.0f, 10.0f, 2.0f, 2.0f, -1)};
         r.part->SetBodyShapes(shapes, 2);
         r.part->SetStrandParameters(BodyParameters());
         Candidate(r.part->GetMeshState()->bindings[1], 0, 0, 0.0f);

@@ -14,7 +14,7 @@ using clothtest::OnePart;
 
 // A capsule of radius 1 and half length 20 lying along part x at height
 // -10 and depth z.
-qmgl::ClothSolverShapeRecord Capsule(float z)
+qmgl::ClothSolverShapeRecord ClothSolverSweepCapsule(float z)
 {
     qmgl::ClothSolverShapeRecord r{};
     r.partMatrix.r[0] = Vector4{0, -1, 0, 0};
@@ -38,13 +38,13 @@ TEST(ClothSolverSweep, ACapsuleCrossingTheClothDragsTheNodesItPassed)
     const Vector4 lower = p[4];
 
     // Standing still: nothing moves.
-    qmgl::ClothSolverShapeRecord still[2] = {Capsule(-5.0f), Capsule(-5.0f)};
+    qmgl::ClothSolverShapeRecord still[2] = {ClothSolverSweepCapsule(-5.0f), ClothSolverSweepCapsule(-5.0f)};
     one.part->SweepCapsules(1, still);
     EXPECT_EQ(p[2].z, 0.0f);
 
     // From z = -5 to z = 5 through the row at y = -10: its nodes end on the
     // far side of the capsule, 1 from its axis.
-    qmgl::ClothSolverShapeRecord moved[2] = {Capsule(5.0f), Capsule(-5.0f)};
+    qmgl::ClothSolverShapeRecord moved[2] = {ClothSolverSweepCapsule(5.0f), ClothSolverSweepCapsule(-5.0f)};
     one.part->SweepCapsules(1, moved);
     EXPECT_NEAR(p[2].x, 0.0f, 1e-4f);
     EXPECT_NEAR(p[2].y, -10.0f, 1e-4f);
@@ -56,7 +56,7 @@ TEST(ClothSolverSweep, ACapsuleCrossingTheClothDragsTheNodesItPassed)
     EXPECT_EQ(p[0].z, 0.0f);
 
     // A disabled capsule sweeps nothing.
-    qmgl::ClothSolverShapeRecord off[2] = {Capsule(-5.0f), Capsule(5.0f)};
+    qmgl::ClothSolverShapeRecord off[2] = {ClothSolverSweepCapsule(-5.0f), ClothSolverSweepCapsule(5.0f)};
     off[0].flags = 0;
     one.part->SweepCapsules(1, off);
     EXPECT_NEAR(p[2].z, 6.0f, 1e-4f);

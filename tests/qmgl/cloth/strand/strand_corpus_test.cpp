@@ -118,7 +118,7 @@ TEST(StrandSectionWriter, HostileTotalsAreCutOrRefusedByTheReader)
     EXPECT_FALSE(rig.part->Setup(record, nullptr, 0, nullptr, nullptr));
 }
 
-testsupport::SeedFiles Seeds()
+testsupport::SeedFiles StrandCorpusSeeds()
 {
     testsupport::SeedFiles seeds;
     const auto add = [&seeds](const char* name, const StrandSection& s, const char* version = "1300") {
@@ -159,7 +159,7 @@ testsupport::SeedFiles Seeds()
 
 TEST(StrandSectionWriter, FuzzSeedsAreWhatTheWriterMakes)
 {
-    testsupport::CheckOrWriteSeedCorpus("strand_setup", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("strand_setup", StrandCorpusSeeds());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using strandtest::FakeSkeleton;
 using strandtest::Identity;
 using strandtest::Rig;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStrandFrameUpdateStep = 1.0f / 60.0f;
 
 // Records the root node's position at every call (mode 1: once per strand
 // and substep).
@@ -59,8 +59,8 @@ TEST(StrandFrameUpdate, SubstepCountAndLength)
         bool corrected;
     };
     const Case cases[] = {
-        {1.0f / 30.0f, 0, 2, kStep, false}, {0.025f, 0, 2, kStep, false}, {0.02f, 0, 1, kStep, false},
-        {0.1f, 4, 4, 0.025f, true},         {0.1f, 0, 6, kStep, false},   {0.01f, 0, 1, 0.01f, true},
+        {1.0f / 30.0f, 0, 2, kStrandFrameUpdateStep, false}, {0.025f, 0, 2, kStrandFrameUpdateStep, false}, {0.02f, 0, 1, kStrandFrameUpdateStep, false},
+        {0.1f, 4, 4, 0.025f, true},         {0.1f, 0, 6, kStrandFrameUpdateStep, false},   {0.01f, 0, 1, 0.01f, true},
         {1.0f / 30.0f, 1, 1, 1.0f / 30.0f, true},
     };
     for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(StrandFrameUpdate, SubstepCountAndLength)
 TEST(StrandFrameUpdate, PausedFrameOnlyDrivesTheRoots)
 {
     LoggedRig rig;
-    rig.part->Simulate(kStep);
+    rig.part->Simulate(kStrandFrameUpdateStep);
     const Vector4 before = rig.part->GetNodes()[3].position;
     rig.log.roots.clear();
     rig.skeleton.joints[0] = At(0.0f, 0.0f, 2.0f);
@@ -99,19 +99,19 @@ TEST(StrandFrameUpdate, RootMatrixBetweenSubsteps)
     // Unchanged root: the same matrix for both substeps.
     LoggedRig still;
     still.skeleton.joints[0] = At(1.0f, 0.0f, 0.0f);
-    still.part->Simulate(kStep);
+    still.part->Simulate(kStrandFrameUpdateStep);
     still.log.roots.clear();
-    still.part->Simulate(2.0f * kStep);
+    still.part->Simulate(2.0f * kStrandFrameUpdateStep);
     ASSERT_EQ(still.log.roots.size(), 2u);
     EXPECT_EQ(still.log.roots[0].x, 1.0f);
     EXPECT_EQ(still.log.roots[1].x, 1.0f);
 
     // A moved root: halfway in the first substep, at the target in the last.
     LoggedRig moved;
-    moved.part->Simulate(kStep);
+    moved.part->Simulate(kStrandFrameUpdateStep);
     moved.log.roots.clear();
     moved.skeleton.joints[0] = At(4.0f, 0.0f, 0.0f);
-    moved.part->Simulate(2.0f * kStep);
+    moved.part->Simulate(2.0f * kStrandFrameUpdateStep);
     ASSERT_EQ(moved.log.roots.size(), 2u);
     EXPECT_NEAR(moved.log.roots[0].x, 2.0f, 1e-5f);
     EXPECT_NEAR(moved.log.roots[1].x, 4.0f, 1e-5f);
@@ -123,7 +123,7 @@ TEST(StrandFrameUpdate, FadeBlendsFromTheSavedPoseAndNeverMovesPins)
     ASSERT_TRUE(rig.Strands({4}, 1.0f));
     rig.part->Parameters().damping = 1.0f;
     rig.part->Parameters().gravity = Vector4{0.0f, -100.0f, 0.0f, 0.0f};
-    rig.part->UpdateRoot(kStep);  // the first placement, before the pin is moved
+    rig.part->UpdateRoot(kStrandFrameUpdateStep);  // the first placement, before the pin is moved
     StrandNode* nodes = rig.part->GetNodes();
     nodes[2].nodeFlags |= NodeFlag::kPinned;
     nodes[2].position.x = 0.5f;
@@ -131,7 +131,7 @@ TEST(StrandFrameUpdate, FadeBlendsFromTheSavedPoseAndNeverMovesPins)
     const Vector4 source = nodes[3].position;
     int cleared = 0;
     for (int update = 0; update < 40 && cleared == 0; ++update) {
-        ASSERT_TRUE(rig.part->UpdateFromMatrices(kStep, nullptr, 0));
+        ASSERT_TRUE(rig.part->UpdateFromMatrices(kStrandFrameUpdateStep, nullptr, 0));
         const float simulated = nodes[3].fadeSaved.y;
         const float expected = static_cast<float>(update) / 30.0f;
         if (simulated != source.y) {
@@ -154,7 +154,7 @@ TEST(StrandFrameUpdate, PrewarmWaitsForTimeAndIsBounded)
     EXPECT_NE(rig.part->GetFlags() & Flag::kPrewarm, 0u);
     EXPECT_EQ(rig.part->GetFlags() & Flag::kReinitialise, 0u);
     EXPECT_TRUE(rig.log.roots.empty());
-    rig.part->Simulate(kStep);
+    rig.part->Simulate(kStrandFrameUpdateStep);
     EXPECT_EQ(rig.part->GetFlags() & Flag::kPrewarm, 0u);
     // ceil(0.1 / (1/60)) = 6 prewarm substeps, then the frame's one.
     EXPECT_EQ(rig.log.roots.size(), 7u);
@@ -165,10 +165,10 @@ TEST(StrandFrameUpdate, PrewarmWaitsForTimeAndIsBounded)
         float length;
     };
     const Case cases[] = {
-        {0.1f, kStep, 6, kStep},
+        {0.1f, kStrandFrameUpdateStep, 6, kStrandFrameUpdateStep},
         {1.0f, 1e-7f, CStrandPart::kStrandMaxPrewarmSteps, 1.0f / 1200.0f},
-        {1e9f, kStep, CStrandPart::kStrandMaxPrewarmSteps, 1e9f / 1200.0f},
-        {0.001f, kStep, 1, kStep},
+        {1e9f, kStrandFrameUpdateStep, CStrandPart::kStrandMaxPrewarmSteps, 1e9f / 1200.0f},
+        {0.001f, kStrandFrameUpdateStep, 1, kStrandFrameUpdateStep},
     };
     for (const Case& c : cases) {
         uint32_t count = 0;
@@ -193,12 +193,12 @@ TEST(StrandFrameUpdate, JointDrivenNodesFollowTheirJoints)
     rig.part->SetJointDriven(true, 0.0f);
     EXPECT_EQ(rig.part->GetFlags() & Flag::kFadeRequested, 0u);
     Matrix44 joints[2] = {Identity(), At(3.0f, -2.0f, 0.0f)};
-    ASSERT_TRUE(rig.part->UpdateFromMatrices(kStep, joints, 2));
+    ASSERT_TRUE(rig.part->UpdateFromMatrices(kStrandFrameUpdateStep, joints, 2));
     joints[1] = At(3.6f, -2.0f, 0.0f);
-    ASSERT_TRUE(rig.part->UpdateFromMatrices(kStep, joints, 2));
+    ASSERT_TRUE(rig.part->UpdateFromMatrices(kStrandFrameUpdateStep, joints, 2));
     EXPECT_FLOAT_EQ(nodes[2].position.x, 3.6f);
     EXPECT_FLOAT_EQ(nodes[2].previousPosition.x, 3.0f);
-    EXPECT_NEAR(nodes[2].velocity.x, 0.6f / kStep, 1e-3f);
+    EXPECT_NEAR(nodes[2].velocity.x, 0.6f / kStrandFrameUpdateStep, 1e-3f);
     // The output writes the node back into its joint.
     EXPECT_FLOAT_EQ(joints[1].r[3].x, 3.6f);
 }

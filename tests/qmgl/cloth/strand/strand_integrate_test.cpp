@@ -19,7 +19,7 @@ namespace NodeFlag = qmgl::StrandNodeFlag;
 using strandtest::Length3;
 using strandtest::Rig;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStrandIntegrateStep = 1.0f / 60.0f;
 
 struct ForceLog {
     std::vector<const void*> calls;
@@ -43,15 +43,15 @@ TEST(StrandIntegrate, OnlyFreeNodesOfTheRangesMove)
     p.damping = 1.0f;
     StrandNode* nodes = rig.part->GetNodes();
     nodes[2].nodeFlags |= NodeFlag::kPinned;
-    rig.part->IntegrateNodes(kStep);
+    rig.part->IntegrateNodes(kStrandIntegrateStep);
     EXPECT_FLOAT_EQ(nodes[0].position.y, 0.0f);   // root
     EXPECT_FLOAT_EQ(nodes[2].position.y, -2.0f);  // pinned
     EXPECT_FLOAT_EQ(nodes[4].position.y, 0.0f);   // second strand's root
     // Semi-implicit: velocity first, then the position.
-    EXPECT_FLOAT_EQ(nodes[1].velocity.y, -100.0f * kStep);
-    EXPECT_FLOAT_EQ(nodes[1].position.y, -1.0f - 100.0f * kStep * kStep);
+    EXPECT_FLOAT_EQ(nodes[1].velocity.y, -100.0f * kStrandIntegrateStep);
+    EXPECT_FLOAT_EQ(nodes[1].position.y, -1.0f - 100.0f * kStrandIntegrateStep * kStrandIntegrateStep);
     EXPECT_FLOAT_EQ(nodes[1].previousPosition.y, -1.0f);
-    EXPECT_FLOAT_EQ(nodes[6].velocity.y, -100.0f * kStep);
+    EXPECT_FLOAT_EQ(nodes[6].velocity.y, -100.0f * kStrandIntegrateStep);
 }
 
 TEST(StrandIntegrate, UserForceModesCallPerNodeOrPerStrand)
@@ -69,15 +69,15 @@ TEST(StrandIntegrate, UserForceModesCallPerNodeOrPerStrand)
         rig.part->SetUserForce(&LogForce, &log);
         rig.part->SetUserForceMode(c.mode);
         rig.part->SetFlags(Flag::kUserForce, true);
-        rig.part->IntegrateNodes(kStep);
+        rig.part->IntegrateNodes(kStrandIntegrateStep);
         EXPECT_EQ(log.calls.size(), c.calls) << c.mode;
         const StrandNode* nodes = rig.part->GetNodes();
         if (c.mode == 1) {
             // The first free node's force serves the whole strand.
             EXPECT_EQ(log.calls[0], &nodes[1].position);
             EXPECT_FLOAT_EQ(nodes[3].velocity.z, nodes[1].velocity.z);
-            EXPECT_FLOAT_EQ(nodes[1].velocity.z, 10.0f * kStep);
-            EXPECT_FLOAT_EQ(nodes[6].velocity.z, 11.0f * kStep);
+            EXPECT_FLOAT_EQ(nodes[1].velocity.z, 10.0f * kStrandIntegrateStep);
+            EXPECT_FLOAT_EQ(nodes[6].velocity.z, 11.0f * kStrandIntegrateStep);
         }
         if (c.mode == 3) {
             EXPECT_FLOAT_EQ(nodes[1].velocity.z, 0.0f);
@@ -88,7 +88,7 @@ TEST(StrandIntegrate, UserForceModesCallPerNodeOrPerStrand)
     ASSERT_TRUE(rig.Strands({3}, 1.0f));
     ForceLog log;
     rig.part->SetUserForce(&LogForce, &log);
-    rig.part->IntegrateNodes(kStep);
+    rig.part->IntegrateNodes(kStrandIntegrateStep);
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -110,7 +110,7 @@ TEST(StrandIntegrate, FollowerTakesThePositionOfTheMovedNode)
     with.part->GetAttachments()[0].targetNode = 1;
     with.part->Parameters().gravity = Vector4{0.0f, -60.0f, 0.0f, 0.0f};
     with.part->Parameters().damping = 1.0f;
-    with.part->IntegrateNodes(kStep);
+    with.part->IntegrateNodes(kStrandIntegrateStep);
     EXPECT_FLOAT_EQ(nodes[3].position.y, nodes[1].position.y);
     EXPECT_LT(nodes[1].position.y, -1.0f);
     EXPECT_FLOAT_EQ(nodes[3].velocity.y, 0.0f);
@@ -128,7 +128,7 @@ TEST(StrandIntegrate, NoiseWindNeedsAMovingRoot)
         p.windFrequency = 0.3f;
         rig.part->SetLocalWind(Vector4{30.0f, 0.0f, 10.0f, 0.0f});
         rig.part->SetRootVelocity(Vector4{1.0f, 0.0f, 0.0f, speed});
-        rig.part->IntegrateNodes(kStep);
+        rig.part->IntegrateNodes(kStrandIntegrateStep);
         return rig.part->GetNodes()[3].velocity;
     };
     const Vector4 plain = run(0.0f, 0.0f, 0.0f);
@@ -184,7 +184,7 @@ TEST(StrandIntegrate, TargetBlendByRootWeightAndBehindTheRoot)
         StrandNode& n = rig.part->GetNodes()[1];
         n.rootWeight = c.rootWeight;
         n.targetPosition = c.target;
-        rig.part->IntegrateNodes(kStep);
+        rig.part->IntegrateNodes(kStrandIntegrateStep);
         EXPECT_NEAR(n.position.x, c.expectedX, 1e-6f) << c.name;
         EXPECT_FLOAT_EQ(n.position.w, 1.0f) << c.name;
     }
@@ -204,17 +204,17 @@ TEST(StrandIntegrate, VelocitiesKeepWithinTheSpeedLimit)
         nodes[i].previousPosition = nodes[i].position;
     nodes[2].position.x += 10.0f;    // far past the limit
     nodes[1].position.x += 0.001f;   // well within it
-    rig.part->UpdateVelocities(kStep);
-    EXPECT_NEAR(Length3(nodes[2].velocity), 0.75f / kStep, 1e-3f);
-    EXPECT_NEAR(nodes[1].velocity.x, 0.001f / kStep, 1e-4f);
+    rig.part->UpdateVelocities(kStrandIntegrateStep);
+    EXPECT_NEAR(Length3(nodes[2].velocity), 0.75f / kStrandIntegrateStep, 1e-3f);
+    EXPECT_NEAR(nodes[1].velocity.x, 0.001f / kStrandIntegrateStep, 1e-4f);
 
     // The next node's correction is taken off with followDamping.
     rig.part->Parameters().followDamping = 0.5f;
     for (uint32_t i = 0; i < 4; ++i)
         nodes[i].previousPosition = nodes[i].position;
     nodes[2].correction = Vector4{0.0f, 0.0f, 0.002f, 0.0f};
-    rig.part->UpdateVelocities(kStep);
-    EXPECT_NEAR(nodes[1].velocity.z, -0.5f * 0.002f / kStep, 1e-5f);
+    rig.part->UpdateVelocities(kStrandIntegrateStep);
+    EXPECT_NEAR(nodes[1].velocity.z, -0.5f * 0.002f / kStrandIntegrateStep, 1e-5f);
 }
 
 }  // namespace

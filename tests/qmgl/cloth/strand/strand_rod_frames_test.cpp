@@ -18,7 +18,7 @@ using strandtest::At;
 using strandtest::Identity;
 using strandtest::Rig;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStrandRodFramesStep = 1.0f / 60.0f;
 
 // One strand of `count` nodes straight down y, one unit apart, in the
 // rod-frame mode; every rest frame relative to its parent one unit down.
@@ -54,7 +54,7 @@ TEST(StrandRodFrames, ZeroAnglesKeepTheRestShapeCarriedByTheRoot)
         frame = Math::MatrixMultiply(At(0.0f, -1.0f, 0.0f), frame);
     }
     rig.part->GetNodeMatrices()[0] = root;
-    rig.part->IntegrateRodFrames(kStep);
+    rig.part->IntegrateRodFrames(kStrandRodFramesStep);
     for (uint32_t i = 1; i < 4; ++i) {
         // One unit down in the root's frame is one unit along +x.
         EXPECT_NEAR(rig.Node(i).position.x, 2.0f + static_cast<float>(i), 1e-5f) << i;
@@ -70,12 +70,12 @@ TEST(StrandRodFrames, AnglePairBeyondTheLimitIsScaledBack)
     RodRig rig;
     rig.part->Parameters().bendAngleLimit = 0.3f;
     rig.Node(2).bendState = Vector4{0.36f, 0.48f, 0.0f, 0.0f};  // length 0.6, twice the limit
-    rig.part->IntegrateRodFrames(kStep);
+    rig.part->IntegrateRodFrames(kStrandRodFramesStep);
     EXPECT_NEAR(rig.Node(2).bendState.x, 0.18f, 1e-6f);
     EXPECT_NEAR(rig.Node(2).bendState.y, 0.24f, 1e-6f);
     // The rates come from the change the limit made.
-    const float spring = 15.0f * kStep;
-    EXPECT_NEAR(rig.Node(2).bendState.z, (0.18f - 0.36f) / kStep - 0.18f * spring, 1e-3f);
+    const float spring = 15.0f * kStrandRodFramesStep;
+    EXPECT_NEAR(rig.Node(2).bendState.z, (0.18f - 0.36f) / kStrandRodFramesStep - 0.18f * spring, 1e-3f);
     // The node is no longer where its rest frame alone would put it.
     EXPECT_GT(std::fabs(rig.Node(2).position.x) + std::fabs(rig.Node(2).position.z), 0.01f);
 }
@@ -91,14 +91,14 @@ TEST(StrandRodFrames, CollidedNodeSkipsTheLocalForceLimit)
         shape.shapeFlags = collide ? 1u : 0u;
         shape.shapeToModel = At(0.0f, -1.2f, 0.0f);
         shape.modelToShape = At(0.0f, 1.2f, 0.0f);
-        rig.part->IntegrateRodFrames(kStep);
+        rig.part->IntegrateRodFrames(kStrandRodFramesStep);
         EXPECT_EQ((rig.Node(1).nodeFlags & qmgl::StrandNodeFlag::kCollided) != 0, collide);
         return rig.Node(1).bendState.z;
     };
     // Free: the local force is cut to 5 + 200 = 205.
-    EXPECT_NEAR(rate(false), -205.0f * kStep, 1e-4f);
+    EXPECT_NEAR(rate(false), -205.0f * kStrandRodFramesStep, 1e-4f);
     // Collided: the whole force acts, with the push-out added.
-    EXPECT_LT(rate(true), -1000.0f * kStep);
+    EXPECT_LT(rate(true), -1000.0f * kStrandRodFramesStep);
 }
 
 TEST(StrandRodFrames, RootAccelerationActsAtMostAsOneHundred)
@@ -106,12 +106,12 @@ TEST(StrandRodFrames, RootAccelerationActsAtMostAsOneHundred)
     const auto rate = [](float magnitude) {
         RodRig rig;
         rig.part->SetRootAcceleration(Vector4{0.0f, 1.0f, 0.0f, magnitude});
-        rig.part->IntegrateRodFrames(kStep);
+        rig.part->IntegrateRodFrames(kStrandRodFramesStep);
         return rig.Node(1).bendState.z;
     };
     EXPECT_EQ(rate(500.0f), rate(100.0f));
-    EXPECT_NEAR(rate(100.0f), -100.0f * kStep, 1e-6f);
-    EXPECT_NEAR(rate(50.0f), -50.0f * kStep, 1e-6f);
+    EXPECT_NEAR(rate(100.0f), -100.0f * kStrandRodFramesStep, 1e-6f);
+    EXPECT_NEAR(rate(50.0f), -50.0f * kStrandRodFramesStep, 1e-6f);
 }
 
 TEST(StrandRodFrames, SpinPullTakesTheCubeOfTheSpinRate)
@@ -122,8 +122,8 @@ TEST(StrandRodFrames, SpinPullTakesTheCubeOfTheSpinRate)
     rig.part->SetFlags(Flag::kCentrifugal, true);
     rig.part->Parameters().centrifugalScale = 1.0f;
     rig.part->SetRootSpin(Vector4{0.0f, 0.0f, 1.0f, 0.5f});
-    rig.part->IntegrateRodFrames(kStep);
-    EXPECT_NEAR(rig.Node(1).bendState.z, -62.5f * kStep, 1e-6f);
+    rig.part->IntegrateRodFrames(kStrandRodFramesStep);
+    EXPECT_NEAR(rig.Node(1).bendState.z, -62.5f * kStrandRodFramesStep, 1e-6f);
 }
 
 }  // namespace

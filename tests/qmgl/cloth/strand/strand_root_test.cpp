@@ -39,7 +39,7 @@ Vector4 Through(const Vector4& p, const Matrix44& m)
                    p.x * m.r[0].w + p.y * m.r[1].w + p.z * m.r[2].w + p.w * m.r[3].w};
 }
 
-void ExpectNear4(const Vector4& a, const Vector4& b, float tolerance, const char* what)
+void StrandRootExpectNear4(const Vector4& a, const Vector4& b, float tolerance, const char* what)
 {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
     EXPECT_NEAR(a.y, b.y, tolerance) << what;
@@ -82,15 +82,15 @@ TEST(StrandRoot, FirstUpdatePlacesTheNodesFromTheRoot)
     EXPECT_NE(rig.part->GetFlags() & Flag::kStarted, 0u);
     for (uint32_t i = 0; i < rig.part->GetNodeCount(); ++i) {
         const qmgl::StrandNode& n = rig.part->GetNodes()[i];
-        ExpectNear4(n.position, Through(n.restPosition, skeleton.joints[0]), 1e-6f, "placed");
-        ExpectNear4(n.targetPosition, n.position, 0.0f, "target");
+        StrandRootExpectNear4(n.position, Through(n.restPosition, skeleton.joints[0]), 1e-6f, "placed");
+        StrandRootExpectNear4(n.targetPosition, n.position, 0.0f, "target");
     }
     // Without a skeleton only the first placement runs: from the identity.
     Rig bare;
     ASSERT_TRUE(bare.Strands({2}, 1.0f));
     bare.part->GetNodes()[1].position = Vector4{5, 5, 5, 1};
     bare.part->UpdateRoot(1.0f / 60.0f);
-    ExpectNear4(bare.part->GetNodes()[1].position, bare.part->GetNodes()[1].restPosition, 0.0f, "bare");
+    StrandRootExpectNear4(bare.part->GetNodes()[1].position, bare.part->GetNodes()[1].restPosition, 0.0f, "bare");
 }
 
 TEST(StrandRoot, PausedUpdateCarriesTheNodesRigidly)
@@ -116,9 +116,9 @@ TEST(StrandRoot, PausedUpdateCarriesTheNodesRigidly)
     skeleton.joints[1] = At(5.0f, 0.0f, 0.0f);
     rig.part->UpdateRoot(0.0f);
     for (uint32_t i = 0; i < 4; ++i) {
-        ExpectNear4(nodes[i].position, Through(before[i], skeleton.joints[0]), 1e-5f, "carried");
+        StrandRootExpectNear4(nodes[i].position, Through(before[i], skeleton.joints[0]), 1e-5f, "carried");
         if (i > 0)
-            ExpectNear4(nodes[i].velocity, Vector4{1.0f, 2.0f, 3.0f, 0.0f}, 0.0f, "velocity kept");
+            StrandRootExpectNear4(nodes[i].velocity, Vector4{1.0f, 2.0f, 3.0f, 0.0f}, 0.0f, "velocity kept");
     }
     // Shapes still follow their joints while paused.
     EXPECT_FLOAT_EQ(shape.shapeToModel.r[3].x, 5.0f);
@@ -129,7 +129,7 @@ TEST(StrandRoot, PausedUpdateCarriesTheNodesRigidly)
     const Vector4 kept = nodes[2].position;
     skeleton.joints[0].r[3].x += 0.0005f;
     rig.part->UpdateRoot(0.0f);
-    ExpectNear4(nodes[2].position, kept, 0.0f, "within tolerance");
+    StrandRootExpectNear4(nodes[2].position, kept, 0.0f, "within tolerance");
 }
 
 TEST(StrandRoot, MoveWithRootCarriesOnceAndClears)
@@ -173,7 +173,7 @@ TEST(StrandRoot, RootScaleRescalesNodesAndRestLengths)
     EXPECT_FLOAT_EQ(rig.part->GetOutputScale(), 2.0f);
     EXPECT_NEAR(Length3(nodes[2].position - t), 2.0f * Length3(before - t), 1e-5f);
     EXPECT_FLOAT_EQ(nodes[2].restLength, 2.0f);
-    ExpectNear4(nodes[2].velocity, Vector4{}, 0.0f, "velocity cleared");
+    StrandRootExpectNear4(nodes[2].velocity, Vector4{}, 0.0f, "velocity cleared");
 
     // Scaled to 0 (a hidden model) and back: the scale is kept, no NaN.
     skeleton.joints[0] = Scaled(0.0f, 1.0f, 2.0f, 3.0f);
@@ -201,22 +201,22 @@ TEST(StrandRoot, RootMotionFromTheLastThreeMatrices)
     for (int k = 0; k < 2; ++k) {
         rig.part->UpdateRoot(dt);
         rig.part->EstimateRootMotion(dt);
-        ExpectNear4(rig.part->GetRootVelocity(), Vector4{0, 1, 0, 0}, 0.0f, "still velocity");
-        ExpectNear4(rig.part->GetRootAcceleration(), Vector4{0, 1, 0, 0}, 0.0f, "still acceleration");
+        StrandRootExpectNear4(rig.part->GetRootVelocity(), Vector4{0, 1, 0, 0}, 0.0f, "still velocity");
+        StrandRootExpectNear4(rig.part->GetRootAcceleration(), Vector4{0, 1, 0, 0}, 0.0f, "still acceleration");
     }
     // Steady motion along x: speed 4 / dt, no acceleration... then a stop.
     skeleton.joints[0] = At(4.0f, 0.0f, 0.0f);
     rig.part->UpdateRoot(dt);
     rig.part->EstimateRootMotion(dt);
-    ExpectNear4(rig.part->GetRootVelocity(), Vector4{1, 0, 0, 8.0f}, 1e-6f, "moving");
-    ExpectNear4(rig.part->GetRootAcceleration(), Vector4{1, 0, 0, 16.0f}, 1e-5f, "starting");
+    StrandRootExpectNear4(rig.part->GetRootVelocity(), Vector4{1, 0, 0, 8.0f}, 1e-6f, "moving");
+    StrandRootExpectNear4(rig.part->GetRootAcceleration(), Vector4{1, 0, 0, 16.0f}, 1e-5f, "starting");
     rig.part->UpdateRoot(dt);
     rig.part->EstimateRootMotion(dt);
-    ExpectNear4(rig.part->GetRootVelocity(), Vector4{0, 1, 0, 0}, 0.0f, "stopped");
-    ExpectNear4(rig.part->GetRootAcceleration(), Vector4{-1, 0, 0, 16.0f}, 1e-5f, "stopping");
+    StrandRootExpectNear4(rig.part->GetRootVelocity(), Vector4{0, 1, 0, 0}, 0.0f, "stopped");
+    StrandRootExpectNear4(rig.part->GetRootAcceleration(), Vector4{-1, 0, 0, 16.0f}, 1e-5f, "stopping");
     // A zero step only clears the acceleration.
     rig.part->EstimateRootMotion(0.0f);
-    ExpectNear4(rig.part->GetRootAcceleration(), Vector4{}, 0.0f, "zero step");
+    StrandRootExpectNear4(rig.part->GetRootAcceleration(), Vector4{}, 0.0f, "zero step");
 }
 
 TEST(StrandRoot, SpinRateShowsAtOnceWhileTheAxisIsSmoothed)
@@ -287,10 +287,10 @@ TEST(StrandRoot, BlendedJointFrameIsSquareAndScaled)
     rig.part->BlendWeightedJoints(&out, a, false);
     // The two turns cancel: axes along x, y, z, scaled 2; the translation
     // is the weighted one.
-    ExpectNear4(out.r[0], Vector4{2, 0, 0, 0}, 1e-5f, "row 0");
-    ExpectNear4(out.r[1], Vector4{0, 2, 0, 0}, 1e-5f, "row 1");
-    ExpectNear4(out.r[2], Vector4{0, 0, 2, 0}, 1e-5f, "row 2");
-    ExpectNear4(out.r[3], Vector4{1, 2, 0, 1}, 1e-6f, "translation");
+    StrandRootExpectNear4(out.r[0], Vector4{2, 0, 0, 0}, 1e-5f, "row 0");
+    StrandRootExpectNear4(out.r[1], Vector4{0, 2, 0, 0}, 1e-5f, "row 1");
+    StrandRootExpectNear4(out.r[2], Vector4{0, 0, 2, 0}, 1e-5f, "row 2");
+    StrandRootExpectNear4(out.r[3], Vector4{1, 2, 0, 1}, 1e-6f, "translation");
 
     // Rows 0 and 1 parallel: row 1 is turned first, the frame stays square.
     skeleton.joints[3] = Identity();

@@ -25,7 +25,7 @@ using Math::Matrix44;
 using qmgl::CClothSet;
 using qmgl::CStrandPart;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStrandSetStep = 1.0f / 60.0f;
 
 class FullStream final : public qmgl::COutputStream {
 public:
@@ -91,21 +91,21 @@ TEST(StrandSet, SetStepsItsStrandsFromTheLinkJoints)
     CStrandPart* strand = rig.Strand();
     ASSERT_EQ(strand->GetNodeCount(), 4u);
     rig.joints[1].r[3] = Math::Vector4{5.0f, 2.0f, 0.0f, 1.0f};
-    rig.set->Update(kStep);
+    rig.set->Update(kStrandSetStep);
     EXPECT_NE(strand->GetFlags() & qmgl::StrandFlag::kStarted, 0u);
     // The root hangs from joint 1.
     EXPECT_FLOAT_EQ(strand->GetNodes()[0].position.x, 5.0f);
     EXPECT_FLOAT_EQ(strand->GetNodes()[0].position.y, 2.0f);
     // Gravity pulls the strand down, the joint follows its node.
     for (int i = 0; i < 10; ++i)
-        rig.set->Update(kStep);
+        rig.set->Update(kStrandSetStep);
     const qmgl::StrandNode& tip = strand->GetNodes()[3];
     EXPECT_LT(tip.position.y, 2.0f - 3.0f + 1e-3f);
     EXPECT_FLOAT_EQ(rig.joints[2].r[3].x, strand->GetNodes()[2].position.x);
     EXPECT_FLOAT_EQ(rig.joints[2].r[3].y, strand->GetNodes()[2].position.y);
     // Moving the joint carries the root along.
     rig.joints[1].r[3].x = 6.0f;
-    rig.set->Update(kStep);
+    rig.set->Update(kStrandSetStep);
     EXPECT_FLOAT_EQ(strand->GetNodes()[0].position.x, 6.0f);
 }
 
@@ -114,7 +114,7 @@ TEST(StrandSet, DumpReportsALostWrite)
     StrandSetRig rig;
     ASSERT_NE(rig.set, nullptr);
     ASSERT_TRUE(rig.Strand()->StartProfiling(0));
-    rig.set->Update(kStep);
+    rig.set->Update(kStrandSetStep);
     FullStream full;
     qmgl::DebugTextWriter failing(&full, &rig.allocator);
     EXPECT_FALSE(rig.set->WriteDebugText(&failing));

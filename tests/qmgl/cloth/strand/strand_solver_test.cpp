@@ -27,17 +27,17 @@ using strandtest::Length3;
 using strandtest::Rig;
 namespace Flag = qmgl::StrandFlag;
 
-float Dot(const Vector4& a, const Vector4& b)
+float StrandSolverDot(const Vector4& a, const Vector4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-void ExpectOrthonormal(const Matrix44& m, const char* what, uint32_t node)
+void StrandSolverExpectOrthonormal(const Matrix44& m, const char* what, uint32_t node)
 {
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(Dot(m.r[i], m.r[i]), 1.0f, 1e-5f) << what << " node " << node << " row " << i;
+        EXPECT_NEAR(StrandSolverDot(m.r[i], m.r[i]), 1.0f, 1e-5f) << what << " node " << node << " row " << i;
         for (int j = i + 1; j < 3; ++j)
-            EXPECT_NEAR(Dot(m.r[i], m.r[j]), 0.0f, 1e-5f) << what << " node " << node << " rows " << i << j;
+            EXPECT_NEAR(StrandSolverDot(m.r[i], m.r[j]), 0.0f, 1e-5f) << what << " node " << node << " rows " << i << j;
     }
 }
 
@@ -68,8 +68,8 @@ TEST(StrandFrames, ShortestArcThresholds)
     for (const auto& pair : opposite) {
         Math::QuaternionBetweenVectors(&q, pair[0], pair[1]);
         EXPECT_EQ(q.w, 0.0f);
-        EXPECT_NEAR(Dot(q, pair[0]), 0.0f, 1e-6f);
-        EXPECT_NEAR(Dot(q, q), 1.0f, 1e-6f);
+        EXPECT_NEAR(StrandSolverDot(q, pair[0]), 0.0f, 1e-6f);
+        EXPECT_NEAR(StrandSolverDot(q, q), 1.0f, 1e-6f);
     }
     // Otherwise the rotation takes a onto b.
     std::mt19937 random(125);
@@ -128,12 +128,12 @@ TEST(StrandFrames, AStraightStrandKeepsTheRootFrameAndBentOnesStayOrthonormal)
             EXPECT_EQ(first.r[1].x, -0.8f);
         }
         for (uint32_t i = 0; i < bent.part->GetNodeCount(); ++i)
-            ExpectOrthonormal(bent.part->GetNodeMatrices()[i], rotateRoot ? "turned root" : "held root", i);
+            StrandSolverExpectOrthonormal(bent.part->GetNodeMatrices()[i], rotateRoot ? "turned root" : "held root", i);
     }
     // Each inner frame's x axis runs along its segment.
     for (uint32_t i = 1; i + 1 < 7; ++i) {
         const Vector4 d = nodes[i + 1].position - nodes[i].position;
-        EXPECT_NEAR(Dot(bent.part->GetNodeMatrices()[i].r[0], d) / Length3(d), 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(StrandSolverDot(bent.part->GetNodeMatrices()[i].r[0], d) / Length3(d), 1.0f, 1e-5f) << i;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(StrandFrames, OneNodeFrameMatchesThePassAndATipOnTheAxisDoesNotTwist)
     EXPECT_NEAR(rig.part->TipTwistAngle(0), 1.5707964f, 1e-4f);
     rig.part->UpdateFrames();
     for (uint32_t i = 0; i < 4; ++i)
-        ExpectOrthonormal(rig.part->GetNodeMatrices()[i], "twisted", i);
+        StrandSolverExpectOrthonormal(rig.part->GetNodeMatrices()[i], "twisted", i);
 }
 
 TEST(StrandFrames, TipTwistKeepsTheGhostsFiniteNearTheirRest)
@@ -212,7 +212,7 @@ TEST(StrandFrames, TipTwistKeepsTheGhostsFiniteNearTheirRest)
 // ---------------------------------------------------------------------------
 // Rod
 
-struct RodRig : Rig {
+struct StrandSolverRodRig : Rig {
     bool Make(const std::vector<uint32_t>& lengths, float rest, Vector4 direction = Vector4{1, 0, 0, 0})
     {
         part->SetFlags(Flag::kRod | Flag::kLongRange, true);
@@ -225,13 +225,13 @@ struct RodRig : Rig {
 
 TEST(StrandRod, SetUpSegmentsRecordsAndLimits)
 {
-    RodRig two;
+    StrandSolverRodRig two;
     ASSERT_TRUE(two.Make({2}, 1.0f));
     EXPECT_EQ(two.part->GetSegmentCount(), 1u);
     EXPECT_EQ(two.part->GetBendTwistCount(), 0u);
     EXPECT_EQ(two.part->GetSegments()[0].segmentFlags, 3u);
 
-    RodRig rig;
+    StrandSolverRodRig rig;
     ASSERT_TRUE(rig.Make({7, 3}, 1.0f));
     EXPECT_EQ(rig.part->GetSegmentCount(), 8u);
     EXPECT_EQ(rig.part->GetBendTwistCount(), 6u);
@@ -257,7 +257,7 @@ TEST(StrandRod, SetUpSegmentsRecordsAndLimits)
 
 TEST(StrandRod, AStrandAtRestDoesNotDriftAndLimitsHold)
 {
-    RodRig rig;
+    StrandSolverRodRig rig;
     ASSERT_TRUE(rig.Make({8}, 0.5f));
     std::vector<Vector4> rest;
     for (uint32_t i = 0; i < 8; ++i)
@@ -281,7 +281,7 @@ TEST(StrandRod, AStrandAtRestDoesNotDriftAndLimitsHold)
         for (uint32_t k = 0; k < rig.part->GetLongRangeCount(); ++k) {
             const qmgl::StrandLongRange& l = rig.part->GetLongRange()[k];
             const Vector4 d = nodes[l.node].position - nodes[l.root].position;
-            ASSERT_LE(Dot(d, d), l.maxDistanceSquared * (1.0f + 1e-5f)) << "round " << round;
+            ASSERT_LE(StrandSolverDot(d, d), l.maxDistanceSquared * (1.0f + 1e-5f)) << "round " << round;
         }
         for (uint32_t i = 0; i < 8; ++i)
             ASSERT_TRUE(std::isfinite(nodes[i].position.x)) << i;
@@ -295,7 +295,7 @@ TEST(StrandRod, IterationCountsAndHeldOrEmptySegments)
     // rodIterations 0 and 1 both run one iteration.
     std::vector<Vector4> results[2];
     for (uint32_t n = 0; n < 2; ++n) {
-        RodRig rig;
+        StrandSolverRodRig rig;
         ASSERT_TRUE(rig.Make({5}, 1.0f));
         rig.part->Parameters().rodIterations = n;
         rig.part->GetNodes()[3].position.y = 0.7f;
@@ -307,7 +307,7 @@ TEST(StrandRod, IterationCountsAndHeldOrEmptySegments)
         EXPECT_EQ(results[0][i].y, results[1][i].y) << i;
 
     // A node within its limit is not moved by it.
-    RodRig rig;
+    StrandSolverRodRig rig;
     ASSERT_TRUE(rig.Make({3}, 1.0f));
     rig.part->GetNodes()[2].position = Vector4{1.5f, 0, 0, 1};
     rig.part->SolveLongRange();
@@ -503,7 +503,7 @@ struct TableSkeleton : qmgl::IStrandSkeleton {
     Matrix44* GetWritableJoint(uint32_t joint) override { return joint < joints.size() ? &joints[joint] : nullptr; }
 };
 
-Matrix44 TurnedAboutZ(float angle, const Vector4& at)
+Matrix44 StrandSolverTurnedAboutZ(float angle, const Vector4& at)
 {
     Matrix44 m = Identity();
     m.r[0] = Vector4{std::cos(angle), std::sin(angle), 0, 0};
@@ -518,7 +518,7 @@ TEST(StrandRootDrive, RootsTargetsAttachmentsAndDrag)
     ASSERT_TRUE(rig.Strands({4}, 1.0f));
     rig.part->SetFlags(Flag::kRootWeights, true);
     StrandNode* nodes = rig.part->GetNodes();
-    const Matrix44 m = TurnedAboutZ(1.5707964f, Vector4{5, 0, 0, 1});
+    const Matrix44 m = StrandSolverTurnedAboutZ(1.5707964f, Vector4{5, 0, 0, 1});
     rig.part->DriveRoots(m, 1.0f / 60.0f);
     EXPECT_NEAR(nodes[0].position.x, 5.0f, 1e-5f);
     EXPECT_NEAR(nodes[3].targetPosition.x, 8.0f, 1e-5f);  // (0, -3) turned a right angle: (3, 0)
@@ -573,7 +573,7 @@ TEST(StrandRootDrive, JointsOutAndBackInWithTheirCounts)
     StrandNode* nodes = rig.part->GetNodes();
     Matrix44* frames = rig.part->GetNodeMatrices();
     for (uint32_t i = 0; i < 4; ++i) {
-        frames[i] = TurnedAboutZ(0.3f * static_cast<float>(i), Vector4{});
+        frames[i] = StrandSolverTurnedAboutZ(0.3f * static_cast<float>(i), Vector4{});
         frames[i].r[0] = frames[i].r[0] * 1.0000001f;  // a row a hair off unit length
         nodes[i].position = Vector4{static_cast<float>(i), 1, 2, 1};
     }

@@ -20,7 +20,7 @@ using Math::Vector4;
 using qmgl::CCollisionCapsule;
 using qmgl::CCollisionMesh;
 
-CCollisionCapsule Capsule(const Vector4& centre, const Vector4& axis, float halfLength, float radius)
+CCollisionCapsule MeshCapsuleContactsCapsule(const Vector4& centre, const Vector4& axis, float halfLength, float radius)
 {
     CCollisionCapsule capsule;
     capsule.centre = centre;
@@ -34,7 +34,7 @@ TEST(MeshCapsuleContacts, ACapsuleAcrossTwentyTrianglesGivesFifteenPushOuts)
 {
     PlacedMesh strip(testsupport::StripMesh(20));
     // Lying along the strip, 0.1 deep.
-    const CCollisionCapsule capsule = Capsule(Vector4{5, 0.4f, 0, 0}, Vector4{1, 0, 0, 0}, 5.0f, 0.5f);
+    const CCollisionCapsule capsule = MeshCapsuleContactsCapsule(Vector4{5, 0.4f, 0, 0}, Vector4{1, 0, 0, 0}, 5.0f, 0.5f);
     Vector4 out[CCollisionMesh::kMaxCapsuleContacts + 1];
     out[CCollisionMesh::kMaxCapsuleContacts] = Vector4{9, 9, 9, 9};
     ASSERT_EQ(strip.mesh.CollectCapsuleContacts(out, capsule), CCollisionMesh::kMaxCapsuleContacts);
@@ -54,7 +54,7 @@ TEST(MeshCapsuleContacts, BeyondTheSegmentEndsTheNearerEndPointGivesTheNormal)
     floor.Place(tilt, 1.0f, Vector4{1, 2, 3, 0});
     const Vector4 up = floor.ToWorld(Vector4{0, 1, 0, 0}) - floor.ToWorld(Vector4{0, 0, 0, 0});
     const Vector4 base = floor.ToWorld(Vector4{1.0f, 0, 1.2f, 0});
-    const CCollisionCapsule capsule = Capsule(base + up * 1.4f, up, 1.0f, 0.5f);
+    const CCollisionCapsule capsule = MeshCapsuleContactsCapsule(base + up * 1.4f, up, 1.0f, 0.5f);
     Vector4 out[CCollisionMesh::kMaxCapsuleContacts];
     const int n = floor.mesh.CollectCapsuleContacts(out, capsule);
     ASSERT_GE(n, 1);
@@ -68,7 +68,7 @@ TEST(MeshCapsuleContacts, BeyondTheSegmentEndsTheNearerEndPointGivesTheNormal)
     // to that end (straight up), not to the unclamped projection.
     const Vector4 axis{0.70710677f, 0.70710677f, 0, 0};
     const Vector4 bottom{1.0f, 0.4f, 1.0f, 0};
-    const CCollisionCapsule tilted = Capsule(bottom + axis * 1.0f, axis, 1.0f, 0.5f);
+    const CCollisionCapsule tilted = MeshCapsuleContactsCapsule(bottom + axis * 1.0f, axis, 1.0f, 0.5f);
     PlacedMesh plain(testsupport::GridMesh(2, 4.0f));
     const int m = plain.mesh.CollectCapsuleContacts(out, tilted);
     ASSERT_GE(m, 1);
@@ -83,7 +83,7 @@ TEST(MeshCapsuleContacts, ASingularMeshGivesNothing)
     PlacedMesh strip(testsupport::StripMesh(4));
     strip.mesh.matrix.r[2] = Vector4{};
     Vector4 out[CCollisionMesh::kMaxCapsuleContacts];
-    EXPECT_EQ(strip.mesh.CollectCapsuleContacts(out, Capsule(Vector4{1, 0.4f, 0, 0}, Vector4{1, 0, 0, 0}, 1, 0.5f)),
+    EXPECT_EQ(strip.mesh.CollectCapsuleContacts(out, MeshCapsuleContactsCapsule(Vector4{1, 0.4f, 0, 0}, Vector4{1, 0, 0, 0}, 1, 0.5f)),
               0);
 }
 

@@ -44,11 +44,11 @@ using qmgl::S_BVH_NODE;
 using qmgl::S_TRIANGLE_CONTACT_BUFFER;
 namespace collision = qmgl::collision;
 
-const Vector4 kSentinel{7.0f, -8.0f, 9.0f, 3.0f};
+const Vector4 kMeshShapeQueriesSentinel{7.0f, -8.0f, 9.0f, 3.0f};
 
-bool IsSentinel(const Vector4& v)
+bool MeshShapeQueriesIsSentinel(const Vector4& v)
 {
-    return std::memcmp(&v, &kSentinel, sizeof v) == 0;
+    return std::memcmp(&v, &kMeshShapeQueriesSentinel, sizeof v) == 0;
 }
 
 using collisiontest::AddFloorTriangle;
@@ -57,7 +57,7 @@ using collisiontest::Leaf;
 using collisiontest::MeshHolder;
 
 // The mesh's triangles carried into the world, in the walkers' order.
-std::vector<CCollisionTriangle> WorldTriangles(const testsupport::MeshSpec& spec, const Math::Matrix44& m)
+std::vector<CCollisionTriangle> MeshShapeQueriesWorldTriangles(const testsupport::MeshSpec& spec, const Math::Matrix44& m)
 {
     std::vector<CCollisionTriangle> out;
     for (const auto& t : spec.triangles) {
@@ -70,7 +70,7 @@ std::vector<CCollisionTriangle> WorldTriangles(const testsupport::MeshSpec& spec
     return out;
 }
 
-Math::Matrix44 Placement(const Math::Quaternion& q, float scale, const Vector4& position)
+Math::Matrix44 MeshShapeQueriesPlacement(const Math::Quaternion& q, float scale, const Vector4& position)
 {
     qmgl::CCollisionPolyhedron rows;  // borrows the placement rows' builder
     rows.scale = scale;
@@ -131,10 +131,10 @@ TEST(MeshLeafWalkers, AnEmptyLeafRunsNothingAndLeavesEverythingAlone)
     EXPECT_EQ(buffer.count, 0u);
     EXPECT_FALSE(collision::MeshLeafOverlap(holder.view, &sphere, leaf, 0));
     collision::MeshLeafClosestContext<CCollisionSphere> closest;
-    closest.pointOnShape = kSentinel;
+    closest.pointOnShape = kMeshShapeQueriesSentinel;
     closest.shape = &sphere;
     EXPECT_FALSE(collision::MeshLeafClosestPoints(holder.view, &closest, leaf, 0));
-    EXPECT_TRUE(IsSentinel(closest.pointOnShape));
+    EXPECT_TRUE(MeshShapeQueriesIsSentinel(closest.pointOnShape));
     EXPECT_EQ(closest.bestDistanceSquared, 3.4028235e38f);
     const Vector4 origin{};
     EXPECT_FALSE(collision::MeshLeafPointOutside(holder.view, &origin, leaf, 0));
@@ -297,8 +297,8 @@ TEST(MeshShapeQueries, ClosestPointsEqualBruteForceOnARandomMesh)
     const testsupport::MeshSpec spec = RandomMesh(75, 2000);
     MeshHolder holder(spec, true);
     ShapeRandom random(7);
-    holder.mesh.matrix = Placement(random.Rotation(), 1.0f, Vector4{3, -2, 5, 0});
-    const std::vector<CCollisionTriangle> world = WorldTriangles(spec, holder.mesh.matrix);
+    holder.mesh.matrix = MeshShapeQueriesPlacement(random.Rotation(), 1.0f, Vector4{3, -2, 5, 0});
+    const std::vector<CCollisionTriangle> world = MeshShapeQueriesWorldTriangles(spec, holder.mesh.matrix);
     int apart = 0;
     for (int i = 0; i < 1000; ++i) {
         const CCollisionSphere ball{Math::WithW(holder.mesh.matrix.r[3], 0) + random.Point(14), random.Uniform(0.1f, 1.0f)};
@@ -313,13 +313,13 @@ TEST(MeshShapeQueries, ClosestPointsEqualBruteForceOnARandomMesh)
             }
             best = std::min(best, collisiontest::Length3(collisiontest::Sub3(a, b)));
         }
-        Vector4 onShape = kSentinel;
-        Vector4 onMesh = kSentinel;
+        Vector4 onShape = kMeshShapeQueriesSentinel;
+        Vector4 onMesh = kMeshShapeQueriesSentinel;
         const bool result = collision::MeshClosestPoints(&onShape, &onMesh, ball, holder.mesh);
         ASSERT_EQ(result, !touching) << i;
         EXPECT_EQ(collision::MeshOverlap(ball, holder.mesh), touching) << i;
         if (!result) {
-            EXPECT_TRUE(IsSentinel(onShape) && IsSentinel(onMesh));
+            EXPECT_TRUE(MeshShapeQueriesIsSentinel(onShape) && MeshShapeQueriesIsSentinel(onMesh));
             continue;
         }
         ++apart;
@@ -337,7 +337,7 @@ TEST(MeshShapeQueries, BoxClosestPointsAndOverlapEqualBruteForce)
     const testsupport::MeshSpec spec = RandomMesh(76, 2000);
     MeshHolder holder(spec, false);
     ShapeRandom random(9);
-    const std::vector<CCollisionTriangle> world = WorldTriangles(spec, holder.mesh.matrix);
+    const std::vector<CCollisionTriangle> world = MeshShapeQueriesWorldTriangles(spec, holder.mesh.matrix);
     int apart = 0;
     for (int i = 0; i < 200; ++i) {
         CCollisionBox box = random.Box();
@@ -389,7 +389,7 @@ TEST(MeshShapeQueries, APlacedMeshAnswersLikeThePreTransformedMesh)
 {
     testsupport::MeshSpec spec = RandomMesh(77, 300);
     ShapeRandom random(11);
-    const PlacedMeshPair pair(spec, Placement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
+    const PlacedMeshPair pair(spec, MeshShapeQueriesPlacement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
     const MeshHolder& placed = pair.placed;
     const MeshHolder& identity = pair.identity;
     int contacts = 0;
@@ -422,7 +422,7 @@ TEST(MeshShapeQueries, ASegmentAgainstAPlacedMeshAnswersLikeThePreTransformedMes
 {
     testsupport::MeshSpec spec = RandomMesh(78, 300);
     ShapeRandom random(12);
-    const PlacedMeshPair pair(spec, Placement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
+    const PlacedMeshPair pair(spec, MeshShapeQueriesPlacement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
     const MeshHolder& placed = pair.placed;
     const MeshHolder& identity = pair.identity;
     int crossings = 0;
@@ -491,7 +491,7 @@ TEST(MeshShapeQueries, AScaledMeshShrinksTheShapeInMeshSpace)
     AddFloorTriangle(&spec, 0, 0, 0, 2);
     spec.nodes.push_back(Leaf(Vector4{-2, 0, -2, 0}, Vector4{2, 0, 2, 0}, 0, 1));
     MeshHolder holder(spec, false);
-    holder.mesh.matrix = Placement(Math::Quaternion{0, 0, 0, 1}, 2.0f, Vector4{});
+    holder.mesh.matrix = MeshShapeQueriesPlacement(Math::Quaternion{0, 0, 0, 1}, 2.0f, Vector4{});
     EXPECT_TRUE(collision::MeshOverlap(CCollisionSphere{Vector4{0.5f, 0.9f, 0, 0}, 1.0f}, holder.mesh));
     EXPECT_FALSE(collision::MeshOverlap(CCollisionSphere{Vector4{0.5f, 1.1f, 0, 0}, 1.0f}, holder.mesh));
 }
@@ -504,7 +504,7 @@ TEST(MeshShapeQueries, ABoxGapOfTwoTenthsAndARestingBoxOnTwoCoplanarTriangles)
     spec.nodes.push_back(Leaf(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 0, 2));
     MeshHolder holder(spec, true);
     ShapeRandom random(3);
-    holder.mesh.matrix = Placement(random.Rotation(), 1.0f, Vector4{1, 2, 3, 0});
+    holder.mesh.matrix = MeshShapeQueriesPlacement(random.Rotation(), 1.0f, Vector4{1, 2, 3, 0});
     const Vector4 up = Math::WithW(holder.mesh.matrix.r[1], 0);
     auto placedBox = [&](float height) {
         CCollisionBox box = collisiontest::UnitAxesBox(Vector4{1, 0.5f, 1, 0});
@@ -546,13 +546,13 @@ TEST(MeshShapeQueries, NoResultForASingularMatrixOrAnEmptyRootLeaf)
     const CCollisionSphere ball{Vector4{0, 0.1f, 0, 0}, 0.5f};
     const CCollisionSphere far{Vector4{0, 3, 0, 0}, 0.5f};
     for (const CCollisionMesh* mesh : {&singular.mesh, &empty.mesh}) {
-        Vector4 a = kSentinel;
-        Vector4 b = kSentinel;
-        Vector4 n = kSentinel;
+        Vector4 a = kMeshShapeQueriesSentinel;
+        Vector4 b = kMeshShapeQueriesSentinel;
+        Vector4 n = kMeshShapeQueriesSentinel;
         EXPECT_FALSE(collision::MeshOverlap(ball, *mesh));
         EXPECT_FALSE(collision::MeshContact(&a, &b, ball, *mesh, &n));
         EXPECT_FALSE(collision::MeshClosestPoints(&a, &b, far, *mesh));
-        EXPECT_TRUE(IsSentinel(a) && IsSentinel(b) && IsSentinel(n));
+        EXPECT_TRUE(MeshShapeQueriesIsSentinel(a) && MeshShapeQueriesIsSentinel(b) && MeshShapeQueriesIsSentinel(n));
     }
 }
 

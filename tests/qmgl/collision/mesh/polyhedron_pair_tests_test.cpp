@@ -28,7 +28,7 @@ using namespace qmgl::collision;
 constexpr float kAngle = 0.5f;
 
 // Rows of a turn about y, then the translation.
-Math::Matrix44 Placement(const Vector4& t)
+Math::Matrix44 PolyhedronPairTestsPlacement(const Vector4& t)
 {
     Math::Matrix44 m{};
     const float c = std::cos(kAngle);
@@ -45,7 +45,7 @@ const Vector4 kOrigin{3, -2, 5, 0};
 // A local point of the placed frame in the world.
 Vector4 World(const Vector4& p)
 {
-    const Math::Matrix44 m = Placement(kOrigin);
+    const Math::Matrix44 m = PolyhedronPairTestsPlacement(kOrigin);
     return Vector4{p.x * m.r[0].x + p.y * m.r[1].x + p.z * m.r[2].x + m.r[3].x,
                    p.x * m.r[0].y + p.y * m.r[1].y + p.z * m.r[2].y + m.r[3].y,
                    p.x * m.r[0].z + p.y * m.r[1].z + p.z * m.r[2].z + m.r[3].z, 0};
@@ -58,7 +58,7 @@ Vector4 WorldDirection(const Vector4& d)
     return Vector4{a.x - o.x, a.y - o.y, a.z - o.z, 0};
 }
 
-float Distance(const Vector4& a, const Vector4& b)
+float PolyhedronPairTestsDistance(const Vector4& a, const Vector4& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -82,7 +82,7 @@ protected:
     qmgl::CCollisionPolyhedron Placed(qmgl::CCollisionShapeData* data, const Vector4& at = kOrigin) const
     {
         qmgl::CCollisionPolyhedron p;
-        p.matrix = Placement(at);
+        p.matrix = PolyhedronPairTestsPlacement(at);
         p.data = data;
         qmgl::CCollisionPolyhedron::ComputeAabb(data, &p.localBounds);
         return p;
@@ -118,9 +118,9 @@ TEST_F(PolyhedronPairs, BoxesFaceToFaceInARotatedTranslatedFrame)
     Vector4 b;
     EXPECT_FALSE(BoxPolyhedronOverlap(apart, cube));
     ASSERT_TRUE(BoxPolyhedronClosestPoints(&a, &b, apart, cube));
-    EXPECT_NEAR(Distance(a, b), 1.0f, 1e-3f);
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, b), 1.0f, 1e-3f);
     EXPECT_EQ(a.w, 1.0f);
-    EXPECT_NEAR(Distance(b, World(Vector4{1, b.y - World(Vector4{0, 0, 0, 0}).y, 0, 0})), 0.0f, 1.5f);
+    EXPECT_NEAR(PolyhedronPairTestsDistance(b, World(Vector4{1, b.y - World(Vector4{0, 0, 0, 0}).y, 0, 0})), 0.0f, 1.5f);
 
     const qmgl::CCollisionBox sunk = Box(Vector4{1.2f, 0, 0, 0}, 0.5f);
     EXPECT_TRUE(BoxPolyhedronOverlap(sunk, cube));
@@ -139,7 +139,7 @@ TEST_F(PolyhedronPairs, BoxesFaceToFaceInARotatedTranslatedFrame)
     bounds.min = Vector4{10, 10, 10, 0};
     EXPECT_FALSE(PolyhedronAabbOverlap(cube, bounds));
     ASSERT_TRUE(PolyhedronAabbClosestPoints(&a, &b, cube, bounds));
-    EXPECT_LT(Distance(a, Vector4{kOrigin.x, kOrigin.y, kOrigin.z, 0}), 1.75f) << "the first point is the cube's";
+    EXPECT_LT(PolyhedronPairTestsDistance(a, Vector4{kOrigin.x, kOrigin.y, kOrigin.z, 0}), 1.75f) << "the first point is the cube's";
 }
 
 TEST_F(PolyhedronPairs, CapsulesUseTheirCoreSegment)
@@ -159,15 +159,15 @@ TEST_F(PolyhedronPairs, CapsulesUseTheirCoreSegment)
     const qmgl::CCollisionCapsule clear = Capsule(Vector4{1.5f, 0, 0, 0}, Vector4{0, 0, 1, 0}, 0.5f, 0.4f);
     EXPECT_FALSE(CapsulePolyhedronOverlap(clear, cube));
     ASSERT_TRUE(CapsulePolyhedronClosestPoints(&a, &b, clear, cube));
-    EXPECT_NEAR(Distance(a, b), 0.1f, 1e-3f);
-    EXPECT_NEAR(Distance(a, clear.GetSegment().ClosestPoint(a)), 0.4f, 1e-3f) << "0.4 out from the core";
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, b), 0.1f, 1e-3f);
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, clear.GetSegment().ClosestPoint(a)), 0.4f, 1e-3f) << "0.4 out from the core";
 
     // Core exactly on the face: the points come from the shapes themselves.
     const qmgl::CCollisionCapsule onFace = Capsule(Vector4{1.0f, 0, 0, 0}, Vector4{0, 0, 1, 0}, 0.5f, 0.3f);
     Vector4 normal;
     ASSERT_TRUE(CapsulePolyhedronContact(&a, &b, onFace, cube, &normal));
     const qmgl::CCollisionSegment core = onFace.GetSegment();
-    EXPECT_NEAR(Distance(a, core.ClosestPoint(a)), 0.3f, 1e-3f) << "the first point lies on the capsule's surface";
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, core.ClosestPoint(a)), 0.3f, 1e-3f) << "the first point lies on the capsule's surface";
     EXPECT_NEAR(std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z), 1.0f, 1e-4f);
 
     // A deeper capsule: the normal points from the capsule into the cube.
@@ -269,7 +269,7 @@ TEST_F(PolyhedronPairs, APrismAgainstTheCubeIsCodedOnBothSides)
     Vector4 a;
     Vector4 b;
     ASSERT_TRUE(PolyhedronPolyhedronClosestPoints(&a, &b, far, cube));
-    EXPECT_NEAR(Distance(a, b), 2.0f, 1e-2f);
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, b), 2.0f, 1e-2f);
     Vector4 normal;
     ASSERT_TRUE(PolyhedronPolyhedronContact(&a, &b, prism, cube, &normal));
     EXPECT_NEAR(normal.y, -1.0f, 1e-2f) << "down from the prism into the cube";
@@ -418,16 +418,16 @@ TEST_F(PolyhedronPairs, SegmentWitnessPointsAreWrittenEitherWay)
     Vector4 b = a;
     EXPECT_TRUE(SegmentPolyhedronWitnessPoints(&a, &b, crossing, cube));
     EXPECT_EQ(a.w, 1.0f);
-    EXPECT_NEAR(Distance(a, b), 0.4f, 2e-2f) << "the shallowest way out is the +x face";
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, b), 0.4f, 2e-2f) << "the shallowest way out is the +x face";
 
     qmgl::CCollisionSegment clear;
     clear.p0 = World(Vector4{1.5f, 0.0f, -2.0f, 0});
     clear.p1 = World(Vector4{1.5f, 0.0f, 2.0f, 0});
     a = b = Vector4{9, 9, 9, 9};
     EXPECT_FALSE(SegmentPolyhedronWitnessPoints(&a, &b, clear, cube));
-    EXPECT_NEAR(Distance(a, b), 0.5f, 1e-3f) << "closest points written although apart";
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, b), 0.5f, 1e-3f) << "closest points written although apart";
     EXPECT_EQ(b.w, 1.0f);
-    EXPECT_NEAR(Distance(a, clear.ClosestPoint(a)), 0.0f, 1e-4f);
+    EXPECT_NEAR(PolyhedronPairTestsDistance(a, clear.ClosestPoint(a)), 0.0f, 1e-4f);
     EXPECT_FALSE(SegmentPolyhedronContact(&a, &b, clear, cube, nullptr));
 }
 

@@ -30,7 +30,7 @@ using qmgl::CCollisionPolyhedron;
 using qmgl::CPolyhedronResource;
 using testsupport::PolyhedronSpec;
 
-struct Placed {
+struct PolyhedronQueriesPlaced {
     CCollisionPolyhedron shape;
     shapeoracle::Triangles worldFaces;
     std::vector<Vector4> worldVertices;
@@ -42,10 +42,10 @@ Vector4 ToWorld(const Math::Matrix44& m, const Vector4& v)
 }
 
 // The shape placed by rotation q, uniform scale s and position p.
-Placed Place(const PolyhedronSpec& spec, CPolyhedronResource* resource, const Math::Quaternion& q, float s,
+PolyhedronQueriesPlaced PolyhedronQueriesPlace(const PolyhedronSpec& spec, CPolyhedronResource* resource, const Math::Quaternion& q, float s,
              const Vector4& p)
 {
-    Placed placed;
+    PolyhedronQueriesPlaced placed;
     placed.shape.data = resource;
     placed.shape.scale = s;
     placed.shape.matrix.r[3] = Math::WithW(p, 1.0f);
@@ -93,7 +93,7 @@ TEST_F(PolyhedronFixture, QueriesAgreeWithBruteForceWithAndWithoutOctantTables)
             CPolyhedronResource* resource = Make(spec);
             for (int placement = 0; placement < 4; ++placement) {
                 const float s = random.Uniform(0.5f, 2.0f);
-                const Placed placed = Place(spec, resource, random.Rotation(), s, random.Point(3));
+                const PolyhedronQueriesPlaced placed = PolyhedronQueriesPlace(spec, resource, random.Rotation(), s, random.Point(3));
                 const CCollisionPolyhedron& shape = placed.shape;
                 for (int i = 0; i < 150; ++i) {
                     const Vector4 p = Math::WithW(shape.matrix.r[3] + random.Point(2.5f * s), 0.0f);
@@ -142,7 +142,7 @@ TEST_F(PolyhedronFixture, QueriesAgreeWithBruteForceWithAndWithoutOctantTables)
 TEST_F(PolyhedronFixture, RaysFromInsideLeaveThroughTheExitFace)
 {
     PolyhedronSpec spec = testsupport::CubePolyhedron(1.0f);
-    const Placed placed = Place(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{5, 0, 0, 0});
+    const PolyhedronQueriesPlaced placed = PolyhedronQueriesPlace(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{5, 0, 0, 0});
     Vector4 point;
     Vector4 normal;
     ASSERT_TRUE(placed.shape.RayCast(&point, &normal, collisiontest::Ray(5, 0, 0, 0, 1, 0), nullptr));
@@ -157,7 +157,7 @@ TEST_F(PolyhedronFixture, RaysFromInsideLeaveThroughTheExitFace)
 TEST_F(PolyhedronFixture, EdgeCasesOfContainmentSupportAndFeatures)
 {
     PolyhedronSpec spec = testsupport::CubePolyhedron(0.5f);
-    const Placed cube = Place(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{});
+    const PolyhedronQueriesPlaced cube = PolyhedronQueriesPlace(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{});
     EXPECT_TRUE(cube.shape.ContainsPoint(Vector4{0.5f, 0.1f, -0.2f, 0})) << "on a face plane is inside";
     EXPECT_FALSE(cube.shape.ContainsPoint(Vector4{0.5001f, 0.1f, -0.2f, 0}));
     EXPECT_TRUE(Near3(cube.shape.localBounds.max, Vector4{0.5005f, 0.5005f, 0.5005f, 0}, 1e-6f));
@@ -173,7 +173,7 @@ TEST_F(PolyhedronFixture, EdgeCasesOfContainmentSupportAndFeatures)
     EXPECT_EQ(feature.points[1].z, 0.5f);
     // One face alone: three points; towards a corner: one vertex.
     PolyhedronSpec ico = testsupport::IcosahedronPolyhedron();
-    const Placed icosahedron = Place(ico, Make(ico), Math::Quaternion{0, 0, 0, 1}, 2.0f, Vector4{1, 1, 1, 0});
+    const PolyhedronQueriesPlaced icosahedron = PolyhedronQueriesPlace(ico, Make(ico), Math::Quaternion{0, 0, 0, 1}, 2.0f, Vector4{1, 1, 1, 0});
     const Vector4 faceNormal = Math::WithW(collisiontest::Sub3(icosahedron.worldFaces[3].v[0], Vector4{1, 1, 1, 0}), 0);
     qmgl::CCollisionTriangle face = icosahedron.worldFaces[3];
     face.UpdatePlane();
@@ -201,7 +201,7 @@ TEST_F(PolyhedronFixture, EmptyOctantListsGiveDefinedAnswers)
     }
     spec.faceOctants[7].clear();    // no faces for x, y, z > 0
     spec.vertexOctants[3].clear();  // no vertices for x, y > 0, z <= 0
-    const Placed cube = Place(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{});
+    const PolyhedronQueriesPlaced cube = PolyhedronQueriesPlace(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{});
     EXPECT_TRUE(cube.shape.ContainsPoint(Vector4{4, 5, 6, 0})) << "no face to be outside of";
     uint64_t faceIndex = 99;
     const Vector4 nearest = cube.shape.ClosestPoint(Vector4{4, 5, 6, 0}, &faceIndex);
@@ -213,7 +213,7 @@ TEST_F(PolyhedronFixture, EmptyOctantListsGiveDefinedAnswers)
 TEST_F(PolyhedronFixture, AShapeOfScaleZeroIsEmpty)
 {
     PolyhedronSpec spec = testsupport::CubePolyhedron(0.5f);
-    Placed cube = Place(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{2, 0, 0, 0});
+    PolyhedronQueriesPlaced cube = PolyhedronQueriesPlace(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{2, 0, 0, 0});
     cube.shape.Scale(Vector4{0, 0, 0, 0});
     EXPECT_FALSE(cube.shape.ContainsPoint(Vector4{2, 0, 0, 0}));
     Vector4 point;
@@ -233,7 +233,7 @@ TEST_F(PolyhedronFixture, PlacementBoundsAndOrientation)
     PolyhedronSpec spec = testsupport::IcosahedronPolyhedron();
     ShapeRandom random(8);
     const Math::Quaternion q = random.Rotation();
-    Placed ico = Place(spec, Make(spec), q, 1.5f, Vector4{1, 2, 3, 0});
+    PolyhedronQueriesPlaced ico = PolyhedronQueriesPlace(spec, Make(spec), q, 1.5f, Vector4{1, 2, 3, 0});
     const Math::Quaternion back = ico.shape.GetOrientation();
     const float sign = back.w * q.w + back.x * q.x + back.y * q.y + back.z * q.z > 0 ? 1.0f : -1.0f;
     EXPECT_NEAR(back.x * sign, q.x, 1e-5f);
@@ -260,7 +260,7 @@ TEST_F(PolyhedronFixture, CopyHasAPrivateBlockFromTheSourceAllocator)
 {
     PolyhedronSpec spec = testsupport::CubePolyhedron(0.5f);
     spec.computeOctants = true;
-    const Placed cube = Place(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{1, 0, 0, 0});
+    const PolyhedronQueriesPlaced cube = PolyhedronQueriesPlace(spec, Make(spec), Math::Quaternion{0, 0, 0, 1}, 1.0f, Vector4{1, 0, 0, 0});
     CCollisionPolyhedron copy;
     CCollisionPolyhedron::Copy(cube.shape, &copy);
     ASSERT_NE(copy.data, nullptr);

@@ -17,7 +17,7 @@ qmgl::CCollisionTriangle Ground()
     return triangle;
 }
 
-qmgl::CCollisionCapsule Upright(float x, float y, float z)
+qmgl::CCollisionCapsule CapsuleContactRefineUpright(float x, float y, float z)
 {
     auto capsule = collisiontest::Axial<qmgl::CCollisionCapsule>(0.5f, 0.5f);
     capsule.centre = Vector4{x, y, z, 0};
@@ -30,7 +30,7 @@ TEST(RefineCapsuleContact, BesideAnEdgeTheContactComesFromTheCoresClosestPoints)
     const qmgl::CCollisionTriangle ground = Ground();
     Vector4 a;
     Vector4 b;
-    ASSERT_TRUE(qmgl::collision::RefineCapsuleContact(&a, &b, Upright(-0.3f, 0.6f, 0.5f), ground, 0));
+    ASSERT_TRUE(qmgl::collision::RefineCapsuleContact(&a, &b, CapsuleContactRefineUpright(-0.3f, 0.6f, 0.5f), ground, 0));
     EXPECT_TRUE(Near3(b, Vector4{0, 0, 0.5f, 0}, 1e-6f));
     const Vector4 core{-0.3f, 0.1f, 0.5f, 0};
     const Vector4 toward = collisiontest::Sub3(b, core);
@@ -45,12 +45,12 @@ TEST(RefineCapsuleContact, ACoreFartherThanTheRadiusLeavesNoContact)
 {
     Vector4 a{7, 7, 7, 7};
     Vector4 b = a;
-    EXPECT_FALSE(qmgl::collision::RefineCapsuleContact(&a, &b, Upright(-0.6f, 0.6f, 0.5f), Ground(), 0));
+    EXPECT_FALSE(qmgl::collision::RefineCapsuleContact(&a, &b, CapsuleContactRefineUpright(-0.6f, 0.6f, 0.5f), Ground(), 0));
 }
 
 TEST(RefineCapsuleContact, ACoreThroughTheFaceKeepsThePenetrationPoints)
 {
-    const qmgl::CCollisionCapsule sunk = Upright(0.5f, 0.2f, 0.5f);
+    const qmgl::CCollisionCapsule sunk = CapsuleContactRefineUpright(0.5f, 0.2f, 0.5f);
     Vector4 a;
     Vector4 b;
     Vector4 pa;

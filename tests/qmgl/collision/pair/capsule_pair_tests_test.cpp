@@ -1,4 +1,4 @@
-// Capsule pairs over their cores: crossing and collinear cores, the strict
+// CapsulePairTestsCapsule pairs over their cores: crossing and collinear cores, the strict
 // distance test, segments through a core, and random pairs (including
 // capsules of half length 0) against a sampled segment distance.
 #include "qmgl/collision/pair/capsule_pair_tests.h"
@@ -20,7 +20,7 @@ using qmgl::CCollisionCapsule;
 using qmgl::CCollisionSegment;
 using namespace qmgl::collision;
 
-CCollisionCapsule Capsule(const Vector4& c, const Vector4& axis, float halfLength, float radius)
+CCollisionCapsule CapsulePairTestsCapsule(const Vector4& c, const Vector4& axis, float halfLength, float radius)
 {
     CCollisionCapsule k;
     k.centre = c;
@@ -30,12 +30,12 @@ CCollisionCapsule Capsule(const Vector4& c, const Vector4& axis, float halfLengt
     return k;
 }
 
-float Distance(const Vector4& a, const Vector4& b)
+float CapsulePairTestsDistance(const Vector4& a, const Vector4& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-bool Finite(const Vector4& v)
+bool CapsulePairTestsFinite(const Vector4& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -75,8 +75,8 @@ TEST(CapsulePairTests, CoreCases)
     Vector4 b;
     Vector4 n{9, 9, 9, 9};
     // Crossing cores: out along the cross product of the axes.
-    const CCollisionCapsule x = Capsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.3f);
-    const CCollisionCapsule y = Capsule({0, 0, 0, 0}, {0, 1, 0, 0}, 1, 0.2f);
+    const CCollisionCapsule x = CapsulePairTestsCapsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.3f);
+    const CCollisionCapsule y = CapsulePairTestsCapsule({0, 0, 0, 0}, {0, 1, 0, 0}, 1, 0.2f);
     EXPECT_FALSE((CCapsulePairTest{&x, &y}.ClosestPoints(&a, &b, &n)));
     EXPECT_NEAR(a.z, -0.3f, 1e-6f);
     EXPECT_NEAR(b.z, 0.2f, 1e-6f);
@@ -85,26 +85,26 @@ TEST(CapsulePairTests, CoreCases)
     EXPECT_EQ(a.w, 1.0f);
 
     // Cores on one line, overlapping: perpendicular to A's axis.
-    const CCollisionCapsule along = Capsule({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
+    const CCollisionCapsule along = CapsulePairTestsCapsule({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
     EXPECT_FALSE((CCapsulePairTest{&x, &along}.ClosestPoints(&a, &b, &n)));
     EXPECT_NEAR(n.x, 0.0f, 1e-6f);
     EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-6f);
 
     // Cores exactly rA + rB apart: not apart (strictly greater).
-    const CCollisionCapsule touching = Capsule({0, 0.5f, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
+    const CCollisionCapsule touching = CapsulePairTestsCapsule({0, 0.5f, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
     EXPECT_FALSE((CCapsulePairTest{&x, &touching}.ClosestPoints(&a, &b, &n)));
-    const CCollisionCapsule clear = Capsule({0, 0.6f, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
+    const CCollisionCapsule clear = CapsulePairTestsCapsule({0, 0.6f, 0, 0}, {1, 0, 0, 0}, 1, 0.2f);
     ASSERT_TRUE((CCapsulePairTest{&x, &clear}.ClosestPoints(&a, &b, &n)));
     EXPECT_NEAR(b.y - a.y, 0.1f, 1e-6f);
 
     // A segment through the core: never apart, whatever the radius.
     const CCollisionSegment through{{0.2f, 0, -2, 0}, {0.2f, 0, 2, 0}};
     for (const float r : {0.0f, 0.01f, 1.0f}) {
-        const CCollisionCapsule c = Capsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, r);
+        const CCollisionCapsule c = CapsulePairTestsCapsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, r);
         EXPECT_FALSE((CCapsuleSegmentPairTest{&c, &through}.ClosestPoints(&a, &b, &n))) << r;
         EXPECT_NEAR(n.y, 1.0f, 1e-6f) << "the negated cross product of (1,0,0) and (0,0,1)";
     }
-    const CCollisionCapsule thin = Capsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.3f);
+    const CCollisionCapsule thin = CapsulePairTestsCapsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.3f);
     const CCollisionSegment beside{{0.2f, 0.5f, -2, 0}, {0.2f, 0.5f, 2, 0}};
     ASSERT_TRUE((CCapsuleSegmentPairTest{&thin, &beside}.ClosestPoints(&a, &b, &n)));
     EXPECT_NEAR(a.y, 0.3f, 1e-6f);
@@ -124,34 +124,34 @@ TEST(CapsulePairTests, DistancesAgreeWithSampledCoresIncludingPointCores)
     for (int i = 0; i < 2000; ++i) {
         const float ha = i % 10 == 0 ? 0.0f : std::fabs(unit(random));
         const float hb = i % 7 == 0 ? 0.0f : std::fabs(unit(random));
-        const CCollisionCapsule a = Capsule({0, 0, 0, 0}, direction(), ha, 0.05f + 0.3f * std::fabs(unit(random)));
-        const CCollisionCapsule b = Capsule({unit(random), unit(random), unit(random), 0}, direction(),
+        const CCollisionCapsule a = CapsulePairTestsCapsule({0, 0, 0, 0}, direction(), ha, 0.05f + 0.3f * std::fabs(unit(random)));
+        const CCollisionCapsule b = CapsulePairTestsCapsule({unit(random), unit(random), unit(random), 0}, direction(),
                                             hb, 0.05f + 0.3f * std::fabs(unit(random)));
         const float core = SampledSegmentDistance(a.GetSegment(), b.GetSegment());
         Vector4 pa;
         Vector4 pb;
         Vector4 n;
         const bool isApart = CCapsulePairTest{&a, &b}.ClosestPoints(&pa, &pb, &n);
-        ASSERT_TRUE(Finite(pa) && Finite(pb)) << i;
+        ASSERT_TRUE(CapsulePairTestsFinite(pa) && CapsulePairTestsFinite(pb)) << i;
         if (std::fabs(core - (a.radius + b.radius)) > 1e-4f) {
             ASSERT_EQ(isApart, core > a.radius + b.radius) << i;
         }
         if (isApart) {
             ++apart;
-            ASSERT_NEAR(Distance(pa, pb), core - a.radius - b.radius, 1e-4f) << i;
+            ASSERT_NEAR(CapsulePairTestsDistance(pa, pb), core - a.radius - b.radius, 1e-4f) << i;
         } else {
-            ASSERT_TRUE(Finite(n)) << i;
+            ASSERT_TRUE(CapsulePairTestsFinite(n)) << i;
             ASSERT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-4f) << i;
         }
         // The capsule against B's core alone.
         const CCollisionSegment sb = b.GetSegment();
         const bool segmentApart = CCapsuleSegmentPairTest{&a, &sb}.ClosestPoints(&pa, &pb, &n);
-        ASSERT_TRUE(Finite(pa) && Finite(pb)) << i;
+        ASSERT_TRUE(CapsulePairTestsFinite(pa) && CapsulePairTestsFinite(pb)) << i;
         if (std::fabs(core - a.radius) > 1e-4f) {
             ASSERT_EQ(segmentApart, core > a.radius) << i;
         }
         if (segmentApart) {
-            ASSERT_NEAR(Distance(pa, pb), core - a.radius, 1e-4f) << i;
+            ASSERT_NEAR(CapsulePairTestsDistance(pa, pb), core - a.radius, 1e-4f) << i;
         }
     }
     EXPECT_GT(apart, 500);
@@ -162,17 +162,17 @@ TEST(CapsulePairTests, DistancesAgreeWithSampledCoresIncludingPointCores)
 // sphere's answer, without NaN.
 TEST(CapsulePairTests, PointCoresGiveTheSphereAnswer)
 {
-    const CCollisionCapsule a = Capsule({0, 0, 0, 0}, {0, 1, 0, 0}, 0, 0.5f);
-    const CCollisionCapsule b = Capsule({2, 0, 0, 0}, {0, 0, 1, 0}, 0, 0.25f);
+    const CCollisionCapsule a = CapsulePairTestsCapsule({0, 0, 0, 0}, {0, 1, 0, 0}, 0, 0.5f);
+    const CCollisionCapsule b = CapsulePairTestsCapsule({2, 0, 0, 0}, {0, 0, 1, 0}, 0, 0.25f);
     Vector4 pa;
     Vector4 pb;
     ASSERT_TRUE((CCapsulePairTest{&a, &b}.ClosestPoints(&pa, &pb, nullptr)));
     EXPECT_NEAR(pa.x, 0.5f, 1e-6f);
     EXPECT_NEAR(pb.x, 1.75f, 1e-6f);
-    const CCollisionCapsule same = Capsule({0, 0, 0, 0}, {0, 1, 0, 0}, 0, 0.25f);
+    const CCollisionCapsule same = CapsulePairTestsCapsule({0, 0, 0, 0}, {0, 1, 0, 0}, 0, 0.25f);
     Vector4 n;
     EXPECT_FALSE((CCapsulePairTest{&a, &same}.ClosestPoints(&pa, &pb, &n)));
-    EXPECT_TRUE(Finite(pa) && Finite(pb) && Finite(n));
+    EXPECT_TRUE(CapsulePairTestsFinite(pa) && CapsulePairTestsFinite(pb) && CapsulePairTestsFinite(n));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 using Math::Vector4;
 using qmgl::CMprSolver;
 
-qmgl::CCollisionSphere Sphere(float x, float y, float z, float r)
+qmgl::CCollisionSphere MprSolverSphere(float x, float y, float z, float r)
 {
     qmgl::CCollisionSphere s;
     s.centre = Vector4{x, y, z, 0};
@@ -29,14 +29,14 @@ qmgl::CCollisionSphere Sphere(float x, float y, float z, float r)
     return s;
 }
 
-float Depth(const CMprSolver& solver, const Vector4& n)
+float MprSolverDepth(const CMprSolver& solver, const Vector4& n)
 {
     return (solver.pointOnFirst.x - solver.pointOnSecond.x) * n.x +
            (solver.pointOnFirst.y - solver.pointOnSecond.y) * n.y +
            (solver.pointOnFirst.z - solver.pointOnSecond.z) * n.z;
 }
 
-void ExpectNear(const Vector4& v, float x, float y, float z, const char* what)
+void MprSolverExpectNear(const Vector4& v, float x, float y, float z, const char* what)
 {
     EXPECT_NEAR(v.x, x, 1e-4f) << what;
     EXPECT_NEAR(v.y, y, 1e-4f) << what;
@@ -56,9 +56,9 @@ TEST(MprSolver, SpherePairsTakeEachBranch)
         {"touching", 2.0f, false, true},
         {"centres 3 apart", 3.0f, false, true},
     };
-    const qmgl::CCollisionSphere a = Sphere(0, 0, 0, 1);
+    const qmgl::CCollisionSphere a = MprSolverSphere(0, 0, 0, 1);
     for (const Case& c : cases) {
-        const qmgl::CCollisionSphere b = Sphere(c.secondX, 0, 0, 1);
+        const qmgl::CCollisionSphere b = MprSolverSphere(c.secondX, 0, 0, 1);
         const qmgl::CSphereSupport sa(&a);
         const qmgl::CSphereSupport sb(&b);
         CMprSolver solver;
@@ -67,8 +67,8 @@ TEST(MprSolver, SpherePairsTakeEachBranch)
         solver.Initialize(&sa, &sb);
         EXPECT_EQ(solver.ComputeDistance(), c.apart) << c.name;
         if (c.secondX == 3.0f) {
-            ExpectNear(solver.pointOnFirst, 1, 0, 0, "the facing pole of the first");
-            ExpectNear(solver.pointOnSecond, 2, 0, 0, "the facing pole of the second");
+            MprSolverExpectNear(solver.pointOnFirst, 1, 0, 0, "the facing pole of the first");
+            MprSolverExpectNear(solver.pointOnSecond, 2, 0, 0, "the facing pole of the second");
         }
     }
 
@@ -80,28 +80,28 @@ TEST(MprSolver, SpherePairsTakeEachBranch)
     EXPECT_EQ(solver.interiorPoint.x, 1e-5f);
     Vector4 normal{9, 9, 9, 9};
     ASSERT_TRUE(solver.ComputePenetration(&normal));
-    ExpectNear(solver.pointOnFirst, 1, 0, 0, "same centre");
-    ExpectNear(solver.pointOnSecond, -1, 0, 0, "same centre");
-    ExpectNear(normal, 1, 0, 0, "same centre");
-    EXPECT_NEAR(Depth(solver, normal), 2.0f, 1e-4f);
+    MprSolverExpectNear(solver.pointOnFirst, 1, 0, 0, "same centre");
+    MprSolverExpectNear(solver.pointOnSecond, -1, 0, 0, "same centre");
+    MprSolverExpectNear(normal, 1, 0, 0, "same centre");
+    EXPECT_NEAR(MprSolverDepth(solver, normal), 2.0f, 1e-4f);
 
-    const qmgl::CCollisionSphere b1 = Sphere(1, 0, 0, 1);
+    const qmgl::CCollisionSphere b1 = MprSolverSphere(1, 0, 0, 1);
     const qmgl::CSphereSupport sb1(&b1);
     solver.Initialize(&sa, &sb1);
     ASSERT_TRUE(solver.ComputePenetration(&normal));
-    ExpectNear(solver.pointOnFirst, 1, 0, 0, "1 apart");
-    ExpectNear(solver.pointOnSecond, 0, 0, 0, "1 apart");
-    ExpectNear(normal, 1, 0, 0, "1 apart");
+    MprSolverExpectNear(solver.pointOnFirst, 1, 0, 0, "1 apart");
+    MprSolverExpectNear(solver.pointOnSecond, 0, 0, 0, "1 apart");
+    MprSolverExpectNear(normal, 1, 0, 0, "1 apart");
 
     // Overlapping by less than the tolerance on the centre line.
-    const qmgl::CCollisionSphere grazing = Sphere(1.9995f, 0, 0, 1);
+    const qmgl::CCollisionSphere grazing = MprSolverSphere(1.9995f, 0, 0, 1);
     const qmgl::CSphereSupport sg(&grazing);
     solver.Initialize(&sa, &sg);
     ASSERT_TRUE(solver.ComputePenetration(&normal));
-    ExpectNear(normal, 0, 1, 0, "coincident centre-line points");
+    MprSolverExpectNear(normal, 0, 1, 0, "coincident centre-line points");
 
     // Apart: the normal output keeps what it held.
-    const qmgl::CCollisionSphere far = Sphere(3, 0, 0, 1);
+    const qmgl::CCollisionSphere far = MprSolverSphere(3, 0, 0, 1);
     const qmgl::CSphereSupport sf(&far);
     normal = Vector4{7, 7, 7, 7};
     solver.Initialize(&sa, &sf);
@@ -123,8 +123,8 @@ TEST(MprSolver, ASmallBoxSunkIntoALargeOneGetsTheVerticalNormal)
     solver.Initialize(&first, &second);
     Vector4 normal;
     ASSERT_TRUE(solver.ComputePenetration(&normal));
-    ExpectNear(normal, 0, -1, 0, "down from the first box toward the second");
-    EXPECT_NEAR(Depth(solver, normal), 0.1f, 1e-4f);
+    MprSolverExpectNear(normal, 0, -1, 0, "down from the first box toward the second");
+    EXPECT_NEAR(MprSolverDepth(solver, normal), 0.1f, 1e-4f);
     EXPECT_NEAR(solver.pointOnFirst.y, 0.9f, 1e-4f);
     EXPECT_NEAR(solver.pointOnSecond.y, 1.0f, 1e-4f);
 }
@@ -139,8 +139,8 @@ TEST(MprSolver, RandomSphereAndCapsulePairsAgreeWithTheAnalyticAnswers)
         CMprSolver solver;
         Vector4 normal;
         if (i % 2 == 0) {
-            const qmgl::CCollisionSphere a = Sphere(position(random), position(random), position(random), size(random));
-            const qmgl::CCollisionSphere b = Sphere(position(random), position(random), position(random), size(random));
+            const qmgl::CCollisionSphere a = MprSolverSphere(position(random), position(random), position(random), size(random));
+            const qmgl::CCollisionSphere b = MprSolverSphere(position(random), position(random), position(random), size(random));
             const double depth = shapeoracle::SpherePairDepth(a, b);
             if (std::fabs(depth) < 1e-4)
                 continue;  // too close to touching to call
@@ -152,7 +152,7 @@ TEST(MprSolver, RandomSphereAndCapsulePairsAgreeWithTheAnalyticAnswers)
             ASSERT_EQ(solver.ComputePenetration(&normal), depth > 0) << "sphere pair " << i;
             if (depth > 0) {
                 ++intersecting;
-                EXPECT_NEAR(Depth(solver, normal), depth, 1e-3) << "sphere pair " << i;
+                EXPECT_NEAR(MprSolverDepth(solver, normal), depth, 1e-3) << "sphere pair " << i;
             }
             continue;
         }
@@ -181,7 +181,7 @@ TEST(MprSolver, RandomSphereAndCapsulePairsAgreeWithTheAnalyticAnswers)
         if (depth > 0) {
             ++intersecting;
             // The depth along the crossed portal's normal, not the least one.
-            EXPECT_GE(Depth(solver, normal), depth - 1e-3) << "capsule pair " << i;
+            EXPECT_GE(MprSolverDepth(solver, normal), depth - 1e-3) << "capsule pair " << i;
         }
     }
     EXPECT_GT(intersecting, 800);
@@ -206,7 +206,7 @@ public:
 
 TEST(MprSolver, NotANumberEndsAsApartAndWitnessRefinementStopsAfterThreePasses)
 {
-    const qmgl::CCollisionSphere a = Sphere(2, 0, 0, 1);
+    const qmgl::CCollisionSphere a = MprSolverSphere(2, 0, 0, 1);
     const qmgl::CSphereSupport sa(&a);
     const BrokenSupport broken;
     CMprSolver solver;

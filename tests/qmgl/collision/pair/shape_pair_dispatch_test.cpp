@@ -34,11 +34,11 @@ using qmgl::CCollisionObject;
 using qmgl::S_CONTACT_RESULT;
 namespace collision = qmgl::collision;
 
-const Vector4 kSentinel{7.0f, -8.0f, 9.0f, 3.0f};
+const Vector4 kShapePairDispatchSentinel{7.0f, -8.0f, 9.0f, 3.0f};
 
-bool IsSentinel(const Vector4& v)
+bool ShapePairDispatchIsSentinel(const Vector4& v)
 {
-    return std::memcmp(&v, &kSentinel, sizeof v) == 0;
+    return std::memcmp(&v, &kShapePairDispatchSentinel, sizeof v) == 0;
 }
 
 // One object of each convex type near the origin, so that most pairs meet.
@@ -82,9 +82,9 @@ TEST_F(DispatchTest, PairsWithoutARowAnswerNothingAndWriteNothing)
         CCollisionObject* b = rig.system->CreateSphere(Vector4{}, 1.0f);
         a->shapeType = type;
         b->shapeType = type;
-        Vector4 p = kSentinel;
-        Vector4 q = kSentinel;
-        Vector4 n = kSentinel;
+        Vector4 p = kShapePairDispatchSentinel;
+        Vector4 q = kShapePairDispatchSentinel;
+        Vector4 n = kShapePairDispatchSentinel;
         EXPECT_FALSE(collision::TestOverlap(*a, *b));
         EXPECT_FALSE(collision::ComputeContact(&p, &q, *a, *b, &n));
         EXPECT_FALSE(collision::ComputeClosestPoints(&p, &q, *a, *b));
@@ -92,7 +92,7 @@ TEST_F(DispatchTest, PairsWithoutARowAnswerNothingAndWriteNothing)
         std::memset(static_cast<void*>(&result), 0xAB, sizeof result);
         S_CONTACT_RESULT before = result;
         EXPECT_EQ(collision::ComputeManifold(&result, *a, *b), 0);
-        EXPECT_TRUE(IsSentinel(p) && IsSentinel(q) && IsSentinel(n));
+        EXPECT_TRUE(ShapePairDispatchIsSentinel(p) && ShapePairDispatchIsSentinel(q) && ShapePairDispatchIsSentinel(n));
         EXPECT_EQ(std::memcmp(&result, &before, sizeof result), 0) << "type " << int(type);
         a->shapeType = qmgl::kCollisionShapeSphere;
         b->shapeType = qmgl::kCollisionShapeSphere;
@@ -243,7 +243,7 @@ TEST_F(DispatchTest, HeightMapRowsAnswerThroughTheTerrainRoutines)
             const bool apart = gap > 0.0f;
             EXPECT_EQ(collision::TestOverlap(*shape, *ground), !apart);
             EXPECT_EQ(collision::TestOverlap(*ground, *shape), !apart);
-            Vector4 p1 = kSentinel, q1 = kSentinel, n1 = kSentinel, p2, q2, n2;
+            Vector4 p1 = kShapePairDispatchSentinel, q1 = kShapePairDispatchSentinel, n1 = kShapePairDispatchSentinel, p2, q2, n2;
             const bool c1 = collision::ComputeContact(&p1, &q1, *shape, *ground, &n1);
             ASSERT_EQ(c1, collision::ComputeContact(&p2, &q2, *ground, *shape, &n2));
             EXPECT_EQ(c1, !apart);
@@ -253,7 +253,7 @@ TEST_F(DispatchTest, HeightMapRowsAnswerThroughTheTerrainRoutines)
                 EXPECT_TRUE(Near3(n1, -n2, 0.0f));
                 EXPECT_GT(n1.y, 0.0f) << "the shape-first normal points out of the terrain";
             }
-            p1 = q1 = kSentinel;
+            p1 = q1 = kShapePairDispatchSentinel;
             const bool d1 = collision::ComputeClosestPoints(&p1, &q1, *shape, *ground);
             ASSERT_EQ(d1, collision::ComputeClosestPoints(&p2, &q2, *ground, *shape));
             EXPECT_EQ(d1, apart);
@@ -262,7 +262,7 @@ TEST_F(DispatchTest, HeightMapRowsAnswerThroughTheTerrainRoutines)
                 EXPECT_TRUE(Near3(q1, p2, 0.0f));
                 EXPECT_NEAR(p1.y - q1.y, gap, 2e-3f);
             } else {
-                EXPECT_TRUE(IsSentinel(p1) && IsSentinel(q1));
+                EXPECT_TRUE(ShapePairDispatchIsSentinel(p1) && ShapePairDispatchIsSentinel(q1));
             }
             // Manifolds: one record of the deepest point, the normal from the
             // shape toward the terrain; the mesh row gives none by design.
@@ -292,12 +292,12 @@ TEST_F(DispatchTest, HeightMapRowsAnswerThroughTheTerrainRoutines)
 TEST_F(DispatchTest, ASwappedContactNegatesTheNormalEvenWithoutPenetration)
 {
     CCollisionObject* sphere = rig.system->CreateSphere(Vector4{20, 0, 0, 0}, 1.0f);
-    Vector4 p = kSentinel;
-    Vector4 q = kSentinel;
+    Vector4 p = kShapePairDispatchSentinel;
+    Vector4 q = kShapePairDispatchSentinel;
     Vector4 n{1.0f, 2.0f, 3.0f, 0.0f};
     EXPECT_FALSE(collision::ComputeContact(&p, &q, *sphere, *objects[0], &n));
     EXPECT_TRUE(Near3(n, Vector4{-1, -2, -3, 0}, 0.0f));
-    EXPECT_TRUE(IsSentinel(p) && IsSentinel(q));
+    EXPECT_TRUE(ShapePairDispatchIsSentinel(p) && ShapePairDispatchIsSentinel(q));
     Drop(sphere);
 }
 

@@ -56,7 +56,7 @@ Vec3d Sub(const Vec3d& a, const Vec3d& b)
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-double Dot(const Vec3d& a, const Vec3d& b)
+double TrianglePairTestsDot(const Vec3d& a, const Vec3d& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -84,15 +84,15 @@ double ReferenceGap(const CCollisionTriangle& first, const CCollisionTriangle& s
     // The axis u x v, skipped when u and v are parallel to rounding.
     const auto consider = [&](const Vec3d& u, const Vec3d& v) {
         const Vec3d axis = Cross(u, v);
-        const double length2 = Dot(axis, axis);
-        if (!(length2 > 1e-20 * Dot(u, u) * Dot(v, v)))
+        const double length2 = TrianglePairTestsDot(axis, axis);
+        if (!(length2 > 1e-20 * TrianglePairTestsDot(u, u) * TrianglePairTestsDot(v, v)))
             return;
-        double minA = Dot(a[0], axis), maxA = minA, minB = Dot(b[0], axis), maxB = minB;
+        double minA = TrianglePairTestsDot(a[0], axis), maxA = minA, minB = TrianglePairTestsDot(b[0], axis), maxB = minB;
         for (int i = 1; i < 3; ++i) {
-            minA = std::min(minA, Dot(a[i], axis));
-            maxA = std::max(maxA, Dot(a[i], axis));
-            minB = std::min(minB, Dot(b[i], axis));
-            maxB = std::max(maxB, Dot(b[i], axis));
+            minA = std::min(minA, TrianglePairTestsDot(a[i], axis));
+            maxA = std::max(maxA, TrianglePairTestsDot(a[i], axis));
+            minB = std::min(minB, TrianglePairTestsDot(b[i], axis));
+            maxB = std::max(maxB, TrianglePairTestsDot(b[i], axis));
         }
         // The common normal of a coplanar pair neither parts them nor
         // measures how deep they overlap.

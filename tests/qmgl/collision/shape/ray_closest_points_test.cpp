@@ -19,7 +19,7 @@ using collisiontest::Axial;
 using collisiontest::Ray;
 using collisiontest::UnitAxesBox;
 
-Vector4 At(const CCollisionRay& ray, float t)
+Vector4 RayClosestPointsAt(const CCollisionRay& ray, float t)
 {
     return Vector4{ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
                    ray.origin.z + t * ray.direction.z, 0};
@@ -68,7 +68,7 @@ TEST(RayClosestPoints, TheDocumentedCases)
     const CCollisionBox box = UnitAxesBox(Vector4{1, 1, 1, 0});
     box.ClosestPointsToRay(&p, &t, Ray(3, -5, 0, 0, 1, 0));
     EXPECT_NEAR(p.x, 1.0f, 1e-5f) << "a point of the +X face";
-    EXPECT_NEAR(Length3(Sub3(p, At(Ray(3, -5, 0, 0, 1, 0), t))), 2.0f, 1e-4f);
+    EXPECT_NEAR(Length3(Sub3(p, RayClosestPointsAt(Ray(3, -5, 0, 0, 1, 0), t))), 2.0f, 1e-4f);
 
     box.ClosestPointsToRay(&p, &t, Ray(-5, 0.2f, 0, 1, 0, 0));
     EXPECT_NEAR(p.x, -1.0f, 1e-5f) << "the face towards the ray, the -X face";
@@ -109,10 +109,10 @@ void CheckClosestPairs(const char* name, collisiontest::ShapeRandom& random, Sha
             ASSERT_GE(t, 0.0f) << name;
             EXPECT_EQ(q.w, 1.0f) << name;
             EXPECT_NEAR(distance(shape, q), 0.0f, 2e-4f) << name << " " << i << " " << k << ": on the surface";
-            const float reported = Length3(Sub3(q, At(ray, t)));
+            const float reported = Length3(Sub3(q, RayClosestPointsAt(ray, t)));
             float best = 1e30f;
             for (int step = 0; step <= 800; ++step)
-                best = std::fmin(best, distance(shape, At(ray, step * 0.025f)));
+                best = std::fmin(best, distance(shape, RayClosestPointsAt(ray, step * 0.025f)));
             // The sampling can miss where a ray pierces a flat shape by half a step.
             EXPECT_GE(reported, best - 0.02f) << name << " " << i << " " << k;
             if (best > 0.01f && relative > 0.0f) {

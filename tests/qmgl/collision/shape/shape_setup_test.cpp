@@ -26,7 +26,7 @@ using namespace qmgl;
 }
 
 // A rotation times a uniform scale, then a translation.
-Math::Matrix44 Placement(const Quaternion& q, float scale, const Vector4& t)
+Math::Matrix44 ShapeSetupPlacement(const Quaternion& q, float scale, const Vector4& t)
 {
     Math::Matrix44 m;
     Math::MatrixFromQuaternion(&m, q);
@@ -51,7 +51,7 @@ TEST(ShapeSetup, TheDocumentedCases)
     EXPECT_TRUE(Near3(box.axes[1], Vector4{-1, 0, 0, 0}, 1e-6f));
 
     CCollisionBox scaled = box;
-    scaled.Transform(Placement(Quaternion{0, 0, 0, 1}, 2, Vector4{1, 2, 3, 0}));
+    scaled.Transform(ShapeSetupPlacement(Quaternion{0, 0, 0, 1}, 2, Vector4{1, 2, 3, 0}));
     EXPECT_TRUE(Near3(scaled.halfExtents, Vector4{2, 2, 2, 0}, 1e-6f));
     EXPECT_NEAR(collisiontest::Length3(scaled.axes[0]), 1.0f, 1e-6f);
     EXPECT_TRUE(Near3(scaled.centre, Vector4{1, 2, 3, 0}, 1e-6f));
@@ -114,7 +114,7 @@ TEST(ShapeSetup, TransformingThenQueryingEqualsQueryingTheTransformedPoint)
 {
     collisiontest::ShapeRandom random(31);
     for (int i = 0; i < 30; ++i) {
-        const Math::Matrix44 m = Placement(random.Rotation(), random.Uniform(0.5f, 2), random.Point(4));
+        const Math::Matrix44 m = ShapeSetupPlacement(random.Rotation(), random.Uniform(0.5f, 2), random.Point(4));
         const float k = collisiontest::Length3(Vector4{m.r[0].x, m.r[1].x, m.r[2].x, 0});
         const Vector4 p = random.Point(4);
         const Vector4 moved = Math::Vector4Transform(Vector4{p.x, p.y, p.z, 1}, m);

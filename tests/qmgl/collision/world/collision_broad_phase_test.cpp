@@ -31,12 +31,12 @@ using collisiontest::Drop;
 using Math::Vector4;
 using qmgl::CCollisionObject;
 using qmgl::CCollisionWorld;
-using Pair = std::pair<uint32_t, uint32_t>;
+using CollisionBroadPhasePair = std::pair<uint32_t, uint32_t>;
 
 // Records every candidate pair (by the objects' user numbers) and refuses it.
 class PairRecorder final : public qmgl::CCollisionCallback {
 public:
-    explicit PairRecorder(std::vector<Pair>* out) : m_out(out) {}
+    explicit PairRecorder(std::vector<CollisionBroadPhasePair>* out) : m_out(out) {}
     uint64_t Invoke(void*, void*, void*) override
     {
         auto* q = static_cast<qmgl::S_COLLISION_PAIR_QUERY*>(m_query);
@@ -53,7 +53,7 @@ public:
     qmgl::CCollisionCallback* CopyTo(void* storage) const override { return ::new (storage) PairRecorder(*this); }
 
 private:
-    std::vector<Pair>* m_out;
+    std::vector<CollisionBroadPhasePair>* m_out;
     void* m_query = nullptr;
 };
 
@@ -97,13 +97,13 @@ protected:
         return world->Update(true, true, way != Way::Serial, true, false, way == Way::Executor ? &executor : nullptr,
                              nullptr, 0, false);
     }
-    std::vector<Pair> Expected(const std::set<uint32_t>& moved) const
+    std::vector<CollisionBroadPhasePair> Expected(const std::set<uint32_t>& moved) const
     {
         std::vector<qmgl::CCollisionAabb> boxes(objects.size());
         for (size_t i = 0; i < objects.size(); ++i)
             objects[i]->GetWorldBounds(&boxes[i]);
-        std::vector<Pair> out;
-        for (const Pair& p : shapeoracle::StrictOverlapPairs(boxes)) {
+        std::vector<CollisionBroadPhasePair> out;
+        for (const CollisionBroadPhasePair& p : shapeoracle::StrictOverlapPairs(boxes)) {
             const CCollisionObject* a = objects[p.first];
             const CCollisionObject* b = objects[p.second];
             if ((a->categoryBits & b->ignoreMask) != 0 || (b->categoryBits & a->ignoreMask) != 0)
@@ -113,7 +113,7 @@ protected:
         }
         return out;
     }
-    static std::vector<Pair> Sorted(std::vector<Pair> pairs)
+    static std::vector<CollisionBroadPhasePair> Sorted(std::vector<CollisionBroadPhasePair> pairs)
     {
         std::sort(pairs.begin(), pairs.end());
         return pairs;
@@ -121,7 +121,7 @@ protected:
 
     CollisionRig rig;
     collisiontest::ThreadPoolExecutor executor{4};
-    std::vector<Pair> seen;
+    std::vector<CollisionBroadPhasePair> seen;
     PairRecorder recorder{&seen};
     std::vector<CCollisionWorld*> worlds;
     std::vector<CCollisionObject*> objects;
@@ -165,7 +165,7 @@ TEST_F(BroadPhaseTest, TwoThousandBoxesMatchTheOracleInEveryWay)
         for (uint32_t i : moved)
             objects[i]->SetPosition(Vector4{position(random), position(random) * 0.1f, position(random), 0});
         ASSERT_TRUE(Step(world, way));
-        const std::vector<Pair> expected = Expected(moved);
+        const std::vector<CollisionBroadPhasePair> expected = Expected(moved);
         EXPECT_GT(expected.size(), 20u);
         EXPECT_EQ(seen.size(), expected.size()) << "each pair once, way " << int(way);
         EXPECT_EQ(Sorted(seen), expected) << "way " << int(way);
@@ -209,7 +209,7 @@ TEST_F(BroadPhaseTest, TouchingBoxesDoNotPairAndNonFiniteBoundsStopNothing)
     for (CCollisionObject* object : objects)
         ASSERT_TRUE(world->AddObject(object));
     ASSERT_TRUE(Step(world, Way::Serial));
-    EXPECT_EQ(Sorted(seen), (std::vector<Pair>{{2, 3}}));
+    EXPECT_EQ(Sorted(seen), (std::vector<CollisionBroadPhasePair>{{2, 3}}));
     const qmgl::S_COLLISION_BOUNDS& record = world->GetThreaded()->GetBounds()[broken->worldIndex];
     EXPECT_EQ(record.max[0], FLT_MAX);
     EXPECT_EQ(record.min[2], FLT_MAX);
@@ -380,10 +380,10 @@ TEST_F(BroadPhaseTest, RegionsLimitThePairsToTheBoxesTheyTouch)
     region.min = Vector4{35, -5, 5, 0};
     seen.clear();
     ASSERT_TRUE(world->Update(false, false, false, true, false, nullptr, &region, 1, false));
-    EXPECT_EQ(Sorted(seen), (std::vector<Pair>{{2, 3}}));
+    EXPECT_EQ(Sorted(seen), (std::vector<CollisionBroadPhasePair>{{2, 3}}));
 }
 
-// Pair listeners that refuse by parity of the objects' numbers: id 0 asks
+// CollisionBroadPhasePair listeners that refuse by parity of the objects' numbers: id 0 asks
 // for the overlap test, id 3 (objects carrying bit 3) refuses outright.
 uint64_t RefuseEvenWithOverlap(void*, void* a, void*, void*)
 {
@@ -495,7 +495,7 @@ TEST_F(BroadPhaseTest, AQueueFilledToTheCapacityStillPlacesTheZones)
     for (uint32_t i = 0; i < 64; ++i)
         all.insert(i);
     ASSERT_TRUE(Step(world, Way::Serial));
-    const std::vector<Pair> expected = Expected(all);
+    const std::vector<CollisionBroadPhasePair> expected = Expected(all);
     EXPECT_GT(expected.size(), 10u);
     EXPECT_EQ(Sorted(seen), expected);
     for (uint32_t f = 0; f < qmgl::kZoneCombinations; ++f)

@@ -15,7 +15,7 @@ namespace {
 using collisiontest::ThreadPoolExecutor;
 using qmgl::CCollisionJobRunner;
 
-struct Record {
+struct CollisionJobRunnerRecord {
     uint64_t index;
     uint64_t touched;
     uint64_t byWhom;
@@ -24,13 +24,13 @@ struct Record {
 
 void Touch(void* record)
 {
-    auto* r = static_cast<Record*>(record);
+    auto* r = static_cast<CollisionJobRunnerRecord*>(record);
     ++r->touched;
 }
 
 void TouchTwice(void* record)
 {
-    static_cast<Record*>(record)->touched += 2;
+    static_cast<CollisionJobRunnerRecord*>(record)->touched += 2;
 }
 
 class JobRunnerTest : public ::testing::Test {
@@ -39,7 +39,7 @@ protected:
     {
         runner.Construct();
         runner.Initialize(&storage, &tasks);
-        runner.SetStride(sizeof(Record));
+        runner.SetStride(sizeof(CollisionJobRunnerRecord));
     }
     void TearDown() override
     {
@@ -50,7 +50,7 @@ protected:
     void AppendMany(uint64_t count, uint64_t initial = 4, uint64_t growth = 4)
     {
         for (uint64_t i = 0; i < count; ++i) {
-            Record r{i, 0, 0, 0};
+            CollisionJobRunnerRecord r{i, 0, 0, 0};
             qmgl::S_COLLISION_JOB_DESC desc;
             desc.record = &r;
             desc.function = i % 3 == 0 ? &TouchTwice : &Touch;
@@ -62,7 +62,7 @@ protected:
     void ExpectEachRunOnce(uint64_t count)
     {
         for (uint64_t i = 0; i < count; ++i) {
-            const auto* r = static_cast<const Record*>(runner.GetRecord(i));
+            const auto* r = static_cast<const CollisionJobRunnerRecord*>(runner.GetRecord(i));
             ASSERT_EQ(r->index, i);
             ASSERT_EQ(r->touched, i % 3 == 0 ? 2u : 1u) << i;
         }
@@ -84,7 +84,7 @@ TEST_F(JobRunnerTest, GrowthKeepsEarlierRecordsAndFunctionsAndAZeroStepStillGrow
     EXPECT_GE(runner.GetCapacity(), 8u);
     runner.RunSerial();
     for (uint64_t i = 0; i < 8; ++i) {
-        const auto* r = static_cast<const Record*>(runner.GetRecord(i));
+        const auto* r = static_cast<const CollisionJobRunnerRecord*>(runner.GetRecord(i));
         EXPECT_EQ(r->index, i < 5 ? i : i - 5);
     }
 }
@@ -93,7 +93,7 @@ TEST_F(JobRunnerTest, AFailedGrowthAppendsNothing)
 {
     AppendMany(4);
     storage.FailNext(1);
-    Record r{9, 0, 0, 0};
+    CollisionJobRunnerRecord r{9, 0, 0, 0};
     qmgl::S_COLLISION_JOB_DESC desc;
     desc.record = &r;
     desc.function = &Touch;
@@ -121,7 +121,7 @@ TEST_F(JobRunnerTest, NextWalksFinishedRecordsInAppendOrder)
             runner.Run();
         EXPECT_EQ(runner.GetCompleted(), 6u);
         for (uint64_t i = 0; i < 6; ++i) {
-            auto* r = static_cast<Record*>(runner.Next());
+            auto* r = static_cast<CollisionJobRunnerRecord*>(runner.Next());
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->index, i);
         }
@@ -165,7 +165,7 @@ TEST_F(JobRunnerTest, TenThousandJobsOnEightWorkersTouchOnlyTheirOwnRecord)
     ThreadPoolExecutor executor(8);
     runner.RunOnExecutor(&executor);
     for (uint64_t i = 0; i < 10000; ++i)
-        ASSERT_EQ(static_cast<const Record*>(runner.GetRecord(i))->touched, i % 3 == 0 ? 4u : 2u);
+        ASSERT_EQ(static_cast<const CollisionJobRunnerRecord*>(runner.GetRecord(i))->touched, i % 3 == 0 ? 4u : 2u);
 }
 
 TEST_F(JobRunnerTest, RunWithNoRecordsCompletesAtZero)

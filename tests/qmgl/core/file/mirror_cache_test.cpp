@@ -18,8 +18,8 @@ namespace {
 using namespace qmgl;
 using qmtest::FileSystemFixture;
 
-constexpr uint64_t kKiB = 1024;
-constexpr uint64_t kCacheBytes = 1024 * kKiB;  // 32 units
+constexpr uint64_t kMirrorCacheKiB = 1024;
+constexpr uint64_t kCacheBytes = 1024 * kMirrorCacheKiB;  // 32 units
 constexpr const char* kCachePath = "ROOT:mirror.bin";
 
 bool OnThread(const qmtest::HostRead& read, const char* prefix)
@@ -99,16 +99,16 @@ TEST_F(MirrorCacheTest, OpticalFileFillsUnitsAndIsReadBackFromTheCacheFile)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
     EXPECT_EQ(cache->CountFreeUnits(), 32);
-    const std::string path = DiscFile("a.bin", 100 * kKiB, 1);
+    const std::string path = DiscFile("a.bin", 100 * kMirrorCacheKiB, 1);
     const std::vector<uint8_t> original = files["a.bin"];
     EXPECT_EQ(ReadWhole(path), original);
-    EXPECT_EQ(Mirrored(path), 100 * kKiB);
+    EXPECT_EQ(Mirrored(path), 100 * kMirrorCacheKiB);
     EXPECT_EQ(cache->CountFreeUnits(), 28);  // 100 KiB take four units
     EXPECT_EQ(cache->CountEntries(kMirrorCached), 1);
 
     // The disc changes behind the cache's back: the copy is what is read,
     // and it is read on the fixed drive's thread.
-    temp.Write("disc/a.bin", Pattern(100 * kKiB, 99));
+    temp.Write("disc/a.bin", Pattern(100 * kMirrorCacheKiB, 99));
     reads.Clear();
     EXPECT_EQ(ReadWhole(path), original);
     const std::vector<qmtest::HostRead> log = reads.Reads();
@@ -121,12 +121,12 @@ TEST_F(MirrorCacheTest, FilesReadInSeveralChunksAreMirroredWhole)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
     // The optical drive moves 128 KiB and then 256 KiB at a time.
-    const std::string path = DiscFile("big.bin", 600 * kKiB + 5, 2);
+    const std::string path = DiscFile("big.bin", 600 * kMirrorCacheKiB + 5, 2);
     EXPECT_EQ(ReadWhole(path), files["big.bin"]);
-    EXPECT_EQ(Mirrored(path), 600 * kKiB + 5);
+    EXPECT_EQ(Mirrored(path), 600 * kMirrorCacheKiB + 5);
     EXPECT_EQ(cache->CountFreeUnits(), 32 - 19);
     reads.Clear();
-    EXPECT_EQ(ReadWhole(path, 70 * kKiB), std::vector<uint8_t>(files["big.bin"].begin() + 70 * kKiB,
+    EXPECT_EQ(ReadWhole(path, 70 * kMirrorCacheKiB), std::vector<uint8_t>(files["big.bin"].begin() + 70 * kMirrorCacheKiB,
                                                                files["big.bin"].end()));
     for (const qmtest::HostRead& read : reads.Reads())
         EXPECT_TRUE(OnThread(read, kHddThread)) << read.thread;
@@ -135,16 +135,16 @@ TEST_F(MirrorCacheTest, FilesReadInSeveralChunksAreMirroredWhole)
 TEST_F(MirrorCacheTest, WhatCannotBeKeptGapFreeOrWholeIsNotMirrored)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
-    const std::string middle = DiscFile("middle.bin", 100 * kKiB, 3);
-    EXPECT_EQ(ReadWhole(middle, 1000).size(), 100 * kKiB - 1000);
+    const std::string middle = DiscFile("middle.bin", 100 * kMirrorCacheKiB, 3);
+    EXPECT_EQ(ReadWhole(middle, 1000).size(), 100 * kMirrorCacheKiB - 1000);
     EXPECT_EQ(Mirrored(middle), 0u);
-    const std::string plain = DiscFile("plain.bin", 10 * kKiB, 4);
+    const std::string plain = DiscFile("plain.bin", 10 * kMirrorCacheKiB, 4);
     ReadWhole(plain, 0, kFileModeRead);  // without bit 0x80
     EXPECT_EQ(Mirrored(plain), 0u);
     // Two mirrored files, then one larger than the whole cache file: nothing
     // is recorded for it, and every cached file is evicted on the way.
-    const std::string a = DiscFile("a.bin", 100 * kKiB, 5);
-    const std::string b = DiscFile("b.bin", 100 * kKiB, 6);
+    const std::string a = DiscFile("a.bin", 100 * kMirrorCacheKiB, 5);
+    const std::string b = DiscFile("b.bin", 100 * kMirrorCacheKiB, 6);
     ReadWhole(a);
     ReadWhole(b);
     EXPECT_EQ(cache->CountFreeUnits(), 24);
@@ -160,25 +160,25 @@ TEST_F(MirrorCacheTest, WhatCannotBeKeptGapFreeOrWholeIsNotMirrored)
 TEST_F(MirrorCacheTest, LeastRecentlyUsedFilesMakeRoomFirstFit)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, 8 * 0x8000), kFileOk);
-    const std::string a = DiscFile("a.bin", 100 * kKiB, 1);  // units 0-3
-    const std::string b = DiscFile("b.bin", 64 * kKiB, 2);   // units 4-5
-    const std::string c = DiscFile("c.bin", 64 * kKiB, 3);   // units 6-7
+    const std::string a = DiscFile("a.bin", 100 * kMirrorCacheKiB, 1);  // units 0-3
+    const std::string b = DiscFile("b.bin", 64 * kMirrorCacheKiB, 2);   // units 4-5
+    const std::string c = DiscFile("c.bin", 64 * kMirrorCacheKiB, 3);   // units 6-7
     for (const std::string& path : {a, b, c})
         ReadWhole(path);
     EXPECT_EQ(cache->CountFreeUnits(), 0);
     // The oldest file, a, gives its four units; one is left over.
-    const std::string d = DiscFile("d.bin", 96 * kKiB, 4);
+    const std::string d = DiscFile("d.bin", 96 * kMirrorCacheKiB, 4);
     ReadWhole(d);
     EXPECT_EQ(Mirrored(a), 0u);
-    EXPECT_EQ(Mirrored(d), 96 * kKiB);
+    EXPECT_EQ(Mirrored(d), 96 * kMirrorCacheKiB);
     EXPECT_EQ(cache->CountFreeUnits(), 1);
     // Touching b makes c the oldest, so c goes for e.
-    EXPECT_EQ(Mirrored(b, true), 64 * kKiB);
-    const std::string e = DiscFile("e.bin", 64 * kKiB, 5);
+    EXPECT_EQ(Mirrored(b, true), 64 * kMirrorCacheKiB);
+    const std::string e = DiscFile("e.bin", 64 * kMirrorCacheKiB, 5);
     ReadWhole(e);
     EXPECT_EQ(Mirrored(c), 0u);
-    EXPECT_EQ(Mirrored(b), 64 * kKiB);
-    EXPECT_EQ(Mirrored(e), 64 * kKiB);
+    EXPECT_EQ(Mirrored(b), 64 * kMirrorCacheKiB);
+    EXPECT_EQ(Mirrored(e), 64 * kMirrorCacheKiB);
     for (const std::string& path : {b, d, e})
         EXPECT_EQ(ReadWhole(path), files[path.substr(5)]) << path;
 }
@@ -186,8 +186,8 @@ TEST_F(MirrorCacheTest, LeastRecentlyUsedFilesMakeRoomFirstFit)
 TEST_F(MirrorCacheTest, DeletingAFileFreesItsUnits)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
-    const std::string a = DiscFile("a.bin", 100 * kKiB, 1);
-    const std::string b = DiscFile("b.bin", 40 * kKiB, 2);
+    const std::string a = DiscFile("a.bin", 100 * kMirrorCacheKiB, 1);
+    const std::string b = DiscFile("b.bin", 40 * kMirrorCacheKiB, 2);
     ReadWhole(a);
     ReadWhole(b);
     EXPECT_EQ(cache->CountFreeUnits(), 32 - 4 - 2);
@@ -202,11 +202,11 @@ TEST_F(MirrorCacheTest, DeletingAFileFreesItsUnits)
 TEST_F(MirrorCacheTest, AShortCacheFileFallsBackToTheFilesOwnDrive)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
-    const std::string path = DiscFile("a.bin", 100 * kKiB, 1);
+    const std::string path = DiscFile("a.bin", 100 * kMirrorCacheKiB, 1);
     ReadWhole(path);
-    ASSERT_EQ(Mirrored(path), 100 * kKiB);
+    ASSERT_EQ(Mirrored(path), 100 * kMirrorCacheKiB);
     // Someone cuts the cache file: what it no longer holds comes from the disc.
-    ASSERT_EQ(host::os::TruncateFile(temp.At("mirror.bin").c_str(), 10 * kKiB), 0u);
+    ASSERT_EQ(host::os::TruncateFile(temp.At("mirror.bin").c_str(), 10 * kMirrorCacheKiB), 0u);
     reads.Clear();
     EXPECT_EQ(ReadWhole(path), files["a.bin"]);
     const std::vector<qmtest::HostRead> log = reads.Reads();
@@ -225,9 +225,9 @@ TEST_F(MirrorCacheTest, CacheFileOpensOnceAndIsDeletedWhenClosed)
                          Case{kCacheBytes, kFileAlreadyOpen}})
         EXPECT_EQ(fs->OpenMirrorFile(kCachePath, c.size), c.result) << c.size;
     EXPECT_TRUE(temp.Exists("mirror.bin"));
-    const std::string path = DiscFile("a.bin", 10 * kKiB, 1);
+    const std::string path = DiscFile("a.bin", 10 * kMirrorCacheKiB, 1);
     ReadWhole(path);
-    EXPECT_EQ(Mirrored(path), 10 * kKiB);
+    EXPECT_EQ(Mirrored(path), 10 * kMirrorCacheKiB);
     EXPECT_EQ(fs->CloseMirrorFile(), kFileOk);
     EXPECT_FALSE(temp.Exists("mirror.bin"));
     EXPECT_EQ(Mirrored(path), 0u);
@@ -255,12 +255,12 @@ TEST_F(MirrorCacheTest, WrittenFilesAreMirroredFromTheirFirstByte)
     ASSERT_EQ(fs->Open("NET:w.bin", kFileModeRead | kFileModeWrite | kFileModeCreate | kFileModeMirror,
                        2, &handle, nullptr, false),
               kFileOk);
-    const std::vector<uint8_t> data = Pattern(40 * kKiB, 8);
+    const std::vector<uint8_t> data = Pattern(40 * kMirrorCacheKiB, 8);
     uint64_t written = 0;
     ASSERT_EQ(fs->Write(handle, data.data(), data.size(), &written, false), kFileOk);
     uint64_t mirrored = 0;
     ASSERT_EQ(fs->GetMirroredSize(handle, &mirrored, false), kFileOk);
-    EXPECT_EQ(mirrored, 40 * kKiB);
+    EXPECT_EQ(mirrored, 40 * kMirrorCacheKiB);
     EXPECT_EQ(cache->CountFreeUnits(), 30);
     reads.Clear();
     std::vector<uint8_t> back(data.size());
@@ -280,7 +280,7 @@ TEST_F(MirrorCacheTest, ReadersOfManyFilesAtOnceAllGetTheirBytes)
     const std::string names[4] = {"f0.bin", "f1.bin", "f2.bin", "f3.bin"};
     std::vector<std::string> paths;
     for (int i = 0; i < 4; ++i)
-        paths.push_back(DiscFile(names[i], (50 + 30 * i) * kKiB, static_cast<uint8_t>(i)));
+        paths.push_back(DiscFile(names[i], (50 + 30 * i) * kMirrorCacheKiB, static_cast<uint8_t>(i)));
     // Twice round, each time all four posted before any is waited for: fills,
     // evictions and reads from the cache file overlap.
     for (int round = 0; round < 2; ++round) {

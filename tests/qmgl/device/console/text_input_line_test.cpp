@@ -50,29 +50,29 @@ TEST(TextInputLine, EditsAtTheCursorWithinTheCapacity)
     }
 }
 
-struct Lines {
+struct InputLines {
     std::vector<std::string> lines;
     static void Collect(const char* line, uint32_t length, void* user, uint32_t)
     {
-        static_cast<Lines*>(user)->lines.emplace_back(line, length);
+        static_cast<InputLines*>(user)->lines.emplace_back(line, length);
     }
 };
 
 TEST(TextInputLine, CompletedLinesReachTheCallbackInModeOne)
 {
     char buffer[32];
-    Lines seen;
+    InputLines seen;
     qmgl::CTextInputLine line;
     line.Attach(buffer, sizeof(buffer));
-    line.SetLineCallback(&Lines::Collect, &seen, 1);
+    line.SetLineCallback(&InputLines::Collect, &seen, 1);
     const std::vector<int16_t> events = Typed("one\ntwo\n\nx");
     line.ProcessEvents(events.data(), static_cast<uint32_t>(events.size()));
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"one", "two", ""}));
 
-    Lines quiet;
+    InputLines quiet;
     qmgl::CTextInputLine other;
     other.Attach(buffer, sizeof(buffer));
-    other.SetLineCallback(&Lines::Collect, &quiet, 0);
+    other.SetLineCallback(&InputLines::Collect, &quiet, 0);
     other.ProcessEvents(events.data(), static_cast<uint32_t>(events.size()));
     EXPECT_TRUE(quiet.lines.empty());
 }

@@ -10,7 +10,7 @@ namespace {
 using namespace host::gpu;
 using namespace qmgl;
 
-uint64_t FloatBits(float value, uint32_t shift)
+uint64_t StateKeysFloatBits(float value, uint32_t shift)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -20,7 +20,7 @@ uint64_t FloatBits(float value, uint32_t shift)
 TEST(StateKeys, SamplerKeyToDescription)
 {
     // Clamp U, mirror V, border W; min LOD 3; linear/linear/linear; anisotropy index 7; LOD bias -1.5.
-    const uint64_t key = 1 | 2 << 2 | 3 << 4 | 3 << 6 | 1 << 10 | 1 << 12 | 2 << 14 | 7 << 16 | FloatBits(-1.5f, 32);
+    const uint64_t key = 1 | 2 << 2 | 3 << 4 | 3 << 6 | 1 << 10 | 1 << 12 | 2 << 14 | 7 << 16 | StateKeysFloatBits(-1.5f, 32);
     const SamplerDesc desc = MakeSamplerDesc(key);
     EXPECT_EQ(desc.addressU, AddressMode::Clamp);
     EXPECT_EQ(desc.addressV, AddressMode::Mirror);
@@ -74,7 +74,7 @@ TEST(StateKeys, RasterizerKeyToDescription)
         EXPECT_TRUE(desc.frontCounterClockwise);
         EXPECT_TRUE(desc.depthClipEnable);
     }
-    EXPECT_EQ(MakeRasterizerDesc(FloatBits(2.5f, 32)).slopeScaledDepthBias, 2.5f);
+    EXPECT_EQ(MakeRasterizerDesc(StateKeysFloatBits(2.5f, 32)).slopeScaledDepthBias, 2.5f);
 }
 
 TEST(StateKeys, BlendFactorsAndTargets)

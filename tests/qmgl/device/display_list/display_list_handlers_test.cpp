@@ -23,7 +23,7 @@ using host::gpu::CallName;
 using namespace qmgl;
 using W = testsupport::ShaderContainerWriter;
 
-uint32_t Bits(float value)
+uint32_t DisplayListHandlersBits(float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -31,7 +31,7 @@ uint32_t Bits(float value)
 }
 
 // Appends a pointer as two words, low word first.
-void Pointer(std::vector<uint32_t>& words, const void* pointer)
+void DisplayListHandlersPointer(std::vector<uint32_t>& words, const void* pointer)
 {
     uint32_t pair[2];
     StorePointer(pair, pointer);
@@ -190,7 +190,7 @@ std::vector<uint32_t> WithPointers(std::vector<uint32_t> words, std::initializer
                                    std::initializer_list<uint32_t> tail = {})
 {
     for (const void* pointer : pointers)
-        Pointer(words, pointer);
+        DisplayListHandlersPointer(words, pointer);
     words.insert(words.end(), tail.begin(), tail.end());
     return words;
 }
@@ -207,21 +207,21 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
     qmgl::S_TEXTURE viewRecord{};
     viewRecord.shaderView = objects.srv.Get();
     std::vector<Case> cases = {
-        {DL_BEGIN_SCENE, Command(0, 0x0107, {0, Bits(1.0f)}), true, Call::SetSamplers, false},
+        {DL_BEGIN_SCENE, Command(0, 0x0107, {0, DisplayListHandlersBits(1.0f)}), true, Call::SetSamplers, false},
         {DL_END_SCENE, Command(1, 0, {0}), false, Call::Draw, false},
-        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8, 0, Bits(1.0f)}), {nullptr, objects.target}), true,
+        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8, 0, DisplayListHandlersBits(1.0f)}), {nullptr, objects.target}), true,
          Call::SetRenderTargets, false},
-        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1, 0, Bits(1.0f)}), {nullptr, objects.target2},
+        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1, 0, DisplayListHandlersBits(1.0f)}), {nullptr, objects.target2},
                                        {1, 2, 30, 20, 0, 0, 16, 16}),
          true, Call::SetViewports, false},
         {DL_POP_TARGETS, Command(3, 0, {0}), true, Call::SetRenderTargets, false},
         // A push with clear flags clears the new set.
-        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8 | 1 << 16, 0xFF0000FFu, Bits(1.0f)}),
+        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8 | 1 << 16, 0xFF0000FFu, DisplayListHandlersBits(1.0f)}),
                                        {nullptr, objects.target2}),
          true, Call::ClearRenderTargetView, false},
         {DL_POP_TARGETS, Command(3, 0, {0}), true, Call::SetRenderTargets, false},
-        {DL_CLEAR, Command(4, 1, {0, Bits(1.0f)}), true, Call::ClearRenderTargetView, false},
-        {DL_SET_VIEWPORTS, Command(5, 1, {0, 0, 32, 16, Bits(0.0f), Bits(1.0f)}), true, Call::SetViewports, false},
+        {DL_CLEAR, Command(4, 1, {0, DisplayListHandlersBits(1.0f)}), true, Call::ClearRenderTargetView, false},
+        {DL_SET_VIEWPORTS, Command(5, 1, {0, 0, 32, 16, DisplayListHandlersBits(0.0f), DisplayListHandlersBits(1.0f)}), true, Call::SetViewports, false},
         {DL_SET_DEPTH_WRITE, Command(6, 0, {}), true, Call::SetDepthStencilState, true},
         {DL_SET_WRITE_MASK, Command(7, 0x0100, {}), true, Call::SetBlendState, true},
         {DL_SET_MULTISAMPLE, Command(8, 1, {}), false, Call::Draw, false},  // single-sample targets
@@ -261,11 +261,11 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_SET_SHADER_RESOURCE, WithPointers(Command(33, kStageVertex | 1 << 8, {}), {objects.srv.Get()}), true,
          Call::SetShaderResources, false},
         {DL_SET_DEPTH_BIAS_ENABLE, Command(34, 1, {}), false, Call::Draw, false},  // no depth target
-        {DL_SET_DEPTH_BIAS, Command(35, 0, {Bits(1.0f), Bits(0.001f)}), false, Call::Draw, false},
+        {DL_SET_DEPTH_BIAS, Command(35, 0, {DisplayListHandlersBits(1.0f), DisplayListHandlersBits(0.001f)}), false, Call::Draw, false},
         {DL_SET_CLIP_PLANE_MASK, Command(36, 0, {0xF}), false, Call::Draw, false},
-        {DL_SET_CLIP_PLANE, Command(37, 0, {Bits(plane[0]), 0, 0, 0}), false, Call::Draw, false},
+        {DL_SET_CLIP_PLANE, Command(37, 0, {DisplayListHandlersBits(plane[0]), 0, 0, 0}), false, Call::Draw, false},
         {DL_SET_POINT_SPRITE, Command(38, 1, {}), false, Call::Draw, false},
-        {DL_SET_POINT_SIZE, Command(39, 0, {Bits(2.0f)}), false, Call::Draw, false},
+        {DL_SET_POINT_SIZE, Command(39, 0, {DisplayListHandlersBits(2.0f)}), false, Call::Draw, false},
         {DL_SET_VERTEX_BUFFER, WithPointers(Command(40, 16 << 8, {0}), {objects.vertices.Get()}), true,
          Call::SetVertexBuffers, false},
         {DL_SET_INDEX_BUFFER, WithPointers(Command(41, 0, {}), {objects.indices.Get()}), true, Call::SetIndexBuffer,
@@ -322,19 +322,19 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_END_SAMPLER_BATCH, Command(90, kStagePixel, {}), false, Call::Draw, false},
         {DL_SET_STAGE_SAMPLER_ADDRESS, Command(91, kStagePixel, {2 | 2 << 4 | 2 << 8}), true, Call::SetSamplers, false},
         {DL_SET_STAGE_SAMPLER_FILTER, Command(92, kStagePixel, {1 | 1 << 4 | 1 << 8}), true, Call::SetSamplers, false},
-        {DL_SET_STAGE_SAMPLER_LOD_BIAS, Command(93, kStagePixel, {Bits(0.5f)}), true, Call::SetSamplers, false},
+        {DL_SET_STAGE_SAMPLER_LOD_BIAS, Command(93, kStagePixel, {DisplayListHandlersBits(0.5f)}), true, Call::SetSamplers, false},
         {DL_SET_STAGE_SAMPLER_MIN_LOD, Command(94, kStagePixel, {2}), true, Call::SetSamplers, false},
         {DL_SET_STAGE_SAMPLER_ANISOTROPY, Command(95, kStagePixel, {3}), true, Call::SetSamplers, false},
         {DL_END_FENCE, WithPointers(Command(96, 0, {}), {objects.event.Get()}), true, Call::EndQuery, false},
         {DL_END_TIMESTAMP, WithPointers(Command(97, 0, {}), {objects.event.Get()}), true, Call::EndQuery, false},
         {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
-        {DL_SET_2D_SCALE, Command(98, 0, {Bits(2.0f), Bits(1.0f)}), true, Call::Unmap, false},  // draws the line
-        {DL_SET_2D_SCALE, Command(98, 0, {Bits(2.0f), Bits(1.0f)}), false, Call::Draw, false},
+        {DL_SET_2D_SCALE, Command(98, 0, {DisplayListHandlersBits(2.0f), DisplayListHandlersBits(1.0f)}), true, Call::Unmap, false},  // draws the line
+        {DL_SET_2D_SCALE, Command(98, 0, {DisplayListHandlersBits(2.0f), DisplayListHandlersBits(1.0f)}), false, Call::Draw, false},
         {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
         {DL_FLUSH_2D, Zeros(99, 0, 0), true, Call::Unmap, false},
         {DL_FLUSH_2D, Zeros(99, 0, 0), false, Call::Draw, false},
         {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
-        {DL_SET_COLOR_SCALE, Command(100, 0, {Bits(0.5f), Bits(0.5f), Bits(0.5f), Bits(0.5f)}), true, Call::Unmap,
+        {DL_SET_COLOR_SCALE, Command(100, 0, {DisplayListHandlersBits(0.5f), DisplayListHandlersBits(0.5f), DisplayListHandlersBits(0.5f), DisplayListHandlersBits(0.5f)}), true, Call::Unmap,
          false},
         {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, kStagePixel | 5 << 8, {}), {&viewRecord}), true,
          Call::SetShaderResources, false},

@@ -15,7 +15,7 @@ using namespace host::gpu;
 using qmgl::kVideoMemoryDynamicTextures;
 using qmgl::kVideoMemoryStaticTextures;
 
-int64_t Counter(devicetest::DeviceRig& rig, qmgl::VideoMemoryCounter counter)
+int64_t GraphicsDeviceTexturesCounter(devicetest::DeviceRig& rig, qmgl::VideoMemoryCounter counter)
 {
     return rig.device->GetVideoMemory(counter);
 }
@@ -26,7 +26,7 @@ TEST(DeviceTextures, PlainTexturesCountByAccess)
     qmgl::CTexture* fixed = rig.device->CreateTexture2D(256, 256, 9, 0, 0);
     ASSERT_NE(fixed, nullptr);
     // 256x256 of 32 bits with 9 mips.
-    EXPECT_EQ(Counter(rig, kVideoMemoryStaticTextures), 349524);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryStaticTextures), 349524);
     EXPECT_EQ(fixed->Record().Kind(), qmgl::kTextureKind2D);
     EXPECT_EQ(fixed->Record().MipCount(), 9u);
     EXPECT_EQ(fixed->Record().sampler0, 0x9415);
@@ -42,7 +42,7 @@ TEST(DeviceTextures, PlainTexturesCountByAccess)
     ASSERT_NE(writable, nullptr);
     EXPECT_EQ(writable->Record().resource->GetUsage(), Usage::Dynamic);
     // Mips of 4x1, 2x1 and 1x1.
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), (4 + 2 + 1) * 4);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), (4 + 2 + 1) * 4);
 
     qmgl::CTexture* array = rig.device->CreateTexture2DArray(8, 8, 3, 1, 16, 0);
     ASSERT_NE(array, nullptr);
@@ -54,8 +54,8 @@ TEST(DeviceTextures, PlainTexturesCountByAccess)
     fixed->ReleaseReference();
     writable->ReleaseReference();
     array->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryStaticTextures), 0);
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryStaticTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, UnsupportedFormatsAndShapesCreateNothing)
@@ -83,7 +83,7 @@ TEST(DeviceTextures, CubesAndCubeArrays)
     EXPECT_TRUE(cube->Record().resource->IsCube());
     EXPECT_EQ(cube->Record().shaderView->GetViewDimension(), ViewDimension::TextureCube);
     // A 64x64 cube with one mip of a 32-bit format.
-    EXPECT_EQ(Counter(rig, kVideoMemoryStaticTextures), 98304);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryStaticTextures), 98304);
 
     qmgl::CCubeTexture* cubes = rig.device->CreateCubeTextureEx(8, 2, 2, 0, 1);
     ASSERT_NE(cubes, nullptr);
@@ -92,11 +92,11 @@ TEST(DeviceTextures, CubesAndCubeArrays)
     EXPECT_EQ(cubes->Record().resource->GetArraySize(), 12u);
     EXPECT_EQ(cubes->Record().shaderView->GetViewDimension(), ViewDimension::TextureCubeArray);
     EXPECT_EQ(cubes->Record().shaderView->GetDesc().arraySize, 2u);
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 2 * 6 * (64 + 16) * 4);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 2 * 6 * (64 + 16) * 4);
     cube->ReleaseReference();
     cubes->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryStaticTextures), 0);
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryStaticTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, VolumeUnorderedViewsHalveTheirDepth)
@@ -114,9 +114,9 @@ TEST(DeviceTextures, VolumeUnorderedViewsHalveTheirDepth)
     }
     EXPECT_EQ(volume->Record().unorderedView, volume->GetUnorderedView(0));
     // Unordered views count as dynamic: 8^3 + 4^3 + 2^3 + 1 texels of 4 bytes.
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), (512 + 64 + 8 + 1) * 4);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), (512 + 64 + 8 + 1) * 4);
     volume->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, DepthTargetGetsCopyStencilViewsAndCountsTwice)
@@ -140,7 +140,7 @@ TEST(DeviceTextures, DepthTargetGetsCopyStencilViewsAndCountsTwice)
     EXPECT_EQ(rig.DeviceCalls(Call::CreateDepthStencilView), 2u);
     // A stencil view per mip besides the linear shader view.
     EXPECT_EQ(rig.DeviceCalls(Call::CreateShaderResourceView), 1u + 2u);
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 2 * (64 * 32 + 32 * 16) * 4);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 2 * (64 * 32 + 32 * 16) * 4);
 
     // A texture's own target survives a release that reaches 0.
     qmgl::CRenderTarget* first = target->GetRenderTarget(0);
@@ -149,7 +149,7 @@ TEST(DeviceTextures, DepthTargetGetsCopyStencilViewsAndCountsTwice)
     EXPECT_EQ(target->GetRenderTarget(0), first);
 
     target->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, SrgbColourTargetAndPerSliceTargets)
@@ -174,7 +174,7 @@ TEST(DeviceTextures, SrgbColourTargetAndPerSliceTargets)
     EXPECT_EQ(sliceTwoMipOne->GetTargetView()->Range().sliceCount, 1u);
     EXPECT_EQ(sliceTwoMipOne->GetWidth(), 4);
     slices->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, TargetOnlyIsCountedAndReleased)
@@ -183,9 +183,9 @@ TEST(DeviceTextures, TargetOnlyIsCountedAndReleased)
     qmgl::CRenderTarget* target = rig.device->CreateTargetOnly(32, 16, 78, 0, false);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetTargetView()->GetFormat(), Format::D32Float);
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 32 * 16 * 4);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 32 * 16 * 4);
     target->ReleaseReference();
-    EXPECT_EQ(Counter(rig, kVideoMemoryDynamicTextures), 0);
+    EXPECT_EQ(GraphicsDeviceTexturesCounter(rig, kVideoMemoryDynamicTextures), 0);
 }
 
 TEST(DeviceTextures, CubeFacesLockAndWriteBack)

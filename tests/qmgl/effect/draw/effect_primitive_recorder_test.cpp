@@ -18,20 +18,20 @@ using qmgl::S_EFFECT_DRAW_NODE;
 using qmgl::S_EFFECT_RECORDER_SLOT;
 
 template <typename T>
-void Put(uint8_t* base, uint32_t at, T value)
+void EffectPrimitiveRecorderPut(uint8_t* base, uint32_t at, T value)
 {
     std::memcpy(base + at, &value, sizeof(T));
 }
 
-using Command = std::array<uint8_t, 128>;
+using EffectPrimitiveRecorderCommand = std::array<uint8_t, 128>;
 
-Command MakeCommand(uint16_t kind, uint16_t mode = 0, uint16_t blend = 0, uint16_t flags = 0)
+EffectPrimitiveRecorderCommand MakeCommand(uint16_t kind, uint16_t mode = 0, uint16_t blend = 0, uint16_t flags = 0)
 {
-    Command c{};
-    Put<uint16_t>(c.data(), 0, kind);
-    Put<uint16_t>(c.data(), 2, flags);
-    Put<uint16_t>(c.data(), 8, blend);
-    Put<uint16_t>(c.data(), 10, mode);
+    EffectPrimitiveRecorderCommand c{};
+    EffectPrimitiveRecorderPut<uint16_t>(c.data(), 0, kind);
+    EffectPrimitiveRecorderPut<uint16_t>(c.data(), 2, flags);
+    EffectPrimitiveRecorderPut<uint16_t>(c.data(), 8, blend);
+    EffectPrimitiveRecorderPut<uint16_t>(c.data(), 10, mode);
     return c;
 }
 
@@ -77,22 +77,22 @@ TEST_F(RecorderTest, AQuadPastTheCapacityIsRefusedAndCountedAsOverflow)
 {
     FakeSlot fake(128, 8);
     recorder.Record(nullptr, &fake.slot, 8, 100);
-    const Command instance = MakeCommand(6);
+    const EffectPrimitiveRecorderCommand instance = MakeCommand(6);
     for (int i = 0; i < 49; ++i)
         ASSERT_NE(recorder.ReserveInstance(instance.data()), nullptr);
     EXPECT_EQ(recorder.GetUsed(), 98u);
-    const Command quad = MakeCommand(0);
+    const EffectPrimitiveRecorderCommand quad = MakeCommand(0);
     EXPECT_EQ(recorder.ReserveQuad(quad.data()), nullptr);
     EXPECT_EQ(recorder.GetOverflow(), 4u);
     EXPECT_EQ(recorder.GetUsed(), 98u);
     // A two-cell quad asks for 8; a plain instance of 2 still fits.
-    const Command twoCell = MakeCommand(0, 0, 0, 0x200);
+    const EffectPrimitiveRecorderCommand twoCell = MakeCommand(0, 0, 0, 0x200);
     EXPECT_EQ(recorder.ReserveQuad(twoCell.data()), nullptr);
     EXPECT_EQ(recorder.GetOverflow(), 12u);
 
     // Recorded through a list: the slot's requested total is used + overflow.
-    std::vector<Command> meshes(50, MakeCommand(6, 10));
-    Command last = MakeCommand(6, 10, 0, 0x200);  // needs 4 of the 2 left
+    std::vector<EffectPrimitiveRecorderCommand> meshes(50, MakeCommand(6, 10));
+    EffectPrimitiveRecorderCommand last = MakeCommand(6, 10, 0, 0x200);  // needs 4 of the 2 left
     std::vector<S_EFFECT_DRAW_NODE> nodes(51);
     for (size_t i = 0; i < nodes.size(); ++i) {
         nodes[i].command = i < 50 ? meshes[i].data() : last.data();
@@ -106,7 +106,7 @@ TEST_F(RecorderTest, AQuadPastTheCapacityIsRefusedAndCountedAsOverflow)
 
 TEST_F(RecorderTest, BatchLimitStopsTheWalk)
 {
-    std::vector<Command> meshes(10, MakeCommand(6, 10));
+    std::vector<EffectPrimitiveRecorderCommand> meshes(10, MakeCommand(6, 10));
     std::vector<S_EFFECT_DRAW_NODE> nodes(10);
     for (size_t i = 0; i < nodes.size(); ++i) {
         nodes[i] = {meshes[i].data(), 100 + i, i + 1 < nodes.size() ? &nodes[i + 1] : nullptr};
@@ -123,10 +123,10 @@ TEST_F(RecorderTest, SortedBatchesFillFromTheBackAndKeepTheirCounters)
 {
     // Technique 52 (family A) from mode 42, 64 (family B) from mode 67; a
     // state with bit 6 from command flag 0x1000.
-    Command a = MakeCommand(6, 42, 6);
-    Command b = MakeCommand(6, 67, 6);
-    Command third = MakeCommand(6, 10, 6, 0x1000);
-    Command front = MakeCommand(6, 66, 2);
+    EffectPrimitiveRecorderCommand a = MakeCommand(6, 42, 6);
+    EffectPrimitiveRecorderCommand b = MakeCommand(6, 67, 6);
+    EffectPrimitiveRecorderCommand third = MakeCommand(6, 10, 6, 0x1000);
+    EffectPrimitiveRecorderCommand front = MakeCommand(6, 66, 2);
     a[6] = 9;  // material id
     S_EFFECT_DRAW_NODE n4{front.data(), 4, nullptr};
     S_EFFECT_DRAW_NODE n3{third.data(), 3, &n4};
@@ -153,26 +153,26 @@ TEST_F(RecorderTest, SortedBatchesFillFromTheBackAndKeepTheirCounters)
 TEST_F(RecorderTest, WrappersAndUnknownKinds)
 {
     const Math::Matrix44 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    Command inner = MakeCommand(7);
-    Command wrapper = MakeCommand(11);
-    Put<uint8_t*>(wrapper.data(), 8, inner.data());
-    Put<const Math::Matrix44*>(wrapper.data(), 16, &identity);
+    EffectPrimitiveRecorderCommand inner = MakeCommand(7);
+    EffectPrimitiveRecorderCommand wrapper = MakeCommand(11);
+    EffectPrimitiveRecorderPut<uint8_t*>(wrapper.data(), 8, inner.data());
+    EffectPrimitiveRecorderPut<const Math::Matrix44*>(wrapper.data(), 16, &identity);
     FakeSlot fake(64, 8);
     recorder.Record(nullptr, &fake.slot, 8, 64);
     EXPECT_TRUE(recorder.RecordCommand(wrapper.data(), nullptr)) << "kind 7 wrapped counts as recorded";
     EXPECT_EQ(recorder.GetUsed(), 0u);
 
     const uint64_t before = qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::UnknownCommandKind);
-    Command unknown = MakeCommand(12);
+    EffectPrimitiveRecorderCommand unknown = MakeCommand(12);
     EXPECT_FALSE(recorder.RecordCommand(unknown.data(), nullptr));
-    Put<uint16_t>(inner.data(), 0, 30);
+    EffectPrimitiveRecorderPut<uint16_t>(inner.data(), 0, 30);
     EXPECT_FALSE(recorder.RecordCommand(wrapper.data(), nullptr));
     EXPECT_EQ(qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::UnknownCommandKind), before + 2);
 
     // A wrapped mesh is recorded under the matrix and its frame restored.
-    Command mesh = MakeCommand(6, 10);
-    Put<float>(mesh.data(), 48, 3.0f);
-    Put<uint8_t*>(wrapper.data(), 8, mesh.data());
+    EffectPrimitiveRecorderCommand mesh = MakeCommand(6, 10);
+    EffectPrimitiveRecorderPut<float>(mesh.data(), 48, 3.0f);
+    EffectPrimitiveRecorderPut<uint8_t*>(wrapper.data(), 8, mesh.data());
     EXPECT_TRUE(recorder.RecordCommand(wrapper.data(), nullptr));
     EXPECT_EQ(fake.slot.frontCount, 1u);
     float x;
@@ -189,8 +189,8 @@ bool CountingCallback(uint8_t*, CEffectPrimitiveRecorder*, const Math::Matrix44*
 
 TEST_F(RecorderTest, OnlyRegisteredCallbacksAreCalled)
 {
-    Command callback = MakeCommand(5);
-    Put<uintptr_t>(callback.data(), 16, reinterpret_cast<uintptr_t>(&CountingCallback));
+    EffectPrimitiveRecorderCommand callback = MakeCommand(5);
+    EffectPrimitiveRecorderPut<uintptr_t>(callback.data(), 16, reinterpret_cast<uintptr_t>(&CountingCallback));
     S_EFFECT_DRAW_NODE node{callback.data(), 5, nullptr};
     FakeSlot fake(64, 8);
     g_callbackCalls = 0;
@@ -201,7 +201,7 @@ TEST_F(RecorderTest, OnlyRegisteredCallbacksAreCalled)
     ASSERT_TRUE(qmgl::RegisterEffectDrawCallback(&CountingCallback));
     recorder.Record(&node, &fake.slot, 8, 64);
     EXPECT_EQ(g_callbackCalls, 5);
-    Put<uintptr_t>(callback.data(), 16, reinterpret_cast<uintptr_t>(&CountingCallback) + 4);
+    EffectPrimitiveRecorderPut<uintptr_t>(callback.data(), 16, reinterpret_cast<uintptr_t>(&CountingCallback) + 4);
     recorder.Record(&node, &fake.slot, 8, 64);
     EXPECT_EQ(g_callbackCalls, 5) << "an address near a registered one is refused";
     qmgl::UnregisterEffectDrawCallback(&CountingCallback);
@@ -210,7 +210,7 @@ TEST_F(RecorderTest, OnlyRegisteredCallbacksAreCalled)
 TEST_F(RecorderTest, BeginCommandStateWord)
 {
     recorder.SetStateWord(0xFFFFFFFFu);
-    Command c = MakeCommand(6, 24, 3, 0x0080 | 0x0200 | 0x0008);
+    EffectPrimitiveRecorderCommand c = MakeCommand(6, 24, 3, 0x0080 | 0x0200 | 0x0008);
     c[19] = 0x30;
     recorder.BeginCommand(c.data());
     const uint32_t state = recorder.GetStateWord();

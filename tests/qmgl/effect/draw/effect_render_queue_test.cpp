@@ -166,7 +166,7 @@ TEST(EffectRenderQueueKeys, CapacityOneKeepsEvictsAndDrops)
 }
 
 // Records the objects of kind-5 commands in recording order.
-std::vector<std::pair<const uint8_t*, uint64_t>>& Recorded()
+std::vector<std::pair<const uint8_t*, uint64_t>>& EffectRenderQueueRecorded()
 {
     static std::vector<std::pair<const uint8_t*, uint64_t>> recorded;
     return recorded;
@@ -174,7 +174,7 @@ std::vector<std::pair<const uint8_t*, uint64_t>>& Recorded()
 
 bool RecordCallback(uint8_t* command, qmgl::CEffectPrimitiveRecorder*, const Math::Matrix44*, uint64_t value)
 {
-    Recorded().emplace_back(command, value);
+    EffectRenderQueueRecorded().emplace_back(command, value);
     return true;
 }
 
@@ -194,7 +194,7 @@ protected:
         ASSERT_NE(system, nullptr);
         context = system->GetDrawContext();
         ASSERT_TRUE(qmgl::RegisterEffectDrawCallback(&RecordCallback));
-        Recorded().clear();
+        EffectRenderQueueRecorded().clear();
     }
     void TearDown() override
     {
@@ -346,11 +346,11 @@ TEST_F(EffectRenderQueueTest, SortedItemsReachTheRecorderFarthestFirstWithTheirT
         queue->AddSortedItemTagged(&commands[i], depths[i], 100 + i);
     EXPECT_EQ(queue->GetStatistics().droppedKeys, 2u);
     queue->EndFrame(context);
-    ASSERT_EQ(Recorded().size(), 4u);
+    ASSERT_EQ(EffectRenderQueueRecorded().size(), 4u);
     const size_t order[] = {1, 5, 2, 0};
     for (size_t n = 0; n < 4; ++n) {
-        EXPECT_EQ(Recorded()[n].first, reinterpret_cast<const uint8_t*>(&commands[order[n]])) << n;
-        EXPECT_EQ(Recorded()[n].second, 100 + order[n]) << n;
+        EXPECT_EQ(EffectRenderQueueRecorded()[n].first, reinterpret_cast<const uint8_t*>(&commands[order[n]])) << n;
+        EXPECT_EQ(EffectRenderQueueRecorded()[n].second, 100 + order[n]) << n;
     }
     EXPECT_EQ(queue->GetStatistics().highestItems, 4u);
 }
@@ -368,8 +368,8 @@ TEST_F(EffectRenderQueueTest, FullItemArraysEvictOrDropAndCountBoth)
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     EXPECT_EQ(stats.droppedItems, 1u);
     EXPECT_EQ(stats.evictedItems, 1u);
-    ASSERT_EQ(Recorded().size(), 1u);
-    EXPECT_EQ(Recorded()[0].first, reinterpret_cast<const uint8_t*>(&near));
+    ASSERT_EQ(EffectRenderQueueRecorded().size(), 1u);
+    EXPECT_EQ(EffectRenderQueueRecorded()[0].first, reinterpret_cast<const uint8_t*>(&near));
 }
 
 TEST_F(EffectRenderQueueTest, RecordsAreCopiedBySizeUntilTheArrayIsFull)
@@ -588,10 +588,10 @@ TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
         all.push_back(bucketOf(d));
     std::sort(all.begin(), all.end());
     const uint32_t boundary = all[kCapacity - 1];
-    ASSERT_EQ(Recorded().size(), kCapacity);
+    ASSERT_EQ(EffectRenderQueueRecorded().size(), kCapacity);
     uint32_t below = 0;
     uint32_t previous = kBuckets;
-    for (const auto& [command, tag] : Recorded()) {
+    for (const auto& [command, tag] : EffectRenderQueueRecorded()) {
         EXPECT_EQ(command, reinterpret_cast<const uint8_t*>(&commands[tag]));
         const uint32_t bucket = bucketOf(depths[tag]);
         EXPECT_LE(bucket, boundary);

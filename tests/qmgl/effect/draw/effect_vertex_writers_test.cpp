@@ -14,29 +14,29 @@ namespace {
 using qmgl::CEffectVertexContext;
 
 template <typename T>
-T Get(const uint8_t* base, uint32_t at)
+T EffectVertexWritersGet(const uint8_t* base, uint32_t at)
 {
     T value;
     std::memcpy(&value, base + at, sizeof(T));
     return value;
 }
 template <typename T>
-void Put(uint8_t* base, uint32_t at, T value)
+void EffectVertexWritersPut(uint8_t* base, uint32_t at, T value)
 {
     std::memcpy(base + at, &value, sizeof(T));
 }
 
 // A draw command of mode `mode` with lighting byte `light`, flags, colour.
-std::array<uint8_t, 32> Command(uint16_t mode, uint8_t light, uint16_t flags, uint32_t colour)
+std::array<uint8_t, 32> EffectVertexWritersCommand(uint16_t mode, uint8_t light, uint16_t flags, uint32_t colour)
 {
     std::array<uint8_t, 32> c{};
-    Put<uint16_t>(c.data(), qmgl::kDrawCommandFlagsAt, flags);
-    Put<uint16_t>(c.data(), qmgl::kDrawCommandModeAt, mode);
+    EffectVertexWritersPut<uint16_t>(c.data(), qmgl::kDrawCommandFlagsAt, flags);
+    EffectVertexWritersPut<uint16_t>(c.data(), qmgl::kDrawCommandModeAt, mode);
     c[qmgl::kDrawCommandLightAt] = light;
     c[qmgl::kDrawCommandAuxByteAt] = 3;
-    Put<uint32_t>(c.data(), qmgl::kDrawCommandColourAt, colour);
-    Put<float>(c.data(), qmgl::kDrawCommandSizeAt, 5.0f);
-    Put<float>(c.data(), qmgl::kDrawCommandAuxScalarAt, 2.5f);
+    EffectVertexWritersPut<uint32_t>(c.data(), qmgl::kDrawCommandColourAt, colour);
+    EffectVertexWritersPut<float>(c.data(), qmgl::kDrawCommandSizeAt, 5.0f);
+    EffectVertexWritersPut<float>(c.data(), qmgl::kDrawCommandAuxScalarAt, 2.5f);
     return c;
 }
 
@@ -142,40 +142,40 @@ TEST(EffectVertexWritersTest, EveryRowBelongsToExactlyOnePattern)
 
 TEST(EffectVertexWritersTest, LightingValues)
 {
-    const auto flagged = Command(0, 200, qmgl::kDrawCommandLightFlag, 0);
+    const auto flagged = EffectVertexWritersCommand(0, 200, qmgl::kDrawCommandLightFlag, 0);
     EXPECT_EQ(qmgl::EffectLightA(flagged.data()), 72);
     EXPECT_EQ(qmgl::EffectLightH(flagged.data()), 228);
     EXPECT_EQ(qmgl::EffectLightM(flagged.data()), 228);
-    const auto plain = Command(0, 200, 0, 0);
+    const auto plain = EffectVertexWritersCommand(0, 200, 0, 0);
     EXPECT_EQ(qmgl::EffectLightA(plain.data()), 200);
     EXPECT_EQ(qmgl::EffectLightH(plain.data()), 100);
     for (uint16_t mode : {49, 56, 57})
-        EXPECT_EQ(qmgl::EffectLightM(Command(mode, 200, 0, 0).data()), 200) << "mode " << mode;
+        EXPECT_EQ(qmgl::EffectLightM(EffectVertexWritersCommand(mode, 200, 0, 0).data()), 200) << "mode " << mode;
 }
 
 TEST(EffectVertexWritersTest, IndexedTangentBasisQuadUnderTheIdentityCamera)
 {
     const CEffectVertexContext context = IdentityCamera();
-    const auto command = Command(24, 200, 0, 0x80123456);
+    const auto command = EffectVertexWritersCommand(24, 200, 0, 0x80123456);
     uint8_t vertices[4 * 32] = {};
     qmgl::GetEffectVertexWriterRow(24)->writeQuadColors(&context, vertices, command.data());
     for (int i = 0; i < 4; ++i) {
         const uint8_t* v = vertices + 32 * i;
-        EXPECT_EQ(Get<float>(v, qmgl::kVertexWAt), static_cast<float>(0x123456)) << i;
-        EXPECT_EQ(Get<uint32_t>(v, qmgl::kVertexColour0At), 0x80FF7F7Fu) << "packed X with alpha A";
-        EXPECT_EQ(Get<uint32_t>(v, qmgl::kVertexColour1At), 0x647F007Fu) << "packed binormal with Lh 100";
+        EXPECT_EQ(EffectVertexWritersGet<float>(v, qmgl::kVertexWAt), static_cast<float>(0x123456)) << i;
+        EXPECT_EQ(EffectVertexWritersGet<uint32_t>(v, qmgl::kVertexColour0At), 0x80FF7F7Fu) << "packed X with alpha A";
+        EXPECT_EQ(EffectVertexWritersGet<uint32_t>(v, qmgl::kVertexColour1At), 0x647F007Fu) << "packed binormal with Lh 100";
     }
     // Column 4 writes the same basis to one strip vertex.
     uint8_t strip[32] = {};
     qmgl::GetEffectVertexWriterRow(49)->writeStripVertexColors(&context, strip, 0x40000010, command.data());
-    EXPECT_EQ(Get<float>(strip, qmgl::kVertexWAt), 16.0f);
-    EXPECT_EQ(Get<uint32_t>(strip, qmgl::kVertexColour0At), 0x40FF7F7Fu);
+    EXPECT_EQ(EffectVertexWritersGet<float>(strip, qmgl::kVertexWAt), 16.0f);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(strip, qmgl::kVertexColour0At), 0x40FF7F7Fu);
 }
 
 TEST(EffectVertexWritersTest, RotatedQuadByZeroMatchesTheCameraFacingOne)
 {
     const CEffectVertexContext context = IdentityCamera();
-    const auto command = Command(36, 90, 0, 0xFF000007);
+    const auto command = EffectVertexWritersCommand(36, 90, 0, 0xFF000007);
     uint8_t plain[4 * 32] = {};
     uint8_t rotated[4 * 32] = {};
     qmgl::GetEffectVertexWriterRow(36)->writeQuadColors(&context, plain, command.data());
@@ -183,36 +183,36 @@ TEST(EffectVertexWritersTest, RotatedQuadByZeroMatchesTheCameraFacingOne)
     EXPECT_EQ(std::memcmp(plain, rotated, sizeof(plain)), 0);
     // A quarter turn moves corner 0 (-,+) to where corner 1 (-,-) was.
     qmgl::GetEffectVertexWriterRow(36)->writeRotatedQuadColors(&context, rotated, command.data(), 1.0f, 0.0f);
-    EXPECT_EQ(Get<uint32_t>(rotated, qmgl::kVertexColour0At), Get<uint32_t>(plain + 32, qmgl::kVertexColour0At));
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(rotated, qmgl::kVertexColour0At), EffectVertexWritersGet<uint32_t>(plain + 32, qmgl::kVertexColour0At));
 }
 
 TEST(EffectVertexWritersTest, EdgeAlphaSeenEdgeOnIsOpaque)
 {
     const CEffectVertexContext context = IdentityCamera();
-    const auto command = Command(3, 10, 0, 0x40112233);
+    const auto command = EffectVertexWritersCommand(3, 10, 0, 0x40112233);
     // The quad's normal (its Z axis) lies across the view: c = 0.
     const Math::Matrix44 edgeOn{{{0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}};
     uint8_t vertices[4 * 32] = {};
     qmgl::GetEffectVertexWriterRow(3)->writeOrientedQuadColors(&context, vertices, command.data(), &edgeOn);
-    EXPECT_EQ(Get<uint32_t>(vertices, qmgl::kVertexColour0At), 0xFF112233u);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(vertices, qmgl::kVertexColour0At), 0xFF112233u);
     // Facing the camera, c = 1: the alpha stays 0x40.
     const Math::Matrix44 facing{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     qmgl::GetEffectVertexWriterRow(3)->writeOrientedQuadColors(&context, vertices, command.data(), &facing);
-    EXPECT_EQ(Get<uint32_t>(vertices, qmgl::kVertexColour0At), 0x40112233u);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(vertices, qmgl::kVertexColour0At), 0x40112233u);
     // At 60 degrees (c = 0.5) the alpha doubles.
     const float s = 0.8660254f;
     const Math::Matrix44 tilted{{{0.5f, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, 0.5f, 0}, {0, 0, 0, 1}}};
     qmgl::GetEffectVertexWriterRow(3)->writeOrientedQuadColors(&context, vertices, command.data(), &tilted);
-    EXPECT_EQ(Get<uint32_t>(vertices, qmgl::kVertexColour0At) >> 24, 0x80u);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(vertices, qmgl::kVertexColour0At) >> 24, 0x80u);
     uint8_t loose[32] = {};
     qmgl::GetEffectVertexWriterRow(3)->writeLooseVertexColors(&context, loose, 0x40112233, 1.0f, 0.0f, 0.0f);
-    EXPECT_EQ(Get<uint32_t>(loose, qmgl::kVertexColour0At), 0xFF112233u);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(loose, qmgl::kVertexColour0At), 0xFF112233u);
 }
 
 TEST(EffectVertexWritersTest, NothingWritersLeaveTheRecordersValues)
 {
     const CEffectVertexContext context = IdentityCamera();
-    const auto command = Command(9, 10, 0, 0x40112233);
+    const auto command = EffectVertexWritersCommand(9, 10, 0, 0x40112233);
     uint8_t vertices[4 * 32];
     std::memset(vertices, 0xAB, sizeof(vertices));
     const Math::Matrix44 m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -225,9 +225,9 @@ TEST(EffectVertexWritersTest, NothingWritersLeaveTheRecordersValues)
         ASSERT_EQ(b, 0xAB);
     // Its Grey quad writes w, the colour and the grey lighting word.
     row->writeQuadColors(&context, vertices, command.data());
-    EXPECT_EQ(Get<float>(vertices, qmgl::kVertexWAt), 2.5f);
-    EXPECT_EQ(Get<uint32_t>(vertices, qmgl::kVertexColour1At), 0x030A0A0Au);
-    EXPECT_EQ(Get<float>(vertices, qmgl::kVertexUAt), Get<float>(vertices + 96, qmgl::kVertexUAt));
+    EXPECT_EQ(EffectVertexWritersGet<float>(vertices, qmgl::kVertexWAt), 2.5f);
+    EXPECT_EQ(EffectVertexWritersGet<uint32_t>(vertices, qmgl::kVertexColour1At), 0x030A0A0Au);
+    EXPECT_EQ(EffectVertexWritersGet<float>(vertices, qmgl::kVertexUAt), EffectVertexWritersGet<float>(vertices + 96, qmgl::kVertexUAt));
 }
 
 }  // namespace

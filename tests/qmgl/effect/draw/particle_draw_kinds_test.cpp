@@ -12,7 +12,7 @@
 
 namespace {
 
-using Mask = std::array<uint32_t, qmgl::kDrawKindCollectWords>;
+using ParticleDrawKindsMask = std::array<uint32_t, qmgl::kDrawKindCollectWords>;
 
 TEST(ParticleDrawKindsTest, KindsComeFromTheTechniqueMapByShape)
 {
@@ -46,12 +46,12 @@ TEST(ParticleDrawKindsTest, KindsComeFromTheTechniqueMapByShape)
 
 TEST(ParticleDrawKindsTest, KindsAbove255UseTheSecondNineWords)
 {
-    Mask mask{};
+    ParticleDrawKindsMask mask{};
     qmgl::AddParticleDrawKind(mask.data(), 5);
     qmgl::AddParticleDrawKind(mask.data(), 40);
     qmgl::AddParticleDrawKind(mask.data(), 258);
     qmgl::AddParticleDrawKind(mask.data(), -1);
-    Mask expected{};
+    ParticleDrawKindsMask expected{};
     expected[0] = 1u << 5;
     expected[1] = 1u << 8;
     expected[9] = 1u << 2;
@@ -94,31 +94,31 @@ TEST(ParticleDrawKindsTest, TypeThreeRecordsAddTheirChildrensKinds)
     data.Link(720, 1024);
     ASSERT_EQ(qmgl::GetChildEmitter(data.At(0), 0), data.At(1024));
 
-    Mask mask{};
+    ParticleDrawKindsMask mask{};
     qmgl::CollectEmitterDrawKinds(data.At(0), mask.data());
-    Mask expected{};
+    ParticleDrawKindsMask expected{};
     qmgl::AddParticleDrawKind(expected.data(), qmgl::GetEffectTechnique(7));
     qmgl::AddParticleDrawKind(expected.data(), qmgl::GetEffectTechniqueOfModeByte(130));
     EXPECT_EQ(mask, expected);
 
-    Mask children{};
+    ParticleDrawKindsMask children{};
     qmgl::CollectChildDrawKinds(data.At(0), children.data());
-    Mask childOnly{};
+    ParticleDrawKindsMask childOnly{};
     qmgl::AddParticleDrawKind(childOnly.data(), qmgl::GetEffectTechniqueOfModeByte(130));
     EXPECT_EQ(children, childOnly);
 
     // A record of another type does not walk children, and one without a
     // parameter block adds nothing.
     data.Put<int32_t>(4, 0);
-    Mask own{};
+    ParticleDrawKindsMask own{};
     qmgl::CollectEmitterDrawKinds(data.At(0), own.data());
-    Mask ownExpected{};
+    ParticleDrawKindsMask ownExpected{};
     qmgl::AddParticleDrawKind(ownExpected.data(), qmgl::GetEffectTechnique(7));
     EXPECT_EQ(own, ownExpected);
     data.Put<int32_t>(20, 0);
-    Mask none{};
+    ParticleDrawKindsMask none{};
     qmgl::CollectEmitterDrawKinds(data.At(0), none.data());
-    EXPECT_EQ(none, Mask{});
+    EXPECT_EQ(none, ParticleDrawKindsMask{});
 }
 
 }  // namespace

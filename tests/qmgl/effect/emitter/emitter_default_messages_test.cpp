@@ -15,9 +15,9 @@ namespace {
 
 using qmgl::S_DRAW_STATE_DESCRIPTION;
 
-struct Record {
+struct EmitterDefaultMessagesRecord {
     uint8_t bytes[qmgl::kDrawStateRecordBytes] = {};
-    explicit Record(uint16_t kind = 0, uint16_t mode = 0)
+    explicit EmitterDefaultMessagesRecord(uint16_t kind = 0, uint16_t mode = 0)
     {
         std::memcpy(bytes, &kind, 2);
         std::memcpy(bytes + 10, &mode, 2);
@@ -46,7 +46,7 @@ S_DRAW_STATE_DESCRIPTION Describe(int32_t mode, float fraction, int32_t integer)
 TEST(DrawStateTest, FractionsAndIntegersRoundTrip)
 {
     for (int32_t i = 0; i <= 20; ++i) {
-        Record record;
+        EmitterDefaultMessagesRecord record;
         const float fraction = static_cast<float>(i) / 10.0f;
         const auto in = Describe(23, fraction, 99);
         qmgl::SetDrawState(record.bytes, &in);
@@ -57,7 +57,7 @@ TEST(DrawStateTest, FractionsAndIntegersRoundTrip)
         EXPECT_EQ(out.integerParameter, 0);
     }
     for (int32_t integer = -16; integer <= 239; ++integer) {
-        Record record;
+        EmitterDefaultMessagesRecord record;
         const auto in = Describe(1, 0.5f, integer);
         qmgl::SetDrawState(record.bytes, &in);
         S_DRAW_STATE_DESCRIPTION out{};
@@ -84,7 +84,7 @@ TEST(DrawStateTest, FractionEdges)
         {0x192, 1.0f, 128, 1.0f}, {23, NAN, 0, 0.0f}, {60, 1e30f, 255, 2.0f},
     };
     for (const Case& c : cases) {
-        Record record;
+        EmitterDefaultMessagesRecord record;
         const auto in = Describe(c.mode, c.fraction, 0);
         qmgl::SetDrawState(record.bytes, &in);
         EXPECT_EQ(record.bytes[14], c.packed) << c.fraction;
@@ -93,7 +93,7 @@ TEST(DrawStateTest, FractionEdges)
         EXPECT_FLOAT_EQ(out.fractionalParameter, c.readBack) << c.fraction;
     }
     // A packed byte with no table entry reads back as 1.0.
-    Record odd(0, 23);
+    EmitterDefaultMessagesRecord odd(0, 23);
     odd.bytes[14] = 13;
     S_DRAW_STATE_DESCRIPTION out{};
     qmgl::GetDrawState(&out, odd.bytes);
@@ -103,7 +103,7 @@ TEST(DrawStateTest, FractionEdges)
 TEST(DrawStateTest, ByteFormKindsKeepTheHighByte)
 {
     for (uint16_t kind : {6, 10}) {
-        Record record(kind, 0x0300);
+        EmitterDefaultMessagesRecord record(kind, 0x0300);
         const auto in = Describe(0x1A5, 1.0f, 0);
         qmgl::SetDrawState(record.bytes, &in);
         EXPECT_EQ(record.Mode(), 0x03A5) << kind;
@@ -111,7 +111,7 @@ TEST(DrawStateTest, ByteFormKindsKeepTheHighByte)
         qmgl::GetDrawState(&out, record.bytes);
         EXPECT_EQ(out.drawMode, 0xA5) << kind;
     }
-    Record other(5, 0x0300);
+    EmitterDefaultMessagesRecord other(5, 0x0300);
     const auto in = Describe(0x1A5, 1.0f, 0);
     qmgl::SetDrawState(other.bytes, &in);
     EXPECT_EQ(other.Mode(), 0x01A5);

@@ -16,10 +16,10 @@ using Math::Vector4;
 using qmgl::S_EMITTER_SHAPE;
 
 constexpr float kPi = 3.1415927f;
-constexpr float kTolerance = 1e-4f;
+constexpr float kEmitterShapeTolerance = 1e-4f;
 constexpr float kCubeRootError = 5e-4f;
 
-S_EMITTER_SHAPE MakeShape(int32_t kind)
+S_EMITTER_SHAPE EmitterShapeMakeShape(int32_t kind)
 {
     S_EMITTER_SHAPE shape{};
     shape.placement.r[0] = {1, 0, 0, 0};
@@ -68,7 +68,7 @@ float Azimuth(const Vector4& p)
 
 bool Between(float value, float low, float high)
 {
-    return value >= low - kTolerance && value <= high + kTolerance;
+    return value >= low - kEmitterShapeTolerance && value <= high + kEmitterShapeTolerance;
 }
 
 // Non-default parameters of every kind: sectors that are not whole circles.
@@ -136,17 +136,17 @@ TEST(EmitterShape, KindsHaveTheirSizesCountsAndDefaults)
     const int32_t parameters[] = {6, 3, 5, 5, 4, 2, 4, 5, 3, 1, 0, 0};
     const int32_t sizes[] = {128, 96, 112, 112, 112, 96, 96, 112, 96, 96, 80, 160};
     for (int32_t kind = 0; kind < qmgl::kEmitterShapeKindCount; ++kind) {
-        S_EMITTER_SHAPE shape = MakeShape(kind);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(kind);
         EXPECT_EQ(shape.size, sizes[kind]) << kind;
         EXPECT_EQ(qmgl::EmitterShapeDimension(&shape), dimensions[kind]) << kind;
         EXPECT_EQ(qmgl::EmitterShapeFloatCount(&shape), floats[kind]) << kind;
         EXPECT_EQ(qmgl::EmitterShapeParameterCount(&shape), parameters[kind]) << kind;
     }
     // The sphere sector's cache of its defaults: 100^3.
-    S_EMITTER_SHAPE sphere = MakeShape(qmgl::kShapeSphereSector);
+    S_EMITTER_SHAPE sphere = EmitterShapeMakeShape(qmgl::kShapeSphereSector);
     EXPECT_EQ(sphere.values[6], 1000000.0f);
     EXPECT_EQ(sphere.values[7], std::cos(kPi));
-    S_EMITTER_SHAPE cone = MakeShape(qmgl::kShapeConeSurface);
+    S_EMITTER_SHAPE cone = EmitterShapeMakeShape(qmgl::kShapeConeSurface);
     EXPECT_EQ(cone.values[5], 10000.0f);
     EXPECT_EQ(cone.values[6], std::cos(0.5235988f));
     S_EMITTER_SHAPE none;
@@ -155,7 +155,7 @@ TEST(EmitterShape, KindsHaveTheirSizesCountsAndDefaults)
 
 TEST(EmitterShape, AxisLengthsAreThoseOfThePlacementRows)
 {
-    S_EMITTER_SHAPE shape = MakeShape(qmgl::kShapeBox);
+    S_EMITTER_SHAPE shape = EmitterShapeMakeShape(qmgl::kShapeBox);
     shape.placement.r[0] = Math::Vector4{3, 4, 0, 9};
     shape.placement.r[1] = Math::Vector4{0, 0, 2, 0};
     shape.placement.r[2] = Math::Vector4{1, 2, 2, 0};
@@ -172,7 +172,7 @@ TEST(EmitterShape, RandomPointsLieInsideEveryKindUnderARotatedPlacement)
     constexpr int kSamples = 100000;
     std::vector<Vector4> points(kSamples);
     for (int32_t kind = 0; kind < qmgl::kEmitterShapeKindCount; ++kind) {
-        S_EMITTER_SHAPE shape = MakeShape(kind);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(kind);
         SetTestParameters(&shape);
         PlaceRotated(&shape, 1.0f);
         qmgl::EmitterShapeRandomPoints(&shape, kSamples, points.data());
@@ -198,7 +198,7 @@ TEST(EmitterShape, VolumeMeasuresMatchTheRegionThePointsFill)
     qmgl::SetEffectRandomSeed(99);
     constexpr int kSamples = 100000;
     for (int32_t kind : {qmgl::kShapeSphereSector, qmgl::kShapeBox, qmgl::kShapeCylinderSector}) {
-        S_EMITTER_SHAPE shape = MakeShape(kind);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(kind);
         SetTestParameters(&shape);
         const float half = 5.0f;
         int inside = 0;
@@ -234,7 +234,7 @@ TEST(EmitterShape, MeasuresFollowRotationAndOnlySomeKindsFollowScale)
     // Kinds whose measure grows with a uniform scale s, and the power of s.
     const int powers[] = {3, 3, 3, 0, 2, 2, 0, 0, 0, 1, 0, 0};
     for (int32_t kind = 0; kind < qmgl::kEmitterShapeKindCount; ++kind) {
-        S_EMITTER_SHAPE shape = MakeShape(kind);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(kind);
         SetTestParameters(&shape);
         const float plain = qmgl::EmitterShapeMeasure(&shape);
         PlaceRotated(&shape, 1.0f);
@@ -244,35 +244,35 @@ TEST(EmitterShape, MeasuresFollowRotationAndOnlySomeKindsFollowScale)
             << "kind " << kind;
     }
     // Closed forms of a few.
-    S_EMITTER_SHAPE arc = MakeShape(qmgl::kShapeArc);
+    S_EMITTER_SHAPE arc = EmitterShapeMakeShape(qmgl::kShapeArc);
     SetTestParameters(&arc);
     EXPECT_FLOAT_EQ(qmgl::EmitterShapeMeasure(&arc), 9.0f);
-    S_EMITTER_SHAPE box = MakeShape(qmgl::kShapeBox);
+    S_EMITTER_SHAPE box = EmitterShapeMakeShape(qmgl::kShapeBox);
     SetTestParameters(&box);
     EXPECT_FLOAT_EQ(qmgl::EmitterShapeMeasure(&box), 24.0f);
-    S_EMITTER_SHAPE point = MakeShape(qmgl::kShapePoint);
+    S_EMITTER_SHAPE point = EmitterShapeMakeShape(qmgl::kShapePoint);
     EXPECT_EQ(qmgl::EmitterShapeMeasure(&point), 1.0f);
 }
 
 TEST(EmitterShape, ContainsIsStrictOnFacesAndInclusiveOnRadii)
 {
-    S_EMITTER_SHAPE box = MakeShape(qmgl::kShapeBox);
+    S_EMITTER_SHAPE box = EmitterShapeMakeShape(qmgl::kShapeBox);
     box.values[0] = box.values[1] = box.values[2] = 2.0f;
     EXPECT_FALSE(qmgl::EmitterShapeContains(&box, {1.0f, 0, 0, 1}));
     EXPECT_TRUE(qmgl::EmitterShapeContains(&box, {0.999f, 0, 0, 1}));
-    S_EMITTER_SHAPE sphere = MakeShape(qmgl::kShapeSphereSector);
+    S_EMITTER_SHAPE sphere = EmitterShapeMakeShape(qmgl::kShapeSphereSector);
     sphere.values[0] = 1.0f;
     sphere.values[1] = 2.0f;
     qmgl::EmitterShapeUpdateCache(&sphere);
     EXPECT_TRUE(qmgl::EmitterShapeContains(&sphere, {0, 2.0f, 0, 1}));
     EXPECT_TRUE(qmgl::EmitterShapeContains(&sphere, {0, 0, -1.0f, 1}));
     EXPECT_FALSE(qmgl::EmitterShapeContains(&sphere, {0, 0, 0.5f, 1}));
-    S_EMITTER_SHAPE disc = MakeShape(qmgl::kShapeDiscSector);
+    S_EMITTER_SHAPE disc = EmitterShapeMakeShape(qmgl::kShapeDiscSector);
     disc.values[1] = 2.0f;
     qmgl::EmitterShapeUpdateCache(&disc);
     EXPECT_TRUE(qmgl::EmitterShapeContains(&disc, {2.0f, 50.0f, 0, 1}));  // y is ignored
     for (int32_t kind : {3, 6, 7, 8, 10, 11}) {
-        S_EMITTER_SHAPE surface = MakeShape(kind);
+        S_EMITTER_SHAPE surface = EmitterShapeMakeShape(kind);
         EXPECT_FALSE(qmgl::EmitterShapeContains(&surface, {0, 0, 0, 1})) << kind;
     }
 }
@@ -299,7 +299,7 @@ TEST(EmitterShape, SectorsTestTheirAzimuthByConvexReflexOrFullRule)
         {"full circle", -kPi, kPi, kPi, true},
     };
     for (const Case& c : cases) {
-        S_EMITTER_SHAPE disc = MakeShape(qmgl::kShapeDiscSector);
+        S_EMITTER_SHAPE disc = EmitterShapeMakeShape(qmgl::kShapeDiscSector);
         disc.values[1] = 2.0f;
         disc.values[2] = c.azimuthMin;
         disc.values[3] = c.azimuthMax;
@@ -326,7 +326,7 @@ TEST(EmitterShape, WrapBringsPointsInFromTheOppositeSide)
         {"arc unchanged", qmgl::kShapeArc, {9, 8, 7, 1}, {9, 8, 7, 1}},
     };
     for (const Case& c : cases) {
-        S_EMITTER_SHAPE shape = MakeShape(c.kind);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(c.kind);
         float* v = shape.values;
         if (c.kind == qmgl::kShapeBox)
             v[0] = v[1] = v[2] = 2.0f;
@@ -356,7 +356,7 @@ TEST(EmitterShape, ABadKindOrSizeInstallsNoRowAndAnswersAsAPoint)
     const Case cases[] = {{"kind 12", 12, 96}, {"kind -1", -1, 96}, {"box of a sphere's size", 1, 128},
                           {"sphere of a box's size", 0, 96}};
     for (const Case& c : cases) {
-        S_EMITTER_SHAPE shape = MakeShape(qmgl::kShapeBox);
+        S_EMITTER_SHAPE shape = EmitterShapeMakeShape(qmgl::kShapeBox);
         shape.placement.r[3] = {4, 5, 6, 1};
         shape.kind = c.kind;
         shape.size = c.size;
@@ -370,7 +370,7 @@ TEST(EmitterShape, ABadKindOrSizeInstallsNoRowAndAnswersAsAPoint)
         EXPECT_EQ(qmgl::EmitterShapeMeasure(&shape), 1.0f) << c.name;
         EXPECT_EQ(qmgl::EmitterShapeFloatCount(&shape), 0) << c.name;
     }
-    S_EMITTER_SHAPE good = MakeShape(qmgl::kShapeBox);
+    S_EMITTER_SHAPE good = EmitterShapeMakeShape(qmgl::kShapeBox);
     good.row = nullptr;
     EXPECT_TRUE(qmgl::RebindEmitterShape(&good));
     EXPECT_EQ(good.row, &qmgl::EmitterShapeTable[qmgl::kShapeBox]);
@@ -384,7 +384,7 @@ TEST(EmitterShape, PointWithResourcesCountsItsTwoReferences)
     } a, b;
     a.SetReferenceCount(1);
     b.SetReferenceCount(1);
-    S_EMITTER_SHAPE shape = MakeShape(qmgl::kShapePointWithResources);
+    S_EMITTER_SHAPE shape = EmitterShapeMakeShape(qmgl::kShapePointWithResources);
     qmgl::CResource* pointers[2] = {&a, &b};
     std::memcpy(shape.values, pointers, sizeof(pointers));
     EXPECT_EQ(qmgl::EmitterShapeAddRefResources(&shape), &b);
@@ -397,7 +397,7 @@ TEST(EmitterShape, PointWithResourcesCountsItsTwoReferences)
     EXPECT_EQ(cleared[0], nullptr);
     EXPECT_EQ(cleared[1], nullptr);
     // Other kinds hold nothing.
-    S_EMITTER_SHAPE box = MakeShape(qmgl::kShapeBox);
+    S_EMITTER_SHAPE box = EmitterShapeMakeShape(qmgl::kShapeBox);
     EXPECT_EQ(qmgl::EmitterShapeAddRefResources(&box), nullptr);
 }
 

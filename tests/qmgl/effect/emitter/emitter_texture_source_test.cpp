@@ -15,14 +15,14 @@ namespace {
 using qmgl::S_EMITTER_SHAPE;
 
 template <typename T>
-T At(const S_EMITTER_SHAPE& shape, uint32_t offset)
+T EmitterTextureSourceAt(const S_EMITTER_SHAPE& shape, uint32_t offset)
 {
     T value;
     std::memcpy(&value, reinterpret_cast<const uint8_t*>(&shape) + offset, sizeof(T));
     return value;
 }
 
-void ExpectVector(const float* got, float x, float y, float z, float w, const char* what)
+void EmitterTextureSourceExpectVector(const float* got, float x, float y, float z, float w, const char* what)
 {
     EXPECT_FLOAT_EQ(got[0], x) << what;
     EXPECT_FLOAT_EQ(got[1], y) << what;
@@ -42,16 +42,16 @@ TEST(TextureSourceTest, WithoutATextureTheAreaIsOneByOneAndTheMappingZero)
     S_EMITTER_SHAPE shape = PointWithResources();
     int user = 0;
     qmgl::SetTextureSource(&shape, nullptr, nullptr, &user, 3, nullptr, nullptr, false, true);
-    EXPECT_EQ(At<void*>(shape, 96), &user);
-    EXPECT_EQ(At<int32_t>(shape, 104), 3);
-    EXPECT_EQ(At<uint32_t>(shape, 108), qmgl::kTextureSourceSecondMode);
+    EXPECT_EQ(EmitterTextureSourceAt<void*>(shape, 96), &user);
+    EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, 104), 3);
+    EXPECT_EQ(EmitterTextureSourceAt<uint32_t>(shape, 108), qmgl::kTextureSourceSecondMode);
     for (uint32_t offset : {120u, 124u, 128u, 132u})
-        EXPECT_EQ(At<int32_t>(shape, offset), 1) << offset;
-    EXPECT_EQ(At<float>(shape, 144), 0.0f);
-    EXPECT_EQ(At<float>(shape, 148), 1.0f);
+        EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, offset), 1) << offset;
+    EXPECT_EQ(EmitterTextureSourceAt<float>(shape, 144), 0.0f);
+    EXPECT_EQ(EmitterTextureSourceAt<float>(shape, 148), 1.0f);
     float mapping[4] = {9, 9, 9, 9};
     qmgl::GetTextureSourceMapping(&shape, mapping);
-    ExpectVector(mapping, 0, 0, 0, 0, "no texture");
+    EmitterTextureSourceExpectVector(mapping, 0, 0, 0, 0, "no texture");
 }
 
 TEST(TextureSourceTest, DecodeVectorsFollowTheEncoding)
@@ -68,7 +68,7 @@ TEST(TextureSourceTest, DecodeVectorsFollowTheEncoding)
         qmgl::SetTextureSource(&shape, nullptr, nullptr, nullptr, c.encoding, nullptr, nullptr, false, false);
         float decode[4];
         qmgl::GetTextureSourceDecode(&shape, decode);
-        ExpectVector(decode, c.x, c.y, c.z, c.w, std::to_string(c.encoding).c_str());
+        EmitterTextureSourceExpectVector(decode, c.x, c.y, c.z, c.w, std::to_string(c.encoding).c_str());
     }
     // Whole-target mode normalises by the range: 1 / (3 - 1) = 0.5.
     const qmgl::S_TEXTURE_SOURCE_AREA area{1, 1, 0, 0, 1.0f};
@@ -77,7 +77,7 @@ TEST(TextureSourceTest, DecodeVectorsFollowTheEncoding)
     std::memcpy(reinterpret_cast<uint8_t*>(&shape) + 148, &rangeMax, sizeof(rangeMax));
     float decode[4];
     qmgl::GetTextureSourceDecode(&shape, decode);
-    ExpectVector(decode, 0.5f, 0, 0, 0, "range 1..3");
+    EmitterTextureSourceExpectVector(decode, 0.5f, 0, 0, 0, "range 1..3");
 }
 
 TEST(TextureSourceTest, TexturesAreCountedAndTheSameOneSurvivesBeingSetAgain)
@@ -92,10 +92,10 @@ TEST(TextureSourceTest, TexturesAreCountedAndTheSameOneSurvivesBeingSetAgain)
     EXPECT_EQ(qmgl::GetTextureSourceTexture(&shape), texture);
     EXPECT_EQ(texture->Record().width, 64);
     // The whole texture is the rectangle, the screen the reference area.
-    EXPECT_EQ(At<int32_t>(shape, 120), 64);
-    EXPECT_EQ(At<int32_t>(shape, 124), 32);
-    EXPECT_EQ(At<int32_t>(shape, 128), rig.device->GetOutputWidth());
-    EXPECT_EQ(At<int32_t>(shape, 132), rig.device->GetOutputHeight());
+    EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, 120), 64);
+    EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, 124), 32);
+    EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, 128), rig.device->GetOutputWidth());
+    EXPECT_EQ(EmitterTextureSourceAt<int32_t>(shape, 132), rig.device->GetOutputHeight());
 
     // B is the source when A is null.
     texture->AddReference();
@@ -103,8 +103,8 @@ TEST(TextureSourceTest, TexturesAreCountedAndTheSameOneSurvivesBeingSetAgain)
     texture->ReleaseReference();
     EXPECT_EQ(qmgl::GetTextureSourceTexture(&shape), texture);
     qmgl::ReleaseTextureSource(&shape);
-    EXPECT_EQ(At<void*>(shape, 80), nullptr);
-    EXPECT_EQ(At<void*>(shape, 88), nullptr);
+    EXPECT_EQ(EmitterTextureSourceAt<void*>(shape, 80), nullptr);
+    EXPECT_EQ(EmitterTextureSourceAt<void*>(shape, 88), nullptr);
 }
 
 TEST(TextureSourceTest, MappingRunsOverTheSourceRectangle)
@@ -133,7 +133,7 @@ TEST(TextureSourceTest, MappingRunsOverTheSourceRectangle)
     qmgl::SetTextureSource(&shape, texture, nullptr, nullptr, 1, rectangle, &area, false, false);
     texture->ReleaseReference();
     qmgl::GetTextureSourceMapping(&shape, out);
-    ExpectVector(out, 64.0f * 0.25f / 256.0f, (64.0f * 0.25f + 16.0f) / 256.0f, 64.0f * -0.5f / 128.0f,
+    EmitterTextureSourceExpectVector(out, 64.0f * 0.25f / 256.0f, (64.0f * 0.25f + 16.0f) / 256.0f, 64.0f * -0.5f / 128.0f,
                  (64.0f * 0.5f + 8.0f) / 128.0f, "half-screen area");
     qmgl::ReleaseTextureSource(&shape);
 }

@@ -34,9 +34,9 @@ using testsupport::ExpressionAssembler;
 namespace ScalarOp = qmgl::ScalarOp;
 namespace MatrixOp = qmgl::MatrixOp;
 
-const Matrix44 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+const Matrix44 kParticleSpawnerIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 // Particle records of the test emitter: a type-0 record's fixed fields.
-constexpr uint32_t kStride = 128;
+constexpr uint32_t kParticleSpawnerStride = 128;
 
 // What each emitted particle's initialiser run saw.
 struct Emission {
@@ -54,10 +54,10 @@ std::vector<Emission>& Emissions()
 void RecordEmission(const void*, ParticleEmitter*, void*, const void* a, const void* b, const void* c, const void* d)
 {
     Emission e{a, *static_cast<const Matrix44*>(b), *static_cast<const Vector4*>(c), d, {}};
-    CParticleSpawner::SamplePosition(static_cast<const CParticleSpawner*>(a), &e.sampled, kIdentity);
+    CParticleSpawner::SamplePosition(static_cast<const CParticleSpawner*>(a), &e.sampled, kParticleSpawnerIdentity);
     Emissions().push_back(e);
 }
-void IgnoreUpdate(ParticleEmitter*, void*, float) {}
+void ParticleSpawnerIgnoreUpdate(ParticleEmitter*, void*, float) {}
 
 ExpressionAssembler::Program ConstProgram(float value)
 {
@@ -74,7 +74,7 @@ protected:
     {
         m_pool = qmgl::CParticleWorkPool::Create(&m_allocator, 1 << 16);
         qmgl::ParticleTypeTable[0][qmgl::kParticleTypeUpdateParticle] =
-            reinterpret_cast<qmgl::ParticleTypeOperation>(&IgnoreUpdate);
+            reinterpret_cast<qmgl::ParticleTypeOperation>(&ParticleSpawnerIgnoreUpdate);
         m_previousRunner = qmgl::SetParticleInitialiserRunner(&RecordEmission);
         Emissions().clear();
 
@@ -87,8 +87,8 @@ protected:
         emitter->capacityFactor = 1;
         for (int32_t& offset : emitter->attributeOffsets)
             offset = -1;
-        const size_t params = m_image.Reserve(kStride);
-        *m_image.At<uint32_t>(params) = kStride;
+        const size_t params = m_image.Reserve(kParticleSpawnerStride);
+        *m_image.At<uint32_t>(params) = kParticleSpawnerStride;
         const size_t list = m_image.Reserve(8);
         *m_image.At<uint32_t>(list) = 1;
         m_image.Link(m_emitterAt + offsetof(ParticleEmitter, paramsOffset), params);
@@ -120,7 +120,7 @@ protected:
         m_image.Link(m_spawnerAt + field, at);
         return at;
     }
-    size_t SetShape(size_t field, int32_t kind, const Matrix44& placement = kIdentity)
+    size_t SetShape(size_t field, int32_t kind, const Matrix44& placement = kParticleSpawnerIdentity)
     {
         const size_t at = m_image.Reserve(qmgl::kEmitterShapeMaxBytes);
         auto* shape = m_image.At<qmgl::S_EMITTER_SHAPE>(at);
@@ -150,7 +150,7 @@ TEST_F(SpawnerTest, FractionalCountsRoundStochasticallyWithOneStepPerBurst)
     constexpr uint32_t kBursts = 10000;
     for (uint32_t i = 0; i < kBursts; ++i) {
         Emissions().clear();
-        CParticleSpawner::SpawnBurst(Spawner(), kIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
+        CParticleSpawner::SpawnBurst(Spawner(), kParticleSpawnerIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
         ASSERT_TRUE(Emissions().size() == 2 || Emissions().size() == 3) << Emissions().size();
         threes += Emissions().size() == 3 ? 1 : 0;
         KillAll();
@@ -165,7 +165,7 @@ TEST_F(SpawnerTest, FractionalCountsRoundStochasticallyWithOneStepPerBurst)
         const uint32_t oneStep = qmgl::GetEffectRandomState();
         qmgl::SetEffectRandomSeed(before);
         Emissions().clear();
-        CParticleSpawner::SpawnBurst(Spawner(), kIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
+        CParticleSpawner::SpawnBurst(Spawner(), kParticleSpawnerIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
         EXPECT_EQ(Emissions().size(), 2u);
         EXPECT_EQ(qmgl::GetEffectRandomState(), oneStep);
         KillAll();
@@ -181,7 +181,7 @@ TEST_F(SpawnerTest, NegativeAndZeroCountsEmitNothing)
         ASSERT_TRUE(Bind());
         Attach();
         Emissions().clear();
-        CParticleSpawner::SpawnBurst(Spawner(), kIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
+        CParticleSpawner::SpawnBurst(Spawner(), kParticleSpawnerIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
         EXPECT_TRUE(Emissions().empty()) << count;
     }
 }
@@ -197,7 +197,7 @@ TEST_F(SpawnerTest, SpawnMatrixProgramPlacesEachParticleAndCountsTheBurst)
     ASSERT_TRUE(Bind());
     Attach();
     Spawner()->burstCount = 7.0f;
-    CParticleSpawner::SpawnBurst(Spawner(), kIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
+    CParticleSpawner::SpawnBurst(Spawner(), kParticleSpawnerIdentity, Vector4{}, Vector4{}, nullptr, nullptr, 0.0f);
     EXPECT_EQ(Spawner()->burstCount, 0.0f);
     EXPECT_TRUE(Emissions().empty());
 
@@ -231,7 +231,7 @@ TEST_F(SpawnerTest, SampleRotationIsTheIdentityForTinyAnglesAndWrapsLargeOnes)
     ASSERT_TRUE(Bind());
     Matrix44 out;
     CParticleSpawner::SampleRotation(Spawner(), &out);
-    EXPECT_EQ(std::memcmp(&out, &kIdentity, sizeof(out)), 0);
+    EXPECT_EQ(std::memcmp(&out, &kParticleSpawnerIdentity, sizeof(out)), 0);
 
     // The program's constant is the word after its code.
     const float seven = 7.0f;
@@ -327,7 +327,7 @@ TEST_F(SpawnerTest, ParameterMessagesReadAndRewriteProgramConstants)
     CParticleSpawner::HandleMessage(Spawner(), 15, &pointer);
     EXPECT_EQ(again.entries[0].value, 10.0f);
     EXPECT_EQ(again.entries[0].range, 2.0f);
-    EXPECT_EQ(std::memcmp(&again.matrix, &kIdentity, sizeof(Matrix44)), 0);  // no matrix asked: identity
+    EXPECT_EQ(std::memcmp(&again.matrix, &kParticleSpawnerIdentity, sizeof(Matrix44)), 0);  // no matrix asked: identity
 }
 
 TEST_F(SpawnerTest, FramesAndVariantsStepTheGeneratorOnlyWithARange)
@@ -427,7 +427,7 @@ TEST_F(SpawnerTest, SpawnAtBoundsTheSavedCopyOfAnOversizedShape)
     *m_image.At<int32_t>(shapeAt) = 1 << 20;
     std::vector<uint8_t> before(m_image.Data() + shapeAt, m_image.Data() + shapeAt + qmgl::kEmitterShapeMaxBytes);
     alignas(16) uint8_t context[qmgl::kSpawnContextBytes] = {};
-    CParticleSpawner::SpawnAtMatrix(Spawner(), kIdentity, context);
+    CParticleSpawner::SpawnAtMatrix(Spawner(), kParticleSpawnerIdentity, context);
     EXPECT_EQ(Emissions().size(), 1u);
     EXPECT_EQ(std::memcmp(before.data(), m_image.Data() + shapeAt, before.size()), 0);
 }
@@ -564,8 +564,8 @@ TEST_F(SpawnerTest, BindRefusesRecordsThatCannotRunSafely)
         emitter->typeIndex = c.fault == 6 ? 15 : 0;
         for (int32_t& offset : emitter->attributeOffsets)
             offset = -1;
-        const size_t params = image.Reserve(kStride);
-        *image.At<uint32_t>(params) = kStride;
+        const size_t params = image.Reserve(kParticleSpawnerStride);
+        *image.At<uint32_t>(params) = kParticleSpawnerStride;
         image.Link(emitterAt + offsetof(ParticleEmitter, paramsOffset), params);
         image.Link(spawnerAt + offsetof(CParticleSpawner, emitterSlot), emitterAt);
         const auto program = c.fault == 2 ? badCode.Finish(true) : ConstProgram(1.0f);

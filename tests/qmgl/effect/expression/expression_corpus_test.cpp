@@ -34,7 +34,7 @@ std::vector<uint8_t> Seed(uint8_t set, const ExpressionAssembler& a)
     return bytes;
 }
 
-testsupport::SeedFiles Seeds()
+testsupport::SeedFiles ExpressionCorpusSeeds()
 {
     testsupport::SeedFiles seeds;
     {
@@ -76,7 +76,7 @@ testsupport::SeedFiles Seeds()
 
 TEST(ExpressionCorpus, SeedsAreWhatTheAssemblerMakes)
 {
-    testsupport::CheckOrWriteSeedCorpus("expression_program", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("expression_program", ExpressionCorpusSeeds());
 }
 
 }  // namespace

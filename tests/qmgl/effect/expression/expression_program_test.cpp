@@ -106,7 +106,7 @@ void Ang(ExpressionAssembler& a, float c, float s) { a.Op(A::Immediate).Float(c)
 
 enum class Kind { kScalar, kVector, kMatrix };
 
-struct Case {
+struct ExpressionProgramCase {
     std::string name;
     ExpressionSet set;  // the operation under test
     int32_t code;
@@ -143,27 +143,27 @@ Matrix44 Diagonal(float x, float y, float z, float w)
 
 float FirstRandom() { return 1.0f / 65535.0f; }  // from seed 1
 
-std::vector<Case> Cases()
+std::vector<ExpressionProgramCase> Cases()
 {
     using E = ExpressionSet;
-    std::vector<Case> cases;
+    std::vector<ExpressionProgramCase> cases;
     auto scalar = [&](std::string name, int32_t code, std::function<void(ExpressionAssembler&)> b, float expected,
                       float tolerance = 0) {
-        Case c{std::move(name), E::kScalar, code, Kind::kScalar, std::move(b)};
+        ExpressionProgramCase c{std::move(name), E::kScalar, code, Kind::kScalar, std::move(b)};
         c.scalar = expected;
         c.tolerance = tolerance;
         cases.push_back(c);
     };
     auto vector = [&](std::string name, E set, int32_t code, std::function<void(ExpressionAssembler&)> b,
                       Vector4 expected, float tolerance = 0) {
-        Case c{std::move(name), set, code, Kind::kVector, std::move(b)};
+        ExpressionProgramCase c{std::move(name), set, code, Kind::kVector, std::move(b)};
         c.vector = expected;
         c.tolerance = tolerance;
         cases.push_back(c);
     };
     auto matrix = [&](std::string name, int32_t code, std::function<void(ExpressionAssembler&)> b, Matrix44 expected,
                       float tolerance = 1e-6f) {
-        Case c{std::move(name), E::kMatrix, code, Kind::kMatrix, std::move(b)};
+        ExpressionProgramCase c{std::move(name), E::kMatrix, code, Kind::kMatrix, std::move(b)};
         c.matrix = expected;
         c.tolerance = tolerance;
         cases.push_back(c);
@@ -564,7 +564,7 @@ protected:
 TEST_F(ExpressionProgramTest, EveryOperationThroughTheAssembler)
 {
     std::set<std::pair<int, int32_t>> covered;
-    for (const Case& c : Cases()) {
+    for (const ExpressionProgramCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         PresetRegisters();
         qmgl::SetEffectRandomSeed(1);
@@ -672,7 +672,7 @@ TEST_F(ExpressionProgramTest, DepthGuardYieldsZero)
 
 TEST(ExpressionVerifier, RefusesMalformedPrograms)
 {
-    struct Case {
+    struct ExpressionProgramCase {
         const char* name;
         std::function<void(ExpressionAssembler&)> build;
         ExpressionSet set;
@@ -683,7 +683,7 @@ TEST(ExpressionVerifier, RefusesMalformedPrograms)
     small.baseBytes = 16;
     qmgl::S_EXPRESSION_LIMITS direct;
     direct.allowIndirect = false;
-    const Case cases[] = {
+    const ExpressionProgramCase cases[] = {
         {"code past the set", [](auto& a) { a.Op(48); }, ExpressionSet::kScalar, any},
         {"negative code", [](auto& a) { a.Op(-1); }, ExpressionSet::kVector, any},
         {"missing immediate", [](auto& a) { a.Op(S::Const); }, ExpressionSet::kScalar, any},
@@ -715,7 +715,7 @@ TEST(ExpressionVerifier, RefusesMalformedPrograms)
          ExpressionSet::kVector, direct},
         {"huge sum count", [](auto& a) { a.Op(S::Sum).Word(0xFFFFFFFF); C(a, 1); C(a, 1); }, ExpressionSet::kScalar, any},
     };
-    for (const Case& c : cases) {
+    for (const ExpressionProgramCase& c : cases) {
         ExpressionAssembler a;
         c.build(a);
         const auto program = a.Finish();

@@ -27,7 +27,7 @@ void Falloff(ByteWriter& w, int32_t kind, float a, float b, const std::vector<ui
         w.U32(word);
 }
 
-std::vector<uint32_t> ConstProgram(float value)
+std::vector<uint32_t> ParticleFieldConstProgram(float value)
 {
     ExpressionAssembler a;
     a.Op(qmgl::ScalarOp::Const).Float(value);
@@ -42,7 +42,7 @@ void ConstantField(ByteWriter& w, float value)
 {
     Header(w, qmgl::kFieldScalar);
     w.F32(0).F32(0).Fill(8);
-    Falloff(w, qmgl::kFalloffExpression, 0, 0, ConstProgram(value));
+    Falloff(w, qmgl::kFalloffExpression, 0, 0, ParticleFieldConstProgram(value));
 }
 
 // A point field at the origin whose falloff steps the effect generator.

@@ -61,7 +61,7 @@ ModifierCurveSpec Constant(float c)
 }
 
 // The ramp clamp(t): value t on [0, 1].
-ModifierCurveSpec Identity()
+ModifierCurveSpec ParticleModifierIdentity()
 {
     ModifierCurveSpec curve;
     curve.p[1] = 1.0f;
@@ -121,7 +121,7 @@ TEST(ParticleModifierTest, CurveKindsReadTheirInputsAndWrapLoops)
         {"loop normalized scaled", 12, 9.0f, 4.0f, 2.0f, 7.0f, 0.5f},
     };
     for (const Case& c : cases) {
-        Modifier m(testsupport::BuildCurveModifier(c.kind, 12, 0, 4, 8, 1.0f, Identity()));
+        Modifier m(testsupport::BuildCurveModifier(c.kind, 12, 0, 4, 8, 1.0f, ParticleModifierIdentity()));
         ASSERT_TRUE(m.Valid(16)) << c.name;
         Particle p;
         p.Put(0, c.t);

@@ -28,8 +28,8 @@ using qmgl::ParticleEmitter;
 using qmgl::S_PARTICLE_OP;
 using testsupport::EffectImage;
 
-constexpr uint32_t kStride = 512;
-const Matrix44 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+constexpr uint32_t kParticleModuleProgramStride = 512;
+const Matrix44 kParticleModuleProgramIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 // Where each attribute lives in the test particle (-1: absent).
 std::vector<int32_t> DefaultSlots()
@@ -103,11 +103,11 @@ protected:
         for (int32_t k = 0; k < 80; ++k)
             e->attributeOffsets[k] = slots[k];
         const int32_t gap = slots[77] > 0 && slots[76] >= 0 ? slots[77] : 0;
-        m_templateAt = m_image.Reserve(kStride - gap);
+        m_templateAt = m_image.Reserve(kParticleModuleProgramStride - gap);
         // Template word i holds float(i) past the size word.
-        for (uint32_t i = 1; i < (kStride - gap) / 4; ++i)
+        for (uint32_t i = 1; i < (kParticleModuleProgramStride - gap) / 4; ++i)
             SetFloat(m_image.Data() + m_templateAt + 4 * i, static_cast<float>(i));
-        *m_image.At<uint32_t>(m_templateAt) = kStride;
+        *m_image.At<uint32_t>(m_templateAt) = kParticleModuleProgramStride;
         m_image.Link(m_emitterAt + offsetof(ParticleEmitter, paramsOffset), m_templateAt);
         const size_t programAt = m_programAt = m_image.Reserve(4 + 4 * ops.size(), 4);
         *m_image.At<uint32_t>(programAt) = static_cast<uint32_t>(ops.size());
@@ -140,7 +140,7 @@ protected:
         auto* shape = m_image.At<qmgl::S_EMITTER_SHAPE>(shapeAt);
         qmgl::InitEmitterShape(shape, qmgl::kShapePoint);
         const float k = 1.0f / std::sqrt(3.0f);
-        shape->placement = kIdentity;
+        shape->placement = kParticleModuleProgramIdentity;
         shape->placement.r[3] = Vector4{k, k, k, 1};
         m_image.Link(m_spawnerAt + offsetof(qmgl::CParticleSpawner, axisShape), shapeAt);
         Spawner()->positionScale = 1.0f;
@@ -162,7 +162,7 @@ protected:
     size_t m_templateAt = 0;
     size_t m_spawnerAt = 0;
     size_t m_programAt = 0;
-    alignas(16) uint8_t m_particle[kStride];
+    alignas(16) uint8_t m_particle[kParticleModuleProgramStride];
 };
 
 std::vector<std::string>& CoreCalls()
@@ -193,7 +193,7 @@ TEST_F(ModuleProgramTest, SpawnRunsForwardsAndRederiveBackwards)
     *m_image.At<uint32_t>(m_templateAt + 328) = 0;  // op 0 variant 2: no material records
     ASSERT_TRUE(Valid());
     CoreCalls().clear();
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     Rederive();
     EXPECT_EQ(CoreCalls(), (std::vector<std::string>{"spawn 1", "spawn 2", "spawn 3", "rederive 3", "rederive 2",
                                                      "rederive 1"}));
@@ -207,11 +207,11 @@ TEST_F(ModuleProgramTest, AnEmptyProgramLeavesTheParticleAsAllocated)
 {
     Build({});
     ASSERT_TRUE(Valid());
-    uint8_t before[kStride];
-    std::memcpy(before, m_particle, kStride);
-    Spawn(kIdentity, Vector4{1, 2, 3, 1}, nullptr);
+    uint8_t before[kParticleModuleProgramStride];
+    std::memcpy(before, m_particle, kParticleModuleProgramStride);
+    Spawn(kParticleModuleProgramIdentity, Vector4{1, 2, 3, 1}, nullptr);
     Rederive();
-    EXPECT_EQ(std::memcmp(before, m_particle, kStride), 0);
+    EXPECT_EQ(std::memcmp(before, m_particle, kParticleModuleProgramStride), 0);
 }
 
 TEST_F(ModuleProgramTest, AbsentSlotsMakeEveryWriteANoOpPartnerCopiesIncluded)
@@ -222,11 +222,11 @@ TEST_F(ModuleProgramTest, AbsentSlotsMakeEveryWriteANoOpPartnerCopiesIncluded)
     slots[19] = -1;  // the partner of 7
     Build({{5, 2}, {15, 28}, {13, 7}, {12, 7}}, slots);
     ASSERT_TRUE(Valid());
-    uint8_t before[kStride];
-    std::memcpy(before, m_particle, kStride);
-    Spawn(kIdentity, Vector4{}, nullptr);
+    uint8_t before[kParticleModuleProgramStride];
+    std::memcpy(before, m_particle, kParticleModuleProgramStride);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     Rederive();
-    EXPECT_EQ(std::memcmp(before, m_particle, kStride), 0);
+    EXPECT_EQ(std::memcmp(before, m_particle, kParticleModuleProgramStride), 0);
 }
 
 TEST_F(ModuleProgramTest, PartnerCopiesGoBothWays)
@@ -239,7 +239,7 @@ TEST_F(ModuleProgramTest, PartnerCopiesGoBothWays)
     SetFloat(m_particle + 0, 6.5f);
     const Vector4 stored{1, 2, 3, 4};
     std::memcpy(m_particle + 48, &stored, 16);
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     EXPECT_EQ(Float(Slot(28)), 6.5f);
     EXPECT_EQ(VectorAt(Slot(9)).z, 3.0f);
     SetFloat(Slot(28), -1.0f);
@@ -257,7 +257,7 @@ TEST_F(ModuleProgramTest, TheTemplateGapShiftsOffsetsPastItsStart)
     slots[34] = 464;  // past the start: read 16 bytes lower
     Build({{6, 2}}, slots, 1u << 17);  // unscaled: plain copies
     ASSERT_TRUE(Valid());
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     EXPECT_EQ(Float(Slot(33)), 460.0f / 4);
     EXPECT_EQ(Float(Slot(34)), (464.0f - 16) / 4);
     EXPECT_EQ(qmgl::ParticleTemplateAt(Emitter(), 460), m_image.Data() + m_templateAt + 460);
@@ -290,9 +290,9 @@ TEST_F(ModuleProgramTest, BindRefusesEveryMalformedProgram)
         {"op 12 on slot 0", {{12, 0}}, -1, 0, false},
         {"op 14 on slot 76", {{14, 76}}, -1, 0, false},
         {"op 13 copying 64 bytes into a 16-byte slot", {{13, 9}}, -1, 0, false},
-        {"attribute past the record", {}, 5, kStride - 32, false},
+        {"attribute past the record", {}, 5, kParticleModuleProgramStride - 32, false},
         {"negative offset", {}, 9, -8, false},
-        {"gap past the record", {}, 77, kStride, false},
+        {"gap past the record", {}, 77, kParticleModuleProgramStride, false},
         {"op 16 inside the record", {{16, 1}}, -1, 0, true},
     };
     for (const Case& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(ModuleProgramTest, ColourChannelsUnpackToFourThousandthsAndPackBack)
     ASSERT_TRUE(Valid());
     const uint8_t bgra[4] = {1, 128, 255, 0};
     std::memcpy(Slot(1), bgra, 4);
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     EXPECT_EQ(Float(Slot(36)), 1.0f);               // R: byte 2
     EXPECT_EQ(Float(Slot(37)), 2057.0f / 4096.0f);  // G: byte 1
     EXPECT_EQ(Float(Slot(38)), 17.0f / 4096.0f);    // B: byte 0
@@ -329,7 +329,7 @@ TEST_F(ModuleProgramTest, ColourChannelsUnpackToFourThousandthsAndPackBack)
         const uint8_t all[4] = {static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(b),
                                 static_cast<uint8_t>(b)};
         std::memcpy(Slot(1), all, 4);
-        Spawn(kIdentity, Vector4{}, nullptr);
+        Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
         std::memset(Slot(1), 0x5A, 4);
         Rederive();
         EXPECT_EQ(std::memcmp(Slot(1), all, 4), 0) << b;
@@ -369,7 +369,7 @@ TEST_F(ModuleProgramTest, ScaledCopiesFollowTheScaleAndTheUnscaledFlag)
         ASSERT_TRUE(Valid()) << c.name;
         if (c.hasSlot28)
             SetFloat(Slot(28), 3.0f);
-        Spawn(kIdentity, Vector4{}, nullptr);
+        Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
         EXPECT_EQ(VectorAt(Slot(16)).x, c.slot16x) << c.name;
         EXPECT_EQ(VectorAt(Slot(16)).w, 91.0f) << c.name;  // the template's w
         EXPECT_EQ(VectorAt(Slot(14)).x, c.slot14x) << c.name;
@@ -382,7 +382,7 @@ TEST_F(ModuleProgramTest, LocalOffsetsMoveTheWorldMatrixInItsOwnFrame)
     ASSERT_TRUE(Valid());
     const Matrix44 world{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}};
     std::memcpy(Slot(5), &world, sizeof(world));
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     // Slot 15 = 2 x template (84, 85, 86), w 87.
     const Matrix44 m = MatrixAt(Slot(5));
     EXPECT_EQ(m.r[3].x, 10.0f - 170.0f);
@@ -397,7 +397,7 @@ TEST_F(ModuleProgramTest, AttachTargetsAreCountedAndScaleOnlyWhenPresent)
     ASSERT_TRUE(Valid());
     SetFloat(Slot(61), 3.0f);
     SetFloat(Slot(62), 4.0f);
-    Spawn(kIdentity, Vector4{}, nullptr);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, nullptr);
     EXPECT_EQ(Float(Slot(61)), 3.0f);
     EXPECT_EQ(Float(Slot(62)), 4.0f);
     const void* stored;
@@ -407,7 +407,7 @@ TEST_F(ModuleProgramTest, AttachTargetsAreCountedAndScaleOnlyWhenPresent)
     qmgl::ParticleAttachTarget target{};
     target.referenceCount = 1;
     target.matrix = Matrix44{{{2, 0, 0, 0}, {0, 0, 3, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}};
-    Spawn(kIdentity, Vector4{}, &target);
+    Spawn(kParticleModuleProgramIdentity, Vector4{}, &target);
     EXPECT_EQ(target.referenceCount, 2);
     EXPECT_EQ(Float(Slot(61)), 6.0f);
     EXPECT_EQ(Float(Slot(62)), 12.0f);
@@ -429,17 +429,17 @@ TEST_F(ModuleProgramTest, OrientationIsTheTransposedUnitAxes)
     EXPECT_EQ(m.r[3].x, 0.0f);
 }
 
-void ExpectNear(const Vector4& a, const Vector4& b, const std::string& what)
+void ParticleModuleProgramExpectNear(const Vector4& a, const Vector4& b, const std::string& what)
 {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
     EXPECT_NEAR(a.w, b.w, 1e-4f) << what;
 }
-void ExpectNear(const Matrix44& a, const Matrix44& b, const std::string& what)
+void ParticleModuleProgramExpectNear(const Matrix44& a, const Matrix44& b, const std::string& what)
 {
     for (int r = 0; r < 4; ++r)
-        ExpectNear(a.r[r], b.r[r], what + " row " + std::to_string(r));
+        ParticleModuleProgramExpectNear(a.r[r], b.r[r], what + " row " + std::to_string(r));
 }
 
 TEST_F(ModuleProgramTest, PlacementsRederiveTheWorldValuesTheySpawned)
@@ -458,7 +458,7 @@ TEST_F(ModuleProgramTest, PlacementsRederiveTheWorldValuesTheySpawned)
             if (v != 1 || attach != nullptr)  // free variant 1 re-derives nothing
                 std::memset(Slot(6), 0, 16);
             Rederive();
-            ExpectNear(VectorAt(Slot(6)), spawned, "variant " + std::to_string(v) + with);
+            ParticleModuleProgramExpectNear(VectorAt(Slot(6)), spawned, "variant " + std::to_string(v) + with);
         }
         for (int16_t v : {9, 10, 13}) {
             Build({{4, 0}, {1, v}});
@@ -469,7 +469,7 @@ TEST_F(ModuleProgramTest, PlacementsRederiveTheWorldValuesTheySpawned)
             if (v != 9 || attach != nullptr)  // free variant 9 re-derives nothing
                 std::memset(Slot(5), 0, 64);
             Rederive();
-            ExpectNear(MatrixAt(Slot(5)), spawned, "variant " + std::to_string(v) + with);
+            ParticleModuleProgramExpectNear(MatrixAt(Slot(5)), spawned, "variant " + std::to_string(v) + with);
         }
     }
 }
@@ -482,19 +482,19 @@ TEST_F(ModuleProgramTest, PlacementVariantsWriteTheirTableValues)
     // Variant 2 without a target: P, the local origin and E at P.
     Build({{4, 0}, {1, 2}});
     Spawn(e, p, nullptr);
-    ExpectNear(VectorAt(Slot(6)), p, "v2 world");
-    ExpectNear(VectorAt(Slot(9)), Vector4{0, 0, 0, 1}, "v2 local");
+    ParticleModuleProgramExpectNear(VectorAt(Slot(6)), p, "v2 world");
+    ParticleModuleProgramExpectNear(VectorAt(Slot(9)), Vector4{0, 0, 0, 1}, "v2 local");
     Matrix44 eAtP = e;
     eAtP.r[3] = p;
-    ExpectNear(MatrixAt(Slot(12)), eAtP, "v2 frame");
+    ParticleModuleProgramExpectNear(MatrixAt(Slot(12)), eAtP, "v2 frame");
     Rederive();
-    ExpectNear(VectorAt(Slot(6)), p, "v2 rederived");
+    ParticleModuleProgramExpectNear(VectorAt(Slot(6)), p, "v2 rederived");
 
     // Variant 8 with angle 0: slot 5 = E at P; slot 7 too.
     Build({{4, 0}, {1, 8}});
     Spawn(e, p, nullptr);
-    ExpectNear(MatrixAt(Slot(5)), eAtP, "v8 world");
-    ExpectNear(MatrixAt(Slot(7)), eAtP, "v8 local");
+    ParticleModuleProgramExpectNear(MatrixAt(Slot(5)), eAtP, "v8 world");
+    ParticleModuleProgramExpectNear(MatrixAt(Slot(7)), eAtP, "v8 local");
 
     // Without slot 7, variants 8 and 10-15 write slot 5 alone.
     for (int16_t v : {8, 10, 11, 12, 13, 14, 15}) {
@@ -503,7 +503,7 @@ TEST_F(ModuleProgramTest, PlacementVariantsWriteTheirTableValues)
         Build({{4, 0}, {1, v}}, slots);
         ASSERT_TRUE(Valid());
         Spawn(e, p, nullptr);
-        ExpectNear(MatrixAt(Slot(5)), eAtP, "no slot 7, variant " + std::to_string(v));
+        ParticleModuleProgramExpectNear(MatrixAt(Slot(5)), eAtP, "no slot 7, variant " + std::to_string(v));
     }
 
     // Variants 11, 12, 14 and 15 re-derive slot 5 from slot 12's
@@ -517,14 +517,14 @@ TEST_F(ModuleProgramTest, PlacementVariantsWriteTheirTableValues)
         Spawn(e, p, nullptr);
         Matrix44 rp = Math::MatrixMultiply(r, e);
         rp.r[3] = p;
-        ExpectNear(MatrixAt(Slot(5)), rp, "spawned, variant " + std::to_string(v));
+        ParticleModuleProgramExpectNear(MatrixAt(Slot(5)), rp, "spawned, variant " + std::to_string(v));
         const Vector4 l = VectorAt(Slot(9));
-        ExpectNear(e.r[0] * l.x + e.r[1] * l.y + e.r[2] * l.z + e.r[3] * l.w, p, "local, variant " + std::to_string(v));
+        ParticleModuleProgramExpectNear(e.r[0] * l.x + e.r[1] * l.y + e.r[2] * l.z + e.r[3] * l.w, p, "local, variant " + std::to_string(v));
         Rederive();
         Matrix44 frame = e;
         if (v == 12 || v == 15)
             frame.r[3] = Vector4{0, 0, 0, 1};
-        ExpectNear(MatrixAt(Slot(5)), Math::MatrixMultiply(r, frame), "rederived, variant " + std::to_string(v));
+        ParticleModuleProgramExpectNear(MatrixAt(Slot(5)), Math::MatrixMultiply(r, frame), "rederived, variant " + std::to_string(v));
     }
 }
 

@@ -15,10 +15,10 @@ using qmgl::TextureAnimControllerTable;
 using qmgl::TextureAnimState;
 using testsupport::BuildTextureAnimController;
 using testsupport::TextureAnimControllerSpec;
-using Rect = std::array<float, 4>;
+using TextureAnimControllerRect = std::array<float, 4>;
 
 // Four cells side by side along U.
-std::vector<Rect> FourCells()
+std::vector<TextureAnimControllerRect> FourCells()
 {
     return {{0.0f, 0.0f, 0.25f, 1.0f}, {0.25f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.75f, 1.0f}, {0.75f, 0.0f, 1.0f, 1.0f}};
 }
@@ -32,7 +32,7 @@ TextureAnimControllerSpec Spec(int32_t kind, float rate)
     return spec;
 }
 
-TextureAnimControllerSpec Scroll(int16_t speedU, int16_t speedV, Rect cell)
+TextureAnimControllerSpec Scroll(int16_t speedU, int16_t speedV, TextureAnimControllerRect cell)
 {
     TextureAnimControllerSpec spec;
     spec.kind = 4;
@@ -42,7 +42,7 @@ TextureAnimControllerSpec Scroll(int16_t speedU, int16_t speedV, Rect cell)
     return spec;
 }
 
-struct Case {
+struct TextureAnimControllerCase {
     const char* name;
     TextureAnimControllerSpec controller;
     uint32_t startValue;  // Start
@@ -55,16 +55,16 @@ struct Case {
     uint32_t cellOfValue;
     uint32_t index;       // GetCell(index, time) == cell
     float time;
-    Rect cell;
+    TextureAnimControllerRect cell;
 };
 
 TEST(TextureAnimControllerTest, OperationsOfEachKind)
 {
-    const Rect c1 = FourCells()[1];
-    const Rect c2 = FourCells()[2];
-    const Rect c3 = FourCells()[3];
-    const Rect box = {0.25f, 0.5f, 0.75f, 1.0f};  // scrolls wrap at 1 unit both ways
-    const Case cases[] = {
+    const TextureAnimControllerRect c1 = FourCells()[1];
+    const TextureAnimControllerRect c2 = FourCells()[2];
+    const TextureAnimControllerRect c3 = FourCells()[3];
+    const TextureAnimControllerRect box = {0.25f, 0.5f, 0.75f, 1.0f};  // scrolls wrap at 1 unit both ways
+    const TextureAnimControllerCase cases[] = {
         {"static: start 6 wraps to 2, advance keeps it", Spec(0, 0.0f), 6, 0, 5, 3, 2, 2.0f, 9, 1, 3, 0, c3},
         {"by time: 1 + 1.25 x 2", Spec(1, 2.0f), 5, 0, 1.25f, 1, 1, 3.5f, 4, 0, 2, 0, c2},
         {"by time wraps at n", Spec(1, 2.0f), 1, 0, 3.0f, 1, 1, 3.0f, 7, 3, 1, 0, c1},
@@ -79,7 +79,7 @@ TEST(TextureAnimControllerTest, OperationsOfEachKind)
          {0.75f, 0.0f, 1.25f, 0.5f}},
         {"index past the last cell shows the last", Spec(1, 1.0f), 0, 0, 0, 0, 0, 0.0f, 0, 0, 9, 0, c3},
     };
-    for (const Case& c : cases) {
+    for (const TextureAnimControllerCase& c : cases) {
         const std::vector<uint8_t> data = BuildTextureAnimController(c.controller);
         ASSERT_TRUE(qmgl::ValidateTextureAnimController(data.data(), data.size())) << c.name;
         const auto& ops = TextureAnimControllerTable[c.controller.kind];
@@ -91,7 +91,7 @@ TEST(TextureAnimControllerTest, OperationsOfEachKind)
         EXPECT_EQ(state.start, c.start) << c.name;
         EXPECT_FLOAT_EQ(state.position, c.position) << c.name;
         EXPECT_EQ(ops.cellOfValue(data.data(), c.value), c.cellOfValue) << c.name;
-        Rect out{};
+        TextureAnimControllerRect out{};
         ops.getCell(data.data(), out.data(), c.index, c.time);
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(out[i], c.cell[i]) << c.name << " component " << i;
@@ -129,9 +129,9 @@ TEST(TextureAnimControllerTest, ControllersThatCannotBeEvaluatedAreRefusedAndHar
         EXPECT_EQ(state.position, 1.5f) << "kind " << kind;
         EXPECT_EQ(ops.cellOfValue(data.data(), 7), 0u) << "kind " << kind;
         EXPECT_EQ(ops.evaluatePosition(data.data(), 1.5f, 3, 4.0f, 2.0f), 1.5f) << "kind " << kind;
-        Rect out{};
+        TextureAnimControllerRect out{};
         ops.getCell(data.data(), out.data(), 0, 1.0f);
-        EXPECT_EQ(out, (Rect{0.0f, 0.0f, 1.0f, 1.0f})) << "kind " << kind;
+        EXPECT_EQ(out, (TextureAnimControllerRect{0.0f, 0.0f, 1.0f, 1.0f})) << "kind " << kind;
     }
 
     const std::vector<uint8_t> stopped = BuildTextureAnimController(Spec(3, 0.0f));
@@ -142,10 +142,10 @@ TEST(TextureAnimControllerTest, ControllersThatCannotBeEvaluatedAreRefusedAndHar
     EXPECT_EQ(state.start, 1u);
     EXPECT_EQ(state.position, 2.0f);
 
-    const Rect flat = {0.5f, 0.0f, 0.5f, 1.0f};
+    const TextureAnimControllerRect flat = {0.5f, 0.0f, 0.5f, 1.0f};
     const std::vector<uint8_t> thin = BuildTextureAnimController(Scroll(1024, 0, flat));
     EXPECT_FALSE(qmgl::ValidateTextureAnimController(thin.data(), thin.size()));
-    Rect out{};
+    TextureAnimControllerRect out{};
     TextureAnimControllerTable[4].getCell(thin.data(), out.data(), 0, 0.5f);
     EXPECT_EQ(out, flat);
 }

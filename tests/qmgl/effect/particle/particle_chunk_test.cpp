@@ -15,7 +15,7 @@ using qmgl::S_PARTICLE_CHUNK;
 using qmgl::S_PARTICLE_RECORD_LINKS;
 
 // A 32-byte record template declaring `size` bytes per record.
-std::vector<uint8_t> Template(int32_t size)
+std::vector<uint8_t> ParticleChunkTemplate(int32_t size)
 {
     std::vector<uint8_t> bytes(32, 0xAB);
     std::memcpy(bytes.data(), &size, 4);
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ChunkTest, FillCountsRecordsAndChainsThemInAddressOrder)
 {
-    const std::vector<uint8_t> recordTemplate = Template(96);
+    const std::vector<uint8_t> recordTemplate = ParticleChunkTemplate(96);
     S_PARTICLE_CHUNK* chunk = NewChunk(recordTemplate, 900);
     ASSERT_NE(chunk, nullptr);
     EXPECT_EQ(chunk->capacity, (1024 - 48) / 96);
@@ -73,7 +73,7 @@ TEST_F(ChunkTest, FillCountsRecordsAndChainsThemInAddressOrder)
 
 TEST_F(ChunkTest, TakeAndReleaseMoveRecordsBetweenTheListsAndKeepTheFlagsWord)
 {
-    const std::vector<uint8_t> recordTemplate = Template(64);
+    const std::vector<uint8_t> recordTemplate = ParticleChunkTemplate(64);
     S_PARTICLE_CHUNK* chunk = NewChunk(recordTemplate, 400);
     ASSERT_NE(chunk, nullptr);
     S_PARTICLE_CHUNK* from = nullptr;
@@ -113,7 +113,7 @@ TEST_F(ChunkTest, TakeAndReleaseMoveRecordsBetweenTheListsAndKeepTheFlagsWord)
 
 TEST_F(ChunkTest, TakeRecordSkipsAFullFirstChunkAndReportsTheNext)
 {
-    const std::vector<uint8_t> recordTemplate = Template(320);
+    const std::vector<uint8_t> recordTemplate = ParticleChunkTemplate(320);
     S_PARTICLE_CHUNK* first = NewChunk(recordTemplate, 900);
     S_PARTICLE_CHUNK* second = NewChunk(recordTemplate, 900);
     ASSERT_NE(second, nullptr);
@@ -139,29 +139,29 @@ TEST_F(ChunkTest, RefusesUnusableRecordSizesAndCapacities)
     // that would hold more records than the 16-bit capacity counts is filled
     // to 65535; an exact count above that is refused.
     for (int32_t size : {0, -64, 24, 33}) {
-        EXPECT_EQ(NewChunk(Template(size), 900), nullptr) << size;
-        EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, Template(size).data(), 4), nullptr) << size;
+        EXPECT_EQ(NewChunk(ParticleChunkTemplate(size), 900), nullptr) << size;
+        EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, ParticleChunkTemplate(size).data(), 4), nullptr) << size;
     }
     testsupport::RecordingAllocator big;
     qmgl::S_PARTICLE_POOL_BLOCK* root = CParticleWorkPool::Create(&big, uint64_t{1} << 22);
     auto* chunk = reinterpret_cast<S_PARTICLE_CHUNK*>(CParticleWorkPool::AllocateBlock(root, 22));
-    EXPECT_TRUE(qmgl::InitChunkFill(chunk, Template(32).data())) << "131070 records fit: capped";
+    EXPECT_TRUE(qmgl::InitChunkFill(chunk, ParticleChunkTemplate(32).data())) << "131070 records fit: capped";
     EXPECT_EQ(chunk->capacity, 65535);
-    EXPECT_TRUE(qmgl::InitChunkFill(chunk, Template(64).data())) << "65535 records";
+    EXPECT_TRUE(qmgl::InitChunkFill(chunk, ParticleChunkTemplate(64).data())) << "65535 records";
     EXPECT_EQ(chunk->capacity, 65535);
-    EXPECT_FALSE(qmgl::InitChunkExact(chunk, Template(64).data(), 0, 64));
-    EXPECT_FALSE(qmgl::InitChunkExact(chunk, Template(64).data(), 65536, 64));
-    EXPECT_TRUE(qmgl::InitChunkExact(chunk, Template(64).data(), 10, 64));
+    EXPECT_FALSE(qmgl::InitChunkExact(chunk, ParticleChunkTemplate(64).data(), 0, 64));
+    EXPECT_FALSE(qmgl::InitChunkExact(chunk, ParticleChunkTemplate(64).data(), 65536, 64));
+    EXPECT_TRUE(qmgl::InitChunkExact(chunk, ParticleChunkTemplate(64).data(), 10, 64));
     CParticleWorkPool::DestroyPool(root);
     EXPECT_EQ(big.LiveCount(), 0);
-    EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, Template(64).data(), 0), nullptr);
-    EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, Template(64).data(), 65536), nullptr);
-    EXPECT_EQ(qmgl::CreateStandaloneChunk(nullptr, Template(64).data(), 4), nullptr);
+    EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, ParticleChunkTemplate(64).data(), 0), nullptr);
+    EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, ParticleChunkTemplate(64).data(), 65536), nullptr);
+    EXPECT_EQ(qmgl::CreateStandaloneChunk(nullptr, ParticleChunkTemplate(64).data(), 4), nullptr);
 }
 
 TEST_F(ChunkTest, StandaloneChunkIsItsOwnRootAndFreeingReturnsItsMemory)
 {
-    const std::vector<uint8_t> recordTemplate = Template(48);
+    const std::vector<uint8_t> recordTemplate = ParticleChunkTemplate(48);
     S_PARTICLE_CHUNK* chunk = qmgl::CreateStandaloneChunk(&m_allocator, recordTemplate.data(), 5);
     ASSERT_NE(chunk, nullptr);
     EXPECT_EQ(m_allocator.LiveCount(), 2);
@@ -192,7 +192,7 @@ TEST_F(ChunkTest, StandaloneChunkIsItsOwnRootAndFreeingReturnsItsMemory)
 
 TEST_F(ChunkTest, SortMovesFullerChunksForwardBehindAStandaloneHead)
 {
-    const std::vector<uint8_t> recordTemplate = Template(64);
+    const std::vector<uint8_t> recordTemplate = ParticleChunkTemplate(64);
     S_PARTICLE_CHUNK* standalone = qmgl::CreateStandaloneChunk(&m_allocator, recordTemplate.data(), 2);
     std::vector<S_PARTICLE_CHUNK*> chain{standalone};
     for (int live : {1, 3, 2}) {

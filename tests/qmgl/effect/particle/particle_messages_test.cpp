@@ -60,7 +60,7 @@ qmgl::S_EFFECT_VALUE_SOURCE RawValue(int32_t kind, uint32_t value)
 }
 
 template <typename T>
-T At(const void* base, uint32_t offset)
+T ParticleMessagesAt(const void* base, uint32_t offset)
 {
     T value;
     std::memcpy(&value, static_cast<const uint8_t*>(base) + offset, sizeof(T));
@@ -101,8 +101,8 @@ TEST_F(ColourTest, AlphaChangesRescaleEveryParticle)
     EXPECT_EQ(particles[1][51], 0) << "integer division";
     EXPECT_EQ(particles[2][51], 100);
     for (uint8_t* particle : particles) {
-        EXPECT_FLOAT_EQ(At<float>(particle, 100), 0.4f);
-        EXPECT_FLOAT_EQ(At<float>(particle, 104), 0.4f);
+        EXPECT_FLOAT_EQ(ParticleMessagesAt<float>(particle, 100), 0.4f);
+        EXPECT_FLOAT_EQ(ParticleMessagesAt<float>(particle, 104), 0.4f);
     }
     // From 0 the new value is written as it is, and as its float.
     rig.params[51] = 0;
@@ -110,12 +110,12 @@ TEST_F(ColourTest, AlphaChangesRescaleEveryParticle)
     qmgl::SetColourMessage(&rig.record, &full);
     for (uint8_t* particle : particles) {
         EXPECT_EQ(particle[51], 128);
-        EXPECT_EQ(At<float>(particle, 100), 2057.0f / 4096.0f);
+        EXPECT_EQ(ParticleMessagesAt<float>(particle, 100), 2057.0f / 4096.0f);
     }
     // Kind 15 rescales the four channels; the stored word is B, G, R, A.
     qmgl::S_EFFECT_VALUE_SOURCE word = RawValue(15, 0x80FF0000u);
     qmgl::SetColourMessage(&rig.record, &word);
-    EXPECT_EQ(At<uint32_t>(rig.params, 48), 0x80FF0000u);
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.params, 48), 0x80FF0000u);
     EXPECT_EQ(particles[0][50], 0xFF) << "red from 0 is written as it is";
     EXPECT_EQ(particles[0][51], 128) << "alpha 128 -> 128 keeps its value";
 
@@ -166,7 +166,7 @@ TEST_F(ColourTest, ColourMessagesThroughTheTypeHandler)
     EXPECT_EQ(done, 0);
     handle(&rig.record, 0x9512, &payload);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(word, At<uint32_t>(rig.params, 48));
+    EXPECT_EQ(word, ParticleMessagesAt<uint32_t>(rig.params, 48));
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
 
@@ -178,9 +178,9 @@ TEST_F(ColourTest, FloatColourTypesTakeTheWholeWordAsFloats)
     auto* particle = static_cast<uint8_t*>(qmgl::AllocateParticle(&rig.record));
     qmgl::S_EFFECT_VALUE_SOURCE white = RawValue(15, 0xFFFFFFFFu);
     qmgl::SetFloatColourMessage(&rig.record, &white);
-    EXPECT_EQ(At<float>(particle, 96), 1.0f);
-    EXPECT_EQ(At<float>(particle, 108), 1.0f);
-    EXPECT_EQ(At<float>(particle, 100), 0.0f) << "an attribute the emitter lacks is not written";
+    EXPECT_EQ(ParticleMessagesAt<float>(particle, 96), 1.0f);
+    EXPECT_EQ(ParticleMessagesAt<float>(particle, 108), 1.0f);
+    EXPECT_EQ(ParticleMessagesAt<float>(particle, 100), 0.0f) << "an attribute the emitter lacks is not written";
     EXPECT_EQ(qmgl::ColourByteToFloat(128), 2057.0f / 4096.0f);
     EXPECT_EQ(qmgl::ColourByteToFloat(1), 17.0f / 4096.0f);
     EXPECT_EQ(qmgl::ColourByteToFloat(0), 0.0f);
@@ -212,10 +212,10 @@ TEST(RateMessageTest, SetAndGetTheRateOfAChildEmissionRecord)
     qmgl::S_PARTICLE_MESSAGE_PAYLOAD typed{0, &value};
     void* payload = &typed;
     EXPECT_EQ(qmgl::EffectModelValueMessage(record, 12, &payload), 1u);
-    EXPECT_EQ(At<uint32_t>(record, 4), 0xF5u) << "the mode takes bits 0-2";
-    EXPECT_EQ(At<float>(owner.params, 332 + 24), 2.5f);
-    EXPECT_EQ(At<float>(owner.params, 332 + 28), 2.5f);
-    EXPECT_EQ(At<float>(owner.params, 332 + 32), 0.0f);
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(record, 4), 0xF5u) << "the mode takes bits 0-2";
+    EXPECT_EQ(ParticleMessagesAt<float>(owner.params, 332 + 24), 2.5f);
+    EXPECT_EQ(ParticleMessagesAt<float>(owner.params, 332 + 28), 2.5f);
+    EXPECT_EQ(ParticleMessagesAt<float>(owner.params, 332 + 32), 0.0f);
     qmgl::S_RATE_MESSAGE_VALUE read{0, 0};
     typed.data = &read;
     EXPECT_EQ(qmgl::EffectModelValueMessage(record, 13, &payload), 1u);
@@ -247,8 +247,8 @@ TEST(RecordMessageTest, ChildMessagesAndChildTypes)
     EXPECT_EQ(qmgl::GetChildType(&rig.parent.record, 3), 0xFFFFFFFFu) << "the index at the count";
     uint32_t record[11] = {0, 0, 0, 7, 0, 0, 0x11223344, 0, 0, 0, 0};
     EXPECT_EQ(qmgl::SendChildMessage(&rig.parent.record, 1, qmgl::kEmitterSetParameters, 3, record), 1u);
-    EXPECT_EQ(At<uint32_t>(rig.children[1].params, 48), 0x11223344u);
-    EXPECT_EQ(At<uint32_t>(rig.children[0].params, 48), 0u) << "only the named child";
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.children[1].params, 48), 0x11223344u);
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.children[0].params, 48), 0u) << "only the named child";
     EXPECT_EQ(qmgl::SendChildMessage(&rig.parent.record, 3, qmgl::kEmitterSetParameters, 3, record),
               qmgl::kRecordMessageRefused);
     EXPECT_EQ(qmgl::SendChildMessage(&rig.children[0].record, 0, qmgl::kEmitterSetParameters, 3, record),
@@ -279,7 +279,7 @@ protected:
         m_handle->ReleaseReference();
         EXPECT_EQ(m_allocator.LiveCount(), 0);
     }
-    uint32_t Colour(int index) { return At<uint32_t>(m_rigs[index].params, 48); }
+    uint32_t Colour(int index) { return ParticleMessagesAt<uint32_t>(m_rigs[index].params, 48); }
 
     testsupport::FakeEmitterSetScope m_fakes;
     testsupport::RecordingAllocator m_allocator;
@@ -336,9 +336,9 @@ TEST(RecordMessageTest, ChildSendersFixTheirFamilyAndRefuseKindFive)
         EXPECT_EQ(qmgl::IsEmitterParameterKind(kind), kind != 5 && kind != 14) << kind;
     EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 5, record), qmgl::kRecordMessageRefused);
     EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 14, record), qmgl::kRecordMessageRefused);
-    EXPECT_EQ(At<uint32_t>(rig.children[0].params, 48), 0u) << "a refused kind sends nothing";
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.children[0].params, 48), 0u) << "a refused kind sends nothing";
     EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 13, record), 1u);
-    EXPECT_EQ(At<uint32_t>(rig.children[0].params, 48), 0x55667788u);
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.children[0].params, 48), 0x55667788u);
     uint32_t read[12] = {};
     EXPECT_EQ(qmgl::GetChildEmitterParameters(&rig.parent.record, 0, 4, read), 1u);
     EXPECT_EQ(read[6], 0x55667788u);
@@ -356,7 +356,7 @@ TEST_F(HandleMessageTest, EmitterSendersWriteTheirWordAndPayload)
     EXPECT_EQ(qmgl::SetEmitterParameters(m_handle, 0, 0, 1, 12, record), 0u);
     EXPECT_EQ(Colour(1), 0x0A0B0C0Du);
     EXPECT_EQ(m_object->lastCode & 0xFFFFu, qmgl::kEmitterSetParameters);
-    EXPECT_EQ(At<uint32_t>(m_object->lastRecord, 0), 12u) << "the typed payload's kind";
+    EXPECT_EQ(ParticleMessagesAt<uint32_t>(m_object->lastRecord, 0), 12u) << "the typed payload's kind";
 
     struct Case {
         const char* name;
@@ -375,10 +375,10 @@ TEST_F(HandleMessageTest, EmitterSendersWriteTheirWordAndPayload)
         EXPECT_EQ(c.send(m_handle, 0, 0, 0, value), 0u) << c.name;
         EXPECT_EQ(m_object->lastCode & 0xFFFFu, c.word) << c.name;
         if (c.plain) {
-            EXPECT_EQ(At<void*>(m_object->lastRecord, 0), static_cast<void*>(value)) << c.name << ": the pointer alone";
+            EXPECT_EQ(ParticleMessagesAt<void*>(m_object->lastRecord, 0), static_cast<void*>(value)) << c.name << ": the pointer alone";
         } else {
-            EXPECT_EQ(At<uint32_t>(m_object->lastRecord, 0), 0u) << c.name << ": kind 0";
-            EXPECT_EQ(At<void*>(m_object->lastRecord, 8), static_cast<void*>(value)) << c.name;
+            EXPECT_EQ(ParticleMessagesAt<uint32_t>(m_object->lastRecord, 0), 0u) << c.name << ": kind 0";
+            EXPECT_EQ(ParticleMessagesAt<void*>(m_object->lastRecord, 8), static_cast<void*>(value)) << c.name;
         }
         EXPECT_EQ(c.send(m_handle, 1, 0, 0, value), qmgl::kRecordMessageRefused) << c.name;
     }

@@ -46,7 +46,7 @@ struct TestEmitter {
     }
 };
 
-uint32_t Word(const void* particle, int32_t offset)
+uint32_t ParticleStorageWord(const void* particle, int32_t offset)
 {
     uint32_t value;
     std::memcpy(&value, static_cast<const uint8_t*>(particle) + offset, sizeof(value));
@@ -73,7 +73,7 @@ uint32_t BlockCount(const ParticleEmitter& emitter)
 
 // The order of the calls the particle core makes into the type and the
 // initialisers, as "<what> <value>".
-std::vector<std::string>& Calls()
+std::vector<std::string>& ParticleStorageCalls()
 {
     static std::vector<std::string> calls;
     return calls;
@@ -83,21 +83,21 @@ int32_t g_serialOffset = -1;
 void RecordInitialisers(const void*, ParticleEmitter*, void* particle, const void* a, const void*, const void*,
                         const void* d)
 {
-    Calls().push_back("init " + std::to_string(a == d));
+    ParticleStorageCalls().push_back("init " + std::to_string(a == d));
     (void)particle;
 }
 void RecordUpdateParticle(ParticleEmitter*, void* particle, float dt)
 {
-    Calls().push_back("update " + std::to_string(dt) + " serial " +
-                      std::to_string(g_serialOffset >= 0 ? Word(particle, g_serialOffset) : 99));
+    ParticleStorageCalls().push_back("update " + std::to_string(dt) + " serial " +
+                      std::to_string(g_serialOffset >= 0 ? ParticleStorageWord(particle, g_serialOffset) : 99));
 }
 void RecordUpdateParticles(ParticleEmitter*, float dt, bool spawn)
 {
-    Calls().push_back("updateAll " + std::to_string(dt) + " " + std::to_string(spawn));
+    ParticleStorageCalls().push_back("updateAll " + std::to_string(dt) + " " + std::to_string(spawn));
 }
 void RecordRestart(ParticleEmitter*)
 {
-    Calls().push_back("restart");
+    ParticleStorageCalls().push_back("restart");
 }
 
 class StorageTest : public ::testing::Test {
@@ -106,7 +106,7 @@ protected:
     {
         m_root = CParticleWorkPool::Create(&m_allocator, 1 << 16);
         m_fullFree = CParticleWorkPool::GetFreeBytes(m_root);
-        Calls().clear();
+        ParticleStorageCalls().clear();
         auto& row = qmgl::ParticleTypeTable[0];
         row[qmgl::kParticleTypeUpdateParticle] = reinterpret_cast<qmgl::ParticleTypeOperation>(&RecordUpdateParticle);
         row[qmgl::kParticleTypeUpdateParticles] =
@@ -247,11 +247,11 @@ TEST_F(StorageTest, PoolGrowthOpensASecondBlockAndEmptyBlocksGoBackOnePerUpdate)
     EXPECT_EQ(emitter.record.firstBlock, nullptr) << "then the only block";
     EXPECT_EQ(emitter.record.currentBlock, nullptr);
     EXPECT_EQ(CParticleWorkPool::GetFreeBytes(m_root), m_fullFree) << "no pool memory is kept";
-    EXPECT_TRUE(Calls().empty()) << "update bit 5 clear: the type's update is not run";
+    EXPECT_TRUE(ParticleStorageCalls().empty()) << "update bit 5 clear: the type's update is not run";
 
     emitter.record.flags |= qmgl::kEmitterStateUpdateEnabled;
     qmgl::UpdateEmitterParticles(&emitter.record, 0.25f, false);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"updateAll 0.250000 0"}));
+    EXPECT_EQ(ParticleStorageCalls(), (std::vector<std::string>{"updateAll 0.250000 0"}));
 }
 
 TEST_F(StorageTest, AnEmptyBlockStaysWhileTheOthersKeepTooLittleRoom)
@@ -310,7 +310,7 @@ TEST_F(StorageTest, ResetKeepsGeneralAllocatorBlocksEmptiedAndGivesPoolBlocksBac
     EXPECT_EQ(emitter.record.spawnAccumulator, 0.0f);
     EXPECT_EQ(emitter.record.ringPosition, 0u);
     EXPECT_NE(emitter.record.flags & qmgl::kEmitterStateResetDone, 0u);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"restart"}));
+    EXPECT_EQ(ParticleStorageCalls(), (std::vector<std::string>{"restart"}));
     EXPECT_EQ(CParticleWorkPool::GetFreeBytes(m_root), m_fullFree);
     // Updates never give a general-allocator block back; release does not
     // either while it leads the chain.
@@ -336,18 +336,18 @@ TEST_F(StorageTest, SpawnRunsInitialisersThenTheUpdateAndStampsTheSerial)
         ASSERT_NE(particle, nullptr) << i;
         particles.push_back(particle);
     }
-    EXPECT_EQ(Calls()[0], "init 1");
-    EXPECT_EQ(Calls()[1], "update 0.125000 serial 0") << "the serial is 0 while the particle is advanced";
+    EXPECT_EQ(ParticleStorageCalls()[0], "init 1");
+    EXPECT_EQ(ParticleStorageCalls()[1], "update 0.125000 serial 0") << "the serial is 0 while the particle is advanced";
     EXPECT_EQ(qmgl::SpawnParticle(&emitter.record, nullptr, nullptr, nullptr, nullptr, 0.0f), nullptr);
 
     // Records are handed out from the head of the free list, in address order.
     for (int i = 0; i < 300; ++i) {
         const auto* first = reinterpret_cast<uint8_t*>(emitter.record.firstBlock);
         const auto distance = static_cast<uint32_t>(particles[i] - first);
-        EXPECT_EQ(Word(particles[i], 32), qmgl::EffectPermutationByte(distance / 40)) << i;
+        EXPECT_EQ(ParticleStorageWord(particles[i], 32), qmgl::EffectPermutationByte(distance / 40)) << i;
     }
     for (int i = 0; i + 256 < 300; ++i)
-        EXPECT_EQ(Word(particles[i], 32), Word(particles[i + 256], 32)) << "records 256 apart, " << i;
+        EXPECT_EQ(ParticleStorageWord(particles[i], 32), ParticleStorageWord(particles[i + 256], 32)) << "records 256 apart, " << i;
 
     // A serial offset whose word does not fit the stride is never written.
     emitter.record.attributeOffsets[qmgl::kAttributeSerial] = 38;

@@ -77,18 +77,18 @@ struct UpdateRig {
 };
 
 template <typename T>
-T Get(const void* particle, int32_t at)
+T ParticleUpdateGet(const void* particle, int32_t at)
 {
     T value;
     std::memcpy(&value, static_cast<const uint8_t*>(particle) + at, sizeof(T));
     return value;
 }
 template <typename T>
-void Put(void* particle, int32_t at, T value)
+void ParticleUpdatePut(void* particle, int32_t at, T value)
 {
     std::memcpy(static_cast<uint8_t*>(particle) + at, &value, sizeof(T));
 }
-uint16_t& Flags(void* particle)
+uint16_t& ParticleUpdateFlags(void* particle)
 {
     return static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(particle)->flags;
 }
@@ -146,16 +146,16 @@ TEST_F(UpdateTest, LifeAlphaAndVisibilityCases)
         void* particle = NewParticle(rig);
         ASSERT_NE(particle, nullptr) << c.name;
         const qmgl::S_PARTICLE_LAYOUT& layout = qmgl::ParticleLayoutOf(c.type);
-        Put(particle, layout.life, c.life);
-        Put(particle, layout.age, c.age);
+        ParticleUpdatePut(particle, layout.life, c.life);
+        ParticleUpdatePut(particle, layout.age, c.age);
         if (c.alpha >= 0)
-            Put(particle, layout.alphaByte, static_cast<uint8_t>(c.alpha));
+            ParticleUpdatePut(particle, layout.alphaByte, static_cast<uint8_t>(c.alpha));
         for (int32_t i = 0; i < c.updates; ++i)
             qmgl::UpdateParticle(&rig.record, particle, c.dt);
         EXPECT_EQ(qmgl::CountParticles(&rig.record), c.dies ? 0u : 1u) << c.name;
-        EXPECT_EQ(Flags(particle), c.dies ? 0 : c.flagsAfter) << c.name;
+        EXPECT_EQ(ParticleUpdateFlags(particle), c.dies ? 0 : c.flagsAfter) << c.name;
         if (!c.dies) {
-            EXPECT_FLOAT_EQ(Get<float>(particle, layout.age), c.age + c.dt * static_cast<float>(c.updates)) << c.name;
+            EXPECT_FLOAT_EQ(ParticleUpdateGet<float>(particle, layout.age), c.age + c.dt * static_cast<float>(c.updates)) << c.name;
         }
         qmgl::ReleaseParticleBlocks(&rig.record);
     }
@@ -169,19 +169,19 @@ TEST_F(UpdateTest, EmitterParticlesAgeOnlyWhileRunning)
         void* particle = NewParticle(rig);
         ASSERT_NE(particle, nullptr);
         if (!running)
-            Flags(particle) &= static_cast<uint16_t>(~qmgl::kParticleRunning);
-        Put(particle, 320, 0.5f);  // age first in type 3
-        Put(particle, 324, 1.0f);
+            ParticleUpdateFlags(particle) &= static_cast<uint16_t>(~qmgl::kParticleRunning);
+        ParticleUpdatePut(particle, 320, 0.5f);  // age first in type 3
+        ParticleUpdatePut(particle, 324, 1.0f);
         // The world matrix at 32 moves by 2 along x: the rate over dt 0.5 is 4.
-        Put(particle, 32 + 12 * 4, 2.0f);
+        ParticleUpdatePut(particle, 32 + 12 * 4, 2.0f);
         qmgl::UpdateParticle(&rig.record, particle, 0.5f);
         if (running) {
             EXPECT_EQ(qmgl::CountParticles(&rig.record), 0u) << "(0.5 + 0.5) reaches the life before aging";
         } else {
             EXPECT_EQ(qmgl::CountParticles(&rig.record), 1u);
-            EXPECT_EQ(Get<float>(particle, 320), 0.5f) << "not aged";
-            EXPECT_EQ(Get<float>(particle, 96 + 12 * 4), 2.0f) << "the transform state keeps the matrix";
-            EXPECT_EQ(Get<float>(particle, 96 + 64 + 12 * 4), 0.0f) << "and no rate for dt 0";
+            EXPECT_EQ(ParticleUpdateGet<float>(particle, 320), 0.5f) << "not aged";
+            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 12 * 4), 2.0f) << "the transform state keeps the matrix";
+            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 64 + 12 * 4), 0.0f) << "and no rate for dt 0";
         }
         qmgl::ReleaseParticleBlocks(&rig.record);
     }
@@ -220,35 +220,35 @@ TEST_F(UpdateTest, KillDropsTheResourceUseAndTheModel)
     rig.record.attributeOffsets[qmgl::kAttributeModelHandle] = 120;
     rig.record.attributeOffsets[qmgl::kAttributePosition] = 128;
     uint8_t resource[16] = {};
-    Put<int32_t>(resource, 8, 3);
+    ParticleUpdatePut<int32_t>(resource, 8, 3);
     int handle = 0;
     void* particle = NewParticle(rig);
-    Put<void*>(particle, 112, resource);
-    Put<void*>(particle, 120, &handle);
-    Put(particle, 128, 5.0f);
+    ParticleUpdatePut<void*>(particle, 112, resource);
+    ParticleUpdatePut<void*>(particle, 120, &handle);
+    ParticleUpdatePut(particle, 128, 5.0f);
 
     qmgl::SyncParticleModel(&rig.record, particle);
     EXPECT_EQ(models.calls, (std::vector<std::string>{"place"}));
     EXPECT_EQ(models.position[0], 5.0f);
     qmgl::KillParticle(&rig.record, particle, rig.record.currentBlock);
-    EXPECT_EQ(Get<int32_t>(resource, 8), 2);
+    EXPECT_EQ(ParticleUpdateGet<int32_t>(resource, 8), 2);
     EXPECT_EQ(models.calls, (std::vector<std::string>{"place", "detach", "release"}));
-    EXPECT_EQ(Get<void*>(particle, 120), nullptr);
-    EXPECT_EQ(Flags(particle), 0);
+    EXPECT_EQ(ParticleUpdateGet<void*>(particle, 120), nullptr);
+    EXPECT_EQ(ParticleUpdateFlags(particle), 0);
     EXPECT_FALSE(qmgl::IsRecordLive(rig.record.currentBlock, static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(particle)));
 
     // A null handle never reaches the service; flag bit 5 releases the model.
     models.calls.clear();
     particle = NewParticle(rig);
-    Put<void*>(particle, 112, nullptr);
-    Put<void*>(particle, 120, nullptr);
+    ParticleUpdatePut<void*>(particle, 112, nullptr);
+    ParticleUpdatePut<void*>(particle, 120, nullptr);
     qmgl::SyncParticleModel(&rig.record, particle);
     EXPECT_TRUE(models.calls.empty());
-    Put<void*>(particle, 120, &handle);
-    Flags(particle) |= qmgl::kParticleReleaseModel;
+    ParticleUpdatePut<void*>(particle, 120, &handle);
+    ParticleUpdateFlags(particle) |= qmgl::kParticleReleaseModel;
     qmgl::SyncParticleModel(&rig.record, particle);
     EXPECT_EQ(models.calls, (std::vector<std::string>{"detach", "release"}));
-    EXPECT_EQ(Get<void*>(particle, 120), nullptr);
+    EXPECT_EQ(ParticleUpdateGet<void*>(particle, 120), nullptr);
     qmgl::ParticleModelService::SetBackend(nullptr);
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
@@ -268,21 +268,21 @@ TEST_F(UpdateTest, ParticleModelsGoBackWithTheRegistration)
     int handle = 0;
     void* withModel = NewParticle(rig);
     void* without = NewParticle(rig);
-    Put<void*>(without, 120, nullptr);
-    auto give = [&] { Put<void*>(withModel, 120, &handle); };
+    ParticleUpdatePut<void*>(without, 120, nullptr);
+    auto give = [&] { ParticleUpdatePut<void*>(withModel, 120, &handle); };
     int32_t& registration = rig.record.attributeOffsets[qmgl::kEmitterGpuRegistrationSlot];
 
     give();
     rig.record.modelOwner = static_cast<qmgl::IParticleModelOwner*>(&models);
     qmgl::ReleaseParticleModels(&rig.record, true);
     EXPECT_TRUE(models.calls.empty()) << "registration -1 keeps the models";
-    EXPECT_EQ(Get<void*>(withModel, 120), &handle);
+    EXPECT_EQ(ParticleUpdateGet<void*>(withModel, 120), &handle);
 
     registration = qmgl::CGpuEmitterRegistry::RegisterEmitter(&rig.record);
     ASSERT_GE(registration, 0);
     qmgl::ReleaseParticleModels(&rig.record, false);
     EXPECT_EQ(models.calls, (std::vector<std::string>{"detach", "release"})) << "one particle had a model";
-    EXPECT_EQ(Get<void*>(withModel, 120), nullptr);
+    EXPECT_EQ(ParticleUpdateGet<void*>(withModel, 120), nullptr);
     EXPECT_GE(registration, 0) << "kept without the drop";
 
     models.calls.clear();
@@ -367,13 +367,13 @@ TEST_F(UpdateTest, NewRecordsStartWithoutResourceOrModelReferences)
     rig.record.attributeOffsets[qmgl::kAttributeModelHandle] = 120;
     void* first = NewParticle(rig);
     ASSERT_NE(first, nullptr);
-    Put<uint64_t>(first, 112, 0x1234u);
-    Put<uint64_t>(first, 120, 0x5678u);
+    ParticleUpdatePut<uint64_t>(first, 112, 0x1234u);
+    ParticleUpdatePut<uint64_t>(first, 120, 0x5678u);
     qmgl::ReleaseRecord(rig.record.currentBlock, static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(first));
     void* again = NewParticle(rig);
     ASSERT_EQ(again, first) << "the freed record is handed out again";
-    EXPECT_EQ(Get<uint64_t>(again, 112), 0u);
-    EXPECT_EQ(Get<uint64_t>(again, 120), 0u);
+    EXPECT_EQ(ParticleUpdateGet<uint64_t>(again, 112), 0u);
+    EXPECT_EQ(ParticleUpdateGet<uint64_t>(again, 120), 0u);
     qmgl::KillParticle(&rig.record, again, rig.record.currentBlock);
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
@@ -433,7 +433,7 @@ TEST_F(UpdateTest, AnOrientedModelGetsItsOwnRotationAndTheOwnersPlacement)
         reinterpret_cast<qmgl::ParticleTypeOperation>(&GpuBlockOf);
     int handle = 0;
     void* particle = NewParticle(rig);
-    Put<void*>(particle, 120, &handle);
+    ParticleUpdatePut<void*>(particle, 120, &handle);
     // The particle's own orientation: identity, at (1, 2, 3).
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
     std::memcpy(static_cast<uint8_t*>(particle) + 128, m, sizeof(m));

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace qmgl;
-using Kind = EffectDrawRoutineKind;
+using EffectDrawRoutinesKind = EffectDrawRoutineKind;
 
 // One letter per technique 0-300 (rows of 50): s standard sprite, 2 two
 // maps, a two maps alternate, c scene-copy sprite, C scene-copy sprite two
@@ -17,7 +17,7 @@ using Kind = EffectDrawRoutineKind;
 // d sprite detailed, m sprite masked, M mesh standard, 0 nothing,
 // A mesh alternate, L mesh layered, x scene-copy mesh, X scene-copy mesh two
 // maps, K scene-copy mesh mask, F mesh four maps, D mesh detailed, Q mesh masked.
-const char* const kTable =
+const char* const kEffectDrawRoutinesTable =
     "sssssssss22aaaaaassssssssssssccCspCccCccCCCkkkssss"  // 0-49
     "ss444444ddddddddddddddmmmssssssss444444ddddddddddd"  // 50-99
     "dddMMMM0MMAAAAAAALLLLxxxxMMMMFFFFXxXxxXxXKKDDDDDDD"  // 100-149
@@ -26,53 +26,53 @@ const char* const kTable =
     "DDDDDDDDDsssssssssssssssssssssssssssssssssssssssss"  // 250-299
     "s";                                                  // 300  // 250-300
 
-Kind FromLetter(char c)
+EffectDrawRoutinesKind FromLetter(char c)
 {
     switch (c) {
-    case '2': return Kind::kSpriteTwoMaps;
-    case 'a': return Kind::kSpriteTwoMapsAlternate;
-    case 'c': return Kind::kSceneCopySprite;
-    case 'C': return Kind::kSceneCopySpriteTwoMaps;
-    case 'p': return Kind::kSceneCopySpriteTwoPass;
-    case 'k': return Kind::kSceneCopySpriteMask;
-    case '4': return Kind::kSpriteFourMaps;
-    case 'd': return Kind::kSpriteDetailed;
-    case 'm': return Kind::kSpriteMasked;
-    case 'M': return Kind::kMeshStandard;
-    case '0': return Kind::kNothing;
-    case 'A': return Kind::kMeshAlternate;
-    case 'L': return Kind::kMeshLayered;
-    case 'x': return Kind::kSceneCopyMesh;
-    case 'X': return Kind::kSceneCopyMeshTwoMaps;
-    case 'K': return Kind::kSceneCopyMeshMask;
-    case 'F': return Kind::kMeshFourMaps;
-    case 'D': return Kind::kMeshDetailed;
-    case 'Q': return Kind::kMeshMasked;
-    default: return Kind::kSpriteStandard;
+    case '2': return EffectDrawRoutinesKind::kSpriteTwoMaps;
+    case 'a': return EffectDrawRoutinesKind::kSpriteTwoMapsAlternate;
+    case 'c': return EffectDrawRoutinesKind::kSceneCopySprite;
+    case 'C': return EffectDrawRoutinesKind::kSceneCopySpriteTwoMaps;
+    case 'p': return EffectDrawRoutinesKind::kSceneCopySpriteTwoPass;
+    case 'k': return EffectDrawRoutinesKind::kSceneCopySpriteMask;
+    case '4': return EffectDrawRoutinesKind::kSpriteFourMaps;
+    case 'd': return EffectDrawRoutinesKind::kSpriteDetailed;
+    case 'm': return EffectDrawRoutinesKind::kSpriteMasked;
+    case 'M': return EffectDrawRoutinesKind::kMeshStandard;
+    case '0': return EffectDrawRoutinesKind::kNothing;
+    case 'A': return EffectDrawRoutinesKind::kMeshAlternate;
+    case 'L': return EffectDrawRoutinesKind::kMeshLayered;
+    case 'x': return EffectDrawRoutinesKind::kSceneCopyMesh;
+    case 'X': return EffectDrawRoutinesKind::kSceneCopyMeshTwoMaps;
+    case 'K': return EffectDrawRoutinesKind::kSceneCopyMeshMask;
+    case 'F': return EffectDrawRoutinesKind::kMeshFourMaps;
+    case 'D': return EffectDrawRoutinesKind::kMeshDetailed;
+    case 'Q': return EffectDrawRoutinesKind::kMeshMasked;
+    default: return EffectDrawRoutinesKind::kSpriteStandard;
     }
 }
 
 TEST(EffectDrawRoutines, EveryTechniqueFrom0To300HasItsRoutine)
 {
-    const std::string table = kTable;
+    const std::string table = kEffectDrawRoutinesTable;
     ASSERT_EQ(table.size(), 301u);
     for (int32_t technique = 0; technique <= 300; ++technique) {
-        const Kind expected = FromLetter(table[static_cast<size_t>(technique)]);
+        const EffectDrawRoutinesKind expected = FromLetter(table[static_cast<size_t>(technique)]);
         EXPECT_EQ(SelectEffectDrawRoutineKind(technique, false), expected) << technique;
-        const Kind multi = expected == Kind::kSpriteStandard ? Kind::kSpriteMultiView : expected;
+        const EffectDrawRoutinesKind multi = expected == EffectDrawRoutinesKind::kSpriteStandard ? EffectDrawRoutinesKind::kSpriteMultiView : expected;
         EXPECT_EQ(SelectEffectDrawRoutineKind(technique, true), multi) << technique;
     }
-    EXPECT_EQ(SelectEffectDrawRoutineKind(-1, false), Kind::kSpriteStandard);
+    EXPECT_EQ(SelectEffectDrawRoutineKind(-1, false), EffectDrawRoutinesKind::kSpriteStandard);
 }
 
 TEST(EffectDrawRoutines, SceneCopyRoutinesGrabAndSpritesAmongThemTurnAlphaOff)
 {
-    EXPECT_TRUE(EffectRoutineGrabsScene(Kind::kSceneCopySpriteTwoPass));
-    EXPECT_TRUE(EffectRoutineTurnsAlphaOff(Kind::kSceneCopySpriteTwoPass));
-    EXPECT_TRUE(EffectRoutineGrabsScene(Kind::kSceneCopyMeshMask));
-    EXPECT_FALSE(EffectRoutineTurnsAlphaOff(Kind::kSceneCopyMeshMask));
-    EXPECT_FALSE(EffectRoutineGrabsScene(Kind::kSpriteStandard));
-    EXPECT_FALSE(EffectRoutineGrabsScene(Kind::kNothing));
+    EXPECT_TRUE(EffectRoutineGrabsScene(EffectDrawRoutinesKind::kSceneCopySpriteTwoPass));
+    EXPECT_TRUE(EffectRoutineTurnsAlphaOff(EffectDrawRoutinesKind::kSceneCopySpriteTwoPass));
+    EXPECT_TRUE(EffectRoutineGrabsScene(EffectDrawRoutinesKind::kSceneCopyMeshMask));
+    EXPECT_FALSE(EffectRoutineTurnsAlphaOff(EffectDrawRoutinesKind::kSceneCopyMeshMask));
+    EXPECT_FALSE(EffectRoutineGrabsScene(EffectDrawRoutinesKind::kSpriteStandard));
+    EXPECT_FALSE(EffectRoutineGrabsScene(EffectDrawRoutinesKind::kNothing));
 }
 
 }  // namespace

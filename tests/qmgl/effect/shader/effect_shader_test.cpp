@@ -598,7 +598,7 @@ TEST(EffectShaderDrawSetUp, TheDrawBracketSetsTheModelTransformAndTheVertexStrea
 
 namespace {
 
-S_EFFECT_DRAW_BATCH Batch(uint16_t technique, uint32_t word0, uint32_t flags)
+S_EFFECT_DRAW_BATCH EffectShaderBatch(uint16_t technique, uint32_t word0, uint32_t flags)
 {
     S_EFFECT_DRAW_BATCH batch{};
     batch.technique = technique;
@@ -624,11 +624,11 @@ TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheMaterialIdColourScaleAndOptions)
     auto* shader = rig.Make<CQMGLEffectShader>(&chained);
     shader->SetColorScale(0.5f, 0.25f, 1.0f, 1.0f);
 
-    S_EFFECT_DRAW_BATCH batch = Batch(176, 0x1C0, 0);
+    S_EFFECT_DRAW_BATCH batch = EffectShaderBatch(176, 0x1C0, 0);
     EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
     EXPECT_EQ(OwnInt(*shader, 22), 7) << "bits 6-13 of the first word";
     EXPECT_FALSE(shader->PrepareBatch(&batch, nullptr, 0)) << "nothing changed";
-    batch = Batch(100, 0x1C0, 0);
+    batch = EffectShaderBatch(100, 0x1C0, 0);
     EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
     EXPECT_EQ(OwnInt(*shader, 22), 0) << "only techniques 175-178 carry a material";
 
@@ -685,7 +685,7 @@ TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheNoiseFieldsOfBitTen)
     // Two fields, the second disabled: it keeps its type, not its frequency.
     const std::vector<uint8_t> list = NoiseFieldList({{3, 0}, {5, 1}});
     shader->SetNoiseFieldList(list.data(), list.size());
-    S_EFFECT_DRAW_BATCH batch = Batch(0, 0, 1u << 10);
+    S_EFFECT_DRAW_BATCH batch = EffectShaderBatch(0, 0, 1u << 10);
     EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
     EXPECT_EQ(OwnInt(*shader, kEffectFieldApplyType0), 3);
     EXPECT_EQ(Vector(*shader, kEffectNoiseFreq0, 4), (std::vector<float>{1, 2, 3, 4}));

@@ -19,8 +19,8 @@ namespace {
 
 using namespace qmgl;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kWindPi = 3.14159265358979f;
+constexpr float kWindStep = 1.0f / 60.0f;
 
 class WindFixture : public ::testing::Test {
 protected:
@@ -70,7 +70,7 @@ TEST_F(WindFixture, GustRunsThroughItsStatesFromAFixedSeed)
         float power;
         int32_t started;
     };
-    const float falling1 = (FastSin(kStep * kPi / 0.5f + kPi - kPi / 2) + 1.0f) * (target - 0.2f) * 0.5f + 0.2f;
+    const float falling1 = (FastSin(kWindStep * kWindPi / 0.5f + kWindPi - kWindPi / 2) + 1.0f) * (target - 0.2f) * 0.5f + 0.2f;
     const Row rows[] = {
         {"calm: the wait (0) ran out", WindState::kRising, 0.2f, 1},
         {"rising reaches pi in one step", WindState::kHolding, target, 0},
@@ -80,7 +80,7 @@ TEST_F(WindFixture, GustRunsThroughItsStatesFromAFixedSeed)
     };
     for (const Row& row : rows) {
         int32_t started = -1;
-        EXPECT_TRUE(wind.Update(kStep, &started));
+        EXPECT_TRUE(wind.Update(kWindStep, &started));
         EXPECT_EQ(wind.GetState(), row.state) << row.name;
         EXPECT_NEAR(wind.GetPower(), row.power, 2e-4f) << row.name;
         EXPECT_EQ(started, row.started) << row.name;
@@ -88,12 +88,12 @@ TEST_F(WindFixture, GustRunsThroughItsStatesFromAFixedSeed)
     EXPECT_FLOAT_EQ(wind.GetGustTarget(), target);
     // Falling takes 0.5 s from pi to 2 pi: about 29 more steps end it, with a new wait.
     for (int n = 0; n < 31 && wind.GetState() == WindState::kFalling; ++n)
-        wind.Update(kStep);
+        wind.Update(kWindStep);
     EXPECT_EQ(wind.GetState(), WindState::kCalm);
     EXPECT_FLOAT_EQ(wind.GetWait(), wait);
     EXPECT_EQ(wind.GetTimer(), 0.0f);
     EXPECT_NEAR(wind.GetPower(), 0.2f, 2e-4f) << "the power formula at phase 0 is the base";
-    wind.Update(kStep);
+    wind.Update(kWindStep);
     EXPECT_EQ(wind.GetPower(), 0.2f) << "calm holds the base power";
 }
 
@@ -123,11 +123,11 @@ TEST_F(WindFixture, GustPowerFollowsTheSineRamp)
 {
     CWind wind;
     wind.SetParams(Params(2.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f));
-    wind.Update(kStep);
+    wind.Update(kWindStep);
     ASSERT_EQ(wind.GetState(), WindState::kRising);
     EXPECT_EQ(wind.GetGustTarget(), 2.0f);
     wind.Update(0.5f);
-    EXPECT_NEAR(wind.GetPhase(), kPi / 2, 1e-6f);
+    EXPECT_NEAR(wind.GetPhase(), kWindPi / 2, 1e-6f);
     EXPECT_NEAR(wind.GetPower(), 1.0f, 1e-6f) << "half way up at pi/2";
     wind.Update(0.6f);
     ASSERT_EQ(wind.GetState(), WindState::kHolding);
@@ -141,7 +141,7 @@ TEST_F(WindFixture, DirectionBlendsSnapsAndSwirls)
     CWind wind;
     const float z[3] = {0.0f, 0.0f, 2.0f};
     wind.SetDirection(z, 0.0f);
-    wind.Update(kStep);
+    wind.Update(kWindStep);
     EXPECT_EQ(wind.GetDirection()[2], 1.0f) << "blend time 0: the normalised direction at once";
     EXPECT_EQ(wind.GetDirection()[0], 0.0f);
 
@@ -187,7 +187,7 @@ TEST_F(WindFixture, PulseStartsByProbabilityAndDiesAway)
     pulse->SetParams({0.0f, 1.0f, 2.0f, 0.5f, 1.0f, 4.0f});
     EXPECT_EQ(pulse->GetCountdown(), 1.0f);
     for (int n = 0; n < 200; ++n)
-        pulse->Update(kStep);
+        pulse->Update(kWindStep);
     EXPECT_FALSE(pulse->IsActive());
     EXPECT_LT(pulse->GetCountdown(), 0.0f);
 
@@ -196,14 +196,14 @@ TEST_F(WindFixture, PulseStartsByProbabilityAndDiesAway)
     EXPECT_GE(pulse->GetCountdown(), 0.0f);
     EXPECT_LE(pulse->GetCountdown(), 100.0f);
     for (int n = 0; n < 7000 && !pulse->IsActive(); ++n)
-        pulse->Update(kStep);
+        pulse->Update(kWindStep);
     ASSERT_TRUE(pulse->IsActive()) << "the first decision starts it";
     EXPECT_GE(pulse->GetPulseStrength(), 1.0f);
     EXPECT_LE(pulse->GetPulseStrength(), 2.0f);
     float peak = 0.0f;
     int steps = 0;
     while (pulse->IsActive() && steps < 10000) {
-        pulse->Update(kStep);
+        pulse->Update(kWindStep);
         peak = std::max(peak, pulse->GetStrength());
         ++steps;
     }

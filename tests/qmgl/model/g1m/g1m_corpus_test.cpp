@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> G1mCorpusSeeds()
 {
     using testsupport::G1MWriter;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
@@ -33,7 +33,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
 
 TEST(G1MCorpus, SeedsAreWhatTheWritersMake)
 {
-    testsupport::CheckOrWriteSeedCorpus("g1m", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("g1m", G1mCorpusSeeds());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using testsupport::G1MEntryList;
 using testsupport::G1MGeometryWriter;
 using testsupport::G1MWriter;
 
-qmgl::CG1MModel* Load(devicetest::DeviceRig& rig, qmgl::IMemoryAllocator* allocator, const std::vector<uint8_t>& file,
+qmgl::CG1MModel* G1mFailuresLoad(devicetest::DeviceRig& rig, qmgl::IMemoryAllocator* allocator, const std::vector<uint8_t>& file,
                       size_t size, qmgl::IG1MLoadCallbacks* callbacks = nullptr)
 {
     qmgl::CByteArrayInputStream stream;
@@ -36,7 +36,7 @@ TEST(G1MFailures, EveryTruncatedPrefixFailsWithoutLeaks)
     testsupport::RecordingAllocator allocator;
     const std::vector<uint8_t> file = FullModel().Build();
     for (size_t size = 0; size < file.size(); ++size) {
-        qmgl::CG1MModel* model = Load(rig, &allocator, file, size);
+        qmgl::CG1MModel* model = G1mFailuresLoad(rig, &allocator, file, size);
         EXPECT_EQ(model, nullptr) << size;
         if (model != nullptr)
             model->ReleaseReference();
@@ -79,7 +79,7 @@ TEST(G1MFailures, EveryFailedAllocationOrCreationLeavesNothing)
                 rig.allocator.FailAfter(static_cast<int32_t>(k), 1);
             else
                 rig.hostDevice->Failures().Inject(host::gpu::Call::CreateBuffer, host::gpu::kErrorOutOfMemory, k);
-            qmgl::CG1MModel* model = Load(rig, &allocator, file, file.size(), &withStaging);
+            qmgl::CG1MModel* model = G1mFailuresLoad(rig, &allocator, file, file.size(), &withStaging);
             allocator.FailNext(0);
             staging.FailNext(0);
             rig.allocator.FailNext(0);
@@ -256,7 +256,7 @@ TEST(G1MFailures, DamagedFilesAreRefused)
     const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
     for (const BadCase& c : BadCases()) {
         testsupport::RecordingAllocator allocator;
-        qmgl::CG1MModel* model = Load(rig, &allocator, c.file, c.file.size());
+        qmgl::CG1MModel* model = G1mFailuresLoad(rig, &allocator, c.file, c.file.size());
         EXPECT_EQ(model, nullptr) << c.name;
         if (model != nullptr)
             model->ReleaseReference();
@@ -272,7 +272,7 @@ TEST(G1MFailures, AttachedParentsAreAcceptedAtLoad)
     testsupport::G1MSkeletonSpec skeleton = FirstSkeleton();
     skeleton.joints[1].parent = static_cast<int32_t>(0x80000002u);  // a joint of the parent model
     const std::vector<uint8_t> file = WithSkeleton(skeleton);
-    qmgl::CG1MModel* model = Load(rig, &allocator, file, file.size());
+    qmgl::CG1MModel* model = G1mFailuresLoad(rig, &allocator, file, file.size());
     ASSERT_NE(model, nullptr);
     model->ReleaseReference();
 }

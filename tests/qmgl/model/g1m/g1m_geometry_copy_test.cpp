@@ -113,7 +113,7 @@ TEST(G1MGeometryCopy, FailedBufferLeavesNothing)
     EXPECT_EQ(qmgl::CG1MModel::CopyVertexBuffers(b.table, &b.allocator, b.rig.device), nullptr);
 }
 
-S_VERTEX_ELEMENT Element(int16_t stream, int16_t offset, uint8_t type, uint8_t semantic)
+S_VERTEX_ELEMENT G1mGeometryCopyElement(int16_t stream, int16_t offset, uint8_t type, uint8_t semantic)
 {
     return S_VERTEX_ELEMENT{stream, offset, type, 0, semantic, 0};
 }
@@ -122,7 +122,7 @@ TEST(G1MGeometryCopy, VertexLayoutsGetTheExtraElements)
 {
     devicetest::DeviceRig rig;
     testsupport::RecordingAllocator allocator;
-    const S_VERTEX_ELEMENT own[2] = {Element(0, 0, 2, 0), Element(0, 12, 1, 3)};
+    const S_VERTEX_ELEMENT own[2] = {G1mGeometryCopyElement(0, 0, 2, 0), G1mGeometryCopyElement(0, 12, 1, 3)};
     // Two layouts: two streams with the two elements, and a one-element one.
     std::vector<uint64_t> storage(16);
     auto* table = reinterpret_cast<S_G1M_LAYOUT_TABLE*>(storage.data());
@@ -141,7 +141,7 @@ TEST(G1MGeometryCopy, VertexLayoutsGetTheExtraElements)
     ASSERT_NE(first->format, nullptr);
     ASSERT_NE(second->format, nullptr);
 
-    const S_VERTEX_ELEMENT extra[1] = {Element(3, 0, 3, 7)};
+    const S_VERTEX_ELEMENT extra[1] = {G1mGeometryCopyElement(3, 0, 3, 7)};
     S_G1M_LAYOUT_TABLE* copy = qmgl::CG1MModel::CopyVertexLayouts(table, &allocator, rig.device, extra, 1);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->count, 2u);
@@ -159,7 +159,7 @@ TEST(G1MGeometryCopy, VertexLayoutsGetTheExtraElements)
     // Past 32 elements in all the copy is refused and nothing of it remains.
     std::vector<S_VERTEX_ELEMENT> many;
     for (int16_t i = 0; i < 31; ++i)
-        many.push_back(Element(1, static_cast<int16_t>(i * 4), 0, 0));
+        many.push_back(G1mGeometryCopyElement(1, static_cast<int16_t>(i * 4), 0, 0));
     EXPECT_EQ(qmgl::CG1MModel::CopyVertexLayouts(table, &allocator, rig.device, many.data(), 31), nullptr);
     EXPECT_EQ(allocator.LiveCount(), 0);
     allocator.FailNext(1);

@@ -58,7 +58,7 @@ private:
 };
 
 // Per list: for each group, the source group number then its entries' hashes.
-std::vector<std::vector<uint32_t>> Describe(const S_G1M_MESH_DIRECTORY& copy, uint32_t list)
+std::vector<std::vector<uint32_t>> G1mMeshGroupCopyDescribe(const S_G1M_MESH_DIRECTORY& copy, uint32_t list)
 {
     std::vector<std::vector<uint32_t>> groups;
     for (uint32_t g = 0; g < copy.listCount[list]; ++g) {
@@ -106,8 +106,8 @@ TEST(G1MMeshGroupCopy, LevelsAndMissingLists)
         ASSERT_NE(copy, nullptr);
         ASSERT_EQ(allocator.LiveCount(), 1);
         EXPECT_EQ(copy->groupCount, c.list0.size() + c.list1.size());
-        EXPECT_EQ(Describe(*copy, 0), c.list0);
-        EXPECT_EQ(Describe(*copy, 1), c.list1);
+        EXPECT_EQ(G1mMeshGroupCopyDescribe(*copy, 0), c.list0);
+        EXPECT_EQ(G1mMeshGroupCopyDescribe(*copy, 1), c.list1);
         // Everything lies in the one allocation, apart from the source.
         const int64_t bytes = allocator.GetUsedSize();
         for (uint32_t g = 0; g < copy->groupCount; ++g) {
@@ -127,8 +127,8 @@ TEST(G1MMeshGroupCopy, SecondListAloneFillsTheFirst)
     S_G1M_MESH_DIRECTORY* copy = qmgl::CG1MModel::CopyMeshGroups(source.Get(), &allocator, 1, true);
     ASSERT_NE(copy, nullptr);
     using Groups = std::vector<std::vector<uint32_t>>;
-    EXPECT_EQ(Describe(*copy, 0), (Groups{{0, 7}, {0, 7}}));
-    EXPECT_EQ(Describe(*copy, 1), (Groups{{0, 7}, {0, 7}}));
+    EXPECT_EQ(G1mMeshGroupCopyDescribe(*copy, 0), (Groups{{0, 7}, {0, 7}}));
+    EXPECT_EQ(G1mMeshGroupCopyDescribe(*copy, 1), (Groups{{0, 7}, {0, 7}}));
     // The copy's entries are its own: changing one leaves the source alone.
     copy->firstGroup[0][0]->Entries()[0]->shaderSlot = 5;
     EXPECT_EQ(source.Get()->firstGroup[1][0]->Entries()[0]->shaderSlot, 0);

@@ -20,7 +20,7 @@ using namespace g1mtest;
 using testsupport::G1MEntryList;
 using testsupport::G1MWriter;
 
-struct Case {
+struct G1mVersionsCase {
     std::string name;
     std::vector<uint8_t> file;
     bool loads;
@@ -50,9 +50,9 @@ std::vector<uint8_t> SizeVersionFile(const std::string& version, uint32_t index)
     return WithSkeleton().SizeVersion(version).SizeWord(index, 0x7FFFFFFF).Build();
 }
 
-std::vector<Case> VersionCases()
+std::vector<G1mVersionsCase> VersionCases()
 {
-    std::vector<Case> cases;
+    std::vector<G1mVersionsCase> cases;
     cases.push_back({"header 2300 refused", G1MWriter().FileVersion("2300").Build(), false, nullptr});
     cases.push_back({"header 8300 refused", G1MWriter().FileVersion("8300").Build(), false, nullptr});
     cases.push_back({"header 3300 accepted", G1MWriter().FileVersion("3300").Build(), true, nullptr});
@@ -171,7 +171,7 @@ std::vector<Case> VersionCases()
 TEST(G1MVersions, EachVersionReadsItsLayout)
 {
     devicetest::DeviceRig device;
-    for (const Case& c : VersionCases()) {
+    for (const G1mVersionsCase& c : VersionCases()) {
         testsupport::RecordingAllocator allocator;
         qmgl::CByteArrayInputStream stream;
         stream.Open(c.file.data(), 0, c.file.size());

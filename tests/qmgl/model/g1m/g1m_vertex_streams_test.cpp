@@ -43,7 +43,7 @@ struct ModelRig {
     qmgl::CIndexBuffer* Indices() const { return (*model->GetIndexBuffers())[0].buffer; }
 };
 
-S_VERTEX_ELEMENT Element(int16_t stream, int16_t offset, uint8_t type)
+S_VERTEX_ELEMENT G1mVertexStreamsElement(int16_t stream, int16_t offset, uint8_t type)
 {
     return S_VERTEX_ELEMENT{stream, offset, type, 0, 5, 0};
 }
@@ -54,7 +54,7 @@ TEST(G1MVertexStreams, AddedStreamsReachEveryLayout)
     ASSERT_NE(rig.model, nullptr);
     const uint32_t ownElements = rig.Format()->GetElementCount();
     // Stream 2 before stream 1 in the list; strides from the widest element.
-    const S_VERTEX_ELEMENT added[3] = {Element(2, 0, 2), Element(1, 0, 3), Element(1, 16, 15)};
+    const S_VERTEX_ELEMENT added[3] = {G1mVertexStreamsElement(2, 0, 2), G1mVertexStreamsElement(1, 0, 3), G1mVertexStreamsElement(1, 16, 15)};
     ASSERT_TRUE(rig.model->AddVertexStreams(rig.device.device, added, 3, 8, 0));
     EXPECT_EQ(static_cast<uint32_t>(rig.model->GetExtraStreamState()), 0xFFFF0201u);
     EXPECT_EQ(rig.model->GetExtraStreamCount(), 2u);
@@ -66,7 +66,7 @@ TEST(G1MVertexStreams, AddedStreamsReachEveryLayout)
     EXPECT_EQ(rig.Format()->GetElements()[ownElements + 1].stream, 1);
 
     // Once only.
-    const S_VERTEX_ELEMENT more[1] = {Element(3, 0, 0)};
+    const S_VERTEX_ELEMENT more[1] = {G1mVertexStreamsElement(3, 0, 0)};
     EXPECT_FALSE(rig.model->AddVertexStreams(rig.device.device, more, 1, 16, 0));
     EXPECT_EQ(rig.model->GetInstanceCapacity(), 8);
 
@@ -86,12 +86,12 @@ TEST(G1MVertexStreams, RefusedStreamsLeaveTheModelAsItWas)
     };
     const Case cases[] = {
         {"no elements", {}},
-        {"five streams", {Element(1, 0, 0), Element(2, 0, 0), Element(3, 0, 0), Element(4, 0, 0), Element(5, 0, 0)}},
-        {"a stream the model's layout already uses", {Element(0, 0, 0)}},
-        {"stream 32", {Element(32, 0, 0)}},
-        {"a negative stream", {Element(-1, 0, 0)}},
-        {"a data type past the table", {Element(1, 0, 31)}},
-        {"a type the vertex formats refuse", {Element(1, 0, 30)}},
+        {"five streams", {G1mVertexStreamsElement(1, 0, 0), G1mVertexStreamsElement(2, 0, 0), G1mVertexStreamsElement(3, 0, 0), G1mVertexStreamsElement(4, 0, 0), G1mVertexStreamsElement(5, 0, 0)}},
+        {"a stream the model's layout already uses", {G1mVertexStreamsElement(0, 0, 0)}},
+        {"stream 32", {G1mVertexStreamsElement(32, 0, 0)}},
+        {"a negative stream", {G1mVertexStreamsElement(-1, 0, 0)}},
+        {"a data type past the table", {G1mVertexStreamsElement(1, 0, 31)}},
+        {"a type the vertex formats refuse", {G1mVertexStreamsElement(1, 0, 30)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

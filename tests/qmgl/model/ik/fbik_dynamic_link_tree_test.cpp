@@ -88,8 +88,8 @@ struct BodyRig {
     }
 };
 
-Vector4 Sub(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0}; }
-Vector4 Cross(const Vector4& a, const Vector4& b)
+Vector4 FbikDynamicLinkTreeSub(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0}; }
+Vector4 FbikDynamicLinkTreeCross(const Vector4& a, const Vector4& b)
 {
     return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0};
 }
@@ -189,7 +189,7 @@ TEST(FbIkDynamicLinkTree, MomentumMatricesAgreeWithFiniteDifferences)
         const std::vector<LinkState> b = Sample(rig);
 
         // Linear momentum: total mass times the centre's velocity.
-        const Vector4 velocity = Sub(after, before);
+        const Vector4 velocity = FbikDynamicLinkTreeSub(after, before);
         EXPECT_NEAR(com.x, 17.5f * velocity.x / kStep, 2e-2f);
         EXPECT_NEAR(com.y, 17.5f * velocity.y / kStep, 2e-2f);
         EXPECT_NEAR(com.z, 17.5f * velocity.z / kStep, 2e-2f);
@@ -199,8 +199,8 @@ TEST(FbIkDynamicLinkTree, MomentumMatricesAgreeWithFiniteDifferences)
         for (int32_t i = 0; i < 3; ++i) {
             const qmgl::S_FBIK_MASS& mass = *std::find_if(rig.masses.begin(), rig.masses.end(),
                                                            [&](const qmgl::S_FBIK_MASS& m) { return m.link == i; });
-            const Vector4 v = Sub(b[i].centre, a[i].centre);
-            const Vector4 orbital = Cross(Sub(a[i].centre, before), v);
+            const Vector4 v = FbikDynamicLinkTreeSub(b[i].centre, a[i].centre);
+            const Vector4 orbital = FbikDynamicLinkTreeCross(FbikDynamicLinkTreeSub(a[i].centre, before), v);
             const Quaternion d = Math::QuaternionMultiply(b[i].rotation, Math::QuaternionConjugate(a[i].rotation));
             const float sign = d.w < 0 ? -2.0f : 2.0f;  // small angles: the vector part is half the rotation
             const Vector4 w{d.x * sign, d.y * sign, d.z * sign, 0};

@@ -15,16 +15,16 @@ using Math::Vector4;
 using qmgl::S_FBIK_LINK_DESC;
 using qmgl::S_POSE_JOINT;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFbikJointPi = 3.14159265358979f;
+constexpr float kFbikJointStep = 1.0f / 60.0f;
 
-Quaternion About(const Vector4& axis, float angle)
+Quaternion FbikJointAbout(const Vector4& axis, float angle)
 {
     const float s = std::sin(angle / 2);
     return Quaternion{axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
 }
 
-S_POSE_JOINT Record(const Quaternion& rotation, const Vector4& position = {0, 0, 0, 1})
+S_POSE_JOINT FbikJointRecord(const Quaternion& rotation, const Vector4& position = {0, 0, 0, 1})
 {
     S_POSE_JOINT r;
     qmgl::InitJointRecord(&r);
@@ -62,7 +62,7 @@ TEST(FbIkJoint, AngleLimitChecksWrapThroughPi)
         float value;
     };
     const Case cases[] = {
-        {"pi inside 3 .. -3", kPi, 3, -3, false, 3 - kPi},
+        {"pi inside 3 .. -3", kFbikJointPi, 3, -3, false, 3 - kFbikJointPi},
         {"-3 itself", -3, 3, -3, false, -3 - (-3)},
         {"0 outside 3 .. -3", 0, 3, -3, true, -3},
         {"nearer the lower limit", 0.25f, 0, 1, false, -0.25f},
@@ -70,7 +70,7 @@ TEST(FbIkJoint, AngleLimitChecksWrapThroughPi)
         {"above", 1.5f, 0, 1, true, -0.5f},
         {"below", -0.5f, 0, 1, true, 0.5f},
         {"upper nearer", 3.0f, -1, 1, true, -2.0f},
-        {"lower nearer the other way round", 3.0f, -2.5f, 1, true, -5.5f + 2 * kPi},
+        {"lower nearer the other way round", 3.0f, -2.5f, 1, true, -5.5f + 2 * kFbikJointPi},
     };
     for (const Case& c : cases) {
         float value = 99;
@@ -93,25 +93,25 @@ TEST(FbIkJoint, ViolatedLimitsAskForTheVelocityThatReachesTheLimitInOneStep)
     // Ball: swing radii 0.5 everywhere, centre twist limits [0.1, 0.5].
     S_FBIK_LINK_DESC ball = Desc(qmgl::kFbIkBall, {0.5f, 0.5f, 0.5f, 0.5f, 0.1f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0});
     const Case cases[] = {
-        {"hinge past its upper limit", Desc(qmgl::kFbIkHinge, {-1, 1}), About(z, 1.2f), 1, {-0.2f / kStep}},
-        {"hinge inside, the way to the nearer limit", Desc(qmgl::kFbIkHinge, {-1, 1}), About(z, 0.4f), 0, {0.6f}},
-        {"hinge near pi inside 3 .. -3", wrapped, About(z, 3.1f), 0, {-0.1f}},
-        {"ball along x: no swing, the centre twist", ball, Quaternion{0, 0, 0, 1}, 1, {0.1f / kStep, -0.5f, -0.5f}},
+        {"hinge past its upper limit", Desc(qmgl::kFbIkHinge, {-1, 1}), FbikJointAbout(z, 1.2f), 1, {-0.2f / kFbikJointStep}},
+        {"hinge inside, the way to the nearer limit", Desc(qmgl::kFbIkHinge, {-1, 1}), FbikJointAbout(z, 0.4f), 0, {0.6f}},
+        {"hinge near pi inside 3 .. -3", wrapped, FbikJointAbout(z, 3.1f), 0, {-0.1f}},
+        {"ball along x: no swing, the centre twist", ball, Quaternion{0, 0, 0, 1}, 1, {0.1f / kFbikJointStep, -0.5f, -0.5f}},
         // The swing axis is -z: the values follow rows 1 and 2 of the turn.
-        {"ball swung past its radius", ball, Math::QuaternionMultiply(About(z, 0.8f), About(x, 0.2f)), 2,
-         {0, -0.3f / kStep * std::sin(0.2f), -0.3f / kStep * std::cos(0.2f)}},
-        {"universal past its z limit", Desc(qmgl::kFbIkUniversal, {-0.5f, 0.5f, -1, 1}), About(z, 0.7f), 1,
-         {-1, -0.2f / kStep}},
-        {"universal past its x limit", Desc(qmgl::kFbIkUniversal, {-0.5f, 0.5f, -1, 1}), About(x, -1.3f), 1,
-         {0.3f / kStep, -0.5f}},
+        {"ball swung past its radius", ball, Math::QuaternionMultiply(FbikJointAbout(z, 0.8f), FbikJointAbout(x, 0.2f)), 2,
+         {0, -0.3f / kFbikJointStep * std::sin(0.2f), -0.3f / kFbikJointStep * std::cos(0.2f)}},
+        {"universal past its z limit", Desc(qmgl::kFbIkUniversal, {-0.5f, 0.5f, -1, 1}), FbikJointAbout(z, 0.7f), 1,
+         {-1, -0.2f / kFbikJointStep}},
+        {"universal past its x limit", Desc(qmgl::kFbIkUniversal, {-0.5f, 0.5f, -1, 1}), FbikJointAbout(x, -1.3f), 1,
+         {0.3f / kFbikJointStep, -0.5f}},
     };
-    const S_POSE_JOINT parent = Record(Quaternion{0, 0, 0, 1});
+    const S_POSE_JOINT parent = FbikJointRecord(Quaternion{0, 0, 0, 1});
     for (const Case& c : cases) {
         KindBlock block;
-        const S_POSE_JOINT joint = Record(c.rotation);
+        const S_POSE_JOINT joint = FbikJointRecord(c.rotation);
         qmgl::CFbIkJoint* kind = qmgl::ConstructFbIkJoint(&block, sizeof(block), c.desc, joint, parent);
         ASSERT_NE(kind, nullptr) << c.name;
-        EXPECT_EQ(kind->EvaluateLimits(joint, parent, 1.0f, kStep, false), c.count != 0) << c.name;
+        EXPECT_EQ(kind->EvaluateLimits(joint, parent, 1.0f, kFbikJointStep, false), c.count != 0) << c.name;
         float values[6];
         uint8_t flags[6];
         EXPECT_EQ(kind->LimitState(values, flags), c.count) << c.name;
@@ -122,7 +122,7 @@ TEST(FbIkJoint, ViolatedLimitsAskForTheVelocityThatReachesTheLimitInOneStep)
             EXPECT_NEAR(values[i], c.values[i], 1e-2f * (1 + std::fabs(c.values[i]))) << c.name << " DOF " << i;
         }
         // The clamp holds violated values to 20 pi.
-        kind->EvaluateLimits(joint, parent, 1.0f, kStep, true);
+        kind->EvaluateLimits(joint, parent, 1.0f, kFbikJointStep, true);
         kind->LimitState(values, flags);
         float squared = 0;
         for (int32_t i = 0; i < kind->GetDofCount(); ++i)
@@ -132,7 +132,7 @@ TEST(FbIkJoint, ViolatedLimitsAskForTheVelocityThatReachesTheLimitInOneStep)
     }
     // A step of 0 leaves the values unscaled instead of dividing by zero.
     KindBlock block;
-    const S_POSE_JOINT joint = Record(About(z, 1.2f));
+    const S_POSE_JOINT joint = FbikJointRecord(FbikJointAbout(z, 1.2f));
     qmgl::CFbIkJoint* hinge = qmgl::ConstructFbIkJoint(&block, sizeof(block), Desc(qmgl::kFbIkHinge, {-1, 1}), joint,
                                                        parent);
     ASSERT_NE(hinge, nullptr);
@@ -146,10 +146,10 @@ TEST(FbIkJoint, ViolatedLimitsAskForTheVelocityThatReachesTheLimitInOneStep)
 TEST(FbIkJoint, AxesIntegrationAndCorrections)
 {
     const Vector4 x{1, 0, 0, 0}, y{0, 1, 0, 0}, z{0, 0, 1, 0};
-    const S_POSE_JOINT identity = Record(Quaternion{0, 0, 0, 1});
+    const S_POSE_JOINT identity = FbikJointRecord(Quaternion{0, 0, 0, 1});
     // A hinge whose child frame turns its z axis onto x.
     S_FBIK_LINK_DESC desc = Desc(qmgl::kFbIkHinge, {-1, 1});
-    desc.childFrame = About(y, kPi / 2);
+    desc.childFrame = FbikJointAbout(y, kFbikJointPi / 2);
     desc.parentFrame = desc.childFrame;
     KindBlock block;
     qmgl::CFbIkJoint* hinge = qmgl::ConstructFbIkJoint(&block, sizeof(block), desc, identity, identity);
@@ -176,11 +176,11 @@ TEST(FbIkJoint, AxesIntegrationAndCorrections)
 
     // Tilting the hinge axis asks for a correction of that tilt; turning
     // about it does not.
-    const S_POSE_JOINT tilted = Record(About(y, 0.2f));
+    const S_POSE_JOINT tilted = FbikJointRecord(FbikJointAbout(y, 0.2f));
     Quaternion correction;
     ASSERT_TRUE(hinge->ConstrainModel(tilted, identity, &correction));
     EXPECT_NEAR(2 * std::acos(std::fabs(correction.w)), 0.2f, 1e-4f);
-    EXPECT_FALSE(hinge->ConstrainModel(Record(About(x, 0.3f)), identity, &correction));
+    EXPECT_FALSE(hinge->ConstrainModel(FbikJointRecord(FbikJointAbout(x, 0.3f)), identity, &correction));
     hinge->~CFbIkJoint();
 
     // The free kind: translations along the frame, then rotations.
@@ -199,23 +199,23 @@ TEST(FbIkJoint, AxesIntegrationAndCorrections)
     EXPECT_TRUE(hasLinear);
     EXPECT_FALSE(hasAngular);
     EXPECT_NEAR(linear.z, 3.0f, 1e-6f);
-    EXPECT_FALSE(free->EvaluateLimits(identity, identity, 1, kStep, true));
+    EXPECT_FALSE(free->EvaluateLimits(identity, identity, 1, kFbikJointStep, true));
 
     // The reference error names the turn back to the captured rotation.
-    const S_POSE_JOINT parent = Record(About(z, 0.5f));
-    const S_POSE_JOINT captured = Record(Math::QuaternionMultiply(About(z, 0.5f), About(x, 0.1f)));
+    const S_POSE_JOINT parent = FbikJointRecord(FbikJointAbout(z, 0.5f));
+    const S_POSE_JOINT captured = FbikJointRecord(Math::QuaternionMultiply(FbikJointAbout(z, 0.5f), FbikJointAbout(x, 0.1f)));
     free->CaptureReference(captured, parent);
     EXPECT_TRUE(free->HasReference());
     float angle = 0;
     free->ReferenceError(captured, parent, &axis, &angle);
     EXPECT_NEAR(angle, 0.0f, 1e-5f);
-    const S_POSE_JOINT moved = Record(Math::QuaternionMultiply(About(y, 0.3f), captured.rotation));
+    const S_POSE_JOINT moved = FbikJointRecord(Math::QuaternionMultiply(FbikJointAbout(y, 0.3f), captured.rotation));
     free->ReferenceError(moved, parent, &axis, &angle);
     EXPECT_NEAR(angle, 0.3f, 1e-4f);
     EXPECT_NEAR(axis.y, -1.0f, 1e-4f);
     // The same rotation with the opposite sign gives the same error.
     const S_POSE_JOINT negated =
-        Record(Quaternion{-moved.rotation.x, -moved.rotation.y, -moved.rotation.z, -moved.rotation.w});
+        FbikJointRecord(Quaternion{-moved.rotation.x, -moved.rotation.y, -moved.rotation.z, -moved.rotation.w});
     free->ReferenceError(negated, parent, &axis, &angle);
     EXPECT_NEAR(angle, 0.3f, 1e-4f);
     free->~CFbIkJoint();
@@ -224,8 +224,8 @@ TEST(FbIkJoint, AxesIntegrationAndCorrections)
     S_FBIK_LINK_DESC model = Desc(qmgl::kFbIkBall, {1, 1, 1, 1});
     model.modelSpace = 1;
     model.pivot = Vector4{1, 2, 3, 0};
-    model.childFrame = About(z, 0.5f);
-    S_POSE_JOINT joint = Record(About(z, 0.5f), Vector4{1, 2, 0, 1});
+    model.childFrame = FbikJointAbout(z, 0.5f);
+    S_POSE_JOINT joint = FbikJointRecord(FbikJointAbout(z, 0.5f), Vector4{1, 2, 0, 1});
     joint.scale = Vector4{2, 2, 2, 1};
     qmgl::CFbIkJoint* ball = qmgl::ConstructFbIkJoint(&block, sizeof(block), model, joint, identity);
     ASSERT_NE(ball, nullptr);

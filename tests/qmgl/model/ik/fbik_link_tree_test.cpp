@@ -71,7 +71,7 @@ struct TreeRig {
     Vector4 Hand() { return pose->GetModelJoint(3)->position; }
 };
 
-float Distance(const Vector4& a, const Vector4& b)
+float FbikLinkTreeDistance(const Vector4& a, const Vector4& b)
 {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return std::sqrt(x * x + y * y + z * z);
@@ -212,16 +212,16 @@ TEST(FbIkSolver, TwoLinkArmReachesAReachableTarget)
     const Vector4 goal{1.5f, 2.5f, 0.0f, 1.0f};
     qmgl::S_FBIK_TARGET target = testsupport::IkTarget(qmgl::kFbIkTargetPosition, 2, goal, 1.0f, 0.5f);
     target.point = Vector4{1, 0, 0, 1};  // the hand, on the elbow's link
-    const float start = Distance(rig.Hand(), goal);
+    const float start = FbikLinkTreeDistance(rig.Hand(), goal);
     for (int32_t i = 0; i < 200; ++i)
         ASSERT_TRUE(rig.tree->Iterate(&target, 1)) << i;
     EXPECT_GT(start, 1.0f);
-    EXPECT_LT(Distance(rig.Hand(), goal), 1e-3f);
+    EXPECT_LT(FbikLinkTreeDistance(rig.Hand(), goal), 1e-3f);
     // The pinned root and the unmapped leg stayed.
     EXPECT_FLOAT_EQ(rig.pose->GetModelJoint(0)->position.y, 0.0f);
     EXPECT_FLOAT_EQ(rig.pose->GetModelJoint(4)->position.y, -1.0f);
     // Bone lengths are kept: the joints only turn.
-    EXPECT_NEAR(Distance(rig.pose->GetModelJoint(2)->position, rig.pose->GetModelJoint(1)->position), 2.0f, 1e-4f);
+    EXPECT_NEAR(FbikLinkTreeDistance(rig.pose->GetModelJoint(2)->position, rig.pose->GetModelJoint(1)->position), 2.0f, 1e-4f);
     // Settled: a further call sees the same error.
     EXPECT_FALSE(rig.tree->CheckConvergence(nullptr));
     rig.tree->CheckConvergence(&target);

@@ -23,14 +23,14 @@ namespace {
 using Math::Matrix44;
 using Math::Vector4;
 
-Matrix44 Identity()
+Matrix44 JointWorldMatricesIdentity()
 {
     Matrix44 m{};
     m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
     return m;
 }
 
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, const std::string& what)
+void JointWorldMatricesExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, const std::string& what)
 {
     for (int i = 0; i < 4; ++i) {
         const float* x = &a.r[i].x;
@@ -40,7 +40,7 @@ void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance, con
     }
 }
 
-Math::Quaternion RandomRotation(std::mt19937& random)
+Math::Quaternion JointWorldMatricesRandomRotation(std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     Math::Quaternion q{unit(random), unit(random), unit(random), unit(random)};
@@ -67,7 +67,7 @@ struct SkeletonRig {
         if (model == nullptr)
             return;
         object.SetModelData(model);
-        matrices.assign(Header().jointCount, Identity());
+        matrices.assign(Header().jointCount, JointWorldMatricesIdentity());
         object.jointMatrices = matrices.data();
     }
     ~SkeletonRig()
@@ -96,7 +96,7 @@ std::vector<Matrix44> RandomLocals(std::mt19937& random, size_t count, bool unit
     std::vector<Matrix44> local(count);
     for (Matrix44& m : local) {
         const Vector4 s = unitScale ? Vector4{1, 1, 1, 0} : Vector4{scale(random), scale(random), scale(random), 0};
-        qmgl::ComposeMatrix34(&m, s, RandomRotation(random), Vector4{unit(random), unit(random), unit(random), 1});
+        qmgl::ComposeMatrix34(&m, s, JointWorldMatricesRandomRotation(random), Vector4{unit(random), unit(random), unit(random), 1});
     }
     return local;
 }
@@ -110,13 +110,13 @@ TEST(JointWorldMatrices, PlainWorkerEqualsTheRecursiveParentProduct)
         ASSERT_NE(rig.model, nullptr);
         const std::vector<Matrix44> local = RandomLocals(random, rig.matrices.size(), false);
         Matrix44 world;
-        qmgl::ComposeMatrix34(&world, Vector4{1, 2, 1, 0}, RandomRotation(random), Vector4{3, -1, 2, 1});
+        qmgl::ComposeMatrix34(&world, Vector4{1, 2, 1, 0}, JointWorldMatricesRandomRotation(random), Vector4{3, -1, 2, 1});
         rig.matrices = local;
         rig.object.jointMatrices = rig.matrices.data();
         rig.object.m_worldMatrix = &world;
         ASSERT_TRUE(rig.object.UpdateWorldMatrices(nullptr));
         for (int32_t k = 0; k < int32_t(local.size()); ++k)
-            ExpectMatrixNear(rig.matrices[size_t(k)], NaiveWorld(local, rig, k, world), 1e-4f,
+            JointWorldMatricesExpectMatrixNear(rig.matrices[size_t(k)], NaiveWorld(local, rig, k, world), 1e-4f,
                              "trial " + std::to_string(trial) + " joint " + std::to_string(k));
         rig.object.m_worldMatrix = nullptr;
     }
@@ -127,13 +127,13 @@ TEST(JointWorldMatrices, PlainWorkerEqualsTheRecursiveParentProduct)
     lone.spareJoints = 1;
     SkeletonRig rig(lone);
     const Matrix44 moved = [] {
-        Matrix44 m = Identity();
+        Matrix44 m = JointWorldMatricesIdentity();
         m.r[3] = Vector4{1, 2, 3, 1};
         return m;
     }();
     ASSERT_TRUE(rig.object.UpdateWorldMatrices(&moved));
-    ExpectMatrixNear(rig.matrices[0], moved, 0.0f, "joint 0");
-    ExpectMatrixNear(rig.matrices[1], Identity(), 0.0f, "joint 1");
+    JointWorldMatricesExpectMatrixNear(rig.matrices[0], moved, 0.0f, "joint 0");
+    JointWorldMatricesExpectMatrixNear(rig.matrices[1], JointWorldMatricesIdentity(), 0.0f, "joint 1");
     EXPECT_EQ(rig.object.m_worldMatrix, nullptr);
 }
 
@@ -155,7 +155,7 @@ TEST(JointWorldMatrices, ScaleRecordsAndMasks)
     rig.matrices = local;
     ASSERT_TRUE(rig.object.UpdateWorldMatricesScaled(nullptr, ones.data()));
     for (int k = 0; k < 4; ++k)
-        ExpectMatrixNear(rig.matrices[size_t(k)], plain[size_t(k)], 1e-6f, "ones, joint " + std::to_string(k));
+        JointWorldMatricesExpectMatrixNear(rig.matrices[size_t(k)], plain[size_t(k)], 1e-6f, "ones, joint " + std::to_string(k));
 
     // A masked joint keeps its matrix, but its parent's scale still moves it.
     const std::vector<Vector4> scales = {{1, 1, 1, 0}, {2, 3, 4, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}};
@@ -166,10 +166,10 @@ TEST(JointWorldMatrices, ScaleRecordsAndMasks)
     expected.r[3].x *= 2;
     expected.r[3].y *= 3;
     expected.r[3].z *= 4;
-    ExpectMatrixNear(rig.matrices[2], expected, 1e-6f, "masked joint 2");
+    JointWorldMatricesExpectMatrixNear(rig.matrices[2], expected, 1e-6f, "masked joint 2");
     Matrix44 child = local[3];
     child.r[3] = Vector4{child.r[3].x * 2, child.r[3].y * 3, child.r[3].z * 4, child.r[3].w};
-    ExpectMatrixNear(rig.matrices[3], Math::MatrixMultiply(child, rig.matrices[1]), 1e-4f, "joint 3 under 1");
+    JointWorldMatricesExpectMatrixNear(rig.matrices[3], Math::MatrixMultiply(child, rig.matrices[1]), 1e-4f, "joint 3 under 1");
 
     // The scaled entry applies each joint's own scale to its axes at the end.
     rig.matrices = local;
@@ -191,7 +191,7 @@ TEST(JointWorldMatrices, NormalisingModeScalesPositionsAndKeepsAxesOrthogonal)
     spec.chainLengths = {1};
     SkeletonRig rig(spec);
     ASSERT_NE(rig.model, nullptr);
-    Matrix44 parent = Identity();
+    Matrix44 parent = JointWorldMatricesIdentity();
     parent.r[0].x = 2;  // scale (2, 1, 1)
     parent.r[3] = Vector4{5, 0, 0, 1};
     Matrix44 child;
@@ -219,7 +219,7 @@ TEST(JointWorldMatrices, NormalisingModeScalesPositionsAndKeepsAxesOrthogonal)
         std::vector<Matrix44> local = RandomLocals(random, 2, true);
         if (aligned) {
             local[0] = parent;
-            local[1] = Identity();
+            local[1] = JointWorldMatricesIdentity();
             local[1].r[3] = Vector4{1, 0, 0, 1};
         }
         rig.object.m_flags[1] = 0;
@@ -230,7 +230,7 @@ TEST(JointWorldMatrices, NormalisingModeScalesPositionsAndKeepsAxesOrthogonal)
         rig.matrices = local;
         ASSERT_TRUE(rig.object.UpdateWorldMatrices(nullptr));
         for (int k = 0; k < 2; ++k)
-            ExpectMatrixNear(rig.matrices[size_t(k)], plain[size_t(k)], 1e-5f,
+            JointWorldMatricesExpectMatrixNear(rig.matrices[size_t(k)], plain[size_t(k)], 1e-5f,
                              std::string(aligned ? "aligned" : "unscaled") + " joint " + std::to_string(k));
     }
 }
@@ -256,14 +256,14 @@ TEST(JointWorldMatrices, AttachedRootsByIdAndByParentField)
     child.object.attachParent = &parent.object;
 
     child.object.m_attachJointId = -1;
-    child.matrices.assign(5, Identity());
+    child.matrices.assign(5, JointWorldMatricesIdentity());
     ASSERT_TRUE(child.object.UpdateWorldMatrices(nullptr));
     const float expected[5] = {30, 0, 20, 10, 0};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(child.matrices[size_t(k)].r[3].x, expected[k]) << "chain root " << k;
 
     child.object.m_attachJointId = 3;  // joint 0 for every chain
-    child.matrices.assign(5, Identity());
+    child.matrices.assign(5, JointWorldMatricesIdentity());
     ASSERT_TRUE(child.object.UpdateWorldMatrices(nullptr));
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(child.matrices[size_t(k)].r[3].x, 10.0f) << k;
@@ -303,11 +303,11 @@ TEST(JointWorldMatrices, SkeletonsWhoseChainsDoNotFitAreRefused)
         ASSERT_NE(model, nullptr) << c.name;
         const qmgl::S_G1M_SKELETON_ENTRY& entry = (*model->GetSkeletons())[0];
         EXPECT_FALSE(qmgl::ValidateJointChains(*entry.header, entry.joints)) << c.name;
-        std::vector<Matrix44> matrices(entry.header->jointCount, Identity());
+        std::vector<Matrix44> matrices(entry.header->jointCount, JointWorldMatricesIdentity());
         matrices[0].r[3].x = 5;
         qmgl::S_JOINT_WORLD_INPUTS inputs;
         const Matrix44 root = [] {
-            Matrix44 m = Identity();
+            Matrix44 m = JointWorldMatricesIdentity();
             m.r[3].y = 9;
             return m;
         }();
@@ -345,14 +345,14 @@ TEST(JointWorldMatrices, DecompositionRoundTripsComposedPoses)
         std::vector<qmgl::S_JOINT_RECORD> records(20);
         for (qmgl::S_JOINT_RECORD& r : records) {
             r.scale = unitScale ? Vector4{1, 1, 1, 0} : Vector4{scale(random), scale(random), scale(random), 0};
-            r.rotation = RandomRotation(random);
+            r.rotation = JointWorldMatricesRandomRotation(random);
             r.position = Vector4{unit(random), unit(random), unit(random), 1};
         }
         for (size_t k = 0; k < records.size(); ++k)
             qmgl::ComposeMatrix34(&rig.matrices[k], unitScale ? records[k].scale : Vector4{1, 1, 1, 0},
                                   records[k].rotation, records[k].position);
         Matrix44 root;
-        qmgl::ComposeMatrix34(&root, Vector4{1, 1, 1, 0}, RandomRotation(random), Vector4{100, -50, 20, 1});
+        qmgl::ComposeMatrix34(&root, Vector4{1, 1, 1, 0}, JointWorldMatricesRandomRotation(random), Vector4{100, -50, 20, 1});
         ASSERT_TRUE(rig.object.UpdateWorldMatricesScaled(&root, unitScale ? nullptr : nullptr));
         std::vector<qmgl::S_JOINT_RECORD> out(20);
         ASSERT_TRUE(qmgl::DecomposeJointMatrices(rig.matrices.data(), &root, rig.Header(), rig.Joints(), out.data()));
@@ -418,19 +418,19 @@ TEST(MatrixCompose, InterpolatedEndsEulerRowsAndTheThreeByThreeProduct)
 {
     std::mt19937 random(9);
     const Vector4 sa{1, 2, 3, 0}, sb{0.5f, 0.5f, 2, 0};
-    const Math::Quaternion qa = RandomRotation(random), qb = RandomRotation(random);
+    const Math::Quaternion qa = JointWorldMatricesRandomRotation(random), qb = JointWorldMatricesRandomRotation(random);
     const Vector4 ta{1, 2, 3, 1}, tb{-4, 5, 6, 1};
     for (float t : {0.0f, 1.0f}) {
         Matrix44 interpolated, direct;
         qmgl::ComposeMatrixInterpolated(&interpolated, sa, sb, qa, qb, ta, tb, t);
         qmgl::ComposeMatrix34(&direct, t == 0 ? sa : sb, t == 0 ? qa : qb, t == 0 ? ta : tb);
-        ExpectMatrixNear(interpolated, direct, 1e-5f, "t = " + std::to_string(t));
+        JointWorldMatricesExpectMatrixNear(interpolated, direct, 1e-5f, "t = " + std::to_string(t));
     }
 
     // The Euler rows are the row-vector product Rx x Ry x Rz.
     const Vector4 angles{0.3f, -1.1f, 2.0f, 0};
     auto rotation = [](int axis, float a) {
-        Matrix44 m = Identity();
+        Matrix44 m = JointWorldMatricesIdentity();
         const float s = std::sin(a), c = std::cos(a);
         const int i = (axis + 1) % 3, j = (axis + 2) % 3;
         (&m.r[i].x)[i] = c;
@@ -444,12 +444,12 @@ TEST(MatrixCompose, InterpolatedEndsEulerRowsAndTheThreeByThreeProduct)
     expected.r[3] = Vector4{7, 8, 9, 1};
     Matrix44 euler;
     qmgl::ComposeEulerMatrix(&euler, angles, Vector4{7, 8, 9, 1});
-    ExpectMatrixNear(euler, expected, 1e-5f, "euler");
+    JointWorldMatricesExpectMatrixNear(euler, expected, 1e-5f, "euler");
     Matrix44 lerped;
     qmgl::ComposeEulerMatrixInterpolated(&lerped, sa, sa, Vector4{}, Vector4{0.6f, -2.2f, 4.0f, 0}, ta, ta, 0.5f);
     Matrix44 scaledEuler;
     qmgl::ComposeEulerMatrix34(&scaledEuler, sa, angles, ta);
-    ExpectMatrixNear(lerped, scaledEuler, 1e-5f, "euler halfway");
+    JointWorldMatricesExpectMatrixNear(lerped, scaledEuler, 1e-5f, "euler halfway");
 
     Matrix44 a, b;
     qmgl::ComposeMatrix34(&a, sa, qa, ta);
@@ -458,7 +458,7 @@ TEST(MatrixCompose, InterpolatedEndsEulerRowsAndTheThreeByThreeProduct)
     qmgl::MultiplyMatrix34(&product, a, b);
     Matrix44 full = Math::MatrixMultiply(b, a);
     full.r[3] = Vector4{0, 0, 0, 1};
-    ExpectMatrixNear(product, full, 1e-5f, "3x3 product without translation");
+    JointWorldMatricesExpectMatrixNear(product, full, 1e-5f, "3x3 product without translation");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 using Math::Vector4;
 using qmgl::S_JOINT_RECORD;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPoseBufferSamplingPi = 3.14159265358979f;
 
 // Five joints in one chain, ids mapped to joints as they are.
 struct SamplingRig {
@@ -215,17 +215,17 @@ TEST(PoseBufferSampling, G2AIntoJointMatricesFollowsTheRecords)
 TEST(PoseBufferSampling, WrappedAnglesBlendTheShortWay)
 {
     const Vector4 wrapped = qmgl::WrapEulerAnglesTowards(Vector4{0, 0, 0, 0}, Vector4{3, 3, 3, 0});
-    EXPECT_NEAR(wrapped.x, 3 - kPi, 1e-6f);
-    EXPECT_NEAR(wrapped.y, kPi - 3, 1e-6f);
-    EXPECT_NEAR(wrapped.z, 3 - kPi, 1e-6f);
+    EXPECT_NEAR(wrapped.x, 3 - kPoseBufferSamplingPi, 1e-6f);
+    EXPECT_NEAR(wrapped.y, kPoseBufferSamplingPi - 3, 1e-6f);
+    EXPECT_NEAR(wrapped.z, 3 - kPoseBufferSamplingPi, 1e-6f);
     // Close angles stay as they are.
     const Vector4 kept = qmgl::WrapEulerAnglesTowards(Vector4{0.1f, 0.2f, 0.3f, 0}, Vector4{0.2f, 0.1f, 0.4f, 0});
     EXPECT_EQ(kept.x, 0.2f);
     EXPECT_EQ(kept.y, 0.1f);
     // Negative angles wrap the other way.
     const Vector4 negative = qmgl::WrapEulerAnglesTowards(Vector4{0, 0, 0, 0}, Vector4{-3, -3, -3, 0});
-    EXPECT_NEAR(negative.x, kPi - 3, 1e-6f);
-    EXPECT_NEAR(negative.y, 3 - kPi, 1e-6f);
+    EXPECT_NEAR(negative.x, kPoseBufferSamplingPi - 3, 1e-6f);
+    EXPECT_NEAR(negative.y, 3 - kPoseBufferSamplingPi, 1e-6f);
 }
 
 }  // namespace

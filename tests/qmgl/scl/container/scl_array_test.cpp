@@ -14,7 +14,7 @@ using testsupport::RecordingAllocator;
 
 // A composite element: it holds an array of its own, so it is copied,
 // assigned and destroyed member by member.
-struct Composite {
+struct SclArrayComposite {
     S_SCL_ARRAY_EX<uint16_t> text;
     uint64_t value = 0;
 };
@@ -182,10 +182,10 @@ TEST_F(ScLArrayTest, AddOfAnOwnElementSurvivesTheMove)
 TEST_F(ScLArrayTest, CompositesAreCopiedMemberwiseAndClearKeepsTheirStorage)
 {
     {
-        S_SCL_ARRAY_EX<Composite> array;
+        S_SCL_ARRAY_EX<SclArrayComposite> array;
         Bind(&array);
         array.Reserve(2);
-        Composite element;
+        SclArrayComposite element;
         element.text.SetAllocator(holder);
         element.text.Reserve(4);
         element.text.Add(u'a');
@@ -204,12 +204,12 @@ TEST_F(ScLArrayTest, CompositesAreCopiedMemberwiseAndClearKeepsTheirStorage)
         EXPECT_EQ(array.At(0)->value, 9u);
         EXPECT_EQ(heap.LiveCount(), live);
 
-        Composite out;
+        SclArrayComposite out;
         EXPECT_TRUE(array.RemoveLast(&out));
         EXPECT_EQ(out.value, 9u);
         EXPECT_EQ(*out.text.At(0), u'a');
 
-        S_SCL_ARRAY_EX<Composite> copy(array);
+        S_SCL_ARRAY_EX<SclArrayComposite> copy(array);
         array.Release();
     }
     // Every element's text went with the arrays.

@@ -14,11 +14,11 @@ using qmgl::scl::CAllocatorHolder;
 using qmgl::scl::prvt::S_SCL_LIST_EX;
 using testsupport::RecordingAllocator;
 
-struct Pair {
+struct SclListPair {
     uint64_t a, b;
 };
 
-struct Rect {
+struct SclListRect {
     uint32_t x, y, w, h, n;
 };
 
@@ -49,8 +49,8 @@ protected:
 TEST_F(ScLListTest, NodeSizesFollowTheValue)
 {
     EXPECT_EQ(S_SCL_LIST_EX<uint64_t>::NodeSize(), 40u);
-    EXPECT_EQ(S_SCL_LIST_EX<Pair>::NodeSize(), 48u);
-    EXPECT_EQ(S_SCL_LIST_EX<Rect>::NodeSize(), 56u);
+    EXPECT_EQ(S_SCL_LIST_EX<SclListPair>::NodeSize(), 48u);
+    EXPECT_EQ(S_SCL_LIST_EX<SclListRect>::NodeSize(), 56u);
 }
 
 TEST_F(ScLListTest, ListWithoutStorageRefusesAndDefaultElementIsZero)
@@ -138,15 +138,15 @@ TEST_F(ScLListTest, NodesComeFromTheFallbackAndGoBackThere)
     qmgl::scl::SetGlobalAllocator(fallback);
     CAllocatorHolder::Drop(fallback);
     {
-        S_SCL_LIST_EX<Rect> list;
+        S_SCL_LIST_EX<SclListRect> list;
         list.SetHolder(holder);
         heap.FailNext(1);
         list.Reserve(4);
         EXPECT_EQ(list.GetFlags(), 2u | 8u) << "the block came from the fallback";
         for (uint32_t i = 0; i < 4; ++i)
-            list.Add(Rect{i, 0, 0, 0, 0});
+            list.Add(SclListRect{i, 0, 0, 0, 0});
         heap.FailNext(3);
-        list.Add(Rect{4, 0, 0, 0, 0});
+        list.Add(SclListRect{4, 0, 0, 0, 0});
         EXPECT_EQ(list.GetCount(), 5u);
         EXPECT_EQ(shared.LiveCount(), 5) << "holder, block and three single nodes";
         // The fallback changes meanwhile; the nodes still go back to their own.

@@ -21,7 +21,7 @@ namespace {
 
 using namespace qmgl::scl;
 
-S_DRAW_COMMAND Command(int32_t type, float x)
+S_DRAW_COMMAND CommandListItemCommand(int32_t type, float x)
 {
     S_DRAW_COMMAND command{};
     command.type = type;
@@ -59,11 +59,11 @@ TEST(CommandListItem, AnswersFromTheQueueAndWantsANumberForMaskQuads)
     EXPECT_EQ(-1, item.GetMaskNumber());
     EXPECT_FALSE(item.IsMasked());
 
-    ASSERT_TRUE(r.queue->Push(Command(kDrawCommandBlend, 0.0f)));
-    ASSERT_TRUE(r.queue->Push(Command(kDrawCommandQuad, 1.0f)));
+    ASSERT_TRUE(r.queue->Push(CommandListItemCommand(kDrawCommandBlend, 0.0f)));
+    ASSERT_TRUE(r.queue->Push(CommandListItemCommand(kDrawCommandQuad, 1.0f)));
     EXPECT_FALSE(item.IsMasked()) << "only mask quads want a number";
-    ASSERT_TRUE(r.queue->Push(Command(kDrawCommandMaskQuad, 2.0f)));
-    ASSERT_TRUE(r.queue->Push(Command(kDrawCommandLine, 3.0f)));
+    ASSERT_TRUE(r.queue->Push(CommandListItemCommand(kDrawCommandMaskQuad, 2.0f)));
+    ASSERT_TRUE(r.queue->Push(CommandListItemCommand(kDrawCommandLine, 3.0f)));
     EXPECT_TRUE(item.IsMasked());
     EXPECT_EQ(1u, item.GetMaskCommandCount());
     EXPECT_EQ(4u, item.GetCommandCount());
@@ -83,7 +83,7 @@ TEST(CommandListItem, SnapshotCopiesEveryCommand)
     CCommandListItem item(r.queue.get());
     item.SetDirectPane(pane);
     for (int32_t type : {kDrawCommandTexture, kDrawCommandMaskQuad, kDrawCommandQuad, kDrawCommandMaskQuad})
-        ASSERT_TRUE(r.queue->Push(Command(type, static_cast<float>(type))));
+        ASSERT_TRUE(r.queue->Push(CommandListItemCommand(type, static_cast<float>(type))));
     item.SetMaskId(3);
     scltest::SnapshotArena arena;
     auto* copy = static_cast<CCommandListItem*>(arena.Snapshot(item));

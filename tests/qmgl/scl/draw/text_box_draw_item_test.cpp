@@ -24,9 +24,9 @@ using scltest::ExpectSameAnswers;
 int g_textures[3];
 
 // A text box as its item sees it.
-class FakeTextBox final : public ITextBoxItemSource {
+class TextBoxDrawItemFakeTextBox final : public ITextBoxItemSource {
 public:
-    FakeTextBox()
+    TextBoxDrawItemFakeTextBox()
     {
         STextStyle::Init(&style);
         quads.resize(2 * ITextQuadDrawItem::kGlyphQuadSize);
@@ -107,7 +107,7 @@ struct TextBoxRig {
 
     scltest::PaneRig rig;
     scltest::TestPane* pane = nullptr;
-    FakeTextBox box;
+    TextBoxDrawItemFakeTextBox box;
 };
 
 // Every text answer of `copy` equals that of `live`.

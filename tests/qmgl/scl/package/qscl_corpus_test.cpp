@@ -7,7 +7,7 @@
 
 namespace {
 
-testsupport::SeedFiles Seeds()
+testsupport::SeedFiles QsclCorpusSeeds()
 {
     testsupport::SeedFiles seeds;
     seeds.emplace_back("three_panes", testsupport::QsclSamplePackage(3, 2, 2, 6));
@@ -19,7 +19,7 @@ testsupport::SeedFiles Seeds()
 
 TEST(QsclCorpus, SeedsAreWhatTheWriterMakes)
 {
-    testsupport::CheckOrWriteSeedCorpus("qscl", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("qscl", QsclCorpusSeeds());
 }
 
 }  // namespace

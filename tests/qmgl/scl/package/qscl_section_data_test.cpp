@@ -20,7 +20,7 @@ std::vector<uint8_t> Payload()
 }
 
 // The sample package with a last section of type 256, its record tweaked.
-std::vector<uint8_t> Package(int64_t dataOffset = -1, int64_t dictionaryOffset = -1)
+std::vector<uint8_t> QsclSectionDataPackage(int64_t dataOffset = -1, int64_t dictionaryOffset = -1)
 {
     testsupport::QsclWriter writer("0055");
     writer.Add(0).AddRecord(testsupport::QsclResourceRecord(0, 1));
@@ -36,7 +36,7 @@ std::vector<uint8_t> Package(int64_t dataOffset = -1, int64_t dictionaryOffset =
 
 TEST(QsclSectionData, FindsTheDataAreaOfTheFirstSectionOfTheType)
 {
-    const std::vector<uint8_t> image = Package();
+    const std::vector<uint8_t> image = QsclSectionDataPackage();
     uint64_t offset = 0;
     uint64_t length = 0;
     ASSERT_TRUE(FindQsclSectionData(image.data(), image.size(), kQsclTextureListSection, &offset, &length));
@@ -50,7 +50,7 @@ TEST(QsclSectionData, RefusesWhatDoesNotLieInsideTheImage)
 {
     uint64_t offset = 0;
     uint64_t length = 0;
-    const std::vector<uint8_t> image = Package();
+    const std::vector<uint8_t> image = QsclSectionDataPackage();
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -58,9 +58,9 @@ TEST(QsclSectionData, RefusesWhatDoesNotLieInsideTheImage)
     const Case cases[] = {
         {"cut inside the list", std::vector<uint8_t>(image.begin(), image.end() - 3)},
         {"cut inside the header", std::vector<uint8_t>(image.begin(), image.begin() + 10)},
-        {"data before the record's end", Package(4)},
-        {"data past the section", Package(4096)},
-        {"a dictionary before the data", Package(-1, 8)},
+        {"data before the record's end", QsclSectionDataPackage(4)},
+        {"data past the section", QsclSectionDataPackage(4096)},
+        {"a dictionary before the data", QsclSectionDataPackage(-1, 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

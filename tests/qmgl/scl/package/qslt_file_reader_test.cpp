@@ -45,7 +45,7 @@ struct Rig {
     }
 };
 
-QsltEntry Entry(const std::string& name, uint32_t formatIndex = 0)
+QsltEntry QsltFileReaderEntry(const std::string& name, uint32_t formatIndex = 0)
 {
     QsltEntry e;
     e.name = name;
@@ -69,7 +69,7 @@ TEST(QsltReader, VersionAndFormatTable)
             Rig rig;
             QsltSpec spec;
             spec.version = version;
-            spec.entries = {Entry("t", index)};
+            spec.entries = {QsltFileReaderEntry("t", index)};
             ASSERT_TRUE(rig.Open(spec));
             const bool valid = index < 7 || newer;
             EXPECT_EQ(qmgl::scl::QsltTextureFormat(index, rig.reader.GetVersion()), valid ? codes[index] : -1);
@@ -124,7 +124,7 @@ TEST(QsltReader, SamplerValuesGoToTheirBitsAndKeepTheMiddle)
 {
     Rig rig;
     QsltSpec spec;
-    QsltEntry e = Entry("s");
+    QsltEntry e = QsltFileReaderEntry("s");
     e.texture.samplers[0] = 0xFFFFFFFD;  // 2 bits used: 1
     e.texture.samplers[1] = 2;
     e.texture.samplers[2] = 3;
@@ -151,12 +151,12 @@ TEST(QsltReader, SpriteSheetsAtOneDataOffsetShareOneTexture)
 {
     Rig rig;
     QsltSpec spec;
-    QsltEntry a = Entry("sheet_a");
+    QsltEntry a = QsltFileReaderEntry("sheet_a");
     a.kind = qmgl::scl::kQsltSpriteSheet;
-    QsltEntry b = Entry("sheet_b");
+    QsltEntry b = QsltFileReaderEntry("sheet_b");
     b.kind = qmgl::scl::kQsltSpriteSheet;
     b.shareDataOf = 0;
-    spec.entries = {a, b, Entry("plain")};
+    spec.entries = {a, b, QsltFileReaderEntry("plain")};
     ASSERT_TRUE(rig.Open(spec));
     qmgl::CTexture* first = rig.reader.ReadSpriteSheetTexture("sheet_a");
     qmgl::CTexture* second = rig.reader.ReadSpriteSheetTexture("sheet_b");
@@ -176,7 +176,7 @@ TEST(QsltReader, OnlyExactNamesMatch)
     Rig rig;
     QsltSpec spec;
     spec.version = "0012";
-    spec.entries = {Entry("button_01"), Entry("button_01")};
+    spec.entries = {QsltFileReaderEntry("button_01"), QsltFileReaderEntry("button_01")};
     ASSERT_TRUE(rig.Open(spec));
     EXPECT_EQ(rig.reader.FindProperty("button"), nullptr);
     EXPECT_EQ(rig.reader.FindProperty("button_012"), nullptr);
@@ -200,7 +200,7 @@ TEST(QsltReader, HostileFilesYieldFewerEntriesOrNoTexture)
     };
     auto with = [](auto change) {
         QsltSpec spec;
-        spec.entries = {Entry("a"), Entry("b")};
+        spec.entries = {QsltFileReaderEntry("a"), QsltFileReaderEntry("b")};
         change(spec);
         return spec;
     };

@@ -113,7 +113,7 @@ TEST(PaneAnimationTargets, KindRecordsReceiveTheirValues)
     pane->ReleaseReference();
 }
 
-CAnimationCurve* Constant(qmgl::scl::LayoutArena* arena, qmgl::scl::CAllocatorHolder* holder, float value)
+CAnimationCurve* PaneAnimationTargetsConstant(qmgl::scl::LayoutArena* arena, qmgl::scl::CAllocatorHolder* holder, float value)
 {
     CAnimationCurve* curve = CAnimationCurve::Create(arena, true);
     curve->ReserveKeys(holder, 1);
@@ -138,9 +138,9 @@ TEST(PaneAnimationTargets, CopyBindingsSharesOrClones)
     RecordPane* to = RecordPane::Make(layout->GetObjectAllocator(), holder);
     ASSERT_TRUE(layout->AddPane(from));
     ASSERT_TRUE(layout->AddPane(to));
-    CAnimationCurve* alpha = Constant(layout->GetObjectAllocator(), holder, 0.5f);
-    CAnimationCurve* scalar = Constant(layout->GetObjectAllocator(), holder, 3.0f);
-    CAnimationCurve* other = Constant(layout->GetObjectAllocator(), holder, 1.0f);
+    CAnimationCurve* alpha = PaneAnimationTargetsConstant(layout->GetObjectAllocator(), holder, 0.5f);
+    CAnimationCurve* scalar = PaneAnimationTargetsConstant(layout->GetObjectAllocator(), holder, 3.0f);
+    CAnimationCurve* other = PaneAnimationTargetsConstant(layout->GetObjectAllocator(), holder, 1.0f);
     ASSERT_TRUE(from->SetBinding(0, 10, alpha));
     ASSERT_TRUE(from->SetBinding(0, 57, scalar));
     ASSERT_TRUE(from->SetBinding(1, 57, other));  // another target: not copied

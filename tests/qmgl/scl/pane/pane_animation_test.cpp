@@ -14,7 +14,7 @@ using qmgl::scl::S_ANIMATION_KEY;
 using scltest::PaneRig;
 using scltest::TestPane;
 
-CAnimationCurve* Constant(PaneRig& rig, float value)
+CAnimationCurve* PaneAnimationConstant(PaneRig& rig, float value)
 {
     return scltest::MakeConstantCurve(rig, value);
 }
@@ -23,8 +23,8 @@ TEST(PaneAnimation, BindCurveChecksThePropertyTargetAndExistingTracks)
 {
     PaneRig rig;
     TestPane* pane = rig.Pane("pane");
-    CAnimationCurve* first = Constant(rig, 1);
-    CAnimationCurve* second = Constant(rig, 2);
+    CAnimationCurve* first = PaneAnimationConstant(rig, 1);
+    CAnimationCurve* second = PaneAnimationConstant(rig, 2);
 
     // Properties outside the table are refused instead of indexing past it.
     for (int32_t property : {-128, -1, 77, 127})
@@ -55,7 +55,7 @@ TEST(PaneAnimation, AFullTrackBlockDropsTheReferenceItWasGiven)
 {
     PaneRig rig;
     TestPane* pane = TestPane::MakeReady(&rig.arena, rig.holder, "pane", 0, 1, false);
-    CAnimationCurve* curve = Constant(rig, 1);
+    CAnimationCurve* curve = PaneAnimationConstant(rig, 1);
     EXPECT_TRUE(pane->BindCurve(0, curve, false, 0));
     EXPECT_FALSE(pane->BindCurve(1, curve, false, 0));
     EXPECT_EQ(curve->GetReferenceCount(), 2);
@@ -106,7 +106,7 @@ TEST(PaneAnimation, AppliedValuesLandInThePane)
         pane->SetBaseSize(4.0f, 1.0f);
         pane->SetVisible(c.property != 54 || c.value < 0.9f);  // start from the other state
         pane->UpdateMatrix(nullptr, false);
-        CAnimationCurve* curve = Constant(rig, c.value);
+        CAnimationCurve* curve = PaneAnimationConstant(rig, c.value);
         ASSERT_TRUE(pane->BindCurve(c.property, curve, false, 0)) << c.name;
         curve->ReleaseReference();
         pane->ApplyAnimation(3.0f, S_ANIMATION_ENABLES::All());
@@ -143,7 +143,7 @@ TEST(PaneAnimation, DisabledCategoriesAndEmptyCurvesAreSkipped)
 {
     PaneRig rig;
     TestPane* pane = rig.Pane("pane");
-    CAnimationCurve* move = Constant(rig, 9.0f);
+    CAnimationCurve* move = PaneAnimationConstant(rig, 9.0f);
     CAnimationCurve* empty = CAnimationCurve::Create(&rig.arena, true);
     ASSERT_TRUE(pane->BindCurve(0, move, false, 0));
     ASSERT_TRUE(pane->BindCurve(10, empty, false, 0));

@@ -27,12 +27,12 @@ constexpr int32_t kFirstTransformProperty = 36;
 const S_LAYOUT_VERTEX kTwoVertices[2] = {};
 const int32_t kTwoIndices[2] = {0, 1};
 
-struct Kind {
+struct PaneKindStorageKind {
     const char* name;
     std::function<CPane*(LayoutArena*, bool ownStorage)> create;
 };
 
-const Kind kKinds[] = {
+const PaneKindStorageKind kPaneKindStorageKinds[] = {
     {"picture",
      [](LayoutArena* arena, bool own) -> CPane* { return CPicturePane::Create(arena, "p", nullptr, 8, 8, own); }},
     {"cylinder",
@@ -45,7 +45,7 @@ const Kind kKinds[] = {
 
 TEST(PaneKindStorage, PackageStorageIsOneBlockWithTheLayers)
 {
-    for (const Kind& kind : kKinds) {
+    for (const PaneKindStorageKind& kind : kPaneKindStorageKinds) {
         for (const bool own : {false, true}) {
             scltest::PaneRig rig;
             CPane* pane = kind.create(&rig.arena, own);
@@ -122,7 +122,7 @@ TEST(PaneKindStorage, AllWindowPartLayersShareTheWindowBlock)
 
 TEST(PaneKindStorage, TheLayerRecordHoldsWhatTheTransformCurvesWrite)
 {
-    for (const Kind& kind : kKinds) {
+    for (const PaneKindStorageKind& kind : kPaneKindStorageKinds) {
         scltest::PaneRig rig;
         CPane* pane = kind.create(&rig.arena, false);
         ASSERT_NE(pane, nullptr) << kind.name;

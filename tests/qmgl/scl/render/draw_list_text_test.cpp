@@ -87,9 +87,9 @@ public:
     CLayoutDrawList* list = nullptr;
 };
 
-class Lines final : public qmgl::scl::ITextLineSource {
+class DrawListTextLines final : public qmgl::scl::ITextLineSource {
 public:
-    explicit Lines(std::vector<uint32_t> ends) : m_ends(std::move(ends)) {}
+    explicit DrawListTextLines(std::vector<uint32_t> ends) : m_ends(std::move(ends)) {}
     bool IsExhausted() override { return m_next >= m_ends.size(); }
     uint32_t GetLineEnd() override { return m_ends[m_next++]; }
 
@@ -142,7 +142,7 @@ TEST(DrawListText, OneRecordPerLineAndOnlyTheFirstSelected)
     TextList text(512, 4);
     ASSERT_NE(text.list, nullptr);
     const std::vector<uint8_t> glyphs = Glyphs(12);
-    Lines lines({4, 9, 12});
+    DrawListTextLines lines({4, 9, 12});
     ASSERT_TRUE(text.list->AddTextRun(nullptr, nullptr, nullptr, nullptr, glyphs.data(), 12, nullptr, 0, 0, 0, &lines));
     ASSERT_EQ(text.list->GetTextRecordCount(), 3u);
     const uint8_t* glyphCopy = text.list->GetBumpBlock().base;
@@ -155,7 +155,7 @@ TEST(DrawListText, OneRecordPerLineAndOnlyTheFirstSelected)
         EXPECT_EQ(r.selector, i == 0 ? 1 : 0) << i;
     }
     // Exhausted at once: no record, still true.
-    Lines none({});
+    DrawListTextLines none({});
     EXPECT_TRUE(text.list->AddTextRun(nullptr, nullptr, nullptr, nullptr, glyphs.data(), 12, nullptr, 0, 0, 0, &none));
     EXPECT_EQ(text.list->GetTextRecordCount(), 3u);
 }
@@ -170,12 +170,12 @@ TEST(DrawListText, ShortagesRefuseTheRun)
     EXPECT_EQ(text.list->GetBumpBlock().used, 0u);
     // One free record and a run of two lines: the first line stays.
     ASSERT_TRUE(text.list->AddTextRun(nullptr, nullptr, nullptr, nullptr, glyphs.data(), 1, nullptr, 0, 0, 0, nullptr));
-    Lines two({1, 2});
+    DrawListTextLines two({1, 2});
     EXPECT_FALSE(text.list->AddTextRun(nullptr, nullptr, nullptr, nullptr, glyphs.data(), 2, nullptr, 0, 0, 0, &two));
     EXPECT_EQ(text.list->GetTextRecordCount(), 2u);
     // A line source that points past its glyphs gives an empty line, not a read past them.
     text.list->Clear();
-    Lines wild({1000});
+    DrawListTextLines wild({1000});
     EXPECT_TRUE(text.list->AddTextRun(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, 0, &wild));
     EXPECT_EQ(text.list->GetTextRecord(0)->length, 0u);
 }

@@ -28,7 +28,7 @@ using scltest::Only;
 using scltest::RendererRig;
 using testsupport::DecodedCommand;
 
-S_DRAW_COMMAND Quad(int32_t type, uint32_t sense = 0)
+S_DRAW_COMMAND LayoutRendererCommandsQuad(int32_t type, uint32_t sense = 0)
 {
     S_DRAW_COMMAND command{};
     command.type = type;
@@ -83,10 +83,10 @@ TEST(LayoutRendererCommands, LinesCarryTheAlphaTestAndQuadsTestTheirOwnListsMask
         CommandList first(r.holder);
         first.Push(AlphaTest(5, 0x40));
         first.Push(Line());
-        first.Push(Quad(scl::kDrawCommandMaskQuad, 1));
-        first.Push(Quad(scl::kDrawCommandQuad));
+        first.Push(LayoutRendererCommandsQuad(scl::kDrawCommandMaskQuad, 1));
+        first.Push(LayoutRendererCommandsQuad(scl::kDrawCommandQuad));
         CommandList second(r.holder);
-        second.Push(Quad(scl::kDrawCommandQuad));
+        second.Push(LayoutRendererCommandsQuad(scl::kDrawCommandQuad));
         ASSERT_TRUE(r.list->AddItem(nullptr, first.item.get(), false, nullptr));
         ASSERT_TRUE(r.list->AddItem(nullptr, second.item.get(), false, nullptr));
         r.Close();
@@ -128,7 +128,7 @@ TEST(LayoutRendererCommands, NodesMaskedByACommandListsNumberTestEqual)
 {
     CommandRig r;
     CommandList canvas(r.holder);
-    canvas.Push(Quad(scl::kDrawCommandMaskQuad, 0));
+    canvas.Push(LayoutRendererCommandsQuad(scl::kDrawCommandMaskQuad, 0));
     testsupport::FakeQuadSpec spec;
     spec.masked = true;
     spec.mask = 0;
@@ -151,8 +151,8 @@ TEST(LayoutRendererCommands, MaskQuadsPastTheMaskByteAreRefused)
     CommandRig r;
     CommandList canvas(r.holder);
     for (int i = 0; i < 9; ++i)
-        canvas.Push(Quad(scl::kDrawCommandMaskQuad, 1));
-    canvas.Push(Quad(scl::kDrawCommandQuad));
+        canvas.Push(LayoutRendererCommandsQuad(scl::kDrawCommandMaskQuad, 1));
+    canvas.Push(LayoutRendererCommandsQuad(scl::kDrawCommandQuad));
     ASSERT_TRUE(r.list->AddItem(nullptr, canvas.item.get(), false, nullptr));
     r.Close();
     const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
@@ -164,7 +164,7 @@ TEST(LayoutRendererCommands, MaskQuadsPastTheMaskByteAreRefused)
     EXPECT_EQ(enables.back().argument, 0u);  // the quad after the refused mask: stencil off
 }
 
-S_DRAW_COMMAND Texture(const scl::S_RESOURCE_VALUE* value)
+S_DRAW_COMMAND LayoutRendererCommandsTexture(const scl::S_RESOURCE_VALUE* value)
 {
     S_DRAW_COMMAND command{};
     command.type = scl::kDrawCommandTexture;
@@ -200,16 +200,16 @@ TEST(LayoutRendererCommands, QuadsSampleTheTexturesTheirLayoutFinds)
     {
         CommandList canvas(r.holder);
         canvas.item->SetDirectPane(pane);
-        S_DRAW_COMMAND quad = Quad(scl::kDrawCommandQuad);
+        S_DRAW_COMMAND quad = LayoutRendererCommandsQuad(scl::kDrawCommandQuad);
         quad.quad.texCoords[1][0] = quad.quad.texCoords[3][0] = 1.0f;
         quad.quad.texCoords[2][1] = quad.quad.texCoords[3][1] = 1.0f;
-        canvas.Push(Texture(whole));
+        canvas.Push(LayoutRendererCommandsTexture(whole));
         canvas.Push(quad);
-        canvas.Push(Texture(right));
+        canvas.Push(LayoutRendererCommandsTexture(right));
         canvas.Push(quad);
-        canvas.Push(Texture(&foreign));
+        canvas.Push(LayoutRendererCommandsTexture(&foreign));
         canvas.Push(quad);
-        canvas.Push(Texture(nullptr));
+        canvas.Push(LayoutRendererCommandsTexture(nullptr));
         canvas.Push(quad);
         ASSERT_TRUE(r.list->AddItem(nullptr, canvas.item.get(), false, nullptr));
         r.Close();

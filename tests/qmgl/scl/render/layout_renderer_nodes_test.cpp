@@ -135,13 +135,13 @@ void ClearStencilStates(RendererRig& r)
         r.Device().RecordStateCommand(words.data(), static_cast<uint32_t>(words.size()));
 }
 
-struct Command {
+struct LayoutRendererNodesCommand {
     uint32_t opcode;
     uint32_t argument;
     std::vector<uint32_t> payload;
 };
 
-void ExpectCommands(const std::vector<DecodedCommand>& commands, const std::vector<Command>& expected)
+void ExpectCommands(const std::vector<DecodedCommand>& commands, const std::vector<LayoutRendererNodesCommand>& expected)
 {
     ASSERT_EQ(commands.size(), expected.size()) << testing::PrintToString(Opcodes(commands));
     for (size_t i = 0; i < expected.size(); ++i) {

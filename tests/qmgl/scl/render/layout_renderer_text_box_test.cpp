@@ -24,16 +24,16 @@ using testsupport::FakeQuadItem;
 using testsupport::FakeRectGeometry;
 
 const void* const kMain = reinterpret_cast<const void*>(0x5100);
-const void* const kFirst = reinterpret_cast<const void*>(0x5200);
+const void* const kLayoutRendererTextBoxFirst = reinterpret_cast<const void*>(0x5200);
 const void* const kSecond = reinterpret_cast<const void*>(0x5300);
 const void* const kStranger = reinterpret_cast<const void*>(0x5400);
 
-class FakeTextBox final : public scltest::PlainItem<scl::ITextBoxDrawItem> {
+class LayoutRendererTextBoxFakeTextBox final : public scltest::PlainItem<scl::ITextBoxDrawItem> {
 public:
     int32_t GetDrawKind() const override { return scl::kDrawKindQuad; }
     void CollectTextures(scl::IContainer<const void*>* out) const override
     {
-        for (const void* texture : {kMain, kFirst, kSecond})
+        for (const void* texture : {kMain, kLayoutRendererTextBoxFirst, kSecond})
             out->Add(texture);
     }
     bool GetDrawOption() const override { return flag; }
@@ -64,7 +64,7 @@ public:
     int32_t GetSecondPartPosition() const override { return positions[1]; }
 
     const void* main = kMain;
-    const void* first = kFirst;
+    const void* first = kLayoutRendererTextBoxFirst;
     const void* second = kSecond;
     bool fromTarget = false;
     bool flag = true;
@@ -74,7 +74,7 @@ public:
 
 // A text box of three quads followed by a plain quad.
 struct TextBoxScreen {
-    explicit TextBoxScreen(FakeTextBox* box, uint8_t batching = 0) : r(batching)
+    explicit TextBoxScreen(LayoutRendererTextBoxFakeTextBox* box, uint8_t batching = 0) : r(batching)
     {
         EXPECT_TRUE(r.list->AddItem(&three, box, false, nullptr));
         EXPECT_TRUE(r.list->AddItem(&one, &after, false, nullptr));
@@ -108,12 +108,12 @@ Payloads PayloadsOf(const std::vector<testsupport::DecodedCommand>& draws)
 TEST(LayoutRendererTextBox, PartsThenTheMainQuadEachWithItsOwnTexture)
 {
     for (const uint8_t batching : {uint8_t{0}, uint8_t{1}}) {
-        FakeTextBox box;
+        LayoutRendererTextBoxFakeTextBox box;
         TextBoxScreen s(&box, batching);
         const auto draws = s.Draw();
         EXPECT_EQ(PayloadsOf(draws), (Payloads{{6, 6}, {12, 6}, {0, 6}, {18, 6}})) << int{batching};
         ASSERT_GE(s.r.shader.boundTextures.size(), 3u);
-        EXPECT_EQ(s.r.shader.boundTextures[0], kFirst);
+        EXPECT_EQ(s.r.shader.boundTextures[0], kLayoutRendererTextBoxFirst);
         EXPECT_EQ(s.r.shader.boundTextures[1], kSecond);
         EXPECT_EQ(s.r.shader.boundTextures[2], kMain);
         EXPECT_EQ(s.r.renderer->GetIndexTotal(), 24);
@@ -127,7 +127,7 @@ TEST(LayoutRendererTextBox, PartsThenTheMainQuadEachWithItsOwnTexture)
 // but it wrote three: the quad after it still draws from its own indices.
 TEST(LayoutRendererTextBox, ABoxWithoutPartsDrawsItsMainQuadOnly)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     box.layout = {0, 0, 0};
     box.positions[0] = box.positions[1] = 0;
     TextBoxScreen s(&box);
@@ -139,7 +139,7 @@ TEST(LayoutRendererTextBox, ABoxWithoutPartsDrawsItsMainQuadOnly)
 // target (the one entry of the renderer's text table).
 TEST(LayoutRendererTextBox, ABoxDrawingFromTheTextTargetSamplesItEverywhere)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     box.fromTarget = true;
     box.first = box.second = box.main = kStranger;  // not looked up
     TextBoxScreen s(&box);
@@ -154,7 +154,7 @@ TEST(LayoutRendererTextBox, ABoxDrawingFromTheTextTargetSamplesItEverywhere)
 
 TEST(LayoutRendererTextBox, AnUntexturedMainQuadBindsNothing)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     box.layout = {0, 0, 0};
     box.main = nullptr;
     TextBoxScreen s(&box);
@@ -169,7 +169,7 @@ TEST(LayoutRendererTextBox, AnUntexturedMainQuadBindsNothing)
 // draws from its own.
 TEST(LayoutRendererTextBox, AFailedSecondPartStopsTheBoxButNotTheScreen)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     box.layout = {1, 1, 1};
     TextBoxScreen s(&box);
     const auto draws = s.Draw();
@@ -180,7 +180,7 @@ TEST(LayoutRendererTextBox, AFailedSecondPartStopsTheBoxButNotTheScreen)
 // the walk: the draw fails and the quad after the box is not drawn.
 TEST(LayoutRendererTextBox, APartTextureOutsideTheTableEndsTheWalk)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     box.second = kStranger;
     TextBoxScreen s(&box);
     const auto draws = s.Draw(false);
@@ -191,7 +191,7 @@ TEST(LayoutRendererTextBox, APartTextureOutsideTheTableEndsTheWalk)
 // offset (4 x 1, -(2 x 1)) in the box's axes.
 TEST(LayoutRendererTextBox, TheFirstPartIsMovedByItsLayoutOffset)
 {
-    FakeTextBox box;
+    LayoutRendererTextBoxFakeTextBox box;
     scl::CDrawItemProxy proxy;
     proxy.Set(scl::CDrawItemProxy::kFirstPart, &box);
     const Math::Matrix44* m = proxy.GetWorldMatrix();

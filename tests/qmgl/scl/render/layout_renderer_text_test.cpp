@@ -80,14 +80,14 @@ public:
     bool glyphsCached = true;
 };
 
-const int kMain = 1;
+const int kLayoutRendererTextMain = 1;
 const int kShadow = 2;
 const int kOutline = 3;
-const void* const kMainSource = &kMain;
+const void* const kMainSource = &kLayoutRendererTextMain;
 const void* const kShadowSource = &kShadow;
 const void* const kOutlineSource = &kOutline;
 
-S_LAYOUT_TEXT_RECORD Record(bool shadow, bool outline)
+S_LAYOUT_TEXT_RECORD LayoutRendererTextRecord(bool shadow, bool outline)
 {
     S_LAYOUT_TEXT_RECORD record{};
     record.sources[0] = kMainSource;
@@ -117,34 +117,34 @@ TEST(LayoutRendererText, RecordsAreRefusedWithoutTheirSourcesPastTheLimitOrWitho
 {
     TextRig r;
     r.renderer->SetTextRecordLimit(2);
-    EXPECT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
-    EXPECT_TRUE(r.renderer->AddTextRecord(Record(true, true)));
-    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));  // the third under limit 2
+    EXPECT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));
+    EXPECT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(true, true)));
+    EXPECT_FALSE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));  // the third under limit 2
     EXPECT_EQ(r.renderer->GetTextRecordCount(), 2u);
     EXPECT_EQ(r.drawer.opens, 1);  // the first glyph check opened the upload
 
     r.renderer->SetTextRecordLimit(-1);
-    S_LAYOUT_TEXT_RECORD broken = Record(false, true);
+    S_LAYOUT_TEXT_RECORD broken = LayoutRendererTextRecord(false, true);
     broken.sources[2] = nullptr;  // outline asked for, no source
     EXPECT_FALSE(r.renderer->AddTextRecord(broken));
-    broken = Record(true, false);
+    broken = LayoutRendererTextRecord(true, false);
     broken.sources[1] = nullptr;
     EXPECT_FALSE(r.renderer->AddTextRecord(broken));
-    broken = Record(false, false);
+    broken = LayoutRendererTextRecord(false, false);
     broken.sources[0] = nullptr;
     EXPECT_FALSE(r.renderer->AddTextRecord(broken));
     r.drawer.glyphsCached = false;
-    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));
+    EXPECT_FALSE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));
     r.renderer->SetGlyphCheck(false);
-    EXPECT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
+    EXPECT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));
     EXPECT_EQ(r.renderer->GetTextRecordCount(), 3u);
 
     // Without a drawer every record fails the glyph check.
     r.renderer->SetGlyphCheck(true);
     r.renderer->AttachTextDrawer(nullptr, nullptr);
     r.drawer.glyphsCached = true;
-    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));
-    EXPECT_FALSE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
+    EXPECT_FALSE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));
+    EXPECT_FALSE(r.renderer->AddOffscreenTextRecord(LayoutRendererTextRecord(false, false), false, true));
 }
 
 // A finished record's copy goes to the list it names, or only validates;
@@ -162,7 +162,7 @@ TEST(LayoutRendererText, RecordCopiesGoToTheirListOrOnlyValidate)
         {true, true, false, true, 1, 1},   {false, false, true, false, 1, 1}, {true, false, true, false, 1, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(r.renderer->AddTextRecordCopy(Record(false, false), c.offscreen, c.validateOnly, c.check),
+        EXPECT_EQ(r.renderer->AddTextRecordCopy(LayoutRendererTextRecord(false, false), c.offscreen, c.validateOnly, c.check),
                   c.accepted);
         EXPECT_EQ(r.renderer->GetTextRecordCount(), c.normal);
         EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), c.offscreenCount);
@@ -172,10 +172,10 @@ TEST(LayoutRendererText, RecordCopiesGoToTheirListOrOnlyValidate)
 TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget)
 {
     TextRig r;
-    ASSERT_TRUE(r.renderer->AddTextRecord(Record(true, true)));
-    ASSERT_TRUE(r.renderer->AddTextRecord(Record(false, true)));
-    ASSERT_TRUE(r.renderer->AddTextRecord(Record(true, false)));
-    ASSERT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(true, true)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, true)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(true, false)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(LayoutRendererTextRecord(false, false)));
 
     // Nothing offscreen: no target pushed.
     auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
@@ -194,8 +194,8 @@ TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget
     ASSERT_NE(target, nullptr);
     r.renderer->SetOffscreenTextTarget(target);
     r.drawer.passes.clear();
-    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, true), false, true));
-    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, false), true, true));  // validated only
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(LayoutRendererTextRecord(false, true), false, true));
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(LayoutRendererTextRecord(false, false), true, true));  // validated only
     commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
     EXPECT_EQ(Only(commands, DL_PUSH_TARGETS).size(), 1u);
     EXPECT_EQ(Only(commands, DL_POP_TARGETS).size(), 1u);
@@ -217,7 +217,7 @@ TEST(LayoutRendererText, OffscreenTargetMadeOnTheDevice)
     EXPECT_EQ(target->Record().width, 128);
     EXPECT_EQ(target->Record().height, 64);
     EXPECT_EQ(target->GetReferenceCount(), 1) << "held by the renderer alone";
-    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(LayoutRendererTextRecord(false, false), false, true));
     const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
     EXPECT_EQ(Only(commands, DL_PUSH_TARGETS).size(), 1u) << "the offscreen pass draws into it";
 }

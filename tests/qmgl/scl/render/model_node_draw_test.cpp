@@ -11,13 +11,13 @@ namespace {
 using namespace qmgl::scl;
 
 // Both fakes write what they are asked to do into one shared log.
-struct Log {
+struct ModelNodeDrawLog {
     std::vector<std::string> lines;
 };
 
 class FakeDevice final : public IModelNodeDevice {
 public:
-    explicit FakeDevice(Log* log) : m_log(log) {}
+    explicit FakeDevice(ModelNodeDrawLog* log) : m_log(log) {}
     void BlitToTarget0(void* texture, const int32_t rect[4]) override
     {
         m_log->lines.push_back("blit " + std::to_string(texture != nullptr) + " " + std::to_string(rect[0]) + "," +
@@ -31,12 +31,12 @@ public:
     }
 
 private:
-    Log* m_log;
+    ModelNodeDrawLog* m_log;
 };
 
 class FakeModel final : public ILayoutModel {
 public:
-    FakeModel(Log* log, bool drawable, std::vector<bool> visible) : m_log(log), m_drawable(drawable), m_visible(visible) {}
+    FakeModel(ModelNodeDrawLog* log, bool drawable, std::vector<bool> visible) : m_log(log), m_drawable(drawable), m_visible(visible) {}
     void SetNodeData(const S_MODEL_NODE_DATA*, int32_t index) override { Say("node " + std::to_string(index)); }
     void SetDrawArgument(const void*) override { Say("argument"); }
     void SetEnabled(bool enabled) override { Say("enabled " + std::to_string(enabled)); }
@@ -56,14 +56,14 @@ public:
 
 private:
     void Say(const std::string& line) { m_log->lines.push_back(line); }
-    Log* m_log;
+    ModelNodeDrawLog* m_log;
     bool m_drawable;
     std::vector<bool> m_visible;
 };
 
 TEST(ModelNodeDraw, BlitsSetsUpAndDrawsEachVisiblePart)
 {
-    Log log;
+    ModelNodeDrawLog log;
     FakeDevice device(&log);
     FakeModel model(&log, true, {true, false, true});
     int texture = 0;
@@ -90,7 +90,7 @@ TEST(ModelNodeDraw, ClampsAndStopsWhenNothingIsToDraw)
         {-100, NAN, "level 1", "opacity 0"},
     };
     for (const auto& c : cases) {
-        Log log;
+        ModelNodeDrawLog log;
         FakeDevice device(&log);
         FakeModel model(&log, false, {true});
         const S_MODEL_NODE_DATA node{};

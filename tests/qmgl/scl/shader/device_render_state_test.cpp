@@ -48,14 +48,14 @@ struct SnapshotRig {
     }
 };
 
-constexpr uint32_t kAdditive = MakeBlendFunction(0, 0, 4, 4, 1, 1);
+constexpr uint32_t kDeviceRenderStateAdditive = MakeBlendFunction(0, 0, 4, 4, 1, 1);
 
 TEST(DeviceRenderState, CaptureReadsTheRecordedStateOfTarget0)
 {
     SnapshotRig r;
     r.Record({MakeCommand(DL_SET_BLEND_ENABLE, 0x0100)});    // target 0 on
     r.Record({MakeCommand(DL_SET_BLEND_ENABLE, 0x0101)});    // target 1 on: not captured
-    r.Record({MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), kAdditive});
+    r.Record({MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), kDeviceRenderStateAdditive});
     r.Record({MakeCommand(DL_SET_ALPHA_TEST, 1)});
     r.Record({MakeCommand(DL_SET_ALPHA_FUNCTION, 0x4005)});  // function 5, reference 0x40
     r.Record({MakeCommand(DL_SET_STENCIL_ENABLE, 1)});
@@ -73,7 +73,7 @@ TEST(DeviceRenderState, CaptureReadsTheRecordedStateOfTarget0)
     expected.depthWrite = 0;
     expected.colourChannels = 5;
     expected.alphaChannel = 0;
-    expected.blendWord = kAdditive;
+    expected.blendWord = kDeviceRenderStateAdditive;
     expected.alphaFunction = 5;
     expected.alphaReference = 0x40;
     expected.cullMode = 3;
@@ -89,7 +89,7 @@ TEST(DeviceRenderState, RestoreRecordsOnlyTheStatesThatDiffer)
 
     // Layout drawing changes four of the states, one of them back again.
     r.Record({MakeCommand(DL_SET_BLEND_ENABLE, 0x0000)});
-    r.Record({MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), kAdditive});
+    r.Record({MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), kDeviceRenderStateAdditive});
     r.Record({MakeCommand(DL_SET_CULL_MODE, 3)});
     r.Record({MakeCommand(DL_SET_CULL_MODE, saved.cullMode)});
     r.Record({0x10000007u});  // target 0: alpha only

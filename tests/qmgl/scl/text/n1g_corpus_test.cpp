@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> N1gCorpusSeeds()
 {
     using testsupport::N1GGlyph;
     using testsupport::N1GWriter;
@@ -42,7 +42,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
 
 TEST(N1GCorpus, SeedsAreWhatTheWriterMakes)
 {
-    testsupport::CheckOrWriteSeedCorpus("n1g_font", Seeds());
+    testsupport::CheckOrWriteSeedCorpus("n1g_font", N1gCorpusSeeds());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ public:
     int reads = 0;
 };
 
-CN1GFont* Load(const std::vector<uint8_t>& bytes, qmgl::IMemoryAllocator* allocator, int* reads = nullptr)
+CN1GFont* N1gFontLoad(const std::vector<uint8_t>& bytes, qmgl::IMemoryAllocator* allocator, int* reads = nullptr)
 {
     CountingStream stream;
     stream.Open(bytes.data(), 0, bytes.size());
@@ -57,7 +57,7 @@ TEST(N1GFont, HeaderOnlyStreamLoadsWithOneRead)
     const std::vector<uint8_t> bytes = N1GWriter().Build();
     ASSERT_EQ(bytes.size(), 32u);
     int reads = 0;
-    CN1GFont* font = Load(bytes, &allocator, &reads);
+    CN1GFont* font = N1gFontLoad(bytes, &allocator, &reads);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(font->GetReferenceCount(), 1);
@@ -73,7 +73,7 @@ TEST(N1GFont, ReadsGlyphsPalettesAndClampsSubFontIndices)
     testsupport::RecordingAllocator allocator;
     const std::vector<uint8_t> bytes =
         N1GWriter().Palette({0x11, 0x22}).SubFont(TwoGlyphFont()).SubFont(testsupport::UniformSubFont(u"A", 2, 2, 9)).Build();
-    CN1GFont* font = Load(bytes, &allocator);
+    CN1GFont* font = N1gFontLoad(bytes, &allocator);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetStreamSize(), bytes.size());
     EXPECT_EQ(font->GetSubFontCount(), 2u);
@@ -139,15 +139,15 @@ TEST(N1GFont, RefusesBadStreamsLeavingNothingAllocated)
     };
     for (const Case& c : cases) {
         testsupport::RecordingAllocator allocator;
-        EXPECT_EQ(Load(c.bytes, &allocator), nullptr) << c.name;
+        EXPECT_EQ(N1gFontLoad(c.bytes, &allocator), nullptr) << c.name;
         EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
     }
     testsupport::RecordingAllocator allocator;
-    CN1GFont* font = Load(good, &allocator);
+    CN1GFont* font = N1gFontLoad(good, &allocator);
     ASSERT_NE(font, nullptr);
     font->ReleaseReference();
     allocator.FailNext(1);
-    EXPECT_EQ(Load(good, &allocator), nullptr);  // allocation failure
+    EXPECT_EQ(N1gFontLoad(good, &allocator), nullptr);  // allocation failure
 }
 
 }  // namespace

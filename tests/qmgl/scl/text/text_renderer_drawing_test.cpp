@@ -32,8 +32,8 @@ using namespace qmgl::scl;
 using testsupport::DecodedCommand;
 using texttest::RendererRig;
 
-struct DrawRig : RendererRig {
-    DrawRig()
+struct TextRendererDrawingDrawRig : RendererRig {
+    TextRendererDrawingDrawRig()
     {
         Chars(u"abc");
         EXPECT_TRUE(renderer->BeginGlyphRequests(atlas));
@@ -82,7 +82,7 @@ std::string Hex(uint32_t word)
     return text;
 }
 
-size_t Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
+size_t TextRendererDrawingCount(const std::vector<DecodedCommand>& commands, uint32_t opcode)
 {
     size_t n = 0;
     for (const DecodedCommand& c : commands)
@@ -112,7 +112,7 @@ TEST(TextRendererDrawing, PassesFollowTheStyleAndTheMask)
         {"own state without main: no rectangles", true, 1, 1, 0, 3, 3 + 24, 0},
     };
     for (const Case& c : cases) {
-        DrawRig r;
+        TextRendererDrawingDrawRig r;
         r.Rect(10, 30, 0xFF404040u);
         r.style.shadowOn = c.shadow;
         r.style.outlineOn = c.outline;
@@ -124,8 +124,8 @@ TEST(TextRendererDrawing, PassesFollowTheStyleAndTheMask)
                             : r.Pane(c.mask);
         });
         EXPECT_TRUE(ok) << c.name;
-        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.glyphQuads) << c.name;
-        EXPECT_EQ(Count(commands, DL_QUAD), c.rects) << c.name;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD_GOURAUD), c.glyphQuads) << c.name;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD), c.rects) << c.name;
         EXPECT_FALSE(r.renderer->IsDrawing()) << c.name;
     }
 }
@@ -136,7 +136,7 @@ TEST(TextRendererDrawing, WriterGetsTheFontFlagAndTheWriterValues)
 {
     for (bool pane : {true, false}) {
         SCOPED_TRACE(pane ? "pane" : "at a position");
-        DrawRig r;
+        TextRendererDrawingDrawRig r;
         const uint8_t values[4] = {1, 2, 3, 4};
         std::memcpy(r.style.writerValues, values, 4);
         r.renderer->SetFontFlag(1);
@@ -150,7 +150,7 @@ TEST(TextRendererDrawing, WriterGetsTheFontFlagAndTheWriterValues)
 
 TEST(TextRendererDrawing, RectanglesAreCutToTheBoxSidesOnly)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     // The pane's box is (10, 20)-(210, 60); the pen starts at the text's origin.
     auto rect = [&](int32_t l, int32_t t, int32_t rr, int32_t b) {
         S_TEXT_COMMAND command = MakeTextCommand(kTextFillRect);
@@ -189,26 +189,26 @@ TEST(TextRendererDrawing, RectanglesAreCutToTheBoxSidesOnly)
     EXPECT_EQ(r.renderer->GetRects().At(0)->left, before + 10);
 }
 
-int g_calls = 0;
+int g_textRendererDrawingCalls = 0;
 uint64_t g_user = 0;
-void CountCall(CGraphicsDevice*, uint64_t user, const float*, const int32_t*, const uint8_t*)
+void TextRendererDrawingCountCall(CGraphicsDevice*, uint64_t user, const float*, const int32_t*, const uint8_t*)
 {
-    ++g_calls;
+    ++g_textRendererDrawingCalls;
     g_user = user;
 }
 
 TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     S_TEXT_COMMAND value = MakeTextCommand(kTextObjectValue);
     value.object.value = 42;
     r.Add(value);
     S_TEXT_COMMAND box = MakeTextCommand(kTextInlineObject);
-    box.box.callback = reinterpret_cast<uint64_t>(&CountCall);
+    box.box.callback = reinterpret_cast<uint64_t>(&TextRendererDrawingCountCall);
     r.Add(box);
     CTexture* target = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
     ASSERT_NE(target, nullptr);
-    g_calls = 0;
+    g_textRendererDrawingCalls = 0;
     bool ok = false;
     const auto commands = r.Recorded([&] {
         ok = r.renderer->DrawTextToTarget(7, r.atlas, target, 0, 0, true, &r.style, r.Source(), 0, true, true,
@@ -231,9 +231,9 @@ TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
         if (c.opcode == DL_SET_BLEND_FUNCTION && !c.payload.empty() && c.payload[0] == kTextAlternateBlendWord)
             alternate = true;
     EXPECT_TRUE(alternate);
-    EXPECT_EQ(g_calls, 1) << "after the main pass";
+    EXPECT_EQ(g_textRendererDrawingCalls, 1) << "after the main pass";
     EXPECT_EQ(g_user, 42u);
-    EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), 3u);
+    EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD_GOURAUD), 3u);
 
     // Without a target nothing is pushed and the draw fails.
     EXPECT_FALSE(r.renderer->DrawTextToTarget(7, r.atlas, nullptr, 0, 0, true, &r.style, r.Source(), 0, false,
@@ -288,7 +288,7 @@ TEST(TextRendererDrawing, OwnStatePassesRecordOnlyTheStateThatChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DrawRig r;
+        TextRendererDrawingDrawRig r;
         r.Rect(20, 10, 0xFF404040u);
         r.style.shadowOn = 1;
         r.style.outlineOn = 1;
@@ -308,7 +308,7 @@ TEST(TextRendererDrawing, OwnStatePassesRecordOnlyTheStateThatChanged)
         const auto first = r.Recorded(draw);
         EXPECT_EQ(StateWords(first), c.first);
         // The own-state shadow draws in place; the outline eight times.
-        EXPECT_EQ(Count(first, DL_QUAD_GOURAUD), 3u + 24u + 3u);
+        EXPECT_EQ(TextRendererDrawingCount(first, DL_QUAD_GOURAUD), 3u + 24u + 3u);
         EXPECT_EQ(StateWords(r.Recorded(draw)), c.second);
         target->ReleaseReference();
     }
@@ -327,7 +327,7 @@ void MarkObject(CGraphicsDevice* device, uint64_t, const float* position, const 
 // each command and the glyph quads' first corner.
 TEST(TextRendererDrawing, GoldenTraceOfAFullText)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     r.commands.clear();
     r.Rect(40, 16, 0xFF202020u);
     r.Chars(u"ab");
@@ -391,7 +391,7 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
 
 TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     testsupport::RecordingAllocator heap;
     CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
     ASSERT_NE(drawer, nullptr);
@@ -433,7 +433,7 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
             EXPECT_EQ(commands.front().opcode, DL_BEGIN_2D) << "pass " << c.pass << ": in its own 2D bracket";
             EXPECT_EQ(commands.back().opcode, DL_END_2D) << "pass " << c.pass;
         }
-        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.quads) << "pass " << c.pass;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD_GOURAUD), c.quads) << "pass " << c.pass;
     }
 
     S_TEXT_RUN run;
@@ -444,7 +444,7 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
     bool ok = false;
     const auto commands = r.Recorded([&] { ok = drawer->DrawRun(run); });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), 3u + 24u + 3u) << "a run draws every pass of its style";
+    EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD_GOURAUD), 3u + 24u + 3u) << "a run draws every pass of its style";
 
     drawer->SetGlyphType(1);
     EXPECT_EQ(r.renderer->GetFontFlag(), 1);
@@ -458,7 +458,7 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
 // pane drawing does with those values; a broken one draws nothing.
 TEST(LayoutTextDrawer, ADirectRunDrawsItsCommandsInItsBoxAtItsPlacement)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     testsupport::RecordingAllocator heap;
     CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
     ASSERT_NE(drawer, nullptr);
@@ -489,7 +489,7 @@ TEST(LayoutTextDrawer, ADirectRunDrawsItsCommandsInItsBoxAtItsPlacement)
                                       1, 1.0f);
     });
     ASSERT_TRUE(ok);
-    EXPECT_EQ(Count(viaRun, DL_QUAD_GOURAUD), 6u) << "shadow and main pass";
+    EXPECT_EQ(TextRendererDrawingCount(viaRun, DL_QUAD_GOURAUD), 6u) << "shadow and main pass";
     // The same glyph quads, in place and colour (the device state around
     // them is left to what the cache already holds).
     const auto quads = [](const std::vector<DecodedCommand>& commands) {
@@ -529,7 +529,7 @@ TEST(LayoutTextDrawer, ADirectRunDrawsItsCommandsInItsBoxAtItsPlacement)
 // second showing of a scrolled text starts left of it).
 TEST(LayoutTextDrawer, AnOffscreenPassStaysInsideItsRegion)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     r.commands.clear();
     r.Add(MakePositionCommand(0.0f, 0.0f, true, true, false));
     r.Chars(u"abcde");  // 8 wide every 10 pixels: 0 to 48
@@ -592,7 +592,7 @@ TEST(LayoutTextDrawer, AnOffscreenPassStaysInsideItsRegion)
 // no drawing.
 TEST(LayoutTextDrawer, QueuedTextsDrawEachPassIntoItsTarget)
 {
-    DrawRig r;
+    TextRendererDrawingDrawRig r;
     testsupport::RecordingAllocator heap;
     CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
     ASSERT_NE(drawer, nullptr);
@@ -629,15 +629,15 @@ TEST(LayoutTextDrawer, QueuedTextsDrawEachPassIntoItsTarget)
         bool ok = !c.ok;
         const auto commands = r.Recorded([&] { ok = drawer->DrawToTargets(request); });
         EXPECT_EQ(ok, c.ok) << c.name;
-        EXPECT_EQ(Count(commands, DL_PUSH_TARGETS), c.pushes) << c.name;
-        EXPECT_EQ(Count(commands, DL_POP_TARGETS), c.pushes) << c.name;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_PUSH_TARGETS), c.pushes) << c.name;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_POP_TARGETS), c.pushes) << c.name;
         // A cleared target is pushed with clear flags (bits 16-23 of the push word).
         size_t clears = 0;
         for (const DecodedCommand& command : commands)
             if (command.opcode == DL_PUSH_TARGETS && !command.payload.empty() && (command.payload[0] >> 16 & 0xFF) != 0)
                 ++clears;
         EXPECT_EQ(clears, c.clears) << c.name;
-        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.quads) << c.name;
+        EXPECT_EQ(TextRendererDrawingCount(commands, DL_QUAD_GOURAUD), c.quads) << c.name;
     }
     main->ReleaseReference();
     shadow->ReleaseReference();

@@ -20,14 +20,14 @@ namespace {
 
 using namespace qmgl::scl;
 
-struct LeakCheck {
+struct TextWriterLeakCheck {
     testsupport::RecordingAllocator* allocator;
-    ~LeakCheck() { EXPECT_EQ(allocator->LiveCount(), 0); }
+    ~TextWriterLeakCheck() { EXPECT_EQ(allocator->LiveCount(), 0); }
 };
 
-struct WriterRig {
+struct TextWriterWriterRig {
     testsupport::RecordingAllocator allocator;
-    LeakCheck leaks{&allocator};
+    TextWriterLeakCheck leaks{&allocator};
     CAllocatorHolder* holder = CAllocatorHolder::Create(&allocator, &allocator);
     CN1GFont* font = texttest::LoadTestFont(&allocator);
     prvt::S_SCL_ARRAY_EX<char16_t> noStart, dropAtStart, noEnd, hanging;
@@ -35,7 +35,7 @@ struct WriterRig {
     prvt::S_SCL_ARRAY_EX<uint8_t> payload;
     CTextWriter* writer = CTextWriter::Create(&allocator);
 
-    explicit WriterRig(S_TEXT_PARAM param = {}, int32_t boxWidth = 100)
+    explicit TextWriterWriterRig(S_TEXT_PARAM param = {}, int32_t boxWidth = 100)
     {
         for (auto* list : {&noStart, &dropAtStart, &noEnd, &hanging}) {
             list->SetAllocator(holder);
@@ -56,7 +56,7 @@ struct WriterRig {
         writer->SetBox(boxWidth, 100);
         writer->Begin();
     }
-    ~WriterRig()
+    ~TextWriterWriterRig()
     {
         CTextWriter::Delete(writer, &allocator);
         commands.Release();
@@ -133,7 +133,7 @@ TEST(TextWriter, BreaksLinesByTheRules)
         {"a character wider than the box fails", 0, 0, 5, u"a", false, u"", 0},
     };
     for (const Case& c : cases) {
-        WriterRig r(Param(c.wrapMode, c.rules), c.boxWidth);
+        TextWriterWriterRig r(Param(c.wrapMode, c.rules), c.boxWidth);
         EXPECT_EQ(r.Write(c.text), c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(r.Text(), c.commands) << c.name;
@@ -148,7 +148,7 @@ TEST(TextWriter, FontIndicesStayBelowTheSubFontCount)
 {
     S_TEXT_PARAM param;
     param.fontIndex = 200;
-    WriterRig r(param);
+    TextWriterWriterRig r(param);
     EXPECT_EQ(r.writer->GetCurrentFont(), 1);
     ASSERT_TRUE(r.writer->SetFont(0));
     ASSERT_TRUE(r.Write(u"a"));
@@ -169,7 +169,7 @@ TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
 {
     // The box is scaled once, when first placed: a replay keeps its size.
     for (const bool halved : {false, true}) {
-        WriterRig r(Param(1, 0), 40);
+        TextWriterWriterRig r(Param(1, 0), 40);
         if (halved)
             r.writer->SetSecondScale(0.5f, true);
         ASSERT_TRUE(r.Write(u"ab c"));
@@ -207,7 +207,7 @@ TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
     for (int round = 0; round < 120; ++round) {
         const int32_t wrapMode = static_cast<int32_t>(next(3));
         const int32_t rules = static_cast<int32_t>(next(32));
-        WriterRig r(Param(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
+        TextWriterWriterRig r(Param(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
         std::u16string text;
         for (uint32_t n = 0, length = 1 + next(40); n < length; ++n)
             text += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
@@ -240,7 +240,7 @@ TEST(TextWriter, LineWidthsAndPlacesFollowTheCommandsOnEachLine)
     param.charSpacing = 2;
     param.alignment = 0x10;
     constexpr int32_t kBox = 70;
-    WriterRig r(param, kBox);
+    TextWriterWriterRig r(param, kBox);
     r.writer->SetSecondScale(0.7f, true);
     ASSERT_TRUE(r.Write(u"ab cd "));
     ASSERT_TRUE(r.writer->SetFont(1));
@@ -292,7 +292,7 @@ TEST(TextWriter, ANewTextStartsOnAnEmptyLine)
 {
     S_TEXT_PARAM param;
     param.alignment = 0x10;
-    WriterRig r(param, 100);
+    TextWriterWriterRig r(param, 100);
     ASSERT_TRUE(r.Write(u"abc"));
     ASSERT_TRUE(r.writer->Init(r.holder, r.font, nullptr, nullptr, nullptr, nullptr));
     r.commands.Clear();
@@ -307,8 +307,8 @@ TEST(TextWriter, ANewTextStartsOnAnEmptyLine)
 }
 
 // Spans on a box 100 wide; base characters advance 10.
-struct SpanRig : WriterRig {
-    explicit SpanRig(S_TEXT_PARAM param = {}) : WriterRig(param, 100) {}
+struct SpanRig : TextWriterWriterRig {
+    explicit SpanRig(S_TEXT_PARAM param = {}) : TextWriterWriterRig(param, 100) {}
     std::vector<S_TEXT_COMMAND> All() const
     {
         std::vector<S_TEXT_COMMAND> all;

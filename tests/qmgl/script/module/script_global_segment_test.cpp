@@ -23,8 +23,8 @@ uint16_t NativeB(qmgl::CScriptContext*) { return 2; }
 uint16_t NativeC(qmgl::CScriptContext*) { return 3; }
 
 // A loaded program to build segments for; its machine's slot 14 is set.
-struct Program {
-    Program(RecordingAllocator& allocator, MuddWriter writer) : image(writer.Build())
+struct ScriptGlobalSegmentProgram {
+    ScriptGlobalSegmentProgram(RecordingAllocator& allocator, MuddWriter writer) : image(writer.Build())
     {
         machine = qmgl::CScriptBuiltins::Create(&allocator);
         machine->SetSlot(14, &NativeC);
@@ -37,7 +37,7 @@ struct Program {
         loaded = module->Load(stream);
         qmgl::CScriptInputStream::Destroy(stream);
     }
-    ~Program()
+    ~ScriptGlobalSegmentProgram()
     {
         qmgl::CScriptModule::Destroy(module);
         machine->Destroy();
@@ -73,7 +73,7 @@ MuddWriter ThreeCells()
 TEST(ScriptGlobalSegment, AFixedTableTakesItsReserveAndNoMore)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     ASSERT_TRUE(program.loaded);
     const int32_t before = allocator.LiveCount();
     CScriptGlobalSegment* segment = CScriptGlobalSegment::Create(program.Record(allocator, 5, false));
@@ -91,7 +91,7 @@ TEST(ScriptGlobalSegment, AFixedTableTakesItsReserveAndNoMore)
 TEST(ScriptGlobalSegment, AGrowableTableGrowsToTwiceItsSizePlusTwo)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     CScriptGlobalSegment* segment = CScriptGlobalSegment::Create(program.Record(allocator, 0, true));
     ASSERT_NE(segment, nullptr);
     const uint64_t capacities[] = {2, 2, 6, 6, 6, 6, 14};
@@ -114,7 +114,7 @@ TEST(ScriptGlobalSegment, AGrowableTableGrowsToTwiceItsSizePlusTwo)
 TEST(ScriptGlobalSegment, StaticCellsAreCopiedAndFixupsWriteNativeValues)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     CScriptGlobalSegment* segment = CScriptGlobalSegment::Create(program.Record(allocator, 0, false, 2));
     ASSERT_NE(segment, nullptr);
     ASSERT_EQ(segment->GetCellCount(), 5);
@@ -133,7 +133,7 @@ TEST(ScriptGlobalSegment, StaticCellsAreCopiedAndFixupsWriteNativeValues)
     // A fix-up at N stops the fix-ups; the ones before it are written.
     MuddWriter writer = ThreeCells();
     writer.Fixup(4, 3).Fixup(5, 1);
-    Program stopped(allocator, writer);
+    ScriptGlobalSegmentProgram stopped(allocator, writer);
     segment = CScriptGlobalSegment::Create(stopped.Record(allocator, 0, false, 4));
     ASSERT_NE(segment, nullptr);
     EXPECT_EQ(segment->GetCellRange(2, 1)->type, 6);
@@ -144,7 +144,7 @@ TEST(ScriptGlobalSegment, StaticCellsAreCopiedAndFixupsWriteNativeValues)
 TEST(ScriptGlobalSegment, CellAccessesStayInsideTheCells)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     CScriptGlobalSegment* segment = CScriptGlobalSegment::Create(program.Record(allocator, 0, false));
     ASSERT_NE(segment, nullptr);
     EXPECT_EQ(segment->GetCellRange(2, 2), nullptr);
@@ -165,7 +165,7 @@ TEST(ScriptGlobalSegment, CellAccessesStayInsideTheCells)
 TEST(ScriptGlobalSegment, ACopyKeepsCellsAndNativeIndices)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     for (bool growable : {false, true}) {
         CScriptGlobalSegment* source = CScriptGlobalSegment::Create(program.Record(allocator, 3, growable));
         ASSERT_NE(source, nullptr);
@@ -193,7 +193,7 @@ TEST(ScriptGlobalSegment, ACopyKeepsCellsAndNativeIndices)
 TEST(ScriptGlobalSegment, ABorrowedHeaderSharesCellsAndNativesAndIsNotFreed)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     CScriptGlobalSegment* owner = CScriptGlobalSegment::Create(program.Record(allocator, 2, false));
     ASSERT_NE(owner, nullptr);
     owner->AddNative(&NativeB);
@@ -218,7 +218,7 @@ TEST(ScriptGlobalSegment, CountsThatWouldWrapAreRefused)
     MuddWriter writer;
     for (int i = 0; i < 65528; ++i)
         writer.Cell(MuddCell{static_cast<uint32_t>(i), 1, 0});
-    Program program(allocator, writer);
+    ScriptGlobalSegmentProgram program(allocator, writer);
     ASSERT_TRUE(program.loaded);
     EXPECT_EQ(CScriptGlobalSegment::Create(program.Record(allocator, 0, false, 8)), nullptr);
     CScriptGlobalSegment* segment = CScriptGlobalSegment::Create(program.Record(allocator, 0, true, 7));
@@ -236,7 +236,7 @@ TEST(ScriptGlobalSegment, CountsThatWouldWrapAreRefused)
 TEST(ScriptGlobalSegment, CreationWithoutAProgramOrMemoryFailsCleanly)
 {
     RecordingAllocator allocator;
-    Program program(allocator, ThreeCells());
+    ScriptGlobalSegmentProgram program(allocator, ThreeCells());
     qmgl::S_SCRIPT_SEGMENT_RECORD none = program.Record(allocator, 0, false);
     none.program = nullptr;
     EXPECT_EQ(CScriptGlobalSegment::Create(none), nullptr);

@@ -79,7 +79,7 @@ struct BillboardRig {
     }
 };
 
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance = 1e-4f)
+void BillboardAccessoriesExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance = 1e-4f)
 {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -216,8 +216,8 @@ TEST(BillboardAccessories, CameraAlignedKinds)
         expected.r[i].y *= kScale[1];
         expected.r[i].z *= kScale[2];
     }
-    ExpectMatrixNear(r.accessory->GetLocalToWorld(), expected);
-    ExpectMatrixNear(r.accessory->GetLocalToProjection(),
+    BillboardAccessoriesExpectMatrixNear(r.accessory->GetLocalToWorld(), expected);
+    BillboardAccessoriesExpectMatrixNear(r.accessory->GetLocalToProjection(),
                      Math::MatrixMultiply(expected, r.camera.viewProjection), 1e-3f);
     const Vector4 scale = r.Read("BbScl");
     EXPECT_NEAR(scale.x, kScale[0] * r.camera.projection.r[0].x, 1e-5f);
@@ -243,7 +243,7 @@ TEST(BillboardAccessories, CameraAlignedKinds)
         Math::Lane(rolled.r[1], j) = static_cast<float>((-std::sin(theta) * a + std::cos(theta) * b) * kScale[1]);
         Math::Lane(rolled.r[2], j) = Math::Lane(t.r[2], j) * kScale[2];
     }
-    ExpectMatrixNear(turned.accessory->GetLocalToWorld(), rolled);
+    BillboardAccessoriesExpectMatrixNear(turned.accessory->GetLocalToWorld(), rolled);
     }
 
     // Kind 6: the world matrix of the camera times the object's projection.
@@ -259,7 +259,7 @@ TEST(BillboardAccessories, CameraAlignedKinds)
         row.y *= kScale[1];
         row.z *= kScale[2];
     }
-    ExpectMatrixNear(six.accessory->GetLocalToProjection(), scaledProduct, 1e-3f);
+    BillboardAccessoriesExpectMatrixNear(six.accessory->GetLocalToProjection(), scaledProduct, 1e-3f);
 }
 
 TEST(BillboardAccessories, EyeFacingKinds)
@@ -280,7 +280,7 @@ TEST(BillboardAccessories, EyeFacingKinds)
         EXPECT_NEAR(Math::Vector3Dot(m.r[0], towardsEye), 0.0f, 1e-4f) << "right is across the view";
         EXPECT_NEAR(Math::Vector3Dot(m.r[2], objectUp), 0.0f, 1e-5f);
         EXPECT_GT(Math::Vector3Dot(m.r[2], towardsEye), 0.0f) << "forward points at the eye";
-        ExpectMatrixNear(r.accessory->GetLocalToProjection(),
+        BillboardAccessoriesExpectMatrixNear(r.accessory->GetLocalToProjection(),
                          Math::MatrixMultiply(r.accessory->GetLocalToWorld(), r.camera.viewProjection), 1e-3f);
         // A reference camera counts only with S3D.
         SetBillboardReferenceCamera(&other);
@@ -294,7 +294,7 @@ TEST(BillboardAccessories, EyeFacingKinds)
         s3d.accessory->Apply(s3d.shader);
         const Matrix44 f = Unscaled(s3d.accessory->GetLocalToWorld());
         EXPECT_GT(Math::Vector3Dot(f.r[2], other.eye - other.target), 0.0f) << "faces the reference camera";
-        ExpectMatrixNear(s3d.accessory->GetLocalToProjection(),
+        BillboardAccessoriesExpectMatrixNear(s3d.accessory->GetLocalToProjection(),
                          Math::MatrixMultiply(s3d.accessory->GetLocalToWorld(), s3d.camera.viewProjection), 1e-3f);
     }
     EXPECT_EQ(GetBillboardReferenceCamera(), nullptr) << "the scope restored it";
@@ -340,7 +340,7 @@ TEST(BillboardAccessories, VectorKindsUnusedParametersAndKindNine)
         BillboardRig unused({{"Type", 3}, {"S3D", 0}});
         unused.Own()->m_useMask = 0;
         unused.accessory->Apply(unused.shader);
-        ExpectMatrixNear(unused.accessory->GetLocalToWorld(), Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+        BillboardAccessoriesExpectMatrixNear(unused.accessory->GetLocalToWorld(), Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
         // Kind 3 is used: an orthonormal basis whose up lies in the plane of world up and forward.
         unused.Own()->m_useMask = ~0ull;
         unused.accessory->Apply(unused.shader);

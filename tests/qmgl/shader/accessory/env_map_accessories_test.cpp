@@ -85,7 +85,7 @@ struct EnvRig {
     }
 };
 
-void ExpectNear(const std::array<float, 4>& actual, const std::array<float, 4>& expected)
+void EnvMapAccessoriesExpectNear(const std::array<float, 4>& actual, const std::array<float, 4>& expected)
 {
     for (int n = 0; n < 4; ++n)
         EXPECT_NEAR(actual[n], expected[n], 1e-4f) << n;
@@ -119,12 +119,12 @@ TEST(EnvMapAccessories, AttributesAndLayouts)
         ASSERT_NE(r.accessory, nullptr);
         EXPECT_EQ(r.accessory->GetParameterCount(), c.parameters);
         EXPECT_EQ(r.Own()->GetParameterCount(), static_cast<int32_t>(c.parameters));
-        ExpectNear(r.Read("cRl"), {1.4f, 1.4f, 1.4f, 1.0f});
-        ExpectNear(r.Read("cRefIdx"), {1.4f, 1.4f, 1.4f, 1.0f});
+        EnvMapAccessoriesExpectNear(r.Read("cRl"), {1.4f, 1.4f, 1.4f, 1.0f});
+        EnvMapAccessoriesExpectNear(r.Read("cRefIdx"), {1.4f, 1.4f, 1.4f, 1.0f});
         const bool drop = std::string(c.name) == "WaterDrop";
         EXPECT_EQ(r.Index("clDropOpaque") >= 0, drop);
         if (drop)
-            ExpectNear(r.Read("clDropAlpha"), {1, 1, 1, 1});
+            EnvMapAccessoriesExpectNear(r.Read("clDropAlpha"), {1, 1, 1, 1});
         const int32_t matrix = r.Index("mW2E");
         EXPECT_EQ(matrix >= 0, c.parameters == 8 || c.parameters == 10);
         if (matrix >= 0) {
@@ -161,14 +161,14 @@ TEST(EnvMapAccessories, FresnelConstants)
         r.Own()->SetVector4(r.Index("cRefIdx"), c.index[0], c.index[1], c.index[2], c.index[3]);
         r.Own()->m_dirtyMask |= CShaderParameterSet::DirtyBit(r.Index("cRefIdx"));
         r.accessory->Apply(r.shader);
-        ExpectNear(r.Read("cF0"), c.f0);
-        ExpectNear(r.Read("rRefIdx"), c.reciprocal);
+        EnvMapAccessoriesExpectNear(r.Read("cF0"), c.f0);
+        EnvMapAccessoriesExpectNear(r.Read("rRefIdx"), c.reciprocal);
 
         // While "cRefIdx" is clean, "cF0" is left as it is.
         r.Own()->m_dirtyMask &= ~CShaderParameterSet::DirtyBit(r.Index("cRefIdx"));
         r.Own()->SetVector4(r.Index("cF0"), 7, 7, 7, 7);
         r.accessory->Apply(r.shader);
-        ExpectNear(r.Read("cF0"), {7, 7, 7, 7});
+        EnvMapAccessoriesExpectNear(r.Read("cF0"), {7, 7, 7, 7});
     }
 }
 
@@ -214,9 +214,9 @@ TEST(EnvMapAccessories, TheEnvironmentTextureAndItsIntensity)
         r.Own()->SetVector4(r.Index("cRl"), 0, 0, 0, -1);
         r.accessory->Apply(r.shader);
         if (c.intensity < 0)
-            ExpectNear(r.Read("cRl"), {0, 0, 0, -1});
+            EnvMapAccessoriesExpectNear(r.Read("cRl"), {0, 0, 0, -1});
         else
-            ExpectNear(r.Read("cRl"), {1, 0.5f, 3, c.intensity});
+            EnvMapAccessoriesExpectNear(r.Read("cRl"), {1, 0.5f, 3, c.intensity});
     }
 }
 

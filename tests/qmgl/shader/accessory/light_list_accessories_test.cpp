@@ -32,7 +32,7 @@ using testsupport::DecodedCommand;
 using ListShader = CShaderDecorator<shadertest::TestShader>;
 using Options = std::vector<std::pair<std::string, int32_t>>;
 
-class CountedOwner final : public CResource {
+class LightListAccessoriesCountedOwner final : public CResource {
 public:
     void Destroy() override { ++destroyed; }
     int destroyed = 0;
@@ -40,7 +40,7 @@ public:
 
 // A shader carrying one light-list entry, the six buffers of both sets and
 // a colour target whose size is the viewport the lists see.
-struct ListRig {
+struct LightListAccessoriesListRig {
     CShaderAccessoryRegistryScope creators;
     shadertest::ShaderRig rig;
     Log log;
@@ -48,7 +48,7 @@ struct ListRig {
     CGpuBuffer* buffers[2][kLightBufferCount] = {};
     CTexture* target = nullptr;
 
-    ListRig(const char* name, const Options& options, int32_t textureSampler = 9)
+    LightListAccessoriesListRig(const char* name, const Options& options, int32_t textureSampler = 9)
     {
         GetTileLightListCreator();
         GetClusterLightListCreator();
@@ -75,7 +75,7 @@ struct ListRig {
                     SetClusterLightListBuffer(role, buffers[set][role]);
             }
     }
-    ~ListRig()
+    ~LightListAccessoriesListRig()
     {
         ResetClusterLightSettings();
         ResetLightListBuffers();
@@ -154,16 +154,16 @@ TEST(LightListAccessories, EntriesThatCannotLightFailCreation)
         {"cluster zero slices", "ClusterLightList", {{"Target", 0}, {"ClusterSize", 64}, {"ClusterZNum", 0}, {"FadeOut", 1}}},
     };
     for (const Case& c : cases) {
-        ListRig r(c.name, c.options);
+        LightListAccessoriesListRig r(c.name, c.options);
         EXPECT_EQ(r.shader, nullptr) << c.what;
     }
-    ListRig good("TileLightList", kTileOptions);
+    LightListAccessoriesListRig good("TileLightList", kTileOptions);
     EXPECT_NE(good.shader, nullptr);
 }
 
 TEST(LightListAccessories, TileListBindsItsSlotsAndCountsTilesOnlyOnChange)
 {
-    ListRig r("TileLightList", kTileOptions);
+    LightListAccessoriesListRig r("TileLightList", kTileOptions);
     ASSERT_NE(r.shader, nullptr);
     CShaderAccessory* tile = r.Accessory("TileLightList");
     ASSERT_NE(tile, nullptr);
@@ -171,7 +171,7 @@ TEST(LightListAccessories, TileListBindsItsSlotsAndCountsTilesOnlyOnChange)
     r.ClearDirty();
     ASSERT_TRUE(tile->Begin(r.shader));
     // The unused extended and spot slots (-1) are never bound.
-    const std::vector<ListRig::Binding> expected = {
+    const std::vector<LightListAccessoriesListRig::Binding> expected = {
         {kStagePixel, 3, r.View(0, kLightBufferIndices)},
         {kStagePixel, 4, r.View(0, kLightBufferPositions)},
         {kStagePixel, 5, r.View(0, kLightBufferAttributes)},
@@ -186,7 +186,7 @@ TEST(LightListAccessories, TileListBindsItsSlotsAndCountsTilesOnlyOnChange)
     EXPECT_FALSE(r.Dirty("nTileNumX")) << "the same count is not written again";
     r.BufferBindings();
     tile->End(r.shader);
-    const std::vector<ListRig::Binding> unbound = {{kStagePixel, 3, nullptr}, {kStagePixel, 4, nullptr},
+    const std::vector<LightListAccessoriesListRig::Binding> unbound = {{kStagePixel, 3, nullptr}, {kStagePixel, 4, nullptr},
                                                    {kStagePixel, 5, nullptr}};
     EXPECT_EQ(r.BufferBindings(), unbound);
     r.Viewport(1281, 8);
@@ -204,11 +204,11 @@ TEST(LightListAccessories, ExtendedAndSpotSlotsAreBoundWhenTheOptionsNeedThem)
     options.push_back({"SptAttributesSlot", 7});
     options.push_back({"SptAttCurv", 3});
     options.push_back({"SptExAttributesSlot", 8});
-    ListRig r("TileLightList", options);
+    LightListAccessoriesListRig r("TileLightList", options);
     ASSERT_NE(r.shader, nullptr);
     r.Viewport(64, 8);
     r.Accessory("TileLightList")->Begin(r.shader);
-    const std::vector<ListRig::Binding> expected = {
+    const std::vector<LightListAccessoriesListRig::Binding> expected = {
         {kStagePixel, 3, r.View(0, kLightBufferIndices)},     {kStagePixel, 4, r.View(0, kLightBufferPositions)},
         {kStagePixel, 5, r.View(0, kLightBufferAttributes)},  {kStagePixel, 6, r.View(0, kLightBufferExtended)},
         {kStagePixel, 7, r.View(0, kLightBufferSpotAttributes)}, {kStagePixel, 8, r.View(0, kLightBufferSpotExtended)},
@@ -226,7 +226,7 @@ TEST(LightListAccessories, ClusterParameterCountFollowsTheFlags)
     for (const Case& c : cases) {
         Options options = base;
         options.insert(options.end(), c.extra.begin(), c.extra.end());
-        ListRig r("ClusterLightList", options);
+        LightListAccessoriesListRig r("ClusterLightList", options);
         ASSERT_NE(r.shader, nullptr) << c.count;
         const auto* entry = r.Accessory("ClusterLightList")->GetEntry();
         EXPECT_EQ(GetClusterLightListCreator()->GetParameterCount(entry), c.count);
@@ -237,7 +237,7 @@ TEST(LightListAccessories, ClusterParameterCountFollowsTheFlags)
 
 TEST(LightListAccessories, ClusterPerDrawNumbersFollowViewportCameraAndSettings)
 {
-    ListRig r("ClusterLightList", {{"Target", 0}, {"ClusterSize", 64}, {"ClusterZNum", 16}, {"FadeOut", 1},
+    LightListAccessoriesListRig r("ClusterLightList", {{"Target", 0}, {"ClusterSize", 64}, {"ClusterZNum", 16}, {"FadeOut", 1},
                                    {"ProjType", 1}, {"Scaling", 1}});
     ASSERT_NE(r.shader, nullptr);
     auto* cluster = static_cast<CClusterLightListAccessory*>(r.Accessory("ClusterLightList"));
@@ -277,12 +277,12 @@ TEST(LightListAccessories, ClusterTargetTwoBindsOnlyIndicesAndSpotsAtTheRequeste
                              {"AttributesSlot", 3}, {"SptAttributesSlot", 4}, {"ClusterSize", 32},
                              {"ClusterZNum", 8},    {"FadeOut", 0}};
     for (bool compute : {false, true}) {
-        ListRig r("ClusterLightList", options, 11);
+        LightListAccessoriesListRig r("ClusterLightList", options, 11);
         ASSERT_NE(r.shader, nullptr);
         auto* cluster = static_cast<CClusterLightListAccessory*>(r.Accessory("ClusterLightList"));
         EXPECT_EQ(cluster->GetOptions().slots[kLightBufferPositions], kLightListNoSlot);
         cluster->SetCompute(compute);
-        CountedOwner owner;
+        LightListAccessoriesCountedOwner owner;
         owner.SetReferenceCount(1);
         CTexture* texture = r.rig.Device()->CreateTexture2D(4, 4, 1, 0, 0);
         ASSERT_NE(texture, nullptr);
@@ -291,7 +291,7 @@ TEST(LightListAccessories, ClusterTargetTwoBindsOnlyIndicesAndSpotsAtTheRequeste
         cluster->Begin(r.shader);
         const uint32_t stage = compute ? kStageCompute : kStagePixel;
         std::vector<DecodedCommand> commands = r.rig.recorded.Take();
-        std::vector<ListRig::Binding> bound;
+        std::vector<LightListAccessoriesListRig::Binding> bound;
         int textures = 0;
         for (const DecodedCommand& c : commands) {
             if (c.opcode == DL_SET_SHADER_RESOURCE)
@@ -299,7 +299,7 @@ TEST(LightListAccessories, ClusterTargetTwoBindsOnlyIndicesAndSpotsAtTheRequeste
             if (c.opcode == DL_SET_TEXTURE && c.stage == static_cast<int32_t>(kStageCompute) && c.slot == 11)
                 ++textures;
         }
-        const std::vector<ListRig::Binding> expected = {{stage, 1, r.View(1, kLightBufferIndices)},
+        const std::vector<LightListAccessoriesListRig::Binding> expected = {{stage, 1, r.View(1, kLightBufferIndices)},
                                                         {stage, 4, r.View(1, kLightBufferSpotAttributes)}};
         EXPECT_EQ(bound, expected) << compute;
         EXPECT_EQ(textures, compute ? 1 : 0) << "the kept texture goes to the compute stage only in compute mode";
@@ -313,10 +313,10 @@ TEST(LightListAccessories, ClusterTargetTwoBindsOnlyIndicesAndSpotsAtTheRequeste
 TEST(LightListAccessories, TheKeptTextureGoesToBindingIdThirtyTwosSlotOnly)
 {
     for (int32_t sampler : {9, kNoSamplerSlot}) {
-        ListRig r("TileLightList", kTileOptions, sampler);
+        LightListAccessoriesListRig r("TileLightList", kTileOptions, sampler);
         ASSERT_NE(r.shader, nullptr);
         CShaderAccessory* tile = r.Accessory("TileLightList");
-        CountedOwner owner;
+        LightListAccessoriesCountedOwner owner;
         owner.SetReferenceCount(1);
         int texture = 0;
         r.shader->SetUserObject(kLightListTextureNotify, &texture, &owner);

@@ -21,7 +21,7 @@ using accessorytest::Log;
 
 using PatternShader = CShaderDecorator<shadertest::TestShader>;
 
-class CountedOwner final : public CResource {
+class PatternMapAccessoryCountedOwner final : public CResource {
 public:
     void Destroy() override { ++destroyed; }
     int destroyed = 0;
@@ -73,7 +73,7 @@ TEST(PatternMapAccessory, CreationNeedsMapTypeAndInitialisesThePattern)
 
 TEST(PatternMapAccessory, TheOwnerIsCountedAndReleased)
 {
-    CountedOwner first, second;
+    PatternMapAccessoryCountedOwner first, second;
     // The caller's own reference.
     first.SetReferenceCount(1);
     second.SetReferenceCount(1);
@@ -126,7 +126,7 @@ TEST(PatternMapAccessory, Ptn1FollowsThePlaneOnlyWhenThePlanesChanged)
 }
 
 using M = std::array<std::array<double, 4>, 4>;
-M Mul(const M& a, const M& b)
+M PatternMapAccessoryMul(const M& a, const M& b)
 {
     M out{};
     for (int i = 0; i < 4; ++i)
@@ -142,7 +142,7 @@ M FromMatrix(const Math::Matrix44& m)
         out[i] = {m.r[i].x, m.r[i].y, m.r[i].z, m.r[i].w};
     return out;
 }
-void ExpectNear(const Math::Matrix44& actual, const M& expected)
+void PatternMapAccessoryExpectNear(const Math::Matrix44& actual, const M& expected)
 {
     const M a = FromMatrix(actual);
     for (int i = 0; i < 4; ++i)
@@ -168,7 +168,7 @@ TEST(PatternMapAccessory, ProjectionBuildersMatchTheirFormulas)
         Math::Matrix44 out;
         BuildPatternProjection(&out, {record[0], record[1], record[2], record[3]}, m, static_cast<float>(w),
                                static_cast<float>(h), static_cast<float>(u), static_cast<float>(v));
-        ExpectNear(out, Mul(Mul(dm, p1), t));
+        PatternMapAccessoryExpectNear(out, PatternMapAccessoryMul(PatternMapAccessoryMul(dm, p1), t));
 
         const double r = p[2] < 0 ? -7.0 : 7.0;
         const M pp = {{{-1, 0, 0, 0}, {0, -1, 0, 0}, {p[0] / p[2], p[1] / p[2], -1, 0}, {0, 0, p[2], 1}}};
@@ -177,7 +177,7 @@ TEST(PatternMapAccessory, ProjectionBuildersMatchTheirFormulas)
         const M s = {{{0.5, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 1, 0}, {u + 0.5, v + 0.5, 0, 1}}};
         BuildPatternPerspective(&out, record, m, static_cast<float>(w), static_cast<float>(h), static_cast<float>(u),
                                 static_cast<float>(v));
-        ExpectNear(out, Mul(Mul(Mul(dm, pp), tp), s));
+        PatternMapAccessoryExpectNear(out, PatternMapAccessoryMul(PatternMapAccessoryMul(PatternMapAccessoryMul(dm, pp), tp), s));
     }
 }
 

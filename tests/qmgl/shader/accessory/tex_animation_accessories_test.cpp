@@ -19,14 +19,14 @@ using accessorytest::Log;
 
 using AnimatedShader = CShaderDecorator<shadertest::TestShader>;
 
-struct AnimationRig {
+struct TexAnimationAccessoriesAnimationRig {
     CShaderAccessoryRegistryScope creators;
     shadertest::ShaderRig rig;
     Log log;
     AnimatedShader* shader = nullptr;
 
     // One accessory entry; the pass binding list holds `bindings` ({first, second, constant}).
-    AnimationRig(const char* accessory, std::vector<std::array<int16_t, 3>> bindings = {})
+    TexAnimationAccessoriesAnimationRig(const char* accessory, std::vector<std::array<int16_t, 3>> bindings = {})
     {
         RegisterTexAnimationCreators();
         GetTexAnimationAllCreator();
@@ -42,7 +42,7 @@ struct AnimationRig {
         // Every texture transform is used by the programs.
         Selectable()->m_useMask |= 0xFull << kTexTransformFirst;
     }
-    ~AnimationRig()
+    ~TexAnimationAccessoriesAnimationRig()
     {
         if (shader != nullptr)
             shader->ReleaseReference();
@@ -88,7 +88,7 @@ TEST(TexAnimation, EvaluationCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimationRig r("TexAnimationColor0");
+        TexAnimationAccessoriesAnimationRig r("TexAnimationColor0");
         ASSERT_NE(r.shader, nullptr);
         CShaderParameterSet* own = r.Own();
         const int32_t index = own->FindParameter("txC0");
@@ -114,7 +114,7 @@ TEST(TexAnimation, EvaluationCases)
 
 TEST(TexAnimation, LongRunsKeepTheFraction)
 {
-    AnimationRig r("TexAnimationColor1");
+    TexAnimationAccessoriesAnimationRig r("TexAnimationColor1");
     ASSERT_NE(r.shader, nullptr);
     const int32_t index = r.Own()->FindParameter("txC1");
     r.Own()->SetVector4(index, 0.25f, 0.125f, 0, 0);
@@ -131,7 +131,7 @@ TEST(TexAnimation, LongRunsKeepTheFraction)
 
 TEST(TexAnimation, AnUnusedConstantIsNotWritten)
 {
-    AnimationRig r("TexAnimationColor0");
+    TexAnimationAccessoriesAnimationRig r("TexAnimationColor0");
     ASSERT_NE(r.shader, nullptr);
     r.Selectable()->m_useMask &= ~(1ull << kTexTransformFirst);
     const int32_t index = r.Own()->FindParameter("txC0");
@@ -143,20 +143,20 @@ TEST(TexAnimation, TargetsFromThePassBindingList)
 {
     // Single channel: the first entry with the id as first or second binding wins.
     {
-        AnimationRig r("TexAnimationEmissiveMap", {{5, -1, 1}, {-1, 7, 3}, {-1, 19, 4}, {19, -1, 6}});
+        TexAnimationAccessoriesAnimationRig r("TexAnimationEmissiveMap", {{5, -1, 1}, {-1, 7, 3}, {-1, 19, 4}, {19, -1, 6}});
         ASSERT_NE(r.shader, nullptr);
         auto* accessory = static_cast<CTexAnimationAccessory*>(r.shader->FindAccessory("TexAnimationEmissiveMap"));
         ASSERT_NE(accessory, nullptr);
         EXPECT_EQ(accessory->GetTarget(), 4);
     }
     {
-        AnimationRig r("TexAnimationOcclusionMap", {{-1, 5, 2}, {11, -1, 3}});
+        TexAnimationAccessoriesAnimationRig r("TexAnimationOcclusionMap", {{-1, 5, 2}, {11, -1, 3}});
         auto* accessory = static_cast<CTexAnimationAccessory*>(r.shader->FindAccessory("TexAnimationOcclusionMap"));
         ASSERT_NE(accessory, nullptr);
         EXPECT_EQ(accessory->GetTarget(), 3) << "occlusion goes by the first binding id only";
     }
     // All channels: later entries overwrite; glossiness goes by its second id.
-    AnimationRig r("TexAnimationAll", {{3, -1, 5}, {19, -1, 2}, {3, -1, 2}, {-1, 25, 7}, {47, 25, 6}});
+    TexAnimationAccessoriesAnimationRig r("TexAnimationAll", {{3, -1, 5}, {19, -1, 2}, {3, -1, 2}, {-1, 25, 7}, {47, 25, 6}});
     ASSERT_NE(r.shader, nullptr);
     auto* all = static_cast<CTexAnimationAllAccessory*>(r.shader->FindAccessory("TexAnimationAll"));
     ASSERT_NE(all, nullptr);
@@ -177,7 +177,7 @@ TEST(TexAnimation, TargetsFromThePassBindingList)
 
 TEST(TexAnimation, InitClearsTheInputs)
 {
-    AnimationRig r("TexAnimationNormalMap");
+    TexAnimationAccessoriesAnimationRig r("TexAnimationNormalMap");
     ASSERT_NE(r.shader, nullptr);
     const int32_t index = r.Own()->FindParameter("txNm");
     ASSERT_GE(index, 0);

@@ -153,7 +153,7 @@ TEST_F(FurFixture, PoreMatrixFollowsScaleRotationAndTranslation)
     }
 }
 
-struct LayerRig {
+struct FurShaderLayerRig {
     ShaderRig rig;
     CShaderAccessoryRegistryScope scope;
 
@@ -183,7 +183,7 @@ TEST_F(FurFixture, DirAccessoryChoosesRingPassAndBasePasses)
         {"base alone", {Entry("Dir", 0, {{"Type", 1}, {"DrawBase", 1}}), Entry("BlendColor")}, -1, 1, 0, true},
     };
     for (Case& c : cases) {
-        LayerRig layer;
+        FurShaderLayerRig layer;
         CFurLayerShader* shader = layer.Make(c.accessories);
         ASSERT_NE(shader, nullptr) << c.name;
         EXPECT_EQ(shader->GetRingPass(), c.ringPass) << c.name;
@@ -192,13 +192,13 @@ TEST_F(FurFixture, DirAccessoryChoosesRingPassAndBasePasses)
         EXPECT_EQ(shader->HasBlendColour(), c.blendColour) << c.name;
         shader->ReleaseReference();
     }
-    LayerRig missing;
+    FurShaderLayerRig missing;
     EXPECT_EQ(missing.Make({Entry("Dir", 0, {{"Type", 2}})}), nullptr) << "a Dir without DrawBase is refused";
 }
 
 TEST_F(FurFixture, LayerShaderEndsAtItsLayersAndPutsTheStatesBack)
 {
-    LayerRig layer;
+    FurShaderLayerRig layer;
     CFurLayerShader* shader = layer.Make({});
     ASSERT_NE(shader, nullptr);
     CGraphicsDevice* device = layer.rig.Device();
@@ -226,7 +226,7 @@ TEST_F(FurFixture, LayerShaderEndsAtItsLayersAndPutsTheStatesBack)
 
 TEST_F(FurFixture, AnEmptyRingIsNoRing)
 {
-    LayerRig layer;
+    FurShaderLayerRig layer;
     CFurLayerShader* shader = layer.Make({Entry("Dir", 0, {{"Type", 2}, {"DrawBase", 0}})});
     ASSERT_NE(shader, nullptr);
     struct EmptyRing : CFurTargetRing {
@@ -253,7 +253,7 @@ TEST_F(FurFixture, AnEmptyRingIsNoRing)
 
 TEST_F(FurFixture, RingPassDrawsIntoThePreviousEntryAndShellsReadTheNext)
 {
-    LayerRig layer;
+    FurShaderLayerRig layer;
     CFurLayerShader* shader = layer.Make({Entry("Dir", 0, {{"Type", 2}, {"DrawBase", 0}})});
     ASSERT_NE(shader, nullptr);
     CGraphicsDevice* device = layer.rig.Device();

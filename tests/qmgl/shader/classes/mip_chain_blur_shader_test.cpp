@@ -27,12 +27,12 @@ using shadertest::ShaderRig;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-ShaderFileSpec BlurSpec(int32_t mode, int32_t taps)
+ShaderFileSpec MipChainBlurShaderBlurSpec(int32_t mode, int32_t taps)
 {
     return shadertest::MipChainBlurSpec(mode, taps);
 }
 
-struct BlurRig {
+struct MipChainBlurShaderBlurRig {
     ShaderRig rig;
     CMipChainBlurShader* shader = nullptr;
     CTexture* chain = nullptr;
@@ -40,9 +40,9 @@ struct BlurRig {
     CTexture* source = nullptr;
     std::vector<CTexture*> levels;
 
-    BlurRig(int32_t mode, int32_t taps, uint32_t levelCount = 3)
+    MipChainBlurShaderBlurRig(int32_t mode, int32_t taps, uint32_t levelCount = 3)
     {
-        EXPECT_NE(rig.Load(BlurSpec(mode, taps)), nullptr);
+        EXPECT_NE(rig.Load(MipChainBlurShaderBlurSpec(mode, taps)), nullptr);
         shader = rig.Make<CMipChainBlurShader>(GetMipChainBlurParameterTable());
         CGraphicsDevice* device = rig.Device();
         chain = device->CreateRenderTarget(64, 64, static_cast<int32_t>(levelCount), 0, 0, false);
@@ -54,7 +54,7 @@ struct BlurRig {
         }
         shader->SetTargetChain(chain, levelCount);
     }
-    ~BlurRig()
+    ~MipChainBlurShaderBlurRig()
     {
         shader->ReleaseReference();
         for (CTexture* texture : levels)
@@ -72,7 +72,7 @@ struct PassRow {
     float inputWidth;
 };
 
-void RunPasses(BlurRig& blur, const std::vector<PassRow>& rows, const char* what)
+void RunPasses(MipChainBlurShaderBlurRig& blur, const std::vector<PassRow>& rows, const char* what)
 {
     ASSERT_TRUE(blur.shader->Begin()) << what;
     ASSERT_EQ(blur.shader->BeginPasses(), static_cast<int32_t>(rows.size())) << what;
@@ -100,7 +100,7 @@ void RunPasses(BlurRig& blur, const std::vector<PassRow>& rows, const char* what
 
 TEST(MipChainBlur, TwoPassModeGoesThroughTheAlternateTarget)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     blur.shader->SetAlternateTarget(blur.alternate);
     RunPasses(blur,
               {{1, true, blur.levels[0], 64}, {1, false, blur.alternate, 64}, {2, true, blur.levels[1], 32},
@@ -114,7 +114,7 @@ TEST(MipChainBlur, TwoPassModeGoesThroughTheAlternateTarget)
 
 TEST(MipChainBlur, OnePassModeWithASourceFillsLevelZeroOnwards)
 {
-    BlurRig blur(2, 3);
+    MipChainBlurShaderBlurRig blur(2, 3);
     blur.shader->SetSource(blur.source);
     blur.shader->SetLevelValues(1, 5, 2.0f);
     RunPasses(blur, {{0, false, blur.source, 100}, {1, false, blur.levels[0], 64}, {2, false, blur.levels[1], 32}},
@@ -126,7 +126,7 @@ TEST(MipChainBlur, OnePassModeWithASourceFillsLevelZeroOnwards)
 TEST(MipChainBlur, SourceModeReadsTheStartingImageEveryPass)
 {
     // Mode 3 reads the starting image in every pass.
-    BlurRig mode3(3, 3);
+    MipChainBlurShaderBlurRig mode3(3, 3);
     mode3.shader->SetSource(mode3.source);
     mode3.shader->SetLevelValues(1, 5, 2.0f);
     ASSERT_TRUE(mode3.shader->Begin());
@@ -144,7 +144,7 @@ TEST(MipChainBlur, SourceModeReadsTheStartingImageEveryPass)
 
 TEST(MipChainBlur, EvenTwoPassWithoutAlternateFails)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     CRenderTarget* before = blur.Device()->GetRenderTarget(0);
     ASSERT_TRUE(blur.shader->Begin());
     blur.shader->BeginPasses();
@@ -161,7 +161,7 @@ TEST(MipChainBlur, EvenTwoPassWithoutAlternateFails)
 
 TEST(MipChainBlur, WeightSetsAreNormalisedAndTapsClamped)
 {
-    BlurRig blur(1, 12);
+    MipChainBlurShaderBlurRig blur(1, 12);
     EXPECT_EQ(blur.shader->GetTapCount(), 7) << "a file's tap count is kept inside the weight block";
     blur.shader->ComputeWeights(0.0f, 0, 64);
     blur.shader->ComputeWeights(25.0f, 1, 64);
@@ -216,7 +216,7 @@ TEST(MipChainBlur, BeginRefusesChainsItCannotDraw)
         {"more than sixteen levels", 17, true, false},
     };
     for (const Case& c : cases) {
-        BlurRig blur(2, 3);
+        MipChainBlurShaderBlurRig blur(2, 3);
         blur.shader->SetTargetChain(blur.chain, c.levels);
         if (c.withSource)
             blur.shader->SetSource(blur.source);
@@ -225,14 +225,14 @@ TEST(MipChainBlur, BeginRefusesChainsItCannotDraw)
         if (began)
             blur.shader->End();
     }
-    BlurRig blur(2, 3);
+    MipChainBlurShaderBlurRig blur(2, 3);
     blur.shader->SetTargetChain(nullptr, 3);
     EXPECT_FALSE(blur.shader->Begin()) << "no chain";
 }
 
 TEST(MipChainBlur, EndRestoresEverySavedState)
 {
-    BlurRig blur(2, 3);
+    MipChainBlurShaderBlurRig blur(2, 3);
     CGraphicsDevice* device = blur.Device();
     RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 1u << 8);
     RecordStateSwitch(device, DL_SET_ALPHA_TEST, 1u);
@@ -280,7 +280,7 @@ namespace {
 
 TEST(MipChainBlurSetters, SpreadWeightsFollowBothFormulations)
 {
-    BlurRig blur(1, 1);
+    MipChainBlurShaderBlurRig blur(1, 1);
     const Math::Vector4* w = blur.shader->GetWeights();
     blur.shader->SetSpread(0.0f);
     blur.shader->ComputeWeights(256);
@@ -304,7 +304,7 @@ TEST(MipChainBlurSetters, SpreadWeightsFollowBothFormulations)
 
 TEST(MipChainBlurSetters, SourceTextureMakesOneViewPerInputLevel)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     CTexture* texture = blur.Device()->CreateRenderTarget(256, 256, 5, 0, 0, false);
     ASSERT_NE(texture, nullptr);
     ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 0xFFFFFFFFu));
@@ -335,7 +335,7 @@ TEST(MipChainBlurSetters, SourceTextureMakesOneViewPerInputLevel)
 
 TEST(MipChainBlurSetters, OneLevelGivesNoViewsAndNoPasses)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     CTexture* texture = blur.Device()->CreateRenderTarget(64, 64, 1, 0, 0, false);
     ASSERT_NE(texture, nullptr);
     ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 0xFFFFFFFFu));
@@ -349,7 +349,7 @@ TEST(MipChainBlurSetters, OneLevelGivesNoViewsAndNoPasses)
 
 TEST(MipChainBlurSetters, AFailedViewKeepsThePreviousChain)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     CTexture* first = blur.Device()->CreateRenderTarget(64, 64, 3, 0, 0, false);
     CTexture* second = blur.Device()->CreateRenderTarget(128, 128, 4, 0, 0, false);
     ASSERT_NE(first, nullptr);
@@ -367,7 +367,7 @@ TEST(MipChainBlurSetters, AFailedViewKeepsThePreviousChain)
 
 TEST(MipChainBlurSetters, ModeAndTapCountMarkTheStateBlockOnlyOnAChange)
 {
-    BlurRig blur(1, 3);
+    MipChainBlurShaderBlurRig blur(1, 3);
     blur.shader->BeginPasses();  // matches the pending block
     blur.shader->EndPasses();
     const auto dirty = [&] { return (blur.shader->GetFlags() & kShaderStateBlockDirty) != 0; };
@@ -382,7 +382,7 @@ TEST(MipChainBlurSetters, ModeAndTapCountMarkTheStateBlockOnlyOnAChange)
 
 TEST(MipChainBlurSetters, TargetTextureIsHeldAndLevelValuesStayInTheirSlots)
 {
-    BlurRig blur(2, 3);
+    MipChainBlurShaderBlurRig blur(2, 3);
     const int32_t before = blur.source->GetReferenceCount();
     blur.shader->SetTargetTexture(blur.source);
     EXPECT_EQ(blur.source->GetReferenceCount(), before + 1);

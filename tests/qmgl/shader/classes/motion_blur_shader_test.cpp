@@ -41,7 +41,7 @@ ShaderFileSpec SampleCountSpec()
     return spec;
 }
 
-int Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
+int MotionBlurShaderCount(const std::vector<DecodedCommand>& commands, uint32_t opcode)
 {
     int n = 0;
     for (const DecodedCommand& c : commands)
@@ -49,7 +49,7 @@ int Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
     return n;
 }
 
-void RecordState(CGraphicsDevice* device, std::vector<uint32_t> words)
+void MotionBlurShaderRecordState(CGraphicsDevice* device, std::vector<uint32_t> words)
 {
     device->RecordStateCommand(words.data(), static_cast<uint32_t>(words.size()));
 }
@@ -89,22 +89,22 @@ TEST(MotionBlurShader, OnePassWithItsBlendStateThatEndPassesPutsBack)
         {"both already as the pass wants", true, kMotionBlurBlendWord, 0, 0},
     };
     for (const Case& c : cases) {
-        RecordState(rig.Device(), {MakeCommand(DL_SET_BLEND_ENABLE, c.enable ? 0x100u : 0u)});
-        RecordState(rig.Device(), {MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), c.blend});
+        MotionBlurShaderRecordState(rig.Device(), {MakeCommand(DL_SET_BLEND_ENABLE, c.enable ? 0x100u : 0u)});
+        MotionBlurShaderRecordState(rig.Device(), {MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), c.blend});
         ASSERT_TRUE(shader->Begin()) << c.name;
         rig.recorded.Take();
         EXPECT_EQ(shader->BeginPasses(), 1) << c.name;
         std::vector<DecodedCommand> begin = rig.recorded.Take();
-        EXPECT_EQ(Count(begin, DL_SET_BLEND_ENABLE), c.beginSwitches) << c.name;
-        EXPECT_EQ(Count(begin, DL_SET_BLEND_FUNCTION), c.beginWords) << c.name;
+        EXPECT_EQ(MotionBlurShaderCount(begin, DL_SET_BLEND_ENABLE), c.beginSwitches) << c.name;
+        EXPECT_EQ(MotionBlurShaderCount(begin, DL_SET_BLEND_FUNCTION), c.beginWords) << c.name;
         ASSERT_TRUE(shader->BeginPass(0)) << c.name;
         shader->ApplyParameters();
         shader->EndPass();
         rig.recorded.Take();
         shader->EndPasses();
         std::vector<DecodedCommand> end = rig.recorded.Take();
-        EXPECT_EQ(Count(end, DL_SET_BLEND_ENABLE), c.beginSwitches) << c.name;
-        EXPECT_EQ(Count(end, DL_SET_BLEND_FUNCTION), c.beginWords) << c.name;
+        EXPECT_EQ(MotionBlurShaderCount(end, DL_SET_BLEND_ENABLE), c.beginSwitches) << c.name;
+        EXPECT_EQ(MotionBlurShaderCount(end, DL_SET_BLEND_FUNCTION), c.beginWords) << c.name;
         EXPECT_EQ(rig.Device()->GetBlendFunction(0), c.blend) << c.name << ": the word is back";
         EXPECT_EQ((rig.Device()->GetBlendKey() >> 32 & 1) != 0, c.enable) << c.name << ": the switch is back";
         shader->End();

@@ -52,7 +52,7 @@ Math::Vector4 Value(const CShader& shader, const char* name)
     return v;
 }
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
+void RefractionShaderExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
 {
     EXPECT_NEAR(v.x, x, 1e-6f) << what;
     EXPECT_NEAR(v.y, y, 1e-6f) << what;
@@ -68,21 +68,21 @@ TEST(RefractionShader, FresnelAndIndexTermsFollowTheRefractiveIndex)
     ASSERT_TRUE(shader->Begin());
     shader->ApplyParameters();
     // One index per channel: the r term is 3 / the sum, not squared.
-    ExpectVector(Value(*shader, "cF0"), 0.1666667f, 0.1666667f, 0.1666667f, 0.7142857f, "cF0 of 1.4");
-    ExpectVector(Value(*shader, "rRefIdx"), 0.7142857f, 0.7142857f, 0.7142857f, 0.7142857f, "rRefIdx of 1.4");
-    ExpectVector(Value(*shader, "cRl"), 1, 1, 1, 1, "no record: opacity 1");
+    RefractionShaderExpectVector(Value(*shader, "cF0"), 0.1666667f, 0.1666667f, 0.1666667f, 0.7142857f, "cF0 of 1.4");
+    RefractionShaderExpectVector(Value(*shader, "rRefIdx"), 0.7142857f, 0.7142857f, 0.7142857f, 0.7142857f, "rRefIdx of 1.4");
+    RefractionShaderExpectVector(Value(*shader, "cRl"), 1, 1, 1, 1, "no record: opacity 1");
     EXPECT_EQ(GetStateWord(*shader, true, 3), 0) << "the opacity flag is off";
 
     // A w other than 1 overrides the per-channel indices.
     shader->GetOwnSet()->SetVector4(shader->GetOwnSet()->FindParameter("cRefIdx"), 1.2f, 1.4f, 1.6f, 1.5f);
     shader->ApplyParameters();
-    ExpectVector(Value(*shader, "cF0"), 0.2f, 0.2f, 0.2f, 0.6666667f, "cF0 of w 1.5");
-    ExpectVector(Value(*shader, "rRefIdx"), 1 / 1.2f, 1 / 1.4f, 1 / 1.6f, 0.6666667f, "rRefIdx of w 1.5");
+    RefractionShaderExpectVector(Value(*shader, "cF0"), 0.2f, 0.2f, 0.2f, 0.6666667f, "cF0 of w 1.5");
+    RefractionShaderExpectVector(Value(*shader, "rRefIdx"), 1 / 1.2f, 1 / 1.4f, 1 / 1.6f, 0.6666667f, "rRefIdx of w 1.5");
     // Unchanged inputs leave the derived terms alone.
     shader->GetOwnSet()->m_dirtyMask = 0;
     shader->GetOwnSet()->SetVector4(shader->GetOwnSet()->FindParameter("cF0"), 9, 9, 9, 9);
     shader->ApplyParameters();
-    ExpectVector(Value(*shader, "cF0"), 9, 9, 9, 9, "cRefIdx did not change");
+    RefractionShaderExpectVector(Value(*shader, "cF0"), 9, 9, 9, 9, "cRefIdx did not change");
     shader->End();
     shader->ReleaseReference();
 }

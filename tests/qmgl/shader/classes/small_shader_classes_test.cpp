@@ -24,7 +24,7 @@ using shadertest::ShaderRig;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-ShaderFileSpec SmallSpec(const std::vector<std::vector<int32_t>>& blocks,
+ShaderFileSpec SmallShaderClassesSmallSpec(const std::vector<std::vector<int32_t>>& blocks,
                          std::vector<testsupport::ShaderFileBindingList> lists = {})
 {
     ShaderFileSpec spec;
@@ -58,7 +58,7 @@ TEST(PulseSine, StaysWithinATenThousandthOfTheSine)
 TEST(PulseShader, AmplitudeFollowsTheTimeAndCullModeIsPutBack)
 {
     ShaderRig rig;
-    ASSERT_NE(rig.Load(SmallSpec({{0}})), nullptr);
+    ASSERT_NE(rig.Load(SmallShaderClassesSmallSpec({{0}})), nullptr);
     auto* shader = rig.Make<CPulseShader>(GetPulseParameterTable());
     EXPECT_EQ(shader->m_overrideState, 1);
     EXPECT_EQ(shader->m_stateValue, 2);
@@ -85,7 +85,7 @@ TEST(PulseShader, AmplitudeFollowsTheTimeAndCullModeIsPutBack)
 TEST(TwinkleShader, SparkleLimitAndViewFollowTheirSources)
 {
     ShaderRig rig;
-    ASSERT_NE(rig.Load(SmallSpec({{0}})), nullptr);
+    ASSERT_NE(rig.Load(SmallShaderClassesSmallSpec({{0}})), nullptr);
     auto* shader = rig.Make<CTwinkleShader>(GetTwinkleParameterTable());
     CShaderParameterSet* set = shader->GetOwnSet();
     struct Case {
@@ -107,7 +107,7 @@ TEST(NdfShader, BlockFollowsTheInputsOfCodes129And130)
 {
     ShaderRig rig;
     // Binding ids 129 and 130 in sampler slots 0 and 1; blocks {ndf, pass, w2, w3, w4}.
-    ASSERT_NE(rig.Load(SmallSpec({{0, 0, 0, 0, 0}, {3, 1, 0, 0, 0}},
+    ASSERT_NE(rig.Load(SmallShaderClassesSmallSpec({{0, 0, 0, 0, 0}, {3, 1, 0, 0, 0}},
                                  {{0, {{129, -1, 0, -1, "sNdf"}, {130, -1, 1, -1, "sPass"}}}})),
               nullptr);
     auto* shader = rig.Make<CNdfPassShader>(GetNdfParameterTable());

@@ -42,7 +42,7 @@ ShaderFileSpec TreeSpec(uint32_t contentVersion)
     return spec;
 }
 
-Math::Vector4 Value(const CShaderParameterSet* set, const char* name)
+Math::Vector4 TreeShaderValue(const CShaderParameterSet* set, const char* name)
 {
     return ReadParameterVector(set, name);
 }
@@ -59,11 +59,11 @@ TEST(TreeShader, NeedsVersionThreeAndSetsItsDefaults)
     ASSERT_NE(rig.Load(TreeSpec(0x30303033)), nullptr);
     auto* tree = rig.Make<CTreeShader>(GetTreeParamTable());
     const CShaderParameterSet* set = tree->GetOwnSet();
-    const Math::Vector4 dir = Value(set, "tree_vWindDir");
+    const Math::Vector4 dir = TreeShaderValue(set, "tree_vWindDir");
     EXPECT_EQ(dir.x, 1.0f);
     EXPECT_EQ(dir.z, 1.0f);
-    EXPECT_EQ(Value(set, "tree_fWindPower").x, 1.0f);
-    EXPECT_EQ(Value(set, "tree_fScale").x, 100.0f);
+    EXPECT_EQ(TreeShaderValue(set, "tree_fWindPower").x, 1.0f);
+    EXPECT_EQ(TreeShaderValue(set, "tree_fScale").x, 100.0f);
     ASSERT_NE(tree->GetDummySet(), nullptr);
     EXPECT_EQ(tree->GetSharedSet(0), tree->GetDummySet());
     // A second tree handed the set finds it.
@@ -102,7 +102,7 @@ TEST(TreeShader, DetailSwitchesNeedTheBaseInput)
         tree->SetTextureSet(desc, nullptr, 0);
         tree->AssignBoundTextures();
         tree->ApplyParameters();
-        const Math::Vector4 v = Value(tree->GetOwnSet(), "tree_vEnableDetail");
+        const Math::Vector4 v = TreeShaderValue(tree->GetOwnSet(), "tree_vEnableDetail");
         EXPECT_EQ(v.x, c.expected.x) << c.name;
         EXPECT_EQ(v.y, c.expected.y) << c.name;
         EXPECT_EQ(v.z, c.expected.z) << c.name;
@@ -126,9 +126,9 @@ TEST(TreeShader, SwayWritesChangeOnlyWhatDiffersAndCopyIntoTheShadowVariant)
     set->m_dirtyMask = 0;
     SetParamsFromSway(tree, sway);
     EXPECT_NE(set->m_dirtyMask, 0u);
-    EXPECT_EQ(Value(set, "tree_fBoxOffset").x, 2.0f);
-    EXPECT_EQ(Value(set, "tree_fHeightOffset").x, 3.0f);
-    EXPECT_FLOAT_EQ(Value(set, "tree_vPhase").x, sway.phases[0]);
+    EXPECT_EQ(TreeShaderValue(set, "tree_fBoxOffset").x, 2.0f);
+    EXPECT_EQ(TreeShaderValue(set, "tree_fHeightOffset").x, 3.0f);
+    EXPECT_FLOAT_EQ(TreeShaderValue(set, "tree_vPhase").x, sway.phases[0]);
     set->m_dirtyMask = 0;
     SetParamsFromSway(tree, sway);
     EXPECT_EQ(set->m_dirtyMask, 0u) << "the same sway twice changes nothing";
@@ -141,15 +141,15 @@ TEST(TreeShader, SwayWritesChangeOnlyWhatDiffersAndCopyIntoTheShadowVariant)
     params.scale = 50.0f;
     blend->SetParams(params);
     SetParamsFromSwayBlend(tree, *blend);
-    EXPECT_EQ(Value(set, "tree_fScale").x, 50.0f);
+    EXPECT_EQ(TreeShaderValue(set, "tree_fScale").x, 50.0f);
     blend->ReleaseReference();
 
     auto* shadow = rig.Make<CTreeShadowMapShader>(GetTreeShadowParamTable());
     CopyTreeParams(shadow, *tree);
     const CShaderParameterSet* copy = shadow->GetOwnSet();
     for (const char* name : {"tree_vWindDir", "tree_fWindPower", "tree_fBoxOffset", "tree_vPhase", "tree_fScale"}) {
-        const Math::Vector4 a = Value(copy, name);
-        const Math::Vector4 b = Value(set, name);
+        const Math::Vector4 a = TreeShaderValue(copy, name);
+        const Math::Vector4 b = TreeShaderValue(set, name);
         EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0) << name;
     }
     shadow->ReleaseReference();

@@ -41,7 +41,7 @@ ShaderFileSpec WaterSpec(const std::vector<std::vector<int32_t>>& blocks)
     return spec;
 }
 
-Math::Vector4 Value(const CShader& shader, const char* name)
+Math::Vector4 WaterShaderValue(const CShader& shader, const char* name)
 {
     return ReadParameterVector(shader.GetOwnSet(), name);
 }
@@ -67,8 +67,8 @@ TEST(WaterShader, FresnelTermsFollowTheColourMode)
         auto* shader = rig.Make<CCalmWaterShader>(GetCalmWaterParameterTable());
         ASSERT_TRUE(shader->Begin());
         shader->ApplyParameters();
-        const Math::Vector4 f0 = Value(*shader, "wtF0");
-        const Math::Vector4 f1 = Value(*shader, "wtF1");
+        const Math::Vector4 f0 = WaterShaderValue(*shader, "wtF0");
+        const Math::Vector4 f1 = WaterShaderValue(*shader, "wtF1");
         const float r = std::pow((1.33299f - 1.0f) / (1.33299f + 1.0f), 2.0f);
         EXPECT_NEAR(f0.x, 0.0204f, 1e-4f) << c.name;
         EXPECT_NEAR(f0.y, r, 1e-7f) << c.name;
@@ -76,7 +76,7 @@ TEST(WaterShader, FresnelTermsFollowTheColourMode)
         EXPECT_NEAR(f0.w, c.w0, 1e-6f) << c.name;
         EXPECT_NEAR(f1.x, 1.0f - r, 1e-6f) << c.name;
         EXPECT_NEAR(f1.w, 1.0f - c.w0, 1e-6f) << c.name;
-        EXPECT_EQ(Value(*shader, "wtAmp").x, 0.1f) << c.name;
+        EXPECT_EQ(WaterShaderValue(*shader, "wtAmp").x, 0.1f) << c.name;
         shader->End();
         shader->ReleaseReference();
     }
@@ -92,9 +92,9 @@ TEST(WaterShader, ColourTermsFollowDepthOpacityAndTheSun)
 
     // No light view: no sun, so the fade's w is 1 / 0.0001 and nothing is lit.
     shader->UpdateColorParameters();
-    EXPECT_NEAR(Value(*shader, "wtFad").w, 10000.0f, 0.01f);
-    EXPECT_EQ(Value(*shader, "wtCol0").x, 0.0f);
-    EXPECT_EQ(Value(*shader, "wtCol2").w, -1.0f) << "no light at all";
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFad").w, 10000.0f, 0.01f);
+    EXPECT_EQ(WaterShaderValue(*shader, "wtCol0").x, 0.0f);
+    EXPECT_EQ(WaterShaderValue(*shader, "wtCol2").w, -1.0f) << "no light at all";
 
     // A sun straight overhead, white, with ambient 0.5; the camera looks down.
     const Math::Vector4 lights[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
@@ -114,19 +114,19 @@ TEST(WaterShader, ColourTermsFollowDepthOpacityAndTheSun)
     const double entered = 0.8267001 * 0.5;
     const double m = -1.442695;  // depth 1
     const double e = std::exp2(a * m * 2.0);
-    EXPECT_NEAR(Value(*shader, "wtCol0").x, beta * transmit, 1e-6);
-    EXPECT_NEAR(Value(*shader, "wtCol1").x, beta * 0.5 * entered, 1e-6) << "sigma 1/2 looking straight down";
-    EXPECT_NEAR(Value(*shader, "wtCol2").x, e * beta * 0.5 * entered, 1e-6);
-    EXPECT_NEAR(Value(*shader, "wtCol2").w, -(entered * e + transmit) / 1.5, 1e-6);
-    EXPECT_NEAR(Value(*shader, "wtFad").x, a * m, 1e-6);
-    EXPECT_NEAR(Value(*shader, "wtFad").w, 1.0f, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtCol0").x, beta * transmit, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtCol1").x, beta * 0.5 * entered, 1e-6) << "sigma 1/2 looking straight down";
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtCol2").x, e * beta * 0.5 * entered, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtCol2").w, -(entered * e + transmit) / 1.5, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFad").x, a * m, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFad").w, 1.0f, 1e-6);
 
     // Depth 0 makes k 0: every colour term is 0 in x, y and z.
     const float zero = 0.0f;
     shader->GetOwnSet()->SetFloatVector(shader->GetOwnSet()->FindParameter("wtDep"), kParameterFloat, &zero);
     shader->UpdateColorParameters();
     for (const char* name : {"wtCol0", "wtCol1", "wtCol2"}) {
-        const Math::Vector4 v = Value(*shader, name);
+        const Math::Vector4 v = WaterShaderValue(*shader, name);
         EXPECT_EQ(v.x, 0.0f) << name;
         EXPECT_EQ(v.y, 0.0f) << name;
         EXPECT_EQ(v.z, 0.0f) << name;
@@ -150,10 +150,10 @@ TEST(WaterShader, LogarithmicModeWritesTheShares)
     rig.context->SetView(&view);
     shader->UpdateColorParameters();
     const double transmit = 1.0 - WaterFresnelReflectance(0.5f);
-    EXPECT_NEAR(Value(*shader, "wtFDif").x, std::log2(2.0 * transmit / 3.0), 1e-5);
-    EXPECT_NEAR(Value(*shader, "wtFAmb").y, std::log2(0.8267001 / 3.0), 1e-5);
-    EXPECT_NEAR(Value(*shader, "wtFad").x, -0.001842068 / std::log(2.0), 1e-7) << "opacity 0: k is 0";
-    EXPECT_NEAR(Value(*shader, "wtFad").w, 2.0f, 1e-6);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFDif").x, std::log2(2.0 * transmit / 3.0), 1e-5);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFAmb").y, std::log2(0.8267001 / 3.0), 1e-5);
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFad").x, -0.001842068 / std::log(2.0), 1e-7) << "opacity 0: k is 0";
+    EXPECT_NEAR(WaterShaderValue(*shader, "wtFad").w, 2.0f, 1e-6);
     rig.context->SetView(nullptr);
     shader->ReleaseReference();
 }
@@ -215,7 +215,7 @@ TEST(WaterShader, UserTextureScaleSetsTheScaleFlag)
     // As if the bound programs read "wtRGBS".
     shader->GetOwnSet()->m_useMask |= CShaderParameterSet::DirtyBit(shader->GetOwnSet()->FindParameter("wtRGBS"));
     shader->ApplyParameters();
-    EXPECT_EQ(Value(*shader, "wtRGBS").x, 2.5f);
+    EXPECT_EQ(WaterShaderValue(*shader, "wtRGBS").x, 2.5f);
     EXPECT_EQ(shader->GetOptionIndex(kOptionStateBlock), 1u) << "the block whose scale flag is on";
     EXPECT_EQ(shader->GetResourceSlot(static_cast<uint32_t>(shader->GetSamplerCount())), &scaled);
     shader->End();
@@ -300,7 +300,7 @@ TEST(WaterShader, AnimationFollowsTheTimer)
     const float noCycle[2] = {0.0f, 0.0f};
     set->SetFloatVector(set->FindParameter("cwCyc"), kParameterFloat2, noCycle);
     calm2->ApplyParameters();
-    const Math::Vector4 still = Value(*calm2, "cwTrs");
+    const Math::Vector4 still = WaterShaderValue(*calm2, "cwTrs");
     EXPECT_EQ(still.x, 0.001f);
     EXPECT_EQ(still.y, 0.0f);
     EXPECT_TRUE(std::signbit(still.z) && still.z == 0.0f) << "minus zero";
@@ -309,8 +309,8 @@ TEST(WaterShader, AnimationFollowsTheTimer)
     SetTimer(rig, 1.0f, 2.0f, 3.0f);
     calm2->ApplyParameters();
     const float phase = 0.75f;  // frac(1 / 4 + frac(3 / 4) x 2)
-    EXPECT_NEAR(Value(*calm2, "cwTrs").x, 0.02f, 1e-7f);
-    EXPECT_NEAR(Value(*calm2, "cwTrs").y, phase, 1e-6f);
+    EXPECT_NEAR(WaterShaderValue(*calm2, "cwTrs").x, 0.02f, 1e-7f);
+    EXPECT_NEAR(WaterShaderValue(*calm2, "cwTrs").y, phase, 1e-6f);
     calm2->ReleaseReference();
 
     auto* stream = rig.Make<CStreamWaterShader>(GetStreamWaterParameterTable());
@@ -318,7 +318,7 @@ TEST(WaterShader, AnimationFollowsTheTimer)
     SetTimer(rig, 1.0f, 0.0f, 1.0f);
     stream->SetTextures(textures.Texture(0), textures.Texture(1));
     stream->ApplyParameters();
-    const Math::Vector4 offsets = Value(*stream, "swTrs");
+    const Math::Vector4 offsets = WaterShaderValue(*stream, "swTrs");
     EXPECT_EQ(offsets.x, 3.0f);
     EXPECT_EQ(offsets.y, 4.0f);
     EXPECT_EQ(offsets.z, 0.5f);

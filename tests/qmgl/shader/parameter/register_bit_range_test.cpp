@@ -9,11 +9,11 @@ namespace {
 
 // Every position of bits 10-15 names a word of the bitmap.
 constexpr uint32_t kWords = 64;
-using Bits = std::bitset<64 * kWords>;
+using RegisterBitRangeBits = std::bitset<64 * kWords>;
 
-Bits BitsOf(const uint64_t (&words)[kWords])
+RegisterBitRangeBits BitsOf(const uint64_t (&words)[kWords])
 {
-    Bits bits;
+    RegisterBitRangeBits bits;
     for (uint32_t i = 0; i < 64 * kWords; ++i)
         bits[i] = ((words[i / 64] >> (i % 64)) & 1) != 0;
     return bits;
@@ -24,7 +24,7 @@ TEST(RegisterBitRange, RunsAgreeWithABitset)
 {
     std::mt19937 random(5164);
     uint64_t words[kWords] = {};
-    Bits reference;
+    RegisterBitRangeBits reference;
     int tested = 0;
     for (int i = 0; i < 10000; ++i) {
         const uint32_t position = random() & 0xFFFFFFFFu;

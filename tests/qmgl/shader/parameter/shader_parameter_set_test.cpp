@@ -39,17 +39,17 @@ const S_SHADER_PARAMETER_DESC kOuter[] = {
     {"aInts", 0x01, kParameterInt, 8},         // 7
     {"vShared", 0x02, kParameterFloat4, 0},    // 8: the outer name wins
 };
-const S_SHADER_PARAMETER_TABLE kTable{&kInnerTable, 2, 7, kOuter};
+const S_SHADER_PARAMETER_TABLE kShaderParameterSetTable{&kInnerTable, 2, 7, kOuter};
 
-struct SetRig {
+struct ShaderParameterSetSetRig {
     testsupport::RecordingAllocator allocator;
     CShaderParameterSet* set = nullptr;
-    SetRig()
+    ShaderParameterSetSetRig()
     {
-        set = CShaderParameterSet::Create(&allocator, &kTable, 32);
+        set = CShaderParameterSet::Create(&allocator, &kShaderParameterSetTable, 32);
         EXPECT_NE(set, nullptr);
     }
-    ~SetRig()
+    ~ShaderParameterSetSetRig()
     {
         set->Release();
         EXPECT_EQ(allocator.LiveCount(), 0);
@@ -62,10 +62,10 @@ TEST(ShaderParameterSetCreation, CreateLooksUpAndReleasesThroughItsAllocator)
 {
     testsupport::RecordingAllocator allocator;
     allocator.FailNext(1);
-    EXPECT_EQ(CShaderParameterSet::Create(&allocator, &kTable, 0), nullptr);
+    EXPECT_EQ(CShaderParameterSet::Create(&allocator, &kShaderParameterSetTable, 0), nullptr);
     EXPECT_EQ(allocator.LiveCount(), 0);
 
-    SetRig rig;
+    ShaderParameterSetSetRig rig;
     CShaderParameterSet& set = *rig.set;
     EXPECT_EQ(set.GetParameterCount(), 9);
     EXPECT_EQ(set.FindParameter("vInner"), 1);
@@ -89,7 +89,7 @@ TEST(ShaderParameterSetCreation, CreateLooksUpAndReleasesThroughItsAllocator)
 
 TEST(ShaderParameterValues, EqualValuesStayCleanAndNaNAlwaysDirties)
 {
-    SetRig rig;
+    ShaderParameterSetSetRig rig;
     CShaderParameterSet& set = *rig.set;
     EXPECT_TRUE(set.SetVector4(2, 1, 2, 3, 4));
     EXPECT_TRUE(rig.Dirty(2));
@@ -115,7 +115,7 @@ TEST(ShaderParameterValues, EqualValuesStayCleanAndNaNAlwaysDirties)
 
 TEST(ShaderParameterValues, ThreeComponentWritesLeaveTheFourthAlone)
 {
-    SetRig rig;
+    ShaderParameterSetSetRig rig;
     CShaderParameterSet& set = *rig.set;
     set.SetVector4(2, 1, 2, 3, 4);
     set.m_dirtyMask = 0;
@@ -132,7 +132,7 @@ TEST(ShaderParameterValues, ThreeComponentWritesLeaveTheFourthAlone)
 
 TEST(ShaderParameterValues, WritesThatWouldOverrunAreRefusedWhole)
 {
-    SetRig rig;
+    ShaderParameterSetSetRig rig;
     CShaderParameterSet& set = *rig.set;
     const float rows[8] = {};
     const int32_t words[6] = {1, 2, 3, 4, 5, 6};
@@ -170,7 +170,7 @@ TEST(ShaderParameterValues, WritesThatWouldOverrunAreRefusedWhole)
 
 TEST(ShaderParameterMemory, BindingSetsTheElementCountFromTheBytes)
 {
-    SetRig rig;
+    ShaderParameterSetSetRig rig;
     CShaderParameterSet& set = *rig.set;
     std::vector<float> rows(4 * 1536);
     EXPECT_TRUE(set.SetValuePointer(3, rows.data(), 0x6000));
@@ -207,7 +207,7 @@ TEST(ShaderParameterMemory, BindingSetsTheElementCountFromTheBytes)
 }
 
 // The set bound to one vertex program that uses every vertex parameter.
-struct BoundRig : SetRig {
+struct BoundRig : ShaderParameterSetSetRig {
     RecordedList recorded;
     std::vector<float> rows = std::vector<float>(4 * 1536);
     float three[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

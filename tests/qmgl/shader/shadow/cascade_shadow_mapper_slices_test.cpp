@@ -15,10 +15,10 @@ namespace {
 
 using namespace shadertest;
 
-std::vector<int32_t> Rect(const S_RECT& r) { return {r.x, r.y, r.width, r.height}; }
-std::vector<int32_t> Rect(const S_VIEWPORT& v) { return {v.x, v.y, v.width, v.height}; }
+std::vector<int32_t> CascadeShadowMapperSlicesRect(const S_RECT& r) { return {r.x, r.y, r.width, r.height}; }
+std::vector<int32_t> CascadeShadowMapperSlicesRect(const S_VIEWPORT& v) { return {v.x, v.y, v.width, v.height}; }
 
-Math::Matrix44 Scale(float s)
+Math::Matrix44 CascadeShadowMapperSlicesScale(float s)
 {
     Math::Matrix44 m{};
     m.r[0].x = m.r[1].y = m.r[2].z = s;
@@ -38,8 +38,8 @@ TEST(CascadeShadowMapperSlices, EachCascadeDrawsItsTileWithItsMatrix)
         rig.textures.push_back(atlas);
         ASSERT_TRUE(mapper.SetTargetTexture(atlas, nullptr));
         mapper.SetOnePush(onePush);
-        mapper.SetCascadeViewProjection(0, Scale(2));
-        mapper.SetCascadeViewProjection(1, Scale(3));
+        mapper.SetCascadeViewProjection(0, CascadeShadowMapperSlicesScale(2));
+        mapper.SetCascadeViewProjection(1, CascadeShadowMapperSlicesScale(3));
         ASSERT_TRUE(mapper.ResetBounds());
         mapper.AccumulateVisible(3);
         mapper.UpdateLayout();
@@ -54,9 +54,9 @@ TEST(CascadeShadowMapperSlices, EachCascadeDrawsItsTileWithItsMatrix)
         } cascades[2] = {{{0, 0, 1024, 1024}, {1, 1, 1022, 1022}, 0x30}, {{1024, 0, 1024, 1024}, {1025, 1, 1022, 1022}, 0}};
         for (uint32_t i = 0; i < 2; ++i) {
             ASSERT_TRUE(mapper.BeginSlice(&device, i)) << i;
-            EXPECT_EQ(Rect(device.GetViewport(0)), cascades[i].viewport) << i;
-            EXPECT_EQ(Rect(device.GetScissorRect(0)), cascades[i].scissor) << i;
-            const Math::Matrix44 expected = Scale(i == 0 ? 2.0f : 3.0f);
+            EXPECT_EQ(CascadeShadowMapperSlicesRect(device.GetViewport(0)), cascades[i].viewport) << i;
+            EXPECT_EQ(CascadeShadowMapperSlicesRect(device.GetScissorRect(0)), cascades[i].scissor) << i;
+            const Math::Matrix44 expected = CascadeShadowMapperSlicesScale(i == 0 ? 2.0f : 3.0f);
             EXPECT_EQ(std::memcmp(&rig.context->Storage().w2p, &expected, sizeof expected), 0) << i;
             EXPECT_EQ(mapper.GetLastBegunCascade(), static_cast<int32_t>(i));
             const std::vector<DecodedCommand> begun = rig.recorded.Take();
@@ -117,8 +117,8 @@ TEST(CascadeShadowMapperSlices, OneTexturePerCascadeDrawsEachIntoItsOwnTexture)
     for (uint32_t i = 0; i < 2; ++i) {
         ASSERT_TRUE(mapper.BeginSlice(&device, i)) << i;
         EXPECT_EQ(device.CGraphicsContext::GetDepthTarget(), targets[i]->GetRenderTarget(0)) << i;
-        EXPECT_EQ(Rect(device.GetViewport(0)), (std::vector<int32_t>{0, 0, 64, 64})) << i;
-        EXPECT_EQ(Rect(device.GetScissorRect(0)), scissors[i]) << i;
+        EXPECT_EQ(CascadeShadowMapperSlicesRect(device.GetViewport(0)), (std::vector<int32_t>{0, 0, 64, 64})) << i;
+        EXPECT_EQ(CascadeShadowMapperSlicesRect(device.GetScissorRect(0)), scissors[i]) << i;
         const std::vector<DecodedCommand> pushes = rig.Of(DL_PUSH_TARGETS, rig.recorded.Take());
         ASSERT_EQ(pushes.size(), 1u) << i;
         EXPECT_EQ(ClearFlagsOf(pushes[0]), 0x30u) << "each dirty texture is cleared at its own cascade";

@@ -15,8 +15,8 @@ namespace {
 
 using namespace shadertest;
 
-std::vector<int32_t> Rect(const S_RECT& r) { return {r.x, r.y, r.width, r.height}; }
-std::vector<int32_t> Rect(const S_VIEWPORT& v) { return {v.x, v.y, v.width, v.height}; }
+std::vector<int32_t> DualShadowMapperSlicesRect(const S_RECT& r) { return {r.x, r.y, r.width, r.height}; }
+std::vector<int32_t> DualShadowMapperSlicesRect(const S_VIEWPORT& v) { return {v.x, v.y, v.width, v.height}; }
 
 Math::Vector4 Row(CShaderParameterSet& set, int32_t index)
 {
@@ -43,8 +43,8 @@ TEST(DualShadowMapperSlices, BothFacesShareOnePushAndDrawTheirOwnHalf)
     } faces[2] = {{{0, 0, 1024, 511}, {0, 0, 1024, 512}}, {{0, 513, 1024, 511}, {0, 512, 1024, 512}}};
     for (uint32_t face = 0; face < 2; ++face) {
         ASSERT_TRUE(mapper.BeginSlice(&device, face)) << face;
-        EXPECT_EQ(Rect(device.GetViewport(0)), faces[face].viewport) << face;
-        EXPECT_EQ(Rect(device.GetScissorRect(0)), faces[face].scissor) << face;
+        EXPECT_EQ(DualShadowMapperSlicesRect(device.GetViewport(0)), faces[face].viewport) << face;
+        EXPECT_EQ(DualShadowMapperSlicesRect(device.GetScissorRect(0)), faces[face].scissor) << face;
         EXPECT_EQ(mapper.GetLastBegunFace(), static_cast<int32_t>(face));
         // The face's near 1e-4 and far 1 give the depth-range row.
         const Math::Vector4 range = Row(*rig.context->GetSet(kSetEye), 1);

@@ -7,7 +7,7 @@
 namespace qmgl {
 namespace {
 
-S_TEXTURE Target(int32_t format, uint16_t width, uint16_t height)
+S_TEXTURE DualShadowMapperTarget(int32_t format, uint16_t width, uint16_t height)
 {
     S_TEXTURE texture{};
     texture.width = width;
@@ -17,7 +17,7 @@ S_TEXTURE Target(int32_t format, uint16_t width, uint16_t height)
     return texture;
 }
 
-bool SameRect(const S_SHADOW_RECT& a, const S_SHADOW_RECT& b)
+bool DualShadowMapperSameRect(const S_SHADOW_RECT& a, const S_SHADOW_RECT& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -27,18 +27,18 @@ TEST(DualShadowMapperTest, TheFacesTakeTheTwoHalvesWithARowBetweenThem)
     CDualShadowMapper mapper;
     EXPECT_EQ(mapper.GetSliceCount(), 2u);
     EXPECT_EQ(mapper.GetDirtyMask(), 3u);
-    S_TEXTURE target = Target(5, 1024, 1024);
+    S_TEXTURE target = DualShadowMapperTarget(5, 1024, 1024);
     ASSERT_TRUE(mapper.SetTarget(&target, nullptr));
-    EXPECT_TRUE(SameRect(mapper.GetFaceRect(0), {0, 0, 1024, 512}));
-    EXPECT_TRUE(SameRect(mapper.GetFaceRect(1), {0, 512, 1024, 512}));
-    EXPECT_TRUE(SameRect(mapper.GetFaceViewport(0), {0, 0, 1024, 511}));
-    EXPECT_TRUE(SameRect(mapper.GetFaceViewport(1), {0, 513, 1024, 511}));
+    EXPECT_TRUE(DualShadowMapperSameRect(mapper.GetFaceRect(0), {0, 0, 1024, 512}));
+    EXPECT_TRUE(DualShadowMapperSameRect(mapper.GetFaceRect(1), {0, 512, 1024, 512}));
+    EXPECT_TRUE(DualShadowMapperSameRect(mapper.GetFaceViewport(0), {0, 0, 1024, 511}));
+    EXPECT_TRUE(DualShadowMapperSameRect(mapper.GetFaceViewport(1), {0, 513, 1024, 511}));
     EXPECT_FLOAT_EQ(mapper.GetUpperFaceEnd(), 511.0f / 1024.0f);
     EXPECT_FLOAT_EQ(mapper.GetLowerFaceStart(), 513.0f / 1024.0f);
 
     // Layers are not drawn into, and a target too short for two faces is refused.
     EXPECT_FALSE(mapper.SetTargetSlice(&target, 1));
-    S_TEXTURE shortTarget = Target(5, 64, 2);
+    S_TEXTURE shortTarget = DualShadowMapperTarget(5, 64, 2);
     EXPECT_FALSE(mapper.SetTarget(&shortTarget, nullptr));
     EXPECT_EQ(mapper.GetSliceTarget(0), &target);
 }
@@ -48,7 +48,7 @@ TEST(DualShadowMapperTest, WithoutCastersFaceZeroClearsOnceAndBothFacesAreSkippe
     CDualShadowMapper mapper;
     S_DUAL_FACE_STEP step{};
     EXPECT_FALSE(mapper.TakeFace(0, &step)) << "no target";
-    S_TEXTURE target = Target(5, 256, 256);
+    S_TEXTURE target = DualShadowMapperTarget(5, 256, 256);
     ASSERT_TRUE(mapper.SetTarget(&target, nullptr));
     EXPECT_FALSE(mapper.TakeFace(2, &step));
     EXPECT_FALSE(step.push || step.clear || step.draw || step.pop);

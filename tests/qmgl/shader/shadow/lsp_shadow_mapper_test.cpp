@@ -17,7 +17,7 @@ namespace {
 using Math::Matrix44;
 using Math::Vector4;
 
-S_SHADOW_VIEW Camera(const Vector4& light)
+S_SHADOW_VIEW LspShadowMapperCamera(const Vector4& light)
 {
     S_SHADOW_VIEW v;
     v.eye = {0, 5, 0, 1};
@@ -34,7 +34,7 @@ S_SHADOW_VIEW Camera(const Vector4& light)
     return v;
 }
 
-std::vector<Matrix44> Casters(uint32_t seed, int count)
+std::vector<Matrix44> LspShadowMapperCasters(uint32_t seed, int count)
 {
     return volumeoracle::RandomUprightBoxes(seed, count, -6.0f, 6.0f, 0.0f, 8.0f, 3.0f, 30.0f);
 }
@@ -80,7 +80,7 @@ struct MapperRig {
     }
 };
 
-void ExpectCastersInMap(CLSPShadowMapper* mapper, const S_SHADOW_VIEW& view, const std::vector<Matrix44>& casters,
+void LspShadowMapperExpectCastersInMap(CLSPShadowMapper* mapper, const S_SHADOW_VIEW& view, const std::vector<Matrix44>& casters,
                         const char* what)
 {
     const Matrix44& out = mapper->GetOutputMatrix();
@@ -163,15 +163,15 @@ TEST(LSPShadowMapperTest, WarpedFitsHoldEveryVisibleCasterInEveryMode)
         for (uint32_t seed : {11u, 12u}) {
             MapperRig rig;
             rig.mapper->Params().mode = mode;
-            const S_SHADOW_VIEW view = Camera({0.3f, -1.0f, 0.2f, 0});
-            const std::vector<Matrix44> casters = Casters(seed, 10);
+            const S_SHADOW_VIEW view = LspShadowMapperCamera({0.3f, -1.0f, 0.2f, 0});
+            const std::vector<Matrix44> casters = LspShadowMapperCasters(seed, 10);
             FrameWords frame(192 * 10 + 64);
             ASSERT_TRUE(rig.Frame(view, casters, &frame));
             EXPECT_EQ(rig.mapper->Params().warpActive, 1);
             EXPECT_EQ(rig.mapper->GetValidMask(), 1u);
             EXPECT_TRUE(rig.mapper->ViewsReady());
             EXPECT_LE(rig.mapper->Fitter().warpFrustum.tanY, std::tan(kLspWarpHalfAngleLimit));
-            ExpectCastersInMap(rig.mapper, view, casters, mode == 0 ? "mode 0" : mode == 1 ? "mode 1"
+            LspShadowMapperExpectCastersInMap(rig.mapper, view, casters, mode == 0 ? "mode 0" : mode == 1 ? "mode 1"
                                                                            : mode == 2 ? "mode 2"
                                                                                        : "mode 3");
             EXPECT_NE(rig.mapper->GetReceiverTest(1), nullptr);
@@ -186,21 +186,21 @@ TEST(LSPShadowMapperTest, LightAlongTheViewTakesTheStraightFit)
         rig.mapper->Params().stabilise = stabilise;
         rig.mapper->SetTargetSize(1024, 1024);
         // |cos gamma| >= 0.99: the light travels almost along the view.
-        const S_SHADOW_VIEW view = Camera({0.05f, -0.05f, 1.0f, 0});
-        const std::vector<Matrix44> casters = Casters(21, 10);
+        const S_SHADOW_VIEW view = LspShadowMapperCamera({0.05f, -0.05f, 1.0f, 0});
+        const std::vector<Matrix44> casters = LspShadowMapperCasters(21, 10);
         FrameWords frame(64);
         ASSERT_TRUE(rig.Frame(view, casters, &frame));
         EXPECT_EQ(rig.mapper->Params().warpActive, 0);
         EXPECT_EQ(frame.buffer.count, 0u);  // the box test reserves nothing
-        ExpectCastersInMap(rig.mapper, view, casters, stabilise ? "stabilised" : "straight");
+        LspShadowMapperExpectCastersInMap(rig.mapper, view, casters, stabilise ? "stabilised" : "straight");
     }
 }
 
 TEST(LSPShadowMapperTest, ReservationIsExactAndBounded)
 {
     MapperRig rig;
-    const S_SHADOW_VIEW view = Camera({0.3f, -1.0f, 0.2f, 0});
-    const std::vector<Matrix44> casters = Casters(5, 3);
+    const S_SHADOW_VIEW view = LspShadowMapperCamera({0.3f, -1.0f, 0.2f, 0});
+    const std::vector<Matrix44> casters = LspShadowMapperCasters(5, 3);
     rig.mapper->ShadowView() = view;
     rig.mapper->ShadowView().casterCount = 3;
     ASSERT_TRUE(rig.mapper->ResetBounds());
@@ -236,7 +236,7 @@ TEST(LSPShadowMapperTest, ReservationIsExactAndBounded)
     FrameWords one(192 + 8);
     ShadowObjectTest narrow = rig.mapper->GetCasterTest(1, &one.buffer, 1);
     ASSERT_NE(narrow, nullptr);
-    const std::vector<Matrix44> many = Casters(6, 30);
+    const std::vector<Matrix44> many = LspShadowMapperCasters(6, 30);
     for (const Matrix44& box : many)
         narrow(rig.mapper, box);
     EXPECT_LE(fitter.pointCount, 48u);
@@ -247,7 +247,7 @@ TEST(LSPShadowMapperTest, ReservationIsExactAndBounded)
 TEST(LSPShadowMapperTest, EmptyRegionRunsTheViewUpdateAndOffersNoTest)
 {
     MapperRig rig;
-    S_SHADOW_VIEW view = Camera({0.3f, -1.0f, 0.2f, 0});
+    S_SHADOW_VIEW view = LspShadowMapperCamera({0.3f, -1.0f, 0.2f, 0});
     // One caster behind the camera.
     Matrix44 box{};
     box.r[0] = {1, 0, 0, 0};
@@ -275,8 +275,8 @@ TEST(LSPShadowMapperTest, EmptyRegionRunsTheViewUpdateAndOffersNoTest)
 TEST(LSPShadowMapperTest, WeightedRecentringThatIsNotSmallerChangesNothing)
 {
     MapperRig rig;
-    const S_SHADOW_VIEW view = Camera({0.3f, -1.0f, 0.2f, 0});
-    const std::vector<Matrix44> casters = Casters(31, 8);
+    const S_SHADOW_VIEW view = LspShadowMapperCamera({0.3f, -1.0f, 0.2f, 0});
+    const std::vector<Matrix44> casters = LspShadowMapperCasters(31, 8);
     rig.mapper->ShadowView() = view;
     rig.mapper->ShadowView().casterCount = 8;
     ASSERT_TRUE(rig.mapper->ResetBounds());
@@ -304,7 +304,7 @@ TEST(LSPShadowMapperTest, StraightSnappingNeedsATargetAndARange)
     MapperRig rig;
     CLSPShadowFitter& fitter = rig.mapper->Fitter();
     rig.mapper->Params().stabilise = 1;
-    rig.mapper->ShadowView() = Camera({0, -1, 0, 0});
+    rig.mapper->ShadowView() = LspShadowMapperCamera({0, -1, 0, 0});
     fitter.lightView = Matrix44{};
     fitter.lightView.r[0].x = fitter.lightView.r[1].y = fitter.lightView.r[2].z = fitter.lightView.r[3].w = 1.0f;
     fitter.lightView.r[3] = {0.123f, 0.456f, 0.0f, 1.0f};

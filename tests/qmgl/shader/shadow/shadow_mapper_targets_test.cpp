@@ -12,7 +12,7 @@
 namespace qmgl {
 namespace {
 
-S_TEXTURE Target(int32_t format, uint16_t width, uint16_t height, uint16_t sampler = 0)
+S_TEXTURE ShadowMapperTargetsTarget(int32_t format, uint16_t width, uint16_t height, uint16_t sampler = 0)
 {
     S_TEXTURE texture{};
     texture.width = width;
@@ -50,7 +50,7 @@ TEST(ShadowMapperTargetsTest, TargetsAreTakenByTheirFormatClass)
     };
     for (const Case& c : cases) {
         SliceMapper mapper(1);
-        S_TEXTURE texture = Target(c.format, c.width, c.height, 0xC031);
+        S_TEXTURE texture = ShadowMapperTargetsTarget(c.format, c.width, c.height, 0xC031);
         EXPECT_EQ(mapper.SetTarget(&texture, nullptr), c.taken) << c.name;
         EXPECT_EQ(mapper.GetTargetFormatClass(), c.formatClass) << c.name;
         EXPECT_EQ(mapper.HasDepthTarget(), c.formatClass == 5) << c.name;
@@ -61,7 +61,7 @@ TEST(ShadowMapperTargetsTest, TargetsAreTakenByTheirFormatClass)
     }
     // Forced depth sampling marks a colour target too, and lifting it clears the bits again.
     SliceMapper mapper(1);
-    S_TEXTURE colour = Target(0, 64, 64);
+    S_TEXTURE colour = ShadowMapperTargetsTarget(0, 64, 64);
     ASSERT_TRUE(mapper.SetTarget(&colour, nullptr));
     mapper.SetCompareSampling(true);
     EXPECT_EQ(colour.sampler0 & 0x1400, 0x1400);
@@ -72,15 +72,15 @@ TEST(ShadowMapperTargetsTest, TargetsAreTakenByTheirFormatClass)
 TEST(ShadowMapperTargetsTest, SliceTargetsOfMixedOrNoClassChangeNothing)
 {
     SliceMapper mapper(3);
-    S_TEXTURE depth[3] = {Target(5, 256, 256), Target(19, 256, 256), Target(5, 128, 128)};
+    S_TEXTURE depth[3] = {ShadowMapperTargetsTarget(5, 256, 256), ShadowMapperTargetsTarget(19, 256, 256), ShadowMapperTargetsTarget(5, 128, 128)};
     S_TEXTURE* good[3] = {&depth[0], &depth[1], &depth[2]};
     ASSERT_TRUE(mapper.SetSliceTargets(good, nullptr, 3));
     EXPECT_EQ(mapper.GetDirtyMask(), 7u);
     mapper.SetVisibleMask(5);
 
-    S_TEXTURE colour = Target(0, 256, 256);
-    S_TEXTURE noClass = Target(6, 256, 256);
-    S_TEXTURE tiny = Target(5, 256, 2);
+    S_TEXTURE colour = ShadowMapperTargetsTarget(0, 256, 256);
+    S_TEXTURE noClass = ShadowMapperTargetsTarget(6, 256, 256);
+    S_TEXTURE tiny = ShadowMapperTargetsTarget(5, 256, 2);
     struct Case {
         const char* name;
         S_TEXTURE* targets[3];
@@ -110,7 +110,7 @@ TEST(ShadowMapperTargetsTest, ASliceWithoutCastersIsClearedOnceThenSkipped)
     bool clear = false;
     bool draw = false;
     EXPECT_FALSE(mapper.TakeSlice(0, &clear, &draw)) << "no target";
-    S_TEXTURE depth = Target(5, 64, 64);
+    S_TEXTURE depth = ShadowMapperTargetsTarget(5, 64, 64);
     ASSERT_TRUE(mapper.SetTarget(&depth, nullptr));
     EXPECT_FALSE(mapper.TakeSlice(2, &clear, &draw)) << "beyond the slices";
 
@@ -136,7 +136,7 @@ TEST(ShadowMapperTargetsTest, ASliceWithoutCastersIsClearedOnceThenSkipped)
     // Keeping the slices: a new target leaves the masks as they were.
     mapper.SetVisibleMask(2);
     const uint32_t dirty = mapper.GetDirtyMask();
-    S_TEXTURE other = Target(5, 32, 32);
+    S_TEXTURE other = ShadowMapperTargetsTarget(5, 32, 32);
     ASSERT_TRUE(mapper.SetTargetKeepViews(&other, nullptr));
     EXPECT_EQ(mapper.GetDirtyMask(), dirty);
     EXPECT_EQ(mapper.GetVisibleMask(), 2u);
@@ -178,7 +178,7 @@ TEST(ShadowMapperTargetsTest, BiasParametersReachTheSettingsRow)
     // New slope and minimum biases wait for the next target.
     mapper->SetBiasParameters(3.0f, 0.25f);
     EXPECT_EQ(BiasValue(settings, 0), 0.5f);
-    S_TEXTURE depth = Target(5, 64, 64);
+    S_TEXTURE depth = ShadowMapperTargetsTarget(5, 64, 64);
     ASSERT_TRUE(mapper->SetTarget(&depth, nullptr));
     EXPECT_EQ(BiasValue(settings, 0), 1.5f);
     EXPECT_EQ(BiasValue(settings, 1), 0.25f);

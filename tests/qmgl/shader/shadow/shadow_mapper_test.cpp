@@ -9,7 +9,7 @@ namespace {
 
 using Math::Matrix44;
 
-Matrix44 Box(float cx, float cy, float cz)
+Matrix44 ShadowMapperBox(float cx, float cy, float cz)
 {
     Matrix44 m{};
     m.r[0] = {1, 0, 0, 0};
@@ -40,7 +40,7 @@ TEST(ShadowMapperTest, FittingSlotsFollowTheLightKind)
         view.spotDirection = {0, -1, 0, 0};
         view.spotConeAngle = 2.0f;
         view.pointRangeSquared = view.spotRangeSquared = 100.0f * 100.0f;
-        const Matrix44 casters[2] = {Box(0, 1, 8), Box(2, 1, 12)};
+        const Matrix44 casters[2] = {ShadowMapperBox(0, 1, 8), ShadowMapperBox(2, 1, 12)};
         view.casterCount = 2;
 
         ASSERT_TRUE(mapper.ResetBounds()) << c.name;

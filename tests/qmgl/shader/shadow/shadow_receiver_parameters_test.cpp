@@ -87,14 +87,14 @@ struct ReceiverRig {
     }
 };
 
-std::vector<float> Floats(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+std::vector<float> ShadowReceiverParametersFloats(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 TEST(ShadowReceiverParameters, MapSizeRowsAndTextureSpaceMatrices)
 {
     ReceiverRig rig;
     rig.mapper.WriteReceiverParameters(rig.context, nullptr);
-    EXPECT_EQ(Floats(rig.Row(27)), (std::vector<float>{1.0f / 1024, 1.0f / 1024, 1024, 1024}));
-    EXPECT_EQ(Floats(rig.Row(28)), (std::vector<float>{-1.5f / 1024, -1.5f / 1024, 2.0f / 1024, 2.0f / 1024}));
+    EXPECT_EQ(ShadowReceiverParametersFloats(rig.Row(27)), (std::vector<float>{1.0f / 1024, 1.0f / 1024, 1024, 1024}));
+    EXPECT_EQ(ShadowReceiverParametersFloats(rig.Row(28)), (std::vector<float>{-1.5f / 1024, -1.5f / 1024, 2.0f / 1024, 2.0f / 1024}));
     // A world point goes to texture space: x 0.5..1 right, y flipped.
     const S_RENDER_CONTEXT_STORAGE& storage = rig.context->Storage();
     const Vector4 p{1, 2, 3, 1};
@@ -173,7 +173,7 @@ TEST(ShadowReceiverParameters, FilterRowsCarryTheAxesWidthAndRange)
     const Vector4* rows = rig.mapper.GetFilterRows();
     for (uint32_t i = 0; i < 2; ++i) {
         const Vector4 axis = Math::Vector4Transform(rig.mapper.GetSamplingAxis(i), t);
-        EXPECT_EQ(Floats(rows[i]), Floats(axis)) << "sampling axis " << i;
+        EXPECT_EQ(ShadowReceiverParametersFloats(rows[i]), ShadowReceiverParametersFloats(axis)) << "sampling axis " << i;
     }
     EXPECT_EQ(CShaderParameterSet::ValueData(rig.Shading().Records()[29]), reinterpret_cast<const uint8_t*>(rows))
         << "the filter-row parameter reads the mapper's rows";
@@ -188,13 +188,13 @@ TEST(ShadowReceiverParameters, FilterRowsCarryTheAxesWidthAndRange)
     std::memcpy(&samples, rig.Shading().Records()[23].value, sizeof samples);
     EXPECT_EQ(samples, 20);
     const Vector4 axis = Math::Vector4Transform(rig.mapper.GetLightAxis(), t);
-    EXPECT_EQ(Floats(rig.Row(24)), Floats(axis)) << "mode 8 sends the light axis in texture space";
+    EXPECT_EQ(ShadowReceiverParametersFloats(rig.Row(24)), ShadowReceiverParametersFloats(axis)) << "mode 8 sends the light axis in texture space";
 
     // A spot light's third row is its second depth row, with the range.
     rig.mapper.ShadowView().lightKind = kShadowLightSpot;
     rig.mapper.WriteReceiverParameters(rig.context, &settings);
     const Vector4 depth = rig.mapper.GetLightDepthRows()[1];
-    EXPECT_EQ(Floats(rows[2]), (std::vector<float>{depth.x, depth.y, depth.z, 250.0f}));
+    EXPECT_EQ(ShadowReceiverParametersFloats(rows[2]), (std::vector<float>{depth.x, depth.y, depth.z, 250.0f}));
 }
 
 TEST(ShadowReceiverParameters, DepthRowsMeasureDepthAlongTheLight)

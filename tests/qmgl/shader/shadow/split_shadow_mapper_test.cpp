@@ -18,8 +18,8 @@ namespace {
 
 using namespace shadertest;
 
-std::vector<int32_t> Rect(const S_SHADOW_RECT& r) { return {r.x, r.y, r.w, r.h}; }
-std::vector<float> Floats(const Math::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+std::vector<int32_t> SplitShadowMapperRect(const S_SHADOW_RECT& r) { return {r.x, r.y, r.w, r.h}; }
+std::vector<float> SplitShadowMapperFloats(const Math::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 // An oriented box: half axes in rows 0-2, centre in row 3.
 Math::Matrix44 Box(float x, float y, float z, float half)
@@ -32,7 +32,7 @@ Math::Matrix44 Box(float x, float y, float z, float half)
     return b;
 }
 
-S_TEXTURE Record(uint16_t width, uint16_t height)
+S_TEXTURE SplitShadowMapperRecord(uint16_t width, uint16_t height)
 {
     S_TEXTURE record{};
     record.width = width;
@@ -48,12 +48,12 @@ TEST(SplitShadowMapper, TilesOfTheAtlasFollowTheSplitCountAndTheVisibleSplits)
     CSplitShadowMapper mapper(&rig.allocator, rig.settings);
     mapper.ShadowView().lightKind = kShadowLightParallel;
     ASSERT_TRUE(mapper.SetSplitCount(4));
-    S_TEXTURE atlas = Record(2048, 1024);
+    S_TEXTURE atlas = SplitShadowMapperRecord(2048, 1024);
     ASSERT_TRUE(mapper.SetTarget(&atlas, nullptr));
     const std::vector<int32_t> four[4] = {{1, 1, 1022, 510}, {1025, 1, 1022, 510}, {1, 513, 1022, 510},
                                           {1025, 513, 1022, 510}};
     for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(Rect(mapper.GetTileRect(i)), four[i]) << i;
+        EXPECT_EQ(SplitShadowMapperRect(mapper.GetTileRect(i)), four[i]) << i;
     EXPECT_EQ(mapper.GetDirtyMask(), 0xFu);
 
     // Only splits 0 and 2 get casters: two tiles side by side, the others none.
@@ -61,18 +61,18 @@ TEST(SplitShadowMapper, TilesOfTheAtlasFollowTheSplitCountAndTheVisibleSplits)
     mapper.AccumulateVisible(0x5);
     mapper.UpdateViews();
     EXPECT_EQ(mapper.GetVisibleMask(), 0x5u);
-    EXPECT_EQ(Rect(mapper.GetTileRect(0)), (std::vector<int32_t>{1, 1, 1022, 1022}));
-    EXPECT_EQ(Rect(mapper.GetTileRect(2)), (std::vector<int32_t>{1025, 1, 1022, 1022}));
-    EXPECT_EQ(Rect(mapper.GetTileRect(1)), (std::vector<int32_t>{0, 0, 1, 1}));
-    EXPECT_EQ(Rect(mapper.GetTileRect(3)), (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(SplitShadowMapperRect(mapper.GetTileRect(0)), (std::vector<int32_t>{1, 1, 1022, 1022}));
+    EXPECT_EQ(SplitShadowMapperRect(mapper.GetTileRect(2)), (std::vector<int32_t>{1025, 1, 1022, 1022}));
+    EXPECT_EQ(SplitShadowMapperRect(mapper.GetTileRect(1)), (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(SplitShadowMapperRect(mapper.GetTileRect(3)), (std::vector<int32_t>{0, 0, 1, 1}));
 
     CSplitShadowMapper square(&rig.allocator, rig.settings);
     ASSERT_TRUE(square.SetSplitCount(3));
-    S_TEXTURE map = Record(1024, 1024);
+    S_TEXTURE map = SplitShadowMapperRecord(1024, 1024);
     ASSERT_TRUE(square.SetTarget(&map, nullptr));
     const std::vector<int32_t> rows[3] = {{1, 1, 1022, 339}, {1, 342, 1022, 339}, {1, 683, 1022, 339}};
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(Rect(square.GetTileRect(i)), rows[i]) << "three rows, split " << i;
+        EXPECT_EQ(SplitShadowMapperRect(square.GetTileRect(i)), rows[i]) << "three rows, split " << i;
     EXPECT_FALSE(square.SetTargetSlice(&map, 0));
     EXPECT_FALSE(square.SetSplitCount(5));
 }
@@ -83,27 +83,27 @@ TEST(SplitShadowMapper, TileTransformsOfAtlasAndSeparateTextures)
     CSplitShadowMapper mapper(&rig.allocator, rig.settings);
     mapper.ShadowView().lightKind = kShadowLightParallel;
     ASSERT_TRUE(mapper.SetSplitCount(4));
-    S_TEXTURE atlas = Record(2048, 1024);
+    S_TEXTURE atlas = SplitShadowMapperRecord(2048, 1024);
     ASSERT_TRUE(mapper.SetTarget(&atlas, nullptr));
     // No split is visible yet: every tile keeps both border rows.
-    EXPECT_EQ(Floats(mapper.GetUvTransform(0)), (std::vector<float>{0.5f, 0.5f, 0.0f, 0.0f}));
-    EXPECT_EQ(Floats(mapper.GetUvTransform(3)), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(SplitShadowMapperFloats(mapper.GetUvTransform(0)), (std::vector<float>{0.5f, 0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(SplitShadowMapperFloats(mapper.GetUvTransform(3)), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
     // Splits 0 and 1 visible: the row between them belongs to one of them.
     ASSERT_TRUE(mapper.ResetBounds());
     mapper.AccumulateVisible(0x3);
     mapper.UpdateViews();
-    EXPECT_EQ(Floats(mapper.GetUvTransform(0)), (std::vector<float>{0.5f, 1023.0f / 1024, 0.0f, 1.0f / 1024}));
-    EXPECT_EQ(Floats(mapper.GetUvTransform(1)), (std::vector<float>{0.5f, 1023.0f / 1024, 0.5f, 0.0f}));
+    EXPECT_EQ(SplitShadowMapperFloats(mapper.GetUvTransform(0)), (std::vector<float>{0.5f, 1023.0f / 1024, 0.0f, 1.0f / 1024}));
+    EXPECT_EQ(SplitShadowMapperFloats(mapper.GetUvTransform(1)), (std::vector<float>{0.5f, 1023.0f / 1024, 0.5f, 0.0f}));
 
     CSplitShadowMapper separate(&rig.allocator, rig.settings);
     CTextureObject* targets[2] = {rig.Target(kDepthFormat, 64), rig.Target(kDepthFormat, 32)};
     ASSERT_TRUE(separate.SetSplitTargets(targets, nullptr, 2));
     EXPECT_TRUE(separate.SeparateTextures());
-    EXPECT_EQ(Rect(separate.GetTileRect(1)), (std::vector<int32_t>{1, 1, 30, 30}));
-    EXPECT_EQ(Floats(separate.GetUvTransform(1)), (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(SplitShadowMapperRect(separate.GetTileRect(1)), (std::vector<int32_t>{1, 1, 30, 30}));
+    EXPECT_EQ(SplitShadowMapperFloats(separate.GetUvTransform(1)), (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f}));
     separate.SetHalfTexelOffsets(true);
     separate.UpdateUvTransforms();
-    EXPECT_EQ(Floats(separate.GetUvTransform(1)), (std::vector<float>{1.0f, 1.0f, 0.5f / 32, 0.5f / 32}));
+    EXPECT_EQ(SplitShadowMapperFloats(separate.GetUvTransform(1)), (std::vector<float>{1.0f, 1.0f, 0.5f / 32, 0.5f / 32}));
 }
 
 TEST(SplitShadowMapper, EachSplitRecordsItsViewportScissorAndReferencePair)
@@ -163,7 +163,7 @@ TEST(SplitShadowMapper, ReceiversGetTheFadeRowsOnlyWithSettings)
     SliceRig rig;
     CSplitShadowMapper mapper(&rig.allocator, rig.settings);
     mapper.ShadowView().lightKind = kShadowLightParallel;
-    S_TEXTURE atlas = Record(2048, 1024);
+    S_TEXTURE atlas = SplitShadowMapperRecord(2048, 1024);
     ASSERT_TRUE(mapper.SetTarget(&atlas, nullptr));
     for (uint32_t i = 0; i < 2; ++i) {
         Math::Matrix44 m{};

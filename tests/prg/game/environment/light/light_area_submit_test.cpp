@@ -27,7 +27,7 @@ namespace {
 
 using namespace Game::LightArea;
 
-int32_t Mode(const LightAreaFogBlock& b)
+int32_t LightAreaSubmitMode(const LightAreaFogBlock& b)
 {
     int32_t mode;
     std::memcpy(&mode, &b.rows[1][0], sizeof mode);
@@ -65,7 +65,7 @@ TEST(LightAreaFogBlock, GoldensForFogOnOffAndOnlyTheTarget)
             }
         }
     }
-    EXPECT_EQ(Mode(a), 2);
+    EXPECT_EQ(LightAreaSubmitMode(a), 2);
 
     const LightAreaFogBlock b = BuildFogBlock(off, off, 0.3f);
     LightAreaFogBlock expectedOff{};
@@ -75,7 +75,7 @@ TEST(LightAreaFogBlock, GoldensForFogOnOffAndOnlyTheTarget)
     // Only the target fogged: mode 2 from the first frame, faded from the
     // from area's stored values.
     const LightAreaFogBlock c = BuildFogBlock(off, on, 0.25f);
-    EXPECT_EQ(Mode(c), 2);
+    EXPECT_EQ(LightAreaSubmitMode(c), 2);
     EXPECT_FLOAT_EQ(c.rows[1][1], 0.75f * 30.0f + 0.25f * 10.0f);
     EXPECT_FLOAT_EQ(c.rows[1][2], 0.75f * 50.0f + 0.25f * 110.0f);
     const float start = 0.75f * 20.0f, end = 0.75f * -20.0f + 0.25f * -100.0f;

@@ -37,7 +37,7 @@ struct CctvRig {
     qmgl::CShaderParameterSet* Set() const { return shader->GetOwnSet(); }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
+void CctvNoiseFilterShaderExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
 {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
@@ -57,10 +57,10 @@ TEST(CctvNoiseFilterShader, ParametersAndInitialValues)
     gameshadertest::ExpectParameters(Cctv::GetParameterRange(), c.Set(), cases);
     c.shader->ApplyParameters();
     qmgl::CShaderParameterSet* set = c.Set();
-    ExpectVector(gameshadertest::Vector(set, 0), 0, 0, 0, 0);
-    ExpectVector(gameshadertest::Vector(set, 1), 0.0015f, 0, 0, 0);
-    ExpectVector(gameshadertest::Vector(set, 3), 0.005f, 0.04f, 0, 0);
-    ExpectVector(gameshadertest::Vector(set, 6), 0.75f, 2.0f, 7.0f, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 0), 0, 0, 0, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 1), 0.0015f, 0, 0, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 3), 0.005f, 0.04f, 0, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 6), 0.75f, 2.0f, 7.0f, 0);
     set->m_dirtyMask = 0;
     c.shader->ApplyParameters();
     EXPECT_EQ(set->m_dirtyMask & Bits({0, 1, 2, 3, 4, 5, 6}), 0u) << "a second upload marks nothing";
@@ -80,14 +80,14 @@ TEST(CctvNoiseFilterShader, MediumDistortionFollowsTheTargetHeight)
     qmgl::CShaderParameterSet* set = c.Set();
 
     c.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(set, 2), 45.0f, 0.95f, 0, 0);
-    ExpectVector(gameshadertest::Vector(set, 0), 0, 0, 1280, 720);  // no source yet
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 2), 45.0f, 0.95f, 0, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 0), 0, 0, 1280, 720);  // no source yet
     EXPECT_EQ(c.shader->GetResourceSlot(0), nullptr);
 
     c.shader->SetColorSource(source);
     c.shader->SetStage1Texture(&noise->Record());
     c.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(set, 0), 640, 360, 1280, 720);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 0), 640, 360, 1280, 720);
     EXPECT_EQ(c.shader->GetResourceSlot(0), &source->Record());
     EXPECT_EQ(c.shader->GetResourceSlot(1), &noise->Record());
     EXPECT_EQ(c.shader->GetResourceSlot(2), nullptr);
@@ -97,7 +97,7 @@ TEST(CctvNoiseFilterShader, MediumDistortionFollowsTheTargetHeight)
     set->m_dirtyMask = 0;
     c.shader->ApplyParameters();
     EXPECT_EQ(set->m_dirtyMask & Bits({2}), 0u);
-    ExpectVector(gameshadertest::Vector(set, 2), 45.0f, 0.95f, 0, 0);
+    CctvNoiseFilterShaderExpectVector(gameshadertest::Vector(set, 2), 45.0f, 0.95f, 0, 0);
     EXPECT_EQ(c.shader->GetSkippedDivisions(), 1u);
 
     c.shader->SetColorSource(nullptr);

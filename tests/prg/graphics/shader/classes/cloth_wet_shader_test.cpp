@@ -45,7 +45,7 @@ struct ClothRig {
     }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
+void ClothWetShaderExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
 {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
@@ -91,11 +91,11 @@ TEST(ClothWetShader, BlendConstantsFollowTheWetValues)
         c.shader->cursedColorRate = k.k;
         c.shader->ApplyParameters();
         qmgl::CShaderParameterSet* set = c.Set();
-        ExpectVector(gameshadertest::Vector(set, 0), k.rate.x, k.rate.y, k.rate.z, k.rate.w);
-        ExpectVector(gameshadertest::Vector(set, 1), k.layer0.x, k.layer0.y, k.layer0.z, k.layer0.w);
-        ExpectVector(gameshadertest::Vector(set, 2), k.layer1.x, k.layer1.y, k.layer1.z, k.layer1.w);
-        ExpectVector(gameshadertest::Vector(set, 3), k.layer2.x, k.layer2.y, k.layer2.z, k.layer2.w);
-        ExpectVector(gameshadertest::Vector(set, 4), k.w, k.w, k.w, k.w);
+        ClothWetShaderExpectVector(gameshadertest::Vector(set, 0), k.rate.x, k.rate.y, k.rate.z, k.rate.w);
+        ClothWetShaderExpectVector(gameshadertest::Vector(set, 1), k.layer0.x, k.layer0.y, k.layer0.z, k.layer0.w);
+        ClothWetShaderExpectVector(gameshadertest::Vector(set, 2), k.layer1.x, k.layer1.y, k.layer1.z, k.layer1.w);
+        ClothWetShaderExpectVector(gameshadertest::Vector(set, 3), k.layer2.x, k.layer2.y, k.layer2.z, k.layer2.w);
+        ClothWetShaderExpectVector(gameshadertest::Vector(set, 4), k.w, k.w, k.w, k.w);
         set->m_dirtyMask = 0;
         c.shader->ApplyParameters();
         EXPECT_EQ(set->m_dirtyMask & Bits({0, 1, 2, 3, 4}), 0u) << "unchanged wet values mark nothing";

@@ -47,12 +47,12 @@ struct DebugCapture {
     }
 };
 
-struct DeferredRig {
+struct DeferredShaderDeferredRig {
     qmgl::CShaderAccessoryRegistryScope creators;
     ShaderRig rig;
     Graphics::DeferredShader* shader = nullptr;
 
-    explicit DeferredRig(const std::vector<testsupport::ShaderFileBinding>& bindings = {})
+    explicit DeferredShaderDeferredRig(const std::vector<testsupport::ShaderFileBinding>& bindings = {})
     {
         testsupport::ShaderFileSpec spec = gameshadertest::StateBlockSpec({0, 1});
         if (!bindings.empty()) {
@@ -66,7 +66,7 @@ struct DeferredRig {
         if (shader != nullptr)
             Set()->m_useMask = ~0ull;
     }
-    ~DeferredRig()
+    ~DeferredShaderDeferredRig()
     {
         if (shader != nullptr)
             shader->ReleaseReference();
@@ -120,7 +120,7 @@ TEST(DeferredShader, ParametersHaveTheirNamesIndicesTypesAndStages)
     hair.push_back({32, "spShif", kParameterFloat2, P, 0});
     hair.push_back({33, "vWetParam", kParameterFloat4, P, 0});
 
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     gameshadertest::ExpectParameters(Graphics::DeferredShader::GetParameterRange(), d.Set(), deferred);
     gameshadertest::ExpectParameters(Graphics::HairWet00DeferredShader::GetParameterRange(), nullptr, hair);
@@ -144,7 +144,7 @@ TEST(DeferredShader, ParametersHaveTheirNamesIndicesTypesAndStages)
 
 TEST(DeferredShader, ASecondIdenticalUploadMarksOnlyTheLightArrays)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     d.shader->SetViewportSize(1280, 720);
     d.shader->pointLightCount = 3;
@@ -167,7 +167,7 @@ TEST(DeferredShader, ASecondIdenticalUploadMarksOnlyTheLightArrays)
 TEST(DeferredShader, FlashLightFlagSelectsItsVariationAndAMissKeepsThePrevious)
 {
     DebugCapture capture;
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     d.shader->SetViewportSize(64, 64);
     d.shader->ApplyParameters();
@@ -187,7 +187,7 @@ TEST(DeferredShader, FlashLightFlagSelectsItsVariationAndAMissKeepsThePrevious)
 
 TEST(DeferredShader, AZeroViewportKeepsTheScreenVectorsAndCountsTheSkip)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     d.shader->ApplyParameters();
     EXPECT_EQ(d.shader->GetSkippedDivisions(), 1u);
@@ -205,7 +205,7 @@ TEST(DeferredShader, AZeroViewportKeepsTheScreenVectorsAndCountsTheSkip)
 
 TEST(DeferredShader, LightSettersRefuseIndicesOutsideTheArraysAndCountsAreClamped)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     const Math::Vector4 point[4] = {{1, 2, 3, 1}, {4, 5, 6, 1}, {9, 9, 9, 9}, {7, 8, 0, 0}};
     const Math::Vector4 spot[6] = {{1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 1}, {9, 9, 9, 9}, {2, 10, 0, 0},
@@ -233,7 +233,7 @@ TEST(DeferredShader, LightSettersRefuseIndicesOutsideTheArraysAndCountsAreClampe
 
 TEST(DeferredShader, ANullShadowTargetDropsBothFlashLightTextures)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     qmgl::CTexture* target = d.rig.Device()->CreateTexture2D(256, 128, 1, 1, 0);
     ASSERT_NE(target, nullptr);
@@ -268,7 +268,7 @@ TEST(DeferredShader, ANullShadowTargetDropsBothFlashLightTextures)
 
 TEST(DeferredShader, GBufferTextureReferencesBalance)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     qmgl::CTexture* first = d.rig.Device()->CreateTexture2D(16, 16, 1, 1, 0);
     qmgl::CTexture* second = d.rig.Device()->CreateTexture2D(16, 16, 1, 1, 0);
@@ -299,7 +299,7 @@ TEST(DeferredShader, GBufferTextureReferencesBalance)
 
 TEST(DeferredShader, TheTileLightDataIsBoundOnceToItsVertexSlotAndTheResetUnbindsIt)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     qmgl::CTexture* tiles = d.rig.Device()->CreateTexture2D(80, 45, 1, 1, 0);
     ASSERT_NE(tiles, nullptr);
@@ -330,7 +330,7 @@ TEST(DeferredShader, TheTileLightDataIsBoundOnceToItsVertexSlotAndTheResetUnbind
 
 TEST(DeferredShader, TexturesReachTheSlotsTheProgramAssignsToTheirBindings)
 {
-    DeferredRig d({{129, -1, 2, -1, "sGBuffer0"}, {134, -1, 3, -1, "sFLShadow"}, {135, -1, 4, -1, "sFLCookie"}});
+    DeferredShaderDeferredRig d({{129, -1, 2, -1, "sGBuffer0"}, {134, -1, 3, -1, "sFLShadow"}, {135, -1, 4, -1, "sFLCookie"}});
     ASSERT_NE(d.shader, nullptr);
     qmgl::CTexture* gbuffer = d.rig.Device()->CreateTexture2D(16, 16, 1, 1, 0);
     qmgl::CTexture* shadow = d.rig.Device()->CreateTexture2D(64, 64, 1, 1, 0);
@@ -358,7 +358,7 @@ public:
 
 TEST(DeferredShader, TheShadowLightGivesTheViewToShadowMatrix)
 {
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     KnownShadowLight light;
     const Math::Matrix44 viewProjection = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}};
@@ -405,7 +405,7 @@ TEST(DeferredShader, SharedMatrixHelpers)
     EXPECT_EQ(m.r[3].x, 1.0f);
     EXPECT_EQ(m.r[3].y, 1.0f);
 
-    DeferredRig d;
+    DeferredShaderDeferredRig d;
     ASSERT_NE(d.shader, nullptr);
     qmgl::CShaderParameterSet* set = d.Set();
     set->m_dirtyMask = 0;

@@ -34,7 +34,7 @@ struct ClassRig {
     qmgl::CShaderParameterSet* Set() const { return shader->GetOwnSet(); }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance = 1e-6f)
+void HairSkinWetShadersExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance = 1e-6f)
 {
     EXPECT_NEAR(v.x, x, tolerance);
     EXPECT_NEAR(v.y, y, tolerance);
@@ -75,12 +75,12 @@ TEST(HairSkinWetShaders, ParametersAndHairConstants)
                                       {6, "vUIWetRate", kParameterFloat, 0, 0},
                                       {9, "vUIDropSpecColor", kParameterFloat3, 0, 0},
                                       {12, "vUIDropRoughFresnel", kParameterFloat, 0, 0}});
-    ExpectVector(gameshadertest::Vector(hair.Set(), 0), 1, 1, 1, 5);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(hair.Set(), 0), 1, 1, 1, 5);
     EXPECT_FLOAT_EQ(gameshadertest::Vector(hair.Set(), 1).y, 0.7f);
-    ExpectVector(gameshadertest::Vector(wet.Set(), 0), 0.4f, 0.4f, 0.4f, 250);
-    ExpectVector(gameshadertest::Vector(wet.Set(), 1), 0.78f, 0.7f, 0.6f, 250);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(wet.Set(), 0), 0.4f, 0.4f, 0.4f, 250);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(wet.Set(), 1), 0.78f, 0.7f, 0.6f, 250);
     EXPECT_FLOAT_EQ(gameshadertest::Vector(wet.Set(), 2).x, -0.11f);
-    ExpectVector(gameshadertest::Vector(wet.Set(), 4), 1, 0.93f, 0.84f, 600);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(wet.Set(), 4), 1, 0.93f, 0.84f, 600);
 }
 
 TEST(HairSkinWetShaders, WetVectorIsUploadedOnlyAfterASetter)
@@ -89,7 +89,7 @@ TEST(HairSkinWetShaders, WetVectorIsUploadedOnlyAfterASetter)
     ASSERT_NE(wet.shader, nullptr);
     qmgl::CShaderParameterSet* set = wet.Set();
     wet.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(set, 3), 1, 1, 1, 0);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(set, 3), 1, 1, 1, 0);
     EXPECT_FALSE(wet.shader->IsWetDirty());
     set->m_dirtyMask = 0;
     set->SetVector4(3, 9, 9, 9, 9);  // written over by someone else
@@ -100,7 +100,7 @@ TEST(HairSkinWetShaders, WetVectorIsUploadedOnlyAfterASetter)
     wet.shader->SetWetColor(0.25f, 0.5f, 0.75f);
     wet.shader->ApplyParameters();
     EXPECT_NE(set->m_dirtyMask & Bits({3}), 0u);
-    ExpectVector(gameshadertest::Vector(set, 3), 0.25f, 0.5f, 0.75f, 0.5f);
+    HairSkinWetShadersExpectVector(gameshadertest::Vector(set, 3), 0.25f, 0.5f, 0.75f, 0.5f);
     set->m_dirtyMask = 0;
     wet.shader->SetWetRate(0.5f);
     wet.shader->ApplyParameters();
@@ -138,12 +138,12 @@ TEST(HairSkinWetShaders, DropShadowTermsFollowDensityAndColour)
         EXPECT_EQ(scale.w, c.wetRate);
         EXPECT_NEAR(gameshadertest::Vector(set, 4).x, 1.0f - s, std::fabs(s) * 1e-5f + 1e-6f);
         if (c.density == 0.0f) {
-            ExpectVector(scale, c.wetRate, c.wetRate, c.wetRate, c.wetRate);
+            HairSkinWetShadersExpectVector(scale, c.wetRate, c.wetRate, c.wetRate, c.wetRate);
         }
         if (c.f == 0.25f) {
             EXPECT_NEAR(scale.x, 2.125f * c.wetRate, 1e-6f);
         }
-        ExpectVector(gameshadertest::Vector(set, 2), 1, 1, 1, 128);
+        HairSkinWetShadersExpectVector(gameshadertest::Vector(set, 2), 1, 1, 1, 128);
         set->m_dirtyMask = 0;
         skin.shader->ApplyParameters();
         EXPECT_EQ(set->m_dirtyMask & Bits({0, 1, 2, 3, 4}), 0u) << "a second upload marks nothing";

@@ -20,16 +20,16 @@ namespace {
 using gameshadertest::Bits;
 using shadertest::ShaderRig;
 
-constexpr uint8_t V = 1;
-constexpr uint8_t P = 2;
-constexpr uint8_t B = 3;
+constexpr uint8_t MirrorRainTearShadersV = 1;
+constexpr uint8_t MirrorRainTearShadersP = 2;
+constexpr uint8_t MirrorRainTearShadersB = 3;
 
 template <class T>
-struct ClassRig {
+struct MirrorRainTearShadersClassRig {
     qmgl::CShaderAccessoryRegistryScope creators;
     ShaderRig rig;
     T* shader = nullptr;
-    explicit ClassRig(const char* name, uint32_t passes = 1,
+    explicit MirrorRainTearShadersClassRig(const char* name, uint32_t passes = 1,
                       const std::vector<testsupport::ShaderFileBinding>& bindings = {})
     {
         testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
@@ -43,7 +43,7 @@ struct ClassRig {
         shader = gameshadertest::Create<T>(rig, name);
         EXPECT_NE(shader, nullptr);
     }
-    ~ClassRig()
+    ~MirrorRainTearShadersClassRig()
     {
         if (shader != nullptr)
             shader->ReleaseReference();
@@ -55,33 +55,33 @@ TEST(MirrorRainTearShaders, ParametersHaveTheirNamesIndicesTypesAndStages)
 {
     using qmgl::kParameterFloat, qmgl::kParameterFloat4, qmgl::kParameterInt, qmgl::kParameterMatrix;
     gameshadertest::ExpectParameters(Graphics::MirrorShader::GetParameterRange(), nullptr,
-                                     {{0, "wtW2E", kParameterFloat4, B, 3}});
+                                     {{0, "wtW2E", kParameterFloat4, MirrorRainTearShadersB, 3}});
     gameshadertest::ExpectParameters(Graphics::CTarq5RainShader::GetParameterRange(), nullptr,
-                                     {{0, "fLineWidth", kParameterFloat, V, 0},
-                                      {1, "iExclusiveDataCount", kParameterInt, V, 0},
-                                      {2, "mExclusiveData", kParameterMatrix, V, 60},
-                                      {3, "vConstantColor", kParameterFloat4, P, 0},
-                                      {4, "vMaterialColor", kParameterFloat4, P, 0},
-                                      {5, "vSplashConstantColor", kParameterFloat4, P, 0},
-                                      {6, "vSplashMaterialColor", kParameterFloat4, P, 0},
-                                      {7, "mW2Pt", kParameterMatrix, P, 0},
-                                      {8, "mP2W", kParameterMatrix, P, 0},
-                                      {9, "vDepthTexSize", kParameterFloat4, P, 0},
-                                      {10, "vRainDir", kParameterFloat4, V, 0},
-                                      {11, "fSplashLife", kParameterFloat, V, 0},
-                                      {12, "mW2V", kParameterMatrix, V, 0},
-                                      {13, "vSplashDistanceFade", kParameterFloat4, V, 0},
-                                      {14, "fSplashAdjustDensity", kParameterFloat, P, 0},
-                                      {15, "uSplashGenerateNum", kParameterInt, B, 0},
-                                      {16, "vRippleParam", kParameterFloat4, B, 0},
-                                      {17, "vRippleParam2", kParameterFloat4, V, 0},
-                                      {18, "vRippleGenerateParam", kParameterFloat4, B, 0}});
+                                     {{0, "fLineWidth", kParameterFloat, MirrorRainTearShadersV, 0},
+                                      {1, "iExclusiveDataCount", kParameterInt, MirrorRainTearShadersV, 0},
+                                      {2, "mExclusiveData", kParameterMatrix, MirrorRainTearShadersV, 60},
+                                      {3, "vConstantColor", kParameterFloat4, MirrorRainTearShadersP, 0},
+                                      {4, "vMaterialColor", kParameterFloat4, MirrorRainTearShadersP, 0},
+                                      {5, "vSplashConstantColor", kParameterFloat4, MirrorRainTearShadersP, 0},
+                                      {6, "vSplashMaterialColor", kParameterFloat4, MirrorRainTearShadersP, 0},
+                                      {7, "mW2Pt", kParameterMatrix, MirrorRainTearShadersP, 0},
+                                      {8, "mP2W", kParameterMatrix, MirrorRainTearShadersP, 0},
+                                      {9, "vDepthTexSize", kParameterFloat4, MirrorRainTearShadersP, 0},
+                                      {10, "vRainDir", kParameterFloat4, MirrorRainTearShadersV, 0},
+                                      {11, "fSplashLife", kParameterFloat, MirrorRainTearShadersV, 0},
+                                      {12, "mW2V", kParameterMatrix, MirrorRainTearShadersV, 0},
+                                      {13, "vSplashDistanceFade", kParameterFloat4, MirrorRainTearShadersV, 0},
+                                      {14, "fSplashAdjustDensity", kParameterFloat, MirrorRainTearShadersP, 0},
+                                      {15, "uSplashGenerateNum", kParameterInt, MirrorRainTearShadersB, 0},
+                                      {16, "vRippleParam", kParameterFloat4, MirrorRainTearShadersB, 0},
+                                      {17, "vRippleParam2", kParameterFloat4, MirrorRainTearShadersV, 0},
+                                      {18, "vRippleGenerateParam", kParameterFloat4, MirrorRainTearShadersB, 0}});
     EXPECT_EQ(Graphics::TearShader::GetParameterRange()->count, 0u);
 }
 
 TEST(MirrorRainTearShaders, MirrorDrawsTheSharedPassWithItsProjectiveMatrix)
 {
-    ClassRig<Graphics::MirrorShader> m("Graphics::ShaderExtension<Graphics::MirrorShader>", 4);
+    MirrorRainTearShadersClassRig<Graphics::MirrorShader> m("Graphics::ShaderExtension<Graphics::MirrorShader>", 4);
     ASSERT_NE(m.shader, nullptr);
     qmgl::S_TEXTURE image{};
     Graphics::MirrorShader::SetMirrorTexture(&image);
@@ -126,7 +126,7 @@ TEST(MirrorRainTearShaders, MirrorDrawsTheSharedPassWithItsProjectiveMatrix)
 
 TEST(MirrorRainTearShaders, RainHoldsSixtyExclusionAreasAndSendsThemOnlyWhenThereAreAny)
 {
-    ClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>");
+    MirrorRainTearShadersClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>");
     ASSERT_NE(r.shader, nullptr);
     qmgl::CShaderParameterSet* set = r.Set();
     EXPECT_EQ(gameshadertest::Vector(set, 13).y, 200.0f) << "defaults given at initialisation";
@@ -163,7 +163,7 @@ TEST(MirrorRainTearShaders, RainHoldsSixtyExclusionAreasAndSendsThemOnlyWhenTher
 
 TEST(MirrorRainTearShaders, RainEndUnbindsOnlyWhatIsBound)
 {
-    ClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>");
+    MirrorRainTearShadersClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>");
     ASSERT_NE(r.shader, nullptr);
     const auto vertexResourceCommands = [&] {
         int count = 0;
@@ -192,7 +192,7 @@ TEST(MirrorRainTearShaders, RainTexturesReachTheirSlotsAndEndClearsThem)
     const int16_t ids[] = {128, 129, 130, 131, 132, 134, 135};
     for (int16_t n = 0; n < 7; ++n)
         bindings.push_back({ids[n], -1, n, -1, "sRain" + std::to_string(n)});
-    ClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>", 1, bindings);
+    MirrorRainTearShadersClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>", 1, bindings);
     ASSERT_NE(r.shader, nullptr);
     qmgl::S_TEXTURE streaks{};
     qmgl::S_TEXTURE splashes{};
@@ -209,7 +209,7 @@ TEST(MirrorRainTearShaders, RainTexturesReachTheirSlotsAndEndClearsThem)
 
 TEST(MirrorRainTearShaders, TearPassesSwitchBlendingAndEndRestoresIt)
 {
-    ClassRig<Graphics::TearShader> t("Graphics::ShaderExtension<Graphics::TearShader>", 3);
+    MirrorRainTearShadersClassRig<Graphics::TearShader> t("Graphics::ShaderExtension<Graphics::TearShader>", 3);
     ASSERT_NE(t.shader, nullptr);
     qmgl::CGraphicsDevice* device = t.rig.Device();
     const uint32_t before = device->GetBlendFunction(0);

@@ -37,7 +37,7 @@ struct CullRig {
     qmgl::CShaderParameterSet* Set() const { return shader->GetOwnSet(); }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
+void TiledLightCullShaderExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
 {
     EXPECT_FLOAT_EQ(v.x, x) << what;
     EXPECT_FLOAT_EQ(v.y, y) << what;
@@ -73,18 +73,18 @@ TEST(TiledLightCullShader, LightRowsAndSizes)
     ASSERT_NE(c.shader, nullptr);
     c.shader->SetViewportSize(1920, 1080);
     c.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(c.Set(), 13), 1280, 720, 0, 0, "the reset frame-buffer size");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 13), 1280, 720, 0, 0, "the reset frame-buffer size");
 
     const Math::Vector4 spot[6] = {{1, 2, 3, 1}, {0, 0, 1, 0}, {1, 1, 1, 1}, {}, {0, 10, 0, 0},
                                    {0, 0, std::numbers::pi_v<float> / 2, 0}};
     EXPECT_TRUE(c.shader->SetSpotLight(spot, 5));
     EXPECT_FALSE(c.shader->SetSpotLight(spot, 32));
-    ExpectVector(c.shader->GetSpotLightPosition(5), 1, 2, 3, 10, "cone pi/2, far 10");
-    ExpectVector(c.shader->GetSpotLightDirection(5), 0, 0, 1, 10, "direction and far");
+    TiledLightCullShaderExpectVector(c.shader->GetSpotLightPosition(5), 1, 2, 3, 10, "cone pi/2, far 10");
+    TiledLightCullShaderExpectVector(c.shader->GetSpotLightDirection(5), 0, 0, 1, 10, "direction and far");
     const Math::Vector4 point[4] = {{4, 5, 6, 1}, {}, {}, {0.5f, 12, 0, 0}};
     EXPECT_TRUE(c.shader->SetPointLight(point, 31));
     EXPECT_FALSE(c.shader->SetPointLight(point, -1));
-    ExpectVector(c.shader->GetPointLight(31), 4, 5, 6, 12, "position and range");
+    TiledLightCullShaderExpectVector(c.shader->GetPointLight(31), 4, 5, 6, 12, "position and range");
 
     c.shader->SetFrameBufferSize(1920, 1080);
     c.shader->SetTileSize(16, 16);
@@ -92,15 +92,15 @@ TEST(TiledLightCullShader, LightRowsAndSizes)
     c.shader->inputHeight = 360;
     c.shader->pointLightCount = 40;
     c.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(c.Set(), 13), 1920, 1080, 16, 16, "frame-buffer and tile size");
-    ExpectVector(gameshadertest::Vector(c.Set(), 0), 1.0f / 640, 1.0f / 360, 1.0f / 1280, 1.0f / 720, "input");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 13), 1920, 1080, 16, 16, "frame-buffer and tile size");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 0), 1.0f / 640, 1.0f / 360, 1.0f / 1280, 1.0f / 720, "input");
     EXPECT_EQ(gameshadertest::Word(c.Set(), 10), 32) << "counts are clamped to the rows";
     EXPECT_EQ(c.Set()->Records()[6].dirtyLength, 32) << "every row goes up";
 
     c.shader->ResetParameters();
     c.shader->ApplyParameters();
-    ExpectVector(gameshadertest::Vector(c.Set(), 13), 1280, 720, 0, 0, "after a reset");
-    ExpectVector(c.shader->GetSpotLightPosition(5), 0, 0, 0, 0, "rows cleared");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 13), 1280, 720, 0, 0, "after a reset");
+    TiledLightCullShaderExpectVector(c.shader->GetSpotLightPosition(5), 0, 0, 0, 0, "rows cleared");
 }
 
 TEST(TiledLightCullShader, ASecondIdenticalUploadMarksOnlyTheLightArrays)
@@ -129,8 +129,8 @@ TEST(TiledLightCullShader, ZeroSizesKeepTheirVectorsAndAreCounted)
     c.shader->inputWidth = 0;
     c.shader->ApplyParameters();
     EXPECT_EQ(c.shader->GetSkippedDivisions(), 2u);
-    ExpectVector(gameshadertest::Vector(c.Set(), 2), 0.01f, -0.02f, -1, 1, "screen to projection kept");
-    ExpectVector(gameshadertest::Vector(c.Set(), 0), 0.05f, 0.1f, 0.025f, 0.05f, "input offsets kept");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 2), 0.01f, -0.02f, -1, 1, "screen to projection kept");
+    TiledLightCullShaderExpectVector(gameshadertest::Vector(c.Set(), 0), 0.05f, 0.1f, 0.025f, 0.05f, "input offsets kept");
     EXPECT_TRUE(std::isfinite(gameshadertest::Vector(c.Set(), 1).x));
 }
 

@@ -36,7 +36,7 @@ struct SurfaceRig {
     qmgl::CShaderParameterSet* Set() const { return shader->GetOwnSet(); }
 };
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance)
+void WaterSurfaceShaderExpectVector(const Math::Vector4& v, float x, float y, float z, float w, float tolerance)
 {
     EXPECT_NEAR(v.x, x, tolerance);
     EXPECT_NEAR(v.y, y, tolerance);
@@ -85,13 +85,13 @@ TEST(WaterSurfaceShader, FogSlopeAndRampsAreUploadedOnce)
         const Math::Vector4 rate = gameshadertest::Vector(set, 12);
         EXPECT_NEAR(rate.x, c.k, 1e-3f);
         EXPECT_NEAR(rate.y, c.offset, 1e-2f);
-        ExpectVector(gameshadertest::Vector(set, 11), 0.1f, 0.2f, 0.3f, gameshadertest::Vector(set, 11).w, 0.0f);
-        ExpectVector(gameshadertest::Vector(set, 2), -4.4444f, -2.5f, 2.2222f, 1.25f, 1e-4f);
-        ExpectVector(gameshadertest::Vector(set, 3), -4.4444f, -2.5f, 2.2222f, 1.25f, 1e-4f);
-        ExpectVector(gameshadertest::Vector(set, 4), -14.2222f, -8.0f, 7.1111f, 4.0f, 1e-3f);
-        ExpectVector(gameshadertest::Vector(set, 6), 0.3f, 0.0f, 0.3f, 0.0f, 0.0f);
-        ExpectVector(gameshadertest::Vector(set, 7), 0, 0, 0, -0.9f, 0.0f);
-        ExpectVector(gameshadertest::Vector(set, 8), 0, 0, 0, -0.1f, 0.0f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 11), 0.1f, 0.2f, 0.3f, gameshadertest::Vector(set, 11).w, 0.0f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 2), -4.4444f, -2.5f, 2.2222f, 1.25f, 1e-4f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 3), -4.4444f, -2.5f, 2.2222f, 1.25f, 1e-4f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 4), -14.2222f, -8.0f, 7.1111f, 4.0f, 1e-3f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 6), 0.3f, 0.0f, 0.3f, 0.0f, 0.0f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 7), 0, 0, 0, -0.9f, 0.0f);
+        WaterSurfaceShaderExpectVector(gameshadertest::Vector(set, 8), 0, 0, 0, -0.1f, 0.0f);
         set->m_dirtyMask = 0;
         s.shader->ApplyParameters();
         EXPECT_EQ(set->m_dirtyMask & Bits({2, 3, 4, 5, 6, 7, 8, 11, 12}), 0u) << "a second upload marks nothing";

@@ -19,15 +19,15 @@ namespace {
 using namespace qmgl;
 using namespace qmgl::scl;
 
-struct TextBoxRig {
-    TextBoxRig()
+struct TextBoxPaneTextBoxRig {
+    TextBoxPaneTextBoxRig()
     {
         holder = CAllocatorHolder::Create(&rig.allocator, &rig.allocator);
         arena.Bind(nullptr, &rig.allocator);
     }
-    ~TextBoxRig() { CAllocatorHolder::Drop(holder); }
-    TextBoxRig(const TextBoxRig&) = delete;
-    TextBoxRig& operator=(const TextBoxRig&) = delete;
+    ~TextBoxPaneTextBoxRig() { CAllocatorHolder::Drop(holder); }
+    TextBoxPaneTextBoxRig(const TextBoxPaneTextBoxRig&) = delete;
+    TextBoxPaneTextBoxRig& operator=(const TextBoxPaneTextBoxRig&) = delete;
 
     S_TEXT_BOX_OPTIONS Options(int32_t slots, bool targets, bool second = false, bool third = false)
     {
@@ -60,7 +60,7 @@ struct TextBoxRig {
 
 TEST(TextBoxPane, CreationMakesTheWantedTargetsAtThePaneSize)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     const int32_t before = r.rig.allocator.LiveCount();
     const struct {
         bool targets, second, third;
@@ -96,7 +96,7 @@ TEST(TextBoxPane, CreationMakesTheWantedTargetsAtThePaneSize)
 
 TEST(TextBoxPane, CreationIsRefusedWithoutSlotsOrWithoutADeviceForTargets)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     const int32_t before = r.rig.allocator.LiveCount();
     EXPECT_EQ(CTextBoxPane::Create(&r.arena, "box", nullptr, 64, 16, true, r.Options(0, false)), nullptr);
     EXPECT_EQ(CTextBoxPane::Create(&r.arena, "box", nullptr, 64, 16, true, r.Options(-1, false)), nullptr);
@@ -108,7 +108,7 @@ TEST(TextBoxPane, CreationIsRefusedWithoutSlotsOrWithoutADeviceForTargets)
 
 TEST(TextBoxPane, FiveNewStringsWithADrawEachWalkTheRing)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CTextBoxPane* pane = r.Make(4);
     ASSERT_NE(pane, nullptr);
     scltest::RecordingRenderer renderer;
@@ -131,7 +131,7 @@ TEST(TextBoxPane, FiveNewStringsWithADrawEachWalkTheRing)
 
 TEST(TextBoxPane, StoringTheWrittenSlotsOwnStringIsNoNewString)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CTextBoxPane* pane = r.Make(2);
     ASSERT_NE(pane, nullptr);
     pane->SetText(u"hello", 5);
@@ -156,7 +156,7 @@ TEST(TextBoxPane, StoringTheWrittenSlotsOwnStringIsNoNewString)
 
 TEST(TextBoxPane, AnEmptyShownSlotDrawsNothingAndSucceeds)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CTextBoxPane* pane = r.Make(3);
     ASSERT_NE(pane, nullptr);
     scltest::RecordingRenderer renderer;
@@ -170,7 +170,7 @@ TEST(TextBoxPane, AnEmptyShownSlotDrawsNothingAndSucceeds)
 
 TEST(TextBoxPane, AnswersItsRecordsForMaterialZeroOnly)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CTextBoxPane* pane = r.Make(2);
     ASSERT_NE(pane, nullptr);
     EXPECT_NE(pane->GetColorPairRecord(0), nullptr);
@@ -216,7 +216,7 @@ TEST(TextBoxPane, AnswersItsRecordsForMaterialZeroOnly)
 
 TEST(TextBoxPane, TheFactoryCreatesKindTwo)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CPaneFactory factory;
     factory.Init(nullptr, &r.arena, nullptr, 1);
     CPane* pane = factory.CreatePaneWithSize(CTextBoxPane::kKind, "text", nullptr, 80, 20, true);
@@ -233,7 +233,7 @@ TEST(TextBoxPane, TheFactoryCreatesKindTwo)
 
 TEST(TextBoxPane, TheFactoryWiresTheLayoutSystemAndTheUpdateTakesItsTextScale)
 {
-    TextBoxRig r;
+    TextBoxPaneTextBoxRig r;
     CLayoutSystem* system = CreateLayoutSystem(nullptr, nullptr, &r.rig.allocator, 1);
     ASSERT_NE(system, nullptr);
     {

@@ -28,7 +28,7 @@ using namespace qmgl;
 using namespace qmgl::scl;
 
 // Takes every queued text and keeps its characters, target and option.
-class TextQueueRenderer final : public ILayoutRenderer {
+class TextPaneJobsTextQueueRenderer final : public ILayoutRenderer {
 public:
     bool HasTextDrawer() const override { return true; }
     void SetGlyphTypeFlag(uint8_t) override {}
@@ -106,7 +106,7 @@ struct TextJobRig {
         return pane;
     }
     CLayoutJobQueue& Queue() { return *system->GetJobQueue(); }
-    void RunJobs(TextQueueRenderer* renderer)
+    void RunJobs(TextPaneJobsTextQueueRenderer* renderer)
     {
         Queue().TransferAndSort();
         Queue().RunReady(renderer);
@@ -131,7 +131,7 @@ TEST(TextPaneJobs, EachChunkBecomesOneJobOnTheRingsQueueFirstClearingTheTexture)
 
     // The pane writes its next text at once: the jobs drew their copies.
     pane->GetTextInterface()->AppendText(u"zzzz");
-    TextQueueRenderer renderer;
+    TextPaneJobsTextQueueRenderer renderer;
     r.RunJobs(&renderer);
     EXPECT_EQ(renderer.texts, (std::vector<std::string>{"abcd", "efgh", "ij"}));
     EXPECT_EQ(renderer.options, (std::vector<uint8_t>{1, 0, 0}));
@@ -195,7 +195,7 @@ TEST(TextPaneJobs, RequestsTheListCannotTakePostNothing)
     whole.commands = commands;
     whole.commandCount = 3;
     EXPECT_TRUE(r.list->AddTextJob(whole));
-    TextQueueRenderer renderer;
+    TextPaneJobsTextQueueRenderer renderer;
     r.RunJobs(&renderer);
     EXPECT_EQ(renderer.texts, (std::vector<std::string>{"abc"}));
     // A list that is not recording takes none.

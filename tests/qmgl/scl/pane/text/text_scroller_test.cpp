@@ -33,7 +33,7 @@ struct ScrollerRig {
     }
 };
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTextScrollerFrame = 1.0f / 60.0f;
 
 TEST(TextScroller, Rules)
 {
@@ -49,7 +49,7 @@ TEST(TextScroller, Rules)
                  r.scroller->SetTextSize(which == 2 ? 0 : 150, which == 3 ? 0 : 20);
                  r.style.originX = 7.0f;
                  EXPECT_FALSE(r.scroller->Start(true));
-                 EXPECT_EQ(r.scroller->Update(kFrame), 1);
+                 EXPECT_EQ(r.scroller->Update(kTextScrollerFrame), 1);
                  EXPECT_EQ(r.style.originX, 7.0f);
              }
          }},
@@ -68,10 +68,10 @@ TEST(TextScroller, Rules)
              EXPECT_FALSE(r.scroller->IsMoving(false));
              EXPECT_TRUE(r.scroller->IsMoving(true));
              for (int n = 0; n < 10; ++n)
-                 EXPECT_EQ(r.scroller->Update(kFrame), 0);
+                 EXPECT_EQ(r.scroller->Update(kTextScrollerFrame), 0);
              EXPECT_EQ(r.style.originX, 0.0f);
              EXPECT_TRUE(r.scroller->IsMoving(false));
-             EXPECT_EQ(r.scroller->Update(kFrame), 1);
+             EXPECT_EQ(r.scroller->Update(kTextScrollerFrame), 1);
              EXPECT_NEAR(r.style.originX, -1.0f, 1e-4f);
          }},
         {"without a loop the scroller stops after its last phase",
@@ -79,12 +79,12 @@ TEST(TextScroller, Rules)
              ASSERT_TRUE(r.scroller->SetLoop(0));
              ASSERT_TRUE(r.scroller->Start(true));
              int32_t updates = 0;
-             while (r.scroller->Update(kFrame) == 1 && updates < 1000)
+             while (r.scroller->Update(kTextScrollerFrame) == 1 && updates < 1000)
                  ++updates;
              EXPECT_EQ(updates, 150);  // from box length 100 to box + text 250
              EXPECT_FALSE(r.scroller->IsActive());
              const float stopped = r.style.originX;
-             EXPECT_EQ(r.scroller->Update(kFrame), 1);
+             EXPECT_EQ(r.scroller->Update(kTextScrollerFrame), 1);
              EXPECT_EQ(r.style.originX, stopped);
          }},
         {"the length check keeps a text that fits from starting",
@@ -167,7 +167,7 @@ TEST(TextScroller, LoopOneReentersBehindItself)
     int32_t updates = 0;
     while (r.scroller->GetPassCount() == 0 && updates < 1000) {
         sawOutside = sawOutside || r.scroller->IsScrolledOutside();
-        ASSERT_EQ(r.scroller->Update(kFrame), 1);
+        ASSERT_EQ(r.scroller->Update(kTextScrollerFrame), 1);
         ++updates;
     }
     EXPECT_TRUE(sawOutside);
@@ -181,7 +181,7 @@ TEST(TextScroller, LoopOneReentersBehindItself)
     ASSERT_TRUE(q.scroller->SetTextSize(50, 20));
     ASSERT_TRUE(q.scroller->Start(true));
     while (q.scroller->GetPassCount() == 0 && q.scroller->GetTravelled() < 1000.0f)
-        q.scroller->Update(kFrame);
+        q.scroller->Update(kTextScrollerFrame);
     EXPECT_NEAR(q.style.originX, 99.0f, 1e-3f);
     EXPECT_NEAR(q.scroller->GetTravelled(), 1.0f, 1e-3f);
 }

@@ -5,7 +5,7 @@
 namespace qmgl {
 namespace {
 
-bool SameRect(const S_SHADOW_RECT& a, const S_SHADOW_RECT& b)
+bool CascadeShadowLayoutSameRect(const S_SHADOW_RECT& a, const S_SHADOW_RECT& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -56,15 +56,15 @@ TEST(CascadeShadowLayoutTest, VisibleCascadesShareTheAtlasByRank)
         S_SHADOW_RECT rects[4] = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}};
         ASSERT_TRUE(LayoutCascadeAtlas(c.width, c.height, c.count, c.visible, rects)) << c.name;
         for (uint32_t i = 0; i < c.count; ++i)
-            EXPECT_TRUE(SameRect(rects[i], c.rects[i]))
+            EXPECT_TRUE(CascadeShadowLayoutSameRect(rects[i], c.rects[i]))
                 << c.name << " cascade " << i << ": " << rects[i].x << "," << rects[i].y << "," << rects[i].w << ","
                 << rects[i].h;
         for (uint32_t i = c.count; i < 4; ++i)
-            EXPECT_TRUE(SameRect(rects[i], {9, 9, 9, 9})) << c.name << " wrote past the cascades";
+            EXPECT_TRUE(CascadeShadowLayoutSameRect(rects[i], {9, 9, 9, 9})) << c.name << " wrote past the cascades";
     }
     S_SHADOW_RECT untouched[2] = {{9, 9, 9, 9}, {9, 9, 9, 9}};
     EXPECT_FALSE(LayoutCascadeAtlas(0, 1024, 2, 3, untouched));
-    EXPECT_TRUE(SameRect(untouched[0], {9, 9, 9, 9}));
+    EXPECT_TRUE(CascadeShadowLayoutSameRect(untouched[0], {9, 9, 9, 9}));
 }
 
 TEST(CascadeShadowLayoutTest, UvTransformsMapIntoTheTile)

@@ -21,7 +21,7 @@ using Math::Matrix44;
 using Math::Vector4;
 
 // An axis-aligned box of half extents (hx, hy, hz) at c.
-Matrix44 Box(Vector4 c, float hx, float hy, float hz)
+Matrix44 CubeShadowVolumeBox(Vector4 c, float hx, float hy, float hz)
 {
     Matrix44 m{};
     m.r[0] = {hx, 0, 0, 0};
@@ -56,7 +56,7 @@ TEST(CubeShadowVolume, CasterFacesEqualTheBruteForcePyramidTest)
         const float lo[3] = {c.x - h[0] - light.x, c.y - h[1] - light.y, c.z - h[2] - light.z};
         const float hi[3] = {c.x + h[0] - light.x, c.y + h[1] - light.y, c.z + h[2] - light.z};
         const uint32_t expected = testsupport::OracleCubeFaces(lo, hi);
-        const Matrix44 box = Box(c, h[0], h[1], h[2]);
+        const Matrix44 box = CubeShadowVolumeBox(c, h[0], h[1], h[2]);
         ASSERT_EQ(volume.GetCasterFaces(box), expected) << "box " << i;
         uint32_t byFace = 0;
         const float ranges[6][6] = {
@@ -82,7 +82,7 @@ TEST(CubeShadowVolume, ACasterOverTheEdgeGetsTheNearestDepthOfEachFace)
 {
     CCubeShadowVolume volume = EverySide({0, 0, 0, 1});
     // x 2..4, y 1..3, z -1..1
-    const Matrix44 box = Box({3, 2, 0, 1}, 1, 1, 1);
+    const Matrix44 box = CubeShadowVolumeBox({3, 2, 0, 1}, 1, 1, 1);
     float nearOut[6] = {};
     EXPECT_EQ(volume.AddCaster(box, nearOut), 0x01u | 0x04u);
     EXPECT_FLOAT_EQ(nearOut[0], 2.0f) << "+X: max(2, min(1, 3))";
@@ -106,7 +106,7 @@ TEST(CubeShadowVolume, ACasterOverTheEdgeGetsTheNearestDepthOfEachFace)
     EXPECT_EQ(aliased.casterMask, 0x05u);
 
     // Behind the light on every axis of face +X.
-    EXPECT_EQ(volume.GetCasterFaces(Box({-5, 0, 0, 1}, 1, 1, 1)) & 0x01u, 0u);
+    EXPECT_EQ(volume.GetCasterFaces(CubeShadowVolumeBox({-5, 0, 0, 1}, 1, 1, 1)) & 0x01u, 0u);
 }
 
 TEST(CubeShadowVolume, TheReceiverBoxDecidesTheFacesAndRejectsCasters)
@@ -123,12 +123,12 @@ TEST(CubeShadowVolume, TheReceiverBoxDecidesTheFacesAndRejectsCasters)
     EXPECT_FALSE(volume.IsBoxInReceivers({16, 0, 0, 1}, {18, 1, 1, 1})) << "beyond the receivers on +X";
     EXPECT_TRUE(volume.IsBoxInReceivers({1, 0, 0, 1}, {3, 1, 1, 1}));
     float nearOut[6] = {};
-    EXPECT_EQ(volume.AddCaster(Box({-5, 0, 0, 1}, 1, 1, 1), nearOut), 0u) << "-X has no receivers";
+    EXPECT_EQ(volume.AddCaster(CubeShadowVolumeBox({-5, 0, 0, 1}, 1, 1, 1), nearOut), 0u) << "-X has no receivers";
 
     CCubeShadowVolume empty;
     empty.Reset();
     EXPECT_EQ(empty.ClipToRange(10.0f), 0u) << "an empty receiver box reaches no face";
-    EXPECT_EQ(empty.GetCasterFaces(Box({3, 0, 0, 1}, 1, 1, 1)), 0u);
+    EXPECT_EQ(empty.GetCasterFaces(CubeShadowVolumeBox({3, 0, 0, 1}, 1, 1, 1)), 0u);
 }
 
 TEST(CubeShadowVolume, ReceiverBoundsAreWhatTheCameraSeesOfTheReceiversWithinRange)
@@ -147,7 +147,7 @@ TEST(CubeShadowVolume, ReceiverBoundsAreWhatTheCameraSeesOfTheReceiversWithinRan
     view.lightVector = {0, 0, 0, 1};
     view.pointRangeSquared = 400.0f;
     // One receiver in view, one behind the camera (it adds nothing).
-    const Matrix44 receivers[2] = {Box({0, 0, 10, 1}, 1, 1, 1), Box({0, 0, -10, 1}, 1, 1, 1)};
+    const Matrix44 receivers[2] = {CubeShadowVolumeBox({0, 0, 10, 1}, 1, 1, 1), CubeShadowVolumeBox({0, 0, -10, 1}, 1, 1, 1)};
     CCubeShadowVolume volume;
     volume.Reset();
     volume.ComputeReceiverBounds(view, receivers, 2);
@@ -179,9 +179,9 @@ TEST(CubeShadowVolume, FaceMatricesLookAlongEachFaceAndTheDistanceRuns0To1)
     const Vector4 light{1, 2, 3, 1};
     CCubeShadowVolume volume = EverySide(light);
     float nearOut[6] = {};
-    ASSERT_EQ(volume.AddCaster(Box({light.x + 5, light.y, light.z, 1}, 1, 1, 1), nearOut), 0x01u);
+    ASSERT_EQ(volume.AddCaster(CubeShadowVolumeBox({light.x + 5, light.y, light.z, 1}, 1, 1, 1), nearOut), 0x01u);
     Matrix44 faces[6];
-    const Matrix44 sentinel = Box({9, 9, 9, 1}, 9, 9, 9);
+    const Matrix44 sentinel = CubeShadowVolumeBox({9, 9, 9, 1}, 9, 9, 9);
     for (Matrix44& m : faces)
         m = sentinel;
     Matrix44 distance;
@@ -219,7 +219,7 @@ TEST(CubeShadowVolume, DegenerateRangesGiveFiniteMatrices)
     // a hair beyond, so no infinity or NaN reaches the face matrix.
     CCubeShadowVolume flat = EverySide({0, 0, 0, 1});
     float nearOut[6] = {};
-    ASSERT_EQ(flat.AddCaster(Box({3, 0, 0, 1}, 0, 1, 1), nearOut), 0x01u);
+    ASSERT_EQ(flat.AddCaster(CubeShadowVolumeBox({3, 0, 0, 1}, 0, 1, 1), nearOut), 0x01u);
     flat.BuildFaceMatrices(faces, &distance, parameters);
     for (const Vector4& row : faces[0].r)
         for (float v : {row.x, row.y, row.z, row.w})

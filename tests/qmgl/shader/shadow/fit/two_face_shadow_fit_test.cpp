@@ -12,7 +12,7 @@ namespace {
 
 using Math::Matrix44;
 
-Matrix44 Box(float cx, float cy, float cz, float h)
+Matrix44 TwoFaceShadowFitBox(float cx, float cy, float cz, float h)
 {
     Matrix44 m{};
     m.r[0] = {h, 0, 0, 0};
@@ -65,7 +65,7 @@ TEST(TwoFaceShadowFitTest, CastersFillTheirFacesAndFarExceedsTheLargestByOne)
     view.fov = 1.2f;
     view.lightVector = {0, 0, 0, 1};
     view.pointRangeSquared = 30.0f * 30.0f;
-    const Matrix44 casters[2] = {Box(0, 0, 5, 1), Box(0, 0, -6, 1)};
+    const Matrix44 casters[2] = {TwoFaceShadowFitBox(0, 0, 5, 1), TwoFaceShadowFitBox(0, 0, -6, 1)};
     view.casterCount = 2;
 
     CTwoFaceShadowFit fit;
@@ -108,7 +108,7 @@ TEST(TwoFaceShadowFitTest, NoCasterInRangeLeavesTheFaceMaskEmpty)
     view.target = {0, 0, 0, 1};
     view.lightVector = {0, 0, 0, 1};
     view.pointRangeSquared = 4.0f;
-    const Matrix44 far = Box(0, 0, 50, 1);
+    const Matrix44 far = TwoFaceShadowFitBox(0, 0, 50, 1);
     view.casterCount = 1;
     CTwoFaceShadowFit fit;
     ASSERT_TRUE(fit.Reset(view));

@@ -20,7 +20,7 @@ Vector4 Normalised(Vector4 v)
     return {v.x / l, v.y / l, v.z / l, 0.0f};
 }
 
-Vector4 Cross(const Vector4& a, const Vector4& b)
+Vector4 ViewVolumeCross(const Vector4& a, const Vector4& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
@@ -36,8 +36,8 @@ void RandomBasis(std::mt19937& rng, Vector4* x, Vector4* y, Vector4* z)
     std::normal_distribution<float> n(0.0f, 1.0f);
     *x = Normalised({n(rng), n(rng), n(rng), 0.0f});
     Vector4 t{n(rng), n(rng), n(rng), 0.0f};
-    *z = Normalised(Cross(*x, t));
-    *y = Cross(*z, *x);
+    *z = Normalised(ViewVolumeCross(*x, t));
+    *y = ViewVolumeCross(*z, *x);
 }
 
 Matrix44 RandomBox(std::mt19937& rng)
