@@ -221,7 +221,7 @@ TEST(SourceBuffer, AdpcmExtremeBlocksSaturate)
         {"prediction products", -32768, -32768, {0x00}, {32767}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        SourceBufferRig rig;
         WaveFormat format = Pcm16();
         format.formatTag = kFormatAdpcm;
         format.bitsPerSample = 4;

@@ -203,7 +203,7 @@ TEST(SoundLayoutDataTest, KeyMapIndicesOutsideTheTablesReachNoRecord)
         EXPECT_EQ(data->GetAreaBlock(index, &count), nullptr) << key;
     }
     EXPECT_EQ(count, -7) << "no count goes out without a block";
-    Touch(*data);
+    SoundLayoutDataTouch(*data);
     data->ReleaseReference();
     EXPECT_EQ(allocator.LiveCount(), 0);
 }

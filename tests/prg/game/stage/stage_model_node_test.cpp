@@ -171,7 +171,7 @@ TEST(StageModelNode, OutOfRangeFileValuesReadAsNone)
     // each row of a range the node hands out gives a record.
     SodSpec holed = ThreeModels();
     holed.instances[3].withRecord = false;
-    const Image holedImage(testsupport::BuildStageObjectFile(holed));
+    const StageModelNodeImage holedImage(testsupport::BuildStageObjectFile(holed));
     StageModelNode holedNode;
     holedNode.Parse(holedImage.data(), holedImage.size);
     ASSERT_EQ(holedNode.GetInstanceRow(3).record, nullptr);

@@ -97,7 +97,7 @@ struct TextWriterWriterRig {
     }
 };
 
-S_TEXT_PARAM Param(int32_t wrapMode, int32_t rules)
+S_TEXT_PARAM TextWriterParam(int32_t wrapMode, int32_t rules)
 {
     S_TEXT_PARAM param;
     param.wrapMode = wrapMode;
@@ -133,7 +133,7 @@ TEST(TextWriter, BreaksLinesByTheRules)
         {"a character wider than the box fails", 0, 0, 5, u"a", false, u"", 0},
     };
     for (const Case& c : cases) {
-        TextWriterWriterRig r(Param(c.wrapMode, c.rules), c.boxWidth);
+        TextWriterWriterRig r(TextWriterParam(c.wrapMode, c.rules), c.boxWidth);
         EXPECT_EQ(r.Write(c.text), c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(r.Text(), c.commands) << c.name;
@@ -169,7 +169,7 @@ TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
 {
     // The box is scaled once, when first placed: a replay keeps its size.
     for (const bool halved : {false, true}) {
-        TextWriterWriterRig r(Param(1, 0), 40);
+        TextWriterWriterRig r(TextWriterParam(1, 0), 40);
         if (halved)
             r.writer->SetSecondScale(0.5f, true);
         ASSERT_TRUE(r.Write(u"ab c"));
@@ -207,7 +207,7 @@ TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
     for (int round = 0; round < 120; ++round) {
         const int32_t wrapMode = static_cast<int32_t>(next(3));
         const int32_t rules = static_cast<int32_t>(next(32));
-        TextWriterWriterRig r(Param(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
+        TextWriterWriterRig r(TextWriterParam(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
         std::u16string text;
         for (uint32_t n = 0, length = 1 + next(40); n < length; ++n)
             text += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
@@ -235,7 +235,7 @@ TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
 // scale and a scale that truncates per character.
 TEST(TextWriter, LineWidthsAndPlacesFollowTheCommandsOnEachLine)
 {
-    S_TEXT_PARAM param = Param(1, 0);
+    S_TEXT_PARAM param = TextWriterParam(1, 0);
     param.scaleX = 0.55f;
     param.charSpacing = 2;
     param.alignment = 0x10;
