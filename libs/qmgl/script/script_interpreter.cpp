@@ -20,8 +20,9 @@
 namespace qmgl {
 namespace {
 
-// Helpers the run loop must have inline even where the compiler would
-// rather call them (they are used in many places).
+// The run loop's instructions and the helpers they use, inline whatever the
+// compiler's growth limits for one large function would decide (which of
+// them it kept as calls changed with the code around them).
 #if defined(__GNUC__)
 #define QM_SCRIPT_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
@@ -132,13 +133,13 @@ public:
 private:
     using C = CScriptExecutionContext;
 
-    static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
-    static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
-    static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
 
     // Fast paths of the context's operations for the common case of the hot
     // instructions (own space, room on the stack); the rest goes the general way.
-    static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
+    QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
     {
         if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
             return c.ResolveReference(address, cell);
@@ -150,14 +151,14 @@ private:
     }
     // The own segment's cell an address names when it resolves the fast
     // way, else null.
-    static S_SCRIPT_CELL* OwnCell(C& c, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* OwnCell(C& c, uint32_t address)
     {
         if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
             return nullptr;
         const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
         return ScriptAddressIndex(address) < data.cellCount ? data.cells + ScriptAddressIndex(address) : nullptr;
     }
-    static bool TopMark(C& c, uint16_t* mark)
+    QM_SCRIPT_ALWAYS_INLINE static bool TopMark(C& c, uint16_t* mark)
     {
         const uint64_t marks = State(c).stacks[kScriptMarkStack].size;
         if (marks == 0)
@@ -166,18 +167,21 @@ private:
         return true;
     }
     // True when one more element fits without growing the stack.
-    static bool HasRoom(C& c, EScriptStack stack)
+    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(C& c, EScriptStack stack)
     {
         const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[stack];
         return pair.size < pair.capacity && pair.size < kScriptMaximumDepth;
     }
     template <typename T>
-    static T* Elements(C& c, EScriptStack stack)
+    QM_SCRIPT_ALWAYS_INLINE static T* Elements(C& c, EScriptStack stack)
     {
         return static_cast<T*>(c.m_stacks[stack].elements);
     }
-    static bool Push(C& c, const S_SCRIPT_CELL& cell) { return Push(c, cell.value, cell.type); }
-    static bool Push(C& c, uint32_t value, uint16_t tag)
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, const S_SCRIPT_CELL& cell)
+    {
+        return Push(c, cell.value, cell.type);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, uint32_t value, uint16_t tag)
     {
         S_SCRIPT_STACK_PAIR& pair = c.m_state->stacks[kScriptValueStack];
         // The cell is built in memory on the growing path only, so that the
@@ -190,7 +194,7 @@ private:
         top.auxiliary = 0;
         return true;
     }
-    static bool CurrentSpace(C& c, uint16_t* space)
+    QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(C& c, uint16_t* space)
     {
         const uint64_t frames = c.m_state->stacks[kScriptFrameStack].size;
         if (frames == 0)
@@ -223,7 +227,7 @@ private:
         return true;
     }
     static bool JumpTo(C& c, uint32_t target) { return c.SetProgramCounter(target); }
-    static bool PopBool(C& c, bool* value)
+    QM_SCRIPT_ALWAYS_INLINE static bool PopBool(C& c, bool* value)
     {
         uint64_t& depth = Depth(c);
         if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
@@ -243,11 +247,11 @@ private:
         --depth;
         return true;
     }
-    static bool PushAddress(C& c, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushAddress(C& c, uint32_t address)
     {
         return Push(c, S_SCRIPT_CELL{address, kScriptTagAddress, 0});
     }
-    static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
     {
         // The scalar loads of CScriptVariableCell::Load, inline.
         switch (variable.type) {
@@ -264,7 +268,7 @@ private:
         return CScriptVariableCell::Load(variable, address, &cell) && Push(c, cell);
     }
     // Cell `index` of the current frame's space.
-    static bool GlobalAddressOf(C& c, uint16_t index, uint32_t* address)
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(C& c, uint16_t index, uint32_t* address)
     {
         uint16_t space = 0;
         if (!CurrentSpace(c, &space))
@@ -283,7 +287,7 @@ private:
         return U32(c, &operand) && ScopedAddressOf(c, operand, address);
     }
     // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
-    static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
     {
         const uint32_t d = operand & 0xFFFF;
         const uint32_t s = operand >> 16;
@@ -297,7 +301,7 @@ private:
         *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
         return true;
     }
-    static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
     {
         const uint64_t index = uint64_t{State(c).slotBase} + n;
         if (index >= c.GetDepth(kScriptSlotStack))
@@ -335,13 +339,13 @@ private:
     }
     // A store of a scalar into a variable of its own type changes the value
     // only (CScriptVariableCell::Store's rule for those types).
-    static bool IsScalarStore(uint16_t variableType, uint16_t tag)
+    QM_SCRIPT_ALWAYS_INLINE static bool IsScalarStore(uint16_t variableType, uint16_t tag)
     {
         return (variableType == kScriptCellInteger && tag == kScriptTagInteger) ||
                (variableType == kScriptCellFloat && tag == kScriptTagFloat) ||
                (variableType == kScriptCellBoolean && tag == kScriptTagBoolean);
     }
-    static bool Assign1(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c)
     {
         uint16_t mark = 0;
         uint64_t& depth = Depth(c);
@@ -370,7 +374,7 @@ private:
         depth = mark;
         return true;
     }
-    static bool Mark(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c)
     {
         S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
         if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
@@ -381,7 +385,7 @@ private:
 
     // Arithmetic and logic, written over the left operand.
     template <EArithmetic kOp>
-    static bool Arithmetic(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C& c)
     {
         uint64_t& depth = Depth(c);
         if (depth < 2)
@@ -459,7 +463,7 @@ private:
         return true;
     }
     template <bool kEqual>
-    static bool Equality(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C& c)
     {
         uint64_t& depth = Depth(c);
         if (depth < 2)
@@ -482,7 +486,7 @@ private:
         return true;
     }
     template <EOrder kOp>
-    static bool Order(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool Order(C& c)
     {
         uint64_t& depth = Depth(c);
         if (depth < 2)
@@ -624,17 +628,17 @@ private:
         code.Store(State(c).code);
         return done;
     }
-    static bool Jump(C&, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Cursor& code)
     {
         uint32_t offset = 0;
         return code.U32(&offset) && code.JumpTo(code.current + offset);
     }
-    static bool JumpBack(C&, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Cursor& code)
     {
         uint32_t offset = 0;
         return code.U32(&offset) && code.JumpTo(code.current - offset);
     }
-    static bool JumpFalse(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C& c, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
@@ -642,38 +646,31 @@ private:
             return false;
         return value || code.JumpTo(code.current + offset);
     }
-    static bool Load(C& c, Cursor& code)
+    // LOAD, PUSHADDR and their scoped forms: a global (one unit) or scoped
+    // (two units) address operand, then the cell loaded or the address pushed.
+    template <bool kScoped, bool kLoad>
+    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Cursor& code)
     {
-        uint16_t index = 0;
         uint32_t address = 0;
-        return code.U16(&index) && GlobalAddressOf(c, index, &address) && LoadAt(c, address);
+        if constexpr (kScoped) {
+            uint32_t operand = 0;
+            if (!code.U32(&operand) || !ScopedAddressOf(c, operand, &address))
+                return false;
+        } else {
+            uint16_t index = 0;
+            if (!code.U16(&index) || !GlobalAddressOf(c, index, &address))
+                return false;
+        }
+        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
     }
-    static bool PushAddr(C& c, Cursor& code)
-    {
-        uint16_t index = 0;
-        uint32_t address = 0;
-        return code.U16(&index) && GlobalAddressOf(c, index, &address) && PushAddress(c, address);
-    }
-    static bool LoadScoped(C& c, Cursor& code)
-    {
-        uint32_t operand = 0;
-        uint32_t address = 0;
-        return code.U32(&operand) && ScopedAddressOf(c, operand, &address) && LoadAt(c, address);
-    }
-    static bool PushAddrScoped(C& c, Cursor& code)
-    {
-        uint32_t operand = 0;
-        uint32_t address = 0;
-        return code.U32(&operand) && ScopedAddressOf(c, operand, &address) && PushAddress(c, address);
-    }
-    static bool PushSlot(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Cursor& code)
     {
         uint16_t n = 0;
         const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, n) : nullptr;
         return slot != nullptr && Push(c, *slot);
     }
     template <uint16_t kTag>
-    static bool PushWord(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Cursor& code)
     {
         uint32_t value = 0;
         return code.U32(&value) && Push(c, S_SCRIPT_CELL{value, kTag, 0});
@@ -792,8 +789,12 @@ private:
         state.slotBase = slots;
         const S_SCRIPT_FRAME frame{ScriptAddressSpace(reference), ScriptAddressIndex(reference), state.scopeBase,
                                    static_cast<uint16_t>(Depth(c)), slots};
+        uint16_t callerSpace = 0;
+        const bool sameSpace = CurrentSpace(c, &callerSpace) && callerSpace == frame.space;
         Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++] = frame;
-        return c.SelectCode(frame.space) && JumpTo(c, function.value);
+        // The code view always is the top frame's space's: a call within the
+        // space keeps it.
+        return (sameSpace || c.SelectCode(frame.space)) && JumpTo(c, function.value);
     }
     template <bool kUnwind>
     static bool Return(C& c)
@@ -820,9 +821,11 @@ private:
         if (stacks[kScriptLoopStack].size < record.loopDepth || stacks[kScriptFrameStack].size < 2)
             return false;
         stacks[kScriptLoopStack].size = record.loopDepth;
-        --stacks[kScriptFrameStack].size;
-        const S_SCRIPT_FRAME frame = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size - 1];
-        if (!c.SelectCode(frame.space) || stacks[kScriptSlotStack].size < state.slotBase)
+        const S_SCRIPT_FRAME* frames = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack);
+        const uint16_t leftSpace = frames[--stacks[kScriptFrameStack].size].space;
+        const S_SCRIPT_FRAME frame = frames[stacks[kScriptFrameStack].size - 1];
+        // A return within the space keeps the code view (see EnterScript).
+        if ((frame.space != leftSpace && !c.SelectCode(frame.space)) || stacks[kScriptSlotStack].size < state.slotBase)
             return false;
         stacks[kScriptSlotStack].size = state.slotBase;
         state.slotBase = frame.slotBase;
@@ -837,7 +840,7 @@ private:
     static bool PushFalse(C& c) { return Push(c, BoolCell(false)); }
     static bool PushTrue(C& c) { return Push(c, BoolCell(true)); }
     template <uint32_t kValue>
-    static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
+    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
     template <uint16_t kTag>
     static bool PushWords(C& c)
     {
@@ -865,7 +868,7 @@ private:
 
     // Scopes and slots.
     static bool Leave(C& c) { return c.LeaveScopes(1); }
-    static bool Enter(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Cursor& code)
     {
         uint16_t n = 0;
         if (!code.U16(&n))
@@ -1056,11 +1059,11 @@ const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
     &Rounding<ERounding::kCeil>,      // 55
     &Rounding<ERounding::kFloor>,     // 56
     &Rounding<ERounding::kRound>,     // 57
-    &OnCursor<&PushAddr>,             // 58
-    &OnCursor<&Load>,                 // 59
+    &OnCursor<&Addressed<false, false>>,  // 58 PUSHADDR
+    &OnCursor<&Addressed<false, true>>,   // 59 LOAD
     &LoadSlot,                        // 60
-    &OnCursor<&PushAddrScoped>,       // 61
-    &OnCursor<&LoadScoped>,           // 62
+    &OnCursor<&Addressed<true, false>>,   // 61 PUSHADDR_SCOPED
+    &OnCursor<&Addressed<true, true>>,    // 62 LOAD_SCOPED
     &LoadScopedSlot,                  // 63
     &Followed<false, false>,          // 64 PUSHADDR_FOLLOW
     &Followed<false, true>,           // 65 LOAD_FOLLOW
@@ -1217,10 +1220,10 @@ dispatch:
     QM_SCRIPT_INLINE(jumpBack, JumpBack(c, code));
     QM_SCRIPT_INLINE(jumpFalse, JumpFalse(c, code));
     QM_SCRIPT_INLINE(pushInt, PushWord<kScriptTagInteger>(c, code));
-    QM_SCRIPT_INLINE(pushAddr, PushAddr(c, code));
-    QM_SCRIPT_INLINE(load, Load(c, code));
-    QM_SCRIPT_INLINE(pushAddrScoped, PushAddrScoped(c, code));
-    QM_SCRIPT_INLINE(loadScoped, LoadScoped(c, code));
+    QM_SCRIPT_INLINE(pushAddr, (Addressed<false, false>(c, code)));
+    QM_SCRIPT_INLINE(load, (Addressed<false, true>(c, code)));
+    QM_SCRIPT_INLINE(pushAddrScoped, (Addressed<true, false>(c, code)));
+    QM_SCRIPT_INLINE(loadScoped, (Addressed<true, true>(c, code)));
     QM_SCRIPT_INLINE(pushSlot, PushSlot(c, code));
     QM_SCRIPT_INLINE(enter, Enter(c, code));
     QM_SCRIPT_SYNCED(callNative, CallNative(c));
