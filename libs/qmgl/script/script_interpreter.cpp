@@ -126,8 +126,10 @@ public:
     using Handler = bool (*)(CScriptExecutionContext& c);
     static const Handler kTable[kOpcodeCount];
 
-    // The run loop: false when an instruction failed or the budget ran out
-    // (0: no budget), true on a yield or at the end of the code.
+    // The run loop: false when an instruction failed or the budget ran out,
+    // true on a yield or at the end of the code. Without a budget (kBudgeted
+    // false) it counts no steps.
+    template <bool kBudgeted>
     static bool Execute(CScriptExecutionContext& c, uint64_t budget);
 
 private:
@@ -1112,17 +1114,18 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 // Reads the next opcode into `slot`; leaves for `stop` at the end of the
 // code, when the budget is spent (a script that loops without yielding
 // stops as a failure) or on an opcode past the table.
-#define QM_SCRIPT_FETCH()                                                  \
-    do {                                                                   \
-        if (uint64_t{code.current} + 2 > code.end || steps == limit)       \
-            goto stop;                                                     \
-        ++steps;                                                           \
-        uint16_t opcode_ = 0;                                              \
-        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));  \
-        code.current += 2;                                                 \
-        slot = uint32_t{opcode_} - 1;                                      \
-        if (slot >= kOpcodeCount)                                          \
-            goto stop;                                                     \
+#define QM_SCRIPT_FETCH()                                                           \
+    do {                                                                            \
+        if (uint64_t{code.current} + 2 > code.end || (kBudgeted && steps == budget))\
+            goto stop;                                                              \
+        if (kBudgeted)                                                              \
+            ++steps;                                                                \
+        uint16_t opcode_ = 0;                                                       \
+        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));           \
+        code.current += 2;                                                          \
+        slot = uint32_t{opcode_} - 1;                                               \
+        if (slot >= kOpcodeCount)                                                   \
+            goto stop;                                                              \
     } while (false)
 
 #if QM_SCRIPT_THREADED
@@ -1151,11 +1154,10 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
     code.Load(state.code);            \
     goto yieldCheck
 
+template <bool kBudgeted>
 bool CScriptInterpreter::Execute(C& c, uint64_t budget)
 {
     S_SCRIPT_CONTEXT_STATE& state = State(c);
-    // 0 runs without a budget: no run reaches 2^64 steps.
-    const uint64_t limit = budget != 0 ? budget : ~uint64_t{0};
     uint64_t steps = 0;
     uint32_t slot = 0;
     Cursor code{};
@@ -1258,7 +1260,10 @@ bool CScriptExecutionContext::Run()
         return true;
     state.suspendReason = 0;
     state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
-    if (CScriptInterpreter::Execute(*this, m_stepBudget))
+    // 0 runs without a budget.
+    const bool ran = m_stepBudget != 0 ? CScriptInterpreter::Execute<true>(*this, m_stepBudget)
+                                       : CScriptInterpreter::Execute<false>(*this, 0);
+    if (ran)
         return true;
     state.runFlags |= kScriptFlagStopped;
     return false;

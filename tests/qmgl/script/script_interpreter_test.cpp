@@ -349,24 +349,28 @@ TEST(ScriptInterpreter, ScriptCallsStopAtAFixedContextsStackLimits)
     parameters.slotCapacity = 1;
     qmgl::CScriptContext* fixed = qmgl::CScriptContext::Create(parameters);
     ASSERT_NE(fixed, nullptr);
-    ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment));
-    fixed->GetBody()->SetStepBudget(kTestStepBudget);
-    // Twice each way: the second run meets the stacks as the first left them.
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(fixed->PushInt(4)) << round;
-        ASSERT_TRUE(fixed->Call(fact, 1)) << round;
-        qmgl::CScriptValue result;
-        int32_t value = 0;
-        ASSERT_TRUE(fixed->GetResults(&result)) << round;
-        ASSERT_TRUE(result.GetInt(&value)) << round;
-        EXPECT_EQ(value, 24) << round;
-    }
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment)) << round;
-        ASSERT_TRUE(fixed->PushInt(5)) << round;
-        EXPECT_FALSE(fixed->Call(fact, 1)) << round;
-        EXPECT_TRUE(fixed->IsStopped()) << round;
-        EXPECT_EQ(fixed->GetBody()->GetDepth(qmgl::kScriptCallStack), 4u) << round;
+    // With a step budget and without one (the run loop then counts no steps).
+    for (uint64_t budget : {kTestStepBudget, uint64_t{0}}) {
+        ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment)) << budget;
+        fixed->GetBody()->SetStepBudget(budget);
+        // Twice each way: the second run meets the stacks as the first left them.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(fixed->PushInt(4)) << budget << " " << round;
+            ASSERT_TRUE(fixed->Call(fact, 1)) << budget << " " << round;
+            qmgl::CScriptValue result;
+            int32_t value = 0;
+            ASSERT_TRUE(fixed->GetResults(&result)) << budget << " " << round;
+            ASSERT_TRUE(result.GetInt(&value)) << budget << " " << round;
+            EXPECT_EQ(value, 24) << budget << " " << round;
+        }
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment)) << budget << " " << round;
+            fixed->GetBody()->SetStepBudget(budget);
+            ASSERT_TRUE(fixed->PushInt(5)) << budget << " " << round;
+            EXPECT_FALSE(fixed->Call(fact, 1)) << budget << " " << round;
+            EXPECT_TRUE(fixed->IsStopped()) << budget << " " << round;
+            EXPECT_EQ(fixed->GetBody()->GetDepth(qmgl::kScriptCallStack), 4u) << budget << " " << round;
+        }
     }
     qmgl::CScriptContext::Destroy(fixed);
 }
