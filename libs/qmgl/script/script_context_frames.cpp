@@ -145,15 +145,6 @@ bool CScriptExecutionContext::ReadOperand(uint16_t* unit)
     return true;
 }
 
-bool CScriptExecutionContext::SetProgramCounter(uint32_t position)
-{
-    CScriptCodeView& code = m_state->code;
-    if (position < code.first || position > code.end)
-        return false;
-    code.current = position;
-    return true;
-}
-
 bool CScriptExecutionContext::GetTopFrame(S_SCRIPT_FRAME* frame) const
 {
     const void* top = TopElement(kScriptFrameStack);

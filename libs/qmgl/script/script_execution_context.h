@@ -228,7 +228,15 @@ public:
     // The first scope record: the program's static cells.
     bool GetStaticScope(S_SCRIPT_SCOPE_RECORD* record) const;
     bool ReadOperand(uint16_t* unit);
-    bool SetProgramCounter(uint32_t position);
+    // False (and the counter unchanged) outside [first, end] of the code view.
+    bool SetProgramCounter(uint32_t position)
+    {
+        CScriptCodeView& code = m_state->code;
+        if (position < code.first || position > code.end)
+            return false;
+        code.current = position;
+        return true;
+    }
     bool GetTopFrame(S_SCRIPT_FRAME* frame) const;
     bool GetCurrentSpace(uint16_t* space) const;
 
@@ -270,7 +278,6 @@ public:
     bool ReserveCells(EScriptStack stack, uint64_t count);
     // The code view of a space replaces the current one.
     bool SelectCode(uint16_t space);
-    bool Return(const S_SCRIPT_CALL_RECORD& record);
 
     // Native arguments.
     uint16_t GetArgumentCount() const { return m_state->argumentCount; }

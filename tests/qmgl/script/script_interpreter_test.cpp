@@ -332,6 +332,49 @@ TEST(ScriptInterpreter, RecursiveFactorialReturnsThroughTheHostCall)
     EXPECT_FALSE(rig.context->Call(fact, 1));
 }
 
+TEST(ScriptInterpreter, ScriptCallsStopAtAFixedContextsStackLimits)
+{
+    ScriptRig rig(Factorial());
+    ASSERT_TRUE(rig.built);
+    qmgl::CScriptSymbol fact;
+    ASSERT_TRUE(rig.program->FindFunction(&fact, "fact"));
+    // Four call records: the host's and three nested calls.
+    qmgl::S_SCRIPT_CONTEXT_PARAMETERS parameters(rig.machine);
+    parameters.allocator = &rig.allocator;
+    parameters.valueCapacity = 16;
+    parameters.scopeCapacity = 8;
+    parameters.markCapacity = 16;
+    parameters.callCapacity = 4;
+    parameters.loopCapacity = 1;
+    parameters.slotCapacity = 1;
+    qmgl::CScriptContext* fixed = qmgl::CScriptContext::Create(parameters);
+    ASSERT_NE(fixed, nullptr);
+    // With a step budget and without one (the run loop then counts no steps).
+    for (uint64_t budget : {kTestStepBudget, uint64_t{0}}) {
+        ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment)) << budget;
+        fixed->GetBody()->SetStepBudget(budget);
+        // Twice each way: the second run meets the stacks as the first left them.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(fixed->PushInt(4)) << budget << " " << round;
+            ASSERT_TRUE(fixed->Call(fact, 1)) << budget << " " << round;
+            qmgl::CScriptValue result;
+            int32_t value = 0;
+            ASSERT_TRUE(fixed->GetResults(&result)) << budget << " " << round;
+            ASSERT_TRUE(result.GetInt(&value)) << budget << " " << round;
+            EXPECT_EQ(value, 24) << budget << " " << round;
+        }
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(qmgl::CScriptContext::Bind(fixed, rig.program, &rig.segment)) << budget << " " << round;
+            fixed->GetBody()->SetStepBudget(budget);
+            ASSERT_TRUE(fixed->PushInt(5)) << budget << " " << round;
+            EXPECT_FALSE(fixed->Call(fact, 1)) << budget << " " << round;
+            EXPECT_TRUE(fixed->IsStopped()) << budget << " " << round;
+            EXPECT_EQ(fixed->GetBody()->GetDepth(qmgl::kScriptCallStack), 4u) << budget << " " << round;
+        }
+    }
+    qmgl::CScriptContext::Destroy(fixed);
+}
+
 TEST(ScriptInterpreter, AYieldResumesAtTheNextInstructionWithTheSameStacks)
 {
     MuddWriter writer;
