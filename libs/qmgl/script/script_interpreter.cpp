@@ -904,11 +904,17 @@ private:
         for (uint32_t i = 0; i < n; ++i)
             std::memcpy(cells + i, code.data + code.current + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
         code.current += static_cast<uint32_t>(bytes);
-        const S_SCRIPT_SCOPE_RECORD scope{state.scopeBase, n, code.current};
-        if (HasRoom(c, kScriptScopeStack))
-            Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++] = scope;
-        else if (!c.PushScope(scope))
+        // Written in place field by field: a record built aside and copied
+        // whole is read back before its narrow writes have landed.
+        if (HasRoom(c, kScriptScopeStack)) {
+            S_SCRIPT_SCOPE_RECORD& scope =
+                Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++];
+            scope.firstCell = state.scopeBase;
+            scope.cellCount = n;
+            scope.codePosition = code.current;
+        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.current})) {
             return false;
+        }
         state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
         return true;
     }
