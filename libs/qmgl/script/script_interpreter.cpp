@@ -767,24 +767,30 @@ private:
             return false;
         return c.CallNative(ScriptAddressSpace(slot->value), ScriptAddressIndex(slot->value));
     }
-    static bool CallScript(C& c)
+    static bool CallScript(C& c, Cursor& code)
     {
+        uint16_t index = 0;
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
-        return GlobalAddress(c, &address) && Resolve(c, address, &variable) && EnterScript(c, variable, address);
+        return code.U16(&index) && GlobalAddressOf(c, index, &address) && Resolve(c, address, &variable) &&
+               EnterScript(c, code, variable, address);
     }
     // CScriptExecutionContext::CallScript, writing the records in place when
     // each stack has room for them.
-    static bool EnterScript(C& c, const S_SCRIPT_CELL& function, uint32_t reference)
+    static bool EnterScript(C& c, Cursor& code, const S_SCRIPT_CELL& function, uint32_t reference)
     {
         S_SCRIPT_CONTEXT_STATE& state = State(c);
         uint16_t mark = 0;
         if (function.type != kScriptCellFunction || !HasRoom(c, kScriptCallStack) || !HasRoom(c, kScriptMarkStack) ||
-            !HasRoom(c, kScriptFrameStack) || !TopMark(c, &mark))
-            return c.CallScript(function, reference);
+            !HasRoom(c, kScriptFrameStack) || !TopMark(c, &mark)) {
+            code.Store(state.code);
+            const bool entered = c.CallScript(function, reference);
+            code.Load(state.code);
+            return entered;
+        }
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
         Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++] =
-            S_SCRIPT_CALL_RECORD{state.code.current, static_cast<uint16_t>(stacks[kScriptScopeStack].size),
+            S_SCRIPT_CALL_RECORD{code.current, static_cast<uint16_t>(stacks[kScriptScopeStack].size),
                                  static_cast<uint16_t>(stacks[kScriptLoopStack].size), 0};
         Elements<uint16_t>(c, kScriptMarkStack)[stacks[kScriptMarkStack].size++] = mark;
         const uint16_t slots = static_cast<uint16_t>(stacks[kScriptSlotStack].size);
@@ -796,10 +802,20 @@ private:
         Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++] = frame;
         // The code view always is the top frame's space's: a call within the
         // space keeps it.
-        return (sameSpace || c.SelectCode(frame.space)) && JumpTo(c, function.value);
+        if (!sameSpace && !SelectCode(c, code, frame.space))
+            return false;
+        return code.JumpTo(function.value);
+    }
+    // The view of a space's code replaces the cursor's.
+    static bool SelectCode(C& c, Cursor& code, uint16_t space)
+    {
+        if (!c.SelectCode(space))
+            return false;
+        code.Load(State(c).code);
+        return true;
     }
     template <bool kUnwind>
-    static bool Return(C& c)
+    static bool Return(C& c, Cursor& code)
     {
         uint16_t mark = 0;
         const uint64_t calls = State(c).stacks[kScriptCallStack].size;
@@ -813,10 +829,10 @@ private:
             if (scopes <= record.scopeDepth || !c.LeaveScopes(scopes - record.scopeDepth))
                 return false;
         }
-        return LeaveCall(c, record);
+        return LeaveCall(c, code, record);
     }
     // Back to the caller's frame, loops, slots and code.
-    static bool LeaveCall(C& c, const S_SCRIPT_CALL_RECORD& record)
+    static bool LeaveCall(C& c, Cursor& code, const S_SCRIPT_CALL_RECORD& record)
     {
         S_SCRIPT_CONTEXT_STATE& state = State(c);
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
@@ -827,11 +843,12 @@ private:
         const uint16_t leftSpace = frames[--stacks[kScriptFrameStack].size].space;
         const S_SCRIPT_FRAME frame = frames[stacks[kScriptFrameStack].size - 1];
         // A return within the space keeps the code view (see EnterScript).
-        if ((frame.space != leftSpace && !c.SelectCode(frame.space)) || stacks[kScriptSlotStack].size < state.slotBase)
+        if ((frame.space != leftSpace && !SelectCode(c, code, frame.space)) ||
+            stacks[kScriptSlotStack].size < state.slotBase)
             return false;
         stacks[kScriptSlotStack].size = state.slotBase;
         state.slotBase = frame.slotBase;
-        if (!JumpTo(c, record.returnPosition))
+        if (!code.JumpTo(record.returnPosition))
             return false;
         if (record.returnToHost != 0)
             state.runFlags |= kScriptFlagYield;
@@ -887,11 +904,17 @@ private:
         for (uint32_t i = 0; i < n; ++i)
             std::memcpy(cells + i, code.data + code.current + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
         code.current += static_cast<uint32_t>(bytes);
-        const S_SCRIPT_SCOPE_RECORD scope{state.scopeBase, n, code.current};
-        if (HasRoom(c, kScriptScopeStack))
-            Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++] = scope;
-        else if (!c.PushScope(scope))
+        // Written in place field by field: a record built aside and copied
+        // whole is read back before its narrow writes have landed.
+        if (HasRoom(c, kScriptScopeStack)) {
+            S_SCRIPT_SCOPE_RECORD& scope =
+                Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++];
+            scope.firstCell = state.scopeBase;
+            scope.cellCount = n;
+            scope.codePosition = code.current;
+        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.current})) {
             return false;
+        }
         state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
         return true;
     }
@@ -1034,7 +1057,7 @@ const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
     &CallNativeSlot,                  // 28
     &CallSlot,                        // 29
     &Unassigned,                     // 30
-    &CallScript,                      // 31
+    &OnCursor<&CallScript>,           // 31
     &Unassigned,                     // 32
     &Unassigned,                     // 33
     &OnCursor<&Jump>,                 // 34
@@ -1042,8 +1065,8 @@ const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
     &OnCursor<&JumpFalse>,            // 36
     &Break,                           // 37
     &BreakUnwind,                     // 38
-    &Return<false>,                   // 39
-    &Return<true>,                    // 40
+    &OnCursor<&Return<false>>,        // 39
+    &OnCursor<&Return<true>>,         // 40
     &OnCursor<&PushWord<kScriptTagInteger>>,  // 41 PUSHINT
     &PushConstant<0>,                 // 42
     &PushConstant<1>,                 // 43
@@ -1144,8 +1167,15 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
     if (!(call))                      \
         goto stop;                    \
     QM_SCRIPT_NEXT()
-// One that reads the context's code view (or changes it: calls, returns),
-// or can ask for a yield (a native's request, the return to the host).
+// One on the cursor that can ask for a yield (the return to the host).
+#define QM_SCRIPT_INLINE_YIELDING(label, call) \
+    label:                                     \
+    if (!(call))                               \
+        goto stop;                             \
+    code.Store(state.code);                    \
+    goto yieldCheck
+// One that reads the context's code view, or can ask for a yield (a
+// native's request).
 #define QM_SCRIPT_SYNCED(label, call) \
     label:                            \
     code.Store(state.code);           \
@@ -1229,9 +1259,9 @@ dispatch:
     QM_SCRIPT_INLINE(pushSlot, PushSlot(c, code));
     QM_SCRIPT_INLINE(enter, Enter(c, code));
     QM_SCRIPT_SYNCED(callNative, CallNative(c));
-    QM_SCRIPT_SYNCED(callScript, CallScript(c));
-    QM_SCRIPT_SYNCED(returnPlain, Return<false>(c));
-    QM_SCRIPT_SYNCED(returnUnwind, Return<true>(c));
+    QM_SCRIPT_INLINE(callScript, CallScript(c, code));
+    QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, code));
+    QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, code));
     QM_SCRIPT_SYNCED(viaTable, kTable[slot](c));
 yieldCheck:
     if ((state.runFlags & kScriptFlagYield) != 0) {
@@ -1245,6 +1275,7 @@ stop:
 }
 
 #undef QM_SCRIPT_SYNCED
+#undef QM_SCRIPT_INLINE_YIELDING
 #undef QM_SCRIPT_INLINE
 #undef QM_SCRIPT_NEXT
 #undef QM_SCRIPT_FETCH
