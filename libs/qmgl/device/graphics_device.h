@@ -451,8 +451,9 @@ public:
     // what they held, so a later texture there is recorded again.
     void SetStageTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
     // A buffer's shader view (null buffer: unbind) at a stage's resource
-    // slot, recorded every time (command 33); the slot's texture shadow then
-    // holds the view, so a later texture at that slot is recorded again.
+    // slot (0-127), recorded every time (command 33); a slot's texture shadow
+    // (slots 0-15) then holds the view, so a later texture at that slot is
+    // recorded again.
     void SetStageBufferView(uint32_t stage, uint32_t slot, const CGpuBuffer* buffer);
     // A view of the record in another engine format (made once and kept as
     // the record's alternate view); nothing when it cannot be made.

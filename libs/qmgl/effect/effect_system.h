@@ -29,6 +29,8 @@ class CEffectHandle;
 class CGpuParticleManager;
 class CInputStream;
 class CTextureSet;
+struct S_EFFECT_LIGHT_LAYOUT;
+struct S_EFFECT_LIGHT_TARGET;
 struct S_PARTICLE_POOL_BLOCK;
 
 struct CEffectSystemDesc {
@@ -109,6 +111,15 @@ public:
     void SetGpuParticleView(const void* cameraRecord);
     uint32_t CollectDecals(CEffectRenderQueue* queue, void* decalList);
     uint32_t CollectProjectedDecals(CEffectRenderQueue* queue, void* decalList);
+    // The effect lights of the queue's draw slot into the target (kind-8
+    // records, then the kind-9 form), with the extended attribute layout of
+    // light kind `mode` (0 or 1; others: no attributes) written to `layout`
+    // (may be null). The number of lights made; 0 for a null queue.
+    // (effect_light_records.cpp)
+    uint32_t CollectLights(int32_t mode, CEffectRenderQueue* queue, int32_t curve, bool occlusion,
+                           S_EFFECT_LIGHT_TARGET* target, S_EFFECT_LIGHT_LAYOUT* layout);
+    uint32_t CollectProjectedLights(int32_t mode, CEffectRenderQueue* queue, int32_t curve, bool occlusion,
+                                    S_EFFECT_LIGHT_TARGET* target, S_EFFECT_LIGHT_LAYOUT* layout);
 
     // --- effect handles: one reference, or null ---
     CEffectHandle* CreateEffectHandle(const CEffectHandle* prototype, IMemoryAllocator* allocator);

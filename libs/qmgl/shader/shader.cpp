@@ -234,6 +234,11 @@ int32_t CShader::GetPassCount() const
     return m_file != nullptr ? static_cast<int32_t>(m_file->GetHeader().passCount) : 0;
 }
 
+int32_t CShader::GetFilePassCount() const
+{
+    return m_file != nullptr ? static_cast<int32_t>(m_file->GetHeader().passCount) : 0;
+}
+
 S_PROGRAM_BINDING_TABLE* CShader::GetProgramTable(uint32_t stage, uint32_t index) const
 {
     if (stage >= kShaderProgramStages || m_programs[stage] == nullptr || m_file == nullptr ||

@@ -357,6 +357,9 @@ public:
     const S_TEXTURE_SET_DESC& GetTextureSet() const { return m_textureSet; }
     CTextureSet* GetBoundTextures() const { return m_boundTextures; }
     uint32_t GetAssignedStageCount() const { return m_assignedStageCount; }
+    // The pass entries of the file per option combination; GetPassCount may
+    // run fewer (or others) of them.
+    int32_t GetFilePassCount() const;
     // State changes dropped because no state block matched (ApplyParameters
     // and CommitPass go on without them).
     uint32_t GetDroppedStateChanges() const { return m_droppedStateChanges; }

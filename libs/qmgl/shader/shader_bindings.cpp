@@ -197,7 +197,7 @@ void CShader::MakeBindingListCurrent(uint32_t listOffset)
 
 void CShader::RefreshBindingList(int32_t pass)
 {
-    if (m_file == nullptr || m_passEntries == nullptr || pass < 0 || pass >= GetPassCount())
+    if (m_file == nullptr || m_passEntries == nullptr || pass < 0 || pass >= GetFilePassCount())
         return;
     MakeBindingListCurrent(m_passEntries[pass].bindingList);
 }
@@ -208,7 +208,7 @@ void CShader::FetchPassEntries()
         return;
     m_passEntries = m_file->GetProgram(m_optionIndices);
     const int32_t pass = m_currentPass > 0 ? m_currentPass : 0;
-    if (m_passEntries != nullptr && pass < GetPassCount())
+    if (m_passEntries != nullptr && pass < GetFilePassCount())
         MakeBindingListCurrent(m_passEntries[pass].bindingList);
 }
 

@@ -148,7 +148,7 @@ bool CShader::UpdateProgram()
         m_flags |= kShaderChoosePrograms;
         return false;
     }
-    const int32_t passes = GetPassCount();
+    const int32_t passes = GetFilePassCount();
     for (int32_t pass = 0; pass < passes; ++pass) {
         for (uint32_t stage = 0; stage < kShaderProgramStages; ++stage) {
             const int16_t index = PassProgramIndex(m_passEntries[pass], stage);
@@ -167,7 +167,7 @@ bool CShader::BindPassPrograms(int32_t pass)
 {
     if ((m_flags & kShaderChoosePrograms) != 0 && !UpdateProgram())
         return false;
-    if (m_file == nullptr || m_passEntries == nullptr || pass < 0 || pass >= GetPassCount())
+    if (m_file == nullptr || m_passEntries == nullptr || pass < 0 || pass >= GetFilePassCount())
         return m_file == nullptr;
     const S_SHADER_PASS& entry = m_passEntries[pass];
     const S_PROGRAM_BINDING_TABLE* tables[kShaderProgramStages];
@@ -189,7 +189,7 @@ bool CShader::BindComputeProgram(void*, int32_t pass)
     if ((m_flags & kShaderChoosePrograms) != 0 && !UpdateProgram())
         return false;
     const S_PROGRAM_BINDING_TABLE* table = nullptr;
-    if (m_passEntries != nullptr && pass >= 0 && pass < GetPassCount() && m_passEntries[pass].compute >= 0)
+    if (m_passEntries != nullptr && pass >= 0 && pass < GetFilePassCount() && m_passEntries[pass].compute >= 0)
         table = GetProgramTable(5, static_cast<uint32_t>(m_passEntries[pass].compute));
     m_context->BindComputeParameters(table);
     return true;

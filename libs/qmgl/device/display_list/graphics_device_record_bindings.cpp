@@ -62,12 +62,14 @@ void CGraphicsDevice::SetStageTextureView(uint32_t stage, uint32_t slot, const S
 
 void CGraphicsDevice::SetStageBufferView(uint32_t stage, uint32_t slot, const CGpuBuffer* buffer)
 {
-    if (stage >= kShaderStages || slot >= kSamplerSlots)
+    // Slots past the cached ones (a buffer list at slot 19, say) are recorded
+    // too: they have no shadow to update, and the command is always recorded.
+    if (stage >= kShaderStages || slot >= kShaderResourceSlots)
         return;
     host::gpu::ShaderResourceView* view = buffer != nullptr ? buffer->GetShaderView() : nullptr;
     uint32_t words[3] = {MakeCommand(DL_SET_SHADER_RESOURCE, stage | slot << 8), 0, 0};
     StorePointer(words + 1, view);
-    if (!RecordCommand(words, 3))
+    if (!RecordCommand(words, 3) || slot >= kSamplerSlots)
         return;
     m_stages[stage].views[slot] = view;
     m_stages[stage].samplerKeys[slot] = kUnusedSamplerKey;

@@ -52,6 +52,7 @@ class IEffectShader;
 class IMemoryAllocator;
 struct S_CAMERA;
 struct S_EFFECT_LAYER_DRAW;
+struct S_EFFECT_LIGHT_TARGET;
 
 // Category masks of particle draw kinds: three masks of nine words.
 constexpr uint32_t kDrawKindMaskWords = 9;
@@ -223,6 +224,18 @@ public:
     uint32_t CollectDecals(void* decalList);
     uint32_t CollectProjectedDecals(void* decalList);
 
+    // --- effect lights (effect_light_records.cpp, effect_light_records.h) ---
+    // The kind-8 (A) or kind-9 (B) records of the draw slot that are visible
+    // in the target's view mode become clustered lights: each is inserted
+    // into the target's list and its GPU light record and id are written at
+    // light index first index + record index. The number of lights made; 0
+    // (nothing changed) without a draw slot or record arrays. A record with
+    // an axis or extent of length 0 has no frame and makes no light.
+    // Render thread; waits while the slot is filling or drawing and holds it
+    // as filling, then leaves it ready.
+    uint32_t ConvertLightRecordsA(S_EFFECT_LIGHT_TARGET* target);
+    uint32_t ConvertLightRecordsB(S_EFFECT_LIGHT_TARGET* target);
+
     // --- submission (effect_render_submit.cpp) ---
     // Prepares every instance of a started effect (queue-draw fan-out to
     // this sink with the queue camera, the GPU parameter step) and lists it
@@ -276,6 +289,7 @@ private:
     // state it found.
     int32_t WaitAndSet(S_EFFECT_QUEUE_SLOT& slot, uint32_t busyMask, int32_t next);
     void SetState(S_EFFECT_QUEUE_SLOT& slot, int32_t state);
+    uint32_t ConvertLightRecords(S_EFFECT_LIGHT_TARGET* target, bool wide);
     void FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA* camera, const float* environment,
                       const void* lights);
     // The GPU passes of one layer, then its GPU particle draws of every

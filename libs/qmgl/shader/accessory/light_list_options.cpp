@@ -76,6 +76,37 @@ S_LIGHT_EXTENDED_ENTRIES LightExtendedEntries(int32_t curveMode, int32_t occlusi
     return entries;
 }
 
+int32_t GetExtAttributeXPosition(int32_t curveMode)
+{
+    return LightExtendedEntries(curveMode, 0).curve;
+}
+
+int32_t GetExtAttributeZPosition(int32_t curveMode, bool occlusion)
+{
+    return LightExtendedEntries(curveMode, occlusion ? 1 : 0).secondary;
+}
+
+int32_t GetExtAttributeYPosition(int32_t curveMode, bool occlusion)
+{
+    return LightExtendedEntries(curveMode, occlusion ? 1 : 0).occlusion;
+}
+
+int32_t CountExtAttributes(int32_t curveMode, bool occlusion)
+{
+    return LightExtendedEntries(curveMode, occlusion ? 1 : 0).count;
+}
+
+bool UsesExtAttributeX(int32_t curveMode)
+{
+    return GetExtAttributeXPosition(curveMode) >= 0;
+}
+
+bool UsesExtAttributeZ(int32_t curveMode)
+{
+    // Z's presence does not depend on occlusion, only its position does.
+    return GetExtAttributeZPosition(curveMode, false) >= 0;
+}
+
 bool ReadTileLightListOptions(const S_SHADER_ACCESSORY_ENTRY* entry, S_TILE_LIGHT_LIST_OPTIONS* out)
 {
     S_TILE_LIGHT_LIST_OPTIONS options;

@@ -27,6 +27,17 @@ struct S_LIGHT_EXTENDED_ENTRIES {
 // For an attenuation curve mode and an occlusion flag.
 S_LIGHT_EXTENDED_ENTRIES LightExtendedEntries(int32_t curveMode, int32_t occlusion);
 
+// The same rule one attribute at a time, as the effect light collection
+// hands it to the GPU emitters: X is the curve entry, Y the occlusion entry
+// and Z the secondary entry; each position is -1 when the attribute is absent.
+int32_t GetExtAttributeXPosition(int32_t curveMode);
+int32_t GetExtAttributeZPosition(int32_t curveMode, bool occlusion);
+int32_t GetExtAttributeYPosition(int32_t curveMode, bool occlusion);
+// 0-3; 0 means the light needs no extended attribute buffer.
+int32_t CountExtAttributes(int32_t curveMode, bool occlusion);
+bool UsesExtAttributeX(int32_t curveMode);
+bool UsesExtAttributeZ(int32_t curveMode);
+
 // The six buffer slots, in the order of the light-list buffers: indices,
 // positions, attributes, extended attributes, spot attributes, spot
 // extended attributes.

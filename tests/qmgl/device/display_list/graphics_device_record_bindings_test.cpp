@@ -10,6 +10,7 @@
 
 #include "../dispatcher_test_rig.h"
 #include "../frame_test_rig.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "host/gpu/resource/view.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "host/gpu/context/context.h"
@@ -91,6 +92,28 @@ TEST(RecordBindings, BindingsEqualToTheRecordedOnesWriteNothing)
     buffer->ReleaseReference();
     first->ReleaseReference();
     second->ReleaseReference();
+}
+
+TEST(RecordBindings, BufferViewsPastTheCachedSlotsAreRecordedEveryTime)
+{
+    FrameRig r;
+    CGraphicsDevice& device = *r.device;
+    CGpuBuffer* buffer = device.CreateTypedBuffer(nullptr, 64, 2, 0, host::gpu::kBindShaderResource, false);
+    ASSERT_NE(buffer, nullptr);
+    const uint32_t bound = MakeCommand(DL_SET_SHADER_RESOURCE, kStagePixel | 19u << 8);
+    // Slot 19 has no shadow: each bind is a command (once nothing was recorded there).
+    for (int n = 0; n < 2; ++n) {
+        const std::vector<uint32_t> words = Recorded(device, [&] { device.SetStageBufferView(kStagePixel, 19, buffer); });
+        ASSERT_EQ(words.size(), 3u) << n;
+        EXPECT_EQ(words[0], bound);
+        EXPECT_EQ(LoadPointer<const void>(words.data() + 1), buffer->GetShaderView());
+    }
+    const std::vector<uint32_t> unbind = Recorded(device, [&] { device.SetStageBufferView(kStageCompute, 127, nullptr); });
+    ASSERT_EQ(unbind.size(), 3u);
+    EXPECT_EQ(LoadPointer<const void>(unbind.data() + 1), nullptr);
+    EXPECT_TRUE(Recorded(device, [&] { device.SetStageBufferView(kStagePixel, 128, buffer); }).empty())
+        << "past the device's 128 resource slots";
+    buffer->ReleaseReference();
 }
 
 TEST(RecordBindings, ConstantBufferContentsTravelOncePerChange)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -68,6 +69,48 @@ TEST(LightListOptionsTest, ExtendedEntriesFollowTheCurveModeAndOcclusion)
         EXPECT_EQ(got.occlusion, c.expected.occlusion) << name;
         EXPECT_EQ(got.secondary, c.expected.secondary) << name;
         EXPECT_EQ(got.count, c.expected.count) << name;
+    }
+}
+
+TEST(LightListOptionsTest, SelectorsPlaceTheAttributesOfEveryCurve)
+{
+    struct Case {
+        int32_t curve;
+        bool occlusion;
+        int32_t x, y, z, count;
+    } cases[] = {
+        {0, false, 0, -1, -1, 1},
+        {0x88, true, 0, 1, 2, 3},
+        {3, false, -1, -1, 0, 1},
+        {8, true, -1, 0, -1, 1},  // bit 7 clear: no X, and no Z from bit 3
+        {1, false, -1, -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.curve) + (c.occlusion ? "+occ" : "");
+        EXPECT_EQ(GetExtAttributeXPosition(c.curve), c.x) << name;
+        EXPECT_EQ(GetExtAttributeYPosition(c.curve, c.occlusion), c.y) << name;
+        EXPECT_EQ(GetExtAttributeZPosition(c.curve, c.occlusion), c.z) << name;
+        EXPECT_EQ(CountExtAttributes(c.curve, c.occlusion), c.count) << name;
+    }
+    // Whatever the curve, the present attributes fill positions 0 .. count - 1
+    // without a gap or a repeat, and the predicates agree with the positions.
+    for (int32_t curve = 0; curve < 256; ++curve) {
+        for (bool occlusion : {false, true}) {
+            const int32_t positions[3] = {GetExtAttributeXPosition(curve), GetExtAttributeYPosition(curve, occlusion),
+                                          GetExtAttributeZPosition(curve, occlusion)};
+            const int32_t count = CountExtAttributes(curve, occlusion);
+            std::vector<int32_t> present;
+            for (int32_t position : positions)
+                if (position >= 0)
+                    present.push_back(position);
+            std::sort(present.begin(), present.end());
+            ASSERT_EQ(static_cast<int32_t>(present.size()), count) << curve << " " << occlusion;
+            for (int32_t i = 0; i < count; ++i)
+                EXPECT_EQ(present[i], i) << curve << " " << occlusion;
+            EXPECT_EQ(UsesExtAttributeX(curve), positions[0] >= 0) << curve;
+            EXPECT_EQ(UsesExtAttributeZ(curve), positions[2] >= 0) << curve << " " << occlusion;
+            EXPECT_EQ(positions[1] >= 0, occlusion) << curve;
+        }
     }
 }
 
