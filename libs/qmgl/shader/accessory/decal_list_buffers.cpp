@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/shader/accessory/light_list_buffers.h"
 
 namespace qmgl {
 
@@ -12,22 +12,12 @@ CGpuBuffer* g_decalBuffers[kDecalBufferCount] = {};
 float g_decalFirstSlice = kDefaultDecalFirstSlice;
 float g_decalLastSlice = kDefaultDecalLastSlice;
 
-void ExchangeDecalBuffer(CGpuBuffer** slot, CGpuBuffer* buffer)
-{
-    // The new reference first: setting the buffer already held keeps it alive.
-    if (buffer != nullptr)
-        buffer->AddReference();
-    if (*slot != nullptr)
-        (*slot)->ReleaseReference();
-    *slot = buffer;
-}
-
 }  // namespace
 
 void SetDecalListBuffer(uint32_t role, CGpuBuffer* buffer)
 {
     if (role < kDecalBufferCount)
-        ExchangeDecalBuffer(&g_decalBuffers[role], buffer);
+        ExchangeBufferReference(&g_decalBuffers[role], buffer);
 }
 
 CGpuBuffer* GetDecalListBuffer(uint32_t role)
@@ -54,7 +44,7 @@ void GetDecalSliceDistances(float* first, float* last)
 void ResetDecalListState()
 {
     for (CGpuBuffer*& buffer : g_decalBuffers)
-        ExchangeDecalBuffer(&buffer, nullptr);
+        ExchangeBufferReference(&buffer, nullptr);
     g_decalFirstSlice = kDefaultDecalFirstSlice;
     g_decalLastSlice = kDefaultDecalLastSlice;
 }

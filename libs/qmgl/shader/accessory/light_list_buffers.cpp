@@ -10,7 +10,9 @@ namespace {
 CGpuBuffer* g_tileBuffers[kLightBufferCount] = {};
 CGpuBuffer* g_clusterBuffers[kLightBufferCount] = {};
 
-void Exchange(CGpuBuffer** slot, CGpuBuffer* buffer)
+}  // namespace
+
+void ExchangeBufferReference(CGpuBuffer** slot, CGpuBuffer* buffer)
 {
     // The new reference first: setting the buffer already held keeps it alive.
     if (buffer != nullptr)
@@ -20,12 +22,10 @@ void Exchange(CGpuBuffer** slot, CGpuBuffer* buffer)
     *slot = buffer;
 }
 
-}  // namespace
-
 void SetTileLightListBuffer(uint32_t role, CGpuBuffer* buffer)
 {
     if (role < kLightBufferCount)
-        Exchange(&g_tileBuffers[role], buffer);
+        ExchangeBufferReference(&g_tileBuffers[role], buffer);
 }
 
 CGpuBuffer* GetTileLightListBuffer(uint32_t role)
@@ -36,7 +36,7 @@ CGpuBuffer* GetTileLightListBuffer(uint32_t role)
 void SetClusterLightListBuffer(uint32_t role, CGpuBuffer* buffer)
 {
     if (role < kLightBufferCount)
-        Exchange(&g_clusterBuffers[role], buffer);
+        ExchangeBufferReference(&g_clusterBuffers[role], buffer);
 }
 
 CGpuBuffer* GetClusterLightListBuffer(uint32_t role)
@@ -47,8 +47,8 @@ CGpuBuffer* GetClusterLightListBuffer(uint32_t role)
 void ResetLightListBuffers()
 {
     for (uint32_t role = 0; role < kLightBufferCount; ++role) {
-        Exchange(&g_tileBuffers[role], nullptr);
-        Exchange(&g_clusterBuffers[role], nullptr);
+        ExchangeBufferReference(&g_tileBuffers[role], nullptr);
+        ExchangeBufferReference(&g_clusterBuffers[role], nullptr);
     }
 }
 

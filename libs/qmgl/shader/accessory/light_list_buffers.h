@@ -20,5 +20,8 @@ CGpuBuffer* GetTileLightListBuffer(uint32_t role);
 void SetClusterLightListBuffer(uint32_t role, CGpuBuffer* buffer);
 CGpuBuffer* GetClusterLightListBuffer(uint32_t role);
 void ResetLightListBuffers();
+// The reference exchange of every process-wide buffer slot: the new buffer
+// gains a reference first, then the old one loses its own.
+void ExchangeBufferReference(CGpuBuffer** slot, CGpuBuffer* buffer);
 
 }  // namespace qmgl
