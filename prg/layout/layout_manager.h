@@ -167,7 +167,7 @@ private:
         return ::new (memory) T(instance);
     }
     LayoutBase* GetOrCreate(int32_t kind, int32_t key, size_t size, size_t alignment, LayoutFactory factory);
-    LayoutGroup* FindGroup(int32_t kind);
+    LayoutGroup* FindMutableGroup(int32_t kind);
 
     void UpdateMainLayouts();
     void TakePendingRings();

@@ -35,7 +35,7 @@ const LayoutManager::LayoutGroup* LayoutManager::FindGroup(int32_t kind) const
     return nullptr;
 }
 
-LayoutManager::LayoutGroup* LayoutManager::FindGroup(int32_t kind)
+LayoutManager::LayoutGroup* LayoutManager::FindMutableGroup(int32_t kind)
 {
     return const_cast<LayoutGroup*>(static_cast<const LayoutManager*>(this)->FindGroup(kind));
 }
@@ -106,7 +106,7 @@ LayoutBase* LayoutManager::GetOrCreate(int32_t kind, int32_t key, size_t size, s
 {
     if (!IsLayoutLoaded(kind))
         return nullptr;
-    LayoutGroup* group = FindGroup(kind);
+    LayoutGroup* group = FindMutableGroup(kind);
     auto found = group->instances.find(key);
     if (found != group->instances.end() && found->second != nullptr)
         return found->second;
@@ -157,7 +157,7 @@ void LayoutManager::DestroyInstance(int32_t kind, int32_t key)
     if (const LayoutPartList* parts = FindLayoutPartList(kind))
         for (int32_t i = 0; i < parts->count; ++i)
             DestroyInstance(parts->parts[i], kind);
-    if (LayoutGroup* group = FindGroup(kind))
+    if (LayoutGroup* group = FindMutableGroup(kind))
         DestroyObject(*group, key);
 }
 
