@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fmsg_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -141,6 +142,26 @@ TEST(MsgFileViewTest, ImagesUnderTheHeaderSizeHaveNoView)
     EXPECT_EQ(shortView.GetText(0), nullptr);
     const MsgFileView none(nullptr, 100);
     EXPECT_EQ(none.GetText(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MsgFileViewTest, SeedCorpus)
+{
+    FmsgSpec backwards = ThreeTexts();
+    backwards.entries[1].step = -static_cast<int32_t>(testsupport::FmsgEntryOffsets(backwards)[1] - 20);
+    FmsgSpec open = ThreeTexts();
+    open.entries[2].terminated = false;
+    open.labelTable = false;
+    FmsgSpec overlong = ThreeTexts();
+    overlong.count = 40;
+    testsupport::CheckOrWriteSeedCorpus("fmsg_view", {{"three_texts", BuildFmsg(ThreeTexts())},
+                                                      {"step_back", BuildFmsg(backwards)},
+                                                      {"open_last_text", BuildFmsg(open)},
+                                                      {"count_past_entries", BuildFmsg(overlong)},
+                                                      {"empty", BuildFmsg(std::vector<std::u16string>{})}});
 }
 
 }  // namespace
