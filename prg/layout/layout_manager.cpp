@@ -141,34 +141,22 @@ void LayoutManager::ProcessLists()
 {
     const LayoutSystem* system = LayoutSystem::GetInstance();
     auto busy = [system] { return system != nullptr && system->IsBusy(); };
-    // Each list keeps what waits, in order, for a later step.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_loadList.size(); ++i) {
-        const LoadRequest request = m_loadList[i];
-        if (busy())
-            m_loadList[kept++] = request;
-        else
-            LoadKind(request.kind, request.counted);
-    }
-    m_loadList.resize(kept);
-    kept = 0;
-    for (size_t i = 0; i < m_destroyList.size(); ++i) {
-        const int32_t kind = m_destroyList[i];
-        if (busy())
-            m_destroyList[kept++] = kind;
-        else
-            DestroyInstance(kind, kMainLayoutKey);
-    }
-    m_destroyList.resize(kept);
-    kept = 0;
-    for (size_t i = 0; i < m_unloadList.size(); ++i) {
-        const int32_t kind = m_unloadList[i];
-        if (busy())
-            m_unloadList[kept++] = kind;
-        else
-            ReleaseKind(kind, kMainLayoutKey);
-    }
-    m_unloadList.resize(kept);
+    // Runs each entry of a list unless the render thread is busy with the
+    // layouts; what waits stays, in order, for a later step.
+    auto process = [&busy](auto& list, auto run) {
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto entry = list[i];
+            if (busy())
+                list[kept++] = entry;
+            else
+                run(entry);
+        }
+        list.resize(kept);
+    };
+    process(m_loadList, [this](const LoadRequest& request) { LoadKind(request.kind, request.counted); });
+    process(m_destroyList, [this](int32_t kind) { DestroyInstance(kind, kMainLayoutKey); });
+    process(m_unloadList, [this](int32_t kind) { ReleaseKind(kind, kMainLayoutKey); });
 }
 
 void LayoutManager::QueueDraw(Graphics::RenderFrame* frame)
