@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "qmgl/core/math/math_constants.h"
+
 namespace {
 
 Math::Matrix44 Identity()
 {
-    Math::Matrix44 m;
-    m.r[0] = {1, 0, 0, 0};
-    m.r[1] = {0, 1, 0, 0};
-    m.r[2] = {0, 0, 1, 0};
-    m.r[3] = {0, 0, 0, 1};
-    return m;
+    return Math::IdentityMatrix();
 }
 
 TEST(PaneHitTestTest, LeftAndTopEdgesAreInsideRightAndBottomOutside)
