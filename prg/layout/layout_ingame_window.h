@@ -1,25 +1,63 @@
 // Layout::LayoutIngameWindow: the in-game text window (messages, subtitles,
-// full-screen text, stills and notices). This is a stand-in until the layout
-// manager builds the window from its layout file: it keeps the names of the
-// window's operations that the game already calls and counts the calls, so
-// that their callers can be followed. Whoever owns the window installs it
-// with SetIngameTextWindow; GetIngameTextWindow is null until then, and
-// every caller tests for null.
+// full-screen text, stills, notices and place names). This is a stand-in
+// until the window is built from its layout file: it keeps the names of the
+// window's operations that the game already calls and logs the calls in
+// order, so that their callers can be followed. Whoever owns the window
+// installs it with SetIngameTextWindow; GetIngameTextWindow is null until
+// then, and every caller tests for null.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Layout {
 
+// The collection entry of a window with none pending.
+constexpr int32_t kNoPendingCollection = 310;
+
 class LayoutIngameWindow {
 public:
+    // Immediate resets, used when the screen goes to play.
+    void HidePicture() { Note("HidePicture"); }
+    void ResetFullText() { Note("ResetFullText"); }
+    void ResetMessage() { Note("ResetMessage"); }
+    void HideNextPlace() { Note("HideNextPlace"); }
     // Starts the subtitle part over (a zone change does it at its start).
-    void ResetSubtitle() { ++m_subtitleResets; }
+    void ResetSubtitle()
+    {
+        ++m_subtitleResets;
+        Note("ResetSubtitle");
+    }
+    void ResetNotice() { Note("ResetNotice"); }
+    void HidePlace() { Note("HidePlace"); }
+    // Closing animations, used when play gives the screen to a menu.
+    void ClosePicture() { Note("ClosePicture"); }
+    void CloseFullText() { Note("CloseFullText"); }
+    void CloseMessage() { Note("CloseMessage"); }
+    void CloseNextPlace() { Note("CloseNextPlace"); }
+    void CloseSubtitle() { Note("CloseSubtitle"); }
+    void CloseNotice(bool immediately) { Note(immediately ? "CloseNotice(true)" : "CloseNotice(false)"); }
+    void ClosePlace() { Note("ClosePlace"); }
+    void ClearPendingCollection()
+    {
+        m_pendingCollection = kNoPendingCollection;
+        Note("ClearPendingCollection");
+    }
+
     int32_t GetSubtitleResetCount() const { return m_subtitleResets; }
+    int32_t GetPendingCollection() const { return m_pendingCollection; }
+    void SetPendingCollection(int32_t entry) { m_pendingCollection = entry; }
+    // The operations called so far, oldest first.
+    const std::vector<std::string>& GetCallLog() const { return m_calls; }
 
 private:
+    void Note(const char* call) { m_calls.emplace_back(call); }
+
     int32_t m_subtitleResets = 0;
+    int32_t m_pendingCollection = kNoPendingCollection;
+    std::vector<std::string> m_calls;
 };
 
 // The in-game text window, or null while none is installed.

@@ -31,6 +31,8 @@ struct LayoutPartList {
 bool GetLayoutKindName(int32_t kind, char* out, size_t capacity);
 // The package file of a kind ("<stem>.qscl"), as above.
 bool GetLayoutKindFile(int32_t kind, char* out, size_t capacity);
+// The kind is one of the table's (0-1051).
+inline bool IsValidLayoutKind(int32_t kind) { return kind >= 0 && kind < kLayoutKindCount; }
 bool IsImageLayoutKind(int32_t kind);
 bool IsFinderLayoutKind(int32_t kind);
 // The kind is only ever built as a part of a parent layout.

@@ -1,4 +1,5 @@
 #include "layout/layout_system.h"
+#include "layout/text_tags.h"
 
 #include <atomic>
 #include <new>
@@ -279,9 +280,9 @@ void LayoutSystem::ConfigureTextService(qmgl::scl::CFontSystem* text)
     }
 }
 
-void LayoutSystem::OnTextTag(qmgl::scl::CTextWriter* /*writer*/, uint8_t /*code*/, const char16_t* /*payload*/,
-                             void* /*user*/)
+void LayoutSystem::OnTextTag(qmgl::scl::CTextWriter* writer, uint8_t code, const char16_t* payload, void* user)
 {
+    HandleTextTag(static_cast<LayoutSystem*>(user), writer, code, payload);
 }
 
 LayoutSystem::ReturnValue LayoutSystem::BindButtons()

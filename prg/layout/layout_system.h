@@ -129,6 +129,7 @@ public:
     bool CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout, int32_t kind);
     // The layout manager's common texture list (not owned; null: none).
     void SetCommonTextures(CommonTextureDataResource* list) { m_commonTextures = list; }
+    CommonTextureDataResource* GetCommonTextures() const { return m_commonTextures; }
     // Binds the names `layout` still lacks from `list`, in dictionary
     // order, up to the first the list does not hold; true when every
     // resource of the layout is bound then. Takes over the caller's

@@ -1,13 +1,25 @@
-// Message::MsgDataResource: one message file (".fmsg"); its messages are read
-// by the message code that comes with the layouts.
+// Message::MsgDataResource: one message file (".fmsg"). Its texts are read
+// in place from the loaded image (Message::MsgFileView), so the image stays
+// until the resource is destroyed; an image that did not arrive whole is
+// freed at parse and offers no texts.
 #pragma once
-#include "system/resource/pending_data_resource.h"
+#include <cstdint>
+
+#include "system/resource/file_backed_resource.h"
 
 namespace Message {
 
-class MsgDataResource final : public System::PendingDataResource {
+class MsgDataResource final : public System::FileBackedResource<System::NonGraphicsResource> {
 public:
-    using PendingDataResource::PendingDataResource;
+    using FileBackedResource<System::NonGraphicsResource>::FileBackedResource;
+    void Parse() override { TakeImage(); }
+
+    // The whole file once set up, else null (size 0).
+    const uint8_t* GetLoadedImage() const { return IsReadable() ? image : nullptr; }
+    uint64_t GetLoadedSize() const { return IsReadable() ? size : 0; }
+
+private:
+    bool IsReadable() const { return IsSetUp() && !IsCancelled() && IsLoaded() && image != nullptr; }
 };
 
 }  // namespace Message

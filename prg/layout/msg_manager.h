@@ -1,34 +1,86 @@
-// Message::MsgManager: the message manager as far as the load sets need it:
-// the language map that turns a message file of the Japanese folder into
-// the same file of the current text language. The map (six columns in the
-// option record's language order: Japanese, English, French, German,
-// traditional and simplified Chinese) is content, installed by its owner.
+// Message::MsgManager: the owner of the loaded message files. A message id
+// is slot x 1000 + index: the slot (0-22) names a file, the index an entry
+// of it. Sixteen slots form the common group of the current text language;
+// slots 7-10 and 16 are answered from the current mission's load set (and
+// its parents); slots 19, 20 and 22 are filled on demand (LoadFile).
 //
-// Thread rules: update thread.
+// Also the text helpers of the layouts: appending texts into wide buffers
+// that are never written past their capacity, and a shared work buffer.
+//
+// Thread rules: update thread. Files are read by the loader's threads and
+// looked at only once set up.
 #pragma once
 #include <cstdint>
 
 namespace Message {
 
-constexpr int32_t kMessageLanguageCount = 6;
+class MsgDataResource;
 
-struct MessageFileRow {
-    int32_t files[kMessageLanguageCount];
-};
+constexpr int32_t kMessageSlotCount = 23;
+constexpr int32_t kCommonFileCount = 16;
+constexpr int32_t kWorkBufferSize = 1024;
+constexpr int32_t kMessageIdsPerSlot = 1000;
 
 class MsgManager {
 public:
+    // Made on first use: every slot empty, entry index -1.
     static MsgManager* GetInstance();
+    ~MsgManager();
 
-    // Installs the rows (static storage; null: none).
-    void SetLanguageMap(const MessageFileRow* rows, int32_t count);
-    // The file of the current text language for a file of column 0; any
-    // index that column 0 does not list (0xFFFF too) comes back unchanged.
-    int32_t MapFileToLanguage(int32_t fileIndex) const;
+    // The text of an id, or null (negative id, slot past 22, no ready
+    // file, index past the last entry).
+    const char16_t* GetText(int32_t id) const;
+    // The entry's stored length (never beyond its text); 0 where GetText
+    // gives null.
+    uint32_t GetTextLength(int32_t id) const;
+    // Units before the null unit; 0 for null.
+    static uint32_t GetStringLength(const char16_t* text);
+
+    void SetEntryIndex(int32_t index) { m_entryIndex = index; }
+    int32_t GetEntryIndex() const { return m_entryIndex; }
+    // The entry at entryIndex % 1000 of a slot's file; the label is not
+    // looked up.
+    const char16_t* GetTextInFile(int32_t slot, const char* label) const;
+    uint32_t GetTextLengthInFile(int32_t slot, const char* label) const;
+
+    // Appends the text of id (or the string) at the end of the buffer's
+    // text; with clear the whole buffer is nulled first. The copy stops
+    // at capacity - 1 units and the buffer stays terminated. Nothing is
+    // written for a capacity below 1, and nothing is appended to a buffer
+    // that holds no null unit within its capacity.
+    void AppendText(char16_t* buffer, int32_t capacity, int32_t id, bool clear) const;
+    static void AppendString(char16_t* buffer, int32_t capacity, const char16_t* text, bool clear);
+
+    char16_t* GetWorkBuffer() { return m_workBuffer; }
+    static int32_t GetWorkBufferSize() { return kWorkBufferSize; }
+
+    // (Re)loads the 16 common files of the current text language.
+    void LoadCommonFiles();
+    bool AreCommonFilesReady() const;
+    void ReleaseCommonFiles();
+    // Slot 0-22; other slots do nothing (false).
+    void LoadFile(int32_t slot, const char* path);
+    bool IsFileReady(int32_t slot) const;
+    void ReleaseFile(int32_t slot);
+    // The resource of a slot (null when empty).
+    const MsgDataResource* GetFile(int32_t slot) const;
+
+    // A message file of the "JPja" folder in the content file table mapped
+    // to the file of the same name in the current text language's folder;
+    // any other index comes back unchanged.
+    static int32_t GetLocalizedFileIndex(int32_t index);
 
 private:
-    const MessageFileRow* m_rows = nullptr;
-    int32_t m_rowCount = 0;
+    // The ready file that answers a slot, or null.
+    const MsgDataResource* OpenFile(int32_t slot) const;
+    void SetSlot(int32_t slot, MsgDataResource* resource);
+
+    MsgDataResource* m_files[kMessageSlotCount] = {};  // one reference each
+    int32_t m_entryIndex = -1;
+    char16_t m_workBuffer[kWorkBufferSize] = {};
 };
+
+// The text folder of a text language ("JPja" outside 0-5).
+const char* GetMessageLanguageFolder(int32_t textLanguage);
 
 }  // namespace Message

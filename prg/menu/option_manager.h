@@ -78,6 +78,9 @@ public:
 
     // The key row (or mouse code) of a row 0-23; -1 for any other row.
     int32_t GetKeyAssignment(int32_t row) const;
+    // The option screen's key-configuration page is open (run time only).
+    bool IsKeyConfigScreenOpen() const { return m_keyConfigScreenOpen; }
+    void SetKeyConfigScreenOpen(bool open) { m_keyConfigScreenOpen = open; }
     // Rows outside 0-23 are ignored.
     void SetKeyAssignment(int32_t row, int32_t key);
     void ResetKeyAssignments();

@@ -66,6 +66,11 @@ qmx::io::CHWInputManager* GetHardwareInputManager();
 
 // Forwarded to the hardware input manager; false, -1 and -1 without one.
 bool IsControllerConnected(uint32_t index);
+// A game pad is present: the layouts choose pad or keyboard texts by it.
+inline bool IsPadConnected(int32_t index)
+{
+    return index >= 0 && IsControllerConnected(static_cast<uint32_t>(index));
+}
 int32_t GetPressedKeyCode(uint32_t index);
 int32_t FindKeyBindingSlot(uint32_t index, int32_t code);
 

@@ -48,6 +48,9 @@ class EffectDataResource;
 namespace Sound {
 class SeBankResource;
 }
+namespace Message {
+class MsgDataResource;
+}
 
 class LoadSet : public qmgl::CResource {
 public:
@@ -88,6 +91,9 @@ public:
     System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
     Effect::EffectDataResource* FindEffectData() const;
     Sound::SeBankResource* FindSeBankInChain() const;
+    // The message file of one of the four message slots (kSlotFirstMessage
+    // ... kSlotFourthMessage); null for any other slot.
+    Message::MsgDataResource* FindMessageFileInChain(int32_t slot) const;
 
 protected:
     // For the kinds' Update: fill a slot, then mark the set ready.

@@ -2,6 +2,7 @@
 #include "character/motion/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "effect/effect_data_resource.h"
+#include "layout/msg_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set.h"
@@ -58,4 +59,17 @@ Effect::EffectDataResource* LoadSet::FindEffectData() const
 Sound::SeBankResource* LoadSet::FindSeBankInChain() const
 {
     return Find<Sound::SeBankResource>(this, System::kSlotSeBank);
+}
+
+Message::MsgDataResource* LoadSet::FindMessageFileInChain(int32_t slot) const
+{
+    switch (slot) {
+    case System::kSlotFirstMessage:
+    case System::kSlotSecondMessage:
+    case System::kSlotThirdMessage:
+    case System::kSlotFourthMessage:
+        return Find<Message::MsgDataResource>(this, slot);
+    default:
+        return nullptr;
+    }
 }

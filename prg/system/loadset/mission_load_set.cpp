@@ -17,7 +17,7 @@ const int32_t kMissionSlots[6] = {kSlotStoryData,  kSlotFirstMessage,  kSlotSeco
 
 int32_t InTextLanguage(int32_t fileIndex)
 {
-    return Message::MsgManager::GetInstance()->MapFileToLanguage(fileIndex);
+    return Message::MsgManager::GetLocalizedFileIndex(fileIndex);
 }
 
 }  // namespace

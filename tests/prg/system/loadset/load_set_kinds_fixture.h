@@ -73,7 +73,7 @@ const ContentFile kFiles[] = {
     {3104, "RES:/sound/se/st_KOTTO_en.sed"},
     {3110, "RES:/story/a01a.spd"},
     {3111, "RES:/text/JPja/NAR_A01A.fmsg"},
-    {3112, "RES:/text/FRfr/NAR_A01A.fmsg"},
+    {3112, "RES:/text/EUfr/NAR_A01A.fmsg"},
     {3113, "RES:/text/JPja/TRP_A01A.fmsg"},
     {3114, "RES:/text/JPja/OBJ_A01A.fmsg"},
     {3115, "RES:/text/JPja/TRP_MOV_A01.fmsg"},

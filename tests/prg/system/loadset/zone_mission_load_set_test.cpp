@@ -2,11 +2,11 @@
 // load-set manager.
 #include <cstring>
 
-#include "layout/msg_manager.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
+#include "system/file/file_search_buffer.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/zone_load_set.h"
 
@@ -34,8 +34,6 @@ LoadSet* MakeMission(qmgl::IMemoryAllocator* allocator, uint32_t instance)
     return set;
 }
 
-// Narration of the Japanese folder and its French file (columns 0 and 2).
-const Message::MessageFileRow kLanguageRows[] = {{{3111, 3111, 3112, 3111, 3111, 3111}}};
 const Sound::VoiceBankSubstitution kSubstitutions[] = {{3103, 3104}};
 
 class ZoneMissionLoadSetTest : public LoadSetKindsTest {
@@ -48,7 +46,8 @@ protected:
         factories[890] = &MakeMission<890, 3110, 3111, kNone>;
         factories[894] = &MakeMission<894, 3110, kNone, kNone>;
         factories[900] = &MakeMission<900, 3110, kNone, 3044>;
-        Message::MsgManager::GetInstance()->SetLanguageMap(kLanguageRows, 1);
+        // The narration has a French file in the table; the others do not.
+        CFileSearchBuffer::Build();
         Sound::SetVoiceBankSubstitutions(kSubstitutions, 1);
         options = Menu::OptionManager::GetInstance();
     }
@@ -56,7 +55,7 @@ protected:
     {
         options->SetTextLanguage(0);
         options->SetVoiceLanguage(0);
-        Message::MsgManager::GetInstance()->SetLanguageMap(nullptr, 0);
+        table.Install();  // drops the search entries before the arena count
         Sound::SetVoiceBankSubstitutions(nullptr, 0);
         LoadSetKindsTest::TearDown();
     }

@@ -1,0 +1,98 @@
+// Finding the last entry (index 999) of a 1,000-entry message file: the
+// view walks the chain of steps from entry 0 and checks every header and the
+// text's null unit against the image; the reference reads an offset index
+// built once at set-up (what a file view with a table would cost).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layout/msg_file_view.h"
+#include "support/fmsg_writer.h"
+
+namespace {
+
+constexpr int32_t kEntries = 1000;
+constexpr int32_t kLastEntry = 999;
+constexpr int kLookups = 100000;
+
+struct MessageImage {
+    std::vector<uint16_t> storage;  // 2-byte aligned, as loaded images are
+    uint64_t size = 0;
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(storage.data()); }
+};
+
+MessageImage MakeImage()
+{
+    std::vector<std::u16string> texts;
+    for (int32_t i = 0; i < kEntries; ++i) {
+        const std::string text = "message text number " + std::to_string(i);
+        texts.emplace_back(text.begin(), text.end());
+    }
+    const std::vector<uint8_t> bytes = testsupport::BuildFmsg(texts);
+    MessageImage image;
+    image.storage.resize((bytes.size() + 1) / 2);
+    std::memcpy(image.storage.data(), bytes.data(), bytes.size());
+    image.size = bytes.size();
+    return image;
+}
+
+const std::u16string kExpected = u"message text number 999";
+
+bool IsExpected(const char16_t* text)
+{
+    return text != nullptr && std::u16string(text) == kExpected;
+}
+
+void BM_MsgFileViewWalk(benchmark::State& state)
+{
+    const MessageImage image = MakeImage();
+    for (auto _ : state) {
+        for (int i = 0; i < kLookups; ++i) {
+            const Message::MsgFileView view(image.Bytes(), image.size);
+            const char16_t* text = view.GetText(kLastEntry);
+            if (text == nullptr || text[20] != u'9') {
+                state.SkipWithError("wrong text");
+                return;
+            }
+            benchmark::DoNotOptimize(text);
+            benchmark::ClobberMemory();
+        }
+    }
+    if (!IsExpected(Message::MsgFileView(image.Bytes(), image.size).GetText(kLastEntry)))
+        state.SkipWithError("wrong text");
+}
+BENCHMARK(BM_MsgFileViewWalk)->Unit(benchmark::kMillisecond);
+
+void BM_OffsetIndex(benchmark::State& state)
+{
+    const MessageImage image = MakeImage();
+    // Built once: the offset of every entry's text.
+    std::vector<uint32_t> offsets;
+    int32_t at = 0;
+    std::memcpy(&at, image.Bytes() + 16, 4);
+    for (int32_t i = 0; i < kEntries; ++i) {
+        offsets.push_back(static_cast<uint32_t>(at) + 8);
+        int32_t step = 0;
+        std::memcpy(&step, image.Bytes() + at + 4, 4);
+        at += step;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kLookups; ++i) {
+            const char16_t* text = reinterpret_cast<const char16_t*>(image.Bytes() + offsets[kLastEntry]);
+            if (text[20] != u'9') {
+                state.SkipWithError("wrong text");
+                return;
+            }
+            benchmark::DoNotOptimize(text);
+            benchmark::ClobberMemory();
+        }
+    }
+    if (!IsExpected(reinterpret_cast<const char16_t*>(image.Bytes() + offsets[kLastEntry])))
+        state.SkipWithError("wrong text");
+}
+BENCHMARK(BM_OffsetIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The layout manager's facades for scenes and menus: the common layouts,
+// the menu background and the resets of the screen and of the message
+// layouts.
+#include "layout/layout_ingame_window.h"
+#include "layout/layout_manager.h"
+
+namespace Layout {
+namespace {
+
+constexpr int32_t kMenuBackgroundKinds[] = {0, 10, 16};
+// The survey camera layouts, released by ResetScreen.
+constexpr int32_t kSurveyCameraKinds[] = {37, 38};
+
+}  // namespace
+
+void LayoutManager::CreateCommonLayouts()
+{
+    // The fade, common window, loading and simple loading classes (kinds 6,
+    // 4, 7 and 8) have no builders yet: there is nothing to build.
+}
+
+void LayoutManager::SetMenuBackgroundVisible(bool visible)
+{
+    for (int32_t kind : kMenuBackgroundKinds)
+        if (LayoutBase* layout = FindLayout(kind))
+            layout->visibleFlag = visible;
+}
+
+void LayoutManager::ResetScreen()
+{
+    m_drawContextKind = 0;
+    m_screenState = 0;
+    m_stateWaitCount = 0;
+    // The survey camera TV layout would show its "Null_text" pane again
+    // here; it has no class yet.
+    for (int32_t kind : kSurveyCameraKinds)
+        RequestUnload(kind);
+}
+
+void LayoutManager::ResetHudLayouts(bool toPlay)
+{
+    LayoutIngameWindow* window = GetIngameTextWindow();
+    if (window != nullptr) {
+        if (toPlay) {
+            window->HidePicture();
+            window->ResetFullText();
+            window->ResetMessage();
+            window->HideNextPlace();
+            window->ResetSubtitle();
+            window->ResetNotice();
+            window->HidePlace();
+        } else {
+            window->ClosePicture();
+            window->CloseFullText();
+            window->CloseMessage();
+            window->CloseNextPlace();
+            window->CloseSubtitle();
+            window->CloseNotice(true);
+            window->ClosePlace();
+        }
+    }
+    // Then, in this order, each skipped while it does not exist: the TV
+    // pop-up (hidden or closed), the 2D event layout handle (its under-word
+    // panel hidden, its event layout's state cleared) and, towards play, the
+    // filament layout's alert reset. None of them has a class yet.
+    if (window != nullptr)
+        window->ClearPendingCollection();
+    // Last, the common text layout (kind 9) closes at once: no class yet.
+}
+
+}  // namespace Layout
