@@ -24,6 +24,13 @@ elseif(NOT QM_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QM_SANITIZE must be none, asan or tsan")
 endif()
 
+# mold links a sanitizer test program in a tenth of the time ld takes, and
+# the test programs' links come last in a build: it is used when installed.
+find_program(QM_MOLD mold)
+if(QM_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # Our own code builds warning-free; third-party headers come in as SYSTEM.
 # The fuzz build uses another compiler, whose extra warnings are shown but
 # must not stop fuzzing: the g++ builds keep the code warning-free.
