@@ -24,6 +24,13 @@ elseif(NOT QM_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QM_SANITIZE must be none, asan or tsan")
 endif()
 
+# mold links a sanitizer test program in a tenth of the time ld takes, and
+# the test programs' links come last in a build: it is used when installed.
+find_program(QM_MOLD mold)
+if(QM_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # Our own code builds warning-free; third-party headers come in as SYSTEM.
 # The fuzz build uses another compiler, whose extra warnings are shown but
 # must not stop fuzzing: the g++ builds keep the code warning-free.
@@ -64,10 +71,18 @@ endfunction()
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library and test program in batches of files (unity build)" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: each library or test program in one batch)")
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
+# Test files are small and parse the same project headers, which a batch
+# parses once: twice the files per batch saves about a fifth of their
+# compile time.
+set(QM_TEST_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a test program (0: each program in one batch)")
 function(qm_unity target)
   if(QM_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+    set(batch ${QM_UNITY_BATCH})
+    if(ARGC GREATER 1)
+      set(batch ${ARGV1})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 function(qm_no_unity)

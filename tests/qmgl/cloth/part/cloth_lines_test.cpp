@@ -18,7 +18,7 @@ using qmgl::NunvNodeLinks;
 using Math::Vector4;
 
 // A grid of w columns and h rows, 10 apart, right and down linked.
-std::vector<NunvNodeLinks> Grid(int w, int h)
+std::vector<NunvNodeLinks> LinkGrid(int w, int h)
 {
     std::vector<NunvNodeLinks> links;
     for (int r = 0; r < h; ++r) {
@@ -40,7 +40,7 @@ float ClothLinesLength(const Vector4& a, const Vector4& b)
 TEST(ClothLines, BuildersWalkTheLinksAndFillTheBlockTheySized)
 {
     // Two columns, three rows; row 1 closes on itself.
-    std::vector<NunvNodeLinks> links = Grid(2, 3);
+    std::vector<NunvNodeLinks> links = LinkGrid(2, 3);
     links[3].right = 2;  // row 1 is a ring 2 -> 3 -> 2
     links[3].rightLength = 10.0f;
     const uint32_t starts[] = {0, 1, 0, 2, 4};
@@ -80,7 +80,7 @@ TEST(ClothLines, BuildersWalkTheLinksAndFillTheBlockTheySized)
 
     // A closed line from a fixed node sets bits 0, 1 and 2; a cycle that
     // never returns to its start stops after the node count.
-    std::vector<NunvNodeLinks> ring = Grid(3, 1);
+    std::vector<NunvNodeLinks> ring = LinkGrid(3, 1);
     ring[2].right = 0;
     bool closed = false;
     EXPECT_EQ(qmgl::ClothLineLength(ring.data(), 3, 0, false, &closed), 3u);
@@ -116,7 +116,7 @@ struct LineFixture {
 TEST(ClothLines, OpenLinesSolveTheirLengthsWithTheFixedStartHeld)
 {
     // A column of four nodes with a fixed top, stretched and bent.
-    LineFixture f(Grid(1, 4), 0, 1, true);
+    LineFixture f(LinkGrid(1, 4), 0, 1, true);
     std::vector<Vector4> p = {{0, 0, 0, 1}, {1, -14, 0, 1}, {-2, -27, 0, 1}, {3, -40, 1, 1}};
     for (int pass = 0; pass < 6; ++pass) {
         qmgl::ClothPrepareLine(f.line, p.data());
@@ -139,7 +139,7 @@ TEST(ClothLines, OpenLinesSolveTheirLengthsWithTheFixedStartHeld)
     EXPECT_NEAR(half[3].y, -33.0f, 1e-4f);
 
     // Without a fixed start both ends share the correction.
-    LineFixture free(Grid(1, 2), 0, 0, true);
+    LineFixture free(LinkGrid(1, 2), 0, 0, true);
     std::vector<Vector4> two = {{0, 0, 0, 1}, {0, -14, 0, 1}};
     qmgl::ClothPrepareLine(free.line, two.data());
     EXPECT_EQ(free.line->Vertices()[0].stretch, 4.0f);
@@ -151,7 +151,7 @@ TEST(ClothLines, OpenLinesSolveTheirLengthsWithTheFixedStartHeld)
 TEST(ClothLines, ClosedLinesRelaxEdgeByEdgeAndKeepNoAxialSolve)
 {
     // A ring of three nodes, rest 10 each, drawn as a larger triangle.
-    std::vector<NunvNodeLinks> ring = Grid(3, 1);
+    std::vector<NunvNodeLinks> ring = LinkGrid(3, 1);
     ring[2].right = 0;
     ring[2].rightLength = 10.0f;
     LineFixture f(ring, 0, 0, false);
@@ -172,7 +172,7 @@ TEST(ClothLines, ClosedLinesRelaxEdgeByEdgeAndKeepNoAxialSolve)
 
 TEST(ClothLines, AxialVelocitiesVanishAlongAnOpenLine)
 {
-    LineFixture f(Grid(4, 1), 0, 1, false);
+    LineFixture f(LinkGrid(4, 1), 0, 1, false);
     std::vector<Vector4> p = {{0, 0, 0, 1}, {10, 0, 0, 1}, {17, 7, 0, 1}, {17, 17, 0, 1}};
     std::vector<Vector4> v = {{0, 0, 0, 0}, {3, 1, 0, 0}, {-2, 4, 1, 0}, {1, -6, 2, 0}};
     qmgl::ClothPrepareLine(f.line, p.data());

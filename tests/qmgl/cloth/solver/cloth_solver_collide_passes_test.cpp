@@ -23,7 +23,7 @@ using clothtest::GridRig;
 using clothtest::OnePart;
 using Math::Vector4;
 using qmgl::ClothCollider;
-namespace Flag = qmgl::ClothSolverFlag;
+namespace SolverFlag = qmgl::ClothSolverFlag;
 namespace Type = qmgl::ClothSolverShapeType;
 
 void PlaceLine(qmgl::CClothNuno3Part* part, const std::vector<Vector4>& at)
@@ -37,7 +37,7 @@ TEST(ClothSolverCollidePasses, NodeInTwoCollidersEndsAtTheMeanInNodeRecordMode)
 {
     OnePart one(Grid(3, 1, 0));
     ASSERT_NE(one.part, nullptr);
-    one.part->SetPartFlagBits(Flag::kNodeRecordMode, true);
+    one.part->SetPartFlagBits(SolverFlag::kNodeRecordMode, true);
     PlaceLine(one.part, {{0, 0, 0, 0.5f}, {-30, 0, 0, 1}, {30, 0, 0, 1}});
     // Two spheres on either side: one pushes the node to x = -1.5, the
     // other to x = +2; node-record mode averages instead of chaining.
@@ -213,19 +213,19 @@ TEST(ClothSolverCollidePasses, SubstepsSweepThreePosesWithoutEdges)
         std::vector<int> touched;
     };
     const Case cases[] = {
-        {"ordinary", Flag::kAlwaysLimitDisplacement, {0, 1, 2}},
-        {"inverse", Flag::kAlwaysLimitDisplacement | Flag::kGlobalOption, {3, 4, 5}},
-        {"root motion only, inverse", Flag::kLargeRootMotion | Flag::kGlobalOption, {3, 4, 5}},
+        {"ordinary", SolverFlag::kAlwaysLimitDisplacement, {0, 1, 2}},
+        {"inverse", SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kGlobalOption, {3, 4, 5}},
+        {"root motion only, inverse", SolverFlag::kLargeRootMotion | SolverFlag::kGlobalOption, {3, 4, 5}},
         {"no displacement flags", 0, {}},
-        {"not the last sub-step", Flag::kAlwaysLimitDisplacement | Flag::kNotLastSubstep, {}},
+        {"not the last sub-step", SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kNotLastSubstep, {}},
     };
     for (const Case& c : cases) {
         SweepPart sweep;
         qmgl::CClothNuno3Part* part = sweep.part;
         ASSERT_NE(part, nullptr) << c.name;
         ASSERT_EQ(part->GetShapeRecordCapacity(), 1u) << c.name;
-        part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement | Flag::kLargeRootMotion | Flag::kGlobalOption |
-                                  Flag::kNotLastSubstep | Flag::kRootInterpolated,
+        part->SetPartFlagBits(SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kLargeRootMotion | SolverFlag::kGlobalOption |
+                                  SolverFlag::kNotLastSubstep | SolverFlag::kRootInterpolated,
                               false);
         part->SetPartFlagBits(c.flags, true);
         std::vector<Vector4> line;

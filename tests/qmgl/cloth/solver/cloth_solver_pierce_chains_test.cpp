@@ -16,7 +16,7 @@ using clothtest::GridModel;
 using clothtest::GridRig;
 using clothtest::OnePart;
 using Math::Vector4;
-namespace Flag = qmgl::ClothSolverFlag;
+namespace SolverFlag = qmgl::ClothSolverFlag;
 
 constexpr uint32_t kPierced = 2;
 constexpr uint32_t kRayPush = 8;
@@ -89,7 +89,7 @@ TEST(ClothSolverPierceChains, AChainThatReturnsToItsHeadIsNeverPulled)
     spec.links[0].left = 2;
     OnePart one(spec);
     ASSERT_NE(one.part, nullptr);
-    one.part->SetPartFlagBits(Flag::kFirstRowOpen, true);
+    one.part->SetPartFlagBits(SolverFlag::kFirstRowOpen, true);
     const uint32_t heads[] = {0};
     one.part->SetChainHeads(heads, 1);
     one.part->GetContactFlags()[1] |= kPierced;
@@ -170,20 +170,20 @@ TEST(ClothSolverPierceChains, PinnedRootsYieldToCapsulesOnOtherJoints)
         bool squashed;
     };
     const Case cases[] = {
-        {"joint 5", 5, Flag::kAlwaysLimitDisplacement, true},
-        {"joint 2", 2, Flag::kAlwaysLimitDisplacement, false},
-        {"joint 9", 9, Flag::kAlwaysLimitDisplacement, false},
+        {"joint 5", 5, SolverFlag::kAlwaysLimitDisplacement, true},
+        {"joint 2", 2, SolverFlag::kAlwaysLimitDisplacement, false},
+        {"joint 9", 9, SolverFlag::kAlwaysLimitDisplacement, false},
         {"no displacement limit", 5, 0, false},
-        {"a sub-step that is not the last", 5, Flag::kAlwaysLimitDisplacement | Flag::kNotLastSubstep, false},
+        {"a sub-step that is not the last", 5, SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kNotLastSubstep, false},
         {"the same in inverse interpolation",
-         5, Flag::kAlwaysLimitDisplacement | Flag::kNotLastSubstep | Flag::kGlobalOption, true},
+         5, SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kNotLastSubstep | SolverFlag::kGlobalOption, true},
     };
     for (const Case& c : cases) {
         SquashPart squash({c.joint});
         qmgl::CClothNuno3Part* part = squash.part;
         ASSERT_NE(part, nullptr) << c.name;
         ASSERT_EQ(part->GetShapeCount(), 1u) << c.name;
-        part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement | Flag::kNotLastSubstep | Flag::kGlobalOption, false);
+        part->SetPartFlagBits(SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kNotLastSubstep | SolverFlag::kGlobalOption, false);
         part->SetPartFlagBits(c.flags, true);
         Vector4* p = part->GetPositions();
         p[0] = Vector4{0, 5, 0, 1};  // pinned, 0.5 from the axis: depth 1.5
@@ -215,17 +215,17 @@ TEST(ClothSolverPierceChains, StretchIsLimitedFromTheFirstTouchedNodeDown)
     // straight, so the continued direction equals the straight one.
     const std::vector<float> stretched = {0, -10, -20, -40, -60, -80};
     const Case cases[] = {
-        {"touched third node", 3, Flag::kAlwaysLimitDisplacement, {0, -10, -20, -33, -46, -59}},
-        {"touched second node", 2, Flag::kAlwaysLimitDisplacement, {0, -10, -20, -33, -46, -59}},
-        {"only the first node touched", 1, Flag::kAlwaysLimitDisplacement, stretched},
+        {"touched third node", 3, SolverFlag::kAlwaysLimitDisplacement, {0, -10, -20, -33, -46, -59}},
+        {"touched second node", 2, SolverFlag::kAlwaysLimitDisplacement, {0, -10, -20, -33, -46, -59}},
+        {"only the first node touched", 1, SolverFlag::kAlwaysLimitDisplacement, stretched},
         {"no displacement limit", 3, 0, stretched},
-        {"a still part behind the gate", 3, Flag::kAlwaysLimitDisplacement | Flag::kOptionBit1,
+        {"a still part behind the gate", 3, SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kOptionBit1,
          {0, -10, -20, -33, -46, -59}},
     };
     for (const Case& c : cases) {
         OnePart one(Grid(1, 6, 1));
         ASSERT_NE(one.part, nullptr) << c.name;
-        one.part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement | Flag::kOptionBit1, false);
+        one.part->SetPartFlagBits(SolverFlag::kAlwaysLimitDisplacement | SolverFlag::kOptionBit1, false);
         one.part->SetPartFlagBits(c.flags, true);
         for (uint32_t i = 0; i < 6; ++i)
             one.part->GetPositions()[i] = Vector4{0, stretched[i], 0, 1};
@@ -237,7 +237,7 @@ TEST(ClothSolverPierceChains, StretchIsLimitedFromTheFirstTouchedNodeDown)
     // A softer group 2 allows more: 1.3 + 0.2 x 0.5 = 1.4.
     OnePart soft(Grid(1, 3, 1));
     ASSERT_NE(soft.part, nullptr);
-    soft.part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement, true);
+    soft.part->SetPartFlagBits(SolverFlag::kAlwaysLimitDisplacement, true);
     soft.part->GetPositions()[2] = Vector4{0, -40, 0, 1};
     soft.part->GetContactFlags()[2] |= 1u;
     soft.part->LimitStretchAfterContact(1.0f / 60.0f, 0.5f);
@@ -253,8 +253,8 @@ TEST(ClothSolverPierceChains, MeshPartsLimitStretchAlongTheirChains)
     clothtest::MeshRig r;
     ASSERT_NE(r.Create(spec), nullptr);
     qmgl::CClothNuno3Part* part = r.part;
-    part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement, true);
-    part->SetPartFlagBits(Flag::kOptionBit1, false);
+    part->SetPartFlagBits(SolverFlag::kAlwaysLimitDisplacement, true);
+    part->SetPartFlagBits(SolverFlag::kOptionBit1, false);
     const float stretched[6] = {0, -10, -20, -40, -60, -80};
     for (uint32_t i = 0; i < 6; ++i)
         part->GetPositions()[i] = Vector4{0, stretched[i], 0, 1};

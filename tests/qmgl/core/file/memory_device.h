@@ -50,9 +50,12 @@ public:
     void AddFile(const std::string& name, uint64_t size)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_files[name].assign(size, 0);
+        // One look-up per file: files are megabytes, and a look-up per byte
+        // took most of a test's time in the unoptimised test build.
+        std::vector<uint8_t>& file = m_files[name];
+        file.resize(size);
         for (uint64_t i = 0; i < size; ++i)
-            m_files[name][i] = static_cast<uint8_t>(i * 13);
+            file[i] = static_cast<uint8_t>(i * 13);
     }
     std::vector<uint8_t> Contents(const std::string& name)
     {

@@ -30,7 +30,7 @@ void RecordDraw(CDisplayListContext& list)
 {
     uint32_t* words = list.ReserveCommand(3);
     ASSERT_NE(words, nullptr);
-    words[0] = MakeCommand(DL_DRAW, kTopologyTriangleList);
+    words[0] = MakeCommand(DL_DRAW, qmgl::kTopologyTriangleList);
     words[1] = 0;
     words[2] = 3;
     list.CountDrawCommand();

@@ -277,17 +277,17 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
          WithPointers(Command(44, 3 | kStagePixel << 8 | 1 << 12, {}), {objects.constants.Get()},
                       {1, 2, 3, 4, 5, 6, 7, 8}),
          true, Call::Map, false},
-        {DL_DRAW, Command(45, kTopologyTriangleList, {0, 3}), true, Call::Draw, false},
-        {DL_DRAW_INDEXED, Command(46, kTopologyTriangleList, {0, 3}), true, Call::DrawIndexed, false},
-        {DL_DRAW_INDEXED_ALL_INSTANCED, Command(47, kTopologyTriangleList, {2}), true, Call::DrawIndexedInstanced,
+        {DL_DRAW, Command(45, qmgl::kTopologyTriangleList, {0, 3}), true, Call::Draw, false},
+        {DL_DRAW_INDEXED, Command(46, qmgl::kTopologyTriangleList, {0, 3}), true, Call::DrawIndexed, false},
+        {DL_DRAW_INDEXED_ALL_INSTANCED, Command(47, qmgl::kTopologyTriangleList, {2}), true, Call::DrawIndexedInstanced,
          false},
-        {DL_DRAW_INDEXED_INSTANCED, Command(48, kTopologyTriangleList, {0, 3, 2}), true, Call::DrawIndexedInstanced,
+        {DL_DRAW_INDEXED_INSTANCED, Command(48, qmgl::kTopologyTriangleList, {0, 3, 2}), true, Call::DrawIndexedInstanced,
          false},
-        {DL_DRAW_INSTANCED, Command(49, kTopologyTriangleList, {3, 2, 0, 0}), true, Call::DrawInstanced, false},
-        {DL_DRAW_INSTANCED_INDIRECT, WithPointers(Command(50, kTopologyTriangleList, {0}), {objects.arguments.Get()}),
+        {DL_DRAW_INSTANCED, Command(49, qmgl::kTopologyTriangleList, {3, 2, 0, 0}), true, Call::DrawInstanced, false},
+        {DL_DRAW_INSTANCED_INDIRECT, WithPointers(Command(50, qmgl::kTopologyTriangleList, {0}), {objects.arguments.Get()}),
          true, Call::DrawInstancedIndirect, false},
-        {DL_DRAW_AUTO, Command(51, kTopologyPointList, {}), true, Call::DrawAuto, false},
-        {DL_DRAW_USER_PRIMITIVES, Command(52, kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true,
+        {DL_DRAW_AUTO, Command(51, qmgl::kTopologyPointList, {}), true, Call::DrawAuto, false},
+        {DL_DRAW_USER_PRIMITIVES, Command(52, qmgl::kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true,
          Call::Draw, false},
         {DL_BEGIN_PASS_GROUP, Command(53, 0, {}), false, Call::Draw, false},
         {DL_END_PASS_GROUP, Command(54, 0, {}), false, Call::Draw, false},
@@ -342,7 +342,7 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
          false},
         {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, 6 | 5 << 8, {}), {&viewRecord}), false, Call::Draw, false},
         {DL_DRAW_INDEXED_INSTANCED_INDIRECT,
-         WithPointers(Command(102, kTopologyTriangleList, {0}), {objects.arguments.Get()}), true,
+         WithPointers(Command(102, qmgl::kTopologyTriangleList, {0}), {objects.arguments.Get()}), true,
          Call::DrawIndexedInstancedIndirect, false},
         {DL_QUERY, WithPointers(Command(103, 0, {}), {objects.statistics.Get()}), true, Call::BeginQuery, false},
         {DL_QUERY, WithPointers(Command(103, 0x8000, {}), {objects.statistics.Get()}), true, Call::EndQuery, false},
@@ -363,13 +363,13 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         ASSERT_EQ(CommandOpcode(c.words[0]), c.opcode) << name;
         ASSERT_EQ(DisplayListCommandLength(c.words.data(), c.words.size()), c.words.size()) << name;
         seen.set(c.opcode);
-        context.CommitDrawState(kTopologyTriangleList);
+        context.CommitDrawState(qmgl::kTopologyTriangleList);
         const uint64_t before = log.Count(c.call);
         const uint64_t total = TotalCalls(log);
         const uint32_t* next = kDisplayListHandlers[c.opcode](context, c.words.data(), c.words[0]);
         EXPECT_EQ(next, c.words.data() + c.words.size()) << name;
         if (c.commit)
-            context.CommitDrawState(kTopologyTriangleList);
+            context.CommitDrawState(qmgl::kTopologyTriangleList);
         if (c.callExpected)
             EXPECT_GT(log.Count(c.call), before) << name << " " << CallName(c.call);
         else
