@@ -15,6 +15,9 @@ namespace {
 
 using ArtBookTextureList = ExternalTextureDataResource;
 
+// "register_texture_name_" and any int32_t.
+constexpr size_t kArtBookRegisteredNameSize = 40;
+
 // The list whose start the loader has refused in a row, and how often. Only
 // the head of the queue is tried, so one pair is enough.
 struct RefusedStart {
@@ -51,7 +54,7 @@ const System::FileJobOperations* ArtBookJobOperations()
     return &operations;
 }
 
-void FormatArtBookRegisteredName(char (&name)[32], int32_t position)
+void FormatArtBookRegisteredName(char (&name)[kArtBookRegisteredNameSize], int32_t position)
 {
     std::snprintf(name, sizeof(name), "register_texture_name_%02d", position);
 }
@@ -113,7 +116,7 @@ void DigitalArtBookManager::RequestTexture(int32_t slot, int32_t position, const
     pageTextures[slot][position] = resource;
     if (names.find(imageName) != names.end())
         return;
-    char registered[32];
+    char registered[kArtBookRegisteredNameSize];
     FormatArtBookRegisteredName(registered, position);
     names.emplace(ArtBookString(imageName), ArtBookString(registered));
 }
@@ -219,7 +222,7 @@ void DigitalArtBookManager::RegisterCurrentPageTextures(qmgl::scl::CLayout* layo
         ArtBookTextureList* texture = pageTextures[kArtBookCurrentSlot][position];
         if (texture == nullptr)
             continue;
-        char registered[32];
+        char registered[kArtBookRegisteredNameSize];
         FormatArtBookRegisteredName(registered, position);
         qmgl::CSafeResource::AddRef(texture);
         system->BindExternalTexture(layout, texture, registered);

@@ -208,7 +208,7 @@ TEST_F(DigitalArtBookManagerTest, MissingChaptersSlotsAndNameMapsAnswerEmpty)
     EXPECT_STREQ(manager->GetRegisteredTextureName("AandS_QZB_0005"), "");
     manager->Open();
     manager->LoadPageTextures(1, 5, 1, false);
-    EXPECT_EQ(first->GetPendingCount(), 6) << "Open brings the maps back";
+    EXPECT_EQ(first->GetPendingCount(), 2 + 6) << "Open brings the maps back, and the caption files";
     StepUntilIdle();
 }
 

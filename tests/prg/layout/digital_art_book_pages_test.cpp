@@ -154,12 +154,15 @@ TEST_F(DigitalArtBookPagesTest, ASlotIsReadyOnceEveryListIsSetUpAndBindsUnderIts
     for (int32_t position = 0; position < 2; ++position)
         EXPECT_TRUE(manager->GetPageTexture(1, position)->IsLoaded()) << position;
 
-    // Without a layout nothing binds, and each reference handed over is dropped.
+    // The layout system takes a reference for each list and drops it when
+    // done (here at once: there is no layout to bind into).
+    Layout::LayoutSystem::Create(nullptr);
     const int32_t counts[] = {manager->GetPageTexture(1, 0)->GetReferenceCount(),
                               manager->GetPageTexture(1, 1)->GetReferenceCount()};
     Layout::BindPageTextures(*manager, nullptr);
     EXPECT_EQ(manager->GetPageTexture(1, 0)->GetReferenceCount(), counts[0]);
     EXPECT_EQ(manager->GetPageTexture(1, 1)->GetReferenceCount(), counts[1]);
+    Layout::LayoutSystem::DestroyInstance();
     ExpectNothingLeft();
 }
 
