@@ -36,8 +36,7 @@ DigitalArtBookManager::DigitalArtBookManager()
 DigitalArtBookManager::~DigitalArtBookManager()
 {
     decltype(textureNames)().swap(textureNames);
-    for (int32_t slot = kArtBookPageSlotCount; slot-- > 0;)
-        ReleaseSlot(slot);
+    ReleaseAllTexturesFromTheLast();
     catalogue.clear();
 }
 

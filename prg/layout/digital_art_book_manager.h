@@ -119,6 +119,8 @@ private:
     NameMap* FindNameMap(int32_t slot);
     void ResetNameMaps();
     void ReleaseSlot(int32_t slot);
+    // The destructor's order: slot 2 position 17 first.
+    void ReleaseAllTexturesFromTheLast();
     void ExchangeSlots(int32_t a, int32_t b);
     // Creates and queues one list at `position`; false when it cannot.
     void RequestTexture(int32_t slot, int32_t position, const char* imageName, NameMap& names);

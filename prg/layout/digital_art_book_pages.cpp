@@ -202,6 +202,14 @@ void DigitalArtBookManager::ReleaseAllTextures()
         ReleaseSlot(slot);
 }
 
+void DigitalArtBookManager::ReleaseAllTexturesFromTheLast()
+{
+    for (int32_t slot = kArtBookPageSlotCount; slot-- > 0;) {
+        for (int32_t position = kArtBookTexturesPerPage; position-- > 0;)
+            DropTexture(pageTextures[slot][position]);
+    }
+}
+
 bool DigitalArtBookManager::IsPageSlotReady(int32_t slot) const
 {
     if (slot < 0 || slot >= kArtBookPageSlotCount)
