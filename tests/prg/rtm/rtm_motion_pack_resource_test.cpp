@@ -17,7 +17,7 @@ namespace {
 using Rtm::RtmMotionPackResource;
 
 // An animation whose stored duration tells it apart.
-std::vector<uint8_t> PackMotion(float duration)
+std::vector<uint8_t> RtmPackMotion(float duration)
 {
     testsupport::G1ASpec spec;
     spec.duration = duration;
@@ -44,7 +44,7 @@ TEST(RtmMotionPackResource, ReadsMotionIFromEntryIWhereverItIsStored)
     reversed.reverse = true;
     reversed.gap = 24;
     const testsupport::RtmTableFile file =
-        testsupport::BuildRtmMotionPack({PackMotion(1.0f), PackMotion(2.0f), PackMotion(3.0f)}, reversed);
+        testsupport::BuildRtmMotionPack({RtmPackMotion(1.0f), RtmPackMotion(2.0f), RtmPackMotion(3.0f)}, reversed);
     ASSERT_GT(file.entryStarts[0], file.entryStarts[2]);
     {
         RtmMotionPackResource pack("RES:/rtm/EV/EV_Motion.motpack", &rig.allocator);
@@ -64,7 +64,7 @@ TEST(RtmMotionPackResource, ReadsMotionIFromEntryIWhereverItIsStored)
 // count is limited to the pairs the image holds.
 TEST(RtmMotionPackResource, BadEntriesLeaveNullSlots)
 {
-    const std::vector<testsupport::RtmBlob> motions{PackMotion(1.0f), PackMotion(2.0f), PackMotion(3.0f)};
+    const std::vector<testsupport::RtmBlob> motions{RtmPackMotion(1.0f), RtmPackMotion(2.0f), RtmPackMotion(3.0f)};
     const testsupport::RtmTableFile good = testsupport::BuildRtmMotionPack(motions);
     const uint32_t size = static_cast<uint32_t>(good.bytes.size());
     struct Case {
@@ -103,8 +103,8 @@ TEST(RtmMotionPackResource, BadEntriesLeaveNullSlots)
 TEST(RtmMotionPackResource, ReloadReleasesTheFirstMotionsAndTruncationIsSafe)
 {
     PackRig rig;
-    const testsupport::RtmTableFile first = testsupport::BuildRtmMotionPack({PackMotion(1.0f), PackMotion(2.0f)});
-    const testsupport::RtmTableFile second = testsupport::BuildRtmMotionPack({PackMotion(5.0f)});
+    const testsupport::RtmTableFile first = testsupport::BuildRtmMotionPack({RtmPackMotion(1.0f), RtmPackMotion(2.0f)});
+    const testsupport::RtmTableFile second = testsupport::BuildRtmMotionPack({RtmPackMotion(5.0f)});
     {
         RtmMotionPackResource pack("RES:/rtm/EV/EV_Motion.motpack", &rig.allocator);
         testsupport::GiveImage(&pack, &rig.images, first.bytes);
@@ -141,7 +141,7 @@ TEST(RtmMotionPackResource, ReloadReleasesTheFirstMotionsAndTruncationIsSafe)
 TEST(RtmMotionPackResource, FailedSlotAllocationLeavesNoMotions)
 {
     PackRig rig;
-    const testsupport::RtmTableFile file = testsupport::BuildRtmMotionPack({PackMotion(1.0f), PackMotion(2.0f)});
+    const testsupport::RtmTableFile file = testsupport::BuildRtmMotionPack({RtmPackMotion(1.0f), RtmPackMotion(2.0f)});
     {
         RtmMotionPackResource pack("RES:/rtm/EV/EV_Motion.motpack", &rig.allocator);
         testsupport::GiveImage(&pack, &rig.images, file.bytes);
@@ -159,8 +159,8 @@ TEST(RtmMotionPackResource, FuzzSeedsAreWhatTheWriterMakes)
     testsupport::RtmTableOptions reversed;
     reversed.reverse = true;
     testsupport::SeedFiles seeds;
-    seeds.emplace_back("two", testsupport::BuildRtmMotionPack({PackMotion(1.0f), PackMotion(2.0f)}).bytes);
-    seeds.emplace_back("reversed", testsupport::BuildRtmMotionPack({PackMotion(1.0f), {}, PackMotion(3.0f)}, reversed).bytes);
+    seeds.emplace_back("two", testsupport::BuildRtmMotionPack({RtmPackMotion(1.0f), RtmPackMotion(2.0f)}).bytes);
+    seeds.emplace_back("reversed", testsupport::BuildRtmMotionPack({RtmPackMotion(1.0f), {}, RtmPackMotion(3.0f)}, reversed).bytes);
     testsupport::CheckOrWriteSeedCorpus("rtm_motion_pack", seeds);
 }
 

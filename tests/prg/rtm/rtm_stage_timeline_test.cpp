@@ -139,4 +139,26 @@ TEST_F(RtmStageTimelineTest, StageNoBankTakesHoldsTheTimeline)
     EXPECT_TRUE(m_timeline.Prepare(-0.5f, 0.5f));
 }
 
+// The header stages of an event without stage keys: the ids go to the
+// stage bank, the first id's group background stages to the background
+// bank, and the first of those joins the list.
+TEST_F(RtmStageTimelineTest, HeaderStagesAreRequestedWithTheirGroupBackground)
+{
+    std::vector<int32_t> ids{static_cast<int32_t>(StageIdOfSet(5)), static_cast<int32_t>(StageIdOfSet(7))};
+    Rtm::RtmStages::RequestStagesWithBackground(&ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{static_cast<int32_t>(StageIdOfSet(5)), static_cast<int32_t>(StageIdOfSet(7)),
+                                         static_cast<int32_t>(StageIdOfSet(9))}));
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(5, 0));
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(7, 0));
+    EXPECT_TRUE(Game::BgBankManager::GetInstance()->IsLoadsetRequested(9, 0));
+    EXPECT_FALSE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(9, 0));
+
+    std::vector<int32_t> lone{static_cast<int32_t>(StageIdOfSet(7))};
+    Rtm::RtmStages::RequestStagesWithBackground(&lone);
+    EXPECT_EQ(lone.size(), 1u) << "set 7's group has no background stage";
+    std::vector<int32_t> none;
+    Rtm::RtmStages::RequestStagesWithBackground(&none);
+    EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
