@@ -6,7 +6,7 @@
 
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_registry.h"
-#include "support/bank_rig.h"
+#include "support/stage_bank_rig.h"
 #include "support/rtm_event_writer.h"
 #include "system/game_stage_manager.h"
 
@@ -15,10 +15,9 @@ namespace {
 using Game::GameStage::GameStageManager;
 using testsupport::g_readyIndices;
 
-// Stage set i holds the stage of row i of the factory table.
 uint32_t StageIdOfSet(int32_t index)
 {
-    return Stage::GetStageFactoryTable()[index].id;
+    return testsupport::FactoryStageId(index);
 }
 
 class TimelineStage final : public Stage::StageBase {
@@ -35,31 +34,16 @@ Stage::StageBase* MakeTimelineStage(Stage::StageID id, Stage::StageCreateParams&
 
 // Stage sets 0-63 with the factory table's ids; sets 5 and 9 share group 3,
 // set 9 flagged as background.
-class RtmStageTimelineTest : public testsupport::BankRig {
+class RtmStageTimelineTest : public testsupport::StageBankRig {
 protected:
     void SetUp() override
     {
-        BankRig::SetUp();
-        for (int32_t i = 0; i < 64; ++i)
-            m_tables.stage[i].stageId = StageIdOfSet(i);
+        SetUpStageBanks(4, &MakeTimelineStage);
         m_tables.stage[5].group = 3;
         m_tables.stage[9].group = 3;
         m_tables.stage[9].flag = 1;
-        System::LoadSetIdHelper::GetInstance()->BuildMaps();
-        Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
-        Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
-        Stage::ResetStageRegistry();
-        Stage::SetPlainStageBuilder(&MakeTimelineStage);
-        m_stages = GameStageManager::GetInstance();
     }
-    void TearDown() override
-    {
-        m_stages->Finalize();
-        System::SingletonPtr<GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
-        Stage::DestroyAllStages();
-        Stage::SetPlainStageBuilder(nullptr);
-        BankRig::TearDown();
-    }
+    void TearDown() override { TearDownStageBanks(); }
 
     void LoadTimeline(std::vector<testsupport::RtmStageKeySpec> keys)
     {
@@ -83,7 +67,6 @@ protected:
         return entry != nullptr && entry->enabled != 0;
     }
 
-    GameStageManager* m_stages = nullptr;
     testsupport::RtmTableFile m_file;
     Rtm::RtmStageTimeline m_timeline{nullptr};
 };
