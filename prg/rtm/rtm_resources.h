@@ -1,10 +1,12 @@
 // The cutscene data resources as the cutscene load sets make them: the
 // script resource (text XML, form 1, or compiled program, form 0), the load
-// list and the motion pack. Their readers come with the cutscene timelines:
-// this build loads and sets them up and lets the images go.
+// list and the motion pack (its own header). The script and load-list
+// readers come with the script timelines: until then they load, set up and
+// let the images go.
 #pragma once
 #include <cstdint>
 
+#include "rtm/rtm_motion_pack_resource.h"
 #include "system/resource/pending_data_resource.h"
 
 namespace Rtm {
@@ -28,11 +30,6 @@ private:
 };
 
 class RtmLoadListResource final : public System::PendingDataResource {
-public:
-    using PendingDataResource::PendingDataResource;
-};
-
-class RtmMotionPackResource final : public System::PendingDataResource {
 public:
     using PendingDataResource::PendingDataResource;
 };

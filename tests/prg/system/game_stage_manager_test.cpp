@@ -14,6 +14,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "support/bank_rig.h"
+#include "support/stage_bank_rig.h"
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "support/recording_allocator.h"
@@ -76,30 +77,15 @@ Stage::StageBase* MakeFakeStage(Stage::StageID id, Stage::StageCreateParams& rec
 
 // Banks with small slots: four background slots, three stage slots; stage
 // sets 0-63 have the ids of the factory table's first 64 rows.
-class GameStageManagerTest : public testsupport::BankRig {
+class GameStageManagerTest : public testsupport::StageBankRig {
 protected:
     void SetUp() override
     {
-        BankRig::SetUp();
-        for (int32_t i = 0; i < 64; ++i)
-            m_tables.stage[i].stageId = IdOf(i);
-        System::LoadSetIdHelper::GetInstance()->BuildMaps();
-        Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
-        Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
+        SetUpStageBanks(3, &MakeFakeStage);
         g_stageLog.clear();
         g_stageObjects.clear();
-        Stage::ResetStageRegistry();
-        Stage::SetPlainStageBuilder(&MakeFakeStage);
-        m_stages = GameStageManager::GetInstance();
     }
-    void TearDown() override
-    {
-        m_stages->Finalize();
-        System::SingletonPtr<GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
-        Stage::DestroyAllStages();
-        Stage::SetPlainStageBuilder(nullptr);
-        BankRig::TearDown();
-    }
+    void TearDown() override { TearDownStageBanks(); }
 
     static GameStageManager::StageIdList Ids(std::initializer_list<int32_t> indices)
     {
@@ -132,8 +118,6 @@ protected:
                 out.push_back(line);
         return out;
     }
-
-    GameStageManager* m_stages = nullptr;
 };
 
 TEST_F(GameStageManagerTest, EnabledStagesAreCreatedOnceTheirLoadIsDone)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmgl/core/math/matrix_rotate_xyz.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -123,6 +124,27 @@ Matrix44 RotationMatrixFromAxisAngle(const Vector4& axis, float angle)
                      {t * x * y - s * z, c + t * y * y, t * y * z + s * x, 0.0f},
                      {t * x * z + s * y, t * y * z - s * x, c + t * z * z, 0.0f},
                      {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
+void RotateMatrixXYZ(Matrix44* out, const Matrix44& in, const Vector4& angles)
+{
+    const float sx = std::sin(angles.x);
+    const float cx = std::cos(angles.x);
+    const float sy = std::sin(angles.y);
+    const float cy = std::cos(angles.y);
+    const float sz = std::sin(angles.z);
+    const float cz = std::cos(angles.z);
+    const float r[3][3] = {{cy * cz, cy * sz, -sy},
+                           {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+                           {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}};
+    Matrix44 result;
+    for (int row = 0; row < 4; ++row) {
+        const Vector4& v = in.r[row];
+        result.r[row] = Vector4{v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0],
+                                v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1],
+                                v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2], v.w};
+    }
+    *out = result;
 }
 
 }  // namespace Math

@@ -14,6 +14,7 @@
 #include "support/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/sod_writer.h"
+#include "support/tree_stage_objects.h"
 
 namespace {
 
@@ -61,18 +62,7 @@ protected:
         Stage::ResetStageRegistry();
         // One model row with one instance: not culled (bit 30), also the
         // plain list (bit 25).
-        testsupport::SodSpec spec;
-        testsupport::SodModelRow tree;
-        tree.name = "tree";
-        tree.endInstance = 1;
-        tree.modelIndex = 0;
-        spec.models = {tree};
-        spec.modelCount = 1;
-        spec.instances = {{"tree_i", 0, 0, 0x42u, 0}};
-        testsupport::GiveImage(&m_objects, &m_files, testsupport::BuildStageObjectFile(spec));
-        m_objects.Parse(nullptr);
-        m_pairs = {{reinterpret_cast<qmgl::CG1MModel*>(&m_model), nullptr}};
-        m_objects.GetNode().SetModelArray(m_pairs.data(), 1, nullptr, nullptr);
+        testsupport::PrepareTreeStageObjects(&m_objects, &m_files, &m_pairs, &m_model);
         m_params.objectData = &m_objects;
         m_params.allocator = &m_arena;
     }

@@ -1,4 +1,5 @@
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/matrix_rotate_xyz.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,48 @@ TEST(VectorOps, IsFiniteVectorChecksEveryLane)
     EXPECT_FALSE(qmgl::IsFiniteVector(Vector4{0, -inf, 0, 0}));
     EXPECT_FALSE(qmgl::IsFiniteVector(Vector4{0, 0, nan, 0}));
     EXPECT_FALSE(qmgl::IsFiniteVector(Vector4{0, 0, 0, nan}));
+}
+
+}  // namespace
+
+namespace {
+
+Matrix44 XyzAxisRotation(int axis, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    Matrix44 m = Math::IdentityMatrix();
+    const int a = (axis + 1) % 3;
+    const int b = (axis + 2) % 3;
+    (&m.r[a].x)[a] = c;
+    (&m.r[a].x)[b] = s;
+    (&m.r[b].x)[a] = -s;
+    (&m.r[b].x)[b] = c;
+    return m;
+}
+
+// The X rotation acts first, then Y, then Z, and every row of the input is
+// rotated, the translation row too, with its w kept.
+TEST(RotateMatrixXYZ, IsTheProductOfTheAxisRotationsAppliedToEveryRow)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> angle(-3.0f, 3.0f);
+    for (int i = 0; i < 20; ++i) {
+        const Vector4 angles{angle(random), angle(random), angle(random), 0.0f};
+        const Matrix44 r = Math::MatrixMultiply(
+            Math::MatrixMultiply(XyzAxisRotation(0, angles.x), XyzAxisRotation(1, angles.y)), XyzAxisRotation(2, angles.z));
+        Matrix44 out;
+        Math::RotateMatrixXYZ(&out, Math::IdentityMatrix(), angles);
+        EXPECT_TRUE(Near(out, r, 1e-5f));
+
+        Matrix44 in = Translation(3.0f, -4.0f, 5.0f);
+        in.r[0].w = 0.25f;
+        Matrix44 expected = Math::MatrixMultiply(in, r);
+        expected.r[0].w = 0.25f;
+        expected.r[3].w = 1.0f;
+        Math::RotateMatrixXYZ(&in, in, angles);
+        EXPECT_TRUE(Near(in, expected, 1e-4f));
+    }
 }
 
 }  // namespace
