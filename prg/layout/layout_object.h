@@ -18,9 +18,13 @@
 #include <string>
 #include <vector>
 
+namespace qmgl {
+class CTextureObject;
+}
 namespace qmgl::scl {
 class CAnimation;
 class CPane;
+struct S_RESOURCE_VALUE;
 }  // namespace qmgl::scl
 
 namespace Layout {
@@ -79,6 +83,29 @@ public:
     // pane drawn with a singular matrix.
     bool IsPointInPane(const char* name, int32_t x, int32_t y);
 
+    // ---- textures (layout_object_textures.cpp); panes by layout search ----
+    // The dictionary entry `resourceName` into the pane's texture slot.
+    void SetPaneTexture(const char* paneName, const char* resourceName, int32_t slot);
+    void SetPaneTextureResource(const char* paneName, qmgl::scl::S_RESOURCE_VALUE* value, int32_t slot);
+    // Binds `texture` under `resourceName` (the dictionary grows by one
+    // when full), then assigns that entry.
+    void SetPaneTextureObject(const char* paneName, qmgl::CTextureObject* texture, const char* resourceName,
+                              int32_t slot);
+    // The texture of the texture layout of `textureKind` under its entry
+    // name: an existing entry is reused unless `rebind`. Nothing while the
+    // texture layout does not exist.
+    void BindChildLayout(const char* paneName, int32_t textureKind, int32_t slot);
+    void BindChildLayoutEx(const char* paneName, int32_t textureKind, bool rebind, int32_t slot);
+    void RebindChildLayout(const char* paneName, int32_t textureKind, int32_t slot)
+    {
+        BindChildLayoutEx(paneName, textureKind, true, slot);
+    }
+    // What BindChildLayoutEx does once it has the texture layout's texture.
+    void BindChildTexture(const char* paneName, const char* entryName, qmgl::CTextureObject* texture, bool rebind,
+                          int32_t slot);
+    // Corners 0-3 of the slot at (0,0) (1,0) (0,1) (1,1), or mirrored left-right.
+    void SetPaneTexCoordMirror(const char* paneName, bool mirrored, int32_t slot);
+
     // ---- texts (layout_object_texts.cpp) ----
     // Without a pad the button glyphs widen first, and the length becomes -1.
     void SetText(const char* name, const char16_t* text, int32_t length);
@@ -129,6 +156,7 @@ private:
     qmgl::scl::CPane* FindLayoutPane(const char* name) const;
     void SetupPart(const char* templateName, const char* parentName, bool keepPlacement);
     void HideDummyPanes();
+    void AssignTexture(const char* paneName, qmgl::scl::S_RESOURCE_VALUE* value, int32_t slot) const;
     void SetTextPane(const char* name, const char16_t* text, int32_t length, bool lock);
     void SetMessage(const char* name, int32_t id, bool remember, bool lock);
     // The instance of the animation `name` for this handle, made when missing.

@@ -13,7 +13,9 @@
 #include "layout/layout_system.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
+#include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
+#include "qmgl/scl/pane/texture_map.h"
 #include "support/game_input_rig.h"
 #include "support/pane_tree_builder.h"
 #include "support/recording_allocator.h"
@@ -306,6 +308,31 @@ TEST_F(LayoutObjectTest, CopiesTakeTheBindingOfTheirKind)
     ASSERT_EQ(row.GetPaneNames().size(), 1u);
     EXPECT_EQ(row.GetPaneNames()[0], "04_icon");
     EXPECT_EQ(copy.FindPane("icon"), row.FindPane("icon"));
+}
+
+TEST_F(LayoutObjectTest, AChildTextureIsBoundUnderItsEntryOnce)
+{
+    scltest::FakeTexture texture(8, 8);
+    LayoutObject whole;
+    whole.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    CPane* icon = LayoutOf()->FindPane("icon");
+    icon->SetTextureMapCount(1);
+    ASSERT_NE(icon->GetTextureSlot(0, 0), nullptr);
+    const uint32_t entries = LayoutOf()->GetDictionaryCount();
+    whole.BindChildTexture("icon", "map_tex", &texture.texture, false, 0);
+    whole.BindChildTexture("icon", "map_tex", &texture.texture, false, 0);
+    EXPECT_EQ(LayoutOf()->GetDictionaryCount(), entries + 1) << "the second bind reuses the entry";
+    const qmgl::scl::S_RESOURCE_VALUE* entry = LayoutOf()->FindResource("map_tex");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(icon->GetTextureSlot(0, 0)->GetTextureHandle(), entry);
+    whole.BindChildTexture("icon", "map_tex", &texture.texture, true, 0);
+    EXPECT_EQ(LayoutOf()->GetDictionaryCount(), entries + 1) << "a rebind replaces the entry's texture";
+    EXPECT_EQ(icon->GetTextureSlot(0, 0)->GetTextureHandle(), entry);
+
+    whole.BindChildLayout("icon", 200, 0);  // no texture layout of that kind: nothing
+    EXPECT_EQ(LayoutOf()->GetDictionaryCount(), entries + 1);
+    icon->GetTextureSlot(0, 0)->SetTextureHandle(nullptr, 0, 0);
+    instance.Release();  // the layout lets go of the texture before it goes
 }
 
 // The render side reads pane texts under the layout lock while the update
