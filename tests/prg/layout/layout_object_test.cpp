@@ -11,6 +11,7 @@
 
 #include "layout/layout_data_resource.h"
 #include "layout/layout_system.h"
+#include "layout/msg_manager.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/fake_texture.h"
@@ -125,8 +126,15 @@ TEST_F(LayoutObjectTest, PaneAnimationsOfThePartTargetTheClones)
     EXPECT_EQ(group->GetPane(1), row.FindPane("label"));
     EXPECT_EQ(LayoutOf()->FindGroup("00_g_frame"), nullptr) << "groups outside the part are not copied";
 
+    row.PrepareAnimation("appear");
+    EXPECT_EQ(row.GetCurrentAnimation(), nullptr) << "prepared, not current";
+    qmgl::scl::CAnimation* prepared = row.FindAnimationInstance("00_appear");
+    ASSERT_NE(prepared, nullptr);
+    const uint32_t instances = LayoutOf()->GetAnimationCount();
     row.PlayAnimation("appear", 2.0f, true);
+    EXPECT_EQ(LayoutOf()->GetAnimationCount(), instances) << "the prepared instance is played";
     qmgl::scl::CAnimation* played = row.GetCurrentAnimation();
+    EXPECT_EQ(played, prepared);
     ASSERT_NE(played, nullptr);
     ASSERT_NE(played->GetResource(), nullptr);
     EXPECT_TRUE(played->GetResource()->HasName("00_appear"));
@@ -207,6 +215,21 @@ TEST_F(LayoutObjectTest, WithoutAPadButtonGlyphsWidenAndTheLengthIsDropped)
     int32_t id = 2015;
     LayoutObject::RemapMessageId(&id);
     EXPECT_EQ(id, 2136);
+}
+
+TEST_F(LayoutObjectTest, AMessageTextRemembersItsRemappedId)
+{
+    LayoutObject whole;
+    whole.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    Message::MsgManager* messages = Message::MsgManager::GetInstance();
+    const int32_t before = messages->GetEntryIndex();
+    const std::u16string text = TextOf("title");
+    whole.SetMessageText("title", 2015, false);
+    EXPECT_EQ(messages->GetEntryIndex(), before);
+    whole.SetMessageText("title", 2015, true);
+    EXPECT_EQ(messages->GetEntryIndex(), 2136) << "the keyboard id is the one remembered";
+    EXPECT_EQ(TextOf("title"), text) << "no file is loaded: the pane keeps its text";
+    messages->SetEntryIndex(before);
 }
 
 TEST_F(LayoutObjectTest, WithAPadTextAndLengthPassUnchanged)
