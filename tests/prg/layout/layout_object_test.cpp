@@ -317,6 +317,64 @@ TEST_F(LayoutObjectTest, AFollowerTakesTheAnchorsPlacePlusItsOffset)
     other.Release();
 }
 
+TEST_F(LayoutObjectTest, AFollowingPartStartsOnItsAnchorAndTakesItsShape)
+{
+    testsupport::PaneTreeBuilder otherBuilder{&heap};
+    PaneSpec otherRoot = MakePane("root", kNull, 640, 480);
+    otherRoot.children = {MakePane("target", kPicture, 30, 20, 200.0f, 100.0f)};
+    Layout::LayoutInstance other;
+    other.SetLayout(otherBuilder.Build(otherRoot));
+    other.GetLayout()->GetRootPane()->UpdateMatrixTree(nullptr, false);
+
+    LayoutObject cursor;
+    cursor.Setup(&instance, nullptr, Layout::kHandlePartFollower, "target", "item", 1, "list", &other);
+    ASSERT_NE(cursor.GetAnchorPane(), nullptr);
+    EXPECT_EQ(cursor.GetFollowerPane(), LayoutOf()->FindPane("item")) << "the template pane";
+    CPane* root = LayoutOf()->FindPane("01_item_RootNull");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), LayoutOf()->FindPane("list"));
+    EXPECT_FLOAT_EQ(root->GetTranslation().x, 200.0f) << "a new instance starts on the anchor";
+    cursor.UpdateAnchor();
+    EXPECT_EQ(cursor.GetPartTopPane()->GetWidth(), 30);
+    EXPECT_EQ(cursor.GetPartTopPane()->GetHeight(), 20);
+    EXPECT_EQ(root->GetWidth(), 4) << "the shape goes to the part's top pane, not its root";
+    other.Release();
+}
+
+// A scripted run of update steps: the pad comes and goes between frames,
+// and each step's texts follow the pad present at that step.
+TEST_F(LayoutObjectTest, TextsFollowThePadFromStepToStep)
+{
+    LayoutObject whole;
+    whole.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    struct Step {
+        bool pad;
+        const char16_t* shown;
+        int32_t id;
+    };
+    const Step script[] = {{false, u"^20~44~^20~43~", 2136},
+                           {true, u"^20~20~", 2015},
+                           {true, u"^20~20~", 2015},
+                           {false, u"^20~44~^20~43~", 2136}};
+    bool connected = false;
+    for (const Step& step : script) {
+        if (step.pad != connected) {
+            if (step.pad)
+                env.backend.ConnectGamepad(0);
+            else
+                env.backend.DisconnectGamepad(0);
+            connected = step.pad;
+        }
+        Frame();
+        ASSERT_EQ(System::Input::IsPadConnected(0), step.pad);
+        whole.SetText("title", u"^20~20~", -1);
+        EXPECT_EQ(TextOf("title"), step.shown) << step.pad;
+        int32_t id = 2015;
+        LayoutObject::RemapMessageId(&id);
+        EXPECT_EQ(id, step.id) << step.pad;
+    }
+}
+
 TEST_F(LayoutObjectTest, CopiesTakeTheBindingOfTheirKind)
 {
     LayoutObject row;
