@@ -68,6 +68,8 @@ public:
     void SetPaneColor(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Text panes only: the channels linearised, alpha 255.
     void SetTextColor(const char* name, uint8_t r, uint8_t g, uint8_t b);
+    // Text panes only: the style's text mode, 1 when on, else 2.
+    void SetTextMode(const char* name, bool on);
     void SetPaneSize(const char* name, int16_t width, int16_t height);
     void SetWindowPaneSize(const char* name, int16_t width, int16_t height);
     int32_t GetPaneWidth(const char* name) const;

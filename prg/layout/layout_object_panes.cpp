@@ -11,6 +11,8 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_records.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
+#include "qmgl/scl/text/text_style.h"
 
 namespace Layout {
 namespace {
@@ -22,6 +24,8 @@ constexpr uint8_t kPicturePaneKind = 1;
 constexpr uint8_t kTextPaneKind = 2;
 constexpr uint8_t kWindowPaneKind = 3;
 constexpr int32_t kCornerCount = 4;
+constexpr int32_t kTextModeOn = 1;   // the text style's mode values SetTextMode chooses between
+constexpr int32_t kTextModeOff = 2;
 constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 
 // Depth first, the start pane itself first, whole names.
@@ -122,6 +126,15 @@ void LayoutObject::SetTextColor(const char* name, uint8_t r, uint8_t g, uint8_t 
     const TextColour colour = ToTextPaneColour(r, g, b);
     for (int32_t corner = 0; corner < kCornerCount; ++corner)
         pane->SetVertexColor(corner, ColourWord(colour.r, colour.g, colour.b, colour.a));
+}
+
+void LayoutObject::SetTextMode(const char* name, bool on)
+{
+    CPane* pane = FindPane(name);
+    if (pane == nullptr || pane->GetKindCode() != kTextPaneKind)
+        return;
+    if (qmgl::scl::STextStyle* style = static_cast<qmgl::scl::CTextBoxPane*>(pane)->GetTextStyle(0))
+        style->textMode = on ? kTextModeOn : kTextModeOff;
 }
 
 void LayoutObject::SetPaneSize(const char* name, int16_t width, int16_t height)

@@ -244,7 +244,7 @@ TEST_F(LayoutObjectTest, WithAPadTextAndLengthPassUnchanged)
     EXPECT_EQ(id, 2015);
 }
 
-TEST_F(LayoutObjectTest, ColoursGoOnlyToPanesOfTheirKind)
+TEST_F(LayoutObjectTest, ColoursAndTextModesGoOnlyToPanesOfTheirKind)
 {
     LayoutObject whole;
     whole.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
@@ -261,6 +261,12 @@ TEST_F(LayoutObjectTest, ColoursGoOnlyToPanesOfTheirKind)
     const uint32_t iconBefore = icon->GetVertexColor(0);
     whole.SetTextColor("icon", 9, 9, 9);
     EXPECT_EQ(icon->GetVertexColor(0), iconBefore);
+
+    auto* box = static_cast<qmgl::scl::CTextBoxPane*>(title);
+    whole.SetTextMode("title", true);
+    EXPECT_EQ(box->GetTextStyle(0)->textMode, 1);
+    whole.SetTextMode("title", false);
+    EXPECT_EQ(box->GetTextStyle(0)->textMode, 2);
 }
 
 TEST_F(LayoutObjectTest, HitTestsTakeTheLeftEdgeAndLeaveTheRight)
