@@ -198,6 +198,39 @@ TEST_F(LayoutObjectTest, SeekClampsThePositionToTheRange)
     }
 }
 
+// Frame operations by name start the animation when none runs, place the
+// frame from the range's start, and stop it for a negative frame.
+TEST_F(LayoutObjectTest, FrameOperationsByNameHoldTheirFrame)
+{
+    LayoutObject whole;
+    whole.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        void (*apply)(LayoutObject*);
+        float frame;  // -1: stopped where it was
+        bool playing;
+    };
+    const Case cases[] = {
+        {"offset 3", [](LayoutObject* o) { o->SetAnimationOffsetByName("fade", 3); }, 8.0f, true},
+        {"time 2.5", [](LayoutObject* o) { o->SetAnimationTimeByName("fade", 2.5f); }, 7.5f, true},
+        {"frame 9", [](LayoutObject* o) { o->SetAnimationFrameByName("fade", 9); }, 9.0f, true},
+        {"jump -1", [](LayoutObject* o) { o->JumpAnimationFrame(-1); }, -1.0f, false},
+        {"set 6", [](LayoutObject* o) { o->SetAnimationFrame(6); }, 6.0f, false},
+        {"set -2", [](LayoutObject* o) { o->SetAnimationFrameF(-2.0f); }, -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        whole.PlayAnimation("fade", 1.0f, true);
+        qmgl::scl::CAnimation* fade = whole.GetCurrentAnimation();
+        ASSERT_NE(fade, nullptr);
+        fade->SetFrame(20.0f, false);
+        c.apply(&whole);
+        ASSERT_EQ(whole.GetCurrentAnimation(), fade) << c.name;
+        EXPECT_FLOAT_EQ(fade->GetFrame(), c.frame < 0.0f ? 20.0f : c.frame) << c.name;
+        EXPECT_EQ(whole.IsAnimationPlaying(), c.playing) << c.name;
+        whole.StopAnimation();
+    }
+}
+
 TEST_F(LayoutObjectTest, WithoutAPadButtonGlyphsWidenAndTheLengthIsDropped)
 {
     LayoutObject whole;
@@ -397,7 +430,7 @@ TEST_F(LayoutObjectTest, CopiesTakeTheBindingOfTheirKind)
     EXPECT_EQ(copy.FindPane("icon"), row.FindPane("icon"));
 }
 
-TEST_F(LayoutObjectTest, AChildTextureIsBoundUnderItsEntryOnce)
+TEST_F(LayoutObjectTest, ChildTexturesAreBoundUnderTheirEntryOnceAndCoordinatesMirror)
 {
     scltest::FakeTexture texture(8, 8);
     LayoutObject whole;
@@ -415,6 +448,22 @@ TEST_F(LayoutObjectTest, AChildTextureIsBoundUnderItsEntryOnce)
     whole.BindChildTexture("icon", "map_tex", &texture.texture, true, 0);
     EXPECT_EQ(LayoutOf()->GetDictionaryCount(), entries + 1) << "a rebind replaces the entry's texture";
     EXPECT_EQ(icon->GetTextureSlot(0, 0)->GetTextureHandle(), entry);
+
+    struct Corner {
+        float u;
+        float v;
+    };
+    const Corner plain[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const Corner mirrored[] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    for (const bool mirror : {true, false}) {
+        whole.SetPaneTexCoordMirror("icon", mirror, 0);
+        for (int32_t corner = 0; corner < 4; ++corner) {
+            const qmgl::scl::S_TEXCOORD at = icon->GetTexCoordValue(0, corner, 0);
+            const Corner& want = mirror ? mirrored[corner] : plain[corner];
+            EXPECT_FLOAT_EQ(at.u, want.u) << mirror << corner;
+            EXPECT_FLOAT_EQ(at.v, want.v) << mirror << corner;
+        }
+    }
 
     whole.BindChildLayout("icon", 200, 0);  // no texture layout of that kind: nothing
     EXPECT_EQ(LayoutOf()->GetDictionaryCount(), entries + 1);
