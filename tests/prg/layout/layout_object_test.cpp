@@ -96,6 +96,9 @@ TEST_F(LayoutObjectTest, APartIsClonedOnceUnderItsIndexedRoot)
     ASSERT_NE(row.GetPartTopPane(), nullptr);
     EXPECT_STREQ(row.GetPartTopPane()->GetName(), "07_item");
     EXPECT_EQ(row.GetPartTopPane()->GetParent(), root);
+    ASSERT_EQ(row.GetPartTopPane()->GetChildCount(), 3u);
+    EXPECT_STREQ(row.GetPartTopPane()->GetChild(2)->GetName(), "07_dummy_mark");
+    EXPECT_EQ(LayoutOf()->FindPane("item")->GetChildCount(), 3u) << "the template keeps its children";
     CPane* icon = row.FindPane("icon");
     ASSERT_NE(icon, nullptr) << "names are looked up with the index prefix";
     EXPECT_STREQ(icon->GetName(), "07_icon");
