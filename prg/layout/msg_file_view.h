@@ -6,15 +6,18 @@
 //   16  int32     offset of entry 0
 // Entry: uint32 stored text length (UTF-16 units), int32 step (bytes from
 // this entry to the next; may be negative), then the UTF-16LE text up to a
-// null unit. Entry i is reached only by walking the chain from entry 0.
+// null unit. Entry i is the one reached by walking the chain from entry 0.
 //
-// The image is untrusted: an entry whose header or text (up to its null
-// unit) does not lie inside the image gives no text, and a length is never
-// beyond the text's null unit.
+// The chain is walked once, when the view is made, into an index of the
+// entries it reaches; a lookup reads the index. The image is untrusted: an
+// entry whose header or text (up to its null unit) does not lie inside the
+// image gives no text, and a length is never beyond the text's null unit.
 //
-// Thread rules: a view only reads; any thread while the image lives.
+// Thread rules: made on one thread; afterwards it only reads, from any
+// thread while the image lives.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace Message {
 
@@ -23,13 +26,14 @@ constexpr uint64_t kMsgFileHeaderSize = 20;
 
 class MsgFileView {
 public:
-    // No view (every lookup yields nothing) for a null image or one under
-    // the header size.
+    // No view: every lookup yields nothing.
+    MsgFileView() = default;
+    // No view for a null image or one under the header size.
     MsgFileView(const uint8_t* image, uint64_t size);
 
     bool IsValid() const { return m_image != nullptr; }
     // N, or 0 without a view or for a negative count.
-    int32_t GetCount() const;
+    int32_t GetCount() const { return m_count; }
     // Entry i's text, or null (i outside 0..N-1, or the chain leaves the
     // image, or the text has no null unit inside it).
     const char16_t* GetText(int32_t index) const;
@@ -39,14 +43,19 @@ public:
 
 private:
     struct Entry {
-        uint64_t offset;    // of the entry header
-        uint32_t length;    // stored length
-        uint64_t units;     // units before the null unit
+        uint64_t text = 0;      // offset of the text
+        uint32_t length = 0;    // stored length, capped at the text's units
+        bool readable = false;  // the text ends inside the image, on an even offset
     };
-    bool FindEntry(int32_t index, Entry* out) const;
+    const Entry* FindEntry(int32_t index) const;
 
     const uint8_t* m_image = nullptr;
-    uint64_t m_size = 0;
+    int32_t m_count = 0;
+    // The distinct entries of the chain in walk order. A chain that comes
+    // back to an entry repeats from there: entries from m_repeatFrom on
+    // form its cycle (-1: the chain ends, or leaves the image, after them).
+    std::vector<Entry> m_entries;
+    int64_t m_repeatFrom = -1;
 };
 
 }  // namespace Message

@@ -7,7 +7,6 @@
 #include "game/story/start_point.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_data_resource.h"
-#include "layout/msg_file_view.h"
 #include "menu/option_manager.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set.h"
@@ -61,12 +60,12 @@ bool IsReady(const MsgDataResource* file)
 
 const char16_t* TextOf(const MsgDataResource* file, int32_t index)
 {
-    return file != nullptr ? MsgFileView(file->GetLoadedImage(), file->GetLoadedSize()).GetText(index) : nullptr;
+    return file != nullptr ? file->GetView().GetText(index) : nullptr;
 }
 
 uint32_t LengthOf(const MsgDataResource* file, int32_t index)
 {
-    return file != nullptr ? MsgFileView(file->GetLoadedImage(), file->GetLoadedSize()).GetTextLength(index) : 0;
+    return file != nullptr ? file->GetView().GetTextLength(index) : 0;
 }
 
 // The slot of an id, or -1.

@@ -1,7 +1,7 @@
 // Finding the last entry (index 999) of a 1,000-entry message file: the
-// view walks the chain of steps from entry 0 and checks every header and the
-// text's null unit against the image; the reference reads an offset index
-// built once at set-up (what a file view with a table would cost).
+// view, made once as a loaded file makes it, reads the index of entries it
+// built from the chain (every header and null unit checked against the
+// image); the reference reads a bare offset index built once at set-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,12 +46,12 @@ bool IsExpected(const char16_t* text)
     return text != nullptr && std::u16string(text) == kExpected;
 }
 
-void BM_MsgFileViewWalk(benchmark::State& state)
+void BM_MsgFileViewLookup(benchmark::State& state)
 {
     const MessageImage image = MakeImage();
+    const Message::MsgFileView view(image.Bytes(), image.size);
     for (auto _ : state) {
         for (int i = 0; i < kLookups; ++i) {
-            const Message::MsgFileView view(image.Bytes(), image.size);
             const char16_t* text = view.GetText(kLastEntry);
             if (text == nullptr || text[20] != u'9') {
                 state.SkipWithError("wrong text");
@@ -61,10 +61,10 @@ void BM_MsgFileViewWalk(benchmark::State& state)
             benchmark::ClobberMemory();
         }
     }
-    if (!IsExpected(Message::MsgFileView(image.Bytes(), image.size).GetText(kLastEntry)))
+    if (!IsExpected(view.GetText(kLastEntry)))
         state.SkipWithError("wrong text");
 }
-BENCHMARK(BM_MsgFileViewWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsgFileViewLookup)->Unit(benchmark::kMillisecond);
 
 void BM_OffsetIndex(benchmark::State& state)
 {

@@ -121,6 +121,13 @@ public:
     // fallback holder); slots keep their addresses. False when either could
     // not grow by n (what grew stays).
     bool GrowResources(uint32_t n);
+    // Room for `n` more panes, groups or animation resources, so that a
+    // sub-tree can be cloned into a full layout (grown in the storage
+    // holder, else the global fallback holder, as GrowResources). False
+    // when the list could not grow by n.
+    bool GrowPanes(uint32_t n);
+    bool GrowGroups(uint32_t n);
+    bool GrowAnimationResources(uint32_t n);
     uint32_t GetDictionaryCount() const { return m_dictionary.GetCount(); }
     uint32_t GetDictionaryCapacity() const { return m_dictionary.GetCapacity(); }
     const S_RESOURCE_ENTRY* GetResourceEntry(uint32_t index) const;

@@ -42,6 +42,21 @@ bool CLayout::GrowResources(uint32_t n)
     return entries && slots;
 }
 
+bool CLayout::GrowPanes(uint32_t n)
+{
+    return m_panes.GrowBy(m_storageHolder != nullptr ? m_storageHolder : GetGlobalAllocator(), n);
+}
+
+bool CLayout::GrowGroups(uint32_t n)
+{
+    return m_groups.GrowBy(m_storageHolder != nullptr ? m_storageHolder : GetGlobalAllocator(), n);
+}
+
+bool CLayout::GrowAnimationResources(uint32_t n)
+{
+    return m_animationResources.GrowBy(m_storageHolder != nullptr ? m_storageHolder : GetGlobalAllocator(), n);
+}
+
 S_RESOURCE_VALUE* CLayout::BindResource(const char* name, const S_RESOURCE_SOURCE& source, const void* descriptor,
                                         bool replace)
 {

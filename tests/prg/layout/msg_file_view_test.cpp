@@ -123,6 +123,41 @@ TEST(MsgFileViewTest, AStepOfZeroStaysOnItsEntry)
     EXPECT_EQ(TextOf(view, 2), u"zero");
 }
 
+// The chain is indexed once; a chain that comes back to an entry repeats
+// from there for any N, and the index stays within the image's entries.
+TEST(MsgFileViewTest, AChainThatComesBackRepeatsItsCycle)
+{
+    FmsgSpec spec = ThreeTexts();
+    const std::vector<uint32_t> offsets = testsupport::FmsgEntryOffsets(spec);
+    spec.entries[2].step = static_cast<int32_t>(offsets[1]) - static_cast<int32_t>(offsets[2]);
+    spec.count = 0x7FFFFFFF;
+    const std::vector<uint8_t> image = BuildFmsg(spec);
+    const MsgFileView view(image.data(), image.size());
+    struct Case {
+        int32_t index;
+        const char16_t* text;
+    };
+    const Case cases[] = {{0, u"zero"},       {1, u"one"},          {2, u"two!"},         {3, u"one"},
+                          {4, u"two!"},       {0x7FFFFFFD, u"one"}, {0x7FFFFFFE, u"two!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TextOf(view, c.index), c.text) << c.index;
+    EXPECT_EQ(view.GetTextLength(0x7FFFFFFE), 4u);
+}
+
+TEST(MsgFileViewTest, AnOpenTextLeavesTheEarlierTextsReadable)
+{
+    FmsgSpec spec = ThreeTexts();
+    spec.entries[2].terminated = false;
+    spec.labelTable = false;
+    std::vector<uint8_t> image = BuildFmsg(spec);
+    image.shrink_to_fit();
+    const MsgFileView view(image.data(), image.size());
+    EXPECT_EQ(TextOf(view, 0), u"zero");
+    EXPECT_EQ(TextOf(view, 1), u"one");
+    EXPECT_EQ(view.GetTextLength(1), 3u);
+    EXPECT_EQ(view.GetText(2), nullptr);
+}
+
 TEST(MsgFileViewTest, TheStoredLengthNeverGoesPastTheNullUnit)
 {
     FmsgSpec spec;

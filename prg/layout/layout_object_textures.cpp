@@ -1,0 +1,107 @@
+// The texture operations of a layout handle: dictionary entries assigned to
+// a pane's texture slot, textures of texture layouts bound under their
+// entry name, and mirrored texture coordinates. Panes are found by the
+// layout's own search (whole names, unprefixed).
+#include "layout/layout_data_resource.h"
+#include "layout/layout_manager.h"
+#include "layout/layout_object.h"
+#include "layout/layout_texture.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_values.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/texture_map.h"
+
+namespace Layout {
+namespace {
+
+using qmgl::scl::CLayout;
+using qmgl::scl::S_RESOURCE_VALUE;
+
+constexpr size_t kEntryNameCapacity = 64;
+constexpr int32_t kQuadCorners = 4;
+
+// Binds `texture` under `name`, growing a full dictionary by one entry.
+S_RESOURCE_VALUE* BindGrowing(CLayout* layout, const char* name, qmgl::CTextureObject* texture, bool replace)
+{
+    if (S_RESOURCE_VALUE* value = layout->BindTexture(name, texture, replace))
+        return value;
+    if (layout->GetDictionaryCount() < layout->GetDictionaryCapacity() || !layout->GrowResources(1))
+        return nullptr;
+    return layout->BindTexture(name, texture, replace);
+}
+
+}  // namespace
+
+void LayoutObject::AssignTexture(const char* paneName, S_RESOURCE_VALUE* value, int32_t slot) const
+{
+    qmgl::scl::CPane* pane = FindLayoutPane(paneName);
+    if (pane == nullptr || value == nullptr)
+        return;
+    if (qmgl::scl::CTextureSlot* textureSlot = pane->GetTextureSlot(slot, 0))
+        textureSlot->SetTextureHandle(value, 0, 0);
+}
+
+void LayoutObject::SetPaneTexture(const char* paneName, const char* resourceName, int32_t slot)
+{
+    CLayout* layout = m_instance != nullptr ? m_instance->GetLayout() : nullptr;
+    if (layout != nullptr && resourceName != nullptr)
+        AssignTexture(paneName, layout->FindResource(resourceName), slot);
+}
+
+void LayoutObject::SetPaneTextureResource(const char* paneName, S_RESOURCE_VALUE* value, int32_t slot)
+{
+    AssignTexture(paneName, value, slot);
+}
+
+void LayoutObject::SetPaneTextureObject(const char* paneName, qmgl::CTextureObject* texture, const char* resourceName,
+                                        int32_t slot)
+{
+    CLayout* layout = m_instance != nullptr ? m_instance->GetLayout() : nullptr;
+    if (layout == nullptr || resourceName == nullptr || FindLayoutPane(paneName) == nullptr)
+        return;
+    AssignTexture(paneName, BindGrowing(layout, resourceName, texture, true), slot);
+}
+
+void LayoutObject::BindChildTexture(const char* paneName, const char* entryName, qmgl::CTextureObject* texture,
+                                    bool rebind, int32_t slot)
+{
+    CLayout* layout = m_instance != nullptr ? m_instance->GetLayout() : nullptr;
+    if (layout == nullptr || entryName == nullptr || texture == nullptr || FindLayoutPane(paneName) == nullptr)
+        return;
+    S_RESOURCE_VALUE* value = layout->FindResource(entryName);
+    if (value == nullptr || rebind)
+        value = BindGrowing(layout, entryName, texture, true);
+    AssignTexture(paneName, value, slot);
+}
+
+void LayoutObject::BindChildLayout(const char* paneName, int32_t textureKind, int32_t slot)
+{
+    BindChildLayoutEx(paneName, textureKind, false, slot);
+}
+
+void LayoutObject::BindChildLayoutEx(const char* paneName, int32_t textureKind, bool rebind, int32_t slot)
+{
+    char entry[kEntryNameCapacity];
+    LayoutManager* manager = LayoutManager::GetInstance();
+    if (manager == nullptr || !LayoutTexture::GetEntryName(textureKind, entry, sizeof(entry)))
+        return;
+    const LayoutTexture* source = manager->GetLayout<LayoutTexture>(textureKind);
+    const LayoutInstance* instance = source != nullptr ? source->GetLayoutInstance() : nullptr;
+    const CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+    if (layout == nullptr)
+        return;
+    BindChildTexture(paneName, entry, layout->GetResourceTexture(layout->FindResource(entry), false), rebind, slot);
+}
+
+void LayoutObject::SetPaneTexCoordMirror(const char* paneName, bool mirrored, int32_t slot)
+{
+    qmgl::scl::CPane* pane = FindLayoutPane(paneName);
+    if (pane == nullptr)
+        return;
+    static constexpr qmgl::scl::S_TEXCOORD kPlain[kQuadCorners] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    static constexpr qmgl::scl::S_TEXCOORD kMirrored[kQuadCorners] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    for (int32_t corner = 0; corner < kQuadCorners; ++corner)
+        pane->SetTexCoordValue(slot, corner, mirrored ? kMirrored[corner] : kPlain[corner], 0);
+}
+
+}  // namespace Layout
