@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
@@ -13,6 +12,7 @@
 #include "qmgl/model/camera.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/classes/pass_state_override.h"
+#include "qmgl/shader/cluster_cull_buffers.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_file.h"
@@ -37,7 +37,6 @@ constexpr uint32_t kCullFilePassesForSinglePass = 3;  // a file of three passes 
 constexpr int32_t kCullSinglePass = 2;
 constexpr int32_t kCullHeadersPlain = 2;   // list headers per cluster
 constexpr int32_t kCullHeadersSpot = 3;    // with the spot lists
-constexpr int32_t kCullCounterFormat = 24;  // typed-buffer element: 32-bit unsigned
 constexpr uint32_t kCullGroupColumns = 32;  // pass 2 groups: 32 tiles across, 2 down
 constexpr uint32_t kCullGroupRows = 2;
 constexpr uint32_t kCullSlots = 5;  // resource slots 0-4 and output slots 0-1 of a pass
@@ -109,12 +108,8 @@ bool CClusterCullShader::InitParameters()
         const float largest = FLT_MAX;
         set->SetFloatVector(kCullRowLargest, kParameterFloat, &largest);
     }
-    if (m_buffers[kCullCounter] == nullptr && GetDevice() != nullptr) {
-        const uint32_t zero = 0;
-        m_buffers[kCullCounter] =
-            GetDevice()->CreateTypedBuffer(&zero, sizeof(zero), kCullCounterFormat, 0,
-                                           host::gpu::kBindShaderResource | host::gpu::kBindUnorderedAccess, false);
-    }
+    if (m_buffers[kCullCounter] == nullptr)
+        m_buffers[kCullCounter] = CreateCullCounterBuffer(GetDevice());
     return m_buffers[kCullCounter] != nullptr;
 }
 

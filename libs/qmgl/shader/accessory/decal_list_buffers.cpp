@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "host/gpu/resource/resource_desc.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/shader/accessory/cluster_records.h"
 #include "qmgl/shader/accessory/light_list_buffers.h"
 
 namespace qmgl {
@@ -11,6 +14,8 @@ namespace {
 CGpuBuffer* g_decalBuffers[kDecalBufferCount] = {};
 float g_decalFirstSlice = kDefaultDecalFirstSlice;
 float g_decalLastSlice = kDefaultDecalLastSlice;
+
+constexpr int32_t kDecalAttributeElementType = 1;  // four 32-bit unsigned words
 
 }  // namespace
 
@@ -47,6 +52,19 @@ void ResetDecalListState()
         ExchangeBufferReference(&buffer, nullptr);
     g_decalFirstSlice = kDefaultDecalFirstSlice;
     g_decalLastSlice = kDefaultDecalLastSlice;
+}
+
+CGpuBuffer* CreateDecalAttributeBuffer(CGraphicsDevice* device, uint32_t count, uint32_t recordBytes,
+                                       int32_t accessIndex, uint32_t bindFlags)
+{
+    if (recordBytes != kClusterAttributeRecordBytes && recordBytes != kClusterPositionRecordBytes &&
+        recordBytes != kClusterWideAttributeRecordBytes)
+        return nullptr;
+    // In 64 bits: a count near 2^32 / 112 would wrap to a buffer of a few records in 32.
+    const uint64_t bytes = static_cast<uint64_t>(count) * recordBytes;
+    if (device == nullptr || bytes == 0 || bytes > host::gpu::kMaxBufferBytes)
+        return nullptr;
+    return device->CreateTypedBuffer(nullptr, bytes, kDecalAttributeElementType, accessIndex, bindFlags, false);
 }
 
 }  // namespace qmgl

@@ -5,6 +5,9 @@
 // each buffer setter takes a reference on the new buffer and releases the
 // old one.
 //
+// CreateDecalAttributeBuffer makes the typed buffers the attribute records
+// go into.
+//
 // Thread rules: render thread only. ResetDecalListState releases the
 // buffers and restores the default distances (tests and shutdown).
 #pragma once
@@ -13,6 +16,7 @@
 namespace qmgl {
 
 class CGpuBuffer;
+class CGraphicsDevice;
 
 enum : uint32_t {
     kDecalBufferIndices,
@@ -35,5 +39,13 @@ bool SetDecalSliceDistances(float first, float last);
 void GetDecalSliceDistances(float* first, float* last);
 
 void ResetDecalListState();
+
+// `count` decal attribute records of 112, 64 or 128 bytes, viewed as
+// elements of four 32-bit unsigned words (the records mix integer and float
+// words), with the caller's access index and bind flags. Null for another
+// record size, a count of 0, or a size beyond the largest device buffer
+// (worked out in 64 bits).
+CGpuBuffer* CreateDecalAttributeBuffer(CGraphicsDevice* device, uint32_t count, uint32_t recordBytes,
+                                       int32_t accessIndex, uint32_t bindFlags);
 
 }  // namespace qmgl
