@@ -187,6 +187,10 @@ void Renderer::ReleaseTileGrid()
 
 Renderer::~Renderer()
 {
+    // The dispatcher may still be replaying the last submitted lists, which
+    // name the targets and meshes freed below: they are waited for first.
+    if (m_device != nullptr)
+        m_device->WaitForDisplayLists();
     if (m_device != nullptr) {
         ReleasePostEffectManager();
         qmgl::SetupGBufferTypeRegistry(&kNoGBufferTypes);

@@ -119,10 +119,19 @@ public:
         }
         return block;
     }
+    // Told of every block about to be freed, on the freeing thread (null: nobody).
+    void SetFreeHook(void (*hook)(void* pointer, void* argument), void* argument)
+    {
+        m_freeHook = hook;
+        m_freeHookArgument = argument;
+    }
+
     void Free(void* pointer) override
     {
         if (pointer == nullptr)
             return;
+        if (m_freeHook != nullptr)
+            m_freeHook(pointer, m_freeHookArgument);
         std::lock_guard<std::mutex> guard(m_mutex);
         auto found = m_blocks.find(pointer);
         if (found == m_blocks.end()) {
@@ -162,6 +171,8 @@ public:
     }
 
 private:
+    void (*m_freeHook)(void* pointer, void* argument) = nullptr;
+    void* m_freeHookArgument = nullptr;
     struct Block {
         uint64_t size;
         qmgl::S_ALLOCATION_TAG tag;

@@ -145,6 +145,14 @@ public:
     // submitted before has finished (graphics_device_idle.cpp). False
     // without a device or when the query fails.
     bool WaitForGpu();
+    // Blocks until the dispatcher has replayed every display-list job
+    // submitted so far (or has stopped), so that what those lists name can
+    // be freed: the GPU wait does not cover jobs still being replayed into
+    // command lists (graphics_device_dispatcher.cpp).
+    void WaitForDisplayLists();
+    // Called by every wait on the dispatcher just before it sleeps (null:
+    // nobody); lets a test release a dispatcher it holds once a wait is due.
+    void SetDispatcherSleepObserver(void (*observer)(void* argument), void* argument);
     // Unbinds every render target from the immediate context, so that no
     // binding holds the back buffer while the swap chain is resized or the
     // device shut down; the next push binds again.

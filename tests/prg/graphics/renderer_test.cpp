@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/display/present_surface.h"
 #include "host/os/window.h"
+#include "qmgl/core/native_event.h"
+#include "qmgl/device/display_list/display_list_handlers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
@@ -292,6 +296,63 @@ TEST(Renderer, AFrameClearsTheOutputAndPresentsItIntoTheWindow)
     EXPECT_FLOAT_EQ(texel[1], 0.0f);
     EXPECT_FLOAT_EQ(texel[3], 1.0f);
     surface->Release();
+}
+
+// A display list the dispatcher is held inside while the renderer is torn down.
+struct HeldReplay {
+    qmgl::NativeEvent entered{true, false};
+    qmgl::NativeEvent gate{true, false};
+    std::atomic<bool> replayed{false};
+    const void* targets = nullptr;
+    std::atomic<bool> targetsFreedWhileHeld{false};
+};
+
+void HoldReplay(const qmgl::S_DL_CALLBACK_RECORD&, uint64_t argument)
+{
+    auto* held = reinterpret_cast<HeldReplay*>(static_cast<uintptr_t>(argument));
+    held->entered.Set();
+    held->gate.Wait(qmgl::kInfiniteWait);
+    held->replayed.store(true);
+}
+
+// The teardown is about to sleep on the dispatcher: the held list may go on.
+void OpenGateOnSleep(void* argument) { static_cast<HeldReplay*>(argument)->gate.Set(); }
+
+void WatchTargetsFree(void* pointer, void* argument)
+{
+    auto* held = static_cast<HeldReplay*>(argument);
+    if (pointer != held->targets)
+        return;
+    if (!held->replayed.load())
+        held->targetsFreedWhileHeld.store(true);
+    held->gate.Set();  // a teardown that did not wait must not hang the test
+}
+
+// Teardown waited only for the GPU and freed the screen targets while the
+// dispatcher was still replaying the last submitted list; it now waits for
+// the dispatcher to replay every submitted list first.
+TEST(Renderer, TeardownWaitsForTheDispatcherToReplayEverySubmittedList)
+{
+    DeviceCreationRig rig;
+    auto renderer = std::make_unique<Renderer>(nullptr, rig.window, &rig.allocator);
+    renderer->SetPresentInterval(0);
+    ASSERT_TRUE(renderer->CanDraw());
+    for (int32_t frame = 0; frame < 3; ++frame)
+        DrawOneFrame(*renderer);
+    HeldReplay held;
+    held.targets = renderer->GetScreenTargets();
+    ASSERT_NE(held.targets, nullptr);
+    qmgl::CGraphicsDevice* device = renderer->GetDevice();
+    device->RecordCallback(&HoldReplay, reinterpret_cast<uintptr_t>(&held));
+    device->SubmitDisplayList(false);
+    held.entered.Wait(qmgl::kInfiniteWait);
+
+    rig.allocator.SetFreeHook(&WatchTargetsFree, &held);
+    device->SetDispatcherSleepObserver(&OpenGateOnSleep, &held);
+    renderer.reset();
+    rig.allocator.SetFreeHook(nullptr, nullptr);
+    EXPECT_TRUE(held.replayed.load());
+    EXPECT_FALSE(held.targetsFreedWhileHeld.load()) << "the targets were freed under the list being replayed";
 }
 
 // A swap chain that cannot be resized leaves a renderer that cannot draw but

@@ -34,6 +34,8 @@ bool CDispatcherProgress::WaitUntil(bool (*done)(void* argument), void* argument
         // A dispatcher that has stopped will never get here.
         if (running != nullptr && !running->load(std::memory_order_acquire))
             break;
+        if (m_sleepObserver != nullptr)
+            m_sleepObserver(m_sleepArgument);
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_advanced.wait_until(lock, limit,
                                    [&] { return m_serial.load(std::memory_order_relaxed) != seen; })) {

@@ -23,6 +23,13 @@ public:
     // reads false or `limitMs` milliseconds pass first.
     bool WaitUntil(bool (*done)(void* argument), void* argument, const std::atomic<bool>* running,
                    uint32_t limitMs);
+    // Called by WaitUntil on the waiting thread each time it is about to
+    // sleep (null: nobody). Set while no wait runs.
+    void SetSleepObserver(void (*observer)(void* argument), void* argument)
+    {
+        m_sleepObserver = observer;
+        m_sleepArgument = argument;
+    }
 
 private:
     // A waiter counts itself in before its look at the condition and the
@@ -35,6 +42,8 @@ private:
     std::atomic<uint32_t> m_serial{0};
     std::mutex m_mutex;
     std::condition_variable m_advanced;
+    void (*m_sleepObserver)(void* argument) = nullptr;
+    void* m_sleepArgument = nullptr;
 };
 
 }  // namespace qmgl

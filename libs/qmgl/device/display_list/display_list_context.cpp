@@ -70,6 +70,7 @@ bool CDisplayListContext::CreateDisplayListStorage(IMemoryAllocator* allocator, 
     m_countdownReload = desc.drawCountdownReload;
     m_jobsQueued.store(0, std::memory_order_relaxed);
     m_jobsTaken.store(0, std::memory_order_relaxed);
+    m_jobsReplayed.store(0, std::memory_order_relaxed);
     return true;
 }
 

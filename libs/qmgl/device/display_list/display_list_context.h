@@ -126,6 +126,10 @@ public:
         return m_jobsQueued.load(std::memory_order_acquire) - m_jobsTaken.load(std::memory_order_relaxed);
     }
     uint32_t GetJobRingEntries() const { return m_ringEntries; }
+    // Taking a job frees its ring slot before it is replayed: the replayed
+    // count tells when the words and objects a job names are no longer read.
+    void CountJobReplayed() { m_jobsReplayed.fetch_add(1, std::memory_order_release); }
+    uint32_t GetJobsReplayed() const { return m_jobsReplayed.load(std::memory_order_acquire); }
     // Released once for every queued job (the dispatcher waits on it); null: nobody waits.
     void SetJobSignal(NativeSemaphore* signal) { m_jobSignal = signal; }
     // The consumer's running flag: a submission that waits for room in the
@@ -194,6 +198,7 @@ protected:
     uint32_t m_ringEntries = 0;
     std::atomic<uint32_t> m_jobsQueued{0};  // recording thread -> dispatcher (release)
     std::atomic<uint32_t> m_jobsTaken{0};   // dispatcher -> recording thread (release)
+    std::atomic<uint32_t> m_jobsReplayed{0};  // dispatcher -> recording thread (release)
     uint32_t m_wrapBytes = 0;
     int32_t m_countdownReload = 0;
     uint32_t m_generation = 0;

@@ -169,6 +169,7 @@ uint32_t CGraphicsDevice::DispatcherThreadProc(CThreadObject*, void* argument)
         const uint32_t count = device->TakeDisplayListJobs(jobs, units);
         for (uint32_t n = 0; n < count; ++n) {
             device->RunDisplayListJob(jobs[n]);
+            device->CountJobReplayed();
             const uint32_t waiting = device->GetJobsWaiting() + (count - n - 1);
             if (IsWorthAnnouncing(jobs[n], waiting, device->GetJobRingEntries()))
                 dispatcher.progress.Advance();
@@ -225,6 +226,29 @@ bool CGraphicsDevice::WaitOnDispatcher(bool (*done)(void* argument), void* argum
     if (waitTicks != nullptr)
         *waitTicks += GetTimerTicks() - start;
     return finished;
+}
+
+void CGraphicsDevice::WaitForDisplayLists()
+{
+    if (m_dispatcher == nullptr)
+        return;
+    // Only the recording thread queues jobs, so none is queued behind this count meanwhile.
+    const uint32_t queued = GetJobsQueued();
+    auto replayed = [this, queued] { return GetJobsReplayed() == queued; };
+    // No time limit: whoever waits is about to free what the jobs name. A
+    // round that runs out only reports the stall; a stopped dispatcher ends the wait.
+    while (!replayed() && m_dispatcher->running.load(std::memory_order_acquire)) {
+        if (!m_dispatcher->progress.WaitUntil(&CallThrough<decltype(replayed)>, &replayed, &m_dispatcher->running,
+                                              m_dispatcherWaitLimitMs) &&
+            m_dispatcher->running.load(std::memory_order_acquire))
+            ReportError(host::gpu::kErrorWasStillDrawing);
+    }
+}
+
+void CGraphicsDevice::SetDispatcherSleepObserver(void (*observer)(void* argument), void* argument)
+{
+    if (m_dispatcher != nullptr)
+        m_dispatcher->progress.SetSleepObserver(observer, argument);
 }
 
 void CGraphicsDevice::ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_t* waitTicks)

@@ -192,6 +192,54 @@ TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheSt
     g_holdRelease = nullptr;
 }
 
+// Opens the hold on the second sleep of a wait: the first runs out its limit.
+struct SleepCount {
+    NativeEvent* release;
+    int sleeps;
+};
+
+void OpenOnSecondSleep(void* argument)
+{
+    auto* count = static_cast<SleepCount*>(argument);
+    if (++count->sleeps == 2)
+        count->release->Set();
+}
+
+TEST(Dispatcher, WaitingForTheDisplayListsOutlastsTheLimitUntilEveryQueuedJobIsReplayed)
+{
+    DeviceRig rig;
+    S_CONTEXT_DESC desc = SmallDesc();
+    desc.dispatcherWaitLimitMs = 20;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
+    NativeEvent release(true, false);
+    g_holdRelease = &release;
+    g_stepsReplayed.store(0);
+    devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    rig.device->SubmitDisplayList(false);
+    // Jobs queued behind the held one are waited for too.
+    for (uint32_t step = 0; step < 3; ++step) {
+        RecordStep(*rig.device, step);
+        rig.device->SubmitDisplayList(step == 2);
+    }
+    SleepCount count{&release, 0};
+    rig.device->SetDispatcherSleepObserver(&OpenOnSecondSleep, &count);
+    rig.device->WaitForDisplayLists();
+    rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
+    EXPECT_EQ(g_stepsReplayed.load(), 3);
+    EXPECT_EQ(rig.device->GetJobsReplayed(), rig.device->GetJobsQueued());
+    EXPECT_EQ(count.sleeps, 2);
+    ASSERT_FALSE(rig.errors.codes.empty()) << "the round that ran out is reported";
+    for (int32_t code : rig.errors.codes)
+        EXPECT_EQ(code, host::gpu::kErrorWasStillDrawing);
+    // With nothing queued the wait returns without sleeping.
+    rig.device->SetDispatcherSleepObserver(&OpenOnSecondSleep, &count);
+    rig.device->WaitForDisplayLists();
+    rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
+    EXPECT_EQ(count.sleeps, 2);
+    EndFrame(*rig.device, 1);
+    g_holdRelease = nullptr;
+}
+
 TEST(Dispatcher, ExecutingUpToWhatIsExecutedDoesNothing)
 {
     DeviceRig rig;
