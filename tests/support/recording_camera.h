@@ -71,8 +71,9 @@ public:
     // A camera that still runs is let go before it is destroyed.
     ~ModeCameraScope()
     {
-        if (Game::Camera::CameraManager::GetRunningCamera() == m_camera)
-            Game::Camera::CameraManager::Reset();
+        if (Game::Camera::CameraManager::GetRunningCamera() == m_camera ||
+            Game::Camera::CameraManager::GetPhotoModeView() == &m_camera->view)
+            Game::Camera::CameraManager::Clear();
         Game::Camera::CameraManager::SetCameraForMode(m_mode, m_before);
     }
     ModeCameraScope(const ModeCameraScope&) = delete;

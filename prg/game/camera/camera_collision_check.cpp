@@ -28,7 +28,7 @@ constexpr float kProbeFloorClearance = 5.0f;
 constexpr float kProbePlayerHeight = 140.0f;
 constexpr float kProbeShortDirection = 1.1920929e-05f;
 
-bool CastIgnoring(qmgl::CCollisionWorld* world, const Math::Vector4& origin, const Math::Vector4& direction,
+bool CamCastIgnoring(qmgl::CCollisionWorld* world, const Math::Vector4& origin, const Math::Vector4& direction,
                   float length, uint64_t ignore, Math::Vector4* hit)
 {
     qmgl::S_COLLISION_RAY_QUERY query;
@@ -132,11 +132,11 @@ void SimpleCollisionCheck::Probe(const Math::Vector4& desiredEye, const Math::Ve
         if (squared >= kProbeShortDirection)
             dir = Math::Vector4{d.x / length, d.y / length, d.z / length, 0.0f};
         Math::Vector4 hit;
-        if (CastIgnoring(world, from, dir, length, kProbeWallIgnore, &hit))
+        if (CamCastIgnoring(world, from, dir, length, kProbeWallIgnore, &hit))
             probePosition = Math::Vector4{hit.x - dir.x, hit.y - dir.y, hit.z - dir.z, desiredEye.w};
         const Math::Vector4 floorFrom{probePosition.x, probePosition.y + kProbeFloorRise, probePosition.z,
                                       probePosition.w};
-        if (CastIgnoring(world, floorFrom, Math::Vector4{0.0f, -1.0f, 0.0f, 0.0f}, kProbeFloorLength, kProbeFloorIgnore,
+        if (CamCastIgnoring(world, floorFrom, Math::Vector4{0.0f, -1.0f, 0.0f, 0.0f}, kProbeFloorLength, kProbeFloorIgnore,
                          &hit))
             probePosition = Math::Vector4{hit.x, hit.y + kProbeFloorClearance, hit.z, probePosition.w};
     }

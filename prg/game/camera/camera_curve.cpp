@@ -12,14 +12,14 @@ bool g_sharedSequenceInUse = false;
 
 // Fraction of a move done; a move of no length is done at once (script
 // data may carry zero durations, which would otherwise give NaN).
-float MoveFraction(float time, float duration)
+float CurveMoveFraction(float time, float duration)
 {
     if (duration <= 0.0f)
         return 1.0f;
     return (time < duration ? time : duration) / duration;
 }
 
-float Shape(int32_t curve, float c)
+float CurveShape(int32_t curve, float c)
 {
     switch (curve) {
     case kCurveEaseIn:
@@ -41,7 +41,7 @@ float EvaluateCameraCurve(int32_t curve, float now, float start, float end, floa
     case kCurveLinear:
     case kCurveEaseIn:
     case kCurveEaseOut:
-        return start + (end - start) * Shape(curve, MoveFraction(time, duration));
+        return start + (end - start) * CurveShape(curve, CurveMoveFraction(time, duration));
     default:
         return now;
     }

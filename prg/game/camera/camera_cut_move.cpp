@@ -8,7 +8,7 @@ namespace {
 // Seconds per frame at playback speed 1 for the cut moves and sequences.
 constexpr float kCutFrameSeconds = 0.033333335f;
 
-CameraCutPoint IdleCut(int32_t k)
+CameraCutPoint CutIdle(int32_t k)
 {
     return CameraCutPoint::MakeIndexed(k);
 }
@@ -36,7 +36,7 @@ void GameCameraCutMove::Enter(const qmgl::CCamera* previous, const CameraRequest
     from.target = CarryPoint(inv, from.target);
     if (request.restart) {
         for (int32_t k = 0; k < kCameraCutPointCount; ++k) {
-            activeCuts[k] = IdleCut(k);
+            activeCuts[k] = CutIdle(k);
             cutElapsed[k] = 0.0f;
         }
         moveNow.eye = from.eye;
@@ -115,7 +115,7 @@ void GameCameraCutMove::Update(bool paused)
         if (cut.duration > cutElapsed[k])
             running = true;
         else
-            cut = IdleCut(k);
+            cut = CutIdle(k);
     }
     if (targetHandle.character != nullptr)
         attachMatrix = targetHandle.character->GetWorldMatrix();

@@ -18,7 +18,7 @@ constexpr float kFollowMaxDistance = 60.0000038f;  // the float one step above 6
 // Where the target goes when it equals the eye, so the view stays defined.
 constexpr float kCommitTargetNudge = 0.01f;
 
-CameraOrbit DefaultFollowRate()
+CameraOrbit CamDefaultFollowRate()
 {
     CameraOrbit r;
     r.eye = Math::Vector4{8.0f, 8.0f, 8.0f, 0.0f};
@@ -31,7 +31,7 @@ CameraOrbit DefaultFollowRate()
     return r;
 }
 
-CameraOrbit DefaultDeadZone()
+CameraOrbit CamDefaultDeadZone()
 {
     CameraOrbit d;
     d.eye = Math::Vector4{10.0f, 10.0f, 10.0f, 0.0f};
@@ -44,7 +44,7 @@ CameraOrbit DefaultDeadZone()
     return d;
 }
 
-void ApproachPoint(Math::Vector4* c, const Math::Vector4& g, const Math::Vector4& dz, const Math::Vector4& rate)
+void CamApproachPoint(Math::Vector4* c, const Math::Vector4& g, const Math::Vector4& dz, const Math::Vector4& rate)
 {
     c->x = Approach(c->x, g.x, dz.x, rate.x, kFollowMaxPoint);
     c->y = Approach(c->y, g.y, dz.y, rate.y, kFollowMaxPoint);
@@ -63,7 +63,7 @@ Math::Vector4 CarryPoint(const Math::Matrix44& m, const Math::Vector4& p)
 }
 
 GameCamera::GameCamera(int32_t cameraMode)
-    : followRate(DefaultFollowRate()), deadZone(DefaultDeadZone()), mode(cameraMode)
+    : followRate(CamDefaultFollowRate()), deadZone(CamDefaultDeadZone()), mode(cameraMode)
 {
     // The cameras are built with the manager, before it answers its clip
     // range: they start with its initial one.
@@ -88,8 +88,8 @@ void GameCamera::Enter(const qmgl::CCamera*, const CameraRequest& request)
     snapToGoal = false;
     followKind = kFollowPoints;
     UnlinkTarget();
-    followRate = DefaultFollowRate();
-    deadZone = DefaultDeadZone();
+    followRate = CamDefaultFollowRate();
+    deadZone = CamDefaultDeadZone();
     playbackSpeed = 1.0f;
     SetUpView(CameraManager::GetNearClip(), CameraManager::GetFarClip());
     ownsPostEffectFlag = request.postEffectFlag;
@@ -124,8 +124,8 @@ void GameCamera::Follow(bool paused)
     const CameraOrbit& g = goal;
     switch (followKind) {
     case kFollowPoints:
-        ApproachPoint(&c.eye, g.eye, dz.eye, r.eye);
-        ApproachPoint(&c.target, g.target, dz.target, r.target);
+        CamApproachPoint(&c.eye, g.eye, dz.eye, r.eye);
+        CamApproachPoint(&c.target, g.target, dz.target, r.target);
         c.fov = Approach(c.fov, g.fov, dz.fov, r.fov, kFollowMaxFov);
         c.roll = Approach(c.roll, g.roll, dz.roll, r.roll, kFollowMaxRoll);
         c.Solve(kSolveAngles);
@@ -133,9 +133,9 @@ void GameCamera::Follow(bool paused)
     case kFollowAroundTarget:
     case kFollowAroundEye:
         if (followKind == kFollowAroundTarget)
-            ApproachPoint(&c.target, g.target, dz.target, r.target);
+            CamApproachPoint(&c.target, g.target, dz.target, r.target);
         else
-            ApproachPoint(&c.eye, g.eye, dz.eye, r.eye);
+            CamApproachPoint(&c.eye, g.eye, dz.eye, r.eye);
         c.pitch = ApproachAngle(c.pitch, g.pitch, dz.pitch, r.pitch, kFollowMaxAngle);
         c.yaw = ApproachAngle(c.yaw, g.yaw, dz.yaw, r.yaw, kFollowMaxAngle);
         c.distance = Approach(c.distance, g.distance, dz.distance, r.distance, kFollowMaxDistance);

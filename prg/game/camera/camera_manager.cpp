@@ -18,7 +18,7 @@ constexpr int32_t kPhotoHoldAction = 7;
 constexpr float kViewerFallbackEyeZ = -500.0f;
 
 // The cameras built with the manager; the other modes are registered.
-struct BuiltCameras {
+struct CamBuiltCameras {
     GameCameraTest test;
     GameCameraFixed fixed;
     GameCameraScene scene;
@@ -27,8 +27,8 @@ struct BuiltCameras {
     GameCameraSequence sequence;
 };
 
-struct ManagerState {
-    ManagerState() : viewerCamera(false)
+struct CamManagerState {
+    CamManagerState() : viewerCamera(false)
     {
         int32_t id = kAutomaticRequestId;
         pendingRequest.Initialize(kCameraModeNone, id);
@@ -64,20 +64,20 @@ struct ManagerState {
     bool fpsAimSmooth = false;
     bool fpsAimSet = false;
 
-    BuiltCameras built;
+    CamBuiltCameras built;
     GameCamera* cameras[kCameraModeCount] = {};
 };
 
-ManagerState& State()
+CamManagerState& CamState()
 {
-    static ManagerState state;
+    static CamManagerState state;
     return state;
 }
 
 // Built at start-up, before any frame runs.
-[[maybe_unused]] const bool g_cameraManagerBuilt = (State(), true);
+[[maybe_unused]] const bool g_cameraManagerBuilt = (CamState(), true);
 
-void ClearEndMarkers(ManagerState& s)
+void CamClearEndMarkers(CamManagerState& s)
 {
     s.endMode = 0;
     s.endRequestId = kAutomaticRequestId;
@@ -85,13 +85,13 @@ void ClearEndMarkers(ManagerState& s)
     s.endRestart = true;
 }
 
-void EmptyPending(ManagerState& s)
+void CamEmptyPending(CamManagerState& s)
 {
     int32_t id = kAutomaticRequestId;
     s.pendingRequest.Initialize(kCameraModeNone, id);
 }
 
-CameraRequest DefaultModeRequest(const ManagerState& s, bool blend, bool restart)
+CameraRequest CamDefaultModeRequest(const CamManagerState& s, bool blend, bool restart)
 {
     CameraRequest request(s.defaultMode);
     request.blendFromPrevious = blend;
@@ -103,7 +103,7 @@ CameraRequest DefaultModeRequest(const ManagerState& s, bool blend, bool restart
 
 int32_t CameraManager::PostRequest(const CameraRequest& request)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.pendingRequest.mode == kCameraModeCutMove && !request.restart) {
         for (int32_t k = 0; k < kCameraCutPointCount; ++k) {
             if (!request.cutPointValid[k])
@@ -120,12 +120,12 @@ int32_t CameraManager::PostRequest(const CameraRequest& request)
 
 const CameraRequest& CameraManager::GetPendingRequest()
 {
-    return State().pendingRequest;
+    return CamState().pendingRequest;
 }
 
 bool CameraManager::EndRequest(const int32_t& id, bool blend, bool restart)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.runningCamera == nullptr || s.runningCamera->requestId != id)
         return false;
     s.endMode = 0;
@@ -137,7 +137,7 @@ bool CameraManager::EndRequest(const int32_t& id, bool blend, bool restart)
 
 bool CameraManager::EndMode(int32_t mode, bool blend, bool restart)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.runningCamera == nullptr || s.runningCamera->mode != mode)
         return false;
     s.endMode = mode;
@@ -149,14 +149,14 @@ bool CameraManager::EndMode(int32_t mode, bool blend, bool restart)
 
 void CameraManager::ApplyPendingRequest(bool paused)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     const int32_t runningMode = s.runningCamera != nullptr ? s.runningCamera->mode : 0;
     const int32_t runningId = s.runningCamera != nullptr ? s.runningCamera->requestId : kAutomaticRequestId;
     if (s.pendingRequest.mode == kCameraModeNone &&
         (s.runningCamera == nullptr || runningMode == s.endMode || runningId == s.endRequestId)) {
-        s.pendingRequest = DefaultModeRequest(s, s.endBlendFromPrevious, s.endRestart);
+        s.pendingRequest = CamDefaultModeRequest(s, s.endBlendFromPrevious, s.endRestart);
     } else if (s.pendingRequest.mode == kCameraModeDefault) {
-        s.pendingRequest = DefaultModeRequest(s, s.pendingRequest.blendFromPrevious, s.pendingRequest.restart);
+        s.pendingRequest = CamDefaultModeRequest(s, s.pendingRequest.blendFromPrevious, s.pendingRequest.restart);
     }
     if (s.pendingRequest.mode != kCameraModeNone) {
         GameCamera* next = GetCameraForMode(s.pendingRequest.mode);
@@ -171,8 +171,8 @@ void CameraManager::ApplyPendingRequest(bool paused)
         if (next != nullptr)
             next->Enter(previousView, s.pendingRequest);
     }
-    EmptyPending(s);
-    ClearEndMarkers(s);
+    CamEmptyPending(s);
+    CamClearEndMarkers(s);
     CameraShake::Update(paused ? 0.0f : 1.0f);
     if (s.runningCamera == nullptr)
         return;
@@ -189,7 +189,7 @@ void CameraManager::ApplyPendingRequest(bool paused)
 
 void CameraManager::PostCollision()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.photoCamera != nullptr && s.photoActive)
         s.photoCamera->PostCollision();
     else if (s.runningCamera != nullptr)
@@ -198,7 +198,7 @@ void CameraManager::PostCollision()
 
 void CameraManager::UpdatePhotoModeCamera(bool paused)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.photoFrozen || s.photoCamera == nullptr)
         return;
     if (s.photoWaitRelease && !IsCameraActionHeld(kPhotoHoldAction))
@@ -211,7 +211,7 @@ void CameraManager::UpdatePhotoModeCamera(bool paused)
 
 const qmgl::CCamera* CameraManager::GetActiveView()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.runningCamera == nullptr)
         return nullptr;
     if (s.viewerEnabled)
@@ -221,13 +221,13 @@ const qmgl::CCamera* CameraManager::GetActiveView()
 
 int32_t CameraManager::GetCurrentMode()
 {
-    const GameCamera* running = State().runningCamera;
+    const GameCamera* running = CamState().runningCamera;
     return running != nullptr ? running->mode : 0;
 }
 
 bool CameraManager::GetCurrentOrbit(CameraOrbit* out)
 {
-    const GameCamera* running = State().runningCamera;
+    const GameCamera* running = CamState().runningCamera;
     if (running == nullptr)
         return false;
     if (out != nullptr) {
@@ -242,34 +242,34 @@ bool CameraManager::GetCurrentOrbit(CameraOrbit* out)
 
 GameCamera* CameraManager::GetRunningCamera()
 {
-    return State().runningCamera;
+    return CamState().runningCamera;
 }
 
 GameCamera* CameraManager::GetCameraForMode(int32_t mode)
 {
     if (mode < kCameraModeTest || mode > kCameraModePhotoMode)
         return nullptr;
-    return State().cameras[mode];
+    return CamState().cameras[mode];
 }
 
 GameCamera* CameraManager::SetCameraForMode(int32_t mode, GameCamera* camera)
 {
     if (mode < kCameraModeTest || mode > kCameraModePhotoMode)
         return nullptr;
-    GameCamera* before = State().cameras[mode];
-    State().cameras[mode] = camera;
+    GameCamera* before = CamState().cameras[mode];
+    CamState().cameras[mode] = camera;
     return before;
 }
 
 bool CameraManager::IsRunningManualControl()
 {
-    const GameCamera* running = State().runningCamera;
+    const GameCamera* running = CamState().runningCamera;
     return running != nullptr && running->IsManualControl();
 }
 
 bool CameraManager::IsRunningEventCamera()
 {
-    const GameCamera* running = State().runningCamera;
+    const GameCamera* running = CamState().runningCamera;
     return running != nullptr && running->IsEventCamera();
 }
 
@@ -287,12 +287,12 @@ bool CameraManager::IsOutsidePlayerModes()
     }
 }
 
-void CameraManager::SetDefaultMode(int32_t mode) { State().defaultMode = mode; }
-int32_t CameraManager::GetDefaultMode() { return State().defaultMode; }
+void CameraManager::SetDefaultMode(int32_t mode) { CamState().defaultMode = mode; }
+int32_t CameraManager::GetDefaultMode() { return CamState().defaultMode; }
 
 void CameraManager::SetClipRange(float nearClip, float farClip)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     s.nearClip = nearClip;
     s.farClip = farClip;
     if (s.runningCamera != nullptr)
@@ -300,18 +300,18 @@ void CameraManager::SetClipRange(float nearClip, float farClip)
 }
 
 void CameraManager::ResetClipRange() { SetClipRange(kDefaultNearClip, kDefaultFarClip); }
-float CameraManager::GetNearClip() { return State().nearClip; }
-float CameraManager::GetFarClip() { return State().farClip; }
-void CameraManager::SetCollisionWorld(qmgl::CCollisionWorld* world) { State().collisionWorld = world; }
-qmgl::CCollisionWorld* CameraManager::GetCollisionWorld() { return State().collisionWorld; }
-void CameraManager::SetLookObject(const Character::CharacterObject* object) { State().lookObject = object; }
-const Character::CharacterObject* CameraManager::GetLookObject() { return State().lookObject; }
-void CameraManager::SetLookPoint(const Math::Vector4& point) { State().lookPoint = point; }
-const Math::Vector4& CameraManager::GetLookPoint() { return State().lookPoint; }
+float CameraManager::GetNearClip() { return CamState().nearClip; }
+float CameraManager::GetFarClip() { return CamState().farClip; }
+void CameraManager::SetCollisionWorld(qmgl::CCollisionWorld* world) { CamState().collisionWorld = world; }
+qmgl::CCollisionWorld* CameraManager::GetCollisionWorld() { return CamState().collisionWorld; }
+void CameraManager::SetLookObject(const Character::CharacterObject* object) { CamState().lookObject = object; }
+const Character::CharacterObject* CameraManager::GetLookObject() { return CamState().lookObject; }
+void CameraManager::SetLookPoint(const Math::Vector4& point) { CamState().lookPoint = point; }
+const Math::Vector4& CameraManager::GetLookPoint() { return CamState().lookPoint; }
 
 void CameraManager::SetRunningPlaybackSpeed(float speed)
 {
-    if (GameCamera* running = State().runningCamera)
+    if (GameCamera* running = CamState().runningCamera)
         running->SetPlaybackSpeed(speed);
 }
 
@@ -319,7 +319,7 @@ void CameraManager::SetFpsAimPoint(const Math::Vector4& point, bool smooth)
 {
     if (GetCurrentMode() != kCameraModeFps)
         return;
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     s.fpsAimPoint = point;
     s.fpsAimSmooth = smooth;
     s.fpsAimSet = true;
@@ -328,12 +328,12 @@ void CameraManager::SetFpsAimPoint(const Math::Vector4& point, bool smooth)
 void CameraManager::ClearFpsAimPoint()
 {
     if (GetCurrentMode() == kCameraModeFps)
-        State().fpsAimSet = false;
+        CamState().fpsAimSet = false;
 }
 
 bool CameraManager::GetFpsAimPoint(Math::Vector4* point, bool* smooth)
 {
-    const ManagerState& s = State();
+    const CamManagerState& s = CamState();
     if (!s.fpsAimSet || GetCurrentMode() != kCameraModeFps)
         return false;
     if (point != nullptr)
@@ -351,7 +351,7 @@ bool CameraManager::IsFpsPitchAtLimit()
 
 void CameraManager::BeginPhotoModeCamera()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.photoCamera != nullptr)
         s.photoCamera->Leave(nullptr);
     CameraRequest request;
@@ -365,35 +365,35 @@ void CameraManager::BeginPhotoModeCamera()
 
 void CameraManager::EndPhotoModeCamera()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.photoCamera != nullptr)
         s.photoCamera->Leave(nullptr);
     s.photoActive = false;
 }
 
-bool CameraManager::IsPhotoModeActive() { return State().photoActive; }
-void CameraManager::SetPhotoModeFrozen(bool frozen) { State().photoFrozen = frozen; }
-void CameraManager::SetPhotoModeFrameTime(float time) { State().photoFrameTime = time; }
-float CameraManager::GetPhotoModeFrameTime() { return State().photoFrameTime; }
+bool CameraManager::IsPhotoModeActive() { return CamState().photoActive; }
+void CameraManager::SetPhotoModeFrozen(bool frozen) { CamState().photoFrozen = frozen; }
+void CameraManager::SetPhotoModeFrameTime(float time) { CamState().photoFrameTime = time; }
+float CameraManager::GetPhotoModeFrameTime() { return CamState().photoFrameTime; }
 
 CameraOrbit CameraManager::GetPhotoModeOrbit()
 {
-    const GameCamera* photo = State().photoCamera;
+    const GameCamera* photo = CamState().photoCamera;
     return photo != nullptr ? photo->current : CameraOrbit{};
 }
 
 const qmgl::CCamera* CameraManager::GetPhotoModeView()
 {
-    const GameCamera* photo = State().photoCamera;
+    const GameCamera* photo = CamState().photoCamera;
     return photo != nullptr ? &photo->view : nullptr;
 }
 
 void CameraManager::Clear()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     s.viewerEnabled = false;
-    ClearEndMarkers(s);
-    EmptyPending(s);
+    CamClearEndMarkers(s);
+    CamEmptyPending(s);
     if (s.runningCamera != nullptr) {
         s.runningCamera->Leave(nullptr);
         s.runningCamera = nullptr;
@@ -409,13 +409,13 @@ void CameraManager::Clear()
 
 void CameraManager::Reset()
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (s.runningCamera != nullptr)
         Clear();
     s.viewerEnabled = false;
     s.defaultMode = kCameraModeTest;
-    ClearEndMarkers(s);
-    EmptyPending(s);
+    CamClearEndMarkers(s);
+    CamEmptyPending(s);
     s.nearClip = kDefaultNearClip;
     s.farClip = kDefaultFarClip;
     s.runningCamera = nullptr;
@@ -426,7 +426,7 @@ void CameraManager::Reset()
 
 void CameraManager::SetViewer(bool on, bool initialise, const CameraOrbit* from)
 {
-    ManagerState& s = State();
+    CamManagerState& s = CamState();
     if (!on) {
         s.viewerEnabled = false;
         return;
@@ -459,22 +459,22 @@ void CameraManager::SetViewer(bool on, bool initialise, const CameraOrbit* from)
     SetViewerRollDegrees(roll * 180.0f / kCameraPi);
 }
 
-bool CameraManager::IsViewerOn() { return State().viewerEnabled; }
+bool CameraManager::IsViewerOn() { return CamState().viewerEnabled; }
 
 void CameraManager::SetViewerEye(float x, float y, float z)
 {
-    ViewerCamera& v = State().viewerCamera;
+    ViewerCamera& v = CamState().viewerCamera;
     v.SetEye(Math::Vector4{x, y, z, v.eye.w});
 }
 
 void CameraManager::SetViewerTarget(float x, float y, float z)
 {
-    ViewerCamera& v = State().viewerCamera;
+    ViewerCamera& v = CamState().viewerCamera;
     v.SetTarget(Math::Vector4{x, y, z, v.target.w});
 }
 
-Math::Vector4 CameraManager::GetViewerEye() { return State().viewerCamera.eye; }
-Math::Vector4 CameraManager::GetViewerTarget() { return State().viewerCamera.target; }
-const ViewerCamera& CameraManager::GetViewerCamera() { return State().viewerCamera; }
+Math::Vector4 CameraManager::GetViewerEye() { return CamState().viewerCamera.eye; }
+Math::Vector4 CameraManager::GetViewerTarget() { return CamState().viewerCamera.target; }
+const ViewerCamera& CameraManager::GetViewerCamera() { return CamState().viewerCamera; }
 
 }  // namespace Game::Camera

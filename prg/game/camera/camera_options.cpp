@@ -8,8 +8,8 @@ namespace {
 // The option byte that means "no change" for the speeds and the scale.
 constexpr float kOptionNeutralByte = 20.0f;
 constexpr float kOptionSpeedSpan = 20.0f;
-constexpr float kScaleMin = 0.6666667f;
-constexpr float kScaleMax = 1.3333334f;
+constexpr float kCamScaleMin = 0.6666667f;
+constexpr float kCamScaleMax = 1.3333334f;
 
 struct CameraOptionValues {
     bool thirdPersonInvertVertical = false;
@@ -53,7 +53,7 @@ float GetFirstPersonHorizontalSpeed() { return g_camOptions.firstPersonHorizonta
 void SetFirstPersonScale(int32_t b)
 {
     const float scale = (static_cast<float>(b) - kOptionNeutralByte) / kOptionSpeedSpan / 3.0f + 1.0f;
-    g_camOptions.firstPersonScale = std::clamp(scale, kScaleMin, kScaleMax);
+    g_camOptions.firstPersonScale = std::clamp(scale, kCamScaleMin, kCamScaleMax);
 }
 float GetFirstPersonScale() { return g_camOptions.firstPersonScale; }
 

@@ -9,7 +9,7 @@ namespace {
 // Below this squared length a direction is used as it is.
 constexpr float kOrbitShortDirection = 1.1920929e-05f;
 
-float FloorLikeTruncation(float v)
+float OrbitFloorLikeTruncation(float v)
 {
     // Truncation toward zero, one less for negative values: an exact
     // negative multiple of 2pi therefore lands one turn lower.
@@ -21,7 +21,7 @@ float FloorLikeTruncation(float v)
 
 float WrapAngle(float a)
 {
-    return a - FloorLikeTruncation(a / kCameraTwoPi) * kCameraTwoPi;
+    return a - OrbitFloorLikeTruncation(a / kCameraTwoPi) * kCameraTwoPi;
 }
 
 Math::Vector4 CameraOrbit::Direction() const

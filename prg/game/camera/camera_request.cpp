@@ -12,7 +12,7 @@ int32_t g_camIdCounter = kCamIdCounterStart;
 
 const Math::Matrix44 kCamIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
-int32_t TakeAutomaticId()
+int32_t CamTakeAutomaticId()
 {
     // Widened so that the counter at INT32_MAX cannot overflow.
     const int64_t next = int64_t{g_camIdCounter} + 1;
@@ -49,7 +49,7 @@ CameraRequest::CameraRequest(int32_t requestMode)
 void CameraRequest::Initialize(int32_t requestMode, int32_t& id)
 {
     if (id == kAutomaticRequestId)
-        id = TakeAutomaticId();
+        id = CamTakeAutomaticId();
     *this = CameraRequest();
     mode = requestMode;
     requestId = id;

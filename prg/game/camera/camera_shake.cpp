@@ -22,38 +22,38 @@ constexpr float kShakeShortestInterval = 0.5f;
 
 CameraShakeSlot g_shakeSlots[kShakeSlotCount];
 
-struct Basis3 {
+struct ShakeBasis3 {
     float m[3][3];
 };
 
-Basis3 Multiply(const Basis3& a, const Basis3& b)
+ShakeBasis3 ShakeMultiply(const ShakeBasis3& a, const ShakeBasis3& b)
 {
-    Basis3 out{};
+    ShakeBasis3 out{};
     for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j)
             out.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
     return out;
 }
 
-Basis3 RotY(float a)
+ShakeBasis3 ShakeRotY(float a)
 {
     const float c = std::cos(a), s = std::sin(a);
-    return Basis3{{{c, 0.0f, -s}, {0.0f, 1.0f, 0.0f}, {s, 0.0f, c}}};
+    return ShakeBasis3{{{c, 0.0f, -s}, {0.0f, 1.0f, 0.0f}, {s, 0.0f, c}}};
 }
 
-Basis3 RotX(float a)
+ShakeBasis3 ShakeRotX(float a)
 {
     const float c = std::cos(a), s = std::sin(a);
-    return Basis3{{{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}}};
+    return ShakeBasis3{{{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}}};
 }
 
-Basis3 RotZ(float a)
+ShakeBasis3 ShakeRotZ(float a)
 {
     const float c = std::cos(a), s = std::sin(a);
-    return Basis3{{{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    return ShakeBasis3{{{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}}};
 }
 
-bool StartInFreeSlot(const CameraShakePreset& preset, int32_t duration)
+bool ShakeStartInFreeSlot(const CameraShakePreset& preset, int32_t duration)
 {
     for (CameraShakeSlot& slot : g_shakeSlots) {
         if (slot.IsFree())
@@ -62,7 +62,7 @@ bool StartInFreeSlot(const CameraShakePreset& preset, int32_t duration)
     return false;
 }
 
-float Fade(float d, float nearDistance)
+float ShakeFade(float d, float nearDistance)
 {
     if (d >= kShakeFadeFar)
         return 0.0f;
@@ -74,7 +74,7 @@ float Fade(float d, float nearDistance)
 bool CameraShake::Start(int32_t preset, int32_t duration)
 {
     const CameraShakePreset* row = GetShakePreset(preset);
-    return row != nullptr && StartInFreeSlot(*row, duration);
+    return row != nullptr && ShakeStartInFreeSlot(*row, duration);
 }
 
 bool CameraShake::StartAt(int32_t preset, int32_t duration, const Math::Vector4& position)
@@ -89,7 +89,7 @@ bool CameraShake::StartAt(int32_t preset, int32_t duration, const Math::Vector4&
         const float dz = position.z - view->eye.z;
         const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (d >= kShakeFadeNear) {
-            const float k = Fade(d, kShakeFadeNear);
+            const float k = ShakeFade(d, kShakeFadeNear);
             p.offsetAmplitudeX *= k;
             p.offsetAmplitudeY *= k;
             p.offsetLowX *= k;
@@ -102,12 +102,12 @@ bool CameraShake::StartAt(int32_t preset, int32_t duration, const Math::Vector4&
             p.fovLow *= k;
         }
         if (d >= kShakeFadeNearRoll) {
-            const float k2 = Fade(d, kShakeFadeNearRoll);
+            const float k2 = ShakeFade(d, kShakeFadeNearRoll);
             p.rollAmplitude *= k2;
             p.rollLow *= k2;
         }
     }
-    return StartInFreeSlot(p, duration);
+    return ShakeStartInFreeSlot(p, duration);
 }
 
 bool CameraShake::StartWith(const CameraShakePreset& preset, int32_t duration)
@@ -119,7 +119,7 @@ bool CameraShake::StartWith(const CameraShakePreset& preset, int32_t duration)
         if (*interval > 0.0f && *interval < kShakeShortestInterval)
             *interval = kShakeShortestInterval;
     }
-    return StartInFreeSlot(p, duration);
+    return ShakeStartInFreeSlot(p, duration);
 }
 
 bool CameraShake::IsAnyActive()
@@ -171,8 +171,8 @@ void CameraShake::Apply(CameraOrbit* orbit)
     if (!any)
         return;
     orbit->Solve(kSolveAngles);
-    const Basis3 b = Multiply(Multiply(RotZ(orbit->roll), RotX(orbit->pitch)), RotY(orbit->yaw));
-    const Basis3 s = Multiply(Multiply(RotX(ap), RotY(ay)), b);
+    const ShakeBasis3 b = ShakeMultiply(ShakeMultiply(ShakeRotZ(orbit->roll), ShakeRotX(orbit->pitch)), ShakeRotY(orbit->yaw));
+    const ShakeBasis3 s = ShakeMultiply(ShakeMultiply(ShakeRotX(ap), ShakeRotY(ay)), b);
     const Math::Vector4 eye = orbit->eye;
     const float d = orbit->distance;
     orbit->target = Math::Vector4{eye.x - d * s.m[2][0], eye.y - d * s.m[2][1], eye.z - d * s.m[2][2], orbit->target.w};

@@ -20,7 +20,7 @@ constexpr uint32_t kShakeRandomStart = 1;
 
 uint32_t g_shakeRandomState = kShakeRandomStart;
 
-void StartChannel(ShakeChannel* c, float amplitude, float low, float maximum, float decay, float interval)
+void ShakeStartChannel(ShakeChannel* c, float amplitude, float low, float maximum, float decay, float interval)
 {
     *c = ShakeChannel{};
     c->amplitude = amplitude;
@@ -30,7 +30,7 @@ void StartChannel(ShakeChannel* c, float amplitude, float low, float maximum, fl
     c->interval = interval;
 }
 
-void ClearChannel(ShakeChannel* c)
+void ShakeClearChannel(ShakeChannel* c)
 {
     c->value = c->target = c->interval = c->elapsed = 0.0f;
     c->streak = 0;
@@ -138,10 +138,10 @@ bool CameraShakeSlot::Start(const CameraShakePreset& p, int32_t duration)
     offsetChannel.maxAmplitude = Math::Vector4{kShakeMaxOffset, kShakeMaxOffset, 0.0f, 0.0f};
     offsetChannel.decay = p.offsetDecay;
     offsetChannel.interval = p.offsetInterval;
-    StartChannel(&pitchChannel, p.pitchAmplitude, p.pitchLow, kShakeMaxPitchYaw, p.angleDecay, p.angleInterval);
-    StartChannel(&yawChannel, p.yawAmplitude, p.yawLow, kShakeMaxPitchYaw, p.angleDecay, p.angleInterval);
-    StartChannel(&fovChannel, p.fovAmplitude, p.fovLow, kShakeMaxFov, p.fovDecay, p.fovInterval);
-    StartChannel(&rollChannel, p.rollAmplitude, p.rollLow, kShakeMaxRoll, p.rollDecay, p.rollInterval);
+    ShakeStartChannel(&pitchChannel, p.pitchAmplitude, p.pitchLow, kShakeMaxPitchYaw, p.angleDecay, p.angleInterval);
+    ShakeStartChannel(&yawChannel, p.yawAmplitude, p.yawLow, kShakeMaxPitchYaw, p.angleDecay, p.angleInterval);
+    ShakeStartChannel(&fovChannel, p.fovAmplitude, p.fovLow, kShakeMaxFov, p.fovDecay, p.fovInterval);
+    ShakeStartChannel(&rollChannel, p.rollAmplitude, p.rollLow, kShakeMaxRoll, p.rollDecay, p.rollInterval);
     remaining = static_cast<float>(duration);
     return true;
 }
@@ -169,10 +169,10 @@ void CameraShakeSlot::Clear()
     offsetChannel.targetOffset = Math::Vector4{};
     offsetChannel.interval = 0.0f;
     offsetChannel.elapsed = 0.0f;
-    ClearChannel(&pitchChannel);
-    ClearChannel(&yawChannel);
-    ClearChannel(&fovChannel);
-    ClearChannel(&rollChannel);
+    ShakeClearChannel(&pitchChannel);
+    ShakeClearChannel(&yawChannel);
+    ShakeClearChannel(&fovChannel);
+    ShakeClearChannel(&rollChannel);
     remaining = 0.0f;
 }
 

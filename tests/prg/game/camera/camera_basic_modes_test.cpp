@@ -71,7 +71,7 @@ TEST_F(FixedSceneCameraTest, AFixedViewFollowsItsCharacterUntilItIsReleased)
     Character::CharacterManager::Shutdown();
 }
 
-CameraRequest SceneRequest(float duration, float ease)
+CameraRequest CameraSceneRequest(float duration, float ease)
 {
     CameraOrbit start, end;
     start.eye = Math::Vector4{0, 0, 0, 1};
@@ -92,7 +92,7 @@ TEST_F(FixedSceneCameraTest, ASceneMoveIsHalfwayAtHalfItsTime)
 {
     for (const float speed : {1.0f, 2.0f}) {
         SCOPED_TRACE(speed);
-        EnterCamera(SceneRequest(1.0f, 0.0f), true);  // entered without an update
+        EnterCamera(CameraSceneRequest(1.0f, 0.0f), true);  // entered without an update
         CameraManager::SetRunningPlaybackSpeed(speed);
         const int frames = speed == 1.0f ? 30 : 15;
         for (int frame = 0; frame < frames; ++frame)
@@ -105,7 +105,7 @@ TEST_F(FixedSceneCameraTest, ASceneMoveIsHalfwayAtHalfItsTime)
         EXPECT_FLOAT_EQ(View().eye.x, 100.0f) << "holds the end";
     }
     // An ease of 1: f = t squared.
-    EnterCamera(SceneRequest(1.0f, 1.0f));
+    EnterCamera(CameraSceneRequest(1.0f, 1.0f));
     for (int frame = 1; frame < 30; ++frame)
         CameraManager::ApplyPendingRequest(false);
     EXPECT_NEAR(View().eye.x, 25.0f, 1e-3f);
@@ -113,10 +113,10 @@ TEST_F(FixedSceneCameraTest, ASceneMoveIsHalfwayAtHalfItsTime)
 
 TEST_F(FixedSceneCameraTest, ANonRestartingSceneRequestKeepsTheRunningMove)
 {
-    const int32_t id = EnterCamera(SceneRequest(1.0f, 0.0f));
+    const int32_t id = EnterCamera(CameraSceneRequest(1.0f, 0.0f));
     for (int frame = 1; frame < 30; ++frame)
         CameraManager::ApplyPendingRequest(false);
-    CameraRequest jump = SceneRequest(5.0f, 0.0f);
+    CameraRequest jump = CameraSceneRequest(5.0f, 0.0f);
     jump.restart = false;
     jump.orbit.eye.x = -500.0f;
     CameraManager::PostRequest(jump);
@@ -129,7 +129,7 @@ TEST_F(FixedSceneCameraTest, ANonRestartingSceneRequestKeepsTheRunningMove)
 
 TEST_F(FixedSceneCameraTest, ASceneWithoutLengthStaysAtItsStart)
 {
-    EnterCamera(SceneRequest(0.0f, 0.0f));
+    EnterCamera(CameraSceneRequest(0.0f, 0.0f));
     for (int frame = 0; frame < 10; ++frame)
         CameraManager::ApplyPendingRequest(false);
     EXPECT_EQ(View().eye.x, 0.0f);

@@ -9,6 +9,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_orbit.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -20,11 +21,11 @@ using Game::Camera::CameraManager;
 using Game::Camera::CameraOrbit;
 
 // A kind that both the probe rays and the camera sphere's contacts see.
-constexpr uint64_t kSolidKind = 0x10;
+constexpr uint64_t kCameraSolidKind = 0x10;
 // The push handler acts for kind index 7, the camera sphere's 0x80.
 constexpr int32_t kCameraPushKind = 7;
 
-class Sphere : public Game::Camera::Decorator::SimpleCollisionCheck {
+class CameraSphereProbe : public Game::Camera::Decorator::SimpleCollisionCheck {
 public:
     using SimpleCollisionCheck::push;
     using SimpleCollisionCheck::registration;
@@ -53,7 +54,7 @@ protected:
         box.axes[2] = Math::Vector4{0, 0, 1, 0};
         box.halfExtents = halfExtents;
         qmgl::CCollisionObject* object = Keep(m_system->CreateBox(box));
-        object->categoryBits = kSolidKind;
+        object->categoryBits = kCameraSolidKind;
         object->ignoreMask = Game::Camera::kCameraSphereKind;
         EXPECT_TRUE(m_world->AddObject(object));
         return object;
@@ -71,7 +72,7 @@ TEST_F(CameraSphereTest, AttachMakesAKind80SphereInTheStageGroup)
 {
     Game::Camera::CameraCollisionRegistration handler(m_world, kCameraPushKind);
     ASSERT_TRUE(handler.IsRegistered());
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{1, 2, 3, 1}, Game::Camera::kCameraSphereExtents, &handler);
     qmgl::CCollisionObject* object = sphere.GetSphere();
     ASSERT_NE(object, nullptr);
@@ -89,7 +90,7 @@ TEST_F(CameraSphereTest, AWallBetweenOriginAndEyeHoldsTheViewInFront)
 {
     Game::Camera::CameraCollisionRegistration handler(m_world, kCameraPushKind);
     BuildWallAndFloor();
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{0, 140, -300, 1}, Game::Camera::kCameraSphereExtents, &handler);
     const Math::Vector4 origin{0, 140, 0, 1};
     sphere.Probe(Math::Vector4{0, 140, -300, 1}, &origin);
@@ -115,7 +116,7 @@ TEST_F(CameraSphereTest, AWallBetweenOriginAndEyeHoldsTheViewInFront)
 TEST_F(CameraSphereTest, TheFloorRayLiftsTheSphereFiveAboveTheFloor)
 {
     BuildWallAndFloor();
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{}, Game::Camera::kCameraSphereExtents, nullptr);
     const Math::Vector4 origin{0, 140, 0, 1};
     sphere.Probe(Math::Vector4{0, 3, -50, 1}, &origin);
@@ -129,7 +130,7 @@ TEST_F(CameraSphereTest, TheFloorRayLiftsTheSphereFiveAboveTheFloor)
 TEST_F(CameraSphereTest, WithoutAWorldThereIsNoSphere)
 {
     CameraManager::SetCollisionWorld(nullptr);
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{}, Game::Camera::kCameraSphereExtents, nullptr);
     EXPECT_EQ(sphere.GetSphere(), nullptr);
     sphere.Probe(Math::Vector4{1, 2, 3, 1}, nullptr);
@@ -143,11 +144,11 @@ TEST_F(CameraSphereTest, WithoutAWorldThereIsNoSphere)
 TEST_F(CameraSphereTest, DetachLeavesTheGroupAndTheWorldAndFreesTheSphere)
 {
     Game::Camera::CameraCollisionRegistration handler(m_world, kCameraPushKind);
-    Sphere warmUp;  // the world's own lists grow on the first object
+    CameraSphereProbe warmUp;  // the world's own lists grow on the first object
     warmUp.Attach(Math::Vector4{}, Game::Camera::kCameraSphereExtents, &handler);
     warmUp.Detach();
     const int64_t baseline = m_collisionArena.LiveCount();
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{}, Game::Camera::kCameraSphereExtents, &handler);
     qmgl::CCollisionObject* object = sphere.GetSphere();
     ASSERT_NE(object, nullptr);
@@ -162,23 +163,27 @@ TEST_F(CameraSphereTest, DetachLeavesTheGroupAndTheWorldAndFreesTheSphere)
     EXPECT_EQ(m_collisionArena.LiveCount(), baseline) << "the sphere is gone";
 }
 
-TEST_F(CameraSphereTest, SphereFieldsAreWrittenUnderItsLockWhileAWorkerSteps)
+TEST_F(CameraSphereTest, SphereFieldsAreWrittenUnderItsLock)
 {
     Game::Camera::CameraCollisionRegistration handler(m_world, kCameraPushKind);
-    BuildWallAndFloor();
-    Sphere sphere;
+    CameraSphereProbe sphere;
     sphere.Attach(Math::Vector4{0, 140, -96, 1}, Game::Camera::kCameraSphereExtents, &handler);
-    ASSERT_NE(sphere.GetSphere(), nullptr);
+    qmgl::CCollisionObject* object = sphere.GetSphere();
+    ASSERT_NE(object, nullptr);
+    // A collision worker's side: it moves the object and reads its kind and
+    // user record, each under the object's lock.
     std::atomic<bool> stop{false};
+    std::atomic<int> seen{0};
     std::thread worker([&] {
-        for (int step = 0; step < 200 && !stop.load(std::memory_order_relaxed); ++step) {
-            m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
-            m_world->DispatchEvents(false, nullptr);
+        for (int step = 0; step < 2000 && !stop.load(std::memory_order_relaxed); ++step) {
+            object->SetPosition(Math::Vector4{0, 140, -96, 1});
+            qmgl::CCollisionSpinLockScope scope(&object->lock);
+            if (object->categoryBits == Game::Camera::kCameraSphereKind && object->userData != nullptr)
+                seen.fetch_add(1, std::memory_order_relaxed);
         }
     });
-    qmgl::CCollisionObject* object = sphere.GetSphere();
     for (int round = 0; round < 200; ++round)
-        Sphere::MarkSphere(object, &sphere.push);
+        CameraSphereProbe::MarkSphere(object, &sphere.push);
     stop.store(true, std::memory_order_relaxed);
     worker.join();
     EXPECT_EQ(object->categoryBits, 0x80u);

@@ -264,4 +264,34 @@ TEST_F(CameraManagerTest, TheFpsAimPointIsHeldOnlyWhileModeFourRuns)
     EXPECT_FALSE(CameraManager::GetFpsAimPoint(&point, nullptr));
 }
 
+TEST_F(CameraManagerTest, PhotoModeLayersItsCameraOverTheRunningOne)
+{
+    RecordingCamera photo(13);
+    ModeCameraScope scope(13, &photo);
+    EnterCamera(FixedAt({0, 0, 10, 1}, {}));
+    Game::Camera::GameCamera* running = CameraManager::GetRunningCamera();
+    CameraManager::BeginPhotoModeCamera();
+    EXPECT_EQ(CameraManager::GetRunningCamera(), running) << "neither left nor replaced";
+    ASSERT_EQ(photo.calls.size(), 1u);
+    EXPECT_TRUE(photo.calls[0].hadPrevious);
+    EXPECT_FLOAT_EQ(photo.calls[0].previousEye.z, 10.0f);
+    EXPECT_TRUE(photo.calls[0].blend);
+    EXPECT_EQ(CameraManager::GetPhotoModeView(), &photo.view);
+
+    // Until action 7 is seen released the photo camera is not updated; no
+    // pad counts as released.
+    CameraManager::UpdatePhotoModeCamera(false);
+    ASSERT_EQ(photo.calls.size(), 2u);
+    EXPECT_EQ(photo.calls[1].kind, CameraCall::kUpdate);
+    CameraManager::SetPhotoModeFrozen(true);
+    CameraManager::UpdatePhotoModeCamera(false);
+    EXPECT_EQ(photo.calls.size(), 2u) << "frozen";
+    CameraManager::SetPhotoModeFrozen(false);
+
+    CameraManager::EndPhotoModeCamera();
+    EXPECT_EQ(photo.calls.back().kind, CameraCall::kLeave);
+    EXPECT_FALSE(CameraManager::IsPhotoModeActive());
+    CameraManager::Clear();
+}
+
 }  // namespace

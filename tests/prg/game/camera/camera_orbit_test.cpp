@@ -8,7 +8,7 @@ namespace {
 
 using namespace Game::Camera;
 
-constexpr float kDeg = 0.017453292f;
+constexpr float kOrbitTestDeg = 0.017453292f;
 
 TEST(CameraApproach, ClosesTheGapBeyondTheDeadZone)
 {
@@ -23,9 +23,9 @@ TEST(CameraApproach, ClosesTheGapBeyondTheDeadZone)
         {"exactly the dead zone stays", false, 0, 10, 10, 8, 40, 0.0f},
         {"rate below 1 stays", false, 0, 100, 10, 0.5f, 40, 0.0f},
         {"distance gap 1000 at 72", false, 0, 1000, 10, 72, 60.0000038f, 13.75f},
-        {"350 to 10 degrees turns through 0", true, 350 * kDeg, 10 * kDeg, 1 * kDeg, 1, 100, 9 * kDeg},
-        {"10 to 350 degrees turns back", true, 10 * kDeg, 350 * kDeg, 1 * kDeg, 1, 100, 351 * kDeg},
-        {"angle within the dead zone wraps only", true, -0.5f * kDeg, 0, 1 * kDeg, 1, 100, 359.5f * kDeg},
+        {"350 to 10 degrees turns through 0", true, 350 * kOrbitTestDeg, 10 * kOrbitTestDeg, 1 * kOrbitTestDeg, 1, 100, 9 * kOrbitTestDeg},
+        {"10 to 350 degrees turns back", true, 10 * kOrbitTestDeg, 350 * kOrbitTestDeg, 1 * kOrbitTestDeg, 1, 100, 351 * kOrbitTestDeg},
+        {"angle within the dead zone wraps only", true, -0.5f * kOrbitTestDeg, 0, 1 * kOrbitTestDeg, 1, 100, 359.5f * kOrbitTestDeg},
         {"angle rate below 1 is unchanged", true, -1.0f, 2.0f, 0, 0.5f, 1, -1.0f},
     };
     for (const Case& c : cases) {
