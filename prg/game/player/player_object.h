@@ -67,7 +67,7 @@ public:
     void LowerFinder();
     bool IsFinderRaised() const { return m_finderRaised; }
     // The kind's Finder steps with 1/60 s in the collision world and view.
-    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view);
+    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const qmgl::CCamera* view);
     void SetHudVisible(bool visible);
     void BindHud();
     void ResetHud();
@@ -84,7 +84,7 @@ public:
     void SetFinderRoll(float angle);
     // The Finder's steering for the first-person camera: only while raised,
     // never for kind 3.
-    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                               const qmgl::CCamera* camera);
     bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
     int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }

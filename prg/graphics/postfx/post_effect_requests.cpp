@@ -11,6 +11,8 @@ std::vector<ParamsRequest>& RequestLog()
     return log;
 }
 
+bool g_postEffectCameraFlag = false;
+
 }  // namespace
 
 bool RequestParams(int32_t category, const void* block, int32_t priority, float value)
@@ -30,6 +32,16 @@ std::vector<ParamsRequest> TakeParamsRequestLog()
     std::vector<ParamsRequest> taken;
     taken.swap(RequestLog());
     return taken;
+}
+
+void SetCameraFlag(bool on)
+{
+    g_postEffectCameraFlag = on;
+}
+
+bool GetCameraFlag()
+{
+    return g_postEffectCameraFlag;
 }
 
 }  // namespace Graphics::PostEffect

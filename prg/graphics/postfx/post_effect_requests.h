@@ -27,4 +27,9 @@ bool RequestParams(int32_t category, const void* block, int32_t priority, float 
 // The calls since the last take, oldest first; the log is emptied.
 std::vector<ParamsRequest> TakeParamsRequestLog();
 
+// The post-effect camera flag: while it is set, one option-driven screen
+// effect is suppressed. Kept here until the manager reads it.
+void SetCameraFlag(bool on);
+bool GetCameraFlag();
+
 }  // namespace Graphics::PostEffect

@@ -1,6 +1,7 @@
 #include "game/environment/zone/zone_game_surroundings.h"
 
 #include "app/pause_manager.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
@@ -188,7 +189,7 @@ void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math:
     // The camera goes back to its default mode behind the placed player,
     // without joining on from the view it had.
     Camera::CameraRequest camera(Camera::kCameraModeDefault);
-    camera.connect = 0;
+    camera.blendFromPrevious = false;
     Camera::CameraManager::PostRequest(camera);
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_game_surroundings.h"
@@ -310,10 +311,10 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     EXPECT_EQ(player->flags & 0x10, 0u);
     EXPECT_EQ(player->animation.GetMotionId(), 0) << "motion 0 restarted";
     EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
-    Game::Camera::CameraRequest camera(0);
-    ASSERT_TRUE(Game::Camera::CameraManager::TakePendingRequest(&camera));
+    const Game::Camera::CameraRequest& camera = Game::Camera::CameraManager::GetPendingRequest();
     EXPECT_EQ(camera.mode, Game::Camera::kCameraModeDefault);
-    EXPECT_EQ(camera.connect, 0);
+    EXPECT_FALSE(camera.blendFromPrevious);
+    Game::Camera::CameraManager::Reset();
     Character::SetPlayerCharacter(nullptr);
     Character::CharacterManager::ReleaseCharacter(player);  // its body goes before the collision system
 }
