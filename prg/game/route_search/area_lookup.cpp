@@ -38,6 +38,30 @@ void DeleteInGameArena(T* object)
         arena->Free(object);
 }
 
+// The loaded nodes by id: sorted once, so that every link, area and path
+// entry finds its node in log time; a stable sort keeps the first node of an
+// id first, as FindNodeById answers.
+class LoadedIds {
+public:
+    explicit LoadedIds(const AreaLookup::NodeList& nodes)
+    {
+        m_ids.reserve(nodes.size());
+        for (RouteNode* node : nodes)
+            m_ids.push_back(node);
+        std::stable_sort(m_ids.begin(), m_ids.end(),
+                         [](const RouteNode* a, const RouteNode* b) { return a->id < b->id; });
+    }
+    RouteNode* Find(int32_t id) const
+    {
+        auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id,
+                                   [](const RouteNode* n, int32_t v) { return n->id < v; });
+        return at != m_ids.end() && (*at)->id == id ? *at : nullptr;
+    }
+
+private:
+    GameList<RouteNode*> m_ids;
+};
+
 int32_t DistanceCost(const RouteNode* a, const RouteNode* b)
 {
     const float dx = a->position.x - b->position.x;
@@ -79,16 +103,17 @@ void AreaLookup::Load(const RouteTables& tables)
         const RouteNodeRecord& r = tables.nodes[i];
         AddNode({r.x, r.y, r.z, 0.0f}, r.floor, r.room, r.door, r.attribute, r.id);
     }
+    const LoadedIds ids(m_nodes);
     for (uint64_t i = 0; i < tables.linkCount; ++i) {
         const RouteLinkRecord& r = tables.links[i];
-        RouteNode* a = FindNodeById(r.node1);
-        RouteNode* b = FindNodeById(r.node2);
+        RouteNode* a = ids.Find(r.node1);
+        RouteNode* b = ids.Find(r.node2);
         if (a != nullptr && b != nullptr)
             AddLinkPair(a, b, r.cost);
     }
     for (uint64_t i = 0; i < tables.areaCount; ++i) {
         const RouteAreaRecord& r = tables.areas[i];
-        RouteNode* node = FindNodeById(r.nodeId);
+        RouteNode* node = ids.Find(r.nodeId);
         if (node == nullptr)
             continue;
         Story::AreaBox box;
@@ -103,7 +128,7 @@ void AreaLookup::Load(const RouteTables& tables)
             continue;
         for (int32_t e = 0; e < view.count; ++e) {
             // An entry names its node by the low 32 bits.
-            if (RouteNode* node = FindNodeById(static_cast<int32_t>(view.EntryAt(e))))
+            if (RouteNode* node = ids.Find(static_cast<int32_t>(view.EntryAt(e))))
                 path->nodes.push_back(node);
         }
     }

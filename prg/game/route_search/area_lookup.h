@@ -10,6 +10,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "game/route_search/char_path.h"
@@ -92,6 +93,9 @@ public:
     const NodeList& GetRouteResult() const { return m_route; }
     int32_t GetHighestNodeId() const { return m_highestNodeId; }
     int32_t GetHighestPathId() const { return m_highestPathId; }
+    // The largest frontier the last route search held (a measure of how
+    // often nodes were reached again).
+    size_t GetPeakFrontier() const { return m_peakFrontier; }
 
 private:
     // FindRoute's search pass from `origin`, with or without the avoided rooms.
@@ -106,6 +110,7 @@ private:
     int32_t m_highestNodeId = -1;
     int32_t m_highestPathId = -1;
     RebuildHook m_rebuildHook = nullptr;
+    size_t m_peakFrontier = 0;
 };
 
 // Among the nodes with a cost of 0 or more, the cheapest (a later one wins a

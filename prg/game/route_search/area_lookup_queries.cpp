@@ -125,7 +125,9 @@ void AreaLookup::SearchFrom(RouteNode* origin, bool countAvoided)
     NodeList frontier;
     NodeList next;
     frontier.push_back(origin);
+    m_peakFrontier = 1;
     while (!frontier.empty()) {
+        m_peakFrontier = std::max(m_peakFrontier, frontier.size());
         next.clear();
         for (RouteNode* q : frontier) {
             for (const RouteLink& link : q->links) {

@@ -44,12 +44,14 @@ TEST_F(FinderCustomizeTest, TheEdgeCases)
         float expected;
     };
     const Case cases[] = {
-        {"new: slot 1 holds lens 4", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensInSlot(1)); }, 4},
+        {"new: slot 1 holds lens 4",
+         [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensInSlot(1)); }, 4},
         {"new: lens 4 owned", [](FinderCustomizeManager& m, ItemState&) { return float(m.IsLensOwned(4)); }, 1},
         {"new: slots 0 and 2 empty",
          [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensInSlot(0) + m.GetLensInSlot(2)); }, -2},
         {"new: no selected lens", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetSelectedLens()); }, -1},
-        {"new: power without a lens", [](FinderCustomizeManager& m, ItemState&) { return m.GetSelectedLensPower(); }, 1},
+        {"new: power without a lens",
+         [](FinderCustomizeManager& m, ItemState&) { return m.GetSelectedLensPower(); }, 1},
         {"new: film 0", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetEquippedFilm()); }, 0},
         {"new: no part active",
          [](FinderCustomizeManager& m, ItemState&) {
@@ -133,7 +135,8 @@ TEST_F(FinderCustomizeTest, TheEdgeCases)
          },
          3.0f},
         {"lens group 12", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensGroup(12)); }, -1},
-        {"lens 2's name text", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensNameTextId(2)); }, 175},
+        {"lens 2's name text",
+         [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensNameTextId(2)); }, 175},
         {"slot 3", [](FinderCustomizeManager& m, ItemState&) { return float(m.GetLensInSlot(3)); }, -1},
         {"part 5", [](FinderCustomizeManager& m, ItemState&) { return float(m.IsPartActive(5)); }, 0},
         {"not fully upgraded with one lens at 2",

@@ -191,7 +191,8 @@ TEST_F(FindRouteTest, RoutesOnRandomGraphsCostWhatDijkstraFinds)
         for (int i = 1; i < count; ++i)
             graph.AddLinkPair(nodes[i], nodes[random() % i], 1 + static_cast<int32_t>(random() % 20));
         for (int extra = 0; extra < count; ++extra)
-            graph.AddLinkPair(nodes[random() % count], nodes[random() % count], 1 + static_cast<int32_t>(random() % 20));
+            graph.AddLinkPair(nodes[random() % count], nodes[random() % count],
+                              1 + static_cast<int32_t>(random() % 20));
         RouteNode* start = nodes[random() % count];
         RouteNode* goal = nodes[random() % count];
         if (start == goal || start->FindLink(goal) != nullptr)

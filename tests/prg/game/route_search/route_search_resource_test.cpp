@@ -98,6 +98,25 @@ TEST_F(RouteImageTest, RecordsNamingNoNodeAreSkipped)
     EXPECT_EQ(graph.FindCharPath(4)->nodes[2], graph.FindNodeById(11));
 }
 
+TEST_F(RouteImageTest, ADuplicateIdNamesTheFirstNodeWithIt)
+{
+    RouteImageWriter w;
+    w.AddNode({0, 0, 0, 0, 1, 0, 0, 10}).AddNode({5, 0, 0, 0, 2, 0, 0, 7}).AddNode({9, 0, 0, 0, 3, 0, 0, 10});
+    w.AddLink(7, 10, 4).AddArea({{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 10});
+    w.AddPath(1, {10});
+    const Game::RouteSearch::RouteTables* tables = Parse(w.Build());
+    ASSERT_NE(tables, nullptr);
+    graph.Load(*tables);
+    const AreaLookup::NodeList& nodes = graph.GetNodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(graph.FindNodeById(10), nodes[0]);
+    EXPECT_EQ(nodes[1]->links.size(), 1u);
+    EXPECT_NE(nodes[0]->FindLink(nodes[1]), nullptr);
+    EXPECT_TRUE(nodes[2]->links.empty());
+    EXPECT_EQ(nodes[0]->areas.size(), 1u);
+    EXPECT_EQ(graph.FindCharPath(1)->nodes, (AreaLookup::NodeList{nodes[0]}));
+}
+
 TEST_F(RouteImageTest, BuildGivesBackTheFixturesBytes)
 {
     // Costs of 0 or more, links in the order first met, areas in node order
