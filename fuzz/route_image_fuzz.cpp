@@ -9,39 +9,14 @@
 
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
+#include "fuzz_engine_allocator.h"
+#include "fuzz_game_arenas.h"
 #include "system/memory/arenas.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool SetUpArenas()
-{
-    static bool ready = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        if (context == nullptr)
-            return false;
-        System::ArenaSizing sizing;
-        sizing.divisor = 16;
-        return System::InitializeArenas(context, sizing);
-    }();
-    return ready;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Check(SetUpArenas() && System::get_game_allocator() != nullptr);
+    fuzzsupport::Check(fuzzsupport::GameArenas() && System::get_game_allocator() != nullptr);
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
     // The image is read from an aligned copy, as a file image is.
     std::vector<uint64_t> aligned((size + 7) / 8);
@@ -51,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Game::RouteSearch::RouteSearchResource resource("RES:/zone/FUZZ/FUZZ_route.bin", arena);
         const bool accepted = resource.ParseImage(reinterpret_cast<const uint8_t*>(aligned.data()), size);
-        Check(accepted == (resource.GetTables() != nullptr));
+        fuzzsupport::Check(accepted == (resource.GetTables() != nullptr));
         Game::RouteSearch::AreaLookup graph;
         // Records of a valid image are bounded by its size; large graphs are
         // fine but slow, so only modest ones are loaded.
@@ -63,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             graph.FindArea({0, 0, 0, 1}, nullptr, true);
         }
     }
-    Check(arena->GetAllocationCount() == before);
+    fuzzsupport::Check(arena->GetAllocationCount() == before);
     return 0;
 }

@@ -66,9 +66,9 @@ TargetSet::~TargetSet()
 
 void TargetSet::DestroyEntries()
 {
-    for (TargetEntry* entry : m_entries)
-        DestroyEntry(entry);
-    m_entries.clear();
+    for (size_t i = 0; i < m_entryCount; ++i)
+        DestroyEntry(m_entries[i]);
+    m_entryCount = 0;
 }
 
 bool TargetSet::Build(int32_t layout)
@@ -76,10 +76,13 @@ bool TargetSet::Build(int32_t layout)
     // Unsigned, so that a negative number is refused as well.
     if (m_row == nullptr || static_cast<uint32_t>(layout) >= static_cast<uint32_t>(m_row->layoutCount))
         return false;
-    EntryList old;
-    old.swap(m_entries);
+    TargetEntry* old[kMaxEntries];
+    size_t oldCount = m_entryCount;
+    for (size_t i = 0; i < m_entryCount; ++i)
+        old[i] = m_entries[i];
+    m_entryCount = 0;
     const TargetLayout& chosen = m_row->layouts[layout];
-    for (int32_t i = 0; i < chosen.entryCount; ++i) {
+    for (int32_t i = 0; i < chosen.entryCount && m_entryCount < kMaxEntries; ++i) {
         const TargetLayoutEntry& e = chosen.entries[i];
         if (static_cast<uint32_t>(e.partIndex) >= static_cast<uint32_t>(m_row->partCount))
             continue;
@@ -91,24 +94,27 @@ bool TargetSet::Build(int32_t layout)
         entry->primary = e.primary != 0;
         entry->reactionCode = e.reactionCode;
         entry->altReactionCode = e.altReactionCode;
-        m_entries.push_back(entry);
+        m_entries[m_entryCount++] = entry;
         // Lock progress moves over from the first old entry of the same part.
-        for (auto at = old.begin(); at != old.end(); ++at) {
-            if ((*at)->partIndex != e.partIndex)
+        for (size_t at = 0; at < oldCount; ++at) {
+            TargetEntry* previous = old[at];
+            if (previous->partIndex != e.partIndex)
                 continue;
-            entry->targetCircle = (*at)->targetCircle;
-            entry->slowCircle = (*at)->slowCircle;
+            entry->targetCircle = previous->targetCircle;
+            entry->slowCircle = previous->slowCircle;
             for (TargetEntryCircle* circle : {entry->targetCircle, entry->slowCircle})
                 if (circle != nullptr)
                     circle->AttachEntry(entry);
-            (*at)->targetCircle = (*at)->slowCircle = nullptr;
-            DestroyEntry(*at);
-            old.erase(at);
+            previous->targetCircle = previous->slowCircle = nullptr;
+            DestroyEntry(previous);
+            for (size_t k = at + 1; k < oldCount; ++k)
+                old[k - 1] = old[k];
+            --oldCount;
             break;
         }
     }
-    for (TargetEntry* entry : old)
-        DestroyEntry(entry);
+    for (size_t i = 0; i < oldCount; ++i)
+        DestroyEntry(old[i]);
     return true;
 }
 
@@ -144,9 +150,9 @@ bool TargetSet::SetMarker(int32_t joint, const Math::Vector4& offset)
 
 bool TargetSet::SetMarkerFromFirstEntry()
 {
-    if (m_entries.empty())
+    if (m_entryCount == 0)
         return false;
-    const TargetPart* first = m_entries.front()->part;
+    const TargetPart* first = m_entries[0]->part;
     return SetMarker(first->joint, first->offset);
 }
 
@@ -158,8 +164,8 @@ void TargetSet::ClearMarker()
 
 bool TargetSet::IsPartLocked(int32_t partIndex) const
 {
-    for (const TargetEntry* entry : m_entries) {
-        if (entry->partIndex == partIndex && entry->IsLockedOn())
+    for (size_t i = 0; i < m_entryCount; ++i) {
+        if (m_entries[i]->partIndex == partIndex && m_entries[i]->IsLockedOn())
             return true;
     }
     return false;

@@ -8,17 +8,18 @@
 //
 // Owned by its character; update thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "game/finder/target_entry.h"
-#include "system/memory/byte_allocator.h"
 
 namespace Game::Battle {
 
 class TargetSet {
 public:
-    using EntryList = std::vector<TargetEntry*, System::arena_allocator<TargetEntry*, System::get_game_allocator>>;
+    // More entries than any layout of the table has; the list lives in the
+    // set, so that building never allocates beyond the entries themselves.
+    static constexpr size_t kMaxEntries = 16;
 
     // Builds layout 0 of the kind's row (the default row without one).
     explicit TargetSet(int32_t kind);
@@ -32,9 +33,11 @@ public:
     // False while fixed, for the current layout, or one the row lacks.
     bool SelectLayout(int32_t layout);
 
-    EntryList::const_iterator Begin() const { return m_entries.begin(); }
-    EntryList::const_iterator End() const { return m_entries.end(); }
-    const EntryList& GetEntries() const { return m_entries; }
+    TargetEntry* const* Begin() const { return m_entries; }
+    TargetEntry* const* End() const { return m_entries + m_entryCount; }
+    size_t GetEntryCount() const { return m_entryCount; }
+    // Null past the count.
+    TargetEntry* GetEntry(size_t index) const { return index < m_entryCount ? m_entries[index] : nullptr; }
 
     TargetEntry* GetMarker() const { return m_marker; }
     // A new marker on `joint` at `offset` (the old one's circles let go).
@@ -58,7 +61,8 @@ private:
     int32_t m_kind;
     int32_t m_layout = 0;
     const GhostTargetRow* m_row = nullptr;
-    EntryList m_entries;
+    TargetEntry* m_entries[kMaxEntries] = {};
+    size_t m_entryCount = 0;
     bool m_fixed = false;
     TargetEntry* m_marker = nullptr;
     // The marker's part: always visible, facing +z.

@@ -112,30 +112,38 @@ void BM_RouteImageRawRead(benchmark::State& state)
 }
 BENCHMARK(BM_RouteImageRawRead);
 
-// The load's look-ups of both ends of every link, by linear scans.
+// A loaded 500-node graph and the link records it was loaded from.
+struct LoadedGraph {
+    LoadedGraph() : writer(RandomGraph(kImageNodes, kImageLinks, 1)), image(writer.Build())
+    {
+        Game::RouteSearch::RouteSearchResource resource("RES:/bench_route.bin", System::get_game_allocator());
+        if (resource.ParseImage(image.Data(), image.size))
+            graph.Load(*resource.GetTables());
+    }
+    ~LoadedGraph() { graph.Clear(); }
+    testsupport::RouteImageWriter writer;
+    AlignedImage image;
+    Game::RouteSearch::AreaLookup graph;
+};
+
+// The look-ups of both ends of every link by linear scans (FindNodeById).
 void BM_LinkIdLinearScans(benchmark::State& state)
 {
     if (!SetUpRouteArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
-    const testsupport::RouteImageWriter w = RandomGraph(kImageNodes, kImageLinks, 1);
-    const AlignedImage image(w.Build());
-    Game::RouteSearch::RouteSearchResource resource("RES:/bench_route.bin", System::get_game_allocator());
-    resource.ParseImage(image.Data(), image.size);
-    Game::RouteSearch::AreaLookup graph;
-    graph.Load(*resource.GetTables());
+    LoadedGraph loaded;
     for (auto _ : state) {
         int64_t sum = 0;
-        for (const auto& link : w.links)
-            sum += graph.FindNodeById(link.node1)->id + graph.FindNodeById(link.node2)->id;
+        for (const auto& link : loaded.writer.links)
+            sum += loaded.graph.FindNodeById(link.node1)->id + loaded.graph.FindNodeById(link.node2)->id;
         benchmark::DoNotOptimize(sum);
         if (sum <= 0) {
             state.SkipWithError("look-ups wrong");
             break;
         }
     }
-    graph.Clear();
 }
 BENCHMARK(BM_LinkIdLinearScans);
 
@@ -146,19 +154,14 @@ void BM_LinkIdHashMap(benchmark::State& state)
         state.SkipWithError("no arenas");
         return;
     }
-    const testsupport::RouteImageWriter w = RandomGraph(kImageNodes, kImageLinks, 1);
-    const AlignedImage image(w.Build());
-    Game::RouteSearch::RouteSearchResource resource("RES:/bench_route.bin", System::get_game_allocator());
-    resource.ParseImage(image.Data(), image.size);
-    Game::RouteSearch::AreaLookup graph;
-    graph.Load(*resource.GetTables());
+    LoadedGraph loaded;
     for (auto _ : state) {
         std::unordered_map<int32_t, Game::RouteSearch::RouteNode*> byId;
-        byId.reserve(graph.GetNodes().size());
-        for (Game::RouteSearch::RouteNode* node : graph.GetNodes())
+        byId.reserve(loaded.graph.GetNodes().size());
+        for (Game::RouteSearch::RouteNode* node : loaded.graph.GetNodes())
             byId.emplace(node->id, node);
         int64_t sum = 0;
-        for (const auto& link : w.links)
+        for (const auto& link : loaded.writer.links)
             sum += byId[link.node1]->id + byId[link.node2]->id;
         benchmark::DoNotOptimize(sum);
         if (sum <= 0) {
@@ -166,7 +169,6 @@ void BM_LinkIdHashMap(benchmark::State& state)
             break;
         }
     }
-    graph.Clear();
 }
 BENCHMARK(BM_LinkIdHashMap);
 

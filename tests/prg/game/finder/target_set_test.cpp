@@ -52,8 +52,8 @@ protected:
 TEST_F(TargetSetTest, KindsLayoutsAndTheDefaultRow)
 {
     TargetSet unknown(2);
-    ASSERT_EQ(unknown.GetEntries().size(), 1u);
-    const TargetEntry* head = unknown.GetEntries()[0];
+    ASSERT_EQ(unknown.GetEntryCount(), 1u);
+    const TargetEntry* head = unknown.GetEntry(0);
     EXPECT_EQ(head->GetId(), 12);
     EXPECT_EQ(head->GetWeight(), 1.0f);
     EXPECT_EQ(head->GetOffset().y, 3.0f);
@@ -61,48 +61,54 @@ TEST_F(TargetSetTest, KindsLayoutsAndTheDefaultRow)
 
     TargetSet kind28(28);
     ASSERT_EQ(Parts(kind28), (std::vector<int32_t>{12}));
-    EXPECT_EQ(kind28.GetEntries()[0]->GetWeight(), 0.0f);
-    EXPECT_EQ(kind28.GetEntries()[0]->GetViewHalfAngle(), 0.0f);
+    EXPECT_EQ(kind28.GetEntry(0)->GetWeight(), 0.0f);
+    EXPECT_EQ(kind28.GetEntry(0)->GetViewHalfAngle(), 0.0f);
 
     TargetSet kind36(36);
     ASSERT_TRUE(kind36.SelectLayout(3));
     ASSERT_EQ(Parts(kind36), (std::vector<int32_t>{0, 1, 3, 4}));
-    EXPECT_EQ(kind36.GetEntries()[2]->GetAltReactionCode(), 278);
-    EXPECT_EQ(kind36.GetEntries()[3]->GetAltReactionCode(), 40);
-    EXPECT_EQ(kind36.GetEntries()[3]->GetOffset().z, 40.0f);
-    EXPECT_EQ(kind36.GetEntries()[2]->GetReactionCode(), -1);
+    EXPECT_EQ(kind36.GetEntry(2)->GetAltReactionCode(), 278);
+    EXPECT_EQ(kind36.GetEntry(3)->GetAltReactionCode(), 40);
+    EXPECT_EQ(kind36.GetEntry(3)->GetOffset().z, 40.0f);
+    EXPECT_EQ(kind36.GetEntry(2)->GetReactionCode(), -1);
     TargetSet kind73(73);
-    EXPECT_EQ(kind73.GetEntries()[0]->GetReactionCode(), 289);
+    EXPECT_EQ(kind73.GetEntry(0)->GetReactionCode(), 289);
     TargetSet kind38(38);
-    ASSERT_EQ(kind38.GetEntries().size(), 2u);
-    EXPECT_FLOAT_EQ(kind38.GetEntries()[1]->GetViewHalfAngle(), 2.5307f);
-    EXPECT_EQ(kind38.GetEntries()[1]->GetFacing().y, -1.0f);
+    ASSERT_EQ(kind38.GetEntryCount(), 2u);
+    EXPECT_FLOAT_EQ(kind38.GetEntry(1)->GetViewHalfAngle(), 2.5307f);
+    EXPECT_EQ(kind38.GetEntry(1)->GetFacing().y, -1.0f);
+    // Every layout of the table fits the set's list.
+    for (int32_t kind = 0; kind < 80; ++kind) {
+        const Game::Battle::GhostTargetRow* row = Game::Battle::GhostTargetData::GetInstance()->FindRow(kind);
+        for (int32_t l = 0; l < row->layoutCount; ++l)
+            EXPECT_LE(static_cast<size_t>(row->layouts[l].entryCount), TargetSet::kMaxEntries) << kind;
+    }
     TargetSet kind29(29);
     kind29.SelectLayout(1);
-    EXPECT_FLOAT_EQ(kind29.GetEntries()[0]->GetViewHalfAngle(), 1.5707964f);
+    EXPECT_FLOAT_EQ(kind29.GetEntry(0)->GetViewHalfAngle(), 1.5707964f);
 }
 
 TEST_F(TargetSetTest, SwitchingKeepsTheCirclesOfSharedParts)
 {
     TargetSet set(30);
     ASSERT_EQ(Parts(set), (std::vector<int32_t>{0, 1, 2}));
-    FakeCircle c0(set.GetEntries()[0], 3), c1(set.GetEntries()[1], 2), c2(set.GetEntries()[2], 4);
+    FakeCircle c0(set.GetEntry(0), 3), c1(set.GetEntry(1), 2), c2(set.GetEntry(2), 4);
     EXPECT_FALSE(set.SelectLayout(0)) << "the current layout: nothing rebuilt";
-    EXPECT_EQ(c0.entry, set.GetEntries()[0]);
+    EXPECT_EQ(c0.entry, set.GetEntry(0));
     EXPECT_TRUE(set.IsPartLocked(0));
     EXPECT_FALSE(set.IsPartLocked(1)) << "level 2 is not locked";
 
     ASSERT_TRUE(set.SelectLayout(1));
     ASSERT_EQ(Parts(set), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(c0.entry, set.GetEntries()[0]) << "moved to the new entry";
-    EXPECT_EQ(c2.entry, set.GetEntries()[2]);
-    EXPECT_EQ(set.GetEntries()[2]->GetTargetCircle(), &c2);
-    EXPECT_EQ(set.GetEntries()[3]->GetTargetCircle(), nullptr);
-    FakeCircle c5(set.GetEntries()[5], 3);
+    EXPECT_EQ(c0.entry, set.GetEntry(0)) << "moved to the new entry";
+    EXPECT_EQ(c2.entry, set.GetEntry(2));
+    EXPECT_EQ(set.GetEntry(2)->GetTargetCircle(), &c2);
+    EXPECT_EQ(set.GetEntry(3)->GetTargetCircle(), nullptr);
+    FakeCircle c5(set.GetEntry(5), 3);
 
     ASSERT_TRUE(set.SelectLayout(2));
     ASSERT_EQ(Parts(set), (std::vector<int32_t>{5, 6}));
-    EXPECT_EQ(c5.entry, set.GetEntries()[0]);
+    EXPECT_EQ(c5.entry, set.GetEntry(0));
     EXPECT_EQ(c5.level, 3);
     for (const FakeCircle* gone : {&c0, &c1, &c2}) {
         EXPECT_EQ(gone->entry, nullptr);
@@ -116,15 +122,15 @@ TEST_F(TargetSetTest, SwitchingKeepsTheCirclesOfSharedParts)
 TEST_F(TargetSetTest, SetupFixesADefaultLayout)
 {
     TargetSet set(30);
-    FakeCircle kept(set.GetEntries()[0], 3);
+    FakeCircle kept(set.GetEntry(0), 3);
     EXPECT_FALSE(set.Setup(5));
     EXPECT_FALSE(set.Setup(-1)) << "a negative layout is refused";
-    EXPECT_EQ(kept.entry, set.GetEntries()[0]) << "refused: nothing changed";
+    EXPECT_EQ(kept.entry, set.GetEntry(0)) << "refused: nothing changed";
     ASSERT_TRUE(set.Setup(2));
     EXPECT_EQ(Parts(set), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(kept.entry, nullptr) << "Setup keeps no lock progress";
-    for (const TargetEntry* entry : set.GetEntries())
-        EXPECT_EQ(entry->GetTargetCircle(), nullptr);
+    for (auto at = set.Begin(); at != set.End(); ++at)
+        EXPECT_EQ((*at)->GetTargetCircle(), nullptr);
     EXPECT_TRUE(set.IsFixed());
     EXPECT_FALSE(set.SelectLayout(0));
     EXPECT_FALSE(set.SelectLayout(3));

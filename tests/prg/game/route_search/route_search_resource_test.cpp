@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/route_search/route_search_binary.h"
-#include "host/os/file/virtual_drive.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_system.h"
 #include "route_graph_rig.h"
+#include "support/mounted_context_scope.h"
 #include "support/route_image_writer.h"
-#include "support/temp_directory.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -225,30 +223,17 @@ class RouteExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_contextBlock.resize(1u << 20);
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = qmgl::kFileSystemHddThread;
-        params.fileSystem.fileCount = 4;
-        params.fileSystem.mountCount = 1;
-        m_context = qmgl::CEngineContext::Create(m_contextBlock.data(), m_contextBlock.size(), &params);
-        ASSERT_NE(m_context, nullptr);
-        char folder[4096] = {};
-        ASSERT_TRUE(host::os::HostToVirtualPath(m_temp.Path().c_str(), folder, sizeof(folder)));
-        ASSERT_EQ(m_context->GetFileSystem()->Mount(folder, "WORK:"), 0);
-        ASSERT_TRUE(System::InitializeArenas(m_context));
+        ASSERT_TRUE(m_drive.IsMounted());
+        ASSERT_TRUE(System::InitializeArenas(m_drive.Context()));
     }
     void TearDown() override
     {
         m_graph.reset();
         System::DestroyArenas();
-        if (m_context != nullptr)
-            qmgl::CSafeResource::Release(m_context);
-        host::os::ResetVirtualDrives();
     }
 
-    testsupport::TempDirectory m_temp;
-    std::vector<uint8_t> m_contextBlock;
-    qmgl::CEngineContext* m_context = nullptr;
+    testsupport::MountedContextScope m_drive{"WORK:"};
+    const testsupport::TempDirectory& m_temp = m_drive.Folder();
     std::unique_ptr<AreaLookup> m_graph = std::make_unique<AreaLookup>();
 };
 
