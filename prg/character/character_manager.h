@@ -41,6 +41,10 @@ class CCollisionObject;
 class IMemoryAllocator;
 }
 
+namespace Game::RouteSearch {
+class RouteNode;
+}
+
 namespace Animation {
 class IkRig;
 }
@@ -372,7 +376,8 @@ public:
     Game::Battle::TargetSet targetSet;
     void* routeWaypoint = nullptr;
     void* routeState = nullptr;
-    void* currentRoom = nullptr;
+    // The route node whose area the character stands in (the story graph's).
+    Game::RouteSearch::RouteNode* currentRoom = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
     int32_t moveParamMode = 0;

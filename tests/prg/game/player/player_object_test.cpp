@@ -92,8 +92,8 @@ TEST(PlayerModule, EdgeCasesOfTheAccessors)
         {"gauge gain at wetness 0.5, ability 2", 0, [](PlayerObject& p, Character::CharacterObject&) {
              p.SetPsychoGauge(0);
              p.SetWetness(0.5f);
-             Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 2.0f);
-             return p.AddPsychoGauge(100); }, 210},
+             Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityLevel(3, 3);
+             return p.AddPsychoGauge(100); }, 126},
         {"low life while wet leaves the out alone", 0, [](PlayerObject& p, Character::CharacterObject&) {
              float ratio = -7.0f;
              p.ChangeWetState(true);
@@ -112,7 +112,7 @@ TEST(PlayerModule, EdgeCasesOfTheAccessors)
         EXPECT_EQ(c.run(*player, *rig.character), c.expected);
         Character::CharacterManager::ReleaseCharacter(rig.character);
         Game::Player::ClearPlayerCharacter();
-        Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 1.0f);
+        Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityLevel(3, 0);
     }
 }
 
