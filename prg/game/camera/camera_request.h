@@ -73,6 +73,9 @@ struct CameraRequest {
 // The active camera view as the move basis reads it.
 struct CameraView {
     Math::Matrix44 viewMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // Where the view looks from and towards.
+    Math::Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
+    Math::Vector4 target{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // Near and far planes of the game camera.
