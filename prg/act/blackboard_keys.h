@@ -122,5 +122,9 @@ inline const BlackboardKey<float>& BehaviorTime = BehaviourTime;      // 0x390A7
 inline const BlackboardKey<float>& HomeHeight = LastHeight;           // 0x466C468F
 inline const BlackboardKey<float>& HomeLeashRadius = HomeRange;       // 0xF941FD47
 
+// Not among the table's keys: whether the sensor judged the player
+// noticeable from her movement. No name hash finds it; default false.
+extern const BlackboardKey<bool> PlayerNoticeable;
+
 }  // namespace Keys
 }  // namespace Act
