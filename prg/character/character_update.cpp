@@ -8,8 +8,12 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
+#include "character/motion/auxiliary_joints.h"
 #include "character/motion/character_motion_object.h"
+#include "character/motion/head_look.h"
 #include "character/motion/ik_rig.h"
+#include "character/motion/joint_sway.h"
+#include "character/motion/model_joints.h"
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
@@ -141,6 +145,8 @@ constexpr uint32_t kFlagSkipStep = 0x2;
 constexpr uint32_t kFlagStillAnimation = 0x4;
 constexpr uint32_t kFlagClearedEachStep = 0x4000;
 constexpr uint32_t kFlagClearedAfterStep = 0x10000000;
+// A character whose fade0 ends its fall with this flag has vanished.
+constexpr uint32_t kFlagVanishWhenFaded = 0x100;
 // A frame is cut into sub-steps where motions change; more than this many
 // means a motion that never advances, and the rest of the frame is dropped.
 constexpr int32_t kMaxSubSteps = 32;
@@ -245,6 +251,26 @@ void UpdateStatusTimers(CharacterObject& character, float realDt)
     }
 }
 
+// Fade1 runs on the step's time and fade0 on the animation's; the end of
+// fade0's fall vanishes a character marked for it, as does the end of its
+// vanish countdown.
+void AdvanceFades(CharacterObject& character, float dt, float animationDt)
+{
+    character.fade1.Update(dt);
+    const bool falling = character.fade0.fadeOutRemaining > 0.0f;
+    character.fade0.Update(animationDt);
+    if (falling && character.fade0.fadeOutRemaining <= 0.0f && character.fade0.fadeOutLength != 0.0f &&
+        (character.flags & kFlagVanishWhenFaded) != 0)
+        character.flags |= kCharacterFlagVanished;
+    if (character.vanishCountdown > 0.0f) {
+        character.vanishCountdown -= dt;
+        if (character.vanishCountdown <= 0.0f) {
+            character.flags |= kCharacterFlagVanished;
+            character.vanishCountdown = 0.0f;
+        }
+    }
+}
+
 // The wind area's values into the wind state of one model, where its kind
 // has one.
 void BlowOnModel(const CharacterObject& character, void* model, const void* operations)
@@ -268,6 +294,7 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
     // Movement and animation need the model (the body and its probe do not).
     if ((character->flags & kFlagSkipStep) == 0 && character->model != nullptr) {
+        AdvanceFades(*character, context.dt, animationDt);
         character->flags &= ~kFlagClearedEachStep;
         character->moveState.Update(animationDt, character, context);
 
@@ -294,13 +321,22 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
             }
             WritePose(*character);
             character->motion.ComputeRootMotion(skeleton);
-            if (rootJoint)
+            if (rootJoint) {
                 ApplyRootMotion(*character, step.rootMotionKind, scaled);
+                HeadLook::Update(character->headLook, *character);
+            }
             if (!(remaining * step.stepTime > 0.0f))
                 break;
         }
 
+        // The procedural joints follow the posed model.
+        const Graphics::ModelReference model = ModelOf(*character);
+        JointSway::Update(character->jointSway, *character, context.dt);
+        UpdateAuxiliaryJoints(model);
+
         UpdateStatusTimers(*character, context.realDt);
+        if (animationDt > 0.0f)
+            UpdateSneakMode(character, animationDt);
         character->flags &= ~kFlagClearedAfterStep;
         character->motion.SetRootAccumulationFrozen(false);
         character->animation3.EndFrame(animationDt);

@@ -103,4 +103,68 @@ TEST_F(CharacterUpdateTest, StopAndSlowScaleTheStepAndANewPresetStartsABlend)
     EXPECT_EQ(c->presetName, "ZAVURO2");
 }
 
+// The default step's fades: fade1 on the step's time, fade0 on the
+// animation's; the end of fade0's fall or of the vanish countdown vanishes
+// a character marked for it.
+TEST_F(CharacterUpdateTest, FadesAndTheVanishCountdownEndInTheVanishedFlag)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;  // the step needs a model; it is not read here
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    // A 0.4 s fall: the opacity is exactly 0 once it has run.
+    EXPECT_EQ(c->GetOpacity(), 1.0f);
+    c->fade0.StartFadeOut(0.4f, 0.0f);
+    int32_t steps = 0;
+    while (c->GetOpacity() != 0.0f && steps < 100) {
+        CharacterObject::DefaultUpdate(c, context);
+        ++steps;
+    }
+    EXPECT_LE(steps, 25);
+    EXPECT_EQ(c->flags & 0x200, 0u) << "not marked to vanish";
+
+    // The same with 0x100: the end of the fall vanishes the character.
+    c->fade0 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    c->flags |= 0x100;
+    c->fade0.StartFadeOut(0.04f, 0.0f);  // ends within the third step
+    CharacterObject::DefaultUpdate(c, context);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->flags & 0x200, 0u);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_NE(c->flags & 0x200, 0u);
+
+    // A vanish countdown of 1.5 s at 0.25 s steps ends on the sixth.
+    c->flags &= ~0x300u;
+    c->vanishCountdown = 1.5f;
+    context.dt = context.realDt = 0.25f;
+    for (int step = 1; step <= 6; ++step) {
+        CharacterObject::DefaultUpdate(c, context);
+        EXPECT_EQ((c->flags & 0x200) != 0, step == 6) << step;
+    }
+    EXPECT_EQ(c->vanishCountdown, 0.0f);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, TheStepRunsTheSneakUpdateOnlyWhileTheAnimationMoves)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    c->flags |= 0x10;
+    c->sneakMode = 2;
+    c->combatTime = 0.0f;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.5f;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_FLOAT_EQ(c->combatTime, 0.5f);
+    c->flags |= 0x4;  // still animation: dt 0 for the animation
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_FLOAT_EQ(c->combatTime, 0.5f);
+    c->model = nullptr;
+}
+
 }  // namespace
