@@ -267,6 +267,21 @@ public:
     // Hides the parts the boot model table lists for the type.
     void ApplyModelInfo();
 
+    // Placement with the pivot (the offset matrix's translation): the
+    // world position is the pivot carried by the model matrix.
+    // SetModelMatrix with alsoWorld writes both; SetWorldMatrix moves the
+    // model matrix to translation(-pivot) x world.
+    static void SetModelMatrix(CharacterObject* character, const Math::Matrix44& matrix, bool alsoWorld);
+    static void SetWorldMatrix(CharacterObject* character, const Math::Matrix44& world);
+    // The world matrix with the x and z of model joint 12 (the height and w
+    // of the world position stay).
+    static Math::Matrix44 GetBodyMatrix(const CharacterObject* character);
+    // Fade0's weight times the transparency (fade1 left out).
+    static float GetFadeOpacity(const CharacterObject* character);
+    static void RequestJointSwayReset(CharacterObject* character);
+    // Wall-hit state := 0 and the wall-hit flag (0x800000) := on.
+    static void SetWallHitEnabled(CharacterObject* character, bool on);
+
     // Whether the current motion's record carries attribute `bit` (word
     // bit / 32, bit bit % 32 of its attribute words); false without them.
     static bool HasMotionAttribute(const CharacterObject* character, int32_t bit);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "act/blackboard_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
@@ -20,7 +21,10 @@
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/collision_object.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
@@ -114,14 +118,15 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
     // (the sensor pass's blackboard copy of the push flag is the flag
     // itself, read here directly). It needs a world to live in, so none is
     // asked for without one.
-    const bool pushed = (character->flags & kFlagWallHitRequest) != 0 || character->moveBlend.state != 0;
+    const bool pushed = (character->flags & kFlagWallHitRequest) != 0 ||
+                        character->blackboard.FindBool(Act::Keys::FlagBit6) || character->moveBlend.state != 0;
     if ((character->flags & kCharacterFlagWallHit) != 0 && character->wallHitHandler.handler == nullptr && pushed &&
         step.collisionWorld != nullptr) {
         WallHitHandlerSetup request;
         request.slot = &character->wallHitHandler;
         request.world = step.collisionWorld;
         request.eventGroup = step.collisionEvents;
-        request.bodyMatrix = character->GetWorldMatrix();
+        request.bodyMatrix = GetBodyMatrix(character);
         ActCommandQueue::PushWallHitHandlerSetup(request);
         character->wallHitState = 0.0f;
     }
@@ -145,6 +150,8 @@ constexpr uint32_t kFlagSkipStep = 0x2;
 constexpr uint32_t kFlagStillAnimation = 0x4;
 constexpr uint32_t kFlagClearedEachStep = 0x4000;
 constexpr uint32_t kFlagClearedAfterStep = 0x10000000;
+// The joint that carries the collision body.
+constexpr int32_t kBodyJoint = 2;
 // A character whose fade0 ends its fall with this flag has vanished.
 constexpr uint32_t kFlagVanishWhenFaded = 0x100;
 // A frame is cut into sub-steps where motions change; more than this many
@@ -251,6 +258,26 @@ void UpdateStatusTimers(CharacterObject& character, float realDt)
     }
 }
 
+// The collision body: the bounding box's centre carried by model joint
+// 2, turned with it, half the box's extent.
+void PlaceCollisionBody(CharacterObject& character)
+{
+    Math::Matrix44 joint;
+    if (character.model == nullptr || character.collisionBody == nullptr ||
+        !ReadJointMatrix(ModelOf(character), kBodyJoint, &joint))
+        return;
+    const Math::Vector4 centre{(character.boundsMax.x + character.boundsMin.x) * 0.5f,
+                               (character.boundsMax.y + character.boundsMin.y) * 0.5f,
+                               (character.boundsMax.z + character.boundsMin.z) * 0.5f, 1.0f};
+    Math::Quaternion rotation;
+    Math::QuaternionFromMatrix(&rotation, joint);
+    character.collisionBody->SetPosition(Math::Vector4Transform(centre, joint));
+    character.collisionBody->SetRotation(rotation);
+    character.collisionBody->SetExtents(Math::Vector4{(character.boundsMax.x - character.boundsMin.x) * 0.5f,
+                                                      (character.boundsMax.y - character.boundsMin.y) * 0.5f,
+                                                      (character.boundsMax.z - character.boundsMin.z) * 0.5f, 0.0f});
+}
+
 // Fade1 runs on the step's time and fade0 on the animation's; the end of
 // fade0's fall vanishes a character marked for it, as does the end of its
 // vanish countdown.
@@ -354,19 +381,20 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
 
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
 {
-    WallHitHandler* handler = character->wallHitHandler.handler;
-    if (handler == nullptr)
-        return;
-    const Math::Vector4& velocity = character->moveState.velocity;
-    const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
-    if ((character->flags & kCharacterFlagWallHit) != 0 && character->wallHitState > kWallHitKeepSeconds &&
-        speedSquared < kWallHitSlowSpeedSquared) {
-        ActCommandQueue::PushWallHitHandlerReset(&character->wallHitHandler);
-        character->wallHitState = 0.0f;
-        return;
+    if (WallHitHandler* handler = character->wallHitHandler.handler) {
+        const Math::Vector4& velocity = character->moveState.velocity;
+        const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+        const bool ended = character->animation.IsMotionEnded();
+        if ((character->flags & kCharacterFlagWallHit) != 0 &&
+            (ended || (character->wallHitState > kWallHitKeepSeconds && speedSquared < kWallHitSlowSpeedSquared))) {
+            ActCommandQueue::PushWallHitHandlerReset(&character->wallHitHandler);
+            character->wallHitState = 0.0f;
+        } else {
+            handler->SetBodyMatrix(GetBodyMatrix(character));
+            character->wallHitState += dt;
+        }
     }
-    handler->SetBodyMatrix(character->GetWorldMatrix());
-    character->wallHitState += dt;
+    PlaceCollisionBody(*character);
 }
 
 void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame)
