@@ -282,6 +282,11 @@ public:
     // Wall-hit state := 0 and the wall-hit flag (0x800000) := on.
     static void SetWallHitEnabled(CharacterObject* character, bool on);
 
+    // Counted towards the player in the behaviour pass: its target is the
+    // player (TargetKind 0 or absent) and its motion has attribute 0 but
+    // not 16.
+    static bool IsCountedTowardsPlayer(const CharacterObject* character);
+
     // Whether the current motion's record carries attribute `bit` (word
     // bit / 32, bit bit % 32 of its attribute words); false without them.
     static bool HasMotionAttribute(const CharacterObject* character, int32_t bit);
@@ -492,6 +497,14 @@ public:
     // A walk over every character; with no manager it is empty.
     static CharacterIteration BeginIteration();
     static int64_t GetCount();
+
+    // The behaviour pass of one step, over a walk the caller began (and
+    // that it ends): every character with a behaviour and none of the flags
+    // 0x2, 0x4, 0x8 and 0x200 senses, then all decide and move nearest to
+    // their target first, each with its stop- and slow-scaled step.
+    static void UpdateBehaviors(CharacterIteration& walk, float dt);
+    // a's TargetDistance below b's (absent: -1).
+    static bool CompareTargetDistance(const CharacterObject* a, const CharacterObject* b);
 
     // The bucket of a key: (type + (9*id XOR 9*id >> 11)) & 15.
     static int32_t BucketOf(int32_t type, uint16_t id);
