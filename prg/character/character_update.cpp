@@ -18,6 +18,7 @@
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
+#include "game/camera/camera_request.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -46,6 +47,33 @@ constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
 // Drawn in the main pass.
 constexpr uint32_t kFlagDrawnNormally = 0x1;
+
+// Enemies look at the player (her head, 100 above where she stands), or
+// while they hold her, at the camera; without a player at nothing.
+constexpr uint32_t kFlagEnemyLooks = 0x10;
+constexpr float kPlayerHeadRise = 100.0f;
+
+void LookAtThePlayer(CharacterObject& character)
+{
+    if ((character.flags & kFlagEnemyLooks) == 0)
+        return;
+    const CharacterObject* player = GetPlayerCharacter();
+    if (player == nullptr) {
+        character.lookAt.ClearTarget(0, 0);
+        return;
+    }
+    if (character.GetActLink().holding != 0) {
+        const Game::Camera::CameraView* view = Game::Camera::CameraManager::GetActiveView();
+        if (view == nullptr)
+            character.lookAt.ClearTarget(0, 0);
+        else
+            character.lookAt.SetTargetPoint(view->eye, 0);
+        return;
+    }
+    Math::Vector4 head = player->GetWorldMatrix().r[3];
+    head.y += kPlayerHeadRise;
+    character.lookAt.SetTargetPoint(head, 0);
+}
 
 }  // namespace
 
@@ -100,10 +128,12 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         step.dt *= character->slowFactor;
     if (character->ikRig != nullptr)
         character->ikRig->SetTimeStep(step.dt);
-    if (character->work != nullptr)
+    if (character->work != nullptr) {
         character->work->Update(step, character);
-    else
+    } else {
+        LookAtThePlayer(*character);
         DefaultUpdate(character, step);
+    }
 
     // The light preset: a new name starts a blend from the old preset.
     character->wantedPresetName = ChooseLightPreset(*character);

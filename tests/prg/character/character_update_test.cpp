@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/character_manager.h"
+#include "game/camera/camera_request.h"
 #include "support/arena_scope.h"
 
 namespace {
@@ -165,6 +166,42 @@ TEST_F(CharacterUpdateTest, TheStepRunsTheSneakUpdateOnlyWhileTheAnimationMoves)
     CharacterObject::DefaultUpdate(c, context);
     EXPECT_FLOAT_EQ(c->combatTime, 0.5f);
     c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, EnemiesLookAtThePlayersHeadOrAtTheCameraWhileHolding)
+{
+    CharacterObject* enemy = CharacterManager::CreateCharacter(30, 1, 0);
+    CharacterObject* player = CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(player, nullptr);
+    enemy->flags |= 0x10;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    enemy->lookAt.SetTargetPoint(Math::Vector4{1, 2, 3, 1}, 0);
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 0) << "no player: the target is cleared";
+
+    Character::SetPlayerCharacter(player);
+    player->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}});
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 1);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, 10.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 120.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().z, 30.0f);
+
+    enemy->GetActLink().holding = 1;
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 0) << "holding without a camera view";
+    Game::Camera::CameraView view;
+    view.eye = Math::Vector4{-5, 6, 7, 1};
+    Game::Camera::CameraManager::SetActiveView(&view);
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, -5.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 6.0f);
+    Game::Camera::CameraManager::SetActiveView(nullptr);
+    enemy->GetActLink().holding = 0;
+    Character::SetPlayerCharacter(nullptr);
 }
 
 }  // namespace
