@@ -21,6 +21,7 @@
 #include "game/camera/camera_request.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -47,6 +48,54 @@ constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
 // Drawn in the main pass.
 constexpr uint32_t kFlagDrawnNormally = 0x1;
+
+// The post effect a character's state asks for: posted once per change,
+// except that under flag 0x400000 a plain id is posted as the override id,
+// which differs from every id computed after it, so it is posted again each
+// step while the flag stays.
+constexpr uint32_t kFlagPostEffectOne = 0x1000;
+constexpr uint32_t kFlagPostEffectOverride = 0x400000;
+constexpr int32_t kPostEffectFading = static_cast<int32_t>(0x80000003u);
+constexpr int32_t kPostEffectWatched = static_cast<int32_t>(0x80000004u);
+constexpr int32_t kPostEffectWander = static_cast<int32_t>(0x80000005u);
+constexpr int32_t kPostEffectStunned = static_cast<int32_t>(0x80000006u);
+constexpr int32_t kPostEffectOverride = static_cast<int32_t>(0x80000007u);
+constexpr int32_t kPostEffectCategory = 2;
+constexpr int32_t kPostEffectPriority = 6;
+
+int32_t ChoosePostEffect(const CharacterObject& c)
+{
+    if ((c.flags & kFlagPostEffectOne) != 0)
+        return 1;
+    if ((c.flags & (0x100 | kCharacterFlagVanished)) != 0)
+        return kPostEffectFading;
+    switch (c.sneakMode) {
+    case 0:
+    case 4:
+        return kPostEffectWander;
+    case 1:
+        return kPostEffectWatched;
+    case 3:
+        return kPostEffectStunned;
+    default:
+        return c.moveParamMode;
+    }
+}
+
+void PostEffectOfState(CharacterObject& c)
+{
+    c.pendingPostEffect = ChoosePostEffect(c);
+    if (c.pendingPostEffect == c.actStamp)
+        return;
+    if (c.pendingPostEffect >= 0 && (c.flags & kFlagPostEffectOverride) != 0)
+        c.pendingPostEffect = kPostEffectOverride;
+    uint64_t owner = 0;
+    static_assert(sizeof(CharacterKey) == sizeof(owner), "a character key is one 64-bit word");
+    std::memcpy(&owner, &c.GetKey(), sizeof(owner));
+    Graphics::PostEffect::Request(kPostEffectCategory, c.pendingPostEffect, owner, kPostEffectPriority,
+                                  c.moveParamValue);
+    c.actStamp = c.pendingPostEffect;
+}
 
 // Enemies look at the player (her head, 100 above where she stands), or
 // while they hold her, at the camera; without a player at nothing.
@@ -142,6 +191,7 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         character->presetName = character->wantedPresetName;
     }
 
+    PostEffectOfState(*character);
     character->effects.Update(character);
 
     // A wall-hit probe is asked for while the character is pushed or glides

@@ -11,6 +11,12 @@ std::vector<ParamsRequest>& RequestLog()
     return log;
 }
 
+std::vector<EffectRequest>& EffectRequestLog()
+{
+    static std::vector<EffectRequest> log;
+    return log;
+}
+
 }  // namespace
 
 bool RequestParams(int32_t category, const void* block, int32_t priority, float value)
@@ -29,6 +35,19 @@ std::vector<ParamsRequest> TakeParamsRequestLog()
 {
     std::vector<ParamsRequest> taken;
     taken.swap(RequestLog());
+    return taken;
+}
+
+bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value)
+{
+    EffectRequestLog().push_back(EffectRequest{category, id, owner, priority, value});
+    return true;
+}
+
+std::vector<EffectRequest> TakeRequestLog()
+{
+    std::vector<EffectRequest> taken;
+    taken.swap(EffectRequestLog());
     return taken;
 }
 

@@ -6,6 +6,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_request.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "support/arena_scope.h"
 
 namespace {
@@ -202,6 +203,69 @@ TEST_F(CharacterUpdateTest, EnemiesLookAtThePlayersHeadOrAtTheCameraWhileHolding
     Game::Camera::CameraManager::SetActiveView(nullptr);
     enemy->GetActLink().holding = 0;
     Character::SetPlayerCharacter(nullptr);
+}
+
+TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 1, 0);
+    ASSERT_NE(c, nullptr);
+    RecordingWork work;
+    c->work = &work;  // keeps the default step out
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+    Graphics::PostEffect::TakeRequestLog();
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int32_t sneakMode;
+        int32_t moveParamMode;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"flag 0x1000", 0x1000 | 0x200, 0, 9, 1},
+        // Neighbours differ: an unchanged id is not posted.
+        {"fading", 0x100, 0, 9, 0x80000003u},
+        {"wander", 0, 0, 9, 0x80000005u},
+        {"vanished", 0x200, 2, 9, 0x80000003u},
+        {"stand", 0, 4, 9, 0x80000005u},
+        {"watch", 0, 1, 9, 0x80000004u},
+        {"stunned", 0, 3, 9, 0x80000006u},
+        {"move parameter mode", 0, 2, 9, 9u},
+    };
+    for (const Case& k : cases) {
+        c->flags = k.flags;
+        c->sneakMode = k.sneakMode;
+        c->moveParamMode = k.moveParamMode;
+        c->moveParamValue = 0.5f;
+        CharacterObject::Update(c, context);
+        CharacterObject::Update(c, context);  // unchanged: not posted again
+        const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
+        ASSERT_EQ(log.size(), 1u) << k.name;
+        EXPECT_EQ(static_cast<uint32_t>(log[0].id), k.expected) << k.name;
+        EXPECT_EQ(log[0].category, 2) << k.name;
+        EXPECT_EQ(log[0].priority, 6) << k.name;
+        EXPECT_EQ(log[0].value, 0.5f) << k.name;
+        EXPECT_EQ(static_cast<uint32_t>(c->actStamp), k.expected) << k.name;
+    }
+
+    // Flag 0x400000 turns a plain id into 0x80000007, which the next step's
+    // id differs from again: it is posted every step.
+    c->flags = 0x400000;
+    c->sneakMode = 2;
+    c->moveParamMode = 3;
+    for (int step = 0; step < 3; ++step)
+        CharacterObject::Update(c, context);
+    const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (const Graphics::PostEffect::EffectRequest& request : log)
+        EXPECT_EQ(static_cast<uint32_t>(request.id), 0x80000007u);
+
+    // Figures post nothing.
+    c->figureFlag = 1;
+    c->flags = 0x1000;
+    CharacterObject::Update(c, context);
+    EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
+    c->work = nullptr;
 }
 
 }  // namespace
