@@ -171,6 +171,13 @@ public:
     bool IsSenseBuilding() const { return m_senseCounter >= 1 && m_senseCounter < kSenseComplete; }
     void SetSenseCounter(uint8_t count) { m_senseCounter = count; }
     void SetSensing(bool on) { m_sensing = on; }
+    // The head-look permission (the head turns towards a look point only
+    // while it is on) and the camera-follow state (with no other look
+    // point the head looks along the camera view).
+    bool IsLookStateSet() const { return m_lookState; }
+    void SetLookState(bool on) { m_lookState = on; }
+    bool IsCameraFollowSet() const { return m_cameraFollow; }
+    void SetCameraFollow(bool on) { m_cameraFollow = on; }
     bool IsLookSuppressed() const { return m_lookSuppressed; }
     void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
     bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
@@ -352,6 +359,8 @@ private:
     Math::Vector4 m_respawnPoint{};
     bool m_respawnValid = false;
     const void* m_clothParameters = nullptr;
+    bool m_lookState = false;
+    bool m_cameraFollow = false;
     bool m_placementFlag = false;
     bool m_invulnerable = false;
     bool m_rainExposure = false;

@@ -32,4 +32,18 @@ std::vector<ParamsRequest> TakeParamsRequestLog();
 void SetCameraFlag(bool on);
 bool GetCameraFlag();
 
+// A request for a post effect by id, for an owner (a 64-bit key) at a
+// priority. Recorded like RequestParams until the manager takes them.
+struct EffectRequest {
+    int32_t category = 0;
+    int32_t id = 0;
+    uint64_t owner = 0;
+    int32_t priority = 0;
+    float value = 0.0f;
+};
+
+// True.
+bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value);
+std::vector<EffectRequest> TakeRequestLog();
+
 }  // namespace Graphics::PostEffect

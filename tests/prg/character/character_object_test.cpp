@@ -167,7 +167,7 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->effects.GetResourceInstance(), 2);
     EXPECT_EQ(c->lookAt.GetType(), 33);
     EXPECT_EQ(c->lookAt.enabled, 1);
-    EXPECT_EQ(c->headLook.joint, -1);
+    EXPECT_EQ(c->headLook.targetJoint, -1);
     for (const Character::GroundProbe* probe : {&c->moveState.groundBelow, &c->moveState.surfaceBelow,
                                                 &c->moveState.groundAhead30, &c->moveState.groundAhead60,
                                                 &c->moveState.surfaceAhead30, &c->moveState.surfaceAhead60})
@@ -175,8 +175,8 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->moveState.targetPoint.w, 1.0f);
     EXPECT_EQ(c->moveState.maximumSpeed, 50.0f);
     EXPECT_EQ(c->jointSway.reset, 1);
-    EXPECT_FLOAT_EQ(c->jointSway.parameters[0], 0.25f);
-    EXPECT_FLOAT_EQ(c->jointSway.parameters[9], 0.1f);
+    EXPECT_FLOAT_EQ(c->jointSway.stiffness, 0.25f);
+    EXPECT_FLOAT_EQ(c->jointSway.stretch, 0.1f);
     EXPECT_FLOAT_EQ(c->moveBlend.steps, 5.0f);
     EXPECT_EQ(c->modelMatrix.r[3].w, 1.0f);
     EXPECT_EQ(c->behavior, nullptr);
