@@ -18,7 +18,7 @@
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_requests.h"
@@ -27,6 +27,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
@@ -112,7 +113,7 @@ void LookAtThePlayer(CharacterObject& character)
         return;
     }
     if (character.GetActLink().holding != 0) {
-        const Game::Camera::CameraView* view = Game::Camera::CameraManager::GetActiveView();
+        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
         if (view == nullptr)
             character.lookAt.ClearTarget(0, 0);
         else

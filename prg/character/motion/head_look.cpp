@@ -5,13 +5,14 @@
 #include "character/character_manager.h"
 #include "character/motion/model_joints.h"
 #include "game/buddy/buddy_character.h"
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/camera.h"
 
 namespace Character {
 namespace {
@@ -55,7 +56,7 @@ bool HeadLookAllowed(const CharacterObject& character, const Game::Player::Playe
 bool CameraLookPoint(const HeadLook& headLook, const CharacterObject& character,
                      const Game::Player::PlayerObject& player, Math::Vector4* out)
 {
-    const Game::Camera::CameraView* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
     if (view == nullptr)
         return false;
     const bool follow = headLook.followCamera != 0 ||

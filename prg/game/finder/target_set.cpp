@@ -1,5 +1,6 @@
 #include "game/finder/target_set.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"

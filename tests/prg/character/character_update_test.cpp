@@ -8,6 +8,7 @@
 #include "game/camera/camera_request.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "support/arena_scope.h"
+#include "support/recording_camera.h"
 
 namespace {
 
@@ -17,7 +18,11 @@ using Character::CharacterObject;
 class CharacterUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override { CharacterManager::Initialize(); }
-    void TearDown() override { CharacterManager::Shutdown(); }
+    void TearDown() override
+    {
+        Game::Camera::CameraManager::Reset();
+        CharacterManager::Shutdown();
+    }
 
     testsupport::ArenaScope m_arenas;
 };
@@ -194,13 +199,16 @@ TEST_F(CharacterUpdateTest, EnemiesLookAtThePlayersHeadOrAtTheCameraWhileHolding
     enemy->GetActLink().holding = 1;
     CharacterObject::Update(enemy, context);
     EXPECT_EQ(enemy->lookAt.active, 0) << "holding without a camera view";
-    Game::Camera::CameraView view;
-    view.eye = Math::Vector4{-5, 6, 7, 1};
-    Game::Camera::CameraManager::SetActiveView(&view);
+    Game::Camera::CameraRequest fixed;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    fixed.InitFixed(id);
+    fixed.orbit.eye = Math::Vector4{-5, 6, 7, 1};
+    fixed.orbit.target = Math::Vector4{-5, 6, 100, 1};
+    testsupport::EnterCamera(fixed);
+    ASSERT_NE(Game::Camera::CameraManager::GetActiveView(), nullptr);
     CharacterObject::Update(enemy, context);
     EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, -5.0f);
     EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 6.0f);
-    Game::Camera::CameraManager::SetActiveView(nullptr);
     enemy->GetActLink().holding = 0;
     Character::SetPlayerCharacter(nullptr);
 }
