@@ -1,0 +1,65 @@
+#include "qmgl/effect/physics/physics_records.h"
+
+namespace qmgl {
+
+uint32_t PhysicsParticleIndex(const ParticleEmitter* emitter, const void* particle)
+{
+    const uint32_t stride = emitter->Stride();
+    if (emitter->firstBlock == nullptr || stride == 0)
+        return 0;
+    const auto a = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(particle));
+    const auto b = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(emitter->firstBlock));
+    return (a - b) / stride;
+}
+
+Math::Matrix44 PhysicsIdentity()
+{
+    Math::Matrix44 m{};
+    m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
+    return m;
+}
+
+Math::Vector4 Rotate3(const Math::Vector4& v, const Math::Matrix44& m)
+{
+    return {v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x, v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y,
+            v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, v.w};
+}
+
+Math::Vector4 Transform4(const Math::Vector4& v, const Math::Matrix44& m)
+{
+    Math::Vector4 out;
+    out.x = v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x + v.w * m.r[3].x;
+    out.y = v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y + v.w * m.r[3].y;
+    out.z = v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z + v.w * m.r[3].z;
+    out.w = v.x * m.r[0].w + v.y * m.r[1].w + v.z * m.r[2].w + v.w * m.r[3].w;
+    return out;
+}
+
+}  // namespace qmgl
+
+namespace qmgl {
+
+Math::Matrix44 RigidInverse(const Math::Matrix44& t)
+{
+    Math::Matrix44 out{};
+    const Math::Matrix44& m = t;
+    out.r[0] = {m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
+    out.r[1] = {m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
+    out.r[2] = {m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
+    const Math::Vector4& p = m.r[3];
+    auto dot = [&p](const Math::Vector4& r) { return p.x * r.x + p.y * r.y + p.z * r.z; };
+    out.r[3] = {-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f};
+    return out;
+}
+
+Math::Matrix44 Multiply3(const Math::Matrix44& a, const Math::Matrix44& b)
+{
+    Math::Matrix44 out = PhysicsIdentity();
+    for (int i = 0; i < 3; ++i) {
+        const Math::Vector4 row = Rotate3(a.r[i], b);
+        out.r[i] = {row.x, row.y, row.z, 0.0f};
+    }
+    return out;
+}
+
+}  // namespace qmgl
