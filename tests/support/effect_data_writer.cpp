@@ -358,7 +358,9 @@ std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator)
 
 std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block)
 {
-    const std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(16, 0));
+    // Empty composites (48 zero bytes: kind 0, no children), then the nodes given.
+    std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(48, 0));
+    forceFields.insert(forceFields.end(), block.forceFieldNodes.begin(), block.forceFieldNodes.end());
     const std::vector<std::vector<uint8_t>>* lists[4] = {&block.generators, &block.spawners, &block.emitters,
                                                          &forceFields};
     ByteWriter out;

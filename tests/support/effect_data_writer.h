@@ -210,6 +210,7 @@ struct EmitterSetBlockSpec {
     std::vector<std::vector<uint8_t>> emitters;
     uint32_t forceFields = 0;
     int64_t sizeOverride = -1;
+    std::vector<std::vector<uint8_t>> forceFieldNodes;
 };
 std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block);
 
