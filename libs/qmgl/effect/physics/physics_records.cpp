@@ -1,5 +1,7 @@
 #include "qmgl/effect/physics/physics_records.h"
 
+#include "qmgl/core/math/vector_ops.h"
+
 namespace qmgl {
 
 uint32_t PhysicsParticleIndex(const ParticleEmitter* emitter, const void* particle)
@@ -27,12 +29,7 @@ Math::Vector4 Rotate3(const Math::Vector4& v, const Math::Matrix44& m)
 
 Math::Vector4 Transform4(const Math::Vector4& v, const Math::Matrix44& m)
 {
-    Math::Vector4 out;
-    out.x = v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x + v.w * m.r[3].x;
-    out.y = v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y + v.w * m.r[3].y;
-    out.z = v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z + v.w * m.r[3].z;
-    out.w = v.x * m.r[0].w + v.y * m.r[1].w + v.z * m.r[2].w + v.w * m.r[3].w;
-    return out;
+    return Math::Vector4Transform(v, m);
 }
 
 }  // namespace qmgl

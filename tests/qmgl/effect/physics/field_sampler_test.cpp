@@ -108,7 +108,12 @@ TEST(FieldSamplerTest, FollowLocatorKindsUseTheFollowedFrameAndWriteNoNode)
     s.followed.SetMatrix(reinterpret_cast<const float*>(&toWorld));
     constexpr size_t kCompositeAt = PhysicsRig::kRecordsAt + 1024;
     constexpr size_t kLocatorAt = PhysicsRig::kRecordsAt + 1280;
-    testsupport::WriteForceFieldComposite(s.rig.image, kCompositeAt, qmgl::kFieldComposite, {kFsNodeAt});
+    // The composite has a locator of its own (the identity), which kind 7
+    // does not use and must not lose.
+    constexpr size_t kOwnLocatorAt = PhysicsRig::kRecordsAt + 1792;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    testsupport::WriteMatrixLocator(s.rig.image, kOwnLocatorAt, identity, identity);
+    testsupport::WriteForceFieldComposite(s.rig.image, kCompositeAt, qmgl::kFieldComposite, {kFsNodeAt}, kOwnLocatorAt);
     // The same composite with the followed object's matrices as its own locator.
     constexpr size_t kTwinAt = PhysicsRig::kRecordsAt + 1536;
     testsupport::WriteMatrixLocator(s.rig.image, kLocatorAt, reinterpret_cast<const float*>(&toWorld),
@@ -118,10 +123,9 @@ TEST(FieldSamplerTest, FollowLocatorKindsUseTheFollowedFrameAndWriteNoNode)
     testsupport::WriteNodeSampler(s.rig.image, kFsSamplerAt, 7, kCompositeAt);
     const auto before = s.rig.image.Get<std::array<uint8_t, 64>>(kCompositeAt);
     EXPECT_TRUE(testsupport::Near4(FsSample(s.rig), FsField(s.rig, kTwinAt, s.position), 1e-5f));
-    EXPECT_EQ(s.rig.image.Get<int32_t>(kCompositeAt + 32), 0) << "the node's locator field was written";
-    EXPECT_EQ((s.rig.image.Get<std::array<uint8_t, 64>>(kCompositeAt)), before);
+    EXPECT_EQ((s.rig.image.Get<std::array<uint8_t, 64>>(kCompositeAt)), before) << "the node was written";
 
-    // Following nothing is the identity frame.
+    // Following nothing is the identity frame, not the node's own locator.
     s.rig.Follow(nullptr);
     EXPECT_TRUE(testsupport::Near4(FsSample(s.rig), FsField(s.rig, kFsNodeAt, s.position), 1e-6f));
     testsupport::WriteNodeSampler(s.rig.image, kFsSamplerAt, 1, kFsNodeAt);
