@@ -14,19 +14,6 @@ uint32_t PhysicsParticleIndex(const ParticleEmitter* emitter, const void* partic
     return (a - b) / stride;
 }
 
-Math::Matrix44 PhysicsIdentity()
-{
-    Math::Matrix44 m{};
-    m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
-    return m;
-}
-
-Math::Vector4 Rotate3(const Math::Vector4& v, const Math::Matrix44& m)
-{
-    return {v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x, v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y,
-            v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, v.w};
-}
-
 Math::Vector4 Transform4(const Math::Vector4& v, const Math::Matrix44& m)
 {
     return Math::Vector4Transform(v, m);
