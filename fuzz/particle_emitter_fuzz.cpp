@@ -4,19 +4,24 @@
 // columns 33-36 change its template image through the template operations
 // of its layout kind, and a CPU emitter of types 0-2 formats chunks from its
 // template, ages its particles (modules, texture animation) and gives every
-// block back. A motion row word in the data is never called (only rows code
-// registered run).
+// block back. A mover row word in the data is never called (only the mover
+// table's rows and rows code registered run): the mover is bound as the
+// emitter's reset binds it, so an accepted mover tree runs in the updates.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "fuzz_engine_allocator.h"
+#include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
+#include "qmgl/effect/physics/particle_mover.h"
+#include "qmgl/effect/physics/physics_records.h"
 
 using fuzzsupport::Check;
 
@@ -56,8 +61,21 @@ void RunParticles(qmgl::ParticleEmitter* record)
     Check(pool != nullptr);
     ClearRuntimeFields(record);
     record->workPool = pool;
-    for (int32_t i = 0; i < kParticles; ++i)
-        qmgl::AllocateParticle(record);
+    if (void* mover = qmgl::GetParticleUpdateFields(record).motion) {
+        qmgl::BindMover(mover);
+        qmgl::SetMoverHook(mover, false);
+    }
+    const int32_t followAt = record->attributeOffsets[qmgl::kPhysFollowTarget];
+    for (int32_t i = 0; i < kParticles; ++i) {
+        // The followed object is a run-time pointer its spawner writes, as
+        // it marks the particle active.
+        auto* particle = static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(qmgl::AllocateParticle(record));
+        if (particle == nullptr)
+            continue;
+        particle->flags |= qmgl::kParticleActive;
+        if (followAt >= 0 && uint64_t{static_cast<uint32_t>(followAt)} + 8 <= record->Stride())
+            std::memset(reinterpret_cast<uint8_t*>(particle) + followAt, 0, 8);
+    }
     Check(qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
     for (int32_t i = 0; i < kUpdates; ++i)
         qmgl::UpdateEmitterParticles(record, kStep, false);

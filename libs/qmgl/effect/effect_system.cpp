@@ -14,6 +14,8 @@
 #include "qmgl/effect/particle/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_model_service.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
+#include "qmgl/effect/physics/particle_collider.h"
+#include "qmgl/effect/physics/particle_collision_provider.h"
 
 namespace qmgl {
 namespace {
@@ -163,6 +165,7 @@ void CEffectSystem::Destroy()
         if (service != nullptr)
             CSafeResource::Release(service);
     }
+    SetParticleCollisionProvider(nullptr);
     if (m_workPool != nullptr)
         CParticleWorkPool::DestroyPool(m_workPool);
     m_workPool = nullptr;
@@ -181,6 +184,31 @@ void CEffectSystem::Destroy()
     IMemoryAllocator* allocator = m_allocator;
     this->~CEffectSystem();
     allocator->Free(this);
+}
+
+// --- particle collision provider ---------------------------------------------------------
+
+void CEffectSystem::SetParticleCollisionProvider(IParticleCollisionProvider* provider)
+{
+    if (provider == m_collisionProvider)
+        return;
+    if (provider != nullptr)
+        provider->AddReference();
+    IParticleCollisionProvider* previous = m_collisionProvider;
+    m_collisionProvider = provider;
+    if (previous != nullptr)
+        previous->ReleaseReference();
+}
+
+void* CEffectSystem::CreateCollisionObject(const uint8_t* collider)
+{
+    return CreateColliderObject(collider, m_collisionProvider);
+}
+
+void CEffectSystem::ReleaseCollisionObject(void* object)
+{
+    if (object != nullptr && m_collisionProvider != nullptr)
+        m_collisionProvider->ReleaseObject(object);
 }
 
 // --- render queues ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
+#include "qmgl/effect/physics/particle_mover.h"
 
 namespace qmgl {
 
@@ -177,18 +178,26 @@ bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, u
     return ok;
 }
 
+// The mover and its whole tree, checked with the emitter's layout.
+bool CheckMover(const ParticleEmitter* emitter, const Data& data, uint32_t at)
+{
+    bool ok = true;
+    const uint8_t* mover = data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, kMotionMinBytes, &ok);
+    return ok && (mover == nullptr || ValidateParticleMover(mover, data.begin, data.end, emitter));
+}
+
 bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNeighbours* spans)
 {
     const int32_t type = emitter->typeIndex;
     if (IsCompositeEmitterType(type)) {
-        if (!CheckBlock(emitter, data, 512, kMotionMinBytes) || !CheckModuleList(emitter, data, 516, spans) ||
+        if (!CheckMover(emitter, data, 512) || !CheckModuleList(emitter, data, 516, spans) ||
             !CheckBlock(emitter, data, 528, 4))
             return false;
         return type != 8 || CheckUvBlock(emitter, data, 580);
     }
     if (type == 10 || type == 11)
         return CheckModuleList(emitter, data, 516, spans);
-    if (!CheckUvBlock(emitter, data, 512) || !CheckBlock(emitter, data, 516, kMotionMinBytes) ||
+    if (!CheckUvBlock(emitter, data, 512) || !CheckMover(emitter, data, 516) ||
         !CheckModuleList(emitter, data, 520, spans) || !CheckModuleList(emitter, data, 532, spans) ||
         !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
         return false;

@@ -127,10 +127,11 @@ void RunMotion(ParticleEmitter* emitter, void* motion, void* particle, float dt)
     if (motion == nullptr)
         return;
     if ((UpdateFlagsOf(particle) & kParticleMotionFrozen) == 0) {
-        const auto* row = LoadField<const S_PARTICLE_MOTION_OPERATIONS*>(motion, kParticleMotionRowAt);
-        // The row word comes with the data: only a row code registered runs.
-        if (IsParticleMotionRow(row) && row->move != nullptr)
-            row->move(motion, emitter, particle, dt);
+        const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(motion, kParticleMotionRowAt);
+        // The row word comes with the data: only a mover row or one code
+        // registered runs.
+        if (IsParticleMotionRow(row) && row->apply != nullptr)
+            row->apply(motion, emitter, particle, dt);
     }
     SyncParticleModel(emitter, particle);
 }

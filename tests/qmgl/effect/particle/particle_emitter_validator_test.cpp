@@ -189,6 +189,7 @@ TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
 {
     EmitterData data;
     data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);  // type 3's mover lies here: none (the UV block is no mover)
     data.Put<uint32_t>(EmitterData::kParamsAt, 328);
     data.InitRecord(EmitterData::kChildAt, 0);
     data.Put<int32_t>(qmgl::kCompositeChildCountOffset, 1);
