@@ -1,5 +1,6 @@
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "qmgl/effect/particle/particle_bytes.h"
@@ -8,6 +9,7 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/particle/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
@@ -22,7 +24,7 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 // The end of the fixed particle fields each type reads and writes (time
 // state, alpha, UV rectangle, draw fields; the transform state of types 3
 // and 8); the GPU types keep only the header on the CPU.
-constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 112, 112, 176, 176,
+constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
                                                          368, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
@@ -177,6 +179,20 @@ bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, u
     return ok;
 }
 
+// The ring indices are bytes and the insertion divides by the interval:
+// 1 <= N <= 255, T finite and above 0, and the whole ring inside the stride.
+bool CheckTrailSettings(const ParticleEmitter* emitter)
+{
+    const uint32_t points = emitter->TypeField<uint16_t>(kTrailPointCountAt);
+    const float interval = emitter->TypeField<float>(kTrailIntervalAt);
+    if (points == 0 || points > kTrailMaxPoints || !(interval > 0.0f) || !std::isfinite(interval))
+        return false;
+    const bool twoEdge = emitter->typeIndex == 6;
+    const uint64_t ring = twoEdge ? uint64_t{kEdgeTrailPointsAt} + uint64_t{kEdgeTrailPointBytes} * points
+                                  : uint64_t{kTrailPointsAt} + uint64_t{kTrailPointBytes} * points;
+    return emitter->Stride() >= ring;
+}
+
 bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNeighbours* spans)
 {
     const int32_t type = emitter->typeIndex;
@@ -193,6 +209,8 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
         !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
         return false;
     if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
+        return false;
+    if (type >= 4 && type <= 6 && !CheckTrailSettings(emitter))
         return false;
     if (type == kMeshEmitterType && !CheckBlock(emitter, data, kMeshEmitterPartIndexAt, 4))
         return false;

@@ -1,7 +1,7 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3-14) are distinct
+// Bodies owned by the types that are not built here (3, 7-14) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
@@ -9,6 +9,7 @@
 
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
 
 namespace qmgl {
@@ -352,49 +353,49 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
     },
     {  // type 4
-        TableEntry(&Own0<4>), TableEntry(&Own1<4>), TableEntry(&Own2<4>), TableEntry(&Own3<4>), TableEntry(&Own4<4>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
-        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<4>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type4UpdateParticle), TableEntry(&Type4HandleMessage), TableEntry(&Type4RestartModules),
+        TableEntry(&Type4UpdateParticles), TableEntry(&Type4SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type4VerticesPerParticle), TableEntry(&Type4GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type4BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 5
-        TableEntry(&Own0<5>), TableEntry(&Own1<4>), TableEntry(&Own2<5>), TableEntry(&Own3<5>), TableEntry(&Own4<4>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<5>),
-        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<5>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type5UpdateParticle), TableEntry(&Type4HandleMessage), TableEntry(&Type5RestartModules),
+        TableEntry(&Type5UpdateParticles), TableEntry(&Type4SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type5VerticesPerParticle), TableEntry(&Type4GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type5BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 6
-        TableEntry(&Own0<6>), TableEntry(&Own1<6>), TableEntry(&Own2<6>), TableEntry(&Own3<6>), TableEntry(&Own4<6>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
-        TableEntry(&Own11<6>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<6>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type6UpdateParticle), TableEntry(&Type6HandleMessage), TableEntry(&Type6RestartModules),
+        TableEntry(&Type6UpdateParticles), TableEntry(&Type6SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type4VerticesPerParticle), TableEntry(&Type6GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type6BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 7
         TableEntry(&Own0<7>), TableEntry(&Own1<7>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<7>),
