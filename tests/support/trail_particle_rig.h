@@ -13,7 +13,7 @@ namespace testsupport {
 
 struct TrailRig {
     qmgl::ParticleEmitter record{};
-    alignas(8) uint8_t params[160] = {};
+    alignas(8) uint8_t params[1024] = {};  // strides up to 1024 bytes
     alignas(8) uint8_t header[64] = {};
     std::vector<uint8_t> particle;  // new[] storage: aligned for every field
 

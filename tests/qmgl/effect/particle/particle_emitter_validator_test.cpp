@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -341,6 +342,43 @@ TEST(EmitterValidatorTest, FixedParticleFieldsPerType)
         EXPECT_LE(qmgl::GetEmitterRecordBytes(type), sizeof(ParticleEmitter)) << type;
     }
     EXPECT_EQ(qmgl::GetMinimumParticleStride(15), 0u);
+}
+
+// Trail emitters: the ring indices are bytes, the insertion divides by the
+// interval, and the ring lies in the particle record.
+TEST(EmitterValidatorTest, TrailSettingsAreChecked)
+{
+    auto trail = [](int32_t type, uint16_t points, float interval, uint32_t stride) {
+        EmitterData d;
+        d.Put<int32_t>(4, type);
+        d.Put<uint32_t>(EmitterData::kParamsAt, stride);
+        d.Put<uint16_t>(562, points);
+        d.Put<float>(564, interval);
+        return d.Valid();
+    };
+    EXPECT_TRUE(trail(4, 8, 0.1f, 144 + 32 * 8));
+    EXPECT_TRUE(trail(5, 1, 0.1f, 176));
+    EXPECT_TRUE(trail(6, 5, 0.1f, 240 + 48 * 5));
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint16_t points;
+        float interval;
+        uint32_t stride;
+    };
+    const Case refused[] = {
+        {"no points", 4, 0, 0.1f, 400},
+        {"256 points", 5, 256, 0.1f, 144 + 32 * 256},
+        {"interval 0", 4, 8, 0.0f, 400},
+        {"negative interval", 5, 8, -0.1f, 400},
+        {"interval NaN", 6, 5, std::nanf(""), 480},
+        {"interval infinite", 4, 8, INFINITY, 400},
+        {"ring past the stride", 4, 8, 0.1f, 392},
+        {"two-edge ring past the stride", 6, 5, 0.1f, 472},
+        {"two-edge stride of a single-edge ring", 6, 5, 0.1f, 144 + 32 * 5 + 32},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(trail(c.type, c.points, c.interval, c.stride)) << c.name;
 }
 
 }  // namespace
