@@ -4,8 +4,17 @@
 // registered as callbacks (RegisterTrailDrawRoutines), so kind-5 commands
 // may name them.
 //
-// They draw nothing yet and answer true (the item handled): the recorder's
-// strip primitives they write into are still to come.
+// A routine is called with the particle's draw item (particle byte 32: its
+// kind 5, flags at 2, batch mode at 8, draw mode at 10, value at 12, the
+// routine at 16 and the emitter at 24) and an optional transform, whose
+// element [1][3] carries an alpha factor scaled down by 2^112. Without room
+// for its vertices (or a free batch) it draws nothing, the recorder counts
+// the vertices it missed, and the result is still true; false only when a
+// head sprite's writer refused, which stops the caller.
+//
+// Vertex alphas are alpha x factor held to 0-255 (NaN gives 0), so that a
+// particle alpha of 0 under the threshold flag (factor 255 / 0) cannot make
+// an undefined conversion.
 //
 // Thread rules: the recorder's.
 #pragma once
