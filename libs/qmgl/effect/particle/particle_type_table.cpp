@@ -1,7 +1,7 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3, 7-14) are distinct
+// Bodies owned by the types that are not built here (3, 8-13) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
@@ -9,6 +9,7 @@
 
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_mesh_types.h"
 #include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
 
@@ -398,19 +399,19 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 7
-        TableEntry(&Own0<7>), TableEntry(&Own1<7>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<7>),
-        TableEntry(&Own4<7>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type7UpdateParticle), TableEntry(&Type7HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&Type7UpdateParticles), TableEntry(&Type7SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type7VerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&Type7SetModel),
+        TableEntry(&Type7ResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 8
         TableEntry(&Own0<8>), TableEntry(&Own1<8>), TableEntry(&Own2<8>), TableEntry(&Own3<8>), TableEntry(&Own4<8>),
@@ -496,19 +497,19 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 14
-        TableEntry(&Own0<14>), TableEntry(&Own1<14>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<14>),
-        TableEntry(&Own4<14>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type14UpdateParticle), TableEntry(&Type14HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&Type14UpdateParticles), TableEntry(&Type14SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type7VerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&Type7SetModel),
+        TableEntry(&Type7ResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
 };
 
