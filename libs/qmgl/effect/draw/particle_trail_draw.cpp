@@ -417,10 +417,115 @@ bool DrawTrailEdges(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Mat
     return true;
 }
 
+namespace {
+
+// The segment writer's log (tests read it on the recording thread).
+uint32_t g_stripSegmentCalls = 0;
+S_STRIP_SEGMENT_CALL g_lastStripSegment{};
+
+constexpr uint32_t kSegmentRecordFrom = 32;  // particle bytes 32-207
+constexpr uint32_t kSegmentRecordBytes = 176;
+constexpr uint32_t kSegmentRecordAt = 200;   // K in the particle
+constexpr uint32_t kSegmentColourStartAt = 32;  // in the record
+constexpr uint32_t kSegmentColourEndAt = 36;
+constexpr uint32_t kRibbonItemInK = 32;
+constexpr uint32_t kRibbonColourInK = 48;
+constexpr uint32_t kRibbonCellInK = 132;
+constexpr uint32_t kRibbonAgeInK = 140;
+constexpr uint32_t kSegmentFlagsAt = 576;
+constexpr uint32_t kSegmentDivisorAt = 578;
+constexpr uint32_t kSegmentUvAnimationAt = 580;
+constexpr uint32_t kSegmentCountInParticle = 42;
+constexpr uint16_t kSegmentAlongV = 1u << 0;
+constexpr uint16_t kSegmentReversed = 1u << 1;
+constexpr uint16_t kSegmentScaledByCount = 1u << 2;
+
+// Each of B, G, R: c x cK / 255; A: a x aK / 255 x factor, kept to 8 bits.
+uint32_t SegmentColour(uint32_t c, uint32_t k, float factor)
+{
+    uint32_t out = 0;
+    for (uint32_t shift = 0; shift < 24; shift += 8)
+        out |= ((c >> shift & 0xFFu) * (k >> shift & 0xFFu) / 255u) << shift;
+    const uint32_t alpha = (c >> 24) * (k >> 24) / 255u;
+    return out | uint32_t{WrappedAlpha(static_cast<float>(alpha) * factor)} << 24;
+}
+
+}  // namespace
+
+bool SubmitStripSegment(CEffectPrimitiveRecorder* recorder, const uint8_t* record, const uint8_t* ribbonItem,
+                        const float texture[6])
+{
+    (void)recorder;
+    ++g_stripSegmentCalls;
+    std::memcpy(g_lastStripSegment.record, record, kSegmentRecordBytes);
+    g_lastStripSegment.ribbonItem = ribbonItem;
+    std::memcpy(g_lastStripSegment.texture, texture, sizeof(g_lastStripSegment.texture));
+    return true;
+}
+
+uint32_t StripSegmentCallCount()
+{
+    return g_stripSegmentCalls;
+}
+
+const S_STRIP_SEGMENT_CALL* LastStripSegmentCall()
+{
+    return g_stripSegmentCalls != 0 ? &g_lastStripSegment : nullptr;
+}
+
+void ClearStripSegmentCalls()
+{
+    g_stripSegmentCalls = 0;
+}
+
+bool DrawSegment(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Math::Matrix44* matrix, uint64_t)
+{
+    uint8_t* particle = item - kTrailItemAt;
+    uint8_t* k = LoadField<uint8_t*>(particle, kSegmentRecordAt);
+    if (k == nullptr)
+        return true;
+    TrailDraw d{};
+    d.item = k + kRibbonItemInK;
+    d.particle = particle;
+    d.emitter = LoadField<ParticleEmitter*>(item, kItemEmitterAt);
+    d.recorder = recorder;
+    d.matrix = matrix;
+    BeginTrailItem(d, k[kRibbonColourInK + 3]);
+    float rect[4];
+    CellRectangle(d.emitter, kSegmentUvAnimationAt, TextureAnimCellIndex(LoadField<float>(k, kRibbonCellInK)),
+                  LoadField<float>(k, kRibbonAgeInK), rect);
+    const auto flags = d.emitter->TypeField<uint16_t>(kSegmentFlagsAt);
+    const bool alongV = (flags & kSegmentAlongV) != 0;
+    float texture[6] = {rect[0], rect[1], alongV ? rect[2] : rect[0], alongV ? rect[1] : rect[3], 0.0f, 0.0f};
+    float span = alongV ? rect[3] - rect[1] : rect[2] - rect[0];
+    if ((flags & kSegmentScaledByCount) != 0) {
+        const uint16_t divisor = d.emitter->TypeField<uint16_t>(kSegmentDivisorAt);
+        // A divisor of 0 leaves the span as it is.
+        if (divisor != 0)
+            span *= static_cast<float>(LoadField<uint16_t>(particle, kSegmentCountInParticle)) / divisor;
+    }
+    if ((flags & kSegmentReversed) != 0) {
+        span = -span;
+        if (alongV)
+            texture[1] = texture[3] = rect[3];
+        else
+            texture[0] = texture[2] = rect[2];
+    }
+    texture[alongV ? 5 : 4] = span;
+    uint8_t record[kSegmentRecordBytes];
+    std::memcpy(record, particle + kSegmentRecordFrom, sizeof(record));
+    const uint32_t colourK = LoadField<uint32_t>(k, kRibbonColourInK);
+    StoreField(record, kSegmentColourStartAt,
+               SegmentColour(LoadField<uint32_t>(record, kSegmentColourStartAt), colourK, d.factor));
+    StoreField(record, kSegmentColourEndAt,
+               SegmentColour(LoadField<uint32_t>(record, kSegmentColourEndAt), colourK, d.factor));
+    return SubmitStripSegment(recorder, record, d.item, texture);
+}
+
 bool RegisterTrailDrawRoutines()
 {
     return RegisterEffectDrawCallback(&DrawTrailRibbon) && RegisterEffectDrawCallback(&DrawTrailLine) &&
-           RegisterEffectDrawCallback(&DrawTrailEdges);
+           RegisterEffectDrawCallback(&DrawTrailEdges) && RegisterEffectDrawCallback(&DrawSegment);
 }
 
 TrailDrawRoutine GetTrailDrawRoutine(int32_t type)
@@ -432,6 +537,8 @@ TrailDrawRoutine GetTrailDrawRoutine(int32_t type)
         return reinterpret_cast<TrailDrawRoutine>(&DrawTrailLine);
     case 6:
         return reinterpret_cast<TrailDrawRoutine>(&DrawTrailEdges);
+    case 9:
+        return reinterpret_cast<TrailDrawRoutine>(&DrawSegment);
     default:
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3, 8-13) are distinct
+// Bodies owned by the types that are not built here (3, 8, 10-13) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
@@ -10,6 +10,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_mesh_types.h"
+#include "qmgl/effect/particle/particle_ribbon_type.h"
 #include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
 
@@ -274,12 +275,6 @@ uint32_t NoVertices(ParticleEmitter*)
     NotePlaceholder(Type, 10);
     return 0;
 }
-template <int32_t Type>
-uint32_t TwoVertices(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 10);
-    return 2;
-}
 
 // Type 2's own column 0: the common update over type 2's record layout.
 void Type2UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
@@ -426,19 +421,19 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
     },
     {  // type 9
-        TableEntry(&Own0<9>), TableEntry(&Own1<9>), TableEntry(&Own2<9>), TableEntry(&Own3<9>), TableEntry(&Own4<9>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&TwoVertices<9>),
-        TableEntry(&Own11<9>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<9>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type9UpdateParticle), TableEntry(&Type9HandleMessage), TableEntry(&Type9RestartModules),
+        TableEntry(&Type9UpdateParticles), TableEntry(&Type9SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type9VerticesPerParticle), TableEntry(&Type9GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type9BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 10
         TableEntry(&Own0<10>), TableEntry(&Own1<10>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
