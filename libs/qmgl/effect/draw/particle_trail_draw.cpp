@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_slerp.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/effect_quad_commands.h"
 #include "qmgl/effect/draw/effect_vertex_context.h"
@@ -450,7 +451,109 @@ uint32_t SegmentColour(uint32_t c, uint32_t k, float factor)
     return out | uint32_t{WrappedAlpha(static_cast<float>(alpha) * factor)} << 24;
 }
 
+// The record's fields of a subdivided segment.
+constexpr uint32_t kSegmentIndexInRecord = 8;
+constexpr uint32_t kSegmentStartWAt = 40;
+constexpr uint32_t kSegmentEndWAt = 44;
+constexpr uint32_t kSegmentStartPointAt = 96;
+constexpr uint32_t kSegmentEndPointAt = 112;
+constexpr uint32_t kSegmentSpanAt = 124;
+constexpr uint32_t kSegmentStartDirectionAt = 128;
+constexpr uint32_t kSegmentStartWidthAt = 140;
+constexpr uint32_t kSegmentEndDirectionAt = 144;
+constexpr uint32_t kSegmentEndWidthAt = 156;
+constexpr uint32_t kSegmentDirectionModeAt = 160;
+constexpr uint32_t kRibbonCurveInK = 56;
+constexpr uint16_t kSegmentSubdivided = 1u << 4;
+constexpr uint8_t kRibbonSpanFlag = 1u << 1;
+
+uint32_t BlendColour(uint32_t start, uint32_t end, float t)
+{
+    uint32_t out = 0;
+    for (uint32_t shift = 0; shift < 32; shift += 8) {
+        const float c = t * static_cast<float>(end >> shift & 0xFFu) + (1.0f - t) * static_cast<float>(start >> shift & 0xFFu);
+        out |= uint32_t{WrappedAlpha(c)} << shift;
+    }
+    return out;
+}
+
+uint16_t Fraction16(float v)
+{
+    const float scaled = std::trunc(v * 65535.0f);
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= 65535.0f ? 65535 : static_cast<uint16_t>(scaled);
+}
+
+bool SubmitSubdividedSegment(CEffectPrimitiveRecorder* recorder, uint8_t* record, const uint8_t* ribbonItem,
+                             const float texture[6], const uint8_t* curve, uint32_t pieces, bool packedSpan)
+{
+    const uint32_t startColour = LoadField<uint32_t>(record, kSegmentColourStartAt);
+    const uint32_t endColour = LoadField<uint32_t>(record, kSegmentColourEndAt);
+    const float startWidth = LoadField<float>(record, kSegmentStartWidthAt);
+    const float endWidth = LoadField<float>(record, kSegmentEndWidthAt);
+    Math::Vector4 startDirection{LoadField<float>(record, kSegmentStartDirectionAt),
+                                 LoadField<float>(record, kSegmentStartDirectionAt + 4),
+                                 LoadField<float>(record, kSegmentStartDirectionAt + 8), 0.0f};
+    Math::Vector4 endDirection{LoadField<float>(record, kSegmentEndDirectionAt),
+                               LoadField<float>(record, kSegmentEndDirectionAt + 4),
+                               LoadField<float>(record, kSegmentEndDirectionAt + 8), 0.0f};
+    const uint32_t span = LoadField<uint32_t>(record, kSegmentSpanAt);
+    const float v = static_cast<float>(span & 0xFFFFu) / 65535.0f;
+    const float w = static_cast<float>(span >> 16) / 65535.0f;
+    const uint32_t mode = LoadField<uint32_t>(record, kSegmentDirectionModeAt);
+    const bool blendDirections = mode == 0 || mode == 1;
+    const uint32_t segment = LoadField<uint16_t>(record, kSegmentIndexInRecord);
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const float t = static_cast<float>(i + 1) / static_cast<float>(pieces);
+        if (i > 0) {
+            std::memmove(record + kSegmentStartPointAt, record + kSegmentEndPointAt, 12);
+            StoreField(record, kSegmentStartWAt, LoadField<float>(record, kSegmentEndWAt));
+            StoreField(record, kSegmentColourStartAt, LoadField<uint32_t>(record, kSegmentColourEndAt));
+            if (blendDirections)
+                std::memmove(record + kSegmentStartDirectionAt, record + kSegmentEndDirectionAt, 12);
+            StoreField(record, kSegmentStartWidthAt, LoadField<float>(record, kSegmentEndWidthAt));
+        }
+        float end[4] = {};
+        EvaluateSegmentCurve(curve, end, segment, t);
+        std::memcpy(record + kSegmentEndPointAt, end, 12);
+        StoreField(record, kSegmentEndWAt, end[3]);
+        StoreField(record, kSegmentColourEndAt, BlendColour(startColour, endColour, t));
+        if (blendDirections) {
+            Math::Vector4 blended;
+            Math::Vector4Slerp(&blended, startDirection, endDirection, t);
+            std::memcpy(record + kSegmentEndDirectionAt, &blended, 12);
+        }
+        StoreField(record, kSegmentEndWidthAt, (1.0f - t) * startWidth + t * endWidth);
+        if (packedSpan) {
+            const float f = static_cast<float>(i) / static_cast<float>(pieces);
+            const uint32_t low = Fraction16((1.0f - f) * v + f * w);
+            const uint32_t high = Fraction16(t * w + (1.0f - t) * v);
+            StoreField(record, kSegmentSpanAt, low | high << 16);
+        }
+        if (!SubmitStripSegment(recorder, record, ribbonItem, texture))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void EvaluateSegmentCurve(const uint8_t* curve, float out[4], uint32_t index, float t)
+{
+    if (curve == nullptr) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    const auto* a = LoadField<const float*>(curve, 16);
+    const auto* b = LoadField<const float*>(curve, 24);
+    const auto* c = LoadField<const float*>(curve, 32);
+    const auto* d = LoadField<const float*>(curve, 40);
+    for (uint32_t k = 0; k < 4; ++k) {
+        const size_t at = size_t{index} * 4 + k;
+        out[k] = ((d[at] * t + c[at]) * t + b[at]) * t + a[at];
+    }
+}
 
 bool SubmitStripSegment(CEffectPrimitiveRecorder* recorder, const uint8_t* record, const uint8_t* ribbonItem,
                         const float texture[6])
@@ -519,7 +622,10 @@ bool DrawSegment(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Math::
                SegmentColour(LoadField<uint32_t>(record, kSegmentColourStartAt), colourK, d.factor));
     StoreField(record, kSegmentColourEndAt,
                SegmentColour(LoadField<uint32_t>(record, kSegmentColourEndAt), colourK, d.factor));
-    return SubmitStripSegment(recorder, record, d.item, texture);
+    if ((flags & kSegmentSubdivided) == 0)
+        return SubmitStripSegment(recorder, record, d.item, texture);
+    return SubmitSubdividedSegment(recorder, record, d.item, texture, LoadField<uint8_t*>(k, kRibbonCurveInK),
+                                   flags >> 8, (k[kRibbonItemInK + kItemFlagsAt] & kRibbonSpanFlag) != 0);
 }
 
 bool RegisterTrailDrawRoutines()

@@ -51,6 +51,11 @@ uint32_t StripSegmentCallCount();
 const S_STRIP_SEGMENT_CALL* LastStripSegmentCall();
 void ClearStripSegmentCalls();
 
+// out := ((D[i] t + C[i]) t + B[i]) t + A[i], the four float4 arrays named by
+// the pointers at curve bytes 16, 24, 32 and 40 (a run-time record its
+// owner fills; a null curve gives zeros).
+void EvaluateSegmentCurve(const uint8_t* curve, float out[4], uint32_t index, float t);
+
 // False when the recorder's callback table is full.
 bool RegisterTrailDrawRoutines();
 

@@ -254,4 +254,53 @@ TEST_F(TrailDrawTest, ARibbonThatTurnsBackDoesNotTwist)
     }
 }
 
+// A type-9 segment: K's colour times the particle's, K's item, and with
+// segment flag bit 4 one writer call per piece along K's curve.
+TEST_F(TrailDrawTest, SegmentsTakeTheRibbonRecordAndItsPieces)
+{
+    TrailRig rig(9, 8, 0.1f);
+    alignas(16) uint8_t k[160] = {};
+    const uint32_t kColour = 0x80FF8040u;
+    std::memcpy(k + 48, &kColour, 4);
+    // Curve segment i: (i + t, 0, 0, 1).
+    alignas(16) float a[8] = {0, 0, 0, 1, 1, 0, 0, 1};
+    alignas(16) float b[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+    alignas(16) float zero[8] = {};
+    const float* arrays[4] = {a, b, zero, zero};
+    alignas(16) uint8_t curve[48] = {};
+    std::memcpy(curve + 16, arrays, sizeof(arrays));
+    uint8_t* curvePointer = curve;
+    std::memcpy(k + 56, &curvePointer, sizeof(curvePointer));
+    uint8_t* kPointer = k;
+    rig.Set<uint8_t*>(200, kPointer);
+    rig.Set<uint32_t>(64, 0xFFFFFFFFu);  // start and end colours white
+    rig.Set<uint32_t>(68, 0xFFFFFFFFu);
+    uint8_t* item = rig.particle.data() + 32;
+    void* emitter = &rig.record;
+    std::memcpy(item + 24, &emitter, sizeof(emitter));
+
+    qmgl::ClearStripSegmentCalls();
+    node = {nullptr, 7, nullptr};
+    recorder.Record(&node, &slot, 16, 64);
+    EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0));
+    ASSERT_EQ(qmgl::StripSegmentCallCount(), 1u);
+    const qmgl::S_STRIP_SEGMENT_CALL* call = qmgl::LastStripSegmentCall();
+    EXPECT_EQ(TrailDrawGet<uint32_t>(call->record, 32), kColour) << "white takes K's colour unchanged";
+    EXPECT_EQ(TrailDrawGet<uint32_t>(call->record, 36), kColour);
+    EXPECT_EQ(call->ribbonItem, k + 32);
+
+    for (uint16_t pieces : {4, 0}) {
+        rig.record.SetTypeField<uint16_t>(576, static_cast<uint16_t>(1u << 4 | pieces << 8));
+        qmgl::ClearStripSegmentCalls();
+        EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0)) << pieces;
+        EXPECT_EQ(qmgl::StripSegmentCallCount(), pieces);
+    }
+    // The last of four pieces ends on the curve at t = 1.
+    rig.record.SetTypeField<uint16_t>(576, static_cast<uint16_t>(1u << 4 | 4u << 8));
+    rig.Set<uint16_t>(40, 1);  // segment 1
+    EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0));
+    EXPECT_FLOAT_EQ(TrailDrawGet<float>(qmgl::LastStripSegmentCall()->record, 112), 2.0f);
+    EXPECT_FLOAT_EQ(TrailDrawGet<float>(qmgl::LastStripSegmentCall()->record, 44), 1.0f);
+}
+
 }  // namespace
