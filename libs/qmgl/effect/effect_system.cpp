@@ -4,6 +4,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/draw/particle_trail_draw.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -99,6 +100,9 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
     // Effect files hold emitter sets (object kind 1): a system can load them
     // without its owner registering anything.
     RegisterEffectEmitterSetIfUnset();
+    // Trail particles draw through their own vertex routines, which their
+    // draw items name as callbacks.
+    RegisterTrailDrawRoutines();
     EnterReferenceCountLock();
     const bool first = g_liveEffectSystems++ == 0;
     LeaveReferenceCountLock();

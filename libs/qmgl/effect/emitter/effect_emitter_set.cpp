@@ -164,12 +164,13 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
     block->owner = nullptr;
     ForEach(block, kListEmitters, [](void* e) {
         auto* emitter = static_cast<ParticleEmitter*>(e);
+        // Before column 21: the mesh types' clearing takes a reference to the
+        // model it finds, which must not be the file's bytes.
+        ClearEmitterRunTimeWords(emitter);
         const auto clear = reinterpret_cast<particle_columns::EmitterOnly>(
             FindParticleTypeOperation(emitter, kColumnResetAfterCopy));
         if (clear != nullptr)
             clear(emitter);
-        if (emitter->typeIndex == kMeshEmitterType)
-            emitter->SetTypeField<const void*>(kMeshEmitterModelAt, nullptr);
     });
     return true;
 }

@@ -10,6 +10,8 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_mesh_types.h"
+#include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 
@@ -267,6 +269,11 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
     }
     if (fields.spawnBlock != nullptr)
         ParticleSpawnAtParticle(fields.spawnBlock, emitter, particle);
+    // The types' own tails.
+    if (emitter->typeIndex >= 4 && emitter->typeIndex <= 6)
+        UpdateTrailTail(emitter, particle, dt);
+    else if (emitter->typeIndex == kMeshElementEmitterType)
+        UpdateMeshElements(emitter, particle);
 }
 
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block)

@@ -28,6 +28,9 @@ struct SeedSpec {
     testsupport::ParticleTemplateSpec image;
     bool hasController;
     testsupport::TextureAnimControllerSpec controller;
+    // Trail types: the ring's point count and interval (0: not a trail).
+    uint16_t trailPoints = 0;
+    float trailInterval = 0.0f;
 };
 
 template <typename T>
@@ -61,6 +64,12 @@ std::vector<uint8_t> BuildEmitterData(const SeedSpec& seed)
         std::memcpy(bytes.data() + uvAt, controller.data(), controller.size());
         Link(bytes, kUvSlotAt, uvAt);
     }
+    if (seed.trailPoints != 0) {
+        Put<uint16_t>(bytes, 560, 1);  // head sprite
+        Put<uint16_t>(bytes, 562, seed.trailPoints);
+        Put<float>(bytes, 564, seed.trailInterval);
+        Put<float>(bytes, 568, 1.0f);  // fade rate
+    }
     return bytes;
 }
 
@@ -86,9 +95,19 @@ std::vector<SeedSpec> Seeds()
     testsupport::ParticleTemplateSpec late;
     late.kind = 5;
     late.size = 208;
+    testsupport::ParticleTemplateSpec trail;
+    trail.size = 144 + 32 * 8;
+    testsupport::ParticleTemplateSpec edges;
+    edges.size = 240 + 48 * 4;
+    testsupport::ParticleTemplateSpec mesh;
+    mesh.size = 192;
     return {{"type0_scroll", 0, plain, true, scroll},
             {"type1_tracks_sheet", 1, tracked, true, sheet},
-            {"type2_kind5", 2, late, false, {}}};
+            {"type2_kind5", 2, late, false, {}},
+            {"type4_trail", 4, trail, true, scroll, 8, 0.1f},
+            {"type5_line", 5, trail, false, {}, 8, 0.05f},
+            {"type6_edges", 6, edges, true, sheet, 4, 0.1f},
+            {"type14_mesh", 14, mesh, false, {}}};
 }
 
 // A type-0 emitter with the physics layout and a mover tree: a motion
