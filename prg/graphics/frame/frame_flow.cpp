@@ -167,6 +167,7 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->EndMarker();
         }
         DrawMainPass(renderer);
+        SetupTranslucentBuffer(renderer);
 
         // Effects sample the screen behind them: the translucent image so far.
         if (switches[kSwitchEffects] != 0 && shaders[kEffectShader] != nullptr) {

@@ -122,6 +122,12 @@ void SetSceneRangeDrawFunction(SceneRangeDrawFunction function)
     g_sceneRangeDraw = function != nullptr ? function : &DrawRangeByDefault;
 }
 
+void DrawSceneRange(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,
+                    const CoordinatorDrawState& state, bool alternate)
+{
+    g_sceneRangeDraw(context, entries, count, state, alternate);
+}
+
 void SetDepthOnlyViewSource(DepthOnlyViewSource source)
 {
     g_depthOnlyViewSource = source != nullptr ? source : &MainDepthOnlyView;

@@ -217,6 +217,23 @@ public:
     void DrawMirror(Renderer* renderer);
     uint32_t GetForwardCalls() const { return m_forwardCalls; }
     uint32_t GetMirrorCalls() const { return m_mirrorCalls; }
+    // --- translucent buffer (translucent_pass.cpp), inside Draw3D right after
+    // the main pass: both translucent buffers get the opaque image (except
+    // under the mirror mark), then the translucent models and the ghosts of
+    // the main view are drawn over it. DrawTranslucency draws view 0 (main
+    // camera, `transparentQueue`, translucent buffer 0) or view 1 (second
+    // camera, `translucencyQueue`, accumulation target 0 with the mirror
+    // depth). DrawGhost draws the ghost queue of a view; with `overlap` only
+    // the ghosts whose bound overlaps its bound, with `records` each with a
+    // per-item record of four values. Each draws nothing without a renderer
+    // that can draw.
+    void SetupTranslucentBuffer(Renderer* renderer);
+    void DrawTranslucency(Renderer* renderer, int32_t view);
+    void DrawGhost(Renderer* renderer, qmgl::CModelObject* overlap, bool records, int32_t view);
+    // Accumulation target i (0 or 1): the override when set, else the renderer's.
+    qmgl::CTexture* TranslucencyTarget(Renderer* renderer, int32_t i) const;
+    // The mirror depth target: the override when set, else the renderer's.
+    qmgl::CTexture* MirrorDepthTexture(Renderer* renderer) const;
     // The number of copies of translucent buffer 0 into the effect-source
     // target drawn so far (Draw3D, with the effects switch and an effect shader).
     uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }

@@ -227,7 +227,9 @@ TEST(FrameTrace, AWholeFrameGivesTheReviewedTraceAndTheNextFrameTheSame)
     // before the stage; the Z pre-passes through the uncleared depth-only
     // view; light culling's passes 0, 1 and 4; deferred shading folds the
     // sun into the one point batch (two shader passes) and leaves the
-    // flashlight to it; the forward second ranges.
+    // flashlight to it; the forward second ranges; the translucent buffer:
+    // buffer 1 cleared, both buffers given the image, then (with no
+    // translucent model or ghost queued) empty translucency and ghost steps.
     const std::vector<std::string> golden = {
         "<Draw3D",
         "<Shadow",
@@ -291,6 +293,18 @@ TEST(FrameTrace, AWholeFrameGivesTheReviewedTraceAndTheNextFrameTheSame)
         "items 1 kind 1 flag 1",
         "> x2",
         "pop 0x1",
+        "<Setup Translucent Buffer",
+        "push 1 clear 0x1",
+        "pop 0x1",
+        "push 2 clear 0x0",
+        "pop 0x0",
+        ">",
+        "<Translucency",
+        ">",
+        "push 2 clear 0x0",
+        "<Ghost",
+        ">",
+        "pop 0x3",
         ">",
     };
     std::string printed;
