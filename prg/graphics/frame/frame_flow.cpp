@@ -185,6 +185,8 @@ void RenderFrame::Draw3D(Renderer* renderer)
                 effects->SetSceneCopyTexture(renderer->GetTarget(kEffectSource), kNoSceneGrab, nullptr, true);
             state.Restore();
         }
+        DrawEffects(renderer);
+        DrawEffects2D(renderer);
 
         if (!postEffectPasses.empty()) {
             renderer->BeginMarker("Post Effect");

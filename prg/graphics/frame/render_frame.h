@@ -29,6 +29,7 @@ class CEffectRenderQueue;
 class CEffectSystem;
 class CLightSet;
 class CModelObject;
+class CRenderTarget;
 class CShader;
 class CShadowMapper;
 class CTexture;
@@ -46,6 +47,7 @@ class LayoutDrawContext;
 class HDRObject;
 class PostEffectPass;
 class Renderer;
+class ShrinkBlendShader;
 class SubScreenDrawContext;
 struct LayoutEntry;
 
@@ -144,6 +146,11 @@ constexpr uint32_t kWaterLightSetDescriptor = 0x9142;
 constexpr uint32_t kQueueDepthBuckets = 1024;
 constexpr uint32_t kFrameLightSetDescriptor = 0xFFFF;
 
+// The camera of the screen-space effects: `mainCamera` moved to (0, 0, 10)
+// looking at the origin with a 35-degree field, then given an orthographic
+// projection (x scale 0.16, y scale 0.2777778) over its clip range.
+void MakeEffect2DCamera(const qmgl::CCamera& mainCamera, qmgl::CCamera* out);
+
 // Words the scratch stack needs for one frame, from the queue lengths and
 // the terrain's piece total; see BuildScratchStack.
 uint64_t ScratchStackBytes(const uint64_t queueCounts[kModelQueueCount], uint64_t terrainPieces);
@@ -234,6 +241,22 @@ public:
     qmgl::CTexture* TranslucencyTarget(Renderer* renderer, int32_t i) const;
     // The mirror depth target: the override when set, else the renderer's.
     qmgl::CTexture* MirrorDepthTexture(Renderer* renderer) const;
+    // --- effects (effect_pass.cpp), inside Draw3D after the effect-source
+    // copy. DrawEffects runs every callback's OnBeginEffect, then, with the
+    // effect shader: the 3D effects into translucent buffer 0 (effects
+    // switch), the rain, the two ghost masks (gamma and ghost effect
+    // shaders) and the shrink effect (shrink shader and effects switch).
+    // DrawRain draws the rain renderer's seven steps, the last into
+    // `colour` with `depth` (effects switch, rain shader and rain renderer).
+    // DrawEffects2D draws effect buffer 2 with the 2D effect camera into
+    // translucent buffer 0 (effect shader and effects switch).
+    void DrawEffects(Renderer* renderer);
+    void DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRenderTarget* depth);
+    void DrawEffects2D(Renderer* renderer);
+    // Effect buffer `buffer` drawn with `shader`, `effectLightSet` and
+    // `camera` by the frame's effect recorder under its lock; nothing
+    // without a recorder.
+    void DrawEffectGroup(int32_t buffer, qmgl::CShader* shader, const qmgl::CCamera& camera);
     // The number of copies of translucent buffer 0 into the effect-source
     // target drawn so far (Draw3D, with the effects switch and an effect shader).
     uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
@@ -455,6 +478,7 @@ private:
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
     void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
+    void DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink, qmgl::CRenderTarget* ghostDepth);
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;

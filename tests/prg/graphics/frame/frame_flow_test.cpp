@@ -381,6 +381,19 @@ class RecordingRain final : public Game::RainRenderer {
 public:
     void SetShader(qmgl::CShader* shader) override { calls.push_back({"shader", shader}); }
     void ApplyState(const void* state) override { calls.push_back({"state", state}); }
+    void WaitSimulation() override {}
+    void ResetRipples() override {}
+    void WriteSplashState() override {}
+    void SpreadSplashState() override {}
+    void ResolveSplashState() override {}
+    void AgeRipples() override {}
+    void SpawnRipples() override {}
+    void DrawDrops() override {}
+    void DrawRipples() override {}
+    void SetCameraRecord(const Game::RainCameraRecord&) override {}
+    void Dispatch(Graphics::RenderFrame*) override {}
+    qmgl::CTexture* GetSplashTarget(int32_t) const override { return nullptr; }
+    qmgl::CTexture* GetRippleTarget(int32_t) const override { return nullptr; }
     struct Call {
         std::string what;
         const void* value;

@@ -17,6 +17,8 @@
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/renderer.h"
+#include "graphics/shader/classes/game_shader_classes.h"
+#include "qmgl/shader/shader_options.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shadow_map_shader_extension.h"
 #include "qmgl/collision/shape/collision_frustum.h"
@@ -216,6 +218,77 @@ struct LatePassRig {
         return testsupport::CommandsWithOpcode(Commands(), opcode);
     }
 };
+
+// Pipeline shaders without a shader file: every pass begins and each
+// upload records what the shader was given.
+class OpenGammaShader final : public Graphics::ScreenConfigShader {
+public:
+    bool Begin() override { return true; }
+    void End() override {}
+    int32_t BeginPasses() override { return 4; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t pass) override
+    {
+        passes.push_back(pass);
+        return true;
+    }
+    void EndPass() override {}
+    void ApplyParameters() override { depthTextures.push_back(depthTexture); }
+    std::vector<int32_t> passes;
+    std::vector<const qmgl::S_TEXTURE*> depthTextures;
+};
+
+class OpenGhostEffectShader final : public Graphics::GhostEffectShader {
+public:
+    bool Begin() override { return true; }
+    void End() override {}
+    int32_t BeginPasses() override { return 2; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t pass) override
+    {
+        passes.push_back(pass);
+        return true;
+    }
+    void EndPass() override {}
+    void ApplyParameters() override { textures.push_back(ghostTexture); }
+    std::vector<int32_t> passes;
+    std::vector<const qmgl::S_TEXTURE*> textures;
+};
+
+class OpenShrinkShader final : public Graphics::ShrinkBlendShader {
+public:
+    bool Begin() override { return true; }
+    void End() override {}
+    int32_t BeginPasses() override { return 1; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t) override { return true; }
+    void EndPass() override {}
+    void ApplyParameters() override { applied.push_back({shrinkSource, texcoordOffset}); }
+    struct Applied {
+        const qmgl::S_TEXTURE* source;
+        Math::Vector4 offset;
+    };
+    std::vector<Applied> applied;
+};
+
+// A rain shader whose file would have two variations.
+class VariedRainShader final : public Graphics::CTarq5RainShader {
+public:
+    VariedRainShader()
+    {
+        m_optionPresence = 3u << (2 * qmgl::kOptionVariation);
+        m_optionIndices[qmgl::kOptionVariation] = 7;  // neither of the two
+    }
+    bool SelectVariation(int32_t index) override
+    {
+        selected.push_back(index);
+        m_optionIndices[qmgl::kOptionVariation] = static_cast<uint32_t>(index);
+        return true;
+    }
+    std::vector<int32_t> selected;
+};
+
+class OpenEffectShader final : public Graphics::Tarq5EffectShader {};
 
 // The names of the markers open at `at`, outermost first, joined by '/'.
 inline std::string OpenMarkersAt(const uint32_t* from, const uint32_t* at)
