@@ -9,6 +9,7 @@
 #include "graphics/model/game_model_object.h"
 #include "graphics/renderer.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
+#include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Up to the translucent pair and the rain's two targets.
 constexpr uint32_t kMaxPushedTextures = 4;
+// Tag of per-frame objects.
+constexpr qmgl::S_ALLOCATION_TAG kPerItemRecordTag{48, 0};
 // The depth value of the late passes' depth-only views.
 constexpr float kPassDepthViewDepth = 0.9999f;
 
@@ -167,6 +170,15 @@ bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::V
     *maximum = bounds.maximum;
     *minimum = bounds.minimum;
     return true;
+}
+
+uint64_t MakePerItemRecord(RenderFrame* frame)
+{
+    auto* record = static_cast<float*>(frame->GetAllocator().AllocateAligned(16, 16, &kPerItemRecordTag));
+    if (record == nullptr)
+        return 0;
+    record[0] = record[1] = record[2] = record[3] = 1.0f;
+    return reinterpret_cast<uintptr_t>(record);
 }
 
 bool MakeOneModelList(CustomSceneCoordinator* list, qmgl::CModelObject* model, Renderer* renderer,

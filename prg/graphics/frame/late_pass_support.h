@@ -70,6 +70,12 @@ bool PassesDrawTest(qmgl::CModelObject* model, Renderer* renderer, RenderFrame* 
 // not make.
 bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::Vector4* minimum);
 
+// A per-item record of four 1.0 values from the frame's allocator, as the
+// item's argument word; the model kind's parameter hook leaves the values
+// as they are. 0 when the allocator cannot give one: the item is then added
+// without a record rather than one filled through null.
+uint64_t MakePerItemRecord(RenderFrame* frame);
+
 // A sorted list of one model (its main set), made in the graphics arena and
 // keyed by its depth under `viewProjection`; the model is left out when it
 // fails its draw test. False when the list cannot be had.

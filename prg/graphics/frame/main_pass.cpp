@@ -146,16 +146,6 @@ qmgl::CShadowMapper* MainDepthOnlyView(Renderer* renderer, RenderFrame* frame)
     return view;
 }
 
-void RenderFrame::DrawForward(Renderer*, CustomSceneCoordinator*, CustomSceneCoordinator*)
-{
-    ++m_forwardCalls;
-}
-
-void RenderFrame::DrawMirror(Renderer*)
-{
-    ++m_mirrorCalls;
-}
-
 void RenderFrame::DrawMainPass(Renderer* renderer)
 {
     qmgl::CGraphicsDevice* device = renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;

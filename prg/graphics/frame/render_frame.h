@@ -219,11 +219,24 @@ public:
     void DrawMainPass(Renderer* renderer);
     void CullLights(Renderer* renderer);
     void DrawDeferredShading(Renderer* renderer);
-    // Passes whose subsystems are not built yet: each counts its calls.
+    // --- water (water_pass.cpp), inside "Forward Rendering" with
+    // `sceneTarget` and the main depth-stencil target pushed, given the main
+    // pass's character and stage lists. Nothing unless `waterQueue` holds
+    // models and the water switch is on. The visible water surface nearest
+    // the eye gets the reflection and (with the gamma shader) the
+    // refraction; every visible one is drawn. DrawRipple clears the ripple
+    // target and draws the ripple effects into it (nothing without the
+    // effect shader).
     void DrawForward(Renderer* renderer, CustomSceneCoordinator* characters, CustomSceneCoordinator* stage);
+    void DrawRipple(Renderer* renderer);
+    // The visible water model whose bound is nearest the main camera's eye
+    // (the earlier one on a tie); null when none is visible.
+    qmgl::CModelObject* NearestWaterSurface() const;
+    // --- mirror (mirror_pass.cpp), inside "Forward Rendering" after the
+    // water. Nothing unless `mirrorQueue` holds models and the mirror switch
+    // is on; without a `mirrorModel` (or one without joint 1) only the
+    // marker is recorded.
     void DrawMirror(Renderer* renderer);
-    uint32_t GetForwardCalls() const { return m_forwardCalls; }
-    uint32_t GetMirrorCalls() const { return m_mirrorCalls; }
     // --- translucent buffer (translucent_pass.cpp), inside Draw3D right after
     // the main pass: both translucent buffers get the opaque image (except
     // under the mirror mark), then the translucent models and the ghosts of
@@ -484,8 +497,6 @@ private:
     uint32_t m_photoCopies = 0;
     uint32_t m_effectSourceCopies = 0;
     ShaderFogRecord m_extensionFog;
-    uint32_t m_forwardCalls = 0;
-    uint32_t m_mirrorCalls = 0;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;

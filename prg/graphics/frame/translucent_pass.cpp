@@ -17,7 +17,6 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shadow_map_shader_extension.h"
 #include "qmgl/collision/shape/collision_aabb.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw/draw_context.h"
@@ -33,8 +32,6 @@ namespace {
 constexpr uint32_t kTranslucentMarkMask = 0x38;
 constexpr uint32_t kTranslucentMark = 0x18;
 constexpr uint32_t kMirrorMarkValue = 0x20;
-// Tag of per-frame objects.
-constexpr qmgl::S_ALLOCATION_TAG kPerFrameTag{48, 0};
 // Pass kinds of the late passes' list draws.
 constexpr int32_t kTranslucentDepthPass = 0;
 constexpr int32_t kTranslucentColourPass = 1;
@@ -224,16 +221,8 @@ void RenderFrame::DrawGhost(Renderer* renderer, qmgl::CModelObject* overlap, boo
                 if (!PassesDrawTest(model, renderer, this))
                     continue;
                 CoordinatorArguments arguments{};
-                if (records) {
-                    // The model kind's parameter hook leaves the four values
-                    // as they are. A record the allocator cannot give is left
-                    // out; the model still draws.
-                    auto* record = static_cast<float*>(GetAllocator().AllocateAligned(16, 16, &kPerFrameTag));
-                    if (record != nullptr) {
-                        record[0] = record[1] = record[2] = record[3] = 1.0f;
-                        arguments.data = reinterpret_cast<uintptr_t>(record);
-                    }
-                }
+                if (records)
+                    arguments.data = MakePerItemRecord(this);
                 list.AddAtDepth(model, ModelClipDepth(model, camera.viewProjection), 0, kSplitRanges, arguments);
             }
             list.Sort(nullptr, false, false);

@@ -266,8 +266,6 @@ TEST(MainPass, GBufferThenForwardWithTheStencilMarksOfEachDraw)
               (std::vector<DrawSummary>{kCharacterGBuffer, kStageGBuffer, kStageForward, kCharacterForward}));
     for (const RangeDraw& d : g_draws)
         EXPECT_EQ(d.count, 1u);
-    EXPECT_EQ(rig.frame.GetForwardCalls(), 1u);
-    EXPECT_EQ(rig.frame.GetMirrorCalls(), 1u);
     const std::vector<std::string> markers = MainPassMarkers(rig.from, rig.to);
     EXPECT_EQ(markers, (std::vector<std::string>{"<GBuffer", "<Terrain", ">", "<Character", ">", "<Stage", ">", ">",
                                                  "<Forward Rendering", "<Stage", ">", "<Character", ">", ">"}))
