@@ -15,77 +15,13 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/model/light_set.h"
-#include "qmgl/effect/effect_system.h"
-#include "support/effect_system_stand_ins.h"
-#include "support/frame_effect_rig.h"
-#include "support/recording_rain_renderer.h"
 
 namespace {
 
 using latepass::CountOf;
+using latepass::EffectRig;
 using latepass::LatePassRig;
 using latepass::MarkerTrail;
-
-// The late-pass rig with every effect shader, the effect recorder and a
-// rain renderer over its own targets.
-struct EffectRig : LatePassRig {
-    testsupport::EffectSystemServicesScope services;
-    qmgl::CEffectSystemDesc desc;
-    qmgl::CEffectSystem* system = qmgl::CEffectSystem::Create(Device(), &desc, &allocator);
-    latepass::OpenEffectShader effect;
-    latepass::OpenGammaShader gamma;
-    latepass::OpenGhostEffectShader ghostMask;
-    latepass::OpenShrinkShader shrink;
-    latepass::VariedRainShader rainShader;
-    testsupport::FrameEffectRig effects{system};
-    testsupport::RecordingRainRenderer rain;
-
-    EffectRig()
-    {
-        EXPECT_NE(system, nullptr);
-        frame.CreateEffectBuffers(system, &allocator);
-        frame.shaders[Graphics::kEffectShader] = &effect;
-        frame.shaders[Graphics::kGammaShader] = &gamma;
-        frame.shaders[Graphics::kGhostMaskShader] = &ghostMask;
-        frame.shaders[Graphics::kShrinkBlendShader] = &shrink;
-        frame.shaders[Graphics::kRainShader] = &rainShader;
-        effects.device = Device();
-        rain.splash[0] = renderer.GetTarget(Graphics::kHalfTarget0);
-        rain.splash[1] = renderer.GetTarget(Graphics::kHalfTarget1);
-        rain.splash[2] = renderer.GetTarget(Graphics::kHalfTarget2);
-        rain.ripple[0] = renderer.GetTarget(Graphics::kQuarterTarget0);
-        rain.ripple[1] = renderer.GetTarget(Graphics::kQuarterTarget1);
-        rain.watched = frame.lightSet;
-        rain.device = Device();
-        rain.shader = &rainShader;
-        renderer.SetRainRenderer(&rain);
-    }
-    ~EffectRig()
-    {
-        renderer.SetRainRenderer(nullptr);
-        frame.ReleaseEffectBuffers();
-        if (system != nullptr)
-            system->ReleaseReference();
-    }
-    void DrawEffects()
-    {
-        Begin();
-        frame.DrawEffects(&renderer);
-        End();
-    }
-    std::vector<int32_t> GroupBuffers() const
-    {
-        std::vector<int32_t> out;
-        for (const testsupport::FrameEffectRig::GroupDraw& d : effects.draws) {
-            int32_t index = -1;
-            for (int32_t i = 0; i < Graphics::kEffectListCount; ++i)
-                if (frame.GetEffectBuffer(i) == d.buffer)
-                    index = i;
-            out.push_back(index);
-        }
-        return out;
-    }
-};
 
 const void* PushedColour(const testsupport::DecodedCommand& push, uint32_t n)
 {

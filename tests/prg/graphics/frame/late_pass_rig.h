@@ -21,6 +21,7 @@
 #include "qmgl/shader/shader_options.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shadow_map_shader_extension.h"
+#include "graphics/shader/water_shader_extension.h"
 #include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/draw/draw_context.h"
@@ -34,6 +35,11 @@
 #include "support/frame_pass_fixtures.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
+#include "support/recording_rain_renderer.h"
+#include "support/effect_system_stand_ins.h"
+#include "support/frame_effect_rig.h"
+#include "qmgl/effect/effect_system.h"
+#include "graphics/frame/screen_targets.h"
 
 namespace latepass {
 
@@ -53,6 +59,8 @@ struct RangeDraw {
     const float* record;  // the first entry's per-item record (null: none)
     qmgl::CModelObject* model;
     int32_t mirrorPass;
+    uint32_t alphaFunction;
+    float waterOverride;
 };
 inline std::vector<RangeDraw>& Draws()
 {
@@ -70,7 +78,8 @@ inline void RecordRange(qmgl::CDrawContext* context, const Graphics::PrimitiveEn
                        device->IsDepthTestEnabled(), Graphics::ShadowMapSwitches::translucencyDepth,
                        Graphics::ReadStencilState(device),
                        item != nullptr ? reinterpret_cast<const float*>(item->arguments.data) : nullptr,
-                       item != nullptr ? item->model : nullptr, Graphics::MirrorShader::GetMirrorPass()});
+                       item != nullptr ? item->model : nullptr, Graphics::MirrorShader::GetMirrorPass(),
+                       device->GetAlphaFunction(), Graphics::GetWaterInteractionOverride()});
 }
 
 // A depth-only view that always begins and records nothing of its own; it
@@ -133,6 +142,7 @@ struct LatePassRig {
     Graphics::Renderer renderer{nullptr, device.window, &device.allocator};
     testsupport::RecordingAllocator allocator;
     qmgl::CG1MModel* data = nullptr;
+    qmgl::CG1MModel* twoJoints = nullptr;
     std::vector<Graphics::ModelObjectHandle> models;
     // Queued on the frame by LogHooks; outlives the frame's last reset.
     HookLog log{nullptr};
@@ -149,6 +159,8 @@ struct LatePassRig {
         frame.Reset();
         data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &allocator);
         EXPECT_NE(data, nullptr);
+        twoJoints = testsupport::LoadModelImage(testsupport::JointModelFile(2), &allocator);
+        EXPECT_NE(twoJoints, nullptr);
         Graphics::SetPrimitiveSetSource(&testsupport::TwoRangeParts);
         Graphics::SetSceneRangeDrawFunction(&RecordRange);
         TheView() = &view;
@@ -176,6 +188,27 @@ struct LatePassRig {
             Graphics::DestroyModelObject(&handle);
         if (data != nullptr)
             data->ReleaseReference();
+        if (twoJoints != nullptr)
+            twoJoints->ReleaseReference();
+    }
+    // A model of two joints whose joint 1 has `matrix` (a mirror model).
+    qmgl::CModelObject* JointedModel(const Math::Matrix44& matrix)
+    {
+        models.push_back(Graphics::CreateModelObject(&allocator, twoJoints, nullptr, nullptr, nullptr));
+        qmgl::CModelObject* model = models.back().object;
+        EXPECT_NE(model, nullptr);
+        if (model == nullptr)
+            return nullptr;
+        const Graphics::ModelDrawCallbacks* callbacks = Graphics::GetModelDrawCallbacks(model);
+        Graphics::ModelBounds& bounds = *callbacks->getBounds(model);
+        bounds.minimum = {-1.0f, -1.0f, 0.2f, 0.0f};
+        bounds.maximum = {1.0f, 1.0f, 0.3f, 0.0f};
+        bounds.Derive();
+        Math::Matrix44* joint = callbacks->getJointMatrix(model, 1);
+        EXPECT_NE(joint, nullptr);
+        if (joint != nullptr)
+            *joint = matrix;
+        return model;
     }
     qmgl::CModelObject* Model(const Math::Vector4& minimum = {-1.0f, -1.0f, 0.2f, 0.0f},
                               const Math::Vector4& maximum = {1.0f, 1.0f, 0.3f, 0.0f})
@@ -289,6 +322,67 @@ public:
 };
 
 class OpenEffectShader final : public Graphics::Tarq5EffectShader {};
+
+// The late-pass rig with every effect shader, the effect recorder and a
+// rain renderer over its own targets.
+struct EffectRig : LatePassRig {
+    testsupport::EffectSystemServicesScope services;
+    qmgl::CEffectSystemDesc desc;
+    qmgl::CEffectSystem* system = qmgl::CEffectSystem::Create(Device(), &desc, &allocator);
+    OpenEffectShader effect;
+    OpenGammaShader gamma;
+    OpenGhostEffectShader ghostMask;
+    OpenShrinkShader shrink;
+    VariedRainShader rainShader;
+    testsupport::FrameEffectRig effects{system};
+    testsupport::RecordingRainRenderer rain;
+
+    EffectRig()
+    {
+        EXPECT_NE(system, nullptr);
+        frame.CreateEffectBuffers(system, &allocator);
+        frame.shaders[Graphics::kEffectShader] = &effect;
+        frame.shaders[Graphics::kGammaShader] = &gamma;
+        frame.shaders[Graphics::kGhostMaskShader] = &ghostMask;
+        frame.shaders[Graphics::kShrinkBlendShader] = &shrink;
+        frame.shaders[Graphics::kRainShader] = &rainShader;
+        effects.device = Device();
+        rain.splash[0] = renderer.GetTarget(Graphics::kHalfTarget0);
+        rain.splash[1] = renderer.GetTarget(Graphics::kHalfTarget1);
+        rain.splash[2] = renderer.GetTarget(Graphics::kHalfTarget2);
+        rain.ripple[0] = renderer.GetTarget(Graphics::kQuarterTarget0);
+        rain.ripple[1] = renderer.GetTarget(Graphics::kQuarterTarget1);
+        rain.watched = frame.lightSet;
+        rain.device = Device();
+        rain.shader = &rainShader;
+        renderer.SetRainRenderer(&rain);
+    }
+    ~EffectRig()
+    {
+        renderer.SetRainRenderer(nullptr);
+        frame.ReleaseEffectBuffers();
+        if (system != nullptr)
+            system->ReleaseReference();
+    }
+    void DrawEffects()
+    {
+        Begin();
+        frame.DrawEffects(&renderer);
+        End();
+    }
+    std::vector<int32_t> GroupBuffers() const
+    {
+        std::vector<int32_t> out;
+        for (const testsupport::FrameEffectRig::GroupDraw& d : effects.draws) {
+            int32_t index = -1;
+            for (int32_t i = 0; i < Graphics::kEffectListCount; ++i)
+                if (frame.GetEffectBuffer(i) == d.buffer)
+                    index = i;
+            out.push_back(index);
+        }
+        return out;
+    }
+};
 
 // The names of the markers open at `at`, outermost first, joined by '/'.
 inline std::string OpenMarkersAt(const uint32_t* from, const uint32_t* at)
