@@ -79,7 +79,7 @@ public:
                          device != nullptr && device->IsDepthBiasEnabled(),
                          device != nullptr ? device->GetDepthBiasConstant() : 0.0f,
                          device != nullptr ? device->GetDepthBiasSlope() : 0.0f});
-        if (m_system != nullptr)
+        if (m_system != nullptr && drawItems)
             m_system->Draw(buffer, dynamic_cast<qmgl::IEffectShader*>(shader), lightSet, nullptr, nullptr);
     }
 
@@ -89,6 +89,9 @@ public:
     // Render thread only.
     std::vector<GroupDraw> draws;
     const qmgl::CGraphicsDevice* device = nullptr;
+    // False: group draws are logged only, for shaders that cannot draw
+    // what was recorded.
+    bool drawItems = true;
     std::atomic<int> recordedItems{0};
 
 private:
