@@ -76,14 +76,13 @@ qmgl::CShadowMapper* FramePassDepthView(Renderer* renderer, RenderFrame* frame, 
         return nullptr;
     view->m_viewCamera = camera;
     SetViewDepthValue(view, kPassDepthViewDepth);
-    bool targeted = false;
-    if (depth != nullptr)
-        targeted = view->SetTargetTexture(colour != nullptr ? colour : depth, colour != nullptr ? depth : nullptr);
-    else if (qmgl::CRenderTarget* depthStencil = renderer->GetDepthStencil()) {
-        view->SetDepthStencilTarget(depthStencil);
-        targeted = true;
-    }
-    if (!targeted) {
+    // The colour target is not bound: the view draws into the depth target
+    // alone, uncleared, as the main pass's views do.
+    (void)colour;
+    qmgl::CRenderTarget* target = depth != nullptr ? TextureTarget(depth) : renderer->GetDepthStencil();
+    if (target != nullptr)
+        view->SetDepthStencilTarget(target);
+    if (target == nullptr) {
         view->ReleaseReference();
         return nullptr;
     }

@@ -97,9 +97,11 @@ void SetPassDepthViewSource(PassDepthViewSource source);
 qmgl::CShadowMapper* MakePassDepthView(Renderer* renderer, RenderFrame* frame, const qmgl::CCamera& camera,
                                        qmgl::CTexture* colour, qmgl::CTexture* depth);
 void ReleasePassDepthView(qmgl::CShadowMapper* view);
-// A keep-depth-off view from the frame's allocator, depth value 0.9999:
-// on the textures when `depth` is given, else on the main depth-stencil
-// target alone (the stand-in device binds no colour target with it).
+// A keep-depth-off view from the frame's allocator, depth value 0.9999,
+// pushing `depth`'s target (or the main depth-stencil target) alone and
+// uncleared; `colour` is not bound (a depth-only view binds no colour
+// target on this device), so the translucency depth reaches the depth
+// target only.
 qmgl::CShadowMapper* FramePassDepthView(Renderer* renderer, RenderFrame* frame, const qmgl::CCamera& camera,
                                         qmgl::CTexture* colour, qmgl::CTexture* depth);
 

@@ -77,11 +77,9 @@ TEST(LateFrame, RecordingAndDrawingOnTwoThreadsShareOnlyTheEffectLock)
         frame->CreateEffectBuffers(rig.system, &rig.allocator);
     qmgl::CModelObject* ghost = rig.Model();
     qmgl::CModelObject* character = rig.Model();
-    // Every record the render side draws uses the rig's shaders; no rain.
     qmgl::CShader* shaders[Graphics::kFrameShaderCount];
     for (int i = 0; i < Graphics::kFrameShaderCount; ++i)
         shaders[i] = rig.frame.shaders[i];
-    rig.renderer.SetRainRenderer(nullptr);
     // The rig's shaders have no program to draw recorded particles with.
     rig.effects.drawItems = false;
 
@@ -121,13 +119,9 @@ TEST(LateFrame, RecordingAndDrawingOnTwoThreadsShareOnlyTheEffectLock)
             produced = false;
             handedOver.notify_all();
         }
-        for (int i = 0; i < Graphics::kFrameShaderCount; ++i)
-            render->shaders[i] = shaders[i];
-        rig.renderer.SetViewport();
-        rig.renderer.RestoreOutputTargets();
-        render->DrawEffects(&rig.renderer);
-        render->DrawEffects2D(&rig.renderer);
-        rig.renderer.EndFrame();
+        // The render side's group draws, as the effect passes make them.
+        for (int32_t buffer : {0, 1, 4, 2})
+            render->DrawEffectGroup(buffer, shaders[Graphics::kEffectShader], render->mainCamera);
         ++drawn;
     }
     updater.join();
