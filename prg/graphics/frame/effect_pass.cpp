@@ -66,15 +66,7 @@ constexpr int32_t kRainFlashlightVariation = 1;
 // The spot-light list of a light set.
 constexpr uint32_t kSpotLightList = 2;
 
-qmgl::CGraphicsDevice* EffectDrawingDevice(Renderer* renderer)
-{
-    return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
-}
 
-const qmgl::S_TEXTURE* EffectRecordOf(qmgl::CTexture* texture)
-{
-    return texture != nullptr ? &texture->Record() : nullptr;
-}
 
 void DrawEffectQuad(Renderer* renderer)
 {
@@ -140,7 +132,7 @@ void RenderFrame::DrawEffects(Renderer* renderer)
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnBeginEffect(renderer, this);
     auto* effectShader = dynamic_cast<qmgl::CQMGLEffectShader*>(shaders[kEffectShader]);
-    qmgl::CGraphicsDevice* device = EffectDrawingDevice(renderer);
+    qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     if (effectShader == nullptr || device == nullptr)
         return;
     RenderStateSnapshot state(device);
@@ -153,7 +145,7 @@ void RenderFrame::DrawEffects(Renderer* renderer)
     if (effectsOn) {
         renderer->BeginMarker("Effect");
         if (depthStencil != nullptr && PushTextureTargets(device, &translucent0, 1, depthStencil, false, 0)) {
-            effectShader->SetResourceSlot(kEffectDepthSlot, EffectRecordOf(effectDepth));
+            effectShader->SetResourceSlot(kEffectDepthSlot, TextureRecord(effectDepth));
             DrawEffectGroup(kEffectBuffer3D, effectShader, mainCamera);
             device->PopRenderTargets(kResolveTarget0);
         }
@@ -169,25 +161,7 @@ void RenderFrame::DrawEffects(Renderer* renderer)
         if (ghostDepth != nullptr && PushTextureTargets(device, nullptr, 0, ghostDepth, true,
                                                         kClearDepth | kClearStencil, 0, 1.0f, 0)) {
             RenderStateSnapshot copyState(device);
-            if (context != nullptr && context->BeginDraw(mainCamera, nullptr, lightSet)) {
-                if (gamma->Begin()) {
-                    gamma->BeginPasses();
-                    if (gamma->BeginPass(kGammaDepthCopyPass)) {
-                        SetTargetBlendEnable(device, 0, false);
-                        SetAlphaTest(device, false);
-                        SetDepthWrite(device, true);
-                        SetDepthTest(device, true);
-                        SetDepthFunction(device, kCompareAlways);
-                        gamma->depthTexture = EffectRecordOf(effectDepth);
-                        gamma->ApplyParameters();
-                        DrawEffectQuad(renderer);
-                        gamma->EndPass();
-                    }
-                    gamma->EndPasses();
-                    gamma->End();
-                }
-                context->EndDraw();
-            }
+            DrawScreenDepthPass(renderer, this, gamma, kGammaDepthCopyPass, effectDepth);
             device->PopRenderTargets(0);
             copyState.Restore();
         }
@@ -209,7 +183,7 @@ void RenderFrame::DrawEffects(Renderer* renderer)
                 if (ghostEffect->Begin()) {
                     ghostEffect->BeginPasses();
                     if (ghostEffect->BeginPass(ghostEffect->passIndex)) {
-                        ghostEffect->ghostTexture = EffectRecordOf(renderer->GetTranslucentBuffer(1));
+                        ghostEffect->ghostTexture = TextureRecord(renderer->GetTranslucentBuffer(1));
                         ghostEffect->ApplyParameters();
                         DrawEffectQuad(renderer);
                         ghostEffect->EndPass();
@@ -270,7 +244,7 @@ void RenderFrame::DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink
                 SetDepthFunction(device, kCompareAlways);
                 shrink->texcoordOffset.x = kShrinkOffsetX;
                 shrink->texcoordOffset.y = kShrinkOffsetY;
-                shrink->shrinkSource = EffectRecordOf(source);
+                shrink->shrinkSource = TextureRecord(source);
                 shrink->ApplyParameters();
                 DrawEffectQuad(renderer);
                 shrink->EndPass();
@@ -297,7 +271,7 @@ void RenderFrame::DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink
         SetBlendModeAll(device, kShrinkCompositeBlendWord);
         if (device->Begin2D()) {
             Select2DProgram(device, kRestingProgram);
-            device->SetPixelTexture(0, EffectRecordOf(shrinkTargets[0]));
+            device->SetPixelTexture(0, TextureRecord(shrinkTargets[0]));
             const qmgl::CRenderTarget* target = TextureTarget(composites[n]);
             const int32_t whole[4] = {0, 0, static_cast<int32_t>(target->GetWidth()),
                                       static_cast<int32_t>(target->GetHeight())};
@@ -316,7 +290,7 @@ void RenderFrame::DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink
 
 void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRenderTarget* depth)
 {
-    qmgl::CGraphicsDevice* device = EffectDrawingDevice(renderer);
+    qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     qmgl::CShader* rainShader = shaders[kRainShader];
     Game::RainRenderer* rain = renderer != nullptr ? renderer->GetRainRenderer() : nullptr;
     if (device == nullptr || switches[kSwitchEffects] == 0 || rainShader == nullptr || rain == nullptr)
@@ -389,7 +363,7 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
 
 void RenderFrame::DrawEffects2D(Renderer* renderer)
 {
-    qmgl::CGraphicsDevice* device = EffectDrawingDevice(renderer);
+    qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     if (device == nullptr || shaders[kEffectShader] == nullptr || switches[kSwitchEffects] == 0)
         return;
     RenderStateSnapshot state(device);

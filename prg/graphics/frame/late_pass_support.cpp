@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "graphics/frame/render_frame.h"
+#include "graphics/frame/render_state.h"
+#include "graphics/shader/classes/screen_space_shaders.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 #include "graphics/frame/scene_passes.h"
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
@@ -89,6 +93,16 @@ qmgl::CShadowMapper* FramePassDepthView(Renderer* renderer, RenderFrame* frame, 
     return view;
 }
 
+qmgl::CGraphicsDevice* LateDrawingDevice(Renderer* renderer)
+{
+    return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
+}
+
+const qmgl::S_TEXTURE* TextureRecord(qmgl::CTexture* texture)
+{
+    return texture != nullptr ? &texture->Record() : nullptr;
+}
+
 qmgl::CRenderTarget* TextureTarget(qmgl::CTexture* texture)
 {
     return texture != nullptr && texture->GetRenderTargetCount() > 0 ? texture->GetRenderTarget(0) : nullptr;
@@ -169,6 +183,33 @@ bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::V
     *maximum = bounds.maximum;
     *minimum = bounds.minimum;
     return true;
+}
+
+void DrawScreenDepthPass(Renderer* renderer, RenderFrame* frame, ScreenConfigShader* shader, int32_t pass,
+                         qmgl::CTexture* depthSource)
+{
+    qmgl::CGraphicsDevice* device = renderer->GetDevice();
+    qmgl::CDrawContext* context = renderer->GetDrawContext(0);
+    if (device == nullptr || context == nullptr || !context->BeginDraw(frame->mainCamera, nullptr, frame->lightSet))
+        return;
+    if (shader->Begin()) {
+        shader->BeginPasses();
+        if (shader->BeginPass(pass)) {
+            SetTargetBlendEnable(device, 0, false);
+            SetAlphaTest(device, false);
+            SetDepthWrite(device, true);
+            SetDepthTest(device, true);
+            SetDepthFunction(device, kCompareAlways);
+            shader->depthTexture = depthSource != nullptr ? &depthSource->Record() : nullptr;
+            shader->ApplyParameters();
+            if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad())
+                quad->Draw();
+            shader->EndPass();
+        }
+        shader->EndPasses();
+        shader->End();
+    }
+    context->EndDraw();
 }
 
 uint64_t MakePerItemRecord(RenderFrame* frame)

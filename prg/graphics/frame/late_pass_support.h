@@ -15,6 +15,7 @@ class CGraphicsDevice;
 class CModelObject;
 class CRenderTarget;
 class CTexture;
+struct S_TEXTURE;
 }  // namespace qmgl
 
 namespace Graphics {
@@ -22,6 +23,7 @@ namespace Graphics {
 class CustomSceneCoordinator;
 class Renderer;
 class RenderFrame;
+class ScreenConfigShader;
 
 // Clear flags of a target push: colour target i is bit i, then depth and stencil.
 constexpr uint32_t kClearColour0 = 0x01;
@@ -33,6 +35,11 @@ constexpr uint32_t kResolveTargets01 = 0x03;
 constexpr uint32_t kResolveKeepDepth = 0x40000000u;
 // Opaque black, the clear colour of the ripple, shrink and rain targets.
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+// The renderer's device when it can draw, else null.
+qmgl::CGraphicsDevice* LateDrawingDevice(Renderer* renderer);
+// The texture's view record (null for none).
+const qmgl::S_TEXTURE* TextureRecord(qmgl::CTexture* texture);
 
 // The first colour target of a texture (null without one).
 qmgl::CRenderTarget* TextureTarget(qmgl::CTexture* texture);
@@ -69,6 +76,14 @@ bool PassesDrawTest(qmgl::CModelObject* model, Renderer* renderer, RenderFrame* 
 // The model's bound as {maximum, minimum}; false for a model the factory did
 // not make.
 bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::Vector4* minimum);
+
+// A full-screen pass of the screen-configuration shader that writes the
+// depth of `depthSource` into the bound depth target: blend of target 0
+// off, alpha test off, depth write and test on, depth function ALWAYS.
+// Drawn with the main camera and `lightSet`, no fog; nothing when drawing,
+// the shader or the pass does not begin.
+void DrawScreenDepthPass(Renderer* renderer, RenderFrame* frame, ScreenConfigShader* shader, int32_t pass,
+                         qmgl::CTexture* depthSource);
 
 // A per-item record of four 1.0 values from the frame's allocator, as the
 // item's argument word; the model kind's parameter hook leaves the values

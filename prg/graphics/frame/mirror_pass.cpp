@@ -68,10 +68,6 @@ void StopMirrorClip(qmgl::CGraphicsDevice* device)
     SetClipPlane(device, 0, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-const qmgl::S_TEXTURE* MirrorRecordOf(qmgl::CTexture* texture)
-{
-    return texture != nullptr ? &texture->Record() : nullptr;
-}
 
 }  // namespace
 
@@ -190,7 +186,7 @@ void RenderFrame::DrawMirror(Renderer* renderer)
                 SetStencilOperation(device, kStencilKeep, kStencilKeep, kStencilReplace);
                 SetStencilFunction(device, kCompareAlways, kMirrorStencilMark, kMirrorStencilMask);
                 MirrorShader::SetMirrorViewProjection(secondCamera.viewProjection);
-                MirrorShader::SetMirrorTexture(MirrorRecordOf(colour));
+                MirrorShader::SetMirrorTexture(TextureRecord(colour));
                 if (context->BeginDraw(mainCamera, &fog, lightSet)) {
                     DrawSceneListRanges(renderer, this, context, model, kMirrorDepthPass);
                     context->EndDraw();
@@ -202,7 +198,7 @@ void RenderFrame::DrawMirror(Renderer* renderer)
             qmgl::CTexture* translucent0 = renderer->GetTranslucentBuffer(0);
             if (depthStencil != nullptr && PushTextureTargets(device, &translucent0, 1, depthStencil, false, 0)) {
                 MirrorShader::SetMirrorViewProjection(secondCamera.viewProjection);
-                MirrorShader::SetMirrorTexture(MirrorRecordOf(accumulation[0]));
+                MirrorShader::SetMirrorTexture(TextureRecord(accumulation[0]));
                 if (context->BeginDraw(mainCamera, &fog, lightSet)) {
                     DrawSceneListRanges(renderer, this, context, model, kMirrorForwardPass);
                     context->EndDraw();

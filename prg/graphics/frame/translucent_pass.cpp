@@ -36,15 +36,7 @@ constexpr uint32_t kMirrorMarkValue = 0x20;
 constexpr int32_t kTranslucentDepthPass = 0;
 constexpr int32_t kTranslucentColourPass = 1;
 
-qmgl::CGraphicsDevice* LateDrawingDevice(Renderer* renderer)
-{
-    return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
-}
 
-const qmgl::S_TEXTURE* RecordOf(qmgl::CTexture* texture)
-{
-    return texture != nullptr ? &texture->Record() : nullptr;
-}
 
 }  // namespace
 
@@ -115,8 +107,8 @@ void RenderFrame::DrawTranslucency(Renderer* renderer, int32_t view)
         MakeOneModelList(&list, mirrorModel, renderer, this, mainCamera.viewProjection);
         MirrorShader::SetMirrorPass(1);
         MirrorShader::SetMirrorViewProjection(secondCamera.viewProjection);
-        MirrorShader::SetMirrorTexture(RecordOf(TranslucencyTarget(renderer, 0)));
-        MirrorShader::SetMirrorSecondTexture(RecordOf(TranslucencyTarget(renderer, 1)));
+        MirrorShader::SetMirrorTexture(TextureRecord(TranslucencyTarget(renderer, 0)));
+        MirrorShader::SetMirrorSecondTexture(TextureRecord(TranslucencyTarget(renderer, 1)));
         qmgl::CTexture* buffer1 = renderer->GetTranslucentBuffer(1);
         if (depthStencil != nullptr && PushTextureTargets(device, &buffer1, 1, depthStencil, true, 0)) {
             if (context != nullptr && context->BeginDraw(mainCamera, &fog, lightSet)) {

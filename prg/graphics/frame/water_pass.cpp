@@ -50,10 +50,6 @@ constexpr float kNoInteractionOverride = -1.0f;
 constexpr int32_t kRippleEffectBuffer = 3;
 constexpr int32_t kRipplePlainVariation = 0;
 
-qmgl::CGraphicsDevice* WaterDrawingDevice(Renderer* renderer)
-{
-    return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
-}
 
 bool BoundOf(const qmgl::CModelObject* model, qmgl::CCollisionAabb* box)
 {
@@ -129,7 +125,7 @@ qmgl::CModelObject* RenderFrame::NearestWaterSurface() const
 
 void RenderFrame::DrawForward(Renderer* renderer, CustomSceneCoordinator* characters, CustomSceneCoordinator* stage)
 {
-    qmgl::CGraphicsDevice* device = WaterDrawingDevice(renderer);
+    qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     if (device == nullptr || modelQueues[kWaterQueue].empty() || switches[kSwitchWater] == 0)
         return;
     RenderStateSnapshot state(device);
@@ -177,27 +173,7 @@ void RenderFrame::DrawForward(Renderer* renderer, CustomSceneCoordinator* charac
         qmgl::CTexture* refractionDepth = renderer->GetTarget(kRefractionDepth);
         if (water != nullptr && PushTextureTargets(device, nullptr, 0, TextureTarget(refractionDepth), true, 0)) {
             RenderStateSnapshot depthState(device);
-            if (context != nullptr && context->BeginDraw(mainCamera, nullptr, lightSet)) {
-                if (gamma->Begin()) {
-                    gamma->BeginPasses();
-                    if (gamma->BeginPass(kRefractionDepthPass)) {
-                        SetTargetBlendEnable(device, 0, false);
-                        SetAlphaTest(device, false);
-                        SetDepthWrite(device, true);
-                        SetDepthTest(device, true);
-                        SetDepthFunction(device, kCompareAlways);
-                        qmgl::CTexture* depthCopy = renderer->GetTarget(kDepthCopy);
-                        gamma->depthTexture = depthCopy != nullptr ? &depthCopy->Record() : nullptr;
-                        gamma->ApplyParameters();
-                        if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad())
-                            quad->Draw();
-                        gamma->EndPass();
-                    }
-                    gamma->EndPasses();
-                    gamma->End();
-                }
-                context->EndDraw();
-            }
+            DrawScreenDepthPass(renderer, this, gamma, kRefractionDepthPass, renderer->GetTarget(kDepthCopy));
             device->PopRenderTargets(0);
             depthState.Restore();
         }
@@ -296,7 +272,7 @@ void RenderFrame::DrawForward(Renderer* renderer, CustomSceneCoordinator* charac
 
 void RenderFrame::DrawRipple(Renderer* renderer)
 {
-    qmgl::CGraphicsDevice* device = WaterDrawingDevice(renderer);
+    qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     if (device == nullptr || shaders[kEffectShader] == nullptr)
         return;
     RenderStateSnapshot state(device);
