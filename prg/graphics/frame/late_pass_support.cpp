@@ -37,19 +37,26 @@ PassDepthViewSource g_passDepthViewSource = &FramePassDepthView;
 // The depth value is the fourth value of the view's material vector.
 void SetViewDepthValue(qmgl::CShadowMapper* view, float value)
 {
-    qmgl::CShaderParameterSet* set = view->GetSettings();
-    const int32_t row = set != nullptr ? set->FindParameter("sbias") : -1;
-    if (row < 0)
-        return;
-    const uint8_t* data = qmgl::CShaderParameterSet::ValueData(set->Records()[row]);
-    if (data == nullptr || qmgl::CShaderParameterSet::WritableBytes(set->Records()[row]) < 16)
-        return;
+    int32_t row = -1;
     float v[4];
-    std::memcpy(v, data, sizeof v);
-    set->SetVector4(row, v[0], v[1], v[2], value);
+    if (ReadViewMaterial(view, &row, v))
+        view->GetSettings()->SetVector4(row, v[0], v[1], v[2], value);
 }
 
 }  // namespace
+
+bool ReadViewMaterial(qmgl::CShadowMapper* view, int32_t* row, float v[4])
+{
+    qmgl::CShaderParameterSet* set = view != nullptr ? view->GetSettings() : nullptr;
+    *row = set != nullptr ? set->FindParameter("sbias") : -1;
+    if (*row < 0)
+        return false;
+    const uint8_t* data = qmgl::CShaderParameterSet::ValueData(set->Records()[*row]);
+    if (data == nullptr || qmgl::CShaderParameterSet::WritableBytes(set->Records()[*row]) < 16)
+        return false;
+    std::memcpy(v, data, 4 * sizeof(float));
+    return true;
+}
 
 void SetPassDepthViewSource(PassDepthViewSource source)
 {

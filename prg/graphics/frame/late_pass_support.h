@@ -14,6 +14,7 @@ class CDrawContext;
 class CGraphicsDevice;
 class CModelObject;
 class CRenderTarget;
+class CShadowMapper;
 class CTexture;
 struct S_TEXTURE;
 }  // namespace qmgl
@@ -40,6 +41,10 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 qmgl::CGraphicsDevice* LateDrawingDevice(Renderer* renderer);
 // The texture's view record (null for none).
 const qmgl::S_TEXTURE* TextureRecord(qmgl::CTexture* texture);
+
+// The material vector ("sbias") of a view's settings into `v` and its row;
+// false when the view's settings have none with room for four floats.
+bool ReadViewMaterial(qmgl::CShadowMapper* view, int32_t* row, float v[4]);
 
 // The first colour target of a texture (null without one).
 qmgl::CRenderTarget* TextureTarget(qmgl::CTexture* texture);
