@@ -2,21 +2,30 @@
 // data with an emitter record at byte 0. A record the check accepts must
 // then run without reading or writing outside the data: the notification
 // columns 33-36 change its template image through the template operations
-// of its layout kind, and a CPU emitter of types 0-2 formats chunks from its
-// template, ages its particles (modules, texture animation) and gives every
-// block back. A motion row word in the data is never called (only rows code
-// registered run).
+// of its layout kind, and a CPU emitter of types 0-2, 4-7 or 14 formats
+// chunks from its template, ages its particles (modules, texture animation,
+// trail histories, mesh elements), submits them to a view and gives every
+// block back. (Type 9 is left out: its ribbon record is a run-time pointer
+// in the particle that its owner writes.) A mover row word in the data is
+// never called (only the mover table's rows and rows code registered run):
+// the mover is bound as the emitter's reset binds it, so an accepted mover
+// tree runs in the updates.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "fuzz_engine_allocator.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
+#include "qmgl/effect/physics/particle_mover.h"
+#include "qmgl/effect/physics/physics_records.h"
 
 using fuzzsupport::Check;
 
@@ -43,8 +52,33 @@ void ClearRuntimeFields(qmgl::ParticleEmitter* record)
     const size_t from = offsetof(qmgl::ParticleEmitter, workPool);
     const size_t to = offsetof(qmgl::ParticleEmitter, spawnSourceOffset);
     std::memset(bytes + from, 0, to - from);
+    qmgl::ClearEmitterRunTimeWords(record);
     // The header's emitter object is set when the effect is built.
     record->effectHeaderOffset = 0;
+}
+
+struct NullSink final : qmgl::ParticleDrawSink {
+    void Add(void*, float, uint32_t) override {}
+};
+
+void Submit(qmgl::ParticleEmitter* record)
+{
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 4; ++i) {
+        view.projection[i * 5] = 1.0f;
+        view.viewProjection[i * 5] = 1.0f;
+        view.cameraRows[i * 5] = 1.0f;
+    }
+    view.nearDistance = 0.1f;
+    view.farDistance = 100.0f;
+    NullSink sink;
+    reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(record, 4))(
+        record, &sink, &view);
+}
+
+bool RunsParticles(int32_t type)
+{
+    return (type >= 0 && type <= 2) || (type >= 4 && type <= 7) || type == 14;
 }
 
 void RunParticles(qmgl::ParticleEmitter* record)
@@ -56,11 +90,26 @@ void RunParticles(qmgl::ParticleEmitter* record)
     Check(pool != nullptr);
     ClearRuntimeFields(record);
     record->workPool = pool;
-    for (int32_t i = 0; i < kParticles; ++i)
-        qmgl::AllocateParticle(record);
+    if (void* mover = qmgl::GetParticleUpdateFields(record).motion) {
+        qmgl::BindMover(mover);
+        qmgl::SetMoverHook(mover, false);
+    }
+    const int32_t followAt = record->attributeOffsets[qmgl::kPhysFollowTarget];
+    for (int32_t i = 0; i < kParticles; ++i) {
+        // The followed object is a run-time pointer its spawner writes, as
+        // it marks the particle active.
+        auto* particle = static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(qmgl::AllocateParticle(record));
+        if (particle == nullptr)
+            continue;
+        particle->flags |= qmgl::kParticleActive;
+        if (followAt >= 0 && uint64_t{static_cast<uint32_t>(followAt)} + 8 <= record->Stride())
+            std::memset(reinterpret_cast<uint8_t*>(particle) + followAt, 0, 8);
+    }
     Check(qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
-    for (int32_t i = 0; i < kUpdates; ++i)
+    for (int32_t i = 0; i < kUpdates; ++i) {
         qmgl::UpdateEmitterParticles(record, kStep, false);
+        Submit(record);
+    }
     // Pool chunks go back first; chunks from the general allocator (growth
     // bit 7) stay with the emitter until its storage is released.
     qmgl::ReleaseParticleBlocks(record);
@@ -86,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(record->typeIndex >= 0 && record->typeIndex < qmgl::kParticleTypeCount);
     RunNotificationColumns(record);
     const bool cpu = (record->flags & qmgl::kEmitterFlagGpu) == 0;
-    if (cpu && record->typeIndex >= 0 && record->typeIndex <= 2)
+    if (cpu && RunsParticles(record->typeIndex))
         RunParticles(record);
     return 0;
 }

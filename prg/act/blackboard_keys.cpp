@@ -90,6 +90,9 @@ namespace Keys {
 #include "act/blackboard_key_table.inc"
 #undef QM_BLACKBOARD_KEY
 
+const BlackboardKey<bool> PlayerNoticeable{
+    {BlackboardKeyDescriptor::kChainEnd, 0, "PlayerNoticeable", KeyBoolFalse}};
+
 }  // namespace Keys
 
 namespace {

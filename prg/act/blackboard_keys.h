@@ -121,6 +121,13 @@ inline const BlackboardKey<uint32_t>& BehaviorTicks = DecideCount;    // 0x7B08F
 inline const BlackboardKey<float>& BehaviorTime = BehaviourTime;      // 0x390A7A9C
 inline const BlackboardKey<float>& HomeHeight = LastHeight;           // 0x466C468F
 inline const BlackboardKey<float>& HomeLeashRadius = HomeRange;       // 0xF941FD47
+inline const BlackboardKey<bool>& FlagBit6 = ShotHit;                 // 0x2C7DC49A
+inline const BlackboardKey<uint32_t>& CountedOthers = PlayerAttackerCount;  // 0xEE7A1912
+inline const BlackboardKey<uint32_t>& FragmentCountGate = FragmentCount;    // 0xE76E7306
+
+// Not among the table's keys: whether the sensor judged the player
+// noticeable from her movement. No name hash finds it; default false.
+extern const BlackboardKey<bool> PlayerNoticeable;
 
 }  // namespace Keys
 }  // namespace Act

@@ -24,6 +24,8 @@
 #include "character/motion/character_motion_object.h"
 #include "character/character_update.h"
 #include "character/look_at_control.h"
+#include "character/motion/head_look.h"
+#include "character/motion/joint_sway.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/move_state.h"
 #include "character/collision/wall_hit_handler.h"
@@ -39,6 +41,10 @@
 namespace qmgl {
 class CCollisionObject;
 class IMemoryAllocator;
+}
+
+namespace Game::RouteSearch {
+class RouteNode;
 }
 
 namespace Animation {
@@ -76,15 +82,6 @@ struct AttachedModel {
     qmgl::IMemoryAllocator* allocator = nullptr;
     void* model = nullptr;
     const void* operations = nullptr;
-};
-
-// Secondary motion of two joints, with its ten parameters.
-struct JointSway {
-    static constexpr int32_t kParameterCount = 10;
-    Math::Matrix44 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    Math::Vector4 state[4] = {};
-    float parameters[kParameterCount] = {0.25f, 3.0f, 10.0f, 20.0f, 20.0f, 10.0f, 10.0f, 2.5f, 0.04f, 0.1f};
-    uint8_t reset = 1;
 };
 
 // What the default update step turns into a facial expression or facial
@@ -267,6 +264,49 @@ public:
     static constexpr uint32_t kStatus52Effect = 52;
     static constexpr uint32_t kStatus53Effect = 53;
 
+    // The part number of a model part name: -1 without a model data
+    // record, for a name it lacks, and for a number outside the
+    // character's part flags.
+    int64_t FindPartIndex(const char* name, size_t length) const;
+    // Hides the parts the boot model table lists for the type.
+    void ApplyModelInfo();
+
+    // Placement with the pivot (the offset matrix's translation): the
+    // world position is the pivot carried by the model matrix.
+    // SetModelMatrix with alsoWorld writes both; SetWorldMatrix moves the
+    // model matrix to translation(-pivot) x world.
+    static void SetModelMatrix(CharacterObject* character, const Math::Matrix44& matrix, bool alsoWorld);
+    static void SetWorldMatrix(CharacterObject* character, const Math::Matrix44& world);
+    // The world matrix with the x and z of model joint 12 (the height and w
+    // of the world position stay).
+    static Math::Matrix44 GetBodyMatrix(const CharacterObject* character);
+    // Fade0's weight times the transparency (fade1 left out).
+    static float GetFadeOpacity(const CharacterObject* character);
+    static void RequestJointSwayReset(CharacterObject* character);
+    // Wall-hit state := 0 and the wall-hit flag (0x800000) := on.
+    static void SetWallHitEnabled(CharacterObject* character, bool on);
+
+    // Counted towards the player in the behaviour pass: its target is the
+    // player (TargetKind 0 or absent) and its motion has attribute 0 but
+    // not 16.
+    static bool IsCountedTowardsPlayer(const CharacterObject* character);
+
+    // Whether the current motion's record carries attribute `bit` (word
+    // bit / 32, bit bit % 32 of its attribute words); false without them.
+    static bool HasMotionAttribute(const CharacterObject* character, int32_t bit);
+    static bool HasMotionAttributeOf(const Animation::MotionRecord& record, int32_t bit);
+
+    // Sneak mode against the guest character (0 wander, 1 watch, 2
+    // combat, 3 stunned, 4 stand): each mode is entered by requesting its
+    // act. SetSneakMode does nothing for the current mode; UpdateSneakMode
+    // runs once per step with dt > 0 and drains the guest's first HUD gauge
+    // while she is seen. SetFlagBit5 puts a wandering or watching enemy into
+    // combat.
+    static void SetSneakMode(CharacterObject* character, int32_t mode);
+    static void UpdateSneakMode(CharacterObject* character, float dt);
+    static void EnableSneakWander(CharacterObject* character, bool on);
+    static void SetFlagBit5(CharacterObject* character, bool on);
+
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);
 
@@ -280,7 +320,7 @@ public:
     Math::Matrix44 offsetMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     Math::Vector4 boundsMax{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 boundsMin{0.0f, 0.0f, 0.0f, 0.0f};
-    const void* modelData = nullptr;
+    const void* modelData = nullptr;  // a CharacterModelData
     const void* motionTable = nullptr;
     const void* subModelData1 = nullptr;
     const void* subModelData2 = nullptr;
@@ -372,7 +412,8 @@ public:
     Game::Battle::TargetSet targetSet;
     void* routeWaypoint = nullptr;
     void* routeState = nullptr;
-    void* currentRoom = nullptr;
+    // The route node whose area the character stands in (the story graph's).
+    Game::RouteSearch::RouteNode* currentRoom = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
     int32_t moveParamMode = 0;
@@ -461,6 +502,14 @@ public:
     // A walk over every character; with no manager it is empty.
     static CharacterIteration BeginIteration();
     static int64_t GetCount();
+
+    // The behaviour pass of one step, over a walk the caller began (and
+    // that it ends): every character with a behaviour and none of the flags
+    // 0x2, 0x4, 0x8 and 0x200 senses, then all decide and move nearest to
+    // their target first, each with its stop- and slow-scaled step.
+    static void UpdateBehaviors(CharacterIteration& walk, float dt);
+    // a's TargetDistance below b's (absent: -1).
+    static bool CompareTargetDistance(const CharacterObject* a, const CharacterObject* b);
 
     // The bucket of a key: (type + (9*id XOR 9*id >> 11)) & 15.
     static int32_t BucketOf(int32_t type, uint16_t id);

@@ -5,18 +5,29 @@
 
 #include <cstring>
 
+#include "act/blackboard_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
+#include "character/motion/auxiliary_joints.h"
 #include "character/motion/character_motion_object.h"
+#include "character/motion/head_look.h"
 #include "character/motion/ik_rig.h"
+#include "character/motion/joint_sway.h"
+#include "character/motion/model_joints.h"
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
+#include "game/camera/camera_manager.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/collision_object.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
@@ -38,6 +49,81 @@ constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
 // Drawn in the main pass.
 constexpr uint32_t kFlagDrawnNormally = 0x1;
+
+// The post effect a character's state asks for: posted once per change,
+// except that under flag 0x400000 a plain id is posted as the override id,
+// which differs from every id computed after it, so it is posted again each
+// step while the flag stays.
+constexpr uint32_t kFlagPostEffectOne = 0x1000;
+constexpr uint32_t kFlagPostEffectOverride = 0x400000;
+constexpr int32_t kPostEffectFading = static_cast<int32_t>(0x80000003u);
+constexpr int32_t kPostEffectWatched = static_cast<int32_t>(0x80000004u);
+constexpr int32_t kPostEffectWander = static_cast<int32_t>(0x80000005u);
+constexpr int32_t kPostEffectStunned = static_cast<int32_t>(0x80000006u);
+constexpr int32_t kPostEffectOverride = static_cast<int32_t>(0x80000007u);
+constexpr int32_t kPostEffectCategory = 2;
+constexpr int32_t kPostEffectPriority = 6;
+
+int32_t ChoosePostEffect(const CharacterObject& c)
+{
+    if ((c.flags & kFlagPostEffectOne) != 0)
+        return 1;
+    if ((c.flags & (0x100 | kCharacterFlagVanished)) != 0)
+        return kPostEffectFading;
+    switch (c.sneakMode) {
+    case 0:
+    case 4:
+        return kPostEffectWander;
+    case 1:
+        return kPostEffectWatched;
+    case 3:
+        return kPostEffectStunned;
+    default:
+        return c.moveParamMode;
+    }
+}
+
+void PostEffectOfState(CharacterObject& c)
+{
+    c.pendingPostEffect = ChoosePostEffect(c);
+    if (c.pendingPostEffect == c.actStamp)
+        return;
+    if (c.pendingPostEffect >= 0 && (c.flags & kFlagPostEffectOverride) != 0)
+        c.pendingPostEffect = kPostEffectOverride;
+    uint64_t owner = 0;
+    static_assert(sizeof(CharacterKey) == sizeof(owner), "a character key is one 64-bit word");
+    std::memcpy(&owner, &c.GetKey(), sizeof(owner));
+    Graphics::PostEffect::Request(kPostEffectCategory, c.pendingPostEffect, owner, kPostEffectPriority,
+                                  c.moveParamValue);
+    c.actStamp = c.pendingPostEffect;
+}
+
+// Enemies look at the player (her head, 100 above where she stands), or
+// while they hold her, at the camera; without a player at nothing.
+constexpr uint32_t kFlagEnemyLooks = 0x10;
+constexpr float kPlayerHeadRise = 100.0f;
+
+void LookAtThePlayer(CharacterObject& character)
+{
+    if ((character.flags & kFlagEnemyLooks) == 0)
+        return;
+    const CharacterObject* player = GetPlayerCharacter();
+    if (player == nullptr) {
+        character.lookAt.ClearTarget(0, 0);
+        return;
+    }
+    if (character.GetActLink().holding != 0) {
+        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+        if (view == nullptr)
+            character.lookAt.ClearTarget(0, 0);
+        else
+            character.lookAt.SetTargetPoint(view->eye, 0);
+        return;
+    }
+    Math::Vector4 head = player->GetWorldMatrix().r[3];
+    head.y += kPlayerHeadRise;
+    character.lookAt.SetTargetPoint(head, 0);
+}
 
 }  // namespace
 
@@ -92,10 +178,12 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         step.dt *= character->slowFactor;
     if (character->ikRig != nullptr)
         character->ikRig->SetTimeStep(step.dt);
-    if (character->work != nullptr)
+    if (character->work != nullptr) {
         character->work->Update(step, character);
-    else
+    } else {
+        LookAtThePlayer(*character);
         DefaultUpdate(character, step);
+    }
 
     // The light preset: a new name starts a blend from the old preset.
     character->wantedPresetName = ChooseLightPreset(*character);
@@ -104,20 +192,22 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         character->presetName = character->wantedPresetName;
     }
 
+    PostEffectOfState(*character);
     character->effects.Update(character);
 
     // A wall-hit probe is asked for while the character is pushed or glides
     // (the sensor pass's blackboard copy of the push flag is the flag
     // itself, read here directly). It needs a world to live in, so none is
     // asked for without one.
-    const bool pushed = (character->flags & kFlagWallHitRequest) != 0 || character->moveBlend.state != 0;
+    const bool pushed = (character->flags & kFlagWallHitRequest) != 0 ||
+                        character->blackboard.FindBool(Act::Keys::FlagBit6) || character->moveBlend.state != 0;
     if ((character->flags & kCharacterFlagWallHit) != 0 && character->wallHitHandler.handler == nullptr && pushed &&
         step.collisionWorld != nullptr) {
         WallHitHandlerSetup request;
         request.slot = &character->wallHitHandler;
         request.world = step.collisionWorld;
         request.eventGroup = step.collisionEvents;
-        request.bodyMatrix = character->GetWorldMatrix();
+        request.bodyMatrix = GetBodyMatrix(character);
         ActCommandQueue::PushWallHitHandlerSetup(request);
         character->wallHitState = 0.0f;
     }
@@ -141,6 +231,10 @@ constexpr uint32_t kFlagSkipStep = 0x2;
 constexpr uint32_t kFlagStillAnimation = 0x4;
 constexpr uint32_t kFlagClearedEachStep = 0x4000;
 constexpr uint32_t kFlagClearedAfterStep = 0x10000000;
+// The joint that carries the collision body.
+constexpr int32_t kBodyJoint = 2;
+// A character whose fade0 ends its fall with this flag has vanished.
+constexpr uint32_t kFlagVanishWhenFaded = 0x100;
 // A frame is cut into sub-steps where motions change; more than this many
 // means a motion that never advances, and the rest of the frame is dropped.
 constexpr int32_t kMaxSubSteps = 32;
@@ -245,6 +339,46 @@ void UpdateStatusTimers(CharacterObject& character, float realDt)
     }
 }
 
+// The collision body: the bounding box's centre carried by model joint
+// 2, turned with it, half the box's extent.
+void PlaceCollisionBody(CharacterObject& character)
+{
+    Math::Matrix44 joint;
+    if (character.model == nullptr || character.collisionBody == nullptr ||
+        !ReadJointMatrix(ModelOf(character), kBodyJoint, &joint))
+        return;
+    const Math::Vector4 centre{(character.boundsMax.x + character.boundsMin.x) * 0.5f,
+                               (character.boundsMax.y + character.boundsMin.y) * 0.5f,
+                               (character.boundsMax.z + character.boundsMin.z) * 0.5f, 1.0f};
+    Math::Quaternion rotation;
+    Math::QuaternionFromMatrix(&rotation, joint);
+    character.collisionBody->SetPosition(Math::Vector4Transform(centre, joint));
+    character.collisionBody->SetRotation(rotation);
+    character.collisionBody->SetExtents(Math::Vector4{(character.boundsMax.x - character.boundsMin.x) * 0.5f,
+                                                      (character.boundsMax.y - character.boundsMin.y) * 0.5f,
+                                                      (character.boundsMax.z - character.boundsMin.z) * 0.5f, 0.0f});
+}
+
+// Fade1 runs on the step's time and fade0 on the animation's; the end of
+// fade0's fall vanishes a character marked for it, as does the end of its
+// vanish countdown.
+void AdvanceFades(CharacterObject& character, float dt, float animationDt)
+{
+    character.fade1.Update(dt);
+    const bool falling = character.fade0.fadeOutRemaining > 0.0f;
+    character.fade0.Update(animationDt);
+    if (falling && character.fade0.fadeOutRemaining <= 0.0f && character.fade0.fadeOutLength != 0.0f &&
+        (character.flags & kFlagVanishWhenFaded) != 0)
+        character.flags |= kCharacterFlagVanished;
+    if (character.vanishCountdown > 0.0f) {
+        character.vanishCountdown -= dt;
+        if (character.vanishCountdown <= 0.0f) {
+            character.flags |= kCharacterFlagVanished;
+            character.vanishCountdown = 0.0f;
+        }
+    }
+}
+
 // The wind area's values into the wind state of one model, where its kind
 // has one.
 void BlowOnModel(const CharacterObject& character, void* model, const void* operations)
@@ -268,6 +402,7 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
     // Movement and animation need the model (the body and its probe do not).
     if ((character->flags & kFlagSkipStep) == 0 && character->model != nullptr) {
+        AdvanceFades(*character, context.dt, animationDt);
         character->flags &= ~kFlagClearedEachStep;
         character->moveState.Update(animationDt, character, context);
 
@@ -294,13 +429,22 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
             }
             WritePose(*character);
             character->motion.ComputeRootMotion(skeleton);
-            if (rootJoint)
+            if (rootJoint) {
                 ApplyRootMotion(*character, step.rootMotionKind, scaled);
+                HeadLook::Update(character->headLook, *character);
+            }
             if (!(remaining * step.stepTime > 0.0f))
                 break;
         }
 
+        // The procedural joints follow the posed model.
+        const Graphics::ModelReference model = ModelOf(*character);
+        JointSway::Update(character->jointSway, *character, context.dt);
+        UpdateAuxiliaryJoints(model);
+
         UpdateStatusTimers(*character, context.realDt);
+        if (animationDt > 0.0f)
+            UpdateSneakMode(character, animationDt);
         character->flags &= ~kFlagClearedAfterStep;
         character->motion.SetRootAccumulationFrozen(false);
         character->animation3.EndFrame(animationDt);
@@ -318,19 +462,20 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
 
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
 {
-    WallHitHandler* handler = character->wallHitHandler.handler;
-    if (handler == nullptr)
-        return;
-    const Math::Vector4& velocity = character->moveState.velocity;
-    const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
-    if ((character->flags & kCharacterFlagWallHit) != 0 && character->wallHitState > kWallHitKeepSeconds &&
-        speedSquared < kWallHitSlowSpeedSquared) {
-        ActCommandQueue::PushWallHitHandlerReset(&character->wallHitHandler);
-        character->wallHitState = 0.0f;
-        return;
+    if (WallHitHandler* handler = character->wallHitHandler.handler) {
+        const Math::Vector4& velocity = character->moveState.velocity;
+        const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+        const bool ended = character->animation.IsMotionEnded();
+        if ((character->flags & kCharacterFlagWallHit) != 0 &&
+            (ended || (character->wallHitState > kWallHitKeepSeconds && speedSquared < kWallHitSlowSpeedSquared))) {
+            ActCommandQueue::PushWallHitHandlerReset(&character->wallHitHandler);
+            character->wallHitState = 0.0f;
+        } else {
+            handler->SetBodyMatrix(GetBodyMatrix(character));
+            character->wallHitState += dt;
+        }
     }
-    handler->SetBodyMatrix(character->GetWorldMatrix());
-    character->wallHitState += dt;
+    PlaceCollisionBody(*character);
 }
 
 void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame)

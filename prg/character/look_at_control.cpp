@@ -57,11 +57,4 @@ void LookAtControl::Suspend(bool on)
     }
 }
 
-HeadLook::~HeadLook()
-{
-    if (target.character != nullptr)
-        CharacterHandle::Unlink(&target);
-    target.character = nullptr;
-}
-
 }  // namespace Character

@@ -2,9 +2,6 @@
 // target character or a target point, with an enabled flag that a grasp
 // clears while it holds (so the head does not turn away from the partner)
 // and a suspend that saves and clears the target for a while.
-//
-// Character::HeadLook: the player's head look: a target character and the
-// joint it looks from, -1 for none.
 #pragma once
 #include <cstdint>
 
@@ -47,16 +44,6 @@ private:
     uint8_t m_savedTargetKind = 0;
     uint8_t m_suspended = 0;
     Math::Vector4 m_targetPoint{0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-struct HeadLook {
-    HeadLook() = default;
-    HeadLook(const HeadLook&) = delete;
-    HeadLook& operator=(const HeadLook&) = delete;
-    ~HeadLook();
-
-    CharacterHandle target;
-    int32_t joint = -1;
 };
 
 }  // namespace Character

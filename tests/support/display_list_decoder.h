@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "qmgl/device/display_list/display_list_opcodes.h"
@@ -185,6 +186,46 @@ inline std::vector<uint32_t> FloatWords(std::initializer_list<float> values)
     for (float value : values)
         words.push_back(qmgl::FloatWord(value));
     return words;
+}
+
+// The names of the markers open at `at` in [from, ...), outermost first,
+// joined by '/'.
+inline std::string OpenMarkersAt(const uint32_t* from, const uint32_t* at)
+{
+    std::vector<std::string> open;
+    for (const uint32_t* p = from; p < at;) {
+        const uint32_t opcode = qmgl::CommandOpcode(*p);
+        if (opcode == qmgl::DL_BEGIN_MARKER) {
+            open.emplace_back(reinterpret_cast<const char*>(p + 2));
+            p += 2 + qmgl::CommandArgument(*p);
+            continue;
+        }
+        if (opcode == qmgl::DL_END_MARKER && !open.empty())
+            open.pop_back();
+        ++p;
+    }
+    std::string path;
+    for (const std::string& name : open)
+        path += (path.empty() ? "" : "/") + name;
+    return path;
+}
+
+// Every marker begin ("<name") and end (">") of [from, to) in order.
+inline std::vector<std::string> MarkerTrail(const uint32_t* from, const uint32_t* to)
+{
+    std::vector<std::string> out;
+    for (const uint32_t* p = from; p < to;) {
+        const uint32_t opcode = qmgl::CommandOpcode(*p);
+        if (opcode == qmgl::DL_BEGIN_MARKER) {
+            out.push_back("<" + std::string(reinterpret_cast<const char*>(p + 2)));
+            p += 2 + qmgl::CommandArgument(*p);
+            continue;
+        }
+        if (opcode == qmgl::DL_END_MARKER)
+            out.push_back(">");
+        ++p;
+    }
+    return out;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "support/effect_data_writer.h"
 
+#include <utility>
+
 namespace testsupport {
 namespace {
 
@@ -356,7 +358,9 @@ std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator)
 
 std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block)
 {
-    const std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(16, 0));
+    // Empty composites (48 zero bytes: kind 0, no children), then the nodes given.
+    std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(48, 0));
+    forceFields.insert(forceFields.end(), block.forceFieldNodes.begin(), block.forceFieldNodes.end());
     const std::vector<std::vector<uint8_t>>* lists[4] = {&block.generators, &block.spawners, &block.emitters,
                                                          &forceFields};
     ByteWriter out;
@@ -389,6 +393,176 @@ std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block)
     out.Patch32(sizeAt, block.sizeOverride >= 0 ? static_cast<uint32_t>(block.sizeOverride)
                                                 : static_cast<uint32_t>(out.Size()));
     return out.Take();
+}
+
+}  // namespace testsupport
+
+// --- particle physics records -------------------------------------------------
+
+namespace testsupport {
+namespace {
+
+struct LeafOffsets {
+    uint16_t current[4];  // c, a, m, then the first scalar
+    uint16_t initial[4];
+    uint16_t scalars;     // how many scalars follow the first
+    uint32_t size;
+};
+// By kind % 10; 0 for a vector the kind does not have.
+constexpr LeafOffsets kLeafOffsets[10] = {
+    {}, {{32, 0, 0, 0}, {48, 0, 0, 0}, 0, 64}, {{32, 0, 0, 64}, {48, 0, 0, 72}, 2, 80},
+    {{32, 48, 0, 96}, {64, 80, 0, 104}, 2, 112}, {{32, 48, 0, 96}, {64, 80, 0, 104}, 2, 112},
+    {{32, 48, 64, 128}, {80, 96, 112, 136}, 2, 144}, {{32, 48, 0, 96}, {64, 80, 0, 104}, 2, 112},
+    {{32, 48, 0, 96}, {64, 80, 0, 112}, 2, 120}, {{32, 48, 0, 96}, {64, 80, 0, 112}, 2, 120},
+    {{32, 48, 0, 96}, {64, 80, 0, 112}, 4, 128},
+};
+
+void Identity(float m[16])
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+uint32_t WriteForceFieldLeaf(EffectRecordImage& image, size_t at, const ForceFieldSpec& field)
+{
+    const LeafOffsets& o = kLeafOffsets[field.kind % 10];
+    image.Put<int32_t>(at + 4, field.kind);
+    const Vec4* vectors[3] = {&field.c, &field.a, &field.m};
+    for (int i = 0; i < 3; ++i) {
+        if (o.current[i] != 0) {
+            image.PutVec(at + o.current[i], *vectors[i]);
+            image.PutVec(at + o.initial[i], *vectors[i]);
+        }
+    }
+    const float scalars[4] = {field.minimum, field.strength, field.radial, field.axial};
+    for (int i = 0; i < o.scalars; ++i) {
+        image.Put<float>(at + o.current[3] + 4 * i, scalars[i]);
+        image.Put<float>(at + o.initial[3] + 4 * i, scalars[i]);
+    }
+    const int32_t base = field.kind % 10;
+    if (base == 7 || base == 8) {
+        image.Put<uint32_t>(at + 104, field.octaves);
+        if (base == 7)
+            image.Put<uint32_t>(at + 108, field.mask);
+    }
+    return o.size;
+}
+
+uint32_t WriteForceFieldComposite(EffectRecordImage& image, size_t at, int32_t kind,
+                                  const std::vector<size_t>& children, size_t locatorAt, size_t blockAt)
+{
+    image.Put<int32_t>(at + 4, kind);
+    if (locatorAt != 0)
+        image.Link(at + 32, locatorAt);
+    if (blockAt != 0)
+        image.Link(at + 36, blockAt);
+    image.Put<uint32_t>(at + 44, static_cast<uint32_t>(children.size()));
+    for (size_t i = 0; i < children.size(); ++i)
+        image.Link(at + 48 + 4 * i, children[i]);
+    return static_cast<uint32_t>(48 + 4 * children.size());
+}
+
+void WriteMatrixLocator(EffectRecordImage& image, size_t at, const float localToWorld[16], const float worldToLocal[16])
+{
+    image.Put<int16_t>(at + 4, 1);
+    std::memcpy(image.At(at + 16), localToWorld, 64);
+    std::memcpy(image.At(at + 80), worldToLocal, 64);
+    for (size_t slot = 224; slot < 240; slot += 8)
+        image.Put<int32_t>(at + slot, -1);
+}
+
+void WriteConstantWeight(EffectRecordImage& image, size_t at, size_t nodeAt, float w, const void* scalarRow)
+{
+    image.Put<int32_t>(at + 4, kScalarFieldKind);
+    image.Put<const void*>(at + 8, scalarRow);
+    image.Put<float>(at + 16, w);
+    image.Link(nodeAt + 28, at);
+}
+
+uint32_t WriteNodeSampler(EffectRecordImage& image, size_t at, int16_t kind, size_t nodeAt)
+{
+    image.Put<int16_t>(at + 4, kind);
+    image.Link(at + 16, nodeAt);
+    return 20;
+}
+
+uint32_t WriteListSampler(EffectRecordImage& image, size_t at, int16_t kind, uint32_t endA, uint32_t endB,
+                          uint32_t endC, const std::vector<size_t>& nodes)
+{
+    image.Put<int16_t>(at + 4, kind);
+    image.Put<uint32_t>(at + 16, endA);
+    image.Put<uint32_t>(at + 20, endB);
+    image.Put<uint32_t>(at + 24, endC);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        image.Link(at + 28 + 4 * i, nodes[i]);
+    return static_cast<uint32_t>(28 + 4 * nodes.size());
+}
+
+uint32_t WriteSourceSampler(EffectRecordImage& image, size_t at, int16_t kind, uint32_t index)
+{
+    image.Put<int16_t>(at + 4, kind);
+    image.Put<uint32_t>(at + 16, index);
+    return 20;
+}
+
+void WriteKindHeader(EffectRecordImage& image, size_t at, int32_t kind, const Vec4& body)
+{
+    image.Put<int32_t>(at + 4, kind);
+    image.PutVec(at + 16, body);
+}
+
+void WriteLinkList(EffectRecordImage& image, size_t at, int32_t kind, const std::vector<size_t>& targets,
+                   size_t countAt)
+{
+    image.Put<int32_t>(at + 4, kind);
+    image.Put<uint32_t>(at + countAt, static_cast<uint32_t>(targets.size()));
+    for (size_t i = 0; i < targets.size(); ++i)
+        image.Link(at + countAt + 4 + 4 * i, targets[i]);
+}
+
+void WriteBoxRegion(EffectRecordImage& image, size_t at, int32_t action, uint32_t mask, const float offset[16],
+                    const Vec4& sizes)
+{
+    image.Put<int32_t>(at + 4, action);
+    image.Put<uint32_t>(at + 8, mask);
+    float identity[16];
+    Identity(identity);
+    WriteMatrixLocator(image, at + 16, identity, identity);
+    std::memcpy(image.At(at + 256), offset, 64);
+    std::memcpy(image.At(at + 320), offset, 64);
+    image.Put<int32_t>(at + 384, 96);  // a box shape record
+    image.Put<int32_t>(at + 388, 1);
+    std::memcpy(image.At(at + 400), identity, 64);
+    image.Put<float>(at + 464, sizes[0]);
+    image.Put<float>(at + 468, sizes[1]);
+    image.Put<float>(at + 472, sizes[2]);
+}
+
+void WritePhysicsEmitter(EffectRecordImage& image, size_t at, int32_t type, size_t paramsAt, size_t moverAt)
+{
+    using L = PhysicsParticleLayout;
+    image.Put<int32_t>(at + 0, 608);
+    image.Put<int32_t>(at + 4, type);
+    image.Put<uint32_t>(at + 12, 16);
+    image.Put<uint32_t>(at + 16, 1);
+    image.Link(at + 20, paramsAt);
+    image.Put<uint32_t>(paramsAt, L::kStride);
+    for (size_t slot = 0; slot < 80; ++slot)
+        image.Put<int32_t>(at + 32 + 4 * slot, -1);
+    const std::pair<int, int32_t> slots[] = {
+        {3, L::kNoiseInput},   {5, L::kDrawMatrix},       {6, L::kWorldPosition}, {7, L::kTransform},
+        {8, L::kInverseTransform}, {9, L::kPosition},     {10, L::kVelocity},     {11, L::kAngularVelocity},
+        {12, L::kParentMatrix}, {13, L::kOrientation},    {15, L::kPivot},        {16, L::kInertia},
+        {18, L::kLocalMatrix}, {27, L::kFollowTarget},    {28, L::kMass},         {29, L::kDrag},
+        {30, L::kCharge},      {33, L::kWorldSizeX},      {34, L::kWorldSizeY},   {57, L::kRegionCounter},
+        {61, L::kSizeX},       {62, L::kSizeY},
+    };
+    for (const auto& [slot, offset] : slots)
+        image.Put<int32_t>(at + 32 + 4 * static_cast<size_t>(slot), offset);
+    if (moverAt != 0)
+        image.Link(at + ((type == 3 || type == 8) ? 512 : 516), moverAt);
 }
 
 }  // namespace testsupport

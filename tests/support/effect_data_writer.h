@@ -7,6 +7,8 @@
 // and a uint32 byte count followed by that many payload bytes.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -208,7 +210,129 @@ struct EmitterSetBlockSpec {
     std::vector<std::vector<uint8_t>> emitters;
     uint32_t forceFields = 0;
     int64_t sizeOverride = -1;
+    std::vector<std::vector<uint8_t>> forceFieldNodes;
 };
 std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block);
+
+// --- particle physics records -------------------------------------------------
+// An image of effect data, 16-byte aligned and zeroed, in which tests place
+// physics records at chosen offsets and link them with self-relative
+// offsets, as effect data does.
+using Vec4 = std::array<float, 4>;
+class EffectRecordImage {
+public:
+    explicit EffectRecordImage(size_t bytes) : m_storage(bytes + 16, 0), m_size(bytes) {}
+    uint8_t* At(size_t offset) { return Base() + offset; }
+    const uint8_t* Begin() { return Base(); }
+    const uint8_t* End() { return Base() + m_size; }
+    size_t Size() const { return m_size; }
+    template <typename T>
+    void Put(size_t offset, const T& value)
+    {
+        std::memcpy(At(offset), &value, sizeof(T));
+    }
+    template <typename T>
+    T Get(size_t offset)
+    {
+        T value;
+        std::memcpy(&value, At(offset), sizeof(T));
+        return value;
+    }
+    void PutVec(size_t offset, const Vec4& v) { std::memcpy(At(offset), v.data(), sizeof(float) * 4); }
+    Vec4 GetVec(size_t offset) { return Get<Vec4>(offset); }
+    // The int32 at `field` := target - field.
+    void Link(size_t field, size_t target)
+    {
+        Put<int32_t>(field, static_cast<int32_t>(static_cast<int64_t>(target) - static_cast<int64_t>(field)));
+    }
+
+private:
+    uint8_t* Base()
+    {
+        const auto address = reinterpret_cast<uintptr_t>(m_storage.data());
+        return m_storage.data() + ((16 - address % 16) % 16);
+    }
+    std::vector<uint8_t> m_storage;
+    size_t m_size;
+};
+
+// A force-field leaf (kinds 1-9 and 11-19) with its current and initial
+// parameters equal. c: centre, point or noise scales; a: axis, moment
+// (kind 3) or noise offsets; m: the line dipole's moment. `minimum` is Rmin,
+// D, R or R2; `strength` S, or the swirl's tangential strength with
+// `radial` and `axial`; kinds 7 and 8 use `minimum` as the amplitude and
+// `strength` as the time scale. Returns the node's size.
+struct ForceFieldSpec {
+    int32_t kind = 1;
+    Vec4 c{};
+    Vec4 a{};
+    Vec4 m{};
+    float minimum = 0.0f;
+    float strength = 0.0f;
+    float radial = 0.0f;
+    float axial = 0.0f;
+    uint32_t octaves = 1;
+    uint32_t mask = 15;
+};
+uint32_t WriteForceFieldLeaf(EffectRecordImage& image, size_t at, const ForceFieldSpec& field);
+// A composite (kind 0 or 10): children at the offsets given, a locator at
+// `locatorAt` and the holding block at `blockAt` (0: none). Returns its size.
+uint32_t WriteForceFieldComposite(EffectRecordImage& image, size_t at, int32_t kind,
+                                  const std::vector<size_t>& children, size_t locatorAt = 0, size_t blockAt = 0);
+// A locator of kind 1 (matrix copy) with the given local-to-world and
+// world-to-local matrices, no targets or slots.
+void WriteMatrixLocator(EffectRecordImage& image, size_t at, const float localToWorld[16],
+                        const float worldToLocal[16]);
+// A weight node of constant value w (a cached scalar distance field with
+// `scalarRow`, the scalar kind's row, installed), linked as the weight of
+// the node at `nodeAt`.
+constexpr int32_t kScalarFieldKind = 7;
+void WriteConstantWeight(EffectRecordImage& image, size_t at, size_t nodeAt, float w, const void* scalarRow);
+
+// Samplers: a single-node kind, a list kind (node offsets in list order),
+// or a source kind; each returns the sampler's size.
+uint32_t WriteNodeSampler(EffectRecordImage& image, size_t at, int16_t kind, size_t nodeAt);
+uint32_t WriteListSampler(EffectRecordImage& image, size_t at, int16_t kind, uint32_t endA, uint32_t endB,
+                          uint32_t endC, const std::vector<size_t>& nodes);
+uint32_t WriteSourceSampler(EffectRecordImage& image, size_t at, int16_t kind, uint32_t index);
+
+// The kind-indexed header {0, kind, row 0} of a contributor, mover, torque
+// or motion record, with `body` (16 bytes) at +16.
+void WriteKindHeader(EffectRecordImage& image, size_t at, int32_t kind, const Vec4& body = {});
+// A record with a count at +16 and s-r links from +20 (a forces mover, a
+// spin motion module) or from +36 with the count at +32 (a lever sum).
+void WriteLinkList(EffectRecordImage& image, size_t at, int32_t kind, const std::vector<size_t>& targets,
+                   size_t countAt = 16);
+
+// A region (action, mask) with a box shape of the given half extents at the
+// origin, an identity locator and the offset matrix given.
+void WriteBoxRegion(EffectRecordImage& image, size_t at, int32_t action, uint32_t mask, const float offset[16],
+                    const Vec4& halfExtents);
+
+// The particle layout of physics emitters: byte offsets in the particle
+// record and its stride.
+struct PhysicsParticleLayout {
+    // From 128 on, past the fixed fields of the billboard types.
+    static constexpr int32_t kNoiseInput = 128, kMass = 132, kDrag = 136, kCharge = 140, kWorldSizeX = 144,
+                             kWorldSizeY = 148, kSizeX = 152, kSizeY = 156, kRegionCounter = 160,
+                             kFollowTarget = 168, kPosition = 176, kVelocity = 192, kWorldPosition = 208,
+                             kAngularVelocity = 224, kPivot = 240, kInertia = 256, kTransform = 272,
+                             kInverseTransform = 336, kDrawMatrix = 400, kParentMatrix = 464, kOrientation = 528,
+                             kLocalMatrix = 592;
+    static constexpr uint32_t kStride = 656;
+};
+// An emitter record of type `type` at `at` with every slot -1 but the
+// physics attributes of PhysicsParticleLayout, a parameter block at
+// `paramsAt` (stride first) and, when moverAt is not 0, the mover linked at
+// type-part byte 516 (512 for types 3 and 8).
+void WritePhysicsEmitter(EffectRecordImage& image, size_t at, int32_t type, size_t paramsAt, size_t moverAt);
+
+// A followed object: a use count at 8, its matrix at 16 and world-to-local
+// at 80.
+struct FakeFollowedObject {
+    alignas(16) uint8_t bytes[160] = {};
+    void SetMatrix(const float m[16]) { std::memcpy(bytes + 16, m, 64); }
+    void SetWorldToLocal(const float m[16]) { std::memcpy(bytes + 80, m, 64); }
+};
 
 }  // namespace testsupport

@@ -107,12 +107,17 @@ public:
     qmgl::CModelObject* AddModel(Graphics::ModelQueueId queue, const Math::Vector4& minimum,
                                  const Math::Vector4& maximum);
     RecordingTerrainItem* AddTerrain(uint32_t casters);
+    // A model of two joints whose joint 1 has `joint1` (a mirror model),
+    // appended to the mirror queue and made the frame's mirror model.
+    qmgl::CModelObject* AddMirrorModel(const Math::Matrix44& joint1, const Math::Vector4& minimum,
+                                       const Math::Vector4& maximum);
 
     Graphics::RenderFrame* frame;
 
 private:
     RecordingAllocator m_allocator;
     qmgl::CG1MModel* m_modelData = nullptr;
+    qmgl::CG1MModel* m_jointedData = nullptr;
     std::vector<Graphics::ModelObjectHandle> m_models;
     std::vector<std::unique_ptr<RecordingTerrainItem>> m_terrain;
     std::vector<std::unique_ptr<uint8_t[]>> m_mapperBlocks;
@@ -178,6 +183,8 @@ inline FrameSceneBuilder::~FrameSceneBuilder()
         Graphics::DestroyModelObject(&handle);
     if (m_modelData != nullptr)
         m_modelData->ReleaseReference();
+    if (m_jointedData != nullptr)
+        m_jointedData->ReleaseReference();
     for (RecordingShadowMapper* mapper : m_mappers)
         mapper->~RecordingShadowMapper();
 }
@@ -270,6 +277,30 @@ inline qmgl::CModelObject* FrameSceneBuilder::AddModel(Graphics::ModelQueueId qu
     bounds.maximum = maximum;
     bounds.Derive();
     frame->modelQueues[queue].push_back(model);
+    return model;
+}
+
+inline qmgl::CModelObject* FrameSceneBuilder::AddMirrorModel(const Math::Matrix44& joint1,
+                                                              const Math::Vector4& minimum,
+                                                              const Math::Vector4& maximum)
+{
+    if (m_jointedData == nullptr)
+        m_jointedData = LoadModelImage(JointModelFile(2), &m_allocator);
+    if (m_jointedData == nullptr)
+        return nullptr;
+    m_models.push_back(Graphics::CreateModelObject(&m_allocator, m_jointedData, nullptr, nullptr, nullptr));
+    qmgl::CModelObject* model = m_models.back().object;
+    if (model == nullptr)
+        return nullptr;
+    const Graphics::ModelDrawCallbacks* callbacks = Graphics::GetModelDrawCallbacks(model);
+    Graphics::ModelBounds& bounds = *callbacks->getBounds(model);
+    bounds.minimum = minimum;
+    bounds.maximum = maximum;
+    bounds.Derive();
+    if (Math::Matrix44* joint = callbacks->getJointMatrix(model, 1))
+        *joint = joint1;
+    frame->modelQueues[Graphics::kMirrorQueue].push_back(model);
+    frame->mirrorModel = model;
     return model;
 }
 

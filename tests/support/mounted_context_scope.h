@@ -43,6 +43,7 @@ public:
     MountedContextScope& operator=(const MountedContextScope&) = delete;
 
     bool IsMounted() const { return m_mounted; }
+    qmgl::CEngineContext* Context() const { return m_context; }
     // The temporary folder behind the drive.
     const TempDirectory& Folder() const { return m_folder; }
 

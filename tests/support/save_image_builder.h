@@ -29,6 +29,8 @@ public:
         {"bank background", 8736, 56},
         {"bank stage", 8792, 180},
         {"bank character", 8972, 1092},
+        {"finder customisation", 448, 134},
+        {"ghost catalogue", 28472, 6144},
     };
 
     SaveImageBuilder() : m_gameData(kGameDataSize, kCanary) {}

@@ -25,3 +25,17 @@ inline constexpr auto EmptyParticleBlockChain = &ResetChunkChain;
 inline constexpr auto FreeParticleBlockChain = &FreeChunkChain;
 
 }  // namespace qmgl
+
+namespace qmgl {
+
+// The emitter's motion block is its mover (particle_mover.h).
+struct S_PARTICLE_MOVER_OPERATIONS;
+using S_PARTICLE_MOTION_OPERATIONS = S_PARTICLE_MOVER_OPERATIONS;
+bool BindMover(void* mover);
+void SetMoverHook(void* mover, bool hooked);
+inline constexpr auto SetParticleMotionHooked = &SetMoverHook;
+namespace ParticleMotion {
+inline constexpr auto Restart = &BindMover;
+}
+
+}  // namespace qmgl

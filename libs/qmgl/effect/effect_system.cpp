@@ -4,6 +4,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/draw/particle_trail_draw.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -14,6 +15,8 @@
 #include "qmgl/effect/particle/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_model_service.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
+#include "qmgl/effect/physics/particle_collider.h"
+#include "qmgl/effect/physics/particle_collision_provider.h"
 
 namespace qmgl {
 namespace {
@@ -97,6 +100,9 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
     // Effect files hold emitter sets (object kind 1): a system can load them
     // without its owner registering anything.
     RegisterEffectEmitterSetIfUnset();
+    // Trail particles draw through their own vertex routines, which their
+    // draw items name as callbacks.
+    RegisterTrailDrawRoutines();
     EnterReferenceCountLock();
     const bool first = g_liveEffectSystems++ == 0;
     LeaveReferenceCountLock();
@@ -163,6 +169,7 @@ void CEffectSystem::Destroy()
         if (service != nullptr)
             CSafeResource::Release(service);
     }
+    SetParticleCollisionProvider(nullptr);
     if (m_workPool != nullptr)
         CParticleWorkPool::DestroyPool(m_workPool);
     m_workPool = nullptr;
@@ -181,6 +188,31 @@ void CEffectSystem::Destroy()
     IMemoryAllocator* allocator = m_allocator;
     this->~CEffectSystem();
     allocator->Free(this);
+}
+
+// --- particle collision provider ---------------------------------------------------------
+
+void CEffectSystem::SetParticleCollisionProvider(IParticleCollisionProvider* provider)
+{
+    if (provider == m_collisionProvider)
+        return;
+    if (provider != nullptr)
+        provider->AddReference();
+    IParticleCollisionProvider* previous = m_collisionProvider;
+    m_collisionProvider = provider;
+    if (previous != nullptr)
+        previous->ReleaseReference();
+}
+
+void* CEffectSystem::CreateCollisionObject(const uint8_t* collider)
+{
+    return CreateColliderObject(collider, m_collisionProvider);
+}
+
+void CEffectSystem::ReleaseCollisionObject(void* object)
+{
+    if (object != nullptr && m_collisionProvider != nullptr)
+        m_collisionProvider->ReleaseObject(object);
 }
 
 // --- render queues ---------------------------------------------------------------------------

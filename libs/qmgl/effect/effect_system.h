@@ -27,6 +27,7 @@ namespace qmgl {
 class CEffectFile;
 class CEffectHandle;
 class CGpuParticleManager;
+class IParticleCollisionProvider;
 class CInputStream;
 class CTextureSet;
 struct S_EFFECT_LIGHT_LAYOUT;
@@ -136,6 +137,16 @@ public:
     CGpuParticleManager* GetGpuParticleManager() const { return m_gpuManager; }
     CGraphicsDevice* GetDevice() const { return m_device; }
 
+    // --- particle collision provider ---
+    // The system holds one reference to the installed provider (null
+    // removes it); the previous one is released.
+    void SetParticleCollisionProvider(IParticleCollisionProvider* provider);
+    IParticleCollisionProvider* GetParticleCollisionProvider() const { return m_collisionProvider; }
+    // A collision object for a collider record through the provider; null
+    // without one, or for a size-only record.
+    void* CreateCollisionObject(const uint8_t* collider);
+    void ReleaseCollisionObject(void* object);
+
 private:
     CEffectSystem();
     ~CEffectSystem() override = default;
@@ -151,6 +162,7 @@ private:
     CCamera m_camera;
     CGpuParticleManager* m_gpuManager = nullptr;
     CGraphicsDevice* m_device = nullptr;
+    IParticleCollisionProvider* m_collisionProvider = nullptr;
     bool m_holdsEffectLock = false;
     bool m_holdsNoise = false;
 };

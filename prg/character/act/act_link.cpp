@@ -113,12 +113,12 @@ void ActLink::Hold()
         self->lookAt.enabled = 0;
     if (partner != nullptr)
         partner->lookAt.enabled = 0;
-    // A seized player's Finder sees its attacker as a forced target.
+    // A seized player's Finder sees its attacker's marker.
     if (self != nullptr && partner != nullptr && partner == GetPlayerCharacter()) {
         if (forcedTargetId < 0)
-            self->targetSet.SetForcedTargetFromFirst();
+            self->targetSet.SetMarkerFromFirstEntry();
         else
-            self->targetSet.SetForcedTarget(forcedTargetId, forcedTargetPosition);
+            self->targetSet.SetMarker(forcedTargetId, forcedTargetPosition);
     }
 }
 
@@ -134,7 +134,7 @@ void ActLink::Reset()
     holding = 0;
     if (self != nullptr) {
         self->lookAt.enabled = 1;
-        self->targetSet.ClearForcedTarget();
+        self->targetSet.ClearMarker();
     }
     if (partner != nullptr)
         partner->lookAt.enabled = 1;
@@ -152,7 +152,7 @@ void ActLink::Destroy()
             other.Reset();
     }
     if (self != nullptr)
-        self->targetSet.ClearForcedTarget();
+        self->targetSet.ClearMarker();
 }
 
 void ActLink::Handle(const CharacterReleaseEvent& event)

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_orbit.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
@@ -101,7 +102,7 @@ bool ViewDirection(Math::Vector4* out)
     Game::Camera::CameraOrbit orbit;
     if (!Game::Camera::CameraManager::GetCurrentOrbit(&orbit))
         return false;
-    Math::Vector4 v{orbit.lookAt.x - orbit.eye.x, 0.0f, orbit.lookAt.z - orbit.eye.z, 0.0f};
+    Math::Vector4 v{orbit.target.x - orbit.eye.x, 0.0f, orbit.target.z - orbit.eye.z, 0.0f};
     const float squared = v.x * v.x + v.z * v.z;
     if (squared <= kMoveNoViewSquared)
         v = Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f};

@@ -7,7 +7,7 @@
 #include "character/motion/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "character/collision/attack_hit_manager.h"
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
 #include "character/character_manager.h"
 #include "character/motion/motion_objects.h"
 #include "qmgl/model/animation/g1a_animation.h"

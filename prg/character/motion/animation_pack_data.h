@@ -136,6 +136,10 @@ struct MotionRecord {
     EffectEvent* effectEnd = nullptr;
     qmgl::IMemoryAllocator* effectAllocator = nullptr;
     const MotionParam* row = nullptr;
+    // The motion's attribute words (a bit array), null while the pack
+    // carries none.
+    const uint32_t* attributes = nullptr;
+    size_t attributeWordCount = 0;
 
     size_t GetSoundEventCount() const { return static_cast<size_t>(soundEnd - soundBegin); }
     size_t GetEffectEventCount() const { return static_cast<size_t>(effectEnd - effectBegin); }

@@ -13,9 +13,13 @@
 namespace Math {
 struct Matrix44;
 }
+namespace Graphics {
+class RenderFrame;
+}
 namespace qmgl {
 class CClothSet;
 class CG1AAnimation;
+class CLightSet;
 class CModelObject;
 class CWind;
 class IMemoryAllocator;
@@ -39,6 +43,13 @@ constexpr int32_t kJointMaskSize = 500;
 
 namespace Graphics {
 
+// What a model draws with in one frame, made from the frame's allocator.
+struct ModelFrameRecord {
+    void* parentLink = nullptr;
+    qmgl::CLightSet* lightSet = nullptr;
+    void* shader = nullptr;
+};
+
 // The operations of one model kind that motion playback uses, in the order
 // of the kind's table. A missing entry does nothing.
 struct ModelOperationTable {
@@ -53,6 +64,11 @@ struct ModelOperationTable {
     // May run on a shape-motion worker thread.
     void (*setShapeMotion)(qmgl::CModelObject* model, const Animation::Motion* motion,
                            float time) = nullptr;
+    // The matrix the model's skeleton hangs from (translation in row 3).
+    void (*setModelMatrix)(qmgl::CModelObject* model, const Math::Matrix44& matrix) = nullptr;
+    // The model's draw record for one frame, from that frame's allocator;
+    // null when the record cannot be made.
+    ModelFrameRecord* (*getDrawRecord)(qmgl::CModelObject* model, RenderFrame* frame) = nullptr;
     // Tears the model down before its memory is freed.
     void (*release)(qmgl::CModelObject* model) = nullptr;
     // The model's cloth set, null when it has none.
@@ -60,8 +76,22 @@ struct ModelOperationTable {
     // The world matrix of a skeleton-wide joint id (translation in row 3);
     // false when the model has no such joint.
     bool (*getJointMatrix)(qmgl::CModelObject* model, int32_t jointId, Math::Matrix44* out) = nullptr;
+    // The skeleton record of a part: 16-bit words, the map's id count in
+    // word 3 and from word 6 on one model joint per skeleton-wide id
+    // (0xFFFF: absent). Null without a skeleton. Read it through
+    // Character::FindModelJoint.
+    const uint16_t* (*getJointMap)(qmgl::CModelObject* model, int32_t partIndex) = nullptr;
     // 0-3: plain, cloth, facial, cloth-facial.
     int32_t (*getModelKind)(qmgl::CModelObject* model) = nullptr;
+    // Overwrites the world matrix of a skeleton-wide joint id; nothing
+    // when the model has no such joint.
+    void (*setJointMatrix)(qmgl::CModelObject* model, int32_t jointId, const Math::Matrix44& matrix) = nullptr;
+    // The skeleton the joint bounds are computed over (null: none).
+    const void* (*getSkeleton)(qmgl::CModelObject* model) = nullptr;
+    // Applies a pose record (the character's joint overrides) to the pose.
+    void (*applyPose)(qmgl::CModelObject* model, const void* poseRecord) = nullptr;
+    // Recomputes the joint matrices from the pose.
+    void (*finish)(qmgl::CModelObject* model) = nullptr;
     // Where the model's kind keeps its wind state and the sway block its
     // shaders read; either answer may be null.
     void (*getWind)(qmgl::CModelObject* model, qmgl::CWind** wind, qmgl::S_TREE_SWAY_PARAMS** sway) = nullptr;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "act/model_motion_lookup.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
@@ -78,9 +79,9 @@ void PostCutMove(Character::CharacterObject* character, int32_t fixType, int32_t
 {
     Game::Camera::CameraCutPoint cut;
     cut.value = value;
-    cut.time = interpFrame * kScriptFramesToSeconds;
-    cut.index = cutIndex;
-    cut.interpolationType = interpType;
+    cut.duration = interpFrame * kScriptFramesToSeconds;
+    cut.channel = cutIndex;
+    cut.curve = interpType;
     PostCameraCutPoint(character, fixType, baseKind, inConnect, returnType, cutIndex, cut);
 }
 
@@ -92,25 +93,26 @@ void PostCameraCutPoint(Character::CharacterObject* character, int32_t fixType, 
 {
     if (character == nullptr || cutIndex < 0 || cutIndex >= Game::Camera::kCameraCutPointCount)
         return;
-    Game::Camera::CameraRequest request = Game::Camera::CameraRequest::InitCutMove(false);
+    Game::Camera::CameraRequest request;
+    request.InitCutMove(false);
     if (fixType == 0) {
         if (baseKind == 1)
-            request.baseMatrix = character->GetWorldMatrix();
-        else if (baseKind == 2 && !PlayerFrame(&request.baseMatrix, nullptr))
-            request.baseMatrix = kCameraScriptIdentity;
+            request.matrix = character->GetWorldMatrix();
+        else if (baseKind == 2 && !PlayerFrame(&request.matrix, nullptr))
+            request.matrix = kCameraScriptIdentity;
     } else if (fixType == 1) {
-        request.baseObject = baseKind == 1 ? character : nullptr;
+        request.attachCharacter = baseKind == 1 ? character : nullptr;
     } else {
         return;
     }
-    request.connect = connect != 0 ? 1 : 0;
+    request.blendFromPrevious = connect != 0;
     request.cutPoints[cutIndex] = cutPoint;
-    request.cutPoints[cutIndex].index = cutIndex;
-    request.cutPointValid[cutIndex] = 1;
-    request.keepAfterReturn = 1;
-    request.returnType = returnType;
-    request.collision = 1;
-    request.anchor = AnchorOf(*character);
+    request.cutPoints[cutIndex].channel = cutIndex;
+    request.cutPointValid[cutIndex] = true;
+    request.postEffectFlag = true;
+    request.onFinish = returnType;
+    request.collisionCheck = true;
+    request.probeOrigin = AnchorOf(*character);
     Game::Camera::CameraManager::PostRequest(request);
 }
 
@@ -133,8 +135,8 @@ void SR::ScriptCameraDefaultOperate::Apply(Character::CharacterObject* character
     if (character == nullptr || !Fires(frame, delta))
         return;
     Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
-    request.connect = inConnect != 0 ? 1 : 0;
-    request.forced = initialize != 0 ? 1 : 0;
+    request.blendFromPrevious = inConnect != 0;
+    request.restart = initialize != 0;
     Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraDefaultOperate::OnEnd(Character::CharacterObject* character)
@@ -143,8 +145,8 @@ void SR::ScriptCameraDefaultOperate::OnEnd(Character::CharacterObject* character
         Game::Camera::CameraManager::GetCurrentMode() == Game::Camera::CameraManager::GetDefaultMode())
         return;
     Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
-    request.connect = inConnect != 0 ? 1 : 0;
-    request.forced = initialize != 0 ? 1 : 0;
+    request.blendFromPrevious = inConnect != 0;
+    request.restart = initialize != 0;
     Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
@@ -161,7 +163,7 @@ SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement&
     const CameraDefaults camera;
     if (camera.running) {
         eyePosition = camera.orbit.eye;
-        atPosition = camera.orbit.lookAt;
+        atPosition = camera.orbit.target;
         fov = camera.orbit.fov * kScriptRadiansToDegrees;
         zrot = camera.orbit.roll;
     }
@@ -182,28 +184,30 @@ void SR::ScriptCameraFixedOperate::Apply(Character::CharacterObject* character, 
 {
     if (character == nullptr || !Fires(frame, delta))
         return;
-    Game::Camera::CameraRequest request = Game::Camera::CameraRequest::InitFixed();
+    Game::Camera::CameraRequest request;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    request.InitFixed(id);
     if (fixType == 0) {
-        request.anchor = atPosition;
+        request.probeOrigin = atPosition;
         if (baseCharacter == 1) {
-            request.baseMatrix = character->GetWorldMatrix();
-            request.anchor = AnchorOf(*character);
-        } else if (baseCharacter == 2 && !PlayerFrame(&request.baseMatrix, &request.anchor)) {
-            request.baseMatrix = kCameraScriptIdentity;
-            request.anchor = atPosition;
+            request.matrix = character->GetWorldMatrix();
+            request.probeOrigin = AnchorOf(*character);
+        } else if (baseCharacter == 2 && !PlayerFrame(&request.matrix, &request.probeOrigin)) {
+            request.matrix = kCameraScriptIdentity;
+            request.probeOrigin = atPosition;
         }
     } else {
         // Any other fix type follows the character.
-        request.baseObject = baseCharacter == 1 ? character : nullptr;
-        request.anchor = AnchorOf(*character);
+        request.attachCharacter = baseCharacter == 1 ? character : nullptr;
+        request.probeOrigin = AnchorOf(*character);
     }
-    request.eye = eyePosition;
-    request.lookAt = atPosition;
-    request.fov = fov * kScriptDegreesToRadians;
-    request.roll = zrot * kScriptDegreesToRadians;
-    request.connect = inConnect != 0 ? 1 : 0;
-    request.keepAfterReturn = 1;
-    request.collision = isCollision != 0 ? 1 : 0;
+    request.orbit.eye = eyePosition;
+    request.orbit.target = atPosition;
+    request.orbit.fov = fov * kScriptDegreesToRadians;
+    request.orbit.roll = zrot * kScriptDegreesToRadians;
+    request.blendFromPrevious = inConnect != 0;
+    request.postEffectFlag = true;
+    request.collisionCheck = isCollision != 0;
     Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
@@ -238,13 +242,14 @@ void SR::ScriptCameraMotionOperate::Apply(Character::CharacterObject* character,
     const auto* table = static_cast<const Act::ModelMotionData*>(character->motionTable);
     // A name the table does not hold still posts the request, without a motion.
     const void* motion = Act::FindModelMotionObject(table, motionName.c_str(), motionName.size());
-    Game::Camera::CameraRequest request =
-        Game::Camera::CameraRequest::InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
-    request.baseMatrix = baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity;
-    request.connect = inConnect != 0 ? 1 : 0;
-    request.returnType = returnType;
-    request.collision = 1;
-    request.anchor = AnchorOf(*character);
+    // The model's camera motions are camera animations.
+    Game::Camera::CameraRequest request;
+    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Game::Camera::kDefaultCameraMotionFrames);
+    request.matrix = baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity;
+    request.blendFromPrevious = inConnect != 0;
+    request.onFinish = returnType;
+    request.collisionCheck = true;
+    request.probeOrigin = AnchorOf(*character);
     Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraMotionOperate::WriteXml(qmx::xml::CElement parent) const
@@ -297,7 +302,7 @@ SR::ScriptCameraMoveAtOperate::ScriptCameraMoveAtOperate(const qmx::xml::CElemen
 {
     const CameraDefaults camera;
     if (camera.running)
-        atPosition = camera.orbit.lookAt;
+        atPosition = camera.orbit.target;
     ReadScriptInt(element, "BaseCharacter", &baseCharacter);
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);

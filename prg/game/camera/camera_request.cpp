@@ -1,132 +1,180 @@
 #include "game/camera/camera_request.h"
 
-#include <optional>
-
 namespace Game::Camera {
 namespace {
 
-// Automatic ids wrap back to this above kLastAutomaticId.
-constexpr int32_t kFirstAutomaticId = 101;
-constexpr int32_t kLastAutomaticId = 0x7FFFFF9A;
+// Automatic ids run from 101; the value that would reach this wraps.
+constexpr int32_t kCamFirstAutomaticId = 101;
+constexpr int32_t kCamAutomaticIdLimit = 0x7FFFFF9B;
+constexpr int32_t kCamIdCounterStart = 100;
 
-int32_t g_nextRequestId = kFirstAutomaticId;
-std::optional<CameraRequest> g_pending;
-int32_t g_currentMode = 0;
-int32_t g_defaultMode = 0;
-std::optional<CameraOrbit> g_orbit;
-std::vector<CameraManager::EndRequest> g_endRequests;
+int32_t g_camIdCounter = kCamIdCounterStart;
 
-int32_t NextRequestId()
+const Math::Matrix44 kCamIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+int32_t CamTakeAutomaticId()
 {
-    const int32_t id = g_nextRequestId;
-    g_nextRequestId = id >= kLastAutomaticId ? kFirstAutomaticId : id + 1;
-    return id;
+    // Widened so that the counter at INT32_MAX cannot overflow.
+    const int64_t next = int64_t{g_camIdCounter} + 1;
+    g_camIdCounter = next >= kCamAutomaticIdLimit ? kCamFirstAutomaticId : static_cast<int32_t>(next);
+    return g_camIdCounter;
 }
 
 }  // namespace
 
-CameraRequest::CameraRequest(int32_t requestMode) : mode(requestMode), id(NextRequestId())
+CameraCutPoint CameraCutPoint::MakeIndexed(int32_t k)
 {
-    for (int32_t i = 0; i < kCameraCutPointCount; ++i)
-        cutPoints[i].index = i;
+    CameraCutPoint point;
+    point.channel = k;
+    return point;
 }
 
-CameraRequest CameraRequest::InitFixed()
+void CameraRequest::SetIdCounter(int32_t value)
 {
-    return CameraRequest(kCameraModeFixed);
+    g_camIdCounter = value;
 }
 
-CameraRequest CameraRequest::InitMotion(const void* cameraMotion, int32_t frames)
+int32_t CameraRequest::GetIdCounter()
 {
-    CameraRequest request(kCameraModeMotion);
-    request.motion = cameraMotion;
-    request.motionFrames = frames;
-    return request;
+    return g_camIdCounter;
 }
 
-CameraRequest CameraRequest::InitCutMove(bool isForced)
+CameraRequest::CameraRequest(int32_t requestMode)
 {
-    CameraRequest request(kCameraModeCutMove);
-    request.forced = isForced ? 1 : 0;
-    return request;
+    int32_t id = kAutomaticRequestId;
+    Initialize(requestMode, id);
+    blendFromPrevious = false;
 }
 
-int32_t CameraManager::PostRequest(const CameraRequest& request)
+void CameraRequest::Initialize(int32_t requestMode, int32_t& id)
 {
-    if (g_pending && g_pending->mode == kCameraModeCutMove && request.forced == 0) {
-        for (int32_t i = 0; i < kCameraCutPointCount; ++i) {
-            if (request.cutPointValid[i] == 0)
-                continue;
-            g_pending->cutPoints[i] = request.cutPoints[i];
-            g_pending->cutPointValid[i] = 1;
-        }
-    } else {
-        g_pending = request;
+    if (id == kAutomaticRequestId)
+        id = CamTakeAutomaticId();
+    *this = CameraRequest();
+    mode = requestMode;
+    requestId = id;
+    orbit.fov = kDefaultCameraFov;
+    for (int32_t k = 0; k < kCameraCutPointCount; ++k)
+        cutPoints[k] = CameraCutPoint::MakeIndexed(k);
+}
+
+void CameraRequest::InitTest(bool restartCamera)
+{
+    *this = CameraRequest(kCameraModeTest);
+    restart = restartCamera;
+}
+
+void CameraRequest::InitFixed(int32_t& id)
+{
+    Initialize(kCameraModeFixed, id);
+    blendFromPrevious = false;
+    collisionCheck = false;
+    matrix = kCamIdentity;
+    attachCharacter = nullptr;
+}
+
+void CameraRequest::InitScene(const CameraOrbit& start, const CameraOrbit& end, float duration)
+{
+    *this = CameraRequest(kCameraModeScene);
+    orbit = start;
+    restart = true;
+    endOrbit = end;
+    sceneDuration = duration;
+    sceneEase = 0.0f;
+}
+
+void CameraRequest::InitFps()
+{
+    *this = CameraRequest(kCameraModeFps);
+    fpsAimAtTarget = fpsAimAlongEye = fpsKeepPreviousDirection = false;
+}
+
+void CameraRequest::InitGraspFps()
+{
+    *this = CameraRequest(kCameraModeGraspFps);
+}
+
+void CameraRequest::InitDownFps()
+{
+    *this = CameraRequest(kCameraModeDownFps);
+    fpsAimAtTarget = fpsKeepPreviousDirection = false;
+}
+
+void CameraRequest::InitWalk(bool restartCamera, bool blend)
+{
+    *this = CameraRequest(kCameraModeWalk);
+    restart = restartCamera;
+    blendFromPrevious = blend;
+}
+
+void CameraRequest::InitLookat(const Math::Vector4& point, bool restartCamera, bool blend)
+{
+    *this = CameraRequest(kCameraModeLookat);
+    lookPoint = point;
+    restart = restartCamera;
+    blendFromPrevious = blend;
+}
+
+void CameraRequest::InitLookatObject(const Character::CharacterObject* object, bool restartCamera, bool blend)
+{
+    *this = CameraRequest(kCameraModeLookat);
+    lookObject = object;
+    restart = restartCamera;
+    blendFromPrevious = blend;
+}
+
+void CameraRequest::InitLookatManagerTarget(bool restartCamera, bool blend)
+{
+    *this = CameraRequest(kCameraModeLookat);
+    restart = restartCamera;
+    blendFromPrevious = blend;
+    lookAtManagerTarget = true;
+}
+
+void CameraRequest::InitRun(bool blend)
+{
+    *this = CameraRequest(kCameraModeRun);
+    blendFromPrevious = blend;
+}
+
+void CameraRequest::InitMotion(const qmgl::ICameraAnimation* object, int32_t frames)
+{
+    *this = CameraRequest(kCameraModeMotion);
+    motionObject = object;
+    motionFrames = frames;
+    motionStart = 0.0f;
+    onFinish = kFinishEndOwnMode;
+    matrix = kCamIdentity;
+    blendFromPrevious = false;
+}
+
+void CameraRequest::InitCutMove(bool restartCamera)
+{
+    *this = CameraRequest(kCameraModeCutMove);
+    restart = restartCamera;
+    onFinish = kFinishEndOwnMode;
+    matrix = kCamIdentity;
+    attachCharacter = nullptr;
+    blendFromPrevious = false;
+    for (int32_t k = 0; k < kCameraCutPointCount; ++k) {
+        cutPoints[k] = CameraCutPoint::MakeIndexed(k);
+        cutPointValid[k] = false;
     }
-    return g_pending->id;
 }
 
-const CameraRequest* CameraManager::GetPendingRequest()
+void CameraRequest::InitSequence(CameraSequence* keys)
 {
-    return g_pending ? &*g_pending : nullptr;
+    *this = CameraRequest(kCameraModeSequence);
+    sequence = keys;
+    onFinish = kFinishEndOwnMode;
+    matrix = kCamIdentity;
+    blendFromPrevious = false;
 }
 
-bool CameraManager::TakePendingRequest(CameraRequest* out)
+void CameraRequest::InitPhotoMode(bool blend)
 {
-    if (!g_pending)
-        return false;
-    if (out != nullptr)
-        *out = *g_pending;
-    g_pending.reset();
-    return true;
-}
-
-int32_t CameraManager::GetCurrentMode()
-{
-    return g_currentMode;
-}
-
-int32_t CameraManager::GetDefaultMode()
-{
-    return g_defaultMode;
-}
-
-void CameraManager::SetModes(int32_t current, int32_t defaultMode)
-{
-    g_currentMode = current;
-    g_defaultMode = defaultMode;
-}
-
-void CameraManager::EndMode(int32_t mode, bool returnToPrevious, bool returnView)
-{
-    g_endRequests.push_back(EndRequest{mode, returnToPrevious, returnView});
-}
-
-const std::vector<CameraManager::EndRequest>& CameraManager::GetEndRequests()
-{
-    return g_endRequests;
-}
-
-void CameraManager::ClearEndRequests()
-{
-    g_endRequests.clear();
-}
-
-bool CameraManager::GetCurrentOrbit(CameraOrbit* out)
-{
-    if (!g_orbit)
-        return false;
-    if (out != nullptr)
-        *out = *g_orbit;
-    return true;
-}
-
-void CameraManager::SetCurrentOrbit(const CameraOrbit* orbit)
-{
-    if (orbit != nullptr)
-        g_orbit = *orbit;
-    else
-        g_orbit.reset();
+    *this = CameraRequest(kCameraModePhotoMode);
+    blendFromPrevious = blend;
 }
 
 }  // namespace Game::Camera

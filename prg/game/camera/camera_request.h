@@ -1,134 +1,131 @@
-// Game::Camera::CameraRequest and the pending-request part of the camera
-// manager: what a script or a scene asks of the game camera, kept until the
-// camera's next per-frame step turns it into a switch. Only the pending
-// request, the running mode, the default mode and the running orbit live
-// here; the cameras themselves belong to the camera system.
+// Game::Camera::CameraRequest: what a script, a behaviour, an event or a
+// scene asks of the game camera. A plain value record: posting copies it
+// into the camera manager, which applies it at its next frame step.
+//
+// Ids: a request initialized with the id -1 takes the next automatic id,
+// 101 up to 2147483546 and then 101 again; 0 to 100 are never automatic.
+// Every such initialization takes a number, so keep the id PostRequest
+// answers rather than predicting it.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-#include <vector>
 
+#include "game/camera/camera_orbit.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
 class CharacterObject;
 }
+namespace qmgl {
+class ICameraAnimation;
+}
 
 namespace Game::Camera {
 
-// Request modes.
+struct CameraSequence;
+
+// Camera modes, the same numbers in requests, cameras and EndMode.
+constexpr int32_t kCameraModeNone = 0;
+constexpr int32_t kCameraModeTest = 1;
 constexpr int32_t kCameraModeFixed = 2;
-// The first-person modes of the raised Finder.
+constexpr int32_t kCameraModeScene = 3;
 constexpr int32_t kCameraModeFps = 4;
 constexpr int32_t kCameraModeGraspFps = 5;  // while a ghost holds the player
 constexpr int32_t kCameraModeDownFps = 6;   // while the player is down
+constexpr int32_t kCameraModeWalk = 7;
+constexpr int32_t kCameraModeLookat = 8;
+constexpr int32_t kCameraModeRun = 9;
 constexpr int32_t kCameraModeMotion = 10;
 constexpr int32_t kCameraModeCutMove = 11;
-constexpr int32_t kCameraModeDefault = 14;  // return to the default camera
+constexpr int32_t kCameraModeSequence = 12;
+constexpr int32_t kCameraModePhotoMode = 13;
+constexpr int32_t kCameraModeDefault = 14;  // request only: back to the default camera
+constexpr int32_t kCameraModeCount = 15;
+
 constexpr int32_t kCameraCutPointCount = 4;
-// The field of view a request starts with, radians.
-constexpr float kDefaultCameraFov = 0.7330383f;
+// Cut-point channels.
+constexpr int32_t kCutChannelEye = 0;
+constexpr int32_t kCutChannelTarget = 1;
+constexpr int32_t kCutChannelFov = 2;
+constexpr int32_t kCutChannelRoll = 3;
+// The field of view a request starts with: 42 degrees.
+constexpr float kDefaultCameraFov = 0.733038306f;
 constexpr int32_t kDefaultCameraMotionFrames = 30;
+// The id that asks for an automatic one.
+constexpr int32_t kAutomaticRequestId = -1;
+
+// onFinish values of the timed cameras.
+constexpr int32_t kFinishEndOwnMode = 0;
+constexpr int32_t kFinishHoldFixed = 1;
+constexpr int32_t kFinishDefaultNoBlend = 2;
+constexpr int32_t kFinishDefaultBlend = 3;
 
 struct CameraCutPoint {
-    Math::Vector4 value{0.0f, 0.0f, 0.0f, 0.0f};
-    float time = -1.0f;  // seconds; -1: empty
-    int32_t index = 0;
-    int32_t interpolationType = 0;
+    CameraCutPoint() = default;
+    // A cleared point of channel k.
+    static CameraCutPoint MakeIndexed(int32_t k);
+
+    Math::Vector4 value;     // a position, or the fov or roll in x
+    float duration = -1.0f;  // seconds; -1: no move
+    int32_t channel = 0;
+    int32_t curve = 0;
 };
 
 struct CameraRequest {
-    // The defaults, with an automatic id.
+    CameraRequest() = default;
+    // The defaults with an automatic id; blendFromPrevious false.
     explicit CameraRequest(int32_t mode);
-    static CameraRequest InitFixed();
-    static CameraRequest InitMotion(const void* motion, int32_t frames);
-    static CameraRequest InitCutMove(bool forced);
-    static CameraRequest InitGraspFps();
-    static CameraRequest InitDownFps();
-    // Starts at `position` looking along `direction` (the start-from-view
-    // flag is the request's connect byte).
-    static CameraRequest InitFps(const Math::Vector4& position, const Math::Vector4& direction);
+
+    // Fills every field with its default; an id of -1 is replaced by the
+    // automatic one taken.
+    void Initialize(int32_t mode, int32_t& id);
+    void InitTest(bool restart);
+    void InitFixed(int32_t& id);
+    void InitScene(const CameraOrbit& start, const CameraOrbit& end, float duration);
+    void InitFps();
+    void InitGraspFps();
+    void InitDownFps();
+    void InitWalk(bool restart, bool blend);
+    void InitLookat(const Math::Vector4& point, bool restart, bool blend);
+    void InitLookatObject(const Character::CharacterObject* object, bool restart, bool blend);
+    void InitLookatManagerTarget(bool restart, bool blend);
+    void InitRun(bool blend);
+    void InitMotion(const qmgl::ICameraAnimation* object, int32_t frames);
+    void InitCutMove(bool restart);
+    void InitSequence(CameraSequence* sequence);
+    void InitPhotoMode(bool blend);
+
+    // The automatic id counter: the last id given (100 at start-up).
+    static void SetIdCounter(int32_t value);
+    static int32_t GetIdCounter();
 
     int32_t mode = 0;
-    int32_t id = 0;
-    Math::Vector4 eye{0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 lookAt{0.0f, 0.0f, 0.0f, 0.0f};
-    float fov = kDefaultCameraFov;
-    float roll = 0.0f;
-    uint8_t forced = 1;
-    uint8_t connect = 0;
-    uint8_t collision = 0;
-    Math::Vector4 anchor{0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t returnType = 0;
-    uint8_t keepAfterReturn = 0;  // the flag after the return type
-    Math::Matrix44 baseMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    const Character::CharacterObject* baseObject = nullptr;
-    const void* motion = nullptr;
+    int32_t requestId = 0;
+    CameraOrbit orbit;
+    bool restart = true;
+    bool blendFromPrevious = false;
+    bool collisionCheck = false;
+    Math::Vector4 probeOrigin;
+    int32_t onFinish = kFinishEndOwnMode;
+    bool postEffectFlag = false;
+    Math::Matrix44 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Character::CharacterObject* attachCharacter = nullptr;
+    CameraOrbit endOrbit;
+    float sceneDuration = 0.0f;
+    float sceneEase = 0.0f;
+    bool lookAtManagerTarget = false;
+    const Character::CharacterObject* lookObject = nullptr;
+    Math::Vector4 lookPoint;
+    const qmgl::ICameraAnimation* motionObject = nullptr;
     int32_t motionFrames = kDefaultCameraMotionFrames;
+    float motionStart = 0.0f;
+    bool fpsAimAtTarget = false;
+    bool fpsAimAlongEye = false;
+    bool fpsKeepPreviousDirection = false;
+    CameraSequence* sequence = nullptr;
     CameraCutPoint cutPoints[kCameraCutPointCount];
-    uint8_t cutPointValid[kCameraCutPointCount] = {};
-};
-
-// The active camera view as the move basis reads it.
-struct CameraView {
-    Math::Matrix44 viewMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-};
-
-// Near and far planes of the game camera.
-struct CameraClipRange {
-    float nearPlane = 5.0f;
-    float farPlane = 100000.0f;
-};
-
-// The running camera's view, as scripts read it for their defaults.
-struct CameraOrbit {
-    Math::Vector4 eye{0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 lookAt{0.0f, 0.0f, 0.0f, 0.0f};
-    float fov = 0.0f;   // radians
-    float roll = 0.0f;  // as delivered
-};
-
-class CameraManager {
-public:
-    // An unforced request merges its valid cut points into a pending cut
-    // move; any other request replaces the pending one. Answers the pending
-    // request's id.
-    static int32_t PostRequest(const CameraRequest& request);
-    // The pending request, null when none.
-    static const CameraRequest* GetPendingRequest();
-    // Hands the pending request to the camera step and clears it.
-    static bool TakePendingRequest(CameraRequest* out);
-    // Mode of the running camera, 0 without one; and the default mode.
-    static int32_t GetCurrentMode();
-    static int32_t GetDefaultMode();
-    static void SetModes(int32_t current, int32_t defaultMode);
-    // Asks the camera of `mode` to end (the return flags say whether to go
-    // back to the previous camera and to its view). Recorded for the camera
-    // system, which acts on it in its step.
-    struct EndRequest {
-        int32_t mode = 0;
-        bool returnToPrevious = false;
-        bool returnView = false;
-    };
-    static void EndMode(int32_t mode, bool returnToPrevious, bool returnView);
-    // The end requests so far, oldest first, until ClearEndRequests.
-    static const std::vector<EndRequest>& GetEndRequests();
-    static void ClearEndRequests();
-    // False when no camera runs.
-    static bool GetCurrentOrbit(CameraOrbit* out);
-    static void SetCurrentOrbit(const CameraOrbit* orbit);  // null: no camera
-
-    // The camera system fills these; until it exists they are recorded.
-    static void SetClipRange(float nearPlane, float farPlane);
-    static CameraClipRange GetClipRange();
-    // The view the player looks through; null while no view is active.
-    static const CameraView* GetActiveView();
-    static void SetActiveView(const CameraView* view);  // copied; null: none
-    // The point the first-person camera is drawn towards, and whether set.
-    static void SetFpsAssistTarget(const Math::Vector4& point, bool enabled);
-    static void ClearFpsAssistTarget();
-    static bool GetFpsAssistTarget(Math::Vector4* out);
+    bool cutPointValid[kCameraCutPointCount] = {};
 };
 
 }  // namespace Game::Camera

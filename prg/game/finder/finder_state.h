@@ -18,9 +18,6 @@ namespace qmgl {
 class CCamera;
 class CCollisionWorld;
 }  // namespace qmgl
-namespace Game::Camera {
-struct CameraView;
-}
 
 namespace Game::Player {
 
@@ -31,7 +28,7 @@ class PlayerObject;
 struct FinderCallRecord {
     void OnRaised() { ++raisedCalls; }
     void OnLowered() { ++loweredCalls; }
-    void Update(PlayerObject* player, qmgl::CCollisionWorld* const* world, const Camera::CameraView* view,
+    void Update(PlayerObject* player, qmgl::CCollisionWorld* const* world, const qmgl::CCamera* view,
                 float step)
     {
         (void)player;
@@ -80,7 +77,7 @@ public:
     }
     // Where the first-person camera steers so that the locked target stays
     // in the aim cone; false (nothing written) while nothing is locked.
-    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                               const qmgl::CCamera* camera)
     {
         (void)pointA;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
+#include "qmgl/model/camera.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 
@@ -50,10 +51,10 @@ void PlayerMoveRecord::SetBasis(const Math::Matrix44& matrix, const Math::Vector
 
 void PlayerMoveRecord::SetBasisFromCamera(const Math::Vector4& direction)
 {
-    const Camera::CameraView* view = Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
     if (view == nullptr || GetPlayerObject() == nullptr)
         return;
-    m_basis = Math::MatrixInverse(nullptr, view->viewMatrix);
+    m_basis = Math::MatrixInverse(nullptr, view->view);
     TakeDirection(direction);
 }
 

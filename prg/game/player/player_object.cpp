@@ -4,6 +4,7 @@
 #include <new>
 #include <numbers>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/story_player_values.h"
@@ -76,7 +77,7 @@ int32_t PlayerObject::DifficultyMaxLife() const
 PlayerObject::~PlayerObject()
 {
     ReleaseCapsule();
-    Camera::CameraManager::ClearFpsAssistTarget();
+    Camera::CameraManager::ClearFpsAimPoint();
     SetAttentionTarget(nullptr);
     ReleaseAttachedModel();
     ForgetExpression(m_character);
@@ -166,7 +167,7 @@ void PlayerObject::SetFinderRoll(float angle)
     m_finder.SetRoll(angle);
 }
 
-void PlayerObject::UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view)
+void PlayerObject::UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const qmgl::CCamera* view)
 {
     constexpr float kToolStep = 1.0f / 60.0f;
     if (m_kind == 3)
@@ -196,7 +197,7 @@ bool PlayerObject::IsHudIdle() const
     return m_kind == 3 ? m_altFinder.IsHudIdle() : m_finder.IsHudIdle();
 }
 
-bool PlayerObject::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+bool PlayerObject::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                                         const qmgl::CCamera* camera)
 {
     if (!m_finderRaised || m_kind == 3)
@@ -232,20 +233,31 @@ void PlayerObject::RequestRaisedCamera()
     };
     using Camera::CameraManager;
     using Camera::CameraRequest;
+    CameraRequest request;
     if (held) {
-        CameraManager::PostRequest(CameraRequest::InitGraspFps());
+        request.InitGraspFps();
+        CameraManager::PostRequest(request);
         setBit0(m_kind == 3 ? false : link.victimFlag != 0);
     } else if (m_kind != 3 && (IsInDownFinderMotion() || IsInDownMotionOfSetA() || IsInDownMotionOfSetB())) {
-        CameraManager::PostRequest(CameraRequest::InitDownFps());
+        request.InitDownFps();
+        CameraManager::PostRequest(request);
         setBit0(false);
     } else if (anim.IsMotionKind8To9Or14()) {
-        CameraManager::PostRequest(CameraRequest::InitDownFps());
+        request.InitDownFps();
+        CameraManager::PostRequest(request);
         setBit0(true);
     } else if (anim.IsMotionKind15()) {
-        CameraManager::PostRequest(CameraRequest::InitDownFps());
+        request.InitDownFps();
+        CameraManager::PostRequest(request);
         setBit0(false);
     } else {
-        CameraManager::PostRequest(CameraRequest::InitFps(c->GetWorldMatrix().r[3], m_viewDirection));
+        // The first-person view starts at the character, looking along the
+        // player's view direction.
+        request.InitFps();
+        request.orbit.target = c->GetWorldMatrix().r[3];
+        request.orbit.eye = m_viewDirection;
+        request.fpsAimAlongEye = true;
+        CameraManager::PostRequest(request);
         if (m_kind != 3)
             setBit0(false);
     }

@@ -67,7 +67,7 @@ public:
     void LowerFinder();
     bool IsFinderRaised() const { return m_finderRaised; }
     // The kind's Finder steps with 1/60 s in the collision world and view.
-    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view);
+    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const qmgl::CCamera* view);
     void SetHudVisible(bool visible);
     void BindHud();
     void ResetHud();
@@ -84,7 +84,7 @@ public:
     void SetFinderRoll(float angle);
     // The Finder's steering for the first-person camera: only while raised,
     // never for kind 3.
-    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                               const qmgl::CCamera* camera);
     bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
     int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }
@@ -171,6 +171,13 @@ public:
     bool IsSenseBuilding() const { return m_senseCounter >= 1 && m_senseCounter < kSenseComplete; }
     void SetSenseCounter(uint8_t count) { m_senseCounter = count; }
     void SetSensing(bool on) { m_sensing = on; }
+    // The head-look permission (the head turns towards a look point only
+    // while it is on) and the camera-follow state (with no other look
+    // point the head looks along the camera view).
+    bool IsLookStateSet() const { return m_lookState; }
+    void SetLookState(bool on) { m_lookState = on; }
+    bool IsCameraFollowSet() const { return m_cameraFollow; }
+    void SetCameraFollow(bool on) { m_cameraFollow = on; }
     bool IsLookSuppressed() const { return m_lookSuppressed; }
     void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
     bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
@@ -352,6 +359,8 @@ private:
     Math::Vector4 m_respawnPoint{};
     bool m_respawnValid = false;
     const void* m_clothParameters = nullptr;
+    bool m_lookState = false;
+    bool m_cameraFollow = false;
     bool m_placementFlag = false;
     bool m_invulnerable = false;
     bool m_rainExposure = false;

@@ -1,7 +1,7 @@
 // The player object's per-frame update: gauges, chill, expression, the
 // character's own update, the capsule, attention and the attached model, in
 // the order the rest of the frame relies on.
-#include "game/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "character/character_types.h"
 #include "item/player_items.h"
@@ -209,21 +209,21 @@ void PlayerObject::UpdateAttention(float step)
         m_attentionTimer -= step * 30.0f;
         if (m_attentionTimer <= 0.0f) {
             m_attentionTimer = 0.0f;
-            Camera::CameraManager::ClearFpsAssistTarget();
+            Camera::CameraManager::ClearFpsAimPoint();
         }
     }
     if (!(m_attentionTimer > 0.0f))
         return;
     if (!m_finderRaised) {
         m_attentionTimer = 0.0f;
-        Camera::CameraManager::ClearFpsAssistTarget();
+        Camera::CameraManager::ClearFpsAimPoint();
         return;
     }
     if (const Character::CharacterObject* target = m_attentionTarget.character) {
         // The type's aim offset, carried by the target's attention joint.
         const Math::Matrix44 joint = target->GetTransformTable()->getJointMatrix(target, kAttentionJoint);
         const Math::Vector4 point = Math::Vector4Transform(Character::GetKindOffset(target->GetType()), joint);
-        Camera::CameraManager::SetFpsAssistTarget(point, true);
+        Camera::CameraManager::SetFpsAimPoint(point, true);
     }
 }
 

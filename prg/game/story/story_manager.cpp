@@ -1,8 +1,25 @@
 #include "game/story/story_manager.h"
 
 #include "app/singleton_ptr.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/character_routes.h"
 
 namespace Game::Story {
+
+StoryManager::StoryManager() = default;
+StoryManager::~StoryManager() = default;
+StoryManager::StoryManager(StoryManager&&) noexcept = default;
+StoryManager& StoryManager::operator=(StoryManager&&) noexcept = default;
+
+RouteSearch::AreaLookup* StoryManager::GetRouteGraph()
+{
+    if (m_routeGraph == nullptr) {
+        m_routeGraph = std::make_unique<RouteSearch::AreaLookup>();
+        // Characters hold nodes of this graph: they let go before it frees them.
+        m_routeGraph->SetRebuildHook(RouteSearch::ResetCharacterRoutes);
+    }
+    return m_routeGraph.get();
+}
 
 StoryManager* StoryManager::GetInstance()
 {

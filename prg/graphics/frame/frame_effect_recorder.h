@@ -2,17 +2,21 @@
 // effect system to record the frame's effect lists into their draw buffers:
 // the system's lock, beginning a buffer's recording (camera, fog or none,
 // light set), resetting a buffer's state words, recording one item,
-// finishing the active recorder and finalising a buffer. The effect system
-// registers its recorder; without one nothing is recorded and the lists
-// stay for the next reset.
+// finishing the active recorder and finalising a buffer; and, for the
+// render thread, the group draw of a buffer's recorded items. The effect
+// system registers its recorder; without one nothing is recorded (the lists
+// stay for the next reset) and nothing is drawn.
 //
-// Thread rules: the update thread, inside EndUpdate.
+// Thread rules: the recording operations on the update thread inside
+// EndUpdate, DrawGroup on the render thread; both threads bracket their
+// calls with Lock and Unlock, which take the effect system's one lock.
 #pragma once
 
 namespace qmgl {
 class CCamera;
 class CEffectRenderQueue;
 class CLightSet;
+class CShader;
 struct SFogBlock;
 }  // namespace qmgl
 
@@ -31,6 +35,10 @@ public:
     // Finishes, releases and forgets the active recorder.
     virtual void FinishRecording() = 0;
     virtual void FinalizeBuffer(qmgl::CEffectRenderQueue* buffer) = 0;
+    // Render thread, under the lock: draws the items recorded into `buffer`
+    // with `shader`, `lightSet` and `camera` (the effect system's group draw).
+    virtual void DrawGroup(qmgl::CEffectRenderQueue* buffer, qmgl::CShader* shader, qmgl::CLightSet* lightSet,
+                           const qmgl::CCamera& camera) = 0;
 };
 
 // The process's recorder (null: none).

@@ -167,6 +167,7 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->EndMarker();
         }
         DrawMainPass(renderer);
+        SetupTranslucentBuffer(renderer);
 
         // Effects sample the screen behind them: the translucent image so far.
         if (switches[kSwitchEffects] != 0 && shaders[kEffectShader] != nullptr) {
@@ -184,6 +185,8 @@ void RenderFrame::Draw3D(Renderer* renderer)
                 effects->SetSceneCopyTexture(renderer->GetTarget(kEffectSource), kNoSceneGrab, nullptr, true);
             state.Restore();
         }
+        DrawEffects(renderer);
+        DrawEffects2D(renderer);
 
         if (!postEffectPasses.empty()) {
             renderer->BeginMarker("Post Effect");

@@ -122,6 +122,12 @@ void SetSceneRangeDrawFunction(SceneRangeDrawFunction function)
     g_sceneRangeDraw = function != nullptr ? function : &DrawRangeByDefault;
 }
 
+void DrawSceneRange(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,
+                    const CoordinatorDrawState& state, bool alternate)
+{
+    g_sceneRangeDraw(context, entries, count, state, alternate);
+}
+
 void SetDepthOnlyViewSource(DepthOnlyViewSource source)
 {
     g_depthOnlyViewSource = source != nullptr ? source : &MainDepthOnlyView;
@@ -138,16 +144,6 @@ qmgl::CShadowMapper* MainDepthOnlyView(Renderer* renderer, RenderFrame* frame)
     view->m_viewCamera = frame->mainCamera;
     view->SetDepthStencilTarget(depthStencil);
     return view;
-}
-
-void RenderFrame::DrawForward(Renderer*, CustomSceneCoordinator*, CustomSceneCoordinator*)
-{
-    ++m_forwardCalls;
-}
-
-void RenderFrame::DrawMirror(Renderer*)
-{
-    ++m_mirrorCalls;
 }
 
 void RenderFrame::DrawMainPass(Renderer* renderer)

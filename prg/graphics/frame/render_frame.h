@@ -29,6 +29,7 @@ class CEffectRenderQueue;
 class CEffectSystem;
 class CLightSet;
 class CModelObject;
+class CRenderTarget;
 class CShader;
 class CShadowMapper;
 class CTexture;
@@ -46,6 +47,7 @@ class LayoutDrawContext;
 class HDRObject;
 class PostEffectPass;
 class Renderer;
+class ShrinkBlendShader;
 class SubScreenDrawContext;
 struct LayoutEntry;
 
@@ -144,6 +146,11 @@ constexpr uint32_t kWaterLightSetDescriptor = 0x9142;
 constexpr uint32_t kQueueDepthBuckets = 1024;
 constexpr uint32_t kFrameLightSetDescriptor = 0xFFFF;
 
+// The camera of the screen-space effects: `mainCamera` moved to (0, 0, 10)
+// looking at the origin with a 35-degree field, then given an orthographic
+// projection (x scale 0.16, y scale 0.2777778) over its clip range.
+void MakeEffect2DCamera(const qmgl::CCamera& mainCamera, qmgl::CCamera* out);
+
 // Words the scratch stack needs for one frame, from the queue lengths and
 // the terrain's piece total; see BuildScratchStack.
 uint64_t ScratchStackBytes(const uint64_t queueCounts[kModelQueueCount], uint64_t terrainPieces);
@@ -212,11 +219,57 @@ public:
     void DrawMainPass(Renderer* renderer);
     void CullLights(Renderer* renderer);
     void DrawDeferredShading(Renderer* renderer);
-    // Passes whose subsystems are not built yet: each counts its calls.
+    // --- water (water_pass.cpp), inside "Forward Rendering" with
+    // `sceneTarget` and the main depth-stencil target pushed, given the main
+    // pass's character and stage lists. Nothing unless `waterQueue` holds
+    // models and the water switch is on. The visible water surface nearest
+    // the eye gets the reflection and (with the gamma shader) the
+    // refraction; every visible one is drawn. DrawRipple clears the ripple
+    // target and draws the ripple effects into it (nothing without the
+    // effect shader).
     void DrawForward(Renderer* renderer, CustomSceneCoordinator* characters, CustomSceneCoordinator* stage);
+    void DrawRipple(Renderer* renderer);
+    // The visible water model whose bound is nearest the main camera's eye
+    // (the earlier one on a tie); null when none is visible.
+    qmgl::CModelObject* NearestWaterSurface() const;
+    // --- mirror (mirror_pass.cpp), inside "Forward Rendering" after the
+    // water. Nothing unless `mirrorQueue` holds models and the mirror switch
+    // is on; without a `mirrorModel` (or one without joint 1) only the
+    // marker is recorded.
     void DrawMirror(Renderer* renderer);
-    uint32_t GetForwardCalls() const { return m_forwardCalls; }
-    uint32_t GetMirrorCalls() const { return m_mirrorCalls; }
+    // --- translucent buffer (translucent_pass.cpp), inside Draw3D right after
+    // the main pass: both translucent buffers get the opaque image (except
+    // under the mirror mark), then the translucent models and the ghosts of
+    // the main view are drawn over it. DrawTranslucency draws view 0 (main
+    // camera, `transparentQueue`, translucent buffer 0) or view 1 (second
+    // camera, `translucencyQueue`, accumulation target 0 with the mirror
+    // depth). DrawGhost draws the ghost queue of a view; with `overlap` only
+    // the ghosts whose bound overlaps its bound, with `records` each with a
+    // per-item record of four values. Each draws nothing without a renderer
+    // that can draw.
+    void SetupTranslucentBuffer(Renderer* renderer);
+    void DrawTranslucency(Renderer* renderer, int32_t view);
+    void DrawGhost(Renderer* renderer, qmgl::CModelObject* overlap, bool records, int32_t view);
+    // Accumulation target i (0 or 1): the override when set, else the renderer's.
+    qmgl::CTexture* TranslucencyTarget(Renderer* renderer, int32_t i) const;
+    // The mirror depth target: the override when set, else the renderer's.
+    qmgl::CTexture* MirrorDepthTexture(Renderer* renderer) const;
+    // --- effects (effect_pass.cpp), inside Draw3D after the effect-source
+    // copy. DrawEffects runs every callback's OnBeginEffect, then, with the
+    // effect shader: the 3D effects into translucent buffer 0 (effects
+    // switch), the rain, the two ghost masks (gamma and ghost effect
+    // shaders) and the shrink effect (shrink shader and effects switch).
+    // DrawRain draws the rain renderer's seven steps, the last into
+    // `colour` with `depth` (effects switch, rain shader and rain renderer).
+    // DrawEffects2D draws effect buffer 2 with the 2D effect camera into
+    // translucent buffer 0 (effect shader and effects switch).
+    void DrawEffects(Renderer* renderer);
+    void DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRenderTarget* depth);
+    void DrawEffects2D(Renderer* renderer);
+    // Effect buffer `buffer` drawn with `shader`, `effectLightSet` and
+    // `camera` by the frame's effect recorder under its lock; nothing
+    // without a recorder.
+    void DrawEffectGroup(int32_t buffer, qmgl::CShader* shader, const qmgl::CCamera& camera);
     // The number of copies of translucent buffer 0 into the effect-source
     // target drawn so far (Draw3D, with the effects switch and an effect shader).
     uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
@@ -438,13 +491,12 @@ private:
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
     void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
+    void DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink, qmgl::CRenderTarget* ghostDepth);
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
     uint32_t m_effectSourceCopies = 0;
     ShaderFogRecord m_extensionFog;
-    uint32_t m_forwardCalls = 0;
-    uint32_t m_mirrorCalls = 0;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;

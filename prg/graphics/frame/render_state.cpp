@@ -188,6 +188,12 @@ void SetStencilWrite(qmgl::CGraphicsDevice* device, uint32_t mask, uint32_t refe
     SetStencilFunction(device, kCompareAlways, reference, mask);
 }
 
+bool SetDepthBiasEnable(qmgl::CGraphicsDevice* device, bool enable)
+{
+    return device != nullptr && device->IsDepthBiasEnabled() != enable &&
+           Record(device, qmgl::DL_SET_DEPTH_BIAS_ENABLE, enable ? 1 : 0);
+}
+
 bool SetStencilTestEnable(qmgl::CGraphicsDevice* device, bool enable)
 {
     return device != nullptr && SetStencilEnable(device, enable);

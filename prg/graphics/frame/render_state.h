@@ -112,6 +112,9 @@ bool SetAlphaTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthWrite(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthFunction(qmgl::CGraphicsDevice* device, uint32_t function);
+// The depth-bias switch, when different; the values go through the
+// device's SetDepthBias, which compares them itself.
+bool SetDepthBiasEnable(qmgl::CGraphicsDevice* device, bool enable);
 // Cull modes: 1 culls nothing, 2 culls back faces.
 constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kCullBack = 2;

@@ -13,7 +13,9 @@
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
+class CCamera;
 class CDrawContext;
+class CTexture;
 class CShader;
 class CShadowMapper;
 }  // namespace qmgl
@@ -68,6 +70,9 @@ void MarkShaderConstantsDirty(qmgl::CShader* shader);
 using SceneRangeDrawFunction = void (*)(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,
                                         const CoordinatorDrawState& state, bool alternate);
 void SetSceneRangeDrawFunction(SceneRangeDrawFunction function);
+// Draws through the function set above; every pass's list ranges go here.
+void DrawSceneRange(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,
+                    const CoordinatorDrawState& state, bool alternate);
 
 // The main pass's depth-only view of `mainCamera` on the main depth-stencil
 // target: the contact-shadow stencil pass and the Z pre-passes draw through
@@ -79,5 +84,25 @@ void SetDepthOnlyViewSource(DepthOnlyViewSource source);
 // A keep-depth-off view from the frame's allocator on the renderer's depth
 // stencil, with the main camera; null without either.
 qmgl::CShadowMapper* MainDepthOnlyView(Renderer* renderer, RenderFrame* frame);
+
+// The depth-only view of a late pass (translucency depth, the mirror's Z
+// pre-pass): `camera`'s view, drawing into `colour` (null: none) with the
+// depth of `depth` (null: the main depth-stencil target). The source hands
+// over one reference; ReleasePassDepthView gives it back with the view's
+// targets. Setting null restores the default, FramePassDepthView.
+using PassDepthViewSource = qmgl::CShadowMapper* (*)(Renderer* renderer, RenderFrame* frame,
+                                                     const qmgl::CCamera& camera, qmgl::CTexture* colour,
+                                                     qmgl::CTexture* depth);
+void SetPassDepthViewSource(PassDepthViewSource source);
+qmgl::CShadowMapper* MakePassDepthView(Renderer* renderer, RenderFrame* frame, const qmgl::CCamera& camera,
+                                       qmgl::CTexture* colour, qmgl::CTexture* depth);
+void ReleasePassDepthView(qmgl::CShadowMapper* view);
+// A keep-depth-off view from the frame's allocator, depth value 0.9999,
+// pushing `depth`'s target (or the main depth-stencil target) alone and
+// uncleared; `colour` is not bound (a depth-only view binds no colour
+// target on this device), so the translucency depth reaches the depth
+// target only.
+qmgl::CShadowMapper* FramePassDepthView(Renderer* renderer, RenderFrame* frame, const qmgl::CCamera& camera,
+                                        qmgl::CTexture* colour, qmgl::CTexture* depth);
 
 }  // namespace Graphics

@@ -11,6 +11,14 @@ std::vector<ParamsRequest>& RequestLog()
     return log;
 }
 
+bool g_postEffectCameraFlag = false;
+
+std::vector<EffectRequest>& EffectRequestLog()
+{
+    static std::vector<EffectRequest> log;
+    return log;
+}
+
 }  // namespace
 
 bool RequestParams(int32_t category, const void* block, int32_t priority, float value)
@@ -29,6 +37,29 @@ std::vector<ParamsRequest> TakeParamsRequestLog()
 {
     std::vector<ParamsRequest> taken;
     taken.swap(RequestLog());
+    return taken;
+}
+
+void SetCameraFlag(bool on)
+{
+    g_postEffectCameraFlag = on;
+}
+
+bool GetCameraFlag()
+{
+    return g_postEffectCameraFlag;
+}
+
+bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value)
+{
+    EffectRequestLog().push_back(EffectRequest{category, id, owner, priority, value});
+    return true;
+}
+
+std::vector<EffectRequest> TakeRequestLog()
+{
+    std::vector<EffectRequest> taken;
+    taken.swap(EffectRequestLog());
     return taken;
 }
 

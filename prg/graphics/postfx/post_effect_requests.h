@@ -27,4 +27,23 @@ bool RequestParams(int32_t category, const void* block, int32_t priority, float 
 // The calls since the last take, oldest first; the log is emptied.
 std::vector<ParamsRequest> TakeParamsRequestLog();
 
+// The post-effect camera flag: while it is set, one option-driven screen
+// effect is suppressed. Kept here until the manager reads it.
+void SetCameraFlag(bool on);
+bool GetCameraFlag();
+
+// A request for a post effect by id, for an owner (a 64-bit key) at a
+// priority. Recorded like RequestParams until the manager takes them.
+struct EffectRequest {
+    int32_t category = 0;
+    int32_t id = 0;
+    uint64_t owner = 0;
+    int32_t priority = 0;
+    float value = 0.0f;
+};
+
+// True.
+bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value);
+std::vector<EffectRequest> TakeRequestLog();
+
 }  // namespace Graphics::PostEffect

@@ -18,9 +18,4 @@ uint32_t FindShaderFileHookBlock(const qmgl::CShaderFile* file)
     return static_cast<uint32_t>(offset);
 }
 
-bool InstallShaderFileHook(qmgl::CShader* shader)
-{
-    return shader != nullptr && FindShaderFileHookBlock(shader->GetFile()) != 0;
-}
-
 }  // namespace Graphics

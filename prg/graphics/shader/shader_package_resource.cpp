@@ -1,7 +1,7 @@
 #include "graphics/shader/shader_package_resource.h"
 
 #include "graphics/renderer.h"
-#include "graphics/shader/shader_file_hook.h"
+#include "graphics/shader/shader_hook_table.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -123,7 +123,7 @@ void PlainShaderPackage::Build(qmgl::CGraphicsDevice* device)
             continue;
         qmgl::CShader* shader = ReadShader(m_create, device, view, i, 0, nullptr);
         m_shaders.Set(i, shader);
-        InstallShaderFileHook(shader);
+        InstallShaderHookTable(shader, m_hooks);
     }
     FreeImage();
 }
@@ -172,7 +172,7 @@ void ModelShaderPackage::Build(qmgl::CGraphicsDevice* device, qmgl::CDrawContext
         if (m_shaders[k] != nullptr)
             m_shaders[k]->ReleaseReference();
         m_shaders[k] = shader;
-        InstallShaderFileHook(shader);
+        InstallShaderHookTable(shader, m_hooks[k]);
     }
     FreeImage();
     const int32_t slot = FindFreeSlot(first);
@@ -254,7 +254,7 @@ void ShadowShaderPackage::Build(qmgl::CGraphicsDevice* device, qmgl::CDrawContex
         if (auto* shadow = dynamic_cast<qmgl::CShadowMapShader*>(shader); shadow != nullptr)
             shadow->SetShadowMapper(mapper);
         m_shaders.Set(i, shader);
-        InstallShaderFileHook(shader);
+        InstallShaderHookTable(shader, m_hooks);
         if (shader == nullptr || i >= m_slotCount)
             continue;
         const int32_t slot = FindFreeSlot(context);

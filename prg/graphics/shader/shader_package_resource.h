@@ -23,6 +23,7 @@
 #include "system/resource/file_backed_resource.h"
 
 #include "graphics/shader/game_shader_creation.h"
+#include "graphics/shader/shader_binders.h"
 
 namespace qmgl {
 class CDrawContext;
@@ -85,8 +86,9 @@ private:
 
 class PlainShaderPackage : public ShaderPackageBase {
 public:
-    PlainShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, PackageShaderCreate create)
-        : ShaderPackageBase(path, allocator), m_create(create)
+    PlainShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, PackageShaderCreate create,
+                       const ShaderHookTable* hooks = nullptr)
+        : ShaderPackageBase(path, allocator), m_create(create), m_hooks(hooks)
     {
     }
     // With no renderer the device of SetDevice is used (tools and tests).
@@ -101,14 +103,18 @@ public:
 
 private:
     PackageShaderCreate m_create;
+    const ShaderHookTable* m_hooks;
     PackageShaderList m_shaders;
     qmgl::CGraphicsDevice* m_device = nullptr;
 };
 
 class ModelShaderPackage : public ShaderPackageBase {
 public:
-    ModelShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, const PackageShaderCreate create[3])
-        : ShaderPackageBase(path, allocator), m_create{create[0], create[1], create[2]}
+    ModelShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, const PackageShaderCreate create[3],
+                       const ShaderHookTable* const* hooks = nullptr)
+        : ShaderPackageBase(path, allocator), m_create{create[0], create[1], create[2]},
+          m_hooks{hooks != nullptr ? hooks[0] : nullptr, hooks != nullptr ? hooks[1] : nullptr,
+                  hooks != nullptr ? hooks[2] : nullptr}
     {
     }
     ~ModelShaderPackage() override;
@@ -120,6 +126,7 @@ public:
 
 private:
     PackageShaderCreate m_create[3];
+    const ShaderHookTable* m_hooks[3];
     qmgl::CShader* m_shaders[3] = {};
     qmgl::CDrawContext* m_contexts[2] = {};
     int32_t m_slot = kNoShaderSlot;
@@ -127,8 +134,9 @@ private:
 
 class ShadowShaderPackage : public ShaderPackageBase {
 public:
-    ShadowShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, PackageShaderCreate create)
-        : ShaderPackageBase(path, allocator), m_create(create)
+    ShadowShaderPackage(const char* path, qmgl::IMemoryAllocator* allocator, PackageShaderCreate create,
+                        const ShaderHookTable* hooks = nullptr)
+        : ShaderPackageBase(path, allocator), m_create(create), m_hooks(hooks)
     {
     }
     ~ShadowShaderPackage() override;
@@ -143,6 +151,7 @@ private:
     void ClearSlots();
 
     PackageShaderCreate m_create;
+    const ShaderHookTable* m_hooks;
     PackageShaderList m_shaders;
     qmgl::CShadowMapper* m_mapper = nullptr;
     int32_t* m_slots = nullptr;
@@ -156,7 +165,7 @@ template <class T>
 class ShaderPackageResource final : public PlainShaderPackage {
 public:
     ShaderPackageResource(const char* path, qmgl::IMemoryAllocator* allocator)
-        : PlainShaderPackage(path, allocator, &CreateGameShader<T>)
+        : PlainShaderPackage(path, allocator, &CreateGameShader<T>, GetShaderHookTable<T>())
     {
     }
 };
@@ -165,8 +174,14 @@ template <class A, class B, class C>
 class ModelShaderPackageResource final : public ModelShaderPackage {
 public:
     ModelShaderPackageResource(const char* path, qmgl::IMemoryAllocator* allocator)
-        : ModelShaderPackage(path, allocator, kCreators)
+        : ModelShaderPackage(path, allocator, kCreators, Hooks())
     {
+    }
+    static const ShaderHookTable* const* Hooks()
+    {
+        static const ShaderHookTable* const hooks[3] = {GetShaderHookTable<A>(), GetShaderHookTable<B>(),
+                                                        GetShaderHookTable<C>()};
+        return hooks;
     }
 
 private:
@@ -179,7 +194,7 @@ template <class S, class M>
 class ShadowShaderPackageResource final : public ShadowShaderPackage {
 public:
     ShadowShaderPackageResource(const char* path, qmgl::IMemoryAllocator* allocator)
-        : ShadowShaderPackage(path, allocator, &CreateGameShader<S>)
+        : ShadowShaderPackage(path, allocator, &CreateGameShader<S>, GetShaderHookTable<S>())
     {
     }
 };

@@ -10,6 +10,7 @@
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/shader/classes/game_shader_classes.h"
+#include "graphics/frame/late_pass_support.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/render_state.h"
 #include "graphics/renderer.h"
@@ -52,15 +53,11 @@ enum ContactShadowPass : int32_t {
 
 void SetViewMaterial(qmgl::CShadowMapper* view)
 {
-    qmgl::CShaderParameterSet* set = view->GetSettings();
-    const int32_t row = set != nullptr ? set->FindParameter("sbias") : -1;
-    if (row < 0)
-        return;
-    const uint8_t* data = qmgl::CShaderParameterSet::ValueData(set->Records()[row]);
-    if (data == nullptr || qmgl::CShaderParameterSet::WritableBytes(set->Records()[row]) < 16)
-        return;
+    int32_t row = -1;
     float v[4];
-    std::memcpy(v, data, sizeof v);
+    if (!ReadViewMaterial(view, &row, v))
+        return;
+    qmgl::CShaderParameterSet* set = view->GetSettings();
     const float sign = IsReversedDepthMapper(view) ? -1.0f : 1.0f;
     // SetVector4 marks the block only when the vector changes.
     set->SetVector4(row, sign * kContactViewScale, sign * kContactViewBias, v[2], v[3]);

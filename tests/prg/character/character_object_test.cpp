@@ -87,30 +87,8 @@ TEST_F(CharacterObjectTest, AKindThreePlayerStartsOthersQuiet)
     CharacterObject* c = CharacterManager::CreateCharacter(30, 0, 0);
     EXPECT_EQ(c->sneakMode, 0);
     EXPECT_EQ(c->sneakAct, 74);
-    EXPECT_EQ(c->targetSet.GetRow(), 1);
-}
-
-TEST(TargetSet, RowsLocksAndForcedTargets)
-{
-    Game::Battle::TargetSet set(30);
-    set.Setup(2);
-    EXPECT_FALSE(set.SetRow(2));  // the same row
-    EXPECT_TRUE(set.SetRow(3));
-    set.SetLocked(true);
-    EXPECT_FALSE(set.SetRow(4));
-    EXPECT_EQ(set.GetRow(), 3);
-    set.SetPartLocked(5, true);
-    EXPECT_TRUE(set.IsPartLocked(5));
-    EXPECT_FALSE(set.IsPartLocked(6));
-    EXPECT_FALSE(set.IsPartLocked(40));
-    set.SetForcedTarget(4, Math::Vector4{1, 2, 3, 1});
-    EXPECT_TRUE(set.HasForcedTarget());
-    EXPECT_EQ(set.GetForcedTargetPosition().y, 2.0f);
-    set.ClearForcedTarget();
-    EXPECT_FALSE(set.HasForcedTarget());
-    set.Setup(1);
-    EXPECT_FALSE(set.IsPartLocked(5));
-    EXPECT_TRUE(set.SetRow(2));
+    EXPECT_EQ(c->targetSet.GetLayoutIndex(), 1);
+    EXPECT_TRUE(c->targetSet.IsFixed());
 }
 
 TEST_F(CharacterObjectTest, HandlesLinkUnlinkAndAreNulledOnRelease)
@@ -189,7 +167,7 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->effects.GetResourceInstance(), 2);
     EXPECT_EQ(c->lookAt.GetType(), 33);
     EXPECT_EQ(c->lookAt.enabled, 1);
-    EXPECT_EQ(c->headLook.joint, -1);
+    EXPECT_EQ(c->headLook.targetJoint, -1);
     for (const Character::GroundProbe* probe : {&c->moveState.groundBelow, &c->moveState.surfaceBelow,
                                                 &c->moveState.groundAhead30, &c->moveState.groundAhead60,
                                                 &c->moveState.surfaceAhead30, &c->moveState.surfaceAhead60})
@@ -197,8 +175,8 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->moveState.targetPoint.w, 1.0f);
     EXPECT_EQ(c->moveState.maximumSpeed, 50.0f);
     EXPECT_EQ(c->jointSway.reset, 1);
-    EXPECT_FLOAT_EQ(c->jointSway.parameters[0], 0.25f);
-    EXPECT_FLOAT_EQ(c->jointSway.parameters[9], 0.1f);
+    EXPECT_FLOAT_EQ(c->jointSway.stiffness, 0.25f);
+    EXPECT_FLOAT_EQ(c->jointSway.stretch, 0.1f);
     EXPECT_FLOAT_EQ(c->moveBlend.steps, 5.0f);
     EXPECT_EQ(c->modelMatrix.r[3].w, 1.0f);
     EXPECT_EQ(c->behavior, nullptr);

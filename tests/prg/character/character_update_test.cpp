@@ -5,7 +5,10 @@
 #include <string>
 
 #include "character/character_manager.h"
+#include "game/camera/camera_request.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "support/arena_scope.h"
+#include "support/recording_camera.h"
 
 namespace {
 
@@ -15,7 +18,11 @@ using Character::CharacterObject;
 class CharacterUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override { CharacterManager::Initialize(); }
-    void TearDown() override { CharacterManager::Shutdown(); }
+    void TearDown() override
+    {
+        Game::Camera::CameraManager::Reset();
+        CharacterManager::Shutdown();
+    }
 
     testsupport::ArenaScope m_arenas;
 };
@@ -101,6 +108,172 @@ TEST_F(CharacterUpdateTest, StopAndSlowScaleTheStepAndANewPresetStartsABlend)
     c->sneakMode = 3;
     CharacterObject::Update(c, context);
     EXPECT_EQ(c->presetName, "ZAVURO2");
+}
+
+// The default step's fades: fade1 on the step's time, fade0 on the
+// animation's; the end of fade0's fall or of the vanish countdown vanishes
+// a character marked for it.
+TEST_F(CharacterUpdateTest, FadesAndTheVanishCountdownEndInTheVanishedFlag)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;  // the step needs a model; it is not read here
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    // A 0.4 s fall: the opacity is exactly 0 once it has run.
+    EXPECT_EQ(c->GetOpacity(), 1.0f);
+    c->fade0.StartFadeOut(0.4f, 0.0f);
+    int32_t steps = 0;
+    while (c->GetOpacity() != 0.0f && steps < 100) {
+        CharacterObject::DefaultUpdate(c, context);
+        ++steps;
+    }
+    EXPECT_LE(steps, 25);
+    EXPECT_EQ(c->flags & 0x200, 0u) << "not marked to vanish";
+
+    // The same with 0x100: the end of the fall vanishes the character.
+    c->fade0 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    c->flags |= 0x100;
+    c->fade0.StartFadeOut(0.04f, 0.0f);  // ends within the third step
+    CharacterObject::DefaultUpdate(c, context);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->flags & 0x200, 0u);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_NE(c->flags & 0x200, 0u);
+
+    // A vanish countdown of 1.5 s at 0.25 s steps ends on the sixth.
+    c->flags &= ~0x300u;
+    c->vanishCountdown = 1.5f;
+    context.dt = context.realDt = 0.25f;
+    for (int step = 1; step <= 6; ++step) {
+        CharacterObject::DefaultUpdate(c, context);
+        EXPECT_EQ((c->flags & 0x200) != 0, step == 6) << step;
+    }
+    EXPECT_EQ(c->vanishCountdown, 0.0f);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, TheStepRunsTheSneakUpdateOnlyWhileTheAnimationMoves)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    c->flags |= 0x10;
+    c->sneakMode = 2;
+    c->combatTime = 0.0f;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.5f;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_FLOAT_EQ(c->combatTime, 0.5f);
+    c->flags |= 0x4;  // still animation: dt 0 for the animation
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_FLOAT_EQ(c->combatTime, 0.5f);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, EnemiesLookAtThePlayersHeadOrAtTheCameraWhileHolding)
+{
+    CharacterObject* enemy = CharacterManager::CreateCharacter(30, 1, 0);
+    CharacterObject* player = CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(player, nullptr);
+    enemy->flags |= 0x10;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    enemy->lookAt.SetTargetPoint(Math::Vector4{1, 2, 3, 1}, 0);
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 0) << "no player: the target is cleared";
+
+    Character::SetPlayerCharacter(player);
+    player->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}});
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 1);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, 10.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 120.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().z, 30.0f);
+
+    enemy->GetActLink().holding = 1;
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.active, 0) << "holding without a camera view";
+    Game::Camera::CameraRequest fixed;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    fixed.InitFixed(id);
+    fixed.orbit.eye = Math::Vector4{-5, 6, 7, 1};
+    fixed.orbit.target = Math::Vector4{-5, 6, 100, 1};
+    testsupport::EnterCamera(fixed);
+    ASSERT_NE(Game::Camera::CameraManager::GetActiveView(), nullptr);
+    CharacterObject::Update(enemy, context);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, -5.0f);
+    EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 6.0f);
+    enemy->GetActLink().holding = 0;
+    Character::SetPlayerCharacter(nullptr);
+}
+
+TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 1, 0);
+    ASSERT_NE(c, nullptr);
+    RecordingWork work;
+    c->work = &work;  // keeps the default step out
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+    Graphics::PostEffect::TakeRequestLog();
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int32_t sneakMode;
+        int32_t moveParamMode;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"flag 0x1000", 0x1000 | 0x200, 0, 9, 1},
+        // Neighbours differ: an unchanged id is not posted.
+        {"fading", 0x100, 0, 9, 0x80000003u},
+        {"wander", 0, 0, 9, 0x80000005u},
+        {"vanished", 0x200, 2, 9, 0x80000003u},
+        {"stand", 0, 4, 9, 0x80000005u},
+        {"watch", 0, 1, 9, 0x80000004u},
+        {"stunned", 0, 3, 9, 0x80000006u},
+        {"move parameter mode", 0, 2, 9, 9u},
+    };
+    for (const Case& k : cases) {
+        c->flags = k.flags;
+        c->sneakMode = k.sneakMode;
+        c->moveParamMode = k.moveParamMode;
+        c->moveParamValue = 0.5f;
+        CharacterObject::Update(c, context);
+        CharacterObject::Update(c, context);  // unchanged: not posted again
+        const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
+        ASSERT_EQ(log.size(), 1u) << k.name;
+        EXPECT_EQ(static_cast<uint32_t>(log[0].id), k.expected) << k.name;
+        EXPECT_EQ(log[0].category, 2) << k.name;
+        EXPECT_EQ(log[0].priority, 6) << k.name;
+        EXPECT_EQ(log[0].value, 0.5f) << k.name;
+        EXPECT_EQ(static_cast<uint32_t>(c->actStamp), k.expected) << k.name;
+    }
+
+    // Flag 0x400000 turns a plain id into 0x80000007, which the next step's
+    // id differs from again: it is posted every step.
+    c->flags = 0x400000;
+    c->sneakMode = 2;
+    c->moveParamMode = 3;
+    for (int step = 0; step < 3; ++step)
+        CharacterObject::Update(c, context);
+    const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (const Graphics::PostEffect::EffectRequest& request : log)
+        EXPECT_EQ(static_cast<uint32_t>(request.id), 0x80000007u);
+
+    // Figures post nothing.
+    c->figureFlag = 1;
+    c->flags = 0x1000;
+    CharacterObject::Update(c, context);
+    EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
+    c->work = nullptr;
 }
 
 }  // namespace

@@ -4,17 +4,32 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "character/motion/model_reference.h"
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/model/animation/g1a_animation.h"
 
 namespace testsupport {
 
 struct ModelCall {
-    enum Kind { kBlend, kSetMotion, kSetShapeMotion, kRelease } kind;
+    enum Kind {
+        kBlend,
+        kSetMotion,
+        kSetShapeMotion,
+        kRelease,
+        kResetPose,
+        kSetModelMatrix,
+        kGetJointMatrix,
+        kGetJointMap,
+        kSetJointMatrix,
+        kGetSkeleton,
+        kApplyPose,
+        kFinish,
+    } kind;
     qmgl::CModelObject* model;
     const Animation::Motion* source;
     const Animation::Motion* motion;
@@ -23,6 +38,9 @@ struct ModelCall {
     float weight;
     const uint8_t* mask;
     std::thread::id thread;
+    int32_t joint = -1;        // joint operations
+    Math::Matrix44 matrix{};   // set operations
+    const void* record = nullptr;  // applyPose
 };
 
 class ModelCallLog {
@@ -49,6 +67,37 @@ private:
     std::mutex m_lock;
     std::vector<ModelCall> m_calls;
 };
+
+// A model whose joints the joint operations read and write: pass its
+// address as the model. Joints(ids) maps each listed skeleton-wide id to a
+// model joint; the map's count is one past the largest id (or `count`).
+struct RecordingSkeleton {
+    std::vector<uint16_t> map = std::vector<uint16_t>(6, 0);
+    std::map<int32_t, Math::Matrix44> joints;
+
+    void SetJoints(std::initializer_list<int32_t> ids, int32_t count = -1)
+    {
+        int32_t top = count;
+        for (int32_t id : ids)
+            top = id + 1 > top ? id + 1 : top;
+        map.assign(6 + static_cast<size_t>(top), 0xFFFF);
+        map[3] = static_cast<uint16_t>(top);
+        uint16_t next = 0;
+        for (int32_t id : ids) {
+            map[6 + static_cast<size_t>(id)] = next++;
+            joints[id] = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        }
+    }
+    qmgl::CModelObject* Model() { return reinterpret_cast<qmgl::CModelObject*>(this); }
+    static RecordingSkeleton* Of(qmgl::CModelObject* model) { return reinterpret_cast<RecordingSkeleton*>(model); }
+};
+
+inline ModelCall JointCall(ModelCall::Kind kind, qmgl::CModelObject* model, int32_t joint)
+{
+    ModelCall call{kind, model, nullptr, nullptr, 0.0f, 0.0f, 0.0f, nullptr, std::this_thread::get_id()};
+    call.joint = joint;
+    return call;
+}
 
 inline const Graphics::ModelOperationTable& RecordingModelOperations()
 {
@@ -78,6 +127,52 @@ inline const Graphics::ModelOperationTable& RecordingModelOperations()
     return table;
 }
 
+// The same operations with the joint operations of a RecordingSkeleton
+// (the model must be one).
+inline const Graphics::ModelOperationTable& RecordingSkeletonOperations()
+{
+    static const Graphics::ModelOperationTable table = [] {
+        Graphics::ModelOperationTable t = RecordingModelOperations();
+        t.resetPose = [](qmgl::CModelObject* model) { ModelCallLog::Get().Add(JointCall(ModelCall::kResetPose, model, -1)); };
+        t.setModelMatrix = [](qmgl::CModelObject* model, const Math::Matrix44& matrix) {
+            ModelCall call = JointCall(ModelCall::kSetModelMatrix, model, -1);
+            call.matrix = matrix;
+            ModelCallLog::Get().Add(call);
+        };
+        t.getJointMatrix = [](qmgl::CModelObject* model, int32_t joint, Math::Matrix44* out) {
+            ModelCallLog::Get().Add(JointCall(ModelCall::kGetJointMatrix, model, joint));
+            auto& joints = RecordingSkeleton::Of(model)->joints;
+            auto found = joints.find(joint);
+            if (found == joints.end())
+                return false;
+            *out = found->second;
+            return true;
+        };
+        t.getJointMap = [](qmgl::CModelObject* model, int32_t part) -> const uint16_t* {
+            ModelCallLog::Get().Add(JointCall(ModelCall::kGetJointMap, model, part));
+            return RecordingSkeleton::Of(model)->map.data();
+        };
+        t.setJointMatrix = [](qmgl::CModelObject* model, int32_t joint, const Math::Matrix44& matrix) {
+            ModelCall call = JointCall(ModelCall::kSetJointMatrix, model, joint);
+            call.matrix = matrix;
+            ModelCallLog::Get().Add(call);
+            RecordingSkeleton::Of(model)->joints[joint] = matrix;
+        };
+        t.getSkeleton = [](qmgl::CModelObject* model) -> const void* {
+            ModelCallLog::Get().Add(JointCall(ModelCall::kGetSkeleton, model, -1));
+            return model;
+        };
+        t.applyPose = [](qmgl::CModelObject* model, const void* record) {
+            ModelCall call = JointCall(ModelCall::kApplyPose, model, -1);
+            call.record = record;
+            ModelCallLog::Get().Add(call);
+        };
+        t.finish = [](qmgl::CModelObject* model) { ModelCallLog::Get().Add(JointCall(ModelCall::kFinish, model, -1)); };
+        return t;
+    }();
+    return table;
+}
+
 // An engine motion of a given length and kind: only its header exists.
 struct TestMotion {
     uint8_t header[qmgl::kG1AHeaderBytes] = {};
@@ -91,6 +186,15 @@ struct TestMotion {
     TestMotion(const TestMotion&) = delete;
     TestMotion& operator=(const TestMotion&) = delete;
 };
+
+// A reference to a skeleton model.
+inline Graphics::ModelReference RecordingSkeletonModel(RecordingSkeleton* skeleton)
+{
+    Graphics::ModelReference reference;
+    reference.model = skeleton->Model();
+    reference.operations = &RecordingSkeletonOperations();
+    return reference;
+}
 
 // A reference to a model named by `tag`'s address.
 inline Graphics::ModelReference RecordingModel(void* tag)

@@ -2,6 +2,7 @@
 // externally driven player and the attention point, through Update.
 #include <gtest/gtest.h>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "item/player_items.h"
@@ -227,9 +228,10 @@ TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
         link.attackerSide = 0;
         link.partner = holder;
         player->RaiseFinder();
+        rig.RunFpsCamera();
         rig.character->Update(rig.character, PlayerItemsStep());
         Math::Vector4 point{};
-        ASSERT_TRUE(CameraManager::GetFpsAssistTarget(&point));
+        ASSERT_TRUE(CameraManager::GetFpsAimPoint(&point, nullptr));
         EXPECT_FLOAT_EQ(point.x, 100.0f);
         EXPECT_FLOAT_EQ(point.y, 20.0f + c.dy);
         EXPECT_FLOAT_EQ(point.z, -40.0f);
@@ -237,7 +239,7 @@ TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
         link.partner = nullptr;
         player->LowerFinder();
         rig.character->Update(rig.character, PlayerItemsStep());
-        EXPECT_FALSE(CameraManager::GetFpsAssistTarget(&point));
+        EXPECT_FALSE(CameraManager::GetFpsAimPoint(&point, nullptr));
     }
 }
 

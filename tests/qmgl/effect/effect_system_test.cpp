@@ -20,6 +20,8 @@
 #include "support/effect_system_stand_ins.h"
 #include "support/fake_effect_object.h"
 #include "support/recording_allocator.h"
+#include "support/counting_collision_provider.h"
+#include "qmgl/effect/physics/particle_collider.h"
 
 namespace {
 
@@ -419,6 +421,29 @@ TEST_F(EffectSystemTest, CreationRegistersTheEmitterSetUnlessCreatorsAreInstalle
     qmgl::CSafeResource::Release(system);
     qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
     qmgl::SetGeneratorPendingHook(nullptr);
+}
+
+TEST_F(EffectSystemTest, TheSystemHoldsItsParticleCollisionProvider)
+{
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    alignas(16) uint8_t sphere[48] = {};
+    qmgl::InitColliderSphere(sphere);
+    EXPECT_EQ(system->CreateCollisionObject(sphere), nullptr) << "no provider installed";
+
+    testsupport::CountingCollisionProvider provider;
+    provider.SetReferenceCount(1);
+    system->SetParticleCollisionProvider(&provider);
+    EXPECT_EQ(provider.GetReferenceCount(), 2);
+    void* object = system->CreateCollisionObject(sphere);
+    ASSERT_EQ(provider.calls.size(), 1u);
+    EXPECT_EQ(provider.calls[0].operation, "sphere");
+    system->ReleaseCollisionObject(object);
+    ASSERT_EQ(provider.released.size(), 1u);
+    EXPECT_EQ(provider.released[0], object);
+    qmgl::CSafeResource::Release(system);
+    EXPECT_EQ(provider.GetReferenceCount(), 1) << "the system kept its reference";
+    EXPECT_FALSE(provider.destroyed);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ Matrix44 MatrixInverse(Vector4* determinant, const Matrix44& m);
 // out[i][j] = m[j][i].
 void MatrixTranspose(Matrix44* out, const Matrix44& m);
 
+// out[i][j] = m[i][j] x scale[j] for the columns j = 0-2 of all four rows;
+// column 3 is copied.
+void MatrixScaleColumns(Matrix44* out, const Matrix44& m, const Vector4& scale);
+
 // out = m * T(p), T(p) the translation by p: every row gains its own w
 // times (p.x, p.y, p.z); the w column is unchanged.
 void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& p);

@@ -29,6 +29,15 @@ float SlerpPolynomial(float x)
     return x2 * x2 - 20.0f * x2 + 120.0f;
 }
 
+// The rotation by the angle whose cosine is `dot` about the cross product
+// `cross` of two unit vectors: w = cos(angle / 2).
+Quaternion HalfAngleQuaternion(const Vector4& cross, float dot)
+{
+    const float w = std::sqrt((dot + 1.0f) * 0.5f);
+    const float f = 0.5f / w;
+    return Quaternion{cross.x * f, cross.y * f, cross.z * f, w};
+}
+
 }  // namespace
 
 Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b)
@@ -193,9 +202,7 @@ void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector
         return;
     }
     if (!crossTiny && k >= kOppositeDot) {
-        const float w = std::sqrt((k + 1.0f) * 0.5f);
-        const float f = 0.5f / w;
-        *out = Quaternion{c.x * f, c.y * f, c.z * f, w};
+        *out = HalfAngleQuaternion(c, k);
         return;
     }
     // Opposite: half turn about the axis perpendicular to `from` built from
@@ -209,6 +216,39 @@ void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector
     else if (az < ax && az < ay)
         axis = UnitZ();
     Vector4 perpendicular = Vector3Cross(from, axis);
+    Vector3NormalizeSafe(&perpendicular, perpendicular);
+    *out = Quaternion{perpendicular.x, perpendicular.y, perpendicular.z, 0.0f};
+}
+
+void QuaternionFromTo(Quaternion* out, const Vector4& u, const Vector4& v)
+{
+    const Vector4 c = Vector3Cross(u, v);
+    const float d = Vector3Dot(u, v);
+    if (d > 1.0f) {
+        *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+        return;
+    }
+    const bool parallel = std::fabs(c.x) <= kNormalizeEpsilon && std::fabs(c.y) <= kNormalizeEpsilon &&
+                          std::fabs(c.z) <= kNormalizeEpsilon;
+    if (parallel && d >= 0.0f) {
+        *out = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+        return;
+    }
+    if (!parallel && d >= kOppositeDot) {
+        *out = HalfAngleQuaternion(c, d);
+        return;
+    }
+    // A half turn: any axis perpendicular to u will do; the one built from
+    // u's smallest component is the best conditioned.
+    const float ax = std::fabs(u.x);
+    const float ay = std::fabs(u.y);
+    const float az = std::fabs(u.z);
+    Vector4 axis = UnitZ();
+    if (ax < ay && ax < az)
+        axis = UnitX();
+    else if (ay <= ax && ay < az)
+        axis = UnitY();
+    Vector4 perpendicular = Vector3Cross(axis, u);
     Vector3NormalizeSafe(&perpendicular, perpendicular);
     *out = Quaternion{perpendicular.x, perpendicular.y, perpendicular.z, 0.0f};
 }

@@ -51,4 +51,10 @@ void QuaternionSlerpViaMidpoint(Quaternion* out, const Quaternion& q0, const Qua
 // half turn about an axis perpendicular to `from` when they are opposite.
 void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector4& to);
 
+// The shortest-arc unit quaternion turning unit vector u onto unit vector v.
+// Opposite (or nearly opposite) vectors give a half turn about
+// normalise(e x u), e the basis axis of u's smallest component (ties go to
+// y, then z), with w = 0.
+void QuaternionFromTo(Quaternion* out, const Vector4& u, const Vector4& v);
+
 }  // namespace Math

@@ -325,6 +325,7 @@ uint8_t* CEffectPrimitiveRecorder::ReserveVertices(uint32_t units, uint32_t type
     if (m_slot == nullptr || m_slot->BatchCount() >= m_slot->batchCapacity)
         return nullptr;
     m_next = m_current + size_t{units} * kEffectVertexUnitBytes;
+    m_push = m_current;
     m_typeCode = typeCode;
     m_firstVertex = m_used;
     m_used += units;
@@ -398,6 +399,27 @@ bool CEffectPrimitiveRecorder::CommitMeshBatch(const uint8_t* command)
     batch->technique = static_cast<uint16_t>(m_technique);
     batch->flags = m_state;
     batch->alphaReference = m_alphaReference;
+    return true;
+}
+
+void CEffectPrimitiveRecorder::SetCurrentTransform(const Math::Matrix44* matrix)
+{
+    m_transform = matrix != nullptr ? *matrix
+                                    : Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+}
+
+bool CEffectPrimitiveRecorder::PushVertex(const uint8_t* vertex)
+{
+    if (m_push == nullptr || m_push >= m_next)
+        return false;
+    const Math::Matrix44& m = m_transform;
+    const float x = LoadField<float>(vertex, 0), y = LoadField<float>(vertex, 4), z = LoadField<float>(vertex, 8);
+    const float out[3] = {x * m.r[0].x + y * m.r[1].x + z * m.r[2].x + m.r[3].x,
+                          x * m.r[0].y + y * m.r[1].y + z * m.r[2].y + m.r[3].y,
+                          x * m.r[0].z + y * m.r[1].z + z * m.r[2].z + m.r[3].z};
+    std::memcpy(m_push, vertex, kEffectVertexUnitBytes);
+    std::memcpy(m_push, out, sizeof(out));
+    m_push += kEffectVertexUnitBytes;
     return true;
 }
 

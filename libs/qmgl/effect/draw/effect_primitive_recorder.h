@@ -150,6 +150,19 @@ public:
     void SetTextureList(const void* list) { m_textureList = list; }
     uint8_t* CurrentWrite() const { return m_current; }
 
+    // What the vertex routines of callback commands use: the first item link
+    // (the argument value), the current transform (identity unless a
+    // routine sets one), the vertex push into the last reservation, and the
+    // camera's position and right axis (the default side of a strip).
+    void SetArgumentValue(uint64_t value) { m_argument = value; }
+    void SetCurrentTransform(const Math::Matrix44* matrix);
+    const Math::Matrix44& CurrentTransform() const { return m_transform; }
+    // Writes `vertex` (32 bytes) with its x, y, z through the current
+    // transform, w kept; false once the reservation is full.
+    bool PushVertex(const uint8_t* vertex);
+    Math::Vector4 CameraPosition() const { return m_vertex->camera.r[3]; }
+    Math::Vector4 DefaultSideVector() const { return m_vertex->camera.r[0]; }
+
     // The two bytes the render queue hands over before it records a slot.
     void SetQueueFlags(bool crossFade, bool third)
     {
@@ -177,6 +190,8 @@ private:
     uint32_t m_overflow;
     uint8_t* m_current;
     uint8_t* m_next;
+    uint8_t* m_push = nullptr;  // the next vertex PushVertex writes, up to m_next
+    Math::Matrix44 m_transform{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     uint8_t m_keyFlag;
     uint8_t m_crossFade;
     uint8_t m_thirdFlag;

@@ -20,12 +20,15 @@
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/physics/force_field.h"
 
 namespace qmgl {
 namespace emitter_set_ops {
 namespace {
 
 constexpr uint32_t kEveryComponent = 0xFF;
+// The command byte of value messages.
+constexpr uint32_t kForceFieldValueMessage = 6;
 constexpr int32_t kColumnMessage = 1;
 constexpr int32_t kColumnUpdate = 3;
 constexpr int32_t kColumnSubmit = 4;
@@ -71,6 +74,7 @@ void ResetComponents(S_EMITTER_SET_BLOCK* block)
             [](void* g) { CParticleGenerator::Reset(static_cast<CParticleGenerator*>(g)); });
     ForEach(block, kListSpawners, [](void* s) { CParticleSpawner::Reset(static_cast<CParticleSpawner*>(s)); });
     ForEach(block, kListEmitters, [](void* e) { ResetParticleEmitter(static_cast<ParticleEmitter*>(e)); });
+    ForEach(block, kListForceFields, [](void* n) { ResetForceField(static_cast<uint8_t*>(n)); });
     block->fading = 0;
     block->fadeElapsed = 0.0f;
     block->fadeLevel = 1.0f;
@@ -134,6 +138,11 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
                 return false;
         }
     }
+    for (uint32_t i = 0; i < block->counts[kListForceFields]; ++i) {
+        const void* node = GetEmitterSetComponent(block, kListForceFields, i);
+        if (node != nullptr && !ValidateForceField(node, begin, end))
+            return false;
+    }
     // The emitters first: spawners and generators check theirs again.
     for (uint32_t i = 0; i < block->counts[kListEmitters]; ++i) {
         auto* emitter = static_cast<const ParticleEmitter*>(GetEmitterSetComponent(block, kListEmitters, i));
@@ -155,12 +164,13 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
     block->owner = nullptr;
     ForEach(block, kListEmitters, [](void* e) {
         auto* emitter = static_cast<ParticleEmitter*>(e);
+        // Before column 21: the mesh types' clearing takes a reference to the
+        // model it finds, which must not be the file's bytes.
+        ClearEmitterRunTimeWords(emitter);
         const auto clear = reinterpret_cast<particle_columns::EmitterOnly>(
             FindParticleTypeOperation(emitter, kColumnResetAfterCopy));
         if (clear != nullptr)
             clear(emitter);
-        if (emitter->typeIndex == kMeshEmitterType)
-            emitter->SetTypeField<const void*>(kMeshEmitterModelAt, nullptr);
     });
     return true;
 }
@@ -211,6 +221,7 @@ void UpdateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, float dt)
     }
     ForEach(block, kListGenerators,
             [dt](void* g) { CParticleGenerator::UpdateLocator(static_cast<CParticleGenerator*>(g), dt); });
+    ForEach(block, kListForceFields, [dt](void* n) { UpdateForceField(static_cast<uint8_t*>(n), dt); });
     ForEach(block, kListEmitters, [dt](void* e) {
         auto* emitter = static_cast<ParticleEmitter*>(e);
         const auto update =
@@ -239,7 +250,8 @@ void RouteEmitterSetMessage(S_EMITTER_SET_BLOCK* block, uint32_t code, const S_E
         list = kListEmitters;
         break;
     case kEffectMessageClassListD:
-        return;  // the force-field nodes do nothing yet
+        list = kListForceFields;
+        break;
     default:
         return;
     }
@@ -259,6 +271,11 @@ void RouteEmitterSetMessage(S_EMITTER_SET_BLOCK* block, uint32_t code, const S_E
             CParticleGenerator::HandleMessage(static_cast<CParticleGenerator*>(target), command, payload);
         } else if (list == kListSpawners) {
             CParticleSpawner::HandleMessage(static_cast<CParticleSpawner*>(target), code & 0xFF, &copy);
+        } else if (list == kListForceFields) {
+            // Value messages carry a pointer to their value source.
+            const uint32_t command = code & 0xFF;
+            const void* payload = command == kForceFieldValueMessage ? copy.pointer : static_cast<const void*>(&copy);
+            HandleForceFieldMessage(static_cast<uint8_t*>(target), command, payload);
         } else {
             auto* emitter = static_cast<ParticleEmitter*>(target);
             const auto handle = reinterpret_cast<particle_columns::HandleMessage>(

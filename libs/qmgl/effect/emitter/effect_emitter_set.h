@@ -1,8 +1,8 @@
 // qmgl::CEffectEmitterSet: the effect object (file kind 1) that owns particle
 // emitters. It holds one block of effect data, copied from the file, with
 // four component lists: the generators (message class 0x91), the spawners
-// (0x92), the emitters (0x93 and 0x95) and the force-field nodes (0x94; they
-// do nothing yet). It resets, warms up, updates with a fade-out, routes
+// (0x92), the emitters (0x93 and 0x95) and the force-field nodes (0x94,
+// force_field.h). It resets, warms up, updates with a fade-out, routes
 // messages and answers the liveness queries for those lists. Its GPU
 // operations are stand-ins that report no GPU particles.
 //
@@ -60,7 +60,8 @@ static_assert(sizeof(S_EMITTER_SET_BLOCK) == kEmitterSetHeaderBytes, "the block 
 void* GetEmitterSetComponent(const S_EMITTER_SET_BLOCK* block, uint32_t list, uint32_t index);
 
 // The check above, then every component bound (generators, spawners) or
-// validated (emitters) against the block. False leaves the block unused.
+// validated (emitters, force-field nodes) against the block. False leaves
+// the block unused.
 bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available);
 
 // Each emitter gets `pool` (the particle work pool the loaders were handed:
@@ -69,11 +70,11 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available);
 // first that fails.
 bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator, void* pool);
 
-// state := 1 when 0; every generator, spawner and emitter reset in list
-// order; fading 0, elapsed 0, level 1.
+// state := 1 when 0; every generator, spawner, emitter and force-field node
+// reset in list order; fading 0, elapsed 0, level 1.
 void ResetEmitterSetBlock(S_EMITTER_SET_BLOCK* block);
-// One update step: the fade-out, the generators' locators, the emitters'
-// updates, then the generators' births.
+// One update step: the fade-out, the generators' locators, the force-field
+// nodes, the emitters' updates, then the generators' births.
 void UpdateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, float dt);
 // The class byte (bits 8-15) picks the list; the component byte (24-31)
 // one component, or every one at 0xFF; each receiver gets its own copy of

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_trail_history.h"
+#include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 
@@ -44,6 +47,9 @@ struct CullSubmission {
     ParticleDrawSink* sink;
     const EffectViewRecord* view;
     float bias;
+    // The key after the bias is held to [keyLow, keyHigh].
+    float keyLow = -std::numeric_limits<float>::infinity();
+    float keyHigh = std::numeric_limits<float>::infinity();
     bool fadedOut;
     uint32_t dataFlags;
 
@@ -68,7 +74,8 @@ struct CullSubmission {
                 float key = 0.0f;
                 if (inside(particle, &key)) {
                     if ((particle->flags & kParticleVisible) != 0 && !fadedOut)
-                        sink->Add(reinterpret_cast<uint8_t*>(particle) + kCullDrawItemAt, key + bias, 0);
+                        sink->Add(reinterpret_cast<uint8_t*>(particle) + kCullDrawItemAt,
+                                  std::max(std::min(key + bias, keyHigh), keyLow), 0);
                 } else if ((dataFlags & kParticleDataDieCulled) != 0) {
                     KillParticle(emitter, particle, block);
                 }
@@ -129,6 +136,40 @@ void SubmitOrientedQuadParticles(ParticleEmitter* emitter, ParticleDrawSink* sin
         *key = std::min(kType2KeyLimit, w);
         return cp.z + gz > -std::fabs(cp.w - gw) && w > cp.z - gz && -(gx + w) < cp.x && cp.x < gx + w &&
                -(gy + w) < cp.y && cp.y < gy + w;
+    });
+}
+
+void SubmitTrailParticles(ParticleEmitter* emitter, ParticleDrawSink* sink, const EffectViewRecord* view,
+                          const S_TRAIL_CULL_LAYOUT& layout)
+{
+    const uint32_t ringSize = emitter->TypeField<uint16_t>(kTrailPointCountAt);
+    if (ringSize == 0 || ringSize > kTrailMaxPoints)
+        return;  // refused at bind; no point to take
+    CullSubmission submission(emitter, sink, view);
+    const float* p = view->projection;
+    const float sx = 0.5f * p[0];
+    const float sy = 0.5f * p[5];
+    const auto sz = static_cast<float>(0.5 * std::fabs(static_cast<double>(-p[10] - p[11])));
+    submission.keyHigh = kTrailKeyLimit;
+    submission.keyLow = view->nearDistance / view->farDistance * kParticleLifeFactor;
+    submission.Run([&](const S_PARTICLE_RECORD_LINKS* particle, float* key) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(particle);
+        // The index comes from the particle's bytes: taken modulo the ring.
+        const uint32_t index = bytes[layout.tailAt] % ringSize;
+        float a[4], b[4];
+        std::memcpy(a, bytes + layout.pointsAt + uint64_t{index} * layout.pointBytes, sizeof(a));
+        std::memcpy(b, bytes + layout.positionAt, sizeof(b));
+        float m[4];
+        for (int c = 0; c < 3; ++c)
+            m[c] = 0.5f * a[c] + 0.5f * b[c];
+        m[3] = b[3] / 2.0f + 0.5f;
+        const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz) + LoadField<float>(particle, layout.widthAt);
+        const CullClip clip = CullTransform(m, view->viewProjection);
+        const auto aw = static_cast<float>(std::fabs(static_cast<double>(clip.w)));
+        *key = aw;
+        return clip.z + sz * length > -aw && aw > clip.z - sz * length && clip.x + sx * length > -aw &&
+               aw > clip.x - sx * length && clip.y + sy * length > -aw && aw > clip.y - sy * length;
     });
 }
 

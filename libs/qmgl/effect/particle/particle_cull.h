@@ -6,6 +6,7 @@
 // module fades with the instance); outside, it dies when the data flags say
 // so (bit 3).
 #pragma once
+#include <cstdint>
 
 namespace qmgl {
 
@@ -19,5 +20,18 @@ void SubmitQuadParticles(ParticleEmitter* emitter, ParticleDrawSink* sink, const
                          bool turnMargin);
 // Type 2: axes U at 80 and V at 96, position at 128.
 void SubmitOrientedQuadParticles(ParticleEmitter* emitter, ParticleDrawSink* sink, const EffectViewRecord* view);
+
+// Types 4-6: a band from the current point back to the history point the
+// tail index names, culled around its midpoint with its length plus the
+// width as margin. Keys lie in [near / far x 1.0000119, kTrailKeyLimit].
+struct S_TRAIL_CULL_LAYOUT {
+    uint32_t positionAt;
+    uint32_t tailAt;
+    uint32_t pointsAt;
+    uint32_t pointBytes;
+    uint32_t widthAt;
+};
+void SubmitTrailParticles(ParticleEmitter* emitter, ParticleDrawSink* sink, const EffectViewRecord* view,
+                          const S_TRAIL_CULL_LAYOUT& layout);
 
 }  // namespace qmgl

@@ -26,6 +26,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
+#include "qmgl/effect/physics/particle_mover.h"
 
 namespace qmgl {
 
@@ -104,8 +105,10 @@ float GetEmitterIntensity(const ParticleEmitter* emitter)
 void DefaultRestartModules(ParticleEmitter* emitter)
 {
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
-    if (fields.motion != nullptr)
-        SetParticleMotionHooked(fields.motion, emitter->hook != nullptr);
+    if (fields.motion != nullptr) {
+        BindMover(fields.motion);
+        SetMoverHook(fields.motion, emitter->hook != nullptr);
+    }
     ForEachDefaultModule(emitter, [emitter](void* module, uint32_t kind) {
         auto* modifier = static_cast<S_PARTICLE_MODIFIER*>(module);
         BeginParticleModifier(modifier);
@@ -158,7 +161,7 @@ void DefaultSetParticleHook(ParticleEmitter* emitter, void* payload)
     (void)payload;
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
     if ((emitter->flags & kEmitterStateResetDone) != 0 && fields.motion != nullptr)
-        SetParticleMotionHooked(fields.motion, emitter->hook != nullptr);
+        SetMoverHook(fields.motion, emitter->hook != nullptr);
 }
 
 void DefaultUnhookParticle(ParticleEmitter* emitter, void* particle)

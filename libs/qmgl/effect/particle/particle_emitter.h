@@ -145,9 +145,24 @@ bool IsCompositeEmitterType(int32_t type);
 // mesh-part index, and the effect model drawn (a run-time pointer: a file's
 // bytes there are cleared before use).
 constexpr int32_t kMeshEmitterType = 7;
+constexpr int32_t kMeshElementEmitterType = 14;  // type 7 with per-particle elements
 constexpr uint32_t kMeshEmitterFlagAt = 578;
 constexpr uint32_t kMeshEmitterPartIndexAt = 584;
 constexpr uint32_t kMeshEmitterModelAt = 592;
+// Type 9 (ribbons): the 16 bytes at 560 that a type-8 owner writes at run
+// time (the vertex routine's context first).
+constexpr int32_t kRibbonEmitterType = 9;
+constexpr uint32_t kRibbonEmitterContextAt = 560;
+constexpr uint32_t kRibbonEmitterContextBytes = 16;
+// Clears the type's run-time pointers of the per-type part (types 7, 9 and
+// 14), which effect data cannot hold: the file's bytes there mean nothing.
+void ClearEmitterRunTimeWords(ParticleEmitter* emitter);
+// Whether the emitter is drawn at its owner's intensity (IsDrawable).
+inline bool IsDrawnAtIntensity(const ParticleEmitter* emitter)
+{
+    return emitter->IsDrawable();
+}
+
 // The number of child emitters (0 for other types) and child `index`
 // (null past the count or for an absent entry).
 uint32_t GetChildEmitterCount(const ParticleEmitter* emitter);

@@ -1,6 +1,7 @@
 // What the draw side asks of an emitter record: whether it is drawn at all,
 // and the mesh part a type-7 emitter draws.
 #include <cstdint>
+#include <cstring>
 
 #include "qmgl/effect/effect_model.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -33,6 +34,15 @@ const void* ParticleEmitter::GetMeshPart() const
     int32_t index = 0;
     std::memcpy(&index, SelfRelative(reinterpret_cast<const uint8_t*>(this) + kMeshEmitterPartIndexAt, link), sizeof(index));
     return index >= 0 ? model->GetPart(static_cast<uint32_t>(index)) : nullptr;
+}
+
+void ClearEmitterRunTimeWords(ParticleEmitter* emitter)
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(emitter);
+    if (emitter->typeIndex == kMeshEmitterType || emitter->typeIndex == kMeshElementEmitterType)
+        std::memset(bytes + kMeshEmitterModelAt, 0, sizeof(void*));
+    else if (emitter->typeIndex == kRibbonEmitterType)
+        std::memset(bytes + kRibbonEmitterContextAt, 0, kRibbonEmitterContextBytes);
 }
 
 }  // namespace qmgl

@@ -1,5 +1,6 @@
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "qmgl/effect/particle/particle_bytes.h"
@@ -8,9 +9,12 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/particle/particle_mesh_types.h"
+#include "qmgl/effect/particle/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
+#include "qmgl/effect/physics/particle_mover.h"
 
 namespace qmgl {
 
@@ -22,7 +26,7 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 // The end of the fixed particle fields each type reads and writes (time
 // state, alpha, UV rectangle, draw fields; the transform state of types 3
 // and 8); the GPU types keep only the header on the CPU.
-constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 112, 112, 176, 176,
+constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
                                                          368, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
@@ -177,24 +181,89 @@ bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, u
     return ok;
 }
 
+// The mover and its whole tree, checked with the emitter's layout.
+bool CheckMover(const ParticleEmitter* emitter, const Data& data, uint32_t at)
+{
+    bool ok = true;
+    const uint8_t* mover = data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, kMotionMinBytes, &ok);
+    return ok && (mover == nullptr || ValidateParticleMover(mover, data.begin, data.end, emitter));
+}
+
+// The ring indices are bytes and the insertion divides by the interval:
+// 1 <= N <= 255, T finite and above 0, and the whole ring inside the stride.
+bool CheckTrailSettings(const ParticleEmitter* emitter)
+{
+    const uint32_t points = emitter->TypeField<uint16_t>(kTrailPointCountAt);
+    const float interval = emitter->TypeField<float>(kTrailIntervalAt);
+    if (points == 0 || points > kTrailMaxPoints || !(interval > 0.0f) || !std::isfinite(interval))
+        return false;
+    const bool twoEdge = emitter->typeIndex == 6;
+    const uint64_t ring = twoEdge ? uint64_t{kEdgeTrailPointsAt} + uint64_t{kEdgeTrailPointBytes} * points
+                                  : uint64_t{kTrailPointsAt} + uint64_t{kTrailPointBytes} * points;
+    return emitter->Stride() >= ring;
+}
+
+// The choice tables: n ids, and n thresholds for the modes that read them,
+// inside the data whenever n is above 0.
+bool CheckMeshChoice(const ParticleEmitter* emitter, const Data& data)
+{
+    const uint32_t count = emitter->TypeField<uint16_t>(kMeshChoiceCountAt);
+    const uint32_t mode = emitter->TypeField<uint16_t>(kMeshChoiceModeAt);
+    const auto* record = reinterpret_cast<const uint8_t*>(emitter);
+    bool ok = true;
+    const uint8_t* ids = data.Follow(record + kMeshPartIdsAt, uint64_t{count} * 4, &ok);
+    if (!ok || (count > 0 && ids == nullptr))
+        return false;
+    const uint8_t* thresholds = data.Follow(record + kMeshThresholdsAt, uint64_t{count} * 4, &ok);
+    const bool needsThresholds = mode == 0 || (mode >= 2 && mode <= 5);
+    return ok && (count == 0 || !needsThresholds || thresholds != nullptr);
+}
+
+// Type 14's element list (in the template, and so in every particle): every
+// element of a known kind and inside the record; a kind without a length
+// would never end the walk.
+bool CheckMeshElements(const ParticleEmitter* emitter)
+{
+    const uint8_t* params = emitter->Params();
+    const uint64_t stride = emitter->Stride();
+    const uint32_t units = LoadField<uint32_t>(params, kMeshElementCountAt);
+    if (units == 0)
+        return true;
+    const uint64_t offset = uint64_t{32} + LoadField<uint32_t>(params, kMeshElementOffsetAt);
+    for (uint64_t index = 0; index < units;) {
+        const uint64_t at = offset + 16 * index;
+        if (at + 8 > stride)
+            return false;
+        const uint32_t length = MeshElementUnits(LoadField<uint32_t>(params, static_cast<uint32_t>(at + 4)));
+        if (length == 0 || at + 16 * uint64_t{length} > stride)
+            return false;
+        index += length;
+    }
+    return true;
+}
+
 bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNeighbours* spans)
 {
     const int32_t type = emitter->typeIndex;
     if (IsCompositeEmitterType(type)) {
-        if (!CheckBlock(emitter, data, 512, kMotionMinBytes) || !CheckModuleList(emitter, data, 516, spans) ||
+        if (!CheckMover(emitter, data, 512) || !CheckModuleList(emitter, data, 516, spans) ||
             !CheckBlock(emitter, data, 528, 4))
             return false;
         return type != 8 || CheckUvBlock(emitter, data, 580);
     }
     if (type == 10 || type == 11)
         return CheckModuleList(emitter, data, 516, spans);
-    if (!CheckUvBlock(emitter, data, 512) || !CheckBlock(emitter, data, 516, kMotionMinBytes) ||
+    if (!CheckUvBlock(emitter, data, 512) || !CheckMover(emitter, data, 516) ||
         !CheckModuleList(emitter, data, 520, spans) || !CheckModuleList(emitter, data, 532, spans) ||
         !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
         return false;
     if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
         return false;
-    if (type == kMeshEmitterType && !CheckBlock(emitter, data, kMeshEmitterPartIndexAt, 4))
+    if (type >= 4 && type <= 6 && !CheckTrailSettings(emitter))
+        return false;
+    if ((type == kMeshEmitterType || type == kMeshElementEmitterType) && !CheckMeshChoice(emitter, data))
+        return false;
+    if (type == kMeshElementEmitterType && !CheckMeshElements(emitter))
         return false;
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }

@@ -4,7 +4,9 @@
 // fields at its attribute offsets, so each of these is checked once here.
 //
 // Refused: a type outside 0-14; a record, parameter block, module, UV
-// animation, motion, list or child that does not lie inside the data; a
+// animation, mover, list or child that does not lie inside the data; a
+// mover tree that ValidateParticleMover refuses (kinds, bodies and every
+// attribute its records read, checked with this emitter's layout); a
 // stride below 32, not a multiple of 8 or below the type's fixed particle
 // fields; a template image (the stride less the gap) outside the data or of
 // a layout kind outside 0-13; an attribute whose field does not fit the

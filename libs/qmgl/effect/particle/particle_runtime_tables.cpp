@@ -1,5 +1,7 @@
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 
+#include "qmgl/effect/physics/particle_mover.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -14,15 +16,15 @@ constexpr uint32_t kTransformStateFloats = 32;
 
 namespace {
 constexpr uint32_t kMaxMotionRows = 32;
-std::atomic<const S_PARTICLE_MOTION_OPERATIONS*> g_motionRows[kMaxMotionRows];
+std::atomic<const S_PARTICLE_MOVER_OPERATIONS*> g_motionRows[kMaxMotionRows];
 }  // namespace
 
-bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+bool RegisterParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row)
 {
     if (row == nullptr)
         return false;
     for (auto& slot : g_motionRows) {
-        const S_PARTICLE_MOTION_OPERATIONS* expected = nullptr;
+        const S_PARTICLE_MOVER_OPERATIONS* expected = nullptr;
         if (slot.load(std::memory_order_acquire) == row)
             return true;
         if (slot.compare_exchange_strong(expected, row, std::memory_order_acq_rel))
@@ -31,26 +33,26 @@ bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
     return false;
 }
 
-void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+void UnregisterParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row)
 {
     for (auto& slot : g_motionRows) {
-        const S_PARTICLE_MOTION_OPERATIONS* expected = row;
+        const S_PARTICLE_MOVER_OPERATIONS* expected = row;
         slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
     }
 }
 
-bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+bool IsParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row)
 {
     if (row == nullptr)
         return false;
+    if (IsParticleMoverRow(row))
+        return true;
     for (const auto& slot : g_motionRows) {
         if (slot.load(std::memory_order_acquire) == row)
             return true;
     }
     return false;
 }
-
-void SetParticleMotionHooked(void*, bool) {}
 
 void ParticleSpawnAtParticle(void*, ParticleEmitter*, void*) {}
 

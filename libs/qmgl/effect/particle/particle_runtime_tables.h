@@ -18,22 +18,20 @@ struct ParticleEmitter;
 // The modifier lists' kinds index ParticleModifierTable (particle_modifier.h).
 constexpr uint32_t kParticleModuleKindCount = 38;
 
-// A motion block holds its row pointer (null: no motion yet) at byte 8.
+// The emitter's mover (particle_mover.h) holds its row pointer (null: no
+// motion) at byte 8.
 constexpr uint32_t kParticleMotionRowAt = 8;
-struct S_PARTICLE_MOTION_OPERATIONS {
-    void (*restart)(void* block);                                                 // 0
-    void (*move)(void* block, ParticleEmitter* emitter, void* particle, float dt);  // 1
+struct S_PARTICLE_MOVER_OPERATIONS {
+    void (*bind)(void* mover);                                                      // 0
+    void (*apply)(void* mover, ParticleEmitter* emitter, void* particle, float dt);  // 1
 };
 
-// The row word lies in effect data: a motion block runs only a row that
-// code registered (the motion kinds register theirs at start-up); any other
-// value is ignored. Registering fails when the list is full.
-bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
-void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
-bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
-
-// Tells a motion block whether a particle hook is set.
-void SetParticleMotionHooked(void* block, bool hooked);
+// The row word lies in effect data: a mover runs only one of the mover
+// table's rows or a row that code registered; any other value is ignored.
+// Registering fails when the list is full.
+bool RegisterParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row);
+void UnregisterParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row);
+bool IsParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row);
 
 // The notification columns 33-36 reach the template image's operations
 // (particle_template_ops.h).

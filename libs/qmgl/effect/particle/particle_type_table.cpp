@@ -1,7 +1,7 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3-14) are distinct
+// Bodies owned by the types that are not built here (3, 8, 10-13) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
@@ -9,6 +9,9 @@
 
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_mesh_types.h"
+#include "qmgl/effect/particle/particle_ribbon_type.h"
+#include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
 
 namespace qmgl {
@@ -272,12 +275,6 @@ uint32_t NoVertices(ParticleEmitter*)
     NotePlaceholder(Type, 10);
     return 0;
 }
-template <int32_t Type>
-uint32_t TwoVertices(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 10);
-    return 2;
-}
 
 // Type 2's own column 0: the common update over type 2's record layout.
 void Type2UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
@@ -352,64 +349,64 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
     },
     {  // type 4
-        TableEntry(&Own0<4>), TableEntry(&Own1<4>), TableEntry(&Own2<4>), TableEntry(&Own3<4>), TableEntry(&Own4<4>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
-        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<4>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type4UpdateParticle), TableEntry(&Type4HandleMessage), TableEntry(&Type4RestartModules),
+        TableEntry(&Type4UpdateParticles), TableEntry(&Type4SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type4VerticesPerParticle), TableEntry(&Type4GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type4BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 5
-        TableEntry(&Own0<5>), TableEntry(&Own1<4>), TableEntry(&Own2<5>), TableEntry(&Own3<5>), TableEntry(&Own4<4>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<5>),
-        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<5>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type5UpdateParticle), TableEntry(&Type4HandleMessage), TableEntry(&Type5RestartModules),
+        TableEntry(&Type5UpdateParticles), TableEntry(&Type4SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type5VerticesPerParticle), TableEntry(&Type4GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type5BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 6
-        TableEntry(&Own0<6>), TableEntry(&Own1<6>), TableEntry(&Own2<6>), TableEntry(&Own3<6>), TableEntry(&Own4<6>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
-        TableEntry(&Own11<6>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<6>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type6UpdateParticle), TableEntry(&Type6HandleMessage), TableEntry(&Type6RestartModules),
+        TableEntry(&Type6UpdateParticles), TableEntry(&Type6SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type4VerticesPerParticle), TableEntry(&Type6GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type6BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 7
-        TableEntry(&Own0<7>), TableEntry(&Own1<7>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<7>),
-        TableEntry(&Own4<7>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type7UpdateParticle), TableEntry(&Type7HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&Type7UpdateParticles), TableEntry(&Type7SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type7VerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&Type7SetModel),
+        TableEntry(&Type7ResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 8
         TableEntry(&Own0<8>), TableEntry(&Own1<8>), TableEntry(&Own2<8>), TableEntry(&Own3<8>), TableEntry(&Own4<8>),
@@ -424,19 +421,19 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
     },
     {  // type 9
-        TableEntry(&Own0<9>), TableEntry(&Own1<9>), TableEntry(&Own2<9>), TableEntry(&Own3<9>), TableEntry(&Own4<9>),
-        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&TwoVertices<9>),
-        TableEntry(&Own11<9>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
-        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
-        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<9>), TableEntry(&DefaultAdvanceSpawners),
-        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
-        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type9UpdateParticle), TableEntry(&Type9HandleMessage), TableEntry(&Type9RestartModules),
+        TableEntry(&Type9UpdateParticles), TableEntry(&Type9SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type9VerticesPerParticle), TableEntry(&Type9GetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&Type9BindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 10
         TableEntry(&Own0<10>), TableEntry(&Own1<10>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
@@ -495,19 +492,19 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 14
-        TableEntry(&Own0<14>), TableEntry(&Own1<14>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<14>),
-        TableEntry(&Own4<14>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&Type14UpdateParticle), TableEntry(&Type14HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&Type14UpdateParticles), TableEntry(&Type14SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&Type7VerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&Type7SetModel),
+        TableEntry(&Type7ResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
 };
 

@@ -10,6 +10,8 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_mesh_types.h"
+#include "qmgl/effect/particle/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 
@@ -127,10 +129,11 @@ void RunMotion(ParticleEmitter* emitter, void* motion, void* particle, float dt)
     if (motion == nullptr)
         return;
     if ((UpdateFlagsOf(particle) & kParticleMotionFrozen) == 0) {
-        const auto* row = LoadField<const S_PARTICLE_MOTION_OPERATIONS*>(motion, kParticleMotionRowAt);
-        // The row word comes with the data: only a row code registered runs.
-        if (IsParticleMotionRow(row) && row->move != nullptr)
-            row->move(motion, emitter, particle, dt);
+        const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(motion, kParticleMotionRowAt);
+        // The row word comes with the data: only a mover row or one code
+        // registered runs.
+        if (IsParticleMotionRow(row) && row->apply != nullptr)
+            row->apply(motion, emitter, particle, dt);
     }
     SyncParticleModel(emitter, particle);
 }
@@ -266,6 +269,11 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
     }
     if (fields.spawnBlock != nullptr)
         ParticleSpawnAtParticle(fields.spawnBlock, emitter, particle);
+    // The types' own tails.
+    if (emitter->typeIndex >= 4 && emitter->typeIndex <= 6)
+        UpdateTrailTail(emitter, particle, dt);
+    else if (emitter->typeIndex == kMeshElementEmitterType)
+        UpdateMeshElements(emitter, particle);
 }
 
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block)

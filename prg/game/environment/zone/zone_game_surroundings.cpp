@@ -1,9 +1,13 @@
 #include "game/environment/zone/zone_game_surroundings.h"
 
 #include "app/pause_manager.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
+#include "game/environment/zone/zone_data_resources.h"
+#include "game/route_search/area_lookup.h"
+#include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
@@ -119,6 +123,12 @@ void ZoneGameSurroundings::InstallZoneData(uint32_t zone, uint32_t subZone)
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
     if (layout != nullptr && sound != nullptr)
         sound->SetLayout(layout, static_cast<int32_t>(zone));
+    // The zone's route graph replaces the story graph; without valid route
+    // data the graph stays as it was.
+    auto* route = static_cast<RouteSearch::RouteSearchResource*>(
+        ZonePublished(zone, subZone, System::kSlotRouteSearchData));
+    if (route != nullptr && route->GetTables() != nullptr)
+        Story::StoryManager::GetInstance()->GetRouteGraph()->Load(*route->GetTables());
 }
 
 void ZoneGameSurroundings::ReleaseSoundEffectSet(int32_t set)
@@ -188,7 +198,7 @@ void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math:
     // The camera goes back to its default mode behind the placed player,
     // without joining on from the view it had.
     Camera::CameraRequest camera(Camera::kCameraModeDefault);
-    camera.connect = 0;
+    camera.blendFromPrevious = false;
     Camera::CameraManager::PostRequest(camera);
 }
 

@@ -22,10 +22,9 @@
 //   push characters as the stages' own walls do.
 // - The in-game text window's subtitle starts over when a change begins
 //   (no window: nothing); the inventory map opens on the new zone.
-// The steps whose services the game does not hand out yet (the zone's sound
-// layout and route search, the sound-effect set, the second-screen guide
-// map, the companion's act and the player object's stage) are skipped, as
-// for a missing service; a scene that has them derives and overrides those
+// The steps whose services the game does not hand out yet (the sound-effect
+// set, the second-screen guide map, the companion's act and the player
+// object's stage) are skipped, as for a missing service; a scene that has them derives and overrides those
 // operations.
 //
 // Thread rules: update thread only, as the zone manager.
@@ -52,7 +51,8 @@ public:
     void HideGuideMap() override {}
     bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;
     bool IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone) override;
-    // Hands the zone's stage-area data and sound layout to their managers.
+    // Hands the zone's stage-area data and sound layout to their managers,
+    // and its route data to the story manager's graph.
     void InstallZoneData(uint32_t zone, uint32_t subZone) override;
     // Takes the zone's stage-area data back, clears the sound layout, then
     // lets go of the zone bank's slot, whatever zone it holds.

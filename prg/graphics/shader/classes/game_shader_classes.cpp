@@ -9,18 +9,7 @@
 namespace Graphics {
 namespace {
 
-// Outline parameters: both stages, four floats each.
-constexpr uint8_t kOutlineStages = 3;
-#define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
-    QM_OUTLINE("gho", 0),
-    QM_OUTLINE("gho", 1),
-    QM_OUTLINE("gho", 2),
-    QM_OUTLINE("gho", 3),
-    QM_OUTLINE("gho", 4),
-    QM_OUTLINE("gho", 5),
-};
 // The projection-to-world matrix goes to the vertex stage.
 constexpr uint8_t kEffectVertex = 1;
 const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
@@ -44,15 +33,7 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     {"fBlurWeightArray", kContactShadowStages, qmgl::kParameterFloat, 4},
 };
 
-#undef QM_OUTLINE
-
 }  // namespace
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5Ghost00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 6, kCTarq5Ghost00ShaderParameters);
-}
 
 const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
 {

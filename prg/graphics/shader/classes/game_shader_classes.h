@@ -14,6 +14,7 @@
 #include "graphics/shader/classes/cloth_wet_shader.h"
 #include "graphics/shader/classes/constant_color_shader.h"
 #include "graphics/shader/classes/deferred_shader.h"
+#include "graphics/shader/classes/ghost_shaders.h"
 #include "graphics/shader/classes/hair_skin_wet_shaders.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/classes/screen_space_shaders.h"
@@ -41,12 +42,6 @@ namespace Graphics {
 // cloth_wet_shader.h, the CCTV filter in cctv_noise_filter_shader.h,
 // constant colour in constant_color_shader.h.
 
-// Ghosts.
-class CTarq5Ghost00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
 // The game's effects: the effect shader with the frame's projection-to-world
 // matrix "mP2W" (parameter 22), one matrix shared by every instance and
 // stored transposed, ready for upload. Initialising an instance resets it
@@ -66,10 +61,6 @@ private:
     // parameter reads the shared storage, so a change raises no dirty bit
     // by itself.
     uint32_t m_seenGeneration = 0;
-};
-
-// Ghost effects.
-class GhostEffectShader : public qmgl::CQMGLEffectShader {
 };
 
 // The contact shadow's full-screen shader (contact_shadow_shader.cpp):

@@ -102,10 +102,14 @@ TEST_F(ActLinkTest, HoldingASeizedPlayerForcesTheAttackersTarget)
     const Character::ActLinkParam& param = *Character::FindActLinkParam(30, 1, 29);
     attacker->GetActLink().Begin(Placed(0), 0, true, attacker, player, param);
     attacker->GetActLink().Hold();
-    EXPECT_TRUE(attacker->targetSet.HasForcedTarget());
-    EXPECT_EQ(attacker->targetSet.GetForcedTargetId(), 0);  // -1 in the record: the first entry
+    // -1 in the record: the marker takes the first entry's place (kind 30, part 0).
+    const Game::Battle::TargetEntry* marker = attacker->targetSet.GetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetId(), 12);
+    EXPECT_EQ(marker->GetOffset().y, 3.0f);
+    EXPECT_EQ(marker->GetOffset().x, 0.0f);
     attacker->GetActLink().Reset();
-    EXPECT_FALSE(attacker->targetSet.HasForcedTarget());
+    EXPECT_EQ(attacker->targetSet.GetMarker(), nullptr);
     CharacterManager::ReleaseCharacter(player);
     EXPECT_EQ(Character::GetPlayerCharacter(), nullptr);
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "support/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
@@ -50,12 +52,12 @@ protected:
         m_character = CharacterManager::CreateCharacter(33, 1, 0);
         ASSERT_NE(m_character, nullptr);
         m_context.collisionWorld = m_world;
-        Game::Camera::CameraManager::SetCurrentOrbit(nullptr);
+        Game::Camera::CameraManager::Reset();
     }
     void TearDown() override
     {
         Character::SetPlayerMoveFlags(nullptr);
-        Game::Camera::CameraManager::SetCurrentOrbit(nullptr);
+        Game::Camera::CameraManager::Reset();
         Game::ZoneManager::GetInstance()->SetCurrentZone(0);
         CharacterWorldTest::TearDown();
     }
@@ -366,10 +368,12 @@ TEST_F(MoveStateTest, Mode1FollowsTheViewAndKeepsFacingWithoutOne)
     Run();
     EXPECT_NEAR(m_character->GetWorldMatrix().r[2].z, 1.0f, 1e-6f) << "no camera: the facing stays";
 
-    Game::Camera::CameraOrbit orbit;
-    orbit.eye = Vector4{0, 50, 0, 1};
-    orbit.lookAt = Vector4{-10, 0, 0, 1};
-    Game::Camera::CameraManager::SetCurrentOrbit(&orbit);
+    Game::Camera::CameraRequest view;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    view.InitFixed(id);
+    view.orbit.eye = Vector4{0, 50, 0, 1};
+    view.orbit.target = Vector4{-10, 0, 0, 1};
+    testsupport::EnterCamera(view);
     Run();
     EXPECT_NEAR(State().direction.x, -1.0f, 1e-6f);
     const float turn = std::atan2(m_character->GetWorldMatrix().r[2].x, m_character->GetWorldMatrix().r[2].z);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "character/motion/animation_pack_data.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "support/recording_camera.h"
 #include "character/motion/motion_objects.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
@@ -97,7 +99,7 @@ protected:
         m_clips.Parse();
         ASSERT_EQ(m_clips.GetAnimationCount(), static_cast<uint64_t>(kCount));
         m_motion.SetPackage(&m_clips);
-        Game::Camera::CameraManager::ClearEndRequests();
+        Game::Camera::CameraManager::Reset();
     }
 
     // Binds and starts `id` at once (no blend).
@@ -314,20 +316,28 @@ TEST_F(AnimationObjectTest, PlayNextMotionOnlyForAFollowUpAboveZero)
 
 TEST_F(AnimationObjectTest, LeavingARunCameraMotionEndsTheRunCamera)
 {
+    using Game::Camera::CameraManager;
+    testsupport::RecordingCamera run(Game::Camera::kCameraModeRun);
+    testsupport::RecordingCamera fallback(Game::Camera::kCameraModeWalk);
+    testsupport::ModeCameraScope runScope(Game::Camera::kCameraModeRun, &run);
+    testsupport::ModeCameraScope fallbackScope(Game::Camera::kCameraModeWalk, &fallback);
+    CameraManager::SetDefaultMode(Game::Camera::kCameraModeWalk);
+    testsupport::EnterCamera(Game::Camera::CameraRequest(Game::Camera::kCameraModeRun));
     Start(kRun);
     m_object.PlayMotion(kRun, 0, 0.0f, 1.0f, 0.0f);
     Step(0.1f);
-    EXPECT_TRUE(Game::Camera::CameraManager::GetEndRequests().empty());
+    CameraManager::ApplyPendingRequest(false);
+    EXPECT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeRun) << "the run camera goes on";
     EXPECT_TRUE(m_object.IsMotionKind2());
     m_object.PlayMotion(kStop, 0, 0.0f, 1.0f, 0.0f);
     Step(0.1f);
-    ASSERT_EQ(Game::Camera::CameraManager::GetEndRequests().size(), 1u);
-    const Game::Camera::CameraManager::EndRequest& end = Game::Camera::CameraManager::GetEndRequests()[0];
-    EXPECT_EQ(end.mode, 9);
-    EXPECT_TRUE(end.returnToPrevious);
-    EXPECT_TRUE(end.returnView);
+    CameraManager::ApplyPendingRequest(false);
+    EXPECT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeWalk);
+    ASSERT_FALSE(fallback.calls.empty());
+    EXPECT_TRUE(fallback.calls[0].blend);
+    EXPECT_TRUE(fallback.calls[0].restart);
     EXPECT_TRUE(m_object.IsMotionKind0Or10());
-    Game::Camera::CameraManager::ClearEndRequests();
+    CameraManager::Reset();
 }
 
 TEST_F(AnimationObjectTest, WithoutAPackNothingStarts)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "support/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmx/xml/xml_document.h"
@@ -22,9 +24,7 @@ protected:
     void SetUp() override
     {
         CharacterManager::Initialize();
-        CameraManager::TakePendingRequest(nullptr);
-        CameraManager::SetModes(0, 0);
-        CameraManager::SetCurrentOrbit(nullptr);
+        CameraManager::Reset();
         m_character = CharacterManager::CreateCharacter(2, 0, 0);
         ASSERT_NE(m_character, nullptr);
         Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 10, 20, 1}}};
@@ -32,9 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        CameraManager::TakePendingRequest(nullptr);
-        CameraManager::SetCurrentOrbit(nullptr);
-        CameraManager::SetModes(0, 0);
+        CameraManager::Reset();
         CharacterManager::Shutdown();
     }
 
@@ -50,28 +48,27 @@ TEST_F(CameraScriptTest, FovAndRollMovesFiringTogetherReachTheCameraAsOneCutMove
     roll.zrot = 90.0f;
     fov.Apply(m_character, 9.5f, 0.5f);
     roll.Apply(m_character, 9.5f, 0.5f);
-    const CameraRequest* pending = CameraManager::GetPendingRequest();
-    ASSERT_NE(pending, nullptr);
+    const CameraRequest* pending = &CameraManager::GetPendingRequest();
     EXPECT_EQ(pending->mode, Game::Camera::kCameraModeCutMove);
-    EXPECT_EQ(pending->forced, 0);
-    EXPECT_EQ(pending->cutPointValid[0], 0);
-    EXPECT_EQ(pending->cutPointValid[1], 0);
-    EXPECT_EQ(pending->cutPointValid[2], 1);
-    EXPECT_EQ(pending->cutPointValid[3], 1);
+    EXPECT_FALSE(pending->restart);
+    EXPECT_FALSE(pending->cutPointValid[0]);
+    EXPECT_FALSE(pending->cutPointValid[1]);
+    EXPECT_TRUE(pending->cutPointValid[2]);
+    EXPECT_TRUE(pending->cutPointValid[3]);
     EXPECT_FLOAT_EQ(pending->cutPoints[2].value.x, 0.7330383f) << "42 degrees";
-    EXPECT_FLOAT_EQ(pending->cutPoints[2].time, 0.5f) << "15 frames";
+    EXPECT_FLOAT_EQ(pending->cutPoints[2].duration, 0.5f) << "15 frames";
     EXPECT_FLOAT_EQ(pending->cutPoints[3].value.w, 1.5707964f);
-    EXPECT_EQ(pending->cutPoints[3].index, 3);
-    EXPECT_EQ(pending->returnType, 3);
-    EXPECT_FLOAT_EQ(pending->anchor.y, 110.0f) << "the character raised by 100";
+    EXPECT_EQ(pending->cutPoints[3].channel, 3);
+    EXPECT_EQ(pending->onFinish, 3);
+    EXPECT_FLOAT_EQ(pending->probeOrigin.y, 110.0f) << "the character raised by 100";
 
     // An unforced default request only merges: the cut move stays.
     ScriptResource::ScriptCameraDefaultOperate back("", 10.0f);
     back.Apply(m_character, 9.5f, 0.5f);
-    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeCutMove);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeCutMove);
     back.initialize = 1;
     back.Apply(m_character, 9.5f, 0.5f);
-    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeDefault);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeDefault);
 }
 
 TEST_F(CameraScriptTest, FixedCamerasTakeTheirBaseAndAnchorFromTheirKinds)
@@ -95,34 +92,40 @@ TEST_F(CameraScriptTest, FixedCamerasTakeTheirBaseAndAnchorFromTheirKinds)
         fixed.baseCharacter = c.baseCharacter;
         fixed.atPosition = Math::Vector4{1.0f, 7.0f, 3.0f, 1.0f};
         fixed.Apply(m_character, 9.5f, 0.5f);
-        CameraRequest request(0);
-        ASSERT_TRUE(CameraManager::TakePendingRequest(&request)) << c.name;
+        const CameraRequest request = CameraManager::GetPendingRequest();
+        CameraManager::Reset();
         EXPECT_EQ(request.mode, Game::Camera::kCameraModeFixed) << c.name;
-        EXPECT_FLOAT_EQ(request.anchor.y, c.anchorY) << c.name;
-        EXPECT_EQ(request.baseObject == m_character, c.followsCharacter) << c.name;
-        EXPECT_FLOAT_EQ(request.baseMatrix.r[3].y, c.baseY) << c.name;
-        EXPECT_FLOAT_EQ(request.fov, 0.7330383f) << c.name;
-        EXPECT_EQ(request.collision, 1) << c.name;
-        EXPECT_EQ(request.keepAfterReturn, 1) << c.name;
+        EXPECT_FLOAT_EQ(request.probeOrigin.y, c.anchorY) << c.name;
+        EXPECT_EQ(request.attachCharacter == m_character, c.followsCharacter) << c.name;
+        EXPECT_FLOAT_EQ(request.matrix.r[3].y, c.baseY) << c.name;
+        EXPECT_FLOAT_EQ(request.orbit.fov, 0.7330383f) << c.name;
+        EXPECT_TRUE(request.collisionCheck) << c.name;
+        EXPECT_TRUE(request.postEffectFlag) << c.name;
     }
     // A move with a fix type other than 0 and 1 posts nothing.
     ScriptResource::ScriptCameraMoveEyeOperate eye("", 10.0f);
     eye.fixType = 2;
     eye.Apply(m_character, 9.5f, 0.5f);
-    EXPECT_EQ(CameraManager::GetPendingRequest(), nullptr);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, 0);
 }
 
 TEST_F(CameraScriptTest, DefaultCameraIsAskedForAgainAtTheEndUnlessItRuns)
 {
     ScriptResource::ScriptCameraDefaultOperate back("", 10.0f);
     back.mustRequest = 1;
-    CameraManager::SetModes(7, 7);
+    testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
+    testsupport::ModeCameraScope scope(Game::Camera::kCameraModeWalk, &walk);
+    CameraManager::SetDefaultMode(Game::Camera::kCameraModeWalk);
+    testsupport::EnterCamera(CameraRequest(Game::Camera::kCameraModeWalk));
     back.OnEnd(m_character);
-    EXPECT_EQ(CameraManager::GetPendingRequest(), nullptr) << "the default already runs";
-    CameraManager::SetModes(2, 7);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, 0) << "the default already runs";
+    CameraRequest fixedView;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    fixedView.InitFixed(id);
+    testsupport::EnterCamera(fixedView);
     back.OnEnd(m_character);
-    ASSERT_NE(CameraManager::GetPendingRequest(), nullptr);
-    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeDefault);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeDefault);
+    CameraManager::Reset();
 }
 
 TEST_F(CameraScriptTest, OmittedCameraAttributesDefaultToTheRunningCamera)
@@ -136,12 +139,14 @@ TEST_F(CameraScriptTest, OmittedCameraAttributesDefaultToTheRunningCamera)
         EXPECT_FLOAT_EQ(fixed.eyePosition.y, 2.0f);
         EXPECT_FLOAT_EQ(fixed.eyePosition.z, 0.0f);
     }
-    Game::Camera::CameraOrbit orbit;
-    orbit.eye = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
-    orbit.lookAt = Math::Vector4{4.0f, 4.0f, 4.0f, 1.0f};
-    orbit.fov = 1.0f;
-    orbit.roll = 0.25f;
-    CameraManager::SetCurrentOrbit(&orbit);
+    CameraRequest view;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    view.InitFixed(id);
+    view.orbit.eye = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
+    view.orbit.target = Math::Vector4{4.0f, 4.0f, 4.0f, 1.0f};
+    view.orbit.fov = 1.0f;
+    view.orbit.roll = 0.25f;
+    testsupport::EnterCamera(view);
     ScriptResource::ScriptCameraFixedOperate fixed(element);
     EXPECT_FLOAT_EQ(fixed.fov, 57.295776f);
     EXPECT_FLOAT_EQ(fixed.zrot, 0.25f);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
@@ -263,22 +264,23 @@ TEST(PlayerDraw, AttentionOutlastsTheHoldWhileRaisedAndLetsGoOfAReleasedTarget)
     link.attackerSide = 0;
     link.partner = holder;
     player->RaiseFinder();
+    rig.RunFpsCamera();
     rig.character->Update(rig.character, PlayerDrawStep());
     EXPECT_EQ(player->GetAttentionTarget(), holder);
     link.linked = 0;
     link.partner = nullptr;
-    Game::Camera::CameraManager::ClearFpsAssistTarget();
+    Game::Camera::CameraManager::ClearFpsAimPoint();
     // 30 ticks of 1/30 s at 60 updates a second: the point stays for 59
     // more frames.
     for (int frame = 0; frame < 59; ++frame) {
         rig.character->Update(rig.character, PlayerDrawStep());
         Math::Vector4 point{};
-        ASSERT_TRUE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << frame;
+        ASSERT_TRUE(Game::Camera::CameraManager::GetFpsAimPoint(&point, nullptr)) << frame;
         EXPECT_FLOAT_EQ(point.x, 50.0f);
     }
     rig.character->Update(rig.character, PlayerDrawStep());
     Math::Vector4 point{};
-    EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << "the timer ran out";
+    EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAimPoint(&point, nullptr)) << "the timer ran out";
 
     link.linked = 1;
     link.partner = holder;
@@ -287,9 +289,9 @@ TEST(PlayerDraw, AttentionOutlastsTheHoldWhileRaisedAndLetsGoOfAReleasedTarget)
     link.partner = nullptr;
     Character::CharacterManager::ReleaseCharacter(holder);
     EXPECT_EQ(player->GetAttentionTarget(), nullptr) << "the handle lets go of a released character";
-    Game::Camera::CameraManager::ClearFpsAssistTarget();
+    Game::Camera::CameraManager::ClearFpsAimPoint();
     rig.character->Update(rig.character, PlayerDrawStep());
-    EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAssistTarget(&point)) << "no target, no point";
+    EXPECT_FALSE(Game::Camera::CameraManager::GetFpsAimPoint(&point, nullptr)) << "no target, no point";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "support/recording_camera.h"
 #include "player_rig.h"
 
 namespace {
@@ -67,13 +69,17 @@ TEST(PlayerMoveRecord, TheCameraBasisNeedsAViewAndAPlayer)
     const Math::Vector4 sideways{1, 0, 0, 0};
 
     // A view but no player, then a player but no view: nothing is written.
-    Game::Camera::CameraView view;
-    view.viewMatrix.r[3] = Math::Vector4{0, 0, -10, 1};
-    CameraManager::SetActiveView(&view);
+    // A fixed camera 10 in front of the origin, looking at it along -z.
+    Game::Camera::CameraRequest view;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    view.InitFixed(id);
+    view.orbit.eye = Math::Vector4{0, 0, 10, 1};
+    view.orbit.target = Math::Vector4{0, 0, 0, 1};
+    testsupport::EnterCamera(view);
     record.SetBasisFromCamera(sideways);
     PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
     ASSERT_NE(rig.Make(0), nullptr);
-    CameraManager::SetActiveView(nullptr);
+    CameraManager::Reset();
     record.SetBasisFromCamera(sideways);
     PlayerMoveRecordExpectVector(record.GetDirection(), 0, 1, 0, 0);
     Math::Matrix44 basis;
@@ -81,7 +87,7 @@ TEST(PlayerMoveRecord, TheCameraBasisNeedsAViewAndAPlayer)
     EXPECT_EQ(basis.r[3].z, 0.0f);
 
     // Both: the inverse of the view matrix, and the direction.
-    CameraManager::SetActiveView(&view);
+    testsupport::EnterCamera(view);
     record.SetBasisFromCamera(sideways);
     record.GetBasis(&basis);
     EXPECT_FLOAT_EQ(basis.r[3].z, 10.0f);

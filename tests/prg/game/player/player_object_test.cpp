@@ -8,6 +8,7 @@
 #include <numbers>
 #include <thread>
 
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
@@ -91,8 +92,8 @@ TEST(PlayerModule, EdgeCasesOfTheAccessors)
         {"gauge gain at wetness 0.5, ability 2", 0, [](PlayerObject& p, Character::CharacterObject&) {
              p.SetPsychoGauge(0);
              p.SetWetness(0.5f);
-             Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 2.0f);
-             return p.AddPsychoGauge(100); }, 210},
+             Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityLevel(3, 3);
+             return p.AddPsychoGauge(100); }, 126},
         {"low life while wet leaves the out alone", 0, [](PlayerObject& p, Character::CharacterObject&) {
              float ratio = -7.0f;
              p.ChangeWetState(true);
@@ -111,7 +112,7 @@ TEST(PlayerModule, EdgeCasesOfTheAccessors)
         EXPECT_EQ(c.run(*player, *rig.character), c.expected);
         Character::CharacterManager::ReleaseCharacter(rig.character);
         Game::Player::ClearPlayerCharacter();
-        Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 1.0f);
+        Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityLevel(3, 0);
     }
 }
 
@@ -236,14 +237,15 @@ TEST(PlayerFinder, RaisingPostsTheCameraRequestOfTheCase)
     rig.character->SetWorldMatrix(world);
     player->SetViewDirection(Math::Vector4{0, 0, 1, 0});
     player->RaiseFinder();
-    Game::Camera::CameraRequest request(0);
-    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
+    Game::Camera::CameraRequest request = CameraManager::GetPendingRequest();
     EXPECT_EQ(request.mode, Game::Camera::kCameraModeFps);
-    EXPECT_EQ(request.eye.y, 20.0f);
-    EXPECT_EQ(request.connect, 1);
+    EXPECT_EQ(request.orbit.target.y, 20.0f) << "the view starts at the character";
+    EXPECT_EQ(request.orbit.eye.z, 1.0f) << "looking along the view direction";
+    EXPECT_TRUE(request.fpsAimAlongEye);
+    EXPECT_FALSE(request.fpsAimAtTarget);
     EXPECT_EQ(rig.character->flags & 1u, 0u);
     EXPECT_TRUE(player->IsFinderRaised());
-    EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 1.0f);
+    EXPECT_EQ(CameraManager::GetNearClip(), 1.0f);
     EXPECT_EQ(player->GetFinder().raisedCalls, 1);
 
     // Held by a ghost: GraspFps, flag bit 0 following the link's view flag.
@@ -253,12 +255,11 @@ TEST(PlayerFinder, RaisingPostsTheCameraRequestOfTheCase)
     link.partner = other;
     link.victimFlag = 1;
     player->RaiseFinder();
-    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
-    EXPECT_EQ(request.mode, Game::Camera::kCameraModeGraspFps);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeGraspFps);
     EXPECT_EQ(rig.character->flags & 1u, 1u);
     link.victimFlag = 0;
     player->RaiseFinder();
-    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeGraspFps);
     EXPECT_EQ(rig.character->flags & 1u, 0u);
     link.linked = 0;
     link.partner = nullptr;
@@ -272,23 +273,33 @@ TEST(PlayerFinder, LoweringEndsTheFirstPersonModes)
         PlayerObject* player = rig.Make(kind, static_cast<uint16_t>(kind + 1));
         ASSERT_NE(player, nullptr);
         player->RaiseFinder();
-        EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 1.0f);
-        CameraManager::ClearEndRequests();
-        rig.character->flags &= ~1u;
-        player->LowerFinder();
-        EXPECT_FALSE(player->IsFinderRaised());
-        EXPECT_EQ(rig.character->flags & 1u, 1u);
-        EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 5.0f);
-        EXPECT_EQ(CameraManager::GetClipRange().farPlane, 100000.0f);
-        const auto& ends = CameraManager::GetEndRequests();
-        ASSERT_EQ(ends.size(), 3u);
-        const int32_t modes[] = {6, 5, 4};
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ends[i].mode, modes[i]);
-            EXPECT_FALSE(ends[i].returnToPrevious);
-            EXPECT_EQ(ends[i].returnView, kind == 3);
+        EXPECT_EQ(CameraManager::GetNearClip(), 1.0f);
+        // Whichever first-person mode runs, lowering ends it: the default
+        // camera enters at the next frame without blend, restarting only
+        // for kind 3.
+        for (int32_t mode : {Game::Camera::kCameraModeFps, Game::Camera::kCameraModeGraspFps,
+                             Game::Camera::kCameraModeDownFps}) {
+            SCOPED_TRACE(mode);
+            testsupport::RecordingCamera fallback(Game::Camera::kCameraModeWalk);
+            testsupport::ModeCameraScope scope(Game::Camera::kCameraModeWalk, &fallback);
+            CameraManager::SetDefaultMode(Game::Camera::kCameraModeWalk);
+            player->RaiseFinder();
+            testsupport::EnterCamera(Game::Camera::CameraRequest(mode));
+            ASSERT_EQ(CameraManager::GetCurrentMode(), mode);
+            rig.character->flags &= ~1u;
+            player->LowerFinder();
+            EXPECT_FALSE(player->IsFinderRaised());
+            EXPECT_EQ(rig.character->flags & 1u, 1u);
+            EXPECT_EQ(CameraManager::GetNearClip(), 5.0f);
+            EXPECT_EQ(CameraManager::GetFarClip(), 100000.0f);
+            CameraManager::ApplyPendingRequest(false);
+            EXPECT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeWalk);
+            ASSERT_FALSE(fallback.calls.empty());
+            EXPECT_FALSE(fallback.calls[0].blend);
+            EXPECT_EQ(fallback.calls[0].restart, kind == 3);
+            CameraManager::Reset();
         }
-        EXPECT_EQ(kind == 3 ? player->GetAltFinder().loweredCalls : player->GetFinder().loweredCalls, 1);
+        EXPECT_EQ(kind == 3 ? player->GetAltFinder().loweredCalls : player->GetFinder().loweredCalls, 3);
     }
 }
 
@@ -695,7 +706,7 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         PlayerObject* player = rig.Make(kind);
         ASSERT_NE(player, nullptr);
         const bool alt = kind == 3;
-        Game::Camera::CameraView view;
+        qmgl::CCamera view;
         qmgl::CCollisionWorld* world = nullptr;
         player->UpdateTool(&world, &view);
         player->BindHud();

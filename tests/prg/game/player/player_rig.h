@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/singleton_ptr.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/finder/finder_customize_manager.h"
@@ -12,6 +13,7 @@
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/arena_scope.h"
+#include "support/recording_camera.h"
 
 namespace testsupport {
 
@@ -26,12 +28,7 @@ inline Character::CharacterUpdateContext PlayerStep()
 
 inline void ResetPlayerSurroundings()
 {
-    Game::Camera::CameraManager::SetActiveView(nullptr);
-    Game::Camera::CameraManager::ClearFpsAssistTarget();
-    Game::Camera::CameraManager::SetClipRange(5.0f, 100000.0f);
-    Game::Camera::CameraManager::ClearEndRequests();
-    Game::Camera::CameraRequest dropped(0);
-    Game::Camera::CameraManager::TakePendingRequest(&dropped);
+    Game::Camera::CameraManager::Reset();
     Game::Story::SetDifficulty(0);
     Game::SearchObject::SetTargets(false, false);
     System::SingletonPtr<Game::Player::FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
@@ -63,10 +60,26 @@ public:
         return Game::Player::CreatePlayerObject(kind, character);
     }
 
+    // Runs the first-person camera (mode 4), as the manager does at the
+    // next frame after the player's raise request.
+    void RunFpsCamera()
+    {
+        Game::Camera::CameraRequest request;
+        request.InitFps();
+        EnterCamera(request);
+    }
+
     Character::CharacterObject* character = nullptr;
+    // The first-person modes' cameras, and the default camera they end to.
+    RecordingCamera fpsCameras[3] = {RecordingCamera(Game::Camera::kCameraModeFps),
+                                     RecordingCamera(Game::Camera::kCameraModeGraspFps),
+                                     RecordingCamera(Game::Camera::kCameraModeDownFps)};
 
 private:
     ArenaScope m_arenas;
+    ModeCameraScope m_fpsScope{Game::Camera::kCameraModeFps, &fpsCameras[0]};
+    ModeCameraScope m_graspScope{Game::Camera::kCameraModeGraspFps, &fpsCameras[1]};
+    ModeCameraScope m_downScope{Game::Camera::kCameraModeDownFps, &fpsCameras[2]};
 };
 
 }  // namespace testsupport

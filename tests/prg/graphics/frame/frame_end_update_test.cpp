@@ -146,6 +146,10 @@ public:
     void RecordItem(void* item) override { log.push_back("item " + std::to_string(reinterpret_cast<uintptr_t>(item))); }
     void FinishRecording() override { log.push_back("finish"); }
     void FinalizeBuffer(qmgl::CEffectRenderQueue*) override { log.push_back("final"); }
+    void DrawGroup(qmgl::CEffectRenderQueue*, qmgl::CShader*, qmgl::CLightSet*, const qmgl::CCamera&) override
+    {
+        log.push_back("draw");
+    }
     std::vector<std::string> log;
 };
 

@@ -134,7 +134,7 @@ TEST(FrameFlow, AnEmptyFrameRecordsTheTwoHalvesAndDrawsIntoTheLdrImage)
 {
     FrameRig r;
     const std::vector<std::string> markers = r.DrawFrame();
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", ">"}));
     EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget());
     EXPECT_EQ(r.renderer.GetDevice()->GetTargetStackTop(), -1);
     EXPECT_TRUE(r.frame.IsReady());
@@ -177,7 +177,7 @@ TEST(FrameFlow, TerrainItemsDrawIntoTheirOwnTargetsAndAMissingTargetIsSkipped)
     const std::vector<std::string> markers = r.DrawFrame();
     EXPECT_EQ(drawn.drawn, 1);
     EXPECT_EQ(missing.drawn, 0);
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<Terrain", ">", "<GBuffer", "<Terrain", ">", ">", "<Forward Rendering", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<Terrain", ">", "<GBuffer", "<Terrain", ">", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", ">"}));
 }
 
 TEST(FrameFlow, PostEffectPassesDrawIntoTheHdrImageAndTheLastIntoTheOutput)
@@ -194,7 +194,7 @@ TEST(FrameFlow, PostEffectPassesDrawIntoTheHdrImageAndTheLastIntoTheOutput)
     EXPECT_EQ(one.prepared, 2);
     EXPECT_EQ(one.executed, 1);
     EXPECT_EQ(one.stackTop, std::vector<int32_t>{0}) << "a single pass executes without a push";
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Post Effect", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", "<Post Effect", ">", ">", "<Draw2D", ">"}));
     EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget()) << "after Draw3D";
 
     r.frame.Reset();
@@ -224,7 +224,7 @@ TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
     r.frame.layoutQueue.push_back(&entry);
     r.frame.switches[Graphics::kSwitchLayouts] = 0;
     const std::vector<std::string> markers = r.DrawFrame();
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Gamma", ">", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", "<Gamma", ">", ">"}));
     EXPECT_NEAR(r.frame.GetLastGamma(), 0.8333f, 1e-4f);
     EXPECT_EQ(r.frame.GetLastDisplayVector(), 0);
 }
@@ -274,7 +274,7 @@ TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
     const std::vector<std::string> markers = r.DrawFrame();
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetDevice()->GetGameImage());
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Layout", ">", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", "<Layout", ">", ">"}));
     EXPECT_TRUE(g_layoutsLockedWhileDrawn) << "the layouts are drawn under the layout system's lock";
     EXPECT_TRUE(AnotherThreadCanLockTheLayouts()) << "and the lock is given back";
 }
@@ -290,7 +290,7 @@ TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetLdrSceneTarget()->GetRenderTarget(0));
     EXPECT_EQ(markers,
-              (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Layout",
+              (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", "<Layout",
                                         "<Gamma", ">", ">", ">"}))
         << "the gamma is the layout context's, not Draw2D's";
 }
@@ -381,6 +381,19 @@ class RecordingRain final : public Game::RainRenderer {
 public:
     void SetShader(qmgl::CShader* shader) override { calls.push_back({"shader", shader}); }
     void ApplyState(const void* state) override { calls.push_back({"state", state}); }
+    void WaitSimulation() override {}
+    void ResetRipples() override {}
+    void WriteSplashState() override {}
+    void SpreadSplashState() override {}
+    void ResolveSplashState() override {}
+    void AgeRipples() override {}
+    void SpawnRipples() override {}
+    void DrawDrops() override {}
+    void DrawRipples() override {}
+    void SetCameraRecord(const Game::RainCameraRecord&) override {}
+    void Dispatch(Graphics::RenderFrame*) override {}
+    qmgl::CTexture* GetSplashTarget(int32_t) const override { return nullptr; }
+    qmgl::CTexture* GetRippleTarget(int32_t) const override { return nullptr; }
     struct Call {
         std::string what;
         const void* value;

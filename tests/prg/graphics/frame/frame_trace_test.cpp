@@ -27,6 +27,8 @@
 #include "support/device_creation_rig.h"
 #include "support/frame_pass_fixtures.h"
 #include "support/frame_scene_builder.h"
+#include "late_pass_rig.h"
+#include "qmgl/core/math/math_constants.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -227,7 +229,9 @@ TEST(FrameTrace, AWholeFrameGivesTheReviewedTraceAndTheNextFrameTheSame)
     // before the stage; the Z pre-passes through the uncleared depth-only
     // view; light culling's passes 0, 1 and 4; deferred shading folds the
     // sun into the one point batch (two shader passes) and leaves the
-    // flashlight to it; the forward second ranges.
+    // flashlight to it; the forward second ranges; the translucent buffer:
+    // buffer 1 cleared, both buffers given the image, then (with no
+    // translucent model or ghost queued) empty translucency and ghost steps.
     const std::vector<std::string> golden = {
         "<Draw3D",
         "<Shadow",
@@ -291,6 +295,18 @@ TEST(FrameTrace, AWholeFrameGivesTheReviewedTraceAndTheNextFrameTheSame)
         "items 1 kind 1 flag 1",
         "> x2",
         "pop 0x1",
+        "<Setup Translucent Buffer",
+        "push 1 clear 0x1",
+        "pop 0x1",
+        "push 2 clear 0x0",
+        "pop 0x0",
+        ">",
+        "<Translucency",
+        ">",
+        "push 2 clear 0x0",
+        "<Ghost",
+        ">",
+        "pop 0x3",
         ">",
     };
     std::string printed;
@@ -301,6 +317,262 @@ TEST(FrameTrace, AWholeFrameGivesTheReviewedTraceAndTheNextFrameTheSame)
     const std::vector<std::string> second = rig.DrawFrame();
     EXPECT_EQ(second, first) << "frame N + 1 records what frame N recorded";
     EXPECT_EQ(rig.renderer.GetDevice()->GetTargetStackTop(), -1);
+}
+
+// The same scene with a water surface, a mirror, two ghosts, a transparent
+// character, every switch on and every pipeline shader that the late passes
+// use (each begins without a file).
+TEST(FrameTrace, AWholeFrameWithTheLatePassesGivesTheReviewedTraceAndTheNextFrameTheSame)
+{
+    TraceRig rig;
+    latepass::OpenEffectShader effect;
+    latepass::OpenGammaShader gamma;
+    latepass::OpenGhostEffectShader ghostMask;
+    latepass::OpenShrinkShader shrink;
+    latepass::VariedRainShader rain;
+    testsupport::FrameEffectRig effects;
+    RenderFrame& frame = rig.frame;
+    frame.shaders[Graphics::kEffectShader] = &effect;
+    frame.shaders[Graphics::kGammaShader] = &gamma;
+    frame.shaders[Graphics::kGhostMaskShader] = &ghostMask;
+    frame.shaders[Graphics::kShrinkBlendShader] = &shrink;
+    frame.shaders[Graphics::kRainShader] = &rain;
+    for (uint8_t& on : frame.switches)
+        on = 1;
+    rig.scene.AddModel(Graphics::kWaterQueue, Math::Vector4{-20, -1, -20, 1}, Math::Vector4{20, -0.5f, 20, 1});
+    Math::Matrix44 mirrorJoint = Math::IdentityMatrix();
+    mirrorJoint.r[1] = {0, 0, -1, 0};
+    mirrorJoint.r[3] = {0, 1, 5, 1};
+    rig.scene.AddMirrorModel(mirrorJoint, Math::Vector4{-2, 0, 4.9f, 1}, Math::Vector4{2, 3, 5.1f, 1});
+    rig.scene.AddModel(Graphics::kGhostQueue, Math::Vector4{-3, 0, -1, 1}, Math::Vector4{-2, 2, 0, 1});
+    rig.scene.AddModel(Graphics::kGhostQueue, Math::Vector4{2, 0, -1, 1}, Math::Vector4{3, 2, 0, 1});
+    rig.scene.AddModel(Graphics::kTransparentQueue, Math::Vector4{-0.5f, -1, -2, 1}, Math::Vector4{0.5f, 1, -1, 1});
+    // The end of the update chose the mirror; its second view is the main one here.
+    frame.secondCamera = frame.mainCamera;
+    frame.secondFrustum = frame.mainFrustum;
+
+    const std::vector<std::string> first = rig.DrawFrame();
+    // Reviewed, past the opaque world of the first trace: the water's
+    // reflection (nothing forward to reflect), the refraction (scene depth,
+    // then stage, character and the transparent character; no ghost over
+    // the water), the ripple clear and the surface; the mirror's view with
+    // its stage pre-pass and both ghosts, then the mirror model into the
+    // scene (pass kind 0) and buffer 0 (kind 1); "Forward Rendering 2"; the
+    // translucent buffer with the mirror model, the transparent character
+    // and its depth, the ghosts; the effect-source copy; the effects, both
+    // ghost masks (the second popped keeping depth) with the shrink between
+    // them, and the 2D effects. No rain: no rain renderer is attached.
+    const std::vector<std::string> golden = {
+        "<Draw3D",
+        "<Shadow",
+        "<Parallel Light",
+        "push 1 clear 0x3F",
+        "items 2 kind 0 flag 0",
+        "items 2 kind 0 flag 1",
+        "pop 0x1",
+        "push 1 clear 0x3F",
+        "pop 0x1",
+        ">",
+        "<Point Light",
+        "push 1 clear 0x3F",
+        "items 2 kind 0 flag 0",
+        "items 2 kind 0 flag 1",
+        "pop 0x1",
+        ">",
+        "<Spot Light",
+        "push 1 clear 0x3F",
+        "items 4 kind 0 flag 0",
+        "items 4 kind 0 flag 1",
+        "pop 0x1",
+        "> x2",
+        "push 4 clear 0x30",
+        "<GBuffer",
+        "<Character",
+        "items 1 kind 3 flag 0 alt",
+        ">",
+        "<Stage",
+        "items 3 kind 4 flag 0 alt",
+        "> x2",
+        "draw",
+        "push 0 clear 0x0",
+        "<Stage Z PrePass",
+        "items 3 kind 0 flag 1",
+        ">",
+        "<Character Z PrePass",
+        "items 1 kind 0 flag 1",
+        ">",
+        "pop 0x0",
+        "pop 0xF",
+        "<Light Cull",
+        "push 1 clear 0x0",
+        "draw",
+        "pop 0x0",
+        "push 1 clear 0x0",
+        "draw",
+        "pop 0x0",
+        "push 1 clear 0x0",
+        "draw",
+        "pop 0x0",
+        ">",
+        "push 1 clear 0x0",
+        "<Deferred Shading",
+        "draw x2",
+        ">",
+        "<Forward Rendering",
+        "<Water",
+        "<Reflection",
+        "push 1 clear 0x31",
+        "pop 0x1",
+        ">",
+        "<Refraction",
+        "push 0 clear 0x0",
+        "draw",
+        "pop 0x0",
+        "push 1 clear 0x0",
+        "<Stage",
+        "items 3 kind 2 flag 1",
+        ">",
+        "<Character",
+        "items 1 kind 2 flag 1",
+        ">",
+        "<Transparency",
+        "items 1 kind 2 flag 0",
+        "items 1 kind 2 flag 1",
+        ">",
+        "<Ghost",
+        ">",
+        "pop 0x1",
+        ">",
+        "<Ripple Effect",
+        "push 1 clear 0x1",
+        "pop 0x1",
+        ">",
+        "push 1 clear 0x0",
+        "<WaterModel",
+        "items 1 kind 0 flag 0",
+        "items 1 kind 0 flag 1",
+        ">",
+        "pop 0x1",
+        ">",
+        "<Mirror",
+        "<Reflection",
+        "push 1 clear 0x31",
+        "items 3 kind 1 flag 0",
+        "push 0 clear 0x0",
+        "<Stage Z PrePass",
+        "items 3 kind 0 flag 1",
+        ">",
+        "pop 0x0",
+        "items 3 kind 1 flag 1",
+        "pop 0x1",
+        "push 1 clear 0x1",
+        "pop 0x0",
+        "push 2 clear 0x0",
+        "pop 0x0",
+        "<Translucency",
+        ">",
+        "push 2 clear 0x0",
+        "<Ghost",
+        "items 2 kind 0 flag 0",
+        "items 2 kind 0 flag 1",
+        ">",
+        "pop 0x3",
+        ">",
+        "push 1 clear 0x0",
+        "items 1 kind 0 flag 0",
+        "items 1 kind 0 flag 1",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "items 1 kind 1 flag 0",
+        "items 1 kind 1 flag 1",
+        "pop 0x1",
+        ">",
+        "<Stage",
+        "items 3 kind 1 flag 1",
+        ">",
+        "<Character",
+        "items 1 kind 1 flag 1",
+        "> x2",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "<Forward Rendering 2",
+        "<Stage",
+        "items 3 kind 1 flag 1",
+        ">",
+        "<Character",
+        "items 1 kind 1 flag 1",
+        "> x2",
+        "pop 0x1",
+        "<Setup Translucent Buffer",
+        "push 1 clear 0x1",
+        "pop 0x1",
+        "push 2 clear 0x0",
+        "pop 0x0",
+        ">",
+        "<Translucency",
+        "push 1 clear 0x0",
+        "items 1 kind 0 flag 0",
+        "items 1 kind 0 flag 1",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "items 1 kind 1 flag 0",
+        "items 1 kind 1 flag 1",
+        "pop 0x0",
+        "push 0 clear 0x0",
+        "items 1 kind 0 flag 1",
+        "pop 0x0",
+        ">",
+        "push 2 clear 0x0",
+        "<Ghost",
+        "items 2 kind 0 flag 0",
+        "items 2 kind 0 flag 1",
+        ">",
+        "pop 0x3",
+        "push 1 clear 0x0",
+        "pop 0x0",
+        "<Effect",
+        "push 1 clear 0x0",
+        "pop 0x1",
+        ">",
+        "<Ghost Mask 1st",
+        "push 0 clear 0x30",
+        "draw",
+        "pop 0x0",
+        ">",
+        "<Shrink Effect",
+        "push 1 clear 0x1",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "draw",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "draw",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "pop 0x1",
+        "push 1 clear 0x0",
+        "pop 0x1",
+        ">",
+        "<Ghost Mask 2nd",
+        "push 1 clear 0x31",
+        "draw",
+        "pop 0x40000001",
+        ">",
+        "<Effect 2D",
+        "push 1 clear 0x0",
+        "pop 0x1",
+        "> x2",
+    };
+    std::string printed;
+    for (const std::string& line : first)
+        printed += "        \"" + line + "\",\n";
+    EXPECT_EQ(first, golden) << printed;
+    const std::vector<std::string> second = rig.DrawFrame();
+    EXPECT_EQ(second, first) << "frame N + 1 records what frame N recorded";
+    EXPECT_EQ(rig.renderer.GetDevice()->GetTargetStackTop(), -1);
+    for (qmgl::CShader*& shader : frame.shaders)
+        if (shader == &effect || shader == &gamma || shader == &ghostMask || shader == &shrink || shader == &rain)
+            shader = nullptr;
 }
 
 }  // namespace

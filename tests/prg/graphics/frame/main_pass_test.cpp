@@ -167,42 +167,14 @@ struct MainPassRig {
     }
 };
 
-// The names of the markers open at `at`, outermost first, joined by '/'.
 std::string OpenMarkers(const uint32_t* from, const uint32_t* at)
 {
-    std::vector<std::string> open;
-    for (const uint32_t* p = from; p < at;) {
-        const uint32_t opcode = qmgl::CommandOpcode(*p);
-        if (opcode == qmgl::DL_BEGIN_MARKER) {
-            open.emplace_back(reinterpret_cast<const char*>(p + 2));
-            p += 2 + qmgl::CommandArgument(*p);
-            continue;
-        }
-        if (opcode == qmgl::DL_END_MARKER && !open.empty())
-            open.pop_back();
-        ++p;
-    }
-    std::string path;
-    for (const std::string& name : open)
-        path += (path.empty() ? "" : "/") + name;
-    return path;
+    return testsupport::OpenMarkersAt(from, at);
 }
 
 std::vector<std::string> MainPassMarkers(const uint32_t* from, const uint32_t* to)
 {
-    std::vector<std::string> out;
-    for (const uint32_t* p = from; p < to;) {
-        const uint32_t opcode = qmgl::CommandOpcode(*p);
-        if (opcode == qmgl::DL_BEGIN_MARKER) {
-            out.push_back("<" + std::string(reinterpret_cast<const char*>(p + 2)));
-            p += 2 + qmgl::CommandArgument(*p);
-            continue;
-        }
-        if (opcode == qmgl::DL_END_MARKER)
-            out.push_back(">");
-        ++p;
-    }
-    return out;
+    return testsupport::MarkerTrail(from, to);
 }
 
 // A draw as the tests compare it: where, what and under which stencil mark.
@@ -266,8 +238,6 @@ TEST(MainPass, GBufferThenForwardWithTheStencilMarksOfEachDraw)
               (std::vector<DrawSummary>{kCharacterGBuffer, kStageGBuffer, kStageForward, kCharacterForward}));
     for (const RangeDraw& d : g_draws)
         EXPECT_EQ(d.count, 1u);
-    EXPECT_EQ(rig.frame.GetForwardCalls(), 1u);
-    EXPECT_EQ(rig.frame.GetMirrorCalls(), 1u);
     const std::vector<std::string> markers = MainPassMarkers(rig.from, rig.to);
     EXPECT_EQ(markers, (std::vector<std::string>{"<GBuffer", "<Terrain", ">", "<Character", ">", "<Stage", ">", ">",
                                                  "<Forward Rendering", "<Stage", ">", "<Character", ">", ">"}))

@@ -14,6 +14,8 @@
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/shader/shader_extension.h"
 #include "graphics/shader/shader_file_hook.h"
+#include "graphics/shader/shader_hook_table.h"
+#include "qmgl/model/draw/draw_entry.h"
 #include "graphics/shader/shadow_map_shader_extension.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/draw/draw_context.h"
@@ -296,6 +298,60 @@ TEST(ShaderFileHook, TheRecordGoesOnlyIntoABlockThatHoldsIt)
         ASSERT_NE(rig.file, nullptr);
         EXPECT_EQ(Graphics::FindShaderFileHookBlock(rig.file) != 0, c.fits);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> HookedShaderFile(size_t blockBytes)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.contentVersion = 0x30303033;
+    spec.dataBlock.assign(blockBytes, 0xAB);
+    return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+}
+
+using GhostExtended = Graphics::ShaderExtension<Graphics::CTarq5Ghost00Shader>;
+using GhostPackage = Graphics::ModelShaderPackageResource<GhostExtended, Extended, Graphics::DeferredShader>;
+using DummyPackage = Graphics::ModelShaderPackageResource<Graphics::DummyShader, Graphics::DummyShader,
+                                                          Graphics::DeferredShader>;
+
+TEST(ShaderPackageResource, EveryShaderGetsTheHookTableOfItsOwnClass)
+{
+    PackageRig r;
+    const std::vector<uint8_t> file = HookedShaderFile(16);
+    auto ghost = r.Loaded<GhostPackage>(testsupport::WriteShaderPackage({{file, file, file}}));
+    ghost->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
+    ASSERT_NE(ghost->GetShader(0), nullptr);
+    EXPECT_EQ(Graphics::FindShaderHookTable(ghost->GetShader(0)), Graphics::GetShaderHookTable<GhostExtended>());
+    EXPECT_EQ(Graphics::FindShaderHookTable(ghost->GetShader(1)), Graphics::GetShaderHookTable<Extended>());
+    EXPECT_EQ(Graphics::FindShaderHookTable(ghost->GetShader(2)),
+              Graphics::GetShaderHookTable<Graphics::DeferredShader>());
+    EXPECT_NE(Graphics::GetShaderHookTable<GhostExtended>(), Graphics::GetShaderHookTable<Extended>());
+    ghost.reset();
+
+    auto plain = r.Loaded<Plain>(testsupport::WriteShaderPackage({{HookedShaderFile(15), HookedShaderFile(0)}}));
+    plain->Build(r.rig.Device());
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_NE(plain->GetShader(i), nullptr);
+        EXPECT_EQ(Graphics::FindShaderHookTable(plain->GetShader(i)), nullptr) << "no block that holds the record";
+    }
+}
+
+TEST(ShaderPackageResource, TheDummyPackageSkipsItsDrawsInTheFirstContextOnly)
+{
+    PackageRig r;
+    const std::vector<uint8_t> file = HookedShaderFile(32);
+    auto dummy = r.Loaded<DummyPackage>(testsupport::WriteShaderPackage({{file, file, file}}));
+    dummy->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
+    const int32_t slot = dummy->GetSlot();
+    ASSERT_NE(slot, Graphics::kNoShaderSlot);
+    const qmgl::S_DRAW_ENTRY entry{};
+    EXPECT_TRUE(Graphics::IsShaderDrawSkipped(entry, r.rig.Device(), r.contexts[0]->GetShader(slot)));
+    EXPECT_TRUE(Graphics::IsShaderDrawSkipped(entry, r.rig.Device(), r.contexts[0]->GetShader2(slot)));
+    EXPECT_FALSE(Graphics::IsShaderDrawSkipped(entry, r.rig.Device(), r.contexts[1]->GetShader(slot)))
+        << "the deferred shader of the second context draws";
 }
 
 }  // namespace

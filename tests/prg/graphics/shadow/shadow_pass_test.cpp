@@ -35,19 +35,7 @@ using testsupport::RecordingShadowMapper;
 // ShadowPassMarkers as a flat tree: "<name" on begin, ">" on end.
 std::vector<std::string> ShadowPassMarkers(const uint32_t* from, const uint32_t* to)
 {
-    std::vector<std::string> out;
-    for (const uint32_t* p = from; p < to;) {
-        const uint32_t opcode = qmgl::CommandOpcode(*p);
-        if (opcode == qmgl::DL_BEGIN_MARKER) {
-            out.push_back("<" + std::string(reinterpret_cast<const char*>(p + 2)));
-            p += 2 + qmgl::CommandArgument(*p);
-            continue;
-        }
-        if (opcode == qmgl::DL_END_MARKER)
-            out.push_back(">");
-        ++p;
-    }
-    return out;
+    return testsupport::MarkerTrail(from, to);
 }
 
 // One part per model; the draws of each list are recorded as model runs.

@@ -207,6 +207,41 @@ TEST(QuaternionOps, BetweenVectorsTakesFromOntoTo)
     }
 }
 
+TEST(QuaternionOps, FromToCases)
+{
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        Vector4 u, v;
+        Quaternion expected;
+    };
+    const Case cases[] = {
+        {"onto itself", {0, 0.6f, 0.8f, 0}, {0, 0.6f, 0.8f, 0}, {0, 0, 0, 1}},
+        {"dot above one", {1, 0, 0, 0}, {1.0000001f, 0, 0, 0}, {0, 0, 0, 1}},
+        {"quarter turn x to y", {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, h, h}},
+        {"quarter turn y to z", {0, 1, 0, 0}, {0, 0, 1, 0}, {h, 0, 0, h}},
+        // Opposites: the axis of u's smallest component, crossed with u.
+        {"x onto -x: z on a y-z tie", {1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}},
+        {"y onto -y: z on an x-z tie", {0, 1, 0, 0}, {0, -1, 0, 0}, {-1, 0, 0, 0}},
+        {"z onto -z: y on an x-y tie", {0, 0, 1, 0}, {0, 0, -1, 0}, {1, 0, 0, 0}},
+        {"nearly opposite turns half round", {1, 0, 0, 0}, {-0.9999f, 0.0141418f, 0, 0}, {0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Quaternion q;
+        Math::QuaternionFromTo(&q, c.u, c.v);
+        EXPECT_TRUE(Near(q, c.expected, 1e-6f)) << c.name << ": " << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+    std::mt19937 random(23);
+    for (int i = 0; i < 200; ++i) {
+        const Vector4 from = mathtest::RandomUnitVector(random);
+        const Vector4 to = mathtest::RandomUnitVector(random);
+        Quaternion q;
+        Math::QuaternionFromTo(&q, from, to);
+        ASSERT_NEAR(Dot(q, q), 1.0f, 1e-4f) << i;
+        ASSERT_TRUE(Near(RotateByDefinition(q, from), to, 2e-4f)) << i;
+    }
+}
+
 }  // namespace
 
 TEST(QuaternionOps, ProductConjugateAndNormalizeComposeRotations)

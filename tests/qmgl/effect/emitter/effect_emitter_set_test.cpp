@@ -13,6 +13,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
@@ -239,7 +240,7 @@ TEST_F(EmitterSetTest, MessagesReachTheirListAndComponent)
     set->HandleMessage(0x0300910Cu, &cell);
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_NE(Generator(set, i)->rate, 7.0f) << i;
-    // List D does nothing (and does not crash).
+    // List D (two empty composites) takes the message without effect.
     set->HandleMessage(0xFF00940Cu, &cell);
     // Command 0 takes its int32 from the cell.
     cell.i32 = 0;
@@ -379,6 +380,50 @@ TEST_F(EmitterSetTest, DrawSideOperationsReachEachEmitterThroughItsType)
     set->BindDrawContext(nullptr);
     EXPECT_EQ(g_drawCalls.context, nullptr);
     EXPECT_EQ(g_drawCalls.bindCalls, 2);
+}
+
+std::vector<uint8_t> UniformNode(float x)
+{
+    testsupport::EffectRecordImage image(64);
+    testsupport::WriteForceFieldLeaf(image, 0, {1, {x, 0, 0, 0}});
+    return std::vector<uint8_t>(image.Begin(), image.End());
+}
+
+// List D: the force-field nodes are reset with the set, advanced by its
+// update, messaged by class 0x94 and reset again in a clone.
+TEST_F(EmitterSetTest, ForceFieldNodesLiveWithTheSet)
+{
+    EmitterSetBlockSpec spec = ThreeGenerators();
+    spec.forceFields = 0;
+    spec.forceFieldNodes = {UniformNode(1.0f), UniformNode(2.0f)};
+    CEffectEmitterSet* set = FromImage(SetRecord(spec));
+    ASSERT_NE(set, nullptr);
+    auto node = [](CEffectEmitterSet* s, uint32_t i) {
+        return static_cast<uint8_t*>(qmgl::GetEmitterSetComponent(s->Block(), qmgl::kListForceFields, i));
+    };
+    auto time = [&node](CEffectEmitterSet* s, uint32_t i) { return qmgl::LoadField<float>(node(s, i), 16); };
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(qmgl::LoadField<int32_t>(node(set, i), 8), 1) << "started at load";
+    set->Update(0.5f);
+    EXPECT_EQ(time(set, 0), 0.5f);
+    EXPECT_EQ(time(set, 1), 0.5f);
+    // Animated values go back to the initial copy on a reset message.
+    qmgl::StoreField<float>(node(set, 1), 32, 9.0f);
+    qmgl::S_EFFECT_MESSAGE_CELL cell{};
+    set->HandleMessage(0xFF009401u, &cell);
+    EXPECT_EQ(time(set, 0), 0.0f);
+    EXPECT_EQ(time(set, 1), 0.0f);
+    EXPECT_EQ(qmgl::LoadField<float>(node(set, 1), 32), 2.0f);
+    set->Update(0.25f);
+    auto* clone = static_cast<CEffectEmitterSet*>(set->Clone(&m_instance, &m_allocator, nullptr));
+    ASSERT_NE(clone, nullptr);
+    m_sets.push_back(clone);
+    EXPECT_EQ(time(clone, 0), 0.0f);
+    EXPECT_EQ(time(set, 0), 0.25f);
+
+    // A node of another family's kind makes the block unusable.
+    spec.forceFieldNodes[1][4] = 25;
+    EXPECT_EQ(FromImage(SetRecord(spec)), nullptr);
 }
 
 }  // namespace

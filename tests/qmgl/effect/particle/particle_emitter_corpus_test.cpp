@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -27,6 +28,9 @@ struct SeedSpec {
     testsupport::ParticleTemplateSpec image;
     bool hasController;
     testsupport::TextureAnimControllerSpec controller;
+    // Trail types: the ring's point count and interval (0: not a trail).
+    uint16_t trailPoints = 0;
+    float trailInterval = 0.0f;
 };
 
 template <typename T>
@@ -60,6 +64,12 @@ std::vector<uint8_t> BuildEmitterData(const SeedSpec& seed)
         std::memcpy(bytes.data() + uvAt, controller.data(), controller.size());
         Link(bytes, kUvSlotAt, uvAt);
     }
+    if (seed.trailPoints != 0) {
+        Put<uint16_t>(bytes, 560, 1);  // head sprite
+        Put<uint16_t>(bytes, 562, seed.trailPoints);
+        Put<float>(bytes, 564, seed.trailInterval);
+        Put<float>(bytes, 568, 1.0f);  // fade rate
+    }
     return bytes;
 }
 
@@ -85,24 +95,71 @@ std::vector<SeedSpec> Seeds()
     testsupport::ParticleTemplateSpec late;
     late.kind = 5;
     late.size = 208;
+    testsupport::ParticleTemplateSpec trail;
+    trail.size = 144 + 32 * 8;
+    testsupport::ParticleTemplateSpec edges;
+    edges.size = 240 + 48 * 4;
+    testsupport::ParticleTemplateSpec mesh;
+    mesh.size = 192;
     return {{"type0_scroll", 0, plain, true, scroll},
             {"type1_tracks_sheet", 1, tracked, true, sheet},
-            {"type2_kind5", 2, late, false, {}}};
+            {"type2_kind5", 2, late, false, {}},
+            {"type4_trail", 4, trail, true, scroll, 8, 0.1f},
+            {"type5_line", 5, trail, false, {}, 8, 0.05f},
+            {"type6_edges", 6, edges, true, sheet, 4, 0.1f},
+            {"type14_mesh", 14, mesh, false, {}}};
+}
+
+// A type-0 emitter with the physics layout and a mover tree: a motion
+// module mover (rigid spin with damping) around a forces mover (gravity,
+// stable drag and a field force sampled from a composite of a uniform and
+// a point source).
+std::vector<uint8_t> BuildMoverTreeData()
+{
+    using L = testsupport::PhysicsParticleLayout;
+    testsupport::ParticleTemplateSpec image;
+    image.size = L::kStride;
+    const std::vector<uint8_t> templateBytes = testsupport::BuildParticleTemplate(image);
+    constexpr size_t kTreeAt = 2048;
+    testsupport::EffectRecordImage data(kTreeAt + 1024);
+    testsupport::WritePhysicsEmitter(data, 0, 0, kParamsAt, kTreeAt);
+    std::memcpy(data.At(kParamsAt), templateBytes.data(), templateBytes.size());
+    data.Put<uint32_t>(8, qmgl::kEmitterStateUpdateEnabled);
+    data.Put<uint32_t>(12, 8);
+    const size_t mover = kTreeAt, module = kTreeAt + 256, damping = kTreeAt + 320, gravity = kTreeAt + 384,
+                 drag = kTreeAt + 416, force = kTreeAt + 448, composite = kTreeAt + 512, uniform = kTreeAt + 576,
+                 point = kTreeAt + 640;
+    testsupport::WriteKindHeader(data, mover, 9);  // with a motion module
+    data.Link(mover + 16, module);
+    testsupport::WriteLinkList(data, mover + 32, 0, {gravity, drag, force});
+    testsupport::WriteLinkList(data, module, 13, {damping});  // rigid spin
+    testsupport::WriteKindHeader(data, damping, 2, {0.5f, 0.5f, 0.5f, 0});
+    testsupport::WriteKindHeader(data, gravity, 0, {0, -9.8f, 0, 0});
+    testsupport::WriteKindHeader(data, drag, 10);
+    testsupport::WriteKindHeader(data, force, 8);
+    testsupport::WriteNodeSampler(data, force + 16, 0, composite);
+    testsupport::WriteForceFieldComposite(data, composite, 0, {uniform, point});
+    testsupport::WriteForceFieldLeaf(data, uniform, {1, {1, 0, 0, 0}});
+    testsupport::WriteForceFieldLeaf(data, point, {2, {0, 1, 0, 0}, {}, {}, 0.5f, 2.0f});
+    return std::vector<uint8_t>(data.Begin(), data.End());
 }
 
 TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
 {
     testsupport::SeedFiles files;
-    for (const SeedSpec& seed : Seeds()) {
-        std::vector<uint8_t> bytes = BuildEmitterData(seed);
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> all;
+    for (const SeedSpec& seed : Seeds())
+        all.emplace_back(seed.name, BuildEmitterData(seed));
+    all.emplace_back("type0_mover_tree", BuildMoverTreeData());
+    for (auto& [name, bytes] : all) {
         // The validator reads the record in place: give it 8-aligned storage.
         std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);
         std::memcpy(aligned.data(), bytes.data(), bytes.size());
         const auto* begin = reinterpret_cast<const uint8_t*>(aligned.data());
         EXPECT_TRUE(qmgl::ValidateParticleEmitter(reinterpret_cast<const qmgl::ParticleEmitter*>(begin), begin,
                                                   begin + bytes.size()))
-            << seed.name;
-        files.emplace_back(seed.name, std::move(bytes));
+            << name;
+        files.emplace_back(name, std::move(bytes));
     }
     testsupport::CheckOrWriteSeedCorpus("particle_emitter", files);
 }

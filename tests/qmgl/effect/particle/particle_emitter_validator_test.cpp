@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -189,6 +190,7 @@ TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
 {
     EmitterData data;
     data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);  // type 3's mover lies here: none (the UV block is no mover)
     data.Put<uint32_t>(EmitterData::kParamsAt, 328);
     data.InitRecord(EmitterData::kChildAt, 0);
     data.Put<int32_t>(qmgl::kCompositeChildCountOffset, 1);
@@ -341,6 +343,107 @@ TEST(EmitterValidatorTest, FixedParticleFieldsPerType)
         EXPECT_LE(qmgl::GetEmitterRecordBytes(type), sizeof(ParticleEmitter)) << type;
     }
     EXPECT_EQ(qmgl::GetMinimumParticleStride(15), 0u);
+}
+
+// Trail emitters: the ring indices are bytes, the insertion divides by the
+// interval, and the ring lies in the particle record.
+TEST(EmitterValidatorTest, TrailSettingsAreChecked)
+{
+    auto trail = [](int32_t type, uint16_t points, float interval, uint32_t stride) {
+        EmitterData d;
+        d.Put<int32_t>(4, type);
+        d.Put<uint32_t>(EmitterData::kParamsAt, stride);
+        d.Put<uint16_t>(562, points);
+        d.Put<float>(564, interval);
+        return d.Valid();
+    };
+    EXPECT_TRUE(trail(4, 8, 0.1f, 144 + 32 * 8));
+    EXPECT_TRUE(trail(5, 1, 0.1f, 176));
+    EXPECT_TRUE(trail(6, 5, 0.1f, 240 + 48 * 5));
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint16_t points;
+        float interval;
+        uint32_t stride;
+    };
+    const Case refused[] = {
+        {"no points", 4, 0, 0.1f, 400},
+        {"256 points", 5, 256, 0.1f, 144 + 32 * 256},
+        {"interval 0", 4, 8, 0.0f, 400},
+        {"negative interval", 5, 8, -0.1f, 400},
+        {"interval NaN", 6, 5, std::nanf(""), 480},
+        {"interval infinite", 4, 8, INFINITY, 400},
+        {"ring past the stride", 4, 8, 0.1f, 392},
+        {"two-edge ring past the stride", 6, 5, 0.1f, 472},
+        {"two-edge stride of a single-edge ring", 6, 5, 0.1f, 144 + 32 * 5 + 32},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(trail(c.type, c.points, c.interval, c.stride)) << c.name;
+}
+
+// Mesh emitters: choice tables inside the data whenever they are counted,
+// type 14's elements of known kinds inside the record.
+TEST(EmitterValidatorTest, MeshChoiceTablesAndElementsAreChecked)
+{
+    constexpr uint32_t kIdsAt = 2600, kThresholdsAt = 2640;
+    auto mesh = [](int32_t type, const std::function<void(EmitterData&)>& change) {
+        EmitterData d;
+        d.Put<int32_t>(4, type);
+        d.Put<uint32_t>(EmitterData::kParamsAt, 256);  // stride
+        d.Put<uint16_t>(576, 0);  // by distance
+        d.Put<uint16_t>(578, 3);
+        d.Relative(584, kIdsAt);
+        d.Relative(580, kThresholdsAt);
+        change(d);
+        return d.Valid();
+    };
+    const auto nothing = [](EmitterData&) {};
+    EXPECT_TRUE(mesh(7, nothing));
+    EXPECT_TRUE(mesh(14, nothing));
+    EXPECT_TRUE(mesh(7, [](EmitterData& d) {
+        d.Put<uint16_t>(576, 1);  // by index: no thresholds needed
+        d.Put<int32_t>(580, 0);
+    }));
+    EXPECT_TRUE(mesh(7, [](EmitterData& d) {
+        d.Put<uint16_t>(578, 0);  // no choices: no tables needed
+        d.Put<int32_t>(580, 0);
+        d.Put<int32_t>(584, 0);
+    }));
+    EXPECT_TRUE(mesh(14, [](EmitterData& d) {
+        d.Put<uint32_t>(EmitterData::kParamsAt + 164, 2);  // one kind-0 element at block byte 176
+        d.Put<uint32_t>(EmitterData::kParamsAt + 168, 144);
+    }));
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::function<void(EmitterData&)> change;
+    };
+    const Case refused[] = {
+        {"no id table", 7, [](EmitterData& d) { d.Put<int32_t>(584, 0); }},
+        {"ids past the data", 7, [](EmitterData& d) { d.Relative(584, 4090); }},
+        {"no thresholds by distance", 14, [](EmitterData& d) { d.Put<int32_t>(580, 0); }},
+        {"no thresholds by time", 7,
+         [](EmitterData& d) {
+             d.Put<uint16_t>(576, 3);
+             d.Put<int32_t>(580, 0);
+         }},
+        {"thresholds past the data", 7, [](EmitterData& d) { d.Relative(580, 4092); }},
+        {"element of kind 12", 14,
+         [](EmitterData& d) {
+             d.Put<uint32_t>(EmitterData::kParamsAt + 164, 2);
+             d.Put<uint32_t>(EmitterData::kParamsAt + 168, 144);
+             d.Put<uint32_t>(EmitterData::kParamsAt + 176 + 4, 12);
+         }},
+        {"elements past the record", 14,
+         [](EmitterData& d) {
+             d.Put<uint32_t>(EmitterData::kParamsAt + 164, 5);
+             d.Put<uint32_t>(EmitterData::kParamsAt + 168, 160);  // 5 units from byte 192 of 256
+             d.Put<uint32_t>(EmitterData::kParamsAt + 192 + 4, 1);
+         }},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(mesh(c.type, c.change)) << c.name;
 }
 
 }  // namespace

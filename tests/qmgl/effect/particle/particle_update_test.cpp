@@ -15,6 +15,7 @@
 #include "qmgl/effect/particle/particle_model_service.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/effect_aliases.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/fake_particle_types.h"

@@ -19,6 +19,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/shader/accessory/cluster_light_math.h"
 
 namespace {

@@ -16,10 +16,14 @@
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
+#include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_game_surroundings.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/route_search_resource.h"
+#include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
@@ -32,6 +36,7 @@
 #include "zone_singletons.h"
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
+#include "support/route_image_writer.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/stage_area_data.h"
@@ -147,6 +152,7 @@ TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)
 // is ready.
 Game::StageAreaDataResource* g_zoneAreas = nullptr;
 Sound::SoundLayoutResource* g_zoneSound = nullptr;
+Game::RouteSearch::RouteSearchResource* g_zoneRoute = nullptr;
 
 class ZoneDataSet final : public LoadSet {
 public:
@@ -156,6 +162,7 @@ public:
         if (!IsReady() && testsupport::g_readyIndices.count(GetIndex()) != 0) {
             Publish(System::kSlotStageAreaData, g_zoneAreas);
             Publish(System::kSlotSoundLayout, g_zoneSound);
+            Publish(System::kSlotRouteSearchData, g_zoneRoute);
             SetReady();
         }
     }
@@ -199,6 +206,10 @@ protected:
     {
         g_zoneAreas = nullptr;
         g_zoneSound = nullptr;
+        g_zoneRoute = nullptr;
+        // The story graph's nodes live in the game arena, which goes with the rig.
+        Game::Story::ReleaseStory();
+        Drop<Game::Story::StoryManager>();
         Sound::SoundLayoutManager::GetInstance()->Unload();
         Drop<Sound::SoundLayoutManager>();
         Game::ReleaseAllBanksNow();
@@ -310,10 +321,10 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     EXPECT_EQ(player->flags & 0x10, 0u);
     EXPECT_EQ(player->animation.GetMotionId(), 0) << "motion 0 restarted";
     EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
-    Game::Camera::CameraRequest camera(0);
-    ASSERT_TRUE(Game::Camera::CameraManager::TakePendingRequest(&camera));
+    const Game::Camera::CameraRequest& camera = Game::Camera::CameraManager::GetPendingRequest();
     EXPECT_EQ(camera.mode, Game::Camera::kCameraModeDefault);
-    EXPECT_EQ(camera.connect, 0);
+    EXPECT_FALSE(camera.blendFromPrevious);
+    Game::Camera::CameraManager::Reset();
     Character::SetPlayerCharacter(nullptr);
     Character::CharacterManager::ReleaseCharacter(player);  // its body goes before the collision system
 }
@@ -356,6 +367,50 @@ TEST_F(ZoneGameBanksTest, AStageWithoutALoadSetIsNotWaitedFor)
     StepAll();
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle);
     EXPECT_EQ(m_zones.GetCurrentZone(), 4);
+}
+
+TEST_F(ZoneGameBanksTest, TheZoneRouteDataRebuildsTheStoryGraphAndCharactersLetGo)
+{
+    Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+    Game::RouteSearch::RouteNode* old = graph->AddNode({}, 0, 1100001, 0, 0, 5);
+    Character::CharacterObject* walker = Character::CharacterManager::CreateCharacter(7, 1, 0);
+    ASSERT_NE(walker, nullptr);
+    // Its body goes before the collision system, whatever fails.
+    struct Release {
+        Character::CharacterObject* c;
+        ~Release() { Character::CharacterManager::ReleaseCharacter(c); }
+    } release{walker};
+    int waypoint = 0;
+    walker->currentRoom = old;
+    walker->routeWaypoint = &waypoint;
+    walker->routeState = &waypoint;
+
+    // A zone whose route data is no valid image leaves the graph as it was.
+    std::vector<uint8_t> image = testsupport::RouteImageWriter().AddNode({1, 2, 3, 0, 1200001, 0, 0, 8}).Build();
+    std::vector<uint8_t> forged = image;
+    forged[12] = 1;  // relocated
+    Game::RouteSearch::RouteSearchResource route("RES:/zone/Z/Z_route.bin", System::get_game_allocator());
+    ASSERT_FALSE(route.ParseImage(forged.data(), forged.size()));
+    g_zoneRoute = &route;
+    m_zones.RequestZoneChange(12, 0);
+    StepAll();
+    testsupport::g_readyIndices.insert(kZoneSet);
+    Game::ZoneBankManager* bank = Game::ZoneBankManager::GetInstance();
+    ASSERT_TRUE(StepUntil(*bank, [&] { return bank->IsLoadsetLoaded(kZoneSet, 0); }));
+    StepAll();
+    ASSERT_EQ(m_zones.GetCurrentZone(), 12);
+    ASSERT_EQ(graph->GetNodes().size(), 1u);
+    EXPECT_EQ(graph->GetNodes()[0], old);
+    EXPECT_EQ(walker->currentRoom, old);
+
+    // A valid image replaces it, and no character keeps a freed node.
+    ASSERT_TRUE(route.ParseImage(image.data(), image.size()));
+    m_surroundings.InstallZoneData(12, 0);
+    ASSERT_EQ(graph->GetNodes().size(), 1u);
+    EXPECT_EQ(graph->GetNodes()[0]->id, 8);
+    EXPECT_EQ(walker->currentRoom, nullptr);
+    EXPECT_EQ(walker->routeWaypoint, nullptr);
+    EXPECT_EQ(walker->routeState, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,342 @@
+#include "qmgl/effect/physics/particle_mover.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/effect/effect_noise.h"
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/physics/field_sampler.h"
+#include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/particle_motion.h"
+#include "qmgl/effect/physics/physics_records.h"
+
+namespace qmgl {
+namespace {
+
+using Math::Matrix44;
+using Math::Vector4;
+
+constexpr uint32_t kMoverBodyAt = 16;
+constexpr uint32_t kMoverContributorsAt = 20;
+constexpr uint32_t kMoverProgramAt = 28;
+constexpr uint32_t kMoverChildAt = 16;
+constexpr uint32_t kMoverModuleAt = 16;       // kind 9: s-r motion module
+constexpr uint32_t kMoverModuleChildAt = 32;  // kind 9: the child
+// Most contributors one forces mover sums.
+constexpr uint32_t kMoverMaxContributors = 256;
+
+int32_t MoverKind(const void* mover) { return LoadField<int32_t>(mover, kMoverKindAt); }
+uint8_t* MoverBytes(void* mover) { return static_cast<uint8_t*>(mover); }
+PhysicsParticle MoverView(ParticleEmitter* emitter, void* particle) { return {emitter, static_cast<uint8_t*>(particle)}; }
+
+// The child of a wrapping kind, applied only while the particle's motion is
+// enabled.
+void ApplyChild(void* mover, uint32_t at, ParticleEmitter* emitter, void* particle, float dt)
+{
+    if ((LoadField<uint16_t>(particle, kPhysParticleFlagsAt) & kPhysMotionDisabled) == 0)
+        ApplyMover(MoverBytes(mover) + at, emitter, particle, dt);
+}
+
+// --- Bind ----------------------------------------------------------------------
+
+void BindForces(void* mover)
+{
+    const uint32_t count = LoadField<uint32_t>(mover, kMoverBodyAt);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (uint8_t* c = ResolveRelative<uint8_t>(mover, kMoverContributorsAt + 4 * i))
+            BindForceContributor(c);
+    }
+}
+void MoverBindSampler(void* mover) { BindFieldSampler(MoverBytes(mover) + kMoverBodyAt); }
+void MoverBindProgram(void*) { EnsureDefaultNoise(); }
+void MoverBindNothing(void*) {}
+void MoverBindChild(void* mover) { BindMover(MoverBytes(mover) + kMoverChildAt); }
+void BindWithModule(void* mover)
+{
+    BindMover(MoverBytes(mover) + kMoverModuleChildAt);
+    if (uint8_t* module = ResolveRelative<uint8_t>(mover, kMoverModuleAt))
+        InitParticleMotion(module);
+}
+void MoverBindHooked(void* mover)
+{
+    const int32_t kind = MoverKind(mover);
+    if (kind >= 0 && kind < kParticleMoverKindCount)
+        ParticleMoverTable[kind].bind(mover);
+}
+
+// --- Apply ---------------------------------------------------------------------
+
+void MoverApplyForces(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    if (!(dt > kPhysEpsilon))
+        return;
+    const PhysicsParticle p = MoverView(emitter, particle);
+    Vector4 v = p.Vec(kPhysVelocity);
+    const float mass = p.Float(kPhysMass);
+    // Mass 0 would give infinite velocities: the force term is skipped and
+    // the particle keeps its velocity.
+    if (mass != 0.0f) {
+        Vector4 force{};
+        const uint32_t count = LoadField<uint32_t>(mover, kMoverBodyAt);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (const uint8_t* c = ResolveRelative<const uint8_t>(mover, kMoverContributorsAt + 4 * i))
+                ApplyForceContributor(c, p, &force, dt);
+        }
+        v = v + force * (dt / mass);
+        p.Set(kPhysVelocity, v);
+    }
+    p.Set(kPhysPosition, p.Vec(kPhysPosition) + v * dt);
+}
+
+void VelocityField(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    const PhysicsParticle p = MoverView(emitter, particle);
+    Vector4 v{};
+    ApplyFieldSampler(MoverBytes(mover) + kMoverBodyAt, p, &v);
+    p.Set(kPhysPosition, p.Vec(kPhysPosition) + v * dt);
+}
+
+void PositionProgram(void* mover, ParticleEmitter* emitter, void* particle, float)
+{
+    const PhysicsParticle p = MoverView(emitter, particle);
+    Vector4 buffer = p.Vec(kPhysPosition);
+    if (const Vector4* v = EvaluateVectorExpression(MoverBytes(mover) + kMoverProgramAt, particle, &buffer))
+        p.Set(kPhysPosition, *v);
+}
+
+void NoMotion(void*, ParticleEmitter*, void*, float) {}
+
+void VelocityProgram(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    const PhysicsParticle p = MoverView(emitter, particle);
+    Vector4 buffer{};
+    if (const Vector4* v = EvaluateVectorExpression(MoverBytes(mover) + kMoverProgramAt, particle, &buffer))
+        p.Set(kPhysPosition, p.Vec(kPhysPosition) + *v * dt);
+}
+
+float MoverRowLength(const Matrix44& m, int row) { return std::sqrt(Math::Dot3(m.r[row], m.r[row])); }
+Matrix44 MoverFollowedMatrix(const PhysicsParticle& p)
+{
+    const uint8_t* followed = p.Followed();
+    return followed != nullptr ? LoadField<Matrix44>(followed, kFollowMatrixAt) : PhysicsIdentity();
+}
+
+// worldPosition from position in `space`; the sizes scaled by its rows when
+// the emitter asks for it.
+void PlaceIn(const PhysicsParticle& p, const Matrix44& space)
+{
+    p.Set(kPhysWorldPosition, Transform4(p.Vec(kPhysPosition), space));
+    if ((p.emitter->flags & kEmitterFlagScaleByParent) == 0)
+        return;
+    if (p.Has(kPhysSizeX) && p.Has(kPhysWorldSizeX))
+        p.Set(kPhysWorldSizeX, p.Float(kPhysSizeX) * MoverRowLength(space, 0));
+    if (p.Has(kPhysSizeY) && p.Has(kPhysWorldSizeY))
+        p.Set(kPhysWorldSizeY, p.Float(kPhysSizeY) * MoverRowLength(space, 1));
+}
+
+void ParentSpace(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+    const PhysicsParticle p = MoverView(emitter, particle);
+    PlaceIn(p, p.Mat(kPhysParentMatrix));
+}
+void FollowSpace(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+    const PhysicsParticle p = MoverView(emitter, particle);
+    PlaceIn(p, MoverFollowedMatrix(p));
+}
+void ParentFollowSpace(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+    const PhysicsParticle p = MoverView(emitter, particle);
+    PlaceIn(p, Math::MatrixMultiply(p.Mat(kPhysParentMatrix), MoverFollowedMatrix(p)));
+}
+void VelocityFromDisplacement(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    const PhysicsParticle p = MoverView(emitter, particle);
+    if (!(dt > kPhysEpsilon)) {
+        ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+        return;
+    }
+    const Vector4 before = p.Vec(kPhysPosition);
+    ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+    p.Set(kPhysVelocity, (p.Vec(kPhysPosition) - before) * (1.0f / dt));
+}
+void WithMotionModule(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyChild(mover, kMoverModuleChildAt, emitter, particle, dt);
+    if (const uint8_t* module = ResolveRelative<const uint8_t>(mover, kMoverModuleAt))
+        ApplyParticleMotion(module, MoverView(emitter, particle), dt);
+}
+void InverseTransform(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
+    const PhysicsParticle p = MoverView(emitter, particle);
+    p.Set(kPhysInverseTransform, RigidInverse(p.Mat(kPhysTransform)));
+}
+
+void MoverHookedApply(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    ApplyMover(mover, emitter, particle, dt);
+    if (emitter->hook != nullptr)
+        emitter->hook(emitter, particle, dt);
+}
+
+// --- validation ----------------------------------------------------------------
+
+constexpr uint32_t kMvPos = 1, kMvWorld = 2, kMvVel = 4, kMvMass = 8, kMvParent = 16, kMvFollow = 32, kMvT = 64, kMvInv = 128;
+constexpr uint32_t kMoverReads[kParticleMoverKindCount] = {
+    kMvPos | kMvVel | kMvMass, kMvPos, kMvPos, 0, kMvPos, kMvPos | kMvWorld | kMvParent, kMvPos | kMvWorld | kMvFollow,
+    kMvPos | kMvWorld | kMvParent | kMvFollow, kMvPos | kMvVel, 0, kMvT | kMvInv,
+};
+
+bool HasMoverAttributes(int32_t kind, const ParticleEmitter* e)
+{
+    const uint32_t r = kMoverReads[kind];
+    if (((r & kMvPos) != 0 && !HasAttribute(e, kPhysPosition, kPhysVectorBytes)) ||
+        ((r & kMvWorld) != 0 && !HasAttribute(e, kPhysWorldPosition, kPhysVectorBytes)) ||
+        ((r & kMvVel) != 0 && !HasAttribute(e, kPhysVelocity, kPhysVectorBytes)) ||
+        ((r & kMvMass) != 0 && !HasAttribute(e, kPhysMass, kPhysFloatBytes)) ||
+        ((r & kMvParent) != 0 && !HasAttribute(e, kPhysParentMatrix, kPhysMatrixBytes)) ||
+        ((r & kMvFollow) != 0 && !HasAttribute(e, kPhysFollowTarget, kPhysPointerBytes)) ||
+        ((r & kMvT) != 0 && !HasAttribute(e, kPhysTransform, kPhysMatrixBytes)) ||
+        ((r & kMvInv) != 0 && !HasAttribute(e, kPhysInverseTransform, kPhysMatrixBytes)))
+        return false;
+    // The placing kinds write the sizes they find: those present must fit.
+    if ((r & kMvWorld) != 0) {
+        for (int32_t slot : {kPhysSizeX, kPhysSizeY, kPhysWorldSizeX, kPhysWorldSizeY}) {
+            if (e->attributeOffsets[slot] >= 0 && !HasAttribute(e, slot, kPhysFloatBytes))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const S_PARTICLE_MOVER_OPERATIONS ParticleMoverTable[kMoverRowCount] = {
+    {BindForces, MoverApplyForces},
+    {MoverBindSampler, VelocityField},
+    {MoverBindProgram, PositionProgram},
+    {MoverBindNothing, NoMotion},
+    {MoverBindProgram, VelocityProgram},
+    {MoverBindChild, ParentSpace},
+    {MoverBindChild, FollowSpace},
+    {MoverBindChild, ParentFollowSpace},
+    {MoverBindChild, VelocityFromDisplacement},
+    {BindWithModule, WithMotionModule},
+    {MoverBindChild, InverseTransform},
+    {MoverBindHooked, MoverHookedApply},
+};
+
+bool IsParticleMoverRow(const S_PARTICLE_MOVER_OPERATIONS* row)
+{
+    for (const S_PARTICLE_MOVER_OPERATIONS& r : ParticleMoverTable) {
+        if (row == &r)
+            return true;
+    }
+    return false;
+}
+
+bool BindMover(void* mover)
+{
+    const int32_t kind = MoverKind(mover);
+    // A kind of another family would run on the wrong record: refused.
+    if (kind < 0 || kind >= kParticleMoverKindCount) {
+        StoreField<const S_PARTICLE_MOVER_OPERATIONS*>(mover, kParticleMotionRowAt, nullptr);
+        return false;
+    }
+    ParticleMoverTable[kind].bind(mover);
+    StoreField<const S_PARTICLE_MOVER_OPERATIONS*>(mover, kParticleMotionRowAt, &ParticleMoverTable[kind]);
+    return true;
+}
+
+void SetMoverHook(void* mover, bool hooked)
+{
+    const int32_t kind = MoverKind(mover);
+    const bool known = kind >= 0 && kind < kParticleMoverKindCount;
+    const S_PARTICLE_MOVER_OPERATIONS* row = !known ? nullptr : hooked ? &ParticleMoverTable[kMoverHookedRow]
+                                                                       : &ParticleMoverTable[kind];
+    StoreField<const S_PARTICLE_MOVER_OPERATIONS*>(mover, kParticleMotionRowAt, row);
+}
+
+void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt)
+{
+    const int32_t kind = MoverKind(mover);
+    if (kind >= 0 && kind < kParticleMoverKindCount)
+        ParticleMoverTable[kind].apply(mover, emitter, particle, dt);
+}
+
+bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8_t* end,
+                           const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+{
+    const auto* m = static_cast<const uint8_t*>(record);
+    if (depth > kPhysicsMaxDepth || !RecordInside(m, kMoverBodyAt, begin, end))
+        return false;
+    const int32_t kind = MoverKind(m);
+    if (kind < 0 || kind >= kParticleMoverKindCount || !HasMoverAttributes(kind, emitter))
+        return false;
+    uint64_t extent = kMoverBodyAt;
+    switch (kind) {
+    case kMoverForces: {
+        if (!RecordInside(m, kMoverContributorsAt, begin, end))
+            return false;
+        const uint32_t count = LoadField<uint32_t>(m, kMoverBodyAt);
+        extent = kMoverContributorsAt + 4ull * count;
+        if (count > kMoverMaxContributors || !RecordInside(m, extent, begin, end))
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* c = ResolveRelative<const uint8_t>(m, kMoverContributorsAt + 4 * i);
+            if (c == nullptr || !ValidateForceContributor(c, begin, end, emitter, nullptr, depth + 1))
+                return false;
+        }
+        break;
+    }
+    case kMoverVelocityField: {
+        uint64_t sampler = 0;
+        if (!ValidateFieldSampler(m + kMoverBodyAt, begin, end, emitter, &sampler, depth + 1))
+            return false;
+        extent = kMoverBodyAt + sampler;
+        break;
+    }
+    case kMoverPositionProgram:
+    case kMoverVelocityProgram: {
+        S_EXPRESSION_LIMITS limits;
+        limits.baseBytes = emitter->Stride();
+        if (!VerifyExpressionProgram(m, static_cast<uint64_t>(end - m), kMoverProgramAt, ExpressionSet::kVector,
+                                     limits, &extent))
+            return false;
+        break;
+    }
+    case kMoverNone:
+        break;
+    case kMoverWithMotionModule: {
+        uint64_t child = 0;
+        const uint8_t* module = RecordInside(m, kMoverModuleChildAt, begin, end)
+                                    ? ResolveRelative<const uint8_t>(m, kMoverModuleAt)
+                                    : nullptr;
+        if (module == nullptr || !ValidateParticleMotion(module, begin, end, emitter, nullptr, depth + 1) ||
+            !ValidateParticleMover(m + kMoverModuleChildAt, begin, end, emitter, &child, depth + 1))
+            return false;
+        extent = kMoverModuleChildAt + child;
+        break;
+    }
+    default: {
+        uint64_t child = 0;
+        if (!ValidateParticleMover(m + kMoverChildAt, begin, end, emitter, &child, depth + 1))
+            return false;
+        extent = kMoverChildAt + child;
+        break;
+    }
+    }
+    if (!RecordInside(m, extent, begin, end))
+        return false;
+    if (bytes != nullptr)
+        *bytes = extent;
+    return true;
+}
+
+}  // namespace qmgl

@@ -1,0 +1,69 @@
+// Movers: the module that moves each live particle of a CPU emitter once
+// per step. Kinds: integrate forces (force_contributor.h), follow a velocity
+// field (field_sampler.h), position or velocity programs, none, and
+// wrappers around a child mover that place the particle in its parent's or
+// followed object's space, derive the velocity from the displacement, run a
+// motion module (particle_motion.h) or refresh the inverse transform.
+//
+// Layout: {int32, int32 kind 0-10, 8-byte row word} then the body from +16:
+// kind 0 a contributor count and s-r contributors; kind 1 an embedded
+// sampler; kinds 2 and 4 a vector program at +28; kinds 5-8 and 10 a child
+// mover at +16; kind 9 an s-r motion module at +16 and a child at +32.
+//
+// The emitter (particle_update.cpp) calls a top-level mover through its row
+// word, which BindMover and SetMoverHook write and which must be one of
+// ParticleMoverTable's rows; row 11 is the hooked form: the kind's Apply,
+// then the emitter's hook. Nested movers run by their validated kind.
+//
+// Thread rules: Apply writes only the particle; Bind and SetMoverHook run
+// on the emitter's update thread.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/effect/particle/particle_runtime_tables.h"
+
+namespace qmgl {
+
+struct ParticleEmitter;
+
+enum ParticleMoverKind : int32_t {
+    kMoverForces,
+    kMoverVelocityField,
+    kMoverPositionProgram,
+    kMoverNone,
+    kMoverVelocityProgram,
+    kMoverParentSpace,
+    kMoverFollowSpace,
+    kMoverParentFollowSpace,
+    kMoverVelocityFromDisplacement,
+    kMoverWithMotionModule,
+    kMoverInverseTransform,
+    kParticleMoverKindCount
+};
+// Row 11: the hooked wrapper, never a stored kind.
+constexpr int32_t kMoverHookedRow = kParticleMoverKindCount;
+constexpr uint32_t kMoverRowCount = kParticleMoverKindCount + 1;
+constexpr uint32_t kMoverKindAt = 4;
+// The emitter flag that scales particle sizes by the parent matrix.
+constexpr uint32_t kEmitterFlagScaleByParent = 1u << 16;
+
+extern const S_PARTICLE_MOVER_OPERATIONS ParticleMoverTable[kMoverRowCount];
+bool IsParticleMoverRow(const S_PARTICLE_MOVER_OPERATIONS* row);
+
+// The kind's Bind, then the row of the kind is stored. False (row word
+// cleared) for a kind outside 0-10.
+bool BindMover(void* mover);
+// Row 11 when hooked, else the row of the mover's kind (null for a kind
+// outside 0-10).
+void SetMoverHook(void* mover, bool hooked);
+// One particle through the mover's kind (no hook).
+void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt);
+
+// True when the mover tree may run on the emitter's particles: kinds,
+// bodies, children, contributors, samplers, field nodes, motion modules and
+// programs inside [begin, end) and every attribute they read present and
+// inside the stride. *bytes (when given) receives the mover's own extent.
+bool ValidateParticleMover(const void* mover, const uint8_t* begin, const uint8_t* end,
+                           const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0);
+
+}  // namespace qmgl

@@ -1,0 +1,28 @@
+// Joint access through a model reference by skeleton-wide joint id. An id
+// is usable when the model's joint map (part 0) is longer than the id and
+// maps it to a model joint; every helper here treats any other id as
+// absent and leaves the model alone.
+//
+// Thread rules: update thread (the model operations they call are).
+#pragma once
+#include <cstdint>
+
+#include "character/motion/model_reference.h"
+
+namespace Math {
+struct Matrix44;
+}
+
+namespace Character {
+
+class CharacterObject;
+
+// The reference to the character's own model (null parts when it has none).
+Graphics::ModelReference ModelOf(const CharacterObject& character);
+// The model joint of `jointId`, -1 when absent (also without a map).
+int32_t FindModelJoint(const Graphics::ModelReference& model, int32_t jointId);
+// False, `out` untouched, when the joint is absent.
+bool ReadJointMatrix(const Graphics::ModelReference& model, int32_t jointId, Math::Matrix44* out);
+void WriteJointMatrix(const Graphics::ModelReference& model, int32_t jointId, const Math::Matrix44& matrix);
+
+}  // namespace Character

@@ -1,0 +1,20 @@
+// The hook tables of the game's shader classes: for each class a table of
+// the two hook operations (shader_hook_table.h). BindObject runs the class's
+// binder for the drawn model's class kind (0 plain, 1 facial, 2 cloth,
+// 3 cloth facial), which copies that model's operator values into the
+// shader's members; IsDrawSkipped answers true only for the dummy shader.
+// Most classes bind nothing. The package resources install the table of
+// the class they create right after creating a shader.
+//
+// Thread rules: the render thread.
+#pragma once
+
+#include "graphics/shader/shader_hook_table.h"
+
+namespace Graphics {
+
+// The table of class T, one of the classes a package resource creates.
+template <class T>
+const ShaderHookTable* GetShaderHookTable();
+
+}  // namespace Graphics

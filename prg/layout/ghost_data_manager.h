@@ -1,0 +1,96 @@
+// Layout::GhostDataManager: the ghost catalogue. 512 entry states (a ghost
+// registered by photograph or defeat, viewed in the list, its profile
+// revealed, its best shot score and where it was recorded) over a static
+// table of 256 ghost rows (parameter index, category), the completion
+// percentages and the two completion achievements, and the list's display
+// records (name and profile texts per ghost id).
+//
+// The entry operations are static: the states are one array for the run.
+// Every operation ignores an entry outside 0-511 (or answers false, 0 or
+// -1). The save block is the 512 states, 12 bytes each, at byte 28,472 of
+// the game block.
+//
+// The shipped ghost rows give categories only (rows 216-255 category 1, the
+// rest 0, none with a parameter index) and there are no display records
+// until the list layouts are built; tests install their own tables.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace Layout {
+
+struct GhostRow {
+    int32_t parameterIndex;  // -1: none
+    int32_t category;        // 1-3 count for completion, 0 does not
+    int32_t extra;
+};
+
+struct GhostDisplayRecord {
+    int32_t id;
+    int32_t nameTextId;
+    int32_t unrevealedNameTextId;
+    int32_t profileTextId;
+};
+
+class GhostDataManager {
+public:
+    static constexpr int32_t kEntryCount = 512;
+    static constexpr int32_t kRowCount = 256;
+    static constexpr uint32_t kEntrySaveSize = 12;
+    static constexpr uint32_t kSaveOffset = 28472;
+    static constexpr uint32_t kSaveSize = kEntrySaveSize * kEntryCount;
+
+    struct EntryState {
+        uint8_t flags;     // bit 0 registered, bit 1 viewed
+        uint8_t revealed;  // bit 0 the profile is revealed
+        uint32_t bestScore;
+        int32_t recordLocation;  // -1: none
+    };
+
+    static GhostDataManager* GetInstance();
+
+    // Null goes back to the shipped rows (kRowCount rows are read).
+    static void SetGhostTable(const GhostRow* rows);
+    // The display records FindGhost searches; null empties them.
+    static void SetDisplayRecords(const GhostDisplayRecord* records, size_t count);
+    const GhostDisplayRecord* FindGhost(int32_t id) const;
+
+    static bool IsEntryRegistered(int32_t entry);
+    static bool IsEntryViewed(int32_t entry);
+    static bool IsProfileRevealed(int32_t entry);
+    static uint32_t GetBestScore(int32_t entry);
+    static int32_t GetRecordLocation(int32_t entry);
+    static int32_t GetCategory(int32_t entry);
+    // 45 without a parameter index or outside 0-255.
+    static int32_t GetGroup(int32_t entry);
+    static int32_t CountGroups();
+    // False for the entries that show no best score.
+    static bool IsOrdinaryEntry(int32_t entry);
+    // 0 without a display record of the entry.
+    int32_t GetNameTextId(int32_t entry, bool revealed) const;
+    int32_t GetProfileTextId(int32_t entry) const;
+
+    static uint32_t SumBestScores(int32_t category);
+    static int32_t GetCompletionPercent(int32_t category);
+    static int32_t GetTotalCompletionPercent();
+
+    static void MarkPhotographed(int32_t entry);
+    static void MarkViewed(int32_t entry);
+    // The entry and every static entry of its group.
+    static void RevealProfile(int32_t entry);
+    // An entry with a fixed location records that instead.
+    static void SetRecordLocation(int32_t entry, int32_t value);
+    static void UpdateBestScore(int32_t entry, uint32_t score);
+    // Registers every defeated ghost character not yet registered.
+    static void RegisterDefeatedGhosts();
+    static void RecordSpecialGhost(int32_t characterType);
+
+    static void ReadSave(const uint8_t* gameData);
+    static void WriteSave(uint8_t* gameData);
+    // Writes the new-game states into a block of kEntryCount entries.
+    static void InitSaveBlock(uint8_t* block);
+};
+
+}  // namespace Layout
