@@ -66,6 +66,35 @@ Matrix44 MotionAdd3(const Matrix44& a, const Matrix44& b, float s)
 }
 Matrix44 MotionSub3(const Matrix44& a, const Matrix44& b) { return MotionAdd3(a, b, -1.0f); }
 
+// The bodies of RotateByAngularVelocity and InvertBasis, file-local so
+// that the spins inline them.
+void MotionRotateBy(Matrix44* t, const Vector4& w, float dt)
+{
+    const Vector4 theta{w.x * dt, w.y * dt, w.z * dt, 0.0f};
+    const float l2 = Math::Dot3(theta, theta);
+    if (!(l2 > 0.0f))
+        return;
+    const float l = std::sqrt(l2);
+    const float h = std::sqrt(l2 + 1.0f);
+    MotionTurnRows(t, MotionTurn({theta.x / l, theta.y / l, theta.z / l, 0.0f}, l / h, 1.0f / h), 3);
+}
+void MotionInvertBasis(Matrix44* out, const Matrix44& in)
+{
+    const auto a = [&in](int r, int c) { return Math::Lane(in.r[r], c); };
+    const float c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+    const float c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+    const float c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+    const float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+    if (det == 0.0f)
+        return;
+    const float k = 1.0f / det;
+    Matrix44 r = PhysicsIdentity();
+    r.r[0] = {c00 * k, (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * k, (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * k, 0.0f};
+    r.r[1] = {c01 * k, (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * k, (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * k, 0.0f};
+    r.r[2] = {c02 * k, (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * k, (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * k, 0.0f};
+    *out = r;
+}
+
 Vector4 MotionSourceValue(const uint8_t* m, const PhysicsParticle& p)
 {
     Vector4 v{};
@@ -86,7 +115,10 @@ Matrix44 MotionFollowedMatrix(const PhysicsParticle& p)
 
 void MotionNoneApply(const uint8_t*, const PhysicsParticle&, float) {}
 
-void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt, bool full)
+// Full: the gyroscopic form of kind 1; a template so that each spin is
+// compiled without the other's branch.
+template <bool full>
+void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt)
 {
     Vector4 tau{};
     const uint32_t count = LoadField<uint32_t>(m, kMoBodyAt);
@@ -101,7 +133,7 @@ void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt, bool fu
     Matrix44 inertia = Multiply3(scaled, t);  // the world inertia tensor
     const Matrix44 omega = MotionCrossMatrix(w);
     const Vector4 l = Rotate3(Math::WithW(w, 0.0f), inertia);
-    if (full) {
+    if constexpr (full) {
         const Vector4 g = Rotate3(Rotate3(Math::WithW(w, 0.0f), omega), inertia);
         tau = {tau.x + g.x, tau.y + g.y, tau.z + g.z, tau.w};
         inertia = MotionAdd3(inertia, MotionSub3(Multiply3(omega, inertia), Multiply3(inertia, omega)), dt);
@@ -110,16 +142,16 @@ void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt, bool fu
         tau = {tau.x - g.x, tau.y - g.y, tau.z - g.z, tau.w};
         inertia = MotionAdd3(inertia, MotionSub3(Multiply3(inertia, omega), MotionCrossMatrix(l)), dt);
     }
-    InvertBasis(&inertia, inertia);
+    MotionInvertBasis(&inertia, inertia);
     const Vector4 dw = Rotate3(Math::WithW(tau, 0.0f), inertia);
     w = {w.x + dt * dw.x, w.y + dt * dw.y, w.z + dt * dw.z, full ? w.w + dt * (w.w + tau.w) : w.w + dt * tau.w};
     p.Set(kPhysAngularVelocity, w);
-    RotateByAngularVelocity(&t, w, dt);
+    MotionRotateBy(&t, w, dt);
     p.Set(kPhysTransform, t);
     p.Set(kPhysInverseTransform, RigidInverse(t));
 }
-void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep(m, p, dt, true); }
-void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep(m, p, dt, false); }
+void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<true>(m, p, dt); }
+void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<false>(m, p, dt); }
 
 Vector4 ScaledSource(const uint8_t* m, const PhysicsParticle& p)
 {
@@ -132,7 +164,7 @@ Vector4 ScaledSource(const uint8_t* m, const PhysicsParticle& p)
 void SpinByPreparedVector(const PhysicsParticle& p, const Vector4& v, float dt)
 {
     Matrix44 t = p.Mat(kPhysTransform);
-    RotateByAngularVelocity(&t, v, dt);
+    MotionRotateBy(&t, v, dt);
     p.Set(kPhysTransform, t);
 }
 void MotionSpinBySource(const uint8_t* m, const PhysicsParticle& p, float dt) { SpinByPreparedVector(p, ScaledSource(m, p), dt); }
@@ -434,33 +466,9 @@ void ApplyParticleMotion(const uint8_t* module, const PhysicsParticle& particle,
         ParticleMotionTable[kind].Apply(module, particle, dt);
 }
 
-void RotateByAngularVelocity(Matrix44* t, const Vector4& w, float dt)
-{
-    const Vector4 theta{w.x * dt, w.y * dt, w.z * dt, 0.0f};
-    const float l2 = Math::Dot3(theta, theta);
-    if (!(l2 > 0.0f))
-        return;
-    const float l = std::sqrt(l2);
-    const float h = std::sqrt(l2 + 1.0f);
-    MotionTurnRows(t, MotionTurn({theta.x / l, theta.y / l, theta.z / l, 0.0f}, l / h, 1.0f / h), 3);
-}
+void RotateByAngularVelocity(Matrix44* t, const Vector4& w, float dt) { MotionRotateBy(t, w, dt); }
 
-void InvertBasis(Matrix44* out, const Matrix44& in)
-{
-    const auto a = [&in](int r, int c) { return Math::Lane(in.r[r], c); };
-    const float c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
-    const float c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
-    const float c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
-    const float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
-    if (det == 0.0f)
-        return;
-    const float k = 1.0f / det;
-    Matrix44 r = PhysicsIdentity();
-    r.r[0] = {c00 * k, (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * k, (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * k, 0.0f};
-    r.r[1] = {c01 * k, (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * k, (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * k, 0.0f};
-    r.r[2] = {c02 * k, (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * k, (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * k, 0.0f};
-    *out = r;
-}
+void InvertBasis(Matrix44* out, const Matrix44& in) { MotionInvertBasis(out, in); }
 
 bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint8_t* end,
                             const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
