@@ -70,21 +70,6 @@ struct MoverRig {
     qmgl::ParticleEmitter* Emitter() { return reinterpret_cast<qmgl::ParticleEmitter*>(image.At(0)); }
 };
 
-void BM_MoverUpdate(benchmark::State& state)
-{
-    MoverRig rig;
-    void* mover = rig.image.At(MoverRig::kMoverAt);
-    const auto* row = qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
-    for (auto _ : state) {
-        for (int i = 0; i < kParticles; ++i)
-            row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
-        const float y = qmgl::LoadField<Vector4>(rig.Particle(kParticles - 1), L::kPosition).y;
-        if (!std::isfinite(y) || y == 0.0f)
-            state.SkipWithError("the particles did not move");
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MoverUpdate)->Unit(benchmark::kMicrosecond);
 
 // --- the same arithmetic over flat arrays ---------------------------------------
 
@@ -202,5 +187,52 @@ void BM_FlatReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlatReference)->Unit(benchmark::kMicrosecond);
+
+// One update of a fresh rig against one flat step: every particle's
+// position, velocity, angular velocity and basis within a tolerance, so
+// that a broken update cannot time as a fast one.
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * (1.0f + std::fabs(b)); }
+bool NearXyz(const Vector4& a, const Vector4& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
+bool MoverMatchesFlat()
+{
+    MoverRig rig;
+    Flat flat;
+    void* mover = rig.image.At(MoverRig::kMoverAt);
+    const auto* row = qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
+    for (int i = 0; i < kParticles; ++i) {
+        row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
+        FlatStep(flat, i);
+        const uint8_t* p = rig.Particle(i);
+        const Matrix44 t = qmgl::LoadField<Matrix44>(p, L::kTransform);
+        bool same = NearXyz(qmgl::LoadField<Vector4>(p, L::kPosition), flat.position[i]) &&
+                    NearXyz(qmgl::LoadField<Vector4>(p, L::kVelocity), flat.velocity[i]) &&
+                    NearXyz(qmgl::LoadField<Vector4>(p, L::kAngularVelocity), flat.omega[i]);
+        for (int r = 0; r < 3; ++r)
+            same = same && NearXyz(t.r[r], {flat.t[i].m[r][0], flat.t[i].m[r][1], flat.t[i].m[r][2], 0});
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+void BM_MoverUpdate(benchmark::State& state)
+{
+    if (!MoverMatchesFlat()) {
+        state.SkipWithError("the mover's update differs from the flat reference");
+        return;
+    }
+    MoverRig rig;
+    void* mover = rig.image.At(MoverRig::kMoverAt);
+    const auto* row = qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
+    for (auto _ : state) {
+        for (int i = 0; i < kParticles; ++i)
+            row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
+        const float y = qmgl::LoadField<Vector4>(rig.Particle(kParticles - 1), L::kPosition).y;
+        if (!std::isfinite(y) || y == 0.0f)
+            state.SkipWithError("the particles did not move");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MoverUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -82,17 +82,6 @@ void MatrixTranspose(Matrix44* out, const Matrix44& m)
     *out = t;
 }
 
-void MatrixScaleColumns(Matrix44* out, const Matrix44& m, const Vector4& scale)
-{
-    Matrix44 result = m;
-    for (int i = 0; i < 4; ++i) {
-        result.r[i].x *= scale.x;
-        result.r[i].y *= scale.y;
-        result.r[i].z *= scale.z;
-    }
-    *out = result;
-}
-
 void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& p)
 {
     Matrix44 result;

@@ -14,8 +14,17 @@ Matrix44 MatrixInverse(Vector4* determinant, const Matrix44& m);
 void MatrixTranspose(Matrix44* out, const Matrix44& m);
 
 // out[i][j] = m[i][j] x scale[j] for the columns j = 0-2 of all four rows;
-// column 3 is copied.
-void MatrixScaleColumns(Matrix44* out, const Matrix44& m, const Vector4& scale);
+// column 3 is copied. Inline: per-particle code scales a matrix per call.
+inline void MatrixScaleColumns(Matrix44* out, const Matrix44& m, const Vector4& scale)
+{
+    Matrix44 result = m;
+    for (int i = 0; i < 4; ++i) {
+        result.r[i].x *= scale.x;
+        result.r[i].y *= scale.y;
+        result.r[i].z *= scale.z;
+    }
+    *out = result;
+}
 
 // out = m * T(p), T(p) the translation by p: every row gains its own w
 // times (p.x, p.y, p.z); the w column is unchanged.

@@ -8,10 +8,6 @@
 namespace qmgl {
 namespace {
 
-// Squared axis lengths taken as unit.
-constexpr float kRotationUnitLow = 0.999988079f;
-constexpr float kRotationUnitHigh = 1.00001192f;
-
 uint32_t WordAt(const S_EXPRESSION* program, uint32_t offset)
 {
     uint32_t w;
@@ -64,25 +60,6 @@ bool FindShape(const S_EXPRESSION* program, ConstantShape* shape)
 }
 
 }  // namespace
-
-Math::Matrix44* RotationMatrix(Math::Matrix44* out, const Math::Vector4& k, float s, float c)
-{
-    const float q = k.x * k.x + k.y * k.y + k.z * k.z;
-    float xx = k.x * k.x, yy = k.y * k.y, zz = k.z * k.z;
-    float xy = k.x * k.y, xz = k.x * k.z, yz = k.y * k.z;
-    float sx = k.x * s, sy = k.y * s, sz = k.z * s;
-    if (!(q >= kRotationUnitLow && q <= kRotationUnitHigh)) {
-        const float r = 1.0f / std::sqrt(q);
-        xx /= q, yy /= q, zz /= q, xy /= q, xz /= q, yz /= q;
-        sx *= r, sy *= r, sz *= r;
-    }
-    const float t = 1.0f - c;
-    out->r[0] = {xx * t + c, xy * t + sz, xz * t - sy, 0.0f};
-    out->r[1] = {xy * t - sz, yy * t + c, yz * t + sx, 0.0f};
-    out->r[2] = {xz * t + sy, yz * t - sx, zz * t + c, 0.0f};
-    out->r[3] = {0.0f, 0.0f, 0.0f, 1.0f};
-    return out;
-}
 
 Math::Vector4* RotateVector(Math::Vector4* out, const Math::Vector4& v, const Math::Vector4& k, float s, float c)
 {

@@ -48,23 +48,19 @@ Vector4 MotionNormalized3(const Vector4& v)
     const float l = std::sqrt(Math::Dot3(v, v));
     return {v.x / l, v.y / l, v.z / l, 0.0f};
 }
-// [v]x: a x [v]x = v x a.
-Matrix44 MotionCrossMatrix(const Vector4& v)
+
+// The body of RotateByAngularVelocity, file-local so that the spins
+// inline it.
+void MotionRotateBy(Matrix44* t, const Vector4& w, float dt)
 {
-    Matrix44 m{};
-    m.r[0] = {0.0f, v.z, -v.y, 0.0f};
-    m.r[1] = {-v.z, 0.0f, v.x, 0.0f};
-    m.r[2] = {v.y, -v.x, 0.0f, 0.0f};
-    return m;
+    const Vector4 theta{w.x * dt, w.y * dt, w.z * dt, 0.0f};
+    const float l2 = Math::Dot3(theta, theta);
+    if (!(l2 > 0.0f))
+        return;
+    const float l = std::sqrt(l2);
+    const float h = std::sqrt(l2 + 1.0f);
+    MotionTurnRows(t, MotionTurn({theta.x / l, theta.y / l, theta.z / l, 0.0f}, l / h, 1.0f / h), 3);
 }
-Matrix44 MotionAdd3(const Matrix44& a, const Matrix44& b, float s)
-{
-    Matrix44 out = a;
-    for (int i = 0; i < 3; ++i)
-        out.r[i] = {a.r[i].x + b.r[i].x * s, a.r[i].y + b.r[i].y * s, a.r[i].z + b.r[i].z * s, 0.0f};
-    return out;
-}
-Matrix44 MotionSub3(const Matrix44& a, const Matrix44& b) { return MotionAdd3(a, b, -1.0f); }
 
 Vector4 MotionSourceValue(const uint8_t* m, const PhysicsParticle& p)
 {
@@ -86,7 +82,64 @@ Matrix44 MotionFollowedMatrix(const PhysicsParticle& p)
 
 void MotionNoneApply(const uint8_t*, const PhysicsParticle&, float) {}
 
-void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt, bool full)
+// The 3x3 part (rows 0-2, lanes 0-2) the rigid spin works on, so that its
+// tensors stay in registers instead of passing through whole matrices.
+// Each element is the same expression, in the same order, as the Matrix44
+// helpers (Multiply3, Rotate3, InvertBasis) give.
+struct SpinBasis {
+    float m[3][3];
+};
+SpinBasis SpinBasisOf(const Matrix44& a)
+{
+    return {{{a.r[0].x, a.r[0].y, a.r[0].z}, {a.r[1].x, a.r[1].y, a.r[1].z}, {a.r[2].x, a.r[2].y, a.r[2].z}}};
+}
+SpinBasis SpinProduct(const SpinBasis& a, const SpinBasis& b)
+{
+    SpinBasis r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    return r;
+}
+// v x B over lanes 0-2, w kept.
+Vector4 SpinRotate(const Vector4& v, const SpinBasis& b)
+{
+    return {v.x * b.m[0][0] + v.y * b.m[1][0] + v.z * b.m[2][0], v.x * b.m[0][1] + v.y * b.m[1][1] + v.z * b.m[2][1],
+            v.x * b.m[0][2] + v.y * b.m[1][2] + v.z * b.m[2][2], v.w};
+}
+// [v]x: a x [v]x = v x a.
+SpinBasis SpinCross(const Vector4& v) { return {{{0.0f, v.z, -v.y}, {-v.z, 0.0f, v.x}, {v.y, -v.x, 0.0f}}}; }
+// a + b s per element.
+SpinBasis SpinAdd(const SpinBasis& a, const SpinBasis& b, float s)
+{
+    SpinBasis r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = a.m[i][j] + b.m[i][j] * s;
+    return r;
+}
+// By cofactors; false (unchanged) when the determinant is exactly 0.
+bool SpinInvert(SpinBasis* io)
+{
+    const float(&a)[3][3] = io->m;
+    const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+    const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+    const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+    const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+    if (det == 0.0f)
+        return false;
+    const float k = 1.0f / det;
+    const SpinBasis r{{{c00 * k, (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * k, (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * k},
+                       {c01 * k, (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * k, (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * k},
+                       {c02 * k, (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * k, (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * k}}};
+    *io = r;
+    return true;
+}
+
+// Full: the gyroscopic form of kind 1; a template so that each spin is
+// compiled without the other's branch.
+template <bool full>
+void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt)
 {
     Vector4 tau{};
     const uint32_t count = LoadField<uint32_t>(m, kMoBodyAt);
@@ -96,30 +149,35 @@ void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt, bool fu
     }
     Matrix44 t = p.Mat(kPhysTransform);
     Vector4 w = p.Vec(kPhysAngularVelocity);
-    Matrix44 scaled;
-    Math::MatrixScaleColumns(&scaled, p.Mat(kPhysInverseTransform), p.Vec(kPhysInertia));
-    Matrix44 inertia = Multiply3(scaled, t);  // the world inertia tensor
-    const Matrix44 omega = MotionCrossMatrix(w);
-    const Vector4 l = Rotate3(Math::WithW(w, 0.0f), inertia);
-    if (full) {
-        const Vector4 g = Rotate3(Rotate3(Math::WithW(w, 0.0f), omega), inertia);
+    const Vector4 moments = p.Vec(kPhysInertia);
+    SpinBasis scaled = SpinBasisOf(p.Mat(kPhysInverseTransform));
+    for (auto& row : scaled.m) {
+        row[0] *= moments.x;
+        row[1] *= moments.y;
+        row[2] *= moments.z;
+    }
+    SpinBasis inertia = SpinProduct(scaled, SpinBasisOf(t));  // the world inertia tensor
+    const SpinBasis omega = SpinCross(w);
+    const Vector4 l = SpinRotate(Math::WithW(w, 0.0f), inertia);
+    if constexpr (full) {
+        const Vector4 g = SpinRotate(SpinRotate(Math::WithW(w, 0.0f), omega), inertia);
         tau = {tau.x + g.x, tau.y + g.y, tau.z + g.z, tau.w};
-        inertia = MotionAdd3(inertia, MotionSub3(Multiply3(omega, inertia), Multiply3(inertia, omega)), dt);
+        inertia = SpinAdd(inertia, SpinAdd(SpinProduct(omega, inertia), SpinProduct(inertia, omega), -1.0f), dt);
     } else {
         const Vector4 g = Math::Cross3(w, l);
         tau = {tau.x - g.x, tau.y - g.y, tau.z - g.z, tau.w};
-        inertia = MotionAdd3(inertia, MotionSub3(Multiply3(inertia, omega), MotionCrossMatrix(l)), dt);
+        inertia = SpinAdd(inertia, SpinAdd(SpinProduct(inertia, omega), SpinCross(l), -1.0f), dt);
     }
-    InvertBasis(&inertia, inertia);
-    const Vector4 dw = Rotate3(Math::WithW(tau, 0.0f), inertia);
+    SpinInvert(&inertia);
+    const Vector4 dw = SpinRotate(Math::WithW(tau, 0.0f), inertia);
     w = {w.x + dt * dw.x, w.y + dt * dw.y, w.z + dt * dw.z, full ? w.w + dt * (w.w + tau.w) : w.w + dt * tau.w};
     p.Set(kPhysAngularVelocity, w);
-    RotateByAngularVelocity(&t, w, dt);
+    MotionRotateBy(&t, w, dt);
     p.Set(kPhysTransform, t);
     p.Set(kPhysInverseTransform, RigidInverse(t));
 }
-void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep(m, p, dt, true); }
-void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep(m, p, dt, false); }
+void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<true>(m, p, dt); }
+void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<false>(m, p, dt); }
 
 Vector4 ScaledSource(const uint8_t* m, const PhysicsParticle& p)
 {
@@ -132,7 +190,7 @@ Vector4 ScaledSource(const uint8_t* m, const PhysicsParticle& p)
 void SpinByPreparedVector(const PhysicsParticle& p, const Vector4& v, float dt)
 {
     Matrix44 t = p.Mat(kPhysTransform);
-    RotateByAngularVelocity(&t, v, dt);
+    MotionRotateBy(&t, v, dt);
     p.Set(kPhysTransform, t);
 }
 void MotionSpinBySource(const uint8_t* m, const PhysicsParticle& p, float dt) { SpinByPreparedVector(p, ScaledSource(m, p), dt); }
@@ -434,31 +492,16 @@ void ApplyParticleMotion(const uint8_t* module, const PhysicsParticle& particle,
         ParticleMotionTable[kind].Apply(module, particle, dt);
 }
 
-void RotateByAngularVelocity(Matrix44* t, const Vector4& w, float dt)
-{
-    const Vector4 theta{w.x * dt, w.y * dt, w.z * dt, 0.0f};
-    const float l2 = Math::Dot3(theta, theta);
-    if (!(l2 > 0.0f))
-        return;
-    const float l = std::sqrt(l2);
-    const float h = std::sqrt(l2 + 1.0f);
-    MotionTurnRows(t, MotionTurn({theta.x / l, theta.y / l, theta.z / l, 0.0f}, l / h, 1.0f / h), 3);
-}
+void RotateByAngularVelocity(Matrix44* t, const Vector4& w, float dt) { MotionRotateBy(t, w, dt); }
 
 void InvertBasis(Matrix44* out, const Matrix44& in)
 {
-    const auto a = [&in](int r, int c) { return Math::Lane(in.r[r], c); };
-    const float c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
-    const float c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
-    const float c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
-    const float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
-    if (det == 0.0f)
+    SpinBasis b = SpinBasisOf(in);
+    if (!SpinInvert(&b))
         return;
-    const float k = 1.0f / det;
     Matrix44 r = PhysicsIdentity();
-    r.r[0] = {c00 * k, (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * k, (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * k, 0.0f};
-    r.r[1] = {c01 * k, (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * k, (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * k, 0.0f};
-    r.r[2] = {c02 * k, (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * k, (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * k, 0.0f};
+    for (int i = 0; i < 3; ++i)
+        r.r[i] = {b.m[i][0], b.m[i][1], b.m[i][2], 0.0f};
     *out = r;
 }
 
