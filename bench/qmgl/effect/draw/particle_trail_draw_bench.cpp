@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "../../memcpy_reference.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/particle_trail_draw.h"
@@ -121,6 +120,20 @@ struct TrailFrame {
     }
 };
 
+// A memcpy of `bytes` into memory already allocated, the copy compared once
+// after the timing so that a short copy cannot pass for a fast one.
+void RunCheckedMemcpy(benchmark::State& state, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> target(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    if (target != bytes)
+        state.SkipWithError("the copy differs from its source");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 void SetVertexRate(benchmark::State& state, uint64_t vertices)
 {
     state.counters["vertices"] =
@@ -161,7 +174,7 @@ void BM_MemcpyTypeFourTrailVertices(benchmark::State& state)
         state.SkipWithError("the trails did not record 66 vertices each");
         return;
     }
-    qmglbench::RunMemcpyOfTheFile(state, frame.target.memory);
+    RunCheckedMemcpy(state, frame.target.memory);
     SetVertexRate(state, kTrailVertices);
 }
 BENCHMARK(BM_MemcpyTypeFourTrailVertices);
@@ -247,8 +260,10 @@ BENCHMARK(BM_RecordRibbonFourPieceSegments);
 // The segment records of the plain ribbon, copied as the writer's log copies them.
 void BM_MemcpyRibbonSegmentRecords(benchmark::State& state)
 {
-    const std::vector<uint8_t> records(size_t{kSegments} * kSegmentRecordBytes, 0x5A);
-    qmglbench::RunMemcpyOfTheFile(state, records);
+    std::vector<uint8_t> records(size_t{kSegments} * kSegmentRecordBytes);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = static_cast<uint8_t>(i * 131u);
+    RunCheckedMemcpy(state, records);
     state.counters["segments"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(kSegments), benchmark::Counter::kIsRate);
 }
