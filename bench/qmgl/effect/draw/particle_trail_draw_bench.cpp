@@ -1,0 +1,272 @@
+// Recording trails into one slot through the recorder's kind-5 callbacks:
+// 1,000 camera-facing ribbon trails (type 4) of 32 points, 66,000 vertices
+// (2,112,000 bytes), against a memcpy of the same vertex bytes; and a
+// 1,000-particle ribbon (type 9), whose segments go to the segment writer.
+// That writer only logs its calls (176-byte segment records, no vertices)
+// until strip segments are written, so the ribbon figures count segment
+// records, against a memcpy of as many records.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "qmgl/effect/draw/effect_draw_context.h"
+#include "qmgl/effect/draw/effect_primitive_recorder.h"
+#include "qmgl/effect/draw/particle_trail_draw.h"
+#include "qmgl/effect/particle/particle_trail_history.h"
+#include "support/trail_particle_rig.h"
+
+namespace {
+
+using testsupport::TrailRig;
+
+constexpr uint32_t kTrails = 1000;
+constexpr uint16_t kPoints = 32;
+// The head pair, then one pair per point.
+constexpr uint32_t kVerticesPerTrail = 2 * (kPoints + 1);
+constexpr uint32_t kTrailVertices = kTrails * kVerticesPerTrail;
+constexpr uint32_t kVertexBytes = 32;
+constexpr uint32_t kSegments = 1000;
+constexpr uint32_t kSegmentRecordBytes = 176;
+constexpr uint32_t kPieces = 4;
+
+using Routine = bool (*)(uint8_t*, qmgl::CEffectPrimitiveRecorder*, const Math::Matrix44*, uint64_t);
+
+// The particle's draw item (particle byte 32) as a kind-5 command of `routine`.
+uint8_t* PutItem(std::vector<uint8_t>& particle, Routine routine, qmgl::ParticleEmitter* emitter)
+{
+    uint8_t* item = particle.data() + 32;
+    const uint16_t kind = 5;
+    std::memcpy(item, &kind, 2);
+    std::memcpy(item + 16, &routine, sizeof(routine));
+    void* owner = emitter;
+    std::memcpy(item + 24, &owner, sizeof(owner));
+    return item;
+}
+
+// A recorder and one slot with room for `units` vertices and `batches`
+// batches, the camera at (0, 0, 10) looking down -z; the trail routines
+// registered for the program's life.
+struct TrailSlot {
+    qmgl::CEffectDrawContext context;
+    std::vector<uint8_t> memory;
+    std::vector<qmgl::S_EFFECT_DRAW_BATCH> batches;
+    qmgl::S_EFFECT_RECORDER_SLOT slot{};
+    std::vector<qmgl::S_EFFECT_DRAW_NODE> nodes;
+    bool registered = false;
+
+    TrailSlot(uint32_t units, uint32_t batchCount)
+        : memory(size_t{units} * kVertexBytes), batches(batchCount)
+    {
+        static const bool routines = qmgl::RegisterTrailDrawRoutines();
+        registered = routines;
+        context.Construct(nullptr);
+        slot.vertexContext.camera = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 10, 1}}};
+        slot.vertexContext.UpdateViewVectors();
+        slot.vertexMemory = memory.data();
+        slot.batches = batches.data();
+        slot.batchCapacity = batchCount;
+    }
+    void Link(const std::vector<uint8_t*>& items)
+    {
+        nodes.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            nodes[i] = {items[i], i, i + 1 < items.size() ? &nodes[i + 1] : nullptr};
+    }
+    qmgl::CEffectPrimitiveRecorder& Recorder() { return context.Recorder(); }
+    void Record(uint32_t units) { Recorder().Record(nodes.data(), &slot, static_cast<uint32_t>(nodes.size()), units); }
+};
+
+// 1,000 full rings of one type-4 emitter: trail t runs from (t % 40, t / 40, 0)
+// down -y with a slight bend, so every pair turns its side.
+struct TrailFrame {
+    std::unique_ptr<TrailRig> rig = std::make_unique<TrailRig>(4, kPoints, 0.1f);
+    std::vector<std::vector<uint8_t>> particles;
+    TrailSlot target{kTrailVertices, kTrails};
+
+    TrailFrame()
+    {
+        std::vector<uint8_t*> items;
+        for (uint32_t t = 0; t < kTrails; ++t) {
+            const float x = static_cast<float>(t % 40), y = static_cast<float>(t / 40);
+            for (uint32_t i = 0; i < kPoints; ++i) {
+                const float along = 1.0f + static_cast<float>(i);
+                rig->SetPoint(i, 0, x + 0.01f * along * along, y - along, 0.05f * along, 0.5f);
+                rig->SetPointAge(i, 0.1f * along);
+                const uint32_t colour = 0xFF000000u | (t * 2654435761u >> 8);
+                std::memcpy(rig->Point(i) + qmgl::kTrailPointExtraAt, &colour, 4);
+            }
+            rig->SetRing(0, kPoints - 1);
+            rig->SetVector(qmgl::kTrailPositionAt, x, y, 0.0f, 1.0f);
+            rig->Set<uint32_t>(qmgl::kTrailExtraAt, 0xFF405060u);
+            rig->Set<float>(qmgl::kTrailPointWAt, 0.5f);
+            particles.push_back(rig->particle);
+        }
+        for (auto& particle : particles)
+            items.push_back(PutItem(particle, &qmgl::DrawTrailRibbon, &rig->record));
+        target.Link(items);
+    }
+    // Every trail in its own strip batch of 66 vertices, every unit used.
+    bool Recorded()
+    {
+        if (target.slot.frontCount != kTrails || target.Recorder().GetUsed() != kTrailVertices ||
+            target.Recorder().GetOverflow() != 0)
+            return false;
+        for (uint32_t i = 0; i < kTrails; ++i)
+            if (target.batches[i].vertexCount != kVerticesPerTrail)
+                return false;
+        return true;
+    }
+};
+
+// A memcpy of `bytes` into memory already allocated, the copy compared once
+// after the timing so that a short copy cannot pass for a fast one.
+void RunCheckedMemcpy(benchmark::State& state, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> target(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    if (target != bytes)
+        state.SkipWithError("the copy differs from its source");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+void SetVertexRate(benchmark::State& state, uint64_t vertices)
+{
+    state.counters["vertices"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(vertices),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_RecordTypeFourTrails(benchmark::State& state)
+{
+    TrailFrame frame;
+    if (!frame.target.registered) {
+        state.SkipWithError("the trail routines could not be registered");
+        return;
+    }
+    frame.target.Record(kTrailVertices);
+    if (!frame.Recorded()) {
+        state.SkipWithError("the trails did not record 66 vertices each");
+        return;
+    }
+    for (auto _ : state) {
+        frame.target.Record(kTrailVertices);
+        if (frame.target.Recorder().GetUsed() != kTrailVertices || frame.target.slot.frontCount != kTrails) {
+            state.SkipWithError("not every trail was recorded");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    SetVertexRate(state, kTrailVertices);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * int64_t{kTrailVertices} * kVertexBytes);
+}
+BENCHMARK(BM_RecordTypeFourTrails);
+
+void BM_MemcpyTypeFourTrailVertices(benchmark::State& state)
+{
+    TrailFrame frame;
+    frame.target.Record(kTrailVertices);
+    if (!frame.Recorded()) {
+        state.SkipWithError("the trails did not record 66 vertices each");
+        return;
+    }
+    RunCheckedMemcpy(state, frame.target.memory);
+    SetVertexRate(state, kTrailVertices);
+}
+BENCHMARK(BM_MemcpyTypeFourTrailVertices);
+
+// One ribbon record K shared by 1,000 type-9 particles, segment i on K's
+// curve (i + t, 0, 0, 1); with `pieces` each segment is cut into that many.
+struct RibbonFrame {
+    std::unique_ptr<TrailRig> rig = std::make_unique<TrailRig>(9, 8, 0.1f);
+    alignas(16) uint8_t k[160] = {};
+    std::vector<float> a = std::vector<float>(size_t{kSegments} * 4 + 4);
+    std::vector<float> b = std::vector<float>(size_t{kSegments} * 4 + 4);
+    std::vector<float> zero = std::vector<float>(size_t{kSegments} * 4 + 4);
+    alignas(16) uint8_t curve[48] = {};
+    std::vector<std::vector<uint8_t>> particles;
+    TrailSlot target{16, 16};
+
+    explicit RibbonFrame(uint32_t pieces)
+    {
+        for (uint32_t i = 0; i <= kSegments; ++i) {
+            a[4 * i] = static_cast<float>(i);
+            a[4 * i + 3] = 1.0f;
+            b[4 * i] = 1.0f;
+        }
+        const float* arrays[4] = {a.data(), b.data(), zero.data(), zero.data()};
+        std::memcpy(curve + 16, arrays, sizeof(arrays));
+        uint8_t* curvePointer = curve;
+        std::memcpy(k + 56, &curvePointer, sizeof(curvePointer));
+        const uint32_t kColour = 0x80FF8040u;
+        std::memcpy(k + 48, &kColour, 4);
+        if (pieces != 0)
+            rig->record.SetTypeField<uint16_t>(576, static_cast<uint16_t>(1u << 4 | pieces << 8));
+        uint8_t* kPointer = k;
+        std::vector<uint8_t*> items;
+        for (uint32_t i = 0; i < kSegments; ++i) {
+            rig->Set<uint8_t*>(200, kPointer);
+            rig->Set<uint32_t>(64, 0xFFFFFFFFu);  // start and end colours
+            rig->Set<uint32_t>(68, 0xFF808080u);
+            rig->Set<uint16_t>(40, static_cast<uint16_t>(i));  // the segment
+            rig->SetVector(160, 0.0f, 1.0f, 0.0f, 0.0f);       // start and end directions
+            rig->SetVector(176, 0.0f, 0.0f, 1.0f, 0.0f);
+            particles.push_back(rig->particle);
+        }
+        for (auto& particle : particles)
+            items.push_back(PutItem(particle, &qmgl::DrawSegment, &rig->record));
+        target.Link(items);
+    }
+};
+
+void RecordRibbon(benchmark::State& state, uint32_t pieces)
+{
+    RibbonFrame frame(pieces);
+    if (!frame.target.registered) {
+        state.SkipWithError("the trail routines could not be registered");
+        return;
+    }
+    const uint32_t expected = kSegments * (pieces != 0 ? pieces : 1);
+    for (auto _ : state) {
+        qmgl::ClearStripSegmentCalls();
+        frame.target.Record(16);
+        if (qmgl::StripSegmentCallCount() != expected) {
+            state.SkipWithError("not every segment reached the segment writer");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(expected), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * int64_t{expected} * kSegmentRecordBytes);
+}
+
+void BM_RecordRibbonSegments(benchmark::State& state)
+{
+    RecordRibbon(state, 0);
+}
+BENCHMARK(BM_RecordRibbonSegments);
+
+void BM_RecordRibbonFourPieceSegments(benchmark::State& state)
+{
+    RecordRibbon(state, kPieces);
+}
+BENCHMARK(BM_RecordRibbonFourPieceSegments);
+
+// The segment records of the plain ribbon, copied as the writer's log copies them.
+void BM_MemcpyRibbonSegmentRecords(benchmark::State& state)
+{
+    std::vector<uint8_t> records(size_t{kSegments} * kSegmentRecordBytes);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = static_cast<uint8_t>(i * 131u);
+    RunCheckedMemcpy(state, records);
+    state.counters["segments"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(kSegments), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MemcpyRibbonSegmentRecords);
+
+}  // namespace
