@@ -8,7 +8,7 @@
 
 namespace {
 
-Math::Matrix44 Identity()
+Math::Matrix44 PaneIdentity()
 {
     return Math::IdentityMatrix();
 }
@@ -24,12 +24,12 @@ TEST(PaneHitTestTest, LeftAndTopEdgesAreInsideRightAndBottomOutside)
     const Case cases[] = {{80, 50, true}, {120, 50, false}, {119, 50, true}, {100, 40, true},
                           {100, 60, false}, {79, 50, false}, {100, 59, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(Layout::IsPointInPaneRect(Identity(), rect, c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(Layout::IsPointInPaneRect(PaneIdentity(), rect, c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
 TEST(PaneHitTestTest, TheScreenMatrixTakesThePointIntoPaneSpace)
 {
-    Math::Matrix44 moved = Identity();
+    Math::Matrix44 moved = PaneIdentity();
     moved.r[3] = {30.0f, 0.0f, 0.0f, 1.0f};  // drawn 30 to the right
     const Layout::PaneRect rect{0.0f, 0.0f, 10.0f, 10.0f};
     EXPECT_TRUE(Layout::IsPointInPaneRect(moved, rect, 35, 0));
@@ -40,7 +40,7 @@ TEST(PaneHitTestTest, TheScreenMatrixTakesThePointIntoPaneSpace)
 // or infinities of its inverse.
 TEST(PaneHitTestTest, ASingularScreenMatrixHitsNothing)
 {
-    Math::Matrix44 flat = Identity();
+    Math::Matrix44 flat = PaneIdentity();
     flat.r[0] = {0, 0, 0, 0};
     const Layout::PaneRect everything{0.0f, 0.0f, 1e30f, 1e30f};
     EXPECT_FALSE(Layout::IsPointInPaneRect(flat, everything, 0, 0));

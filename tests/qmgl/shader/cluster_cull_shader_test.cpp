@@ -56,8 +56,8 @@ testsupport::ShaderFileSpec CullSpec(uint32_t passes, uint32_t blockWords, std::
     return spec;
 }
 
-// Options: tile 32, 16 slices, then the given words 2-10.
-std::vector<int32_t> Options(std::vector<int32_t> rest = {})
+// CullOptions: tile 32, 16 slices, then the given words 2-10.
+std::vector<int32_t> CullOptions(std::vector<int32_t> rest = {})
 {
     std::vector<int32_t> words = {32, 16};
     words.insert(words.end(), rest.begin(), rest.end());
@@ -135,7 +135,7 @@ TEST(ClusterCullShader, ThreePassFilesRunPassTwoAloneUntilThePassSwitchIsSet)
         std::vector<int32_t> chosen;
     } cases[] = {{3, 0, {2}}, {3, 1, {0, 1}}, {2, 0, {0, 1}}};
     for (const Case& c : cases) {
-        CullRig r(c.filePasses, 8, {Options()});
+        CullRig r(c.filePasses, 8, {CullOptions()});
         r.shader->SetPassSwitch(c.passSwitch);
         EXPECT_EQ(r.shader->GetPassCount(), static_cast<int32_t>(c.chosen.size()));
         ASSERT_TRUE(r.shader->BeginCompute(nullptr));
@@ -155,7 +155,7 @@ TEST(ClusterCullShader, ThreePassFilesRunPassTwoAloneUntilThePassSwitchIsSet)
 
 TEST(ClusterCullShader, DispatchSizesFollowTheTargetTilesAndSlices)
 {
-    CullRig r(3, 8, {Options()});
+    CullRig r(3, 8, {CullOptions()});
     struct Case {
         int32_t pass;
         uint32_t size[3];
@@ -184,7 +184,7 @@ TEST(ClusterCullShader, PassZeroCountsTheListHeadersAndBuildsThePlanes)
         int32_t headers;
     } cases[] = {{{0, 1, 0, 0}, 34 * 60 * 2 * 16}, {{0, 1, 0, 1}, 34 * 60 * 3 * 16}};
     for (const Case& c : cases) {
-        CullRig r(2, 8, {Options(c.rest)});
+        CullRig r(2, 8, {CullOptions(c.rest)});
         ASSERT_TRUE(r.shader->SetSliceTable(table, 16));
         ASSERT_TRUE(r.shader->BeginCompute(nullptr));
         r.shader->BeginPasses();
@@ -215,7 +215,7 @@ TEST(ClusterCullShader, PassZeroCountsTheListHeadersAndBuildsThePlanes)
 TEST(ClusterCullShader, SliceTablesHoldOptionOneAndRefuseCountsPastTheTable)
 {
     // Two blocks that differ in the slice count only.
-    CullRig r(2, 8, {Options(), {32, 8}});
+    CullRig r(2, 8, {CullOptions(), {32, 8}});
     float table[66] = {};
     EXPECT_FALSE(r.shader->SetSliceTable(table, 0));
     EXPECT_FALSE(r.shader->SetSliceTable(table, 65)) << "65 + 1 floats would run past the table";
@@ -264,7 +264,7 @@ TEST(ClusterCullShader, EachPassBindsItsBuffersAndReleasesTheSameSlots)
         {"pass 2 alone", 9, {0, 1, 1, 0, 0, 0, 1}, 3, {{{'u', {0, kCullOutputList}}}}},
     };
     for (const Case& c : cases) {
-        CullRig r(c.filePasses, c.blockWords, {Options(c.rest)});
+        CullRig r(c.filePasses, c.blockWords, {CullOptions(c.rest)});
         ASSERT_TRUE(r.shader->BeginCompute(nullptr)) << c.what;
         ASSERT_EQ(r.shader->BeginPasses(), static_cast<int32_t>(c.passes.size())) << c.what;
         for (size_t p = 0; p < c.passes.size(); ++p) {
@@ -297,7 +297,7 @@ TEST(ClusterCullShader, EachPassBindsItsBuffersAndReleasesTheSameSlots)
 TEST(ClusterCullShader, ACounterTheDeviceCannotMakeFailsInitialisationWithoutALeak)
 {
     shadertest::ShaderRig rig;
-    rig.Load(CullSpec(2, 8, {Options()}));
+    rig.Load(CullSpec(2, 8, {CullOptions()}));
     host::gpu::Device* device = rig.recorded.list.rig.hostDevice.Get();
     const uint32_t liveBefore = device->LiveObjectCount();
     device->Failures().Inject(host::gpu::Call::CreateBuffer, host::gpu::kErrorOutOfMemory, 0);

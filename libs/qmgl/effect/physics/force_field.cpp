@@ -63,11 +63,11 @@ constexpr LeafShape kLeafShapes[10] = {
 // Octave counts above this add nothing a float can hold.
 constexpr uint32_t kFieldMaxOctaves = 32;
 
-thread_local uint32_t t_fieldDepth = 0;
+thread_local uint32_t t_forceFieldDepth = 0;
 struct FieldDepthScope {
-    FieldDepthScope() { ++t_fieldDepth; }
-    ~FieldDepthScope() { --t_fieldDepth; }
-    bool TooDeep() const { return t_fieldDepth > kForceFieldMaxDepth; }
+    FieldDepthScope() { ++t_forceFieldDepth; }
+    ~FieldDepthScope() { --t_forceFieldDepth; }
+    bool TooDeep() const { return t_forceFieldDepth > kForceFieldMaxDepth; }
 };
 
 int32_t FieldKindOf(const uint8_t* node) { return LoadField<int32_t>(node, kForceFieldKindAt); }

@@ -40,7 +40,7 @@ Matrix44 ColliderFromQuaternion(const Math::Quaternion& q)
     Math::MatrixFromQuaternion(&m, q);
     return m;
 }
-Math::Quaternion ColliderRotationOf(const Matrix44& m)
+Math::Quaternion ParticleColliderRotationOf(const Matrix44& m)
 {
     Math::Quaternion q;
     Math::QuaternionFromMatrix(&q, m);
@@ -90,7 +90,7 @@ void SizeOnlyGet(const uint8_t*, Matrix44* out) { *out = PhysicsIdentity(); }
 void BoxSet(uint8_t* c, const Matrix44& m)
 {
     auto box = LoadField<CCollisionBox>(c, kColliderShapeAt);
-    BoxAxesFromQuaternion(&box, ColliderRotationOf(m));
+    BoxAxesFromQuaternion(&box, ParticleColliderRotationOf(m));
     box.centre = ColliderTranslation(m);
     StoreField(c, kColliderShapeAt, box);
 }
@@ -98,7 +98,7 @@ void SphereSet(uint8_t* c, const Matrix44& m) { StoreField(c, kColliderCentreAt,
 void AxialSet(uint8_t* c, const Matrix44& m)
 {
     Vector4 axis;
-    AxisFromQuaternion(&axis, ColliderRotationOf(m));
+    AxisFromQuaternion(&axis, ParticleColliderRotationOf(m));
     StoreField(c, kAxialAxisAt, axis);
     StoreField(c, kColliderCentreAt, ColliderTranslation(m));
 }

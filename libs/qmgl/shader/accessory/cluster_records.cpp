@@ -60,7 +60,7 @@ private:
     uint8_t* m_at;
 };
 
-float AsFloat(uint32_t word)
+float ClusterAsFloat(uint32_t word)
 {
     float value = 0.0f;
     std::memcpy(&value, &word, sizeof(value));
@@ -77,7 +77,7 @@ void WriteEvenMatrixWords(RecordWriter& out, const uint32_t* d)
 void WriteBalance(RecordWriter& out, uint32_t word)
 {
     float pair[2];
-    BalancePair(AsFloat(word), pair);
+    BalancePair(ClusterAsFloat(word), pair);
     out.Floats(pair, 2);
 }
 
@@ -142,8 +142,8 @@ void PackAttributeRecord112B(void* destination, uint32_t index, const uint32_t* 
     out.Word(d[25]);
     out.Float(1.0f);
     out.Word(d[26]);
-    out.Float(FastCos(AsFloat(d[27])));
-    out.Float(FastCos(AsFloat(d[28])));
+    out.Float(FastCos(ClusterAsFloat(d[27])));
+    out.Float(FastCos(ClusterAsFloat(d[28])));
     out.Word(d[29]);
     out.Word(kVariantBMarker);
 }
@@ -163,8 +163,8 @@ void PackAttributeRecord128B(void* destination, uint32_t index, const uint32_t* 
     out.Word(d[29]);
     out.Float(1.0f);
     out.Word(d[30]);
-    out.Float(FastCos(AsFloat(d[31])));
-    out.Float(FastCos(AsFloat(d[32])));
+    out.Float(FastCos(ClusterAsFloat(d[31])));
+    out.Float(FastCos(ClusterAsFloat(d[32])));
     out.Word(d[33]);
     out.Word((d[20] & kKindBits) << kLightRecordKindShift | kVariantBMarker);
 }

@@ -25,10 +25,10 @@ using latepass::MarkerTrail;
 
 // The effect rig with a real main camera at (0, 0, -10) looking at the
 // origin; its character and stage lists stay empty.
-struct WaterRig : EffectRig {
+struct WaterPassRig : EffectRig {
     Graphics::CustomSceneCoordinator characters{&renderer, &frame};
     Graphics::CustomSceneCoordinator stage{&renderer, &frame};
-    WaterRig()
+    WaterPassRig()
     {
         frame.mainCamera.Setup(Math::Vector4{0, 0, -10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f,
                                1.0471976f, 1.0f, 1000.0f, 16.0f / 9.0f, 0.0f);
@@ -67,7 +67,7 @@ std::vector<uint32_t> ClipModes(const LatePassRig& rig)
 
 TEST(WaterPass, OnlyTheNearestVisibleSurfaceIsReflectedAndRefracted)
 {
-    WaterRig rig;
+    WaterPassRig rig;
     // Far (top 3), then near (top -1), then one behind the camera.
     qmgl::CModelObject* far = rig.Queue(Graphics::kWaterQueue, {-1, -4, 20, 0}, {1, 3, 22, 0});
     qmgl::CModelObject* near = rig.Queue(Graphics::kWaterQueue, {-1, -2, -1, 0}, {1, -1, 1, 0});
@@ -120,7 +120,7 @@ TEST(WaterPass, OnATieTheEarlierSurfaceWins)
     const Math::Vector4 bMin{-3, -1, -1, 0}, bMax{-2, 4, 1, 0};
     for (bool aFirst : {true, false}) {
         SCOPED_TRACE(aFirst);
-        WaterRig rig;
+        WaterPassRig rig;
         qmgl::CModelObject* first = aFirst ? rig.Queue(Graphics::kWaterQueue, aMin, aMax)
                                            : rig.Queue(Graphics::kWaterQueue, bMin, bMax);
         if (aFirst)
@@ -137,7 +137,7 @@ TEST(WaterPass, OnATieTheEarlierSurfaceWins)
 
 TEST(WaterPass, WithoutAVisibleSurfaceOnlyTheRippleStepRuns)
 {
-    WaterRig rig;
+    WaterPassRig rig;
     rig.Queue(Graphics::kWaterQueue, {-1, -2, -60, 0}, {1, -1, -50, 0});
     rig.DrawWater();
     EXPECT_EQ(MarkerTrail(rig.from, rig.to),
@@ -150,7 +150,7 @@ TEST(WaterPass, WithoutAVisibleSurfaceOnlyTheRippleStepRuns)
 
 TEST(WaterPass, WithoutTheGammaShaderThereIsNoRefractionAtAll)
 {
-    WaterRig rig;
+    WaterPassRig rig;
     rig.frame.shaders[Graphics::kGammaShader] = nullptr;
     rig.Queue(Graphics::kWaterQueue, {-1, -2, -1, 0}, {1, -1, 1, 0});
     rig.DrawWater();
@@ -164,7 +164,7 @@ TEST(WaterPass, TheRippleTargetIsClearedEvenWithTheEffectsOffAndTheSpotsAreClear
 {
     for (uint8_t effects : {0, 1}) {
         SCOPED_TRACE(int(effects));
-        WaterRig rig;
+        WaterPassRig rig;
         rig.frame.switches[Graphics::kSwitchEffects] = effects;
         rig.Queue(Graphics::kWaterQueue, {-1, -2, -60, 0}, {1, -1, -50, 0});
         const Graphics::SpotLightEntry spot;
@@ -183,7 +183,7 @@ TEST(WaterPass, TheRippleTargetIsClearedEvenWithTheEffectsOffAndTheSpotsAreClear
 
 TEST(WaterPass, NothingWithoutWaterOrWithTheSwitchOff)
 {
-    WaterRig rig;
+    WaterPassRig rig;
     rig.DrawWater();
     EXPECT_EQ(rig.from, rig.to);
     rig.Queue(Graphics::kWaterQueue, {-1, -2, -1, 0}, {1, -1, 1, 0});
@@ -199,8 +199,8 @@ Math::Matrix44 Translation(float x, float y, float z)
     return m;
 }
 
-struct MirrorRig : EffectRig {
-    MirrorRig()
+struct MirrorPassRig : EffectRig {
+    MirrorPassRig()
     {
         Queue(Graphics::kMirrorQueue);
         Queue(Graphics::kForwardQueue);
@@ -218,7 +218,7 @@ TEST(MirrorPass, WithoutAMirrorModelOrItsJointOnlyTheMarker)
 {
     for (bool singleJoint : {false, true}) {
         SCOPED_TRACE(singleJoint);
-        MirrorRig rig;
+        MirrorPassRig rig;
         // A one-joint model has no joint 1: its plane cannot be had.
         rig.frame.mirrorModel = singleJoint ? rig.Model() : nullptr;
         rig.DrawMirror();
@@ -232,7 +232,7 @@ TEST(MirrorPass, WithoutAMirrorModelOrItsJointOnlyTheMarker)
 
 TEST(MirrorPass, PlaneStencilMarkAndAlphaFunction)
 {
-    MirrorRig rig;
+    MirrorPassRig rig;
     rig.frame.mirrorModel = rig.JointedModel(Translation(0, 5, 0));
     Graphics::SetAlphaFunction(rig.Device(), Graphics::kCompareLess, 7);
     rig.DrawMirror();
@@ -275,7 +275,7 @@ TEST(MirrorPass, PlaneStencilMarkAndAlphaFunction)
 
 TEST(MirrorPass, AFailedTranslucencyPushSkipsTheRestAndClosesBothMarkers)
 {
-    MirrorRig rig;
+    MirrorPassRig rig;
     rig.frame.mirrorModel = rig.JointedModel(Translation(0, 5, 0));
     // A texture without a render target cannot be pushed.
     qmgl::CTexture* plain = rig.Device()->CreateTexture2D(16, 16, 1, 1, 0);

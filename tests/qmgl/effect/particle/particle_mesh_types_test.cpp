@@ -34,7 +34,7 @@ struct ItemSink final : qmgl::ParticleDrawSink {
 
 // A type-7 or type-14 emitter record with its parameter block and choice
 // tables laid out behind it; stride 512.
-struct MeshRig {
+struct ParticleMeshRig {
     ParticleEmitter record{};
     alignas(8) uint8_t params[512] = {};
     float thresholds[4] = {};
@@ -45,7 +45,7 @@ struct MeshRig {
     {
         return static_cast<int32_t>(reinterpret_cast<const uint8_t*>(target) - static_cast<const uint8_t*>(field));
     }
-    MeshRig(int32_t type, qmgl::S_PARTICLE_POOL_BLOCK* pool)
+    ParticleMeshRig(int32_t type, qmgl::S_PARTICLE_POOL_BLOCK* pool)
     {
         record.recordSize = static_cast<int32_t>(sizeof(record));
         record.typeIndex = type;
@@ -163,7 +163,7 @@ TEST_F(MeshTypesTest, PartChoiceCases)
         {"id past the model's parts", 0, {10}, {8}, 1.0f, 0.0f, -1},
     };
     for (const Case& c : cases) {
-        MeshRig rig(7, m_pool);
+        ParticleMeshRig rig(7, m_pool);
         rig.SetChoice(c.mode, c.thresholds, c.ids);
         rig.SetModel(m_model);
         rig.record.attributeOffsets[3] = 160;  // the time attribute
@@ -176,7 +176,7 @@ TEST_F(MeshTypesTest, PartChoiceCases)
         qmgl::ReleaseParticleBlocks(&rig.record);
     }
     // Without a model nothing is submitted and nothing dies.
-    MeshRig rig(7, m_pool);
+    ParticleMeshRig rig(7, m_pool);
     rig.SetChoice(0, {10}, {1});
     rig.record.SetTypeField<uint32_t>(528, qmgl::kParticleDataDieCulled);
     rig.Spawn(1.0f);
@@ -189,7 +189,7 @@ TEST_F(MeshTypesTest, PartChoiceCases)
 
 TEST_F(MeshTypesTest, DistanceLevelCarriesFromParticleToParticle)
 {
-    MeshRig rig(7, m_pool);
+    ParticleMeshRig rig(7, m_pool);
     rig.SetChoice(0, {10, 20, 30}, {5, 6, 7});
     rig.SetModel(m_model);
     uint8_t* far = rig.Spawn(25.0f);
@@ -200,7 +200,7 @@ TEST_F(MeshTypesTest, DistanceLevelCarriesFromParticleToParticle)
     EXPECT_EQ(Chosen(far), Part(7));
     EXPECT_EQ(Chosen(near), Part(5));
     // W = 2 (identity view): the key stops at the limit, plus the bias.
-    MeshRig keyed(7, m_pool);
+    ParticleMeshRig keyed(7, m_pool);
     keyed.SetChoice(0, {10}, {1});
     keyed.SetModel(m_model);
     keyed.record.SetTypeField<float>(552, 0.5f);  // bias -0.25
@@ -218,7 +218,7 @@ TEST_F(MeshTypesTest, DistanceLevelCarriesFromParticleToParticle)
 TEST_F(MeshTypesTest, ChoicesFromTheParticleOutsideTheTablesKeepThePart)
 {
     for (uint16_t mode : {1, 2, 4}) {
-        MeshRig rig(7, m_pool);
+        ParticleMeshRig rig(7, m_pool);
         rig.SetChoice(mode, {1, 2}, {4, 6});
         rig.SetModel(m_model);
         uint8_t* particle = rig.Spawn(1.0f);
@@ -236,7 +236,7 @@ TEST_F(MeshTypesTest, ModelsAreCountedBySetModelAndTheCopyReset)
 {
     qmgl::CEffectModel* other = LoadModel();
     ASSERT_NE(other, nullptr);
-    MeshRig rig(7, m_pool);
+    ParticleMeshRig rig(7, m_pool);
     auto setModel = reinterpret_cast<qmgl::particle_columns::PointerSetter>(
         qmgl::FindParticleTypeOperation(&rig.record, 20));
     const int32_t a = m_model->GetReferenceCount();
@@ -247,7 +247,7 @@ TEST_F(MeshTypesTest, ModelsAreCountedBySetModelAndTheCopyReset)
     EXPECT_EQ(m_model->GetReferenceCount(), a);
     EXPECT_EQ(other->GetReferenceCount(), b + 1);
     // A copy of the record shares the model: its reset takes a reference.
-    MeshRig copy(14, m_pool);
+    ParticleMeshRig copy(14, m_pool);
     copy.SetModel(other);
     auto reset = reinterpret_cast<qmgl::particle_columns::EmitterOnly>(
         qmgl::FindParticleTypeOperation(&copy.record, 21));
@@ -262,7 +262,7 @@ TEST_F(MeshTypesTest, ModelsAreCountedBySetModelAndTheCopyReset)
 TEST_F(MeshTypesTest, TextureWordFollowsTheDrawKind)
 {
     for (uint16_t kind : {5, 150}) {
-        MeshRig rig(7, m_pool);
+        ParticleMeshRig rig(7, m_pool);
         std::memcpy(rig.params + 42, &kind, sizeof(kind));
         const uint32_t texture = 0x1234;
         std::memcpy(rig.params + qmgl::kMeshTextureWordAt, &texture, sizeof(texture));
@@ -278,7 +278,7 @@ TEST_F(MeshTypesTest, TextureWordFollowsTheDrawKind)
 
 TEST_F(MeshTypesTest, ElementValuesOfTypeFourteen)
 {
-    MeshRig rig(14, m_pool);
+    ParticleMeshRig rig(14, m_pool);
     // Elements from parameter byte 32 + 144 (past the list's own words):
     // kind 1 (5 units), kind 3 (4), kind 9 (5): 14 units.
     const uint32_t units = 14, offset = 144;

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Node {
+struct RibbonNode {
     alignas(16) uint8_t bytes[224] = {};
     void Set(uint32_t at, float x, float y, float z)
     {
@@ -17,7 +17,7 @@ struct Node {
     void Get(uint32_t at, float out[3]) const { std::memcpy(out, bytes + at, 12); }
 };
 
-qmgl::S_RIBBON_EDGE_STATE FacingState(Node* first, Node* second, Node* third)
+qmgl::S_RIBBON_EDGE_STATE FacingState(RibbonNode* first, RibbonNode* second, RibbonNode* third)
 {
     qmgl::S_RIBBON_EDGE_STATE state{};
     state.current = first;
@@ -31,7 +31,7 @@ TEST(RibbonEdgesTest, FacingNormalsKeepTheLastDirectionWhenASegmentPointsAtTheEy
 {
     // Eye on +z; the first segment runs along x (normal (0, -1, 0) from
     // toEye x seg), the second straight at the eye (no cross product).
-    Node a, b, c;
+    RibbonNode a, b, c;
     a.Set(qmgl::kRibbonPositionAt, 0, 0, 0);
     b.Set(qmgl::kRibbonPositionAt, 1, 0, 0);
     c.Set(qmgl::kRibbonPositionAt, 1, 0, 5);
@@ -54,7 +54,7 @@ TEST(RibbonEdgesTest, FacingNormalsKeepTheLastDirectionWhenASegmentPointsAtTheEy
 // A zero side axis keeps the side's previous value instead of dividing by 0.
 TEST(RibbonEdgesTest, OwnSidesNormaliseAndKeepAZeroAxis)
 {
-    Node a, b;
+    RibbonNode a, b;
     a.Set(qmgl::kRibbonSideAxisAt, 0, 3, 4);
     a.Set(qmgl::kRibbonSide2At, 7, 7, 7);
     qmgl::S_RIBBON_EDGE_STATE state{};

@@ -33,7 +33,7 @@ F Column(TrailRig& rig, int32_t column)
 
 // Identity projection and view-projection: clip = the midpoint, margins
 // 0.5 x (length + width).
-qmgl::EffectViewRecord IdentityView(float nearDistance = 1.0f, float farDistance = 100.0f)
+qmgl::EffectViewRecord TrailIdentityView(float nearDistance = 1.0f, float farDistance = 100.0f)
 {
     qmgl::EffectViewRecord view{};
     for (int i = 0; i < 4; ++i) {
@@ -113,7 +113,7 @@ TEST_F(TrailTypesTest, CullingUsesTheBandAndItsWidth)
         TrailRig rig(c.type, 8, 0.1f);
         ASSERT_NE(Spawn(rig, c.x, c.tailX, c.width), nullptr) << c.name;
         KeySink sink;
-        const qmgl::EffectViewRecord view = IdentityView();
+        const qmgl::EffectViewRecord view = TrailIdentityView();
         Column<qmgl::particle_columns::SubmitParticles>(rig, 4)(&rig.record, &sink, &view);
         EXPECT_EQ(sink.keys.size(), c.inside ? 1u : 0u) << c.name;
         qmgl::ReleaseParticleBlocks(&rig.record);
@@ -134,7 +134,7 @@ TEST_F(TrailTypesTest, KeysStayBetweenTheNearRatioAndTheLimit)
         rig.record.SetTypeField<float>(552, c.depthBias);
         ASSERT_NE(Spawn(rig, 0.0f, 0.0f, 0.1f), nullptr);
         KeySink sink;
-        const qmgl::EffectViewRecord view = IdentityView();
+        const qmgl::EffectViewRecord view = TrailIdentityView();
         Column<qmgl::particle_columns::SubmitParticles>(rig, 4)(&rig.record, &sink, &view);
         ASSERT_EQ(sink.keys.size(), 1u) << c.depthBias;
         EXPECT_FLOAT_EQ(sink.keys[0], c.expected) << c.depthBias;

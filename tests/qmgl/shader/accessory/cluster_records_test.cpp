@@ -23,7 +23,7 @@ float F(const std::vector<uint8_t>& bytes, uint32_t word)
     return value;
 }
 
-uint32_t W(const std::vector<uint8_t>& bytes, uint32_t word)
+uint32_t RecordWord(const std::vector<uint8_t>& bytes, uint32_t word)
 {
     uint32_t value = 0;
     std::memcpy(&value, bytes.data() + 4 * word, 4);
@@ -68,16 +68,16 @@ TEST(ClusterRecords, EffectLightAIsWrittenFieldByFieldAtItsIndex)
         EXPECT_EQ(F(out, b + 12 + i), 200.0f + static_cast<float>(i));
         EXPECT_EQ(F(out, b + 16 + i), 300.0f + static_cast<float>(i));
     }
-    EXPECT_EQ(static_cast<int32_t>(W(out, b + 20)), -7);
+    EXPECT_EQ(static_cast<int32_t>(RecordWord(out, b + 20)), -7);
     EXPECT_EQ(F(out, b + 21), 401.0f);
     EXPECT_EQ(F(out, b + 23), 403.0f);
     EXPECT_EQ(F(out, b + 24), FastCos(0.5f));
     EXPECT_EQ(F(out, b + 25), FastCos(1.25f));
     EXPECT_EQ(F(out, b + 26), 0.75f);
-    EXPECT_EQ(W(out, b + 27), kLightRecordFlagA);
+    EXPECT_EQ(RecordWord(out, b + 27), kLightRecordFlagA);
     light.flags = 2;
     PackEffectLightA(out.data(), 0, light);
-    EXPECT_EQ(W(out, 27), 0u) << "bit 0 clear: no flag";
+    EXPECT_EQ(RecordWord(out, 27), 0u) << "bit 0 clear: no flag";
 }
 
 TEST(ClusterRecords, EffectLightBIsWrittenFieldByFieldWithItsFlagWord)
@@ -102,24 +102,24 @@ TEST(ClusterRecords, EffectLightBIsWrittenFieldByFieldWithItsFlagWord)
     const uint32_t ints[3] = {16, 20, 24};
     const int32_t intValues[3] = {11, 21, 31};
     for (int g = 0; g < 3; ++g)
-        EXPECT_EQ(static_cast<int32_t>(W(out, ints[g])), intValues[g]) << g;
+        EXPECT_EQ(static_cast<int32_t>(RecordWord(out, ints[g])), intValues[g]) << g;
     EXPECT_EQ(F(out, 17), 12.0f);
     EXPECT_EQ(F(out, 19), 14.0f);
     EXPECT_EQ(F(out, 21), 22.0f);
     EXPECT_EQ(F(out, 22), 23.0f);
-    EXPECT_EQ(W(out, 23), 0u);
+    EXPECT_EQ(RecordWord(out, 23), 0u);
     EXPECT_EQ(F(out, 25), 32.0f);
     EXPECT_EQ(F(out, 27), 34.0f);
     EXPECT_EQ(F(out, 28), FastCos(0.25f));
     EXPECT_EQ(F(out, 29), FastCos(2.0f));
     EXPECT_EQ(F(out, 30), 0.125f);
     // Kind 0x1F keeps four bits: 0xF0; both flags' bit 0 at 8 and 9.
-    EXPECT_EQ(W(out, 31), 0xF0u | 0x100u | 0x200u);
+    EXPECT_EQ(RecordWord(out, 31), 0xF0u | 0x100u | 0x200u);
     light.flags = 2;
     light.secondFlags = 0;
     light.kind = 0x23;
     PackEffectLightB(out.data(), 0, light);
-    EXPECT_EQ(W(out, 31), 0x30u);
+    EXPECT_EQ(RecordWord(out, 31), 0x30u);
 }
 
 TEST(ClusterRecords, ZeroConeAnglesGiveCosinesOfExactlyOne)
@@ -177,19 +177,19 @@ TEST(ClusterRecords, VariantBRecordsOfBothSizes)
     PackAttributeRecord112B(out.data(), 0, d.data());
     const uint32_t expected112[] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 24};
     for (uint32_t i = 0; i < 10; ++i)
-        EXPECT_EQ(W(out, i), d[expected112[i]]) << "word " << i;
+        EXPECT_EQ(RecordWord(out, i), d[expected112[i]]) << "word " << i;
     EXPECT_FLOAT_EQ(F(out, 10), 1.0f);
     EXPECT_FLOAT_EQ(F(out, 11), -0.5f);
     for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(W(out, 12 + i), d[16 + i]) << "word " << 12 + i;
+        EXPECT_EQ(RecordWord(out, 12 + i), d[16 + i]) << "word " << 12 + i;
     EXPECT_EQ(F(out, 20), 1.0f);
-    EXPECT_EQ(W(out, 21), d[25]);
+    EXPECT_EQ(RecordWord(out, 21), d[25]);
     EXPECT_EQ(F(out, 22), 1.0f);
-    EXPECT_EQ(W(out, 23), d[26]);
+    EXPECT_EQ(RecordWord(out, 23), d[26]);
     EXPECT_EQ(F(out, 24), FastCos(0.5f));
     EXPECT_EQ(F(out, 25), FastCos(1.0f));
-    EXPECT_EQ(W(out, 26), d[29]);
-    EXPECT_EQ(W(out, 27), 1u);
+    EXPECT_EQ(RecordWord(out, 26), d[29]);
+    EXPECT_EQ(RecordWord(out, 27), 1u);
 
     auto e = NumberedWords(35);
     e[20] = 0x2Bu;  // kind: four bits kept
@@ -202,17 +202,17 @@ TEST(ClusterRecords, VariantBRecordsOfBothSizes)
                                      21, 22, 23, 24, 25, 26, 27, -1, -1, 29, -1, 30, -1, -1, 33, -1};
     for (uint32_t i = 0; i < 32; ++i) {
         if (expected128[i] >= 0) {
-            EXPECT_EQ(W(wide, i), e[static_cast<uint32_t>(expected128[i])]) << "word " << i;
+            EXPECT_EQ(RecordWord(wide, i), e[static_cast<uint32_t>(expected128[i])]) << "word " << i;
         }
     }
     EXPECT_FLOAT_EQ(F(wide, 10), 0.5f);
     EXPECT_FLOAT_EQ(F(wide, 11), 0.5f);
-    EXPECT_EQ(W(wide, 23), 0u);
+    EXPECT_EQ(RecordWord(wide, 23), 0u);
     EXPECT_EQ(F(wide, 24), 1.0f);
     EXPECT_EQ(F(wide, 26), 1.0f);
     EXPECT_EQ(F(wide, 28), 1.0f);
     EXPECT_EQ(F(wide, 29), FastCos(2.0f));
-    EXPECT_EQ(W(wide, 31), 0xB0u | 1u);
+    EXPECT_EQ(RecordWord(wide, 31), 0xB0u | 1u);
 }
 
 TEST(ClusterRecords, PositionRecordsKeepTheirWordsAndZeroTheRest)
@@ -222,9 +222,9 @@ TEST(ClusterRecords, PositionRecordsKeepTheirWordsAndZeroTheRest)
     PackPositionRecordA(out.data(), 0, d.data());
     PackPositionRecordB(out.data(), 1, d.data());
     for (uint32_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(W(out, i), i < 7 ? d[i] : 0u) << "A word " << i;
+        EXPECT_EQ(RecordWord(out, i), i < 7 ? d[i] : 0u) << "A word " << i;
         const uint32_t b = i < 7 ? d[i] : (i == 8 || i == 9 ? d[i - 1] : 0u);
-        EXPECT_EQ(W(out, 16 + i), b) << "B word " << i;
+        EXPECT_EQ(RecordWord(out, 16 + i), b) << "B word " << i;
     }
 }
 
