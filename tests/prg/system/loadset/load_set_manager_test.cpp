@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/allocation_failure_counter.h"
+#include "support/arena_exhaustion.h"
 #include "support/test_load_set.h"
 #include "system/memory/arenas.h"
 
@@ -23,31 +24,7 @@ constexpr int kFinalizerPasses = 8;
 // at a time.
 constexpr int kSetupPasses = 4;
 
-// Takes every block an arena can still give, to make its next allocation
-// fail; FreeAll gives them back.
-class ArenaExhaustion {
-public:
-    explicit ArenaExhaustion(qmgl::IMemoryAllocator* arena) : m_arena(arena)
-    {
-        for (uint64_t size = uint64_t{1} << 32; size >= 8;) {
-            if (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
-                m_blocks.push_back(block);
-            else
-                size /= 2;
-        }
-    }
-    ~ArenaExhaustion() { FreeAll(); }
-    void FreeAll()
-    {
-        for (void* block : m_blocks)
-            m_arena->Free(block);
-        m_blocks.clear();
-    }
-
-private:
-    qmgl::IMemoryAllocator* m_arena;
-    std::vector<void*> m_blocks;
-};
+using testsupport::ArenaExhaustion;
 
 int LoadSetManagerCount(const Log& log, const std::string& entry)
 {
