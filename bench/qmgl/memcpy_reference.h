@@ -16,6 +16,8 @@ inline void RunMemcpyOfTheFile(benchmark::State& state, const std::vector<uint8_
         std::memcpy(target.data(), file.data(), file.size());
         benchmark::ClobberMemory();
     }
+    if (target != file)
+        state.SkipWithError("the copy differs from its source");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 

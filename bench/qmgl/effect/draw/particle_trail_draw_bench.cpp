@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "../../memcpy_reference.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/particle_trail_draw.h"
@@ -122,18 +123,6 @@ struct TrailFrame {
 
 // A memcpy of `bytes` into memory already allocated, the copy compared once
 // after the timing so that a short copy cannot pass for a fast one.
-void RunCheckedMemcpy(benchmark::State& state, const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    if (target != bytes)
-        state.SkipWithError("the copy differs from its source");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-
 void SetVertexRate(benchmark::State& state, uint64_t vertices)
 {
     state.counters["vertices"] =
@@ -174,7 +163,7 @@ void BM_MemcpyTypeFourTrailVertices(benchmark::State& state)
         state.SkipWithError("the trails did not record 66 vertices each");
         return;
     }
-    RunCheckedMemcpy(state, frame.target.memory);
+    qmglbench::RunMemcpyOfTheFile(state, frame.target.memory);
     SetVertexRate(state, kTrailVertices);
 }
 BENCHMARK(BM_MemcpyTypeFourTrailVertices);
@@ -263,7 +252,7 @@ void BM_MemcpyRibbonSegmentRecords(benchmark::State& state)
     std::vector<uint8_t> records(size_t{kSegments} * kSegmentRecordBytes);
     for (size_t i = 0; i < records.size(); ++i)
         records[i] = static_cast<uint8_t>(i * 131u);
-    RunCheckedMemcpy(state, records);
+    qmglbench::RunMemcpyOfTheFile(state, records);
     state.counters["segments"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(kSegments), benchmark::Counter::kIsRate);
 }
