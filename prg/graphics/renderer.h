@@ -200,6 +200,10 @@ public:
     // Where the frame's final copy lands.
     qmgl::CTexture* GetCaptureTarget() const { return GetTarget(kHalfTarget0); }
     qmgl::CTexture* GetDepthTarget() const { return GetTarget(kDepthCopy); }
+    // The scene depth as a colour image (the second depth copy, which the
+    // water pass fills right before the water models): what the water
+    // shaders read as linear depth.
+    qmgl::CTexture* GetLinearDepthTarget() const { return GetTarget(kSecondDepthCopy); }
     // The image the post effects leave and the final copy reads.
     qmgl::CTexture* GetColorTarget() const { return GetTarget(kLdrSceneTarget); }
     qmgl::CTexture* GetOutputTarget() const { return GetTarget(kScreenTarget); }

@@ -245,6 +245,7 @@ void RenderFrame::DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink
                 shrink->texcoordOffset.x = kShrinkOffsetX;
                 shrink->texcoordOffset.y = kShrinkOffsetY;
                 shrink->shrinkSource = TextureRecord(source);
+                shrink->passValue = pass;
                 shrink->ApplyParameters();
                 DrawEffectQuad(renderer);
                 shrink->EndPass();

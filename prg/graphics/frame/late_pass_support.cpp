@@ -29,6 +29,8 @@ namespace {
 constexpr uint32_t kMaxPushedTextures = 4;
 // Tag of per-frame objects.
 constexpr qmgl::S_ALLOCATION_TAG kPerItemRecordTag{48, 0};
+// Colour targets drawn through their own views, not an array layer.
+constexpr int32_t kOwnTextureViews = -1;
 // The depth value of the late passes' depth-only views.
 constexpr float kPassDepthViewDepth = 0.9999f;
 
@@ -74,6 +76,7 @@ void ReleasePassDepthView(qmgl::CShadowMapper* view)
     if (view == nullptr)
         return;
     view->SetTarget(nullptr, nullptr);
+    view->SetColorTargets(nullptr, 0, kOwnTextureViews);
     view->ReleaseReference();
 }
 
@@ -87,16 +90,15 @@ qmgl::CShadowMapper* FramePassDepthView(Renderer* renderer, RenderFrame* frame, 
         return nullptr;
     view->m_viewCamera = camera;
     SetViewDepthValue(view, kPassDepthViewDepth);
-    // The colour target is not bound: the view draws into the depth target
-    // alone, uncleared, as the main pass's views do.
-    (void)colour;
+    // The view draws into its depth target uncleared, as the main pass's
+    // views do, with the colour target (when given) bound beside it.
     qmgl::CRenderTarget* target = depth != nullptr ? TextureTarget(depth) : renderer->GetDepthStencil();
-    if (target != nullptr)
-        view->SetDepthStencilTarget(target);
-    if (target == nullptr) {
+    qmgl::CTextureObject* colours[1] = {colour};
+    if (target == nullptr || (colour != nullptr && !view->SetColorTargets(colours, 1, kOwnTextureViews))) {
         view->ReleaseReference();
         return nullptr;
     }
+    view->SetDepthStencilTarget(target);
     return view;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_operators.h"
 #include "graphics/shader/bake_map_accessory.h"
@@ -12,7 +13,11 @@
 #include "graphics/shader/light_map_holder.h"
 #include "graphics/shader/shader_extension.h"
 #include "graphics/shader/shadow_map_shader_extension.h"
+#include "graphics/renderer.h"
+#include "graphics/shader/classes/water_surface_shader.h"
 #include "graphics/shader/water_shader_extension.h"
+#include "graphics/shader/water_view_setup.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/small_shader_classes.h"
 #include "qmgl/shader/classes/tree_shader.h"
 #include "qmgl/shader/classes/water_shader.h"
@@ -169,6 +174,57 @@ void BindHairWet(qmgl::CShader* shader, Renderer*, RenderFrame*, qmgl::CModelObj
     hair->SetWetRate(v[4].x);
 }
 
+const qmgl::S_TEXTURE* RecordOf(qmgl::CTexture* texture)
+{
+    return texture != nullptr ? &texture->Record() : nullptr;
+}
+
+// The water view set-up: the renderer's water targets and the view terms
+// of the frame camera and of its reflection about the model's water.
+template <class T, int Kind>
+void BindWaterView(qmgl::CShader* shader, Renderer* renderer, RenderFrame* frame, qmgl::CModelObject* model)
+{
+    WaterViewTerms terms;
+    if (!BuildWaterViewTerms(renderer, frame, model, &terms))
+        return;
+    auto* water = static_cast<T*>(shader);
+    qmgl::CTexture* refraction = renderer->GetTarget(kRefractionColour);
+    water->SetRippleTexture(RecordOf(renderer->GetTarget(kRippleTarget)));
+    water->SetRefraction(refraction, renderer->GetLinearDepthTarget());
+    water->SetReflection(renderer->GetTarget(kReflectionColour));
+    water->ResetScreenToTextureScale();
+    water->SetScreenSize(terms.viewport.width, terms.viewport.height);
+    qmgl::CShaderParameterSet* set = water->GetOwnSet();
+    if (refraction != nullptr)
+        WriteWaterScreenRows(set, "wtW2T", terms.frameScreenRows);
+    WriteWaterScreenRows(set, "wtW2E", terms.reflectionScreenRows);
+    water->SetViewDepthParam(terms.viewDepth);
+    water->SetViewXYFromUVParams(terms.viewXY, terms.viewXYOption);
+    water->SetWaterHeightFromMatrix(terms.frameView);
+}
+
+// The water-surface view set-up: it reads the refraction and depth
+// targets but reflects nothing, so its eye mapping stays as it is.
+template <class T, int Kind>
+void BindWaterSurfaceView(qmgl::CShader* shader, Renderer* renderer, RenderFrame* frame, qmgl::CModelObject* model)
+{
+    WaterViewTerms terms;
+    if (!BuildWaterViewTerms(renderer, frame, model, &terms))
+        return;
+    auto* surface = static_cast<T*>(shader);
+    surface->rippleTexture = RecordOf(renderer->GetTarget(kRippleTarget));
+    surface->linearDepthTexture = RecordOf(renderer->GetLinearDepthTarget());
+    surface->refractionTexture = RecordOf(renderer->GetTarget(kRefractionColour));
+    surface->reflectionTexture = nullptr;
+    surface->ResetTextureTransform();
+    surface->SetWorldToTexture(terms.frameViewProjection);
+    surface->SetWorldToEye(terms.reflectionViewProjection);
+    surface->SetViewDepthParam(terms.viewDepth);
+    const Math::Matrix44 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    surface->SetReflectColorMatrix(identity);
+    surface->SetRefractColorMatrix(identity);
+}
+
 // --- which class binds what -----------------------------------------------------------------
 
 template <class T>
@@ -176,6 +232,13 @@ struct ClassBinders {
     static constexpr Binder kinds[kBinderKinds] = {};
 };
 #define QM_ALL_KINDS(F, T) {&F<T, 0>, &F<T, 1>, &F<T, 2>, &F<T, 3>}
+// Only plain models (kind 0) set up the water views.
+#define QM_PLAIN_KIND(F, T) {&F<T, 0>, nullptr, nullptr, nullptr}
+#define QM_PLAIN_BINDERS(F, ...)                                                 \
+    template <>                                                                  \
+    struct ClassBinders<__VA_ARGS__> {                                           \
+        static constexpr Binder kinds[kBinderKinds] = QM_PLAIN_KIND(F, __VA_ARGS__); \
+    };
 #define QM_CLASS_BINDERS(F, ...)                                                \
     template <>                                                                 \
     struct ClassBinders<__VA_ARGS__> {                                          \
@@ -190,6 +253,12 @@ QM_CLASS_BINDERS(BindGhost, ShaderExtension<CTarq5Ghost00Shader>)
 QM_CLASS_BINDERS(BindClothWet, ShaderExtension<CTarq5ClothWet01Shader>)
 QM_CLASS_BINDERS(BindSkinWet, ShaderExtension<CTarq5SkinWet00Shader>)
 QM_CLASS_BINDERS(BindHairWet, ShaderExtension<HairWet00Shader>)
+QM_PLAIN_BINDERS(BindWaterView, ShaderExtension<CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader2>>)
+QM_PLAIN_BINDERS(BindWaterView, ShaderExtension<CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader>>)
+QM_PLAIN_BINDERS(BindWaterView, ShaderExtension<CTarq5Water00ShaderExtension<qmgl::CStreamWaterShader>>)
+QM_PLAIN_BINDERS(BindWaterSurfaceView, ShaderExtension<CTarq5WaterSuf00Shader>)
+#undef QM_PLAIN_BINDERS
+#undef QM_PLAIN_KIND
 #undef QM_CLASS_BINDERS
 #undef QM_ALL_KINDS
 

@@ -72,6 +72,8 @@ public:
 
     const qmgl::S_TEXTURE* shrinkSource = nullptr;
     Math::Vector4 texcoordOffset{};
+    // Which blend pass is applied: 0 shrink buffer 0 into 1, 1 back into 0.
+    int32_t passValue = 0;
 };
 
 }  // namespace Graphics

@@ -101,6 +101,8 @@ TEST(EffectPass, TheShrinkBlursTwiceAndReachesTheSceneOnlyOverTranslucentSurface
     const qmgl::CTexture* shrink1 = rig.renderer.GetTarget(Graphics::kShrinkBuffer1);
     EXPECT_EQ(rig.shrink.applied[0].source, &shrink0->Record());
     EXPECT_EQ(rig.shrink.applied[1].source, &shrink1->Record());
+    EXPECT_EQ(rig.shrink.applied[0].passValue, 0);
+    EXPECT_EQ(rig.shrink.applied[1].passValue, 1);
     for (const latepass::OpenShrinkShader::Applied& a : rig.shrink.applied) {
         EXPECT_EQ(a.offset.x, 0.004166667f);
         EXPECT_EQ(a.offset.y, 0.008333334f);

@@ -296,10 +296,11 @@ public:
     void EndPasses() override {}
     bool BeginPass(int32_t) override { return true; }
     void EndPass() override {}
-    void ApplyParameters() override { applied.push_back({shrinkSource, texcoordOffset}); }
+    void ApplyParameters() override { applied.push_back({shrinkSource, texcoordOffset, passValue}); }
     struct Applied {
         const qmgl::S_TEXTURE* source;
         Math::Vector4 offset;
+        int32_t passValue;
     };
     std::vector<Applied> applied;
 };

@@ -165,6 +165,39 @@ TEST(Translucency, EachViewDrawsItsQueueIntoItsTargets)
     }
 }
 
+// The frame's own depth-only view binds the colour target it is given
+// beside the depth: the translucency depth lands in the second buffer,
+// while the mirror's Z pre-pass (no colour) pushes depth alone.
+TEST(Translucency, TheFramesDepthViewDrawsIntoItsColourTargetBesideTheDepth)
+{
+    LatePassRig rig;
+    qmgl::CTexture* buffer1 = rig.renderer.GetTranslucentBuffer(1);
+    ASSERT_NE(buffer1, nullptr);
+    const struct {
+        const char* name;
+        qmgl::CTexture* colour;
+        uint32_t pushedColours;
+    } cases[] = {{"translucency depth", buffer1, 1}, {"mirror Z pre-pass", nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmgl::CShadowMapper* view =
+            Graphics::FramePassDepthView(&rig.renderer, &rig.frame, rig.frame.mainCamera, c.colour, nullptr);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetColorTargetCount(), c.pushedColours);
+        EXPECT_EQ(view->GetColorTarget(0), c.colour);
+        rig.Begin();
+        const bool begun = view->BeginView(rig.Device(), 0);
+        if (begun)
+            view->EndView(rig.Device());
+        rig.End();
+        EXPECT_TRUE(begun);
+        const std::vector<testsupport::DecodedCommand> pushes = rig.Commands(qmgl::DL_PUSH_TARGETS);
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].payload.at(0) & 0xFF, c.pushedColours);
+        Graphics::ReleasePassDepthView(view);
+    }
+}
+
 TEST(Translucency, TheMirrorModelIsDrawnInMirrorPassOneAndTheStateIsPutBack)
 {
     LatePassRig rig;
