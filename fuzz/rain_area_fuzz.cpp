@@ -1,0 +1,70 @@
+// Fuzzes the rain-area file's parse step: the whole input is the ".rad"
+// text. Every area and exclusive area is read back, and destroying the resource must
+// give every record back to the game arena.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/memory/arenas.h"
+#include "game/environment/rain_area_data.h"
+
+namespace {
+
+volatile uint64_t g_sink;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// One engine context and a small set of arenas for the whole run.
+qmgl::IMemoryAllocator* SetUp()
+{
+    static qmgl::IMemoryAllocator* allocator = [] {
+        static uint8_t block[8 << 20];
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
+        if (context == nullptr)
+            return static_cast<qmgl::IMemoryAllocator*>(nullptr);
+        System::ArenaSizing sizing;
+        sizing.divisor = 64;
+        System::InitializeArenas(context, sizing);
+        return context->GetAllocator();
+    }();
+    return allocator;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qmgl::IMemoryAllocator* allocator = SetUp();
+    Check(allocator != nullptr && System::get_game_allocator() != nullptr);
+    const int32_t before = System::get_game_allocator()->GetAllocationCount();
+    {
+        Game::RainArea::RainAreaDataResource resource("RES:/area/FUZZ.rad", allocator);
+        resource.image = static_cast<uint8_t*>(allocator->AllocateAligned(size + 1, 16, &qmgl::kDefaultTag));
+        Check(resource.image != nullptr);
+        for (size_t i = 0; i < size; ++i)
+            resource.image[i] = data[i];
+        resource.image[size] = 0;
+        resource.imageAllocator = allocator;
+        resource.size = size;
+        resource.readResult.store(System::kFileReadComplete);
+        resource.Parse();
+        Check(resource.image == nullptr);
+        Check(resource.areas.size() + resource.exclusiveAreas.size() == resource.boxes.size());
+        uint64_t sum = 0;
+        for (const Game::RainArea::RainAreaObject* area : resource.areas)
+            sum += area->name.size() + static_cast<uint64_t>(area->params[0][0] != 0.0f);
+        for (const Game::RainArea::RainExclusiveAreaObject* area : resource.exclusiveAreas)
+            sum += area->name.size() + static_cast<uint64_t>(area->record[12] != 0.0f);
+        g_sink = sum;
+    }
+    Check(System::get_game_allocator()->GetAllocationCount() == before);
+    return 0;
+}
