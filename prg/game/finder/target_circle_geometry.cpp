@@ -59,6 +59,8 @@ Vector4 Rotate(const Vector4& v, const Math::Matrix44& m)
                    v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, 0.0f};
 }
 
+// The joint map is asked before the joint table: a joint it lacks (some
+// skeletons have no 502-504) is absent and never read.
 bool ReadPartJoint(const Character::CharacterObject* character, int32_t joint, Math::Matrix44* out)
 {
     return character != nullptr && Character::ReadJointMatrix(Character::ModelOf(*character), joint, out);
