@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "game/finder/target_circle_geometry.h"
+#include "game/story/start_point.h"
 #include "layout/finder_target.h"
+#include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -389,6 +391,35 @@ TEST_F(CharacterTargetCircleTest, EitherSideMayGoFirst)
     EXPECT_EQ(onFive.GetSubject(), nullptr);
     onFive.Update(m_world, &m_view, 0.0f);
     EXPECT_EQ(onFive.GetLockLevel(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterTargetCircleTest, MissionKindThreeHasNoMainLockMarker)
+{
+    Character::CharacterObject* ghost = Ghost();
+    ASSERT_NE(ghost, nullptr);
+    Layout::LayoutManager* manager = Layout::LayoutManager::Create();
+    ASSERT_NE(manager, nullptr);
+    const Game::Story::StartPointRow rows[] = {{100, {3, 890, 0}}};
+    Game::Story::SetStartPointTable(rows, 1);
+    manager->SetMission(100);
+    ASSERT_EQ(manager->GetMissionKind(), 3);
+    int panes[2] = {};
+    Layout::MainFinderLayout hud(nullptr);
+    hud.targetMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[0]);
+    hud.mainLockMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[1]);
+    {
+        NormalCharacterTargetCircle circle(ghost, Entry(ghost, 0));
+        ASSERT_TRUE(circle.CreateDisplay(&hud));
+        EXPECT_EQ(circle.GetDisplay()->GetPane(), hud.targetMarker);
+        EXPECT_EQ(circle.GetDisplay()->GetLockPane(), nullptr);
+        EXPECT_EQ(hud.markersCreated, 1) << "no lock marker was made";
+    }
+    Game::Story::SetStartPointTable(nullptr, 0);
+    Layout::LayoutManager::Destroy();
 }
 
 }  // namespace
