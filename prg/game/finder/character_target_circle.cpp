@@ -82,13 +82,8 @@ bool CharacterTargetCircle::FollowPart(qmgl::CCollisionWorld* world, const qmgl:
         return false;
     }
     SetWorldPosition(point);
-    const bool onScreen = ProjectWorldPosition(view);
-    if (projectionShows) {
-        SetVisible(onScreen);
-    } else if (!onScreen) {
-        SetLockLevel(kLevelLost);
+    if (!ProjectOrLose(view, projectionShows))
         return false;
-    }
     if (isNew) {
         SetLockLevel(kLevelTracked);
         return true;

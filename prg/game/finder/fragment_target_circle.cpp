@@ -2,9 +2,7 @@
 
 #include <initializer_list>
 
-#include "game/finder/target_circle_geometry.h"
 #include "item/fragment_target.h"
-#include "qmgl/model/camera.h"
 
 namespace Game::Player {
 
@@ -26,24 +24,7 @@ bool FragmentTargetCircle::FollowFragment(qmgl::CCollisionWorld* world, const qm
         SetLockLevel(kLevelLost);
         return false;
     }
-    const Math::Vector4 point = m_fragment->position;
-    SetWorldPosition(Math::Vector4{point.x, point.y, point.z, 1.0f});
-    if (GetLockLevel() == kLevelNew) {
-        SetLockLevel(kLevelTracked);
-    } else {
-        if (!IsInSightWithin(world, point, view, range)) {
-            SetLockLevel(kLevelLost);
-            return false;
-        }
-    }
-    const bool onScreen = ProjectWorldPosition(view);
-    if (projectionShows) {
-        SetVisible(onScreen);
-    } else if (!onScreen) {
-        SetLockLevel(kLevelLost);
-        return false;
-    }
-    return true;
+    return FollowPoint(world, view, m_fragment->position, range) && ProjectOrLose(view, projectionShows);
 }
 
 NormalFragmentTargetCircle::NormalFragmentTargetCircle(Item::FragmentTarget* fragment, float weight, bool large)

@@ -1,9 +1,7 @@
 #include "game/finder/solid_target_circle.h"
 
 
-#include "game/finder/target_circle_geometry.h"
 #include "game/hint_subject/hint_point.h"
-#include "qmgl/model/camera.h"
 
 namespace Game::Player {
 
@@ -41,18 +39,9 @@ void SolidTargetCircle::Update(qmgl::CCollisionWorld* world, const qmgl::CCamera
         SetLockLevel(kLevelLost);
         return;
     }
-    const Math::Vector4 point = m_subPoint != nullptr ? m_subPoint->position : m_hint->position;
-    SetWorldPosition(Math::Vector4{point.x, point.y, point.z, 1.0f});
-    if (GetLockLevel() == kLevelNew) {
-        SetLockLevel(kLevelTracked);
-    } else {
-        if (!IsInSightWithin(world, point, view, range)) {
-            SetLockLevel(kLevelLost);
-            return;
-        }
-    }
-    if (!ProjectWorldPosition(view))
-        SetLockLevel(kLevelLost);
+    const Math::Vector4& point = m_subPoint != nullptr ? m_subPoint->position : m_hint->position;
+    if (FollowPoint(world, view, point, range))
+        ProjectOrLose(view, false);
 }
 
 }  // namespace Game::Player

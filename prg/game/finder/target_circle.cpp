@@ -99,6 +99,32 @@ bool TargetCircleBase::ProjectWorldPosition(const qmgl::CCamera* view)
     return WorldToScreen(view, m_worldPosition, &m_screenX, &m_screenY);
 }
 
+bool TargetCircleBase::ProjectOrLose(const qmgl::CCamera* view, bool projectionShows)
+{
+    const bool onScreen = ProjectWorldPosition(view);
+    if (projectionShows) {
+        SetVisible(onScreen);
+        return true;
+    }
+    if (!onScreen)
+        SetLockLevel(kLevelLost);
+    return onScreen;
+}
+
+bool TargetCircleBase::FollowPoint(qmgl::CCollisionWorld* world, const qmgl::CCamera* view,
+                                   const Math::Vector4& point, float range)
+{
+    m_worldPosition = Math::Vector4{point.x, point.y, point.z, 1.0f};
+    if (m_lockLevel == kLevelNew) {
+        SetLockLevel(kLevelTracked);
+        return true;
+    }
+    if (IsInSightWithin(world, point, view, range))
+        return true;
+    SetLockLevel(kLevelLost);
+    return false;
+}
+
 float TargetCircleBase::ComputeLockPower(const qmgl::CCamera* view, bool nearCurve)
 {
     if (view == nullptr)

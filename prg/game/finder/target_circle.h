@@ -94,6 +94,14 @@ public:
 protected:
     // Projects the world position; the screen position changes only on success.
     bool ProjectWorldPosition(const qmgl::CCamera* view);
+    // The projection again: the visible flag takes the result when
+    // `projectionShows`, otherwise a failed projection loses the circle.
+    // False when the circle was lost.
+    bool ProjectOrLose(const qmgl::CCamera* view, bool projectionShows);
+    // Puts the circle on `point`: a new circle is tracked from now on, an
+    // older one is lost unless it sees the point within `range`.
+    bool FollowPoint(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, const Math::Vector4& point,
+                     float range);
     void ResetPowerFactors() { m_distanceFactor = m_screenFactor = m_weightFactor = 0.0f; }
     void SetWorldPosition(const Math::Vector4& position) { m_worldPosition = position; }
     void SetWeight(float weight) { m_weight = weight; }
