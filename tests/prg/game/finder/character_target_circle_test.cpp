@@ -241,6 +241,8 @@ TEST_F(CharacterTargetCircleTest, ReactionCodesGoToTheRequestedAct)
     Character::CharacterObject* other = Make(36, {10, 12, 21, 22});
     ASSERT_NE(trace, nullptr);
     ASSERT_NE(other, nullptr);
+    // The act the character is asked to play next (0x76C72A60).
+    EXPECT_EQ(&Game::Player::kFinderReactionKey, &Act::Keys::NextAct);
     int32_t& requested = trace->blackboard.GetInt(Game::Player::kFinderReactionKey);
     requested = 5;
     NormalCharacterTargetCircle head(trace, Entry(trace, 0));
