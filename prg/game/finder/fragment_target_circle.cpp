@@ -1,0 +1,91 @@
+#include "game/finder/fragment_target_circle.h"
+
+#include <initializer_list>
+
+#include "item/fragment_target.h"
+
+namespace Game::Player {
+
+FragmentTargetCircle::FragmentTargetCircle(Item::FragmentTarget* fragment, float weight) : m_fragment(fragment)
+{
+    SetWeight(weight);
+}
+
+void FragmentTargetCircle::MarkFragmentCaptured()
+{
+    if (m_fragment != nullptr)
+        m_fragment->captured = 1;
+}
+
+bool FragmentTargetCircle::FollowFragment(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
+                                          bool projectionShows)
+{
+    if (m_fragment == nullptr || m_fragment->alive == 0 || view == nullptr) {
+        SetLockLevel(kLevelLost);
+        return false;
+    }
+    return FollowPoint(world, view, m_fragment->position, range) && ProjectOrLose(view, projectionShows);
+}
+
+NormalFragmentTargetCircle::NormalFragmentTargetCircle(Item::FragmentTarget* fragment, float weight, bool large)
+    : FragmentTargetCircle(fragment, weight), m_large(large)
+{
+    if (fragment != nullptr)
+        fragment->targetCircle = this;
+}
+
+NormalFragmentTargetCircle::~NormalFragmentTargetCircle()
+{
+    if (GetSubject() != nullptr && GetSubject()->targetCircle == this)
+        GetSubject()->targetCircle = nullptr;
+}
+
+void NormalFragmentTargetCircle::Update(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range)
+{
+    if (GetLockLevel() != kLevelLost)
+        FollowFragment(world, view, range, false);
+}
+
+SlowFragmentTargetCircle::SlowFragmentTargetCircle(Item::FragmentTarget* fragment, float weight)
+    : FragmentTargetCircle(fragment, weight)
+{
+    if (fragment != nullptr)
+        fragment->slowCircle = this;
+}
+
+SlowFragmentTargetCircle::~SlowFragmentTargetCircle()
+{
+    if (GetSubject() != nullptr && GetSubject()->slowCircle == this)
+        GetSubject()->slowCircle = nullptr;
+}
+
+void SlowFragmentTargetCircle::Update(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range)
+{
+    if (GetLockLevel() == kLevelLost || !FollowFragment(world, view, range, true))
+        return;
+    if (GetStage() == 0)
+        SetLockLevel(kLevelOutside);
+    else if (GetLockLevel() == kLevelOutside)
+        SetLockLevel(kLevelTracked);
+}
+
+void SlowFragmentTargetCircle::AddDwellTime(float seconds)
+{
+    m_dwellTime += seconds;
+    SetStage(DwellStage(m_dwellTime, GetStage()));
+}
+
+void ReleaseFragmentCircles(Item::FragmentTarget* fragment)
+{
+    if (fragment == nullptr)
+        return;
+    for (FragmentTargetCircle* circle : {fragment->targetCircle, fragment->slowCircle}) {
+        if (circle != nullptr) {
+            circle->SetLockLevel(TargetCircleBase::kLevelLost);
+            circle->DetachFragment();
+        }
+    }
+    fragment->targetCircle = fragment->slowCircle = nullptr;
+}
+
+}  // namespace Game::Player
