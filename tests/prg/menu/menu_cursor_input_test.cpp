@@ -174,6 +174,39 @@ TEST_F(MenuCursorInputTest, AnAxisLockIgnoresItsAxis)
     EXPECT_EQ(menu.GetCursorPosition().y, 1);
 }
 
+TEST_F(MenuCursorInputTest, StaggeredSteppingTurnsAroundUnavailableCells)
+{
+    struct Case {
+        const char* name;
+        bool staggered;
+        uint16_t press;
+        Menu::MenuCell to;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"plain: left goes on along the row", false, kLeft, {0, 1}, true},
+        {"staggered: left turns up", true, kLeft, {1, 0}, true},
+        {"staggered: a move right is not advanced", true, kRight, {0, 1}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Menu::ClearAllCursorMemory();
+        GridSpec grid;
+        grid.insides = false;
+        grid.columns = 3;
+        grid.rows = 3;
+        grid.unavailable = {{1, 1}};
+        Open(grid);
+        menu.SetStaggeredStep(test.staggered);
+        menu.SetCursor(test.press == kLeft ? 2 : 0, 1, 0, false, false);
+        Step(test.press);
+        EXPECT_EQ(menu.GetCursorX(), test.to.x);
+        EXPECT_EQ(menu.GetCursorY(), test.to.y);
+        EXPECT_EQ(menu.IsChanged(), test.changed);
+        Step(0);
+    }
+}
+
 // An empty inside, or insides that could not be made, leave a dimension of
 // 0: the cursor stays on 0 in place of going to -1 (columns - 1), and no
 // inside is indexed.
