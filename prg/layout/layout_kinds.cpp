@@ -606,6 +606,13 @@ int32_t GetCharaImageMainKind(int32_t missionKind)
     return missionKind >= 0 && missionKind < kMissionKindCount ? kFirstCharaImageMainKind + missionKind : -1;
 }
 
+int32_t GetCharaImageSubKind(int32_t missionKind)
+{
+    // "chara_img_sub_01" onwards.
+    constexpr int32_t kFirstCharaImageSubKind = 178;
+    return missionKind >= 0 && missionKind < kMissionKindCount ? kFirstCharaImageSubKind + missionKind : -1;
+}
+
 int32_t GetScreenSet(int32_t set, int32_t missionKind, int32_t missionTitleKind, int32_t* out, int32_t capacity)
 {
     if (set < 0 || set >= kScreenSetCount || out == nullptr)

@@ -72,6 +72,9 @@ public:
     void RequestLoad(int32_t kind, bool counted);
     void RequestUnload(int32_t kind);
     void RequestDestroy(int32_t kind);
+    // The menus' name for RequestDestroy: the kind's objects get Cleanup and
+    // go at the next Update, so that the next lookup builds fresh ones.
+    void RequestDestroyLayout(int32_t kind) { RequestDestroy(kind); }
     // From inside a layout's Update: taken into the lists at the next
     // Update; a full ring drops the request.
     void PostLoad(int32_t kind);

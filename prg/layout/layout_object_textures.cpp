@@ -3,7 +3,6 @@
 // entry name, and mirrored texture coordinates. Panes are found by the
 // layout's own search (whole names, unprefixed).
 #include "layout/layout_data_resource.h"
-#include "layout/layout_manager.h"
 #include "layout/layout_object.h"
 #include "layout/layout_texture.h"
 #include "qmgl/scl/layout.h"
@@ -17,7 +16,6 @@ namespace {
 using qmgl::scl::CLayout;
 using qmgl::scl::S_RESOURCE_VALUE;
 
-constexpr size_t kEntryNameCapacity = 64;
 constexpr int32_t kQuadCorners = 4;
 
 // Binds `texture` under `name`, growing a full dictionary by one entry.
@@ -81,16 +79,13 @@ void LayoutObject::BindChildLayout(const char* paneName, int32_t textureKind, in
 
 void LayoutObject::BindChildLayoutEx(const char* paneName, int32_t textureKind, bool rebind, int32_t slot)
 {
-    char entry[kEntryNameCapacity];
-    LayoutManager* manager = LayoutManager::GetInstance();
-    if (manager == nullptr || !LayoutTexture::GetEntryName(textureKind, entry, sizeof(entry)))
+    // The texture layout's texture under the name its package gives it; a
+    // kind not loaded (or no texture kind) binds nothing.
+    qmgl::CTextureObject* texture = LayoutTexture::FindTextureResource(textureKind);
+    const char* entry = texture != nullptr ? LayoutTexture::GetTextureEntryName(textureKind) : nullptr;
+    if (entry == nullptr)
         return;
-    const LayoutTexture* source = manager->GetLayout<LayoutTexture>(textureKind);
-    const LayoutInstance* instance = source != nullptr ? source->GetLayoutInstance() : nullptr;
-    const CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    if (layout == nullptr)
-        return;
-    BindChildTexture(paneName, entry, layout->GetResourceTexture(layout->FindResource(entry), false), rebind, slot);
+    BindChildTexture(paneName, entry, texture, rebind, slot);
 }
 
 void LayoutObject::SetPaneTexCoordMirror(const char* paneName, bool mirrored, int32_t slot)

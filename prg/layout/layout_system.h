@@ -95,10 +95,16 @@ public:
     public:
         explicit ReturnValue(int32_t value) : code(value) {}
         virtual ~ReturnValue() = default;
+        // Start-up is complete (code 0).
+        virtual bool IsSuccess() const { return code == kComplete; }
+        // Start-up failed (codes -10001 and below); 1 and -10000 are neither.
+        virtual bool IsError() const { return code <= kFirstErrorCode; }
         int32_t code;
     };
     static constexpr int32_t kProgress = 1;
     static constexpr int32_t kComplete = 0;
+    // The highest failure code.
+    static constexpr int32_t kFirstErrorCode = -10001;
     static constexpr int32_t kNoDevice = -10002;
     static constexpr int32_t kFontEntryUnreadable = -11001;
     static constexpr int32_t kFontUnreadable = -11002;

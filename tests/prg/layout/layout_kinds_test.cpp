@@ -137,4 +137,24 @@ TEST(LayoutKinds, ScreenSetThreeFollowsTheMission)
     EXPECT_EQ(Layout::GetFinderLayoutKind(4), -1);
 }
 
+TEST(LayoutKinds, PicturesOfTheFourCharactersByIndex)
+{
+    struct Case {
+        int32_t (*lookup)(int32_t);
+        const char* name;
+        int32_t first;
+    };
+    const Case cases[] = {
+        {&Layout::GetNameImageKind, "name", 164},
+        {&Layout::GetCharaImageMainKind, "main image", 174},
+        {&Layout::GetCharaImageSubKind, "sub image", 178},
+    };
+    for (const Case& test : cases) {
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(test.lookup(i), test.first + i) << test.name << " " << i;
+        EXPECT_EQ(test.lookup(4), -1) << test.name;
+        EXPECT_EQ(test.lookup(-1), -1) << test.name;
+    }
+}
+
 }  // namespace

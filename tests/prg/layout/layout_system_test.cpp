@@ -20,6 +20,7 @@
 #include "layout/layout_shader_package.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
+#include "prg/layout/layout_system_files.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout.h"
@@ -41,18 +42,8 @@ namespace {
 
 using Layout::LayoutSystem;
 
-std::vector<uint8_t> LayoutShaderFile()
-{
-    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
-    spec.passCount = 2;
-    spec.passes.assign(2, {0, 0});
-    return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
-}
-
-std::vector<uint8_t> FontFile()
-{
-    return testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"abc", 8, 16, 10)).Build();
-}
+using layouttest::LayoutFontFile;
+using layouttest::LayoutShaderFile;
 
 class LayoutSystemTest : public layouttest::LayoutLoaderFixture {
 protected:
@@ -108,7 +99,7 @@ protected:
 
 TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     std::vector<int32_t> stages;
     std::vector<int32_t> codes;
@@ -146,7 +137,7 @@ TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
 // characters no line starts with, with that rule on.
 TEST_F(LayoutSystemTest, TheRuntimesTextServiceGetsTheTagHandlerAndTheLineBreakCharacters)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     qmgl::scl::CFontSystem* text = layout.GetRuntime()->GetFontSystem();
@@ -177,7 +168,7 @@ TEST_F(LayoutSystemTest, FailuresStayInTheirStage)
     std::vector<uint8_t> notShader = LayoutShaderFile();
     notShader[0] ^= 0xFF;
     const std::vector<uint8_t> goodPackage = testsupport::WriteShaderPackage({{LayoutShaderFile()}});
-    std::vector<uint8_t> badFont = FontFile();
+    std::vector<uint8_t> badFont = LayoutFontFile();
     badFont[0] = 'X';
     struct Case {
         const char* what;
@@ -190,12 +181,12 @@ TEST_F(LayoutSystemTest, FailuresStayInTheirStage)
     const Case cases[] = {
         {"missing font file", {}, goodPackage, Layout::kFaultNone, LayoutSystem::kFontEntryUnreadable, 1},
         {"bad _N1G", badFont, goodPackage, Layout::kFaultNone, LayoutSystem::kFontUnreadable, 1},
-        {"text drawer", FontFile(), goodPackage, Layout::kFaultTextDrawer, LayoutSystem::kTextDrawerFailed, 1},
-        {"slot 0 not G2S_", FontFile(), testsupport::WriteShaderPackage({{notShader, LayoutShaderFile()}}),
+        {"text drawer", LayoutFontFile(), goodPackage, Layout::kFaultTextDrawer, LayoutSystem::kTextDrawerFailed, 1},
+        {"slot 0 not G2S_", LayoutFontFile(), testsupport::WriteShaderPackage({{notShader, LayoutShaderFile()}}),
          Layout::kFaultNone, LayoutSystem::kNoShader, 3},
-        {"runtime", FontFile(), goodPackage, Layout::kFaultRuntime, LayoutSystem::kRuntimeFailed, 3},
-        {"drawing system", FontFile(), goodPackage, Layout::kFaultDrawSystem, LayoutSystem::kDrawSystemFailed, 3},
-        {"renderer", FontFile(), goodPackage, Layout::kFaultRenderer, LayoutSystem::kRendererFailed, 3},
+        {"runtime", LayoutFontFile(), goodPackage, Layout::kFaultRuntime, LayoutSystem::kRuntimeFailed, 3},
+        {"drawing system", LayoutFontFile(), goodPackage, Layout::kFaultDrawSystem, LayoutSystem::kDrawSystemFailed, 3},
+        {"renderer", LayoutFontFile(), goodPackage, Layout::kFaultRenderer, LayoutSystem::kRendererFailed, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +210,7 @@ TEST_F(LayoutSystemTest, FailuresStayInTheirStage)
 
 TEST_F(LayoutSystemTest, MissingButtonListStillCompletesAndIsReported)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
     EXPECT_TRUE(layout.HasButtonListFailed());
@@ -238,7 +229,7 @@ TEST_F(LayoutSystemTest, ButtonTableIsNullAtSpriteSheetEntries)
     testsupport::QsltEntry last = texture;
     last.name = "btn_2";
     list.entries = {texture, sheet, last};
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}), testsupport::WriteQslt(list));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}), testsupport::WriteQslt(list));
     LayoutSystem& layout = Make(device);
     EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
     EXPECT_FALSE(layout.HasButtonListFailed());
@@ -251,7 +242,7 @@ TEST_F(LayoutSystemTest, ButtonTableIsNullAtSpriteSheetEntries)
 
 TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     testsupport::RecordingAllocator heap;
@@ -301,7 +292,7 @@ private:
 
 TEST_F(LayoutSystemTest, EveryPassRunsThePendingTextJobsEvenWithNothingToDraw)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     qmgl::scl::CLayoutJobQueue* jobs = layout.GetDrawSystem()->GetJobQueue();
@@ -326,7 +317,7 @@ TEST_F(LayoutSystemTest, EveryPassRunsThePendingTextJobsEvenWithNothingToDraw)
 
 TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     testsupport::RecordingAllocator heap;
@@ -358,7 +349,7 @@ TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock
 
 TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInstanceEmpty)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     // The sample package names one texture, "texture" (file "texture.dds"), that it does not carry.
@@ -397,7 +388,7 @@ TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInsta
 // names the layout lacks, an external list binds its entries under one name.
 TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDropped)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     const std::vector<uint8_t> package = testsupport::QsclSamplePackage(1, 0, 1, 4);
@@ -447,7 +438,7 @@ TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDrop
 
 TEST_F(LayoutSystemTest, TheEmbeddedListBindsImageLayoutsAndNamesTheCommonListLacks)
 {
-    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
     testsupport::QsltSpec spec;
@@ -532,6 +523,27 @@ TEST(LayoutSystemInstance, CreatePublishesAndDestroyUnpublishes)
     EXPECT_TRUE(Layout::IsLayoutSystemReady());
     Layout::LayoutSystem::DestroyInstance();
     EXPECT_EQ(Layout::LayoutSystem::GetInstance(), nullptr);
+}
+
+TEST(LayoutSystemReturnValue, SuccessIsZeroAndErrorsStartBelowMinusTenThousand)
+{
+    struct Case {
+        int32_t code;
+        bool success;
+        bool error;
+    };
+    const Case cases[] = {
+        {0, true, false},
+        {LayoutSystem::kProgress, false, false},
+        {-10000, false, false},
+        {-10001, false, true},
+        {LayoutSystem::kRendererFailed, false, true},  // -13003
+    };
+    for (const Case& test : cases) {
+        const LayoutSystem::ReturnValue value(test.code);
+        EXPECT_EQ(value.IsSuccess(), test.success) << test.code;
+        EXPECT_EQ(value.IsError(), test.error) << test.code;
+    }
 }
 
 }  // namespace
