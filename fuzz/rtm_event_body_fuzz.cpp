@@ -1,8 +1,7 @@
 // Fuzzes the cutscene event body: the whole input is the body. It is
 // opened, its tracks and curves are read, and the origin is stepped over
 // ten windows, and the object headers are read; every record read must lie
-// in the image, and the curve set
-// must give back every block.
+// in the image, and the curve set must give back every block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
