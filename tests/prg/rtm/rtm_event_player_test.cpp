@@ -12,6 +12,7 @@
 #include "effect/effect_manager.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
+#include "game/environment/weather_state.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
@@ -407,8 +408,12 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
         EXPECT_EQ(values[i], Rtm::kRtmNoiseDefaults[i]) << i;
 
     PostEffect::TakeRequestLog();
+    Game::Environment::CreateWeatherState();
+    Game::Environment::GetWeatherState()->SetRainEnabled(true);
     Player().Unload();
     EXPECT_TRUE(Player().IsIdle());
+    EXPECT_FALSE(Game::Environment::GetWeatherState()->IsRainEnabled()) << "the event starts dry";
+    Game::Environment::DestroyWeatherState();
     Player().ApplyPostEffects();
     Player().ApplyPostEffects();
     const std::vector<PostEffect::EffectRequest> requests = PostEffect::TakeRequestLog();
