@@ -1,7 +1,7 @@
 // Fuzzes the cutscene event body: the whole input is the body. It is
 // opened, its tracks and curves are read, and the origin is stepped over
-// ten windows; every record read must lie in the image, and the curve set
-// must give back every block.
+// ten windows, and the object headers are read; every record read must lie
+// in the image, and the curve set must give back every block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_clock.h"
 #include "rtm/rtm_event_origin.h"
+#include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_value_curve_set.h"
 
 namespace {
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Rtm::RtmEventBody body;
         if (body.Open(image.data(), image.size())) {
+            float sum0 = 0.0f;
             std::vector<Rtm::RtmOriginTrack> tracks;
             body.ReadOriginTracks(&tracks);
             std::vector<Rtm::RtmStageKey> stages;
@@ -35,12 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Rtm::RtmStageMotionTrack motion;
             for (uint32_t i = 0; i < body.StageMotions().Count() && i < 64; ++i)
                 body.ReadStageMotionTrack(i, &motion);
+            // The object headers: name and id must come from inside the entry.
+            for (uint32_t i = 0; i < body.Objects().Count() && i < 64; ++i) {
+                Rtm::RtmObjectTimeline object(allocator);
+                object.Load(body.Objects().Entry(i), nullptr);
+                sum0 += static_cast<float>(object.GetName().size() + (object.GetKey() >> 48));
+            }
             Rtm::RtmCurveTable curves(allocator);
             const Rtm::RtmBlock block = body.Entry(Rtm::RtmBodyEntry::kCurves);
             curves.Load(block.data, block.size);
             const Math::Matrix44 base = Rtm::BuildEventBaseOrigin(body.Header());
             float frame = -0.5f;
-            float sum = 0.0f;
+            float sum = sum0;
             for (int step = 0; step < 10; ++step) {
                 const float advance = Rtm::RtmEventStep(1.0f / 60.0f, 1.0f);
                 const Math::Matrix44 origin = Rtm::EvaluateEventOrigin(base, tracks, &curves, frame, advance);

@@ -1,27 +1,318 @@
 #include "rtm/rtm_event_player.h"
 
+#include <cstring>
+
+#include "effect/effect_data_resource.h"
+#include "effect/effect_manager.h"
+#include "game/environment/area_states.h"
+#include "game/environment/light/light_area_data.h"
+#include "game/environment/light/light_area_manager.h"
+#include "game/environment/weather_state.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "movie/movie_manager.h"
+#include "qmgl/core/memory_allocator.h"
+#include "rtm/rtm_app_script_timeline.h"
+#include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_object_timeline.h"
+#include "rtm/rtm_resources.h"
+#include "rtm/rtm_stage_timeline.h"
+#include "rtm/rtm_timeline_base.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
+#include "system/input/vibrate_manager.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/resource/file_data_resource.h"
+
 namespace Rtm {
 
-void RtmEventPlayer::SetUpEvent(const RtmEventResources& resources)
+namespace {
+
+// Takes a reference on `resource` and drops the one `slot` held.
+template <class T>
+void HoldResource(T*& slot, T* resource)
 {
-    m_resources = resources;
-    ++m_calls.setUp;
+    if (resource != nullptr)
+        qmgl::CSafeResource::AddRef(resource);
+    T* old = slot;
+    slot = resource;
+    if (old != nullptr)
+        qmgl::CSafeResource::Release(old);
 }
 
-int32_t RtmEventPlayer::Update(float /*dt*/)
+template <class T>
+bool IsSetUpOrAbsent(const T* resource)
 {
-    ++m_calls.prepare;
-    return m_readyAfterPrepares > 0 && m_calls.prepare >= m_readyAfterPrepares ? 1 : 0;
+    return resource == nullptr || resource->IsSetUp();
 }
 
-void RtmEventPlayer::PlayStep(float /*dt*/, bool /*flag*/)
+Sound::BgmControl& EventBgm()
 {
-    ++m_calls.play;
+    return Sound::GameSoundManager::GetBgmControl();
 }
 
-void RtmEventPlayer::DrawHook(void* /*frameRecord*/)
+void PostMovieStop()
 {
-    ++m_calls.draw;
+    if (MovieManager* movies = MovieManager::GetInstance(); movies != nullptr)
+        movies->RequestStop();
+}
+
+}  // namespace
+
+RtmEventPlayer::RtmEventPlayer(qmgl::IMemoryAllocator* allocator)
+    : m_origin(Math::IdentityMatrix()), m_baseOrigin(Math::IdentityMatrix()), m_allocator(allocator)
+{
+    std::memcpy(noiseParams, kRtmNoiseDefaults, sizeof noiseParams);
+}
+
+RtmEventPlayer::~RtmEventPlayer()
+{
+    Unload();
+    DestroyLightAreaState();
+    ReleaseResources();
+    HoldResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
+    if (m_curves != nullptr) {
+        m_curves->~RtmValueCurveSet();
+        m_allocator->Free(m_curves);
+        m_curves = nullptr;
+    }
+}
+
+void RtmEventPlayer::SetResources(RtmEventBodyResource* body, RtmAppScriptResource* mainScript,
+                                  RtmAppScriptResource* programScript,
+                                  Game::LightArea::LightAreaDataResource* lightAreaData,
+                                  RtmAppScriptResource* collisionScript, RtmLoadListResource* loadList,
+                                  Effect::EffectDataResource* effectData, RtmMotionPackResource* motionPack,
+                                  int32_t bgmId)
+{
+    HoldResource(m_body, body);
+    HoldResource(m_mainScript, mainScript);
+    HoldResource(m_programScript, programScript);
+    HoldResource(m_lightAreaData, lightAreaData);
+    HoldResource(m_collisionScript, collisionScript);
+    HoldResource(m_loadList, loadList);
+    HoldResource(m_effectData, effectData);
+    HoldResource(m_motionPack, motionPack);
+    m_effectDataRegistered = 0;
+    m_bgmId = bgmId;
+    m_state = kAssigned;
+}
+
+bool RtmEventPlayer::ResourcesReady()
+{
+    if (m_state != kAssigned || m_body == nullptr)
+        return true;
+    const bool required = m_body->IsSetUp() && m_mainScript != nullptr && m_mainScript->IsSetUp() &&
+                          m_motionPack != nullptr && m_motionPack->IsSetUp() && m_programScript != nullptr &&
+                          m_programScript->IsSetUp() && m_lightAreaData != nullptr && m_lightAreaData->IsSetUp();
+    if (!required || !IsSetUpOrAbsent(m_collisionScript) || !IsSetUpOrAbsent(m_loadList) ||
+        !IsSetUpOrAbsent(m_effectData))
+        return false;
+    // Once per SetResources: a Setup that builds nothing is retried every
+    // step, and a registration each time would outlive the one release.
+    if (m_effectData != nullptr && m_effectDataRegistered == 0) {
+        Effect::Manager::GetInstance()->RegisterEffectData(kRtmEffectDataSlot, m_effectData, kRtmEffectDataSet);
+        m_effectDataRegistered = 1;
+    }
+    Setup();
+    return true;
+}
+
+void RtmEventPlayer::ReleaseEffectData()
+{
+    // Only what this player registered: End and Unload both let go, and a
+    // second release must not take another owner's registration.
+    if (m_effectDataRegistered == 0)
+        return;
+    Effect::Manager::GetInstance()->ReleaseEffectData(kRtmEffectDataSlot, kRtmEffectDataSet);
+    m_effectDataRegistered = 0;
+}
+
+void RtmEventPlayer::StepLoadList()
+{
+    if (m_loadList == nullptr)
+        return;
+    while (m_loadListCursor < m_loadList->GetOperateCount()) {
+        if (!m_loadList->ExecuteOperate(m_loadListCursor, this))
+            return;
+        ++m_loadListCursor;
+    }
+}
+
+bool RtmEventPlayer::UpdateLoading()
+{
+    if (!ResourcesReady())
+        return false;
+    StepLoadList();
+    return true;
+}
+
+bool RtmEventPlayer::Update(float dt)
+{
+    if (m_state == kEndWithMusic)
+        return true;
+    if (!ResourcesReady())
+        return false;
+    StepLoadList();
+    bool ready = true;
+    const float step = dt * 30.0f;
+    for (RtmTimelineBase* timeline : m_timelines)
+        ready = timeline->Prepare(m_frame, step) && ready;
+    for (int32_t id : m_pendingStageIds)
+        ready = RtmStages::LoadStageSet(id) && ready;
+    return ready;
+}
+
+void RtmEventPlayer::QueueDraw(void* frameRecord)
+{
+    if (m_state != kAssigned && m_state != kPlaying)
+        return;
+    for (RtmTimelineBase* timeline : m_timelines)
+        timeline->QueueDraw(frameRecord);
+}
+
+void RtmEventPlayer::ApplyPostEffects()
+{
+    namespace PostEffect = Graphics::PostEffect;
+    float block[PostEffect::kParamBlockBytes / sizeof(float)] = {};
+    block[0] = vignetting;
+    PostEffect::RequestParams(PostEffect::kCategoryVignetting, block, kRtmPostEffectPriority, 0.0f);
+    std::memcpy(block, noiseParams, sizeof noiseParams);
+    PostEffect::RequestParams(PostEffect::kCategoryNoise, block, kRtmPostEffectPriority, 1.0f);
+    if (feedbackBlurChanged != 0) {
+        PostEffect::Request(PostEffect::kCategoryFeedbackBlur, feedbackBlurPreset, 0, kRtmPostEffectPriority, 0.0f);
+        feedbackBlurChanged = 0;
+    }
+    if (m_cameraTimeline != nullptr)
+        m_cameraTimeline->PostDepthOfField();
+}
+
+void RtmEventPlayer::PlayBgm()
+{
+    if (m_bgmId == -1)
+        return;
+    m_bgmStartFrame = m_frame;
+    Sound::BgmPlayParam param;
+    param.gain = kRtmBgmGain;
+    param.startMs = static_cast<uint32_t>(RtmBgmStartMs(m_frame));
+    EventBgm().Play(m_bgmId, param);
+}
+
+void RtmEventPlayer::StopBgm()
+{
+    EventBgm().Stop(kRtmBgmStopFadeMs);
+}
+
+void RtmEventPlayer::Begin()
+{
+    std::memcpy(noiseParams, kRtmNoiseDefaults, sizeof noiseParams);
+    vignetting = kRtmDefaultVignetting;
+    timeScale = 1.0f;
+    movieWait = 0;
+    if (feedbackBlurChanged == 0) {
+        feedbackBlurChanged = 1;
+        feedbackBlurPreset = -1;
+    }
+    if (Game::Environment::WeatherState* weather = Game::Environment::GetWeatherState(); weather != nullptr)
+        weather->SetRainEnabled(false);
+    m_depthMapMax = kRtmDefaultDepthMapMax;
+    m_depthMapMin = kRtmDefaultDepthMapMin;
+    // Models, works and their cloth collisions come with the object playback.
+    for (auto& [name, timeline] : m_nameMap) {
+        RtmObject* object = timeline->GetObject();
+        object->SetTransparency(1.0f);
+        object->SetDarkness(0.0f);
+    }
+}
+
+void RtmEventPlayer::DestroyTimelines()
+{
+    for (RtmTimelineBase* timeline : m_timelines) {
+        timeline->~RtmTimelineBase();
+        m_allocator->Free(timeline);
+    }
+    m_timelines.clear();
+}
+
+void RtmEventPlayer::DestroyLightAreaState()
+{
+    if (m_lightAreaState == nullptr)
+        return;
+    m_lightAreaState->Release();
+    m_lightAreaState->~LightAreaState();
+    m_allocator->Free(m_lightAreaState);
+    m_lightAreaState = nullptr;
+}
+
+void RtmEventPlayer::ReleaseResources()
+{
+    HoldResource(m_body, static_cast<RtmEventBodyResource*>(nullptr));
+    HoldResource(m_mainScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldResource(m_collisionScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldResource(m_programScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldResource(m_loadList, static_cast<RtmLoadListResource*>(nullptr));
+    HoldResource(m_effectData, static_cast<Effect::EffectDataResource*>(nullptr));
+    HoldResource(m_motionPack, static_cast<RtmMotionPackResource*>(nullptr));
+}
+
+void RtmEventPlayer::Unload()
+{
+    DestroyTimelines();
+    // The table object stays for the next event; its curves go.
+    if (m_curves != nullptr)
+        m_curves->Release();
+    Graphics::PostEffect::ResetOverrides();
+    Graphics::PostEffect::RestoreDefaults();
+    ReleaseResources();
+    ReleaseEffectData();
+    m_frame = -0.5f;
+    m_endFrame = 0.0f;
+    m_state = kIdle;
+    DestroyLightAreaState();
+    m_currentCut = nullptr;
+    m_bgmId = -1;
+    m_bgmStartFrame = 0.0f;
+    m_holdState = 1;
+    m_loadListCursor = 0;
+    m_bgmDone = 0;
+    timeScale = 1.0f;
+    feedbackBlurChanged = 0;
+    movieWait = 0;
+    feedbackBlurPreset = -1;
+    movieBase = 0.0f;
+    if (m_lightAreaData != nullptr) {
+        Game::LightArea::RemoveLightAreas(m_lightAreaData);
+        HoldResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
+    }
+    ClearCurrent();
+    m_stageTimeline = nullptr;
+    m_mainTimeline = nullptr;
+    m_collisionTimeline = nullptr;
+    m_programTimeline = nullptr;
+    m_cameraTimeline = nullptr;
+    m_nameMap.clear();
+    m_idMap.clear();
+    m_pendingStageIds.clear();
+    PostMovieStop();
+    StopBgm();
+    Begin();
+}
+
+void RtmEventPlayer::End()
+{
+    namespace PostEffect = Graphics::PostEffect;
+    PostEffect::ResetOverrides();
+    PostEffect::RestoreDefaults();
+    ReleaseEffectData();
+    // Every category but 2, which the event never posts to.
+    for (int32_t category = 0; category < PostEffect::kCategoryCount; ++category)
+        if (category != 2)
+            PostEffect::Cancel(category, kRtmPostEffectPriority);
+    if (System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance(); vibrate != nullptr)
+        vibrate->StopAll();
+    ClearCurrent();
+    PostMovieStop();
+    StopBgm();
+    Unload();
 }
 
 }  // namespace Rtm

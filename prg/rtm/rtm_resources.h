@@ -29,9 +29,15 @@ private:
     int32_t m_form;
 };
 
+class RtmEventPlayer;
+
+// The load list's operations come with its reader: until then it has none.
 class RtmLoadListResource final : public System::PendingDataResource {
 public:
     using PendingDataResource::PendingDataResource;
+    int32_t GetOperateCount() const { return 0; }
+    // True when operation `index` has finished for the player.
+    bool ExecuteOperate(int32_t /*index*/, RtmEventPlayer* /*player*/) { return true; }
 };
 
 }  // namespace Rtm

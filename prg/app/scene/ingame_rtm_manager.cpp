@@ -4,7 +4,12 @@
 #include <new>
 
 #include "app/scene/ingame_rtm_services.h"
+#include "effect/effect_data_resource.h"
+#include "game/environment/area_states.h"
+#include "game/environment/light/light_area_data.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/rtm_resources.h"
+#include "system/resource/file_data_resource.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/game_stage_manager.h"
@@ -114,7 +119,7 @@ void IngameRtmManager::PushState(int32_t state)
 
 bool IngameRtmManager::PlayerReady()
 {
-    return m_player != nullptr && m_player->Update(kPrepareStep) != 0;
+    return m_player != nullptr && m_player->Update(kPrepareStep);
 }
 
 void IngameRtmManager::ShowLoading()
@@ -216,19 +221,19 @@ void IngameRtmManager::Abort()
 void IngameRtmManager::Draw(void* frameRecord)
 {
     if (m_player != nullptr)
-        m_player->DrawHook(frameRecord);
+        m_player->QueueDraw(frameRecord);
 }
 
 void IngameRtmManager::ApplyLightArea()
 {
-    if (m_player != nullptr)
-        m_player->ApplyLightArea();
+    if (m_player != nullptr && m_player->GetLightAreaState() != nullptr)
+        m_player->GetLightAreaState()->Apply();
 }
 
 void IngameRtmManager::EventHook()
 {
     if (m_player != nullptr)
-        m_player->EventHook();
+        m_player->ApplyPostEffects();
 }
 
 void IngameRtmManager::Update(float dt, bool flag)
@@ -277,21 +282,23 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
             LoadSet* event = System::FindLiveLoadSet(m_eventId);
             LoadSet* effects = System::FindLiveLoadSet(ids->GetCutsceneEffectPackSet(m_eventId));
             LoadSet* motions = System::FindLiveLoadSet(ids->GetCutsceneMotionPackSet(m_eventId));
-            Rtm::RtmEventResources resources;
-            for (int32_t i = 0; i < 6; ++i)
-                resources.eventSlots[i] = FromChain(event, System::kSlotCutsceneData + i);
-            resources.lightAreaData = FromChain(event, System::kSlotLightAreaData);
-            resources.effectData = FromChain(effects, System::kSlotEffectData);
-            resources.relatedCollisionScript = FromChain(motions, System::kSlotCutsceneCollisionScript);
-            resources.movieNumber = m_services->GetEventMovieNumber(m_eventId);
-            m_player->SetUpEvent(resources);
+            m_player->SetResources(
+                static_cast<Rtm::RtmEventBodyResource*>(FromChain(event, System::kSlotCutsceneData)),
+                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneScript)),
+                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneProgram)),
+                static_cast<LightArea::LightAreaDataResource*>(FromChain(event, System::kSlotLightAreaData)),
+                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneCollisionScript)),
+                static_cast<Rtm::RtmLoadListResource*>(FromChain(event, System::kSlotCutsceneLoadList)),
+                static_cast<Effect::EffectDataResource*>(FromChain(effects, System::kSlotEffectData)),
+                static_cast<Rtm::RtmMotionPackResource*>(FromChain(motions, System::kSlotCutsceneMotionPack)),
+                m_services->GetEventBgmId(m_eventId));
         }
         PushState(kOpen);
         return true;
     }
     case kOpen:
         if (m_player != nullptr)
-            m_player->OpenEvent();
+            m_player->UpdateLoading();
         PushState(kWaitPlayRequest);
         return true;
     case kWaitPlayRequest:
@@ -321,10 +328,10 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
         PushState(kPlay);
         return true;
     case kPlay: {
-        const bool finished = m_player != nullptr && m_player->IsEventFinished();
+        const bool finished = m_player != nullptr && m_player->IsFinished();
         if (!finished && m_skipRequested == 0) {
             if (m_player != nullptr)
-                m_player->PlayStep(dt, flag);
+                m_player->Advance(dt, flag);
             return false;
         }
         // A skipped event cuts straight back: no black fade-out.
@@ -337,7 +344,7 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
     }
     case kStop:
         if (m_player != nullptr)
-            m_player->StopEvent();
+            m_player->End();
         ReleaseEventBanks();
         PushState(kStartAreaRefresh);
         return true;

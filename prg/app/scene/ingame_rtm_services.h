@@ -38,6 +38,12 @@ public:
         const PrerenderMovieInfo* row = FindPrerenderMovieRow(eventId);
         return row != nullptr ? row->movieNumber : -1;
     }
+    // The stream id of the event's music, -1 for none.
+    virtual int32_t GetEventBgmId(int32_t eventId)
+    {
+        (void)eventId;
+        return -1;
+    }
 };
 
 }  // namespace Game

@@ -1,6 +1,17 @@
 #include "game/environment/area_states.h"
 
+#include "game/environment/light/light_area_object.h"
+
 namespace Game::LightArea {
+namespace {
+
+std::vector<LightAreaApplyRecord>& ApplyLog()
+{
+    static std::vector<LightAreaApplyRecord> log;
+    return log;
+}
+
+}  // namespace
 
 Math::Vector4 LightAreaState::GetColour() const
 {
@@ -13,6 +24,32 @@ Math::Vector4 LightAreaState::GetColour() const
                          a.w + (b.w - a.w) * t};
 }
 
-void LightAreaState::Release() { *this = LightAreaState{}; }
+void LightAreaState::Release()
+{
+    for (LightAreaObject*& slot : slots)
+        AssignArea(slot, nullptr);
+    *this = LightAreaState{};
+}
+
+void LightAreaState::AssignSlot(int32_t slot, LightAreaObject* area)
+{
+    if (slot >= 0 && slot < kLightAreaStateSlots)
+        AssignArea(slots[slot], area);
+}
+
+void LightAreaState::Apply() const
+{
+    LightAreaApplyRecord record;
+    for (int32_t i = 0; i < kLightAreaStateSlots; ++i)
+        record.slots[i] = slots[i];
+    ApplyLog().push_back(record);
+}
+
+std::vector<LightAreaApplyRecord> TakeLightAreaApplyLog()
+{
+    std::vector<LightAreaApplyRecord> taken;
+    taken.swap(ApplyLog());
+    return taken;
+}
 
 }  // namespace Game::LightArea

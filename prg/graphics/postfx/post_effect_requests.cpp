@@ -19,6 +19,14 @@ std::vector<EffectRequest>& EffectRequestLog()
     return log;
 }
 
+std::vector<CancelRequest>& CancelLog()
+{
+    static std::vector<CancelRequest> log;
+    return log;
+}
+
+ResetCounts g_postEffectResets;
+
 }  // namespace
 
 bool RequestParams(int32_t category, const void* block, int32_t priority, float value)
@@ -60,6 +68,36 @@ std::vector<EffectRequest> TakeRequestLog()
 {
     std::vector<EffectRequest> taken;
     taken.swap(EffectRequestLog());
+    return taken;
+}
+
+bool Cancel(int32_t category, int32_t priority)
+{
+    CancelLog().push_back(CancelRequest{category, priority});
+    return true;
+}
+
+std::vector<CancelRequest> TakeCancelLog()
+{
+    std::vector<CancelRequest> taken;
+    taken.swap(CancelLog());
+    return taken;
+}
+
+void ResetOverrides()
+{
+    ++g_postEffectResets.resetOverrides;
+}
+
+void RestoreDefaults()
+{
+    ++g_postEffectResets.restoreDefaults;
+}
+
+ResetCounts TakeResetCounts()
+{
+    const ResetCounts taken = g_postEffectResets;
+    g_postEffectResets = ResetCounts{};
     return taken;
 }
 

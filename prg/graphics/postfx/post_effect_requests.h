@@ -13,6 +13,10 @@ namespace Graphics::PostEffect {
 constexpr int32_t kParamBlockBytes = 144;
 constexpr int32_t kCategoryHdr = 0;
 constexpr int32_t kCategoryColorCorrection = 1;
+constexpr int32_t kCategoryNoise = 3;
+constexpr int32_t kCategoryVignetting = 8;
+constexpr int32_t kCategoryFeedbackBlur = 10;
+constexpr int32_t kCategoryCount = 12;
 
 struct ParamsRequest {
     int32_t category = 0;
@@ -45,5 +49,25 @@ struct EffectRequest {
 // True.
 bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value);
 std::vector<EffectRequest> TakeRequestLog();
+
+// Withdraws the requests of a category at a priority; true.
+bool Cancel(int32_t category, int32_t priority);
+struct CancelRequest {
+    int32_t category = 0;
+    int32_t priority = 0;
+};
+std::vector<CancelRequest> TakeCancelLog();
+
+// Drops every override of the categories' parameters, and puts every
+// category back to its default parameters. Counted until the manager
+// takes them.
+void ResetOverrides();
+void RestoreDefaults();
+struct ResetCounts {
+    int32_t resetOverrides = 0;
+    int32_t restoreDefaults = 0;
+};
+// The counts since the last take; they go back to 0.
+ResetCounts TakeResetCounts();
 
 }  // namespace Graphics::PostEffect

@@ -172,6 +172,14 @@ TEST(RtmEventBody, FuzzSeedsAreWhatTheWriterMakes)
     testsupport::SeedFiles seeds;
     seeds.emplace_back("full", testsupport::BuildRtmEventBody(curved).bytes);
     seeds.emplace_back("empty", testsupport::BuildRtmEventBody(RtmEventBodySpec{}).bytes);
+    // Two objects: section 0 with the name at 48 and the id at 64.
+    RtmEventBodySpec objects;
+    testsupport::RtmBlob header(68, 0);
+    header[48] = 'd';
+    header[64] = 3;
+    objects.objects = {testsupport::BuildRtmTable({header, {}}).bytes,
+                       testsupport::BuildRtmTable({testsupport::RtmBlob(40, 0)}).bytes};
+    seeds.emplace_back("objects", testsupport::BuildRtmEventBody(objects).bytes);
     testsupport::CheckOrWriteSeedCorpus("rtm_event_body", seeds);
 }
 

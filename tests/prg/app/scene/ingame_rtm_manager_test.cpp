@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "rtm/rtm_event_player.h"
 #include "support/bank_rig.h"
+#include "../../rtm/rtm_event_rig.h"
 #include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"
 #include "system/input/input_actions.h"
@@ -90,6 +92,40 @@ public:
     std::map<uint32_t, Object> objects;
 };
 
+// The event's files as its load sets publish them: the base set the body,
+// both scripts and the light areas, the effect set the effect data, the
+// motion-pack set the pack.
+rtmtest::RtmEventFiles* g_eventFiles = nullptr;
+
+class EventFileSet final : public LoadSet {
+public:
+    EventFileSet(int32_t index, int32_t instance) : LoadSet(index, instance) {}
+    void Update() override
+    {
+        if (IsReady() || g_eventFiles == nullptr || g_readyIndices.count(GetIndex()) == 0)
+            return;
+        if (GetIndex() == kEvent) {
+            Publish(System::kSlotCutsceneData, &g_eventFiles->body);
+            Publish(System::kSlotCutsceneScript, &g_eventFiles->mainScript);
+            Publish(System::kSlotCutsceneProgram, &g_eventFiles->programScript);
+            Publish(System::kSlotLightAreaData, &g_eventFiles->lightAreas);
+        } else if (GetIndex() == kEffectSet) {
+            Publish(System::kSlotEffectData, &g_eventFiles->effects);
+        } else {
+            Publish(System::kSlotCutsceneMotionPack, &g_eventFiles->pack);
+        }
+        SetReady();
+    }
+    void CancelLoading() override {}
+    void ReleaseResources() override {}
+};
+
+template <int32_t Index>
+LoadSet* MakeEventFileSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<EventFileSet>(Index, static_cast<int32_t>(instance));
+}
+
 ObjectStage* g_lastStage = nullptr;
 Stage::StageBase* MakeObjectStage(Stage::StageID id, Stage::StageCreateParams&)
 {
@@ -103,6 +139,10 @@ protected:
     {
         BankRig::SetUp();
         m_tables.cutscene[kEvent] = {kEvent, kEffectSet, kMotionSet};
+        m_factories[kEvent] = &MakeEventFileSet<kEvent>;
+        m_factories[kEffectSet] = &MakeEventFileSet<kEffectSet>;
+        m_factories[kMotionSet] = &MakeEventFileSet<kMotionSet>;
+        PrepareEvent(0.5f);
         for (int32_t i = 0; i < 8; ++i)
             m_tables.stage[i].stageId = Stage::GetStageFactoryTable()[i].id;
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
@@ -132,7 +172,19 @@ protected:
         Stage::DestroyAllStages();
         Stage::SetPlainStageBuilder(nullptr);
         System::Input::SetDirectionInputLock(false);
+        g_eventFiles = nullptr;
         BankRig::TearDown();
+    }
+
+    // A minimal event ending at `endFrame`, without music.
+    void PrepareEvent(float endFrame)
+    {
+        m_files = std::make_unique<rtmtest::RtmEventFiles>(&m_eventArena);
+        testsupport::RtmEventBodySpec spec;
+        spec.header.endFrame = endFrame;
+        m_files->SetUpBody(spec);
+        m_files->SetUpOthers();
+        g_eventFiles = m_files.get();
     }
 
     // One update step: the manager, then every bank it uses and the sets.
@@ -158,6 +210,8 @@ protected:
     }
 
     testsupport::RecordingAllocator m_collisionArena;
+    testsupport::RecordingAllocator m_eventArena;
+    std::unique_ptr<rtmtest::RtmEventFiles> m_files;
     LoggingServices m_services;
     IngameRtmManager* m_events = nullptr;
 };
@@ -170,9 +224,8 @@ TEST_F(IngameRtmManagerTest, APreloadedEventPlaysWithoutLoadingAgain)
     EXPECT_FALSE(m_events->IsPlaying());
     ASSERT_TRUE(RunUntil(IngameRtmManager::kWaitPlayRequest));
     const Rtm::RtmEventPlayer& player = *m_events->GetPlayer();
-    EXPECT_EQ(player.GetCalls().setUp, 1);
-    EXPECT_EQ(player.GetCalls().open, 1);
-    EXPECT_EQ(player.GetResources().movieNumber, 7);
+    EXPECT_EQ(player.GetState(), Rtm::RtmEventPlayer::kPlaying) << "the event is built";
+    EXPECT_EQ(player.GetEndFrame(), 0.5f);
     EXPECT_TRUE(m_events->IsEventReady(kEvent));
     EXPECT_FALSE(m_events->IsEventReady(kEvent + 1));
     StepOnce();
@@ -183,10 +236,16 @@ TEST_F(IngameRtmManagerTest, APreloadedEventPlaysWithoutLoadingAgain)
     EXPECT_FALSE(m_services.Logged("show loading")) << "ready: no loading indicator";
     m_events->Update(1.0f / 60.0f, false);
     EXPECT_EQ(m_events->GetState(), IngameRtmManager::kPlay);
-    EXPECT_EQ(player.GetCalls().setUp, 1) << "nothing loaded again";
+    EXPECT_EQ(player.GetFrame(), 0.0f) << "the first update plays the first step";
+    EXPECT_FALSE(player.IsFinished());
     EXPECT_TRUE(m_events->IsPlaying());
     EXPECT_TRUE(m_services.Logged("fade in 12"));
     EXPECT_TRUE(m_services.Logged("enter sound"));
+    // At 1/60 the frame goes -0.5, 0, 0.5: the end at 0.5 comes in the
+    // second update.
+    StepOnce();
+    EXPECT_EQ(player.GetFrame(), 0.5f);
+    EXPECT_TRUE(player.IsFinished());
 
     ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
     EXPECT_TRUE(m_services.Logged("fade out 12")) << "a finished event fades to black";
@@ -200,7 +259,7 @@ TEST_F(IngameRtmManagerTest, ASkippedEventEndsWithoutTheBlackFade)
     m_events->RequestEvent(kEvent);
     EXPECT_TRUE(m_services.Logged("show loading"));
     EXPECT_EQ(m_events->GetStageBankEntryCount(), 1) << "a request lends one stage slot";
-    m_events->GetPlayer()->Script(1, 0);  // never finishes by itself
+    PrepareEvent(1000.0f);  // does not finish by itself
     ASSERT_TRUE(RunUntil(IngameRtmManager::kPlay));
     StepOnce();
     StepOnce();
@@ -210,7 +269,7 @@ TEST_F(IngameRtmManagerTest, ASkippedEventEndsWithoutTheBlackFade)
     ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
     EXPECT_FALSE(m_services.Logged("fade out 12"));
     EXPECT_TRUE(m_services.Logged("leave sound"));
-    EXPECT_GE(m_events->GetPlayer()->GetCalls().stop, 1);
+    EXPECT_TRUE(m_events->GetPlayer()->IsIdle()) << "ended";
 }
 
 TEST_F(IngameRtmManagerTest, TheStateRingKeepsTheLastPushedState)

@@ -1,0 +1,459 @@
+#include "rtm/rtm_event_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/effect_manager.h"
+#include "game/environment/area_states.h"
+#include "game/environment/light/light_area_object.h"
+#include "game/environment/weather_state.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "rtm/rtm_app_script_timeline.h"
+#include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_effect_timeline.h"
+#include "rtm/rtm_object.h"
+#include "rtm/rtm_object_timeline.h"
+#include "rtm/rtm_stage_motion_timeline.h"
+#include "rtm/rtm_stage_timeline.h"
+#include "sound/game_sound_manager.h"
+#include "support/recording_allocator.h"
+#include "support/stage_bank_rig.h"
+#include "rtm_event_rig.h"
+
+namespace {
+
+using rtmtest::EventObjectEntry;
+using rtmtest::RtmEventFiles;
+using Rtm::RtmEventPlayer;
+using testsupport::FactoryStageId;
+using testsupport::g_readyIndices;
+
+constexpr float kPlayerDt = 1.0f / 60.0f;
+
+class PlayerTestStage final : public Stage::StageBase {
+public:
+    using StageBase::StageBase;
+    void Activate() override {}
+    void Deactivate() override {}
+};
+
+Stage::StageBase* MakePlayerTestStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new PlayerTestStage(id);
+}
+
+// The banks with stage sets 0-63; sets 5 and 9 share group 3, 9 is a
+// background stage. The player's parts come from a recording allocator.
+class RtmEventPlayerTest : public testsupport::StageBankRig {
+protected:
+    void SetUp() override
+    {
+        SetUpStageBanks(4, &MakePlayerTestStage);
+        m_tables.stage[5].group = 3;
+        m_tables.stage[9].group = 3;
+        m_tables.stage[9].flag = 1;
+        Effect::Manager::GetInstance()->ResetEffects();
+        Graphics::PostEffect::TakeParamsRequestLog();
+        Graphics::PostEffect::TakeRequestLog();
+        Graphics::PostEffect::TakeCancelLog();
+        Graphics::PostEffect::TakeResetCounts();
+    }
+    void TearDown() override
+    {
+        m_player.reset();
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        TearDownStageBanks();
+    }
+
+    RtmEventPlayer& Player()
+    {
+        if (!m_player)
+            m_player = std::make_unique<RtmEventPlayer>(&m_arena);
+        return *m_player;
+    }
+    // A playing event from `spec`: every file set up and handed on.
+    void Play(const testsupport::RtmEventBodySpec& spec) { Play(spec, RtmEventFiles::Optional{}, -1); }
+    void Play(const testsupport::RtmEventBodySpec& spec, RtmEventFiles::Optional optional, int32_t bgm = -1)
+    {
+        m_files.SetUpBody(spec);
+        m_files.SetUpOthers();
+        m_files.Hand(Player(), bgm, optional);
+        ASSERT_TRUE(Player().UpdateLoading());
+        ASSERT_EQ(Player().GetState(), RtmEventPlayer::kPlaying);
+    }
+    void SettleBanks()
+    {
+        for (Game::BankManager* bank : {static_cast<Game::BankManager*>(Game::StageBankManager::GetInstance()),
+                                        static_cast<Game::BankManager*>(Game::BgBankManager::GetInstance())})
+            ASSERT_TRUE(StepUntil(*bank, [bank] { return !bank->HasQueuedCommands(); }));
+        m_stages->UpdatePendingStages();
+    }
+    bool IsEnabled(int32_t set) const
+    {
+        const auto* entry = m_stages->FindRegistered(set);
+        return entry != nullptr && entry->enabled != 0;
+    }
+
+    testsupport::RecordingAllocator m_arena;
+    RtmEventFiles m_files{&m_arena};
+    std::unique_ptr<RtmEventPlayer> m_player;
+};
+
+testsupport::RtmEventBodySpec PlayerBodyEndingAt(float endFrame)
+{
+    testsupport::RtmEventBodySpec spec;
+    spec.header.endFrame = endFrame;
+    return spec;
+}
+
+TEST_F(RtmEventPlayerTest, AFreshPlayerIsIdleAndAdvancesNothing)
+{
+    EXPECT_TRUE(Player().IsIdle());
+    EXPECT_FALSE(Player().IsFinished());
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 0);
+    EXPECT_EQ(Player().GetFrame(), -0.5f);
+    EXPECT_EQ(Player().GetLightAreaState(), nullptr);
+    EXPECT_EQ(RtmEventPlayer::GetCurrent(), nullptr);
+    EXPECT_TRUE(Player().UpdateLoading()) << "nothing to wait for";
+    EXPECT_TRUE(Player().IsIdle());
+}
+
+// Each file that is present but not set up keeps the event loading; once
+// it is, Setup runs.
+TEST_F(RtmEventPlayerTest, LoadingWaitsForEveryPresentFile)
+{
+    struct Case {
+        const char* name;
+        const void* (*pick)(RtmEventFiles&);
+    };
+    const Case cases[] = {
+        {"body", [](RtmEventFiles& f) -> const void* { return &f.body; }},
+        {"main script", [](RtmEventFiles& f) -> const void* { return &f.mainScript; }},
+        {"program script", [](RtmEventFiles& f) -> const void* { return &f.programScript; }},
+        {"collision script", [](RtmEventFiles& f) -> const void* { return &f.collisionScript; }},
+        {"load list", [](RtmEventFiles& f) -> const void* { return &f.loadList; }},
+        {"light areas", [](RtmEventFiles& f) -> const void* { return &f.lightAreas; }},
+        {"effects", [](RtmEventFiles& f) -> const void* { return &f.effects; }},
+        {"motion pack", [](RtmEventFiles& f) -> const void* { return &f.pack; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtmEventFiles files(&m_arena);
+        RtmEventPlayer player(&m_arena);
+        const void* held = c.pick(files);
+        if (held != &files.body)
+            files.SetUpBody(PlayerBodyEndingAt(10.0f));
+        files.SetUpOthers(held);
+        files.Hand(player, -1, {true, true, true});
+        EXPECT_FALSE(player.UpdateLoading());
+        EXPECT_FALSE(player.Update(kPlayerDt));
+        EXPECT_EQ(player.GetState(), RtmEventPlayer::kAssigned);
+        if (held == &files.body)
+            files.SetUpBody(PlayerBodyEndingAt(10.0f));
+        else
+            files.SetUpFile(held);
+        EXPECT_TRUE(player.UpdateLoading());
+        EXPECT_EQ(player.GetState(), RtmEventPlayer::kPlaying);
+        player.End();
+    }
+}
+
+// A body that is not a body (15 entries) builds nothing, so every step
+// asks again; the effect data is registered once all the same, and End
+// lets the slot go.
+TEST_F(RtmEventPlayerTest, ABrokenBodyWaitsAndRegistersTheEffectDataOnce)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+    spec.entryCount = 15;
+    m_files.SetUpBody(spec);
+    m_files.SetUpOthers();
+    m_files.Hand(Player(), -1, {false, false, true});
+    EXPECT_TRUE(Player().UpdateLoading());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Player().Update(kPlayerDt));
+    EXPECT_EQ(Player().GetState(), RtmEventPlayer::kAssigned) << "a missing image builds nothing";
+    Effect::Manager* effects = Effect::Manager::GetInstance();
+    EXPECT_EQ(effects->GetEffectData(Rtm::kRtmEffectDataSlot), &m_files.effects);
+    EXPECT_EQ(effects->GetEffectDataUseCount(Rtm::kRtmEffectDataSlot), 1);
+    Player().End();
+    EXPECT_EQ(effects->GetEffectData(Rtm::kRtmEffectDataSlot), nullptr);
+    EXPECT_EQ(effects->GetEffectDataUseCount(Rtm::kRtmEffectDataSlot), 0);
+    // A second event registers again.
+    m_files.Hand(Player(), -1, {false, false, true});
+    Player().UpdateLoading();
+    EXPECT_EQ(effects->GetEffectDataUseCount(Rtm::kRtmEffectDataSlot), 1);
+}
+
+// Header yaw 90 at (1, 2, 3): the rows of a quarter turn about Y. The
+// timelines come in the order every step walks them; of two objects with
+// one name or one id the later wins the map, and all three run.
+TEST_F(RtmEventPlayerTest, SetupBuildsTheOriginAndTheTimelinesInOrder)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
+    spec.header.position = {1.0f, 2.0f, 3.0f};
+    spec.header.yaw = 90.0f;
+    spec.objects = {EventObjectEntry("door", 3), EventObjectEntry("door", 4), EventObjectEntry("lamp", 3)};
+    spec.effects = {testsupport::RtmBlob(16, 0), testsupport::RtmBlob(16, 0)};
+    spec.stageMotions = {testsupport::RtmStageMotionTrackSpec{}};
+    Play(spec, {true, false, false});
+
+    const Math::Matrix44& base = Player().GetBaseOrigin();
+    const float expected[4][4] = {{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 2, 3, 1}};
+    for (int r = 0; r < 4; ++r) {
+        const float row[4] = {base.r[r].x, base.r[r].y, base.r[r].z, base.r[r].w};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(row[c], expected[r][c], 1e-6) << "row " << r << " column " << c;
+    }
+    EXPECT_EQ(Player().GetEndFrame(), 40.0f);
+
+    const std::vector<Rtm::RtmTimelineBase*>& timelines = Player().GetTimelines();
+    ASSERT_EQ(timelines.size(), 11u);
+    EXPECT_NE(dynamic_cast<Rtm::RtmStageTimeline*>(timelines[0]), nullptr);
+    auto* mainTimeline = dynamic_cast<Rtm::RtmAppScriptTimeline*>(timelines[1]);
+    auto* programTimeline = dynamic_cast<Rtm::RtmAppScriptTimeline*>(timelines[2]);
+    auto* collisionTimeline = dynamic_cast<Rtm::RtmAppScriptTimeline*>(timelines[3]);
+    ASSERT_NE(mainTimeline, nullptr);
+    ASSERT_NE(programTimeline, nullptr);
+    ASSERT_NE(collisionTimeline, nullptr);
+    EXPECT_EQ(mainTimeline->GetScript(), &m_files.mainScript);
+    EXPECT_EQ(programTimeline->GetScript(), &m_files.programScript);
+    EXPECT_EQ(collisionTimeline->GetScript(), &m_files.collisionScript);
+    EXPECT_NE(dynamic_cast<Rtm::RtmCameraTimeline*>(timelines[4]), nullptr);
+    Rtm::RtmObjectTimeline* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = dynamic_cast<Rtm::RtmObjectTimeline*>(timelines[5 + static_cast<size_t>(i)]);
+        ASSERT_NE(objects[i], nullptr) << i;
+        EXPECT_EQ(objects[i]->GetObject()->GetOrigin(), &Player().GetOrigin());
+    }
+    EXPECT_NE(dynamic_cast<Rtm::RtmEffectTimeline*>(timelines[8]), nullptr);
+    EXPECT_NE(dynamic_cast<Rtm::RtmEffectTimeline*>(timelines[9]), nullptr);
+    EXPECT_NE(dynamic_cast<Rtm::RtmStageMotionTimeline*>(timelines[10]), nullptr);
+
+    EXPECT_EQ(objects[1]->GetKey(), Rtm::MakeRtmObjectKey(0, 4));
+    EXPECT_EQ(objects[1]->GetKey(), 5ull << 32 | 4ull << 48);
+    EXPECT_EQ(Player().FindObjectByName("door"), objects[1]->GetObject());
+    EXPECT_EQ(Player().FindObjectByName("lamp"), objects[2]->GetObject());
+    EXPECT_EQ(Player().FindObjectByName("dor"), nullptr);
+    const uint64_t key3 = Rtm::MakeRtmObjectKey(0, 3);
+    const uint64_t key9 = Rtm::MakeRtmObjectKey(0, 9);
+    EXPECT_EQ(Player().FindObject(&key3), objects[2]->GetObject());
+    EXPECT_EQ(Player().FindObject(&key9), nullptr);
+    EXPECT_EQ(Player().FindObjectByShortId(4), objects[1]->GetObject());
+
+    // The first area goes into slot 0; a cut's area into slot 1.
+    Game::LightArea::LightAreaState* light = Player().GetLightAreaState();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(light->slots[0], nullptr);
+    EXPECT_EQ(std::string(light->slots[0]->name.c_str()), "first");
+    EXPECT_EQ(light->slots[1], nullptr);
+    Player().SetCutLightArea("cut");
+    ASSERT_NE(light->slots[1], nullptr);
+    EXPECT_EQ(std::string(light->slots[1]->name.c_str()), "cut");
+    Player().SetCutLightArea("nowhere");
+    EXPECT_EQ(std::string(light->slots[1]->name.c_str()), "cut") << "an unknown name changes nothing";
+}
+
+TEST_F(RtmEventPlayerTest, WithoutStageKeysTheHeaderStagesAndTheGroupBackgroundAreLoaded)
+{
+    for (int32_t set : {5, 7, 9})
+        g_readyIndices.insert(set);
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+    spec.header.stageIds = {static_cast<int32_t>(FactoryStageId(5)), -1, static_cast<int32_t>(FactoryStageId(7))};
+    Play(spec);
+    const std::vector<int32_t> wanted = {static_cast<int32_t>(FactoryStageId(5)),
+                                         static_cast<int32_t>(FactoryStageId(7)),
+                                         static_cast<int32_t>(FactoryStageId(9))};
+    EXPECT_EQ(Player().GetPendingStageIds(), wanted) << "-1 skipped, the group's background appended";
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(5, 0));
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(7, 0));
+    EXPECT_TRUE(Game::BgBankManager::GetInstance()->IsLoadsetRequested(9, 0));
+
+    EXPECT_FALSE(Player().Update(kPlayerDt)) << "not in the banks yet";
+    SettleBanks();
+    ASSERT_TRUE(Player().Update(kPlayerDt));
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    m_stages->UpdatePendingStages();
+    EXPECT_TRUE(IsEnabled(5));
+    EXPECT_TRUE(IsEnabled(7));
+    EXPECT_TRUE(IsEnabled(9));
+    EXPECT_TRUE(Player().GetPendingStageIds().empty());
+    EXPECT_EQ(Player().GetStageIds(), wanted) << "the stage timeline keeps them";
+}
+
+TEST_F(RtmEventPlayerTest, StageKeysTakeOverFromTheHeaderStages)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+    spec.header.stageIds = {static_cast<int32_t>(FactoryStageId(5)), -1, -1};
+    testsupport::RtmStageKeySpec key;
+    key.start = 100.0f;
+    key.ids[0] = static_cast<int32_t>(FactoryStageId(7));
+    spec.stageKeys = {key};
+    Play(spec);
+    EXPECT_TRUE(Player().GetPendingStageIds().empty());
+    EXPECT_FALSE(Game::StageBankManager::GetInstance()->IsLoadsetRequested(5, 0));
+}
+
+// dt 1/60 moves the frame 0.5 a step from -0.5; an event without music
+// ends in the step that crosses its end. The current player answers the
+// lookups only from the first step to the end.
+TEST_F(RtmEventPlayerTest, TheClockRunsFromMinusHalfAndAnEventWithoutMusicEndsAtOnce)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(0.5f);
+    spec.objects = {EventObjectEntry("door", 3)};
+    Play(spec);
+    const uint64_t key = Rtm::MakeRtmObjectKey(0, 3);
+    EXPECT_EQ(Rtm::FindCurrentEventObject(&key), nullptr) << "before the first step";
+    ASSERT_TRUE(Player().Update(kPlayerDt));
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    EXPECT_EQ(Player().GetFrame(), 0.0f);
+    EXPECT_EQ(Player().GetState(), RtmEventPlayer::kPlaying);
+    EXPECT_NE(Rtm::FindCurrentEventObject(&key), nullptr);
+    EXPECT_NE(Rtm::FindCurrentEventObjectByName("door"), nullptr);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    EXPECT_EQ(Player().GetFrame(), 0.5f);
+    EXPECT_TRUE(Player().IsFinished());
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 0) << "finished";
+    Player().End();
+    EXPECT_EQ(Rtm::FindCurrentEventObject(&key), nullptr);
+    EXPECT_TRUE(Player().IsIdle());
+}
+
+// The time scale divides the step and reaches the objects; one that is not
+// finite and above 0 counts as 1.
+TEST_F(RtmEventPlayerTest, TheTimeScaleSlowsTheClockAndReachesTheObjects)
+{
+    struct Case {
+        float scale;
+        float frame;
+        float objects;
+    };
+    const Case cases[] = {
+        {2.0f, -0.25f, 2.0f},
+        {0.0f, 0.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, std::numeric_limits<float>::quiet_NaN()},
+        {-1.0f, 0.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+        spec.objects = {EventObjectEntry("door", 3)};
+        m_player.reset();
+        Play(spec);
+        Player().timeScale = c.scale;
+        EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+        EXPECT_EQ(Player().GetFrame(), c.frame);
+        const float given = Player().FindObjectByName("door")->GetTimeScale();
+        if (std::isnan(c.objects))
+            EXPECT_TRUE(std::isnan(given));
+        else
+            EXPECT_EQ(given, c.objects);
+    }
+}
+
+// A stage no bank takes holds the step: the clock stays, the player waits
+// and the music stops; once the bank takes it the step runs.
+TEST_F(RtmEventPlayerTest, ANotReadyStepHoldsTheClockAndStopsTheMusic)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+    testsupport::RtmStageKeySpec key;
+    key.start = 1.0f;
+    key.ids[0] = static_cast<int32_t>(FactoryStageId(7));
+    spec.stageKeys = {key};
+    Play(spec, RtmEventFiles::Optional{}, 5);
+    Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    EXPECT_EQ(bgm.GetCurrentId(), 5) << "the music started";
+    EXPECT_EQ(Player().GetFrame(), 0.5f);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 0) << "stage 7 is in no bank";
+    EXPECT_EQ(Player().GetFrame(), 0.5f);
+    EXPECT_TRUE(Player().IsWaiting());
+    EXPECT_EQ(bgm.GetCurrentId(), -1);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 0);
+    EXPECT_EQ(Player().GetFrame(), 0.5f);
+
+    g_readyIndices.insert(7);
+    SettleBanks();
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    EXPECT_FALSE(Player().IsWaiting());
+    EXPECT_EQ(Player().GetFrame(), 1.0f);
+    EXPECT_EQ(bgm.GetCurrentId(), 5) << "restarted";
+    EXPECT_EQ(bgm.GetStartMs(), 33u) << "at the frame's position";
+}
+
+TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
+{
+    namespace PostEffect = Graphics::PostEffect;
+    Play(PlayerBodyEndingAt(10.0f));
+    Player().ApplyPostEffects();
+    std::vector<PostEffect::ParamsRequest> params = PostEffect::TakeParamsRequestLog();
+    ASSERT_EQ(params.size(), 2u);
+    float values[6];
+    EXPECT_EQ(params[0].category, PostEffect::kCategoryVignetting);
+    EXPECT_EQ(params[0].priority, 1);
+    EXPECT_EQ(params[0].value, 0.0f);
+    std::memcpy(values, params[0].block, sizeof(float));
+    EXPECT_EQ(values[0], 0.5f);
+    EXPECT_EQ(params[1].category, PostEffect::kCategoryNoise);
+    EXPECT_EQ(params[1].priority, 1);
+    EXPECT_EQ(params[1].value, 1.0f);
+    std::memcpy(values, params[1].block, sizeof values);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(values[i], Rtm::kRtmNoiseDefaults[i]) << i;
+
+    PostEffect::TakeRequestLog();
+    Game::Environment::CreateWeatherState();
+    Game::Environment::GetWeatherState()->SetRainEnabled(true);
+    Player().Unload();
+    EXPECT_TRUE(Player().IsIdle());
+    EXPECT_FALSE(Game::Environment::GetWeatherState()->IsRainEnabled()) << "the event starts dry";
+    Game::Environment::DestroyWeatherState();
+    Player().ApplyPostEffects();
+    Player().ApplyPostEffects();
+    const std::vector<PostEffect::EffectRequest> requests = PostEffect::TakeRequestLog();
+    ASSERT_EQ(requests.size(), 1u) << "the feedback blur goes off once";
+    EXPECT_EQ(requests[0].category, PostEffect::kCategoryFeedbackBlur);
+    EXPECT_EQ(requests[0].id, -1);
+    EXPECT_EQ(requests[0].priority, 1);
+
+    PostEffect::TakeCancelLog();
+    PostEffect::TakeResetCounts();
+    Player().End();
+    std::vector<int32_t> cancelled;
+    for (const PostEffect::CancelRequest& cancel : PostEffect::TakeCancelLog()) {
+        EXPECT_EQ(cancel.priority, 1);
+        cancelled.push_back(cancel.category);
+    }
+    EXPECT_EQ(cancelled, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    const PostEffect::ResetCounts resets = PostEffect::TakeResetCounts();
+    EXPECT_GE(resets.resetOverrides, 1);
+    EXPECT_GE(resets.restoreDefaults, 1);
+}
+
+// Nothing the player made outlives it: timelines, curves and the
+// light-area state go back to its allocator.
+TEST_F(RtmEventPlayerTest, EverythingGoesBackToTheAllocator)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(10.0f);
+    spec.objects = {EventObjectEntry("door", 3)};
+    spec.curves = {testsupport::RtmCurveSpec{{}, 1.0f}};
+    m_files.SetUpBody(spec);
+    m_files.SetUpOthers();
+    const int32_t before = m_arena.LiveCount();
+    m_files.Hand(Player());
+    ASSERT_TRUE(Player().UpdateLoading());
+    EXPECT_GT(m_arena.LiveCount(), before + 4);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    Player().End();
+    EXPECT_EQ(m_arena.LiveCount(), before + 1) << "only the empty curve table waits for the next event";
+    m_player.reset();
+    EXPECT_EQ(m_arena.LiveCount(), before);
+}
+
+}  // namespace
