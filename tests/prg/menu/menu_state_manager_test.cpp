@@ -18,11 +18,11 @@ namespace {
 
 using Menu::MenuStateManager;
 
-using Trace = std::vector<std::string>;
+using MenuTrace = std::vector<std::string>;
 
 class TraceState : public Menu::MenuStateBase {
 public:
-    TraceState(int32_t id, const char* name, Trace* trace) : MenuStateBase(id), m_name(name), m_trace(trace) {}
+    TraceState(int32_t id, const char* name, MenuTrace* trace) : MenuStateBase(id), m_name(name), m_trace(trace) {}
 
     void Enter() override { Log("Enter"); }
     void Exit() override { Log("Exit"); }
@@ -47,7 +47,7 @@ private:
     void Log(const char* call) { m_trace->push_back(m_name + "." + call); }
 
     std::string m_name;
-    Trace* m_trace;
+    MenuTrace* m_trace;
 };
 
 class MenuStateManagerTest : public ::testing::Test {
@@ -73,7 +73,7 @@ public:  // the case scripts reach the rig through a reference
     }
 
     testsupport::ArenaScope arenas;
-    Trace trace;
+    MenuTrace trace;
     TraceState a{0, "A", &trace};
     TraceState b{1, "B", &trace};
     TraceState c{2, "C", &trace};
@@ -85,7 +85,7 @@ TEST_F(MenuStateManagerTest, LifecycleCallsRunInTheirOrder)
     struct Case {
         const char* name;
         std::function<void(MenuStateManagerTest&)> script;
-        Trace trace;
+        MenuTrace trace;
         int32_t depth;
     };
     const Case cases[] = {
@@ -247,7 +247,7 @@ TEST_F(MenuStateManagerTest, TheFirstStateOfAnIdKeepsIt)
     manager.RegisterState(nullptr);
     EXPECT_EQ(second.GetManager(), &manager) << "the second is still told its manager";
     ASSERT_TRUE(manager.Start(0));
-    EXPECT_EQ(trace, (Trace{"A.Enter"}));
+    EXPECT_EQ(trace, (MenuTrace{"A.Enter"}));
 
     // An id given before registration keys the state (the second map
     // detail object).
@@ -279,7 +279,7 @@ TEST_F(MenuStateManagerTest, StackNodesThatCannotBeMadeRefuseWithoutThrowing)
         EXPECT_FALSE(manager.Update());
         EXPECT_EQ(manager.GetStackDepth(), 1);
     }
-    EXPECT_EQ(trace, (Trace{"A.Update", "A.Update"}));
+    EXPECT_EQ(trace, (MenuTrace{"A.Update", "A.Update"}));
     EXPECT_FALSE(manager.Start(1)) << "no node for the started state";
     EXPECT_EQ(manager.GetStackTop(), &a);
     EXPECT_EQ(manager.GetStackDepth(), 1);
