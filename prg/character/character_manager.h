@@ -187,7 +187,12 @@ public:
     const TransformSourceTable* GetTransformTable() const { return m_transformTable; }
     // Where the character stands (translation in row 3).
     const Math::Matrix44& GetWorldMatrix() const { return m_world; }
-    void SetWorldMatrix(const Math::Matrix44& world) { m_world = world; }
+    // The world matrix, and the model matrix with it: translation(-pivot)
+    // x world (the static SetWorldMatrix).
+    void SetWorldMatrix(const Math::Matrix44& world) { SetWorldMatrix(this, world); }
+    // The world matrix alone, for the root-motion pass, which has placed
+    // the model matrix itself.
+    void PlaceWorldMatrix(const Math::Matrix44& world) { m_world = world; }
     // The character's half of a grasp.
     ActLink& GetActLink() { return m_link; }
     CharacterHandle* GetHandles() const { return m_handles; }
@@ -285,6 +290,11 @@ public:
     static void RequestJointSwayReset(CharacterObject* character);
     // Wall-hit state := 0 and the wall-hit flag (0x800000) := on.
     static void SetWallHitEnabled(CharacterObject* character, bool on);
+    // Takes the holder's probe (and arena) in place of the character's,
+    // releasing that one, and empties the holder; the wall-hit state
+    // becomes 0 and the wall-hit flag is cleared, so that no request for
+    // another probe follows.
+    static void InstallWallHitHandler(CharacterObject* character, WallHitHandlerSlot* holder);
 
     // Counted towards the player in the behaviour pass: its target is the
     // player (TargetKind 0 or absent) and its motion has attribute 0 but

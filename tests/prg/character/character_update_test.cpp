@@ -103,11 +103,14 @@ TEST_F(CharacterUpdateTest, StopAndSlowScaleTheStepAndANewPresetStartsABlend)
     EXPECT_EQ(c->localLight.GetBlend(), 0.0f);
     c->work = nullptr;
 
-    // Figures take their own path: no preset choice.
+    // Figures take only the last three rules: the sneak mode is not read.
     c->figureFlag = 1;
     c->sneakMode = 3;
     CharacterObject::Update(c, context);
-    EXPECT_EQ(c->presetName, "ZAVURO2");
+    EXPECT_EQ(c->presetName, "DEFAULT");
+    c->overridePresetName = "POSE";
+    CharacterObject::Update(c, context);
+    EXPECT_EQ(c->presetName, "POSE");
 }
 
 // The default step's fades: fade1 on the step's time, fade0 on the

@@ -120,6 +120,8 @@ TEST_F(WallHitHandlerTest, AspectralCharacterAsksForAProbeAndDropsItWhenSlow)
     CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
     ASSERT_NE(c, nullptr);
     c->flags |= Character::kCharacterFlagWallHit;
+    int modelStandIn = 0;
+    c->model = &modelStandIn;  // the step runs only with a model; it is not read
     Character::CharacterUpdateContext context;
     context.dt = context.realDt = 1.0f;
     context.collisionWorld = m_world;
@@ -158,6 +160,7 @@ TEST_F(WallHitHandlerTest, AspectralCharacterAsksForAProbeAndDropsItWhenSlow)
     context.collisionWorld = nullptr;
     CharacterObject::Update(c, context);
     EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 0);
+    c->model = nullptr;
 }
 
 TEST_F(WallHitHandlerTest, ReleasingTheCharacterReleasesItsProbe)
