@@ -5,6 +5,9 @@
 #include <string>
 
 #include "character/character_manager.h"
+#include "game/buddy/buddy_character.h"
+#include "game/touch/touchmode_manager.h"
+#include "recording_model.h"
 #include "game/camera/camera_request.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "support/arena_scope.h"
@@ -277,6 +280,142 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
     CharacterObject::Update(c, context);
     EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
     c->work = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The combat clock of an enemy in combat counts the animation's time of
+// each step, so it shows which steps ran and with what.
+TEST_F(CharacterUpdateTest, AStopWithAnOverrideRunsUntilTheOverrideIsSpentThenStands)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    c->flags |= 0x10;
+    c->sneakMode = 2;
+    c->ApplyStop(3.0f, 1.0f);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.5f;
+    for (int step = 1; step <= 9; ++step) {
+        const float before = c->combatTime;
+        CharacterObject::Update(c, context);
+        const bool runs = step <= 2 || step == 9;
+        EXPECT_EQ(c->combatTime - before, runs ? 0.5f : 0.0f) << "step " << step;
+    }
+    EXPECT_EQ(c->stopTimer, 0.0f);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, StatusTimersShowTheStatusStillHeldAndSlowEndsWithoutLife)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f;
+
+    c->ApplySlow(10.0f, 0.5f);
+    c->ApplyStop(1.0f, 0.0f);
+    EXPECT_EQ(c->lensStatus, 2);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->stopTimer, 0.0f);
+    EXPECT_EQ(c->lensStatus, 1) << "slow shows again when the stop ends";
+    EXPECT_GT(c->slowTimer, 0.0f);
+
+    c->hitPoints = 0;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->slowTimer, 0.0f) << "slow ends at once below one hit point";
+    EXPECT_EQ(c->slowFactor, 1.0f);
+    EXPECT_EQ(c->lensStatus, 0);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, ASkippedStepOrOneWithoutAModelChangesNothing)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f;
+    c->slowTimer = 5.0f;
+    c->vanishCountdown = 0.5f;
+    c->fade0.StartFadeOut(2.0f, 0.0f);
+    c->flags |= 0x4000;
+    for (const bool withModel : {false, true}) {
+        c->model = withModel ? &modelStandIn : nullptr;
+        c->flags = withModel ? c->flags | 0x2 : c->flags & ~0x2u;
+        CharacterObject::DefaultUpdate(c, context);
+        EXPECT_EQ(c->slowTimer, 5.0f) << withModel;
+        EXPECT_EQ(c->vanishCountdown, 0.5f) << withModel;
+        EXPECT_EQ(c->fade0.fadeOutRemaining, 2.0f) << withModel;
+        EXPECT_NE(c->flags & 0x4000, 0u) << withModel;
+    }
+    c->model = nullptr;
+}
+
+// The camera-near fade of fade1: a character whose box the view ray enters
+// less than 40 units past its start (20 behind the eye) fades away.
+TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({0, 1});
+    c->model = skeleton.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    Game::Buddy::SetBuddyCharacter(c);  // the companion during touch mode
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    Game::Camera::CameraRequest fixed;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    fixed.InitFixed(id);
+    fixed.orbit.eye = Math::Vector4{0, 0, 0, 1};
+    fixed.orbit.target = Math::Vector4{0, 0, 100, 1};
+    testsupport::EnterCamera(fixed);
+    ASSERT_NE(Game::Camera::CameraManager::GetActiveView(), nullptr);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    struct Case {
+        float boxNear;
+        bool falls;
+    };
+    const Case cases[] = {{15.0f, true}, {25.0f, false}};  // 35 and 45 from the ray's start
+    for (const Case& k : cases) {
+        c->fade1 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+        skeleton.joints[0].r[3] = Math::Vector4{-5, -5, k.boxNear, 1};
+        skeleton.joints[1].r[3] = Math::Vector4{5, 5, k.boxNear + 10.0f, 1};
+        CharacterObject::Update(c, context);
+        EXPECT_EQ(c->fade1.fadeOutRemaining > 0.0f, k.falls) << k.boxNear;
+    }
+
+    // Out of the close-up: the weight rises again from where it is.
+    skeleton.joints[0].r[3].z = 15.0f;
+    skeleton.joints[1].r[3].z = 25.0f;
+    CharacterObject::Update(c, context);
+    for (int i = 0; i < 10; ++i)
+        CharacterObject::Update(c, context);
+    const float low = c->fade1.GetWeight();
+    EXPECT_LT(low, 1.0f);
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    CharacterObject::Update(c, context);
+    EXPECT_GT(c->fade1.fadeInRemaining, 0.0f);
+    for (int i = 0; i < 40; ++i)
+        CharacterObject::Update(c, context);
+    EXPECT_EQ(c->fade1.GetWeight(), 1.0f);
+
+    // Figures never fade for the camera.
+    c->fade1 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    c->figureFlag = 1;
+    CharacterObject::Update(c, context);
+    EXPECT_EQ(c->fade1.fadeOutRemaining, System::FadeTimer::kNoFadeOut);
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    Game::Buddy::SetBuddyCharacter(nullptr);
+    c->model = nullptr;
 }
 
 }  // namespace
