@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
+#include "character/character_step_services.h"
 #include "recording_model.h"
 #include "game/camera/camera_request.h"
 #include "graphics/postfx/post_effect_requests.h"
@@ -416,6 +417,58 @@ TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
     Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
     Game::Buddy::SetBuddyCharacter(nullptr);
     c->model = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// One step without motion changes is one sub-step: the face and move-blend
+// steps, the pose reset and hand-over, then the model matrix and the
+// finish on the main model and on each attached model in turn.
+TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton main;
+    testsupport::RecordingSkeleton attached;
+    main.SetJoints({0});
+    attached.SetJoints({0});
+    c->model = main.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    c->attachedModels.push_back({nullptr, attached.Model(), &testsupport::RecordingSkeletonOperations()});
+    c->partVisible.assign(1, 1);
+    c->modelMatrix.r[3] = Math::Vector4{4, 5, 6, 1};
+    Character::SetStepServiceLogging(true);
+    testsupport::ModelCallLog::Get().Take();
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.25f;
+    CharacterObject::DefaultUpdate(c, context);
+
+    std::vector<Character::StepService> services;
+    for (const Character::StepServiceCall& call : Character::TakeStepServiceLog())
+        services.push_back(call.service);
+    EXPECT_EQ(services, (std::vector<Character::StepService>{Character::StepService::kFaceStateStep,
+                                                             Character::StepService::kMoveBlendStep,
+                                                             Character::StepService::kFaceStateApply}));
+    std::string order;
+    for (const testsupport::ModelCall& call : testsupport::ModelCallLog::Get().Take()) {
+        const char owner = call.model == main.Model() ? 'M' : 'A';
+        switch (call.kind) {
+        case testsupport::ModelCall::kResetPose: order += owner, order += "0 "; break;
+        case testsupport::ModelCall::kApplyPose: order += owner, order += "14 "; break;
+        case testsupport::ModelCall::kSetModelMatrix:
+            order += owner, order += "4 ";
+            EXPECT_EQ(call.matrix.r[3].x, 4.0f) << "root x second matrix x model matrix";
+            break;
+        case testsupport::ModelCall::kFinish: order += owner, order += "15 "; break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(order, "M0 M14 M4 M15 A0 A4 A15 ");
+    Character::SetStepServiceLogging(false);
+    c->model = nullptr;
+    c->attachedModels.clear();
 }
 
 }  // namespace
