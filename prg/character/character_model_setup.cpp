@@ -13,7 +13,11 @@
 
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
+#include "character/motion/factory_model_operations.h"
 #include "character/motion/model_joints.h"
+#include "graphics/model/game_model_object.h"
+#include "qmgl/model/model_object.h"
+#include "system/memory/arenas.h"
 #include "menu/option_manager.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/math/math_types.h"
@@ -22,7 +26,34 @@
 namespace Character {
 namespace {
 
-ModelCreateFunction g_modelCreate = nullptr;
+constexpr qmgl::S_ALLOCATION_TAG kCharacterModelTag{48, 0};
+
+bool IsFactoryOperations(const Graphics::ModelOperationTable* operations)
+{
+    for (int32_t kind = 0; kind < 4; ++kind) {
+        if (operations != nullptr && operations == Graphics::GetFactoryModelOperations(kind))
+            return true;
+    }
+    return false;
+}
+
+// The factory's models: the resource is the model data, the creation
+// parameters its expression data. The held model is answered again while
+// it shows the same model data.
+Graphics::ModelReference CreateFactoryModel(const ModelSource& source, const Graphics::ModelReference& current)
+{
+    auto* data = static_cast<qmgl::CG1MModel*>(const_cast<void*>(source.resource));
+    if (current.model != nullptr && IsFactoryOperations(current.operations) && current.model->modelData == data)
+        return current;
+    const qmgl::CG1MModel* skeleton =
+        source.skeleton != nullptr && source.skeleton->model != nullptr ? source.skeleton->model->modelData : nullptr;
+    auto* expression = static_cast<qmgl::CExpressionResource*>(const_cast<void*>(source.creationParameters));
+    const Graphics::ModelObjectHandle made =
+        Graphics::CreateModelObject(System::get_character_allocator(), data, &kCharacterModelTag, expression, skeleton);
+    return Graphics::MakeFactoryModelReference(made);
+}
+
+ModelCreateFunction g_modelCreate = &CreateFactoryModel;
 
 void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
 {
@@ -37,7 +68,7 @@ void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* op
 
 Graphics::ModelReference MakeModel(const ModelSource& source, const Graphics::ModelReference& current)
 {
-    if (g_modelCreate == nullptr || source.resource == nullptr)
+    if (source.resource == nullptr)
         return Graphics::ModelReference{};
     return g_modelCreate(source, current);
 }
@@ -77,7 +108,7 @@ float TextureOptionValue()
 
 void SetModelCreateFunction(ModelCreateFunction create)
 {
-    g_modelCreate = create;
+    g_modelCreate = create != nullptr ? create : &CreateFactoryModel;
 }
 
 void SetupModel(CharacterObject* character, const CharacterModelData* data, int64_t variant)

@@ -33,8 +33,9 @@ struct ModelSource {
 // can be made.
 using ModelCreateFunction = Graphics::ModelReference (*)(const ModelSource& source,
                                                          const Graphics::ModelReference& current);
-// Null restores the default, which makes no models (the factory's model
-// kinds reach characters through their own set-up).
+// Null restores the default: the factory's models, the resource being the
+// model data (qmgl::CG1MModel) and the creation parameters its expression
+// data (qmgl::CExpressionResource, or null).
 void SetModelCreateFunction(ModelCreateFunction create);
 
 // Binds the character to entry `variant` of `data` (see the .cpp for the

@@ -6,7 +6,12 @@
 
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
+#include "character/motion/factory_model_operations.h"
+#include "character/motion/model_joints.h"
 #include "menu/option_manager.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "support/g1m_model_fixture.h"
+#include "system/memory/arenas.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
 
@@ -192,6 +197,52 @@ TEST_F(CharacterModelSetupTest, TheTextureOptionGoesIntoEveryParameter)
     }
     options->SetTextureQuality(quality);
     options->SetStartupTextureValue(startup);
+}
+
+}  // namespace
+
+namespace {
+
+// The default creation makes factory models whose operations come from
+// their kind's control table.
+TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirKindsOperations)
+{
+    testsupport::ArenaScope arenas;
+    CharacterManager::Initialize();
+    Character::SetModelCreateFunction(nullptr);
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(4), System::get_character_allocator());
+    ASSERT_NE(data, nullptr);
+    CharacterModelEntry entries[2];
+    entries[0].attachmentCount = 1;
+    entries[0].resource = data;
+    entries[1].resource = data;
+    CharacterModelData table;
+    table.entries = entries;
+    table.entryCount = 2;
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+
+    Character::SetupModel(c, &table, 0);
+    ASSERT_NE(c->model, nullptr);
+    ASSERT_EQ(c->attachedModels.size(), 1u);
+    ASSERT_NE(c->attachedModels[0].model, nullptr);
+    const Graphics::ModelReference model = Character::ModelOf(*c);
+    ASSERT_NE(model.operations, nullptr);
+    EXPECT_EQ(model.operations, Graphics::GetFactoryModelOperations(model.operations->getModelKind(model.model)));
+    EXPECT_EQ(Character::FindModelJoint(model, 3), 3) << "the skeleton's id table is the joint map";
+    EXPECT_EQ(Character::FindModelJoint(model, 4), -1);
+
+    void* main = c->model;
+    Character::SetupModel(c, &table, 0);
+    EXPECT_EQ(c->model, main);
+
+    // A step and a release go through the same operations.
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+    CharacterObject::DefaultUpdate(c, context);
+    CharacterManager::ReleaseCharacter(c);  // frees the models through their arena
+    CharacterManager::Shutdown();
+    data->ReleaseReference();
 }
 
 }  // namespace
