@@ -11,7 +11,14 @@
 #include "recording_model.h"
 #include "game/camera/camera_request.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/motion/motion_objects.h"
 #include "support/arena_scope.h"
+#include "support/engine_context_scope.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
+#include "system/resource/file_data_resource.h"
 #include "support/recording_camera.h"
 
 namespace {
@@ -469,6 +476,64 @@ TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
     Character::SetStepServiceLogging(false);
     c->model = nullptr;
     c->attachedModels.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A ghost of a spectral type fades away while the player plays a motion of
+// kind 15 and comes back once she plays another.
+TEST_F(CharacterUpdateTest, AGhostFadesDuringThePlayersKindFifteenMotionThenReturns)
+{
+    testsupport::EngineContextScope engine;
+    testsupport::RecordingAllocator allocator;
+    testsupport::RecordingAllocator images;
+    System::FileDataResource<Animation::AnimationPackData> pack{"RES:/character/G_T/G_T.anmpk", &allocator};
+    testsupport::AnimationPackSpec spec;
+    spec.packName = "G_T";
+    spec.motionNames = {"G_T_ActHide"};
+    std::vector<uint8_t> row(36, 0);
+    row[4] = 15;  // the motion's kind
+    spec.rows = {row};
+    spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("HIDE", 0, 60, 0), nullptr,
+                                                       nullptr)};
+    testsupport::GiveImage(&pack, &images, testsupport::BuildAnimationPack(spec).bytes);
+    for (int pass = 0; pass < 4 && !pack.TrySetup(); ++pass) {
+    }
+    ASSERT_NE(pack.GetProduct(), nullptr);
+
+    CharacterObject* ghost = CharacterManager::CreateCharacter(30, 1, 0);
+    CharacterObject* player = CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(player, nullptr);
+    ghost->flags |= 0x10;
+    Character::SetPlayerCharacter(player);
+    player->animation.Bind(&pack, nullptr);
+    Animation::MotionObject clipless;
+    Animation::MotionStep taken;
+    player->animation.Advance(0.0f, nullptr, &clipless, &taken);  // takes motion 0
+    ASSERT_TRUE(player->animation.IsMotionKind15());
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.1f;
+    int modelStandIn = 0;
+    ghost->model = &modelStandIn;
+
+    CharacterObject::Update(ghost, context);
+    EXPECT_GT(ghost->fade1.fadeOutRemaining, 0.0f) << "the fall starts";
+    for (int i = 0; i < 6; ++i)
+        CharacterObject::Update(ghost, context);
+    EXPECT_EQ(ghost->fade1.GetWeight(), 0.0f);
+
+    player->animation.Bind(nullptr, nullptr);
+    ASSERT_FALSE(player->animation.IsMotionKind15());
+    CharacterObject::Update(ghost, context);
+    EXPECT_GT(ghost->fade1.fadeInRemaining, 0.0f) << "the rise starts";
+    for (int i = 0; i < 6; ++i)
+        CharacterObject::Update(ghost, context);
+    EXPECT_EQ(ghost->fade1.GetWeight(), 1.0f);
+    ghost->model = nullptr;
+    Character::SetPlayerCharacter(nullptr);
 }
 
 }  // namespace
