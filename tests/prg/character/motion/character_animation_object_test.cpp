@@ -17,6 +17,7 @@
 #include "support/file_image.h"
 #include "support/g1m_model_fixture.h"
 #include "support/g1a_writer.h"
+#include "character/character_step_services.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file_data_resource.h"
@@ -349,6 +350,37 @@ TEST_F(CharacterAnimationObjectTest, TheDefaultStepCarriesRootKindTwoIntoTheWorl
         model.ReleaseResources();
     }
     data->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// A motion that chains to the next within the step cuts the step in two:
+// each sub-step runs the per-sub-step services once.
+TEST_F(CharacterAnimationObjectTest, AChainWithinTheStepGivesTwoSubSteps)
+{
+    int modelStandIn = 0;
+    m_character->model = &modelStandIn;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.2f;
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::DefaultUpdate(m_character, context);  // starts motion 3 (0.5 s)
+    Character::SetStepServiceLogging(true);
+    const auto subSteps = [] {
+        int n = 0;
+        for (const Character::StepServiceCall& call : Character::TakeStepServiceLog())
+            n += call.service == Character::StepService::kFaceStateStep ? 1 : 0;
+        return n;
+    };
+    CharacterObject::DefaultUpdate(m_character, context);  // 0.4 s: still motion 3
+    EXPECT_EQ(subSteps(), 1);
+    EXPECT_EQ(Anim().GetMotionId(), 3);
+    CharacterObject::DefaultUpdate(m_character, context);  // 0.5 s is passed within the step
+    EXPECT_EQ(subSteps(), 2);
+    EXPECT_EQ(Anim().GetMotionId(), 4);
+    Character::SetStepServiceLogging(false);
+    m_character->model = nullptr;
 }
 
 }  // namespace
