@@ -358,6 +358,9 @@ public:
     BlendMotionObject blend3{3};
     BlendMotionObject blend4{4};
     Animation::ShapeMotionObject shapeMotion;
+    // The model the shape motion was posted for in this step: the posted
+    // job reads it on a scheduler worker until the step's wait.
+    Graphics::ModelReference shapeMotionTarget;
     // The optional IK rig and its arena; none until a provider builds one.
     Animation::IkRig* ikRig = nullptr;
     qmgl::IMemoryAllocator* ikRigAllocator = nullptr;

@@ -633,8 +633,12 @@ void PlaceModels(CharacterObject& character, float dt, int32_t shapeModel)
     const Graphics::ModelReference model = ModelOf(character);
     const Math::Matrix44 placed = Math::MatrixMultiply(
         Math::MatrixMultiply(character.motion.GetRootMatrix(), character.previousModelMatrix), character.modelMatrix);
-    if (shapeModel >= 0 && shapeModel == character.modelVariant)
-        character.shapeMotion.ApplyToModel(model);
+    // The posted job reads its reference after this step returns, so the
+    // reference lives in the character.
+    if (shapeModel >= 0 && shapeModel == character.modelVariant) {
+        character.shapeMotionTarget = model;
+        character.shapeMotion.ApplyToModel(character.shapeMotionTarget);
+    }
     if (model.operations != nullptr && model.operations->setModelMatrix != nullptr)
         model.operations->setModelMatrix(model.model, placed);
     JointSway::Update(character.jointSway, character, dt);
@@ -650,8 +654,10 @@ void PlaceModels(CharacterObject& character, float dt, int32_t shapeModel)
             continue;
         if (ops->resetPose != nullptr)
             ops->resetPose(object);
-        if (shapeModel >= 0 && shapeModel == character.modelVariant + 1 + static_cast<int64_t>(i))
-            character.shapeMotion.ApplyToModel(Graphics::ModelReference{attached.allocator, object, ops});
+        if (shapeModel >= 0 && shapeModel == character.modelVariant + 1 + static_cast<int64_t>(i)) {
+            character.shapeMotionTarget = Graphics::ModelReference{attached.allocator, object, ops};
+            character.shapeMotion.ApplyToModel(character.shapeMotionTarget);
+        }
         if (ops->setModelMatrix != nullptr)
             ops->setModelMatrix(object, placed);
         BlowOnModel(character, object, ops);
