@@ -20,21 +20,10 @@
 #include "character/character_model_data.h"
 #include "character/character_model_setup.h"
 #include "character/character_update.h"
-#include "character/motion/animation_pack_data.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/model_joints.h"
 #include "graphics/frame/render_frame.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "qmgl/model/g1m/g1m_loader.h"
-#include "qmgl/model/g1m/g1m_model.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
-#include "support/package_writer.h"
-#include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
-#include "system/resource/motion_package_resource.h"
+#include "prg/character/walk_scene_fixture.h"
 
 namespace {
 
@@ -68,87 +57,21 @@ constexpr int kStepCharacters = 40;
 constexpr float kStepFrame = 1.0f / 60.0f;
 constexpr int kStepJoints = 24;
 
-std::vector<uint8_t> StepWalkClip()
-{
-    testsupport::G1ASpec spec;
-    spec.duration = 2.0f;
-    spec.groups.emplace_back();
-    for (int32_t id = 0; id < kStepJoints; ++id) {
-        testsupport::G1ACurveSpec walk;
-        walk.coefficients = {{0, 0, id == 1 ? 200.0f : 0.0f, 0}};
-        walk.keyTimes = {2.0f};
-        testsupport::G1AEntrySpec entry;
-        entry.id = id;
-        entry.track.type = 4;
-        entry.track.curves = {testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(0, 2),
-                              testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(1, 2),
-                              walk, testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(0, 2)};
-        spec.groups[0].push_back(entry);
-    }
-    return testsupport::BuildG1A(spec).bytes;
-}
-
-struct StepScene {
-    void* block = std::malloc(512u << 20);
-    qmgl::CEngineContext* engine = nullptr;
-    qmgl::IMemoryAllocator* allocator = nullptr;
-    System::FileDataResource<Animation::AnimationPackData>* pack = nullptr;
-    System::MotionPackageResource* clips = nullptr;
-    qmgl::CG1MModel* skeleton = nullptr;
+struct StepScene : benchsupport::WalkScene {
     Character::CharacterModelEntry entry;
     Character::CharacterModelData modelData;
     Graphics::RenderFrame* frame = nullptr;
     std::vector<Character::CharacterObject*> characters;
-    bool ready = false;
 
-    StepScene()
+    StepScene() : benchsupport::WalkScene("G_S", kStepJoints, 512u << 20)
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, 512u << 20, &params);
-        if (engine == nullptr || !System::InitializeArenas(engine, System::ArenaSizing{}))
+        if (!ready)
             return;
-        allocator = engine->GetAllocator();
-        Character::CharacterManager::Initialize();
-
-        testsupport::AnimationPackSpec spec;
-        spec.packName = "G_S";
-        spec.motionNames = {"G_S_ActWALK"};
-        std::vector<uint8_t> row(36, 0);
-        row[18] = 3;  // root kind 3
-        spec.rows = {row};
-        spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("WALK", 0, 120, 0),
-                                                           nullptr, nullptr)};
-        pack = new System::FileDataResource<Animation::AnimationPackData>("RES:/character/G_S/G_S.anmpk",
-                                                                          allocator);
-        testsupport::GiveImage(pack, allocator, testsupport::BuildAnimationPack(spec).bytes);
-        for (int pass = 0; pass < 4 && !pack->TrySetup(); ++pass) {
-        }
-        testsupport::ItemPackageSpec items;
-        items.items = {StepWalkClip()};
-        items.nameIndex = testsupport::BuildNameIndexBlock({"WALK"});
-        clips = new System::MotionPackageResource("RES:/motion/G_S.gapk", allocator);
-        testsupport::GiveImage(clips, allocator, testsupport::BuildItemPackage(items).bytes);
-        clips->Parse();
-
-        testsupport::G1MSkeletonSpec bones;
-        for (int i = 0; i < kStepJoints; ++i)
-            bones.ids.push_back(static_cast<int16_t>(i));
-        bones.joints.resize(kStepJoints);
-        for (int i = 0; i < kStepJoints; ++i)
-            bones.joints[static_cast<size_t>(i)].parent = i - 1;
-        const std::vector<uint8_t> file =
-            testsupport::G1MWriter().Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(bones)).Build();
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        skeleton = qmgl::LoadG1MModel(&stream, nullptr, allocator, nullptr);
-        if (pack->GetProduct() == nullptr || skeleton == nullptr)
-            return;
+        ready = false;
         entry.resource = skeleton;
         modelData.entries = &entry;
         modelData.entryCount = 1;
         frame = new Graphics::RenderFrame();
-
         for (int i = 0; i < kStepCharacters; ++i) {
             Character::CharacterObject* c =
                 Character::CharacterManager::CreateCharacter(1, static_cast<uint16_t>(i + 1), 0);
