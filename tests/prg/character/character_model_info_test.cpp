@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/character_types.h"
@@ -142,6 +143,21 @@ TEST_F(CharacterPartsTest, TheTableHidesItsKnownPartsOnly)
     Character::SetCharacterModelInfo(&info);
     character->ApplyModelInfo();
     EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{0, 1, 0}));
+}
+
+// The behaviour services reach parts by the same numbers: a part numbered
+// past the flags is no part, so nothing is written past them.
+TEST_F(CharacterPartsTest, PartsShowAndHideByNameWithinTheFlags)
+{
+    EXPECT_EQ(Character::SetPartVisible(character, "cape", false), 1);
+    EXPECT_FALSE(Character::IsPartVisible(character, "cape"));
+    EXPECT_TRUE(Character::IsPartVisible(character, "bag"));
+    EXPECT_EQ(Character::SetPartVisible(character, "far", false), -1);
+    EXPECT_EQ(Character::SetPartVisible(character, "none", false), -1);
+    EXPECT_FALSE(Character::IsPartVisible(character, "far"));
+    EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(Character::SetPartVisible(character, "cape", true), 1);
+    EXPECT_TRUE(Character::IsPartVisible(character, "cape"));
 }
 
 }  // namespace
