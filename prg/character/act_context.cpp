@@ -13,6 +13,9 @@
 #include "game/battle/fragment_requests.h"
 #include "game/buddy/buddy_character.h"
 #include "sound/game_sound_manager.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
 #include "sound/se/game_se_manager.h"
 
 namespace Character {
@@ -187,6 +190,18 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
     default:
         break;
     }
+}
+
+bool CharacterManager::IsCharacterSetLoaded(int32_t type, int32_t resourceInstance)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
+    const int32_t index = ids != nullptr ? ids->FindCharacterLoadSet(type) : -1;
+    if (index < 0 || sets == nullptr)
+        return false;
+    const LoadSet* set =
+        sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(resourceInstance));
+    return set != nullptr && set->IsReady();
 }
 
 bool TestMotionKind(const CharacterObject* character, int32_t selector)

@@ -509,6 +509,9 @@ public:
     // Characters of the type, not counting ids 9990-9995 and vanished ones
     // (flag 0x200), nor, with onlyWithLife, those without hit points.
     static int32_t CountOfType(int32_t type, bool onlyWithLife);
+    // Whether the type's character load set of that instance exists and is
+    // loaded (ready).
+    static bool IsCharacterSetLoaded(int32_t type, int32_t resourceInstance);
     // The first id in [first, end) that no character of the type has; end
     // when all are taken (also when first >= end). Ids compare unsigned.
     static uint16_t FindFreeId(int32_t type, uint16_t first, uint16_t end);

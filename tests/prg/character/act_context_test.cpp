@@ -93,6 +93,7 @@ TEST_F(ActContextTest, WithoutAnOwnerRecordEveryServiceAnswersNeutral)
     EXPECT_EQ(Act::FindNearestOfType(empty, 30, -1, -1).y, Act::kNoGroundHeight);
     Game::Battle::FragmentManager::SetFragmentCount(4);
     EXPECT_EQ(Act::CountOwnFragments(empty, 0), 0);
+    EXPECT_FALSE(CharacterManager::IsCharacterSetLoaded(30, 0)) << "no load set was made";
 }
 
 TEST_F(ActContextTest, ModeCountsLeaveOutPropsTheVanishedAndOtherTypesWhenAsked)
