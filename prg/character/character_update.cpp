@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <utility>
 #include <string>
 
 #include "act/blackboard_keys.h"
@@ -36,6 +34,8 @@
 #include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_lines.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -210,36 +210,6 @@ bool RiseRunning(const System::FadeTimer& fade)
     return fade.fadeInRemaining > 0.0f;
 }
 
-// The distance along the unit direction at which the ray enters the box
-// (0 from inside); false when it misses.
-bool RayEntersBox(const Math::Vector4& start, const Math::Vector4& direction, const Math::Vector4& low,
-                  const Math::Vector4& high, float* distance)
-{
-    float nearest = 0.0f;
-    float farthest = std::numeric_limits<float>::max();
-    const float s[3] = {start.x, start.y, start.z};
-    const float d[3] = {direction.x, direction.y, direction.z};
-    const float lo[3] = {low.x, low.y, low.z};
-    const float hi[3] = {high.x, high.y, high.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (d[axis] == 0.0f) {
-            if (s[axis] < lo[axis] || s[axis] > hi[axis])
-                return false;
-            continue;
-        }
-        float t0 = (lo[axis] - s[axis]) / d[axis];
-        float t1 = (hi[axis] - s[axis]) / d[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        nearest = t0 > nearest ? t0 : nearest;
-        farthest = t1 < farthest ? t1 : farthest;
-        if (nearest > farthest)
-            return false;
-    }
-    *distance = nearest;
-    return true;
-}
-
 bool CameraNearTestApplies(const CharacterObject& character)
 {
     const int32_t mode = Game::Camera::CameraManager::GetCurrentMode();
@@ -282,8 +252,15 @@ void FadeNearTheCamera(CharacterObject& character)
             const Math::Vector4 start{view->eye.x - direction.x * kCameraNearRadius,
                                       view->eye.y - direction.y * kCameraNearRadius,
                                       view->eye.z - direction.z * kCameraNearRadius, 1.0f};
-            float distance = 0.0f;
-            if (RayEntersBox(start, direction, low, high, &distance) && distance < kCameraNearHit) {
+            const qmgl::CCollisionAabb box{high, low};
+            const qmgl::CCollisionRay ray{start, direction};
+            Math::Vector4 hit;
+            Math::Vector4 normal;
+            const bool hits = box.IntersectRay(&hit, &normal, ray);
+            const float dx = hit.x - start.x;
+            const float dy = hit.y - start.y;
+            const float dz = hit.z - start.z;
+            if (hits && std::sqrt(dx * dx + dy * dy + dz * dz) < kCameraNearHit) {
                 // Continue from the current weight.
                 if (!FallRunning(fade))
                     fade.StartFadeOut(kCameraFadeSeconds, (1.0f - w) * kCameraFadeSeconds);

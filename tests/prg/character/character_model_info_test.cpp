@@ -160,9 +160,6 @@ TEST_F(CharacterPartsTest, PartsShowAndHideByNameWithinTheFlags)
     EXPECT_TRUE(Character::IsPartVisible(character, "cape"));
 }
 
-}  // namespace
-
-namespace {
 
 class CharacterModelInfoLoadTest : public qmtest::LoaderFixture {
 protected:

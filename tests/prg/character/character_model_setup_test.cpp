@@ -199,9 +199,6 @@ TEST_F(CharacterModelSetupTest, TheTextureOptionGoesIntoEveryParameter)
     options->SetStartupTextureValue(startup);
 }
 
-}  // namespace
-
-namespace {
 
 // The default creation makes factory models whose operations come from
 // their kind's control table.

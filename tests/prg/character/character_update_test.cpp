@@ -290,9 +290,6 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
     c->work = nullptr;
 }
 
-}  // namespace
-
-namespace {
 
 // The combat clock of an enemy in combat counts the animation's time of
 // each step, so it shows which steps ran and with what.
@@ -426,9 +423,6 @@ TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
     c->model = nullptr;
 }
 
-}  // namespace
-
-namespace {
 
 // One step without motion changes is one sub-step: the face and move-blend
 // steps, the pose reset and hand-over, then the model matrix and the
@@ -478,9 +472,6 @@ TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
     c->attachedModels.clear();
 }
 
-}  // namespace
-
-namespace {
 
 // A ghost of a spectral type fades away while the player plays a motion of
 // kind 15 and comes back once she plays another.

@@ -177,9 +177,6 @@ TEST_F(WallHitHandlerTest, ReleasingTheCharacterReleasesItsProbe)
     EXPECT_EQ(m_world->GetReferenceCount(), base);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(WallHitHandlerTest, InstallingAProbeReplacesTheHeldOneAndEndsTheRequests)
 {

@@ -353,9 +353,6 @@ TEST_F(CharacterAnimationObjectTest, TheDefaultStepCarriesRootKindTwoIntoTheWorl
     data->ReleaseReference();
 }
 
-}  // namespace
-
-namespace {
 
 // A motion that chains to the next within the step cuts the step in two:
 // each sub-step runs the per-sub-step services once.
@@ -384,9 +381,6 @@ TEST_F(CharacterAnimationObjectTest, AChainWithinTheStepGivesTwoSubSteps)
     m_character->model = nullptr;
 }
 
-}  // namespace
-
-namespace {
 
 // A motion that has ended drops the wall-hit probe whatever the speed.
 TEST_F(CharacterAnimationObjectTest, AnEndedMotionDropsTheWallHitProbeAtAnySpeed)
