@@ -1,6 +1,10 @@
 // The layout manager's facades for scenes and menus: the common layouts,
 // the menu background and the resets of the screen and of the message
 // layouts.
+#include "layout/layout_common_fade.h"
+#include "layout/layout_common_loading.h"
+#include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_window.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 
@@ -8,6 +12,7 @@ namespace Layout {
 namespace {
 
 constexpr int32_t kMenuBackgroundKinds[] = {0, 10, 16};
+
 // The survey camera layouts, released by ResetScreen.
 constexpr int32_t kSurveyCameraKinds[] = {37, 38};
 
@@ -15,8 +20,12 @@ constexpr int32_t kSurveyCameraKinds[] = {37, 38};
 
 void LayoutManager::CreateCommonLayouts()
 {
-    // The fade, common window, loading and simple loading classes (kinds 6,
-    // 4, 7 and 8) have no builders yet: there is nothing to build.
+    // Each is built once its kind is loaded; a kind not loaded yet is built
+    // by its getter later.
+    GetLayout<LayoutCommonFade>(LayoutCommonFade::kKind);
+    GetLayout<LayoutCommonWindow>(LayoutCommonWindow::kKind);
+    GetLayout<LayoutCommonLoading>(LayoutCommonLoading::kKind);
+    GetLayout<LayoutCommonLoadingSimple>(LayoutCommonLoadingSimple::kKind);
 }
 
 void LayoutManager::SetMenuBackgroundVisible(bool visible)

@@ -297,18 +297,21 @@ TEST_F(LayoutManagerTest, TheMissionKindFollowsTheStartPoint)
     const Game::Story::StartPointRow rows[] = {
         {100, {2, 890, 0}},
         {101, {Game::Story::kPlayerKindFromOverride, 891, 1}},
+        {103, {1, 892, 24}},
     };
-    Game::Story::SetStartPointTable(rows, 2);
+    Game::Story::SetStartPointTable(rows, 3);
     Game::Story::SetPlayerKindOverride(3);
     struct Case {
         int32_t mission;
         int32_t kind;
+        int32_t titleKind;  // the title picture of the start point's mission record
     };
-    const Case cases[] = {{100, 2}, {101, 3}, {102, 0}, {-1, 0}};
+    const Case cases[] = {{100, 2, 400}, {101, 3, 401}, {103, 1, 419}, {102, 0, -1}, {-1, 0, -1}};
     for (const Case& c : cases) {
         manager->SetMission(c.mission);
         EXPECT_EQ(manager->GetMissionKind(), c.kind) << c.mission;
         EXPECT_EQ(manager->GetMissionId(), c.mission);
+        EXPECT_EQ(manager->GetMissionTitleKind(), c.titleKind) << c.mission;
     }
     Game::Story::SetPlayerKindOverride(Game::Story::kPlayerKindFromOverride);
     manager->SetMission(101);
