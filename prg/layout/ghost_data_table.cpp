@@ -2,6 +2,7 @@
 // the screens are known to show are given as they are; the others follow
 // the same numbering of the ghost texts (file 12) and list pictures.
 #include <array>
+#include <cstddef>
 
 #include "layout/ghost_data_manager.h"
 

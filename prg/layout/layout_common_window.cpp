@@ -6,12 +6,9 @@
 #include "layout/format_text.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
+#include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
-#include "qmx/io/virtual_pad.h"
-#include "sound/game_sound_manager.h"
-#include "sound/se/game_se_manager.h"
-#include "sound/se/se_play_param.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -24,8 +21,8 @@ constexpr int32_t kPlainLabels = -0x7fffffff;
 constexpr int32_t kLabelSetCount = 6;
 constexpr int32_t kFirstLabelMessage = 21014;
 constexpr int32_t kOkMessage = 316;
-constexpr int32_t kYesMessage = 314;
-constexpr int32_t kNoMessage = 315;
+constexpr int32_t kYesLabelMessage = 314;
+constexpr int32_t kNoLabelMessage = 315;
 constexpr int32_t kChoiceRowHeight = 75;
 constexpr int32_t kLineHeight = 48;
 constexpr int32_t kLineShift = 24;
@@ -40,21 +37,6 @@ constexpr int32_t kActionCancel = 41;
 constexpr int32_t kSoundCursor = 384;
 constexpr int32_t kSoundDecide = 385;
 constexpr int32_t kSoundCancel = 386;
-
-void PlayWindowSound(int32_t id)
-{
-    Sound::SePlayParam param;
-    param.Init();
-    Sound::GameSoundManager::GetSeManager().PlaySe(id, param, 0, 0);
-}
-
-bool InMask(const System::Input::PadEntry* pad, int32_t action, bool repeat)
-{
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    const uint32_t mask = repeat ? pad->pad->GetRepeatMask() : pad->pad->GetTriggeredMask();
-    return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
-}
 
 bool StickRepeated(const System::Input::PadEntry* pad, int32_t direction)
 {
@@ -235,7 +217,7 @@ void LayoutCommonWindow::LayOut(int32_t labelSet)
             handle.SetPaneVisible("cursor_yesno", i == m_cursor);
             handle.SetPanePositionInt(0, shift, nullptr);
             if (labelSet == kPlainLabels)
-                handle.SetMessageText("yes", i == 0 ? kYesMessage : kNoMessage, false);
+                handle.SetMessageText("yes", i == 0 ? kYesLabelMessage : kNoLabelMessage, false);
             else if (labelSet >= 0 && labelSet < kLabelSetCount)
                 handle.SetMessageText("yes", kFirstLabelMessage + 2 * labelSet + i, false);
         }
@@ -367,10 +349,10 @@ void LayoutCommonWindow::HandleInput()
         const int32_t onAction = yesNo ? kActionRight : kActionDown;
         const int32_t backStick = yesNo ? System::Input::kStickLeft : System::Input::kStickUp;
         const int32_t onStick = yesNo ? System::Input::kStickRight : System::Input::kStickDown;
-        if (InMask(pad, backAction, true) || StickRepeated(pad, backStick)) {
+        if (IsActionRepeated(pad, backAction) || StickRepeated(pad, backStick)) {
             --m_cursor;
             moved = true;
-        } else if (InMask(pad, onAction, true) || StickRepeated(pad, onStick)) {
+        } else if (IsActionRepeated(pad, onAction) || StickRepeated(pad, onStick)) {
             ++m_cursor;
             moved = true;
         }
@@ -382,23 +364,23 @@ void LayoutCommonWindow::HandleInput()
     }
     if (m_cursor != m_prevCursor) {
         if (moved)
-            PlayWindowSound(kSoundCursor);
+            PlayScreenSound(kSoundCursor);
         m_prevCursor = m_cursor;
         ShowCursorPane();
     }
     if (m_windowType == kOk || m_windowType == kChoices) {
-        if (InMask(pad, kActionDecide, false)) {
+        if (IsActionTriggered(pad, kActionDecide)) {
             m_decided = true;
-            PlayWindowSound(kSoundDecide);
+            PlayScreenSound(kSoundDecide);
         }
     } else if (m_windowType == kYesNo) {
-        if (InMask(pad, kActionDecide, false)) {
+        if (IsActionTriggered(pad, kActionDecide)) {
             m_decided = true;
-            PlayWindowSound(kSoundDecide);
-        } else if (InMask(pad, kActionCancel, false)) {
+            PlayScreenSound(kSoundDecide);
+        } else if (IsActionTriggered(pad, kActionCancel)) {
             secondResult = true;
             m_decided = true;
-            PlayWindowSound(kSoundCancel);
+            PlayScreenSound(kSoundCancel);
         }
     }
 }
@@ -418,7 +400,7 @@ void LayoutCommonWindow::Update()
             const int32_t automatic = static_cast<int32_t>((m_modeWord >> 24) & 0xFu);
             if (automatic != 0)
                 m_cursor = automatic - 1;
-            PlayWindowSound(kSoundCursor);
+            PlayScreenSound(kSoundCursor);
             RequestClose();
         }
         if (m_holdTimer > 0) {

@@ -11,4 +11,10 @@ LayoutIngameWindow* GetIngameTextWindow() { return g_ingameTextWindow; }
 
 void SetIngameTextWindow(LayoutIngameWindow* window) { g_ingameTextWindow = window; }
 
+bool IsTextWindowBusy()
+{
+    const LayoutIngameWindow* window = GetIngameTextWindow();
+    return window != nullptr && (window->IsFullTextOpen() || window->IsMessageOpen());
+}
+
 }  // namespace Layout

@@ -46,6 +46,13 @@ public:
         Note("ClearPendingCollection");
     }
 
+    // Whether the full-window text or the message part is open; the
+    // stand-in keeps what its owner sets.
+    bool IsFullTextOpen() const { return m_fullTextOpen; }
+    bool IsMessageOpen() const { return m_messageOpen; }
+    void SetFullTextOpen(bool open) { m_fullTextOpen = open; }
+    void SetMessageOpen(bool open) { m_messageOpen = open; }
+
     int32_t GetSubtitleResetCount() const { return m_subtitleResets; }
     int32_t GetPendingCollection() const { return m_pendingCollection; }
     void SetPendingCollection(int32_t entry) { m_pendingCollection = entry; }
@@ -56,6 +63,8 @@ private:
     void Note(const char* call) { m_calls.emplace_back(call); }
 
     int32_t m_subtitleResets = 0;
+    bool m_fullTextOpen = false;
+    bool m_messageOpen = false;
     int32_t m_pendingCollection = kNoPendingCollection;
     std::vector<std::string> m_calls;
 };
@@ -64,5 +73,7 @@ private:
 LayoutIngameWindow* GetIngameTextWindow();
 // Installs `window` (null takes it away); the caller keeps ownership.
 void SetIngameTextWindow(LayoutIngameWindow* window);
+// The text window exists and its full-window text or message part is open.
+bool IsTextWindowBusy();
 
 }  // namespace Layout

@@ -4,9 +4,11 @@
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
 #include "layout/layout_common_window.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_popup_tv.h"
 
 namespace Layout {
 namespace {
@@ -71,10 +73,17 @@ void LayoutManager::ResetHudLayouts(bool toPlay)
     // Then, in this order, each skipped while it does not exist: the TV
     // pop-up (hidden or closed), the 2D event layout handle (its under-word
     // panel hidden, its event layout's state cleared) and, towards play, the
-    // filament layout's alert reset. None of them has a class yet.
+    // filament layout's alert reset; the last two have no class yet.
+    if (LayoutPopupTV* popup = GetLayout<LayoutPopupTV>(LayoutPopupTV::kKind)) {
+        if (toPlay)
+            popup->Hide();
+        else
+            popup->Close();
+    }
     if (window != nullptr)
         window->ClearPendingCollection();
-    // Last, the common text layout (kind 9) closes at once: no class yet.
+    if (LayoutCommonText* text = GetLayout<LayoutCommonText>(LayoutCommonText::kKind))
+        text->ForceClose();
 }
 
 }  // namespace Layout

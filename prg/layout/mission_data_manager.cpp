@@ -1,6 +1,7 @@
 #include "layout/mission_data_manager.h"
 
 #include <array>
+#include <cstddef>
 
 #include "app/singleton_ptr.h"
 
