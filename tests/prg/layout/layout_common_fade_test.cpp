@@ -64,7 +64,7 @@ TEST_F(LayoutCommonFadeTest, AWhiteCoverRampsLinearlyAndIsCoveredOnTheStepAfterT
     fade.Update();
     EXPECT_TRUE(fade.IsCovered());
     EXPECT_EQ(rig.Alpha("white_fade"), 255);
-    fade.QueueDraw(&rig.frame, nullptr);
+    fade.QueueDraw(rig.Frame(), nullptr);
     EXPECT_EQ(rig.TakeQueued().size(), 1u);
 }
 
@@ -85,7 +85,7 @@ TEST_F(LayoutCommonFadeTest, AFadeInEndsHiddenAndStopsAdvancingAndQueueing)
     fade.Update();
     fade.Update();
     EXPECT_EQ(ProbeFrame(), last) << "an idle fade does not advance the layout";
-    fade.QueueDraw(&rig.frame, nullptr);
+    fade.QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty());
 }
 

@@ -142,13 +142,13 @@ TEST_F(LayoutCommonLoadingSimpleTest, SuppressionHidesOnlyTheLoadingText)
     EXPECT_FALSE(indicator.IsLoadingDrawEnabled());
     indicator.ShowLoading();
     EXPECT_EQ(StepsIn(LayoutCommonLoadingSimple::kEntering), kIndicatorEntrySteps) << "it still runs";
-    indicator.QueueDraw(&rig.frame, nullptr);
+    indicator.QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty());
     indicator.ShowSaving();
-    indicator.QueueDraw(&rig.frame, nullptr);
+    indicator.QueueDraw(rig.Frame(), nullptr);
     EXPECT_EQ(rig.TakeQueued().size(), 1u);
     indicator.Hide(true);
-    indicator.QueueDraw(&rig.frame, nullptr);
+    indicator.QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty());
 }
 

@@ -109,7 +109,7 @@ TEST(LayoutCommonLoadingTest, EntryAndLeaveLastAsLongAsTheirAnimations)
     for (int32_t i = 0; i < 50; ++i)
         screen.Update();
     EXPECT_EQ(screen.GetState(), LayoutCommonLoading::kShown) << "LOOP keeps it up";
-    screen.QueueDraw(&rig.frame, nullptr);
+    screen.QueueDraw(rig.Frame(), nullptr);
     EXPECT_EQ(rig.TakeQueued().size(), 1u);
 
     screen.Show();
@@ -121,7 +121,7 @@ TEST(LayoutCommonLoadingTest, EntryAndLeaveLastAsLongAsTheirAnimations)
         ++steps;
     }
     EXPECT_EQ(steps, AdvancesToEnd(2) + 1);
-    screen.QueueDraw(&rig.frame, nullptr);
+    screen.QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty());
 }
 

@@ -14,18 +14,13 @@
 #include "app/singleton_ptr.h"
 #include "layout/layout_object.h"
 #include "layout/msg_manager.h"
-#include "menu/option_manager.h"
+#include "prg/layout/loader_pad_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "qmx/io/hw_input_manager.h"
-#include "qmx/io/virtual_pad.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
 #include "support/fmsg_writer.h"
-#include "host/os/foreground_window.h"
-#include "host/pad/headless_backend.h"
-#include "qmgl/core/free_list_allocator.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -117,20 +112,7 @@ protected:
         messages->LoadFile(20, "RES:/text/c20.fmsg");
         LoadAll();
 
-        // The scripted pad over the loader fixture's engine context.
-        previousBackend = host::pad::SetBackend(&backend);
-        previousWindow = host::os::SetForegroundWindow(gameWindow);
-        inputBlock.resize(1u << 20);
-        inputArena.Initialize(inputBlock.data(), inputBlock.size(), 4, 4, 16);
-        Menu::OptionManager::GetInstance()->SetDefaults();
-        System::Input::ResetInputLocks();
-        System::Input::DeviceSetup setup;
-        setup.allocator = &inputArena;
-        setup.mainWindow = gameWindow;
-        setup.noInputThread = true;
-        ASSERT_TRUE(System::Input::Initialize(1, context, setup));
-        backend.ConnectGamepad(0);
-        Frame(0);
+        pad.Start(context);
 
         rig.Build(0, WindowTree(),
                   {layouttest::Animation("IN", kWindowInFrames), layouttest::Animation("LOOP", 30, true),
@@ -152,47 +134,19 @@ protected:
     {
         window.reset();
         rig.ReleaseAll();
-        System::Input::Shutdown();
-        System::Input::ResetInputLocks();
-        inputArena.Finalize();
-        host::os::SetForegroundWindow(previousWindow);
-        host::pad::SetBackend(previousBackend);
-        Menu::OptionManager::GetInstance()->SetDefaults();
+        pad.Stop();
         System::SingletonPtr<Message::MsgManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         queue->ProcessData();
         GameSoundFixture::TearDown();
     }
 
     // One input frame with `buttons` held, then one window step.
-    void Frame(uint16_t buttons)
-    {
-        host::pad::GamepadState state;
-        state.buttons = buttons;
-        backend.SetGamepadInput(0, state);
-        System::Input::GetHardwareInputManager()->PollOnce();
-        System::Input::Update();
-    }
     void Step(uint16_t buttons = 0)
     {
-        Frame(buttons);
+        pad.Frame(buttons);
         window->Update();
     }
-    // The gamepad button that drives `action`, found by pressing each.
-    uint16_t ButtonOf(int32_t action)
-    {
-        const int32_t virtualButton = System::Input::GetActionButton(System::Input::GetPad(0), action);
-        for (int32_t bit = 0; bit < 16; ++bit) {
-            const uint16_t button = static_cast<uint16_t>(1u << bit);
-            Frame(button);
-            const bool held =
-                System::Input::IsButtonInMask(System::Input::GetPad(0)->pad->GetHeldMask(), virtualButton);
-            Frame(0);
-            if (held)
-                return button;
-        }
-        ADD_FAILURE() << "no button for action " << action;
-        return 0;
-    }
+    uint16_t ButtonOf(int32_t action) { return pad.ButtonOf(action); }
     // Steps until the window waits for input ("IN" has ended).
     void OpenFully()
     {
@@ -219,6 +173,7 @@ protected:
                 ids.push_back(slot.instance->id);
         }
         Se().StopSeByKey(0, 0);
+        Effects()->Update(1.0f);  // past every cool-down
         return ids;
     }
     std::u16string TextOf(const char* pane, int32_t index = 0) const
@@ -240,13 +195,7 @@ protected:
         return main.GetPaneHeight(pane);
     }
 
-    host::pad::HeadlessBackend backend;
-    host::pad::IBackend* previousBackend = nullptr;
-    char windowTag = 0;
-    host::os::WindowHandle gameWindow = reinterpret_cast<host::os::WindowHandle>(&windowTag);
-    host::os::WindowHandle previousWindow = nullptr;
-    std::vector<uint8_t> inputBlock;
-    qmgl::CMemoryAllocator inputArena;
+    layouttest::LoaderPadRig pad;
     layouttest::ScreenLayoutRig rig;
     std::unique_ptr<LayoutCommonWindow> window;
 };

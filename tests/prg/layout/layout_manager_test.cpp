@@ -12,8 +12,14 @@
 
 #include "app/pause_manager.h"
 #include "game/story/start_point.h"
+#include "layout/layout_common_fade.h"
+#include "layout/layout_common_loading.h"
+#include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
+#include "layout/layout_common_window.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_ingame_window.h"
+#include "layout/layout_popup_tv.h"
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
@@ -369,6 +375,49 @@ TEST_F(LayoutManagerTest, HudResetsRunTheWindowStepsInOrder)
     EXPECT_EQ(window.GetCallLog(), expected);
     EXPECT_EQ(window.GetPendingCollection(), Layout::kNoPendingCollection);
     manager->ResetHudLayouts(true);  // without a window: nothing to do
+}
+
+TEST_F(LayoutManagerTest, HudResetsHideOrCloseThePopUpAndCloseTheTextBox)
+{
+    for (int32_t kind : {Layout::LayoutPopupTV::kKind, Layout::LayoutCommonText::kKind})
+        manager->RequestLoad(kind, false);
+    manager->Update();
+    LoadAndSetUp();
+    Layout::LayoutPopupTV* popup = Layout::GetPopupTV();
+    Layout::LayoutCommonText* text = Layout::GetCommonText();
+    ASSERT_TRUE(popup != nullptr && text != nullptr);
+    struct Case {
+        bool toPlay;
+        uint32_t popupState;  // hidden at once, or closing
+    };
+    for (const Case& c : {Case{true, Layout::LayoutPopupTV::kClosed}, Case{false, Layout::LayoutPopupTV::kClosing}}) {
+        popup->Open(20000);
+        text->Open(20000, -1, false);
+        ASSERT_TRUE(popup->IsActive() && !text->IsClosed());
+        manager->ResetHudLayouts(c.toPlay);
+        EXPECT_EQ(popup->GetState(), c.popupState) << c.toPlay;
+        EXPECT_TRUE(text->IsClosed()) << c.toPlay;
+    }
+}
+
+TEST_F(LayoutManagerTest, TheCommonLayoutsAreBuiltOnceLoaded)
+{
+    manager->CreateCommonLayouts();
+    EXPECT_EQ(manager->GetGroupCount(), 0) << "nothing loaded, nothing built";
+    for (int32_t kind : {6, 4, 7, 8})
+        manager->RequestLoad(kind, false);
+    manager->Update();
+    LoadAndSetUp();
+    manager->CreateCommonLayouts();
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonFade*>(manager->FindLayout(6)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonWindow*>(manager->FindLayout(4)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonLoading*>(manager->FindLayout(7)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonLoadingSimple*>(manager->FindLayout(8)), nullptr);
+    EXPECT_EQ(Layout::GetCommonFade(), manager->FindLayout(6));
+    EXPECT_EQ(Layout::GetCommonWindow(), manager->FindLayout(4));
+    EXPECT_EQ(Layout::GetCommonLoading(), manager->FindLayout(7)) << "the manager's without an installed one";
+    EXPECT_EQ(Layout::GetCommonLoadingSimple(), manager->FindLayout(8));
+    EXPECT_EQ(manager->FindLayout(8)->drawPriority, 14) << "set up when built";
 }
 
 TEST_F(LayoutManagerTest, TheMenuBackgroundIsShownAndHiddenWhereItExists)

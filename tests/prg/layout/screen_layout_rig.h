@@ -9,12 +9,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/frame/frame_items.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_data_resource.h"
+#include "qmgl/scl/animation/animation.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/pane_tree_builder.h"
@@ -45,6 +48,7 @@ public:
     {
         for (Layout::LayoutInstance& instance : m_instances)
             instance.Release();
+        m_frame.reset();
     }
     ScreenLayoutRig(const ScreenLayoutRig&) = delete;
     ScreenLayoutRig& operator=(const ScreenLayoutRig&) = delete;
@@ -77,23 +81,47 @@ public:
         const qmgl::scl::CPane* pane = Pane(name, index);
         return pane != nullptr && pane->IsVisibleInTree();
     }
+    // The animation instance of the record `name` (first made), or null.
+    qmgl::scl::CAnimation* FindAnimation(const char* name, int32_t index = 0) const
+    {
+        const qmgl::scl::CLayout* layout = m_instances[index].GetLayout();
+        for (uint32_t i = 0; layout != nullptr && i < layout->GetAnimationCount(); ++i) {
+            qmgl::scl::CAnimation* animation = layout->GetAnimation(i);
+            if (animation->GetResource() != nullptr && animation->GetResource()->HasName(name))
+                return animation;
+        }
+        return nullptr;
+    }
+    bool Playing(const char* name, int32_t index = 0) const
+    {
+        const qmgl::scl::CAnimation* animation = FindAnimation(name, index);
+        return animation != nullptr && animation->IsPlaying();
+    }
     // The screen layouts queued so far, in order; the queue is emptied.
     std::vector<const void*> TakeQueued()
     {
         std::vector<const void*> layouts;
-        for (const Graphics::LayoutEntry* entry : frame.layoutQueue)
+        for (const Graphics::LayoutEntry* entry : Frame()->layoutQueue)
             layouts.push_back(entry->layout);
-        frame.layoutQueue.clear();
+        Frame()->layoutQueue.clear();
         return layouts;
     }
     const void* LayoutOf(int32_t index = 0) const { return m_instances[index].GetLayout(); }
 
+    // The frame record, made on first use: its allocator needs the arenas.
+    Graphics::RenderFrame* Frame()
+    {
+        if (m_frame == nullptr)
+            m_frame = std::make_unique<Graphics::RenderFrame>();
+        return m_frame.get();
+    }
+
     testsupport::RecordingAllocator heap;
     testsupport::PaneTreeBuilder builder{&heap};
-    Graphics::RenderFrame frame;
 
 private:
     Layout::LayoutInstance m_instances[6];
+    std::unique_ptr<Graphics::RenderFrame> m_frame;
 };
 
 }  // namespace layouttest
