@@ -9,6 +9,7 @@
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
+#include "layout/text_sequences.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -255,25 +256,7 @@ int32_t LayoutCommonWindow::CountMessageLines() const
     const char16_t* text = messages != nullptr ? messages->GetText(m_messageId) : nullptr;
     if (text == nullptr)
         return 1;
-    int32_t lines = 1;
-    // Every skip stops at the terminator: a text that ends inside a control
-    // sequence is not read past its end.
-    for (const char16_t* at = text; *at != u'\0'; ++at) {
-        if (*at == u'\n') {
-            ++lines;
-        } else if (*at == u'^') {
-            for (int32_t skip = 0; skip < 2 && at[1] != u'\0'; ++skip)
-                ++at;
-            if (at[1] == u'~') {
-                ++at;
-                while (at[1] != u'\0' && at[1] != u'~')
-                    ++at;
-                if (at[1] == u'~')
-                    ++at;
-            }
-        }
-    }
-    return lines;
+    return CountTextLines(text);
 }
 
 void LayoutCommonWindow::RequestClose()
