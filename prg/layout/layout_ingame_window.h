@@ -52,6 +52,8 @@ public:
     bool IsMessageOpen() const { return m_messageOpen; }
     void SetFullTextOpen(bool open) { m_fullTextOpen = open; }
     void SetMessageOpen(bool open) { m_messageOpen = open; }
+    bool IsSubtitleOpen() const { return m_subtitleOpen; }
+    void SetSubtitleOpen(bool open) { m_subtitleOpen = open; }
 
     int32_t GetSubtitleResetCount() const { return m_subtitleResets; }
     int32_t GetPendingCollection() const { return m_pendingCollection; }
@@ -65,6 +67,7 @@ private:
     int32_t m_subtitleResets = 0;
     bool m_fullTextOpen = false;
     bool m_messageOpen = false;
+    bool m_subtitleOpen = false;
     int32_t m_pendingCollection = kNoPendingCollection;
     std::vector<std::string> m_calls;
 };
