@@ -148,10 +148,10 @@ TEST_F(FullWindowTextTest, TheGuideGivesWayToASubtitle)
     Layout::SetIngameTextWindow(&window);
     OpenFully(kReadOnePage, true);
     EXPECT_TRUE(rig.Visible("caption_02"));
-    window.SetSubtitleOpen(true);
+    window.ShowSubtitle(kReadOnePage);
     Step();
     EXPECT_FALSE(rig.Visible("caption_02"));
-    window.SetSubtitleOpen(false);
+    window.ResetSubtitle();
     Step();
     EXPECT_TRUE(rig.Visible("caption_02"));
 }

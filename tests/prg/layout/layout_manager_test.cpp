@@ -359,21 +359,39 @@ TEST_F(LayoutManagerTest, TheLanguageIsReadWhenTheLoadRuns)
     EXPECT_EQ(std::string(manager->FindGroup(13)->resource->path).rfind("RES:/layout/jp/", 0), 0u);
 }
 
-TEST_F(LayoutManagerTest, HudResetsRunTheWindowStepsInOrder)
+TEST_F(LayoutManagerTest, HudResetsResetOrCloseEveryWindowPart)
 {
     Layout::LayoutIngameWindow window;
-    window.SetPendingCollection(12);
+    window.Setup();
     Layout::SetIngameTextWindow(&window);
+    const auto openAll = [&] {
+        window.ShowPictureByNumber(1);
+        window.ShowFullText(20000, false, false);
+        window.ShowMessage(20001, false);
+        window.ShowNextPlace(1020);
+        window.ShowSubtitle(4000);
+        window.ShowNotice(20002, 20003, false);
+        window.ShowPlace(1019);
+        window.SetPendingCollection(12);
+    };
+    openAll();
     manager->ResetHudLayouts(true);
-    manager->ResetHudLayouts(false);
-    Layout::SetIngameTextWindow(nullptr);
-    const std::vector<std::string> expected = {
-        "HidePicture",  "ResetFullText", "ResetMessage",   "HideNextPlace",     "ResetSubtitle",
-        "ResetNotice",  "HidePlace",     "ClearPendingCollection", "ClosePicture", "CloseFullText",
-        "CloseMessage", "CloseNextPlace", "CloseSubtitle", "CloseNotice(true)", "ClosePlace",
-        "ClearPendingCollection"};
-    EXPECT_EQ(window.GetCallLog(), expected);
+    EXPECT_FALSE(window.IsPictureOpen() || window.IsFullTextOpen() || window.IsMessageOpen() ||
+                 window.IsNextPlaceOpen() || window.IsSubtitleOpen() || window.IsNoticeShowingOther(-1) ||
+                 window.IsPlaceOpen())
+        << "towards play everything goes at once";
     EXPECT_EQ(window.GetPendingCollection(), Layout::kNoPendingCollection);
+
+    openAll();
+    manager->ResetHudLayouts(false);
+    EXPECT_EQ(window.GetPicture().GetState(), Layout::IngameStillPart::kClosing);
+    EXPECT_EQ(window.GetFullText().GetState(), Layout::FullWindowText::kClosing);
+    EXPECT_EQ(window.GetMessage().GetState(), Layout::NarrationText::kClosing);
+    EXPECT_EQ(window.GetSubtitle().GetState(), Layout::TeropText::kClosing);
+    EXPECT_EQ(window.GetNotice().GetState(), Layout::IngameNoticePart::kClosing);
+    EXPECT_TRUE(window.IsNextPlaceOpen() && window.IsPlaceOpen()) << "closing, not gone";
+    EXPECT_EQ(window.GetPendingCollection(), Layout::kNoPendingCollection);
+    Layout::SetIngameTextWindow(nullptr);
     manager->ResetHudLayouts(true);  // without a window: nothing to do
 }
 

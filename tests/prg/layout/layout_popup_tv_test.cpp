@@ -86,7 +86,7 @@ TEST_F(LayoutPopupTVTest, ItMakesWayForTheTextWindowAndComesBackWithTheLatestMes
 {
     EXPECT_EQ(popup->drawPriority, 5);
     OpenFully(kPopupHint);
-    textWindow.SetMessageOpen(true);
+    textWindow.ShowMessage(kPopupHint, false);
     popup->Update();
     EXPECT_EQ(popup->GetState(), LayoutPopupTV::kMakingWay);
     EXPECT_TRUE(rig.Playing("popup_msg_OUT"));
@@ -100,7 +100,7 @@ TEST_F(LayoutPopupTVTest, ItMakesWayForTheTextWindowAndComesBackWithTheLatestMes
     for (int32_t i = 0; i < 20; ++i)
         popup->Update();
     EXPECT_EQ(popup->GetState(), LayoutPopupTV::kWaiting) << "while the window is busy";
-    textWindow.SetMessageOpen(false);
+    textWindow.ResetMessage();
     popup->Update();
     EXPECT_EQ(popup->GetState(), LayoutPopupTV::kReturning);
     EXPECT_TRUE(rig.Playing("popup_msg_IN"));
@@ -113,7 +113,7 @@ TEST_F(LayoutPopupTVTest, ItMakesWayForTheTextWindowAndComesBackWithTheLatestMes
 TEST_F(LayoutPopupTVTest, AnOpenBehindABusyWindowWaitsWithoutShowingThePanel)
 {
     rig.Pane("Null_popup_msg_tv")->SetVisible(false);
-    textWindow.SetFullTextOpen(true);
+    textWindow.ShowMessage(kPopupHint, false);
     popup->Open(kPopupHint);
     EXPECT_EQ(popup->GetState(), LayoutPopupTV::kWaiting);
     EXPECT_FALSE(rig.Visible("Null_popup_msg_tv")) << "the pane keeps its visibility";
@@ -121,7 +121,7 @@ TEST_F(LayoutPopupTVTest, AnOpenBehindABusyWindowWaitsWithoutShowingThePanel)
     popup->Close();
     EXPECT_EQ(popup->GetState(), LayoutPopupTV::kClosed) << "no animation from the waiting state";
     EXPECT_FALSE(rig.Playing("popup_msg_OUT"));
-    textWindow.SetFullTextOpen(false);
+    textWindow.ResetMessage();
     popup->Open(kPopupHint);
     EXPECT_TRUE(rig.Visible("Null_popup_msg_tv")) << "an Open from state 0 shows it";
 }
