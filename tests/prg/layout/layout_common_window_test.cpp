@@ -360,15 +360,18 @@ TEST_F(LayoutCommonWindowTest, LabelSetsAndTheBackdrop)
     EXPECT_EQ(TextOf("00_yes", 3), u"label18") << "set 6 leaves the labels";
 
     EXPECT_TRUE(rig.Visible("root", 1));
+    EXPECT_TRUE(rig.Playing("IN", 1)) << "the black screen comes in with the window";
+    window->Close(true);
+    StepsToClose();
+    ASSERT_FALSE(rig.Playing("OUT", 1));
     window->noBackdrop = true;
     window->Open(kSaveQuestion, 1, -1, 0, -1, -1, -1, {});
     EXPECT_FALSE(rig.Visible("root", 1));
+    EXPECT_FALSE(rig.Playing("IN", 1));
     window->Close(true);
     Step();
-    Layout::LayoutObject backdrop;
-    backdrop.Setup(rig.Instance(1), nullptr, Layout::kHandleLayout, nullptr, nullptr, -1, nullptr, nullptr);
-    backdrop.PlayAnimation("probe", 1.0f, true);  // nothing current: "OUT" was never played on it
-    EXPECT_EQ(backdrop.GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(window->GetState(), LayoutCommonWindow::kClosing);
+    EXPECT_FALSE(rig.Playing("OUT", 1)) << "nothing is played on it";
 }
 
 TEST_F(LayoutCommonWindowTest, TheLineCountStopsAtTheEndOfTheText)
