@@ -374,6 +374,31 @@ TEST_F(LayoutCommonWindowTest, LabelSetsAndTheBackdrop)
     EXPECT_FALSE(rig.Playing("OUT", 1)) << "nothing is played on it";
 }
 
+TEST_F(LayoutCommonWindowTest, TheArtBookWindowMakesItsAnimationsWhenFirstPlayed)
+{
+    EXPECT_NE(rig.FindAnimation("00_IN_OUT_yesno", 3), nullptr) << "the common window prepares them";
+    window.reset();
+    rig.ReleaseAll();
+    rig.Build(0, WindowTree(), {layouttest::Animation("IN", kWindowInFrames), layouttest::Animation("OUT", 2)});
+    rig.Build(3, PartTree("CURSOR_YESNO_prg", "cursor_yesno", "yes"),
+              {layouttest::Animation("IN_CURSOR_yesno", 2), layouttest::Animation("IN_OUT_yesno", 2)});
+    // Kind 5's part list keeps kind 4's order: 145, 150, 152.
+    Layout::LayoutCommonWindowDAB art(rig.Instance(0));
+    art.SetPartSlot(2, rig.Instance(3));
+    art.Setup();
+    EXPECT_EQ(art.drawPriority, 14);
+    EXPECT_EQ(rig.FindAnimation("00_IN_OUT_yesno", 3), nullptr) << "nothing prepared";
+    art.Open(kSaveQuestion, 0x20003, -1, 0, -1, -1, -1, {});
+    EXPECT_EQ(art.GetCursor(), 1);
+    EXPECT_TRUE(rig.Visible("01_cursor_yesno", 3));
+    EXPECT_NE(rig.FindAnimation("00_IN_CURSOR_yesno", 3), nullptr) << "made when played";
+    art.Close(true);
+    for (int32_t i = 0; i < 20 && art.IsOpen(); ++i)
+        art.Update();
+    EXPECT_FALSE(art.IsOpen());
+    EXPECT_TRUE(art.secondResult) << "closed on item 1";
+}
+
 TEST_F(LayoutCommonWindowTest, TheLineCountStopsAtTheEndOfTheText)
 {
     struct Case {
