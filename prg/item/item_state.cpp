@@ -40,4 +40,14 @@ void ItemState::SetFilmCount(int32_t film, int32_t count)
         m_films[film] = count;
 }
 
+void ItemState::ClearRows()
+{
+    for (ItemSlotRow& row : m_slots)
+        row = ItemSlotRow{};
+    for (CollectionRow& row : m_entries)
+        row = CollectionRow{};
+    for (MemoRow& row : m_memos)
+        row = MemoRow{};
+}
+
 }  // namespace Item

@@ -54,8 +54,6 @@ const GhostRow* ShippedRows()
 }
 
 const GhostRow* g_rows = nullptr;
-const GhostDisplayRecord* g_display = nullptr;
-size_t g_displayCount = 0;
 
 const GhostRow* Rows()
 {
@@ -167,21 +165,6 @@ void GhostDataManager::SetGhostTable(const GhostRow* rows)
     g_rows = rows;
 }
 
-void GhostDataManager::SetDisplayRecords(const GhostDisplayRecord* records, size_t count)
-{
-    g_display = records;
-    g_displayCount = records != nullptr ? count : 0;
-}
-
-const GhostDisplayRecord* GhostDataManager::FindGhost(int32_t id) const
-{
-    for (size_t i = 0; i < g_displayCount; ++i) {
-        if (g_display[i].id == id)
-            return &g_display[i];
-    }
-    return nullptr;
-}
-
 bool GhostDataManager::IsEntryRegistered(int32_t entry)
 {
     return IsEntry(entry) && (Entries()[entry].flags & kRegisteredBit) != 0;
@@ -223,15 +206,12 @@ bool GhostDataManager::IsOrdinaryEntry(int32_t entry)
 
 int32_t GhostDataManager::GetNameTextId(int32_t entry, bool revealed) const
 {
-    const GhostDisplayRecord* record = FindGhost(entry);
-    if (record == nullptr)
-        return 0;
-    return revealed ? record->nameTextId : record->unrevealedNameTextId;
+    const GhostRecord& record = FindGhost(entry);
+    return revealed && record.alternativeName != 0 ? record.alternativeName : record.name;
 }
 int32_t GhostDataManager::GetProfileTextId(int32_t entry) const
 {
-    const GhostDisplayRecord* record = FindGhost(entry);
-    return record != nullptr ? record->profileTextId : 0;
+    return FindGhost(entry).profile;
 }
 
 uint32_t GhostDataManager::SumBestScores(int32_t category)

@@ -2,8 +2,8 @@
 // registered by photograph or defeat, viewed in the list, its profile
 // revealed, its best shot score and where it was recorded) over a static
 // table of 256 ghost rows (parameter index, category), the completion
-// percentages and the two completion achievements, and the list's display
-// records (name and profile texts per ghost id).
+// percentages and the two completion achievements, and the constant table
+// of the ghosts' texts and pictures (ghost_data_table.cpp).
 //
 // The entry operations are static: the states are one array for the run.
 // Every operation ignores an entry outside 0-511 (or answers false, 0 or
@@ -11,8 +11,7 @@
 // the game block.
 //
 // The shipped ghost rows give categories only (rows 216-255 category 1, the
-// rest 0, none with a parameter index) and there are no display records
-// until the list layouts are built; tests install their own tables.
+// rest 0, none with a parameter index); tests install their own rows.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -27,11 +26,13 @@ struct GhostRow {
     int32_t extra;
 };
 
-struct GhostDisplayRecord {
+// One ghost's texts and picture; record i has id i.
+struct GhostRecord {
     int32_t id;
-    int32_t nameTextId;
-    int32_t unrevealedNameTextId;
-    int32_t profileTextId;
+    int32_t name;             // message id (file 12)
+    int32_t alternativeName;  // the name once revealed; 0 none
+    int32_t profile;          // 0 none
+    int32_t picture;          // layout kind of the ghost list picture
 };
 
 class GhostDataManager {
@@ -53,9 +54,8 @@ public:
 
     // Null goes back to the shipped rows (kRowCount rows are read).
     static void SetGhostTable(const GhostRow* rows);
-    // The display records FindGhost searches; null empties them.
-    static void SetDisplayRecords(const GhostDisplayRecord* records, size_t count);
-    const GhostDisplayRecord* FindGhost(int32_t id) const;
+    // The first record with the id; record 0 when none has it.
+    static const GhostRecord& FindGhost(int32_t id);
 
     static bool IsEntryRegistered(int32_t entry);
     static bool IsEntryViewed(int32_t entry);
@@ -68,7 +68,8 @@ public:
     static int32_t CountGroups();
     // False for the entries that show no best score.
     static bool IsOrdinaryEntry(int32_t entry);
-    // 0 without a display record of the entry.
+    // Revealed: the alternative name where the ghost has one; otherwise,
+    // and unrevealed, its name.
     int32_t GetNameTextId(int32_t entry, bool revealed) const;
     int32_t GetProfileTextId(int32_t entry) const;
 

@@ -1,23 +1,30 @@
-// Layout::LayoutCommonLoading: the full-screen loading screen shown between
-// scenes and over a zone change. Its states: 0 hidden, 1 entering, 2 shown,
-// 3 leaving. Show enters; Hide leaves (or drops it at once); callers that
-// must not go on under the screen wait until IsHidden.
+// Layout::LayoutCommonLoading (kind 7): the full-screen loading screen shown
+// between scenes and over a zone change. States: 0 hidden, 1 entering ("IN"),
+// 2 shown ("LOOP"), 3 leaving ("OUT"). Show enters; Hide leaves (or drops
+// it at once); callers that must not go on under the screen wait until
+// IsHidden. An entry or a leave lasts as long as its animation; a layout
+// without one ends it on the next Update.
 //
-// This is a stand-in until the layout manager builds the screen from its
-// layout file: the names and the state rules are the screen's, but it has
-// no animations, so an entry or a leave ends at the next Update. Whoever
-// owns the screen installs it with SetCommonLoading; GetCommonLoading is
-// null until then, and every caller tests for null.
+// GetCommonLoading asks the layout manager for kind 7. A screen installed
+// with SetCommonLoading takes its place (tools and tests that drive the
+// callers without loading layout files).
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
+#include "layout/layout_base.h"
+#include "layout/layout_object.h"
+
 namespace Layout {
 
-class LayoutCommonLoading {
+class LayoutCommonLoading : public LayoutBase {
 public:
     enum State : int32_t { kHidden = 0, kEntering = 1, kShown = 2, kLeaving = 3 };
+    static constexpr int32_t kKind = 7;
+
+    explicit LayoutCommonLoading(LayoutInstance* instance = nullptr) : LayoutBase(instance) {}
+    ~LayoutCommonLoading() override;
 
     // Sets up on first use, then enters.
     void Show();
@@ -27,10 +34,10 @@ public:
     bool IsTransitioning() const { return m_state == kEntering || m_state == kLeaving; }
     bool IsHidden() const { return m_state == kHidden; }
 
-    void Setup() { m_setUp = true; }
-    void Cleanup() { m_state = kHidden; }
-    // Once per update step: an entry becomes shown, a leave hidden.
-    void Update();
+    void Setup() override;
+    void Cleanup() override { m_state = kHidden; }
+    void Update() override;
+    void QueueDraw(Graphics::RenderFrame* frame, void* secondScreen) override;
 
     int32_t GetState() const { return m_state; }
     bool IsSetUp() const { return m_setUp; }
@@ -38,11 +45,15 @@ public:
 private:
     int32_t m_state = kHidden;
     bool m_setUp = false;
+    LayoutObject m_mainHandle;   // "IN", "LOOP"
+    LayoutObject m_leaveHandle;  // "OUT"
 };
 
-// The loading screen, or null while none is installed.
+// The loading screen: the installed one, else kind 7 of the layout manager;
+// null while neither exists.
 LayoutCommonLoading* GetCommonLoading();
-// Installs `screen` (null takes it away); the caller keeps ownership.
+// Installs `screen` in place of the manager's (null takes it away); the
+// caller keeps ownership.
 void SetCommonLoading(LayoutCommonLoading* screen);
 
 }  // namespace Layout

@@ -1,68 +1,160 @@
-// Layout::LayoutIngameWindow: the in-game text window (messages, subtitles,
-// full-screen text, stills, notices and place names). This is a stand-in
-// until the window is built from its layout file: it keeps the names of the
-// window's operations that the game already calls and logs the calls in
-// order, so that their callers can be followed. Whoever owns the window
-// installs it with SetIngameTextWindow; GetIngameTextWindow is null until
-// then, and every caller tests for null.
+// Layout::LayoutIngameWindow (kinds 20, 21 and 22): the window through which
+// story events, items, tutorials and menus put text in front of the player:
+// a full-window reading text, the message window with a speaker name, the
+// subtitle line, the item or photo picture, the next-place notice, the
+// update notice with its queue and the place-name notice, all on one
+// layout. Kind 20 is the in-game window, 21 the out-game one (menus and
+// cutscene scripts), 22 a second window of the in-game scene.
+//
+// A raised window shows over menus (priority 7 instead of 5) and keeps
+// running while the draw-context kind is 4 unless the game is paused; a
+// window that is not raised runs only its notice while paused or under draw
+// context 4. Under draw contexts 3 and 4 the window's text panes are left
+// out of its draw item.
+//
+// GetIngameTextWindow asks the layout manager for kind 20; a window
+// installed with SetIngameTextWindow takes its place (tools and tests that
+// drive its callers without loading layout files).
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "layout/full_window_text.h"
+#include "layout/ingame_notice_part.h"
+#include "layout/ingame_place_parts.h"
+#include "layout/ingame_still_part.h"
+#include "layout/layout_base.h"
+#include "layout/layout_object.h"
+#include "layout/narration_text.h"
+#include "layout/terop_text.h"
 
 namespace Layout {
 
 // The collection entry of a window with none pending.
 constexpr int32_t kNoPendingCollection = 310;
 
-class LayoutIngameWindow {
+class LayoutIngameWindow : public LayoutBase {
 public:
-    // Immediate resets, used when the screen goes to play.
-    void HidePicture() { Note("HidePicture"); }
-    void ResetFullText() { Note("ResetFullText"); }
-    void ResetMessage() { Note("ResetMessage"); }
-    void HideNextPlace() { Note("HideNextPlace"); }
-    // Starts the subtitle part over (a zone change does it at its start).
-    void ResetSubtitle()
-    {
-        ++m_subtitleResets;
-        Note("ResetSubtitle");
-    }
-    void ResetNotice() { Note("ResetNotice"); }
-    void HidePlace() { Note("HidePlace"); }
-    // Closing animations, used when play gives the screen to a menu.
-    void ClosePicture() { Note("ClosePicture"); }
-    void CloseFullText() { Note("CloseFullText"); }
-    void CloseMessage() { Note("CloseMessage"); }
-    void CloseNextPlace() { Note("CloseNextPlace"); }
-    void CloseSubtitle() { Note("CloseSubtitle"); }
-    void CloseNotice(bool immediately) { Note(immediately ? "CloseNotice(true)" : "CloseNotice(false)"); }
-    void ClosePlace() { Note("ClosePlace"); }
-    void ClearPendingCollection()
-    {
-        m_pendingCollection = kNoPendingCollection;
-        Note("ClearPendingCollection");
-    }
+    static constexpr int32_t kKind = 20;
+    static constexpr int32_t kOutgameKind = 21;
+    static constexpr int32_t kSecondKind = 22;
+    static constexpr int32_t kItemTextCapacity = 128;
 
-    int32_t GetSubtitleResetCount() const { return m_subtitleResets; }
-    int32_t GetPendingCollection() const { return m_pendingCollection; }
+    explicit LayoutIngameWindow(LayoutInstance* instance = nullptr) : LayoutBase(instance) {}
+    ~LayoutIngameWindow() override;
+
+    void Setup() override;
+    void Cleanup() override;
+    void Update() override;
+    void QueueDraw(Graphics::RenderFrame* frame, void* secondScreen) override;
+
+    // ---- message ----
+    void ShowMessage(int32_t id, bool lockInput);
+    void ShowMessageMirrored(int32_t id, bool lockInput);
+    // The item's name formatted with message 3011 (3007), then its picture.
+    void ShowItemMessage(int32_t slot, int32_t extraId, int32_t count);
+    void ShowItemMessage2(int32_t slot, int32_t extraId, int32_t count);
+    void ShowFormattedMessage(int32_t nameId, int32_t formatId, int32_t count, int32_t extraId);
+    void SetSpeakerName(int32_t id) { m_message.SetSpeakerName(id); }
+    void CloseMessage() { m_message.Close(); }
+    void ResetMessage() { m_message.Reset(); }
+    void SetPictureCodesOff(bool off) { m_message.pictureCodesOff = off; }
+    bool IsMessageOpen() const { return m_message.IsOpen(); }
+    bool IsMessageShowing(int32_t id) const { return m_message.IsShowing(id); }
+    bool IsItemMessageShowing(int32_t slot) const;
+    const char16_t* GetItemText() const { return m_itemText; }
+
+    // ---- full-window text ----
+    void ShowFullText(int32_t id, bool closeAllowed, bool lockInput);
+    // Only for a collection entry of kind 4.
+    void ShowCollectionText(int32_t entry, bool closeAllowed, bool lockInput);
+    void ShowMemoText(int32_t memo, bool closeAllowed, bool lockInput);
+    void SetFullTextTitle(int32_t id) { m_fullText.SetTitle(id); }
+    void CloseFullText() { m_fullText.Close(); }
+    void ResetFullText() { m_fullText.Reset(); }
+    bool IsFullTextOpen() const { return m_fullText.IsOpen(); }
+
+    // ---- subtitle ----
+    // The English line of 4001-4011 with English voices; raised one 50 lower.
+    void ShowSubtitle(int32_t id);
+    void CloseSubtitle() { m_subtitle.Close(); }
+    void ResetSubtitle() { m_subtitle.Reset(); }
+    bool IsSubtitleOpen() const { return m_subtitle.IsOpen(); }
+
+    bool IsShowingMessage(int32_t id) const;
     void SetPendingCollection(int32_t entry) { m_pendingCollection = entry; }
-    // The operations called so far, oldest first.
-    const std::vector<std::string>& GetCallLog() const { return m_calls; }
+    void ClearPendingCollection() { m_pendingCollection = kNoPendingCollection; }
+    int32_t GetPendingCollection() const { return m_pendingCollection; }
+    void SetRaised(bool raised);
+    bool IsRaised() const { return m_raised; }
+    void SetPlacePaneVisible(bool visible) { m_window.SetPaneVisible("PLACE", visible); }
+
+    // ---- picture ----
+    void ShowPictureByNumber(int32_t number) { m_picture.ShowByNumber(number, false); }
+    void ShowItemPicture(int32_t slot) { m_picture.ShowItem(slot, false); }
+    void ShowCollectionPicture(int32_t entry) { m_picture.ShowCollection(entry, false); }
+    void ShowCollectionPictureOutgame(int32_t entry) { m_picture.ShowCollection(entry, true); }
+    void ClosePicture() { m_picture.Close(); }
+    void HidePicture() { m_picture.Hide(); }
+    bool IsPictureBusy() const;
+    bool IsPictureOpen() const { return m_picture.GetState() != IngameStillPart::kIdle; }
+    bool IsPictureLoading() const { return m_picture.GetState() == IngameStillPart::kWaiting; }
+
+    // ---- notices ----
+    void ShowNextPlace(int32_t id) { m_nextPlace.Show(id); }
+    void CloseNextPlace() { m_nextPlace.Close(); }
+    void HideNextPlace() { m_nextPlace.Hide(); }
+    void SetNextPlaceVisible(bool visible);
+    bool IsNextPlaceOpen() const { return m_nextPlace.GetState() != IngameNextPlacePart::kIdle; }
+    bool IsNextPlaceShowingOther(int32_t id) const { return IsNextPlaceOpen() && m_nextPlace.GetPlaceId() != id; }
+    void ShowNotice(int32_t titleId, int32_t textId, bool playSound) { m_notice.Show(titleId, textId, playSound); }
+    void CloseNotice(bool clearQueue) { m_notice.Close(clearQueue); }
+    void ResetNotice() { m_notice.Reset(); }
+    void SuspendNotice() { m_notice.Suspend(); }
+    void ResumeNotice() { m_notice.Resume(); }
+    bool IsNoticeBusy() const { return m_notice.IsBusy(); }
+    bool IsNoticeShowingOther(int32_t id) const { return m_notice.IsShowingOther(id); }
+    void ShowPlace(int32_t id) { m_place.Show(id); }
+    void ClosePlace() { m_place.Close(); }
+    void HidePlace() { m_place.Hide(); }
+    bool IsPlaceOpen() const { return m_place.GetState() != IngamePlacePart::kIdle; }
+    bool IsPlaceShowingOther(int32_t id) const { return IsPlaceOpen() && m_place.GetPlaceId() != id; }
+
+    // The parts, for inspection.
+    const FullWindowText& GetFullText() const { return m_fullText; }
+    const NarrationText& GetMessage() const { return m_message; }
+    const TeropText& GetSubtitle() const { return m_subtitle; }
+    const IngameStillPart& GetPicture() const { return m_picture; }
+    const IngameNoticePart& GetNotice() const { return m_notice; }
 
 private:
-    void Note(const char* call) { m_calls.emplace_back(call); }
+    void OpenFullText(int32_t captionId, int32_t textId, bool closeAllowed, bool lockInput);
+    void ShowFormatted(int32_t nameId, int32_t formatId, int32_t count, int32_t extraId);
 
-    int32_t m_subtitleResets = 0;
+    bool m_ready = false;
+    bool m_raised = false;
+    bool m_mirrorToSecond = false;
     int32_t m_pendingCollection = kNoPendingCollection;
-    std::vector<std::string> m_calls;
+    FullWindowText m_fullText;
+    IngameStillPart m_picture;
+    NarrationText m_message;
+    IngameNextPlacePart m_nextPlace;
+    IngameNoticePart m_notice;
+    IngamePlacePart m_place;
+    TeropText m_subtitle;
+    LayoutObject m_window;
+    char16_t m_itemText[kItemTextCapacity] = {};
 };
 
-// The in-game text window, or null while none is installed.
+// Kind 20 (or the installed window), 21 and 22; null while not loaded.
 LayoutIngameWindow* GetIngameTextWindow();
-// Installs `window` (null takes it away); the caller keeps ownership.
+LayoutIngameWindow* GetOutgameTextWindow();
+LayoutIngameWindow* GetIngameTextWindow2();
+// Installs `window` in place of the manager's kind 20 (null takes it
+// away); the caller keeps ownership.
 void SetIngameTextWindow(LayoutIngameWindow* window);
+// The in-game window exists and its full-window text or message is open.
+bool IsTextWindowBusy();
 
 }  // namespace Layout

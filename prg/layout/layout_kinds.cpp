@@ -606,11 +606,12 @@ int32_t GetCharaImageMainKind(int32_t missionKind)
     return missionKind >= 0 && missionKind < kMissionKindCount ? kFirstCharaImageMainKind + missionKind : -1;
 }
 
-int32_t GetCharaImageSubKind(int32_t missionKind)
+int32_t GetCharaImageSubKind(int32_t companionKind)
 {
-    // "chara_img_sub_01" onwards.
+    // "chara_img_sub_01" onwards, one per companion kind.
     constexpr int32_t kFirstCharaImageSubKind = 178;
-    return missionKind >= 0 && missionKind < kMissionKindCount ? kFirstCharaImageSubKind + missionKind : -1;
+    constexpr int32_t kCompanionKindCount = 8;
+    return companionKind >= 0 && companionKind < kCompanionKindCount ? kFirstCharaImageSubKind + companionKind : -1;
 }
 
 int32_t GetScreenSet(int32_t set, int32_t missionKind, int32_t missionTitleKind, int32_t* out, int32_t capacity)

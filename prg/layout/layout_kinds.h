@@ -47,7 +47,8 @@ const LayoutPartList* FindLayoutPartList(int32_t parent);
 int32_t GetFinderLayoutKind(int32_t missionKind);
 int32_t GetNameImageKind(int32_t missionKind);
 int32_t GetCharaImageMainKind(int32_t missionKind);
-int32_t GetCharaImageSubKind(int32_t missionKind);
+// The companion's image layout by companion kind (0-7); -1 outside.
+int32_t GetCharaImageSubKind(int32_t companionKind);
 
 // The kinds of screen set `set` in request order into `out`; the kinds that
 // depend on the mission come from `missionKind` and `missionTitleKind`

@@ -1,4 +1,5 @@
 #include "layout/layout_manager.h"
+#include "layout/mission_data_manager.h"
 
 #include <algorithm>
 
@@ -282,6 +283,12 @@ void LayoutManager::SetMission(int32_t missionId)
     m_missionId = missionId;
     const Game::Story::StartPoint* point = Game::Story::GetStartPoint(missionId);
     m_missionKind = point != nullptr ? Game::Story::ResolvePlayerKind(*point) : 0;
+}
+
+int32_t LayoutManager::GetMissionTitleKind() const
+{
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(m_missionId);
+    return point != nullptr ? MissionDataManager::GetMission(point->missionRecordIndex).titlePicture : -1;
 }
 
 void CreateLayoutManager()

@@ -104,9 +104,10 @@ public:
     void SetFieldPlayFlag(bool on) { m_fieldPlayFlag = on; }
     // The mission kind follows the mission's start point (0 without one).
     void SetMission(int32_t missionId);
-    // The mission title kind of screen set 3; -1 until the mission table
-    // exists, so the set leaves it out.
-    int32_t GetMissionTitleKind() const { return -1; }
+    // The mission title kind of screen set 3: the title picture of the
+    // mission record the mission's start point names; -1 without a start
+    // point, so the set leaves it out.
+    int32_t GetMissionTitleKind() const;
 
     // The in-game scene's flag, read by an event-script condition.
     bool pauseFromFieldFlag = false;

@@ -1,13 +1,20 @@
 // The layout manager's facades for scenes and menus: the common layouts,
 // the menu background and the resets of the screen and of the message
 // layouts.
+#include "layout/layout_common_fade.h"
+#include "layout/layout_common_loading.h"
+#include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
+#include "layout/layout_common_window.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_popup_tv.h"
 
 namespace Layout {
 namespace {
 
 constexpr int32_t kMenuBackgroundKinds[] = {0, 10, 16};
+
 // The survey camera layouts, released by ResetScreen.
 constexpr int32_t kSurveyCameraKinds[] = {37, 38};
 
@@ -15,8 +22,12 @@ constexpr int32_t kSurveyCameraKinds[] = {37, 38};
 
 void LayoutManager::CreateCommonLayouts()
 {
-    // The fade, common window, loading and simple loading classes (kinds 6,
-    // 4, 7 and 8) have no builders yet: there is nothing to build.
+    // Each is built once its kind is loaded; a kind not loaded yet is built
+    // by its getter later.
+    GetLayout<LayoutCommonFade>(LayoutCommonFade::kKind);
+    GetLayout<LayoutCommonWindow>(LayoutCommonWindow::kKind);
+    GetLayout<LayoutCommonLoading>(LayoutCommonLoading::kKind);
+    GetLayout<LayoutCommonLoadingSimple>(LayoutCommonLoadingSimple::kKind);
 }
 
 void LayoutManager::SetMenuBackgroundVisible(bool visible)
@@ -62,10 +73,17 @@ void LayoutManager::ResetHudLayouts(bool toPlay)
     // Then, in this order, each skipped while it does not exist: the TV
     // pop-up (hidden or closed), the 2D event layout handle (its under-word
     // panel hidden, its event layout's state cleared) and, towards play, the
-    // filament layout's alert reset. None of them has a class yet.
+    // filament layout's alert reset; the last two have no class yet.
+    if (LayoutPopupTV* popup = GetLayout<LayoutPopupTV>(LayoutPopupTV::kKind)) {
+        if (toPlay)
+            popup->Hide();
+        else
+            popup->Close();
+    }
     if (window != nullptr)
         window->ClearPendingCollection();
-    // Last, the common text layout (kind 9) closes at once: no class yet.
+    if (LayoutCommonText* text = GetLayout<LayoutCommonText>(LayoutCommonText::kKind))
+        text->ForceClose();
 }
 
 }  // namespace Layout

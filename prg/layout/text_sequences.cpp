@@ -45,3 +45,17 @@ int32_t ReadDecimal(const char16_t* digits, int32_t length)
 }
 
 }  // namespace Layout
+
+namespace Layout {
+
+int32_t CountTextLines(const char16_t* text)
+{
+    int32_t lines = 1;
+    TextSequenceWalker walker(text);
+    TextPiece piece{};
+    while (walker.Next(&piece))
+        lines += !piece.sequence && *piece.start == u'\n' ? 1 : 0;
+    return lines;
+}
+
+}  // namespace Layout

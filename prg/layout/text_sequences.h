@@ -33,6 +33,10 @@ private:
     const char16_t* m_at;
 };
 
+// 1 + the line feeds of the text's plain units (sequences and their
+// parameters are skipped, never past the null unit); 1 for a null text.
+int32_t CountTextLines(const char16_t* text);
+
 // Decimal digits of a parameter, read in 64-bit arithmetic and saturated
 // at INT32_MAX; characters are not validated.
 int32_t ReadDecimal(const char16_t* digits, int32_t length);

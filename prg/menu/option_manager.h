@@ -73,6 +73,10 @@ public:
 
     // 1 selects the alternative button layout of the game actions.
     uint8_t GetButtonLayout() const { return m_record.buttonLayout; }
+    // 1 shows the subtitle plates (byte 15).
+    uint8_t GetSubtitles() const { return m_record.subtitles; }
+    uint8_t GetSubtitleDisplay() const { return GetSubtitles(); }
+    void SetSubtitles(uint8_t on) { m_record.subtitles = on; }
     // Values above 1 are ignored.
     void SetButtonLayout(uint8_t layout);
 

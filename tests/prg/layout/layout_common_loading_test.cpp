@@ -5,6 +5,9 @@
 
 #include "layout/layout_common_loading.h"
 
+#include "prg/layout/screen_layout_rig.h"
+#include "support/arena_scope.h"
+
 namespace {
 
 using Layout::LayoutCommonLoading;
@@ -75,6 +78,51 @@ TEST(LayoutCommonLoadingTest, TheGetterReturnsTheInstalledScreen)
     EXPECT_EQ(Layout::GetCommonLoading(), &screen);
     Layout::SetCommonLoading(nullptr);
     EXPECT_EQ(Layout::GetCommonLoading(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a layout with animations, the entry lasts as long as "IN" and the
+// leave as long as "OUT"; Hide(false) while entering starts "OUT" at once.
+TEST(LayoutCommonLoadingTest, EntryAndLeaveLastAsLongAsTheirAnimations)
+{
+    using layouttest::AdvancesToEnd;
+    testsupport::ArenaScope arenas;
+    layouttest::ScreenLayoutRig rig;
+    testsupport::PaneSpec root = testsupport::MakePane("root", layouttest::kNullPane, 1280, 720);
+    root.children = {testsupport::MakePane("ALL", layouttest::kPicturePane)};
+    rig.Build(0, root,
+              {layouttest::Animation("IN", 3), layouttest::Animation("LOOP", 10, true), layouttest::Animation("OUT", 2)});
+    LayoutCommonLoading screen(rig.Instance());
+    screen.Show();
+    EXPECT_EQ(screen.drawPriority, 12);
+    EXPECT_EQ(rig.Alpha("ALL"), 255);
+    int32_t steps = 0;
+    while (screen.GetState() == LayoutCommonLoading::kEntering && steps < 100) {
+        screen.Update();
+        ++steps;
+    }
+    EXPECT_EQ(steps, AdvancesToEnd(3) + 1);
+    EXPECT_EQ(screen.GetState(), LayoutCommonLoading::kShown);
+    for (int32_t i = 0; i < 50; ++i)
+        screen.Update();
+    EXPECT_EQ(screen.GetState(), LayoutCommonLoading::kShown) << "LOOP keeps it up";
+    screen.QueueDraw(rig.Frame(), nullptr);
+    EXPECT_EQ(rig.TakeQueued().size(), 1u);
+
+    screen.Show();
+    screen.Hide(false);
+    ASSERT_EQ(screen.GetState(), LayoutCommonLoading::kLeaving);
+    steps = 0;
+    while (!screen.IsHidden() && steps < 100) {
+        screen.Update();
+        ++steps;
+    }
+    EXPECT_EQ(steps, AdvancesToEnd(2) + 1);
+    screen.QueueDraw(rig.Frame(), nullptr);
+    EXPECT_TRUE(rig.TakeQueued().empty());
 }
 
 }  // namespace

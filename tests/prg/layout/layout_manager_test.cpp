@@ -12,8 +12,14 @@
 
 #include "app/pause_manager.h"
 #include "game/story/start_point.h"
+#include "layout/layout_common_fade.h"
+#include "layout/layout_common_loading.h"
+#include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
+#include "layout/layout_common_window.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_ingame_window.h"
+#include "layout/layout_popup_tv.h"
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
@@ -297,18 +303,21 @@ TEST_F(LayoutManagerTest, TheMissionKindFollowsTheStartPoint)
     const Game::Story::StartPointRow rows[] = {
         {100, {2, 890, 0}},
         {101, {Game::Story::kPlayerKindFromOverride, 891, 1}},
+        {103, {1, 892, 24}},
     };
-    Game::Story::SetStartPointTable(rows, 2);
+    Game::Story::SetStartPointTable(rows, 3);
     Game::Story::SetPlayerKindOverride(3);
     struct Case {
         int32_t mission;
         int32_t kind;
+        int32_t titleKind;  // the title picture of the start point's mission record
     };
-    const Case cases[] = {{100, 2}, {101, 3}, {102, 0}, {-1, 0}};
+    const Case cases[] = {{100, 2, 400}, {101, 3, 401}, {103, 1, 419}, {102, 0, -1}, {-1, 0, -1}};
     for (const Case& c : cases) {
         manager->SetMission(c.mission);
         EXPECT_EQ(manager->GetMissionKind(), c.kind) << c.mission;
         EXPECT_EQ(manager->GetMissionId(), c.mission);
+        EXPECT_EQ(manager->GetMissionTitleKind(), c.titleKind) << c.mission;
     }
     Game::Story::SetPlayerKindOverride(Game::Story::kPlayerKindFromOverride);
     manager->SetMission(101);
@@ -350,22 +359,83 @@ TEST_F(LayoutManagerTest, TheLanguageIsReadWhenTheLoadRuns)
     EXPECT_EQ(std::string(manager->FindGroup(13)->resource->path).rfind("RES:/layout/jp/", 0), 0u);
 }
 
-TEST_F(LayoutManagerTest, HudResetsRunTheWindowStepsInOrder)
+TEST_F(LayoutManagerTest, HudResetsResetOrCloseEveryWindowPart)
 {
     Layout::LayoutIngameWindow window;
-    window.SetPendingCollection(12);
+    window.Setup();
     Layout::SetIngameTextWindow(&window);
+    const auto openAll = [&] {
+        window.ShowPictureByNumber(1);
+        window.ShowFullText(20000, false, false);
+        window.ShowMessage(20001, false);
+        window.ShowNextPlace(1020);
+        window.ShowSubtitle(4000);
+        window.ShowNotice(20002, 20003, false);
+        window.ShowPlace(1019);
+        window.SetPendingCollection(12);
+    };
+    openAll();
     manager->ResetHudLayouts(true);
-    manager->ResetHudLayouts(false);
-    Layout::SetIngameTextWindow(nullptr);
-    const std::vector<std::string> expected = {
-        "HidePicture",  "ResetFullText", "ResetMessage",   "HideNextPlace",     "ResetSubtitle",
-        "ResetNotice",  "HidePlace",     "ClearPendingCollection", "ClosePicture", "CloseFullText",
-        "CloseMessage", "CloseNextPlace", "CloseSubtitle", "CloseNotice(true)", "ClosePlace",
-        "ClearPendingCollection"};
-    EXPECT_EQ(window.GetCallLog(), expected);
+    EXPECT_FALSE(window.IsPictureOpen() || window.IsFullTextOpen() || window.IsMessageOpen() ||
+                 window.IsNextPlaceOpen() || window.IsSubtitleOpen() || window.IsNoticeShowingOther(-1) ||
+                 window.IsPlaceOpen())
+        << "towards play everything goes at once";
     EXPECT_EQ(window.GetPendingCollection(), Layout::kNoPendingCollection);
+
+    openAll();
+    manager->ResetHudLayouts(false);
+    EXPECT_EQ(window.GetPicture().GetState(), Layout::IngameStillPart::kClosing);
+    EXPECT_EQ(window.GetFullText().GetState(), Layout::FullWindowText::kClosing);
+    EXPECT_EQ(window.GetMessage().GetState(), Layout::NarrationText::kClosing);
+    EXPECT_EQ(window.GetSubtitle().GetState(), Layout::TeropText::kClosing);
+    EXPECT_EQ(window.GetNotice().GetState(), Layout::IngameNoticePart::kClosing);
+    EXPECT_TRUE(window.IsNextPlaceOpen() && window.IsPlaceOpen()) << "closing, not gone";
+    EXPECT_EQ(window.GetPendingCollection(), Layout::kNoPendingCollection);
+    Layout::SetIngameTextWindow(nullptr);
     manager->ResetHudLayouts(true);  // without a window: nothing to do
+}
+
+TEST_F(LayoutManagerTest, HudResetsHideOrCloseThePopUpAndCloseTheTextBox)
+{
+    for (int32_t kind : {Layout::LayoutPopupTV::kKind, Layout::LayoutCommonText::kKind})
+        manager->RequestLoad(kind, false);
+    manager->Update();
+    LoadAndSetUp();
+    Layout::LayoutPopupTV* popup = Layout::GetPopupTV();
+    Layout::LayoutCommonText* text = Layout::GetCommonText();
+    ASSERT_TRUE(popup != nullptr && text != nullptr);
+    struct Case {
+        bool toPlay;
+        uint32_t popupState;  // hidden at once, or closing
+    };
+    for (const Case& c : {Case{true, Layout::LayoutPopupTV::kClosed}, Case{false, Layout::LayoutPopupTV::kClosing}}) {
+        popup->Open(20000);
+        text->Open(20000, -1, false);
+        ASSERT_TRUE(popup->IsActive() && !text->IsClosed());
+        manager->ResetHudLayouts(c.toPlay);
+        EXPECT_EQ(popup->GetState(), c.popupState) << c.toPlay;
+        EXPECT_TRUE(text->IsClosed()) << c.toPlay;
+    }
+}
+
+TEST_F(LayoutManagerTest, TheCommonLayoutsAreBuiltOnceLoaded)
+{
+    manager->CreateCommonLayouts();
+    EXPECT_EQ(manager->GetGroupCount(), 0) << "nothing loaded, nothing built";
+    for (int32_t kind : {6, 4, 7, 8})
+        manager->RequestLoad(kind, false);
+    manager->Update();
+    LoadAndSetUp();
+    manager->CreateCommonLayouts();
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonFade*>(manager->FindLayout(6)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonWindow*>(manager->FindLayout(4)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonLoading*>(manager->FindLayout(7)), nullptr);
+    EXPECT_NE(dynamic_cast<Layout::LayoutCommonLoadingSimple*>(manager->FindLayout(8)), nullptr);
+    EXPECT_EQ(Layout::GetCommonFade(), manager->FindLayout(6));
+    EXPECT_EQ(Layout::GetCommonWindow(), manager->FindLayout(4));
+    EXPECT_EQ(Layout::GetCommonLoading(), manager->FindLayout(7)) << "the manager's without an installed one";
+    EXPECT_EQ(Layout::GetCommonLoadingSimple(), manager->FindLayout(8));
+    EXPECT_EQ(manager->FindLayout(8)->drawPriority, 14) << "set up when built";
 }
 
 TEST_F(LayoutManagerTest, TheMenuBackgroundIsShownAndHiddenWhereItExists)

@@ -129,9 +129,11 @@ TEST_F(ZoneGameSurroundingsTest, TheSubtitleStartsOverAndTheMapOpensOnTheNewZone
 
     Layout::LayoutIngameWindow window;
     Layout::SetIngameTextWindow(&window);
+    window.ShowSubtitle(4000);
+    ASSERT_TRUE(window.IsSubtitleOpen());
     m_zones.RequestZoneChange(7, 0);
     m_zones.Update();
-    EXPECT_EQ(window.GetSubtitleResetCount(), 1);
+    EXPECT_FALSE(window.IsSubtitleOpen()) << "reset by the change";
     EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 7u);
 }
 
