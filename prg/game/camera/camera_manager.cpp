@@ -6,6 +6,8 @@
 #include "game/camera/camera_shake.h"
 #include "game/camera/camera_timed_modes.h"
 #include "game/camera/camera_viewer.h"
+#include "game/camera/camera_run.h"
+#include "game/camera/camera_walk.h"
 #include "game/input_configuration.h"
 
 namespace Game::Camera {
@@ -25,6 +27,8 @@ struct CamBuiltCameras {
     GameCameraMotion motion;
     GameCameraCutMove cutMove;
     GameCameraSequence sequence;
+    GameCameraWalk walk;
+    GameCameraRun run;
 };
 
 struct CamManagerState {
@@ -38,6 +42,8 @@ struct CamManagerState {
         cameras[kCameraModeMotion] = &built.motion;
         cameras[kCameraModeCutMove] = &built.cutMove;
         cameras[kCameraModeSequence] = &built.sequence;
+        cameras[kCameraModeWalk] = &built.walk;
+        cameras[kCameraModeRun] = &built.run;
     }
 
     CameraRequest pendingRequest;
