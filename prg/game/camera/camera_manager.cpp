@@ -1,6 +1,7 @@
 #include "game/camera/camera_manager.h"
 
 #include "game/camera/camera_basic_modes.h"
+#include "game/camera/camera_fps.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
@@ -29,6 +30,7 @@ struct CamBuiltCameras {
     GameCameraSequence sequence;
     GameCameraWalk walk;
     GameCameraRun run;
+    GameCameraFps fps;
 };
 
 struct CamManagerState {
@@ -44,6 +46,7 @@ struct CamManagerState {
         cameras[kCameraModeSequence] = &built.sequence;
         cameras[kCameraModeWalk] = &built.walk;
         cameras[kCameraModeRun] = &built.run;
+        cameras[kCameraModeFps] = &built.fps;
     }
 
     CameraRequest pendingRequest;
@@ -329,12 +332,18 @@ void CameraManager::SetFpsAimPoint(const Math::Vector4& point, bool smooth)
     s.fpsAimPoint = point;
     s.fpsAimSmooth = smooth;
     s.fpsAimSet = true;
+    if (s.runningCamera == &s.built.fps)
+        s.built.fps.SetAimTarget(point, smooth);
 }
 
 void CameraManager::ClearFpsAimPoint()
 {
-    if (GetCurrentMode() == kCameraModeFps)
-        CamState().fpsAimSet = false;
+    if (GetCurrentMode() != kCameraModeFps)
+        return;
+    CamManagerState& s = CamState();
+    s.fpsAimSet = false;
+    if (s.runningCamera == &s.built.fps)
+        s.built.fps.ClearAimTarget();
 }
 
 bool CameraManager::GetFpsAimPoint(Math::Vector4* point, bool* smooth)
@@ -351,8 +360,8 @@ bool CameraManager::GetFpsAimPoint(Math::Vector4* point, bool* smooth)
 
 bool CameraManager::IsFpsPitchAtLimit()
 {
-    // The pitch limit belongs to the first-person camera's tuning.
-    return false;
+    const CamManagerState& s = CamState();
+    return s.runningCamera == &s.built.fps && s.built.fps.IsPitchAtLimit();
 }
 
 void CameraManager::BeginPhotoModeCamera()
