@@ -3,6 +3,7 @@
 #include "game/camera/camera_basic_modes.h"
 #include "game/camera/camera_fps.h"
 #include "game/camera/camera_input.h"
+#include "game/camera/camera_lookat.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
 #include "game/camera/camera_timed_modes.h"
@@ -31,6 +32,7 @@ struct CamBuiltCameras {
     GameCameraWalk walk;
     GameCameraRun run;
     GameCameraFps fps;
+    GameCameraLookat lookat;
 };
 
 struct CamManagerState {
@@ -47,6 +49,7 @@ struct CamManagerState {
         cameras[kCameraModeWalk] = &built.walk;
         cameras[kCameraModeRun] = &built.run;
         cameras[kCameraModeFps] = &built.fps;
+        cameras[kCameraModeLookat] = &built.lookat;
     }
 
     CameraRequest pendingRequest;

@@ -39,7 +39,7 @@ using Graphics::RenderFrame;
 using Graphics::Renderer;
 
 // One recorded range draw with the state it was made under.
-struct RangeDraw {
+struct MainRangeDraw {
     const uint32_t* at;
     int32_t passKind;
     int32_t passFlag;
@@ -51,7 +51,7 @@ struct RangeDraw {
     bool contactShadowSwitch;
     float contactValue;
 };
-std::vector<RangeDraw> g_draws;
+std::vector<MainRangeDraw> g_draws;
 
 void RecordRange(qmgl::CDrawContext* context, const Graphics::PrimitiveEntry*, uint32_t count,
                  const Graphics::CoordinatorDrawState& state, bool alternate)
@@ -200,7 +200,7 @@ std::ostream& operator<<(std::ostream& out, const DrawSummary& d)
 std::vector<DrawSummary> Summaries(const MainPassRig& rig)
 {
     std::vector<DrawSummary> out;
-    for (const RangeDraw& d : g_draws)
+    for (const MainRangeDraw& d : g_draws)
         out.push_back({OpenMarkers(rig.from, d.at), d.passKind, d.passFlag, d.alternate,
                        d.stencil.enable != 0 ? d.stencil.reference : 0u,
                        d.stencil.enable != 0 ? d.stencil.writeMask : 0u});
@@ -236,7 +236,7 @@ TEST(MainPass, GBufferThenForwardWithTheStencilMarksOfEachDraw)
 
     EXPECT_EQ(Summaries(rig),
               (std::vector<DrawSummary>{kCharacterGBuffer, kStageGBuffer, kStageForward, kCharacterForward}));
-    for (const RangeDraw& d : g_draws)
+    for (const MainRangeDraw& d : g_draws)
         EXPECT_EQ(d.count, 1u);
     const std::vector<std::string> markers = MainPassMarkers(rig.from, rig.to);
     EXPECT_EQ(markers, (std::vector<std::string>{"<GBuffer", "<Terrain", ">", "<Character", ">", "<Stage", ">", ">",
@@ -313,7 +313,7 @@ TEST(MainPass, TheContactShadowStencilPassMovesTheStageAheadOfTheCharacters)
         rig.Draw();
 
         std::vector<DrawSummary> gbuffer;
-        std::vector<const RangeDraw*> stencilPass;
+        std::vector<const MainRangeDraw*> stencilPass;
         for (size_t n = 0; n < g_draws.size(); ++n) {
             const DrawSummary s = Summaries(rig)[n];
             if (s.where.rfind("GBuffer/Contact Shadow Stencil Pass", 0) == 0)
@@ -329,7 +329,7 @@ TEST(MainPass, TheContactShadowStencilPassMovesTheStageAheadOfTheCharacters)
         EXPECT_EQ(gbuffer, (std::vector<DrawSummary>{kStageGBuffer, kCharacterGBuffer}));
         // The casters' main set: its first range, then its second.
         ASSERT_EQ(stencilPass.size(), 1u) << "the contact list holds second-pass sets only";
-        const RangeDraw& d = *stencilPass[0];
+        const MainRangeDraw& d = *stencilPass[0];
         EXPECT_EQ(d.passKind, 0);
         EXPECT_FALSE(d.alternate);
         EXPECT_TRUE(d.noCulling);
@@ -389,7 +389,7 @@ TEST(MainPass, AMirrorModelDrawsTheForwardGeometryAgainWhereTheMirrorMarked)
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[2].where, "Forward Rendering 2/Stage");
     EXPECT_EQ(draws[2].passKind, 1);
-    const RangeDraw& d = g_draws[2];
+    const MainRangeDraw& d = g_draws[2];
     EXPECT_EQ(d.stencil.function, Graphics::kCompareEqual);
     EXPECT_EQ(d.stencil.reference, 0x20u);
     EXPECT_EQ(d.stencil.readMask, 0x38u);
@@ -419,7 +419,7 @@ TEST(MainPass, TheDefaultDepthOnlyViewDrawsIntoTheMainDepthStencil)
                                                "GBuffer/Character", "Stage Z PrePass", "Character Z PrePass",
                                                "Forward Rendering/Stage", "Forward Rendering/Character"}));
     ASSERT_EQ(g_draws.size(), 7u);
-    const RangeDraw& stencil = g_draws[1];
+    const MainRangeDraw& stencil = g_draws[1];
     EXPECT_EQ(stencil.stencil.writeMask, 0x07u);
     EXPECT_EQ(stencil.stencil.onDepthFail, Graphics::kStencilIncrementSaturate);
     EXPECT_FALSE(stencil.depthWrite);
