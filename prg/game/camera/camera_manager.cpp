@@ -11,6 +11,7 @@
 #include "game/camera/camera_run.h"
 #include "game/camera/camera_walk.h"
 #include "game/input_configuration.h"
+#include "system/input/input.h"
 
 namespace Game::Camera {
 namespace {
@@ -191,8 +192,7 @@ void CameraManager::ApplyPendingRequest(bool paused)
     if (!paused) {
         s.runningCamera->Update(false);
     } else if (s.viewerEnabled && GetInputConfiguration() != kViewerPadOffConfiguration) {
-        // The viewer's pad control comes with the other pad-driven cameras.
-        s.viewerCamera.Update(false, false);
+        s.viewerCamera.UpdateFromPad(System::Input::GetPad(0));
     }
     s.runningCamera->Follow(paused);
     s.runningCamera->ApplyView();
