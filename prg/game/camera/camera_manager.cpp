@@ -2,6 +2,7 @@
 
 #include "game/camera/camera_basic_modes.h"
 #include "game/camera/camera_fps.h"
+#include "game/camera/camera_fps_variants.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_lookat.h"
 #include "game/camera/camera_request.h"
@@ -34,6 +35,8 @@ struct CamBuiltCameras {
     GameCameraRun run;
     GameCameraFps fps;
     GameCameraLookat lookat;
+    GameCameraGraspFps graspFps;
+    GameCameraDownFps downFps;
 };
 
 struct CamManagerState {
@@ -51,6 +54,8 @@ struct CamManagerState {
         cameras[kCameraModeRun] = &built.run;
         cameras[kCameraModeFps] = &built.fps;
         cameras[kCameraModeLookat] = &built.lookat;
+        cameras[kCameraModeGraspFps] = &built.graspFps;
+        cameras[kCameraModeDownFps] = &built.downFps;
     }
 
     CameraRequest pendingRequest;
