@@ -5,6 +5,7 @@
 #include "game/camera/camera_fps_variants.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_lookat.h"
+#include "game/camera/camera_photo_mode.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
 #include "game/camera/camera_timed_modes.h"
@@ -37,6 +38,7 @@ struct CamBuiltCameras {
     GameCameraLookat lookat;
     GameCameraGraspFps graspFps;
     GameCameraDownFps downFps;
+    GameCameraPhotoMode photo;
 };
 
 struct CamManagerState {
@@ -56,6 +58,8 @@ struct CamManagerState {
         cameras[kCameraModeLookat] = &built.lookat;
         cameras[kCameraModeGraspFps] = &built.graspFps;
         cameras[kCameraModeDownFps] = &built.downFps;
+        // Built with mode 7; the manager keeps it apart from the running camera.
+        cameras[kCameraModePhotoMode] = &built.photo;
     }
 
     CameraRequest pendingRequest;

@@ -35,6 +35,9 @@ class CG1MModel;
 class CModelObject;
 class IMemoryAllocator;
 }
+namespace Game {
+struct ZoneRecord;
+}
 namespace Graphics {
 class RenderFrame;
 struct ModelControlTable;
@@ -123,8 +126,11 @@ public:
     void SetSensorAngles(const float angles[4]);
     bool IsSensorActive() const { return m_sensorActive; }
     void SetSensorActive(bool on) { m_sensorActive = on; }
-    // Bit 1 of the flags of the zone record the character stands in, copied
-    // by the update.
+    // The zone record the character stands in (null outside every zone), set
+    // by the zone code.
+    const Game::ZoneRecord* GetZoneRecord() const { return m_zoneRecord; }
+    void SetZoneRecord(const Game::ZoneRecord* record) { m_zoneRecord = record; }
+    // Bit 1 of the flags of that zone record, copied by the update.
     bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
     void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
     // Player code asks the Walk camera for a reset behind the character; the
@@ -402,6 +408,7 @@ private:
     bool m_cameraItemRequest = false;
     bool m_scoreSuppressed = false;
     uint8_t m_slowSound = 0;
+    const Game::ZoneRecord* m_zoneRecord = nullptr;
     float m_lookYaw = 0.0f;
     float m_sensorAngles[4] = {};
     bool m_sensorActive = false;

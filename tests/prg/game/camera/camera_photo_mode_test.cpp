@@ -1,0 +1,200 @@
+#include "game/camera/camera_photo_mode.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "camera_player_rig.h"
+#include "game/environment/zone/zone_record.h"
+#include "game/photo_mode/photo_mode_limit_data.h"
+
+namespace {
+
+using Game::Camera::CameraManager;
+using Game::Camera::GameCameraPhotoMode;
+using Game::PhotoMode::LimitRow;
+using Game::PhotoMode::PhotoModeLimitData;
+using Game::PhotoMode::PhotoModeLimitTables;
+
+constexpr uint8_t kPhotoUpTrigger = 255;                          // action 5
+constexpr uint16_t kPhotoRollUp = host::pad::kGamepadLeftShoulder;  // action 7
+constexpr uint16_t kPhotoSlow = host::pad::kGamepadY;               // action 13
+
+class PhotoCameraTest : public cameratest::CameraPlayerTest {
+protected:
+    void TearDown() override
+    {
+        Game::PhotoMode::SetLimitTables(nullptr);
+        PhotoModeLimitData::GetInstance()->Clear();
+        CameraPlayerTest::TearDown();
+    }
+    // The player at the origin facing +Z, the Walk camera running, then
+    // photo mode begun over it.
+    GameCameraPhotoMode& Begin()
+    {
+        testsupport::EnterCamera(Game::Camera::CameraRequest(Game::Camera::kCameraModeWalk));
+        CameraManager::SetPhotoModeFrameTime(1.0f / 60.0f);
+        CameraManager::BeginPhotoModeCamera();
+        return Photo();
+    }
+    GameCameraPhotoMode& Photo()
+    {
+        return *static_cast<GameCameraPhotoMode*>(CameraManager::GetCameraForMode(Game::Camera::kCameraModePhotoMode));
+    }
+    static void PhotoFrame() { CameraManager::UpdatePhotoModeCamera(false); }
+    void UseTables(const PhotoModeLimitTables& tables)
+    {
+        Game::PhotoMode::SetLimitTables(&tables);
+        PhotoModeLimitData::GetInstance()->Build();
+    }
+};
+
+TEST_F(PhotoCameraTest, ThePhotoCameraAnswersModeThirteenBesideTheRunningMode)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    EXPECT_EQ(photo.mode, Game::Camera::kCameraModeWalk) << "built with mode 7";
+    EXPECT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeWalk);
+    EXPECT_TRUE(CameraManager::IsPhotoModeActive());
+    EXPECT_FLOAT_EQ(photo.origin.y, 140.0f);
+    EXPECT_FLOAT_EQ(photo.heightMax, 220.0f);
+    EXPECT_FLOAT_EQ(photo.heightMin, -80.0f);
+    EXPECT_FLOAT_EQ(photo.distanceMax, 500.0f);
+    EXPECT_FLOAT_EQ(photo.probeRadius, 2.5f);
+    const Game::Camera::GameCamera* walk = CameraManager::GetRunningCamera();
+    EXPECT_FLOAT_EQ(photo.startEye.z, walk->current.eye.z) << "it starts from the running camera's view";
+    EXPECT_FLOAT_EQ(photo.current.eye.y, walk->current.eye.y);
+}
+
+TEST_F(PhotoCameraTest, TheZoneFlagTightensTheHeightBand)
+{
+    Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    o->SetZoneCameraFlag(true);
+    GameCameraPhotoMode& photo = Begin();
+    EXPECT_FLOAT_EQ(photo.heightMax, 120.0f);
+    EXPECT_FLOAT_EQ(photo.probeRadius, 5.0f);
+    const Math::Vector4 e = photo.current.eye;
+    photo.MoveEye(photo.current.target, Math::Vector4{e.x, 1000.0f, e.z, 1.0f});
+    EXPECT_FLOAT_EQ(photo.current.eye.y, 140.0f + 120.0f);
+    photo.MoveEye(photo.current.target, Math::Vector4{e.x, -1000.0f, e.z, 1.0f});
+    EXPECT_FLOAT_EQ(photo.current.eye.y, 140.0f - 80.0f);
+    photo.MoveEye(photo.current.target, Math::Vector4{0.0f, 140.0f, -2000.0f, 1.0f});
+    EXPECT_NEAR(photo.current.eye.z, -500.0f, 1e-3f) << "onto the circle around the origin";
+}
+
+TEST_F(PhotoCameraTest, LaterLimitMapsOverrideEarlierOnesForTheDefaultZone)
+{
+    // No zone record: zone 2900000, stage 29.
+    const LimitRow stage0[] = {{29, 300.0f}}, stage2[] = {{29, 7.0f}};
+    const LimitRow zone0[] = {{2900000, 150.0f}}, zone2[] = {{2900000, 250.0f}};
+    const LimitRow zone4[] = {{2900000, 9.0f}}, zone5[] = {{2900000, 3.0f}}, other[] = {{31, 1.0f}};
+    PhotoModeLimitTables tables;
+    tables.stage[0] = {stage0, 1};
+    tables.stage[1] = {other, 1};
+    tables.stage[2] = {stage2, 1};
+    tables.room[0] = {zone0, 1};
+    tables.room[2] = {zone2, 1};
+    tables.room[4] = {zone4, 1};
+    tables.room[5] = {zone5, 1};
+    UseTables(tables);
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    EXPECT_FLOAT_EQ(photo.heightMax, 150.0f) << "zone map 0 after stage map 0";
+    EXPECT_FLOAT_EQ(photo.probeRadius, 9.0f) << "zone map 4 after stage map 2";
+    EXPECT_FLOAT_EQ(photo.distanceMax, 250.0f);
+    EXPECT_TRUE(photo.useSweepRadius);
+    EXPECT_FLOAT_EQ(photo.sweepRadius, 3.0f);
+    EXPECT_FALSE(photo.zoneLimitActive) << "no zone record, no zone circle";
+}
+
+TEST_F(PhotoCameraTest, TheZoneRecordNamesTheZoneAndCentresTheZoneCircle)
+{
+    const LimitRow circle[] = {{3100004, 40.0f}}, stage0[] = {{31, 90.0f}};
+    PhotoModeLimitTables tables;
+    tables.stage[0] = {stage0, 1};
+    tables.room[3] = {circle, 1};
+    UseTables(tables);
+    Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    Game::ZoneRecord zone;
+    zone.id = 3100004;
+    zone.position = Math::Vector4{10, 0, 20, 1};
+    o->SetZoneRecord(&zone);
+    GameCameraPhotoMode& photo = Begin();
+    EXPECT_FLOAT_EQ(photo.heightMax, 90.0f) << "stage 31";
+    ASSERT_TRUE(photo.zoneLimitActive);
+    EXPECT_FLOAT_EQ(photo.zoneLimitRadius, 40.0f);
+    EXPECT_FLOAT_EQ(photo.zoneLimitCenter.z, 20.0f);
+    photo.MoveEye(photo.current.target, Math::Vector4{10.0f, 150.0f, 200.0f, 1.0f});
+    EXPECT_NEAR(photo.current.eye.z, 60.0f, 1e-3f) << "onto the zone circle";
+    o->SetZoneRecord(nullptr);
+}
+
+TEST_F(PhotoCameraTest, AMoveIntoTheKeepOutCircleLeavesTheEye)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    photo.blockedAreaActive = true;
+    photo.blockedAreaCenter = Math::Vector4{0, 0, 0, 1};
+    photo.blockedAreaRadius = 100.0f;
+    const Math::Vector4 e = photo.current.eye;
+    photo.MoveEye(photo.current.target, Math::Vector4{50.0f, e.y + 30.0f, 0.0f, 1.0f});
+    EXPECT_EQ(photo.current.eye.x, e.x);
+    EXPECT_EQ(photo.current.eye.y, e.y) << "also its height";
+    EXPECT_EQ(photo.current.eye.z, e.z);
+}
+
+TEST_F(PhotoCameraTest, TheLeftStickMovesAlongTheViewAndTheRightStickTurnsInSteps)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    PhotoFrame();  // action 7 is not held: the controls start
+    Math::Vector4 e = photo.current.eye;
+    PadLeft(0.0f, 1.0f);
+    const float ly = System::Input::GetPad(0)->pad->GetCurrentState().leftStickY;
+    PhotoFrame();
+    const float dx = photo.current.eye.x - e.x, dy = photo.current.eye.y - e.y, dz = photo.current.eye.z - e.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 300.0f / 60.0f * ly, 1e-3f);
+    EXPECT_GT(dz, 0.0f) << "toward the character (the view looks along +Z)";
+    Pad(0.5f, 0.0f);
+    const float yaw = photo.yaw;
+    PhotoFrame();
+    EXPECT_EQ(photo.yaw, yaw) << "inside 0.6 nothing turns";
+    Pad(0.7f, 0.0f);
+    e = photo.current.eye;
+    const Math::Vector4 t = photo.current.target;
+    PhotoFrame();
+    EXPECT_NEAR(photo.yaw, yaw - 0.024f, 1e-5f);
+    EXPECT_NEAR(photo.current.eye.x, e.x, 1e-3f) << "the view turns about the eye";
+    EXPECT_NE(photo.current.target.x, t.x);
+}
+
+TEST_F(PhotoCameraTest, RollStopsAtNinetyDegreesAndSlowModeQuartersIt)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    Pad(0.0f, 0.0f, kPhotoSlow);
+    PhotoFrame();
+    EXPECT_TRUE(photo.slowMode);
+    Pad(0.0f, 0.0f, kPhotoRollUp);
+    PhotoFrame();
+    EXPECT_NEAR(photo.current.roll, 0.25f * 0.017453292f, 1e-6f);
+    Pad(0.0f, 0.0f, static_cast<uint16_t>(kPhotoRollUp | kPhotoSlow));
+    PhotoFrame();
+    EXPECT_FALSE(photo.slowMode);
+    Pad(0.0f, 0.0f, kPhotoRollUp);  // the press is over
+    for (int frame = 0; frame < 120; ++frame)
+        PhotoFrame();
+    EXPECT_FLOAT_EQ(photo.current.roll, 1.5707964f);
+}
+
+TEST_F(PhotoCameraTest, TheUpButtonLiftsTheEyeUntilTheBandClipsIt)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    Pad(0.0f, 0.0f, 0, kPhotoUpTrigger);
+    for (int frame = 0; frame < 200; ++frame)
+        PhotoFrame();
+    EXPECT_NEAR(photo.current.eye.y, 140.0f + 220.0f, 1e-3f);
+}
+
+}  // namespace
