@@ -198,3 +198,72 @@ TEST_F(PhotoCameraTest, TheUpButtonLiftsTheEyeUntilTheBandClipsIt)
 }
 
 }  // namespace
+
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+// A wall across z = -300 (faces at -295 and -305) in a collision world the
+// camera manager uses.
+class PhotoProbeTest : public PhotoCameraTest {
+protected:
+    void SetUp() override
+    {
+        PhotoCameraTest::SetUp();
+        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+        ASSERT_NE(m_system, nullptr);
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        desc.capacity = 64;
+        m_world = m_system->CreateWorld(0, &desc);
+        ASSERT_NE(m_world, nullptr);
+        qmgl::CCollisionBox box;
+        box.centre = Math::Vector4{0, 100, -300, 1};
+        box.axes[0] = Math::Vector4{1, 0, 0, 0};
+        box.axes[1] = Math::Vector4{0, 1, 0, 0};
+        box.axes[2] = Math::Vector4{0, 0, 1, 0};
+        box.halfExtents = Math::Vector4{500, 200, 5, 0};
+        m_wall = m_system->CreateBox(box);
+        ASSERT_NE(m_wall, nullptr);
+        m_wall->categoryBits = 0x10;  // seen by the probe rays
+        m_wall->ignoreMask = Game::Camera::kCameraSphereKind;
+        ASSERT_TRUE(m_world->AddObject(m_wall));
+        ASSERT_TRUE(m_world->ProcessQueue(false, nullptr, nullptr, 0, false));
+        CameraManager::SetCollisionWorld(m_world);
+    }
+    void TearDown() override
+    {
+        PhotoCameraTest::TearDown();  // the cameras let their spheres go first
+        m_world->Clear();
+        m_world->ReleaseReference();
+        m_wall->ReleaseReference();
+        m_system->ReleaseReference();
+        EXPECT_EQ(m_collisionArena.LiveCount(), 0);
+    }
+
+    testsupport::RecordingAllocator m_collisionArena;
+    qmgl::CCollisionSystem* m_system = nullptr;
+    qmgl::CCollisionWorld* m_world = nullptr;
+    qmgl::CCollisionObject* m_wall = nullptr;
+};
+
+TEST_F(PhotoProbeTest, ABlockedLineFromTheOriginBringsTheEyeBackToIt)
+{
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    ASSERT_NE(photo.GetSphere(), nullptr);
+    EXPECT_GT(photo.startEye.z, -295.0f) << "the start view is in front of the wall";
+    PhotoFrame();
+    const Math::Vector4 clear = photo.GetProbePosition();
+    EXPECT_NE(clear.z, photo.origin.z) << "an open line keeps the eye";
+    photo.MoveEye(photo.current.target, Math::Vector4{0.0f, 140.0f, -400.0f, 1.0f});
+    PhotoFrame();
+    EXPECT_EQ(photo.GetProbePosition().x, photo.origin.x);
+    EXPECT_EQ(photo.GetProbePosition().y, photo.origin.y) << "back at the origin, 140 above the character";
+    EXPECT_EQ(photo.GetProbePosition().z, photo.origin.z);
+}
+
+}  // namespace
