@@ -6,6 +6,7 @@
 
 #include "camera_player_rig.h"
 #include "game/camera/camera_tuning.h"
+#include "game/player/player_aim.h"
 
 namespace {
 
@@ -201,6 +202,29 @@ TEST_F(FpsCameraTest, AnAimRequestSnapsOrGlides)
     EXPECT_NE(fps.current.target.z, fps.goal.target.z) << "gliding";
     EXPECT_EQ(fps.deadZone.eye.x, 0.001f);
     EXPECT_EQ(fps.deadZone.target.z, 0.001f);
+}
+
+TEST_F(FpsCameraTest, InSensorModeTheStickPitchGivesWaySoTheSumStaysInTheLimit)
+{
+    Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    Game::Player::SetControlTypeOption(true);
+    GameCameraFps& fps = Start();
+    const float down[4] = {100.0f * kDegToRad, 0.0f, 0.0f, 0.0f};
+    o->SetSensorActive(true);
+    const float level[4] = {};
+    o->SetSensorAngles(level);
+    Step();  // the first live reading re-bases
+    o->SetSensorAngles(down);
+    Pad(0.0f, -1.0f);  // the stick pitches down as well
+    const float limit = 89.9f * kDegToRad;
+    for (int frame = 0; frame < 120; ++frame) {
+        Step();
+        ASSERT_LE(fps.pitchTotal, limit + 1e-6f) << frame;
+    }
+    EXPECT_NEAR(fps.sensorPitch, limit, 1e-5f) << "the sensor part stops at the limit";
+    EXPECT_NEAR(fps.pitchTotal, limit, 1e-5f);
+    EXPECT_NEAR(fps.pitch, 0.0f, 1e-5f) << "the stick part gave way";
+    Game::Player::SetControlTypeOption(false);
 }
 
 }  // namespace
