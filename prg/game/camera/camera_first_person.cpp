@@ -6,6 +6,7 @@
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_options.h"
 #include "game/camera/camera_orbit.h"
+#include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -18,6 +19,18 @@ constexpr float kFirstShort = 1.1920929e-05f;
 constexpr float kFirstStickCut = 0.1f;
 constexpr int32_t kRollPlusAction = 56;
 constexpr int32_t kRollMinusAction = 57;
+constexpr float kFirstStickFast = 0.9f;
+constexpr float kFirstLockOnStep = 0.5f;
+constexpr float kFirstSensorPitchShare = 0.5f;
+
+// The elevation of q seen from e, negative below it.
+float FirstElevation(const Math::Vector4& e, const Math::Vector4& q)
+{
+    const Math::Vector4 d = NormalisedUnlessShort(Math::Vector4{q.x - e.x, q.y - e.y, q.z - e.z, 0.0f});
+    const Math::Vector4 h = NormalisedUnlessShort(Math::Vector4{d.x, 0.0f, d.z, 0.0f});
+    const float a = std::acos(std::clamp(d.x * h.x + d.y * h.y + d.z * h.z, -1.0f, 1.0f));
+    return q.y < e.y ? -a : a;
+}
 
 }  // namespace
 
@@ -154,6 +167,69 @@ float ReadRollInput()
     if (IsCameraActionHeld(kRollPlusAction))
         s += 1.0f;
     return s;
+}
+
+Math::Vector4 NormalisedUnlessShort(const Math::Vector4& v)
+{
+    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (squared < kFirstShort)
+        return v;
+    const float length = std::sqrt(squared);
+    return Math::Vector4{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+float FirstPersonRate(const FirstPersonStick& stick, int32_t* counter, float rate1, float rate2, int32_t changeFrame,
+                      bool fast)
+{
+    if (std::fabs(stick.x) <= kFirstStickFast && std::fabs(stick.y) <= kFirstStickFast) {
+        *counter = 0;
+        return rate1;
+    }
+    float rate = rate1;
+    if (*counter < changeFrame)
+        ++*counter;
+    else
+        rate = rate2;
+    return fast ? rate2 : rate;
+}
+
+void StepFirstPersonPitch(const FirstPersonPitchInput& in, FirstPersonPitch* s)
+{
+    const float k = in.sensorScale;
+    s->sensorPitch += std::clamp((in.sensorTarget - s->sensorPitch) * kFirstSensorPitchShare, -in.speed * k,
+                                 in.speed * k);
+    s->sensorPitch = std::clamp(s->sensorPitch, -in.limit, in.limit);
+    if (in.stickY != 0.0f) {
+        s->pitchVelocity = CameraRamp(in.stickY, in.speed * in.stickY, in.rate, s->pitchVelocity);
+        s->pitch -= in.lockOn ? s->pitchVelocity * kFirstLockOnStep : s->pitchVelocity;
+    } else {
+        s->pitchVelocity = 0.0f;
+    }
+    s->pitch = std::clamp(s->pitch, -2.0f * in.limit, 2.0f * in.limit);
+    if (!in.sensorMode) {
+        s->pitch = std::clamp(s->pitch, -in.limit, in.limit);
+        s->pitchTotal = s->pitch;
+        return;
+    }
+    const float t = s->pitch + s->sensorPitch;
+    if (t >= in.limit)
+        s->pitch -= t - in.limit;
+    if (t <= -in.limit)
+        s->pitch -= t + in.limit;
+    s->pitchTotal = s->pitch + s->sensorPitch;
+}
+
+FirstPersonAimTurn ComputeFirstPersonAimTurn(const Math::Vector4& eye, const Math::Vector4& position,
+                                             const Math::Vector4& a, const Math::Vector4& b)
+{
+    FirstPersonAimTurn out;
+    out.pitchDelta = FirstElevation(eye, b) - FirstElevation(eye, a);
+    const Math::Vector4 bh = NormalisedUnlessShort(Math::Vector4{b.x - position.x, 0.0f, b.z - position.z, 0.0f});
+    const Math::Vector4 ah = NormalisedUnlessShort(Math::Vector4{a.x - position.x, 0.0f, a.z - position.z, 0.0f});
+    out.turn = std::acos(std::clamp(bh.x * ah.x + bh.z * ah.z, -1.0f, 1.0f));
+    if (ah.z * bh.x - ah.x * bh.z < 0.0f)
+        out.turn = -out.turn;
+    return out;
 }
 
 float StepFirstPersonFov(float fov, bool lockOn, float speed, float lockon, float normal)

@@ -63,6 +63,38 @@ float ReadRollInput();
 // Actions of the first-person views.
 constexpr int32_t kFirstPersonHighSpeedAction = 23;
 
+// The ramp rate of this frame: the first rate, the second once the stick
+// has stayed beyond 0.9 for `changeFrame` frames or at once with the high
+// speed; `counter` counts those frames and drops to 0 below 0.9.
+float FirstPersonRate(const FirstPersonStick& stick, int32_t* counter, float rate1, float rate2, int32_t changeFrame,
+                      bool fast);
+
+// The pitch of one frame: the sensor part eases toward the sensor's pitch,
+// the stick part ramps (its step halved by the lock-on), both within
+// `limit`; in sensor mode the stick part gives way so the sum stays inside.
+struct FirstPersonPitch {
+    float pitchTotal;
+    float sensorPitch;
+    float pitch;
+    float pitchVelocity;
+};
+struct FirstPersonPitchInput {
+    float stickY, rate, speed, limit, sensorScale, sensorTarget;
+    bool sensorMode, lockOn;
+};
+void StepFirstPersonPitch(const FirstPersonPitchInput& in, FirstPersonPitch* state);
+
+// The Finder's aim assist seen from `eye` (A where it aims, B where it
+// should): the pitch change and the turn about y at `position`.
+struct FirstPersonAimTurn {
+    float pitchDelta;
+    float turn;
+};
+FirstPersonAimTurn ComputeFirstPersonAimTurn(const Math::Vector4& eye, const Math::Vector4& position,
+                                             const Math::Vector4& a, const Math::Vector4& b);
+// x, y, z normalised unless the vector is very short.
+Math::Vector4 NormalisedUnlessShort(const Math::Vector4& v);
+
 // The fov narrows by `speed` toward `lockon` while the lock-on is engaged
 // and widens back toward `normal` otherwise (radians).
 float StepFirstPersonFov(float fov, bool lockOn, float speed, float lockon, float normal);

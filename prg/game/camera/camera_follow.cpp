@@ -5,6 +5,8 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_game_camera.h"
+#include "game/camera/camera_input.h"
+#include "game/camera/camera_options.h"
 #include "game/camera/camera_orbit.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"
@@ -19,6 +21,8 @@ constexpr float kFollowHeightDivisor = 16.0f;
 constexpr float kFollowHeightStepShare = 0.25f;
 constexpr float kFollowAngleDeadZone = 0.0017453292f;  // 0.1 degree
 constexpr float kFollowRollRate = 72.0f;
+// Beyond this deflection the stick counts as manual control.
+constexpr float kFollowStickManual = 0.01f;
 
 }  // namespace
 
@@ -159,6 +163,41 @@ float FollowHeightPitch(float pitch, const Math::Vector4& d, const FollowHeightR
         return pitch;
     const float q = kFollowHeightStepShare * r.pitchSpeed;
     return Approach(pitch, limit, q, kFollowHeightDivisor, q);
+}
+
+template <class R>
+FollowHeightRule FollowRuleOf(const R& r)
+{
+    return FollowHeightRule{r.pitchDefault,      r.pitchDefaultOffsetMin, r.pitchDefaultOffsetMax,
+                            r.moveUpPitchOffset, r.moveDownPitchOffset,   r.GetPitchSpeed()};
+}
+
+FollowHeightRule HeightRuleOf(const WalkCameraParam& r) { return FollowRuleOf(r); }
+FollowHeightRule HeightRuleOf(const RunCameraParam& r) { return FollowRuleOf(r); }
+
+float ClampFollowPitch(float pitch, float maxDegrees, float minDegrees)
+{
+    const float pitchMax = maxDegrees * kDegToRad;
+    const float pitchMin = minDegrees * kDegToRad;
+    if (pitch > pitchMax)
+        return pitchMax;
+    return pitch < pitchMin ? pitchMin : pitch;
+}
+
+FollowStick ReadFollowStick()
+{
+    const System::Input::StickVector raw = GetCameraStick(1);
+    FollowStick s{raw.x, raw.y};
+    if (GetThirdPersonInvertVertical())
+        s.y = -s.y;
+    if (GetThirdPersonInvertHorizontal())
+        s.x = -s.x;
+    return s;
+}
+
+bool IsFollowStickManual(const FollowStick& s)
+{
+    return std::fabs(s.x) > kFollowStickManual || std::fabs(s.y) > kFollowStickManual;
 }
 
 void SetFollowSettings(GameCamera* camera, const GameCameraFollowSettings& s)

@@ -72,6 +72,19 @@ struct FollowHeightRule {
     float pitchSpeed;                          // rad per frame
 };
 float FollowHeightPitch(float pitch, const Math::Vector4& d, const FollowHeightRule& rule);
+FollowHeightRule HeightRuleOf(const WalkCameraParam& r);
+FollowHeightRule HeightRuleOf(const RunCameraParam& r);
+// The pitch clamped to the record's limits (degrees), the maximum first.
+float ClampFollowPitch(float pitch, float maxDegrees, float minDegrees);
+
+// The right stick (dead zone, input locks) with the third-person inverts.
+struct FollowStick {
+    float x;
+    float y;
+};
+FollowStick ReadFollowStick();
+// More than a hair's deflection on either axis.
+bool IsFollowStickManual(const FollowStick& stick);
 
 // The follow settings of the follow cameras: eye and target divisors and
 // limits, fov and roll rates, dead zones of 0.1 degree, followKind 0.

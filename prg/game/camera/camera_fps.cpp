@@ -15,14 +15,11 @@
 namespace Game::Camera {
 namespace {
 
-constexpr float kFpsShort = 1.1920929e-05f;
-constexpr float kFpsStickFast = 0.9f;
 // The body covers this share of the gap to the look yaw per frame.
 constexpr float kFpsBodyFollow = 0.8f;
 // The lock-on halves the stick and roll inputs and the pitch step.
 constexpr float kFpsLockOnInput = 0.5f;
 constexpr float kFpsSensorScale = 2.0f;
-constexpr float kFpsSensorPitchShare = 0.5f;
 // How far along a direction the initial aim point lies.
 constexpr float kFpsAimReach = 1000.0f;
 // The tangent length when the aim point is inside the eye's lateral offset.
@@ -30,24 +27,6 @@ constexpr float kFpsShortTangent = 0.1f;
 // The dead zone of a smooth aim glide.
 constexpr float kFpsAimGlideDeadZone = 0.001f;
 constexpr Math::Vector4 kFpsUp{0.0f, 1.0f, 0.0f, 0.0f};
-
-Math::Vector4 FpsNormalised(const Math::Vector4& v)
-{
-    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (squared < kFpsShort)
-        return v;
-    const float length = std::sqrt(squared);
-    return Math::Vector4{v.x / length, v.y / length, v.z / length, v.w};
-}
-
-// The elevation of q seen from e, negative below it.
-float FpsElevation(const Math::Vector4& e, const Math::Vector4& q)
-{
-    const Math::Vector4 d = FpsNormalised(Math::Vector4{q.x - e.x, q.y - e.y, q.z - e.z, 0.0f});
-    const Math::Vector4 h = FpsNormalised(Math::Vector4{d.x, 0.0f, d.z, 0.0f});
-    const float a = std::acos(std::clamp(d.x * h.x + d.y * h.y + d.z * h.z, -1.0f, 1.0f));
-    return q.y < e.y ? -a : a;
-}
 
 Math::Vector4 WithPointW(Math::Vector4 v)
 {
@@ -74,7 +53,7 @@ void GameCameraFps::ComputeAimAngles(const Math::Matrix44& w, const Math::Vector
     const Player::PlayerObject* o = Player::GetPlayerObject();
     const FpsCameraParam& r = GetFpsCameraParam(o != nullptr && o->IsSpecialChainActive() ? 1 : 0);
     const Math::Vector4 e = PlaceFirstPerson(w, r.jointOffset, r.eyeOffset, r.lookAtOffset, 0.0f).eye;
-    const Math::Vector4 d = FpsNormalised(Math::Vector4{aim.x - e.x, aim.y - e.y, aim.z - e.z, 0.0f});
+    const Math::Vector4 d = NormalisedUnlessShort(Math::Vector4{aim.x - e.x, aim.y - e.y, aim.z - e.z, 0.0f});
     *pitchOut = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z));
     // The character's horizontal frame: its axes at (P.x, 0, P.z).
     const Math::Vector4& X = w.r[0];
@@ -138,11 +117,11 @@ void GameCameraFps::Enter(const qmgl::CCamera* previous, const CameraRequest& re
         if (request.fpsAimAtTarget) {
             aim = request.orbit.target;
         } else if (request.fpsAimAlongEye) {
-            const Math::Vector4 d = FpsNormalised(request.orbit.eye);
+            const Math::Vector4 d = NormalisedUnlessShort(request.orbit.eye);
             aim = Math::Vector4{request.orbit.target.x + kFpsAimReach * d.x, request.orbit.target.y + kFpsAimReach * d.y,
                                 request.orbit.target.z + kFpsAimReach * d.z, 1.0f};
         } else if (request.fpsKeepPreviousDirection && previous != nullptr) {
-            const Math::Vector4 d = FpsNormalised(Math::Vector4{previous->target.x - previous->eye.x,
+            const Math::Vector4 d = NormalisedUnlessShort(Math::Vector4{previous->target.x - previous->eye.x,
                                                                 previous->target.y - previous->eye.y,
                                                                 previous->target.z - previous->eye.z, 0.0f});
             aim = Math::Vector4{position.x + kFpsAimReach * d.x, position.y + kFpsAimReach * d.y,
@@ -200,17 +179,7 @@ void GameCameraFps::Update(bool paused)
     const float k = sensorMode ? GetFirstPersonScale() * kFpsSensorScale : 1.0f;
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();
-    float rate = r.accelRate1;
-    if (std::fabs(stick.x) > kFpsStickFast || std::fabs(stick.y) > kFpsStickFast) {
-        if (accelCounter < r.accelChangeFrame)
-            ++accelCounter;
-        else
-            rate = r.accelRate2;
-        if (fast)
-            rate = r.accelRate2;
-    } else {
-        accelCounter = 0;
-    }
+    const float rate = FirstPersonRate(stick, &accelCounter, r.accelRate1, r.accelRate2, r.accelChangeFrame, fast);
     float yawSpeed = r.yawSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonHorizontalSpeed());
     if (fast)
         yawSpeed *= r.highSpeedRate;
@@ -269,28 +238,14 @@ void GameCameraFps::Update(bool paused)
     float pitchSpeed = r.pitchSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonVerticalSpeed());
     if (fast)
         pitchSpeed *= r.highSpeedRate;
-    const float limit = r.pitchMax * kDegToRad;
-    sensorPitch += std::clamp((sensorSum[0] - sensorPitch) * kFpsSensorPitchShare, -pitchSpeed * k, pitchSpeed * k);
-    sensorPitch = std::clamp(sensorPitch, -limit, limit);
-    if (stick.y != 0.0f) {
-        pitchVelocity = CameraRamp(stick.y, pitchSpeed * stick.y, rate, pitchVelocity);
-        pitch -= lockOn ? pitchVelocity * kFpsLockOnInput : pitchVelocity;
-    } else {
-        pitchVelocity = 0.0f;
-    }
-    pitch = std::clamp(pitch, -2.0f * limit, 2.0f * limit);
-    if (!sensorMode) {
-        pitch = std::clamp(pitch, -limit, limit);
-        pitchTotal = pitch;
-    } else {
-        // The stick part gives way so that the sum stays within the limit.
-        const float t = pitch + sensorPitch;
-        if (t >= limit)
-            pitch -= t - limit;
-        if (t <= -limit)
-            pitch -= t + limit;
-        pitchTotal = pitch + sensorPitch;
-    }
+    FirstPersonPitch state{pitchTotal, sensorPitch, pitch, pitchVelocity};
+    StepFirstPersonPitch(FirstPersonPitchInput{stick.y, rate, pitchSpeed, r.pitchMax * kDegToRad, k, sensorSum[0],
+                                               sensorMode, lockOn},
+                         &state);
+    pitchTotal = state.pitchTotal;
+    sensorPitch = state.sensorPitch;
+    pitch = state.pitch;
+    pitchVelocity = state.pitchVelocity;
     FirstPersonPlacement v =
         PlaceFirstPerson(c->GetWorldMatrix(), r.jointOffset, r.eyeOffset, r.lookAtOffset, pitchTotal);
     goal.eye = v.eye;
@@ -308,14 +263,10 @@ void GameCameraFps::Update(bool paused)
     CommitView();
     Math::Vector4 a, b;
     if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
-        const Math::Vector4 e0 = goal.eye;
-        pitch -= FpsElevation(e0, b) - FpsElevation(e0, a);
+        const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);
+        pitch -= turn.pitchDelta;
         pitchTotal = sensorMode ? pitch + sensorPitch : pitch;
-        const Math::Vector4 bh = FpsNormalised(Math::Vector4{b.x - position.x, 0.0f, b.z - position.z, 0.0f});
-        const Math::Vector4 ah = FpsNormalised(Math::Vector4{a.x - position.x, 0.0f, a.z - position.z, 0.0f});
-        float g = std::acos(std::clamp(bh.x * ah.x + bh.z * ah.z, -1.0f, 1.0f));
-        if (ah.z * bh.x - ah.x * bh.z < 0.0f)
-            g = -g;
+        const float g = turn.turn;
         const Math::Vector4 turned = TurnAboutY(c->GetWorldMatrix().r[2], g);
         Character::CharacterObject::SetWorldMatrix(c, BasisAt(turned, position));
         o->AddLookYaw(g);

@@ -28,11 +28,8 @@ constexpr float kGraspRollRate = 0.12f;
 // The down view's roll speed in radians per frame.
 constexpr float kDownRollSpeed = 0.052f;
 constexpr float kVariantLockOnInput = 0.5f;
-constexpr float kVariantStickFast = 0.9f;
 constexpr float kVariantBodyFollow = 0.8f;
 constexpr float kVariantSensorScale = 2.0f;
-constexpr float kVariantSensorPitchShare = 0.5f;
-constexpr float kVariantShort = 1.1920929e-05f;
 constexpr float kVariantTargetNudge = 0.01f;
 constexpr Math::Vector4 kVariantUp{0.0f, 1.0f, 0.0f, 0.0f};
 
@@ -40,23 +37,6 @@ Math::Vector4 VariantPoint(Math::Vector4 v)
 {
     v.w = 1.0f;
     return v;
-}
-
-Math::Vector4 VariantNormalised(const Math::Vector4& v)
-{
-    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (squared < kVariantShort)
-        return v;
-    const float length = std::sqrt(squared);
-    return Math::Vector4{v.x / length, v.y / length, v.z / length, v.w};
-}
-
-float VariantElevation(const Math::Vector4& e, const Math::Vector4& q)
-{
-    const Math::Vector4 d = VariantNormalised(Math::Vector4{q.x - e.x, q.y - e.y, q.z - e.z, 0.0f});
-    const Math::Vector4 h = VariantNormalised(Math::Vector4{d.x, 0.0f, d.z, 0.0f});
-    const float a = std::acos(std::clamp(d.x * h.x + d.y * h.y + d.z * h.z, -1.0f, 1.0f));
-    return q.y < e.y ? -a : a;
 }
 
 // The matrix of joint n of a character's model; the world matrix for a
@@ -236,17 +216,7 @@ void GameCameraDownFps::Update(bool paused)
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();
     const bool sensorActive = o != nullptr && o->IsSensorActive();
-    float rate = r.accelRate1;
-    if (std::fabs(stick.x) > kVariantStickFast || std::fabs(stick.y) > kVariantStickFast) {
-        if (accelCounter < r.accelChangeFrame)
-            ++accelCounter;
-        else
-            rate = r.accelRate2;
-        if (fast)
-            rate = r.accelRate2;
-    } else {
-        accelCounter = 0;
-    }
+    const float rate = FirstPersonRate(stick, &accelCounter, r.accelRate1, r.accelRate2, r.accelChangeFrame, fast);
     float yawSpeed = r.yawSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonHorizontalSpeed());
     if (fast)
         yawSpeed *= r.highSpeedRate;
@@ -294,28 +264,14 @@ void GameCameraDownFps::Update(bool paused)
     float pitchSpeed = r.pitchSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonVerticalSpeed());
     if (fast)
         pitchSpeed *= r.highSpeedRate;
-    const float pitchLimit = r.pitchMax * kDegToRad;
-    sensorPitch += std::clamp((sensorSum[0] - sensorPitch) * kVariantSensorPitchShare, -pitchSpeed * k,
-                              pitchSpeed * k);
-    sensorPitch = std::clamp(sensorPitch, -pitchLimit, pitchLimit);
-    if (stick.y != 0.0f) {
-        pitchVelocity = CameraRamp(stick.y, pitchSpeed * stick.y, rate, pitchVelocity);
-        pitch -= lockOn ? pitchVelocity * kVariantLockOnInput : pitchVelocity;
-    } else {
-        pitchVelocity = 0.0f;
-    }
-    pitch = std::clamp(pitch, -2.0f * pitchLimit, 2.0f * pitchLimit);
-    if (!sensorMode) {
-        pitch = std::clamp(pitch, -pitchLimit, pitchLimit);
-        pitchTotal = pitch;
-    } else {
-        const float t = pitch + sensorPitch;
-        if (t >= pitchLimit)
-            pitch -= t - pitchLimit;
-        if (t <= -pitchLimit)
-            pitch -= t + pitchLimit;
-        pitchTotal = pitch + sensorPitch;
-    }
+    FirstPersonPitch state{pitchTotal, sensorPitch, pitch, pitchVelocity};
+    StepFirstPersonPitch(FirstPersonPitchInput{stick.y, rate, pitchSpeed, r.pitchMax * kDegToRad, k, sensorSum[0],
+                                               sensorMode, lockOn},
+                         &state);
+    pitchTotal = state.pitchTotal;
+    sensorPitch = state.sensorPitch;
+    pitch = state.pitch;
+    pitchVelocity = state.pitchVelocity;
     // The eye sits at the offset in the basis; only the look is pitched.
     const auto place = [&]() {
         goal.eye = CarryPoint(basis, r.eyeOffset);
@@ -338,14 +294,10 @@ void GameCameraDownFps::Update(bool paused)
     CommitView();
     Math::Vector4 a, b;
     if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
-        const Math::Vector4 eye = goal.eye;
-        pitch -= VariantElevation(eye, b) - VariantElevation(eye, a);
+        const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);
+        pitch -= turn.pitchDelta;
         pitchTotal = sensorMode ? pitch + sensorPitch : pitch;
-        const Math::Vector4 bh = VariantNormalised(Math::Vector4{b.x - position.x, 0.0f, b.z - position.z, 0.0f});
-        const Math::Vector4 ah = VariantNormalised(Math::Vector4{a.x - position.x, 0.0f, a.z - position.z, 0.0f});
-        float g = std::acos(std::clamp(bh.x * ah.x + bh.z * ah.z, -1.0f, 1.0f));
-        if (ah.z * bh.x - ah.x * bh.z < 0.0f)
-            g = -g;
+        const float g = turn.turn;
         basis = BasisAt(TurnAboutY(basis.r[2], g), position);
         o->AddLookYaw(g);
         const Math::Vector4 keptEye = goal.eye;

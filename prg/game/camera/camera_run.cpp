@@ -17,7 +17,6 @@ namespace {
 // The shake that runs with the camera, for as long as it runs.
 constexpr int32_t kRunShakePreset = 15;
 constexpr int32_t kRunShakeForever = -1;
-constexpr float kRunStickManual = 0.01f;
 constexpr float kRunShortDirection = 1.1920929e-05f;
 constexpr float kRunFovRate = 8.0f;
 
@@ -99,25 +98,14 @@ void GameCameraRun::Update(bool paused)
         fz /= length;
     }
     yaw += r.yawRevision * (std::sin(yaw) * fx - std::cos(yaw) * fz);
-    System::Input::StickVector stick = GetCameraStick(1);
-    if (GetThirdPersonInvertVertical())
-        stick.y = -stick.y;
-    if (GetThirdPersonInvertHorizontal())
-        stick.x = -stick.x;
+    const FollowStick stick = ReadFollowStick();
     yaw += r.yawSpeed * kDegToRad * CameraSpeedFactor(GetThirdPersonHorizontalSpeed()) * stick.x;
     pitch -= r.GetPitchSpeed() * stick.y;
-    const float pitchMax = r.pitchMax * kDegToRad;
-    const float pitchMin = r.pitchMin * kDegToRad;
-    if (pitch > pitchMax)
-        pitch = pitchMax;
-    else if (pitch < pitchMin)
-        pitch = pitchMin;
-    manualControl = std::fabs(stick.x) > kRunStickManual || std::fabs(stick.y) > kRunStickManual;
+    pitch = ClampFollowPitch(pitch, r.pitchMax, r.pitchMin);
+    manualControl = IsFollowStickManual(stick);
     const Math::Vector4 d{center.x - previousCenter.x, center.y - previousCenter.y, center.z - previousCenter.z,
                           0.0f};
-    pitch = FollowHeightPitch(pitch, d,
-                              FollowHeightRule{r.pitchDefault, r.pitchDefaultOffsetMin, r.pitchDefaultOffsetMax,
-                                               r.moveUpPitchOffset, r.moveDownPitchOffset, r.GetPitchSpeed()});
+    pitch = FollowHeightPitch(pitch, d, HeightRuleOf(r));
     yaw = WrapHalfTurn(yaw);
     radius = PlaceFollowGoal(center, pitch, yaw, ShapeOf(r), &goal);
     SetFollowSettings(this, GameCameraFollowSettings{r.interpolateEyeDiv, r.interpolateAtDiv, r.interpolateEyeLimit,

@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kWalkResetAction = 38;
 // Beyond this deflection the stick counts toward the faster ramp.
 constexpr float kWalkStickFast = 0.9f;
-// Beyond this deflection the stick counts as manual control.
-constexpr float kWalkStickManual = 0.01f;
 constexpr float kWalkShortDirection = 1.1920929e-05f;
 // The centre-height factors of player kind 3 (with and without the zone
 // camera flag).
@@ -185,13 +183,9 @@ void GameCameraWalk::Update(bool paused)
             resetting = 0;
     } else {
         yaw += r.yawRevision * (std::sin(yaw) * d.x - std::cos(yaw) * d.z);
-        System::Input::StickVector stick = GetCameraStick(1);
+        FollowStick stick = ReadFollowStick();
         if (WalkFrozen(c.character))
-            stick = System::Input::StickVector{0.0f, 0.0f};
-        if (GetThirdPersonInvertVertical())
-            stick.y = -stick.y;
-        if (GetThirdPersonInvertHorizontal())
-            stick.x = -stick.x;
+            stick = FollowStick{0.0f, 0.0f};
         float rate = r.accelRate1;
         if (std::fabs(stick.x) > kWalkStickFast || std::fabs(stick.y) > kWalkStickFast) {
             if (accelCounter < r.accelChangeFrame)
@@ -217,16 +211,9 @@ void GameCameraWalk::Update(bool paused)
             pitchVelocity = CameraRamp(stick.y, r.GetPitchSpeed() * stick.y, rate, pitchVelocity);
             pitch -= pitchVelocity;
         }
-        const float pitchMax = r.pitchMax * kDegToRad;
-        const float pitchMin = r.pitchMin * kDegToRad;
-        if (pitch > pitchMax)
-            pitch = pitchMax;
-        else if (pitch < pitchMin)
-            pitch = pitchMin;
-        manualControl = std::fabs(stick.x) > kWalkStickManual || std::fabs(stick.y) > kWalkStickManual;
-        pitch = FollowHeightPitch(pitch, d,
-                                  FollowHeightRule{r.pitchDefault, r.pitchDefaultOffsetMin, r.pitchDefaultOffsetMax,
-                                                   r.moveUpPitchOffset, r.moveDownPitchOffset, r.GetPitchSpeed()});
+        pitch = ClampFollowPitch(pitch, r.pitchMax, r.pitchMin);
+        manualControl = IsFollowStickManual(stick);
+        pitch = FollowHeightPitch(pitch, d, HeightRuleOf(r));
     }
     yaw = WrapHalfTurn(yaw);
     radius = PlaceFollowGoal(center, pitch, yaw, ShapeOf(r), &goal);
