@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_options.h"
 #include "game/camera/camera_orbit.h"
@@ -230,6 +231,21 @@ FirstPersonAimTurn ComputeFirstPersonAimTurn(const Math::Vector4& eye, const Mat
     if (ah.z * bh.x - ah.x * bh.z < 0.0f)
         out.turn = -out.turn;
     return out;
+}
+
+void ShowFirstPersonGoal(GameCamera* camera, Player::PlayerObject* o, float roll, float fov)
+{
+    if (o != nullptr) {
+        o->SetFinderRoll(roll);
+        o->SetFinderRollOffset(0.0f);
+    }
+    camera->goal.fov = fov;
+    camera->goal.roll = 0.0f;
+    camera->goal.Solve(kSolveAngles);
+    camera->snapToGoal = true;
+    camera->Follow(true);
+    camera->ApplyView();
+    camera->CommitView();
 }
 
 float StepFirstPersonFov(float fov, bool lockOn, float speed, float lockon, float normal)

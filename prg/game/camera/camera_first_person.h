@@ -15,6 +15,8 @@ class PlayerObject;
 
 namespace Game::Camera {
 
+class GameCamera;
+
 // Integrates the player's motion-sensor angles; re-bases at the first live
 // reading and at every update while `resetRequest` is set.
 class CameraSensorPad {
@@ -92,6 +94,11 @@ struct FirstPersonAimTurn {
 };
 FirstPersonAimTurn ComputeFirstPersonAimTurn(const Math::Vector4& eye, const Math::Vector4& position,
                                              const Math::Vector4& a, const Math::Vector4& b);
+// The end of a first-person frame before the aim assist: the roll goes to
+// the Finder frame (the view itself never rolls), the goal takes the fov
+// and is shown at once, so that the aim test sees this frame's view.
+void ShowFirstPersonGoal(GameCamera* camera, Player::PlayerObject* object, float roll, float fov);
+
 // x, y, z normalised unless the vector is very short.
 Math::Vector4 NormalisedUnlessShort(const Math::Vector4& v);
 

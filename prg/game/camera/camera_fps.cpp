@@ -250,17 +250,7 @@ void GameCameraFps::Update(bool paused)
         PlaceFirstPerson(c->GetWorldMatrix(), r.jointOffset, r.eyeOffset, r.lookAtOffset, pitchTotal);
     goal.eye = v.eye;
     goal.target = v.target;
-    if (o != nullptr) {
-        o->SetFinderRoll(roll);
-        o->SetFinderRollOffset(0.0f);
-    }
-    goal.fov = fov;
-    goal.roll = 0.0f;
-    goal.Solve(kSolveAngles);
-    snapToGoal = true;
-    Follow(true);
-    ApplyView();
-    CommitView();
+    ShowFirstPersonGoal(this, o, roll, fov);
     Math::Vector4 a, b;
     if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
         const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);

@@ -281,17 +281,7 @@ void GameCameraDownFps::Update(bool paused)
         goal.target = PlaceFirstPerson(at, Math::Vector4{}, Math::Vector4{}, r.lookAtOffset, pitchTotal).target;
     };
     place();
-    if (o != nullptr) {
-        o->SetFinderRoll(roll);
-        o->SetFinderRollOffset(0.0f);
-    }
-    goal.fov = fov;
-    goal.roll = 0.0f;
-    goal.Solve(kSolveAngles);
-    snapToGoal = true;
-    Follow(true);
-    ApplyView();
-    CommitView();
+    ShowFirstPersonGoal(this, o, roll, fov);
     Math::Vector4 a, b;
     if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
         const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);
