@@ -267,3 +267,103 @@ TEST_F(PhotoProbeTest, ABlockedLineFromTheOriginBringsTheEyeBackToIt)
 }
 
 }  // namespace
+
+#include <memory>
+#include <vector>
+
+#include "game/stage/stage_factory_table.h"
+#include "game/stage/stage_model_entry.h"
+#include "game/stage/stage_model_node.h"
+#include "game/stage/stage_object_table.h"
+#include "game/stage/stage_registry.h"
+
+namespace {
+
+// A registered stage whose object table holds one placed object per name.
+class PhotoObjectStage final : public Stage::StageBase {
+public:
+    explicit PhotoObjectStage(Stage::StageID id) : StageBase(id), table(&arena) {}
+    void Activate() override {}
+    void Deactivate() override {}
+    const Stage::StageObjectTable* GetObjectTable() const override { return &table; }
+
+    void Place(const std::vector<std::pair<const char*, float>>& objects)
+    {
+        records.clear();
+        for (const auto& object : objects)
+            records.push_back(Stage::StageObjectRecord{0xFFFFFFFFu, 0, nullptr, object.first});
+        transforms.resize(objects.size());
+        entries.resize(objects.size());
+        ASSERT_TRUE(table.SetRecords(1, records.data(), records.size()));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Stage::StageTransformRecord& t = transforms[i];
+            t = Stage::StageTransformRecord{};
+            t.scale[0] = t.scale[1] = t.scale[2] = t.scale[3] = 1.0f;
+            for (int k = 0; k < 16; ++k)
+                t.matrix[k] = k % 5 == 0 ? 1.0f : 0.0f;
+            t.matrix[12] = objects[i].second;
+            t.matrix[14] = -200.0f;
+            entries[i].transform = &t;
+            ASSERT_NE(table.CreateStaticObject(&records[i], &entries[i]), nullptr);
+        }
+    }
+
+    // The table goes first: its objects point into the entries.
+    testsupport::RecordingAllocator arena;
+    std::vector<Stage::StageObjectRecord> records;
+    std::vector<Stage::StageTransformRecord> transforms;
+    std::vector<Stage::StageModelEntry> entries;
+    Stage::StageObjectTable table;
+};
+
+Stage::StageBase* MakePhotoObjectStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new PhotoObjectStage(id);
+}
+
+class PhotoStageTest : public PhotoCameraTest {
+protected:
+    void SetUp() override
+    {
+        PhotoCameraTest::SetUp();
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&MakePhotoObjectStage);
+    }
+    void TearDown() override
+    {
+        Stage::DestroyAllStages();
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(nullptr);
+        PhotoCameraTest::TearDown();
+    }
+    PhotoObjectStage* AddStage(int32_t row)
+    {
+        Stage::StageCreateParams params;
+        return static_cast<PhotoObjectStage*>(Stage::CreateStage(Stage::GetStageFactoryTable()[row].id, params));
+    }
+};
+
+TEST_F(PhotoStageTest, AKeepOutObjectInALaterStageReplacesAnEarlierOneAndADoorLowersTheCeiling)
+{
+    const Game::PhotoMode::NamedLimitRow names[] = {{"ghost_gate", 50.0f}};
+    const LimitRow doorHeight[] = {{29, 40.0f}};
+    PhotoModeLimitTables tables;
+    tables.names = names;
+    tables.nameCount = 1;
+    tables.stage[1] = {doorHeight, 1};
+    UseTables(tables);
+    PhotoObjectStage* first = AddStage(0);
+    PhotoObjectStage* second = AddStage(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->Place({{"ghost_gate", 100.0f}, {"ghost_gate", 150.0f}});
+    second->Place({{"wall", 0.0f}, {"ghost_gate", 300.0f}, {"door_02", 0.0f}});
+    MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    GameCameraPhotoMode& photo = Begin();
+    ASSERT_TRUE(photo.blockedAreaActive);
+    EXPECT_FLOAT_EQ(photo.blockedAreaCenter.x, 300.0f) << "the later stage's object";
+    EXPECT_FLOAT_EQ(photo.blockedAreaRadius, 50.0f);
+    EXPECT_FLOAT_EQ(photo.heightMax, 40.0f) << "a door near the starting eye";
+}
+
+}  // namespace
