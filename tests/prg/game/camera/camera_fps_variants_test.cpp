@@ -173,4 +173,24 @@ TEST_F(FpsVariantTest, ReEnteringTheDownViewKeepsTheStickVelocity)
     EXPECT_EQ(down.rollVelocity, 0.0f) << "both roll buttons cancel";
 }
 
+TEST_F(FpsVariantTest, WithALiveSensorTheLookYawIsHeldWithinYawMaxOfTheBody)
+{
+    Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
+    Game::Camera::DownFpsCameraParam& r = Game::Camera::GetDownFpsCameraParam(0);
+    const float savedMax = r.yawMax;
+    r.yawMax = 0.0f;  // as record 1: no turning away from the body
+    Enter<GameCameraDownFps>(Game::Camera::kCameraModeDownFps);
+    o->AddLookYaw(0.5f);
+    Step();
+    EXPECT_NEAR(o->GetLookYaw(), 0.5f, 1e-6f) << "without the sensor nothing holds it";
+    o->SetSensorActive(true);
+    Step();
+    EXPECT_NEAR(o->GetLookYaw(), 0.0f, 1e-6f) << "pulled back onto the body's heading";
+    r.yawMax = 30.0f;
+    o->AddLookYaw(1.0f);
+    Step();
+    EXPECT_NEAR(o->GetLookYaw(), 30.0f * kDegToRad, 1e-5f) << "held at yawMax";
+    r.yawMax = savedMax;
+}
+
 }  // namespace
