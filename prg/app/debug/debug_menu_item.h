@@ -14,9 +14,34 @@
 
 #include "app/debug/debug_menu_input.h"
 
+namespace qmgl {
+class IMemoryAllocator;
+}
+
 namespace Debug {
 
 class DebugMenu;
+template <class T>
+class DebugMenuValueProperty;
+
+// The allocator of menu objects (items, properties, pages); null: the C
+// heap. An allocation that fails gives null, never an exception.
+void SetDebugMenuAllocator(qmgl::IMemoryAllocator* allocator);
+qmgl::IMemoryAllocator* GetDebugMenuAllocator();
+
+// What a page builder passes for one value entry: the label and the three
+// settings applied in this order: step, minimum, maximum.
+template <class T>
+struct DebugMenuEntryDescriptor {
+    using Setter = void (*)(DebugMenuValueProperty<T>*, T);
+    struct Setting {
+        Setter set;
+        T value;
+    };
+    const char* label;
+    size_t length;
+    Setting settings[3];
+};
 
 // Where the menu's lines go; the view writes nothing without one.
 class DebugMenuOutput {
@@ -52,6 +77,11 @@ public:
     DebugMenuItem(const char* label, size_t length);
     ~DebugMenuItem() override = default;
 
+    // Menu objects come from the menu's allocator; a failed allocation
+    // makes the new-expression answer null.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* pointer) noexcept;
+
     virtual DebugMenu* GetSubMenu() { return nullptr; }
     virtual void OnSelect() {}
     virtual void OnDeselect() {}
@@ -80,8 +110,16 @@ public:
     // Appends an item the page now owns; its input goes on to this page.
     // Returns the item (null for null).
     DebugMenuItem* Add(DebugMenuItem* item);
-    // Appends a label or separator line that is never selected.
+    // Appends a label or separator line that is never selected (null when
+    // it cannot be allocated).
     DebugMenuItem* AddSeparator(const char* label);
+    // Appends a value property bound to `variable` (null: its own storage)
+    // with the descriptor's label, step and range; null, adding nothing,
+    // when it cannot be allocated.
+    DebugMenuValueProperty<int32_t>* AddIntProperty(const DebugMenuEntryDescriptor<int32_t>& entry, int32_t* variable);
+    DebugMenuValueProperty<float>* AddFloatProperty(const DebugMenuEntryDescriptor<float>& entry, float* variable);
+    // Appends an empty sub-page; null when it cannot be allocated.
+    DebugMenu* AddSubMenu(const char* label);
     // Destroys the item and takes it off the list.
     void Remove(DebugMenuItem* item);
     void Clear();

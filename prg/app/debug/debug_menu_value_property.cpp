@@ -139,6 +139,22 @@ DebugMenuValueProperty<T>::DebugMenuValueProperty(const char* text, size_t lengt
 }
 
 template <class T>
+DebugMenuValueProperty<T>::~DebugMenuValueProperty()
+{
+    // The owner's pointer is cleared here instead of going stale with the page.
+    if (m_keeper != nullptr && *m_keeper == this)
+        *m_keeper = nullptr;
+}
+
+template <class T>
+void DebugMenuValueProperty<T>::KeepPointerIn(DebugMenuValueProperty<T>** slot)
+{
+    m_keeper = slot;
+    if (slot != nullptr)
+        *slot = this;
+}
+
+template <class T>
 void DebugMenuValueProperty<T>::Bind(T* bound)
 {
     flags &= ~(kBound | kWrap);

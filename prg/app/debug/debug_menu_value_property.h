@@ -25,6 +25,12 @@ public:
 
     // Bound to `variable` (null: its own storage) with the type's defaults.
     DebugMenuValueProperty(const char* label, size_t length, T* variable);
+    // Clears the pointer handed to KeepPointerIn if it still names this.
+    ~DebugMenuValueProperty() override;
+
+    // Stores this property in `*slot` and clears it again when the property
+    // goes, so an owner that outlives the page never holds a stale pointer.
+    void KeepPointerIn(DebugMenuValueProperty<T>** slot);
 
     void HandleInput(const DebugMenuInput& input) override;
     void Draw(const char* format) override;
@@ -59,6 +65,8 @@ public:
     int32_t repeatCounter = 0;
 
 private:
+    DebugMenuValueProperty<T>** m_keeper = nullptr;
+
     void CommitUnlessWatching();
 };
 

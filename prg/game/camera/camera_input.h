@@ -11,7 +11,11 @@
 namespace Game::Camera {
 
 bool IsCameraActionHeld(int32_t action);
+// Pressed in this frame (the triggered mask), and enabled.
+bool IsCameraActionPressed(int32_t action);
 // Stick 0 left, 1 right, with the pad's dead zone.
 System::Input::StickVector GetCameraStick(int32_t stick);
+// The stick without the pad's dead zone, also centred under the locks.
+System::Input::StickVector GetCameraRawStick(int32_t stick);
 
 }  // namespace Game::Camera

@@ -1,12 +1,19 @@
 #include "game/camera/camera_manager.h"
 
 #include "game/camera/camera_basic_modes.h"
+#include "game/camera/camera_fps.h"
+#include "game/camera/camera_fps_variants.h"
 #include "game/camera/camera_input.h"
+#include "game/camera/camera_lookat.h"
+#include "game/camera/camera_photo_mode.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
 #include "game/camera/camera_timed_modes.h"
 #include "game/camera/camera_viewer.h"
+#include "game/camera/camera_run.h"
+#include "game/camera/camera_walk.h"
 #include "game/input_configuration.h"
+#include "system/input/input.h"
 
 namespace Game::Camera {
 namespace {
@@ -25,6 +32,13 @@ struct CamBuiltCameras {
     GameCameraMotion motion;
     GameCameraCutMove cutMove;
     GameCameraSequence sequence;
+    GameCameraWalk walk;
+    GameCameraRun run;
+    GameCameraFps fps;
+    GameCameraLookat lookat;
+    GameCameraGraspFps graspFps;
+    GameCameraDownFps downFps;
+    GameCameraPhotoMode photo;
 };
 
 struct CamManagerState {
@@ -38,6 +52,14 @@ struct CamManagerState {
         cameras[kCameraModeMotion] = &built.motion;
         cameras[kCameraModeCutMove] = &built.cutMove;
         cameras[kCameraModeSequence] = &built.sequence;
+        cameras[kCameraModeWalk] = &built.walk;
+        cameras[kCameraModeRun] = &built.run;
+        cameras[kCameraModeFps] = &built.fps;
+        cameras[kCameraModeLookat] = &built.lookat;
+        cameras[kCameraModeGraspFps] = &built.graspFps;
+        cameras[kCameraModeDownFps] = &built.downFps;
+        // Built with mode 7; the manager keeps it apart from the running camera.
+        cameras[kCameraModePhotoMode] = &built.photo;
     }
 
     CameraRequest pendingRequest;
@@ -179,8 +201,7 @@ void CameraManager::ApplyPendingRequest(bool paused)
     if (!paused) {
         s.runningCamera->Update(false);
     } else if (s.viewerEnabled && GetInputConfiguration() != kViewerPadOffConfiguration) {
-        // The viewer's pad control comes with the other pad-driven cameras.
-        s.viewerCamera.Update(false, false);
+        s.viewerCamera.UpdateFromPad(System::Input::GetPad(0));
     }
     s.runningCamera->Follow(paused);
     s.runningCamera->ApplyView();
@@ -323,12 +344,18 @@ void CameraManager::SetFpsAimPoint(const Math::Vector4& point, bool smooth)
     s.fpsAimPoint = point;
     s.fpsAimSmooth = smooth;
     s.fpsAimSet = true;
+    if (s.runningCamera == &s.built.fps)
+        s.built.fps.SetAimTarget(point, smooth);
 }
 
 void CameraManager::ClearFpsAimPoint()
 {
-    if (GetCurrentMode() == kCameraModeFps)
-        CamState().fpsAimSet = false;
+    if (GetCurrentMode() != kCameraModeFps)
+        return;
+    CamManagerState& s = CamState();
+    s.fpsAimSet = false;
+    if (s.runningCamera == &s.built.fps)
+        s.built.fps.ClearAimTarget();
 }
 
 bool CameraManager::GetFpsAimPoint(Math::Vector4* point, bool* smooth)
@@ -345,8 +372,8 @@ bool CameraManager::GetFpsAimPoint(Math::Vector4* point, bool* smooth)
 
 bool CameraManager::IsFpsPitchAtLimit()
 {
-    // The pitch limit belongs to the first-person camera's tuning.
-    return false;
+    const CamManagerState& s = CamState();
+    return s.runningCamera == &s.built.fps && s.built.fps.IsPitchAtLimit();
 }
 
 void CameraManager::BeginPhotoModeCamera()

@@ -35,6 +35,9 @@ class CG1MModel;
 class CModelObject;
 class IMemoryAllocator;
 }
+namespace Game {
+struct ZoneRecord;
+}
 namespace Graphics {
 class RenderFrame;
 struct ModelControlTable;
@@ -110,6 +113,43 @@ public:
     bool IsAimInputActive() const { return m_aim.IsInputActive(); }
     // Resets the aim on a rising latch.
     void SetAimResetLatch(bool value);
+
+    // The camera-facing state: plain values that the player's look, sensor
+    // and action code fill and the cameras read.
+    // The look yaw in radians, kept in [-pi, pi).
+    float GetLookYaw() const { return m_lookYaw; }
+    // Adds and wraps by one turn into [-pi, pi).
+    void AddLookYaw(float angle);
+    // The four motion-sensor angles ([0] pitch, [1] yaw) and whether they
+    // are live.
+    void GetSensorAngles(float out[4]) const;
+    void SetSensorAngles(const float angles[4]);
+    bool IsSensorActive() const { return m_sensorActive; }
+    void SetSensorActive(bool on) { m_sensorActive = on; }
+    // The zone record the character stands in (null outside every zone), set
+    // by the zone code.
+    const Game::ZoneRecord* GetZoneRecord() const { return m_zoneRecord; }
+    void SetZoneRecord(const Game::ZoneRecord* record) { m_zoneRecord = record; }
+    // Bit 1 of the flags of that zone record, copied by the update.
+    bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
+    void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
+    // Player code asks the Walk camera for a reset behind the character; the
+    // camera clears it.
+    bool GetCameraResetRequest() const { return m_cameraResetRequest != 0; }
+    void SetCameraResetRequest(uint8_t request) { m_cameraResetRequest = request; }
+    // Set by the look action while the look-at camera runs.
+    bool IsLookActionActive() const { return m_lookActionActive; }
+    void SetLookActionActive(bool on) { m_lookActionActive = on; }
+    uint8_t GetActionCode() const { return m_actionCode; }
+    void SetActionCode(uint8_t code) { m_actionCode = code; }
+    bool IsActionCodeInFirstRange() const { return m_actionCode >= 1 && m_actionCode <= 34; }
+    bool IsActionCodeAbove34() const { return m_actionCode > 34; }
+    bool IsSearchBlocked() const { return m_searchBlocked; }
+    void SetSearchBlocked(bool on) { m_searchBlocked = on; }
+    // The turn target: the character's forward axis, copied every update
+    // unless the view direction is locked.
+    const Math::Vector4& GetTurnTarget() const { return m_viewDirection; }
+    void SetTurnTarget(const Math::Vector4& direction) { m_viewDirection = direction; }
 
     const Math::Vector4& GetViewDirection() const { return m_viewDirection; }
     void SetViewDirection(const Math::Vector4& direction) { m_viewDirection = direction; }
@@ -368,6 +408,15 @@ private:
     bool m_cameraItemRequest = false;
     bool m_scoreSuppressed = false;
     uint8_t m_slowSound = 0;
+    const Game::ZoneRecord* m_zoneRecord = nullptr;
+    float m_lookYaw = 0.0f;
+    float m_sensorAngles[4] = {};
+    bool m_sensorActive = false;
+    bool m_zoneCameraFlag = false;
+    uint8_t m_cameraResetRequest = 0;
+    bool m_lookActionActive = false;
+    uint8_t m_actionCode = 0;
+    bool m_searchBlocked = false;
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};
 };

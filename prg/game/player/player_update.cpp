@@ -6,6 +6,8 @@
 #include "character/character_types.h"
 #include "item/player_items.h"
 #include "game/player/player_object.h"
+
+#include "game/environment/zone/zone_record.h"
 #include "game/story/story_player_values.h"
 #include "layout/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
@@ -267,6 +269,7 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     else if (m_psychoGauge < 0)
         m_psychoGauge = 0;
     UpdateEnemyPresence(step);
+    m_zoneCameraFlag = m_zoneRecord != nullptr && (m_zoneRecord->flags & Game::ZoneRecord::kFlagZoneCamera) != 0;
     if (!m_viewDirectionLocked)
         m_viewDirection = character->GetWorldMatrix().r[2];
     if (m_finderRaised)
