@@ -185,10 +185,11 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         DefaultUpdate(character, step);
     }
 
-    // The light preset: a new name starts a blend from the old preset.
+    // The light preset: a new name starts a fade from the old target.
     character->wantedPresetName = ChooseLightPreset(*character);
     if (character->wantedPresetName != character->presetName) {
-        character->localLight.ChangePreset(character->wantedPresetName.c_str());
+        character->localLight.Retarget(Game::Light::LocalLightDataResource::FindOrDefault(
+            static_cast<uint32_t>(character->GetType()), character->wantedPresetName.c_str()));
         character->presetName = character->wantedPresetName;
     }
 
@@ -219,7 +220,7 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
 void CharacterObject::UpdateFigure(CharacterObject* character, const CharacterUpdateContext& context)
 {
     // Figures are posed by the photo mode; only their light follows time.
-    character->localLight.AdvanceBlend(context.realDt);
+    character->localLight.Update(context.realDt);
     if ((character->flags & kFlagFigureEffects) != 0)
         character->effects.Update(character);
 }
@@ -398,7 +399,7 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
 {
     if (character == nullptr)
         return;
-    character->localLight.AdvanceBlend(context.realDt);
+    character->localLight.Update(context.realDt);
     const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
     // Movement and animation need the model (the body and its probe do not).
     if ((character->flags & kFlagSkipStep) == 0 && character->model != nullptr) {

@@ -1,0 +1,99 @@
+// Writing "local_light.xml" back: vectors as three "%f" numbers (the reader
+// gives the fourth), kinds in type order, presets in name order, and the
+// same text into each platform's data folder.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/character_types.h"
+#include "game/environment/area_xml.h"
+#include "game/environment/light/local_light_data.h"
+#include "item/item_kinds.h"
+#include "qmgl/core/file/stream/file_output_stream.h"
+#include "qmx/xml/xml_declaration.h"
+#include "qmx/xml/xml_document.h"
+#include "qmx/xml/xml_element.h"
+#include "qmx/xml/xml_printer.h"
+
+namespace Game::Light {
+namespace {
+
+constexpr const char kLocalLightResourcePrefix[] = "RES:";
+constexpr const char* kLocalLightDataFolders[] = {"DX11_data/binary", "PlatformB_data/binary",
+                                                  "PlatformC_data/binary"};
+constexpr int32_t kLocalLightSavePriority = 2;  // priority of the save's file request
+
+using AreaXml::WriteVector3;
+
+void WriteEntry(qmx::xml::CElement& parent, const LocalLightEntry& entry)
+{
+    for (const LocalLightParallel& light : entry.parallel) {
+        qmx::xml::CElement e = parent.AppendElement("Parallel");
+        WriteVector3(e, "rotation", light.rotation);
+        WriteVector3(e, "color", light.color);
+    }
+    qmx::xml::CElement e = parent.AppendElement("Hemisphere");
+    WriteVector3(e, "rotation", entry.hemisphereRotation);
+    WriteVector3(e, "sky_color", entry.skyColor);
+    WriteVector3(e, "ground_color", entry.groundColor);
+}
+
+void WriteKind(qmx::xml::CElement& root, const char* element, const char* name, const LocalLightKindRecord& record)
+{
+    qmx::xml::CElement kind = root.AppendElement(element);
+    kind.SetAttribute("name", name);
+    WriteEntry(kind, record.entry);
+    for (const auto& [presetName, entry] : record.presets) {
+        qmx::xml::CElement preset = kind.AppendElement("Preset");
+        preset.SetAttribute("name", presetName.c_str());
+        WriteEntry(preset, entry);
+    }
+}
+
+}  // namespace
+
+bool LocalLightDataResource::PrintXml(std::vector<char>* text) const
+{
+    qmx::xml::CDocument document;
+    if (!document.IsUsable())
+        return false;
+    qmx::xml::CDeclaration declaration("1.0", "UTF-8", "yes");
+    document.AppendDeclaration(declaration);
+    qmx::xml::CElement root = document.AppendElement("LocalLightData");
+    root.SetAttribute("version", "0.1");
+    for (uint32_t type = 0; type < kCharacterSlotCount; ++type)
+        if (const LocalLightKindRecord* record = m_characters[type].record)
+            WriteKind(root, "Character", Character::GetCharacterTypeName(type, nullptr), *record);
+    for (uint32_t type = 0; type < kItemSlotCount; ++type)
+        if (const LocalLightKindRecord* record = m_items[type].record)
+            WriteKind(root, "Item", Item::GetItemKindName(static_cast<int32_t>(type)).name, *record);
+    qmx::xml::CPrinter printer("    ", "\n");
+    if (!document.Accept(&printer))
+        return false;
+    text->assign(printer.GetText(), printer.GetText() + printer.GetLength());
+    return true;
+}
+
+int32_t LocalLightDataResource::WriteXml() const
+{
+    constexpr size_t prefixLength = sizeof(kLocalLightResourcePrefix) - 1;
+    // Only content paths are written, and never outside the data folders.
+    if (std::strncmp(path, kLocalLightResourcePrefix, prefixLength) != 0 || std::strstr(path, "..") != nullptr)
+        return 0;
+    std::vector<char> text;
+    if (!PrintXml(&text))
+        return 0;
+    int32_t written = 0;
+    for (const char* folder : kLocalLightDataFolders) {
+        const std::string target = std::string(folder) + (path + prefixLength);
+        qmgl::CFileOutputStream stream;
+        if (!stream.Open(target.c_str(), 0, kLocalLightSavePriority, nullptr))
+            continue;
+        if (stream.Write(text.data(), 0, text.size()) == text.size())
+            ++written;
+        stream.Close();
+    }
+    return written;
+}
+
+}  // namespace Game::Light
