@@ -8,6 +8,7 @@
 
 #include "game/environment/area_states.h"
 #include "game/environment/light/local_light_loading.h"
+#include "prg/system/loader_fixture.h"
 #include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
 #include "support/mounted_context_scope.h"
@@ -406,6 +407,28 @@ TEST_F(LocalLightWriterTest, WrittenTextReadsBackToTheSameEntriesInThreeFolders)
     folder.Write("PlatformB_data/binary/boot/old", "");
     EXPECT_EQ(original.WriteXml(), 3);
     EXPECT_EQ(folder.Read("PlatformB_data/binary/boot/local_light.xml"), expected);
+}
+
+class LocalLightLoadTest : public qmtest::LoaderFixture {
+protected:
+    void TearDown() override
+    {
+        Game::Light::ReleaseLocalLightData();
+        qmtest::LoaderFixture::TearDown();
+    }
+};
+
+TEST_F(LocalLightLoadTest, TheBootFileIsPublishedAtOnceAndReadWhenSetUp)
+{
+    temp.Write("boot/local_light.xml", std::string(kLocalLights));
+    Game::Light::LoadLocalLightData();
+    ASSERT_NE(Game::Light::GetLocalLightData(), nullptr) << "published before it is loaded";
+    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kVozi, "A"), &LocalLightDataResource::GetCharacterDefault())
+        << "the defaults until it is set up";
+    LoadAll();
+    const LocalLightEntry* loaded = LocalLightDataResource::FindOrDefault(kVozi, "A");
+    ASSERT_NE(loaded, &LocalLightDataResource::GetCharacterDefault());
+    ExpectVector(loaded->parallel[0].color, 0.25f, 0.25f, 0.25f, 1, "preset A");
 }
 
 }  // namespace
