@@ -3,7 +3,6 @@
 // lights so far.
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "character/character_types.h"
@@ -32,14 +31,7 @@ Math::Vector4 ReadLightVector(const qmx::xml::CElement& e, const char* name, flo
 
 void LocalLightDataResource::Parse()
 {
-    if (!TakeImage())
-        return;
-    if (image != nullptr) {
-        // The parser reads only the bytes that arrived, terminated or not.
-        const std::string text(reinterpret_cast<const char*>(image), static_cast<size_t>(size));
-        ParseText(text.c_str());
-    }
-    FreeImage();
+    ParseImageText([this](const char* text) { ParseText(text); });
 }
 
 void LocalLightDataResource::ParseText(const char* text)

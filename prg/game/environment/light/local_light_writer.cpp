@@ -1,15 +1,13 @@
 // Writing "local_light.xml" back: vectors as three "%f" numbers (the reader
 // gives the fourth), kinds in type order, presets in name order, and the
 // same text into each platform's data folder.
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "character/character_types.h"
 #include "game/environment/area_xml.h"
+#include "game/environment/data_folder_writer.h"
 #include "game/environment/light/local_light_data.h"
 #include "item/item_kinds.h"
-#include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
@@ -18,9 +16,6 @@
 namespace Game::Light {
 namespace {
 
-constexpr const char kLocalLightResourcePrefix[] = "RES:";
-constexpr const char* kLocalLightDataFolders[] = {"DX11_data/binary", "PlatformB_data/binary",
-                                                  "PlatformC_data/binary"};
 constexpr int32_t kLocalLightSavePriority = 2;  // priority of the save's file request
 
 using AreaXml::WriteVector3;
@@ -76,24 +71,10 @@ bool LocalLightDataResource::PrintXml(std::vector<char>* text) const
 
 int32_t LocalLightDataResource::WriteXml() const
 {
-    constexpr size_t prefixLength = sizeof(kLocalLightResourcePrefix) - 1;
-    // Only content paths are written, and never outside the data folders.
-    if (std::strncmp(path, kLocalLightResourcePrefix, prefixLength) != 0 || std::strstr(path, "..") != nullptr)
-        return 0;
     std::vector<char> text;
     if (!PrintXml(&text))
         return 0;
-    int32_t written = 0;
-    for (const char* folder : kLocalLightDataFolders) {
-        const std::string target = std::string(folder) + (path + prefixLength);
-        qmgl::CFileOutputStream stream;
-        if (!stream.Open(target.c_str(), 0, kLocalLightSavePriority, nullptr))
-            continue;
-        if (stream.Write(text.data(), 0, text.size()) == text.size())
-            ++written;
-        stream.Close();
-    }
-    return written;
+    return Environment::WriteToDataFolders(path, text.data(), text.size(), kLocalLightSavePriority);
 }
 
 }  // namespace Game::Light
