@@ -7,7 +7,7 @@
 namespace Item {
 namespace {
 
-qmgl::IMemoryAllocator* g_entryAllocator = nullptr;
+qmgl::IMemoryAllocator* g_itemEntryAllocator = nullptr;
 
 }  // namespace
 
@@ -65,9 +65,9 @@ void ItemEntry::Destroy()
 
 qmgl::IMemoryAllocator* GetItemEntryAllocator()
 {
-    return g_entryAllocator != nullptr ? g_entryAllocator : System::get_game_allocator();
+    return g_itemEntryAllocator != nullptr ? g_itemEntryAllocator : System::get_game_allocator();
 }
 
-void SetItemEntryAllocator(qmgl::IMemoryAllocator* allocator) { g_entryAllocator = allocator; }
+void SetItemEntryAllocator(qmgl::IMemoryAllocator* allocator) { g_itemEntryAllocator = allocator; }
 
 }  // namespace Item

@@ -7,19 +7,19 @@
 namespace Game::Light {
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+constexpr float kLocalLightDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-Math::Vector4 Mix(const Math::Vector4& a, const Math::Vector4& b, float w)
+Math::Vector4 BlendLightVector(const Math::Vector4& a, const Math::Vector4& b, float w)
 {
     const float v = 1.0f - w;
     return Math::Vector4{v * a.x + w * b.x, v * a.y + w * b.y, v * a.z + w * b.z, v * a.w + w * b.w};
 }
 
 // `axis` turned by Euler angles in degrees, then by the model's rotation rows.
-Math::Vector4 Turn(const Math::Vector4& degrees, const Math::Vector4& axis, const Math::Matrix44& model)
+Math::Vector4 TurnLightAxis(const Math::Vector4& degrees, const Math::Vector4& axis, const Math::Matrix44& model)
 {
-    const Math::Vector4 radians{degrees.x * kDegreesToRadians, degrees.y * kDegreesToRadians,
-                                degrees.z * kDegreesToRadians, degrees.w * kDegreesToRadians};
+    const Math::Vector4 radians{degrees.x * kLocalLightDegreesToRadians, degrees.y * kLocalLightDegreesToRadians,
+                                degrees.z * kLocalLightDegreesToRadians, degrees.w * kLocalLightDegreesToRadians};
     Math::Quaternion q;
     Math::QuaternionFromEuler(&q, radians);
     Math::Vector4 local;
@@ -71,12 +71,12 @@ LocalLightEntry LocalLightHandle::GetBlended() const
     const float w = m_weight;
     LocalLightEntry e;
     for (int i = 0; i < 2; ++i) {
-        e.parallel[i].rotation = Mix(a.parallel[i].rotation, b.parallel[i].rotation, w);
-        e.parallel[i].color = Mix(a.parallel[i].color, b.parallel[i].color, w);
+        e.parallel[i].rotation = BlendLightVector(a.parallel[i].rotation, b.parallel[i].rotation, w);
+        e.parallel[i].color = BlendLightVector(a.parallel[i].color, b.parallel[i].color, w);
     }
-    e.hemisphereRotation = Mix(a.hemisphereRotation, b.hemisphereRotation, w);
-    e.skyColor = Mix(a.skyColor, b.skyColor, w);
-    e.groundColor = Mix(a.groundColor, b.groundColor, w);
+    e.hemisphereRotation = BlendLightVector(a.hemisphereRotation, b.hemisphereRotation, w);
+    e.skyColor = BlendLightVector(a.skyColor, b.skyColor, w);
+    e.groundColor = BlendLightVector(a.groundColor, b.groundColor, w);
     e.flag = (a.flag != 0 || b.flag != 0) ? 1 : 0;
     return e;
 }
@@ -86,12 +86,12 @@ void LocalLightHandle::BuildRecords(const Math::Matrix44& model, LocalLightDirec
 {
     const LocalLightEntry e = GetBlended();
     for (int i = 0; i < 2; ++i) {
-        directional[i].direction = Turn(e.parallel[i].rotation, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f}, model);
+        directional[i].direction = TurnLightAxis(e.parallel[i].rotation, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f}, model);
         directional[i].color = e.parallel[i].color;
     }
     const Math::Vector4& s = e.skyColor;
     const Math::Vector4& g = e.groundColor;
-    hemisphere->up = Turn(e.hemisphereRotation, Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, model);
+    hemisphere->up = TurnLightAxis(e.hemisphereRotation, Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, model);
     hemisphere->halfDifference =
         Math::Vector4{(s.x - g.x) * 0.5f, (s.y - g.y) * 0.5f, (s.z - g.z) * 0.5f, (s.w - g.w) * 0.5f};
     hemisphere->mean = Math::Vector4{(s.x + g.x) * 0.5f, (s.y + g.y) * 0.5f, (s.z + g.z) * 0.5f, (s.w + g.w) * 0.5f};

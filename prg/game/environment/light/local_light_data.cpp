@@ -8,7 +8,7 @@
 namespace Game::Light {
 namespace {
 
-LocalLightEntry MakeCharacterDefault()
+LocalLightEntry MakeCharacterLocalLightDefault()
 {
     LocalLightEntry e;
     e.parallel[0].rotation = Math::Vector4{315.0f, 100.0f, 0.0f, 0.0f};
@@ -19,7 +19,7 @@ LocalLightEntry MakeCharacterDefault()
     return e;
 }
 
-LocalLightEntry MakeItemDefault()
+LocalLightEntry MakeItemLocalLightDefault()
 {
     LocalLightEntry e;
     e.hemisphereRotation = Math::Vector4{30.0f, 50.0f, 0.0f, 0.0f};
@@ -28,8 +28,8 @@ LocalLightEntry MakeItemDefault()
     return e;
 }
 
-const LocalLightEntry kCharacterDefault = MakeCharacterDefault();
-const LocalLightEntry kItemDefault = MakeItemDefault();
+const LocalLightEntry kCharacterLocalLightDefault = MakeCharacterLocalLightDefault();
+const LocalLightEntry kItemLocalLightDefault = MakeItemLocalLightDefault();
 
 }  // namespace
 
@@ -112,18 +112,18 @@ const LocalLightEntry* LocalLightDataResource::FindOrDefault(uint32_t type, cons
 {
     const LocalLightDataResource* data = GetLocalLightData();
     const LocalLightEntry* entry = data != nullptr ? data->FindCharacterEntry(type, preset) : nullptr;
-    return entry != nullptr ? entry : &kCharacterDefault;
+    return entry != nullptr ? entry : &kCharacterLocalLightDefault;
 }
 
 const LocalLightEntry* LocalLightDataResource::FindItemOrDefault(uint32_t type, const char* preset)
 {
     const LocalLightDataResource* data = GetLocalLightData();
     const LocalLightEntry* entry = data != nullptr ? data->FindItemEntry(type, preset) : nullptr;
-    return entry != nullptr ? entry : &kItemDefault;
+    return entry != nullptr ? entry : &kItemLocalLightDefault;
 }
 
-const LocalLightEntry& LocalLightDataResource::GetCharacterDefault() { return kCharacterDefault; }
+const LocalLightEntry& LocalLightDataResource::GetCharacterDefault() { return kCharacterLocalLightDefault; }
 
-const LocalLightEntry& LocalLightDataResource::GetItemDefault() { return kItemDefault; }
+const LocalLightEntry& LocalLightDataResource::GetItemDefault() { return kItemLocalLightDefault; }
 
 }  // namespace Game::Light

@@ -20,7 +20,7 @@ constexpr int32_t kLocalLightSavePriority = 2;  // priority of the save's file r
 
 using AreaXml::WriteVector3;
 
-void WriteEntry(qmx::xml::CElement& parent, const LocalLightEntry& entry)
+void WriteLocalLightEntry(qmx::xml::CElement& parent, const LocalLightEntry& entry)
 {
     for (const LocalLightParallel& light : entry.parallel) {
         qmx::xml::CElement e = parent.AppendElement("Parallel");
@@ -33,15 +33,15 @@ void WriteEntry(qmx::xml::CElement& parent, const LocalLightEntry& entry)
     WriteVector3(e, "ground_color", entry.groundColor);
 }
 
-void WriteKind(qmx::xml::CElement& root, const char* element, const char* name, const LocalLightKindRecord& record)
+void WriteLocalLightKind(qmx::xml::CElement& root, const char* element, const char* name, const LocalLightKindRecord& record)
 {
     qmx::xml::CElement kind = root.AppendElement(element);
     kind.SetAttribute("name", name);
-    WriteEntry(kind, record.entry);
+    WriteLocalLightEntry(kind, record.entry);
     for (const auto& [presetName, entry] : record.presets) {
         qmx::xml::CElement preset = kind.AppendElement("Preset");
         preset.SetAttribute("name", presetName.c_str());
-        WriteEntry(preset, entry);
+        WriteLocalLightEntry(preset, entry);
     }
 }
 
@@ -58,10 +58,10 @@ bool LocalLightDataResource::PrintXml(std::vector<char>* text) const
     root.SetAttribute("version", "0.1");
     for (uint32_t type = 0; type < kCharacterSlotCount; ++type)
         if (const LocalLightKindRecord* record = m_characters[type].record)
-            WriteKind(root, "Character", Character::GetCharacterTypeName(type, nullptr), *record);
+            WriteLocalLightKind(root, "Character", Character::GetCharacterTypeName(type, nullptr), *record);
     for (uint32_t type = 0; type < kItemSlotCount; ++type)
         if (const LocalLightKindRecord* record = m_items[type].record)
-            WriteKind(root, "Item", Item::GetItemKindName(static_cast<int32_t>(type)).name, *record);
+            WriteLocalLightKind(root, "Item", Item::GetItemKindName(static_cast<int32_t>(type)).name, *record);
     qmx::xml::CPrinter printer("    ", "\n");
     if (!document.Accept(&printer))
         return false;

@@ -19,7 +19,7 @@ using Character::CharacterObject;
 using Game::AccentuateLight::AccentuateLightManager;
 using Game::Touchmode::TouchmodeManager;
 
-Item::AccentuateLightRecord Record(int32_t touchPoint)
+Item::AccentuateLightRecord AccentRecord(int32_t touchPoint)
 {
     Item::AccentuateLightRecord record;
     record.active = 7;
@@ -80,7 +80,7 @@ TEST_F(AccentuateLightManagerTest, UpdateNeedsTheOwnerNoTouchFlowAndThePlayer)
     m_manager.Update();  // before Initialize: no owner, nothing to do
     m_manager.Initialize();
     ASSERT_NE(m_manager.GetOwner(), nullptr);
-    m_manager.AddLight(Record(-1));
+    m_manager.AddLight(AccentRecord(-1));
     ASSERT_EQ(Lights().size(), 1u);
     Item::AccentuateLight* light = Lights()[0];
     EXPECT_EQ(light->active, 7);
@@ -105,8 +105,8 @@ TEST_F(AccentuateLightManagerTest, UpdateNeedsTheOwnerNoTouchFlowAndThePlayer)
 TEST_F(AccentuateLightManagerTest, DisabledSwitchesEveryLightOffAndStillRunsThem)
 {
     m_manager.Initialize();
-    m_manager.AddLight(Record(-1));
-    m_manager.AddLight(Record(-1));
+    m_manager.AddLight(AccentRecord(-1));
+    m_manager.AddLight(AccentRecord(-1));
     m_manager.disabled = 1;
     m_manager.Update();
     for (const Item::AccentuateLight* light : Lights()) {
@@ -130,7 +130,7 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
         {"entry in state 0", 2, ""},  {"entry past the table", 5, ""},
     };
     for (const Case& c : cases)
-        m_manager.AddLight(Record(c.touchPoint));
+        m_manager.AddLight(AccentRecord(c.touchPoint));
     const int32_t states[] = {1, 3, 0};
     TouchmodeManager::GetInstance()->SetEntryStates(states, 3);
     m_manager.Update();
@@ -158,11 +158,11 @@ TEST_F(AccentuateLightManagerTest, ALightWithoutAnItemEntryIsDestroyed)
     const int32_t before = game->GetAllocationCount();
     {
         testsupport::ArenaExhaustion full(entries);
-        m_manager.AddLight(Record(-1));
+        m_manager.AddLight(AccentRecord(-1));
     }
     EXPECT_TRUE(Lights().empty());
     EXPECT_EQ(game->GetAllocationCount(), before) << "the light went back to its arena";
-    m_manager.AddLight(Record(-1));
+    m_manager.AddLight(AccentRecord(-1));
     EXPECT_EQ(Lights().size(), 1u);
 }
 
@@ -175,8 +175,8 @@ TEST_F(AccentuateLightManagerTest, TerminateReleasesTheOwnersItemsAndTheOwner)
     m_manager.Initialize();
     m_manager.Initialize();  // a second set-up replaces the owner
     const CharacterObject* owner = m_manager.GetOwner();
-    m_manager.AddLight(Record(-1));
-    m_manager.AddLight(Record(3));
+    m_manager.AddLight(AccentRecord(-1));
+    m_manager.AddLight(AccentRecord(3));
     ASSERT_EQ(Item::CountItemsOfOwner(owner), 2);
     m_manager.Terminate();
     EXPECT_EQ(m_manager.GetOwner(), nullptr);

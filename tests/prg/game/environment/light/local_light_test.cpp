@@ -20,11 +20,11 @@ using Game::Light::LocalLightDataResource;
 using Game::Light::LocalLightEntry;
 using Game::Light::LocalLightHandle;
 
-constexpr uint32_t kVozi = 1;      // character types by name
-constexpr uint32_t kZidize = 2;
-constexpr uint32_t kDiz = 3;
-constexpr uint32_t kKnife = 15;    // item kind "JISHOU_K_KNIFE"
-constexpr uint32_t kTorch = 18;    // item kind "KILLER_TORCH"
+constexpr uint32_t kLightVozi = 1;      // character types by name
+constexpr uint32_t kLightZidize = 2;
+constexpr uint32_t kLightDiz = 3;
+constexpr uint32_t kLightKnife = 15;    // item kind "JISHOU_K_KNIFE"
+constexpr uint32_t kLightTorch = 18;    // item kind "KILLER_TORCH"
 
 constexpr const char kLocalLights[] = R"(<?xml version="1.0" ?>
 <LocalLightData version="0.1">
@@ -52,22 +52,22 @@ constexpr const char kLocalLights[] = R"(<?xml version="1.0" ?>
 </LocalLightData>
 )";
 
-bool SameVector(const Math::Vector4& a, const Math::Vector4& b)
+bool SameLightVector(const Math::Vector4& a, const Math::Vector4& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-bool SameEntry(const LocalLightEntry& a, const LocalLightEntry& b)
+bool SameLightEntry(const LocalLightEntry& a, const LocalLightEntry& b)
 {
-    return SameVector(a.parallel[0].rotation, b.parallel[0].rotation) &&
-           SameVector(a.parallel[0].color, b.parallel[0].color) &&
-           SameVector(a.parallel[1].rotation, b.parallel[1].rotation) &&
-           SameVector(a.parallel[1].color, b.parallel[1].color) &&
-           SameVector(a.hemisphereRotation, b.hemisphereRotation) && SameVector(a.skyColor, b.skyColor) &&
-           SameVector(a.groundColor, b.groundColor) && a.flag == b.flag;
+    return SameLightVector(a.parallel[0].rotation, b.parallel[0].rotation) &&
+           SameLightVector(a.parallel[0].color, b.parallel[0].color) &&
+           SameLightVector(a.parallel[1].rotation, b.parallel[1].rotation) &&
+           SameLightVector(a.parallel[1].color, b.parallel[1].color) &&
+           SameLightVector(a.hemisphereRotation, b.hemisphereRotation) && SameLightVector(a.skyColor, b.skyColor) &&
+           SameLightVector(a.groundColor, b.groundColor) && a.flag == b.flag;
 }
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
+void ExpectLightVector(const Math::Vector4& v, float x, float y, float z, float w, const char* what)
 {
     EXPECT_NEAR(v.x, x, 1e-6f) << what;
     EXPECT_NEAR(v.y, y, 1e-6f) << what;
@@ -100,10 +100,10 @@ TEST_F(LocalLightTest, LookupsFallBackToTheKindsEntryAndThenToTheDefaults)
 {
     const LocalLightEntry* characterDefault = &LocalLightDataResource::GetCharacterDefault();
     const LocalLightEntry* itemDefault = &LocalLightDataResource::GetItemDefault();
-    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kVozi, "A"), characterDefault) << "nothing installed";
+    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kLightVozi, "A"), characterDefault) << "nothing installed";
     const LocalLightDataResource* data = Install(kLocalLights);
     ASSERT_NE(data, nullptr);
-    const auto* vozi = data->GetCharacterRecord(kVozi);
+    const auto* vozi = data->GetCharacterRecord(kLightVozi);
     ASSERT_NE(vozi, nullptr);
     ASSERT_EQ(vozi->presets.size(), 2u) << "a preset name seen twice reopens its entry";
 
@@ -115,15 +115,15 @@ TEST_F(LocalLightTest, LookupsFallBackToTheKindsEntryAndThenToTheDefaults)
         const LocalLightEntry* expected;
     };
     const Case cases[] = {
-        {"own entry for a null name", false, kVozi, nullptr, &vozi->entry},
-        {"a third name gives the own entry", false, kVozi, "C", &vozi->entry},
-        {"a prefix of a preset is another name", false, kVozi, "", &vozi->entry},
-        {"second preset", false, kVozi, "B", &vozi->presets.find(std::string_view("B"))->second},
-        {"no record", false, kDiz, "A", characterDefault},
-        {"element inside an unknown element", false, kDiz, nullptr, characterDefault},
+        {"own entry for a null name", false, kLightVozi, nullptr, &vozi->entry},
+        {"a third name gives the own entry", false, kLightVozi, "C", &vozi->entry},
+        {"a prefix of a preset is another name", false, kLightVozi, "", &vozi->entry},
+        {"second preset", false, kLightVozi, "B", &vozi->presets.find(std::string_view("B"))->second},
+        {"no record", false, kLightDiz, "A", characterDefault},
+        {"element inside an unknown element", false, kLightDiz, nullptr, characterDefault},
         {"type outside the table", false, 80, nullptr, characterDefault},
-        {"item record", true, kKnife, "A", &data->GetItemRecord(kKnife)->entry},
-        {"item without record", true, kTorch, nullptr, itemDefault},
+        {"item record", true, kLightKnife, "A", &data->GetItemRecord(kLightKnife)->entry},
+        {"item without record", true, kLightTorch, nullptr, itemDefault},
     };
     for (const Case& c : cases) {
         const LocalLightEntry* found = c.item ? LocalLightDataResource::FindItemOrDefault(c.type, c.preset)
@@ -132,34 +132,34 @@ TEST_F(LocalLightTest, LookupsFallBackToTheKindsEntryAndThenToTheDefaults)
     }
 
     // Three numbers take the fourth from a new entry, four keep theirs.
-    ExpectVector(vozi->entry.parallel[0].rotation, 10, 20, 30, 0, "rotation w");
-    ExpectVector(vozi->entry.parallel[0].color, 1, 2, 3, 1, "colour w");
-    ExpectVector(vozi->entry.parallel[1].rotation, 40, 50, 60, 7, "written w");
-    ExpectVector(vozi->entry.parallel[1].color, 4, 5, 6, 0.5f, "written colour w");
-    ExpectVector(vozi->presets.find(std::string_view("A"))->second.parallel[0].color, 0.25f, 0.25f, 0.25f, 1,
+    ExpectLightVector(vozi->entry.parallel[0].rotation, 10, 20, 30, 0, "rotation w");
+    ExpectLightVector(vozi->entry.parallel[0].color, 1, 2, 3, 1, "colour w");
+    ExpectLightVector(vozi->entry.parallel[1].rotation, 40, 50, 60, 7, "written w");
+    ExpectLightVector(vozi->entry.parallel[1].color, 4, 5, 6, 0.5f, "written colour w");
+    ExpectLightVector(vozi->presets.find(std::string_view("A"))->second.parallel[0].color, 0.25f, 0.25f, 0.25f, 1,
                  "the reopened preset starts again at light 0");
 
     // The second "ZIDIZE" replaced the first record: its preset is gone.
-    const auto* zidize = data->GetCharacterRecord(kZidize);
+    const auto* zidize = data->GetCharacterRecord(kLightZidize);
     ASSERT_NE(zidize, nullptr);
     EXPECT_TRUE(zidize->presets.empty());
-    ExpectVector(zidize->entry.parallel[0].color, 8, 8, 8, 1, "replaced");
-    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kZidize, "X"), &zidize->entry);
-    EXPECT_EQ(data->GetCharacterRecord(kDiz), nullptr);
+    ExpectLightVector(zidize->entry.parallel[0].color, 8, 8, 8, 1, "replaced");
+    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kLightZidize, "X"), &zidize->entry);
+    EXPECT_EQ(data->GetCharacterRecord(kLightDiz), nullptr);
 }
 
 TEST_F(LocalLightTest, TheBuiltInDefaultsAreThoseOfTheTable)
 {
     const LocalLightEntry& c = LocalLightDataResource::GetCharacterDefault();
-    ExpectVector(c.parallel[0].rotation, 315, 100, 0, 0, "character light 0");
-    ExpectVector(c.parallel[0].color, 1.7f, 2.5f, 3.0f, 1, "character colour 0");
-    ExpectVector(c.parallel[1].color, 0, 0, 0, 1, "character colour 1");
-    ExpectVector(c.hemisphereRotation, 336, 56, 0, 0, "character hemisphere");
+    ExpectLightVector(c.parallel[0].rotation, 315, 100, 0, 0, "character light 0");
+    ExpectLightVector(c.parallel[0].color, 1.7f, 2.5f, 3.0f, 1, "character colour 0");
+    ExpectLightVector(c.parallel[1].color, 0, 0, 0, 1, "character colour 1");
+    ExpectLightVector(c.hemisphereRotation, 336, 56, 0, 0, "character hemisphere");
     const LocalLightEntry& i = LocalLightDataResource::GetItemDefault();
-    ExpectVector(i.parallel[0].color, 0, 0, 0, 1, "item colour 0");
-    ExpectVector(i.hemisphereRotation, 30, 50, 0, 0, "item hemisphere");
-    ExpectVector(i.skyColor, 10, 10, 10, 1, "item sky");
-    ExpectVector(i.groundColor, 3.5f, 4.5f, 5, 1, "item ground");
+    ExpectLightVector(i.parallel[0].color, 0, 0, 0, 1, "item colour 0");
+    ExpectLightVector(i.hemisphereRotation, 30, 50, 0, 0, "item hemisphere");
+    ExpectLightVector(i.skyColor, 10, 10, 10, 1, "item sky");
+    ExpectLightVector(i.groundColor, 3.5f, 4.5f, 5, 1, "item ground");
     EXPECT_EQ(c.flag | i.flag, 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(LocalLightTest, OldVersionsAndForeignTextReadNothing)
     for (const char* text : texts) {
         LocalLightDataResource data("RES:/boot/local_light.xml", System::get_game_allocator());
         data.ParseText(text);
-        EXPECT_EQ(data.GetCharacterRecord(kVozi), nullptr) << text;
+        EXPECT_EQ(data.GetCharacterRecord(kLightVozi), nullptr) << text;
     }
 }
 
@@ -188,12 +188,12 @@ TEST_F(LocalLightTest, AThirdParallelLightIsIgnored)
         <Parallel rotation="3 0 0" color="3 3 3"/>
         <Preset name="P"><Parallel rotation="9 0 0" color="9 9 9"/></Preset>
     </Character></LocalLightData>)");
-    const auto* record = data.GetCharacterRecord(kVozi);
+    const auto* record = data.GetCharacterRecord(kLightVozi);
     ASSERT_NE(record, nullptr);
-    ExpectVector(record->entry.parallel[1].rotation, 2, 0, 0, 0, "light 1 is the second");
-    ExpectVector(record->entry.hemisphereRotation, 1, 2, 3, 0, "hemisphere kept");
-    ExpectVector(record->entry.skyColor, 4, 5, 6, 1, "sky kept");
-    ExpectVector(record->presets.begin()->second.parallel[0].rotation, 9, 0, 0, 0, "a preset counts afresh");
+    ExpectLightVector(record->entry.parallel[1].rotation, 2, 0, 0, 0, "light 1 is the second");
+    ExpectLightVector(record->entry.hemisphereRotation, 1, 2, 3, 0, "hemisphere kept");
+    ExpectLightVector(record->entry.skyColor, 4, 5, 6, 1, "sky kept");
+    ExpectLightVector(record->presets.begin()->second.parallel[0].rotation, 9, 0, 0, 0, "a preset counts afresh");
 }
 
 TEST_F(LocalLightTest, LightsAndPresetsBeforeAnyKindAreSkipped)
@@ -206,11 +206,11 @@ TEST_F(LocalLightTest, LightsAndPresetsBeforeAnyKindAreSkipped)
         <Preset name="EARLY"><Parallel rotation="1 0 0" color="1 1 1"/></Preset>
         <Character name="VOZI"><Parallel rotation="4 0 0" color="4 4 4"/></Character>
     </LocalLightData>)");
-    const auto* record = data.GetCharacterRecord(kVozi);
+    const auto* record = data.GetCharacterRecord(kLightVozi);
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->presets.empty());
-    ExpectVector(record->entry.parallel[0].rotation, 4, 0, 0, 0, "light 0");
-    ExpectVector(record->entry.parallel[1].color, 0, 0, 0, 1, "light 1 untouched");
+    ExpectLightVector(record->entry.parallel[0].rotation, 4, 0, 0, 0, "light 0");
+    ExpectLightVector(record->entry.parallel[1].color, 0, 0, 0, 1, "light 1 untouched");
 }
 
 TEST_F(LocalLightTest, AReplacedResourceStaysAliveForTheHandlesThatBorrowIt)
@@ -220,17 +220,17 @@ TEST_F(LocalLightTest, AReplacedResourceStaysAliveForTheHandlesThatBorrowIt)
     ASSERT_NE(first, nullptr);
     qmgl::CSafeResource::AddRef(first);  // the test's own, to watch the holder's
     LocalLightHandle handle;
-    handle.InitForCharacter(kVozi);
+    handle.InitForCharacter(kLightVozi);
     const LocalLightEntry* borrowed = handle.GetTo();
     ASSERT_NE(borrowed, &LocalLightDataResource::GetCharacterDefault());
 
     // A second load replaces the first; the old entries are still read.
     Install(R"(<LocalLightData version="0.1"><Character name="VOZI">
         <Parallel rotation="0 0 0" color="5 5 5"/></Character></LocalLightData>)");
-    EXPECT_NE(LocalLightDataResource::FindOrDefault(kVozi, nullptr), borrowed);
+    EXPECT_NE(LocalLightDataResource::FindOrDefault(kLightVozi, nullptr), borrowed);
     EXPECT_EQ(qmgl::CSafeResource::Release(first), 1u) << "the holder keeps the replaced resource";
-    ExpectVector(borrowed->parallel[0].color, 3, 3, 3, 1, "borrowed entry");
-    handle.Retarget(LocalLightDataResource::FindOrDefault(kVozi, nullptr));
+    ExpectLightVector(borrowed->parallel[0].color, 3, 3, 3, 1, "borrowed entry");
+    handle.Retarget(LocalLightDataResource::FindOrDefault(kLightVozi, nullptr));
     EXPECT_FLOAT_EQ(handle.GetBlended().parallel[0].color.x, 3.0f);
 }
 
@@ -242,7 +242,7 @@ TEST_F(LocalLightTest, AFadeTakesOneSecondAndARetargetStartsFromThePreviousTarge
     LocalLightEntry c{};
     c.skyColor = Math::Vector4{8, 8, 8, 1};
 
-    LocalLightHandle handle(kTorch);
+    LocalLightHandle handle(kLightTorch);
     EXPECT_EQ(handle.GetTo(), &LocalLightDataResource::GetItemDefault()) << "an item's handle";
     EXPECT_EQ(handle.GetFrom(), handle.GetTo());
     handle.Retarget(&a);
@@ -271,7 +271,7 @@ TEST_F(LocalLightTest, AFadeTakesOneSecondAndARetargetStartsFromThePreviousTarge
 TEST_F(LocalLightTest, ApplyWritesTheTurnedLightsAndTheHemisphereRecord)
 {
     LocalLightHandle handle;
-    handle.InitForCharacter(kDiz);
+    handle.InitForCharacter(kLightDiz);
     const uint32_t descriptor = 2u | (1u << 12);
     qmgl::CLightSet* lights = qmgl::CLightSet::Create(&descriptor, nullptr);
     ASSERT_NE(lights, nullptr);
@@ -283,12 +283,12 @@ TEST_F(LocalLightTest, ApplyWritesTheTurnedLightsAndTheHemisphereRecord)
     ASSERT_EQ(lights->GetCount(0), 2u);
     ASSERT_EQ(lights->GetCount(3), 1u);
     const auto* directional = reinterpret_cast<const Game::Light::LocalLightDirectional*>(lights->GetRecords(0));
-    ExpectVector(directional[1].direction, 0, 0, -1, 0, "rotation (0, 0, 0)");
-    ExpectVector(directional[1].color, 0, 0, 0, 1, "default light 1");
-    ExpectVector(directional[0].color, 1.7f, 2.5f, 3.0f, 1, "default light 0");
+    ExpectLightVector(directional[1].direction, 0, 0, -1, 0, "rotation (0, 0, 0)");
+    ExpectLightVector(directional[1].color, 0, 0, 0, 1, "default light 1");
+    ExpectLightVector(directional[0].color, 1.7f, 2.5f, 3.0f, 1, "default light 0");
     const auto* hemisphere = reinterpret_cast<const Game::Light::LocalLightHemisphere*>(lights->GetRecords(3));
-    ExpectVector(hemisphere->halfDifference, 3, 3, 3, 0, "half difference");
-    ExpectVector(hemisphere->mean, 9, 11, 12, 1, "mean");
+    ExpectLightVector(hemisphere->halfDifference, 3, 3, 3, 0, "half difference");
+    ExpectLightVector(hemisphere->mean, 9, 11, 12, 1, "mean");
     EXPECT_NEAR(hemisphere->up.x * hemisphere->up.x + hemisphere->up.y * hemisphere->up.y +
                     hemisphere->up.z * hemisphere->up.z,
                 1.0f, 1e-5f);
@@ -306,13 +306,13 @@ TEST_F(LocalLightTest, ApplyWritesTheTurnedLightsAndTheHemisphereRecord)
     fading.Retarget(&to);
     fading.Update(0.5f);
     const LocalLightEntry half = fading.GetBlended();
-    ExpectVector(half.parallel[0].rotation, 0, 45, 0, 0, "rotation");
-    ExpectVector(half.skyColor, 3, 6, 4, 0.5f, "sky");
+    ExpectLightVector(half.parallel[0].rotation, 0, 45, 0, 0, "rotation");
+    ExpectLightVector(half.skyColor, 3, 6, 4, 0.5f, "sky");
     EXPECT_EQ(half.flag, 1);
     fading.Apply(identity, lights);
     // 45 degrees about y turn (0, 0, -1) into (-s, 0, -s).
     const float s = 0.70710678f;
-    ExpectVector(directional[0].direction, -s, 0, -s, 0, "half-way light 0");
+    ExpectLightVector(directional[0].direction, -s, 0, -s, 0, "half-way light 0");
     lights->ReleaseReference();
 }
 
@@ -384,16 +384,16 @@ TEST_F(LocalLightWriterTest, WrittenTextReadsBackToTheSameEntriesInThreeFolders)
         if (a == nullptr)
             continue;
         ++kinds;
-        EXPECT_TRUE(SameEntry(a->entry, b->entry)) << type;
+        EXPECT_TRUE(SameLightEntry(a->entry, b->entry)) << type;
         ASSERT_EQ(a->presets.size(), b->presets.size());
         for (auto i = a->presets.begin(), j = b->presets.begin(); i != a->presets.end(); ++i, ++j) {
             EXPECT_EQ(i->first, j->first);
-            EXPECT_TRUE(SameEntry(i->second, j->second)) << i->first;
+            EXPECT_TRUE(SameLightEntry(i->second, j->second)) << i->first;
         }
     }
     EXPECT_EQ(kinds, 2);
-    ASSERT_NE(copy.GetItemRecord(kKnife), nullptr);
-    EXPECT_TRUE(SameEntry(original.GetItemRecord(kKnife)->entry, copy.GetItemRecord(kKnife)->entry));
+    ASSERT_NE(copy.GetItemRecord(kLightKnife), nullptr);
+    EXPECT_TRUE(SameLightEntry(original.GetItemRecord(kLightKnife)->entry, copy.GetItemRecord(kLightKnife)->entry));
 
     // The three platform folders (the second is missing: its file is skipped).
     const testsupport::TempDirectory& folder = m_drive.Folder();
@@ -423,12 +423,12 @@ TEST_F(LocalLightLoadTest, TheBootFileIsPublishedAtOnceAndReadWhenSetUp)
     temp.Write("boot/local_light.xml", std::string(kLocalLights));
     Game::Light::LoadLocalLightData();
     ASSERT_NE(Game::Light::GetLocalLightData(), nullptr) << "published before it is loaded";
-    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kVozi, "A"), &LocalLightDataResource::GetCharacterDefault())
+    EXPECT_EQ(LocalLightDataResource::FindOrDefault(kLightVozi, "A"), &LocalLightDataResource::GetCharacterDefault())
         << "the defaults until it is set up";
     LoadAll();
-    const LocalLightEntry* loaded = LocalLightDataResource::FindOrDefault(kVozi, "A");
+    const LocalLightEntry* loaded = LocalLightDataResource::FindOrDefault(kLightVozi, "A");
     ASSERT_NE(loaded, &LocalLightDataResource::GetCharacterDefault());
-    ExpectVector(loaded->parallel[0].color, 0.25f, 0.25f, 0.25f, 1, "preset A");
+    ExpectLightVector(loaded->parallel[0].color, 0.25f, 0.25f, 0.25f, 1, "preset A");
 }
 
 }  // namespace
