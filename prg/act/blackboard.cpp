@@ -164,6 +164,14 @@ uint32_t Blackboard::FindUInt(const BlackboardKey<uint32_t>& key) const
 {
     return FindBlackboardValue<uint32_t>(Find(key), key, BlackboardType::UInt32);
 }
+Math::Vector4 Blackboard::FindVector(const BlackboardKey<Math::Vector4>& key) const
+{
+    return FindBlackboardValue<Math::Vector4>(Find(key), key, BlackboardType::Vector4);
+}
+void* Blackboard::FindPointer(const BlackboardKey<void*>& key) const
+{
+    return FindBlackboardValue<void*>(Find(key), key, BlackboardType::Pointer);
+}
 
 void Blackboard::ResetToDefault(const BlackboardKeyDescriptor& key)
 {

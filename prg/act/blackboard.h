@@ -65,6 +65,8 @@ public:
     float FindFloat(const BlackboardKey<float>& key) const;
     bool FindBool(const BlackboardKey<bool>& key) const;
     uint32_t FindUInt(const BlackboardKey<uint32_t>& key) const;
+    Math::Vector4 FindVector(const BlackboardKey<Math::Vector4>& key) const;
+    void* FindPointer(const BlackboardKey<void*>& key) const;
 
     // A present key gets its default back; an absent one stays absent.
     void ResetToDefault(const BlackboardKeyDescriptor& key);

@@ -32,11 +32,16 @@ protected:
 // DefaultDraw. Nothing for a null character.
 void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame);
 
-// The main-pass share of the default draw: nothing without a character,
-// frame or model, with an opacity of 0 or less, or with flag bit 0 clear;
-// else the model and every attached model whose part is visible go to the
-// frame's main queues. Shadows, the forward pass, ghosts and light sets
-// come with the character renderer.
+// The default drawing: nothing without a character, frame or model, or
+// while fade0 x transparency is 0 (not even shadows). Each model's frame
+// record (its operation table's draw record) gets the character's light
+// set (descriptor 0x9122, from the frame's allocator), the opacity and the
+// shader parameters of its shader kind. The main model and every attached
+// model whose part shows then go, for a spectral type, to the ghost queue
+// (opacity: all fades, or the figure opacity) with flag bit 0; otherwise to
+// the shadow list (0x2000000; also the contact-shadow list with
+// 0x40000000), the forward queue (0x1000000) and, with flag bit 0 and a
+// visible fade1 (or figure opacity), the main queue.
 void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame);
 
 }  // namespace Character

@@ -1,4 +1,5 @@
 #include "character/character_manager.h"
+#include "character/character_model_setup.h"
 
 #include <algorithm>
 #include <cassert>
@@ -112,6 +113,7 @@ CharacterObject::~CharacterObject()
     }
     work = nullptr;
     workRef = TypedWorkReference{};
+    ReleaseCharacterModels(this);
     windAreaBlend.Release();
     windAreaState.Release();
     lightAreaState.Release();

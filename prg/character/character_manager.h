@@ -187,7 +187,12 @@ public:
     const TransformSourceTable* GetTransformTable() const { return m_transformTable; }
     // Where the character stands (translation in row 3).
     const Math::Matrix44& GetWorldMatrix() const { return m_world; }
-    void SetWorldMatrix(const Math::Matrix44& world) { m_world = world; }
+    // The world matrix, and the model matrix with it: translation(-pivot)
+    // x world (the static SetWorldMatrix).
+    void SetWorldMatrix(const Math::Matrix44& world) { SetWorldMatrix(this, world); }
+    // The world matrix alone, for the root-motion pass, which has placed
+    // the model matrix itself.
+    void PlaceWorldMatrix(const Math::Matrix44& world) { m_world = world; }
     // The character's half of a grasp.
     ActLink& GetActLink() { return m_link; }
     CharacterHandle* GetHandles() const { return m_handles; }
@@ -285,6 +290,11 @@ public:
     static void RequestJointSwayReset(CharacterObject* character);
     // Wall-hit state := 0 and the wall-hit flag (0x800000) := on.
     static void SetWallHitEnabled(CharacterObject* character, bool on);
+    // Takes the holder's probe (and arena) in place of the character's,
+    // releasing that one, and empties the holder; the wall-hit state
+    // becomes 0 and the wall-hit flag is cleared, so that no request for
+    // another probe follows.
+    static void InstallWallHitHandler(CharacterObject* character, WallHitHandlerSlot* holder);
 
     // Counted towards the player in the behaviour pass: its target is the
     // player (TargetKind 0 or absent) and its motion has attribute 0 but
@@ -348,6 +358,9 @@ public:
     BlendMotionObject blend3{3};
     BlendMotionObject blend4{4};
     Animation::ShapeMotionObject shapeMotion;
+    // The model the shape motion was posted for in this step: the posted
+    // job reads it on a scheduler worker until the step's wait.
+    Graphics::ModelReference shapeMotionTarget;
     // The optional IK rig and its arena; none until a provider builds one.
     Animation::IkRig* ikRig = nullptr;
     qmgl::IMemoryAllocator* ikRigAllocator = nullptr;
@@ -496,6 +509,9 @@ public:
     // Characters of the type, not counting ids 9990-9995 and vanished ones
     // (flag 0x200), nor, with onlyWithLife, those without hit points.
     static int32_t CountOfType(int32_t type, bool onlyWithLife);
+    // Whether the type's character load set of that instance exists and is
+    // loaded (ready).
+    static bool IsCharacterSetLoaded(int32_t type, int32_t resourceInstance);
     // The first id in [first, end) that no character of the type has; end
     // when all are taken (also when first >= end). Ids compare unsigned.
     static uint16_t FindFreeId(int32_t type, uint16_t first, uint16_t end);

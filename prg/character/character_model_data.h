@@ -3,7 +3,8 @@
 // parameters, parameter list}, the index of the model's part names (a
 // name-index block and its string block) and the shape-motion names.
 //
-// Read-only once built; any thread may read it.
+// Read-only once built (set-up writes only the parameter values); any
+// thread may read it.
 #pragma once
 #include <cstdint>
 
@@ -11,11 +12,23 @@
 
 namespace Character {
 
+// One parameter of an entry's list: the value the texture option writes,
+// and whether the model applies it.
+struct CharacterModelParameter {
+    float value = 0.0f;
+    bool apply = false;
+};
+
+struct CharacterModelParameterList {
+    CharacterModelParameter* entries = nullptr;
+    int32_t count = 0;
+};
+
 struct CharacterModelEntry {
     int32_t attachmentCount = 0;
     const void* resource = nullptr;
     const void* creationParameters = nullptr;
-    const void* parameterList = nullptr;
+    CharacterModelParameterList* parameterList = nullptr;
 };
 
 struct CharacterModelData {

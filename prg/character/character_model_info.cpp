@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/resource_ptr.h"
+#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/character_types.h"
+#include "system/resource/file_backed_resource.h"
+#include "system/resource/resource_loader.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 
@@ -13,6 +17,30 @@ namespace Character {
 namespace {
 
 const CharacterModelInfo* g_characterModelInfo = nullptr;
+
+constexpr const char* kModelInfoPath = "RES:/boot/character_model_info.xml";
+
+// The boot file as a data resource: its image is read as NUL-terminated
+// text, parsed into the table and let go.
+class ModelInfoDataResource final : public System::FileBackedResource<System::NonGraphicsResource> {
+public:
+    ModelInfoDataResource(const char* path, qmgl::IMemoryAllocator* allocator)
+        : System::FileBackedResource<System::NonGraphicsResource>(path, allocator)
+    {
+        nulTerminate = true;
+    }
+    void Parse() override
+    {
+        if (!TakeImage())
+            return;
+        table.Parse(reinterpret_cast<const char*>(image));
+        FreeImage();
+    }
+
+    CharacterModelInfo table;
+};
+
+using ModelInfoHolder = System::SingletonPtr<System::ResourcePtr<ModelInfoDataResource>>;
 
 bool IsNamed(const qmx::xml::CElement& element, const char* name)
 {
@@ -115,9 +143,32 @@ void CharacterObject::ApplyModelInfo()
     }
 }
 
+void LoadCharacterModelInfo()
+{
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    if (loader == nullptr)
+        return;
+    auto* resource = System::NewResource<ModelInfoDataResource>(kModelInfoPath, System::get_file_handle_allocator());
+    if (resource == nullptr)
+        return;
+    loader->Queue(resource);
+    ModelInfoHolder::GetInstance()->Reset(resource);
+    qmgl::CSafeResource::Release(resource);  // the holder's reference stays
+}
+
+void ReleaseCharacterModelInfo()
+{
+    if (System::ResourcePtr<ModelInfoDataResource>* held = ModelInfoHolder::Holder().Peek())
+        held->Reset(nullptr);
+}
+
 const CharacterModelInfo* GetCharacterModelInfo()
 {
-    return g_characterModelInfo;
+    if (g_characterModelInfo != nullptr)
+        return g_characterModelInfo;
+    const System::ResourcePtr<ModelInfoDataResource>* held = ModelInfoHolder::Holder().Peek();
+    const ModelInfoDataResource* resource = held != nullptr ? held->Get() : nullptr;
+    return resource != nullptr && resource->IsSetUp() ? &resource->table : nullptr;
 }
 
 void SetCharacterModelInfo(const CharacterModelInfo* info)

@@ -38,7 +38,17 @@ private:
     bool m_listed[kTypeCount] = {};
 };
 
-// The table the boot load installed (null before, or after shutdown).
+// Loads "RES:/boot/character_model_info.xml" through the first resource
+// loader into a data resource that a global holder keeps (one reference)
+// in place of the one it held; nothing while no loader exists, so the
+// holder keeps what it has. The table exists once the resource setup
+// queue has run the resource's parse step.
+void LoadCharacterModelInfo();
+// Lets the held resource go, as the singleton invalidation does.
+void ReleaseCharacterModelInfo();
+
+// The table characters consult: one installed with SetCharacterModelInfo
+// (tools and tests), else the loaded one once parsed; null otherwise.
 const CharacterModelInfo* GetCharacterModelInfo();
 void SetCharacterModelInfo(const CharacterModelInfo* info);
 

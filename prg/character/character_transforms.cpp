@@ -79,6 +79,17 @@ void CharacterObject::RequestJointSwayReset(CharacterObject* character)
         character->jointSway.reset = 1;
 }
 
+void CharacterObject::InstallWallHitHandler(CharacterObject* character, WallHitHandlerSlot* holder)
+{
+    if (character == nullptr || holder == nullptr)
+        return;
+    ReleaseWallHitHandler(character->wallHitHandler.handler, character->wallHitHandler.allocator);
+    character->wallHitHandler = *holder;
+    *holder = WallHitHandlerSlot{};
+    character->wallHitState = 0.0f;
+    character->flags &= ~kCharacterFlagWallHit;
+}
+
 void CharacterObject::SetWallHitEnabled(CharacterObject* character, bool on)
 {
     if (character == nullptr)

@@ -3,12 +3,18 @@
 // light preset, the wall-hit probe request, the draw entry).
 #include "character/character_update.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "act/blackboard_keys.h"
 #include "character/act/act_command_queue.h"
-#include "character/character_draw.h"
 #include "character/character_manager.h"
+#include "character/character_model_data.h"
+#include "character/character_step_services.h"
+#include "app/singleton_ptr.h"
+#include "game/route_search/area_lookup.h"
+#include "game/story/story_manager.h"
 #include "character/motion/auxiliary_joints.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/head_look.h"
@@ -18,12 +24,18 @@
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
+#include "character/character_types.h"
+#include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
+#include "game/player/player_object.h"
+#include "game/touch/touchmode_manager.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_lines.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -47,8 +59,6 @@ constexpr uint32_t kFlagWallHitRequest = 0x40;
 constexpr uint32_t kFlagFigureEffects = 0x1;
 constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
-// Drawn in the main pass.
-constexpr uint32_t kFlagDrawnNormally = 0x1;
 
 // The post effect a character's state asks for: posted once per change,
 // except that under flag 0x400000 a plain id is posted as the override id,
@@ -125,6 +135,144 @@ void LookAtThePlayer(CharacterObject& character)
     character.lookAt.SetTargetPoint(head, 0);
 }
 
+// The step's context: the collision world held for the step, the time
+// scaled by the stop and slow state (realDt stays), handed to the IK rig.
+CharacterUpdateContext BeginStep(CharacterObject& character, const CharacterUpdateContext& context)
+{
+    CharacterUpdateContext step = context;
+    if (step.collisionWorld != nullptr)
+        step.collisionWorld->AddReference();
+    if (character.stopTimer > 0.0f && character.stopOverride <= 0.0f)
+        step.dt = 0.0f;
+    else if (character.slowTimer > 0.0f)
+        step.dt *= character.slowFactor;
+    if (character.ikRig != nullptr)
+        character.ikRig->SetTimeStep(step.dt);
+    return step;
+}
+
+void EndStep(const CharacterUpdateContext& step)
+{
+    if (step.collisionWorld != nullptr)
+        step.collisionWorld->ReleaseReference();
+}
+
+// A new preset name starts a fade from the old target.
+void ChangePreset(CharacterObject& character, const char* wanted)
+{
+    character.wantedPresetName = wanted;
+    if (character.wantedPresetName != character.presetName) {
+        character.localLight.Retarget(Game::Light::LocalLightDataResource::FindOrDefault(
+            static_cast<uint32_t>(character.GetType()), character.wantedPresetName.c_str()));
+        character.presetName = character.wantedPresetName;
+    }
+}
+
+// A wall-hit probe is asked for while the character is pushed (the flag,
+// or the sensor pass's blackboard copy of it) or glides; the request is
+// repeated every step until a queued command has installed one. It needs
+// a world to live in, so none is asked for without one.
+void RequestWallHitHandler(CharacterObject& character, const CharacterUpdateContext& step)
+{
+    const bool pushed = (character.flags & kFlagWallHitRequest) != 0 ||
+                        character.blackboard.FindBool(Act::Keys::FlagBit6) || character.moveBlend.state != 0;
+    if ((character.flags & kCharacterFlagWallHit) == 0 || character.wallHitHandler.handler != nullptr || !pushed ||
+        step.collisionWorld == nullptr)
+        return;
+    WallHitHandlerSetup request;
+    request.slot = &character.wallHitHandler;
+    request.world = step.collisionWorld;
+    request.eventGroup = step.collisionEvents;
+    request.bodyMatrix = CharacterObject::GetBodyMatrix(&character);
+    ActCommandQueue::PushWallHitHandlerSetup(request);
+    character.wallHitState = 0.0f;
+}
+
+// Fade1 hides characters that would fill the camera: ghosts of a spectral
+// type while the player plays a kind-15 motion, others while the camera
+// sits inside them in the close-up camera modes.
+constexpr float kCameraNearRadius = 20.0f;
+constexpr float kCameraNearHit = 40.0f;
+constexpr float kCameraFadeSeconds = 0.5f;
+constexpr float kGhostFadeSeconds = 0.5f;
+// Camera modes of the close-up views, and the guest character's kind.
+constexpr int32_t kCameraModeFinder = 4;
+constexpr int32_t kCameraModeCloseA = 7;
+constexpr int32_t kCameraModeCloseB = 9;
+constexpr int32_t kGuestCharacterKind = 3;
+
+bool FallRunning(const System::FadeTimer& fade)
+{
+    return fade.fadeOutRemaining > 0.0f;
+}
+
+bool RiseRunning(const System::FadeTimer& fade)
+{
+    return fade.fadeInRemaining > 0.0f;
+}
+
+bool CameraNearTestApplies(const CharacterObject& character)
+{
+    const int32_t mode = Game::Camera::CameraManager::GetCurrentMode();
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    if (mode == kCameraModeFinder && player != nullptr && player->GetCharacterKind() == kGuestCharacterKind)
+        return true;
+    if (mode == kCameraModeCloseA || mode == kCameraModeCloseB)
+        return true;
+    const Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
+    return &character == Game::Buddy::GetBuddyCharacter() && touch != nullptr && touch->IsActive();
+}
+
+void FadeNearTheCamera(CharacterObject& character)
+{
+    System::FadeTimer& fade = character.fade1;
+    const float w = fade.GetWeight();
+    if ((GetCharacterTraits(static_cast<uint32_t>(character.GetType())) & kTraitSpectral) != 0) {
+        const CharacterObject* player = GetPlayerCharacter();
+        if ((character.flags & kFlagEnemyLooks) == 0 || player == nullptr)
+            return;
+        if (player->animation.IsMotionKind15()) {
+            if (w > 0.0f && !FallRunning(fade))
+                fade.StartFadeOut(kGhostFadeSeconds, 0.0f);
+        } else if (w < 1.0f && !RiseRunning(fade)) {
+            fade.StartFadeIn(kGhostFadeSeconds, 0.0f);
+        }
+        return;
+    }
+    if (CameraNearTestApplies(character)) {
+        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+        if (view == nullptr)
+            return;
+        Math::Vector4 low;
+        Math::Vector4 high;
+        Math::Vector4 direction{view->target.x - view->eye.x, view->target.y - view->eye.y,
+                                view->target.z - view->eye.z, 0.0f};
+        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        if (length > 0.0f && ComputeModelJointBounds(ModelOf(character), &low, &high)) {
+            direction = Math::Vector4{direction.x / length, direction.y / length, direction.z / length, 0.0f};
+            const Math::Vector4 start{view->eye.x - direction.x * kCameraNearRadius,
+                                      view->eye.y - direction.y * kCameraNearRadius,
+                                      view->eye.z - direction.z * kCameraNearRadius, 1.0f};
+            const qmgl::CCollisionAabb box{high, low};
+            const qmgl::CCollisionRay ray{start, direction};
+            Math::Vector4 hit;
+            Math::Vector4 normal;
+            const bool hits = box.IntersectRay(&hit, &normal, ray);
+            const float dx = hit.x - start.x;
+            const float dy = hit.y - start.y;
+            const float dz = hit.z - start.z;
+            if (hits && std::sqrt(dx * dx + dy * dy + dz * dz) < kCameraNearHit) {
+                // Continue from the current weight.
+                if (!FallRunning(fade))
+                    fade.StartFadeOut(kCameraFadeSeconds, (1.0f - w) * kCameraFadeSeconds);
+                return;
+            }
+        }
+    }
+    if (!RiseRunning(fade) && fade.fadeOutLength != 0.0f)
+        fade.StartFadeIn(kCameraFadeSeconds, w * kCameraFadeSeconds);
+}
+
 }  // namespace
 
 const char* CharacterObject::ChooseLightPreset(const CharacterObject& character)
@@ -169,60 +317,39 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         UpdateFigure(character, context);
         return;
     }
-    CharacterUpdateContext step = context;
-    if (step.collisionWorld != nullptr)
-        step.collisionWorld->AddReference();
-    if (character->stopTimer > 0.0f && character->stopOverride <= 0.0f)
-        step.dt = 0.0f;
-    else if (character->slowTimer > 0.0f)
-        step.dt *= character->slowFactor;
-    if (character->ikRig != nullptr)
-        character->ikRig->SetTimeStep(step.dt);
+    CharacterUpdateContext step = BeginStep(*character, context);
     if (character->work != nullptr) {
         character->work->Update(step, character);
     } else {
         LookAtThePlayer(*character);
         DefaultUpdate(character, step);
     }
-
-    // The light preset: a new name starts a fade from the old target.
-    character->wantedPresetName = ChooseLightPreset(*character);
-    if (character->wantedPresetName != character->presetName) {
-        character->localLight.Retarget(Game::Light::LocalLightDataResource::FindOrDefault(
-            static_cast<uint32_t>(character->GetType()), character->wantedPresetName.c_str()));
-        character->presetName = character->wantedPresetName;
-    }
-
+    ChangePreset(*character, ChooseLightPreset(*character));
     PostEffectOfState(*character);
     character->effects.Update(character);
-
-    // A wall-hit probe is asked for while the character is pushed or glides
-    // (the sensor pass's blackboard copy of the push flag is the flag
-    // itself, read here directly). It needs a world to live in, so none is
-    // asked for without one.
-    const bool pushed = (character->flags & kFlagWallHitRequest) != 0 ||
-                        character->blackboard.FindBool(Act::Keys::FlagBit6) || character->moveBlend.state != 0;
-    if ((character->flags & kCharacterFlagWallHit) != 0 && character->wallHitHandler.handler == nullptr && pushed &&
-        step.collisionWorld != nullptr) {
-        WallHitHandlerSetup request;
-        request.slot = &character->wallHitHandler;
-        request.world = step.collisionWorld;
-        request.eventGroup = step.collisionEvents;
-        request.bodyMatrix = GetBodyMatrix(character);
-        ActCommandQueue::PushWallHitHandlerSetup(request);
-        character->wallHitState = 0.0f;
-    }
-
-    if (step.collisionWorld != nullptr)
-        step.collisionWorld->ReleaseReference();
+    RequestWallHitHandler(*character, step);
+    FadeNearTheCamera(*character);
+    EndStep(step);
 }
 
 void CharacterObject::UpdateFigure(CharacterObject* character, const CharacterUpdateContext& context)
 {
-    // Figures are posed by the photo mode; only their light follows time.
-    character->localLight.Update(context.realDt);
+    if (character == nullptr)
+        return;
+    CharacterUpdateContext step = BeginStep(*character, context);
+    if (character->work != nullptr)
+        character->work->Update(step, character);
+    else
+        DefaultUpdate(character, step);
+    // Figures take only the last three rules of the preset.
+    if (!character->overridePresetName.empty())
+        ChangePreset(*character, character->overridePresetName.c_str());
+    else
+        ChangePreset(*character, character->lightAreaState.IsAboveDarkLevel() ? "DEFAULT2" : "DEFAULT");
     if ((character->flags & kFlagFigureEffects) != 0)
         character->effects.Update(character);
+    RequestWallHitHandler(*character, step);
+    EndStep(step);
 }
 
 namespace {
@@ -297,7 +424,7 @@ void ApplyRootMotion(CharacterObject& character, int32_t kind, float scaled)
     Math::Matrix44 world = character.modelMatrix;
     const Math::Matrix44 pivot = Math::MatrixMultiply(root, character.modelMatrix);
     world.r[3] = Math::Vector4{pivot.r[3].x, pivot.r[3].y, pivot.r[3].z, world.r[3].w};
-    character.SetWorldMatrix(world);
+    character.PlaceWorldMatrix(world);
 }
 
 // The motion layers of one sub-step into the joint buffer.
@@ -393,71 +520,169 @@ void BlowOnModel(const CharacterObject& character, void* model, const void* oper
     Game::WindArea::ApplyWindToModel(character.windAreaBlend, wind, sway);
 }
 
+// The sub-steps of one step: the main animation object cuts the step where
+// motions change; each sub-step poses the model and moves the character by
+// its root motion.
+void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& context, float animationDt, bool figure)
+{
+    Animation::AnimationObject* layers[] = {&character.animation1, &character.animation2, &character.animation3};
+    BlendMotionObject* layerMotions[] = {&character.blend0, &character.blend1, &character.blend2};
+    const Graphics::ModelReference model = ModelOf(character);
+    const bool rootJoint = HasRootJoint(character);
+    const void* skeleton =
+        character.jointBuffer.GetModel() != nullptr ? character.jointBuffer.GetModel()->modelData : nullptr;
+    const bool frozen = figure && character.figureFreezeAll != 0;
+    float remaining = animationDt;
+    for (int32_t subStep = 0; subStep < kMaxSubSteps; ++subStep) {
+        character.animation.figureFlag = figure;
+        Animation::MotionStep step;
+        character.animation.UpdateForCharacter(frozen ? 0.0f : remaining, &character, &character.motion, &step);
+        remaining -= step.stepTime;
+        const float scaled = step.stepTime * character.animation.GetSpeed();
+        StepFaceState(character, step.stepTime);
+        for (size_t i = 0; i < 3; ++i) {
+            Animation::MotionStep layerStep;
+            layers[i]->Advance(step.stepTime, &character, layerMotions[i], &layerStep);
+        }
+        StepMoveBlend(character, step.stepTime);
+
+        if (model.operations != nullptr && model.operations->resetPose != nullptr)
+            model.operations->resetPose(model.model);
+        WritePose(character);
+        JointOverrideList overrides;
+        UpdateJointOverrides(character.headLook, character, overrides);
+        ApplyFaceState(character);
+        if (character.ikRig != nullptr) {
+            character.ikRig->TakeBuffer(&character.jointBuffer);
+            character.ikRig->Solve();
+            character.ikRig->GiveBuffer(&character.jointBuffer);
+        }
+        if (model.operations != nullptr && model.operations->applyPose != nullptr)
+            model.operations->applyPose(model.model, &overrides);
+        character.motion.ComputeRootMotion(skeleton);
+
+        if (rootJoint) {
+            ApplyRootMotion(character, step.rootMotionKind, scaled);
+            PlayerPoseStep(character, context);
+            StepLookAt(character, step.stepTime);
+            UpdateLookAt(character);
+            HeadLook::Update(character.headLook, character);
+        }
+        if (!(remaining * step.stepTime > 0.0f))
+            break;
+    }
+}
+
+// The room the character stands in, while the story's route graph exists.
+void UpdateRoom(CharacterObject& character)
+{
+    Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek();
+    if (story != nullptr)
+        character.currentRoom = story->GetRouteGraph()->FindArea(character.GetWorldMatrix().r[3], nullptr, false);
+}
+
+// The number of the model the shape (facial) motion plays on: its name up
+// to the first '.' among the model data's shape-motion names; -1 when it
+// plays on none. The motion advances when it does.
+int32_t AdvanceShapeMotion(CharacterObject& character, float dt, bool figure)
+{
+    const auto* data = static_cast<const CharacterModelData*>(character.modelData);
+    const std::string& name = character.shapeMotion.GetName();
+    const size_t length = name.find('.') == std::string::npos ? name.size() : name.find('.');
+    if (data == nullptr || data->shapeMotionNames == nullptr || length == 0)
+        return -1;
+    for (int32_t i = 0; i < data->shapeMotionCount; ++i) {
+        const char* candidate = data->shapeMotionNames[i];
+        if (candidate == nullptr || std::strlen(candidate) != length || name.compare(0, length, candidate) != 0)
+            continue;
+        const float speed = character.animation.GetSpeed();
+        const float advance = figure && speed != 0.0f ? dt / speed : dt;
+        character.shapeMotion.Update(advance, advance);
+        return i;
+    }
+    return -1;
+}
+
+// The model matrices: root x second model-space matrix x model matrix on
+// the main model, then the procedural joints and the wind, then each
+// attached model the same way.
+void PlaceModels(CharacterObject& character, float dt, int32_t shapeModel)
+{
+    const Graphics::ModelReference model = ModelOf(character);
+    const Math::Matrix44 placed = Math::MatrixMultiply(
+        Math::MatrixMultiply(character.motion.GetRootMatrix(), character.previousModelMatrix), character.modelMatrix);
+    // The posted job reads its reference after this step returns, so the
+    // reference lives in the character.
+    if (shapeModel >= 0 && shapeModel == character.modelVariant) {
+        character.shapeMotionTarget = model;
+        character.shapeMotion.ApplyToModel(character.shapeMotionTarget);
+    }
+    if (model.operations != nullptr && model.operations->setModelMatrix != nullptr)
+        model.operations->setModelMatrix(model.model, placed);
+    JointSway::Update(character.jointSway, character, dt);
+    UpdateAuxiliaryJoints(model);
+    BlowOnModel(character, character.model, character.modelOps);
+    if (model.operations != nullptr && model.operations->finish != nullptr)
+        model.operations->finish(model.model);
+    for (size_t i = 0; i < character.attachedModels.size(); ++i) {
+        const AttachedModel& attached = character.attachedModels[i];
+        const auto* ops = static_cast<const Graphics::ModelOperationTable*>(attached.operations);
+        auto* object = static_cast<qmgl::CModelObject*>(attached.model);
+        if (object == nullptr || ops == nullptr)
+            continue;
+        if (ops->resetPose != nullptr)
+            ops->resetPose(object);
+        if (shapeModel >= 0 && shapeModel == character.modelVariant + 1 + static_cast<int64_t>(i)) {
+            character.shapeMotionTarget = Graphics::ModelReference{attached.allocator, object, ops};
+            character.shapeMotion.ApplyToModel(character.shapeMotionTarget);
+        }
+        if (ops->setModelMatrix != nullptr)
+            ops->setModelMatrix(object, placed);
+        BlowOnModel(character, object, ops);
+        if (ops->finish != nullptr)
+            ops->finish(object);
+    }
+}
+
 }  // namespace
+
 
 void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterUpdateContext& context)
 {
     if (character == nullptr)
         return;
-    character->localLight.Update(context.realDt);
-    const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
-    // Movement and animation need the model (the body and its probe do not).
-    if ((character->flags & kFlagSkipStep) == 0 && character->model != nullptr) {
-        AdvanceFades(*character, context.dt, animationDt);
-        character->flags &= ~kFlagClearedEachStep;
-        character->moveState.Update(animationDt, character, context);
+    // A skipped step, or one without a model, changes nothing at all.
+    if ((character->flags & kFlagSkipStep) != 0 || character->model == nullptr)
+        return;
+    const bool figure = character->figureFlag != 0;
+    CharacterUpdateContext step = context;
+    if (figure && (character->figureFreeze != 0 || character->figureFreezeAll != 0))
+        step.dt = step.realDt = 0.0f;
+    const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : step.dt;
+    character->localLight.Update(step.realDt);
+    AdvanceFades(*character, step.dt, animationDt);
+    character->flags &= ~kFlagClearedEachStep;
+    character->moveState.Update(animationDt, character, step);
 
-        Animation::AnimationObject* layers[] = {&character->animation1, &character->animation2,
-                                                &character->animation3};
-        BlendMotionObject* layerMotions[] = {&character->blend0, &character->blend1, &character->blend2};
-        character->animation.BeginFrame(animationDt);
-        for (Animation::AnimationObject* layer : layers)
-            layer->BeginFrame(animationDt);
+    Animation::AnimationObject* layers[] = {&character->animation1, &character->animation2, &character->animation3};
+    character->animation.BeginFrame(animationDt);
+    for (Animation::AnimationObject* layer : layers)
+        layer->BeginFrame(animationDt);
+    RunSubSteps(*character, step, animationDt, figure);
 
-        const bool rootJoint = HasRootJoint(*character);
-        const void* skeleton =
-            character->jointBuffer.GetModel() != nullptr ? character->jointBuffer.GetModel()->modelData : nullptr;
-        float remaining = animationDt;
-        for (int32_t subStep = 0; subStep < kMaxSubSteps; ++subStep) {
-            character->animation.figureFlag = false;
-            Animation::MotionStep step;
-            character->animation.UpdateForCharacter(remaining, character, &character->motion, &step);
-            remaining -= step.stepTime;
-            const float scaled = step.stepTime * character->animation.GetSpeed();
-            for (size_t i = 0; i < 3; ++i) {
-                Animation::MotionStep layerStep;
-                layers[i]->Advance(step.stepTime, character, layerMotions[i], &layerStep);
-            }
-            WritePose(*character);
-            character->motion.ComputeRootMotion(skeleton);
-            if (rootJoint) {
-                ApplyRootMotion(*character, step.rootMotionKind, scaled);
-                HeadLook::Update(character->headLook, *character);
-            }
-            if (!(remaining * step.stepTime > 0.0f))
-                break;
-        }
+    UpdateRoom(*character);
+    const int32_t shapeModel = AdvanceShapeMotion(*character, animationDt, figure);
+    PlaceModels(*character, step.dt, shapeModel);
 
-        // The procedural joints follow the posed model.
-        const Graphics::ModelReference model = ModelOf(*character);
-        JointSway::Update(character->jointSway, *character, context.dt);
-        UpdateAuxiliaryJoints(model);
-
-        UpdateStatusTimers(*character, context.realDt);
-        if (animationDt > 0.0f)
-            UpdateSneakMode(character, animationDt);
-        character->flags &= ~kFlagClearedAfterStep;
-        character->motion.SetRootAccumulationFrozen(false);
-        character->animation3.EndFrame(animationDt);
-        character->animation2.EndFrame(animationDt);
-        character->animation1.EndFrame(animationDt);
-        character->animation.EndFrame(animationDt);
-    }
-    // The wind of the area the character stands in blows on its own model
-    // and on every model hung on it, every step.
-    BlowOnModel(*character, character->model, character->modelOps);
-    for (const AttachedModel& attached : character->attachedModels)
-        BlowOnModel(*character, attached.model, attached.operations);
+    UpdateStatusTimers(*character, step.realDt);
+    if (animationDt > 0.0f)
+        UpdateSneakMode(character, animationDt);
+    character->flags &= ~kFlagClearedAfterStep;
+    character->motion.SetRootAccumulationFrozen(false);
+    character->animation3.EndFrame(animationDt);
+    character->animation2.EndFrame(animationDt);
+    character->animation1.EndFrame(animationDt);
+    character->animation.EndFrame(animationDt);
     UpdateWallHitAndBody(character, animationDt);
 }
 
@@ -477,29 +702,6 @@ void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
         }
     }
     PlaceCollisionBody(*character);
-}
-
-void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame)
-{
-    if (character == nullptr)
-        return;
-    if (auto* drawing = dynamic_cast<DrawingWork*>(character->work))
-        drawing->Draw(frame, character);
-    else
-        DefaultDraw(character, frame);
-}
-
-void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
-{
-    if (character == nullptr || frame == nullptr || character->model == nullptr)
-        return;
-    if (!(character->GetOpacity() > 0.0f) || (character->flags & kFlagDrawnNormally) == 0)
-        return;
-    frame->QueueModel(static_cast<qmgl::CModelObject*>(character->model));
-    for (size_t i = 0; i < character->attachedModels.size(); ++i) {
-        if (i < character->partVisible.size() && character->partVisible[i] != 0)
-            frame->QueueModel(static_cast<qmgl::CModelObject*>(character->attachedModels[i].model));
-    }
 }
 
 }  // namespace Character

@@ -49,3 +49,32 @@ void WriteJointMatrix(const Graphics::ModelReference& model, int32_t jointId, co
 }
 
 }  // namespace Character
+
+namespace Character {
+
+bool ComputeModelJointBounds(const Graphics::ModelReference& model, Math::Vector4* low, Math::Vector4* high)
+{
+    if (model.model == nullptr || model.operations == nullptr || model.operations->getJointMap == nullptr)
+        return false;
+    const uint16_t* map = model.operations->getJointMap(model.model, 0);
+    const int32_t ids = map != nullptr ? map[kJointMapCountWord] : 0;
+    bool any = false;
+    for (int32_t id = 0; id < ids; ++id) {
+        Math::Matrix44 joint;
+        if (!ReadJointMatrix(model, id, &joint))
+            continue;
+        const Math::Vector4& p = joint.r[3];
+        if (!any) {
+            *low = *high = Math::Vector4{p.x, p.y, p.z, 0.0f};
+            any = true;
+            continue;
+        }
+        *low = Math::Vector4{p.x < low->x ? p.x : low->x, p.y < low->y ? p.y : low->y, p.z < low->z ? p.z : low->z,
+                             0.0f};
+        *high = Math::Vector4{p.x > high->x ? p.x : high->x, p.y > high->y ? p.y : high->y,
+                              p.z > high->z ? p.z : high->z, 0.0f};
+    }
+    return any;
+}
+
+}  // namespace Character

@@ -11,6 +11,7 @@
 
 namespace Math {
 struct Matrix44;
+struct Vector4;
 }
 
 namespace Character {
@@ -24,5 +25,8 @@ int32_t FindModelJoint(const Graphics::ModelReference& model, int32_t jointId);
 // False, `out` untouched, when the joint is absent.
 bool ReadJointMatrix(const Graphics::ModelReference& model, int32_t jointId, Math::Matrix44* out);
 void WriteJointMatrix(const Graphics::ModelReference& model, int32_t jointId, const Math::Matrix44& matrix);
+// The box of the positions of every joint the map names (w 0); false,
+// nothing written, when there is none.
+bool ComputeModelJointBounds(const Graphics::ModelReference& model, Math::Vector4* low, Math::Vector4* high);
 
 }  // namespace Character

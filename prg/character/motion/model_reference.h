@@ -45,9 +45,11 @@ namespace Graphics {
 
 // What a model draws with in one frame, made from the frame's allocator.
 struct ModelFrameRecord {
-    void* parentLink = nullptr;
+    void* parentLink = nullptr;  // an attached model's: its main model's record
     qmgl::CLightSet* lightSet = nullptr;
     void* shader = nullptr;
+    int32_t shaderKind = -1;  // which parameter setters apply (-1: none)
+    float opacity = 1.0f;
 };
 
 // The operations of one model kind that motion playback uses, in the order

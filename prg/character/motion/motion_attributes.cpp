@@ -8,7 +8,11 @@ bool CharacterObject::HasMotionAttribute(const CharacterObject* character, int32
 {
     if (character == nullptr)
         return false;
-    const Animation::MotionRecord* record = character->animation.GetCurrentRecord();
+    // A motion about to start speaks for the character already.
+    const Animation::AnimationObject& animation = character->animation;
+    if (animation.IsStartRequested())
+        return HasMotionAttributeOf(animation.GetPendingMotionRecord(), bit);
+    const Animation::MotionRecord* record = animation.GetCurrentRecord();
     return record != nullptr && HasMotionAttributeOf(*record, bit);
 }
 

@@ -11,7 +11,10 @@
 // Thread rules: initialised and released on the render thread while the
 // application is built and torn down (no update runs then); posting and
 // waiting on the update thread only. Between a post and the wait, the job's
-// model belongs to a worker: the update thread must not read or write it.
+// shape state (the model's shape weights, which the shape operation alone
+// writes) belongs to a worker: the update thread may go on posing and
+// placing the model, but must not touch its shape state. One job per model
+// per step; checked builds report a second.
 #pragma once
 #include <cstdint>
 

@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/character_types.h"
 #include "support/arena_scope.h"
 #include "support/name_table_writer.h"
+#include "../system/loader_fixture.h"
 
 namespace {
 
@@ -141,6 +143,53 @@ TEST_F(CharacterPartsTest, TheTableHidesItsKnownPartsOnly)
     Character::SetCharacterModelInfo(&info);
     character->ApplyModelInfo();
     EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{0, 1, 0}));
+}
+
+// The behaviour services reach parts by the same numbers: a part numbered
+// past the flags is no part, so nothing is written past them.
+TEST_F(CharacterPartsTest, PartsShowAndHideByNameWithinTheFlags)
+{
+    EXPECT_EQ(Character::SetPartVisible(character, "cape", false), 1);
+    EXPECT_FALSE(Character::IsPartVisible(character, "cape"));
+    EXPECT_TRUE(Character::IsPartVisible(character, "bag"));
+    EXPECT_EQ(Character::SetPartVisible(character, "far", false), -1);
+    EXPECT_EQ(Character::SetPartVisible(character, "none", false), -1);
+    EXPECT_FALSE(Character::IsPartVisible(character, "far"));
+    EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(Character::SetPartVisible(character, "cape", true), 1);
+    EXPECT_TRUE(Character::IsPartVisible(character, "cape"));
+}
+
+
+class CharacterModelInfoLoadTest : public qmtest::LoaderFixture {
+protected:
+    void TearDown() override
+    {
+        Character::ReleaseCharacterModelInfo();
+        qmtest::LoaderFixture::TearDown();
+    }
+};
+
+TEST_F(CharacterModelInfoLoadTest, TheBootFileBecomesTheHeldTableAndALoaderlessLoadKeepsIt)
+{
+    temp.Write("boot/character_model_info.xml",
+               "<M version=\"1.0\"><Character name=\"KAGOME\"><Invisible name=\"veil\"/></Character></M>");
+    const int32_t kagome = TypeNamed("KAGOME");
+
+    Character::LoadCharacterModelInfo();
+    EXPECT_EQ(Character::GetCharacterModelInfo(), nullptr) << "nothing before the parse step";
+    LoadAll();
+    const CharacterModelInfo* loaded = Character::GetCharacterModelInfo();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Joined(loaded->GetHiddenParts(kagome)), "veil");
+
+    // Without a loader nothing is loaded and the held table stays.
+    System::ResourceLoader::DestroyLoaders();
+    Character::LoadCharacterModelInfo();
+    EXPECT_EQ(Character::GetCharacterModelInfo(), loaded);
+
+    Character::ReleaseCharacterModelInfo();
+    EXPECT_EQ(Character::GetCharacterModelInfo(), nullptr);
 }
 
 }  // namespace

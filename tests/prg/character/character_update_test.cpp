@@ -5,9 +5,20 @@
 #include <string>
 
 #include "character/character_manager.h"
+#include "game/buddy/buddy_character.h"
+#include "game/touch/touchmode_manager.h"
+#include "character/character_step_services.h"
+#include "recording_model.h"
 #include "game/camera/camera_request.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/motion/motion_objects.h"
 #include "support/arena_scope.h"
+#include "support/engine_context_scope.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
+#include "system/resource/file_data_resource.h"
 #include "support/recording_camera.h"
 
 namespace {
@@ -103,11 +114,14 @@ TEST_F(CharacterUpdateTest, StopAndSlowScaleTheStepAndANewPresetStartsABlend)
     EXPECT_EQ(c->localLight.GetWeight(), 0.0f);
     c->work = nullptr;
 
-    // Figures take their own path: no preset choice.
+    // Figures take only the last three rules: the sneak mode is not read.
     c->figureFlag = 1;
     c->sneakMode = 3;
     CharacterObject::Update(c, context);
-    EXPECT_EQ(c->presetName, "ZAVURO2");
+    EXPECT_EQ(c->presetName, "DEFAULT");
+    c->overridePresetName = "POSE";
+    CharacterObject::Update(c, context);
+    EXPECT_EQ(c->presetName, "POSE");
 }
 
 // The default step's fades: fade1 on the step's time, fade0 on the
@@ -274,6 +288,243 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
     CharacterObject::Update(c, context);
     EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
     c->work = nullptr;
+}
+
+
+// The combat clock of an enemy in combat counts the animation's time of
+// each step, so it shows which steps ran and with what.
+TEST_F(CharacterUpdateTest, AStopWithAnOverrideRunsUntilTheOverrideIsSpentThenStands)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    c->flags |= 0x10;
+    c->sneakMode = 2;
+    c->ApplyStop(3.0f, 1.0f);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.5f;
+    for (int step = 1; step <= 9; ++step) {
+        const float before = c->combatTime;
+        CharacterObject::Update(c, context);
+        const bool runs = step <= 2 || step == 9;
+        EXPECT_EQ(c->combatTime - before, runs ? 0.5f : 0.0f) << "step " << step;
+    }
+    EXPECT_EQ(c->stopTimer, 0.0f);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, StatusTimersShowTheStatusStillHeldAndSlowEndsWithoutLife)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    c->model = &modelStandIn;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f;
+
+    c->ApplySlow(10.0f, 0.5f);
+    c->ApplyStop(1.0f, 0.0f);
+    EXPECT_EQ(c->lensStatus, 2);
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->stopTimer, 0.0f);
+    EXPECT_EQ(c->lensStatus, 1) << "slow shows again when the stop ends";
+    EXPECT_GT(c->slowTimer, 0.0f);
+
+    c->hitPoints = 0;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->slowTimer, 0.0f) << "slow ends at once below one hit point";
+    EXPECT_EQ(c->slowFactor, 1.0f);
+    EXPECT_EQ(c->lensStatus, 0);
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, ASkippedStepOrOneWithoutAModelChangesNothing)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    int modelStandIn = 0;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f;
+    c->slowTimer = 5.0f;
+    c->vanishCountdown = 0.5f;
+    c->fade0.StartFadeOut(2.0f, 0.0f);
+    c->flags |= 0x4000;
+    for (const bool withModel : {false, true}) {
+        c->model = withModel ? &modelStandIn : nullptr;
+        c->flags = withModel ? c->flags | 0x2 : c->flags & ~0x2u;
+        CharacterObject::DefaultUpdate(c, context);
+        EXPECT_EQ(c->slowTimer, 5.0f) << withModel;
+        EXPECT_EQ(c->vanishCountdown, 0.5f) << withModel;
+        EXPECT_EQ(c->fade0.fadeOutRemaining, 2.0f) << withModel;
+        EXPECT_NE(c->flags & 0x4000, 0u) << withModel;
+    }
+    c->model = nullptr;
+}
+
+// The camera-near fade of fade1: a character whose box the view ray enters
+// less than 40 units past its start (20 behind the eye) fades away.
+TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({0, 1});
+    c->model = skeleton.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    Game::Buddy::SetBuddyCharacter(c);  // the companion during touch mode
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    Game::Camera::CameraRequest fixed;
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    fixed.InitFixed(id);
+    fixed.orbit.eye = Math::Vector4{0, 0, 0, 1};
+    fixed.orbit.target = Math::Vector4{0, 0, 100, 1};
+    testsupport::EnterCamera(fixed);
+    ASSERT_NE(Game::Camera::CameraManager::GetActiveView(), nullptr);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+
+    struct Case {
+        float boxNear;
+        bool falls;
+    };
+    const Case cases[] = {{15.0f, true}, {25.0f, false}};  // 35 and 45 from the ray's start
+    for (const Case& k : cases) {
+        c->fade1 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+        skeleton.joints[0].r[3] = Math::Vector4{-5, -5, k.boxNear, 1};
+        skeleton.joints[1].r[3] = Math::Vector4{5, 5, k.boxNear + 10.0f, 1};
+        CharacterObject::Update(c, context);
+        EXPECT_EQ(c->fade1.fadeOutRemaining > 0.0f, k.falls) << k.boxNear;
+    }
+
+    // Out of the close-up: the weight rises again from where it is.
+    skeleton.joints[0].r[3].z = 15.0f;
+    skeleton.joints[1].r[3].z = 25.0f;
+    CharacterObject::Update(c, context);
+    for (int i = 0; i < 10; ++i)
+        CharacterObject::Update(c, context);
+    const float low = c->fade1.GetWeight();
+    EXPECT_LT(low, 1.0f);
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    CharacterObject::Update(c, context);
+    EXPECT_GT(c->fade1.fadeInRemaining, 0.0f);
+    for (int i = 0; i < 40; ++i)
+        CharacterObject::Update(c, context);
+    EXPECT_EQ(c->fade1.GetWeight(), 1.0f);
+
+    // Figures never fade for the camera.
+    c->fade1 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    c->figureFlag = 1;
+    CharacterObject::Update(c, context);
+    EXPECT_EQ(c->fade1.fadeOutRemaining, System::FadeTimer::kNoFadeOut);
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    Game::Buddy::SetBuddyCharacter(nullptr);
+    c->model = nullptr;
+}
+
+
+// One step without motion changes is one sub-step: the face and move-blend
+// steps, the pose reset and hand-over, then the model matrix and the
+// finish on the main model and on each attached model in turn.
+TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton main;
+    testsupport::RecordingSkeleton attached;
+    main.SetJoints({0});
+    attached.SetJoints({0});
+    c->model = main.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    c->attachedModels.push_back({nullptr, attached.Model(), &testsupport::RecordingSkeletonOperations()});
+    c->partVisible.assign(1, 1);
+    c->modelMatrix.r[3] = Math::Vector4{4, 5, 6, 1};
+    Character::SetStepServiceLogging(true);
+    testsupport::ModelCallLog::Get().Take();
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.25f;
+    CharacterObject::DefaultUpdate(c, context);
+
+    std::vector<Character::StepService> services;
+    for (const Character::StepServiceCall& call : Character::TakeStepServiceLog())
+        services.push_back(call.service);
+    EXPECT_EQ(services, (std::vector<Character::StepService>{Character::StepService::kFaceStateStep,
+                                                             Character::StepService::kMoveBlendStep,
+                                                             Character::StepService::kFaceStateApply}));
+    std::string order;
+    for (const testsupport::ModelCall& call : testsupport::ModelCallLog::Get().Take()) {
+        const char owner = call.model == main.Model() ? 'M' : 'A';
+        switch (call.kind) {
+        case testsupport::ModelCall::kResetPose: order += owner, order += "0 "; break;
+        case testsupport::ModelCall::kApplyPose: order += owner, order += "14 "; break;
+        case testsupport::ModelCall::kSetModelMatrix:
+            order += owner, order += "4 ";
+            EXPECT_EQ(call.matrix.r[3].x, 4.0f) << "root x second matrix x model matrix";
+            break;
+        case testsupport::ModelCall::kFinish: order += owner, order += "15 "; break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(order, "M0 M14 M4 M15 A0 A4 A15 ");
+    Character::SetStepServiceLogging(false);
+    c->model = nullptr;
+    c->attachedModels.clear();
+}
+
+
+// A ghost of a spectral type fades away while the player plays a motion of
+// kind 15 and comes back once she plays another.
+TEST_F(CharacterUpdateTest, AGhostFadesDuringThePlayersKindFifteenMotionThenReturns)
+{
+    testsupport::EngineContextScope engine;
+    testsupport::RecordingAllocator allocator;
+    testsupport::RecordingAllocator images;
+    System::FileDataResource<Animation::AnimationPackData> pack{"RES:/character/G_T/G_T.anmpk", &allocator};
+    testsupport::AnimationPackSpec spec;
+    spec.packName = "G_T";
+    spec.motionNames = {"G_T_ActHide"};
+    std::vector<uint8_t> row(36, 0);
+    row[4] = 15;  // the motion's kind
+    spec.rows = {row};
+    spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("HIDE", 0, 60, 0), nullptr,
+                                                       nullptr)};
+    testsupport::GiveImage(&pack, &images, testsupport::BuildAnimationPack(spec).bytes);
+    for (int pass = 0; pass < 4 && !pack.TrySetup(); ++pass) {
+    }
+    ASSERT_NE(pack.GetProduct(), nullptr);
+
+    CharacterObject* ghost = CharacterManager::CreateCharacter(30, 1, 0);
+    CharacterObject* player = CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(player, nullptr);
+    ghost->flags |= 0x10;
+    Character::SetPlayerCharacter(player);
+    player->animation.Bind(&pack, nullptr);
+    Animation::MotionObject clipless;
+    Animation::MotionStep taken;
+    player->animation.Advance(0.0f, nullptr, &clipless, &taken);  // takes motion 0
+    ASSERT_TRUE(player->animation.IsMotionKind15());
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.1f;
+    int modelStandIn = 0;
+    ghost->model = &modelStandIn;
+
+    CharacterObject::Update(ghost, context);
+    EXPECT_GT(ghost->fade1.fadeOutRemaining, 0.0f) << "the fall starts";
+    for (int i = 0; i < 6; ++i)
+        CharacterObject::Update(ghost, context);
+    EXPECT_EQ(ghost->fade1.GetWeight(), 0.0f);
+
+    player->animation.Bind(nullptr, nullptr);
+    ASSERT_FALSE(player->animation.IsMotionKind15());
+    CharacterObject::Update(ghost, context);
+    EXPECT_GT(ghost->fade1.fadeInRemaining, 0.0f) << "the rise starts";
+    for (int i = 0; i < 6; ++i)
+        CharacterObject::Update(ghost, context);
+    EXPECT_EQ(ghost->fade1.GetWeight(), 1.0f);
+    ghost->model = nullptr;
+    Character::SetPlayerCharacter(nullptr);
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ private:
 struct RecordingSkeleton {
     std::vector<uint16_t> map = std::vector<uint16_t>(6, 0);
     std::map<int32_t, Math::Matrix44> joints;
+    // What the draw-record operation hands out, frame after frame.
+    Graphics::ModelFrameRecord frameRecord;
 
     void SetJoints(std::initializer_list<int32_t> ids, int32_t count = -1)
     {
@@ -168,6 +170,9 @@ inline const Graphics::ModelOperationTable& RecordingSkeletonOperations()
             ModelCallLog::Get().Add(call);
         };
         t.finish = [](qmgl::CModelObject* model) { ModelCallLog::Get().Add(JointCall(ModelCall::kFinish, model, -1)); };
+        t.getDrawRecord = [](qmgl::CModelObject* model, Graphics::RenderFrame*) {
+            return &RecordingSkeleton::Of(model)->frameRecord;
+        };
         return t;
     }();
     return table;

@@ -12,20 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "character/motion/animation_pack_data.h"
 #include "character/character_manager.h"
 #include "character/motion/character_motion_object.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "qmgl/model/g1m/g1m_loader.h"
-#include "qmgl/model/g1m/g1m_model.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
-#include "support/package_writer.h"
-#include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
-#include "system/resource/motion_package_resource.h"
+#include "prg/character/walk_scene_fixture.h"
 
 namespace {
 
@@ -33,83 +22,13 @@ constexpr int kCharacters = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kJoints = 24;
 
-// A clip of 2 s with a track for every joint id; joint 1 walks along x.
-std::vector<uint8_t> WalkClip()
-{
-    testsupport::G1ASpec spec;
-    spec.duration = 2.0f;
-    spec.groups.emplace_back();
-    for (int32_t id = 0; id < kJoints; ++id) {
-        testsupport::G1ACurveSpec walk;
-        walk.coefficients = {{0, 0, id == 1 ? 200.0f : 0.0f, 0}};
-        walk.keyTimes = {2.0f};
-        testsupport::G1AEntrySpec entry;
-        entry.id = id;
-        entry.track.type = 4;
-        entry.track.curves = {testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(0, 2),
-                              testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(1, 2),
-                              walk, testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(0, 2)};
-        spec.groups[0].push_back(entry);
-    }
-    return testsupport::BuildG1A(spec).bytes;
-}
-
-struct Scene {
-    void* block = std::malloc(256u << 20);
-    qmgl::CEngineContext* engine = nullptr;
-    qmgl::IMemoryAllocator* allocator = nullptr;
-    System::FileDataResource<Animation::AnimationPackData>* pack = nullptr;
-    System::MotionPackageResource* clips = nullptr;
-    qmgl::CG1MModel* skeleton = nullptr;
+struct Scene : benchsupport::WalkScene {
     std::vector<Character::CharacterObject*> characters;
-    bool ready = false;
 
-    Scene()
+    Scene() : benchsupport::WalkScene("G_B", kJoints, 256u << 20)
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, 256u << 20, &params);
-        if (engine == nullptr || !System::InitializeArenas(engine, System::ArenaSizing{}))
+        if (!ready)
             return;
-        allocator = engine->GetAllocator();
-        Character::CharacterManager::Initialize();
-
-        // One looping motion (id 0, follow-up itself, root kind 3).
-        testsupport::AnimationPackSpec spec;
-        spec.packName = "G_B";
-        spec.motionNames = {"G_B_ActWALK"};
-        std::vector<uint8_t> row(36, 0);
-        row[18] = 3;
-        spec.rows = {row};
-        spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("WALK", 0, 120, 0),
-                                                           nullptr, nullptr)};
-        pack = new System::FileDataResource<Animation::AnimationPackData>("RES:/character/G_B/G_B.anmpk",
-                                                                          allocator);
-        testsupport::GiveImage(pack, allocator, testsupport::BuildAnimationPack(spec).bytes);
-        for (int pass = 0; pass < 4 && !pack->TrySetup(); ++pass) {
-        }
-        testsupport::ItemPackageSpec items;
-        items.items = {WalkClip()};
-        items.nameIndex = testsupport::BuildNameIndexBlock({"WALK"});
-        clips = new System::MotionPackageResource("RES:/motion/G_B.gapk", allocator);
-        testsupport::GiveImage(clips, allocator, testsupport::BuildItemPackage(items).bytes);
-        clips->Parse();
-
-        testsupport::G1MSkeletonSpec bones;
-        for (int i = 0; i < kJoints; ++i)
-            bones.ids.push_back(static_cast<int16_t>(i));
-        bones.joints.resize(kJoints);
-        for (int i = 0; i < kJoints; ++i)
-            bones.joints[static_cast<size_t>(i)].parent = i - 1;
-        const std::vector<uint8_t> file =
-            testsupport::G1MWriter().Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(bones)).Build();
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        skeleton = qmgl::LoadG1MModel(&stream, nullptr, allocator, nullptr);
-        if (pack->GetProduct() == nullptr || skeleton == nullptr)
-            return;
-
-        ready = true;
         for (int i = 0; i < kCharacters; ++i) {
             Character::CharacterObject* c =
                 Character::CharacterManager::CreateCharacter(1, static_cast<uint16_t>(i + 1), 0);

@@ -120,6 +120,8 @@ TEST_F(WallHitHandlerTest, AspectralCharacterAsksForAProbeAndDropsItWhenSlow)
     CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
     ASSERT_NE(c, nullptr);
     c->flags |= Character::kCharacterFlagWallHit;
+    int modelStandIn = 0;
+    c->model = &modelStandIn;  // the step runs only with a model; it is not read
     Character::CharacterUpdateContext context;
     context.dt = context.realDt = 1.0f;
     context.collisionWorld = m_world;
@@ -158,6 +160,7 @@ TEST_F(WallHitHandlerTest, AspectralCharacterAsksForAProbeAndDropsItWhenSlow)
     context.collisionWorld = nullptr;
     CharacterObject::Update(c, context);
     EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 0);
+    c->model = nullptr;
 }
 
 TEST_F(WallHitHandlerTest, ReleasingTheCharacterReleasesItsProbe)
@@ -171,6 +174,34 @@ TEST_F(WallHitHandlerTest, ReleasingTheCharacterReleasesItsProbe)
     EXPECT_EQ(m_world->GetObjectCount(), 1u);
     CharacterManager::ReleaseCharacter(c);
     EXPECT_EQ(m_world->GetObjectCount(), 0u);
+    EXPECT_EQ(m_world->GetReferenceCount(), base);
+}
+
+
+TEST_F(WallHitHandlerTest, InstallingAProbeReplacesTheHeldOneAndEndsTheRequests)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
+    ASSERT_NE(c, nullptr);
+    const int32_t base = m_world->GetReferenceCount();
+    ActCommandQueue::PushWallHitHandlerSetup(Request(&c->wallHitHandler, 0.0f));
+    WallHitHandlerSlot holder;
+    ActCommandQueue::PushWallHitHandlerSetup(Request(&holder, 5.0f));
+    ActCommandQueue::ExecuteAll();
+    ASSERT_NE(c->wallHitHandler.handler, nullptr);
+    ASSERT_NE(holder.handler, nullptr);
+    EXPECT_EQ(m_world->GetObjectCount(), 2u);
+    WallHitHandler* installed = holder.handler;
+    c->flags |= Character::kCharacterFlagWallHit;
+    c->wallHitState = 3.0f;
+
+    CharacterObject::InstallWallHitHandler(c, &holder);
+    EXPECT_EQ(c->wallHitHandler.handler, installed);
+    EXPECT_EQ(holder.handler, nullptr);
+    EXPECT_EQ(holder.allocator, nullptr);
+    EXPECT_EQ(m_world->GetObjectCount(), 1u) << "the held probe is released";
+    EXPECT_EQ(c->wallHitState, 0.0f);
+    EXPECT_EQ(c->flags & Character::kCharacterFlagWallHit, 0u);
+    CharacterManager::ReleaseCharacter(c);
     EXPECT_EQ(m_world->GetReferenceCount(), base);
 }
 

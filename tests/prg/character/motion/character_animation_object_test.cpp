@@ -17,6 +17,8 @@
 #include "support/file_image.h"
 #include "support/g1m_model_fixture.h"
 #include "support/g1a_writer.h"
+#include "character/act/act_command_queue.h"
+#include "character/character_step_services.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file_data_resource.h"
@@ -349,6 +351,56 @@ TEST_F(CharacterAnimationObjectTest, TheDefaultStepCarriesRootKindTwoIntoTheWorl
         model.ReleaseResources();
     }
     data->ReleaseReference();
+}
+
+
+// A motion that chains to the next within the step cuts the step in two:
+// each sub-step runs the per-sub-step services once.
+TEST_F(CharacterAnimationObjectTest, AChainWithinTheStepGivesTwoSubSteps)
+{
+    int modelStandIn = 0;
+    m_character->model = &modelStandIn;
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.2f;
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::DefaultUpdate(m_character, context);  // starts motion 3 (0.5 s)
+    Character::SetStepServiceLogging(true);
+    const auto subSteps = [] {
+        int n = 0;
+        for (const Character::StepServiceCall& call : Character::TakeStepServiceLog())
+            n += call.service == Character::StepService::kFaceStateStep ? 1 : 0;
+        return n;
+    };
+    CharacterObject::DefaultUpdate(m_character, context);  // 0.4 s: still motion 3
+    EXPECT_EQ(subSteps(), 1);
+    EXPECT_EQ(Anim().GetMotionId(), 3);
+    CharacterObject::DefaultUpdate(m_character, context);  // 0.5 s is passed within the step
+    EXPECT_EQ(subSteps(), 2);
+    EXPECT_EQ(Anim().GetMotionId(), 4);
+    Character::SetStepServiceLogging(false);
+    m_character->model = nullptr;
+}
+
+
+// A motion that has ended drops the wall-hit probe whatever the speed.
+TEST_F(CharacterAnimationObjectTest, AnEndedMotionDropsTheWallHitProbeAtAnySpeed)
+{
+    Character::ActCommandQueue::AddUser();
+    Anim().PlayMotion(4, 0, 0.0f, 1.0f, 0.0f);  // one second, then it stops
+    for (int i = 0; i < 20 && !Anim().IsMotionEnded(); ++i)
+        Frame(0.1f);
+    ASSERT_TRUE(Anim().IsMotionEnded());
+    alignas(16) static unsigned char standIn[16];  // the probe is never touched on this path
+    m_character->wallHitHandler.handler = reinterpret_cast<Character::WallHitHandler*>(standIn);
+    m_character->flags |= Character::kCharacterFlagWallHit;
+    m_character->moveState.velocity = Math::Vector4{100, 0, 0, 0};  // fast
+    m_character->wallHitState = 0.5f;
+    CharacterObject::UpdateWallHitAndBody(m_character, 0.1f);
+    EXPECT_EQ(Character::ActCommandQueue::Get()->GetPendingCount(), 1);
+    EXPECT_EQ(m_character->wallHitState, 0.0f);
+    m_character->wallHitHandler.handler = nullptr;  // the queued reset then finds nothing to release
+    Character::ActCommandQueue::ExecuteAll();
+    Character::ActCommandQueue::RemoveUser();
 }
 
 }  // namespace

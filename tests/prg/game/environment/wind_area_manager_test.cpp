@@ -245,9 +245,8 @@ TEST_F(WindAreaManagerTest, TheCharactersStepBlowsOnItsModelAndEveryAttachedOne)
     WindyModel attached;
     WindyModel windless;  // its kind has no wind state
     const Graphics::ModelOperationTable plain;
-    // The step's movement and animation are skipped (flag 2), so the models
-    // are never posed: only their wind is looked at.
-    m_character->flags |= 0x2;
+    // The models have no pose operations: only their wind is looked at. A
+    // skipped step (flag 2) would blow on nothing.
     m_character->model = &own;
     m_character->modelOps = &WindyModelOperations();
     m_character->attachedModels.push_back({nullptr, &attached, &WindyModelOperations()});
@@ -271,6 +270,15 @@ TEST_F(WindAreaManagerTest, TheCharactersStepBlowsOnItsModelAndEveryAttachedOne)
     Character::CharacterObject::Update(m_character, context);
     EXPECT_FLOAT_EQ(own.wind.GetCurrentDirection()[2], 1.0f);
     EXPECT_FLOAT_EQ(attached.wind.GetMaxPower(), 0.0f);
+
+    // A skipped step leaves the wind as it was.
+    AddWindAreas(m_resource);
+    Report(1);
+    UpdateWindAreas(0.1f);
+    m_character->flags |= 0x2;
+    Character::CharacterObject::Update(m_character, context);
+    EXPECT_FLOAT_EQ(own.wind.GetCurrentDirection()[2], 1.0f);
+    EXPECT_FLOAT_EQ(own.wind.GetMaxPower(), 0.0f);
 
     m_character->attachedModels.clear();
     m_character->model = nullptr;

@@ -175,10 +175,13 @@ TEST(PlayerDraw, TheDefaultDrawQueuesTheCharactersModelAndANullFrameIsSkipped)
     player->Draw(&frame, d.rig.character);
     ASSERT_EQ(frame.modelQueues[Graphics::kDeferredQueue].size(), 1u);
     EXPECT_EQ(frame.modelQueues[Graphics::kDeferredQueue][0], d.characterModel.object);
-    EXPECT_EQ(frame.modelQueues[Graphics::kContactShadowQueue].size(), 1u);
+    // The character's own model casts into both shadow lists (its flags at
+    // start ask for them), then the player's attached model follows.
+    ASSERT_EQ(frame.modelQueues[Graphics::kContactShadowQueue].size(), 2u);
+    EXPECT_EQ(frame.modelQueues[Graphics::kContactShadowQueue][0], d.characterModel.object);
     player->Draw(nullptr, d.rig.character);
     player->Draw(&frame, nullptr);
-    EXPECT_EQ(frame.modelQueues[Graphics::kContactShadowQueue].size(), 1u) << "no character, nothing appended";
+    EXPECT_EQ(frame.modelQueues[Graphics::kContactShadowQueue].size(), 2u) << "no character, nothing appended";
 
     // A character without a work of its own gets the default draw.
     Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(7, 30, 0);

@@ -1,0 +1,43 @@
+// The per-sub-step services of the default update step that belong to the
+// facial, move-blend, player-pose and look-at code: the face state's step
+// and its write into the pose, the move-blend step, the player's pose step
+// and the look-at control's step and update. Until that code exists these
+// do nothing; a test may turn on a log of the calls (off by default, so
+// the step allocates nothing for them).
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Character {
+
+class CharacterObject;
+struct CharacterUpdateContext;
+
+enum class StepService : uint8_t {
+    kFaceStateStep,
+    kFaceStateApply,
+    kMoveBlendStep,
+    kPlayerPoseStep,
+    kLookAtStep,
+    kLookAtUpdate,
+};
+
+void StepFaceState(CharacterObject& character, float dt);
+void ApplyFaceState(CharacterObject& character);
+void StepMoveBlend(CharacterObject& character, float dt);
+void PlayerPoseStep(CharacterObject& character, const CharacterUpdateContext& context);
+void StepLookAt(CharacterObject& character, float dt);
+void UpdateLookAt(CharacterObject& character);
+
+struct StepServiceCall {
+    StepService service;
+    const CharacterObject* character;
+    float dt;
+};
+void SetStepServiceLogging(bool on);
+// The calls since the last take, oldest first; the log is emptied.
+std::vector<StepServiceCall> TakeStepServiceLog();
+
+}  // namespace Character
