@@ -313,6 +313,16 @@ TEST_F(LocalLightTest, ApplyWritesTheTurnedLightsAndTheHemisphereRecord)
     // 45 degrees about y turn (0, 0, -1) into (-s, 0, -s).
     const float s = 0.70710678f;
     ExpectLightVector(directional[0].direction, -s, 0, -s, 0, "half-way light 0");
+
+    // The model's rotation rows turn the result: a quarter turn about y
+    // (row vectors: x -> -z, z -> x) takes light 1's (0, 0, -1) to (-1, 0, 0).
+    Math::Matrix44 turned{};
+    turned.r[0] = Math::Vector4{0, 0, -1, 0};
+    turned.r[1] = Math::Vector4{0, 1, 0, 0};
+    turned.r[2] = Math::Vector4{1, 0, 0, 0};
+    turned.r[3] = Math::Vector4{5, 5, 5, 1};
+    fading.Apply(turned, lights);
+    ExpectLightVector(directional[1].direction, -1, 0, 0, 0, "turned light 1");
     lights->ReleaseReference();
 }
 
