@@ -63,9 +63,10 @@ CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
 
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
     : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_bucketNext(this),
-      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), localLight(type), targetSet(type),
+      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), targetSet(type),
       effects(m_key, resourceInstance), m_resourceInstance(resourceInstance)
 {
+    localLight.InitForCharacter(static_cast<uint32_t>(type));
     moveState.Init();
     const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));
     if ((traits & kTraitHostile) != 0)

@@ -157,12 +157,13 @@ void EndStep(const CharacterUpdateContext& step)
         step.collisionWorld->ReleaseReference();
 }
 
-// A new preset name starts a blend from the old preset.
+// A new preset name starts a fade from the old target.
 void ChangePreset(CharacterObject& character, const char* wanted)
 {
     character.wantedPresetName = wanted;
     if (character.wantedPresetName != character.presetName) {
-        character.localLight.ChangePreset(character.wantedPresetName.c_str());
+        character.localLight.Retarget(Game::Light::LocalLightDataResource::FindOrDefault(
+            static_cast<uint32_t>(character.GetType()), character.wantedPresetName.c_str()));
         character.presetName = character.wantedPresetName;
     }
 }
@@ -658,7 +659,7 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     if (figure && (character->figureFreeze != 0 || character->figureFreezeAll != 0))
         step.dt = step.realDt = 0.0f;
     const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : step.dt;
-    character->localLight.AdvanceBlend(step.realDt);
+    character->localLight.Update(step.realDt);
     AdvanceFades(*character, step.dt, animationDt);
     character->flags &= ~kFlagClearedEachStep;
     character->moveState.Update(animationDt, character, step);

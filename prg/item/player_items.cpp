@@ -24,6 +24,12 @@ ItemObject::~ItemObject()
     UnregisterItem(this);
 }
 
+bool ItemObject::Attach(const Character::CharacterObject*) { return true; }
+
+void ItemObject::Detach(const Character::CharacterObject*) {}
+
+void ItemObject::Destroy() { UnregisterItem(this); }
+
 void RegisterItem(ItemObject* item, const Character::CharacterObject* owner)
 {
     if (item == nullptr)
@@ -49,6 +55,54 @@ int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject*
             out[count++] = owned.item;
     }
     return count;
+}
+
+int32_t CountItemsOfOwner(const Character::CharacterObject* owner)
+{
+    const std::vector<OwnedItem>& items = OwnedItems();
+    return static_cast<int32_t>(
+        std::count_if(items.begin(), items.end(), [owner](const OwnedItem& o) { return o.owner == owner; }));
+}
+
+const Character::CharacterObject* FindItemOwner(const ItemObject* item)
+{
+    for (const OwnedItem& owned : OwnedItems())
+        if (owned.item == item)
+            return owned.owner;
+    return nullptr;
+}
+
+bool IsItemRegistered(const ItemObject* item)
+{
+    const std::vector<OwnedItem>& items = OwnedItems();
+    return std::any_of(items.begin(), items.end(), [item](const OwnedItem& o) { return o.item == item; });
+}
+
+bool AddItem(ItemObject* item, const Character::CharacterObject* owner)
+{
+    if (item == nullptr)
+        return false;
+    RegisterItem(item, owner);
+    return item->Attach(owner);
+}
+
+bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner)
+{
+    if (item == nullptr)
+        return false;
+    if (IsItemRegistered(item)) {
+        item->Detach(FindItemOwner(item));
+        UnregisterItem(item);
+    }
+    return AddItem(item, owner);
+}
+
+void ReleaseItemsOfCharacter(const Character::CharacterObject* owner)
+{
+    std::vector<ItemObject*> items(static_cast<size_t>(CountItemsOfOwner(owner)));
+    const int32_t count = CollectItemsOfOwner(owner, items.data(), static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < count; ++i)
+        items[static_cast<size_t>(i)]->Destroy();
 }
 
 }  // namespace Item

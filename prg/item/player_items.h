@@ -26,6 +26,14 @@ public:
 
     int32_t GetKind() const { return m_kind; }
 
+    // Called when the item is filed under an owner (true: attached) and
+    // when it leaves one; nothing by default.
+    virtual bool Attach(const Character::CharacterObject* owner);
+    virtual void Detach(const Character::CharacterObject* owner);
+    // Releasing the owner's items: an item the registry does not own only
+    // leaves the list.
+    virtual void Destroy();
+
     // Hidden while the owner's Finder is raised.
     bool hiddenWhileRaised = false;
     // The three visibility bytes (model, light, effect).
@@ -68,5 +76,18 @@ void UnregisterItem(ItemObject* item);
 // Writes up to `capacity` items of the owner in registration order and
 // returns how many were written.
 int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject** out, int32_t capacity);
+int32_t CountItemsOfOwner(const Character::CharacterObject* owner);
+// The owner an item is filed under (null for none or an unfiled item).
+const Character::CharacterObject* FindItemOwner(const ItemObject* item);
+bool IsItemRegistered(const ItemObject* item);
+
+// Files the item under the owner (after its other items) and attaches it:
+// the result of Attach; false for a null item.
+bool AddItem(ItemObject* item, const Character::CharacterObject* owner);
+// Moves a filed item to a new owner: detached from the old one and taken
+// out, then filed and attached as AddItem does (also when it was not filed).
+bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner);
+// Destroys every item of the owner (ItemObject::Destroy), in filing order.
+void ReleaseItemsOfCharacter(const Character::CharacterObject* owner);
 
 }  // namespace Item

@@ -5,6 +5,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace Game::Touchmode {
 
@@ -30,12 +31,24 @@ public:
         m_checkB = b;
     }
 
+    // The states of the stage's touch entries, as the entry runner keeps
+    // them once a touch table is loaded (the touch tables fill them; tests
+    // set them). ClearEntryStates: no runner.
+    void SetEntryStates(const int32_t* states, int32_t count);
+    void ClearEntryStates();
+    // A runner exists, n is in range and its state is not 0.
+    bool IsEntryEnabled(int32_t n) const;
+    // True without a runner or for n out of range; else whether the state is 3.
+    bool IsEntryState3(int32_t n) const;
+
 private:
     bool m_active = false;
     int32_t m_touchId = 0;
     bool m_capsuleFlag = false;
     bool m_checkA = false;
     bool m_checkB = false;
+    bool m_hasRunner = false;
+    std::vector<int32_t> m_entryStates;
 };
 
 }  // namespace Game::Touchmode

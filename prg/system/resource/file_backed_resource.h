@@ -5,7 +5,9 @@
 // from (path, allocator), the descriptor initialised from the path, and a
 // parse step that trusts the image only when the whole file arrived.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "system/resource/file_data.h"
 #include "system/resource/file_load_job.h"
@@ -35,6 +37,21 @@ protected:
             return true;
         FreeImage();
         return false;
+    }
+
+    // For text formats: runs parse(text) over the whole image as a
+    // terminated text (only the bytes that arrived, whether the file ends in
+    // a zero or not), then lets the image go.
+    template <class Parse>
+    void ParseImageText(Parse&& parse)
+    {
+        if (!TakeImage())
+            return;
+        if (image != nullptr) {
+            const std::string text(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
+            parse(text.c_str());
+        }
+        FreeImage();
     }
 };
 

@@ -110,8 +110,8 @@ TEST_F(CharacterUpdateTest, StopAndSlowScaleTheStepAndANewPresetStartsABlend)
     CharacterObject::Update(c, context);
     EXPECT_EQ(c->presetName, "ZAVURO2");
     EXPECT_EQ(c->wantedPresetName, "ZAVURO2");
-    EXPECT_NE(c->localLight.GetPrevious(), nullptr);
-    EXPECT_EQ(c->localLight.GetBlend(), 0.0f);
+    EXPECT_NE(c->localLight.GetFrom(), nullptr);
+    EXPECT_EQ(c->localLight.GetWeight(), 0.0f);
     c->work = nullptr;
 
     // Figures take only the last three rules: the sneak mode is not read.

@@ -1,76 +1,71 @@
-// Game::Light: the light a character carries with it. A character's local
-// light names a preset of its type's local-light data and blends from the
-// preset it had before towards the current one; the drawing fills the
-// character's light set from the two.
+// Game::Light::LocalLightHandle: the local-light rig a character or an item
+// carries. It borrows two entries of the local-light data (or the built-in
+// defaults), fades from one to the other over one second of game time and
+// writes the blend into the object's light set before it is drawn.
 //
-// LocalLightDataResource holds the records of the stage's local-light
-// data; FindOrDefault never answers null, so a preset the data lacks (or
-// no data at all) lights the character with the default record.
+// The owner retargets (Retarget) when its preset changes; the fade always
+// starts from the previous target, not from the blend shown at the time.
 //
-// Thread rules: update thread only; Install happens while no character
-// updates.
+// Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
-#include "qmgl/core/math/math_types.h"
+#include "game/environment/light/local_light_data.h"
+
+namespace qmgl {
+class CLightSet;
+}
 
 namespace Game::Light {
 
-// One preset of a character type's light.
-struct LocalLightData {
-    static constexpr uint32_t kNameCapacity = 16;
-    int32_t type = -1;  // character type id, -1 for any type
-    char name[kNameCapacity] = {};
-    Math::Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
-    float intensity = 0.0f;
-    float range = 0.0f;
+// A directional record of the light set: direction (w 0) and colour.
+struct LocalLightDirectional {
+    Math::Vector4 direction;
+    Math::Vector4 color;
 };
-
-class LocalLightDataResource {
-public:
-    // Records are borrowed; the resource must outlive its installation.
-    LocalLightDataResource(const LocalLightData* records, uint32_t count) : m_records(records), m_count(count) {}
-
-    // The record of (type, name): one of the type's own first, then one for
-    // any type; the default record when neither exists.
-    const LocalLightData* Find(int32_t type, const char* name) const;
-
-    // The installed data (null removes it).
-    static void Install(const LocalLightDataResource* resource);
-    static const LocalLightDataResource* GetInstalled();
-    // The installed data's record, else the default record; never null.
-    static const LocalLightData* FindOrDefault(int32_t type, const char* name);
-    // An unlit record with the name "DEFAULT".
-    static const LocalLightData* GetDefault();
-
-private:
-    const LocalLightData* m_records;
-    uint32_t m_count;
+// The hemisphere record: up direction, half difference and mean of the sky
+// and ground colours.
+struct LocalLightHemisphere {
+    Math::Vector4 up;
+    Math::Vector4 halfDifference;
+    Math::Vector4 mean;
 };
+static_assert(sizeof(LocalLightDirectional) == 32 && sizeof(LocalLightHemisphere) == 48, "light set records");
 
 class LocalLightHandle {
 public:
-    explicit LocalLightHandle(int32_t type) : m_type(type) {}
+    // Unset: nothing to fade, nothing applied, until InitForCharacter.
+    LocalLightHandle() = default;
+    // An item's rig: the item type's own entry, or the item default.
+    explicit LocalLightHandle(uint32_t itemType);
     LocalLightHandle(const LocalLightHandle&) = delete;
     LocalLightHandle& operator=(const LocalLightHandle&) = delete;
 
-    int32_t GetType() const { return m_type; }
-    const LocalLightData* GetPrevious() const { return m_previous; }
-    const LocalLightData* GetCurrent() const { return m_current; }
-    float GetBlend() const { return m_blend; }
+    // from := to := the character type's own entry, or the character default; weight 0.
+    void InitForCharacter(uint32_t characterType);
+    // from := to; to := `entry`; weight 0.
+    void Retarget(const LocalLightEntry* entry);
+    // While from and to differ and dt is not 0 the weight grows by dt; at 1
+    // the fade is over (from := to, weight 0).
+    void Update(float dt);
+    // The rig now: the component-wise blend while fading, else `to`.
+    LocalLightEntry GetBlended() const;
+    // Writes the two parallel lights and the hemisphere light, turned by the
+    // model matrix (its translation ignored), into `lights`. Nothing for a
+    // null set or an unset handle.
+    void Apply(const Math::Matrix44& model, qmgl::CLightSet* lights) const;
+    // The records Apply writes.
+    void BuildRecords(const Math::Matrix44& model, LocalLightDirectional directional[2],
+                      LocalLightHemisphere* hemisphere) const;
 
-    // Starts a blend towards the type's record of `name`: the current
-    // preset becomes the previous one and the blend begins at 0.
-    void ChangePreset(const char* name);
-    // While the two presets differ and realDt is not 0 the blend grows by
-    // realDt; at 1 the blend is done (previous := current, blend 0).
-    void AdvanceBlend(float realDt);
+    const LocalLightEntry* GetFrom() const { return m_from; }
+    const LocalLightEntry* GetTo() const { return m_to; }
+    float GetWeight() const { return m_weight; }
 
 private:
-    int32_t m_type;
-    const LocalLightData* m_previous = nullptr;
-    const LocalLightData* m_current = nullptr;
-    float m_blend = 0.0f;
+    const LocalLightEntry* m_from = nullptr;
+    const LocalLightEntry* m_to = nullptr;
+    float m_weight = 0.0f;
 };
 
 }  // namespace Game::Light

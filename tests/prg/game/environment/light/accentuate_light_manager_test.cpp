@@ -1,0 +1,189 @@
+#include "game/environment/light/accentuate_light_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "game/touch/touchmode_manager.h"
+#include "item/accentuate_light.h"
+#include "support/arena_exhaustion.h"
+#include "support/arena_scope.h"
+#include "system/memory/arenas.h"
+
+namespace {
+
+using Character::CharacterManager;
+using Character::CharacterObject;
+using Game::AccentuateLight::AccentuateLightManager;
+using Game::Touchmode::TouchmodeManager;
+
+Item::AccentuateLightRecord AccentRecord(int32_t touchPoint)
+{
+    Item::AccentuateLightRecord record;
+    record.active = 7;
+    record.touchPoint = touchPoint;
+    record.position[0] = 1.0f;
+    return record;
+}
+
+class AccentuateLightManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        m_player = CharacterManager::CreateCharacter(1, 1, 0);
+        ASSERT_NE(m_player, nullptr);
+        Math::Matrix44 world{};
+        world.r[3] = Math::Vector4{10.0f, 20.0f, 30.0f, 1.0f};
+        m_player->SetWorldMatrix(world);
+        Character::SetPlayerCharacter(m_player);
+    }
+    void TearDown() override
+    {
+        m_manager.Terminate();
+        TouchmodeManager* touch = TouchmodeManager::GetInstance();
+        touch->SetActive(false);
+        touch->ClearEntryStates();
+        Item::SetItemEntryAllocator(nullptr);
+        Character::SetPlayerCharacter(nullptr);
+        CharacterManager::Shutdown();
+    }
+
+    // The lights filed under the manager's owner, in filing order.
+    std::vector<Item::AccentuateLight*> Lights() const
+    {
+        std::vector<Item::ItemObject*> items(16);
+        items.resize(static_cast<size_t>(Item::CollectItemsOfOwner(m_manager.GetOwner(), items.data(), 16)));
+        std::vector<Item::AccentuateLight*> lights;
+        for (Item::ItemObject* item : items) {
+            auto* entry = dynamic_cast<Item::ItemEntry*>(item);
+            EXPECT_NE(entry, nullptr);
+            if (entry == nullptr)
+                continue;
+            EXPECT_EQ(entry->GetKey().kind, 1);
+            EXPECT_EQ(entry->GetKey().word1, 4);
+            EXPECT_EQ(entry->GetFlags(), 256);
+            lights.push_back(static_cast<Item::AccentuateLight*>(entry->GetWork()));
+        }
+        return lights;
+    }
+
+    testsupport::ArenaScope m_arenas;
+    CharacterObject* m_player = nullptr;
+    AccentuateLightManager m_manager;
+};
+
+TEST_F(AccentuateLightManagerTest, UpdateNeedsTheOwnerNoTouchFlowAndThePlayer)
+{
+    m_manager.Update();  // before Initialize: no owner, nothing to do
+    m_manager.Initialize();
+    ASSERT_NE(m_manager.GetOwner(), nullptr);
+    m_manager.AddLight(AccentRecord(-1));
+    ASSERT_EQ(Lights().size(), 1u);
+    Item::AccentuateLight* light = Lights()[0];
+    EXPECT_EQ(light->active, 7);
+
+    TouchmodeManager::GetInstance()->SetActive(true);
+    m_manager.Update();
+    EXPECT_EQ(light->active, 7) << "during a touch flow";
+    EXPECT_EQ(light->calls, "");
+    TouchmodeManager::GetInstance()->SetActive(false);
+    Character::SetPlayerCharacter(nullptr);
+    m_manager.Update();
+    EXPECT_EQ(light->active, 7) << "without a player";
+    EXPECT_EQ(light->calls, "");
+
+    Character::SetPlayerCharacter(m_player);
+    m_manager.Update();
+    EXPECT_EQ(light->active, 1);
+    EXPECT_EQ(light->calls, "NSF") << "nearness, view, flash light, in this order";
+    EXPECT_FLOAT_EQ(light->lastNearnessPosition.y, 20.0f) << "the player's position";
+}
+
+TEST_F(AccentuateLightManagerTest, DisabledSwitchesEveryLightOffAndStillRunsThem)
+{
+    m_manager.Initialize();
+    m_manager.AddLight(AccentRecord(-1));
+    m_manager.AddLight(AccentRecord(-1));
+    m_manager.disabled = 1;
+    m_manager.Update();
+    for (const Item::AccentuateLight* light : Lights()) {
+        EXPECT_EQ(light->active, 0);
+        EXPECT_EQ(light->calls, "NSF");
+    }
+    m_manager.Initialize();
+    EXPECT_EQ(m_manager.disabled, 0) << "a new set-up enables again";
+}
+
+TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState)
+{
+    m_manager.Initialize();
+    struct Case {
+        const char* name;
+        int32_t touchPoint;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"no entry", -1, "NSF"},       {"entry on", 0, "NSF"},         {"entry in state 3", 1, ""},
+        {"entry in state 0", 2, ""},  {"entry past the table", 5, ""},
+    };
+    for (const Case& c : cases)
+        m_manager.AddLight(AccentRecord(c.touchPoint));
+    const int32_t states[] = {1, 3, 0};
+    TouchmodeManager::GetInstance()->SetEntryStates(states, 3);
+    m_manager.Update();
+    const std::vector<Item::AccentuateLight*> lights = Lights();
+    ASSERT_EQ(lights.size(), std::size(cases));
+    for (size_t i = 0; i < lights.size(); ++i) {
+        EXPECT_EQ(lights[i]->calls, cases[i].calls) << cases[i].name;
+        EXPECT_EQ(lights[i]->active, 1) << cases[i].name << ": switched all the same";
+    }
+
+    // Without a touch table every tied light keeps its state.
+    TouchmodeManager::GetInstance()->ClearEntryStates();
+    m_manager.Update();
+    EXPECT_EQ(lights[1]->calls, "NSF") << "the entry that was on";
+    EXPECT_EQ(lights[0]->calls, "NSFNSF");
+}
+
+TEST_F(AccentuateLightManagerTest, ALightWithoutAnItemEntryIsDestroyed)
+{
+    m_manager.Initialize();
+    qmgl::IMemoryAllocator* game = System::get_game_allocator();
+    qmgl::IMemoryAllocator* entries = System::get_spare_small_allocator();
+    ASSERT_NE(entries, nullptr);
+    Item::SetItemEntryAllocator(entries);
+    const int32_t before = game->GetAllocationCount();
+    {
+        testsupport::ArenaExhaustion full(entries);
+        m_manager.AddLight(AccentRecord(-1));
+    }
+    EXPECT_TRUE(Lights().empty());
+    EXPECT_EQ(game->GetAllocationCount(), before) << "the light went back to its arena";
+    m_manager.AddLight(AccentRecord(-1));
+    EXPECT_EQ(Lights().size(), 1u);
+}
+
+TEST_F(AccentuateLightManagerTest, TerminateReleasesTheOwnersItemsAndTheOwner)
+{
+    qmgl::IMemoryAllocator* game = System::get_game_allocator();
+    qmgl::IMemoryAllocator* characters = System::get_character_allocator();
+    const int32_t gameBefore = game->GetAllocationCount();
+    const int32_t charactersBefore = characters->GetAllocationCount();
+    m_manager.Initialize();
+    m_manager.Initialize();  // a second set-up replaces the owner
+    const CharacterObject* owner = m_manager.GetOwner();
+    m_manager.AddLight(AccentRecord(-1));
+    m_manager.AddLight(AccentRecord(3));
+    ASSERT_EQ(Item::CountItemsOfOwner(owner), 2);
+    m_manager.Terminate();
+    EXPECT_EQ(m_manager.GetOwner(), nullptr);
+    EXPECT_EQ(Item::CountItemsOfOwner(owner), 0);
+    EXPECT_EQ(game->GetAllocationCount(), gameBefore) << "lights and entries freed";
+    EXPECT_EQ(characters->GetAllocationCount(), charactersBefore) << "the owner freed";
+    m_manager.Update();  // after Terminate: nothing
+}
+
+}  // namespace
