@@ -27,7 +27,7 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 // state, alpha, UV rectangle, draw fields; the transform state of types 3
 // and 8); the GPU types keep only the header on the CPU.
 constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
-                                                         368, 224, 32,  32,  192, 208, 192};
+                                                         380, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
 constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8

@@ -1,12 +1,13 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3, 8, 10-13) are distinct
+// Bodies owned by the types that are not built here (3, 8, 10, 11) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
 #include "qmgl/effect/particle/particle_type_table.h"
 
+#include "qmgl/effect/particle/particle_box_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_mesh_types.h"
@@ -462,34 +463,34 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultNotifyParamsC), TableEntry(&Own36<10>), TableEntry(&Own37<10>),
     },
     {  // type 12
-        TableEntry(&Own0<12>), TableEntry(&Own1<12>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<12>),
-        TableEntry(&Own4<12>), TableEntry(&DefaultKillOrphans), TableEntry(&Own6<12>),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&NoVertices<12>), TableEntry(&Own11<12>), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&Own19<12>), TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<12>), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&BoxUpdateParticle<12>), TableEntry(&BoxHandleMessage<12>), TableEntry(&DefaultRestartModules),
+        TableEntry(&BoxUpdateParticles<12>), TableEntry(&BoxSubmitParticles<12>), TableEntry(&DefaultKillOrphans),
+        TableEntry(&BoxSetParticleHook<12>), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&BoxVerticesPerParticle<12>), TableEntry(&BoxGetColour<12>),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&BoxAdvanceSpawners<12>), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&BoxSyncStamp<12>),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 13
-        TableEntry(&Own0<13>), TableEntry(&Own1<13>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<13>),
-        TableEntry(&Own4<13>), TableEntry(&DefaultKillOrphans), TableEntry(&Own6<13>),
-        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
-        TableEntry(&NoVertices<13>), TableEntry(&Own11<13>), TableEntry(&DefaultGetChildSpawner),
-        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
-        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
-        TableEntry(&Own19<13>), TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy),
-        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
-        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
-        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<13>), TableEntry(&DefaultNotifyParamsA),
-        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
-        TableEntry(&DefaultFadesWithInstance),
+        TableEntry(&BoxUpdateParticle<13>), TableEntry(&BoxHandleMessage<13>), TableEntry(&DefaultRestartModules),
+        TableEntry(&BoxUpdateParticles<13>), TableEntry(&BoxSubmitParticles<13>), TableEntry(&DefaultKillOrphans),
+        TableEntry(&BoxSetParticleHook<13>), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&BoxVerticesPerParticle<13>), TableEntry(&BoxGetColour<13>),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&BoxAdvanceSpawners<13>), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&BoxSyncStamp<13>),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 14
         TableEntry(&Type14UpdateParticle), TableEntry(&Type14HandleMessage), TableEntry(&DefaultRestartModules),
