@@ -1,13 +1,14 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (3, 8, 10, 11) are distinct
+// Bodies owned by the types that are not built here (10, 11) are distinct
 // named placeholders that do nothing and answer false, 0 or null; each
 // notes its type and column in g_particleTypePlaceholderCall, so no two of
 // them are one function.
 #include "qmgl/effect/particle/particle_type_table.h"
 
 #include "qmgl/effect/particle/particle_box_types.h"
+#include "qmgl/effect/particle/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_mesh_types.h"
@@ -338,16 +339,24 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 3
-        TableEntry(&Own0<3>), TableEntry(&Own1<3>), TableEntry(&Own2<3>), TableEntry(&Own3<3>), TableEntry(&Own4<3>),
-        TableEntry(&Own5<3>), TableEntry(&Own6<3>), TableEntry(&Own7<3>), TableEntry(&Own8<3>), TableEntry(&Own9<3>),
-        TableEntry(&NoVertices<3>), TableEntry(&Own11<3>), TableEntry(&Own12<3>), TableEntry(&Own13<3>),
-        TableEntry(&Own14<3>), TableEntry(&Own15<3>), TableEntry(&Own16<3>), TableEntry(&Own17<3>),
-        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<3>), TableEntry(&Own20<3>), TableEntry(&Own21<3>),
-        TableEntry(&Own22<3>), TableEntry(&Own23<3>), TableEntry(&Own24<3>), TableEntry(&Own25<3>),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<3>), TableEntry(&Own33<3>), TableEntry(&Own34<3>),
-        TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
+        TableEntry(&CompositeUpdateParticle<3>), TableEntry(&CompositeHandleMessage<3>),
+        TableEntry(&CompositeRestartModules<3>), TableEntry(&CompositeUpdateParticles<3>),
+        TableEntry(&CompositeSubmitParticles<3>), TableEntry(&CompositeKillOrphans<3>),
+        TableEntry(&CompositeSetParticleHook), TableEntry(&CompositeUnhookParticle<3>),
+        TableEntry(&CompositeHookParticle<3>), TableEntry(&CompositeHasLiveParticles),
+        TableEntry(&CompositeVerticesPerParticle), TableEntry(&CompositeGetColour<3>),
+        TableEntry(&CompositeGetChildSpawner), TableEntry(&CompositeGetGpuBlock),
+        TableEntry(&CompositeGetGpuBlockId), TableEntry(&CompositeGetGpuMemorySize<3>),
+        TableEntry(&CompositeAllocateStorage<3>), TableEntry(&CompositeReleaseStorage<3>),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&CompositeAdvanceSpawners),
+        TableEntry(&CompositeSetModel<3>), TableEntry(&CompositeResetAfterCopy),
+        TableEntry(&CompositeSetModelOwner), TableEntry(&CompositeIsGpuActive), TableEntry(&CompositeSetLinkA),
+        TableEntry(&CompositeSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances),
+        TableEntry(&CompositeSyncStamp), TableEntry(&CompositeNotifyParamsA), TableEntry(&CompositeNotifyParamsB),
+        TableEntry(&CompositeNotifyParamsC), TableEntry(&CompositeNotifyModules),
+        TableEntry(&CompositeFadesWithInstance),
     },
     {  // type 4
         TableEntry(&Type4UpdateParticle), TableEntry(&Type4HandleMessage), TableEntry(&Type4RestartModules),
@@ -410,16 +419,24 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 8
-        TableEntry(&Own0<8>), TableEntry(&Own1<8>), TableEntry(&Own2<8>), TableEntry(&Own3<8>), TableEntry(&Own4<8>),
-        TableEntry(&Own5<8>), TableEntry(&Own6<3>), TableEntry(&Own7<8>), TableEntry(&Own8<8>), TableEntry(&Own9<3>),
-        TableEntry(&NoVertices<3>), TableEntry(&Own11<8>), TableEntry(&Own12<3>), TableEntry(&Own13<3>),
-        TableEntry(&Own14<3>), TableEntry(&Own15<8>), TableEntry(&Own16<8>), TableEntry(&Own17<8>),
-        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<3>), TableEntry(&Own20<8>), TableEntry(&Own21<3>),
-        TableEntry(&Own22<3>), TableEntry(&Own23<3>), TableEntry(&Own24<3>), TableEntry(&Own25<3>),
-        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
-        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
-        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<3>), TableEntry(&Own33<3>), TableEntry(&Own34<3>),
-        TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
+        TableEntry(&CompositeUpdateParticle<8>), TableEntry(&CompositeHandleMessage<8>),
+        TableEntry(&CompositeRestartModules<8>), TableEntry(&CompositeUpdateParticles<8>),
+        TableEntry(&CompositeSubmitParticles<8>), TableEntry(&CompositeKillOrphans<8>),
+        TableEntry(&CompositeSetParticleHook), TableEntry(&CompositeUnhookParticle<8>),
+        TableEntry(&CompositeHookParticle<8>), TableEntry(&CompositeHasLiveParticles),
+        TableEntry(&CompositeVerticesPerParticle), TableEntry(&CompositeGetColour<8>),
+        TableEntry(&CompositeGetChildSpawner), TableEntry(&CompositeGetGpuBlock),
+        TableEntry(&CompositeGetGpuBlockId), TableEntry(&CompositeGetGpuMemorySize<8>),
+        TableEntry(&CompositeAllocateStorage<8>), TableEntry(&CompositeReleaseStorage<8>),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&CompositeAdvanceSpawners),
+        TableEntry(&CompositeSetModel<8>), TableEntry(&CompositeResetAfterCopy),
+        TableEntry(&CompositeSetModelOwner), TableEntry(&CompositeIsGpuActive), TableEntry(&CompositeSetLinkA),
+        TableEntry(&CompositeSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances),
+        TableEntry(&CompositeSyncStamp), TableEntry(&CompositeNotifyParamsA), TableEntry(&CompositeNotifyParamsB),
+        TableEntry(&CompositeNotifyParamsC), TableEntry(&CompositeNotifyModules),
+        TableEntry(&CompositeFadesWithInstance),
     },
     {  // type 9
         TableEntry(&Type9UpdateParticle), TableEntry(&Type9HandleMessage), TableEntry(&Type9RestartModules),
