@@ -46,6 +46,7 @@ constexpr uint32_t kMessageSetDraw = 16;
 constexpr uint32_t kMessageGetDraw = 17;
 constexpr uint32_t kMessageColourQuery = 18;
 constexpr uint32_t kSelectorEmitters = 0x93;
+constexpr uint32_t kCompositeForceFieldValueMessage = 6;  // carries a pointer to its value source
 
 struct CompositeLayout {
     uint32_t matrixAt;
@@ -246,10 +247,14 @@ void DispatchCompositeMessage(ParticleEmitter* emitter, uint32_t code, void* dat
         if (record == nullptr)
             continue;
         void* copy = data;
+        // As the emitter set hands them over: spawners and force-field nodes
+        // get the cell with the copy (value messages the value itself).
         if (group == kCompositeGroupB) {
-            CParticleSpawner::HandleMessage(static_cast<CParticleSpawner*>(record), code, copy);
+            CParticleSpawner::HandleMessage(static_cast<CParticleSpawner*>(record), code & 0xFFu, &copy);
         } else if (group == kCompositeGroupD) {
-            HandleForceFieldMessage(static_cast<uint8_t*>(record), code, copy);
+            const uint32_t command = code & 0xFFu;
+            const void* payload = command == kCompositeForceFieldValueMessage ? copy : static_cast<const void*>(&copy);
+            HandleForceFieldMessage(static_cast<uint8_t*>(record), command, payload);
         } else {
             auto* child = static_cast<ParticleEmitter*>(record);
             if (auto handle = ChildColumn<particle_columns::HandleMessage>(child, 1))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qmgl/effect/emitter/particle_spawner.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -292,6 +294,27 @@ TEST(RecordMessageTest, ChildMessagesAndChildTypes)
     EXPECT_EQ(qmgl::SendChildMessage(&rig.children[0].record, 0, qmgl::kEmitterSetParameters, 3, record),
               qmgl::kRecordMessageRefused)
         << "a record that is not composite has no children";
+}
+
+// Spawn-target records (family 0x92) get their messages: 14 writes the mode
+// code, 15 reads it back.
+TEST(RecordMessageTest, SpawnTargetMessagesReachTheSpawner)
+{
+    MessageRig parent(3);
+    alignas(16) qmgl::CParticleSpawner spawner{};
+    spawner.recordSize = sizeof(spawner);
+    int32_t table[1] = {Relative(&table[0], &spawner)};
+    parent.record.SetTypeField<int32_t>(540, 1);
+    auto* field = reinterpret_cast<uint8_t*>(&parent.record) + 556;
+    parent.record.SetTypeField<int32_t>(556, Relative(field, table));
+    qmgl::S_SPAWNER_PARAMETERS values{};
+    values.modeCode = 5;
+    EXPECT_EQ(qmgl::SetChildSpawnTarget(&parent.record, 0, &values), 0u);
+    EXPECT_EQ(spawner.mode & qmgl::kSpawnerModeCodeMask, 5u);
+    qmgl::S_SPAWNER_PARAMETERS read{};
+    EXPECT_EQ(qmgl::GetChildSpawnTarget(&parent.record, 0, &read), 0u);
+    EXPECT_EQ(read.modeCode, 5);
+    EXPECT_EQ(qmgl::GetChildSpawnTarget(&parent.record, 1, &read), qmgl::kRecordMessageRefused);
 }
 
 class HandleMessageTest : public ::testing::Test {
