@@ -246,7 +246,10 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
             return false;
         for (uint32_t i = 0; i < record->targetCount; ++i) {
             const int32_t entry = LoadField<int32_t>(table, 4 * i);
-            if (entry != 0 && !inside(SelfRelative(table + i, entry), sizeof(CParticleSpawner)))
+            if (entry == 0)
+                continue;
+            const auto* target = reinterpret_cast<const CParticleSpawner*>(SelfRelative(table + i, entry));
+            if (!inside(target, sizeof(CParticleSpawner)) || !ValidateParticleSpawner(target, begin, end))
                 return false;
         }
     }
