@@ -1,7 +1,7 @@
-// The batch list's front-to-back insertion of 1,000 visible placements (each
-// key inserted into the flat entry array as the cull finds it) against
-// std::stable_sort of the same 24-byte entries in the same program. Every
-// timed run checks that the entries came out in key order.
+// The batch list's ordering of 1,000 visible placements: the flat insertion
+// of each key as the cull finds it, and the append-then-sort DrawSorted
+// uses, against std::stable_sort of the same 24-byte entries in the same
+// program. Every timed run checks that the entries came out in key order.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ bool InKeyOrder(const Entries& entries, uint32_t count)
 
 void BM_BatchListInsertion(benchmark::State& state)
 {
-    qmglbench::CountingAllocator allocator;
+    benchsupport::CountingAllocator allocator;
     qmgl::CEffectBatchList* list = qmgl::CEffectBatchList::CreateSized(&allocator, kPlacements, 0, 1);
     if (list == nullptr) {
         state.SkipWithError("no batch list");
@@ -61,6 +61,32 @@ void BM_BatchListInsertion(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlacements);
 }
 BENCHMARK(BM_BatchListInsertion);
+
+void BM_BatchListAppendAndSort(benchmark::State& state)
+{
+    benchsupport::CountingAllocator allocator;
+    qmgl::CEffectBatchList* list = qmgl::CEffectBatchList::CreateSized(&allocator, kPlacements, 0, 1);
+    if (list == nullptr) {
+        state.SkipWithError("no batch list");
+        return;
+    }
+    const std::vector<float> keys = BatchKeys();
+    static const uint8_t group[24] = {};
+    for (auto _ : state) {
+        list->DrawSorted(nullptr, nullptr);
+        for (uint32_t i = 0; i < kPlacements; ++i)
+            list->AppendEntry(keys[i], group, nullptr);
+        list->SortEntries();
+        if (list->GetEntryCount() != kPlacements || !InKeyOrder(list->GetEntries(), kPlacements)) {
+            state.SkipWithError("the entries are not all there in key order");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    list->Destroy();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlacements);
+}
+BENCHMARK(BM_BatchListAppendAndSort);
 
 void BM_StableSortOfTheSameEntries(benchmark::State& state)
 {

@@ -135,7 +135,7 @@ private:
         Emitter()->SetTypeField<int32_t>(536 + 4 * group, static_cast<int32_t>(records.size()));
         m_image.Link(m_emitterAt + 552 + 4 * group, table);
     }
-    qmglbench::CountingAllocator m_allocator;
+    benchsupport::CountingAllocator m_allocator;
     qmgl::S_PARTICLE_POOL_BLOCK* m_pool = nullptr;
     testsupport::EffectImage m_image;
     size_t m_emitterAt = 0;

@@ -1,5 +1,6 @@
 #include "qmgl/effect/draw/effect_batch_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -121,6 +122,26 @@ bool CEffectBatchList::InsertSorted(float key, const uint8_t* group, const float
     return true;
 }
 
+bool CEffectBatchList::AppendEntry(float key, const uint8_t* group, const float* placement)
+{
+    uint8_t* base = ArenaStart();
+    if (base + (uint64_t{m_entryCount} + 1) * kEffectBatchEntryBytes > BackEnd())
+        return false;
+    auto* entries = reinterpret_cast<S_EFFECT_BATCH_ENTRY*>(base);
+    // The spare word keeps the arrival order for the sort.
+    entries[m_entryCount] = S_EFFECT_BATCH_ENTRY{key, m_entryCount, group, placement};
+    ++m_entryCount;
+    return true;
+}
+
+void CEffectBatchList::SortEntries()
+{
+    auto* entries = reinterpret_cast<S_EFFECT_BATCH_ENTRY*>(ArenaStart());
+    std::sort(entries, entries + m_entryCount, [](const S_EFFECT_BATCH_ENTRY& a, const S_EFFECT_BATCH_ENTRY& b) {
+        return a.key < b.key || (a.key == b.key && a.reserved < b.reserved);
+    });
+}
+
 void CEffectBatchList::AddDrawCommand(void* batch, float depth)
 {
     if (BackEnd() - m_commandCursor < static_cast<intptr_t>(kEffectBatchCommandBytes)) {
@@ -175,7 +196,7 @@ void CEffectBatchList::DrawSorted(CEffectRenderQueue* queue, const CEffectViewCa
                                  -w < c[1] + ry && c[1] - ry < w;
             if (!visible)
                 continue;
-            if (!InsertSorted(w, group, placement)) {
+            if (!AppendEntry(w, group, placement)) {
                 // One more visible placement than the entries hold: this
                 // call draws nothing.
                 ++m_statistics.entriesOverflowed;
@@ -184,6 +205,7 @@ void CEffectBatchList::DrawSorted(CEffectRenderQueue* queue, const CEffectViewCa
             }
         }
     }
+    SortEntries();
     m_commandCursor = ArenaStart() + uint64_t{m_entryCount} * kEffectBatchEntryBytes;
     SetFrontCursor(m_commandCursor);
     if (m_entryCount == 0)

@@ -73,6 +73,12 @@ public:
     // Inserts before the first entry whose key is strictly greater; false
     // (nothing moved) when the entry does not fit below the group records.
     bool InsertSorted(float key, const uint8_t* group, const float* placement);
+    // What DrawSorted does instead, with the same order: entries appended in
+    // arrival order (false when one does not fit), then sorted by key, equal
+    // keys in arrival order. A flat insertion of 1,000 placements moves
+    // about 6 MB; the sort moves each entry a few times.
+    bool AppendEntry(float key, const uint8_t* group, const float* placement);
+    void SortEntries();
     // Writes a command at the cursor and hands it to the render queue, when
     // 24 bytes still fit below the group records; otherwise nothing.
     void AddDrawCommand(void* batch, float depth);
