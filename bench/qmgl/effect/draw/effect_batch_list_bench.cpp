@@ -36,7 +36,9 @@ bool InKeyOrder(const Entries& entries, uint32_t count)
     return true;
 }
 
-void BM_BatchListInsertion(benchmark::State& state)
+// Times `order` (list, keys) on a list emptied as DrawSorted empties it.
+template <typename Order>
+void RunBatchListOrdering(benchmark::State& state, Order order)
 {
     benchsupport::CountingAllocator allocator;
     qmgl::CEffectBatchList* list = qmgl::CEffectBatchList::CreateSized(&allocator, kPlacements, 0, 1);
@@ -45,12 +47,9 @@ void BM_BatchListInsertion(benchmark::State& state)
         return;
     }
     const std::vector<float> keys = BatchKeys();
-    static const uint8_t group[24] = {};
     for (auto _ : state) {
-        // DrawSorted empties the entries before its cull inserts them.
         list->DrawSorted(nullptr, nullptr);
-        for (uint32_t i = 0; i < kPlacements; ++i)
-            list->InsertSorted(keys[i], group, nullptr);
+        order(list, keys);
         if (list->GetEntryCount() != kPlacements || !InKeyOrder(list->GetEntries(), kPlacements)) {
             state.SkipWithError("the entries are not all there in key order");
             break;
@@ -60,42 +59,35 @@ void BM_BatchListInsertion(benchmark::State& state)
     list->Destroy();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlacements);
 }
+
+const uint8_t kBenchGroup[24] = {};
+
+void BM_BatchListInsertion(benchmark::State& state)
+{
+    RunBatchListOrdering(state, [](qmgl::CEffectBatchList* list, const std::vector<float>& keys) {
+        for (uint32_t i = 0; i < kPlacements; ++i)
+            list->InsertSorted(keys[i], kBenchGroup, nullptr);
+    });
+}
 BENCHMARK(BM_BatchListInsertion);
 
 void BM_BatchListAppendAndSort(benchmark::State& state)
 {
-    benchsupport::CountingAllocator allocator;
-    qmgl::CEffectBatchList* list = qmgl::CEffectBatchList::CreateSized(&allocator, kPlacements, 0, 1);
-    if (list == nullptr) {
-        state.SkipWithError("no batch list");
-        return;
-    }
-    const std::vector<float> keys = BatchKeys();
-    static const uint8_t group[24] = {};
-    for (auto _ : state) {
-        list->DrawSorted(nullptr, nullptr);
+    RunBatchListOrdering(state, [](qmgl::CEffectBatchList* list, const std::vector<float>& keys) {
         for (uint32_t i = 0; i < kPlacements; ++i)
-            list->AppendEntry(keys[i], group, nullptr);
+            list->AppendEntry(keys[i], kBenchGroup, nullptr);
         list->SortEntries();
-        if (list->GetEntryCount() != kPlacements || !InKeyOrder(list->GetEntries(), kPlacements)) {
-            state.SkipWithError("the entries are not all there in key order");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    list->Destroy();
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPlacements);
+    });
 }
 BENCHMARK(BM_BatchListAppendAndSort);
 
 void BM_StableSortOfTheSameEntries(benchmark::State& state)
 {
     const std::vector<float> keys = BatchKeys();
-    static const uint8_t group[24] = {};
     std::vector<qmgl::S_EFFECT_BATCH_ENTRY> entries(kPlacements);
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPlacements; ++i)
-            entries[i] = qmgl::S_EFFECT_BATCH_ENTRY{keys[i], 0, group, nullptr};
+            entries[i] = qmgl::S_EFFECT_BATCH_ENTRY{keys[i], 0, kBenchGroup, nullptr};
         std::stable_sort(entries.begin(), entries.end(),
                          [](const qmgl::S_EFFECT_BATCH_ENTRY& a, const qmgl::S_EFFECT_BATCH_ENTRY& b) {
                              return a.key < b.key;
