@@ -18,6 +18,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "qmgl/effect/emitter/child_emission.h"
+#include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_composite_types.h"
@@ -97,6 +98,9 @@ bool PrepareComposite(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK
         auto* emission = static_cast<qmgl::S_CHILD_EMISSION*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupA, i));
         if (emission == nullptr)
             continue;
+        // The restart points the shape at the row of its kind.
+        if (qmgl::S_EMITTER_SHAPE* shape = emission->Shape())
+            qmgl::RebindEmitterShape(shape);
         for (uint32_t t = 0; t < emission->targetCount; ++t) {
             if (qmgl::CParticleSpawner* target = emission->Target(t))
                 Check(qmgl::BindParticleSpawner(target, begin, end));

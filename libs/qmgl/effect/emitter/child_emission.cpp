@@ -225,7 +225,9 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
         const auto* p = static_cast<const uint8_t*>(at);
         return p >= begin && p <= end && bytes <= static_cast<uint64_t>(end - p);
     };
-    if (!inside(record, sizeof(S_CHILD_EMISSION)))
+    auto aligned = [](const void* at, uintptr_t alignment) { return reinterpret_cast<uintptr_t>(at) % alignment == 0; };
+    // The owner pointer is written at run time: the record is 8-aligned.
+    if (!aligned(record, alignof(S_CHILD_EMISSION)) || !inside(record, sizeof(S_CHILD_EMISSION)))
         return false;
     // The slot index comes with the data: its entry must lie in the owner.
     const uint64_t slotEnd = (record->flags & kChildOwnerType8) != 0
@@ -234,12 +236,16 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
     if (slotEnd > ownerStride)
         return false;
     if (const S_EMITTER_SHAPE* shape = record->Shape()) {
-        if (!inside(shape, kEmitterShapeMaxBytes) || shape->kind < 0 || shape->kind >= kEmitterShapeKindCount ||
+        if (!aligned(shape, alignof(S_EMITTER_SHAPE)) || !inside(shape, 16) || shape->kind < 0 ||
+            shape->kind >= kEmitterShapeKindCount ||
             !inside(shape, static_cast<uint64_t>(kEmitterShapeRecordBytes[shape->kind])))
             return false;
     }
-    if (record->rateCurveOffset != 0 && !inside(FollowChild<const uint8_t>(record->rateCurveOffset), sizeof(S_PARTICLE_CURVE)))
-        return false;
+    if (record->rateCurveOffset != 0) {
+        const auto* curve = FollowChild<const uint8_t>(record->rateCurveOffset);
+        if (!aligned(curve, alignof(S_PARTICLE_CURVE)) || !inside(curve, sizeof(S_PARTICLE_CURVE)))
+            return false;
+    }
     if (record->targetCount != 0) {
         const auto* table = FollowChild<const int32_t>(record->targetTableOffset);
         if (table == nullptr || !inside(table, 4 * uint64_t{record->targetCount}))
@@ -249,7 +255,8 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
             if (entry == 0)
                 continue;
             const auto* target = reinterpret_cast<const CParticleSpawner*>(SelfRelative(table + i, entry));
-            if (!inside(target, sizeof(CParticleSpawner)) || !ValidateParticleSpawner(target, begin, end))
+            if (!aligned(target, alignof(CParticleSpawner)) || !inside(target, sizeof(CParticleSpawner)) ||
+                !ValidateParticleSpawner(target, begin, end))
                 return false;
         }
     }

@@ -299,6 +299,9 @@ TEST_F(ChildEmissionTest, ValidationRefusesASlotOutsideTheOwner)
     }
     Record()->rateSlot = 0;
     EXPECT_FALSE(qmgl::ValidateChildEmission(Record(), m_image.Begin(), m_image.End(), 340)) << "a short owner";
+    const auto* shifted = reinterpret_cast<const S_CHILD_EMISSION*>(reinterpret_cast<const uint8_t*>(Record()) + 4);
+    EXPECT_FALSE(qmgl::ValidateChildEmission(shifted, m_image.Begin(), m_image.End(), stride))
+        << "a record off its 8-byte alignment";
     Record()->targetCount = 1000;
     EXPECT_FALSE(qmgl::ValidateChildEmission(Record(), m_image.Begin(), m_image.End(), stride))
         << "a target table past the data";
