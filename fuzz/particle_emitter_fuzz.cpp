@@ -5,8 +5,10 @@
 // of its layout kind, and a CPU emitter of types 0-2, 4-7 or 14 formats
 // chunks from its template, ages its particles (modules, texture animation,
 // trail histories, mesh elements), submits them to a view and gives every
-// block back. (Type 9 is left out: its ribbon record is a run-time pointer
-// in the particle that its owner writes.) A mover row word in the data is
+// block back. Composites (types 3 and 8) run with their children, down to
+// the check's depth: their spawn targets bound, their particles emitting
+// into the children. (Type 9 is left out: its ribbon record is a run-time
+// pointer in the particle that its owner writes.) A mover row word in the data is
 // never called (only the mover table's rows and rows code registered run):
 // the mover is bound as the emitter's reset binds it, so an accepted mover
 // tree runs in the updates.
@@ -15,10 +17,15 @@
 #include <memory>
 
 #include "fuzz_engine_allocator.h"
+#include "qmgl/effect/emitter/child_emission.h"
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
@@ -78,10 +85,61 @@ void Submit(qmgl::ParticleEmitter* record)
 
 bool RunsParticles(int32_t type)
 {
-    return (type >= 0 && type <= 2) || (type >= 4 && type <= 7) || type == 14;
+    return (type >= 0 && type <= 2) || (type >= 4 && type <= 8) || type == 14;
 }
 
-void RunParticles(qmgl::ParticleEmitter* record)
+// A composite's children and spawn targets as a binding leaves them: the
+// run-time words cleared, the pool lent, the targets bound. False when a
+// child would not run here (a GPU or ribbon emitter).
+bool PrepareComposite(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK* pool, const uint8_t* begin,
+                      const uint8_t* end)
+{
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupA); ++i) {
+        auto* emission = static_cast<qmgl::S_CHILD_EMISSION*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupA, i));
+        if (emission == nullptr)
+            continue;
+        // The restart points the shape at the row of its kind.
+        if (qmgl::S_EMITTER_SHAPE* shape = emission->Shape())
+            qmgl::RebindEmitterShape(shape);
+        for (uint32_t t = 0; t < emission->targetCount; ++t) {
+            if (qmgl::CParticleSpawner* target = emission->Target(t))
+                Check(qmgl::BindParticleSpawner(target, begin, end));
+        }
+    }
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupB); ++i) {
+        if (auto* spawner = static_cast<qmgl::CParticleSpawner*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupB, i)))
+            Check(qmgl::BindParticleSpawner(spawner, begin, end));
+    }
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupC); ++i) {
+        auto* child = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupC, i));
+        if (child == nullptr)
+            continue;
+        if ((child->flags & qmgl::kEmitterFlagGpu) != 0 || !RunsParticles(child->typeIndex) ||
+            child->typeIndex == qmgl::kRibbonEmitterType)
+            return false;
+        ClearRuntimeFields(child);
+        child->workPool = pool;
+        if (qmgl::IsCompositeEmitterType(child->typeIndex) && !PrepareComposite(child, pool, begin, end))
+            return false;
+    }
+    return true;
+}
+
+// New emitter-particles emit: a transform state of their own and two spawns
+// per step from rate slot 0.
+void StartEmitterParticle(qmgl::ParticleEmitter* record, uint8_t* particle)
+{
+    const bool type8 = record->typeIndex == 8;
+    const uint32_t stateAt = type8 ? qmgl::kType8ChildTransformAt : qmgl::kType3ChildTransformAt;
+    const uint32_t rateAt = type8 ? qmgl::kType8RateSlotAt : qmgl::kType3RateSlotsAt;
+    if (uint64_t{rateAt} + 8 > record->Stride())
+        return;
+    qmgl::InitChildEmitterTransform(particle + stateAt);
+    const float rate = 2.0f;
+    std::memcpy(particle + rateAt, &rate, sizeof(rate));
+}
+
+void RunParticles(qmgl::ParticleEmitter* record, const uint8_t* begin, const uint8_t* end)
 {
     qmgl::IMemoryAllocator* allocator = fuzzsupport::EngineAllocator();
     Check(allocator != nullptr);
@@ -90,6 +148,11 @@ void RunParticles(qmgl::ParticleEmitter* record)
     Check(pool != nullptr);
     ClearRuntimeFields(record);
     record->workPool = pool;
+    const bool composite = qmgl::IsCompositeEmitterType(record->typeIndex);
+    if (composite && !PrepareComposite(record, pool, begin, end)) {
+        qmgl::CParticleWorkPool::DestroyPool(pool);
+        return;
+    }
     if (void* mover = qmgl::GetParticleUpdateFields(record).motion) {
         qmgl::BindMover(mover);
         qmgl::SetMoverHook(mover, false);
@@ -102,10 +165,12 @@ void RunParticles(qmgl::ParticleEmitter* record)
         if (particle == nullptr)
             continue;
         particle->flags |= qmgl::kParticleActive;
+        if (composite)
+            StartEmitterParticle(record, reinterpret_cast<uint8_t*>(particle));
         if (followAt >= 0 && uint64_t{static_cast<uint32_t>(followAt)} + 8 <= record->Stride())
             std::memset(reinterpret_cast<uint8_t*>(particle) + followAt, 0, 8);
     }
-    Check(qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
+    Check(composite || qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
     for (int32_t i = 0; i < kUpdates; ++i) {
         qmgl::UpdateEmitterParticles(record, kStep, false);
         Submit(record);
@@ -136,6 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunNotificationColumns(record);
     const bool cpu = (record->flags & qmgl::kEmitterFlagGpu) == 0;
     if (cpu && RunsParticles(record->typeIndex))
-        RunParticles(record);
+        RunParticles(record, bytes, bytes + size);
     return 0;
 }

@@ -30,6 +30,14 @@ public:
         static std::vector<std::string> log;
         return log;
     }
+    // Called by every fake's QueueDraw when set (the draw list and camera
+    // it was given, and the fake itself).
+    using QueueDrawHook = void (*)(FakeEffectObject* object, void* drawList, const qmgl::CCamera* camera);
+    static QueueDrawHook& DrawHook()
+    {
+        static QueueDrawHook hook = nullptr;
+        return hook;
+    }
 
     // Answers and behaviour a test may change.
     bool alive = false;
@@ -131,7 +139,12 @@ public:
         lastDt = dt;
         ++updates;
     }
-    void QueueDraw(void*, const qmgl::CCamera*) override { Note("QueueDraw"); }
+    void QueueDraw(void* drawList, const qmgl::CCamera* camera) override
+    {
+        Note("QueueDraw");
+        if (DrawHook() != nullptr)
+            DrawHook()(this, drawList, camera);
+    }
     void HandleMessage(uint32_t code, qmgl::S_EFFECT_MESSAGE_CELL* cell) override
     {
         Note("HandleMessage");

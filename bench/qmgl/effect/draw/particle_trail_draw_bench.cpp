@@ -1,10 +1,9 @@
 // Recording trails into one slot through the recorder's kind-5 callbacks:
 // 1,000 camera-facing ribbon trails (type 4) of 32 points, 66,000 vertices
 // (2,112,000 bytes), against a memcpy of the same vertex bytes; and a
-// 1,000-particle ribbon (type 9), whose segments go to the segment writer.
-// That writer only logs its calls (176-byte segment records, no vertices)
-// until strip segments are written, so the ribbon figures count segment
-// records, against a memcpy of as many records.
+// 1,000-particle ribbon (type 9), whose segments the strip segment writer
+// turns into plain quads (four vertices each), against a memcpy of as many
+// 176-byte segment records.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -178,7 +177,7 @@ struct RibbonFrame {
     std::vector<float> zero = std::vector<float>(size_t{kSegments} * 4 + 4);
     alignas(16) uint8_t curve[48] = {};
     std::vector<std::vector<uint8_t>> particles;
-    TrailSlot target{16, 16};
+    TrailSlot target{kSegments * kPieces * 4, kSegments * kPieces};
 
     explicit RibbonFrame(uint32_t pieces)
     {
@@ -221,10 +220,9 @@ void RecordRibbon(benchmark::State& state, uint32_t pieces)
     }
     const uint32_t expected = kSegments * (pieces != 0 ? pieces : 1);
     for (auto _ : state) {
-        qmgl::ClearStripSegmentCalls();
-        frame.target.Record(16);
-        if (qmgl::StripSegmentCallCount() != expected) {
-            state.SkipWithError("not every segment reached the segment writer");
+        frame.target.Record(kSegments * kPieces * 4);
+        if (frame.target.slot.frontCount != expected) {
+            state.SkipWithError("not every segment was written");
             break;
         }
         benchmark::ClobberMemory();

@@ -154,7 +154,7 @@ class IEffectDrawSink : public ParticleDrawSink {
 public:
     void Add(void* drawItem, float depth, uint32_t) override { AddSortedItem(drawItem, depth); }
     virtual void AddSortedItem(void* object, float depth) = 0;
-    virtual void AddEffectRecord(const void* record) = 0;
+    void AddEffectRecord(const void* record) override = 0;
 };
 
 // Counters of a queue (a copy taken under its lock).

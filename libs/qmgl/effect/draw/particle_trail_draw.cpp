@@ -9,6 +9,7 @@
 #include "qmgl/effect/draw/effect_quad_commands.h"
 #include "qmgl/effect/draw/effect_vertex_context.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"
+#include "qmgl/effect/draw/strip_segment.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -420,10 +421,6 @@ bool DrawTrailEdges(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Mat
 
 namespace {
 
-// The segment writer's log (tests read it on the recording thread).
-uint32_t g_stripSegmentCalls = 0;
-S_STRIP_SEGMENT_CALL g_lastStripSegment{};
-
 constexpr uint32_t kSegmentRecordFrom = 32;  // particle bytes 32-207
 constexpr uint32_t kSegmentRecordBytes = 176;
 constexpr uint32_t kSegmentRecordAt = 200;   // K in the particle
@@ -553,32 +550,6 @@ void EvaluateSegmentCurve(const uint8_t* curve, float out[4], uint32_t index, fl
         const size_t at = size_t{index} * 4 + k;
         out[k] = ((d[at] * t + c[at]) * t + b[at]) * t + a[at];
     }
-}
-
-bool SubmitStripSegment(CEffectPrimitiveRecorder* recorder, const uint8_t* record, const uint8_t* ribbonItem,
-                        const float texture[6])
-{
-    (void)recorder;
-    ++g_stripSegmentCalls;
-    std::memcpy(g_lastStripSegment.record, record, kSegmentRecordBytes);
-    g_lastStripSegment.ribbonItem = ribbonItem;
-    std::memcpy(g_lastStripSegment.texture, texture, sizeof(g_lastStripSegment.texture));
-    return true;
-}
-
-uint32_t StripSegmentCallCount()
-{
-    return g_stripSegmentCalls;
-}
-
-const S_STRIP_SEGMENT_CALL* LastStripSegmentCall()
-{
-    return g_stripSegmentCalls != 0 ? &g_lastStripSegment : nullptr;
-}
-
-void ClearStripSegmentCalls()
-{
-    g_stripSegmentCalls = 0;
 }
 
 bool DrawSegment(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Math::Matrix44* matrix, uint64_t)

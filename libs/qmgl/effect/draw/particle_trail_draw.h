@@ -35,22 +35,9 @@ bool DrawTrailEdges(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Mat
 // Type 9's segment: the particle's ribbon record K (particle byte 200) lends
 // its draw item, colour and cell; a null K draws nothing and answers true.
 bool DrawSegment(uint8_t* item, CEffectPrimitiveRecorder* recorder, const Math::Matrix44* matrix, uint64_t value);
-// The segment writer DrawSegment hands its 176-byte segment record to, with
-// K's draw item and the texture parameters (first edge u, v, second edge u,
-// v, span along u, along v). It only records its calls for now: the strip
-// segments it writes come with the emitter-particles that own ribbons.
-struct S_STRIP_SEGMENT_CALL {
-    uint8_t record[176];
-    const uint8_t* ribbonItem;
-    float texture[6];
-};
-bool SubmitStripSegment(CEffectPrimitiveRecorder* recorder, const uint8_t* record, const uint8_t* ribbonItem,
-                        const float texture[6]);
-// The calls since the last clear (at most the last 64 are kept).
-uint32_t StripSegmentCallCount();
-const S_STRIP_SEGMENT_CALL* LastStripSegmentCall();
-void ClearStripSegmentCalls();
-
+// DrawSegment hands its 176-byte segment record, K's draw item and the
+// texture parameters (first edge u, v, second edge u, v, span along u, along
+// v) to SubmitStripSegment (strip_segment.h).
 // out := ((D[i] t + C[i]) t + B[i]) t + A[i], the four float4 arrays named by
 // the pointers at curve bytes 16, 24, 32 and 40 (a run-time record its
 // owner fills; a null curve gives zeros).

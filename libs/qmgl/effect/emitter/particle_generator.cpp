@@ -1,4 +1,5 @@
 #include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/emitter/spawn_basis.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +28,6 @@ namespace generator_ops {
 namespace {
 
 using Math::Matrix44;
-using Math::Cross3;
 using Math::Dot3;
 using Math::Vector4;
 
@@ -44,8 +44,6 @@ constexpr uint32_t kBlockMinBytes = 80;
 constexpr uint32_t kShapeKindWithResources = 11;
 constexpr uint32_t kSpawnerForcedBit = 1u << 7;
 constexpr uint32_t kSpawnerForceSourceBit = 1u << 6;
-constexpr float kNearSq = 1.1920929e-05f;
-constexpr float kAlmostParallel = 0.9988079f;
 // Most births one advance makes: a rate from the data cannot hold the
 // update thread for long.
 constexpr float kMaxBirthsPerAdvance = 65536.0f;
@@ -283,28 +281,7 @@ void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, con
     using namespace generator_ops;  // NOLINT: file-local helpers of this function
     const Vector4 origin = ShapePosition(generator);
     const Vector4 c = {position.x - origin.x, position.y - origin.y, position.z - origin.z, 0.0f};
-    const uint32_t mode = spawner->mode & kSpawnerModeCodeMask;
-    Matrix44 m = birthMatrix;
-    if (mode != 0 && Dot3(c, c) >= kNearSq) {
-        const Vector4 y = Unit(birthMatrix.r[1]);
-        Vector4 dir;
-        Vector4 axis = y;
-        if (mode == 1) {
-            dir = Unit(c);
-            if (std::fabs(Dot3(dir, y)) > kAlmostParallel)
-                axis = Unit(birthMatrix.r[2]);
-        } else {
-            const float along = Dot3(c, y);
-            dir = {c.x - along * y.x, c.y - along * y.y, c.z - along * y.z, 0.0f};
-            if (Dot3(dir, dir) < kNearSq)
-                dir = birthMatrix.r[2];
-            dir = Unit(dir);
-        }
-        m.r[2] = dir;
-        m.r[0] = Unit(Cross3(axis, dir));
-        m.r[1] = mode == 1 ? Cross3(dir, m.r[0]) : y;
-        m.r[3] = birthMatrix.r[3];
-    }
+    const Matrix44 m = OrientSpawnBasis(spawner->mode & kSpawnerModeCodeMask, c, birthMatrix);
     Vector4 offset{0, 0, 0, 0};
     const ParticleEmitter* emitter = spawner->Emitter();
     const bool inherit = (spawner->mode & kSpawnerInheritOffset) != 0 &&

@@ -35,6 +35,8 @@ constexpr uint32_t kRateFlagsAt = 4;
 constexpr uint32_t kRateSlotAt = 12;
 constexpr uint32_t kRateOwnerAt = 28;
 constexpr uint32_t kRateEntriesAt = 332;
+constexpr uint32_t kType8RateEntryAt = 368;  // a type-8 owner's one slot, after its transform state
+constexpr uint32_t kRateEntryBytes = 12;
 constexpr uint32_t kRateMessageSet = 12;
 constexpr uint32_t kRateMessageGet = 13;
 
@@ -233,7 +235,17 @@ uintptr_t EffectModelValueMessage(void* record, uint32_t message, void** payload
     uint8_t* params = owner->Params();
     if (params == nullptr)
         return 0;
-    const uint32_t entry = kRateEntriesAt + 12 * LoadField<uint32_t>(record, kRateSlotAt);
+    // A type-8 owner keeps its one slot at 368-379 (332 + 12 x slot would
+    // land in its transform state); a slot whose entry leaves the particle
+    // stride is refused.
+    const uint32_t slot = LoadField<uint32_t>(record, kRateSlotAt);
+    const bool type8 = owner->typeIndex == 8;
+    if (type8 && slot != 0)
+        return 0;
+    const uint64_t entry64 = (type8 ? kType8RateEntryAt : kRateEntriesAt) + uint64_t{kRateEntryBytes} * slot;
+    if (entry64 + kRateEntryBytes > owner->Stride())
+        return 0;
+    const auto entry = static_cast<uint32_t>(entry64);
     const auto flags = LoadField<uint32_t>(record, kRateFlagsAt);
     if ((message & 0xFFu) == kRateMessageSet) {
         StoreField(record, kRateFlagsAt, (flags & ~7u) | (value->mode & 7u));

@@ -29,11 +29,14 @@ static_assert(offsetof(EffectViewRecord, projection) == 368, "projection at 368"
 static_assert(offsetof(EffectViewRecord, viewProjection) == 432, "view-projection at 432");
 
 // Operation 1 of the draw sink: queue a particle's draw item (its address)
-// for drawing in key order.
+// for drawing in key order. Operation 2: copy an effect record (kind 8: 144
+// bytes, else 160) into the frame, as the box particles (types 12, 13) hand
+// over their draw-sort entries; a sink that takes no records ignores it.
 class ParticleDrawSink {
 public:
     virtual ~ParticleDrawSink() = default;
     virtual void Add(void* drawItem, float key, uint32_t zero) = 0;
+    virtual void AddEffectRecord(const void* record) { (void)record; }
 };
 
 }  // namespace qmgl

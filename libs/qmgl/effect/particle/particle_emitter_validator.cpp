@@ -1,5 +1,9 @@
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 
+#include "qmgl/effect/emitter/child_emission.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/physics/force_field.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -27,7 +31,7 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 // state, alpha, UV rectangle, draw fields; the transform state of types 3
 // and 8); the GPU types keep only the header on the CPU.
 constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
-                                                         368, 224, 32,  32,  192, 208, 192};
+                                                         380, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
 constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8
@@ -292,6 +296,46 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
     return true;
 }
 
+// Groups A (child emission records), B (spawn targets) and D (force-field
+// nodes) of a composite: every record inside the data and valid; a child
+// emission's rate slot inside the owner's stride, its owning emitter inside
+// the data.
+bool CheckCompositeGroups(const ParticleEmitter* emitter, const Data& data)
+{
+    const auto* base = reinterpret_cast<const uint8_t*>(emitter);
+    const uint64_t recordBytes[4] = {sizeof(S_CHILD_EMISSION), sizeof(CParticleSpawner), 0, 16};
+    for (uint32_t group : {0u, 1u, 3u}) {
+        const int32_t count = LoadField<int32_t>(base, 536 + 4 * group);
+        if (count <= 0)
+            continue;
+        bool ok = true;
+        const uint8_t* table = data.Follow(base + 552 + 4 * group, 4 * uint64_t(count), &ok);
+        if (!ok || table == nullptr)
+            return false;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t* record = data.Follow(table + 4 * i, recordBytes[group], &ok);
+            if (!ok)
+                return false;
+            if (record == nullptr)
+                continue;
+            if (group == 0) {
+                const auto* emission = reinterpret_cast<const S_CHILD_EMISSION*>(record);
+                if (!ValidateChildEmission(emission, data.begin, data.end, emitter->Stride()))
+                    return false;
+                data.Follow(record + offsetof(S_CHILD_EMISSION, emitterOffset), kParticleEmitterCommonBytes, &ok);
+                if (!ok)
+                    return false;
+            } else if (group == 1) {
+                if (!ValidateParticleSpawner(reinterpret_cast<const CParticleSpawner*>(record), data.begin, data.end))
+                    return false;
+            } else if (!ValidateForceField(record, data.begin, data.end)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
 {
     if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
@@ -346,6 +390,8 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans))
             return false;
     }
+    if (IsCompositeEmitterType(type) && !CheckCompositeGroups(emitter, data))
+        return false;
     const uint32_t children = GetChildEmitterCount(emitter);
     if (children == 0)
         return true;

@@ -66,6 +66,13 @@ void ParticleModelService::ReleaseModel(void* handle)
         g_particleModelBackend->Release(handle);
 }
 
+void* ParticleModelService::CreateModel(void* source, void* linkA, void* linkB, void* particle)
+{
+    if (g_particleModelBackend == nullptr)
+        return nullptr;
+    return g_particleModelBackend->Create(source, linkA, linkB, particle);
+}
+
 void ParticleModelService::PlaceModel(void* handle, const float position[3])
 {
     if (g_particleModelBackend != nullptr)

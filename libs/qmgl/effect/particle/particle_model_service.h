@@ -19,6 +19,8 @@ class IParticleModelBackend {
 public:
     virtual ~IParticleModelBackend() = default;
     virtual void Release(void* handle) = 0;                                                  // operation 8
+    // A model made from `source` for `particle` (null: none was made).
+    virtual void* Create(void* source, void* linkA, void* linkB, void* particle) = 0;        // operation 9
     virtual void Place(void* handle, const float position[3]) = 0;                          // operation 10
     virtual void PlaceRotated(void* handle, const float position[3], const float rotation[4]) = 0;  // operation 11
 };
@@ -27,6 +29,7 @@ public:
 class IParticleModelOwner {
 public:
     virtual ~IParticleModelOwner() = default;
+    virtual void Attach(void* handle) = 0;  // operation 4
     virtual void Detach(void* handle) = 0;  // operation 5
     // The owner is counted by the emitters that hold it.
     virtual void AddReference() = 0;
@@ -47,6 +50,8 @@ public:
     // Installed once at start-up, before any effect runs (null: none).
     static void SetBackend(IParticleModelBackend* backend);
     static void ReleaseModel(void* handle);
+    // Null without a backend.
+    static void* CreateModel(void* source, void* linkA, void* linkB, void* particle);
     static void PlaceModel(void* handle, const float position[3]);
     // `rotation` is a unit quaternion (x, y, z, w).
     static void PlaceModelRotated(void* handle, const float position[3], const float rotation[4]);

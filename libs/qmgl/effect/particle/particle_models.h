@@ -26,4 +26,19 @@ constexpr int32_t kEmitterGpuRegistrationSlot = 78;
 // emitter then leaves the registry and its id becomes -1.
 void ReleaseParticleModels(ParticleEmitter* emitter, bool dropRegistration);
 
+// Attributes 59 and 60 receive the GPU block's words at 8 and 12 when a
+// model is made.
+constexpr int32_t kAttributeModelWordA = 59;
+constexpr int32_t kAttributeModelWordB = 60;
+// Nothing unless the emitter has a model owner and a model-handle attribute.
+// A particle without a handle gets one from the service (the GPU block's
+// transform object names the source), the registration id's low 8 bits in
+// its flags word's high byte, and the owner attaches it; a null handle from
+// the service is kept and asked for again next time. Then, new or not, the
+// model follows the particle (SyncParticleModel).
+void EnsureParticleModel(ParticleEmitter* emitter, void* particle);
+// The same for every live particle, blocks in chain order (each becomes the
+// current block), particles in list order.
+void EnsureParticleModels(ParticleEmitter* emitter);
+
 }  // namespace qmgl

@@ -4,6 +4,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_message.h"
 #include "qmgl/effect/effect_object_factory.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_colour_messages.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -64,9 +65,12 @@ uint32_t SendChildMessage(ParticleEmitter* composite, uint32_t child, uint32_t m
     switch (family) {
     case 0:
         return static_cast<uint32_t>(EffectModelValueMessage(record, code, &payload));
-    case 1:
-        // The spawn-target records' handler comes with the composite types.
+    case 1: {
+        // Spawn-target records take the data pointer alone.
+        void* plain = data;
+        CParticleSpawner::HandleMessage(static_cast<CParticleSpawner*>(record), code & 0xFFu, &plain);
         return 0;
+    }
     default: {
         auto* emitter = static_cast<ParticleEmitter*>(record);
         auto handle = reinterpret_cast<particle_columns::HandleMessage>(FindParticleTypeOperation(emitter, 1));

@@ -38,8 +38,24 @@ bool IsParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row);
 
 // Spawns the particles a spawn-on-particle block makes at one particle.
 void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* particle);
-// The 224-byte transform state of an emitter-particle: the previous world
-// matrix and its change per second over dt (left alone for dt 0).
+// The 224-byte transform state of an emitter-particle, which its child
+// particles hold as their resource reference:
+//   0 size (224), 4 release state (16 bits), 8 use count, 12 sub-distance,
+//   16 particle-to-world matrix, 80 world-to-particle matrix,
+//   144 change of the particle-to-world matrix per second, 208 a 64-bit word.
+constexpr uint32_t kChildTransformStateBytes = 224;
+constexpr uint32_t kChildTransformSizeAt = 0;
+constexpr uint32_t kChildTransformReleaseAt = 4;
+constexpr uint32_t kChildTransformUseCountAt = 8;
+constexpr uint32_t kChildTransformMatrixAt = 16;
+constexpr uint32_t kChildTransformInverseAt = 80;
+constexpr uint32_t kChildTransformRateAt = 144;
+constexpr uint32_t kChildTransformWordAt = 208;
+// Size 224, release state 1, use count 1, both matrices the identity, the
+// rate and the sub-distance 0; bytes 216-223 are left as they are.
+void InitChildEmitterTransform(void* state);
+// Keeps the world matrix and its inverse, and (dt > 0) the matrix's change
+// per second since the previous one; the head words are not touched.
 void UpdateChildEmitterTransform(void* state, const float* worldMatrix, float dt);
 
 }  // namespace qmgl

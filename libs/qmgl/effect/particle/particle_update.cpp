@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/effect/particle/particle_box_types.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -255,6 +256,11 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
             UpdateFlagsOf(particle) &= static_cast<uint16_t>(~kParticleVisible);
         else if (transparent == 0)
             UpdateFlagsOf(particle) |= kParticleVisible;
+    }
+    if (emitter->typeIndex == kBoxEmitterType || emitter->typeIndex == kWideBoxEmitterType) {
+        const int32_t alpha = UpdateAttributeOf(emitter, kAttributeFloatAlpha, sizeof(float));
+        if (alpha >= 0)
+            ApplyBoxParticleColour(emitter, particle, LoadField<float>(particle, alpha));
     }
     RunMotion(emitter, fields.motion, particle, dt);
     if (layout.timeState >= 0) {

@@ -77,11 +77,12 @@ void SyncParticleModel(ParticleEmitter* emitter, void* particle);
 void ParticleOrientationQuaternion(const float matrix[16], float out[4]);
 
 // The transform object at byte 16 of a GPU block: writes the owner's world
-// matrix (operation 2).
+// matrix (operation 2) and names the model the particles carry (operation 4).
 class IParticleTransformSource {
 public:
     virtual ~IParticleTransformSource() = default;
     virtual void WriteWorldMatrix(float out[16]) = 0;
+    virtual void* ModelSource() = 0;
 };
 
 }  // namespace qmgl

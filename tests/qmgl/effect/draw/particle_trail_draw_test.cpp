@@ -279,28 +279,40 @@ TEST_F(TrailDrawTest, SegmentsTakeTheRibbonRecordAndItsPieces)
     void* emitter = &rig.record;
     std::memcpy(item + 24, &emitter, sizeof(emitter));
 
-    qmgl::ClearStripSegmentCalls();
-    node = {nullptr, 7, nullptr};
-    recorder.Record(&node, &slot, 16, 64);
-    EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0));
-    ASSERT_EQ(qmgl::StripSegmentCallCount(), 1u);
-    const qmgl::S_STRIP_SEGMENT_CALL* call = qmgl::LastStripSegmentCall();
-    EXPECT_EQ(TrailDrawGet<uint32_t>(call->record, 32), kColour) << "white takes K's colour unchanged";
-    EXPECT_EQ(TrailDrawGet<uint32_t>(call->record, 36), kColour);
-    EXPECT_EQ(call->ribbonItem, k + 32);
+    // K's width 2 (half-width 1), the particle's width factors 1 and both
+    // cross-section directions (0, 1, 0).
+    const float kWidth = 2.0f;
+    std::memcpy(k + 52, &kWidth, sizeof(kWidth));
+    rig.Set<float>(72, 1.0f);
+    rig.Set<float>(76, 1.0f);
+    rig.SetVector(160, 0.0f, 1.0f, 0.0f, 0.0f);
+    rig.SetVector(176, 0.0f, 1.0f, 0.0f, 0.0f);
+    auto draw = [&] {
+        node = {nullptr, 7, nullptr};
+        recorder.Record(&node, &slot, 16, 64);
+        return qmgl::DrawSegment(item, &recorder, nullptr, 0);
+    };
+    EXPECT_TRUE(draw());
+    ASSERT_EQ(slot.frontCount, 1u) << "one plain quad";
+    EXPECT_EQ(batches[0].vertexCount, 4u);
+    EXPECT_EQ(TrailDrawGet<uint32_t>(Vertex(0), qmgl::kVertexColour0At), kColour) << "white takes K's colour unchanged";
+    EXPECT_EQ(TrailDrawGet<uint32_t>(Vertex(3), qmgl::kVertexColour0At), kColour);
 
     for (uint16_t pieces : {4, 0}) {
         rig.record.SetTypeField<uint16_t>(576, static_cast<uint16_t>(1u << 4 | pieces << 8));
-        qmgl::ClearStripSegmentCalls();
-        EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0)) << pieces;
-        EXPECT_EQ(qmgl::StripSegmentCallCount(), pieces);
+        EXPECT_TRUE(draw()) << pieces;
+        EXPECT_EQ(slot.frontCount, pieces) << "one quad per piece";
     }
-    // The last of four pieces ends on the curve at t = 1.
+    // The last of four pieces ends on the curve at t = 1 with the curve's
+    // width factor 1: its end corners are (2, -/+1, 0).
     rig.record.SetTypeField<uint16_t>(576, static_cast<uint16_t>(1u << 4 | 4u << 8));
     rig.Set<uint16_t>(40, 1);  // segment 1
-    EXPECT_TRUE(qmgl::DrawSegment(item, &recorder, nullptr, 0));
-    EXPECT_FLOAT_EQ(TrailDrawGet<float>(qmgl::LastStripSegmentCall()->record, 112), 2.0f);
-    EXPECT_FLOAT_EQ(TrailDrawGet<float>(qmgl::LastStripSegmentCall()->record, 44), 1.0f);
+    EXPECT_TRUE(draw());
+    ASSERT_EQ(slot.frontCount, 4u);
+    const uint32_t last = batches[3].firstUnit;
+    EXPECT_FLOAT_EQ(VertexFloat(last + 2, 0), 2.0f);
+    EXPECT_FLOAT_EQ(VertexFloat(last + 2, 4), -1.0f);
+    EXPECT_FLOAT_EQ(VertexFloat(last + 3, 4), 1.0f);
 }
 
 }  // namespace

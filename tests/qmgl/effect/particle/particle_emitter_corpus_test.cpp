@@ -13,7 +13,9 @@
 
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/expression/expression_program.h"
 #include "support/effect_data_writer.h"
+#include "support/expression_assembler.h"
 #include "support/seed_corpus.h"
 
 namespace particleemittercorpus {
@@ -144,6 +146,64 @@ std::vector<uint8_t> BuildMoverTreeData()
     return std::vector<uint8_t>(data.Begin(), data.End());
 }
 
+// Composites eight deep: levels 0-7 alternate types 3 and 8, each with one
+// child emission record (two spawns per step) feeding the next level through
+// one spawn target; level 8 is a type-0 emitter.
+std::vector<uint8_t> BuildCompositeChainData()
+{
+    constexpr uint32_t kLevels = 9;
+    constexpr uint32_t kLevelBytes = 2048;
+    constexpr uint32_t kCompositeStride = 512;
+    std::vector<uint8_t> bytes(kLevels * kLevelBytes, 0);
+    testsupport::ExpressionAssembler one;
+    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
+    const auto program = one.Finish(true);
+    for (uint32_t k = 0; k < kLevels; ++k) {
+        const uint32_t at = k * kLevelBytes;
+        const bool leaf = k + 1 == kLevels;
+        testsupport::ParticleTemplateSpec image;
+        image.size = leaf ? 192 : kCompositeStride;
+        const std::vector<uint8_t> templateBytes = testsupport::BuildParticleTemplate(image);
+        Put<int32_t>(bytes, at, static_cast<int32_t>(kRecordBytes));
+        Put<int32_t>(bytes, at + 4, leaf ? 0 : (k % 2 == 0 ? 3 : 8));
+        Put<uint32_t>(bytes, at + 8, qmgl::kEmitterStateUpdateEnabled);
+        Put<uint32_t>(bytes, at + 12, 4);
+        Put<uint32_t>(bytes, at + 16, 1);
+        Link(bytes, at + 20, at + kParamsAt);
+        for (uint32_t slot = 0; slot < 80; ++slot)
+            Put<int32_t>(bytes, at + 32 + 4 * slot, -1);
+        std::memcpy(bytes.data() + at + kParamsAt, templateBytes.data(), templateBytes.size());
+        if (leaf)
+            break;
+        const uint32_t tables = at + 1280, emission = at + 1296, target = at + 1344, shape = at + 1520,
+                       count = at + 1616, child = at + kLevelBytes;
+        for (uint32_t group = 0; group < 3; ++group)
+            Put<int32_t>(bytes, at + 536 + 4 * group, 1);
+        Link(bytes, at + 552, tables);
+        Link(bytes, at + 556, tables + 4);
+        Link(bytes, at + 560, tables + 8);
+        Link(bytes, tables, emission);
+        Link(bytes, tables + 4, target);
+        Link(bytes, tables + 8, child);
+        Put<int32_t>(bytes, emission, 40);
+        Put<uint32_t>(bytes, emission + 4, 3 | (k % 2 == 0 ? 0u : 1u << 9));  // per step; type 8's layout
+        Put<uint32_t>(bytes, emission + 8, 1);
+        Link(bytes, emission + 16, shape);
+        Link(bytes, emission + 20, tables + 12);
+        Link(bytes, tables + 12, target);
+        Link(bytes, emission + 28, at);
+        Put<int32_t>(bytes, target, 160);
+        Link(bytes, target + 32, child);
+        Link(bytes, target + 36, count);
+        Put<int32_t>(bytes, shape, 80);
+        Put<int32_t>(bytes, shape + 4, 10);  // a point
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(bytes.data() + shape + 16, identity, sizeof(identity));
+        std::memcpy(bytes.data() + count, program.Data(), program.size);
+    }
+    return bytes;
+}
+
 TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
 {
     testsupport::SeedFiles files;
@@ -151,6 +211,7 @@ TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
     for (const SeedSpec& seed : Seeds())
         all.emplace_back(seed.name, BuildEmitterData(seed));
     all.emplace_back("type0_mover_tree", BuildMoverTreeData());
+    all.emplace_back("composite_chain_depth8", BuildCompositeChainData());
     for (auto& [name, bytes] : all) {
         // The validator reads the record in place: give it 8-aligned storage.
         std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);

@@ -218,6 +218,44 @@ TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
     EXPECT_FALSE(cycle.Valid());
 }
 
+// A composite's child emission records are checked at bind: a rate slot
+// index from the data must keep the slot inside the owner's stride, and
+// the records they name must lie in the data.
+TEST(EmitterValidatorTest, ChildEmissionRecordsOfCompositesAreChecked)
+{
+    constexpr uint32_t kEmissionAt = 2400;
+    constexpr uint32_t kEmissionTableAt = 2448;
+    EmitterData data;
+    data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);
+    data.Put<uint32_t>(EmitterData::kParamsAt, 352);  // slot 0 of type 3 ends at 344
+    data.Put<int32_t>(536, 1);
+    data.Relative(552, kEmissionTableAt);
+    data.Relative(kEmissionTableAt, kEmissionAt);
+    data.Put<int32_t>(kEmissionAt, 40);
+    data.Relative(kEmissionAt + 28, 0);  // the owning emitter
+    ASSERT_TRUE(data.Valid());
+
+    EmitterData slotOutside = data;
+    slotOutside.Put<uint32_t>(kEmissionAt + 12, 1);  // 336 + 12 + 8 = 356 > 352
+    EXPECT_FALSE(slotOutside.Valid());
+    EmitterData hugeSlot = data;
+    hugeSlot.Put<uint32_t>(kEmissionAt + 12, 0x20000000u);
+    EXPECT_FALSE(hugeSlot.Valid());
+    EmitterData ownerOutside = data;
+    ownerOutside.Put<int32_t>(kEmissionAt + 28, 1 << 20);
+    EXPECT_FALSE(ownerOutside.Valid());
+    EmitterData targetWithoutProgram = data;
+    targetWithoutProgram.Put<uint32_t>(kEmissionAt + 8, 1);
+    targetWithoutProgram.Relative(kEmissionAt + 20, 2460);
+    targetWithoutProgram.Relative(2460, 2464);
+    targetWithoutProgram.Put<int32_t>(2464, 160);
+    EXPECT_FALSE(targetWithoutProgram.Valid()) << "a spawn target with no count program";
+    EmitterData recordPastData = data;
+    recordPastData.Relative(kEmissionTableAt, 4080);
+    EXPECT_FALSE(recordPastData.Valid());
+}
+
 TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)
 {
     // The template image (the first 192 bytes of the parameter block) is

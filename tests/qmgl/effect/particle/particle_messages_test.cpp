@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qmgl/effect/emitter/particle_spawner.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -202,6 +204,8 @@ TEST(ViewMatrixTest, AxesAndPositionGiveTheWorldToViewMatrix)
 TEST(RateMessageTest, SetAndGetTheRateOfAChildEmissionRecord)
 {
     MessageRig owner(3);
+    const uint32_t stride = 384;  // slot 2's entry (356-367) inside the particle
+    std::memcpy(owner.params, &stride, sizeof(stride));
     alignas(8) uint8_t record[32] = {};
     const uint32_t flags = 0xF0, slot = 2;
     std::memcpy(record + 4, &flags, 4);
@@ -222,6 +226,42 @@ TEST(RateMessageTest, SetAndGetTheRateOfAChildEmissionRecord)
     EXPECT_EQ(read.mode, 5u);
     EXPECT_EQ(read.value, 2.5f);
     EXPECT_EQ(qmgl::EffectModelValueMessage(record, 14, &payload), 0u);
+}
+
+// A type-8 owner's slot is at 368-379; 332 + 12 x slot would write into its
+// transform state at 144-367. Slots outside the owner are refused.
+TEST(RateMessageTest, TheRateEntryFollowsTheOwnersLayoutAndStaysInside)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint32_t slot;
+        uint32_t written;  // params byte of the entry, 0: refused
+    };
+    const Case cases[] = {
+        {"type 8 slot 0 after the transform state", 8, 0, 368},
+        {"type 8 has no slot 1", 8, 1, 0},
+        {"type 3 slot 3 ends at the stride", 3, 3, 332 + 36},
+        {"type 3 slot 4 would leave it", 3, 4, 0},
+        {"a huge slot", 3, 0x20000000u, 0},
+    };
+    for (const Case& c : cases) {
+        MessageRig owner(c.type);
+        const uint32_t stride = 380;
+        std::memcpy(owner.params, &stride, sizeof(stride));
+        alignas(8) uint8_t record[32] = {};
+        std::memcpy(record + 12, &c.slot, 4);
+        const int32_t ownerOffset = Relative(record + 28, &owner.record);
+        std::memcpy(record + 28, &ownerOffset, 4);
+        qmgl::S_RATE_MESSAGE_VALUE value{1, 7.0f};
+        qmgl::S_PARTICLE_MESSAGE_PAYLOAD typed{0, &value};
+        void* payload = &typed;
+        EXPECT_EQ(qmgl::EffectModelValueMessage(record, 12, &payload), c.written != 0 ? 1u : 0u) << c.name;
+        for (uint32_t at = 144; at + 4 <= stride; at += 4) {
+            const bool entry = c.written != 0 && at >= c.written && at < c.written + 8;  // (value, value, 0)
+            EXPECT_EQ(ParticleMessagesAt<float>(owner.params, at), entry ? 7.0f : 0.0f) << c.name << " at " << at;
+        }
+    }
 }
 
 // A composite record (type 3) with three children and family tables.
@@ -254,6 +294,27 @@ TEST(RecordMessageTest, ChildMessagesAndChildTypes)
     EXPECT_EQ(qmgl::SendChildMessage(&rig.children[0].record, 0, qmgl::kEmitterSetParameters, 3, record),
               qmgl::kRecordMessageRefused)
         << "a record that is not composite has no children";
+}
+
+// Spawn-target records (family 0x92) get their messages: 14 writes the mode
+// code, 15 reads it back.
+TEST(RecordMessageTest, SpawnTargetMessagesReachTheSpawner)
+{
+    MessageRig parent(3);
+    alignas(16) qmgl::CParticleSpawner spawner{};
+    spawner.recordSize = sizeof(spawner);
+    int32_t table[1] = {Relative(&table[0], &spawner)};
+    parent.record.SetTypeField<int32_t>(540, 1);
+    auto* field = reinterpret_cast<uint8_t*>(&parent.record) + 556;
+    parent.record.SetTypeField<int32_t>(556, Relative(field, table));
+    qmgl::S_SPAWNER_PARAMETERS values{};
+    values.modeCode = 5;
+    EXPECT_EQ(qmgl::SetChildSpawnTarget(&parent.record, 0, &values), 0u);
+    EXPECT_EQ(spawner.mode & qmgl::kSpawnerModeCodeMask, 5u);
+    qmgl::S_SPAWNER_PARAMETERS read{};
+    EXPECT_EQ(qmgl::GetChildSpawnTarget(&parent.record, 0, &read), 0u);
+    EXPECT_EQ(read.modeCode, 5);
+    EXPECT_EQ(qmgl::GetChildSpawnTarget(&parent.record, 1, &read), qmgl::kRecordMessageRefused);
 }
 
 class HandleMessageTest : public ::testing::Test {

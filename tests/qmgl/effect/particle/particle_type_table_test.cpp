@@ -105,20 +105,24 @@ TEST(ParticleTypeTableTest, VerticesPerParticleByType)
 
 TEST(ParticleTypeTableTest, PlaceholdersDoNothingAndAnswerNothing)
 {
-    // Type 3's colour is null, type 8's SetModel an empty body of its own,
-    // type 12's SyncStamp a body of its own.
-    qmgl::CParticleEmitter type3 = testsupport::EmitterHead(3);
+    // Only the GPU types 10 and 11 still have placeholder bodies: type 10's
+    // colour is null, type 11's message handler answers 0.
+    qmgl::CParticleEmitter type10 = testsupport::EmitterHead(10);
     uint8_t params[64] = {};
-    auto colour = reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[3][11]);
-    EXPECT_EQ(colour(&type3, params), nullptr);
-    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 3 * 38 + 11);
+    auto colour = reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[10][11]);
+    EXPECT_EQ(colour(&type10, params), nullptr);
+    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 10 * 38 + 11);
+    qmgl::CParticleEmitter type11 = testsupport::EmitterHead(11);
+    auto handle = reinterpret_cast<qmgl::particle_columns::HandleMessage>(ParticleTypeTable[11][1]);
+    EXPECT_EQ(handle(&type11, 0, nullptr), 0u);
+    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 11 * 38 + 1);
+    // Type 3's colour is null and type 8's the parameter block's byte 48;
+    // type 0's is byte 48 too.
+    qmgl::CParticleEmitter type3 = testsupport::EmitterHead(3);
+    EXPECT_EQ(reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[3][11])(&type3, params), nullptr);
     qmgl::CParticleEmitter type8 = testsupport::EmitterHead(8);
-    auto setModel = reinterpret_cast<qmgl::particle_columns::PointerSetter>(ParticleTypeTable[8][20]);
-    setModel(&type8, params);
-    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 8 * 38 + 20);
-    auto query = reinterpret_cast<qmgl::particle_columns::Query>(ParticleTypeTable[3][9]);
-    EXPECT_FALSE(query(&type3));
-    // Type 0's colour is the parameter block's byte 48.
+    EXPECT_EQ(reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[8][11])(&type8, params),
+              params + 48);
     qmgl::CParticleEmitter type0 = testsupport::EmitterHead(0);
     auto colour0 = reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[0][11]);
     EXPECT_EQ(colour0(&type0, params), params + 48);

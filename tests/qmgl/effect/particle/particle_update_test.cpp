@@ -20,6 +20,7 @@
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
+#include "support/recording_particle_models.h"
 
 namespace {
 
@@ -181,35 +182,14 @@ TEST_F(UpdateTest, EmitterParticlesAgeOnlyWhileRunning)
         } else {
             EXPECT_EQ(qmgl::CountParticles(&rig.record), 1u);
             EXPECT_EQ(ParticleUpdateGet<float>(particle, 320), 0.5f) << "not aged";
-            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 12 * 4), 2.0f) << "the transform state keeps the matrix";
-            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 64 + 12 * 4), 0.0f) << "and no rate for dt 0";
+            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 16 + 12 * 4), 2.0f) << "the transform state keeps the matrix";
+            EXPECT_EQ(ParticleUpdateGet<float>(particle, 96 + 144 + 12 * 4), 0.0f) << "and no rate for dt 0";
         }
         qmgl::ReleaseParticleBlocks(&rig.record);
     }
 }
 
-// Records what the model service and the model owner are asked.
-struct ModelRecorder final : qmgl::IParticleModelBackend, qmgl::IParticleModelOwner {
-    std::vector<std::string> calls;
-    float position[3] = {};
-    float rotation[4] = {};
-    void Release(void*) override { calls.push_back("release"); }
-    void Place(void*, const float p[3]) override
-    {
-        calls.push_back("place");
-        std::memcpy(position, p, sizeof(position));
-    }
-    void PlaceRotated(void*, const float p[3], const float q[4]) override
-    {
-        calls.push_back("rotated");
-        std::memcpy(position, p, sizeof(position));
-        std::memcpy(rotation, q, sizeof(rotation));
-    }
-    void Detach(void*) override { calls.push_back("detach"); }
-    void AddReference() override { ++references; }
-    void ReleaseReference() override { --references; }
-    int32_t references = 0;
-};
+using ModelRecorder = testsupport::RecordingParticleModels;
 
 TEST_F(UpdateTest, KillDropsTheResourceUseAndTheModel)
 {
@@ -411,6 +391,8 @@ struct OwnerTransform final : qmgl::IParticleTransformSource {
         const float m[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
         std::memcpy(out, m, sizeof(m));
     }
+    void* ModelSource() override { return &source; }
+    int source = 0;
 };
 uint8_t g_gpuBlock[32];
 void* GpuBlockOf(ParticleEmitter*)
