@@ -147,7 +147,6 @@ TEST(LayoutKinds, PicturesOfTheFourCharactersByIndex)
     const Case cases[] = {
         {&Layout::GetNameImageKind, "name", 164},
         {&Layout::GetCharaImageMainKind, "main image", 174},
-        {&Layout::GetCharaImageSubKind, "sub image", 178},
     };
     for (const Case& test : cases) {
         for (int32_t i = 0; i < 4; ++i)
@@ -155,6 +154,14 @@ TEST(LayoutKinds, PicturesOfTheFourCharactersByIndex)
         EXPECT_EQ(test.lookup(4), -1) << test.name;
         EXPECT_EQ(test.lookup(-1), -1) << test.name;
     }
+}
+
+TEST(LayoutKinds, CompanionImagesCoverTheEightCompanionKinds)
+{
+    for (int32_t kind = 0; kind < 8; ++kind)
+        EXPECT_EQ(Layout::GetCharaImageSubKind(kind), 178 + kind) << kind;
+    EXPECT_EQ(Layout::GetCharaImageSubKind(8), -1);
+    EXPECT_EQ(Layout::GetCharaImageSubKind(-1), -1);
 }
 
 }  // namespace
