@@ -4,7 +4,6 @@ namespace Game::Buddy {
 namespace {
 
 Character::CharacterObject* g_buddyCharacter = nullptr;
-BuddyWork* g_buddyWork = nullptr;
 
 }  // namespace
 
@@ -17,9 +16,5 @@ void SetBuddyCharacter(Character::CharacterObject* character)
 {
     g_buddyCharacter = character;
 }
-
-BuddyWork* GetBuddyWork() { return g_buddyWork; }
-
-void SetBuddyWork(BuddyWork* work) { g_buddyWork = work; }
 
 }  // namespace Game::Buddy

@@ -3,7 +3,7 @@
 //
 // Thread rules: update thread.
 #pragma once
-#include <cstdint>
+#include "game/buddy/buddy_work.h"
 
 namespace Character {
 class CharacterObject;
@@ -14,16 +14,5 @@ namespace Game::Buddy {
 // The companion character, null while there is none.
 Character::CharacterObject* GetBuddyCharacter();
 void SetBuddyCharacter(Character::CharacterObject* character);
-
-// The companion's work object, as far as others read and write it.
-struct BuddyWork {
-    Character::CharacterObject* character = nullptr;
-    // Rained on this frame: set from the weather by the rain-area update.
-    uint8_t inRain = 0;
-};
-
-// The companion's work, null while there is none (its work sets it).
-BuddyWork* GetBuddyWork();
-void SetBuddyWork(BuddyWork* work);
 
 }  // namespace Game::Buddy

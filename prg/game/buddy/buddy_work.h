@@ -1,16 +1,23 @@
-// Game::Buddy::BuddyWork: the companion's work block as far as the screens
-// read it (the companion's kind, 0-7). Until the companion's work is built
-// this is a stand-in: whoever owns the companion (or a test) installs the
-// block; GetBuddyWork is null while there is none.
+// Game::Buddy::BuddyWork: the companion's work block as far as others read
+// and write it. Until the companion's work is built this is a stand-in:
+// whoever owns the companion (or a test) installs the block; GetBuddyWork is
+// null while there is none.
 //
 // Thread rules: update thread.
 #pragma once
 #include <cstdint>
 
+namespace Character {
+class CharacterObject;
+}
+
 namespace Game::Buddy {
 
 struct BuddyWork {
+    Character::CharacterObject* character = nullptr;
     int32_t kind = 0;  // 0-7
+    // Rained on this frame: set from the weather by the rain-area update.
+    uint8_t inRain = 0;
 };
 
 BuddyWork* GetBuddyWork();

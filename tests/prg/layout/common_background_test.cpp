@@ -68,7 +68,8 @@ TEST_F(CommonBackgroundTest, TheCharacterPicturesFollowShowAndTheCompanion)
     background->Show(true);
     EXPECT_TRUE(rig.Visible("chara_img_main"));
     EXPECT_FALSE(rig.Visible("chara_img_sub")) << "no companion";
-    Game::Buddy::BuddyWork companion{3};
+    Game::Buddy::BuddyWork companion;
+    companion.kind = 3;
     Game::Buddy::SetBuddyWork(&companion);
     background->Show(true);
     EXPECT_TRUE(rig.Visible("chara_img_sub"));

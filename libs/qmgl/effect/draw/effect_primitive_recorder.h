@@ -25,6 +25,8 @@ namespace qmgl {
 class CEffectPrimitiveRecorder;
 
 // Common draw command fields (per-kind layouts belong to the handlers).
+// The draw type code of a strip of vertex pairs (vertex lists and device draws).
+constexpr uint32_t kStripTopology = 4;
 constexpr uint32_t kDrawCommandKindAt = 0;
 constexpr uint32_t kDrawCommandMaterialAt = 6;
 constexpr uint32_t kDrawCommandBlendAt = 8;

@@ -12,7 +12,6 @@ namespace qmgl {
 
 namespace {
 
-constexpr uint32_t kStripTopology = 4;  // a strip of vertex pairs
 constexpr uint32_t kPlainQuadVertices = 4;
 constexpr float kInversePi = 0.31830987f;
 

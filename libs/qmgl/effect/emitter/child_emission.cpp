@@ -19,7 +19,6 @@ namespace qmgl {
 
 namespace {
 
-constexpr uint32_t kHeaderFadeAt = 52;
 constexpr uint32_t kHeaderCurveTimeAt = 76;
 constexpr int32_t kAttributeOwnerScale = 41;
 

@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kCompositeCountsAt = 536;
 constexpr uint32_t kCompositeTablesAt = 552;
-constexpr uint32_t kCompositeSpawnBlockAt = 528;
 constexpr uint32_t kCompositeGpuBlockAt = 568;
 constexpr uint32_t kType8FlagByteAt = 576;
 constexpr uint32_t kType8CapacityAt = 578;
@@ -34,7 +33,6 @@ constexpr uint32_t kType8ValueAt = 52;
 constexpr uint32_t kChildParentEmitterAt = 560;
 constexpr uint32_t kChildParentParticleAt = 568;
 constexpr uint32_t kChildEmissionResetBit = 1u << 3;  // in the record's flags word (its second)
-constexpr uint32_t kHeaderFadeAt = 52;
 // The transform state's release state: 1 held, 2 released (children let go).
 constexpr uint16_t kStateHeld = 1;
 constexpr uint16_t kStateReleased = 2;

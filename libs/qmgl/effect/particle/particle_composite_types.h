@@ -36,6 +36,8 @@ struct ParticleEmitter;
 struct ParticlePointList;
 
 // Group indices and the sizes of their records' tables.
+// Where types 3 and 8 keep their spawn-on-particle block in the emitter.
+constexpr uint32_t kCompositeSpawnBlockAt = 528;
 constexpr uint32_t kCompositeGroupA = 0;  // child emission records
 constexpr uint32_t kCompositeGroupB = 1;  // spawn-target records
 constexpr uint32_t kCompositeGroupC = 2;  // child emitters

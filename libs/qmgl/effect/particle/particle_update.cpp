@@ -6,6 +6,7 @@
 #include "qmgl/effect/particle/particle_box_types.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_model_service.h"
 #include "qmgl/effect/module/particle_modifier.h"
@@ -49,7 +50,6 @@ constexpr uint32_t kUpdateSpawnBlockAt = 540;
 constexpr uint32_t kCompositeMotionAt = 512;
 constexpr uint32_t kCompositeCountAt = 516;
 constexpr uint32_t kCompositeDataFlagsAt = 524;
-constexpr uint32_t kCompositeSpawnBlockAt = 528;
 constexpr uint32_t kType8UvAnimationAt = 580;
 
 // Matrix and transform state of the emitter-particles.

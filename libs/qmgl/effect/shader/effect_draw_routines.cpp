@@ -8,7 +8,6 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kStripTopology = 4;
 
 void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
 {
