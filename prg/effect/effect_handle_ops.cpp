@@ -26,10 +26,13 @@ void ForEachInstance(qmgl::CEffectHandle* handle, Operation operation)
 
 qmgl::CEffectHandle* CreateEffectHandle(const qmgl::CEffectHandle* prototype)
 {
-    qmgl::CEffectSystem* system = GetEffectSystem();
-    if (prototype == nullptr || system == nullptr)
+    if (prototype == nullptr)
         return nullptr;
     std::lock_guard<std::mutex> lock(GetEffectMutex());
+    // Without a system (tools, tests) the clone is not attached to one.
+    qmgl::CEffectSystem* system = GetEffectSystem();
+    if (system == nullptr)
+        return qmgl::CEffectHandle::Clone(prototype, System::get_effect_allocator(), nullptr);
     return system->CreateEffectHandle(prototype, System::get_effect_allocator());
 }
 

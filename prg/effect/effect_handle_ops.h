@@ -15,8 +15,8 @@ class CEffectHandle;
 namespace Effect {
 
 // A handle of its own cloned from the effect's prototype (one reference),
-// or null without a prototype or effect system, or when an instance
-// refuses.
+// or null without a prototype or when an instance refuses. Without an
+// effect system the clone is attached to none.
 qmgl::CEffectHandle* CreateEffectHandle(const qmgl::CEffectHandle* prototype);
 // As CreateEffectHandle, but null when the effect arena's largest free
 // block is below the budget class's reserve (class 1 128 KiB, 2 256 KiB,

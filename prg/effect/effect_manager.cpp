@@ -86,9 +86,12 @@ void Manager::Notify(const char* what, int32_t slot) const
 
 EffectDataResource** Manager::DataCell(int32_t slot, int32_t set)
 {
-    if (slot < 0 || slot >= kSlotCount || set < 0 || set >= kSetCount)
+    if (slot < 0 || slot >= kSlotCount)
         return nullptr;
-    return &m_data[slot >= kFirstSetSlot ? set : 0][slot];
+    // Whatever set is given, a shared slot's data lives in set 0.
+    if (slot < kFirstSetSlot)
+        return &m_data[0][slot];
+    return set >= 0 && set < kSetCount ? &m_data[set][slot] : nullptr;
 }
 
 EffectDataResource* const* Manager::DataCell(int32_t slot, int32_t set) const
@@ -108,10 +111,11 @@ bool Manager::RegisterEffectData(int32_t slot, EffectDataResource* data, int32_t
     Notify(data != nullptr ? "register" : "register null", slot);
     WalkGuard guard(*this);
     EffectDataResource** cell = DataCell(slot, set);
-    if (data == nullptr || cell == nullptr)
+    int32_t* count = CountCell(slot, set);
+    if (data == nullptr || cell == nullptr || count == nullptr)
         return false;
     *cell = data;
-    ++*CountCell(slot, set);
+    ++*count;
     return true;
 }
 
@@ -120,9 +124,9 @@ bool Manager::RegisterEffectDataOnce(int32_t slot, EffectDataResource* data, int
     Notify(data != nullptr ? "register" : "register null", slot);
     WalkGuard guard(*this);
     EffectDataResource** cell = DataCell(slot, set);
-    if (data == nullptr || cell == nullptr)
-        return false;
     int32_t* count = CountCell(slot, set);
+    if (data == nullptr || cell == nullptr || count == nullptr)
+        return false;
     if (*count == 0) {
         *cell = data;
         *count = 1;

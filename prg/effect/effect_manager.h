@@ -6,7 +6,8 @@
 // per update step from two jobs.
 //
 // Data slots 0-140: slots 98-140 are per set (0-2), every other slot is
-// shared and lives in set 0, but its use count is always the caller's set.
+// shared and lives in set 0, but its use count is always the caller's set
+// (a set outside 0-2 still reaches the shared data, but registers nothing).
 //
 // Thread rules: start-up and shutdown on the render thread; every game call
 // on the update thread; the two jobs on the manager's scheduler thread (or
