@@ -88,9 +88,8 @@ void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes)
         }
     }
 
+    // Without a system (tools, tests) the prototypes are attached to none.
     qmgl::CEffectSystem* system = GetEffectSystem();
-    if (system == nullptr)
-        return;
     for (size_t k = 0; k < m_effects.size(); ++k) {
         const Entry& entry = m_entries[k + kFirstEffectEntry];
         if (entry.size == 0)
@@ -100,7 +99,9 @@ void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes)
         qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, System::get_effect_allocator());
         if (file == nullptr)
             continue;
-        m_effects[k] = system->CreateEffectHandleFromData(file, nullptr, System::get_effect_allocator());
+        m_effects[k] = system != nullptr
+                           ? system->CreateEffectHandleFromData(file, nullptr, System::get_effect_allocator())
+                           : qmgl::CEffectHandle::Build(file, System::get_effect_allocator(), nullptr);
         file->ReleaseReference();
     }
 }

@@ -33,6 +33,9 @@ class StageObject;
 namespace Graphics {
 class RenderFrame;
 }
+namespace Math {
+struct Matrix44;
+}
 namespace qmx::file {
 class CAsyncScheduler;
 }
@@ -163,10 +166,17 @@ public:
     void StopEventEffectById(int32_t id);
     bool IsEventEffectRunning(int32_t id) const;
     int32_t CreateStageEffect(const Stage::StageObject* object, const StageEffectRecord& record);
+    // The same for an object found elsewhere: its joint's world matrix and key.
+    int32_t CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t key[2], const StageEffectRecord& record);
     const std::vector<StageEffectEntry>& GetStageEffects() const { return m_stageEffects; }
     // Test seam: stage records from an image of the caller's (null: the
     // loaded file's).
     void SetStageEffectImage(const uint8_t* image, uint64_t size);
+    // Finds the stage object of a key in any registered stage and gives the
+    // world matrix of its joint (its own matrix without the joint); false
+    // when no stage has it. Tests install their own (null: the registry's).
+    using StageObjectFinder = bool (*)(const uint32_t key[2], int32_t joint, Math::Matrix44* out);
+    static void SetStageObjectFinder(StageObjectFinder finder);
 
     // --- life ---
     // Start-up: creates the scheduler (the stage effect data comes later).

@@ -28,12 +28,24 @@ struct StageObjectKey {
 };
 StageObjectKey g_stageObjectKeys[Manager::kStageObjectKeyCount];
 
-const Stage::StageObject* FindKeyedObject(int32_t keyIndex, const uint32_t** key)
+bool FindInRegistry(const uint32_t key[2], int32_t joint, Math::Matrix44* out)
+{
+    const Stage::StageObject* object = Stage::FindStageObjectByKey(key);
+    if (object == nullptr)
+        return false;
+    *out = object->GetWorldMatrix();
+    object->GetJointMatrix(joint, out);
+    return true;
+}
+
+Manager::StageObjectFinder g_stageObjectFinder = &FindInRegistry;
+
+// The key of a key index, or null for an index without a registered key.
+const uint32_t* KeyAt(int32_t keyIndex)
 {
     if (keyIndex < 0 || keyIndex >= Manager::kStageObjectKeyCount || !g_stageObjectKeys[keyIndex].set)
         return nullptr;
-    *key = g_stageObjectKeys[keyIndex].key;
-    return Stage::FindStageObjectByKey(g_stageObjectKeys[keyIndex].key);
+    return g_stageObjectKeys[keyIndex].key;
 }
 
 // Records that are never created: no package, no object, out of range.
@@ -59,6 +71,11 @@ void Manager::ClearStageObjectKeys()
         entry = {};
 }
 
+void Manager::SetStageObjectFinder(StageObjectFinder finder)
+{
+    g_stageObjectFinder = finder != nullptr ? finder : &FindInRegistry;
+}
+
 void Manager::SetStageEffectImage(const uint8_t* image, uint64_t size)
 {
     m_stageImage = image;
@@ -78,24 +95,30 @@ void Manager::StageImage(const uint8_t** image, uint64_t* size) const
 
 int32_t Manager::CreateStageEffect(const Stage::StageObject* object, const StageEffectRecord& record)
 {
-    const int32_t slot = record.number + kSlotOffset;
-    if (record.number < 0 || slot > kLastNumber || object == nullptr)
+    if (object == nullptr)
         return -1;
     Math::Matrix44 matrix = object->GetWorldMatrix();
     object->GetJointMatrix(record.joint, &matrix);
+    const uint32_t none[2] = {};
+    const uint32_t* key = KeyAt(record.keyIndex);
+    return CreateStageEffectAt(matrix, key != nullptr ? key : none, record);
+}
+
+int32_t Manager::CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t key[2],
+                                     const StageEffectRecord& record)
+{
+    const int32_t slot = record.number + kSlotOffset;
+    if (record.number < 0 || slot > kLastNumber)
+        return -1;
     DistReductionParam distance;
     distance.matrix = &matrix;
     distance.flag = true;
     distance.nearDistance = record.nearDistance;
     distance.farDistance = record.farDistance;
     StageAttachParam attach;
+    attach.key[0] = key[0];
+    attach.key[1] = key[1];
     attach.joint = record.joint;
-    const uint32_t* key = nullptr;
-    FindKeyedObject(record.keyIndex, &key);
-    if (key != nullptr) {
-        attach.key[0] = key[0];
-        attach.key[1] = key[1];
-    }
     const bool reduced = record.distanceReduced != 0;
     const void* param = reduced ? static_cast<const void*>(&distance) : static_cast<const void*>(&attach);
     const int32_t kind = reduced ? kDefaultDistReduction : kStageAttachControlObject;
@@ -112,9 +135,11 @@ int32_t Manager::CreateStageEffect(const Stage::StageObject* object, const Stage
 
 int32_t Manager::CreateRecordEffect(const StageEffectRecord& record)
 {
-    const uint32_t* key = nullptr;
-    const Stage::StageObject* object = FindKeyedObject(record.keyIndex, &key);
-    return object != nullptr ? CreateStageEffect(object, record) : -1;
+    const uint32_t* key = KeyAt(record.keyIndex);
+    Math::Matrix44 matrix;
+    if (key == nullptr || !g_stageObjectFinder(key, record.joint, &matrix))
+        return -1;
+    return CreateStageEffectAt(matrix, key, record);
 }
 
 void Manager::StartStageEffects(int32_t key)
