@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "effect/effect_frame_recorder.h"
 #include "graphics/renderer.h"
 #include "qmgl/effect/effect_system.h"
 #include "system/memory/arenas.h"
@@ -29,10 +30,14 @@ void CreateEffectSystem(Graphics::Renderer* renderer)
         return;
     qmgl::CEffectSystemDesc desc;
     ReplaceSystem(qmgl::CEffectSystem::Create(renderer->GetDevice(), &desc, System::get_graphics_allocator()));
+    if (GetEffectSystem() != nullptr)
+        RegisterEffectFrameRecorder(true);
 }
 
 void DestroyEffectSystem()
 {
+    if (GetEffectSystem() != nullptr)
+        RegisterEffectFrameRecorder(false);
     ReplaceSystem(nullptr);
     g_renderer.store(nullptr, std::memory_order_release);
 }

@@ -16,22 +16,10 @@
 namespace {
 
 using effecttest::Log;
+using effecttest::NamePackage;
 using effecttest::Script;
 using Effect::EffectDataResource;
 using Effect::Manager;
-
-// A package whose name index holds `names` (effect i is names[i]).
-void NamePackage(EffectDataResource& data, const std::vector<std::string>& names)
-{
-    testsupport::NameIndexWriter writer("fx", static_cast<uint32_t>(names.size() * 2 + 1), false);
-    for (const std::string& name : names)
-        writer.Add(name, "");
-    testsupport::ItemPackageSpec spec;
-    spec.items.resize(2 + names.size(), std::vector<uint8_t>(4, 1));
-    spec.nameIndex = writer.Build();
-    const testsupport::ItemPackageFile file = testsupport::BuildItemPackage(spec);
-    data.ParseImage(file.bytes.data(), file.bytes.size());
-}
 
 class EffectManagerTest : public ::testing::Test {
 protected:

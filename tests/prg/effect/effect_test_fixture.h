@@ -13,6 +13,8 @@
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
 #include "support/effect_data_writer.h"
+#include "support/name_table_writer.h"
+#include "support/package_writer.h"
 
 namespace effecttest {
 
@@ -89,6 +91,20 @@ inline qmgl::CEffectHandle* MakePrototype()
     qmgl::CEffectHandle* handle = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
     file->ReleaseReference();
     return handle;
+}
+
+// A package of empty entries whose name index holds `names` (effect i is
+// names[i]).
+inline void NamePackage(Effect::EffectDataResource& data, const std::vector<std::string>& names)
+{
+    testsupport::NameIndexWriter writer("fx", static_cast<uint32_t>(names.size() * 2 + 1), false);
+    for (const std::string& name : names)
+        writer.Add(name, "");
+    testsupport::ItemPackageSpec spec;
+    spec.items.resize(2 + names.size(), std::vector<uint8_t>(4, 1));
+    spec.nameIndex = writer.Build();
+    const testsupport::ItemPackageFile file = testsupport::BuildItemPackage(spec);
+    data.ParseImage(file.bytes.data(), file.bytes.size());
 }
 
 }  // namespace effecttest

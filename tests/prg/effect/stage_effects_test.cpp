@@ -10,6 +10,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/stage_effect_data.h"
+#include "effect_test_fixture.h"
 #include "support/arena_scope.h"
 #include "support/effect_stage_data_writer.h"
 #include "support/name_table_writer.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using Effect::Manager;
+using effecttest::NamePackage;
 using testsupport::StageEffectRecordSpec;
 
 // What a creation got: its kind, effect index, package and attach record.
@@ -63,18 +65,6 @@ bool FindTestObject(const uint32_t key[2], int32_t, Math::Matrix44* out)
     *out = Math::Matrix44{};
     out->r[3] = Math::Vector4{static_cast<float>(key[0]), 0.0f, 0.0f, 1.0f};
     return true;
-}
-
-void NamePackage(Effect::EffectDataResource& data, const std::vector<std::string>& names)
-{
-    testsupport::NameIndexWriter writer("fx", static_cast<uint32_t>(names.size() * 2 + 1), false);
-    for (const std::string& name : names)
-        writer.Add(name, "");
-    testsupport::ItemPackageSpec spec;
-    spec.items.resize(2 + names.size(), std::vector<uint8_t>(4, 1));
-    spec.nameIndex = writer.Build();
-    const testsupport::ItemPackageFile file = testsupport::BuildItemPackage(spec);
-    data.ParseImage(file.bytes.data(), file.bytes.size());
 }
 
 class StageEffectsTest : public ::testing::Test {
