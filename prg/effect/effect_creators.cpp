@@ -3,6 +3,7 @@
 // (it never reads its attach record, whose meaning belongs to the kind).
 #include <utility>
 
+#include "effect/default_attach_control_object.h"
 #include "effect/default_control_object.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
@@ -51,8 +52,10 @@ Creator GetDefaultCreator(int32_t kind)
     static constexpr auto placeholders = MakePlaceholders(std::make_integer_sequence<int32_t, kKindCount>{});
     switch (kind) {
     case kDefaultControlObject: return &CreateDefaultControlObject;
+    case kDefaultAttachControlObject: return &CreateDefaultAttachControlObject;
     case kDefaultFixedCameraControlObject: return &CreateDefaultFixedCameraControlObject;
     case kDefaultDistReduction: return &CreateDefaultDistReduction;
+    case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
     default: break;
     }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "character/character_manager.h"
+#include "effect/default_attach_control_object.h"
 #include "effect/effect_data_resource.h"
 #include "effect/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
@@ -19,6 +22,7 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/arena_scope.h"
+#include "support/fake_effect_object.h"
 
 namespace {
 
@@ -221,6 +225,63 @@ TEST(EffectBudgetTest, AHandleNeedsItsClassReserveFree)
     Effect::ReleaseEffectHandle(made);
     EXPECT_EQ(Effect::GetEffectBudgetReserve(1), 131072);
     arena->Free(taken);
+    prototype->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// An attached effect follows its character's joint from the first update,
+// and stops its emitters once the character is gone.
+TEST(AttachControlObjectTest, AReleasedTargetStopsTheEffectOnTheNextUpdate)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::FakeEmitterSetScope fakes;
+    testsupport::EffectFileSpec spec;
+    spec.instances.resize(1);
+    spec.instances[0].objects.resize(1);
+    spec.instances[0].objects[0].tag = 7;
+    const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, nullptr);
+    ASSERT_NE(file, nullptr);
+    qmgl::CEffectHandle* prototype = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
+    file->ReleaseReference();
+    ASSERT_NE(prototype, nullptr);
+    EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
+    data.SetEffect(0, prototype);
+
+    Character::CharacterManager::Initialize();
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(2, 1, 0);
+    ASSERT_NE(character, nullptr);
+    Effect::AttachTargetKey key;
+    key.type = 2;
+    key.category = 1;
+    key.id = 1;
+    auto* object = static_cast<Effect::DefaultAttachControlObject*>(
+        Effect::CreateDefaultAttachControlObject(0, 9, nullptr, 1));
+    ASSERT_TRUE(object->Initialize(&data, &key));
+    qmgl::CEffectInstance* instance = object->GetEffectHandle()->GetInstance(0);
+    EXPECT_EQ(instance->GetAttachTarget(), nullptr);
+    testsupport::FakeEffectObject::Log().clear();
+    object->Update(0.1f);
+    EXPECT_TRUE(object->bound);
+    EXPECT_EQ(instance->GetAttachTarget(), &object->attachment);
+    for (const std::string& call : testsupport::FakeEffectObject::Log())
+        EXPECT_NE(call, "7:Stop");
+
+    Character::CharacterManager::ReleaseCharacter(character);
+    testsupport::FakeEffectObject::Log().clear();
+    object->Update(0.1f);
+    const std::vector<std::string>& log = testsupport::FakeEffectObject::Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "7:Stop"), log.end());
+    // It ends once nothing of it lives (the fake reports no particles).
+    EXPECT_TRUE(object->IsFinished());
+    Effect::FreeControlObject(object);
+    Character::CharacterManager::Shutdown();
+    data.SetEffect(0, nullptr);
     prototype->ReleaseReference();
 }
 
