@@ -7,6 +7,7 @@
 #include "effect/default_control_object.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -55,6 +56,8 @@ Creator GetDefaultCreator(int32_t kind)
     case kDefaultAttachControlObject: return &CreateDefaultAttachControlObject;
     case kDefaultFixedCameraControlObject: return &CreateDefaultFixedCameraControlObject;
     case kDefaultDistReduction: return &CreateDefaultDistReduction;
+    case kToolEffectControlObject: return &CreateToolEffectControlObject;
+    case kToolHeightmapEffectControlObject: return &CreateToolHeightmapEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
     default: break;
