@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "character/character_types.h"
+#include "effect/effect_bytes.h"
 #include "effect/effect_kinds.h"
 
 namespace Effect {
@@ -29,7 +30,7 @@ constexpr int32_t kNoBlurType = 73;
 
 int16_t I16(const uint8_t* at)
 {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
+    return static_cast<int16_t>(bytes::U16(at));
 }
 
 }  // namespace

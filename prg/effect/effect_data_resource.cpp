@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "effect/effect_bytes.h"
 #include "effect/effect_system.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
@@ -22,8 +23,7 @@ constexpr uint64_t kFirstEffectEntry = 2;
 
 uint32_t ReadU32(const uint8_t* at)
 {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return bytes::U32(at);
 }
 
 bool Inside(uint64_t offset, uint64_t bytes, uint64_t size)

@@ -2,36 +2,17 @@
 
 #include <cstring>
 
+#include "effect/effect_bytes.h"
+
 namespace Effect {
-namespace {
 
-uint32_t U32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-}
-
-uint16_t U16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-float F32(const uint8_t* at)
-{
-    const uint32_t bits = U32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-}  // namespace
 
 uint32_t CountStageEffectRecords(const uint8_t* image, uint64_t size)
 {
     if (image == nullptr || size < kStageEffectHeaderBytes)
         return 0;
     const uint64_t fit = (size - kStageEffectHeaderBytes) / kStageEffectRecordBytes;
-    const uint64_t count = U32(image);
+    const uint64_t count = bytes::U32(image);
     return static_cast<uint32_t>(count < fit ? count : fit);
 }
 
@@ -40,14 +21,14 @@ bool ReadStageEffectRecord(const uint8_t* image, uint64_t size, uint32_t index, 
     if (index >= CountStageEffectRecords(image, size))
         return false;
     const uint8_t* at = image + kStageEffectHeaderBytes + uint64_t{index} * kStageEffectRecordBytes;
-    out->number = static_cast<int32_t>(U32(at));
-    out->keyIndex = static_cast<int32_t>(U32(at + 4));
-    out->joint = static_cast<int16_t>(U16(at + 8));
-    out->distanceReduced = U16(at + 10);
-    out->nearDistance = F32(at + 12);
-    out->farDistance = F32(at + 16);
-    out->startsWithStage = static_cast<int16_t>(U16(at + 20));
-    out->eventId = static_cast<int16_t>(U16(at + 22));
+    out->number = static_cast<int32_t>(bytes::U32(at));
+    out->keyIndex = static_cast<int32_t>(bytes::U32(at + 4));
+    out->joint = static_cast<int16_t>(bytes::U16(at + 8));
+    out->distanceReduced = bytes::U16(at + 10);
+    out->nearDistance = bytes::F32(at + 12);
+    out->farDistance = bytes::F32(at + 16);
+    out->startsWithStage = static_cast<int16_t>(bytes::U16(at + 20));
+    out->eventId = static_cast<int16_t>(bytes::U16(at + 22));
     size_t length = 0;
     while (length < kStageEffectNameBytes && at[24 + length] != 0)
         ++length;

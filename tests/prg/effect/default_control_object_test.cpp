@@ -34,14 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_arenas.IsComplete());
-        m_prototype = effecttest::MakePrototype();
         ASSERT_NE(m_prototype, nullptr);
-        m_data.SetEffect(0, m_prototype);
-    }
-    void TearDown() override
-    {
-        m_data.SetEffect(0, nullptr);
-        m_prototype->ReleaseReference();
     }
     template <class T>
     T* Make(Effect::ControlObject* (*creator)(int32_t, int32_t, const void*, int32_t), int32_t index = 0)
@@ -50,8 +43,9 @@ protected:
     }
 
     testsupport::ArenaScope m_arenas;
-    EffectDataResource m_data{"RES:/effect/fx.gepk", nullptr};
-    qmgl::CEffectHandle* m_prototype = nullptr;
+    effecttest::PrototypePackage m_package;
+    EffectDataResource& m_data = m_package.data;
+    qmgl::CEffectHandle* m_prototype = m_package.prototype;
 };
 
 TEST_F(ControlObjectTest, ADelayedEffectQueuesFromTheFourthDrawJobIntoItsQueue)

@@ -93,6 +93,26 @@ inline qmgl::CEffectHandle* MakePrototype()
     return handle;
 }
 
+// A package holding one real prototype as effect 0 for the object's life.
+struct PrototypePackage {
+    PrototypePackage() : prototype(MakePrototype())
+    {
+        if (prototype != nullptr)
+            data.SetEffect(0, prototype);
+    }
+    ~PrototypePackage()
+    {
+        data.SetEffect(0, nullptr);
+        if (prototype != nullptr)
+            prototype->ReleaseReference();
+    }
+    PrototypePackage(const PrototypePackage&) = delete;
+    PrototypePackage& operator=(const PrototypePackage&) = delete;
+
+    Effect::EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
+    qmgl::CEffectHandle* prototype;
+};
+
 // A package of empty entries whose name index holds `names` (effect i is
 // names[i]).
 inline void NamePackage(Effect::EffectDataResource& data, const std::vector<std::string>& names)

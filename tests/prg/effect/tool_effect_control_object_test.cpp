@@ -67,18 +67,13 @@ class ToolEffectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_prototype = effecttest::MakePrototype();
+        ASSERT_TRUE(m_arenas.IsComplete());
         ASSERT_NE(m_prototype, nullptr);
-        m_data.SetEffect(0, m_prototype);
-    }
-    void TearDown() override
-    {
-        m_data.SetEffect(0, nullptr);
-        m_prototype->ReleaseReference();
     }
     testsupport::ArenaScope m_arenas;
-    Effect::EffectDataResource m_data{"RES:/effect/fx.gepk", nullptr};
-    qmgl::CEffectHandle* m_prototype = nullptr;
+    effecttest::PrototypePackage m_package;
+    Effect::EffectDataResource& m_data = m_package.data;
+    qmgl::CEffectHandle* m_prototype = m_package.prototype;
 };
 
 TEST_F(ToolEffectTest, PlacementPreRollTimedStopAndQueue)
