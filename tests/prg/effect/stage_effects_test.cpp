@@ -269,3 +269,59 @@ TEST(StageEffectDataTest, OnlyWholeRecordsAndBoundedNamesAreRead)
 }
 
 }  // namespace
+
+#include "game/environment/zone/zone_manager.h"
+
+namespace {
+
+// Landing and footsteps choose water splashes on water ground, nothing in a
+// zone whose ground says so, else dust.
+TEST(GroundEffectsTest, FallAndFootstepKindsFollowTheGround)
+{
+    testsupport::ArenaScope arenas;
+    Character::CharacterManager::Initialize();
+    Effect::Manager* manager = Effect::Manager::GetInstance();
+    Effect::EffectDataResource common{"RES:/effect/common.gepk", nullptr};
+    manager->RegisterEffectData(0, &common, 0);
+    Effect::Creator saved[Manager::kCreatorCount];
+    for (int32_t kind = 0; kind < Manager::kCreatorCount; ++kind)
+        saved[kind] = manager->SetCreator(kind, &CreateRecording);
+
+    struct Row {
+        const char* what;
+        bool water;
+        bool zoneGround;
+        std::vector<uint32_t> kinds;  // fall, right foot, left foot
+    };
+    const Row rows[] = {
+        {"water", true, false, {24, 19, 20}},
+        {"dry ground", false, false, {25, 21, 22}},
+        {"zone ground", false, true, {}},
+        {"water in the zone", true, true, {24, 19, 20}},
+    };
+    Game::ZoneManager::GetInstance()->SetCurrentZone(2);
+    for (const Row& row : rows) {
+        Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(2, 1, 0);
+        ASSERT_NE(character, nullptr);
+        character->moveState.surfaceBelow.flag = row.water ? 1 : 0;
+        character->moveState.surfaceBelow.attribute = row.water ? 0x80 : 0;
+        character->moveState.groundBelow.flag = 1;
+        character->moveState.groundBelow.attribute = row.zoneGround ? 0x400 : 0;
+        Effect::StartFallEffect(character);
+        Effect::StartFootstepEffect(character, false);
+        Effect::StartFootstepEffect(character, true);
+        std::vector<uint32_t> kinds;
+        for (const auto& entry : character->effects.GetEntries())
+            kinds.push_back(entry.number);
+        EXPECT_EQ(kinds, row.kinds) << row.what;
+        Character::CharacterManager::ReleaseCharacter(character);
+    }
+    Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+    Character::CharacterManager::Shutdown();
+    manager->Clear();
+    for (int32_t kind = 0; kind < Manager::kCreatorCount; ++kind)
+        manager->SetCreator(kind, saved[kind]);
+    manager->ReleaseEffectData(0, 0);
+}
+
+}  // namespace
