@@ -1,189 +1,361 @@
 #include "effect/effect_manager.h"
 
-#include <cstddef>
-
 #include "app/singleton_ptr.h"
+#include "effect/effect_data_resource.h"
 
 namespace Effect {
+namespace {
+
+// The next handle. -1 and -2 are never handed out.
+std::atomic<uint32_t> g_nextHandle{0};
+
+uint32_t Advance(uint32_t handle)
+{
+    const uint32_t next = handle + 1;
+    return next >= 0xFFFFFFFEu ? 0 : next;
+}
+
+}  // namespace
+
+// The manager's lock, unless this thread runs a walk (which holds it).
+class Manager::WalkGuard {
+public:
+    explicit WalkGuard(const Manager& manager)
+        : m_manager(manager), m_held(!manager.IsJobThread())
+    {
+        if (m_held)
+            m_manager.m_lock.lock();
+    }
+    ~WalkGuard()
+    {
+        if (m_held)
+            m_manager.m_lock.unlock();
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    const Manager& m_manager;
+    bool m_held;
+};
 
 Manager* Manager::GetInstance()
 {
     return System::SingletonPtr<Manager>::GetInstance();
 }
 
-void Manager::Record(const char* what, int32_t slot)
+Manager::Manager()
 {
-    m_slotCalls.push_back(std::string(what) + " " + std::to_string(slot));
+    for (int32_t kind = 0; kind < kCreatorCount; ++kind)
+        m_creators[kind] = GetDefaultCreator(kind);
 }
 
-void Manager::RegisterEffectData(int32_t slot, EffectDataResource* data, int32_t /*set*/)
+Manager::~Manager()
 {
-    Record(data != nullptr ? "register" : "register null", slot);
-    if (!IsSlot(slot) || data == nullptr)
-        return;
-    m_slots[slot].data = data;
-    ++m_slots[slot].useCount;
+    Shutdown();
 }
 
-void Manager::ReleaseEffectData(int32_t slot, int32_t /*set*/)
+bool Manager::IsJobThread() const
 {
-    Record("release", slot);
-    if (!IsSlot(slot))
-        return;
-    DataSlot& entry = m_slots[slot];
-    if (--entry.useCount <= 0) {
-        entry.data = nullptr;
-        entry.useCount = 0;
+    return m_walkThread.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+uint32_t Manager::GetNextHandle()
+{
+    return g_nextHandle.load(std::memory_order_relaxed);
+}
+
+void Manager::SetNextHandle(uint32_t next)
+{
+    g_nextHandle.store(next, std::memory_order_relaxed);
+}
+
+void Manager::SetSlotObserver(SlotObserver observer, void* context)
+{
+    m_slotObserver = observer;
+    m_slotObserverContext = context;
+}
+
+void Manager::Notify(const char* what, int32_t slot) const
+{
+    if (m_slotObserver != nullptr)
+        m_slotObserver(m_slotObserverContext, what, slot);
+}
+
+// --- data slots ---
+
+EffectDataResource** Manager::DataCell(int32_t slot, int32_t set)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return nullptr;
+    // Whatever set is given, a shared slot's data lives in set 0.
+    if (slot < kFirstSetSlot)
+        return &m_data[0][slot];
+    return set >= 0 && set < kSetCount ? &m_data[set][slot] : nullptr;
+}
+
+EffectDataResource* const* Manager::DataCell(int32_t slot, int32_t set) const
+{
+    return const_cast<Manager*>(this)->DataCell(slot, set);
+}
+
+int32_t* Manager::CountCell(int32_t slot, int32_t set)
+{
+    if (slot < 0 || slot >= kSlotCount || set < 0 || set >= kSetCount)
+        return nullptr;
+    return &m_useCount[set][slot];
+}
+
+bool Manager::RegisterEffectData(int32_t slot, EffectDataResource* data, int32_t set)
+{
+    Notify(data != nullptr ? "register" : "register null", slot);
+    WalkGuard guard(*this);
+    EffectDataResource** cell = DataCell(slot, set);
+    int32_t* count = CountCell(slot, set);
+    if (data == nullptr || cell == nullptr || count == nullptr)
+        return false;
+    *cell = data;
+    ++*count;
+    return true;
+}
+
+bool Manager::RegisterEffectDataOnce(int32_t slot, EffectDataResource* data, int32_t set)
+{
+    Notify(data != nullptr ? "register" : "register null", slot);
+    WalkGuard guard(*this);
+    EffectDataResource** cell = DataCell(slot, set);
+    int32_t* count = CountCell(slot, set);
+    if (data == nullptr || cell == nullptr || count == nullptr)
+        return false;
+    if (*count == 0) {
+        *cell = data;
+        *count = 1;
     }
+    return true;
 }
 
-void Manager::StartStageEffects(int32_t slot)
+bool Manager::ReleaseEffectData(int32_t slot, int32_t set)
 {
-    Record("start", slot);
+    Notify("release", slot);
+    WalkGuard guard(*this);
+    int32_t* count = CountCell(slot, set);
+    if (count == nullptr)
+        return false;
+    if (--*count <= 0) {
+        *DataCell(slot, set) = nullptr;
+        *count = 0;
+    }
+    return true;
 }
 
-void Manager::StopStageEffects(int32_t slot)
+EffectDataResource* Manager::GetEffectData(int32_t slot, int32_t set) const
 {
-    Record("stop", slot);
+    WalkGuard guard(*this);
+    EffectDataResource* const* cell = DataCell(slot, set);
+    return cell != nullptr ? *cell : nullptr;
 }
 
-EffectDataResource* Manager::GetEffectData(int32_t slot) const
+int32_t Manager::GetEffectDataUseCount(int32_t slot, int32_t set) const
 {
-    return IsSlot(slot) ? m_slots[slot].data : nullptr;
+    WalkGuard guard(*this);
+    if (slot < 0 || slot >= kSlotCount || set < 0 || set >= kSetCount)
+        return 0;
+    return m_useCount[set][slot];
 }
 
-const Manager::LiveEffect* Manager::FindLive(int32_t handle) const
+// --- creators ---
+
+Creator Manager::GetCreator(int32_t kind) const
 {
-    for (const LiveEffect& effect : m_live)
-        if (effect.handle == handle)
-            return &effect;
+    return kind >= 0 && kind < kCreatorCount ? m_creators[kind] : nullptr;
+}
+
+Creator Manager::SetCreator(int32_t kind, Creator creator)
+{
+    if (kind < 0 || kind >= kCreatorCount)
+        return nullptr;
+    WalkGuard guard(*this);
+    const Creator old = m_creators[kind];
+    m_creators[kind] = creator;
+    return old;
+}
+
+// --- creation ---
+
+int32_t Manager::CreateEffect(int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex)
+{
+    WalkGuard guard(*this);
+    return CreateLocked(slot, attach, kind, set, effectIndex);
+}
+
+int32_t Manager::CreateLocked(int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex)
+{
+    if (!m_enabled)
+        return -1;
+    EffectDataResource* const* cell = DataCell(slot, set);
+    // A kind outside the table has no creator rather than a wild one.
+    const Creator creator = GetCreator(kind);
+    if (cell == nullptr || *cell == nullptr || creator == nullptr)
+        return -1;
+    const uint32_t handle = g_nextHandle.load(std::memory_order_relaxed);
+    ControlObject* object = creator(effectIndex, static_cast<int32_t>(handle), attach, kind);
+    if (object == nullptr)
+        return -1;
+    if (!object->Initialize(*cell, attach)) {
+        object->Kill();
+        FreeControlObject(object);
+        return -1;
+    }
+    Append(object);
+    g_nextHandle.store(Advance(handle), std::memory_order_relaxed);
+    return static_cast<int32_t>(handle);
+}
+
+// --- the live list ---
+
+void Manager::Append(ControlObject* object)
+{
+    object->prev = m_last;
+    object->next = nullptr;
+    if (m_last != nullptr)
+        m_last->next = object;
+    else
+        m_first = object;
+    m_last = object;
+}
+
+void Manager::Unlink(ControlObject* object)
+{
+    if (object->prev != nullptr)
+        object->prev->next = object->next;
+    else
+        m_first = object->next;
+    if (object->next != nullptr)
+        object->next->prev = object->prev;
+    else
+        m_last = object->prev;
+    object->prev = nullptr;
+    object->next = nullptr;
+}
+
+ControlObject* Manager::FindLive(int32_t handle) const
+{
+    for (ControlObject* object = m_first; object != nullptr; object = object->next)
+        if (!object->dead && object->handle == handle)
+            return object;
     return nullptr;
 }
 
-int32_t Manager::AddLive()
+void Manager::Remove(ControlObject* object)
 {
-    LiveEffect effect;
-    effect.handle = m_nextHandle;
-    // Handles stay positive; -1 means none.
-    m_nextHandle = m_nextHandle == INT32_MAX ? 1 : m_nextHandle + 1;
-    m_live.push_back(effect);
-    return effect.handle;
-}
-
-void Manager::EndLive(int32_t handle)
-{
-    for (size_t i = 0; i < m_live.size();) {
-        if (m_live[i].handle == handle)
-            m_live.erase(m_live.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+    object->Kill();
+    if (m_walking) {
+        // The walk may hold this object or its neighbours: free it after.
+        object->dead = true;
+        m_deferred.push_back(object);
+        return;
     }
+    Unlink(object);
+    FreeControlObject(object);
 }
 
-int32_t Manager::CreateEffect(int32_t slot, const void* attach, int32_t number, int32_t set, int32_t flag)
+void Manager::FreeDeferred()
 {
-    EffectCall call;
-    call.kind = EffectCall::kCreate;
-    call.slot = slot;
-    call.attach = attach;
-    call.number = number;
-    call.set = set;
-    call.flag = flag;
-    call.handle = (m_refuseEffects || slot < 0 || slot >= kCreateSlotCount) ? -1 : AddLive();
-    m_effectCalls.push_back(call);
-    return call.handle;
+    for (ControlObject* object : m_deferred) {
+        Unlink(object);
+        FreeControlObject(object);
+    }
+    m_deferred.clear();
 }
 
-int32_t Manager::CreateEffectByFileName(const void* attach, const char* name, int32_t kind, int32_t set, uint8_t flag,
-                                        int32_t parameter)
+void Manager::RemoveAll()
 {
-    EffectCall call;
-    call.kind = EffectCall::kCreateByName;
-    call.attach = attach;
-    call.number = kind;
-    call.set = set;
-    call.flag = flag;
-    call.parameter = parameter;
-    call.name = name != nullptr ? name : "";
-    call.handle = (m_refuseEffects || call.name.empty()) ? -1 : AddLive();
-    m_effectCalls.push_back(call);
-    return call.handle;
+    while (m_first != nullptr) {
+        ControlObject* object = m_first;
+        if (!object->dead)
+            object->Kill();
+        Unlink(object);
+        FreeControlObject(object);
+    }
+    m_deferred.clear();
 }
 
-void Manager::EndEffect(int32_t kind, int32_t handle, float stopTime)
-{
-    EffectCall call;
-    call.kind = static_cast<EffectCall::Kind>(kind);
-    call.handle = handle;
-    call.stopTime = stopTime;
-    m_effectCalls.push_back(call);
-    if (handle != -1)
-        EndLive(handle);
-}
-
-void Manager::StopEffect(int32_t handle, float stopTime)
-{
-    EndEffect(EffectCall::kStop, handle, stopTime);
-}
+// --- running effects ---
 
 void Manager::DestroyEffect(int32_t handle)
 {
-    EndEffect(EffectCall::kDestroy, handle, 0.0f);
+    if (handle == -1)
+        return;
+    WalkGuard guard(*this);
+    for (ControlObject* object = m_first; object != nullptr;) {
+        ControlObject* next = object->next;
+        if (!object->dead && object->handle == handle)
+            Remove(object);
+        object = next;
+    }
 }
 
-bool Manager::IsEffectFinished(int32_t handle) const
+void Manager::StopEffect(int32_t handle, float time)
 {
-    if (handle == -1 || m_live.empty())
+    if (handle == -1)
+        return;
+    WalkGuard guard(*this);
+    for (ControlObject* object = m_first; object != nullptr; object = object->next)
+        if (!object->dead && object->handle == handle)
+            object->Stop(time);
+}
+
+void Manager::StopEffectsOfKind(int32_t kind)
+{
+    WalkGuard guard(*this);
+    for (ControlObject* object = m_first; object != nullptr; object = object->next)
+        if (!object->dead && object->kind == kind)
+            object->Stop(-1.0f);
+}
+
+bool Manager::IsEffectFinished(int32_t handle)
+{
+    if (handle == -1)
         return true;
-    const LiveEffect* effect = FindLive(handle);
-    return effect != nullptr && effect->finished;
+    WalkGuard guard(*this);
+    bool any = false;
+    for (ControlObject* object = m_first; object != nullptr && !any; object = object->next)
+        any = !object->dead;
+    if (!any)
+        return true;
+    ControlObject* object = FindLive(handle);
+    return object != nullptr && object->IsFinished();
+}
+
+bool Manager::FindEffect(int32_t handle)
+{
+    WalkGuard guard(*this);
+    return FindLive(handle) != nullptr;
+}
+
+void Manager::SetEffectParam(int32_t handle, const void* param)
+{
+    WalkGuard guard(*this);
+    if (ControlObject* object = FindLive(handle))
+        object->SetParam(param);
 }
 
 void Manager::SetEffectVisible(int32_t handle, bool visible)
 {
     if (handle == -1)
         return;
-    EffectCall call;
-    call.kind = EffectCall::kVisible;
-    call.handle = handle;
-    call.visible = visible;
-    m_effectCalls.push_back(call);
-    for (LiveEffect& effect : m_live)
-        if (effect.handle == handle) {
-            effect.visible = visible;
-            break;
-        }
+    WalkGuard guard(*this);
+    if (ControlObject* object = FindLive(handle))
+        object->SetVisible(visible);
 }
 
-bool Manager::IsEffectLive(int32_t handle) const
+int32_t Manager::GetLiveCount()
 {
-    return FindLive(handle) != nullptr;
-}
-
-bool Manager::IsEffectVisible(int32_t handle) const
-{
-    const LiveEffect* effect = FindLive(handle);
-    return effect != nullptr && effect->visible;
-}
-
-void Manager::MarkEffectFinished(int32_t handle)
-{
-    for (LiveEffect& effect : m_live)
-        if (effect.handle == handle)
-            effect.finished = true;
-}
-
-void Manager::ResetEffects()
-{
-    m_live.clear();
-    m_effectCalls.clear();
-    m_nextHandle = 1;
-    m_refuseEffects = false;
-}
-
-int32_t Manager::GetEffectDataUseCount(int32_t slot) const
-{
-    return IsSlot(slot) ? m_slots[slot].useCount : 0;
+    WalkGuard guard(*this);
+    int32_t count = 0;
+    for (ControlObject* object = m_first; object != nullptr; object = object->next)
+        count += object->dead ? 0 : 1;
+    return count;
 }
 
 }  // namespace Effect

@@ -2,26 +2,67 @@
 
 #include <atomic>
 
+#include "effect/effect_frame_recorder.h"
+#include "graphics/renderer.h"
+#include "qmgl/effect/effect_system.h"
+#include "system/memory/arenas.h"
+
 namespace Effect {
 namespace {
 
 std::atomic<Graphics::Renderer*> g_renderer{nullptr};
+std::atomic<qmgl::CEffectSystem*> g_system{nullptr};
+
+void ReplaceSystem(qmgl::CEffectSystem* system)
+{
+    qmgl::CEffectSystem* old = g_system.exchange(system, std::memory_order_acq_rel);
+    if (old != nullptr)
+        old->ReleaseReference();
+}
 
 }  // namespace
 
 void CreateEffectSystem(Graphics::Renderer* renderer)
 {
+    ReplaceSystem(nullptr);
     g_renderer.store(renderer, std::memory_order_release);
+    if (renderer == nullptr || renderer->GetDevice() == nullptr)
+        return;
+    qmgl::CEffectSystemDesc desc;
+    ReplaceSystem(qmgl::CEffectSystem::Create(renderer->GetDevice(), &desc, System::get_graphics_allocator()));
+    if (GetEffectSystem() != nullptr)
+        RegisterEffectFrameRecorder(true);
 }
 
 void DestroyEffectSystem()
 {
+    if (GetEffectSystem() != nullptr)
+        RegisterEffectFrameRecorder(false);
+    ReplaceSystem(nullptr);
     g_renderer.store(nullptr, std::memory_order_release);
 }
 
 Graphics::Renderer* GetEffectSystemRenderer()
 {
     return g_renderer.load(std::memory_order_acquire);
+}
+
+qmgl::CEffectSystem* GetEffectSystem()
+{
+    return g_system.load(std::memory_order_acquire);
+}
+
+std::mutex& GetEffectMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void SetEffectSystem(qmgl::CEffectSystem* system)
+{
+    if (system != nullptr)
+        qmgl::CSafeResource::AddRef(system);
+    ReplaceSystem(system);
 }
 
 }  // namespace Effect

@@ -8,12 +8,13 @@
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "support/arena_scope.h"
+#include "support/effect_manager_rig.h"
 
 namespace {
 
 using Character::CharacterEffectList;
 using Character::CharacterKey;
-using Effect::EffectCall;
+using testsupport::EffectCall;
 using EffectEntry = CharacterEffectList::Entry;
 
 Effect::Manager& Effects()
@@ -21,10 +22,11 @@ Effect::Manager& Effects()
     return *Effect::Manager::GetInstance();
 }
 
+const std::string kLongName = "x_bladeblur" + std::string(36, 'a');
+
 class CharacterEffectListTest : public ::testing::Test {
 protected:
-    void SetUp() override { Effects().ResetEffects(); }
-    void TearDown() override { Effects().ResetEffects(); }
+    testsupport::EffectManagerRig m_effects{true, {"ghost_mask_01", "arm_HM_glow", "sword_bladeblur", "hand_glow", kLongName}};
 
     static CharacterKey Key()
     {
@@ -53,14 +55,13 @@ TEST_F(CharacterEffectListTest, ConstructionAndTheStartCallCarryTheListAndItsSet
     EXPECT_EQ(list.GetNamedFlag(), 0);
     const int32_t handle = list.Start(7, 40, CharacterEffectList::kEndNever);
     ASSERT_NE(handle, -1);
-    ASSERT_EQ(Effects().GetEffectCalls().size(), 1u);
-    const EffectCall& call = Effects().GetEffectCalls()[0];
+    ASSERT_EQ(m_effects.Calls().size(), 1u);
+    const EffectCall& call = m_effects.Calls()[0];
     EXPECT_EQ(call.kind, EffectCall::kCreate);
-    EXPECT_EQ(call.slot, 7);
+    EXPECT_EQ(call.data, m_effects.Data(7));
     EXPECT_EQ(call.attach, &list);
     EXPECT_EQ(call.number, 40);
-    EXPECT_EQ(call.set, 5);
-    EXPECT_EQ(call.flag, 0);
+    EXPECT_EQ(call.effectIndex, 0);
     const EffectEntry& entry = list.GetEntries()[0];
     EXPECT_EQ(entry.handle, handle);
     EXPECT_FLOAT_EQ(entry.frames[0], 0.0f);
@@ -126,14 +127,14 @@ TEST_F(CharacterEffectListTest, UpdateStopsEndedEntriesAndKeepsTheOrder)
     EXPECT_EQ(Numbers(list), (std::vector<uint32_t>{10, 11, 12, 13}));
     list.UpdateAt(7, 20.0f);
     EXPECT_EQ(Numbers(list), (std::vector<uint32_t>{10, 12, 13}));
-    const EffectCall& stop = Effects().GetEffectCalls().back();
+    const EffectCall& stop = m_effects.Calls().back();
     EXPECT_EQ(stop.kind, EffectCall::kStop);
     EXPECT_EQ(stop.handle, trailHandle);
     EXPECT_FLOAT_EQ(stop.stopTime, -1.0f);
-    EXPECT_FALSE(Effects().IsEffectLive(trailHandle));
+    EXPECT_FALSE(m_effects.IsLive(trailHandle));
 
     // A finished effect goes, whatever its end mode.
-    Effects().MarkEffectFinished(list.GetEntries()[1].handle);
+    m_effects.MarkFinished(list.GetEntries()[1].handle);
     list.UpdateAt(0, 0.0f);
     EXPECT_EQ(Numbers(list), (std::vector<uint32_t>{10, 13}));
     list.UpdateAt(7, 30.0f);
@@ -165,13 +166,13 @@ TEST_F(CharacterEffectListTest, UniqueStartsAndRestart)
     EXPECT_EQ(again->handle, firstHandle);
     EXPECT_EQ(again->motions[0], 1);
     EXPECT_EQ(list.GetEntries().size(), 3u);
-    const size_t creates = Effects().GetEffectCalls().size();
+    const size_t creates = m_effects.Calls().size();
 
     // Restart copies the entry under a new effect, only when the number is gone.
     EffectEntry saved = *again;
     EXPECT_EQ(list.Restart(0, &saved), -1);
     EXPECT_EQ(list.Restart(0, nullptr), -1);
-    EXPECT_EQ(Effects().GetEffectCalls().size(), creates);
+    EXPECT_EQ(m_effects.Calls().size(), creates);
     list.Stop(20);
     const int32_t restarted = list.Restart(3, &saved);
     ASSERT_NE(restarted, -1);
@@ -180,22 +181,22 @@ TEST_F(CharacterEffectListTest, UniqueStartsAndRestart)
     EXPECT_EQ(copy.number, 20u);
     EXPECT_EQ(copy.endMode, 2);
     EXPECT_EQ(copy.motions[2], 3);
-    EXPECT_EQ(Effects().GetEffectCalls().back().slot, 3);
+    EXPECT_EQ(m_effects.Calls().back().data, m_effects.Data(3));
 }
 
 TEST_F(CharacterEffectListTest, ARefusedEffectLeavesAnEntryThatTheNextUpdateRemoves)
 {
     CharacterEffectList list(Key(), 0);
-    Effects().SetRefuseEffects(true);
+    m_effects.SetRefuse(true);
     EXPECT_EQ(list.Start(0, 10, CharacterEffectList::kEndNever), -1);
-    Effects().SetRefuseEffects(false);
+    m_effects.SetRefuse(false);
     ASSERT_EQ(list.GetEntries().size(), 1u);
     EXPECT_EQ(list.GetEntries()[0].handle, -1);
     EXPECT_TRUE(list.Has(10));
     list.UpdateAt(0, 0.0f);
     EXPECT_FALSE(list.Has(10));
     // Nothing was stopped for it.
-    for (const EffectCall& call : Effects().GetEffectCalls())
+    for (const EffectCall& call : m_effects.Calls())
         EXPECT_NE(call.kind, EffectCall::kStop);
 }
 
@@ -226,16 +227,15 @@ TEST_F(CharacterEffectListTest, NamedEffectsChooseTheirKindAndBladeTrailsEndWith
     list.StartNamed(&attach, "arm_HM_glow", 12);
     list.StartNamed(&attach, "sword_bladeblur", 12);
     list.StartNamed(&attach, "hand_glow", 12);
-    const std::vector<EffectCall>& calls = Effects().GetEffectCalls();
+    const std::vector<EffectCall>& calls = m_effects.Calls();
     ASSERT_EQ(calls.size(), 4u);
     const int32_t kinds[] = {7, 8, 6, 6};
+    const char* names[] = {"ghost_mask_01", "arm_HM_glow", "sword_bladeblur", "hand_glow"};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(calls[i].kind, EffectCall::kCreateByName);
-        EXPECT_EQ(calls[i].number, kinds[i]) << calls[i].name;
+        EXPECT_EQ(calls[i].kind, EffectCall::kCreate);
+        EXPECT_EQ(calls[i].number, kinds[i]) << names[i];
         EXPECT_EQ(calls[i].attach, &attach);
-        EXPECT_EQ(calls[i].set, 4);
-        EXPECT_EQ(calls[i].flag, 1);
-        EXPECT_EQ(calls[i].parameter, 591);
+        EXPECT_EQ(m_effects.NameOf(calls[i]), names[i]);
     }
     const std::vector<EffectEntry>& entries = list.GetEntries();
     EXPECT_EQ(entries[2].endMode, CharacterEffectList::kEndOffMotions);
@@ -273,45 +273,44 @@ TEST_F(CharacterEffectListTest, AnUnterminatedNameIsReadWithinItsFieldAndCut)
     EXPECT_EQ(std::strlen(entry.name), 47u);
     EXPECT_EQ(std::string(entry.name).find('Z'), std::string::npos);
     EXPECT_EQ(entry.endMode, CharacterEffectList::kEndOffMotions);
-    EXPECT_EQ(Effects().GetEffectCalls()[0].name.size(), 47u);
+    EXPECT_EQ(m_effects.NameOf(m_effects.Calls()[0]), kLongName);
 }
 
 TEST_F(CharacterEffectListTest, StopVisibilityAndDestroy)
 {
-    Effect::Manager& manager = Effects();
+    testsupport::EffectManagerRig& manager = m_effects;
     {
         CharacterEffectList list(Key(), 0);
         list.Start(0, 10, CharacterEffectList::kEndNever);
         list.StartAlways(0, 10, CharacterEffectList::kEndNever);
-        Effects().SetRefuseEffects(true);
+        m_effects.SetRefuse(true);
         list.Start(0, 11, CharacterEffectList::kEndNever);
-        Effects().SetRefuseEffects(false);
+        m_effects.SetRefuse(false);
         list.Start(0, 12, CharacterEffectList::kEndNever);
         const int32_t kept = list.GetEntries().back().handle;
 
         list.SetAllVisible(false);
-        EXPECT_FALSE(manager.IsEffectVisible(kept));
+        EXPECT_FALSE(manager.IsVisible(kept));
         int visibleCalls = 0;
-        for (const EffectCall& call : manager.GetEffectCalls())
+        for (const EffectCall& call : manager.Calls())
             visibleCalls += call.kind == EffectCall::kVisible ? 1 : 0;
         EXPECT_EQ(visibleCalls, 3);  // not for the refused one
         list.SetAllVisible(true);
-        EXPECT_TRUE(manager.IsEffectVisible(kept));
+        EXPECT_TRUE(manager.IsVisible(kept));
 
         list.Stop(10);
         EXPECT_EQ(Numbers(list), (std::vector<uint32_t>{11, 12}));
-        EXPECT_EQ(manager.GetLiveEffectCount(), 1);
+        EXPECT_EQ(manager.LiveCount(), 1);
         // The destructor destroys what is left at once.
     }
-    EXPECT_EQ(manager.GetLiveEffectCount(), 0);
-    EXPECT_EQ(manager.GetEffectCalls().back().kind, EffectCall::kDestroy);
+    EXPECT_EQ(manager.LiveCount(), 0);
+    EXPECT_EQ(manager.Calls().back().kind, EffectCall::kDestroy);
 }
 
 class CharacterStatusEffectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Effects().ResetEffects();
         Character::CharacterManager::Initialize();
         character = Character::CharacterManager::CreateCharacter(2, 1, 0);
         ASSERT_NE(character, nullptr);
@@ -319,7 +318,6 @@ protected:
     void TearDown() override
     {
         Character::CharacterManager::Shutdown();
-        Effects().ResetEffects();
     }
     std::vector<uint32_t> Shown() const
     {
@@ -330,6 +328,7 @@ protected:
     }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::EffectManagerRig m_effects;
     Character::CharacterObject* character = nullptr;
 };
 
@@ -343,7 +342,7 @@ TEST_F(CharacterStatusEffectTest, StopOverSlowThenSlowAfterClearStop)
     EXPECT_EQ(character->lensStatus, 2);
     EXPECT_EQ(Shown(), (std::vector<uint32_t>{51}));
     EXPECT_EQ(character->effects.GetEntries()[0].endMode, CharacterEffectList::kEndNever);
-    EXPECT_EQ(Effects().GetEffectCalls().back().slot, 0);
+    EXPECT_EQ(m_effects.Calls().back().data, m_effects.Data(0));
 
     character->ClearStop();
     EXPECT_FLOAT_EQ(character->stopTimer, 0.0f);
@@ -369,7 +368,7 @@ TEST_F(CharacterStatusEffectTest, TheLaterStatesAndNoneAtAll)
 {
     character->ShowStatusEffect();
     EXPECT_EQ(character->lensStatus, 0);
-    EXPECT_TRUE(Effects().GetEffectCalls().empty());
+    EXPECT_TRUE(m_effects.Calls().empty());
 
     character->ApplyStatus53();
     character->ApplyStatus52(1.0f);
@@ -387,10 +386,10 @@ TEST_F(CharacterStatusEffectTest, TheLaterStatesAndNoneAtAll)
 TEST_F(CharacterStatusEffectTest, ReleasingTheCharacterDestroysItsEffects)
 {
     character->ApplySlow(3.0f, 0.5f);
-    ASSERT_EQ(Effects().GetLiveEffectCount(), 1);
+    ASSERT_EQ(m_effects.LiveCount(), 1);
     Character::CharacterManager::ReleaseCharacter(character);
     character = nullptr;
-    EXPECT_EQ(Effects().GetLiveEffectCount(), 0);
+    EXPECT_EQ(m_effects.LiveCount(), 0);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
         m_tables.stage[5].group = 3;
         m_tables.stage[9].group = 3;
         m_tables.stage[9].flag = 1;
-        Effect::Manager::GetInstance()->ResetEffects();
+        Effect::Manager::GetInstance()->Clear();
         Graphics::PostEffect::TakeParamsRequestLog();
         Graphics::PostEffect::TakeRequestLog();
         Graphics::PostEffect::TakeCancelLog();

@@ -12,6 +12,7 @@
 #include "character/character_update.h"
 #include "character/script/script_services.h"
 #include "effect/effect_manager.h"
+#include "support/effect_manager_rig.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
@@ -247,7 +248,7 @@ TEST_F(CharacterAnimationObjectTest, AReleasedSourceFallsBackToOwnMotionZero)
 // against the motion the frame ends on, and the status timers.
 TEST_F(CharacterAnimationObjectTest, TheDefaultStepRunsTheFrameEffectsAndStatusTimers)
 {
-    Effect::Manager::GetInstance()->ResetEffects();
+    testsupport::EffectManagerRig effects{true, {"sword_bladeblur"}};
     int modelStandIn = 0;
     m_character->model = &modelStandIn;  // the step needs a model; it is not read here
     Anim().PlayNamedMotion(m_character, kWalkKey, 0, 0.0f, 1.0f, 0.0f);
@@ -301,7 +302,6 @@ TEST_F(CharacterAnimationObjectTest, TheDefaultStepRunsTheFrameEffectsAndStatusT
     CharacterObject::Update(bare, context);
     EXPECT_EQ(bare->animation.GetPosition(), 0.0f);
     m_character->model = nullptr;
-    Effect::Manager::GetInstance()->ResetEffects();
 }
 
 // Joint 1 walks along x at 100 a second, unturned, in every motion.

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "effect/effect_data_resource.h"
 #include "effect/effect_manager.h"
+#include "support/effect_manager_rig.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"
 #include "support/bank_rig.h"
@@ -74,9 +77,11 @@ protected:
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         Drop<Effect::Manager>();
         Drop<Sound::SoundLayoutManager>();
+        m_effects.emplace(false);
     }
     void TearDown() override
     {
+        m_effects.reset();
         Drop<Effect::Manager>();
         Drop<Sound::SoundLayoutManager>();
         LoadSetFixture::TearDown();
@@ -95,6 +100,10 @@ protected:
         return set;
     }
     static Effect::Manager& Effects() { return *Effect::Manager::GetInstance(); }
+    const std::vector<std::string>& SlotCalls() const { return m_effects->SlotCalls(); }
+
+    // Logs the slot operations (made after the manager is dropped).
+    std::optional<testsupport::EffectManagerRig> m_effects;
     static const Stage::StageTableRow& Row(Stage::StageID id)
     {
         const Stage::StageTableRow* row = Stage::FindStageTableRow(id);
@@ -118,7 +127,7 @@ TEST_F(StageClassEffectsTest, TheStageSetsDataIsRegisteredStartedStoppedAndRelea
     Stage::StopStageClassEffects(cbcar);
     EXPECT_EQ(Effects().GetEffectData(50), nullptr);
     EXPECT_EQ(Effects().GetEffectDataUseCount(50), 0);
-    EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"register 50", "start 50", "stop 50", "release 50"}));
+    EXPECT_EQ(SlotCalls(), (std::vector<std::string>{"register 50", "start 50", "stop 50", "release 50"}));
     EXPECT_EQ(Sound::SoundLayoutManager::GetInstance()->GetStageSwitchCalls(), 0u);
 }
 
@@ -128,13 +137,13 @@ TEST_F(StageClassEffectsTest, WithoutALiveSetOnlyTheSoundSwitchMoves)
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
 
     Stage::StartStageClassEffects(myigs);
-    EXPECT_TRUE(Effects().GetSlotCalls().empty()) << "nothing registered, nothing started";
+    EXPECT_TRUE(SlotCalls().empty()) << "nothing registered, nothing started";
     EXPECT_TRUE(sound->GetStageSwitch());
     Stage::StopStageClassEffects(myigs);
     EXPECT_FALSE(sound->GetStageSwitch());
     EXPECT_EQ(sound->GetStageSwitchCalls(), 2u);
     // Deactivation still stops and releases the slot, which stays empty at 0.
-    EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"stop 61", "release 61"}));
+    EXPECT_EQ(SlotCalls(), (std::vector<std::string>{"stop 61", "release 61"}));
     EXPECT_EQ(Effects().GetEffectDataUseCount(61), 0);
 }
 
@@ -157,7 +166,7 @@ TEST_F(StageClassEffectsTest, ASetWithoutDataStillStartsTheSlot)
     ASSERT_NE(LoadReady(5), nullptr);
     Stage::StartStageClassEffects(Row(kCbcar00));
     EXPECT_EQ(Effects().GetEffectData(50), nullptr);
-    EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"register null 50", "start 50"}));
+    EXPECT_EQ(SlotCalls(), (std::vector<std::string>{"register null 50", "start 50"}));
     Stage::StopStageClassEffects(Row(kCbcar00));
     EXPECT_EQ(Effects().GetEffectDataUseCount(50), 0);
 }

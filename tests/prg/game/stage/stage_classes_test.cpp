@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -12,6 +14,7 @@
 
 #include "effect/effect_data_resource.h"
 #include "effect/effect_manager.h"
+#include "support/effect_manager_rig.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/content_stage.h"
 #include "game/stage/stage_factory_table.h"
@@ -97,6 +100,7 @@ protected:
         Stage::InstallStageFactories();
         Stage::ResetStageRegistry();
         m_params.allocator = &m_arena;
+        m_effects.emplace(false);
     }
     void TearDown() override
     {
@@ -104,6 +108,7 @@ protected:
         Stage::SetPlainStageBuilder(nullptr);
         Stage::RestoreGenericStageFactories();
         EXPECT_EQ(m_arena.LiveCount(), 0);
+        m_effects.reset();
         Drop<Effect::Manager>();
         Drop<Sound::SoundLayoutManager>();
         LoadSetFixture::TearDown();
@@ -114,6 +119,10 @@ protected:
         System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
     }
     static Effect::Manager& Effects() { return *Effect::Manager::GetInstance(); }
+    const std::vector<std::string>& SlotCalls() const { return m_effects->SlotCalls(); }
+
+    // Logs the slot operations (made after the manager is dropped).
+    std::optional<testsupport::EffectManagerRig> m_effects;
 
     testsupport::RigTables m_tables;
     testsupport::RecordingAllocator m_arena;
@@ -131,12 +140,12 @@ TEST_F(StageClassStagesTest, AClassStageStartsAndStopsItsRowsEffectsAfterTheBase
     ASSERT_NE(stage, nullptr);
     EXPECT_NE(typeid(*stage), typeid(Stage::ContentStage)) << "CBCAR_00 has its class";
     EXPECT_EQ(stage->GetArena(), &m_arena);
-    EXPECT_TRUE(Effects().GetSlotCalls().empty()) << "creation starts nothing";
+    EXPECT_TRUE(SlotCalls().empty()) << "creation starts nothing";
 
     ASSERT_TRUE(Stage::ActivateStage(stage));
     EXPECT_EQ(Effects().GetEffectData(50), &static_cast<DataStageSet*>(set)->data);
     ASSERT_TRUE(Stage::DeactivateStage(stage));
-    EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"register 50", "start 50", "stop 50", "release 50"}));
+    EXPECT_EQ(SlotCalls(), (std::vector<std::string>{"register 50", "start 50", "stop 50", "release 50"}));
     EXPECT_EQ(Effects().GetEffectDataUseCount(50), 0);
 }
 
@@ -147,10 +156,10 @@ TEST_F(StageClassStagesTest, MyigsWithoutALiveSetOnlySwitchesSound)
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
     ASSERT_TRUE(Stage::ActivateStage(stage));
     EXPECT_TRUE(sound->GetStageSwitch());
-    EXPECT_TRUE(Effects().GetSlotCalls().empty());
+    EXPECT_TRUE(SlotCalls().empty());
     Stage::DestroyAllStages();  // deactivates on the way out
     EXPECT_FALSE(sound->GetStageSwitch());
-    EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"stop 61", "release 61"}));
+    EXPECT_EQ(SlotCalls(), (std::vector<std::string>{"stop 61", "release 61"}));
 }
 
 TEST_F(StageClassStagesTest, PlainRowsStayPlainAndClassesTakeTheirRowsDistances)
@@ -160,7 +169,7 @@ TEST_F(StageClassStagesTest, PlainRowsStayPlainAndClassesTakeTheirRowsDistances)
     EXPECT_EQ(typeid(*plain), typeid(Stage::ContentStage));
     ASSERT_TRUE(Stage::ActivateStage(plain));
     ASSERT_TRUE(Stage::DeactivateStage(plain));
-    EXPECT_TRUE(Effects().GetSlotCalls().empty()) << "a plain stage has no effect steps";
+    EXPECT_TRUE(SlotCalls().empty()) << "a plain stage has no effect steps";
 
     auto* tunnel = dynamic_cast<Stage::ContentStage*>(Stage::CreateStage(kTnnel01, m_params));
     ASSERT_NE(tunnel, nullptr);
