@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "game/environment/particle_rain_gpu.h"
 #include "game/environment/weather_state.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
@@ -64,6 +66,12 @@ ParticleRainContext::~ParticleRainContext()
 {
     WaitSimulationNow();
     m_tasks.Release();
+    if (m_gpu != nullptr) {
+        m_gpu->Release();
+        m_gpu->~RainGpuObjects();
+        FreeTo(System::get_effect_allocator(), m_gpu);
+    }
+    m_gpu = nullptr;
     qmgl::IMemoryAllocator* graphics = System::get_graphics_allocator();
     qmgl::IMemoryAllocator* effect = System::get_effect_allocator();
     FreeTo(graphics, m_exclusive);
@@ -101,6 +109,12 @@ bool ParticleRainContext::Prepare(Graphics::Renderer* renderer)
         FillDrop(m_random, m_constants, &m_drops[i]);
     for (uint32_t i = 0; i < 3 * kRainSplashCapacity; ++i)
         m_splashes[i].f[kSplashAge] = -1.0f;
+    if (renderer != nullptr && renderer->GetDevice() != nullptr) {
+        if (void* memory = AllocateZeroed<uint8_t>(System::get_effect_allocator(), sizeof(RainGpuObjects))) {
+            m_gpu = ::new (memory) RainGpuObjects();
+            m_gpu->Create(renderer->GetDevice());
+        }
+    }
     m_hasCamera = false;
     m_textureSet = nullptr;
     m_results[0] = RainSliceResult{};

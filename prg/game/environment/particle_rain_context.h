@@ -35,6 +35,7 @@ class Renderer;
 namespace Game::Environment {
 
 struct WeatherPacket;
+struct RainGpuObjects;
 
 class ParticleRainContext final : public Game::RainRenderer {
 public:
@@ -113,12 +114,24 @@ public:
     qmgl::CTextureSet* GetTextureSet() const { return m_textureSet; }
     const Game::RainCameraRecord* GetCameraRecord() const { return m_hasCamera ? &m_camera : nullptr; }
 
+    // The drop pass's copy of the current drops into the instance buffer;
+    // false without one.
+    bool UploadDropInstances();
+    const RainGpuObjects* GetGpuObjects() const { return m_gpu; }
+
 private:
     bool Prepare(Graphics::Renderer* renderer);
+    // One technique of the rain shader: begin, parameters, the technique,
+    // the draw, end; nothing when a begin fails.
+    template <class Params, class Draw>
+    void RunTechnique(int32_t technique, Params&& params, Draw&& draw);
+    void SetRippleVectors();
+    void DrawSplashes();
     void StartJobs();
     bool CanDraw() const;
 
     Effect::ParticleTaskManager m_tasks;
+    RainGpuObjects* m_gpu = nullptr;
     Graphics::Renderer* m_renderer = nullptr;
     RainDrop* m_drops = nullptr;        // three buffers of 8192
     RainSplash* m_splashes = nullptr;   // three buffers of 256
