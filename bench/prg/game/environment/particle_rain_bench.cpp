@@ -1,11 +1,16 @@
 // One frame of the particle rain (8,192 drops and the splash pool): its jobs
 // on four task workers against the same frames run inline on one thread.
 // Both give identical buffers with a fixed seed source, which the set-up
-// checks before timing.
+// checks before timing. And the drop pass's 393,216-byte copy into the
+// instance buffer against a plain memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "../../../qmgl/device/device_bench_rig.h"
+#include "game/environment/particle_rain_gpu.h"
 
 #include "game/environment/particle_rain_context.h"
 #include "game/environment/weather_state.h"
@@ -104,5 +109,45 @@ void BM_RainFramePooled(benchmark::State& state) { RunRainFrames(state, true); }
 void BM_RainFrameInline(benchmark::State& state) { RunRainFrames(state, false); }
 BENCHMARK(BM_RainFramePooled)->UseRealTime();
 BENCHMARK(BM_RainFrameInline)->UseRealTime();
+
+constexpr uint64_t kInstanceBytes = 8192 * 48;
+
+void BM_RainInstanceCopy(benchmark::State& state)
+{
+    devicebench::BenchDevice bench;
+    Game::Environment::RainGpuObjects gpu;
+    if (!gpu.Create(bench.device)) {
+        state.SkipWithError("no instance buffer");
+        return;
+    }
+    std::vector<uint8_t> drops(kInstanceBytes, 0x5a);
+    for (auto _ : state) {
+        drops[0] = static_cast<uint8_t>(state.iterations());
+        if (!Game::Environment::CopyIntoBuffer(gpu.dropInstances, drops.data(), kInstanceBytes)) {
+            state.SkipWithError("the instance buffer would not lock");
+            break;
+        }
+    }
+    gpu.Release();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kInstanceBytes));
+}
+BENCHMARK(BM_RainInstanceCopy);
+
+void BM_RainPlainMemcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> drops(kInstanceBytes, 0x5a);
+    std::vector<uint8_t> target(kInstanceBytes);
+    for (auto _ : state) {
+        drops[0] = static_cast<uint8_t>(state.iterations());
+        std::memcpy(target.data(), drops.data(), kInstanceBytes);
+        if (target[0] != drops[0] || target[kInstanceBytes - 1] != 0x5a) {
+            state.SkipWithError("copy lost bytes");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kInstanceBytes));
+}
+BENCHMARK(BM_RainPlainMemcpy);
 
 }  // namespace
