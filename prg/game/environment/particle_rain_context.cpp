@@ -284,6 +284,7 @@ void ParticleRainContext::StartJobs()
                      uint64_t{kRainSplashCapacity} * kRainRecordBytes, kRainTagOutput);
     AddRainJobConstant(job, &m_constants, sizeof m_constants, kRainTagConstants);
     m_jobCount = k + 1;
+    m_startedSplashCapacity = kRainSplashCapacity;
     m_batch.Prepare(m_jobs, m_jobCount);
     m_pending = true;
     if (m_runInline || m_tasks.Get() == nullptr || !m_tasks.RunBatch(&m_batch))

@@ -149,6 +149,9 @@ private:
     qmx::math::Lcg m_random{};
     uint32_t m_bufferIndex = 0;
     uint32_t m_jobCount = 0;
+    // The splash capacity the last started jobs report, known before they
+    // finish: the ripple pass runs while they may still be going.
+    uint32_t m_startedSplashCapacity = 0;
     uint32_t m_waitCount = 0;
     bool m_pending = false;  // jobs started and not yet waited for
     bool m_runInline = false;

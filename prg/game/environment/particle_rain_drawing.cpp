@@ -266,7 +266,8 @@ void ParticleRainContext::DrawRipples()
 {
     if (m_gpu == nullptr || m_shader == nullptr || m_splashFlag == 0)
         return;
-    if (GetSplashCapacity() == 0)
+    // The jobs may still run: their slice results are not read here.
+    if (m_startedSplashCapacity == 0)
         return;
     RunTechnique(
         kTechniqueRipples,
