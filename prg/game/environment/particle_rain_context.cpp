@@ -115,6 +115,8 @@ bool ParticleRainContext::Prepare(Graphics::Renderer* renderer)
             m_gpu->Create(renderer->GetDevice());
         }
     }
+    if (m_gpu != nullptr)
+        m_gpu->MakeNoise(m_random);
     m_hasCamera = false;
     m_textureSet = nullptr;
     m_results[0] = RainSliceResult{};

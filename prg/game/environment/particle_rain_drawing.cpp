@@ -194,6 +194,7 @@ void ParticleRainContext::SpawnRipples()
         [&] {
             SetRippleVectors();
             m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[2]);
+            m_shader->rainTexture129 = RecordOf(m_gpu->noise);
             m_shader->rainResource11 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {

@@ -15,6 +15,10 @@ constexpr int32_t kRainWritableAccess = 1;
 constexpr int32_t kRainIndexFormat16 = 1;
 constexpr int32_t kRainStateTargetFormat = 13;
 constexpr float kRippleTexel = 1.0f / 2048.0f;
+constexpr int32_t kRainNoiseFormat = 23;
+constexpr int32_t kRainNoiseWidth = 2048;
+constexpr int32_t kRainNoiseHeight = 2;
+constexpr int32_t kRainNoiseLockWrite = qmgl::kLockWriteDiscard;
 
 template <class T>
 void ReleaseOne(T*& object)
@@ -67,8 +71,30 @@ bool RainGpuObjects::Create(qmgl::CGraphicsDevice* d)
     return dropInstances != nullptr && quadIndices != nullptr;
 }
 
+void RainGpuObjects::MakeNoise(qmx::math::Lcg& random)
+{
+    uint16_t texels[kRainNoiseWidth * kRainNoiseHeight];
+    for (uint16_t& texel : texels)
+        texel = static_cast<uint16_t>(static_cast<uint32_t>(random.NextUnitFraction() * 65536.0f));
+    if (device == nullptr)
+        return;
+    noise = device->CreateTexture2D(kRainNoiseWidth, kRainNoiseHeight, 1, kRainNoiseFormat, 0);
+    if (noise == nullptr)
+        return;
+    uint8_t* out = nullptr;
+    const uint32_t pitch = noise->LockSubresource(&out, 0, 0, kRainNoiseLockWrite);
+    if (pitch == 0 || out == nullptr)
+        return;
+    const uint32_t row = kRainNoiseWidth * sizeof(uint16_t);
+    for (int32_t y = 0; y < kRainNoiseHeight; ++y)
+        std::memcpy(out + uint64_t{pitch} * static_cast<uint32_t>(y), texels + y * kRainNoiseWidth,
+                    pitch < row ? pitch : row);
+    noise->UnlockSubresource(0, 0);
+}
+
 void RainGpuObjects::Release()
 {
+    ReleaseOne(noise);
     ReleaseOne(dropInstances);
     ReleaseOne(dropStream);
     ReleaseOne(splashPoints);

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmx/math/lcg.h"
+
 namespace qmgl {
 class CGraphicsDevice;
 class CIndexBuffer;
@@ -32,8 +34,12 @@ struct RainGpuObjects {
     qmgl::CIndexBuffer* oneIndex = nullptr;
     qmgl::CTexture* splashTargets[3] = {};
     qmgl::CTexture* rippleTargets[2] = {};
+    qmgl::CTexture* noise = nullptr;  // 2048 x 2 texels of 16 bits
 
     bool Create(qmgl::CGraphicsDevice* device);
+    // The noise texture filled with (u x 65536) of `random`'s steps (the
+    // caller's stream advances by the 4096 texels even without a texture).
+    void MakeNoise(qmx::math::Lcg& random);
     void Release();
 };
 

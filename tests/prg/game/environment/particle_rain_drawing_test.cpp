@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/environment/particle_rain_context.h"
+#include "game/environment/particle_rain_gpu.h"
 #include "game/environment/weather_state.h"
 #include "graphics/renderer.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
@@ -32,12 +33,13 @@ public:
     struct Pass {
         int32_t technique;
         const qmgl::S_TEXTURE* texture;
+        const qmgl::S_TEXTURE* noise;
         float width;
     };
     bool Begin() override { return true; }
     bool BeginPass(int32_t technique) override
     {
-        passes.push_back({technique, rainTexture128, lineWidth});
+        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth});
         return true;
     }
     void EndPass() override {}
@@ -129,6 +131,10 @@ TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
     EXPECT_EQ(Counts(draws), (std::vector<uint32_t>{8192, 256, 32, 32, 8192, 32, 256, 1000}));
     EXPECT_EQ(draws.back().payload.at(1), 4u) << "four indices a drop quad";
     EXPECT_EQ(m_shader.passes.back().width, GetDefaultRainParameters()[6][0]);
+    // The ripple spawn reads the noise texture, and lets it go again.
+    ASSERT_NE(m_rain.GetGpuObjects()->noise, nullptr);
+    EXPECT_EQ(m_shader.passes[5].noise, &m_rain.GetGpuObjects()->noise->Record());
+    EXPECT_EQ(m_shader.rainTexture129, nullptr);
 }
 
 TEST_F(ParticleRainDrawingTest, AFrameWithoutPacketResetsTheRipplesOnce)
