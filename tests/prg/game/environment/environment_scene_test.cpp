@@ -7,6 +7,7 @@
 
 #include "character/character_manager.h"
 #include "game/environment/environment_scene.h"
+#include "game/environment/rain_area_manager.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/stage_area_switch.h"
 #include "game/environment/weather_state.h"
@@ -63,6 +64,8 @@ TEST_F(EnvironmentSceneTest, ManagersAndTheStageSwitchLiveForOneScene)
     Env::SetUpSceneAreas(m_world);
     EXPECT_TRUE(Game::LightArea::HasLightAreaManager());
     EXPECT_TRUE(Game::WindArea::HasWindAreaManager());
+    EXPECT_TRUE(Game::RainArea::HasRainAreaManager());
+    EXPECT_NE(Game::RainArea::GetRainAreaWorld(), m_world) << "the rain areas have a world of their own";
     EXPECT_EQ(stages->GetAreaSwitch(), Game::GetEnvironmentAreaSwitch());
 
     Env::RestartSceneAreas(m_world);
@@ -72,6 +75,7 @@ TEST_F(EnvironmentSceneTest, ManagersAndTheStageSwitchLiveForOneScene)
     Env::TearDownSceneAreas();
     EXPECT_FALSE(Game::LightArea::HasLightAreaManager());
     EXPECT_FALSE(Game::WindArea::HasWindAreaManager());
+    EXPECT_FALSE(Game::RainArea::HasRainAreaManager());
     EXPECT_EQ(stages->GetAreaSwitch(), nullptr);
     Env::TearDownSceneAreas();  // a second teardown finds nothing to do
 }
@@ -86,6 +90,7 @@ TEST_F(EnvironmentSceneTest, AStepMovesEveryCharacterIntoTheDummyAreas)
     Env::StepSceneAreas(1.0f / 30.0f);
     EXPECT_EQ(player->lightAreaBlend.target, Game::LightArea::GetDummyLightArea());
     EXPECT_EQ(player->windAreaBlend.target, Game::WindArea::GetDummyWindArea());
+    EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), Game::RainArea::GetDummyRainArea());
 }
 
 TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
