@@ -71,8 +71,12 @@ void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet)
 {
     if (frame == nullptr)
         return;
-    if (WeatherState* weather = GetWeatherState())
+    if (WeatherState* weather = GetWeatherState()) {
+        // The current rain area's parameters and the exclusive boxes in view
+        // go into the weather before it packs the frame's copy.
+        RainArea::SubmitRainAreas(frame, true, true);
         weather->BuildRenderPacket(frame);
+    }
     WindArea::SubmitWindArea(frame);
     SubmitPlayerLightArea(frame, playerWet);
 }

@@ -5,9 +5,13 @@
 // hands its packet to every frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "character/character_manager.h"
 #include "game/environment/environment_scene.h"
+#include "game/environment/rain_area_data.h"
 #include "game/environment/rain_area_manager.h"
+#include "game/player/player_object.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/stage_area_switch.h"
 #include "game/environment/weather_state.h"
@@ -137,8 +141,29 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
         Graphics::RenderFrame frame;
         Env::SubmitSceneEnvironment(&frame, false);
         ASSERT_NE(frame.rainState, nullptr);
-        EXPECT_GT(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
-            << "rain on: the drops go with the packet";
+        EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
+            << "in no rain area: the dummy area's count";
+        Graphics::PostEffect::TakeParamsRequestLog();
+    }
+    // The player in a stage's rain area: its rain reaches the frame.
+    std::optional<Game::RainArea::RainAreaDataResource> rain;
+    rain.emplace("RES:/stage/scene.rad", System::get_game_allocator());
+    rain->ParseText(R"(<R><Area name="Yard" rotation="0 0 0 0" scaling="20 20 20 0" translation="0 0 0 1">)"
+                    R"(<Rain rain_count="300" rain_range="40" /></Area></R>)");
+    ASSERT_EQ(rain->areas.size(), 1u);
+    Game::SwitchStageRainAreas(&*rain, true);
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(
+        Game::Player::GetPlayableCharacterType(0), 1, 0);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, player), nullptr);
+    player->boundsMax = Math::Vector4{0.5f, 2.0f, 0.5f, 0.0f};
+    Env::StepSceneAreas(1.0f / 30.0f);
+    EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), rain->areas[0]);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitSceneEnvironment(&frame, false);
+        ASSERT_NE(frame.rainState, nullptr);
+        EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 300.0f)
+            << "rain on: the area's drops go with the packet";
         EXPECT_EQ(frame.parallelLights.size(), 3u) << "and the light areas' share";
         Graphics::PostEffect::TakeParamsRequestLog();
     }
@@ -146,6 +171,7 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
     EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";
     Env::SubmitSceneEnvironment(nullptr, false);  // no frame: nothing
     Env::DestroyWeatherState();
+    Game::Player::ClearPlayerCharacter();
 }
 
 }  // namespace
