@@ -191,4 +191,27 @@ TEST_F(ParticleRainDrawingTest, ACountOfZeroDrawsNothingAndStartsNoJob)
     EXPECT_EQ(m_rain.GetWaitCount(), 0u);
 }
 
+// The ripple pass runs while last frame's jobs may still be going: with
+// the thread sanitizer this shows it reads nothing the workers write.
+TEST_F(ParticleRainDrawingTest, TheRipplePassLeavesRunningJobsAlone)
+{
+    ParticleRainContext pooled;
+    ASSERT_TRUE(pooled.Initialize(&m_renderer, m_arenas.Context(), 5));
+    pooled.SetShader(&m_shader);
+    const WeatherPacket packet = DrawPacket(8192);
+    uint32_t ripples = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        m_shader.passes.clear();
+        pooled.ApplyPacket(&packet);
+        pooled.DrawRipples();
+        for (const LoggingRainShader::Pass& p : m_shader.passes)
+            ripples += p.technique == 8 ? 1 : 0;
+        pooled.WaitSimulation();
+        pooled.DrawDrops();
+        pooled.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
+    }
+    pooled.WaitSimulationNow();
+    EXPECT_EQ(ripples, 29u) << "every frame after the first";
+}
+
 }  // namespace
