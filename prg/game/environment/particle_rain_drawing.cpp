@@ -15,10 +15,13 @@
 //   particle texture (drop, splash, ripple) -> binding 128; noise -> binding 129
 //   splash state inputs 0, 1           -> resource slots 8, 9
 //   ripple state input                 -> resource slot 11
+//   depth input (the frame's depth copy) -> resource slot 12, with its
+//   screen texel size {1/width, 1/height} -> depthTextureSize
 #include <cstring>
 
 #include "game/environment/particle_rain_context.h"
 #include "game/environment/particle_rain_gpu.h"
+#include "graphics/renderer.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
@@ -124,6 +127,10 @@ void ParticleRainContext::WriteSplashState()
             m_shader->lineWidth = m_params[6][0];
             m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[0]);
             m_shader->rainResource9 = RecordOf(m_gpu->splashTargets[1]);
+            const qmgl::S_TEXTURE* depth = m_renderer != nullptr ? RecordOf(m_renderer->GetDepthTarget()) : nullptr;
+            m_shader->rainResource12 = depth;
+            if (depth != nullptr && depth->width != 0 && depth->height != 0)
+                m_shader->depthTextureSize = Math::Vector4{1.0f / depth->width, 1.0f / depth->height, 0.0f, 0.0f};
         },
         [&](qmgl::CGraphicsDevice* device) {
             CopyIntoBuffer(m_gpu->splashPoints, GetCurrentSplashes(), uint64_t{kRainSplashCapacity} * kRainRecordBytes);

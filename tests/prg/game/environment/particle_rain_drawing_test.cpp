@@ -35,11 +35,13 @@ public:
         const qmgl::S_TEXTURE* texture;
         const qmgl::S_TEXTURE* noise;
         float width;
+        const qmgl::S_TEXTURE* depth;
+        Math::Vector4 texel;
     };
     bool Begin() override { return true; }
     bool BeginPass(int32_t technique) override
     {
-        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth});
+        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth, rainResource12, depthTextureSize});
         return true;
     }
     void EndPass() override {}
@@ -135,6 +137,12 @@ TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
     ASSERT_NE(m_rain.GetGpuObjects()->noise, nullptr);
     EXPECT_EQ(m_shader.passes[5].noise, &m_rain.GetGpuObjects()->noise->Record());
     EXPECT_EQ(m_shader.rainTexture129, nullptr);
+    // The splash-state write reads the frame's depth with its texel size.
+    const qmgl::CTexture* depth = m_renderer.GetDepthTarget();
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(m_shader.passes[1].depth, &depth->Record());
+    EXPECT_EQ(m_shader.passes[1].texel.x, 1.0f / depth->Record().width);
+    EXPECT_EQ(m_shader.passes[1].texel.y, 1.0f / depth->Record().height);
 }
 
 TEST_F(ParticleRainDrawingTest, AFrameWithoutPacketResetsTheRipplesOnce)
