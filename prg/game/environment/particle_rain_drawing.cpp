@@ -35,6 +35,11 @@ namespace {
 constexpr uint32_t kRainStripTopology = 5;
 constexpr uint32_t kRainPointTopology = 1;
 constexpr uint32_t kRippleCells = 8192;
+// Blend words of every target: the particles and state passes, and the
+// ripple quads over the water.
+constexpr uint32_t kRainBlendWord = 0x554400u;
+constexpr uint32_t kRippleBlendWord = 0x114400u;
+constexpr uint32_t kRainAllTargets = 0xFF;
 
 enum RainTechnique : int32_t {
     kTechniqueDrops = 0,
@@ -56,6 +61,12 @@ const qmgl::S_TEXTURE* RecordOf(qmgl::CTexture* texture) { return texture != nul
 const qmgl::S_TEXTURE* SetEntry(const qmgl::CTextureSet* set, uint32_t index)
 {
     return set != nullptr && set->GetCount() > index ? set->GetTexture(index) : nullptr;
+}
+
+void RecordRainBlend(qmgl::CGraphicsDevice* device, uint32_t word)
+{
+    const uint32_t words[2] = {qmgl::MakeCommand(qmgl::DL_SET_BLEND_FUNCTION, kRainAllTargets), word};
+    device->RecordStateCommand(words, 2);
 }
 
 void DrawIndexedInstances(qmgl::CGraphicsDevice* device, uint32_t indices, uint32_t instances)
@@ -110,6 +121,7 @@ void ParticleRainContext::ResetRipples()
     RunTechnique(
         kTechniqueResetRipples, [] {},
         [](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             const uint32_t words[3] = {static_cast<uint32_t>(qmgl::DL_DRAW) | kRainStripTopology << 16, 0, 4};
             device->RecordDrawCommand(words, 3);
         });
@@ -133,6 +145,7 @@ void ParticleRainContext::WriteSplashState()
                 m_shader->depthTextureSize = Math::Vector4{1.0f / depth->width, 1.0f / depth->height, 0.0f, 0.0f};
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             CopyIntoBuffer(m_gpu->splashPoints, GetCurrentSplashes(), uint64_t{kRainSplashCapacity} * kRainRecordBytes);
             device->BindVertexBuffer(0, m_gpu->splashPoints, kRainRecordBytes, 0);
             const uint32_t words[3] = {static_cast<uint32_t>(qmgl::DL_DRAW) | kRainPointTopology << 16, 0, c};
@@ -153,6 +166,7 @@ void ParticleRainContext::SpreadSplashState()
             m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             device->BindVertexBuffer(0, m_gpu->splashCell, 16, 0);
             device->BindIndexBuffer(m_gpu->oneIndex);
             DrawIndexedInstances(device, 1, s);
@@ -167,6 +181,7 @@ void ParticleRainContext::ResolveSplashState()
     RunTechnique(
         kTechniqueResolveSplash, [&] { m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[2]); },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             device->BindVertexBuffer(0, m_gpu->splashCell, 16, 0);
             device->BindIndexBuffer(m_gpu->oneIndex);
             DrawIndexedInstances(device, 1, s);
@@ -185,6 +200,7 @@ void ParticleRainContext::AgeRipples()
             m_shader->rainResource11 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             device->BindVertexBuffer(0, m_gpu->rippleCell, 4, 0);
             device->BindIndexBuffer(m_gpu->oneIndex);
             DrawIndexedInstances(device, 1, kRippleCells);
@@ -205,6 +221,7 @@ void ParticleRainContext::SpawnRipples()
             m_shader->rainResource11 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             device->BindVertexBuffer(0, m_gpu->rippleCell, 4, 0);
             device->BindIndexBuffer(m_gpu->oneIndex);
             DrawIndexedInstances(device, 1, s);
@@ -232,6 +249,7 @@ void ParticleRainContext::DrawSplashes()
             m_shader->rainTexture128 = SetEntry(m_textureSet, 2);
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
             CopyIntoBuffer(m_gpu->splashQuads, GetCurrentSplashes(), uint64_t{kRainSplashCapacity} * kRainRecordBytes);
             device->BindInstanceBuffer(0, m_gpu->splashQuads, kRainRecordBytes, 0);
             device->BindVertexBuffer(1, m_gpu->splashStream, 4, 0);
@@ -259,6 +277,7 @@ void ParticleRainContext::DrawDrops()
                 m_shader->rainTexture128 = SetEntry(m_textureSet, 1);
             },
             [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRainBlendWord);
                 UploadDropInstances();
                 device->BindInstanceBuffer(0, m_gpu->dropInstances, kRainRecordBytes, 0);
                 device->BindVertexBuffer(1, m_gpu->dropStream, 4, 0);
@@ -286,6 +305,7 @@ void ParticleRainContext::DrawRipples()
             m_shader->rainResource9 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
+            RecordRainBlend(device, kRippleBlendWord);
             device->BindVertexBuffer(0, m_gpu->rippleQuad, 4, 0);
             device->BindIndexBuffer(m_gpu->quadIndices);
             DrawIndexedInstances(device, 4, kRippleCells);

@@ -102,9 +102,13 @@ protected:
         m_rain.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
         const uint32_t* to = m_renderer.GetDevice()->GetWritePosition();
         std::vector<testsupport::DecodedCommand> draws;
-        for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, to))
+        m_blends.clear();
+        for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, to)) {
             if (c.opcode == qmgl::DL_DRAW || c.opcode == qmgl::DL_DRAW_INDEXED_INSTANCED)
                 draws.push_back(c);
+            if (c.opcode == qmgl::DL_SET_BLEND_FUNCTION && !c.payload.empty())
+                m_blends.push_back(c.payload[0]);
+        }
         return draws;
     }
     // The instance (or vertex) count of each draw.
@@ -121,6 +125,7 @@ protected:
     Graphics::Renderer m_renderer{nullptr, m_device.window, &m_device.allocator};
     LoggingRainShader m_shader;
     ParticleRainContext m_rain;
+    std::vector<uint32_t> m_blends;  // blend words recorded by the last frame
 };
 
 TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
@@ -132,6 +137,9 @@ TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
     // D = 1000 drops, C = 256 splash records, S = 32 splashes reborn.
     EXPECT_EQ(Counts(draws), (std::vector<uint32_t>{8192, 256, 32, 32, 8192, 32, 256, 1000}));
     EXPECT_EQ(draws.back().payload.at(1), 4u) << "four indices a drop quad";
+    // The ripple quads blend their own way; every other pass shares one word
+    // (recorded once while it stays).
+    EXPECT_EQ(m_blends, (std::vector<uint32_t>{0x114400u, 0x554400u}));
     EXPECT_EQ(m_shader.passes.back().width, GetDefaultRainParameters()[6][0]);
     // The ripple spawn reads the noise texture, and lets it go again.
     ASSERT_NE(m_rain.GetGpuObjects()->noise, nullptr);
