@@ -51,7 +51,6 @@ class RainRenderer;
 namespace Graphics {
 
 class CCTVFilterPass;
-class ParticleRainSimulation;
 class ScreenTileGrid;
 
 // Entries of the post-effect texture table the renderer shares with the
@@ -230,10 +229,8 @@ public:
     // (null until the scene's shaders are set up; not owned).
     qmgl::CDrawContext* GetModelDrawContext() const { return m_modelDrawContext; }
     void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
-    // The particle-rain slot: the rain resource's simulation while it lives (not owned).
-    ParticleRainSimulation* GetParticleRain() const { return m_particleRain; }
-    void SetParticleRain(ParticleRainSimulation* simulation) { m_particleRain = simulation; }
-    // The environment's rain renderer while a stage has rain (not owned; null until attached).
+    // The environment's rain renderer: the rain resource's particle rain
+    // while it lives (not owned; null until attached).
     Game::RainRenderer* GetRainRenderer() const { return m_rain; }
     void SetRainRenderer(Game::RainRenderer* rain) { m_rain = rain; }
 
@@ -271,7 +268,6 @@ private:
     qmgl::CQuadMesh* m_quad = nullptr;      // one reference
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
     qmgl::CDrawContext* m_modelDrawContext = nullptr;
-    ParticleRainSimulation* m_particleRain = nullptr;
     qmgl::CRenderContext* m_renderContext = nullptr;                // one reference
     qmgl::CPostEffectSystem* m_postEffects = nullptr;               // one reference
     qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference

@@ -16,8 +16,10 @@ namespace Game::Buddy {
 struct BuddyWork {
     Character::CharacterObject* character = nullptr;
     int32_t kind = 0;  // 0-7
-    // Rained on this frame: set from the weather by the rain-area update.
+    // Set while it rains and the companion stands in a rain area.
     uint8_t inRain = 0;
+
+    Character::CharacterObject* GetCharacter() const { return character; }
 };
 
 BuddyWork* GetBuddyWork();

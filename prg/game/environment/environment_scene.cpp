@@ -5,6 +5,7 @@
 #include "character/character_manager.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_submit.h"
+#include "game/environment/rain_area_manager.h"
 #include "game/environment/stage_area_switch.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/wind_area_manager.h"
@@ -16,6 +17,8 @@ void SetUpSceneAreas(qmgl::CCollisionWorld* world)
 {
     LightArea::CreateLightAreaManager(world);
     WindArea::CreateWindAreaManager(world);
+    // The rain areas keep a collision world of their own.
+    RainArea::CreateRainAreaManager();
     GameStage::GameStageManager::GetInstance()->SetAreaSwitch(GetEnvironmentAreaSwitch());
     if (WeatherState* weather = GetWeatherState())
         weather->Reset();
@@ -28,6 +31,8 @@ void TearDownSceneAreas()
     GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance();
     if (stages != nullptr && stages->GetAreaSwitch() == GetEnvironmentAreaSwitch())
         stages->SetAreaSwitch(nullptr);
+    if (RainArea::HasRainAreaManager())
+        RainArea::DestroyRainAreaManager();
     if (WindArea::HasWindAreaManager())
         WindArea::DestroyWindAreaManager();
     if (LightArea::HasLightAreaManager())
@@ -45,6 +50,8 @@ void StepSceneAreas(float dt)
 {
     if (WindArea::HasWindAreaManager())
         WindArea::UpdateWindAreas(dt);
+    if (RainArea::HasRainAreaManager())
+        RainArea::UpdateRainAreas(dt);
     if (LightArea::HasLightAreaManager())
         LightArea::UpdateLightAreas(dt);
 }
@@ -64,8 +71,12 @@ void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet)
 {
     if (frame == nullptr)
         return;
-    if (WeatherState* weather = GetWeatherState())
+    if (WeatherState* weather = GetWeatherState()) {
+        // The current rain area's parameters and the exclusive boxes in view
+        // go into the weather before it packs the frame's copy.
+        RainArea::SubmitRainAreas(frame, true, true);
         weather->BuildRenderPacket(frame);
+    }
     WindArea::SubmitWindArea(frame);
     SubmitPlayerLightArea(frame, playerWet);
 }

@@ -18,25 +18,26 @@ class RenderFrame;
 
 namespace Game::Environment {
 
-// Creates both managers on `world` (after the scene made it), installs the
-// environment switch on the game-stage manager and ends with the weather
-// back at its defaults.
+// Creates the light and wind managers on `world` (after the scene made it)
+// and the rain manager with its own world, installs the environment switch
+// on the game-stage manager and ends with the weather back at its defaults.
 void SetUpSceneAreas(qmgl::CCollisionWorld* world);
 // Puts the weather back at its defaults, takes the switch back and
-// destroys both managers.
+// destroys the three managers.
 void TearDownSceneAreas();
 // A scene restart: down and up again, then every area back to its file's
 // enabled state.
 void RestartSceneAreas(qmgl::CCollisionWorld* world);
-// One update step: wind, then light (a step of dt 0 changes nothing).
+// One update step: wind, rain, then light (a step of dt 0 changes nothing).
 void StepSceneAreas(float dt);
 // Hands the player character's blend to `frame` and the post effects with
 // the shadows changing hands at 0.5; `playerWet` desaturates. Without a
 // player character the manager's dummy area lights the frame.
 void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet);
 // What one frame record takes from the environment in the normal scene
-// states: the weather's packet, the wind areas' (empty) share and the
-// player's light-area blend, in that order.
+// states: the rain areas' share of the weather, the weather's packet, the
+// wind areas' (empty) share and the player's light-area blend, in that
+// order.
 void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet);
 
 // Where the shadows of a blend change hands in the normal scene states.

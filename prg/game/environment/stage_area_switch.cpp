@@ -3,6 +3,8 @@
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_submit.h"
+#include "game/environment/rain_area_data.h"
+#include "game/environment/rain_area_manager.h"
 #include "game/environment/wind_area_data.h"
 #include "game/environment/wind_area_manager.h"
 #include "system/loadset/load_set.h"
@@ -21,6 +23,11 @@ LightArea::LightAreaDataResource* StageLightAreas(const LoadSet& set)
 WindArea::WindAreaDataResource* StageWindAreas(const LoadSet& set)
 {
     return static_cast<WindArea::WindAreaDataResource*>(set.FindPublishedInChain(System::kSlotWindAreaData));
+}
+
+RainArea::RainAreaDataResource* StageRainAreas(const LoadSet& set)
+{
+    return static_cast<RainArea::RainAreaDataResource*>(set.FindPublishedInChain(System::kSlotRainAreaData));
 }
 
 EnvironmentAreaSwitch g_environmentAreaSwitch;
@@ -43,14 +50,26 @@ void SwitchStageAreasOff(LightArea::LightAreaDataResource* light, WindArea::Wind
         WindArea::RemoveWindAreas(wind);
 }
 
+void SwitchStageRainAreas(RainArea::RainAreaDataResource* rain, bool on)
+{
+    if (rain == nullptr || !RainArea::HasRainAreaManager())
+        return;
+    if (on)
+        RainArea::AddRainAreas(rain);
+    else
+        RainArea::RemoveRainAreas(rain);
+}
+
 void EnvironmentAreaSwitch::SwitchOn(LoadSet& set, Stage::StageBase&)
 {
     SwitchStageAreasOn(StageLightAreas(set), StageWindAreas(set));
+    SwitchStageRainAreas(StageRainAreas(set), true);
 }
 
 void EnvironmentAreaSwitch::SwitchOff(LoadSet& set)
 {
     SwitchStageAreasOff(StageLightAreas(set), StageWindAreas(set));
+    SwitchStageRainAreas(StageRainAreas(set), false);
 }
 
 EnvironmentAreaSwitch* GetEnvironmentAreaSwitch() { return &g_environmentAreaSwitch; }

@@ -1,6 +1,6 @@
 // Hands a stage's environment area data to the area managers when the
 // game-stage manager switches the stage on or off: its light areas (".lad")
-// and wind areas (".wad"). A kind whose manager is not live (outside an
+// wind areas (".wad") and rain areas (".rad"). A kind whose manager is not live (outside an
 // in-game scene) or whose file the stage has not is skipped.
 //
 // Thread rules: the update thread.
@@ -15,6 +15,9 @@ class LightAreaDataResource;
 namespace WindArea {
 class WindAreaDataResource;
 }
+namespace RainArea {
+class RainAreaDataResource;
+}
 
 class EnvironmentAreaSwitch final : public GameStage::StageAreaSwitch {
 public:
@@ -25,6 +28,8 @@ public:
 // What the switch does with one stage's resources (either may be null).
 void SwitchStageAreasOn(LightArea::LightAreaDataResource* light, WindArea::WindAreaDataResource* wind);
 void SwitchStageAreasOff(LightArea::LightAreaDataResource* light, WindArea::WindAreaDataResource* wind);
+// The same for the rain areas (null: nothing).
+void SwitchStageRainAreas(RainArea::RainAreaDataResource* rain, bool on);
 
 // The one switch the in-game scene installs on the game-stage manager.
 EnvironmentAreaSwitch* GetEnvironmentAreaSwitch();

@@ -195,6 +195,8 @@ public:
     void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
     void ResetChillDecayRate();
     void SetRainExposure(bool exposed) { m_rainExposure = exposed; }
+    // The in-rain flag the rain areas set each step.
+    bool IsRainExposed() const { return m_rainExposure; }
     bool IsSaturated() const { return m_saturated; }
     // Wetness that the next update adds (attacks and motions raise it).
     float GetPendingWetness() const { return m_pendingWetness; }

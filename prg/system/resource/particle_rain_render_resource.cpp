@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "graphics/particle_rain_simulation.h"
+#include "game/environment/particle_rain_context.h"
 #include "graphics/renderer.h"
 #include "system/resource/package_image.h"
 
@@ -12,8 +12,8 @@ ParticleRainRenderResource::ParticleRainRenderResource() : GraphicsResource(null
 
 ParticleRainRenderResource::~ParticleRainRenderResource()
 {
-    if (m_renderer != nullptr && m_renderer->GetParticleRain() == m_simulation)
-        m_renderer->SetParticleRain(nullptr);
+    if (m_renderer != nullptr && m_simulation != nullptr && m_renderer->GetRainRenderer() == m_simulation)
+        m_renderer->SetRainRenderer(nullptr);
     DestroySimulation();
 }
 
@@ -21,7 +21,7 @@ void ParticleRainRenderResource::DestroySimulation()
 {
     if (m_simulation == nullptr)
         return;
-    m_simulation->~ParticleRainSimulation();
+    m_simulation->~ParticleRainContext();
     m_simulationAllocator->Free(m_simulation);
     m_simulation = nullptr;
 }
@@ -31,17 +31,17 @@ void ParticleRainRenderResource::Parse(Graphics::Renderer* renderer)
     DestroySimulation();
     static constexpr qmgl::S_ALLOCATION_TAG kTag{kPackageTagCategory, 0};
     qmgl::IMemoryAllocator* arena = get_graphics_allocator();
-    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Graphics::ParticleRainSimulation),
-                                                             alignof(Graphics::ParticleRainSimulation), &kTag)
+    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Game::Environment::ParticleRainContext),
+                                                             alignof(Game::Environment::ParticleRainContext), &kTag)
                                     : nullptr;
     if (memory != nullptr) {
-        m_simulation = ::new (memory) Graphics::ParticleRainSimulation();
+        m_simulation = ::new (memory) Game::Environment::ParticleRainContext();
         m_simulationAllocator = arena;
         m_simulation->Initialize(renderer, renderer != nullptr ? renderer->GetEngineContext() : nullptr);
     }
-    // A failed allocation leaves the slot null.
-    if (renderer != nullptr) {
-        renderer->SetParticleRain(m_simulation);
+    // A failed allocation leaves the slot as it was.
+    if (renderer != nullptr && m_simulation != nullptr) {
+        renderer->SetRainRenderer(m_simulation);
         m_renderer = renderer;
     }
 }

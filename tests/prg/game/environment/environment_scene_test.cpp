@@ -5,8 +5,13 @@
 // hands its packet to every frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "character/character_manager.h"
 #include "game/environment/environment_scene.h"
+#include "game/environment/rain_area_data.h"
+#include "game/environment/rain_area_manager.h"
+#include "game/player/player_object.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/stage_area_switch.h"
 #include "game/environment/weather_state.h"
@@ -63,6 +68,8 @@ TEST_F(EnvironmentSceneTest, ManagersAndTheStageSwitchLiveForOneScene)
     Env::SetUpSceneAreas(m_world);
     EXPECT_TRUE(Game::LightArea::HasLightAreaManager());
     EXPECT_TRUE(Game::WindArea::HasWindAreaManager());
+    EXPECT_TRUE(Game::RainArea::HasRainAreaManager());
+    EXPECT_NE(Game::RainArea::GetRainAreaWorld(), m_world) << "the rain areas have a world of their own";
     EXPECT_EQ(stages->GetAreaSwitch(), Game::GetEnvironmentAreaSwitch());
 
     Env::RestartSceneAreas(m_world);
@@ -72,6 +79,7 @@ TEST_F(EnvironmentSceneTest, ManagersAndTheStageSwitchLiveForOneScene)
     Env::TearDownSceneAreas();
     EXPECT_FALSE(Game::LightArea::HasLightAreaManager());
     EXPECT_FALSE(Game::WindArea::HasWindAreaManager());
+    EXPECT_FALSE(Game::RainArea::HasRainAreaManager());
     EXPECT_EQ(stages->GetAreaSwitch(), nullptr);
     Env::TearDownSceneAreas();  // a second teardown finds nothing to do
 }
@@ -86,6 +94,7 @@ TEST_F(EnvironmentSceneTest, AStepMovesEveryCharacterIntoTheDummyAreas)
     Env::StepSceneAreas(1.0f / 30.0f);
     EXPECT_EQ(player->lightAreaBlend.target, Game::LightArea::GetDummyLightArea());
     EXPECT_EQ(player->windAreaBlend.target, Game::WindArea::GetDummyWindArea());
+    EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), Game::RainArea::GetDummyRainArea());
 }
 
 TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
@@ -132,8 +141,29 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
         Graphics::RenderFrame frame;
         Env::SubmitSceneEnvironment(&frame, false);
         ASSERT_NE(frame.rainState, nullptr);
-        EXPECT_GT(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
-            << "rain on: the drops go with the packet";
+        EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
+            << "in no rain area: the dummy area's count";
+        Graphics::PostEffect::TakeParamsRequestLog();
+    }
+    // The player in a stage's rain area: its rain reaches the frame.
+    std::optional<Game::RainArea::RainAreaDataResource> rain;
+    rain.emplace("RES:/stage/scene.rad", System::get_game_allocator());
+    rain->ParseText(R"(<R><Area name="Yard" rotation="0 0 0 0" scaling="20 20 20 0" translation="0 0 0 1">)"
+                    R"(<Rain rain_count="300" rain_range="40" /></Area></R>)");
+    ASSERT_EQ(rain->areas.size(), 1u);
+    Game::SwitchStageRainAreas(&*rain, true);
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(
+        Game::Player::GetPlayableCharacterType(0), 1, 0);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, player), nullptr);
+    player->boundsMax = Math::Vector4{0.5f, 2.0f, 0.5f, 0.0f};
+    Env::StepSceneAreas(1.0f / 30.0f);
+    EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), rain->areas[0]);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitSceneEnvironment(&frame, false);
+        ASSERT_NE(frame.rainState, nullptr);
+        EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 300.0f)
+            << "rain on: the area's drops go with the packet";
         EXPECT_EQ(frame.parallelLights.size(), 3u) << "and the light areas' share";
         Graphics::PostEffect::TakeParamsRequestLog();
     }
@@ -141,6 +171,7 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
     EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";
     Env::SubmitSceneEnvironment(nullptr, false);  // no frame: nothing
     Env::DestroyWeatherState();
+    Game::Player::ClearPlayerCharacter();
 }
 
 }  // namespace

@@ -250,17 +250,16 @@ TEST(ParticleRainRenderResource, PublishesItsSimulationWhileItLives)
         System::ParticleRainRenderResource never;
         EXPECT_EQ(never.GetAllocator(), nullptr);
     }
-    EXPECT_EQ(renderer.GetParticleRain(), nullptr) << "one never set up leaves the renderer untouched";
+    EXPECT_EQ(renderer.GetRainRenderer(), nullptr) << "one never set up leaves the renderer untouched";
     {
         System::ParticleRainRenderResource resource;
         ASSERT_TRUE(resource.TrySetup(&renderer));
         ASSERT_NE(resource.GetSimulation(), nullptr);
-        EXPECT_EQ(renderer.GetParticleRain(), resource.GetSimulation());
+        EXPECT_EQ(renderer.GetRainRenderer(), resource.GetSimulation());
         EXPECT_TRUE(resource.GetSimulation()->IsInitialized());
         EXPECT_EQ(resource.GetSimulation()->GetRenderer(), &renderer);
     }
-    EXPECT_EQ(renderer.GetParticleRain(), nullptr);
-    EXPECT_EQ(Graphics::ParticleRainSimulation::GetLiveCount(), 0);
+    EXPECT_EQ(renderer.GetRainRenderer(), nullptr);
 }
 
 TEST(ParticleRainRenderResource, AFailedAllocationLeavesTheSlotNull)
@@ -271,7 +270,7 @@ TEST(ParticleRainRenderResource, AFailedAllocationLeavesTheSlotNull)
     System::ParticleRainRenderResource resource;
     ASSERT_TRUE(resource.TrySetup(&renderer));
     EXPECT_EQ(resource.GetSimulation(), nullptr);
-    EXPECT_EQ(renderer.GetParticleRain(), nullptr);
+    EXPECT_EQ(renderer.GetRainRenderer(), nullptr);
 }
 
 }  // namespace
