@@ -13,6 +13,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_event_clock.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_resources.h"
 #include "rtm/rtm_stage_timeline.h"
