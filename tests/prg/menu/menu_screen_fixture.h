@@ -11,6 +11,7 @@
 #include "host/pad/pad_types.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"
+#include "menu/menu_inside.h"
 #include "menu/menu_screen.h"
 #include "support/game_input_rig.h"
 #include "system/memory/arenas.h"
