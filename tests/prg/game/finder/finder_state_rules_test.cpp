@@ -10,7 +10,9 @@
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_tuning.h"
 #include "game/finder/finder_vibration.h"
+#include "game/finder/finder_state.h"
 #include "graphics/frame/render_frame.h"
+#include "prg/game/player/player_rig.h"
 #include "support/arena_scope.h"
 #include "system/input/vibrate_manager.h"
 
@@ -213,6 +215,40 @@ TEST(FinderStateRules, VibrationPatternsReachTheManagerAsPairs)
         EXPECT_NE(handle, 0) << static_cast<int>(c.pattern);
         EXPECT_EQ(manager.GetChannelHandle(c.channel), handle) << static_cast<int>(c.pattern);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FinderStatePhotograph, APendingShotIsQueuedAtTheNextDrawOnce)
+{
+    testsupport::PlayerRig rig;
+    Game::Player::PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    Graphics::RenderFrame frame;
+    frame.Reset();
+    FinderState finder;
+    finder.SetRoll(0.25f);
+    finder.shutter = true;
+    finder.photoPending = true;
+    finder.shotFacts.score = 300.0f;
+    frame.SetReady(true);
+    finder.DrawOverlay(player, &frame);
+    EXPECT_FALSE(finder.photoPending);
+    EXPECT_FALSE(frame.IsReady());
+    EXPECT_EQ(frame.GetDrawCallbackCount(), 1);
+    EXPECT_EQ(finder.overlayCalls, 1);
+    finder.DrawOverlay(player, &frame);
+    EXPECT_EQ(frame.GetDrawCallbackCount(), 1);
+    // Without a player the record still waits for its draw, but nothing is queued.
+    frame.Reset();
+    frame.SetReady(true);
+    EXPECT_FALSE(finder.QueuePhotograph(nullptr, true, false, &frame));
+    EXPECT_FALSE(frame.IsReady());
+    EXPECT_EQ(frame.GetDrawCallbackCount(), 0);
+    EXPECT_FALSE(finder.QueuePhotograph(player, false, false, &frame));
+    frame.Reset();
 }
 
 }  // namespace
