@@ -101,6 +101,21 @@ int32_t PickRandomJoint(const int16_t* jointMap, int32_t jointMapSize, int32_t e
     return usable[Math::RandomIndex(n)];
 }
 
+int32_t ResolveHitReleaseType(int32_t kind, bool forced, bool suppressed, int32_t presetType, bool kind57Holds94)
+{
+    if (suppressed || kind == 69 || (kind == 57 && kind57Holds94))
+        return -1;
+    if (!forced && (kind == 41 || kind == 65 || kind == 66 || kind == 72 || kind == 74 || kind == 75))
+        return -1;
+    const int32_t mode = forced ? kFragmentForced : kFragmentHit;
+    return presetType != -1 ? presetType : mode;
+}
+
+int32_t ReleaseCountOf(int32_t pattern, int32_t count)
+{
+    return pattern == 1 ? count + 1 : count;
+}
+
 int32_t DrawChanceCount(float chance, bool flagBit17)
 {
     if (!flagBit17)

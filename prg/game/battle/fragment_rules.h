@@ -38,6 +38,14 @@ int32_t PickReleasePattern(int32_t kind, int32_t type);
 // -1); -1 when none does. Nothing is drawn for an empty choice.
 int32_t PickRandomJoint(const int16_t* jointMap, int32_t jointMapSize, int32_t excluded);
 
+// The fragment type a hit on a character of `kind` releases, or -1 for
+// none: nothing when suppressed, for kind 69, for kind 57 while its
+// blackboard holds 94, or (unless forced) for kinds 41, 65, 66, 72, 74 and
+// 75. A preset type other than -1 replaces the mode (3 forced, else 0).
+int32_t ResolveHitReleaseType(int32_t kind, bool forced, bool suppressed, int32_t presetType, bool kind57Holds94);
+// Pattern 1 releases one more than asked.
+int32_t ReleaseCountOf(int32_t pattern, int32_t count);
+
 // The extra release after a hit: the number of fragments for chance c (one
 // or two draws), 0 for none.
 int32_t DrawChanceCount(float chance, bool flagBit17);

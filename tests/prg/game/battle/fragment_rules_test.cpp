@@ -121,6 +121,36 @@ TEST(FragmentRules, PatternPicks)
     EXPECT_EQ(PickRandomPattern(), 2);
 }
 
+TEST(FragmentRules, HitReleaseTypeAndItsPattern)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool forced;
+        bool suppressed;
+        int32_t preset;
+        bool holds94;
+        int32_t type;
+    } cases[] = {
+        {"kind 41 unforced", 41, false, false, -1, false, -1},
+        {"kind 41 forced", 41, true, false, -1, false, 3},
+        {"ordinary hit", 10, false, false, -1, false, 0},
+        {"preset type 2", 10, false, false, 2, false, 2},
+        {"suppressed", 10, true, true, -1, false, -1},
+        {"kind 69", 69, true, false, -1, false, -1},
+        {"kind 57 holding 94", 57, false, false, -1, true, -1},
+        {"kind 57 otherwise", 57, false, false, -1, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveHitReleaseType(c.kind, c.forced, c.suppressed, c.preset, c.holds94), c.type) << c.name;
+    // A forced hit without a preset releases type 3 in pattern 3.
+    EXPECT_EQ(PickReleasePattern(41, ResolveHitReleaseType(41, true, false, -1, false)), 3);
+    // Preset type 2 gives no stay limit.
+    EXPECT_FLOAT_EQ(GetStayTime(ResolveHitReleaseType(10, false, false, 2, false), 10, false), -1.0f);
+    EXPECT_EQ(ReleaseCountOf(1, 3), 4);
+    EXPECT_EQ(ReleaseCountOf(2, 3), 3);
+}
+
 TEST(FragmentRules, RandomRangeCoversBothEnds)
 {
     testsupport::ScriptNextRandomValue(testsupport::kRandomOne);
