@@ -165,6 +165,65 @@ int32_t ComputeLifeBonus(float life, float maxLife)
     return 500 - static_cast<int32_t>(life / maxLife * -1000.0f);
 }
 
+uint32_t ComputeBaseBonusFlags(const BonusInputs& in)
+{
+    constexpr int32_t kLensBreaker = 4;
+    constexpr float kCloseDistance = 100.0f;
+    uint32_t flags = 0;
+    if (in.grade == kGradeSpecial && in.fullLock)
+        flags |= 1u << 0;
+    if (in.grade == kGradeSpecial)
+        flags |= 1u << 1;
+    if (in.fullLock)
+        flags |= 1u << 2;
+    if (in.chainActive)
+        flags |= 1u << 3;
+    flags |= in.viewBits & (1u << 4);
+    if (in.countedTargets <= 0)
+        return flags;
+    if (!in.playerHeld && in.nearestDistance < kCloseDistance)
+        flags |= 1u << 5;
+    if (in.countedTargets == 2)
+        flags |= 1u << 6;
+    else if (in.countedTargets == 3)
+        flags |= 1u << 7;
+    else if (in.countedTargets >= 4)
+        flags |= 1u << 8;
+    if (in.usesLens)
+        flags |= 1u << 9;
+    flags |= in.viewBits & ((1u << 10) | (1u << 11) | (1u << 14));
+    if (in.playerHeld) {
+        flags |= 1u << 12;
+        if (in.grade == kGradeSpecial || in.fullLock || (flags & (1u << 11)) != 0 || in.lensKind == kLensBreaker)
+            flags |= 1u << 13;
+    }
+    return flags;
+}
+
+uint32_t ComputeKillBonusFlags(uint32_t flags, int32_t kills, bool overkill, int32_t lensKind)
+{
+    constexpr int32_t kLensBreaker = 4;
+    if (kills == 2)
+        flags |= 1u << 15;
+    else if (kills == 3)
+        flags |= 1u << 16;
+    else if (kills >= 4)
+        flags |= 1u << 17;
+    if (overkill)
+        flags |= 1u << 18;
+    if (kills > 0) {
+        const bool bit0 = (flags & 1u) != 0;
+        const bool bit1 = (flags & 2u) != 0;
+        if (!bit0 && bit1)
+            flags |= 1u << 19;
+        if (bit0)
+            flags |= 1u << 20;
+        if (!bit0 && !bit1 && ((flags & (1u << 13)) != 0 || lensKind == kLensBreaker))
+            flags |= 1u << 21;
+    }
+    return flags;
+}
+
 float StatusScoreFactor(int32_t statusCount)
 {
     if (statusCount == 2)

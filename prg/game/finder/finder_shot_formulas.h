@@ -98,6 +98,25 @@ inline int32_t GetDefeatPoints(float life, float maxLife)
     return ComputeLifeBonus(life, maxLife);
 }
 
+// The bonus bits that need no scene test (bits 0..3, 5..9, 12 and 13; bit
+// 10, 11 and 14 come from the view and are passed in as they stand). Bits 9
+// and later count only with a counted target.
+struct BonusInputs {
+    int32_t grade = kGradeNone;
+    bool fullLock = false;
+    bool chainActive = false;
+    bool playerHeld = false;
+    float nearestDistance = 1300.0f;
+    int32_t countedTargets = 0;
+    bool usesLens = false;
+    int32_t lensKind = -1;
+    uint32_t viewBits = 0;  // bits 4, 10, 11 and 14 as the scene tests found them
+};
+uint32_t ComputeBaseBonusFlags(const BonusInputs& in);
+// Bits 15..21 of a shot: the kills, a ghost left at -100 or below, and the
+// kill bits by bits 0, 1 and 13 (or lens kind 4).
+uint32_t ComputeKillBonusFlags(uint32_t flags, int32_t kills, bool overkill, int32_t lensKind);
+
 // x2.25 for two ghosts under status three, else 1.5 per ghost.
 float StatusScoreFactor(int32_t statusCount);
 // P x 10 + 100 per set bonus bit 0..21 + event points + subject bonus, times

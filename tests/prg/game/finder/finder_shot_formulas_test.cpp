@@ -266,6 +266,65 @@ TEST(FinderShotFormulas, ScoreCountsBitsPowerAndStatus)
         EXPECT_FLOAT_EQ(ComputeShotScore(10.0f, true, 0, 0.0f, 0.0f, c.status), 100.0f * c.factor) << c.status;
 }
 
+TEST(FinderShotFormulas, BonusBits)
+{
+    struct Case {
+        const char* name;
+        BonusInputs in;
+        uint32_t flags;
+    };
+    auto make = [](auto edit) {
+        BonusInputs in;
+        edit(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"nothing", make([](BonusInputs&) {}), 0},
+        {"special with a full lock", make([](BonusInputs& in) { in.grade = 3; in.fullLock = true; }), 0x7},
+        {"chain alone", make([](BonusInputs& in) { in.grade = 3; in.chainActive = true; }), 0xA},
+        // Without a counted target bits 9 and later stay clear.
+        {"lens without targets", make([](BonusInputs& in) { in.usesLens = true; in.viewBits = 0x4C10; }), 0x10},
+        {"two close targets with a lens", make([](BonusInputs& in) {
+             in.countedTargets = 2;
+             in.nearestDistance = 99.0f;
+             in.usesLens = true;
+         }),
+         0x260},
+        {"four targets, far", make([](BonusInputs& in) { in.countedTargets = 4; }), 0x100},
+        {"held with lens 4", make([](BonusInputs& in) {
+             in.countedTargets = 1;
+             in.playerHeld = true;
+             in.nearestDistance = 10.0f;
+             in.lensKind = 4;
+         }),
+         0x3000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeBaseBonusFlags(c.in), c.flags) << c.name;
+    struct Kill {
+        const char* name;
+        uint32_t flags;
+        int32_t kills;
+        bool overkill;
+        int32_t lens;
+        uint32_t result;
+    } kills[] = {
+        {"two kills alone", 0, 2, false, -1, 0x8000},
+        {"three, special", 0x2, 3, false, -1, 0x2 | 0x10000 | 0x80000},
+        {"four, special full lock", 0x3, 4, true, -1, 0x3 | 0x20000 | 0x40000 | 0x100000},
+        {"one, lens 4", 0, 1, false, 4, 0x200000},
+        {"no kill", 0x3, 0, false, -1, 0x3},
+    };
+    for (const Kill& k : kills)
+        EXPECT_EQ(ComputeKillBonusFlags(k.flags, k.kills, k.overkill, k.lens), k.result) << k.name;
+    // Two ghosts in the frame, both killed, nothing else: bits 6 and 15, 200 points.
+    BonusInputs two;
+    two.countedTargets = 2;
+    const uint32_t shot = ComputeKillBonusFlags(ComputeBaseBonusFlags(two), 2, false, -1);
+    EXPECT_EQ(shot, 0x8040u);
+    EXPECT_FLOAT_EQ(ComputeShotScore(0.0f, true, shot, 0.0f, 0.0f, 0), 200.0f);
+}
+
 TEST(FinderShotFormulas, ChainTimerNeverStartsBelowFifteen)
 {
     EXPECT_FLOAT_EQ(StartChainTimer(0.0f, false), 15.0f);
