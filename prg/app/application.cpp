@@ -18,7 +18,7 @@
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
 #include "game/environment/light/light_area_submit.h"
-#include "game/photograph_manager.h"
+#include "game/photograph/photograph_manager.h"
 #include "system/save/save_data_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/content_stage.h"

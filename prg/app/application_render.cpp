@@ -4,7 +4,7 @@
 #include "app/application.h"
 
 #include "app/platform/window_state.h"
-#include "game/photograph_manager.h"
+#include "game/photograph/photograph_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/finder/finder_photograph.h"
+
 namespace Graphics {
 class RenderFrame;
 }
@@ -75,6 +77,13 @@ public:
         rollOffset = angle;
         totalRoll = roll + rollOffset;
     }
+    // The Finder's share of the player's draw: first the photograph of a
+    // shot taken since the last draw (QueuePhotograph), then the overlay.
+    void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame);
+    // With a shutter or burst shot: the record keeps until drawn, and with a
+    // player the photo of the shot is queued on it. True when queued.
+    bool QueuePhotograph(PlayerObject* player, bool shutterFired, bool burstShotFired, Graphics::RenderFrame* frame);
+
     // Where the first-person camera steers so that the locked target stays
     // in the aim cone; false (nothing written) while nothing is locked.
     bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
@@ -99,6 +108,11 @@ public:
     int32_t circleDisplayMode = 0;
     bool suppressLockOnTest = false;
     int32_t aimCorrectionCalls = 0;
+    // The shot of this frame and its photograph, pending until the next draw.
+    bool shutter = false;
+    bool burstShot = false;
+    bool photoPending = false;
+    ShotPhotoFacts shotFacts;
 
 private:
     int32_t m_mode = 0;

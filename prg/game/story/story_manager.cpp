@@ -1,8 +1,10 @@
 #include "game/story/story_manager.h"
 
 #include "app/singleton_ptr.h"
+#include "character/character_types.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/character_routes.h"
+#include "layout/ghost_data_manager.h"
 
 namespace Game::Story {
 
@@ -19,6 +21,14 @@ RouteSearch::AreaLookup* StoryManager::GetRouteGraph()
         m_routeGraph->SetRebuildHook(RouteSearch::ResetCharacterRoutes);
     }
     return m_routeGraph.get();
+}
+
+void StoryManager::NoteCapture(uint32_t characterType)
+{
+    m_captured = true;
+    const int32_t entry = Character::GetGhostEntryNumber(characterType);
+    if (entry >= 0)
+        Layout::GhostDataManager::RevealProfile(entry);
 }
 
 StoryManager* StoryManager::GetInstance()

@@ -7,6 +7,7 @@
 // Thread rules: built on the render thread while the application is built;
 // used on the update thread; released on the render thread at shutdown.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace Game::RouteSearch {
@@ -29,7 +30,46 @@ public:
     // The live route graph of the current zone; never null.
     RouteSearch::AreaLookup* GetRouteGraph();
 
+    // --- the Finder's records of play ---
+    int32_t GetChapter() const { return m_chapter; }
+    void SetChapter(int32_t chapter) { m_chapter = chapter; }
+    int32_t GetTotalScore() const { return m_totalScore; }
+    void AddTotalScore(int32_t score) { m_totalScore += score; }
+    // Each counter stops at its limit; true in the call that reaches it.
+    bool CountFullLockShot() { return CountUpTo(&m_fullLockShots, kShotCounterLimit); }
+    bool CountChain() { return CountUpTo(&m_chains, kShotCounterLimit); }
+    bool CountWetKill() { return CountUpTo(&m_wetKills, kWetKillLimit); }
+    int32_t GetFullLockShots() const { return m_fullLockShots; }
+    int32_t GetChains() const { return m_chains; }
+    int32_t GetWetKills() const { return m_wetKills; }
+    bool GetFilmHint() const { return m_filmHint; }
+    void SetFilmHint(bool on) { m_filmHint = on; }
+    bool GetLensSwitched() const { return m_lensSwitched; }
+    void SetLensSwitched(bool on) { m_lensSwitched = on; }
+    // A ghost of this character type was captured: the capture flag, and
+    // its ghost list entry's profile revealed when it has one.
+    void NoteCapture(uint32_t characterType);
+    bool GetCaptureFlag() const { return m_captured; }
+
+    static constexpr int32_t kShotCounterLimit = 100;
+    static constexpr int32_t kWetKillLimit = 30;
+
 private:
+    static bool CountUpTo(int32_t* counter, int32_t limit)
+    {
+        if (*counter >= limit)
+            return false;
+        return ++*counter == limit;
+    }
+
+    int32_t m_chapter = 0;
+    int32_t m_totalScore = 0;
+    int32_t m_fullLockShots = 0;
+    int32_t m_chains = 0;
+    int32_t m_wetKills = 0;
+    bool m_filmHint = false;
+    bool m_lensSwitched = false;
+    bool m_captured = false;
     bool m_eventScriptControl = false;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;
 };

@@ -27,7 +27,52 @@ std::vector<CancelRequest>& CancelLog()
 
 ResetCounts g_postEffectResets;
 
+std::vector<VectorRequest>& VectorRequestLog()
+{
+    static std::vector<VectorRequest> log;
+    return log;
+}
+
+DepthOfField g_depthOfField;
+// The depth-of-field's second distance lies this far behind the first; the
+// third value is fixed.
+constexpr float kDepthOfFieldSpan = 30.0f;
+constexpr float kDepthOfFieldBlur = 50.0f;
+
 }  // namespace
+
+bool RequestWithVector(int32_t category, int32_t id, const float vector[4], int32_t priority, float value)
+{
+    VectorRequest request;
+    request.category = category;
+    request.id = id;
+    if (vector != nullptr)
+        std::memcpy(request.vector, vector, sizeof request.vector);
+    request.priority = priority;
+    request.value = value;
+    VectorRequestLog().push_back(request);
+    return true;
+}
+
+std::vector<VectorRequest> TakeVectorRequestLog()
+{
+    std::vector<VectorRequest> taken;
+    taken.swap(VectorRequestLog());
+    return taken;
+}
+
+void SetDepthOfField(float distance)
+{
+    g_depthOfField.values[0] = distance;
+    g_depthOfField.values[1] = distance + kDepthOfFieldSpan;
+    g_depthOfField.values[2] = kDepthOfFieldBlur;
+    g_depthOfField.values[3] = 0.0f;
+}
+
+DepthOfField GetDepthOfField()
+{
+    return g_depthOfField;
+}
 
 bool RequestParams(int32_t category, const void* block, int32_t priority, float value)
 {

@@ -50,6 +50,27 @@ struct EffectRequest {
 bool Request(int32_t category, int32_t id, uint64_t owner, int32_t priority, float value);
 std::vector<EffectRequest> TakeRequestLog();
 
+// A request with a 16-byte parameter vector (the representations pass the
+// screen point (0.5, 0.5)); recorded like Request.
+struct VectorRequest {
+    int32_t category = 0;
+    int32_t id = 0;
+    float vector[4] = {};
+    int32_t priority = 0;
+    float value = 0.0f;
+};
+// True.
+bool RequestWithVector(int32_t category, int32_t id, const float vector[4], int32_t priority, float value);
+std::vector<VectorRequest> TakeVectorRequestLog();
+
+// The depth-of-field values: d, d + 30 and 50, and the fourth cleared.
+void SetDepthOfField(float distance);
+// The values the last SetDepthOfField left (all 0 before any).
+struct DepthOfField {
+    float values[4] = {};
+};
+DepthOfField GetDepthOfField();
+
 // Withdraws the requests of a category at a priority; true.
 bool Cancel(int32_t category, int32_t priority);
 struct CancelRequest {

@@ -22,7 +22,7 @@
 #include "game/player/costume_data.h"
 #include "system/save/save_data_manager.h"
 #include "item/item_manager.h"
-#include "game/photograph_manager.h"
+#include "game/photograph/photograph_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"

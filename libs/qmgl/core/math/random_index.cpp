@@ -13,4 +13,13 @@ int32_t RandomIndexOf(float f, int32_t n)
 
 int32_t RandomIndex(int32_t n) { return RandomIndexOf(qmx::math::RandomFloat(), n); }
 
+int32_t RandomRange(int32_t low, int32_t high)
+{
+    if (low >= high)
+        return low;
+    const int64_t span = int64_t{high} - low;
+    const int64_t pick = static_cast<int64_t>(qmx::math::RandomFloat() * static_cast<float>(span + 1));
+    return static_cast<int32_t>(low + std::min(pick, span));
+}
+
 }  // namespace Math

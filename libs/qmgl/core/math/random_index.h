@@ -10,5 +10,8 @@ namespace Math {
 int32_t RandomIndex(int32_t n);
 // The same pick for a given f.
 int32_t RandomIndexOf(float f, int32_t n);
+// An integer from low to high inclusive, with one step: low + min(int(f x
+// (high - low + 1)), high - low); low (no step) when low >= high.
+int32_t RandomRange(int32_t low, int32_t high);
 
 }  // namespace Math
