@@ -180,6 +180,12 @@ public:
     // Resets the cloth of the character's model and then of each attached
     // model, where the model has cloth.
     void ResetCloth();
+    // The same models: every cloth part's state := state; a reset, one
+    // cloth step of 0.01 s, then the state; every part's cloth parameter
+    // := -1.
+    void SetClothState(int32_t state);
+    void ResetClothToState(int32_t state);
+    void ClearClothParameter();
     int32_t GetType() const { return m_key.type; }
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).

@@ -543,6 +543,12 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
             Animation::MotionStep layerStep;
             layers[i]->Advance(step.stepTime, &character, layerMotions[i], &layerStep);
         }
+        // The two blend layers no animation object drives take their
+        // requests and play on by the sub-step themselves.
+        for (BlendMotionObject* layer : {&character.blend3, &character.blend4}) {
+            layer->ApplyPending();
+            layer->Update(step.stepTime, step.stepTime);
+        }
         StepMoveBlend(character, step.stepTime);
 
         if (model.operations != nullptr && model.operations->resetPose != nullptr)

@@ -472,6 +472,26 @@ TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
     c->attachedModels.clear();
 }
 
+TEST_F(CharacterUpdateTest, TheTwoUndrivenBlendLayersTakeTheirRequestsAndPlayOnBySubStep)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton main;
+    main.SetJoints({0});
+    c->model = main.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    testsupport::TestMotion motion(10.0f, 0);
+    ASSERT_TRUE(c->blend3.SetMotion(&motion.animation, 0.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(c->blend4.SetMotion(&motion.animation, 0.0f, 2.0f, 0.5f));
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.25f;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->blend3.GetMotion(), &motion.animation);
+    EXPECT_FLOAT_EQ(c->blend3.GetTime(), 1.25f);
+    EXPECT_EQ(c->blend4.GetMotion(), &motion.animation);
+    EXPECT_FLOAT_EQ(c->blend4.GetTime(), 2.125f) << "at its own speed";
+    c->model = nullptr;
+}
 
 // A ghost of a spectral type fades away while the player plays a motion of
 // kind 15 and comes back once she plays another.
