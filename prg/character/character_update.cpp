@@ -174,7 +174,7 @@ void ChangePreset(CharacterObject& character, const char* wanted)
 void RequestWallHitHandler(CharacterObject& character, const CharacterUpdateContext& step)
 {
     const bool pushed = (character.flags & kFlagWallHitRequest) != 0 ||
-                        character.blackboard.FindBool(Act::Keys::FlagBit6) || character.moveBlend.state != 0;
+                        character.blackboard.FindBool(Act::Keys::FlagBit6) || character.positionGlide.state != PositionGlide::kIdle;
     if ((character.flags & kCharacterFlagWallHit) == 0 || character.wallHitHandler.handler != nullptr || !pushed ||
         step.collisionWorld == nullptr)
         return;
@@ -689,6 +689,11 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     character->animation1.EndFrame(animationDt);
     character->animation.EndFrame(animationDt);
     UpdateWallHitAndBody(character, animationDt);
+}
+
+void CharacterWork::Update(const CharacterUpdateContext& context, CharacterObject* character)
+{
+    CharacterObject::DefaultUpdate(character, context);
 }
 
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
