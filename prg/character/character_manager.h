@@ -25,6 +25,7 @@
 #include "character/character_update.h"
 #include "character/look_at_control.h"
 #include "character/character_work_aliases.h"
+#include "character/finder_aim_control.h"
 #include "character/motion/head_look.h"
 #include "character/motion/joint_sway.h"
 #include "character/motion/motion_objects.h"
@@ -324,7 +325,7 @@ public:
     LookAtControl lookAt;
     ParamRequest faceState;
     HeadLook headLook;
-    int32_t poseStepState = 0;
+    FinderAimControl poseStepState;
     // Motion and animation, built in this order.
     CharacterMotionObject motion;
     CharacterAnimationObject animation;

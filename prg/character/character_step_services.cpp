@@ -42,9 +42,10 @@ void StepMoveBlend(CharacterObject& character, float dt)
     character.positionGlide.Update(dt, &character);
 }
 
-void PlayerPoseStep(CharacterObject& character, const CharacterUpdateContext& /*context*/)
+void PlayerPoseStep(CharacterObject& character, const CharacterUpdateContext& context)
 {
     LogStepService(StepService::kPlayerPoseStep, character, 0.0f);
+    character.poseStepState.Update(character, context);
 }
 
 void StepLookAt(CharacterObject& character, float dt)

@@ -1,9 +1,9 @@
 // The per-sub-step services of the default update step that belong to the
 // facial, glide, player-pose and look-at code: the facial control's update
 // and its blink written into the pose, the position glide's pass, the
-// player's pose step and the look-at control's step and update. The pose
-// step does nothing yet. A test may turn on a log of the
-// calls (off by default, so the step allocates nothing for them).
+// player's Finder aim, and the look-at control's solve and its write into
+// the head and eyes. A test may turn on a log of the calls (off by
+// default, so the step allocates nothing for them).
 //
 // Thread rules: update thread only.
 #pragma once
