@@ -50,6 +50,12 @@ Math::Vector4 SearchPosition(const CharacterObject& c)
     return c.GetWorldMatrix().r[3];
 }
 
+bool MotionBelongsToKey(const CharacterObject* character, int32_t motionId, int32_t key)
+{
+    return character != nullptr && motionId != -1 &&
+           CharacterObject::FindMotionVariant(character, motionId, key, false);
+}
+
 }  // namespace
 
 void ActContext::FromBlackboard(ActContext* context, const Act::Blackboard* blackboard)
@@ -88,6 +94,16 @@ bool ActContext::ChangeMotion(const ActContext& context, int32_t motionId, float
     if (ended || motionId != context.currentMotionId || force)
         context.animation->PlayMotion(motionId, 0, 0.0f, 1.0f, blend);
     return ended;
+}
+
+bool ActContext::FindMotionVariant(const ActContext& context, int32_t key)
+{
+    return MotionBelongsToKey(context.character, context.currentMotionId, key);
+}
+
+bool GetCurrentMotionVariant(const CharacterObject* character, int32_t key)
+{
+    return character != nullptr && MotionBelongsToKey(character, character->animation.GetMotionId(), key);
 }
 
 void ActContext::SetMoveParam(const ActContext& context, int32_t mode, float value)
@@ -376,6 +392,12 @@ Math::Vector4 FindNearestOfType(const Blackboard& blackboard, int32_t type, int3
         nearest->blackboard.GetBool(Keys::ActRestart) = true;
     }
     return nearestPosition;
+}
+
+bool GetCurrentMotionVariant(const Blackboard& blackboard, int32_t key)
+{
+    const ActOwnerRecord* owner = OwnerOf(blackboard);
+    return owner != nullptr && Character::GetCurrentMotionVariant(owner->acting, key);
 }
 
 int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)

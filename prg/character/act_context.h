@@ -54,6 +54,10 @@ struct ActContext {
     // answers the ended flag read before.
     static bool ChangeMotion(const ActContext& context, int32_t motionId, float blend, bool force);
 
+    // Whether the motion the context was filled with belongs to the key
+    // (any column of any row of the type's record); false without one.
+    static bool FindMotionVariant(const ActContext& context, int32_t key);
+
     // The move parameter: the post-effect id the character's update posts
     // when no flag or sneak rule applies, and the value posted with it.
     static void SetMoveParam(const ActContext& context, int32_t mode, float value);
@@ -80,6 +84,9 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
 // The motion-kind tests by selector: 0 kind 0 or 10, 1 kind 1, 2 kind 2,
 // 3 kind 7, 4 kinds 8, 9, 14, 5 kind 10, 6 kinds 6-8, 13, 14; else false.
 bool TestMotionKind(const CharacterObject* character, int32_t selector);
+// Whether the character's current motion belongs to the key; false while
+// no motion plays (id -1).
+bool GetCurrentMotionVariant(const CharacterObject* character, int32_t key);
 
 }  // namespace Character
 
@@ -115,6 +122,8 @@ int32_t CountTargeting(const Blackboard& blackboard, int32_t targetKind, bool sa
 // 2, or the owner's position with height -10000 when none is found.
 Math::Vector4 FindNearestOfType(const Blackboard& blackboard, int32_t type, int32_t modeIndex,
                                 int32_t newModeIndex);
+// GetCurrentMotionVariant of the owner's acting character.
+bool GetCurrentMotionVariant(const Blackboard& blackboard, int32_t key);
 // The owner's fragments of a kind; 0 while FragmentCountGate is 0.
 int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind);
 

@@ -72,10 +72,15 @@ void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame)
 {
     if (character == nullptr)
         return;
-    if (auto* drawing = dynamic_cast<DrawingWork*>(character->work))
-        drawing->Draw(frame, character);
+    if (character->work != nullptr)
+        character->work->Draw(frame, character);
     else
         DefaultDraw(character, frame);
+}
+
+void CharacterWork::Draw(Graphics::RenderFrame* frame, CharacterObject* character)
+{
+    DefaultDraw(character, frame);
 }
 
 void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)

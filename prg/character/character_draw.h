@@ -3,9 +3,8 @@
 // draw operation of the character works that draw in their own way (the
 // player object, the companion's work).
 //
-// A work draws in its own way by deriving from DrawingWork beside
-// CharacterWork; a work that does not gets the default draw, as the base
-// work's draw would give it.
+// A work draws in its own way by overriding CharacterWork::Draw; the base
+// draw is the default draw.
 //
 // Thread rules: update thread, while the frame record being filled belongs
 // to the update side.
@@ -19,17 +18,13 @@ namespace Character {
 
 class CharacterObject;
 
-// The draw operation of a character work.
-class DrawingWork {
-public:
-    virtual void Draw(Graphics::RenderFrame* frame, CharacterObject* character) = 0;
+// The draw slot lives in the work itself (CharacterWork::Draw); the older
+// name stays for code that says it.
+class CharacterWork;
+using DrawingWork = CharacterWork;
 
-protected:
-    ~DrawingWork() = default;
-};
-
-// The work's Draw when the character's work draws in its own way, else
-// DefaultDraw. Nothing for a null character.
+// The work's Draw when the character has a work, else DefaultDraw.
+// Nothing for a null character.
 void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame);
 
 // The default drawing: nothing without a character, frame or model, or

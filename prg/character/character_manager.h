@@ -24,6 +24,8 @@
 #include "character/motion/character_motion_object.h"
 #include "character/character_update.h"
 #include "character/look_at_control.h"
+#include "character/character_work_aliases.h"
+#include "character/finder_aim_control.h"
 #include "character/motion/head_look.h"
 #include "character/motion/joint_sway.h"
 #include "character/motion/motion_objects.h"
@@ -47,6 +49,10 @@ namespace Game::RouteSearch {
 class RouteNode;
 }
 
+namespace Graphics {
+class RenderFrame;
+}
+
 namespace Animation {
 class IkRig;
 }
@@ -64,17 +70,16 @@ class ActBehaviorBase;
 class CharacterObject;
 
 // The object that runs a kind of character's own update and drawing (the
-// player object, the companion's work); the character owns it.
+// player object, the companion's work); the character owns it. The base
+// draws and updates as a character without a work does, so a kind
+// overrides only what it changes.
 class CharacterWork {
 public:
     virtual ~CharacterWork() = default;
-    // Runs in place of the default update step; a work object that wants
-    // the default behaviour calls CharacterObject::DefaultUpdate itself.
-    virtual void Update(const CharacterUpdateContext& context, CharacterObject* character)
-    {
-        (void)context;
-        (void)character;
-    }
+    // Slot 1: the default draw (DefaultDraw).
+    virtual void Draw(Graphics::RenderFrame* frame, CharacterObject* character);
+    // Slot 2: the default update step (CharacterObject::DefaultUpdate).
+    virtual void Update(const CharacterUpdateContext& context, CharacterObject* character);
 };
 
 // A model hung on the character's model, with the arena it came from.
@@ -82,36 +87,6 @@ struct AttachedModel {
     qmgl::IMemoryAllocator* allocator = nullptr;
     void* model = nullptr;
     const void* operations = nullptr;
-};
-
-// What the default update step turns into a facial expression or facial
-// motion; scripts fill it.
-struct FacialRequest {
-    const char* motionName = nullptr;  // null: no named motion
-    int32_t facialType = 0;            // -1: play the named motion
-    float fade = 0.0f;                 // seconds
-    float hold = 0.0f;                 // negative: loop the named motion
-};
-
-// Which of the type's face motions plays, and its clock.
-struct FaceState {
-    int32_t motion = -1;
-    float time = 0.0f;
-};
-
-// Glides a point towards a target by 1/steps of the rest per step; state
-// 0 when idle.
-struct MoveBlend {
-    int32_t state = 0;
-    float steps = 5.0f;
-    Math::Vector4 point{0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 target{0.0f, 0.0f, 0.0f, 0.0f};
-
-    void Clear()
-    {
-        state = 0;
-        point = target = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    }
 };
 
 // Where the stage placed a character: its placement flag and the code of
@@ -180,6 +155,12 @@ public:
     // Resets the cloth of the character's model and then of each attached
     // model, where the model has cloth.
     void ResetCloth();
+    // The same models: every cloth part's state := state; a reset, one
+    // cloth step of 0.01 s, then the state; every part's cloth parameter
+    // := -1.
+    void SetClothState(int32_t state);
+    void ResetClothToState(int32_t state);
+    void ClearClothParameter();
     int32_t GetType() const { return m_key.type; }
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).
@@ -342,10 +323,9 @@ public:
     qmgl::CJointBuffer jointBuffer;
     JointSway jointSway;
     LookAtControl lookAt;
-    FacialRequest facialRequest;
-    FaceState faceState;
+    ParamRequest faceState;
     HeadLook headLook;
-    int32_t poseStepState = 0;
+    FinderAimControl poseStepState;
     // Motion and animation, built in this order.
     CharacterMotionObject motion;
     CharacterAnimationObject animation;
@@ -369,7 +349,7 @@ public:
     ActBehaviorBase* behavior = nullptr;
     qmgl::IMemoryAllocator* behaviorAllocator = nullptr;
     Act::Blackboard blackboard;
-    MoveBlend moveBlend;
+    PositionGlide positionGlide;
     // The collision body: a counted reference, user data the character.
     qmgl::CCollisionObject* collisionBody = nullptr;
     // The wall-hit probe and its arena, filled and emptied only by queued

@@ -179,4 +179,18 @@ void ReleaseCharacterModels(CharacterObject* character)
     character->modelAllocator = nullptr;
 }
 
+void SetModelData(CharacterObject* character, const void* motionTableRecord)
+{
+    if (character != nullptr)
+        character->motionTable = motionTableRecord;
+}
+
+void SetSubModels(CharacterObject* character, const void* first, const void* second)
+{
+    if (character == nullptr)
+        return;
+    character->subModelData1 = first;
+    character->subModelData2 = second;
+}
+
 }  // namespace Character

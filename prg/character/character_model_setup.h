@@ -43,6 +43,10 @@ void SetModelCreateFunction(ModelCreateFunction create);
 // a negative attachment count counts as 0 and attachments past the table
 // are absent.
 void SetupModel(CharacterObject* character, const CharacterModelData* data, int64_t variant);
+// The motion-table record the motion objects read, and the two sub-model
+// data records (auxiliary models); neither is owned.
+void SetModelData(CharacterObject* character, const void* motionTableRecord);
+void SetSubModels(CharacterObject* character, const void* first, const void* second);
 // Tears down and frees every model the character holds through its arena.
 void ReleaseCharacterModels(CharacterObject* character);
 

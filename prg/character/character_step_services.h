@@ -1,9 +1,9 @@
 // The per-sub-step services of the default update step that belong to the
-// facial, move-blend, player-pose and look-at code: the face state's step
-// and its write into the pose, the move-blend step, the player's pose step
-// and the look-at control's step and update. Until that code exists these
-// do nothing; a test may turn on a log of the calls (off by default, so
-// the step allocates nothing for them).
+// facial, glide, player-pose and look-at code: the facial control's update
+// and its blink written into the pose, the position glide's pass, the
+// player's Finder aim, and the look-at control's solve and its write into
+// the head and eyes. A test may turn on a log of the calls (off by
+// default, so the step allocates nothing for them).
 //
 // Thread rules: update thread only.
 #pragma once

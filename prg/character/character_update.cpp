@@ -12,6 +12,7 @@
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/character_step_services.h"
+#include "character/simple_character_work.h"
 #include "app/singleton_ptr.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
@@ -175,7 +176,7 @@ void ChangePreset(CharacterObject& character, const char* wanted)
 void RequestWallHitHandler(CharacterObject& character, const CharacterUpdateContext& step)
 {
     const bool pushed = (character.flags & kFlagWallHitRequest) != 0 ||
-                        character.blackboard.FindBool(Act::Keys::FlagBit6) || character.moveBlend.state != 0;
+                        character.blackboard.FindBool(Act::Keys::FlagBit6) || character.positionGlide.state != PositionGlide::kIdle;
     if ((character.flags & kCharacterFlagWallHit) == 0 || character.wallHitHandler.handler != nullptr || !pushed ||
         step.collisionWorld == nullptr)
         return;
@@ -544,6 +545,12 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
             Animation::MotionStep layerStep;
             layers[i]->Advance(step.stepTime, &character, layerMotions[i], &layerStep);
         }
+        // The two blend layers no animation object drives take their
+        // requests and play on by the sub-step themselves.
+        for (BlendMotionObject* layer : {&character.blend3, &character.blend4}) {
+            layer->ApplyPending();
+            layer->Update(step.stepTime, step.stepTime);
+        }
         StepMoveBlend(character, step.stepTime);
 
         if (model.operations != nullptr && model.operations->resetPose != nullptr)
@@ -584,7 +591,12 @@ void UpdateRoom(CharacterObject& character)
 // The number of the model the shape (facial) motion plays on: its name up
 // to the first '.' among the model data's shape-motion names; -1 when it
 // plays on none. The motion advances when it does.
-int32_t AdvanceShapeMotion(CharacterObject& character, float dt, bool figure)
+// Shape motions advance by the step over the playback speed in the
+// figure and simple steps; at speed 0 they stand (the quotient would be
+// infinite).
+enum class ShapeAdvance { kPlain, kOverSpeed, kOverSpeedOrStand };
+
+int32_t AdvanceShapeMotion(CharacterObject& character, float dt, ShapeAdvance mode)
 {
     const auto* data = static_cast<const CharacterModelData*>(character.modelData);
     const std::string& name = character.shapeMotion.GetName();
@@ -596,7 +608,9 @@ int32_t AdvanceShapeMotion(CharacterObject& character, float dt, bool figure)
         if (candidate == nullptr || std::strlen(candidate) != length || name.compare(0, length, candidate) != 0)
             continue;
         const float speed = character.animation.GetSpeed();
-        const float advance = figure && speed != 0.0f ? dt / speed : dt;
+        if (mode == ShapeAdvance::kOverSpeedOrStand && speed == 0.0f)
+            return i;
+        const float advance = mode != ShapeAdvance::kPlain && speed != 0.0f ? dt / speed : dt;
         character.shapeMotion.Update(advance, advance);
         return i;
     }
@@ -671,7 +685,8 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     RunSubSteps(*character, step, animationDt, figure);
 
     UpdateRoom(*character);
-    const int32_t shapeModel = AdvanceShapeMotion(*character, animationDt, figure);
+    const int32_t shapeModel =
+        AdvanceShapeMotion(*character, animationDt, figure ? ShapeAdvance::kOverSpeed : ShapeAdvance::kPlain);
     PlaceModels(*character, step.dt, shapeModel);
 
     UpdateStatusTimers(*character, step.realDt);
@@ -684,6 +699,72 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
     character->animation1.EndFrame(animationDt);
     character->animation.EndFrame(animationDt);
     UpdateWallHitAndBody(character, animationDt);
+}
+
+void SimpleCharacterWork::Update(const CharacterUpdateContext& context, CharacterObject* character)
+{
+    if (character == nullptr || (character->flags & kFlagSkipStep) != 0 || character->model == nullptr)
+        return;
+    CharacterObject& c = *character;
+    const float t = (c.flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
+    // The light blend runs on the step even while frozen.
+    c.localLight.AdvanceBlend(context.dt);
+    const bool falling = c.fade0.fadeOutRemaining > 0.0f;
+    c.fade0.Update(t);
+    if (falling && c.fade0.fadeOutRemaining <= 0.0f && c.fade0.fadeOutLength != 0.0f &&
+        (c.flags & kFlagVanishWhenFaded) != 0)
+        c.flags |= kCharacterFlagVanished;
+    c.flags &= ~kFlagClearedEachStep;
+    c.moveState.Update(t, character, context);
+    c.animation.BeginFrame(t);
+
+    const Graphics::ModelReference model = ModelOf(c);
+    const bool rootJoint = HasRootJoint(c);
+    float remaining = t;
+    float consumed = 0.0f;
+    for (int32_t subStep = 0; subStep < kMaxSubSteps; ++subStep) {
+        Animation::MotionStep step;
+        c.animation.UpdateForCharacter(remaining, character, &c.motion, &step);
+        consumed = step.stepTime;
+        remaining -= consumed;
+        if (model.operations != nullptr && model.operations->resetPose != nullptr)
+            model.operations->resetPose(model.model);
+        c.motion.ApplyToPose();
+        if (rootJoint)
+            ApplyRootMotion(c, step.rootMotionKind, consumed * c.animation.GetSpeed());
+        if (!(remaining > 0.0f))
+            break;
+    }
+    UpdateRoom(c);
+    const int32_t shapeModel = AdvanceShapeMotion(c, consumed, ShapeAdvance::kOverSpeedOrStand);
+
+    const Math::Matrix44 placed = Math::MatrixMultiply(c.previousModelMatrix, c.GetWorldMatrix());
+    auto place = [&](void* object, const void* operations, int64_t number, qmgl::IMemoryAllocator* allocator) {
+        const auto* ops = static_cast<const Graphics::ModelOperationTable*>(operations);
+        auto* m = static_cast<qmgl::CModelObject*>(object);
+        if (m == nullptr || ops == nullptr)
+            return;
+        if (number != c.modelVariant && ops->resetPose != nullptr)
+            ops->resetPose(m);
+        if (shapeModel >= 0 && shapeModel == number) {
+            c.shapeMotionTarget = Graphics::ModelReference{allocator, m, ops};
+            c.shapeMotion.ApplyToModel(c.shapeMotionTarget);
+        }
+        if (ops->setModelMatrix != nullptr)
+            ops->setModelMatrix(m, placed);
+        if (ops->finish != nullptr)
+            ops->finish(m);
+    };
+    place(c.model, c.modelOps, c.modelVariant, c.modelAllocator);
+    for (size_t i = 0; i < c.attachedModels.size(); ++i)
+        place(c.attachedModels[i].model, c.attachedModels[i].operations, c.modelVariant + 1 + static_cast<int64_t>(i),
+              c.attachedModels[i].allocator);
+    CharacterObject::UpdateWallHitAndBody(character, t);
+}
+
+void CharacterWork::Update(const CharacterUpdateContext& context, CharacterObject* character)
+{
+    CharacterObject::DefaultUpdate(character, context);
 }
 
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)

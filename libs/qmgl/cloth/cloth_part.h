@@ -197,6 +197,12 @@ public:
     // Toggles bit 1 of the snapshot index; returns the buffer it named.
     ClothPartSnapshot* FlipSnapshot();
     void SetCollisionSwitch(uint32_t on) { m_collisionSwitch = on; }
+    // The owner's state word and cloth parameter: kept for the owner (the
+    // character's cloth controls), read by nothing in the part itself.
+    void SetOwnerState(int32_t state) { m_ownerState = state; }
+    int32_t GetOwnerState() const { return m_ownerState; }
+    void SetOwnerParameter(float value) { m_ownerParameter = value; }
+    float GetOwnerParameter() const { return m_ownerParameter; }
 
     // The warm-up time of a reset: times the warm-up factor when a scaled
     // reset is requested and the factor is not negative.
@@ -314,6 +320,8 @@ private:
     CClothSet* m_set = nullptr;
     const int32_t* m_listedGroups = nullptr;
     ClothForceCallback m_forceCallback;
+    int32_t m_ownerState = 0;
+    float m_ownerParameter = 0.0f;
 };
 
 }  // namespace qmgl

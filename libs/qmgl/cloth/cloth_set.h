@@ -113,6 +113,9 @@ public:
     void Idle(float seconds);
 
     void Reset();
+    // The owner's state word and cloth parameter of every part of lists 0-4.
+    void SetOwnerState(int32_t state);
+    void SetOwnerParameter(float value);
     void SetHold(int release);
     void SetCollisionGroupEnabled(int32_t groupId, int32_t enabled);
     void AddCollisionShape(const uint8_t* source, IModelAttachment* attachment);

@@ -181,6 +181,16 @@ void CClothSet::Reset()
     ForEachStrand(m_lists[kStrandList], m_counts[kStrandList], [](IClothStrandObject* s) { s->Reset(); });
 }
 
+void CClothSet::SetOwnerState(int32_t state)
+{
+    ForEachPart([state](CClothPart* p, uint32_t) { p->SetOwnerState(state); });
+}
+
+void CClothSet::SetOwnerParameter(float value)
+{
+    ForEachPart([value](CClothPart* p, uint32_t) { p->SetOwnerParameter(value); });
+}
+
 void CClothSet::SetHold(int release)
 {
     ForEachPart([release](CClothPart* p, uint32_t) { p->SetHold(release); });

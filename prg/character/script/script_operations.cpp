@@ -191,11 +191,8 @@ void SR::ScriptFacialMotionOperate::Apply(Character::CharacterObject* character,
 {
     if (character == nullptr || !Fires(frame, delta))
         return;
-    Character::FacialRequest& request = character->facialRequest;
-    request.motionName = motionName.c_str();
-    request.facialType = -1;
-    request.fade = fadeinFrame / kScriptFramesPerSecond;
-    request.hold = loop != 0 ? -1.0f : 0.0f;
+    Character::ParamRequest::RequestMotionName(&character->faceState, motionName.c_str(),
+                                               fadeinFrame / kScriptFramesPerSecond, loop != 0 ? -1.0f : 0.0f);
 }
 void SR::ScriptFacialMotionOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -221,12 +218,13 @@ void SR::ScriptFacialTypeOperate::Apply(Character::CharacterObject* character, f
 {
     if (character == nullptr || !Fires(frame, delta))
         return;
-    character->facialRequest = {nullptr, facialType, fadeinFrame * (1.0f / kScriptFramesPerSecond), 0.0f};
+    Character::ParamRequest::Init(&character->faceState, facialType, fadeinFrame * (1.0f / kScriptFramesPerSecond),
+                                  0.0f);
 }
 void SR::ScriptFacialTypeOperate::OnEnd(Character::CharacterObject* character)
 {
     if (character != nullptr && resetOnEnd != 0)
-        character->facialRequest = {nullptr, kFacialTypeNeutral, kFacialResetFade, 0.0f};
+        Character::ParamRequest::Init(&character->faceState, kFacialTypeNeutral, kFacialResetFade, 0.0f);
 }
 void SR::ScriptFacialTypeOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -250,12 +248,12 @@ ScriptOperateBase* SR::ScriptHeadControlOperate::Clone() const
 void SR::ScriptHeadControlOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
     if (character != nullptr && Fires(frame, delta))
-        character->lookAt.active = isActive != 0 ? 1 : 0;
+        character->lookAt.enabled = isActive != 0 ? 1 : 0;
 }
 void SR::ScriptHeadControlOperate::OnEnd(Character::CharacterObject* character)
 {
     if (character != nullptr && loop == 0)
-        character->lookAt.active = 1;
+        character->lookAt.enabled = 1;
 }
 void SR::ScriptHeadControlOperate::WriteXml(qmx::xml::CElement parent) const
 {

@@ -45,7 +45,7 @@ struct ModelControlTable;
 
 namespace Game::Player {
 
-class PlayerObject : public Character::CharacterWork, public Character::DrawingWork {
+class PlayerObject : public Character::CharacterWork {
 public:
     static const Character::WorkTypeDescriptor kDescriptor;
 

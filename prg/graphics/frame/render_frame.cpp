@@ -132,6 +132,8 @@ void RenderFrame::Reset()
     EmptyQueue(pointLights);
     EmptyQueue(spotLights);
     EmptyQueue(pendingPointLights);
+    EmptyQueue(ghostTraceQueue);
+    EmptyQueue(auxiliaryModelQueue);
     flashlightValid = 0;
     flashlight.shadowMapper = nullptr;
     EmptyQueue(terrainQueue);

@@ -106,6 +106,15 @@ qmgl::CShadowMapper* SelectModelLights(std::deque<PointLightEntry>& points,
                                        const LightSelectionProfile& profile, qmgl::CLightSet* set);
 
 // The twelve model queues, in record order.
+// What a fleeing ghost's trace draw leaves for the frame pipeline: its
+// world point, its colour (premultiplied by opacity) and three parameters.
+struct GhostTraceRecord {
+    Math::Vector4 point;
+    Math::Vector4 colour;
+    Math::Vector4 parameters[3];
+};
+static_assert(sizeof(GhostTraceRecord) == 80, "five vectors");
+
 enum ModelQueueId : int32_t {
     kDeferredQueue,
     kGhostQueue,
@@ -436,6 +445,9 @@ public:
     SpotLightEntry flashlight;
     // Moved to the end of pointLights by EndUpdate.
     std::deque<PointLightEntry> pendingPointLights;
+    // Update-side lists the frame pipeline draws; emptied with the record.
+    std::deque<GhostTraceRecord> ghostTraceQueue;
+    std::deque<qmgl::CModelObject*> auxiliaryModelQueue;
     std::vector<FrameTerrainItem*> terrainQueue;
     std::vector<void*> effectLists[kEffectListCount];
     std::vector<LayoutEntry*> layoutQueue;

@@ -220,4 +220,35 @@ TEST_F(ActContextTest, MotionFadeTargetRowAndFragmentServices)
     EXPECT_FALSE(ActContext::PlaySeAtJoint(context, 1, -1));
 }
 
+TEST_F(ActContextTest, MotionVariantsOfAKeyFollowTheContextsOrTheCurrentMotion)
+{
+    // The cast's stand key holds motion 1 and, in its third column, 88.
+    CharacterObject* cast = MakeEnemy(2, 7);
+    ActContext context;
+    context.character = cast;
+    struct Case {
+        int32_t motion;
+        int32_t key;
+        bool belongs;
+    };
+    const Case cases[] = {{88, 241, true}, {1, 241, true}, {999, 241, false}, {88, 13, false}, {-1, 241, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        context.currentMotionId = c.motion;
+        EXPECT_EQ(ActContext::FindMotionVariant(context, c.key), c.belongs);
+    }
+    context.character = nullptr;
+    context.currentMotionId = 88;
+    EXPECT_FALSE(ActContext::FindMotionVariant(context, 241));
+
+    // The current form reads the animation object's motion, not a context.
+    EXPECT_EQ(Character::GetCurrentMotionVariant(cast, 241),
+              CharacterObject::FindMotionVariant(cast, cast->animation.GetMotionId(), 241, false));
+    EXPECT_FALSE(Character::GetCurrentMotionVariant(nullptr, 241));
+    m_record.acting = cast;
+    EXPECT_EQ(Act::GetCurrentMotionVariant(Board(), 241), Character::GetCurrentMotionVariant(cast, 241));
+    Act::Blackboard empty;
+    EXPECT_FALSE(Act::GetCurrentMotionVariant(empty, 241));
+}
+
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->jointSway.reset, 1);
     EXPECT_FLOAT_EQ(c->jointSway.stiffness, 0.25f);
     EXPECT_FLOAT_EQ(c->jointSway.stretch, 0.1f);
-    EXPECT_FLOAT_EQ(c->moveBlend.steps, 5.0f);
+    EXPECT_FLOAT_EQ(c->positionGlide.divisor, 5.0f);
     EXPECT_EQ(c->modelMatrix.r[3].w, 1.0f);
     EXPECT_EQ(c->behavior, nullptr);
     EXPECT_TRUE(c->blackboard.IsEmpty());

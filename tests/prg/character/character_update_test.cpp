@@ -200,19 +200,19 @@ TEST_F(CharacterUpdateTest, EnemiesLookAtThePlayersHeadOrAtTheCameraWhileHolding
 
     enemy->lookAt.SetTargetPoint(Math::Vector4{1, 2, 3, 1}, 0);
     CharacterObject::Update(enemy, context);
-    EXPECT_EQ(enemy->lookAt.active, 0) << "no player: the target is cleared";
+    EXPECT_FALSE(enemy->lookAt.HasTarget()) << "no player: the target is cleared";
 
     Character::SetPlayerCharacter(player);
     player->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}});
     CharacterObject::Update(enemy, context);
-    EXPECT_EQ(enemy->lookAt.active, 1);
+    EXPECT_TRUE(enemy->lookAt.HasTarget());
     EXPECT_EQ(enemy->lookAt.GetTargetPoint().x, 10.0f);
     EXPECT_EQ(enemy->lookAt.GetTargetPoint().y, 120.0f);
     EXPECT_EQ(enemy->lookAt.GetTargetPoint().z, 30.0f);
 
     enemy->GetActLink().holding = 1;
     CharacterObject::Update(enemy, context);
-    EXPECT_EQ(enemy->lookAt.active, 0) << "holding without a camera view";
+    EXPECT_FALSE(enemy->lookAt.HasTarget()) << "holding without a camera view";
     Game::Camera::CameraRequest fixed;
     int32_t id = Game::Camera::kAutomaticRequestId;
     fixed.InitFixed(id);
@@ -472,6 +472,50 @@ TEST_F(CharacterUpdateTest, TheDefaultStepPosesAndPlacesEveryModelInOrder)
     c->attachedModels.clear();
 }
 
+TEST_F(CharacterUpdateTest, ABaseWorkRunsTheDefaultStepAndAGlideMovesTheCharacterInIt)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton main;
+    main.SetJoints({0});
+    c->model = main.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    Character::CharacterWork work;
+    c->work = &work;  // no arena: the test keeps it
+    c->positionGlide.Start(Math::Vector4{10.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+    Character::SetStepServiceLogging(true);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.25f;
+    CharacterObject::Update(c, context);
+    CharacterObject::Update(c, context);
+    EXPECT_EQ(Character::TakeStepServiceLog().size(), 6u) << "two passes of the default step";
+    EXPECT_FLOAT_EQ(c->GetWorldMatrix().r[3].x, 10.0f) << "armed, then the whole offset";
+    EXPECT_FLOAT_EQ(c->faceState.faceClock, 0.5f);
+    Character::SetStepServiceLogging(false);
+    c->work = nullptr;
+    c->model = nullptr;
+}
+
+TEST_F(CharacterUpdateTest, TheTwoUndrivenBlendLayersTakeTheirRequestsAndPlayOnBySubStep)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    testsupport::RecordingSkeleton main;
+    main.SetJoints({0});
+    c->model = main.Model();
+    c->modelOps = &testsupport::RecordingSkeletonOperations();
+    testsupport::TestMotion motion(10.0f, 0);
+    ASSERT_TRUE(c->blend3.SetMotion(&motion.animation, 0.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(c->blend4.SetMotion(&motion.animation, 0.0f, 2.0f, 0.5f));
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.25f;
+    CharacterObject::DefaultUpdate(c, context);
+    EXPECT_EQ(c->blend3.GetMotion(), &motion.animation);
+    EXPECT_FLOAT_EQ(c->blend3.GetTime(), 1.25f);
+    EXPECT_EQ(c->blend4.GetMotion(), &motion.animation);
+    EXPECT_FLOAT_EQ(c->blend4.GetTime(), 2.125f) << "at its own speed";
+    c->model = nullptr;
+}
 
 // A ghost of a spectral type fades away while the player plays a motion of
 // kind 15 and comes back once she plays another.

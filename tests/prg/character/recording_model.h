@@ -79,6 +79,10 @@ struct RecordingSkeleton {
 
     void SetJoints(std::initializer_list<int32_t> ids, int32_t count = -1)
     {
+        SetJoints(std::vector<int32_t>(ids), count);
+    }
+    void SetJoints(const std::vector<int32_t>& ids, int32_t count = -1)
+    {
         int32_t top = count;
         for (int32_t id : ids)
             top = id + 1 > top ? id + 1 : top;

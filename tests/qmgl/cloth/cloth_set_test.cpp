@@ -418,4 +418,27 @@ TEST(ClothSet, ScratchBufferNeverTakesASetsAllocator)
     EXPECT_EQ(scratch->GetBuffer(), nullptr);
 }
 
+TEST(ClothSet, OwnerStateAndParameterReachThePartsOfEveryList)
+{
+    ClothModelSpec spec;
+    spec.nuno1 = {{0, {}}};
+    spec.nuno2 = {{1, {}}};
+    spec.nunv = {{0, {}}};
+    spec.nuns = {{2, {}}};
+    spec.nuno3 = {{0, {}}};
+    SetRig rig(ClothModel(spec));
+    CClothSet* set = rig.Create(false);
+    ASSERT_NE(set, nullptr);
+    set->SetOwnerState(3);
+    set->SetOwnerParameter(-1.0f);
+    for (uint32_t list = 0; list < 5; ++list) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(set->GetCount(list), 1u);
+        EXPECT_EQ(set->GetPart(list, 0)->GetOwnerState(), 3);
+        EXPECT_EQ(set->GetPart(list, 0)->GetOwnerParameter(), -1.0f);
+    }
+    CClothSet::Destroy(set);
+}
+
+
 }  // namespace

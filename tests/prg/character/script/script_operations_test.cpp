@@ -216,30 +216,33 @@ TEST_F(ScriptOperationsTest, SoundsFacesAndFlags)
     facial.fadeinFrame = 15.0f;
     facial.resetOnEnd = 1;
     facial.Apply(character, 9.5f, 0.5f);
-    EXPECT_EQ(character->facialRequest.facialType, 5);
-    EXPECT_FLOAT_EQ(character->facialRequest.fade, 0.5f);
+    EXPECT_EQ(character->faceState.requestedExpression, 5);
+    EXPECT_FLOAT_EQ(character->faceState.blendTime, 0.5f);
     facial.OnEnd(character);
-    EXPECT_EQ(character->facialRequest.facialType, 22);
-    EXPECT_FLOAT_EQ(character->facialRequest.fade, 0.16666667f);
+    EXPECT_EQ(character->faceState.requestedExpression, 22);
+    EXPECT_FLOAT_EQ(character->faceState.blendTime, 0.16666667f);
 
     ScriptResource::ScriptFacialMotionOperate motion("", 10.0f);
     motion.motionName = "blink";
     motion.loop = 1;
     motion.Apply(character, 9.5f, 0.5f);
-    EXPECT_STREQ(character->facialRequest.motionName, "blink");
-    EXPECT_EQ(character->facialRequest.facialType, -1);
-    EXPECT_FLOAT_EQ(character->facialRequest.hold, -1.0f);
+    EXPECT_STREQ(character->faceState.pendingMotionName, "blink");
+    EXPECT_EQ(character->faceState.requestedExpression, -1);
+    EXPECT_FLOAT_EQ(character->faceState.hold, -1.0f);
+    // The request keeps its own copy of the name.
+    motion.motionName = "other";
+    EXPECT_STREQ(character->faceState.pendingMotionName, "blink");
 
     ScriptResource::ScriptHeadControlOperate head("", 10.0f);
-    character->lookAt.active = 1;
+    character->lookAt.enabled = 1;
     head.Apply(character, 9.5f, 0.5f);
-    EXPECT_EQ(character->lookAt.active, 0);
+    EXPECT_EQ(character->lookAt.enabled, 0);
     head.OnEnd(character);
-    EXPECT_EQ(character->lookAt.active, 1) << "Loop 0: on again after the motion";
+    EXPECT_EQ(character->lookAt.enabled, 1) << "Loop 0: on again after the motion";
     head.loop = 1;
     head.Apply(character, 9.5f, 0.5f);
     head.OnEnd(character);
-    EXPECT_EQ(character->lookAt.active, 0);
+    EXPECT_EQ(character->lookAt.enabled, 0);
 
     // Player flags only for the player's work object.
     ScriptResource::ScriptPlayerAvoidFlagOperate avoid("", 10.0f);

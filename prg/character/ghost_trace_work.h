@@ -1,0 +1,24 @@
+// Character::GhostTraceWork: the work of a ghost turned into a fleeing
+// trace. It updates as every character does and draws by default, then
+// leaves a trace record (a point in the space of joint 2, its colour faded
+// with the character) in the frame's ghost-trace list. The ghost code
+// builds it and sets its fields.
+//
+// Thread rules: update thread, while the frame record being filled belongs
+// to the update side.
+#pragma once
+#include "character/character_manager.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Character {
+
+class GhostTraceWork : public CharacterWork {
+public:
+    void Draw(Graphics::RenderFrame* frame, CharacterObject* character) override;
+
+    Math::Vector4 traceOffset{0.0f, 0.0f, 0.0f, 0.0f};  // in joint 2's space
+    Math::Vector4 traceColour{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 traceParameters[3] = {};
+};
+
+}  // namespace Character

@@ -1,0 +1,120 @@
+// The reduced update of placed items and menu characters: nothing without
+// a model, frozen time under flag 0x4, the vanish at the end of a marked
+// fall, and a shape motion that stands while the playback speed is 0.
+#include "character/simple_character_work.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "character/character_model_data.h"
+#include "recording_model.h"
+#include "support/arena_scope.h"
+#include "support/file_image.h"
+#include "support/g1a_writer.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
+#include "system/resource/motion_package_resource.h"
+
+namespace {
+
+using Character::CharacterManager;
+using Character::CharacterObject;
+
+class SimpleCharacterWorkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        m_character = CharacterManager::CreateCharacter(12, 1, 0);
+        ASSERT_NE(m_character, nullptr);
+        m_skeleton.SetJoints({0});
+        m_character->model = m_skeleton.Model();
+        m_character->modelOps = &testsupport::RecordingSkeletonOperations();
+        m_character->work = &m_work;  // no arena: the test keeps it
+        m_context.dt = m_context.realDt = 0.25f;
+    }
+    void TearDown() override
+    {
+        m_character->work = nullptr;
+        m_character->model = nullptr;
+        CharacterManager::Shutdown();
+    }
+    void Update() { CharacterObject::Update(m_character, m_context); }
+
+    testsupport::ArenaScope m_arenas;
+    testsupport::RecordingSkeleton m_skeleton;
+    Character::SimpleCharacterWork m_work;
+    Character::CharacterUpdateContext m_context;
+    CharacterObject* m_character = nullptr;
+};
+
+TEST_F(SimpleCharacterWorkTest, NoModelOrASkippedStepDoesNothingAndFrozenTimeStands)
+{
+    m_character->fade0.StartFadeOut(1.0f, 0.0f);
+    const float falling = m_character->fade0.fadeOutRemaining;
+    ASSERT_GT(falling, 0.0f);
+    m_character->model = nullptr;
+    Update();
+    EXPECT_EQ(m_character->fade0.fadeOutRemaining, falling) << "no model";
+    m_character->model = m_skeleton.Model();
+    m_character->flags |= 0x2;
+    Update();
+    EXPECT_EQ(m_character->fade0.fadeOutRemaining, falling) << "flag 0x2";
+    m_character->flags &= ~0x2u;
+    m_character->flags |= 0x4 | 0x4000;
+    Update();
+    EXPECT_EQ(m_character->fade0.fadeOutRemaining, falling) << "frozen: the fade stands";
+    EXPECT_EQ(m_character->flags & 0x4000, 0u) << "but the step ran";
+    m_character->flags &= ~0x4u;
+    Update();
+    EXPECT_LT(m_character->fade0.fadeOutRemaining, falling);
+}
+
+TEST_F(SimpleCharacterWorkTest, TheEndOfAFallVanishesOnlyACharacterMarkedForIt)
+{
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        m_character->flags = marked ? 0x100u : 0u;
+        m_character->fade0.StartFadeOut(0.5f, 0.0f);
+        Update();
+        EXPECT_EQ(m_character->flags & 0x200, 0u) << "halfway";
+        Update();
+        EXPECT_EQ((m_character->flags & 0x200) != 0, marked);
+        EXPECT_EQ(m_character->GetOpacity(), 0.0f);
+    }
+}
+
+TEST_F(SimpleCharacterWorkTest, AShapeMotionStandsAtPlaybackSpeedZero)
+{
+    testsupport::G1ASpec smile;
+    smile.kind = Animation::kShapeMotionKind;
+    smile.duration = 2.0f;
+    testsupport::ItemPackageSpec items;
+    items.items = {testsupport::BuildG1A(smile).bytes};
+    items.nameIndex = testsupport::BuildNameIndexBlock({"SMILE"});
+    testsupport::RecordingAllocator allocator;
+    testsupport::RecordingAllocator images;
+    System::MotionPackageResource clips{"RES:/motion/F_T.gapk", &allocator};
+    testsupport::GiveImage(&clips, &images, testsupport::BuildItemPackage(items).bytes);
+    clips.Parse();
+    const char* const shapeNames[] = {"SMILE"};
+    Character::CharacterModelData data;
+    data.shapeMotionNames = shapeNames;
+    data.shapeMotionCount = 1;
+    m_character->modelData = &data;
+    m_character->shapeMotion.SetPackage(&clips);
+    ASSERT_TRUE(m_character->shapeMotion.SetMotionByName("SMILE", 5, 0.0f, 0.0f, 1.0f));
+
+    // Speed 0 used to advance by the step over 0, an infinite time.
+    m_character->animation.SetSpeed(0.0f);
+    Update();
+    EXPECT_EQ(m_character->shapeMotion.GetTime(), 0.0f);
+    m_character->animation.SetSpeed(1.0f);
+    Update();
+    EXPECT_GE(m_character->shapeMotion.GetTime(), 0.0f);
+    EXPECT_TRUE(std::isfinite(m_character->shapeMotion.GetTime()));
+    m_character->modelData = nullptr;
+}
+
+}  // namespace
