@@ -708,7 +708,7 @@ void SimpleCharacterWork::Update(const CharacterUpdateContext& context, Characte
     CharacterObject& c = *character;
     const float t = (c.flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
     // The light blend runs on the step even while frozen.
-    c.localLight.AdvanceBlend(context.dt);
+    c.localLight.Update(context.dt);
     const bool falling = c.fade0.fadeOutRemaining > 0.0f;
     c.fade0.Update(t);
     if (falling && c.fade0.fadeOutRemaining <= 0.0f && c.fade0.fadeOutLength != 0.0f &&

@@ -6,12 +6,13 @@
 #include <numbers>
 
 #include "game/battle/fragment_rules.h"
+#include "qmgl/core/math/trig.h"
 #include "qmx/math/random.h"
 
 namespace Game::Battle {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using Math::kPi;
 constexpr float kDegree = kPi / 180.0f;
 // Per fragment index modulo 8.
 constexpr float kAngleJitter[8] = {30.1f, -20.08f, -15.04f, 45.06f, -60.12f, 32.05f, -58.03f, 10.04f};

@@ -14,11 +14,12 @@
 
 #include "app/singleton_ptr.h"
 #include "game/finder/ghost_target_data.h"
+#include "qmgl/core/math/trig.h"
 
 namespace Game::Battle {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using Math::kPi;
 
 struct RowText {
     int32_t kind;

@@ -19,7 +19,7 @@ using Character::CharacterManager;
 using Character::CharacterObject;
 
 // A model with one spring sheet rooted at joint 0, and its cloth set.
-struct ClothRig {
+struct CharacterClothRig {
     testsupport::EngineContextScope engine;
     testsupport::RecordingAllocator allocator;
     clothtest::FakeAttachment attachment;
@@ -28,7 +28,7 @@ struct ClothRig {
     qmgl::ClothModelLink link;
     qmgl::CClothSet* set = nullptr;
 
-    ClothRig()
+    CharacterClothRig()
     {
         model = testsupport::LoadModelImage(testsupport::JointModelFile(2,
                                                                         [](testsupport::G1MWriter& writer) {
@@ -47,7 +47,7 @@ struct ClothRig {
                                       clothtest::FakeCreators());
         EXPECT_NE(set, nullptr);
     }
-    ~ClothRig()
+    ~CharacterClothRig()
     {
         if (set != nullptr)
             qmgl::CClothSet::Destroy(set);
@@ -62,7 +62,7 @@ const Graphics::ModelOperationTable& ClothOperations()
 {
     static const Graphics::ModelOperationTable table = [] {
         Graphics::ModelOperationTable t;
-        t.getClothSet = [](qmgl::CModelObject* model) { return reinterpret_cast<ClothRig*>(model)->set; };
+        t.getClothSet = [](qmgl::CModelObject* model) { return reinterpret_cast<CharacterClothRig*>(model)->set; };
         return t;
     }();
     return table;
@@ -74,8 +74,8 @@ TEST(CharacterCloth, ControlsReachTheMainAndEveryAttachedModelWithCloth)
     CharacterManager::Initialize();
     CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
     ASSERT_NE(c, nullptr);
-    ClothRig main;
-    ClothRig attached;
+    CharacterClothRig main;
+    CharacterClothRig attached;
     ASSERT_NE(main.set, nullptr);
     ASSERT_NE(attached.set, nullptr);
     c->model = &main;
@@ -86,7 +86,7 @@ TEST(CharacterCloth, ControlsReachTheMainAndEveryAttachedModelWithCloth)
 
     c->SetClothState(2);
     c->ClearClothParameter();
-    for (ClothRig* rig : {&main, &attached}) {
+    for (CharacterClothRig* rig : {&main, &attached}) {
         EXPECT_EQ(rig->Part()->GetOwnerState(), 2);
         EXPECT_EQ(rig->Part()->GetOwnerParameter(), -1.0f);
         rig->Part()->SetFlags(qmgl::ClothPartFlag::kResetRequest, false);
@@ -94,7 +94,7 @@ TEST(CharacterCloth, ControlsReachTheMainAndEveryAttachedModelWithCloth)
 
     // A reset, one settling step of 0.01 s, then the state.
     c->ResetClothToState(5);
-    for (ClothRig* rig : {&main, &attached}) {
+    for (CharacterClothRig* rig : {&main, &attached}) {
         EXPECT_NE(rig->Part()->GetFlags() & qmgl::ClothPartFlag::kResetRequest, 0u);
         EXPECT_EQ(rig->Part()->steps, std::vector<float>{0.01f});
         EXPECT_EQ(rig->Part()->GetOwnerState(), 5);

@@ -20,7 +20,7 @@ using Character::CharacterObject;
 using Character::LookAtControl;
 
 constexpr float kDegree = 0.017453292f;
-constexpr float kStep = 1.0f / 30.0f;
+constexpr float kLookStep = 1.0f / 30.0f;
 
 class LookAtControlTest : public ::testing::Test {
 protected:
@@ -153,7 +153,7 @@ TEST_F(LookAtControlTest, LocksSnapsAndAZeroStep)
     control.Update(*c, 0.0f);
     EXPECT_EQ(control.snap, 1) << "a zero step solves nothing";
     EXPECT_EQ(control.headYaw, 0.0f);
-    control.Update(*c, kStep);
+    control.Update(*c, kLookStep);
     EXPECT_EQ(control.snap, 0);
     EXPECT_NEAR(control.headYaw, 45.0f * kDegree, 1e-5f) << "snapped to the limit";
     EXPECT_NEAR(control.tilt, 45.0f * kDegree * 0.05f, 1e-5f) << "tilt jumps too";
@@ -163,7 +163,7 @@ TEST_F(LookAtControlTest, LocksSnapsAndAZeroStep)
     control.ClearTarget(0, true);
     control.snap = 0;
     control.SetTargetPoint(Math::Vector4{100, 0, 100, 1}, 0);
-    control.Update(*c, kStep);
+    control.Update(*c, kLookStep);
     EXPECT_NEAR(control.headYaw, 45.0f * kDegree * 0.125f, 1e-5f);
 }
 
@@ -189,7 +189,7 @@ TEST_F(LookAtControlTest, ATargetBehindHoldsItsSideAndAZoneChangeFacesFront)
         SCOPED_TRACE(pass++);
         control.SetTargetPoint(p.point, 0);
         control.snap = 1;
-        control.Update(*c, kStep);
+        control.Update(*c, kLookStep);
         EXPECT_EQ(control.sideState, p.side);
         EXPECT_NEAR(control.headYaw, p.headYawDegrees * kDegree, 1e-5f);
     }
@@ -203,7 +203,7 @@ TEST_F(LookAtControlTest, TheEyesStayWithinFourteenDegreesOfYawAndFourOfPitch)
     float largestYaw = 0.0f;
     float largestPitch = 0.0f;
     for (int i = 0; i < 60; ++i) {
-        control.Update(*c, kStep);
+        control.Update(*c, kLookStep);
         largestYaw = std::max(largestYaw, std::fabs(control.eyeYaw));
         largestPitch = std::max(largestPitch, std::fabs(control.eyePitch));
     }
@@ -219,7 +219,7 @@ TEST_F(LookAtControlTest, AModelWithoutNeckOrHeadDisablesTheControlAtItsFirstSol
         c->lookAt.SetTargetPoint(Math::Vector4{0, 0, 100, 1}, 0);
         c->lookAt.Update(*c, 0.0f);
         EXPECT_EQ(c->lookAt.enabled, 1) << "no solve yet";
-        c->lookAt.Update(*c, kStep);
+        c->lookAt.Update(*c, kLookStep);
         EXPECT_EQ(c->lookAt.enabled, 0);
     }
 }

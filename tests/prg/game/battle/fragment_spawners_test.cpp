@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "game/battle/fragment_spawners.h"
+#include "qmgl/core/math/trig.h"
 #include "qmx/math/random.h"
 
 namespace {
 
 using namespace Game::Battle;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using Math::kPi;
 constexpr float kDeg = kPi / 180.0f;
 constexpr float kJitter[8] = {30.1f, -20.08f, -15.04f, 45.06f, -60.12f, 32.05f, -58.03f, 10.04f};
 constexpr float kRadius[8] = {100, 134, 150, 180, 124, 180, 152, 82};

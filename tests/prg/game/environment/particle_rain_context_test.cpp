@@ -41,7 +41,7 @@ WeatherPacket Packet(uint32_t drops, float transitionFrames = 0.0f)
 
 const Math::Vector4 kEye{0, 0, 0, 1};
 const Math::Vector4 kLookAhead{0, 0, -1, 1};
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kRainFrame = 1.0f / 60.0f;
 
 class ParticleRainTest : public ::testing::Test {
 protected:
@@ -81,7 +81,7 @@ TEST_F(ParticleRainTest, DispatchCutsTheDropsIntoSlicesOf256PlusOneSplashJob)
         auto rain = Make();
         const WeatherPacket packet = Packet(c.drops);
         rain->ApplyPacket(&packet);
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
         ASSERT_EQ(rain->GetJobCount(), c.slices.size() + 1);
         uint32_t total = 0;
         for (uint32_t j = 0; j < c.slices.size(); ++j) {
@@ -112,13 +112,13 @@ TEST_F(ParticleRainTest, ACountOfZeroStartsNoJobAndWaitsForNothing)
     const WeatherPacket packet = Packet(0);
     rain->ApplyPacket(&packet);
     for (int i = 0; i < 3; ++i)
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
     EXPECT_EQ(rain->GetJobCount(), 0u);
     EXPECT_EQ(rain->GetWaitCount(), 0u);
     // No packet at all: an empty one, and the frame is marked.
     rain->ApplyPacket(nullptr);
     EXPECT_TRUE(rain->HasNoPacket());
-    rain->DispatchStep(kFrame, kEye, kLookAhead);
+    rain->DispatchStep(kRainFrame, kEye, kLookAhead);
     EXPECT_EQ(rain->GetJobCount(), 0u);
     EXPECT_EQ(rain->GetWaitCount(), 0u);
 }
@@ -128,15 +128,15 @@ TEST_F(ParticleRainTest, TheCountApproachesItsTargetInEqualStepsOverTheTransitio
     auto rain = Make();
     const WeatherPacket packet = Packet(512, 60.0f);
     rain->ApplyPacket(&packet);
-    rain->DispatchStep(kFrame, kEye, kLookAhead);
+    rain->DispatchStep(kRainFrame, kEye, kLookAhead);
     EXPECT_NEAR(rain->GetDropCount().current, 8.533333f, 1e-5f);
     // Later packets carry the same target and the remaining transition, as
     // the weather state sends them.
     TransitionValue expected{512.0f, 59.5f, rain->GetDropCount().current};
-    const float dtFrames = kFrame * 30.0f;
+    const float dtFrames = kRainFrame * 30.0f;
     for (int frame = 2; frame <= 120; ++frame) {
         rain->SetDropCount(512, rain->GetDropCount().framesLeft);
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
         expected.Step(dtFrames);
         ASSERT_EQ(rain->GetDropCount().current, expected.current) << frame;
         if (frame == 2) {
@@ -154,7 +154,7 @@ TEST_F(ParticleRainTest, TheCountApproachesItsTargetInEqualStepsOverTheTransitio
     // Without a transition the count jumps.
     const WeatherPacket jump = Packet(100);
     rain->ApplyPacket(&jump);
-    rain->DispatchStep(kFrame, kEye, kLookAhead);
+    rain->DispatchStep(kRainFrame, kEye, kLookAhead);
     EXPECT_EQ(rain->GetDropCount().current, 100.0f);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ParticleRainTest, WithoutSpreadDropsFallAlongTheRainDirection)
     WeatherPacket packet = Packet(300);
     std::memcpy(packet.params, p, sizeof p);
     rain->ApplyPacket(&packet);
-    rain->DispatchStep(kFrame, kEye, kLookAhead);  // every drop leaves the box at the origin
+    rain->DispatchStep(kRainFrame, kEye, kLookAhead);  // every drop leaves the box at the origin
     rain->WaitSimulationNow();
     check(rain->GetCurrentDrops(), 300);
 }
@@ -200,7 +200,7 @@ TEST_F(ParticleRainTest, ADropLeavingThroughTheBottomReappearsInTheUpperHalf)
     auto rain = Make(false, &p);
     for (int frame = 0; frame < 4; ++frame) {
         rain->ApplyPacket(&packet);
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
         rain->WaitSimulationNow();
         const Math::Vector4 c = rain->GetConstants().centre;
         ASSERT_EQ(c.z, -5.0f) << "half a range ahead of the eye";
@@ -222,7 +222,7 @@ TEST_F(ParticleRainTest, APausedFrameMovesNothingAndRebirthsAtMostOneSplash)
     const WeatherPacket packet = Packet(512);
     for (int frame = 0; frame < 3; ++frame) {
         rain->ApplyPacket(&packet);
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
         rain->WaitSimulationNow();
     }
     EXPECT_EQ(rain->GetSplashesSpawned(), 32u);
@@ -271,7 +271,7 @@ TEST_F(ParticleRainTest, ExclusiveRecordsStayUntilAPacketBringsNewOnes)
         packet.exclusiveRecords = records.data();
         packet.exclusiveCount = c.count;
         rain->ApplyPacket(&packet);
-        rain->DispatchStep(kFrame, kEye, kLookAhead);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
         rain->WaitSimulationNow();
         EXPECT_EQ(rain->GetExclusiveCount(), c.kept);
         EXPECT_EQ(std::memcmp(rain->GetExclusiveRecords(), records.data(), c.kept * 64), 0);
@@ -320,7 +320,7 @@ TEST_F(ParticleRainTest, TheRenderSideLeavesTheJobsInputsAloneWhileTheyRun)
         const WeatherPacket packet = Packet(frame % 2 == 0 ? 8192 : 5000);
         rain->ApplyPacket(&packet);
         // Each frame moves the camera, so constants differ frame to frame.
-        rain->DispatchStep(kFrame * static_cast<float>(1 + frame % 3),
+        rain->DispatchStep(kRainFrame * static_cast<float>(1 + frame % 3),
                            Math::Vector4{static_cast<float>(frame), 0, 0, 1},
                            Math::Vector4{static_cast<float>(frame), 0, -1, 1});
     }
@@ -340,7 +340,7 @@ TEST_F(ParticleRainTest, PooledAndInlineRunsOfTheSameFramesGiveIdenticalBuffers)
         const WeatherPacket packet = Packet(frame < 6 ? 8192 : 3000);
         for (ParticleRainContext* rain : {pooled.get(), single.get()}) {
             rain->ApplyPacket(&packet);
-            rain->DispatchStep(kFrame, Math::Vector4{0, 2, static_cast<float>(frame), 1}, kLookAhead);
+            rain->DispatchStep(kRainFrame, Math::Vector4{0, 2, static_cast<float>(frame), 1}, kLookAhead);
         }
         pooled->WaitSimulationNow();
         single->WaitSimulationNow();
@@ -369,7 +369,7 @@ TEST_F(ParticleRainTest, TwoHundredFramesAgainstFourWorkers)
         for (uint32_t i = 0; i < drops; i += 97)
             checksum += static_cast<uint64_t>(current[i].alpha * 1000.0f);
         checksum += rain->GetSplashesSpawned();
-        rain->DispatchStep(kFrame, Math::Vector4{0, 0, static_cast<float>(frame), 1}, kLookAhead);
+        rain->DispatchStep(kRainFrame, Math::Vector4{0, 0, static_cast<float>(frame), 1}, kLookAhead);
     }
     rain->WaitSimulationNow();
     EXPECT_GT(checksum, 0u);

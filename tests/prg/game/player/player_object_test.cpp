@@ -19,6 +19,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -27,7 +28,7 @@ using Game::Camera::CameraManager;
 using Game::Player::PlayerObject;
 using Game::Player::PlayerStateRecord;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using Math::kPi;
 
 Character::CharacterUpdateContext PlayerObjectStep() { return testsupport::PlayerStep(); }
 
