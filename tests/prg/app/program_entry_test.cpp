@@ -203,6 +203,10 @@ TEST_F(ProgramEntryTest, EveryQuitRequestEndsThePumpAndTheProgramInOrder)
         {"Ctrl-C", Ending::Interrupt, true},
         {"menu quit", Ending::MenuQuit, false},
     };
+    // What the pump must put back: the dispositions it found (a shell can start
+    // the tests with SIGINT ignored, so the default is not a given).
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
     for (const Case& c : cases) {
         host::os::ResetMessageQueue();
         Game::ResetWindowState();
@@ -225,7 +229,7 @@ TEST_F(ProgramEntryTest, EveryQuitRequestEndsThePumpAndTheProgramInOrder)
     // The handlers are gone again with the pump.
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    EXPECT_EQ(current.sa_handler, before.sa_handler);
 }
 
 TEST_F(ProgramEntryTest, AnApplicationThatNeverReportsItsEndStopsTheProcess)
@@ -244,16 +248,18 @@ TEST_F(ProgramEntryTest, TheGameApplicationRunsUntilAQuitArrives)
     // The application the program runs by default (the game's): it builds
     // its managers, starts its own update thread and ends through the stop
     // event. The quit is waiting in the queue before the pump starts.
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &before), 0);
     host::os::PostQuitMessage(0);
     EXPECT_EQ(Game::WinMain(), 0);
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     EXPECT_NE(Game::GetQuitFlag(), 0) << "the update thread turned the stop event into the quit flag";
     host::os::SingleInstanceLock next;
     EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
-    // The default installs the signal handlers and takes them away again.
+    // The default installs the signal handlers and puts back what it found.
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    EXPECT_EQ(current.sa_handler, before.sa_handler);
 }
 
 }  // namespace
