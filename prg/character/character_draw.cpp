@@ -21,6 +21,8 @@ constexpr uint32_t kFlagContactShadow = 0x40000000;
 // Two 32-byte, two 64-byte, one 96-byte and one 48-byte light, the ambient
 // record.
 constexpr uint32_t kCharacterLightSetDescriptor = 0x9122;
+// The model joint the character's local lights turn with.
+constexpr int32_t kLocalLightJoint = 2;
 
 // One model of the character with its frame record for this draw.
 struct DrawnModel {
@@ -53,6 +55,18 @@ size_t CollectDrawnModels(const CharacterObject& c, Graphics::RenderFrame* frame
         out[n++] = DrawnModel{model, record};
     }
     return n;
+}
+
+// Where the local lights are placed: model joint 2, or the world matrix
+// when the model has no such joint.
+Math::Matrix44 LocalLightReference(const CharacterObject& c)
+{
+    const auto* ops = static_cast<const Graphics::ModelOperationTable*>(c.modelOps);
+    Math::Matrix44 joint;
+    if (ops != nullptr && ops->getJointMatrix != nullptr &&
+        ops->getJointMatrix(static_cast<qmgl::CModelObject*>(c.model), kLocalLightJoint, &joint))
+        return joint;
+    return c.GetWorldMatrix();
 }
 
 void Prepare(const DrawnModel& drawn, const CharacterObject& c, qmgl::CLightSet* lights, float opacity, bool ghost)
@@ -94,8 +108,10 @@ void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
 
     uint32_t descriptor = kCharacterLightSetDescriptor;
     qmgl::CLightSet* lights = qmgl::CLightSet::Create(&descriptor, &frame->GetAllocator());
-    if (lights != nullptr)
+    if (lights != nullptr) {
         lights->SetMode(0);
+        c.localLight.Apply(LocalLightReference(c), lights);
+    }
 
     constexpr size_t kMostDrawn = 64;
     DrawnModel drawn[kMostDrawn];

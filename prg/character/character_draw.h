@@ -30,7 +30,8 @@ void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame);
 // The default drawing: nothing without a character, frame or model, or
 // while fade0 x transparency is 0 (not even shadows). Each model's frame
 // record (its operation table's draw record) gets the character's light
-// set (descriptor 0x9122, from the frame's allocator), the opacity and the
+// set (descriptor 0x9122, from the frame's allocator, filled from its local
+// light placed at model joint 2, else at its world matrix), the opacity and the
 // shader parameters of its shader kind. The main model and every attached
 // model whose part shows then go, for a spectral type, to the ghost queue
 // (opacity: all fades, or the figure opacity) with flag bit 0; otherwise to

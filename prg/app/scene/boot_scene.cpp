@@ -1,5 +1,6 @@
 #include "app/scene/boot_scene.h"
 
+#include "game/environment/light/local_light_loading.h"
 #include "sound/bgm/bgm_stream_control.h"
 #include "sound/sound_system.h"
 #include "sound/voice/voice_system.h"
@@ -10,6 +11,7 @@ TransitionHolder BootScene::Update(Graphics::RenderFrame* /*frame*/)
 {
     if (!m_indexesRequested) {
         m_indexesRequested = true;
+        Light::LoadLocalLightData();
         Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
         if (Sound::VoiceSystem* voice = sound != nullptr ? sound->GetVoiceSystem() : nullptr)
             voice->LoadPackIndexes();

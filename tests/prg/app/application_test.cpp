@@ -28,6 +28,7 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
 #include "game/environment/light/light_area_submit.h"
+#include "game/environment/light/local_light_loading.h"
 #include "game/environment/zone/zone_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/draw_callback.h"
@@ -401,6 +402,24 @@ TEST_F(ApplicationTest, AFailedStartUpStepUndoesTheStepsDoneAndEndsTheProgram)
     // Nothing of the failed runs holds the next one back.
     m_observed.quitAtUpdate = 1;
     EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)
+{
+    // The boot scene's load, made by the observed scene on its first update.
+    static bool s_installed = false;
+    s_installed = false;
+    m_observed.quitAtUpdate = 2;
+    m_observed.onUpdate = [](ApplicationObserved&, int32_t) {
+        if (s_installed)
+            return;
+        Game::Light::LoadLocalLightData();
+        s_installed = Game::Light::GetLocalLightData() != nullptr;
+    };
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(s_installed);
+    EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 
 TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)

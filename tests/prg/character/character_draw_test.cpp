@@ -12,6 +12,7 @@
 #include "graphics/model/game_model_object.h"
 #include "graphics/shader/shader_parameter_setters.h"
 #include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
 #include "support/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
@@ -170,6 +171,62 @@ TEST_F(CharacterDrawTest, FrameRecordsCarryTheLightSetOpacityAndTheirMainRecord)
     for (CharacterObject* x : {c, ghost}) {
         x->model = nullptr;
         x->attachedModels.clear();
+    }
+}
+
+TEST_F(CharacterDrawTest, TheLightSetHoldsTheLocalLightAtJointTwo)
+{
+    // Joint 2 turned a quarter about y: the rig's directions turn with it.
+    static Math::Matrix44 s_joint{};
+    s_joint.r[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+    s_joint.r[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+    s_joint.r[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+    s_joint.r[3] = {5.0f, 6.0f, 7.0f, 1.0f};
+    struct Case {
+        const char* name;
+        bool hasJoint;
+    };
+    for (const Case& k : {Case{"model joint 2", true}, Case{"no joint 2: the world matrix", false}}) {
+        Graphics::ModelOperationTable ops = DrawRecordOperations();
+        ops.getJointMatrix = k.hasJoint ? [](qmgl::CModelObject*, int32_t joint, Math::Matrix44* out) {
+            if (joint != 2)
+                return false;
+            *out = s_joint;
+            return true;
+        } : [](qmgl::CModelObject*, int32_t, Math::Matrix44*) { return false; };
+        CharacterObject* c = Make(0, k.hasJoint ? 1 : 2);
+        c->modelOps = &ops;
+        c->flags = 0x1;
+        Graphics::RenderFrame frame;
+        Character::DefaultDraw(c, &frame);
+        const qmgl::CLightSet* lights = g_drawRecords[m_models[0].object].lightSet;
+        ASSERT_NE(lights, nullptr) << k.name;
+        EXPECT_EQ(lights->GetCount(0), 2u) << k.name << ": two parallel lights";
+        EXPECT_EQ(lights->GetCount(3), 1u) << k.name << ": one hemisphere light";
+
+        Game::Light::LocalLightDirectional expected[2];
+        Game::Light::LocalLightHemisphere hemisphere;
+        c->localLight.BuildRecords(k.hasJoint ? s_joint : c->GetWorldMatrix(), expected, &hemisphere);
+        if (k.hasJoint) {
+            Game::Light::LocalLightDirectional atWorld[2];
+            Game::Light::LocalLightHemisphere unused;
+            c->localLight.BuildRecords(c->GetWorldMatrix(), atWorld, &unused);
+            EXPECT_TRUE(atWorld[0].direction.x != expected[0].direction.x ||
+                        atWorld[0].direction.z != expected[0].direction.z)
+                << "the joint turns the rig away from the world matrix";
+        }
+        const auto* written = reinterpret_cast<const Game::Light::LocalLightDirectional*>(lights->GetRecords(0));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_EQ(written[i].direction.x, expected[i].direction.x) << k.name << ", light " << i;
+            EXPECT_FLOAT_EQ(written[i].direction.z, expected[i].direction.z) << k.name << ", light " << i;
+            EXPECT_FLOAT_EQ(written[i].color.y, expected[i].color.y) << k.name << ", light " << i;
+        }
+        const auto* up = reinterpret_cast<const Game::Light::LocalLightHemisphere*>(lights->GetRecords(3));
+        EXPECT_FLOAT_EQ(up->up.x, hemisphere.up.x) << k.name;
+        EXPECT_FLOAT_EQ(up->mean.y, hemisphere.mean.y) << k.name;
+        c->model = nullptr;
+        c->attachedModels.clear();
+        g_drawRecords.clear();
     }
 }
 

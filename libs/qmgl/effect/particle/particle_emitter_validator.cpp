@@ -19,6 +19,7 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 #include "qmgl/effect/physics/particle_mover.h"
+#include "qmgl/effect/physics/physics_record_spans.h"
 
 namespace qmgl {
 
@@ -97,16 +98,18 @@ struct DataSpan {
     }
 };
 
-// What an emitter's modules lie in and beside: the bytes that change after
-// binding (the record's run-time words, the template image the
-// notifications rewrite) and the module tables, which are followed on every
-// update.
+// What an emitter's modules and mover tree lie in and beside: the bytes
+// that change after binding (the record's run-time words, the template
+// image the notifications rewrite) and the module tables, which are
+// followed on every update.
 struct ModuleNeighbours {
     static constexpr uint32_t kFixedMax = 4;  // record, template, two tables
     DataSpan fixed[kFixedMax];
     uint32_t fixedCount = 0;
     DataSpan modules[2 * kModuleListMax];
     uint32_t moduleCount = 0;
+    // The mover and every record its tree links to; binding writes into each.
+    PhysicsRecordSpans moverRecords;
 };
 
 // Where a module reads the depth, the position it reads lies in the record.
@@ -171,6 +174,25 @@ bool ModulesStandAlone(const ModuleNeighbours& spans)
     return true;
 }
 
+// The mover tree's bind writes a row word into each of its records: one
+// landing in another record, a module, a table or the record would cut links
+// that the bind itself and every update follow, so such a tree is refused.
+bool MoverTreeStandsAlone(const ModuleNeighbours& spans)
+{
+    const PhysicsRecordSpans& tree = spans.moverRecords;
+    if (!tree.StandAlone())
+        return false;
+    for (uint32_t f = 0; f < spans.fixedCount; ++f) {
+        if (!tree.Avoids(spans.fixed[f].begin, spans.fixed[f].bytes))
+            return false;
+    }
+    for (uint32_t i = 0; i < spans.moduleCount; ++i) {
+        if (!tree.Avoids(spans.modules[i].begin, spans.modules[i].bytes))
+            return false;
+    }
+    return true;
+}
+
 bool CheckUvBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at)
 {
     bool ok = true;
@@ -185,12 +207,17 @@ bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, u
     return ok;
 }
 
-// The mover and its whole tree, checked with the emitter's layout.
-bool CheckMover(const ParticleEmitter* emitter, const Data& data, uint32_t at)
+// The mover and its whole tree, checked with the emitter's layout; its
+// records are kept for the shared-bytes check.
+bool CheckMover(const ParticleEmitter* emitter, const Data& data, uint32_t at, ModuleNeighbours* spans)
 {
     bool ok = true;
     const uint8_t* mover = data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, kMotionMinBytes, &ok);
-    return ok && (mover == nullptr || ValidateParticleMover(mover, data.begin, data.end, emitter));
+    if (!ok || mover == nullptr)
+        return ok;
+    uint64_t bytes = 0;
+    return ValidateParticleMover(mover, data.begin, data.end, emitter, &bytes, 0, &spans->moverRecords) &&
+           spans->moverRecords.Add(mover, bytes, PhysicsRecordFamily::kMover);
 }
 
 // The ring indices are bytes and the insertion divides by the interval:
@@ -250,14 +277,14 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
 {
     const int32_t type = emitter->typeIndex;
     if (IsCompositeEmitterType(type)) {
-        if (!CheckMover(emitter, data, 512) || !CheckModuleList(emitter, data, 516, spans) ||
+        if (!CheckMover(emitter, data, 512, spans) || !CheckModuleList(emitter, data, 516, spans) ||
             !CheckBlock(emitter, data, 528, 4))
             return false;
         return type != 8 || CheckUvBlock(emitter, data, 580);
     }
     if (type == 10 || type == 11)
         return CheckModuleList(emitter, data, 516, spans);
-    if (!CheckUvBlock(emitter, data, 512) || !CheckMover(emitter, data, 516) ||
+    if (!CheckUvBlock(emitter, data, 512) || !CheckMover(emitter, data, 516, spans) ||
         !CheckModuleList(emitter, data, 520, spans) || !CheckModuleList(emitter, data, 532, spans) ||
         !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
         return false;
@@ -387,7 +414,7 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         ModuleNeighbours spans;
         spans.fixed[spans.fixedCount++] = DataSpan{reinterpret_cast<const uint8_t*>(emitter), kRecordBytes[type]};
         spans.fixed[spans.fixedCount++] = DataSpan{params, ParticleTemplateImageBytes(emitter)};
-        if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans))
+        if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans) || !MoverTreeStandsAlone(spans))
             return false;
     }
     if (IsCompositeEmitterType(type) && !CheckCompositeGroups(emitter, data))

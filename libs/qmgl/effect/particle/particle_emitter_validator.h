@@ -16,7 +16,9 @@
 // a module that shares bytes with the record, the template image, a module
 // table or another module (those change after binding or lead to the module,
 // which is checked only here), or a module table inside the record or the
-// template image. Children of composite types (3 and 8) are checked the same
+// template image; a mover tree whose records (the mover and every record it
+// links to) share bytes with one another, the record, the template image,
+// a module table or a module (binding writes a row word into each). Children of composite types (3 and 8) are checked the same
 // way, to a nesting depth of kEmitterValidationMaxDepth.
 //
 // Thread rules: none; reads only.

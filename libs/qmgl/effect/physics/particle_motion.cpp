@@ -9,6 +9,7 @@
 #include "qmgl/effect/expression/expression_rotation.h"
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/particle_torque.h"
+#include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
 
 namespace qmgl {
@@ -506,7 +507,8 @@ void InvertBasis(Matrix44* out, const Matrix44& in)
 }
 
 bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint8_t* end,
-                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth,
+                            PhysicsRecordSpans* spans)
 {
     const auto* m = static_cast<const uint8_t*>(record);
     if (depth > kPhysicsMaxDepth || !RecordInside(m, kMoBodyAt, begin, end))
@@ -529,7 +531,10 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* torque = ResolveRelative<const uint8_t>(m, kMotionTorquesAt + 4 * i);
-            if (torque == nullptr || !ValidateParticleTorque(torque, begin, end, emitter, nullptr, depth + 1))
+            uint64_t torqueBytes = 0;
+            if (torque == nullptr ||
+                !ValidateParticleTorque(torque, begin, end, emitter, &torqueBytes, depth + 1, spans) ||
+                !KeepLinkedRecord(spans, torque, torqueBytes, PhysicsRecordFamily::kTorque))
                 return false;
         }
     } else if ((shape & kSampler) != 0) {
@@ -559,7 +564,7 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
             return false;
     } else if ((shape & kNested) != 0) {
         uint64_t nested = 0;
-        if (!ValidateParticleMotion(m + kMotionNestedAt, begin, end, emitter, &nested, depth + 1))
+        if (!ValidateParticleMotion(m + kMotionNestedAt, begin, end, emitter, &nested, depth + 1, spans))
             return false;
         extent = kMotionNestedAt + nested;
     }

@@ -23,6 +23,7 @@ namespace qmgl {
 
 struct ParticleEmitter;
 struct PhysicsParticle;
+class PhysicsRecordSpans;
 
 enum ParticleMotionKind : int32_t {
     kMotionNone,
@@ -68,8 +69,10 @@ void InvertBasis(Math::Matrix44* out, const Math::Matrix44& in);
 
 // True when the module may run on the emitter's particles (kind, body,
 // nested records, the attributes it reads, axis rows 0-2, scale offsets
-// from data inside the stride, programs verified). *bytes gets its extent.
+// from data inside the stride, programs verified). *bytes gets its extent,
+// *spans (when given) the linked records it reaches.
 bool ValidateParticleMotion(const void* module, const uint8_t* begin, const uint8_t* end,
-                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0);
+                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
+                            PhysicsRecordSpans* spans = nullptr);
 
 }  // namespace qmgl

@@ -10,6 +10,7 @@
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/particle_motion.h"
+#include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
 
 namespace qmgl {
@@ -271,7 +272,8 @@ void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt)
 }
 
 bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8_t* end,
-                           const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+                           const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth,
+                           PhysicsRecordSpans* spans)
 {
     const auto* m = static_cast<const uint8_t*>(record);
     if (depth > kPhysicsMaxDepth || !RecordInside(m, kMoverBodyAt, begin, end))
@@ -290,7 +292,9 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* c = ResolveRelative<const uint8_t>(m, kMoverContributorsAt + 4 * i);
-            if (c == nullptr || !ValidateForceContributor(c, begin, end, emitter, nullptr, depth + 1))
+            uint64_t contributor = 0;
+            if (c == nullptr || !ValidateForceContributor(c, begin, end, emitter, &contributor, depth + 1) ||
+                !KeepLinkedRecord(spans, c, contributor, PhysicsRecordFamily::kForceContributor))
                 return false;
         }
         break;
@@ -315,18 +319,21 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
         break;
     case kMoverWithMotionModule: {
         uint64_t child = 0;
+        uint64_t moduleBytes = 0;
         const uint8_t* module = RecordInside(m, kMoverModuleChildAt, begin, end)
                                     ? ResolveRelative<const uint8_t>(m, kMoverModuleAt)
                                     : nullptr;
-        if (module == nullptr || !ValidateParticleMotion(module, begin, end, emitter, nullptr, depth + 1) ||
-            !ValidateParticleMover(m + kMoverModuleChildAt, begin, end, emitter, &child, depth + 1))
+        if (module == nullptr ||
+            !ValidateParticleMotion(module, begin, end, emitter, &moduleBytes, depth + 1, spans) ||
+            !KeepLinkedRecord(spans, module, moduleBytes, PhysicsRecordFamily::kMotion) ||
+            !ValidateParticleMover(m + kMoverModuleChildAt, begin, end, emitter, &child, depth + 1, spans))
             return false;
         extent = kMoverModuleChildAt + child;
         break;
     }
     default: {
         uint64_t child = 0;
-        if (!ValidateParticleMover(m + kMoverChildAt, begin, end, emitter, &child, depth + 1))
+        if (!ValidateParticleMover(m + kMoverChildAt, begin, end, emitter, &child, depth + 1, spans))
             return false;
         extent = kMoverChildAt + child;
         break;

@@ -25,6 +25,7 @@
 namespace qmgl {
 
 struct ParticleEmitter;
+class PhysicsRecordSpans;
 
 enum ParticleMoverKind : int32_t {
     kMoverForces,
@@ -62,8 +63,11 @@ void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt)
 // True when the mover tree may run on the emitter's particles: kinds,
 // bodies, children, contributors, samplers, field nodes, motion modules and
 // programs inside [begin, end) and every attribute they read present and
-// inside the stride. *bytes (when given) receives the mover's own extent.
+// inside the stride. *bytes (when given) receives the mover's own extent;
+// *spans (when given) every record the tree reaches through a link, which
+// the caller checks for shared bytes (physics_record_spans.h).
 bool ValidateParticleMover(const void* mover, const uint8_t* begin, const uint8_t* end,
-                           const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0);
+                           const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0,
+                           PhysicsRecordSpans* spans = nullptr);
 
 }  // namespace qmgl

@@ -5,6 +5,7 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
 
 namespace qmgl {
@@ -155,7 +156,8 @@ void ApplyParticleTorque(const uint8_t* torque, const PhysicsParticle& particle,
 }
 
 bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint8_t* end,
-                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth,
+                            PhysicsRecordSpans* spans)
 {
     const auto* t = static_cast<const uint8_t*>(record);
     if (depth > kPhysicsMaxDepth || !RecordInside(t, kTorqueFixedBytes, begin, end))
@@ -188,7 +190,9 @@ bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* child = ResolveRelative<const uint8_t>(t, kTorqueChildrenAt + 4 * i);
-            if (child == nullptr || !ValidateForceContributor(child, begin, end, emitter, nullptr, depth + 1))
+            uint64_t childBytes = 0;
+            if (child == nullptr || !ValidateForceContributor(child, begin, end, emitter, &childBytes, depth + 1) ||
+                !KeepLinkedRecord(spans, child, childBytes, PhysicsRecordFamily::kForceContributor))
                 return false;
         }
     } else if (kind == kTorqueScaled) {
@@ -196,7 +200,7 @@ bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint
         const auto at = LoadField<int32_t>(t, kTorqueBodyAt);
         uint64_t nested = 0;
         if (at < 0 || uint64_t{static_cast<uint32_t>(at)} + kPhysFloatBytes > emitter->Stride() ||
-            !ValidateParticleTorque(t + kTorqueNestedAt, begin, end, emitter, &nested, depth + 1))
+            !ValidateParticleTorque(t + kTorqueNestedAt, begin, end, emitter, &nested, depth + 1, spans))
             return false;
         extent = kTorqueNestedAt + nested;
     }

@@ -22,6 +22,7 @@ namespace qmgl {
 
 struct ParticleEmitter;
 struct PhysicsParticle;
+class PhysicsRecordSpans;
 
 enum ParticleTorqueKind : int32_t {
     kTorqueConstant,
@@ -54,8 +55,10 @@ void ApplyParticleTorque(const uint8_t* torque, const PhysicsParticle& particle,
 
 // True when the record may run on the emitter's particles (kind, body,
 // nested records, attributes including kind 10's offset from the data,
-// programs verified). *bytes receives its extent.
+// programs verified). *bytes receives its extent, *spans (when given) the
+// linked records it reaches.
 bool ValidateParticleTorque(const void* torque, const uint8_t* begin, const uint8_t* end,
-                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0);
+                            const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
+                            PhysicsRecordSpans* spans = nullptr);
 
 }  // namespace qmgl

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/scene/boot_scene.h"
+#include "game/environment/light/local_light_loading.h"
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
@@ -93,6 +94,9 @@ protected:
     void TearDown() override
     {
         Menu::OptionManager::GetInstance()->SetVoiceLanguage(0);
+        // The boot scene installs the local-light data from this test's
+        // loader: it goes before the loader does, not into the next test.
+        Game::Light::ReleaseLocalLightData();
         SoundFixture::TearDown();
     }
 
@@ -533,12 +537,15 @@ TEST_F(VoiceSystemTest, WithTheSecondVoiceLanguageTheRemappedLineIsRequested)
     Sound::ClearLanguageTables();
 }
 
-TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesOnce)
+TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesAndTheLocalLightsOnce)
 {
     Game::BootScene boot;
     EXPECT_FALSE(boot.SoundIndexesReady());
+    EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
     boot.Update(nullptr);
     EXPECT_EQ(voice->GetIndexPhase(), 1);
+    Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
+    EXPECT_NE(lights, nullptr) << "the first step starts the local-light data";
     for (int step = 0; step < 10 && !boot.SoundIndexesReady(); ++step) {
         boot.Update(nullptr);
         Step();
@@ -546,6 +553,7 @@ TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesOnce)
     EXPECT_TRUE(boot.SoundIndexesReady());
     EXPECT_EQ(voice->GetPackCount(0), kPack0Entries);
     EXPECT_EQ(voice->GetPackCount(1), 2u);
+    EXPECT_EQ(Game::Light::GetLocalLightData(), lights) << "loaded once";
 }
 
 TEST(VoicePackIndex, SeedCorpus)

@@ -11,6 +11,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
 #include "support/fake_effect_object.h"
 #include "support/fake_model_attachment.h"
@@ -309,6 +310,60 @@ TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)
         EmitterData data;
         c.place(data);
         EXPECT_EQ(data.Valid(), c.valid) << c.name;
+    }
+}
+
+TEST(EmitterValidatorTest, AMoverTreeMayNotShareBytesWithWhatItsBindWrites)
+{
+    // A forces mover at 2560 with two constant-force contributors (32 bytes
+    // each, no attributes of their own) at 2624 and 2656. Binding writes a
+    // row word at +8 of each record: a contributor lying over the mover's
+    // links, another contributor, the record or the template image would
+    // have that write cut links or change fields after the check.
+    constexpr uint32_t kMoverAt = 2560;
+    constexpr uint32_t kFirstLinkAt = kMoverAt + 20;
+    constexpr uint32_t kSecondLinkAt = kMoverAt + 24;
+    struct Case {
+        const char* name;
+        uint32_t count;
+        uint32_t first;
+        uint32_t second;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"two contributors apart", 2, 2624, 2656, true},
+        {"both links to one contributor", 2, 2624, 2624, true},
+        // Its kind is the mover's count (1) and its row word the mover's link.
+        {"a contributor over the mover's links", 1, kMoverAt + 12, 0, false},
+        {"a contributor over the other contributor", 2, 2624, 2640, false},
+        {"a contributor over the record's run-time words", 1, 400, 0, false},
+        {"a contributor inside the template image", 1, EmitterData::kParamsAt + 64, 0, false},
+        {"a contributor just past the template image", 1, EmitterData::kParamsAt + 192, 0, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<int32_t>(32 + 4 * 9, 32);   // position
+        data.Put<int32_t>(32 + 4 * 10, 48);  // velocity
+        data.Put<int32_t>(32 + 4 * 28, 64);  // mass
+        data.Relative(516, kMoverAt);
+        data.Put<uint32_t>(kMoverAt + 16, c.count);
+        const uint32_t targets[2] = {c.first, c.second};
+        for (uint32_t i = 0; i < c.count; ++i) {
+            data.Put<int32_t>(targets[i] + 4, 1);
+            data.Relative(kFirstLinkAt + 4 * i, targets[i]);
+        }
+        const bool valid = data.Valid();
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid)
+            continue;
+        // What the check accepted binds without cutting a link.
+        qmgl::BindMover(data.bytes.data() + kMoverAt);
+        for (uint32_t i = 0; i < c.count; ++i) {
+            const uint32_t field = i == 0 ? kFirstLinkAt : kSecondLinkAt;
+            int32_t offset = 0;
+            std::memcpy(&offset, data.bytes.data() + field, sizeof(offset));
+            EXPECT_EQ(int64_t{field} + offset, int64_t{targets[i]}) << c.name << ", link " << i;
+        }
     }
 }
 
