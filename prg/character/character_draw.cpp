@@ -6,6 +6,7 @@
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/motion/model_reference.h"
+#include "game/environment/light/light_area_blend.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/shader/shader_parameter_setters.h"
 #include "qmgl/model/light_set.h"
@@ -111,6 +112,9 @@ void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
     if (lights != nullptr) {
         lights->SetMode(0);
         c.localLight.Apply(LocalLightReference(c), lights);
+        // The ambient of the light areas the character stands in; a character
+        // outside every area keeps the set's cleared ambient.
+        c.lightAreaBlend.ApplyAmbient(lights);
     }
 
     constexpr size_t kMostDrawn = 64;

@@ -8,11 +8,13 @@
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/motion/model_reference.h"
+#include "game/environment/light/light_area_object.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/shader/shader_parameter_setters.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/light_set.h"
+#include "qmgl/model/light_view.h"
 #include "support/arena_scope.h"
 #include "support/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
@@ -228,6 +230,41 @@ TEST_F(CharacterDrawTest, TheLightSetHoldsTheLocalLightAtJointTwo)
         c->attachedModels.clear();
         g_drawRecords.clear();
     }
+}
+
+TEST_F(CharacterDrawTest, TheLightSetTakesTheAmbientOfTheCharactersLightAreas)
+{
+    Graphics::ModelOperationTable ops = DrawRecordOperations();
+    CharacterObject* c = Make(0, 1);
+    c->modelOps = &ops;
+    c->flags = 0x1;
+    Game::LightArea::LightAreaObject* from = Game::LightArea::LightAreaObject::Create();
+    Game::LightArea::LightAreaObject* target = Game::LightArea::LightAreaObject::Create();
+    ASSERT_TRUE(from != nullptr && target != nullptr);
+    from->ambient = Math::Vector4{1.0f, 0.0f, 0.0f, 0.5f};
+    target->ambient = Math::Vector4{0.0f, 1.0f, 0.0f, 1.0f};
+    c->lightAreaBlend.from = from;
+    c->lightAreaBlend.target = target;
+    c->lightAreaBlend.weight = 0.25f;
+    Graphics::RenderFrame frame;
+    Character::DefaultDraw(c, &frame);
+    const qmgl::CLightSet* lights = g_drawRecords[m_models[0].object].lightSet;
+    ASSERT_NE(lights, nullptr);
+    qmgl::S_LIGHT_VIEW view{};
+    lights->GetLightView(&view);
+    EXPECT_FLOAT_EQ(view.ambient.x, 0.75f);
+    EXPECT_FLOAT_EQ(view.ambient.y, 0.25f);
+    EXPECT_FLOAT_EQ(view.ambient.w, 0.5f) << "the from area's alpha";
+    // The blend borrows the areas here: take them back without the character.
+    c->lightAreaBlend.from = nullptr;
+    c->lightAreaBlend.target = nullptr;
+    from->AddReference();
+    from->ReleaseReference();
+    target->AddReference();
+    target->ReleaseReference();
+    c->model = nullptr;
+    c->attachedModels.clear();
+    g_drawRecords.clear();
 }
 
 }  // namespace
