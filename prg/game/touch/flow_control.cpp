@@ -1,6 +1,7 @@
 #include "game/touch/flow_control.h"
 
 #include "character/character_manager.h"
+#include "game/touch/touch_control.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 #include "qmx/io/virtual_pad.h"
@@ -203,6 +204,31 @@ bool FlowControl::IsGhostOutDone(TickContext*)
 void FlowControl::UpdateScript(TickContext* context)
 {
     m_stateTime += context->dt;
+}
+
+int32_t GetPhaseOfFlowState(int32_t state)
+{
+    switch (state) {
+    case kFlowPreAct:
+    case kFlowPreOut:
+        return 0;
+    case kFlowIn:
+    case kFlowWait:
+    case kFlowMove:
+        return 1;
+    case kFlowSuccess:
+        return 2;
+    case kFlowPostMove:
+        return 3;
+    case kFlowFailed:
+        return 4;
+    case kFlowGhostHold:
+    case kFlowGhostDisp:
+    case kFlowGhostOut:
+        return 5;
+    default:
+        return 6;
+    }
 }
 
 }  // namespace Game::Touchmode
