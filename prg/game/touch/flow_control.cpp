@@ -4,6 +4,7 @@
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
+#include "game/touch/touchmode_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
@@ -199,6 +200,12 @@ void FlowControl::EnterCancel(TickContext*)
 bool FlowControl::IsGhostOutDone(TickContext*)
 {
     return GetPlayerMotion() == PlayerMotion::kSettled;
+}
+
+void FlowControl::Finish(TickContext*)
+{
+    m_finished = true;
+    TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
 }
 
 void FlowControl::UpdateScript(TickContext* context)

@@ -132,7 +132,8 @@ public:
     void UpdateScript(TickContext* context);
     void DisablePlayerLookAt(TickContext*) {}
     void RequestBuddyReaction(TickContext*) {}
-    void Finish(TickContext*) { m_finished = true; }
+    // The flow is over: the player is free again.
+    void Finish(TickContext*);
 
     bool IsFinished() const { return m_finished; }
 

@@ -25,3 +25,26 @@ private:
 };
 
 }  // namespace Game::Touchmode
+
+namespace Game::Touchmode {
+
+// The other four controls; their own guards and actions come with their
+// kinds' behaviour.
+class MortalTouchControl : public TouchControl {
+public:
+    using TouchControl::TouchControl;
+};
+class OpenDoorControl : public TouchControl {
+public:
+    using TouchControl::TouchControl;
+};
+class PassUnderControl : public TouchControl {
+public:
+    using TouchControl::TouchControl;
+};
+class PullObjectControl : public TouchControl {
+public:
+    using TouchControl::TouchControl;
+};
+
+}  // namespace Game::Touchmode
