@@ -7,11 +7,51 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/touch/touch_tables.h"
+
 namespace Game::Touchmode {
+
+class TouchRunner;
+
+// The six tables of one set and how many rows they hold.
+struct TouchTableBinding {
+    TouchEntryDef* entryDefs = nullptr;
+    TouchArea* areas = nullptr;
+    TouchCameraDef* cameraDefs = nullptr;
+    TouchViewDef* viewDefs = nullptr;
+    TouchPoseDef* poseDefs = nullptr;
+    TouchTargetDef* targetDefs = nullptr;
+    int64_t rowCount = 0;
+};
+// Where the manager finds a set's tables; a missing table is left null.
+using TouchTableSource = void (*)(int32_t set, TouchTableBinding* out);
+// The built-in tables (GetTouchEntryDefs and its companions).
+void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out);
 
 class TouchmodeManager {
 public:
     static TouchmodeManager* GetInstance();
+
+    // The runner of the in-game scene. CreateRunner: false when one exists
+    // or it cannot be allocated. DestroyRunner: false without one; stops a
+    // running touch first.
+    bool CreateRunner(void* sceneContext);
+    bool DestroyRunner();
+    TouchRunner* GetRunner() const { return m_runner; }
+    // Binds the set's six tables and makes one disabled entry per row up to
+    // the terminator (lighting the target of every entry of zone 0 or the
+    // current zone). False without a runner, when a table of the set is
+    // missing (the tables and entries bound before stay), or when no
+    // terminator lies within the rows (then no tables stay bound).
+    bool LoadStageEntries(int32_t set);
+    // Null (the default): the built-in tables.
+    void SetTableSource(TouchTableSource source) { m_tableSource = source; }
+    const TouchTableBinding& GetTables() const { return m_tables; }
+    int32_t GetEntryCount() const;
+    const TouchEntryState* GetEntryState(int32_t n) const;
+    // Enable: state 1, helper allowed; disable: state 0. A running touch of
+    // that entry stops either way. False without a runner or n out of range.
+    bool SetEntryEnabled(int32_t n, bool enable);
 
     bool IsActive() const { return m_active; }
     int32_t GetTouchId() const { return m_touchId; }
@@ -49,6 +89,10 @@ private:
     bool m_checkB = false;
     bool m_hasRunner = false;
     std::vector<int32_t> m_entryStates;
+    TouchRunner* m_runner = nullptr;
+    TouchTableSource m_tableSource = nullptr;
+    TouchTableBinding m_tables;
+    std::vector<TouchEntryState> m_entries;
 };
 
 }  // namespace Game::Touchmode
