@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/singleton_ptr.h"
+#include "character/script/script_services.h"
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/touch/touch_machine.h"
@@ -24,6 +25,16 @@ Item::AccentuateLightRecord LightOfTarget(const TouchTargetDef& target, int32_t 
     std::memcpy(static_cast<void*>(&record), &target, sizeof(record));
     record.touchPoint = entry;
     return record;
+}
+
+bool IsTouchFlowRunning()
+{
+    return TouchmodeManager::GetInstance()->IsActive();
+}
+
+void RaiseTouchSoundRequest()
+{
+    TouchmodeManager::GetInstance()->RequestTouchSe();
 }
 
 }  // namespace
@@ -49,6 +60,10 @@ bool TouchmodeManager::CreateRunner(void* sceneContext)
     if (memory == nullptr)
         return false;
     m_runner = new (memory) TouchRunner(sceneContext);
+    Animation::ScriptServices services = Animation::GetScriptServices();
+    services.isTouchFlowRunning = &IsTouchFlowRunning;
+    services.raiseTouchSoundRequests = &RaiseTouchSoundRequest;
+    Animation::SetScriptServices(services);
     const int64_t rows = m_tables.rowCount;
     m_tables = TouchTableBinding{};
     m_tables.rowCount = rows;
@@ -60,6 +75,12 @@ bool TouchmodeManager::DestroyRunner()
     if (m_runner == nullptr)
         return false;
     m_runner->Stop();
+    Animation::ScriptServices services = Animation::GetScriptServices();
+    if (services.isTouchFlowRunning == &IsTouchFlowRunning) {
+        services.isTouchFlowRunning = nullptr;
+        services.raiseTouchSoundRequests = nullptr;
+        Animation::SetScriptServices(services);
+    }
     m_runner->~TouchRunner();
     GameArenaBytes::Free(m_runner);
     m_runner = nullptr;
@@ -93,6 +114,11 @@ bool TouchmodeManager::LoadStageEntries(int32_t set)
     m_tables = TouchTableBinding{};
     m_entries.clear();
     return false;
+}
+
+bool TouchmodeManager::IsActive() const
+{
+    return m_active || (m_runner != nullptr && m_runner->IsRunning());
 }
 
 int32_t TouchmodeManager::GetEntryCount() const

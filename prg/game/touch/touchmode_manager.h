@@ -33,7 +33,8 @@ public:
     static TouchmodeManager* GetInstance();
 
     // The runner of the in-game scene. CreateRunner: false when one exists
-    // or it cannot be allocated. DestroyRunner: false without one; stops a
+    // or it cannot be allocated; it points the animation scripts' touch
+    // services at this manager. DestroyRunner: false without one; stops a
     // running touch first.
     bool CreateRunner(void* sceneContext);
     bool DestroyRunner();
@@ -53,7 +54,17 @@ public:
     // that entry stops either way. False without a runner or n out of range.
     bool SetEntryEnabled(int32_t n, bool enable);
 
-    bool IsActive() const { return m_active; }
+    // A touch runs (or a test said so).
+    bool IsActive() const;
+    // Asks the running door touch for its sound; the door control takes
+    // the request with ConsumeTouchSeRequest.
+    void RequestTouchSe() { m_touchSeRequested = true; }
+    bool ConsumeTouchSeRequest()
+    {
+        const bool requested = m_touchSeRequested;
+        m_touchSeRequested = false;
+        return requested;
+    }
     int32_t GetTouchId() const { return m_touchId; }
     // Keeps the player's capsule following during touch mode.
     bool GetCapsuleFlag() const { return m_capsuleFlag; }
@@ -83,6 +94,7 @@ public:
 
 private:
     bool m_active = false;
+    bool m_touchSeRequested = false;
     int32_t m_touchId = 0;
     bool m_capsuleFlag = false;
     bool m_checkA = false;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "character/script/script_services.h"
 #include "game/touch/touch_machine.h"
 #include "support/recording_allocator.h"
 #include "support/touch_rig.h"
@@ -124,6 +125,30 @@ TEST_F(TouchmodeManagerTest, ARunnerThatCannotBeAllocatedIsNone)
     EXPECT_TRUE(manager->DestroyRunner());
     GameArenaBytes::SetArena(nullptr);
     EXPECT_EQ(arena.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TouchmodeManagerTest, TheAnimationScriptsAskTheManager)
+{
+    ASSERT_TRUE(manager->CreateRunner(nullptr));
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    ASSERT_NE(services.isTouchFlowRunning, nullptr);
+    ASSERT_NE(services.raiseTouchSoundRequests, nullptr);
+    EXPECT_FALSE(services.isTouchFlowRunning());
+    TouchRequest request;
+    ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
+    EXPECT_TRUE(services.isTouchFlowRunning());
+    EXPECT_FALSE(manager->ConsumeTouchSeRequest());
+    services.raiseTouchSoundRequests();
+    EXPECT_TRUE(manager->ConsumeTouchSeRequest());
+    EXPECT_FALSE(manager->ConsumeTouchSeRequest()) << "taken once";
+    manager->GetRunner()->Stop();
+    EXPECT_FALSE(services.isTouchFlowRunning());
+    ASSERT_TRUE(manager->DestroyRunner());
+    EXPECT_EQ(Animation::GetScriptServices().isTouchFlowRunning, nullptr) << "the scene's end takes them back";
 }
 
 }  // namespace
