@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/touch/touch_request.h"
+#include "game/touch/touchmode_manager.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -177,6 +178,30 @@ TEST_F(FlowControlTest, OnlyTicksReachTheTableAndNotFromInsideIt)
     EXPECT_EQ(Tick(control), kFlowOut);
     EXPECT_EQ(control.reentrantResult, -1) << "the event posted from EnterOut is dropped";
     EXPECT_EQ(control.log, (std::vector<std::string>{"EnterOut"}));
+}
+
+TEST_F(FlowControlTest, ASuccessEndsHalfASecondAfterThePauseEnd)
+{
+    TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
+    RecordingControl control;
+    control.immediateSuccess = true;
+    ASSERT_TRUE(control.Start());
+    ASSERT_EQ(Tick(control), -2);
+    ASSERT_EQ(Tick(control), kFlowSuccess);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Tick(control), -2) << "SUCCESS waits for the pause end";
+    control.PauseEnd();
+    ASSERT_EQ(Tick(control), kFlowPostAct);
+    EXPECT_EQ(control.GetStateTime(), 0.0f);
+    int32_t ticks = 0;
+    while (Tick(control) == -2 && ticks < 100)
+        ++ticks;
+    EXPECT_EQ(ticks, 30) << "30 stays reach 0.5 s; the next tick ends";
+    EXPECT_EQ(control.GetCurrentState(), kFlowEnd);
+    EXPECT_EQ(control.GetResult(), kFlowSucceeded);
+    EXPECT_TRUE(TouchmodeManager::GetInstance()->GetCapsuleFlag()) << "Finish frees the player";
+    EXPECT_EQ(Tick(control), -1) << "END has no transitions";
+    TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
 }
 
 TEST_F(FlowControlTest, AFailedAllocationDropsTheTableOrOneTransition)
