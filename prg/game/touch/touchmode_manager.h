@@ -1,6 +1,9 @@
-// Game::Touchmode::TouchmodeManager: the running touch interaction, as the
-// player object reads it. The touch flows fill it; until they are wired in,
-// tests set its values.
+// Game::Touchmode::TouchmodeManager: the touch interactions of the in-game
+// scene. It owns the touch runner from the scene's set-up to its teardown,
+// binds a set's touch tables with one state per entry, and answers what the
+// player, the lights and the scripts ask of the running touch. The per-frame
+// entry scan is not here yet: until it is, the player's values (active
+// touch, touch id, capsule flag, the two touch checks) can also be set.
 //
 // Thread rules: update thread only.
 #pragma once
