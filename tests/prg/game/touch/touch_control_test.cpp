@@ -6,6 +6,7 @@
 
 #include "character/character_manager.h"
 #include "support/touch_rig.h"
+#include "system/input/input_actions.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ TEST_F(TouchControlTest, TheFreshPlayerIsStillInItsMotion)
 TEST_F(TouchControlTest, HeldWaitsReleasedCancelsAfterHalfASecond)
 {
     HoldTouch(true);
+    // A running touch holds the touch-mode lock; the touch button still counts.
+    System::Input::SetTouchModeInputLock(true);
     TimedControl control(nullptr, request);
     RunToWait(control);
     TickContext tick = Tick();
