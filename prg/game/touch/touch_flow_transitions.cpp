@@ -1,6 +1,8 @@
 #include "game/touch/touch_flow_transitions.h"
 
-#include <utility>
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/memory/arenas.h"
 
 namespace Game::Touchmode {
 
@@ -9,56 +11,66 @@ const char* const kFlowStateNames[kFlowStateCount] = {
     "GHOSTDISP", "POSTMOVE", "POSTACT", "OUT",  "GHOST_OUT", "CANCEL",  "END",
 };
 
+const Needle::EventTypeId kTickEvent{&kTickEvent};
+
 namespace {
 
-FlowTransition MakeTransition(int32_t from, int32_t to, FlowCallable test, FlowCallable leave, FlowCallable enter)
-{
-    FlowTransition transition;
-    transition.from = from;
-    transition.to = to;
-    transition.callableCount = kFlowTransitionCallables;
-    transition.callables = std::make_unique<FlowCallableBlock>();
-    (*transition.callables)[kFlowTest] = std::move(test);
-    (*transition.callables)[kFlowLeaveAction] = std::move(leave);
-    (*transition.callables)[kFlowEnterAction] = std::move(enter);
-    return transition;
-}
+qmgl::IMemoryAllocator* g_flowArena = nullptr;
 
-const std::forward_list<FlowTransitionNode> kNoTransitions;
+qmgl::IMemoryAllocator* FlowArena()
+{
+    return g_flowArena != nullptr ? g_flowArena : System::get_game_allocator();
+}
 
 }  // namespace
 
-const std::forward_list<FlowTransitionNode>& FlowTransitionLists::GetList(int32_t state) const
+void GameArenaBytes::SetArena(qmgl::IMemoryAllocator* arena)
 {
-    if (state < 0 || static_cast<uint32_t>(state) >= GetStateCount())
-        return kNoTransitions;
-    return m_lists[static_cast<uint32_t>(state)];
+    g_flowArena = arena;
 }
 
-FlowTransition MakeTransitionSuccessToPostAct(FlowCallable test, FlowCallable leave, FlowCallable enter)
+void* GameArenaBytes::Allocate(uint64_t bytes)
 {
-    return MakeTransition(kFlowSuccess, kFlowPostAct, std::move(test), std::move(leave), std::move(enter));
+    qmgl::IMemoryAllocator* arena = FlowArena();
+    return arena != nullptr ? arena->Allocate(bytes, &qmgl::kDefaultTag) : nullptr;
 }
 
-FlowTransition MakeTransitionGhostDispToCancel(FlowCallable test, FlowCallable leave, FlowCallable enter)
+void GameArenaBytes::Free(void* pointer)
 {
-    return MakeTransition(kFlowGhostDisp, kFlowCancel, std::move(test), std::move(leave), std::move(enter));
+    if (pointer == nullptr)
+        return;
+    if (qmgl::IMemoryAllocator* arena = FlowArena())
+        arena->Free(pointer);
 }
 
-FlowTransition MakeTransitionPreActToSuccess(FlowCallable test, FlowCallable leave, FlowCallable enter)
+namespace {
+
+Needle::TransitionRecord MakeThreeActionTransition(int32_t from, int32_t to, const Needle::Callback& guard,
+                                                   const Needle::Callback& first, const Needle::Callback& second,
+                                                   const Needle::Callback& third)
 {
-    return MakeTransition(kFlowPreAct, kFlowSuccess, std::move(test), std::move(leave), std::move(enter));
+    const Needle::Callback actions[3] = {first, second, third};
+    return FlowMachineBase::BuildRecord(from, to, &kTickEvent, &guard, guard.IsBound() ? 1 : 0, actions, 3);
 }
 
-bool AddTransition(FlowTransition& transition, FlowTransitionLists& lists)
+}  // namespace
+
+Needle::TransitionRecord MakeTransitionSuccessToPostAct(const Needle::Callback& guard, const Needle::Callback& first,
+                                                        const Needle::Callback& second, const Needle::Callback& third)
 {
-    // Compared as unsigned, so a negative source state is refused too.
-    const uint32_t from = static_cast<uint32_t>(transition.from);
-    if (from >= lists.GetStateCount() || transition.callables == nullptr)
-        return false;
-    lists.MutableList(from).push_front(FlowTransitionNode{transition.to, std::move(transition.callables)});
-    transition.callableCount = 0;
-    return true;
+    return MakeThreeActionTransition(kFlowSuccess, kFlowPostAct, guard, first, second, third);
+}
+
+Needle::TransitionRecord MakeTransitionGhostDispToCancel(const Needle::Callback& guard, const Needle::Callback& first,
+                                                         const Needle::Callback& second, const Needle::Callback& third)
+{
+    return MakeThreeActionTransition(kFlowGhostDisp, kFlowCancel, guard, first, second, third);
+}
+
+Needle::TransitionRecord MakeTransitionPreActToSuccess(const Needle::Callback& guard, const Needle::Callback& first,
+                                                       const Needle::Callback& second, const Needle::Callback& third)
+{
+    return MakeThreeActionTransition(kFlowPreAct, kFlowSuccess, guard, first, second, third);
 }
 
 }  // namespace Game::Touchmode

@@ -1,24 +1,21 @@
-// The fifteen states of a touch flow, the transition record of its state
-// machine, and the builders of the three fixed transitions the touch
-// interactions add (SUCCESS -> POSTACT, GHOSTDISP -> CANCEL,
-// PREACT -> SUCCESS).
+// The fifteen states of a touch flow, where the flow machines take their
+// memory, the tick event they run on, and the builders of the three
+// transitions with three actions each (SUCCESS -> POSTACT,
+// GHOSTDISP -> CANCEL, PREACT -> SUCCESS).
 //
-// A transition carries three callables in one block: its test (the
-// transition fires when it answers true), the action on leaving the source
-// state and the action on entering the target. Each receives the event's
-// payload. AddTransition hands a record's block to a list node at the head
-// of its source state's list, so a later transition of a state is tried
-// before earlier ones.
+// A built record holds its guard apart from its actions, the actions in the
+// order they run; the machine's AddTransition takes both arrays over.
 //
-// Thread rules: update thread only; a machine's lists are built while its
+// Thread rules: update thread only; a machine's table is built while its
 // owner is constructed.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <forward_list>
-#include <functional>
-#include <memory>
-#include <vector>
+
+#include "game/touch/needle_state_machine.h"
+
+namespace qmgl {
+class IMemoryAllocator;
+}
 
 namespace Game::Touchmode {
 
@@ -44,53 +41,29 @@ constexpr int32_t kFlowStateCount = 15;
 // The names the touch-mode script uses for the states, by number.
 extern const char* const kFlowStateNames[kFlowStateCount];
 
-// One callable of a transition; the test's answer decides, the actions'
-// answers are ignored.
-using FlowCallable = std::function<bool(void* payload)>;
-
-constexpr uint32_t kFlowTransitionCallables = 3;
-enum FlowCallableSlot : uint32_t {
-    kFlowTest = 0,
-    kFlowLeaveAction = 1,
-    kFlowEnterAction = 2,
+// The flow machines' allocations come from the game arena (default tag);
+// null when it is not set up or exhausted. SetArena points them at another
+// allocator (tests; null: the game arena again).
+struct GameArenaBytes {
+    static void* Allocate(uint64_t bytes);
+    static void Free(void* pointer);
+    static void SetArena(qmgl::IMemoryAllocator* arena);
 };
-using FlowCallableBlock = std::array<FlowCallable, kFlowTransitionCallables>;
+using FlowMachineBase = Needle::state_machine_impl<GameArenaBytes>;
 
-struct FlowTransition {
-    int32_t from = -1;
-    int32_t to = -1;
-    uint32_t callableCount = 0;
-    std::unique_ptr<FlowCallableBlock> callables;  // null once handed to a list
-};
+// The per-frame tick every flow transition waits for.
+extern const Needle::EventTypeId kTickEvent;
 
-// A node of a state's transition list.
-struct FlowTransitionNode {
-    int32_t to;
-    std::unique_ptr<FlowCallableBlock> callables;
-};
-
-// The per-state transition lists of one machine.
-class FlowTransitionLists {
-public:
-    explicit FlowTransitionLists(uint32_t stateCount) : m_lists(stateCount) {}
-    uint32_t GetStateCount() const { return static_cast<uint32_t>(m_lists.size()); }
-    // The state's list, most recently added first; empty outside the states.
-    const std::forward_list<FlowTransitionNode>& GetList(int32_t state) const;
-    std::forward_list<FlowTransitionNode>& MutableList(uint32_t state) { return m_lists[state]; }
-
-private:
-    std::vector<std::forward_list<FlowTransitionNode>> m_lists;
-};
-
-// A record of the three callables (moved into a new block).
-FlowTransition MakeTransitionSuccessToPostAct(FlowCallable test, FlowCallable leave, FlowCallable enter);
-FlowTransition MakeTransitionGhostDispToCancel(FlowCallable test, FlowCallable leave, FlowCallable enter);
-FlowTransition MakeTransitionPreActToSuccess(FlowCallable test, FlowCallable leave, FlowCallable enter);
-
-// Moves the record's callables into a node at the head of its source state's
-// list. False, with the record unchanged, when the source state is not one
-// of the lists' states (negative numbers included) or the record holds no
-// callables.
-bool AddTransition(FlowTransition& transition, FlowTransitionLists& lists);
+// Records on the tick event from the game arena; a record whose arrays
+// could not be allocated holds none and is refused by AddTransition.
+Needle::TransitionRecord MakeTransitionSuccessToPostAct(const Needle::Callback& guard, const Needle::Callback& first,
+                                                        const Needle::Callback& second,
+                                                        const Needle::Callback& third);
+Needle::TransitionRecord MakeTransitionGhostDispToCancel(const Needle::Callback& guard, const Needle::Callback& first,
+                                                         const Needle::Callback& second,
+                                                         const Needle::Callback& third);
+Needle::TransitionRecord MakeTransitionPreActToSuccess(const Needle::Callback& guard, const Needle::Callback& first,
+                                                       const Needle::Callback& second,
+                                                       const Needle::Callback& third);
 
 }  // namespace Game::Touchmode

@@ -1,13 +1,13 @@
 // Storage of the built-in touch tables. Every table is a static array in
 // writable memory, constant-initialised, so that it is complete before any
-// code runs. The rows of set 1 are rows that offer nothing (a zero area
-// contains no point, and a definition row of kind 0 ends the table), so the
-// game's set is empty until something writes entries into it; nothing does
-// yet.
+// code runs. Set 1 holds the game's 1,343 definition rows and its
+// terminator; the companion rows of set 1 offer nothing yet (a zero area
+// contains no point).
 #include "game/touch/touch_tables.h"
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace Game::Touchmode {
 namespace {
@@ -39,7 +39,47 @@ struct SetTables {
     }
 };
 
-SetTables<TouchEntryDef> gEntryDefs{};
+// Phase times of n thirtieths: the single-precision product with 1/30.
+constexpr float Thirtieths(int32_t n) { return static_cast<float>(n) * (1.0f / 30.0f); }
+
+// The character types of the character-bound rows that close the table.
+constexpr int32_t kCharacterBoundTypes[] = {28, 29, 30, 31, 32, 33, 34, 36, 37, 39, 40, 42, 44, 45, 46, 47, 48, 49,
+                                            50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 62, 63, 64, 69, 70, 67, 38};
+constexpr int32_t kCharacterBoundCount = static_cast<int32_t>(std::size(kCharacterBoundTypes));
+constexpr int32_t kFirstCharacterBoundRow = kGameTouchEntryCount - kCharacterBoundCount;
+
+// The game's definition rows. The rows the game's flows rely on by index
+// are given; every other row is an inert generic touch (kind 1 in no zone,
+// so it is never offered). Objects stay null until the stage records carry
+// their names.
+constexpr std::array<TouchEntryDef, kGameTouchEntryCount + 1> GameEntryDefs()
+{
+    std::array<TouchEntryDef, kGameTouchEntryCount + 1> rows{};
+    const TouchEntryDef inert{1, 4, 7, 0.0f, 0.0f, 0.0f, 0, -1, -1, nullptr, 0, 0.0f, nullptr, 0};
+    for (int32_t i = 0; i < kGameTouchEntryCount; ++i)
+        rows[static_cast<std::size_t>(i)] = inert;
+    rows[0] = TouchEntryDef{24, 4, 8, 0.0f, 0.0f, 0.0f, 0, 1, -1, nullptr, 0, 0.0f, nullptr, 0};
+    const float doorTimes[3] = {Thirtieths(9), Thirtieths(70), Thirtieths(60)};
+    rows[1] = TouchEntryDef{15, 4, 6, doorTimes[0], doorTimes[1], doorTimes[2], 0, 1, 100000, nullptr, 14, 100.0f,
+                            nullptr, 0};
+    rows[2] = TouchEntryDef{15, 4, 6, doorTimes[0], doorTimes[1], doorTimes[2], 0, 1, 100000, nullptr, 11, 150.0f,
+                            nullptr, 0};
+    const float pullTimes[3] = {Thirtieths(29), Thirtieths(70), Thirtieths(60)};
+    rows[480] = TouchEntryDef{22, 7, 9, pullTimes[0], pullTimes[1], pullTimes[2], 0, 13, -1, nullptr, 0, 0.0f,
+                              "set-SOBJ-NINGY_01_cloth01.turnover", 0};
+    rows[481] = TouchEntryDef{22, 7, 9, pullTimes[0], pullTimes[1], pullTimes[2], 0, 13, -1, nullptr, 0, 0.0f,
+                              "set-SOBJ-NINGY_03_cloth01.turnover", 0};
+    rows[1306] = TouchEntryDef{20, 7, 6, pullTimes[0], pullTimes[1], pullTimes[2], 0, 29, -1, nullptr, 0, 0.0f,
+                               "set-SOBJ-NINGY_01_cloth01.turnover", 0};
+    for (int32_t i = 0; i < kCharacterBoundCount; ++i) {
+        const uint32_t flags = kTouchFlagGhost | static_cast<uint32_t>(kCharacterBoundTypes[i]) << kTouchFlagGhostTypeShift;
+        rows[static_cast<std::size_t>(kFirstCharacterBoundRow + i)] =
+            TouchEntryDef{28, 3, 10, 0.666f, 2.6f, 0.0f, flags, 0, -1, nullptr, 0, 0.0f, nullptr, 0};
+    }
+    return rows;
+}
+
+SetTables<TouchEntryDef> gEntryDefs{{}, GameEntryDefs()};
 SetTables<TouchArea> gAreas{};
 SetTables<TouchCameraDef> gCameraDefs{};
 SetTables<TouchViewDef> gViewDefs{};

@@ -6,10 +6,9 @@
 // and helper kind records say which ghost hand may appear during a touch.
 //
 // Thread rules: update thread only, no locks. The rows are writable on
-// purpose: the definition rows of set 1 are meant to be written once at
-// start-up (no writer exists yet, so they stay empty), and the touch-mode
-// manager rewrites the kind, area, target and camera names of
-// ghost entries while it follows their ghost.
+// purpose: the definition rows of set 1 are complete before any code runs,
+// and the touch-mode manager rewrites the kind, area, target and camera
+// names of ghost entries while it follows their ghost.
 #pragma once
 #include <cstdint>
 

@@ -1,14 +1,152 @@
 #include "game/touch/touchmode_manager.h"
 
 #include <cstddef>
+#include <cstring>
+#include <new>
 
 #include "app/singleton_ptr.h"
+#include "character/script/script_services.h"
+#include "game/environment/light/accentuate_light_manager.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/touch/touch_machine.h"
+#include "item/accentuate_light.h"
 
 namespace Game::Touchmode {
+
+namespace {
+
+// The fields of a target row before its ghost list group are the entry's
+// accentuate-light record.
+static_assert(offsetof(TouchTargetDef, ghostListGroup) == sizeof(Item::AccentuateLightRecord));
+
+Item::AccentuateLightRecord LightOfTarget(const TouchTargetDef& target, int32_t entry)
+{
+    Item::AccentuateLightRecord record;
+    std::memcpy(static_cast<void*>(&record), &target, sizeof(record));
+    record.touchPoint = entry;
+    return record;
+}
+
+bool IsTouchFlowRunning()
+{
+    return TouchmodeManager::GetInstance()->IsActive();
+}
+
+void RaiseTouchSoundRequest()
+{
+    TouchmodeManager::GetInstance()->RequestTouchSe();
+}
+
+}  // namespace
+
+void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out)
+{
+    *out = TouchTableBinding{GetTouchEntryDefs(set), GetTouchAreas(set),     GetTouchCameraDefs(set),
+                          GetTouchViewDefs(set),  GetTouchPoseDefs(set),  GetTouchTargetDefs(set),
+                          set == kTouchTableSetGame ? kGameTouchEntryCount + 1 : 1};
+}
 
 TouchmodeManager* TouchmodeManager::GetInstance()
 {
     return System::SingletonPtr<TouchmodeManager>::GetInstance();
+}
+
+bool TouchmodeManager::CreateRunner(void* sceneContext)
+{
+    if (m_runner != nullptr)
+        return false;
+    void* memory = GameArenaBytes::Allocate(sizeof(TouchRunner));
+    // Without memory there is no runner, and the caller hears so.
+    if (memory == nullptr)
+        return false;
+    m_runner = new (memory) TouchRunner(sceneContext);
+    Animation::ScriptServices services = Animation::GetScriptServices();
+    services.isTouchFlowRunning = &IsTouchFlowRunning;
+    services.raiseTouchSoundRequests = &RaiseTouchSoundRequest;
+    Animation::SetScriptServices(services);
+    const int64_t rows = m_tables.rowCount;
+    m_tables = TouchTableBinding{};
+    m_tables.rowCount = rows;
+    return true;
+}
+
+bool TouchmodeManager::DestroyRunner()
+{
+    if (m_runner == nullptr)
+        return false;
+    m_runner->Stop();
+    Animation::ScriptServices services = Animation::GetScriptServices();
+    if (services.isTouchFlowRunning == &IsTouchFlowRunning) {
+        services.isTouchFlowRunning = nullptr;
+        services.raiseTouchSoundRequests = nullptr;
+        Animation::SetScriptServices(services);
+    }
+    m_runner->~TouchRunner();
+    GameArenaBytes::Free(m_runner);
+    m_runner = nullptr;
+    return true;
+}
+
+bool TouchmodeManager::LoadStageEntries(int32_t set)
+{
+    if (m_runner == nullptr)
+        return false;
+    TouchTableBinding found;
+    (m_tableSource != nullptr ? m_tableSource : &GetBuiltInTouchTables)(set, &found);
+    // All six or none: a half-bound set would leave Update reading null
+    // tables, so the previous tables and entries stay.
+    if (found.entryDefs == nullptr || found.areas == nullptr || found.cameraDefs == nullptr ||
+        found.viewDefs == nullptr || found.poseDefs == nullptr || found.targetDefs == nullptr)
+        return false;
+    m_tables = found;
+    m_entries.clear();
+    const int64_t limit = found.rowCount < kMaxTouchEntryRows ? found.rowCount : kMaxTouchEntryRows;
+    const int32_t zone = Game::ZoneManager::GetInstance()->GetCurrentZone();
+    for (int64_t i = 0; i < limit; ++i) {
+        const TouchEntryDef& definition = found.entryDefs[i];
+        if (definition.kind == 0)
+            return true;
+        m_entries.push_back(TouchEntryState{});
+        if (definition.zone == 0 || definition.zone == zone)
+            Game::AccentuateLight::AccentuateLightManager::GetInstance()->AddLight(
+                LightOfTarget(found.targetDefs[i], static_cast<int32_t>(i)));
+    }
+    m_tables = TouchTableBinding{};
+    m_entries.clear();
+    return false;
+}
+
+bool TouchmodeManager::IsActive() const
+{
+    return m_active || (m_runner != nullptr && m_runner->IsRunning());
+}
+
+int32_t TouchmodeManager::GetEntryCount() const
+{
+    return m_runner != nullptr ? static_cast<int32_t>(m_entries.size()) : 0;
+}
+
+const TouchEntryState* TouchmodeManager::GetEntryState(int32_t n) const
+{
+    if (m_runner == nullptr || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
+        return nullptr;
+    return &m_entries[static_cast<std::size_t>(n)];
+}
+
+bool TouchmodeManager::SetEntryEnabled(int32_t n, bool enable)
+{
+    if (m_runner == nullptr || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
+        return false;
+    TouchEntryState& entry = m_entries[static_cast<std::size_t>(n)];
+    if (enable) {
+        entry.helperAllowed = true;
+        entry.state = kEntryEnabled;
+    } else {
+        entry.state = kEntryDisabled;
+    }
+    if (n == m_runner->GetEntry())
+        m_runner->Stop();
+    return true;
 }
 
 void TouchmodeManager::SetEntryStates(const int32_t* states, int32_t count)
@@ -25,12 +163,20 @@ void TouchmodeManager::ClearEntryStates()
 
 bool TouchmodeManager::IsEntryEnabled(int32_t n) const
 {
+    if (m_runner != nullptr) {
+        const TouchEntryState* entry = GetEntryState(n);
+        return entry != nullptr && entry->state != kEntryDisabled;
+    }
     return m_hasRunner && n >= 0 && static_cast<std::size_t>(n) < m_entryStates.size() &&
            m_entryStates[static_cast<std::size_t>(n)] != 0;
 }
 
 bool TouchmodeManager::IsEntryState3(int32_t n) const
 {
+    if (m_runner != nullptr) {
+        const TouchEntryState* entry = GetEntryState(n);
+        return entry == nullptr || entry->state == kEntryDone;
+    }
     if (!m_hasRunner || n < 0 || static_cast<std::size_t>(n) >= m_entryStates.size())
         return true;
     return m_entryStates[static_cast<std::size_t>(n)] == 3;

@@ -94,8 +94,11 @@ public:
     void PlayShutterSe(bool a, bool b, bool c);
     void PlayFixedSe(int32_t id);
     void PlaySe25601();
-    void StartLoop128();
-    void StopLoop128();
+    // The touch sound: loop 128 while a touch runs.
+    void StartTouchSound();
+    void StopTouchSound();
+    void StartLoop128() { StartTouchSound(); }
+    void StopLoop128() { StopTouchSound(); }
     void SwitchToLoops25645();
     void StopLoops25645();
     void SetDuckFlag0(uint8_t value) { m_duckFlags[0] = value; }

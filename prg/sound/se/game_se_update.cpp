@@ -479,13 +479,13 @@ void GameSeManager::PlaySe25601()
     PlaySe(25601, param, 0, 0);
 }
 
-void GameSeManager::StartLoop128()
+void GameSeManager::StartTouchSound()
 {
     PlayDefault(128, kKeyLoop128, 0);
     m_duckFlags[1] = 1;
 }
 
-void GameSeManager::StopLoop128()
+void GameSeManager::StopTouchSound()
 {
     StopSeByKeyPair(kKeyLoop128, 0, kSeSlotStopFadeMs);
     m_duckFlags[1] = 0;

@@ -2,48 +2,65 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "support/recording_allocator.h"
 
 namespace {
 
 using namespace Game::Touchmode;
+using Needle::Callback;
 
-// A minimal flow machine over the transition lists: a tick walks the current
-// state's list, fires the first transition whose test answers true (leave
-// action, state change, enter action) and gives the new state, or -1.
-struct MiniFlowMachine {
-    FlowTransitionLists lists{kFlowStateCount};
-    int32_t current = kFlowPreAct;
-
-    int32_t Tick(void* payload)
+// A fifteen-state machine whose callbacks log their name; each guard
+// answers what the test set for it.
+class LogMachine : public Needle::StateMachine<LogMachine, GameArenaBytes> {
+public:
+    LogMachine()
     {
-        for (const FlowTransitionNode& node : lists.GetList(current)) {
-            FlowCallableBlock& block = *node.callables;
-            if (!block[kFlowTest] || !block[kFlowTest](payload))
-                continue;
-            if (block[kFlowLeaveAction])
-                block[kFlowLeaveAction](payload);
-            current = node.to;
-            if (block[kFlowEnterAction])
-                block[kFlowEnterAction](payload);
-            return current;
-        }
-        return -1;
+        if (CreateStates(kFlowStateCount, m_tails))
+            return;
+        ADD_FAILURE() << "no state table";
     }
+    bool Add(Needle::TransitionRecord& record) { return AddTransition(record, m_tails); }
+
+    bool GuardA(int*) { return Log("guard A", answerA); }
+    bool GuardB(int*) { return Log("guard B", answerB); }
+    void One(int*) { Log("one", true); }
+    void Two(int*) { Log("two", true); }
+    void Three(int*) { Log("three", true); }
+
+    bool answerA = true;
+    bool answerB = true;
+    std::vector<std::string> log;
+
+private:
+    bool Log(const char* name, bool answer)
+    {
+        log.emplace_back(name);
+        return answer;
+    }
+    Node** m_tails[kFlowStateCount];
 };
 
-// Callables that log their name (and the payload they saw) and answer `answer`.
-FlowCallable Logging(std::vector<std::string>& log, const char* name, bool answer = true)
+int Tick(LogMachine& machine)
 {
-    return [&log, name, answer](void* payload) {
-        log.push_back(std::string(name) + (payload != nullptr ? " with payload" : ""));
-        return answer;
-    };
+    int payload = 0;
+    return machine.ProcessEvent(Needle::Event{&payload, &kTickEvent}, true);
 }
 
-TEST(TouchFlowTransitionsTest, StateNamesAreTheScriptNames)
+class TouchFlowTransitionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { GameArenaBytes::SetArena(&m_arena); }
+    void TearDown() override
+    {
+        GameArenaBytes::SetArena(nullptr);
+        EXPECT_EQ(m_arena.LiveCount(), 0) << "every record and node went back";
+    }
+    testsupport::RecordingAllocator m_arena;
+};
+
+TEST_F(TouchFlowTransitionsTest, StateNamesAreTheScriptNames)
 {
     EXPECT_STREQ(kFlowStateNames[kFlowPreAct], "PREACT");
     EXPECT_STREQ(kFlowStateNames[kFlowSuccess], "SUCCESS");
@@ -53,62 +70,88 @@ TEST(TouchFlowTransitionsTest, StateNamesAreTheScriptNames)
     EXPECT_STREQ(kFlowStateNames[kFlowEnd], "END");
 }
 
-TEST(TouchFlowTransitionsTest, TheThreeBuildersRunOnAFlowMachine)
+TEST_F(TouchFlowTransitionsTest, TheThreeBuildersRunOnAFlowMachine)
 {
-    std::vector<std::string> log;
-    MiniFlowMachine machine;
-    FlowTransition built[] = {
-        MakeTransitionPreActToSuccess(Logging(log, "test 0-5"), Logging(log, "leave 0"), Logging(log, "enter 5")),
-        MakeTransitionSuccessToPostAct(Logging(log, "test 5-10"), Logging(log, "leave 5"), Logging(log, "enter 10")),
-        MakeTransitionGhostDispToCancel(Logging(log, "test 8-13"), Logging(log, "leave 8"), Logging(log, "enter 13")),
+    LogMachine machine;
+    const Callback guard = Callback::Bind(&LogMachine::GuardA);
+    const Callback one = Callback::Bind(&LogMachine::One);
+    const Callback two = Callback::Bind(&LogMachine::Two);
+    const Callback three = Callback::Bind(&LogMachine::Three);
+    Needle::TransitionRecord built[] = {
+        MakeTransitionPreActToSuccess(guard, one, two, three),
+        MakeTransitionSuccessToPostAct(guard, three, two, one),
+        MakeTransitionGhostDispToCancel(guard, two, three, one),
     };
     const int32_t expected[3][2] = {{0, 5}, {5, 10}, {8, 13}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(built[i].from, expected[i][0]);
         EXPECT_EQ(built[i].to, expected[i][1]);
-        EXPECT_EQ(built[i].callableCount, 3u);
-        ASSERT_TRUE(AddTransition(built[i], machine.lists));
-        EXPECT_EQ(built[i].callables, nullptr) << "the node took the block";
+        EXPECT_EQ(built[i].trigger, &kTickEvent);
+        EXPECT_EQ(built[i].guardCount, 1u) << "the guard is kept apart";
+        EXPECT_EQ(built[i].actionCount, 3u);
+        ASSERT_TRUE(machine.Add(built[i]));
+        EXPECT_EQ(built[i].guards, nullptr) << "the node took the arrays";
+        EXPECT_EQ(built[i].actions, nullptr);
     }
-    int payload = 0;
-    EXPECT_EQ(machine.Tick(&payload), kFlowSuccess);
-    EXPECT_EQ(machine.Tick(&payload), kFlowPostAct);
-    EXPECT_EQ(machine.Tick(&payload), -1) << "POSTACT has no transition here";
-    EXPECT_EQ(log, (std::vector<std::string>{"test 0-5 with payload", "leave 0 with payload", "enter 5 with payload",
-                                             "test 5-10 with payload", "leave 5 with payload",
-                                             "enter 10 with payload"}));
-    machine.current = kFlowGhostDisp;
-    EXPECT_EQ(machine.Tick(nullptr), kFlowCancel);
+    ASSERT_TRUE(machine.Start());
+    EXPECT_EQ(Tick(machine), kFlowSuccess);
+    EXPECT_EQ(machine.log, (std::vector<std::string>{"guard A", "one", "two", "three"}));
+    machine.log.clear();
+    EXPECT_EQ(Tick(machine), kFlowPostAct);
+    EXPECT_EQ(machine.log, (std::vector<std::string>{"guard A", "three", "two", "one"}));
+    machine.log.clear();
+    EXPECT_EQ(Tick(machine), -1) << "POSTACT has no transition here";
+    EXPECT_TRUE(machine.log.empty());
 }
 
-TEST(TouchFlowTransitionsTest, LaterTransitionsOfAStateAreTriedFirst)
+TEST_F(TouchFlowTransitionsTest, TransitionsOfAStateAreTriedInInsertionOrder)
 {
-    std::vector<std::string> log;
-    MiniFlowMachine machine;
-    FlowTransition early = MakeTransitionPreActToSuccess(Logging(log, "early"), nullptr, nullptr);
-    FlowTransition late = MakeTransitionPreActToSuccess(Logging(log, "late", false), nullptr, nullptr);
-    ASSERT_TRUE(AddTransition(early, machine.lists));
-    ASSERT_TRUE(AddTransition(late, machine.lists));
-    EXPECT_EQ(machine.Tick(nullptr), kFlowSuccess);
-    EXPECT_EQ(log, (std::vector<std::string>{"late", "early"}));
+    LogMachine machine;
+    const Callback one = Callback::Bind(&LogMachine::One);
+    Needle::TransitionRecord early = MakeTransitionPreActToSuccess(Callback::Bind(&LogMachine::GuardA), one, one, one);
+    Needle::TransitionRecord late = MakeTransitionPreActToSuccess(Callback::Bind(&LogMachine::GuardB), one, one, one);
+    ASSERT_TRUE(machine.Add(early));
+    ASSERT_TRUE(machine.Add(late));
+    ASSERT_TRUE(machine.Start());
+    machine.answerA = false;
+    EXPECT_EQ(Tick(machine), kFlowSuccess);
+    EXPECT_EQ(machine.log, (std::vector<std::string>{"guard A", "guard B", "one", "one", "one"}))
+        << "the earlier transition is tried first; the later one fires";
 }
 
-TEST(TouchFlowTransitionsTest, ASourceOutsideTheStatesIsRefused)
+TEST_F(TouchFlowTransitionsTest, ASourceOutsideTheStatesIsRefused)
 {
-    std::vector<std::string> log;
-    FlowTransitionLists lists(kFlowStateCount);
+    LogMachine machine;
+    const Callback one = Callback::Bind(&LogMachine::One);
     for (int32_t from : {kFlowStateCount, -1, 1000}) {
-        FlowTransition t = MakeTransitionPreActToSuccess(Logging(log, "test"), nullptr, nullptr);
-        t.from = from;
-        EXPECT_FALSE(AddTransition(t, lists)) << from;
-        EXPECT_NE(t.callables, nullptr) << "the record keeps its block";
-        EXPECT_EQ(t.callableCount, 3u);
+        Needle::TransitionRecord record = MakeTransitionPreActToSuccess(Callback::Bind(&LogMachine::GuardA), one, one, one);
+        record.from = from;
+        EXPECT_FALSE(machine.Add(record)) << from;
+        EXPECT_NE(record.guards, nullptr) << "the record keeps its arrays";
+        EXPECT_NE(record.actions, nullptr);
+        EXPECT_EQ(record.actionCount, 3u);
+        FlowMachineBase::ReleaseRecord(record);
     }
-    FlowTransition empty;
+    Needle::TransitionRecord empty;
     empty.from = kFlowPreAct;
-    EXPECT_FALSE(AddTransition(empty, lists));
-    EXPECT_TRUE(lists.GetList(kFlowPreAct).empty());
-    EXPECT_TRUE(lists.GetList(-1).empty());
+    EXPECT_FALSE(machine.Add(empty));
+    ASSERT_TRUE(machine.Start());
+    EXPECT_EQ(Tick(machine), -1) << "PREACT got no transition";
+}
+
+TEST_F(TouchFlowTransitionsTest, ARecordWhoseGuardCannotBeAllocatedHoldsNothing)
+{
+    // A guarded transition must not come back unguarded: either array
+    // failing leaves the record empty.
+    const Callback one = Callback::Bind(&LogMachine::One);
+    for (int32_t passes : {0, 1}) {
+        m_arena.FailAfter(passes, 1);
+        Needle::TransitionRecord record = MakeTransitionPreActToSuccess(Callback::Bind(&LogMachine::GuardA), one, one, one);
+        EXPECT_EQ(record.guards, nullptr) << passes;
+        EXPECT_EQ(record.actions, nullptr) << passes;
+        EXPECT_EQ(record.guardCount + record.actionCount, 0u) << passes;
+        EXPECT_EQ(m_arena.LiveCount(), 0) << passes;
+    }
 }
 
 }  // namespace
