@@ -12,7 +12,7 @@
 namespace {
 
 using namespace Game::Touchmode;
-using Row = testsupport::TouchTableFixture::Row;
+using TouchRow = testsupport::TouchTableFixture::Row;
 
 class TouchmodeManagerTest : public testsupport::TouchRig {
 protected:
@@ -21,7 +21,7 @@ protected:
         TouchRig::SetUp();
         manager = TouchmodeManager::GetInstance();
         // Zone 99 is never current: no row asks for a light.
-        tables.Write(std::vector<Row>(5, Row{1, 99}));
+        tables.Write(std::vector<TouchRow>(5, TouchRow{1, 99}));
         tables.Install();
     }
     TouchmodeManager* manager = nullptr;
@@ -57,12 +57,12 @@ TEST_F(TouchmodeManagerTest, EntriesAreMadeUpToTheTerminator)
     EXPECT_TRUE(manager->IsEntryState3(5)) << "out of range";
 
     // No terminator within the 3,000 rows the scan may read.
-    tables.Write(std::vector<Row>(3000, Row{1, 99}), false);
+    tables.Write(std::vector<TouchRow>(3000, TouchRow{1, 99}), false);
     EXPECT_FALSE(manager->LoadStageEntries(1));
     EXPECT_EQ(manager->GetEntryCount(), 0);
     EXPECT_EQ(manager->GetTables().entryDefs, nullptr);
     // Rows that end without a terminator are not read past.
-    tables.Write(std::vector<Row>(7, Row{1, 99}), false);
+    tables.Write(std::vector<TouchRow>(7, TouchRow{1, 99}), false);
     EXPECT_FALSE(manager->LoadStageEntries(1));
 }
 
@@ -74,7 +74,7 @@ TEST_F(TouchmodeManagerTest, ASetWithAMissingTableKeepsThePreviousOne)
     ASSERT_TRUE(manager->LoadStageEntries(1));
     const TouchTableBinding before = manager->GetTables();
     testsupport::TouchTableFixture other;
-    other.Write(std::vector<Row>(2, Row{1, 99}));
+    other.Write(std::vector<TouchRow>(2, TouchRow{1, 99}));
     for (auto missing : {testsupport::TouchTableFixture::kAreas, testsupport::TouchTableFixture::kTargetDefs}) {
         other.missing = missing;
         other.Install();
