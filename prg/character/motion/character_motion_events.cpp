@@ -1,0 +1,223 @@
+// The timed events of a character's running motion: the motion start's
+// row flags, the motion sounds, the effects that start and stop with it and
+// the attack window in which an attacker hits the player or the companion
+// unless the player dodges.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "character/act/act_link.h"
+#include "character/character_manager.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/motion/character_animation_object.h"
+#include "character/motion/model_joints.h"
+#include "game/battle/attack_hits.h"
+#include "game/buddy/buddy_character.h"
+#include "game/player/player_object.h"
+#include "qmgl/core/math/vector_ops.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/se/se_slot.h"
+
+namespace Character {
+namespace {
+
+// Sound-event and effect-event times count frames of 1/60 s; the attack
+// window counts frames of 1/30 s.
+constexpr float kEventFramesPerSecond = 60.0f;
+constexpr float kWindowFramesPerSecond = 30.0f;
+// A dodge taken this long before the window start still counts.
+constexpr float kDodgeLead = 1.0f / 6.0f;
+// Hits land within reach plus this margin.
+constexpr float kHitMargin = 30.0f;
+// The joint whose position a victim is hit at.
+constexpr int32_t kVictimJoint = 2;
+// Row flags.
+constexpr uint8_t kStartLowerFinder = 0x1;
+constexpr uint32_t kRowAttack = 0x1;
+constexpr uint32_t kRowMarkCharacter = 0x4;
+constexpr uint32_t kRowBackPush = 0x800;
+// Character flags.
+constexpr uint32_t kCharacterMarkedByRow = 0x4000;
+constexpr uint32_t kCharacterNoHit = 0x40;
+constexpr uint32_t kCharacterStrongHit = 0x20000;
+constexpr uint32_t kCharacterCounter = 0x200000;
+// Added to the hit flags of a strong attacker.
+constexpr uint32_t kHitStrong = 0x1000000;
+// Wetness change of a hit: a backward push, or the usual one.
+constexpr float kBackPush = -0.1f;
+constexpr float kNormalPush = 0.3f;
+
+// States of the interaction window.
+enum WindowState : int32_t { kWindowNone = 0, kWindowWatching, kWindowDodging, kWindowDodged, kWindowHit };
+
+bool EventFires(float t, float p, float a) { return p < t && t <= p + a; }
+
+bool MotionKindExcludesHit(const CharacterObject* c)
+{
+    return c != nullptr && c->animation.IsMotionKind6To8Or13To14();
+}
+
+Math::Vector4 JointPosition(const CharacterObject* c, int32_t joint)
+{
+    Math::Matrix44 m;
+    if (c != nullptr && ReadJointMatrix(ModelOf(*c), joint, &m))
+        return m.r[3];
+    return c != nullptr ? c->GetWorldMatrix().r[3] : Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+float Distance3(const Math::Vector4& a, const Math::Vector4& b)
+{
+    const float x = a.x - b.x;
+    const float y = a.y - b.y;
+    const float z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+void PlayMotionSound(const Animation::BlockView& block, CharacterObject* character, bool isPlayer)
+{
+    const Animation::SoundParams params = Animation::SoundEventBlock::GetSoundParams(&block);
+    Sound::CharacterSeRequest request;
+    request.offset = Math::Vector4{params.offset[0], params.offset[1], params.offset[2], 1.0f};
+    request.bank = params.group;
+    request.index = params.index;
+    request.volume = params.gain;
+    request.unused = params.time;
+    request.mode = params.placement;
+    request.bone = params.joint;
+    Sound::GameSoundManager::GetSeManager().PlayCharacterSe(request, character, isPlayer, 0, 0);
+}
+
+// The counter step: an attacker that counters loses its life on the hit.
+void CounterAttacker(CharacterObject* character)
+{
+    if ((character->flags & kCharacterCounter) == 0)
+        return;
+    CharacterObject::SetFlagBit5(character, true);
+    character->lastDamage = character->hitPoints;
+    character->hitPoints = character->maxHitPoints < 0 ? character->maxHitPoints : 0;
+}
+
+}  // namespace
+
+void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, CharacterObject* character)
+{
+    if (character == nullptr || figureFlag)
+        return;
+    if (m_fromSource && m_source.character == nullptr)
+        return;
+    const Animation::MotionRecord* record = m_record;
+    if (record == nullptr || !HasEntry(*record))
+        return;
+    const Animation::MotionParam* row = record->row;
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    CharacterObject* target = Game::Player::GetPlayerCharacter();
+    const bool isPlayer = target == character;
+    const float p = m_position;
+    const float a = advance;
+
+    if (started) {
+        if (row != nullptr && (row->GetStartFlags() & kStartLowerFinder) != 0 && player != nullptr)
+            player->LowerFinder();
+        if (row != nullptr && (row->GetFlags() & kRowMarkCharacter) != 0)
+            character->flags |= kCharacterMarkedByRow;
+        const bool attack = row != nullptr && (row->GetFlags() & kRowAttack) != 0;
+        interactionWindowState = attack ? kWindowWatching : kWindowNone;
+        companionArmed = attack;
+    }
+
+    for (const Animation::BlockView* block = record->soundBegin; block != record->soundEnd; ++block) {
+        const uint32_t count = block->GetEntryCount();
+        for (uint32_t k = 0; k + 1 < count; ++k) {
+            float t = 0.0f;
+            float second = 0.0f;
+            if (!Animation::SoundEventBlock::GetTriggerTime(*block, k, &t, &second))
+                break;
+            if (EventFires(t, p, a))
+                PlayMotionSound(*block, character, isPlayer);
+        }
+    }
+
+    for (const Animation::EffectEvent* event = record->effectBegin; event != record->effectEnd; ++event) {
+        // The name field may lack its 0 byte: never read past it.
+        char name[Animation::EffectEvent::kNameBytes + 1] = {};
+        size_t length = 0;
+        const char* field = event->GetName(&length);
+        std::memcpy(name, field, std::min(length, Animation::EffectEvent::kNameBytes));
+        const float t0 = static_cast<float>(event->GetStartFrame()) / kEventFramesPerSecond;
+        if (EventFires(t0, p, a) || (t0 == 0.0f && p == 0.0f))
+            character->effects.StartNamed(character, name, m_motionId);
+        const float t1 = static_cast<float>(event->GetEndFrame()) / kEventFramesPerSecond;
+        if (EventFires(t1, p, a) || (t1 == 0.0f && p == 0.0f))
+            character->effects.StopByName(name);
+    }
+
+    const bool frozen = character->stopTimer > 0.0f && !(character->stopOverride > 0.0f);
+    if (!frozen && row != nullptr)
+        RunAttackWindow(character, *row, p, a);
+}
+
+void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p,
+                                               float a)
+{
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    CharacterObject* target = Game::Player::GetPlayerCharacter();
+    Math::Matrix44 joint;
+    Math::Vector4 q{static_cast<float>(row.GetWindowPoint(0)), static_cast<float>(row.GetWindowPoint(1)),
+                    static_cast<float>(row.GetWindowPoint(2)), 1.0f};
+    if (ReadJointMatrix(ModelOf(*character), row.GetWindowJoint(), &joint))
+        q = Math::Vector4Transform(q, joint);
+    const float reach = static_cast<float>(row.GetWindowReach());
+    const float ws = static_cast<float>(row.GetWindowStart()) / kWindowFramesPerSecond;
+    const float wl = static_cast<float>(row.GetWindowLength()) / kWindowFramesPerSecond;
+    const bool noHit = (character->flags & kCharacterNoHit) != 0;
+    float dist = 0.0f;
+    if ((interactionWindowState == kWindowWatching || interactionWindowState == kWindowDodging) &&
+        target != nullptr)
+        dist = Distance3(JointPosition(target, kVictimJoint), q);
+    if (interactionWindowState == kWindowWatching && player != nullptr && player->dodgeFlag != 0)
+        interactionWindowState = kWindowDodging;
+
+    const bool open = p < ws + wl;
+    bool targetRemains = target != nullptr && player != nullptr;
+    if (interactionWindowState >= kWindowWatching && interactionWindowState <= kWindowDodged && open &&
+        ws - kDodgeLead <= p + a && dist < reach + kHitMargin && !noHit && player != nullptr) {
+        if (player->dodgeAccepted != 0) {
+            interactionWindowState = kWindowDodged;
+            targetRemains = false;
+        } else if (player->dodgeFlag != 0) {
+            player->dodgeAccepted = 1;
+            interactionWindowState = kWindowDodged;
+            targetRemains = false;
+        }
+    }
+    if (!(open && ws <= p + a))
+        return;
+    // A dodged or finished window has no target left.
+    if (interactionWindowState != kWindowWatching && interactionWindowState != kWindowDodging)
+        targetRemains = false;
+    const uint32_t rowFlags = row.GetFlags();
+    const float push = (rowFlags & kRowBackPush) != 0 ? kBackPush : kNormalPush;
+    const int32_t damage = static_cast<int32_t>(row.GetWindowDamage());
+    if (targetRemains && !MotionKindExcludesHit(target) && target->hitPoints > 0 && dist < reach + kHitMargin &&
+        !noHit) {
+        uint32_t flags = rowFlags;
+        if ((character->flags & kCharacterStrongHit) != 0)
+            flags |= kHitStrong;
+        Game::Battle::ApplyAttackOnPlayer(player, q, flags, damage, push);
+        interactionWindowState = kWindowHit;
+        CounterAttacker(character);
+    }
+    CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
+    Game::Buddy::BuddyWork* companionWork = Game::Buddy::GetBuddyWork();
+    if (companionArmed && companion != nullptr && !MotionKindExcludesHit(companion)) {
+        const float dist2 = Distance3(JointPosition(companion, kVictimJoint), q);
+        if (dist2 < reach + kHitMargin && !noHit) {
+            Game::Battle::ApplyAttackOnCompanion(companionWork, q, rowFlags, damage, push);
+            companionArmed = false;
+            CounterAttacker(character);
+        }
+    }
+}
+
+}  // namespace Character
