@@ -139,11 +139,13 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
     }
 
     for (const Animation::EffectEvent* event = record->effectBegin; event != record->effectEnd; ++event) {
-        // The name field may lack its 0 byte: never read past it.
-        char name[Animation::EffectEvent::kNameBytes + 1] = {};
+        // The name field may lack its 0 byte: never read past it. The
+        // effect list keeps names to one byte less than the field, so the
+        // stop looks for the same clipped name that the start kept.
+        char name[CharacterEffectList::kNameBytes] = {};
         size_t length = 0;
         const char* field = event->GetName(&length);
-        std::memcpy(name, field, std::min(length, Animation::EffectEvent::kNameBytes));
+        std::memcpy(name, field, std::min(length, static_cast<size_t>(CharacterEffectList::kNameBytes - 1)));
         const float t0 = static_cast<float>(event->GetStartFrame()) / kEventFramesPerSecond;
         if (EventFires(t0, p, a) || (t0 == 0.0f && p == 0.0f))
             character->effects.StartNamed(character, name, m_motionId);

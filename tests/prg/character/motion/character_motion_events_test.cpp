@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../recording_model.h"
+#include "game/battle/attack_hits.h"
+#include "game/buddy/buddy_character.h"
+#include "motion_pack_rig.h"
+
+namespace {
+
+using Character::CharacterObject;
+
+// The attack: 1 s long (60 frames of 1/60 s), window joint 2, start 10 and
+// length 6 frames of 1/30 s, point (0, 0, 50), reach 100, damage 40.
+constexpr float kReach = 100.0f;
+constexpr float kWindowStart = 10.0f / 30.0f;
+constexpr float kWindowEnd = 16.0f / 30.0f;
+constexpr float kStep = 1.0f / 60.0f;
+enum : int32_t { kIdle = 0, kAttack = 1, kEvents = 2 };
+
+std::vector<uint8_t> AttackRow(uint32_t flags)
+{
+    std::vector<uint8_t> row = testsupport::MotionRow(kAttack, -1, flags);
+    const auto put16 = [&row](size_t at, int32_t v) {
+        row[at] = static_cast<uint8_t>(v);
+        row[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+    };
+    put16(20, 2);    // joint
+    put16(22, 10);   // window start
+    put16(24, 6);    // window length
+    put16(30, 50);   // point z
+    put16(32, 100);  // reach
+    put16(34, 40);   // damage
+    return row;
+}
+
+Math::Matrix44 Translation(float x, float y, float z)
+{
+    return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+}
+
+class CharacterMotionEventsTest : public ::testing::Test {
+protected:
+    void Build(uint32_t attackFlags)
+    {
+        testsupport::SoundEventSpec sound;
+        sound.triggers = {{0, 0}, {60, 0}};
+        // One effect named across its whole 48-byte field (no 0 byte).
+        const std::string longName(48, 'L');
+        std::vector<testsupport::RigMotion> motions = {
+            {"IDLE", 120, testsupport::MotionRow(kIdle, kIdle), {}, {}},
+            {"ATTACK", 60, AttackRow(attackFlags), {}, {}},
+            {"EVENTS", 60, testsupport::MotionRow(kEvents, -1),
+             {testsupport::BuildSoundEventBlock(sound)},
+             {testsupport::BuildEffectEvent("fx_start", 0, 1, 0, 60),
+              testsupport::BuildEffectEvent(longName, 0, 2, 30, 45)}},
+        };
+        ASSERT_TRUE(m_rig.Build(motions));
+        m_player = m_rig.MakePlayer(0, 1);
+        ASSERT_NE(m_player, nullptr);
+        m_target = m_player->GetCharacter();
+        m_target->hitPoints = m_target->maxHitPoints = 100;
+        m_attacker = m_rig.Make(30, 2);
+        ASSERT_NE(m_attacker, nullptr);
+        m_attackerSkeleton.SetJoints({1, 2, 12});
+        m_attackerSkeleton.joints[2] = Translation(0.0f, 0.0f, 0.0f);
+        m_attacker->model = m_attackerSkeleton.Model();
+        m_attacker->modelOps = &testsupport::RecordingSkeletonOperations();
+        m_targetSkeleton.SetJoints({1, 2, 12});
+        m_target->model = m_targetSkeleton.Model();
+        m_target->modelOps = &testsupport::RecordingSkeletonOperations();
+        PlaceTarget(50.0f + kReach);
+        Game::Battle::ClearAttackCalls();
+    }
+    void TearDown() override
+    {
+        Game::Buddy::SetBuddyCharacter(nullptr);
+        Game::Buddy::SetBuddyWork(nullptr);
+        Game::Battle::ClearAttackCalls();
+        testsupport::ModelCallLog::Get().Take();
+    }
+    // The target's joint 2 at z on the attack's axis.
+    void PlaceTarget(float z) { m_targetSkeleton.joints[2] = Translation(0.0f, 0.0f, z); }
+    void Start(CharacterObject* c, int32_t motion)
+    {
+        c->animation.PlayMotion(motion, 0, 0.0f, 1.0f, 0.0f);
+        testsupport::MotionPackRig::Frame(c, kStep);
+    }
+    // Frames of 1/60 s until the position passes `until`.
+    void RunUntil(CharacterObject* c, float until)
+    {
+        for (int i = 0; i < 200 && c->animation.GetPosition() < until; ++i)
+            testsupport::MotionPackRig::Frame(c, kStep);
+    }
+    size_t PlayerHits() const
+    {
+        size_t n = 0;
+        for (const Game::Battle::AttackCall& call : Game::Battle::GetAttackCalls())
+            n += call.onPlayer ? 1 : 0;
+        return n;
+    }
+    bool HasNamedEffect(CharacterObject* c, const std::string& name) const
+    {
+        for (const auto& entry : c->effects.GetEntries())
+            if (name == entry.name)
+                return true;
+        return false;
+    }
+
+    testsupport::MotionPackRig m_rig;
+    testsupport::RecordingSkeleton m_attackerSkeleton;
+    testsupport::RecordingSkeleton m_targetSkeleton;
+    Game::Player::PlayerObject* m_player = nullptr;
+    CharacterObject* m_target = nullptr;
+    CharacterObject* m_attacker = nullptr;
+};
+
+TEST_F(CharacterMotionEventsTest, EventTimesFollowTheSubStep)
+{
+    Build(0);
+    Start(m_attacker, kEvents);
+    EXPECT_TRUE(HasNamedEffect(m_attacker, "fx_start")) << "an effect at 0 starts on the first sub-step";
+    const std::string clipped(47, 'L');  // kept to 47 characters, read within its field
+    RunUntil(m_attacker, 0.48f);
+    EXPECT_FALSE(HasNamedEffect(m_attacker, clipped));
+    RunUntil(m_attacker, 0.51f);
+    EXPECT_TRUE(HasNamedEffect(m_attacker, clipped)) << "30 frames of 1/60 s: 0.5 s";
+    RunUntil(m_attacker, 0.73f);
+    EXPECT_TRUE(HasNamedEffect(m_attacker, clipped));
+    RunUntil(m_attacker, 0.76f);
+    EXPECT_FALSE(HasNamedEffect(m_attacker, clipped)) << "stopped at 0.75 s by its clipped name";
+    RunUntil(m_attacker, 0.99f);
+    EXPECT_TRUE(HasNamedEffect(m_attacker, "fx_start"));
+    RunUntil(m_attacker, 1.0f);
+    EXPECT_FALSE(HasNamedEffect(m_attacker, "fx_start")) << "an event at the motion's length fires at the end";
+}
+
+TEST_F(CharacterMotionEventsTest, TheAttackLandsOnceTheWindowIsReached)
+{
+    Build(0x1);
+    Start(m_attacker, kAttack);
+    EXPECT_EQ(m_attacker->animation.interactionWindowState, 1);
+    RunUntil(m_attacker, kWindowStart - kStep);
+    EXPECT_EQ(PlayerHits(), 0u);
+    RunUntil(m_attacker, kWindowEnd);
+    ASSERT_EQ(PlayerHits(), 1u) << "one hit per window";
+    const Game::Battle::AttackCall& hit = Game::Battle::GetAttackCalls()[0];
+    EXPECT_EQ(hit.victim, m_player);
+    EXPECT_EQ(hit.damage, 40);
+    EXPECT_EQ(hit.flags, 0x1u);
+    EXPECT_FLOAT_EQ(hit.wetnessChange, 0.3f);
+    EXPECT_FLOAT_EQ(hit.point.z, 50.0f) << "the window point through joint 2";
+    EXPECT_EQ(m_attacker->animation.interactionWindowState, 4);
+}
+
+TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        int32_t hitPoints;
+        uint32_t attackerFlags;
+        size_t hits;
+    } cases[] = {
+        {"within reach + 29.9", kReach + 29.9f, 100, 0, 1},
+        {"at reach + 30", kReach + 30.0f, 100, 0, 0},
+        {"a player without hit points", kReach, 0, 0, 0},
+        {"an attacker that never hits", kReach, 100, 0x40, 0},
+    };
+    Build(0x1);
+    const uint32_t flags = m_attacker->flags;
+    for (const Case& c : cases) {
+        Game::Battle::ClearAttackCalls();
+        PlaceTarget(50.0f + c.distance);
+        m_target->hitPoints = c.hitPoints;
+        m_attacker->flags = flags | c.attackerFlags;
+        Start(m_attacker, kAttack);
+        RunUntil(m_attacker, kWindowEnd);
+        EXPECT_EQ(PlayerHits(), c.hits) << c.name;
+    }
+}
+
+TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit)
+{
+    Build(0x1);
+    struct Case {
+        const char* name;
+        float dodgeAt;
+        size_t hits;
+        int32_t state;
+    } cases[] = {
+        {"dodge 1/6 s before the window", kWindowStart - 1.0f / 6.0f, 0, 3},
+        {"dodge after the window start", kWindowStart + 2.0f * kStep, 1, 4},
+    };
+    for (const Case& c : cases) {
+        Game::Battle::ClearAttackCalls();
+        m_player->dodgeFlag = 0;
+        m_player->dodgeAccepted = 0;
+        Start(m_attacker, kAttack);
+        RunUntil(m_attacker, c.dodgeAt);
+        m_player->dodgeFlag = 1;
+        RunUntil(m_attacker, kWindowEnd);
+        EXPECT_EQ(PlayerHits(), c.hits) << c.name;
+        EXPECT_EQ(m_attacker->animation.interactionWindowState, c.state) << c.name;
+        EXPECT_EQ(m_player->dodgeAccepted, c.hits == 0 ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(CharacterMotionEventsTest, AFrozenAttackerHasNoWindowButItsEventsRun)
+{
+    Build(0x1);
+    Start(m_attacker, kAttack);
+    m_attacker->stopTimer = 10.0f;
+    m_attacker->stopOverride = 0.0f;
+    RunUntil(m_attacker, kWindowEnd);
+    EXPECT_EQ(PlayerHits(), 0u);
+
+    m_attacker->stopOverride = 1.0f;  // an override lets the window run
+    Start(m_attacker, kAttack);
+    RunUntil(m_attacker, kWindowEnd);
+    EXPECT_EQ(PlayerHits(), 1u);
+
+    m_attacker->stopOverride = 0.0f;
+    Start(m_attacker, kEvents);
+    EXPECT_TRUE(HasNamedEffect(m_attacker, "fx_start")) << "the freeze stops only the window";
+}
+
+TEST_F(CharacterMotionEventsTest, TheCompanionIsHitOncePerArming)
+{
+    Build(0x1);
+    PlaceTarget(10000.0f);
+    CharacterObject* companion = m_rig.Make(7, 3);
+    ASSERT_NE(companion, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({2});
+    skeleton.joints[2] = Translation(0.0f, 0.0f, 60.0f);
+    companion->model = skeleton.Model();
+    companion->modelOps = &testsupport::RecordingSkeletonOperations();
+    Game::Buddy::BuddyWork work;
+    work.character = companion;
+    Game::Buddy::SetBuddyCharacter(companion);
+    Game::Buddy::SetBuddyWork(&work);
+
+    Start(m_attacker, kAttack);
+    EXPECT_TRUE(m_attacker->animation.companionArmed);
+    RunUntil(m_attacker, kWindowEnd);
+    ASSERT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "once, though the window spans sub-steps";
+    EXPECT_FALSE(Game::Battle::GetAttackCalls()[0].onPlayer);
+    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, &work);
+    EXPECT_FALSE(m_attacker->animation.companionArmed);
+
+    Start(m_attacker, kAttack);  // a new start arms again
+    RunUntil(m_attacker, kWindowEnd);
+    EXPECT_EQ(Game::Battle::GetAttackCalls().size(), 2u);
+    companion->model = nullptr;
+}
+
+TEST_F(CharacterMotionEventsTest, ACounteringAttackerLosesItsLifeOnTheHit)
+{
+    Build(0x1);
+    m_attacker->flags |= 0x200000;
+    m_attacker->hitPoints = 250;
+    Start(m_attacker, kAttack);
+    RunUntil(m_attacker, kWindowEnd);
+    ASSERT_EQ(PlayerHits(), 1u);
+    EXPECT_EQ(m_attacker->hitPoints, 0);
+    EXPECT_EQ(m_attacker->lastDamage, 250);
+}
+
+}  // namespace
