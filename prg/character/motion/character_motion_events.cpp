@@ -36,7 +36,12 @@ constexpr int32_t kVictimJoint = 2;
 constexpr uint8_t kStartLowerFinder = 0x1;
 constexpr uint32_t kRowAttack = 0x1;
 constexpr uint32_t kRowMarkCharacter = 0x4;
+constexpr uint32_t kRowGrasp = 0x8;
 constexpr uint32_t kRowBackPush = 0x800;
+// The wetness change a grasp leaves in its victim.
+constexpr float kGraspWetnessChange = 0.2f;
+// The joint a grasp couples the two characters at.
+constexpr int32_t kGraspJoint = 1;
 // Character flags.
 constexpr uint32_t kCharacterMarkedByRow = 0x4000;
 constexpr uint32_t kCharacterNoHit = 0x40;
@@ -96,6 +101,34 @@ void CounterAttacker(CharacterObject* character)
     CharacterObject::SetFlagBit5(character, true);
     character->lastDamage = character->hitPoints;
     character->hitPoints = character->maxHitPoints < 0 ? character->maxHitPoints : 0;
+}
+
+bool ActLinkActive(CharacterObject* c)
+{
+    return c != nullptr && (c->GetActLink().linked != 0 || c->GetActLink().holding != 0);
+}
+
+// The grasp step of a hit that carries the grasp bit: the victim keeps a
+// fixed wetness change, and with a grasp record for the pair both links
+// begin at the attacker's joint 1 orientation and the victim's joint 1
+// position; the attacker's move blend, slow and stop end.
+void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t rowFlags, CharacterObject* victim,
+                 const void* victimWork)
+{
+    if ((rowFlags & kRowGrasp) == 0 || victim == nullptr)
+        return;
+    Game::Battle::SetStoredWetnessChange(victimWork, kGraspWetnessChange);
+    const ActLinkParam* param = FindActLinkParam(attacker->GetType(), victim->GetType(), attackerMotion);
+    if (param == nullptr)
+        return;
+    Math::Matrix44 m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ReadJointMatrix(ModelOf(*attacker), kGraspJoint, &m);
+    m.r[3] = JointPosition(victim, kGraspJoint);
+    victim->GetActLink().Begin(m, param->victimFlag, false, victim, attacker, *param);
+    attacker->GetActLink().Begin(m, 0, true, attacker, victim, *param);
+    attacker->moveBlend.Clear();
+    attacker->ClearSlow();
+    attacker->ClearStop();
 }
 
 }  // namespace
@@ -209,6 +242,7 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
         Game::Battle::ApplyAttackOnPlayer(player, q, flags, damage, push);
         interactionWindowState = kWindowHit;
         CounterAttacker(character);
+        GraspVictim(character, m_motionId, rowFlags, target, player);
     }
     CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     Game::Buddy::BuddyWork* companionWork = Game::Buddy::GetBuddyWork();
@@ -218,6 +252,8 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
             Game::Battle::ApplyAttackOnCompanion(companionWork, q, rowFlags, damage, push);
             companionArmed = false;
             CounterAttacker(character);
+            if (!ActLinkActive(character))
+                GraspVictim(character, m_motionId, rowFlags, companion, companionWork);
         }
     }
 }

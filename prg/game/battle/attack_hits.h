@@ -33,6 +33,11 @@ void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& poin
 void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& point, uint32_t flags,
                             int32_t damage, float wetnessChange);
 
+// The wetness change a hit stored in its victim (the player object or the
+// companion work), which a grasp replaces; 0 for a victim never hit.
+float GetStoredWetnessChange(const void* victim);
+void SetStoredWetnessChange(const void* victim, float change);
+
 // The calls since the last clear, oldest first.
 const std::vector<AttackCall>& GetAttackCalls();
 void ClearAttackCalls();

@@ -20,9 +20,12 @@ constexpr float kWindowEnd = 16.0f / 30.0f;
 constexpr float kStep = 1.0f / 60.0f;
 enum : int32_t { kIdle = 0, kAttack = 1, kEvents = 2 };
 
-std::vector<uint8_t> AttackRow(uint32_t flags)
+// The attacker's grasp motion of the grasp records (type 30 on type 1).
+constexpr int32_t kGraspAttack = 29;
+
+std::vector<uint8_t> AttackRow(uint32_t flags, uint16_t id = kAttack)
 {
-    std::vector<uint8_t> row = testsupport::MotionRow(kAttack, -1, flags);
+    std::vector<uint8_t> row = testsupport::MotionRow(id, -1, flags);
     const auto put16 = [&row](size_t at, int32_t v) {
         row[at] = static_cast<uint8_t>(v);
         row[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
@@ -57,6 +60,11 @@ protected:
              {testsupport::BuildEffectEvent("fx_start", 0, 1, 0, 60),
               testsupport::BuildEffectEvent(longName, 0, 2, 30, 45)}},
         };
+        // Fillers up to the grasp motion, which attacks with the grasp bit.
+        while (motions.size() < static_cast<size_t>(kGraspAttack))
+            motions.push_back({"FILL" + std::to_string(motions.size()), 60,
+                               testsupport::MotionRow(static_cast<uint16_t>(motions.size()), -1), {}, {}});
+        motions.push_back({"GRASP", 60, AttackRow(attackFlags | 0x8, kGraspAttack), {}, {}});
         ASSERT_TRUE(m_rig.Build(motions));
         m_player = m_rig.MakePlayer(0, 1);
         ASSERT_NE(m_player, nullptr);
@@ -267,6 +275,37 @@ TEST_F(CharacterMotionEventsTest, ACounteringAttackerLosesItsLifeOnTheHit)
     ASSERT_EQ(PlayerHits(), 1u);
     EXPECT_EQ(m_attacker->hitPoints, 0);
     EXPECT_EQ(m_attacker->lastDamage, 250);
+}
+
+TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
+{
+    Build(0x1);
+    m_attackerSkeleton.joints[1] = Translation(0.0f, 0.0f, 0.0f);
+    m_targetSkeleton.joints[1] = Translation(0.0f, 0.0f, 140.0f);
+    Start(m_attacker, kGraspAttack);
+    m_attacker->ApplyStop(5.0f, 1.0f);  // stopped, but the override lets it attack
+    ASSERT_GT(m_attacker->stopTimer, 0.0f);
+    RunUntil(m_attacker, kWindowEnd);
+    ASSERT_EQ(PlayerHits(), 1u);
+    EXPECT_FLOAT_EQ(Game::Battle::GetAttackCalls()[0].wetnessChange, 0.3f);
+    EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(m_player), 0.2f) << "the grasp leaves its own change";
+    EXPECT_EQ(m_attacker->GetActLink().linked, 1);
+    EXPECT_EQ(m_target->GetActLink().linked, 1);
+    EXPECT_EQ(m_attacker->GetActLink().partner, m_target);
+    EXPECT_FLOAT_EQ(m_attacker->GetActLink().matrix.r[3].z, 140.0f) << "at the victim's joint 1";
+    EXPECT_FALSE(m_attacker->stopTimer > 0.0f);
+
+    // Without a grasp record for the pair only the change is stored.
+    m_target->GetActLink().Reset();
+    m_attacker->GetActLink().Reset();
+    Game::Battle::ClearAttackCalls();
+    m_attacker->animation.interactionWindowState = 0;
+    Start(m_attacker, kGraspAttack - 1);
+    Start(m_attacker, kAttack);
+    RunUntil(m_attacker, kWindowEnd);
+    ASSERT_EQ(PlayerHits(), 1u);
+    EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(m_player), 0.3f) << "no grasp bit on this motion";
+    EXPECT_EQ(m_attacker->GetActLink().linked, 0);
 }
 
 }  // namespace
