@@ -12,9 +12,12 @@
 #include "character/motion/character_animation_object.h"
 #include "character/motion/model_joints.h"
 #include "game/battle/attack_hits.h"
+#include "game/camera/camera_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/camera.h"
+#include "system/input/input_actions.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_slot.h"
@@ -30,6 +33,12 @@ constexpr float kWindowFramesPerSecond = 30.0f;
 constexpr float kDodgeLead = 1.0f / 6.0f;
 // Hits land within reach plus this margin.
 constexpr float kHitMargin = 30.0f;
+// Beyond reach plus this the dodge hint shows only for a raised Finder.
+constexpr float kHintMargin = 100.0f;
+// Hint directions shorter than this (squared) are left as they are.
+constexpr float kHintNormalizeFloor = 1.1920929e-05f;
+// The player's kind that always watches for attacks.
+constexpr int32_t kGuestKind = 3;
 // The joint whose position a victim is hit at.
 constexpr int32_t kVictimJoint = 2;
 // Row flags.
@@ -45,6 +54,8 @@ constexpr int32_t kGraspJoint = 1;
 // Character flags.
 constexpr uint32_t kCharacterMarkedByRow = 0x4000;
 constexpr uint32_t kCharacterNoHit = 0x40;
+constexpr uint32_t kCharacterHintWhenAimed = 0x800;
+constexpr uint32_t kRowNoHint = 0x20000;
 constexpr uint32_t kCharacterStrongHit = 0x20000;
 constexpr uint32_t kCharacterCounter = 0x200000;
 // Added to the hit flags of a strong attacker.
@@ -131,6 +142,64 @@ void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t row
     attacker->ClearStop();
 }
 
+// Whether the point lies strictly inside the active view's frustum side
+// planes (w > 0 and x/w, y/w in (-1, 1)).
+bool InsideActiveView(const Math::Vector4& point)
+{
+    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    if (view == nullptr)
+        return false;
+    const Math::Vector4 clip = Math::Vector4Transform(point, view->viewProjection);
+    if (!(clip.w > 0.0f))
+        return false;
+    const float x = clip.x / clip.w;
+    const float y = clip.y / clip.w;
+    return x > -1.0f && x < 1.0f && y > -1.0f && y < 1.0f;
+}
+
+// Whether the player should see the dodge hint of this attack.
+bool WantsDodgeHint(Game::Player::PlayerObject* player, CharacterObject* target, CharacterObject* attacker,
+                    uint32_t rowFlags, const Math::Vector4& q, float dist, float reach)
+{
+    const bool aimedHint =
+        player->IsFinderRaised() && (attacker->flags & kCharacterHintWhenAimed) != 0;
+    bool hint = aimedHint;
+    if (dist < reach + kHintMargin) {
+        if (!player->IsFinderRaised() || !player->IsFinderCharged())
+            hint = true;
+        else if (InsideActiveView(q) || (attacker->flags & kCharacterHintWhenAimed) != 0)
+            hint = aimedHint;
+        else
+            hint = true;
+    }
+    if (ActLinkActive(target) || ActLinkActive(attacker) || player->IsInDownFinderMotion() ||
+        player->IsInDownMotionOfSetA() || player->IsInDownMotionOfSetB() ||
+        target->animation.IsMotionKind8To9Or14() ||
+        (player->GetCharacterKind() != kGuestKind && !player->GetControlMode()) || (rowFlags & kRowNoHint) != 0)
+        hint = false;
+    return hint;
+}
+
+void ShowDodgeHint(Game::Player::PlayerObject* player, const Math::Vector4& from, const Math::Vector4& to)
+{
+    if (System::Input::IsScriptInputLocked() || System::Input::IsDirectionInputLocked() ||
+        System::Input::IsLayoutInputLocked() || System::Input::IsTouchModeInputLocked() || player->GetWetLevel())
+        return;
+    Math::Vector4 d{to.x - from.x, 0.0f, to.z - from.z, to.w - from.w};
+    const float lengthSq = d.x * d.x + d.z * d.z;
+    if (lengthSq >= kHintNormalizeFloor) {
+        const float length = std::sqrt(lengthSq);
+        d.x /= length;
+        d.z /= length;
+    }
+    if (!qmgl::IsFiniteVector(d)) {
+        player->dodgeHintShown = 0;
+        return;
+    }
+    player->dodgeHintShown = 1;
+    player->dodgeHintDirection = d;
+}
+
 }  // namespace
 
 void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, CharacterObject* character)
@@ -210,8 +279,12 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     if ((interactionWindowState == kWindowWatching || interactionWindowState == kWindowDodging) &&
         target != nullptr)
         dist = Distance3(JointPosition(target, kVictimJoint), q);
-    if (interactionWindowState == kWindowWatching && player != nullptr && player->dodgeFlag != 0)
-        interactionWindowState = kWindowDodging;
+    if (interactionWindowState == kWindowWatching && player != nullptr && target != nullptr) {
+        if (player->dodgeFlag != 0)
+            interactionWindowState = kWindowDodging;
+        else if (WantsDodgeHint(player, target, character, row.GetFlags(), q, dist, reach))
+            ShowDodgeHint(player, q, JointPosition(target, kVictimJoint));
+    }
 
     const bool open = p < ws + wl;
     bool targetRemains = target != nullptr && player != nullptr;

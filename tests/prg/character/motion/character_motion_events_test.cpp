@@ -277,6 +277,37 @@ TEST_F(CharacterMotionEventsTest, ACounteringAttackerLosesItsLifeOnTheHit)
     EXPECT_EQ(m_attacker->lastDamage, 250);
 }
 
+TEST_F(CharacterMotionEventsTest, TheDodgeHintReachesReachPlus100)
+{
+    Build(0x1);
+    struct Case {
+        const char* name;
+        float distance;
+        bool controlMode;
+        bool wet;
+        uint8_t shown;
+    } cases[] = {
+        {"near: within reach + 100", kReach + 99.0f, true, false, 1},
+        {"far: at reach + 100, the Finder down", kReach + 100.0f, true, false, 0},
+        {"control mode off", kReach + 50.0f, false, false, 0},
+        {"a wet player", kReach + 50.0f, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        m_player->dodgeHintShown = 0;
+        m_player->dodgeHintDirection = Math::Vector4{};
+        m_player->SetControlMode(c.controlMode);
+        m_player->ChangeWetState(c.wet);
+        PlaceTarget(50.0f + c.distance);
+        Start(m_attacker, kAttack);
+        testsupport::MotionPackRig::Frame(m_attacker, kStep);
+        EXPECT_EQ(m_player->dodgeHintShown, c.shown) << c.name;
+        if (c.shown != 0) {
+            EXPECT_FLOAT_EQ(m_player->dodgeHintDirection.z, 1.0f) << "from the window point to the player: " << c.name;
+            EXPECT_FLOAT_EQ(m_player->dodgeHintDirection.y, 0.0f) << c.name;
+        }
+    }
+}
+
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
 {
     Build(0x1);
