@@ -259,6 +259,7 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
     const bool frozen = character->stopTimer > 0.0f && !(character->stopOverride > 0.0f);
     if (!frozen && row != nullptr)
         RunAttackWindow(character, *row, p, a);
+    RunScriptedEvents(character, started);
 }
 
 void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p,

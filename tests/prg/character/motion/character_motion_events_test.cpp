@@ -308,6 +308,26 @@ TEST_F(CharacterMotionEventsTest, TheDodgeHintReachesReachPlus100)
     }
 }
 
+TEST_F(CharacterMotionEventsTest, TypeTablesSetCurvesAndSpeedsAtTheStart)
+{
+    Build(0);
+    struct Case {
+        int32_t type;
+        int32_t motion;
+        int32_t curve;
+        float speed;
+    } cases[] = {{28, 23, 1, 1.0f}, {33, 28, 7, 1.0f}, {36, 24, 15, 1.0f}, {40, 22, 24, 1.0f},
+                 {35, 19, -1, 4.0f}, {41, 23, -1, 1.0f}, {36, 23, -1, 1.0f}};
+    uint16_t id = 10;
+    for (const Case& c : cases) {
+        CharacterObject* ch = m_rig.Make(c.type, id++);
+        ASSERT_NE(ch, nullptr);
+        Start(ch, c.motion);
+        EXPECT_EQ(ch->animation.curveId, c.curve) << c.type << "/" << c.motion;
+        EXPECT_FLOAT_EQ(ch->animation.GetSpeed(), c.speed) << c.type << "/" << c.motion;
+    }
+}
+
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
 {
     Build(0x1);
