@@ -259,4 +259,47 @@ TEST_F(CharacterOverlayChoiceTest, OnlyThePlayerGetsAnOverlay)
     EXPECT_NEAR(m_character->motion.GetOverlayWeight(), 0.7f, 1e-6f);
 }
 
+TEST_F(CharacterOverlayChoiceTest, TheOverlayFadeFollowsTheMainLayer)
+{
+    // Rows of a main motion that loops (its follow-up is itself) and of one
+    // that does not.
+    Animation::MotionParam loops{};
+    Animation::MotionParam once{};
+    once.bytes[2] = 0xFF;
+    once.bytes[3] = 0xFF;
+    struct Case {
+        const char* name;
+        bool blending;  // the main layer blends 0.5 s
+        const Animation::MotionParam* row;
+        bool keepPhase, chained, stateChanged;
+        float position;  // of a 2 s main motion
+        float fade;
+    } cases[] = {
+        {"a blending main layer: at least 2/3 s", true, &loops, false, false, false, 0.0f, 2.0f / 3.0f},
+        {"a changed family over a current overlay", true, &loops, false, false, true, 0.0f, 0.4f},
+        {"a loop that chained this frame", true, &loops, false, true, false, 0.0f, 0.0f},
+        {"cut to the rest of a motion that does not loop", true, &once, true, false, false, 1.8f, 0.2f},
+        {"not cut, keeping the phase", true, &once, true, false, false, 0.5f, 0.0f},
+        {"not cut, not keeping the phase", true, &once, false, false, false, 0.5f, 2.0f / 3.0f},
+        {"no blend", false, &loops, false, false, false, 0.0f, 0.0f},
+    };
+    Character::CharacterMotionObject& motion = m_character->motion;
+    const Animation::MotionRecord& overlay = m_character->animation.GetMotionRecord(kSideUp);
+    for (const Case& c : cases) {
+        ClearOverlay(m_character);
+        motion.RequestOverlay(m_rig.Clip("SIDEN"), 0.0f, false);  // a current overlay
+        motion.ApplyPendingOverlay();
+        StartMain(m_character, c.blending ? kMain2 : kMain, c.blending ? 0.5f : 0.0f);
+        StartMain(m_character, c.blending ? kMain : kMain2, c.blending ? 0.5f : 0.0f);
+        ASSERT_EQ(motion.GetBlendRemaining() > 0.0f, c.blending) << c.name;
+        motion.RequestOverlay(m_rig.Clip("SIDEN"), 0.0f, false);
+        motion.ApplyPendingOverlay();
+        motion.SetOverlayMotion(overlay, c.row, c.keepPhase, c.chained, c.stateChanged, 2.0f, c.position, 1.0f);
+        motion.ApplyPendingOverlay();
+        EXPECT_EQ(motion.GetOverlay(), m_rig.Clip("SIDEP")) << c.name;
+        EXPECT_NEAR(motion.GetFadeRemaining(), c.fade, 1e-5f) << c.name;
+        EXPECT_NEAR(motion.GetOverlayWeight(), 0.1f, 1e-6f) << "approached by a tenth: " << c.name;
+    }
+}
+
 }  // namespace
