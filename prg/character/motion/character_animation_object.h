@@ -70,6 +70,10 @@ public:
     // position < t <= position + advance.
     void UpdateMotionEvents(bool started, float advance, CharacterObject* character);
 
+    // While the current motion comes from a source character: the landing
+    // effect that the source's type and motion time.
+    void CheckPairedLandingEffect(bool started, float advance, CharacterObject* character);
+
     // The player's overlay family for this sub-step (state values of the
     // player object, its ground and its main motion choose it; see
     // overlayState). Nothing for characters other than the player.

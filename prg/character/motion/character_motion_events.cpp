@@ -259,7 +259,12 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
     const bool frozen = character->stopTimer > 0.0f && !(character->stopOverride > 0.0f);
     if (!frozen && row != nullptr)
         RunAttackWindow(character, *row, p, a);
-    RunScriptedEvents(character, started);
+    const int32_t type = character->GetType();
+    const bool playable = type == 1 || type == 3 || type == 4 || type == 5;
+    if (playable && m_fromSource && m_source.character != nullptr)
+        CheckPairedLandingEffect(started, a, character);
+    else
+        RunScriptedEvents(character, started);
 }
 
 void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p,

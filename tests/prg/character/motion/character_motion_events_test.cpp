@@ -5,6 +5,7 @@
 
 #include "../recording_model.h"
 #include "game/battle/attack_hits.h"
+#include "effect/character_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "motion_pack_rig.h"
 
@@ -22,6 +23,8 @@ enum : int32_t { kIdle = 0, kAttack = 1, kEvents = 2 };
 
 // The attacker's grasp motion of the grasp records (type 30 on type 1).
 constexpr int32_t kGraspAttack = 29;
+// A paired motion of source type 30 whose victim lands at 17/30 s.
+constexpr int32_t kPairedLanding = 35;
 
 std::vector<uint8_t> AttackRow(uint32_t flags, uint16_t id = kAttack)
 {
@@ -65,6 +68,9 @@ protected:
             motions.push_back({"FILL" + std::to_string(motions.size()), 60,
                                testsupport::MotionRow(static_cast<uint16_t>(motions.size()), -1), {}, {}});
         motions.push_back({"GRASP", 60, AttackRow(attackFlags | 0x8, kGraspAttack), {}, {}});
+        while (motions.size() <= static_cast<size_t>(kPairedLanding))
+            motions.push_back({"PAIR" + std::to_string(motions.size()), 60,
+                               testsupport::MotionRow(static_cast<uint16_t>(motions.size()), -1), {}, {}});
         ASSERT_TRUE(m_rig.Build(motions));
         m_player = m_rig.MakePlayer(0, 1);
         ASSERT_NE(m_player, nullptr);
@@ -326,6 +332,26 @@ TEST_F(CharacterMotionEventsTest, TypeTablesSetCurvesAndSpeedsAtTheStart)
         EXPECT_EQ(ch->animation.curveId, c.curve) << c.type << "/" << c.motion;
         EXPECT_FLOAT_EQ(ch->animation.GetSpeed(), c.speed) << c.type << "/" << c.motion;
     }
+}
+
+TEST_F(CharacterMotionEventsTest, APairedMotionLandsAtTheSourcesTime)
+{
+    Build(0);
+    Effect::ClearGroundEffectCalls();
+    m_target->animation.PlayMotionOf(m_attacker, kPairedLanding, 0, 0.0f, 1.0f, 0.0f);
+    testsupport::MotionPackRig::Frame(m_target, kStep);
+    RunUntil(m_target, 17.0f / 30.0f - kStep);
+    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty());
+    RunUntil(m_target, 17.0f / 30.0f + kStep);
+    ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 1u);
+    EXPECT_EQ(Effect::GetGroundEffectCalls()[0].kind, Effect::GroundEffectCall::kFall);
+    EXPECT_EQ(Effect::GetGroundEffectCalls()[0].character, m_target);
+
+    // The same motion of the character's own set lands nowhere.
+    Effect::ClearGroundEffectCalls();
+    Start(m_target, kPairedLanding);
+    RunUntil(m_target, 0.9f);
+    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty());
 }
 
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
