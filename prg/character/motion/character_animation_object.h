@@ -93,7 +93,7 @@ private:
     void KeyedRequest(CharacterObject* character, int32_t key, int32_t rootMotionKind, float startPos, float speed,
                       bool waitForEnd, float blendTime);
     // The fixed events of the character's type for the current motion.
-    void RunScriptedEvents(CharacterObject* character, bool started);
+    void RunScriptedEvents(CharacterObject* character, float advance, bool started);
     // The attack window step of UpdateMotionEvents: p the position before
     // the sub-step, a its advance.
     void RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p, float a);

@@ -264,7 +264,7 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
     if (playable && m_fromSource && m_source.character != nullptr)
         CheckPairedLandingEffect(started, a, character);
     else
-        RunScriptedEvents(character, started);
+        RunScriptedEvents(character, a, started);
 }
 
 void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p,

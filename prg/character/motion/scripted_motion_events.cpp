@@ -5,6 +5,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
+#include "effect/character_ground_effects.h"
 
 namespace Character {
 namespace {
@@ -29,13 +30,40 @@ const ScriptedStartRow kScriptedStartRows[] = {
     {68, 68, 6, 142, 0.0f},   {68, 68, 7, 143, 0.0f},
 };
 
+// The walking and running motions of type 1 touch the ground twice.
+constexpr int32_t kFootstepType = 1;
+const int32_t kQuickStepMotions[] = {15,  18,  21,  27,  47,  50,  235, 238, 241,
+                                     258, 261, 264, 286, 289, 292, 302, 305, 308};
+const int32_t kSlowStepMotions[] = {24, 30, 36, 42, 53, 56, 244, 268, 296, 311};
+constexpr float kQuickStepTimes[2] = {2.0f / 30.0f, 0.8f};
+constexpr float kSlowStepTimes[2] = {0.2f, 0.6f};
+
+template <size_t N>
+bool ScriptedMotionIn(const int32_t (&motions)[N], int32_t motion)
+{
+    for (int32_t m : motions)
+        if (m == motion)
+            return true;
+    return false;
+}
+
 }  // namespace
 
-void CharacterAnimationObject::RunScriptedEvents(CharacterObject* character, bool started)
+void CharacterAnimationObject::RunScriptedEvents(CharacterObject* character, float advance, bool started)
 {
-    if (!started || character == nullptr || m_fromSource)
+    if (character == nullptr || m_fromSource)
         return;
     const int32_t type = character->GetType();
+    if (type == kFootstepType) {
+        const float* times = ScriptedMotionIn(kQuickStepMotions, m_motionId)  ? kQuickStepTimes
+                             : ScriptedMotionIn(kSlowStepMotions, m_motionId) ? kSlowStepTimes
+                                                                              : nullptr;
+        for (int32_t which = 0; times != nullptr && which < 2; ++which)
+            if (m_position < times[which] && times[which] <= m_position + advance)
+                Effect::StartFootstepEffect(character, which);
+    }
+    if (!started)
+        return;
     for (const ScriptedStartRow& row : kScriptedStartRows) {
         if (type < row.firstType || type > row.lastType || row.motion != m_motionId)
             continue;

@@ -354,6 +354,32 @@ TEST_F(CharacterMotionEventsTest, APairedMotionLandsAtTheSourcesTime)
     EXPECT_TRUE(Effect::GetGroundEffectCalls().empty());
 }
 
+TEST_F(CharacterMotionEventsTest, WalkingMotionsTouchTheGroundTwice)
+{
+    Build(0);
+    struct Case {
+        int32_t motion;
+        float first, second;
+    } cases[] = {{15, 2.0f / 30.0f, 0.8f}, {24, 0.2f, 0.6f}};
+    for (const Case& c : cases) {
+        Effect::ClearGroundEffectCalls();
+        Start(m_target, c.motion);
+        RunUntil(m_target, c.first - kStep);
+        EXPECT_TRUE(Effect::GetGroundEffectCalls().empty()) << c.motion;
+        RunUntil(m_target, c.first + kStep);
+        ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 1u) << c.motion;
+        EXPECT_EQ(Effect::GetGroundEffectCalls()[0].value, 0) << c.motion;
+        RunUntil(m_target, c.second + kStep);
+        ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 2u) << c.motion;
+        EXPECT_EQ(Effect::GetGroundEffectCalls()[1].kind, Effect::GroundEffectCall::kFootstep);
+        EXPECT_EQ(Effect::GetGroundEffectCalls()[1].value, 1) << "the second contact: " << c.motion;
+    }
+    Effect::ClearGroundEffectCalls();
+    Start(m_target, 16);
+    RunUntil(m_target, 0.9f);
+    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty()) << "other motions have no contacts";
+}
+
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
 {
     Build(0x1);
