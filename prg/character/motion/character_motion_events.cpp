@@ -15,6 +15,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
+#include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -313,7 +314,10 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     const uint32_t rowFlags = row.GetFlags();
     const float push = (rowFlags & kRowBackPush) != 0 ? kBackPush : kNormalPush;
     const int32_t damage = static_cast<int32_t>(row.GetWindowDamage());
-    if (targetRemains && !MotionKindExcludesHit(target) && target->hitPoints > 0 && dist < reach + kHitMargin &&
+    // A touch flow that holds the touch-mode lock shields the player.
+    const bool touchShield =
+        Game::Touchmode::TouchmodeManager::GetInstance()->IsActive() && System::Input::IsTouchModeInputLocked();
+    if (targetRemains && !touchShield && !MotionKindExcludesHit(target) && target->hitPoints > 0 && dist < reach + kHitMargin &&
         !noHit) {
         uint32_t flags = rowFlags;
         if ((character->flags & kCharacterStrongHit) != 0)

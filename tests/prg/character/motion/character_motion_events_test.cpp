@@ -7,6 +7,8 @@
 #include "game/battle/attack_hits.h"
 #include "effect/character_ground_effects.h"
 #include "game/buddy/buddy_character.h"
+#include "game/touch/touchmode_manager.h"
+#include "system/input/input_actions.h"
 #include "motion_pack_rig.h"
 
 namespace {
@@ -176,12 +178,14 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
         float distance;
         int32_t hitPoints;
         uint32_t attackerFlags;
+        bool touchLocked;
         size_t hits;
     } cases[] = {
-        {"within reach + 29.9", kReach + 29.9f, 100, 0, 1},
-        {"at reach + 30", kReach + 30.0f, 100, 0, 0},
-        {"a player without hit points", kReach, 0, 0, 0},
-        {"an attacker that never hits", kReach, 100, 0x40, 0},
+        {"within reach + 29.9", kReach + 29.9f, 100, 0, false, 1},
+        {"at reach + 30", kReach + 30.0f, 100, 0, false, 0},
+        {"a player without hit points", kReach, 0, 0, false, 0},
+        {"an attacker that never hits", kReach, 100, 0x40, false, 0},
+        {"a touch flow holding the touch lock", kReach, 100, 0, true, 0},
     };
     Build(0x1);
     const uint32_t flags = m_attacker->flags;
@@ -190,10 +194,14 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
         PlaceTarget(50.0f + c.distance);
         m_target->hitPoints = c.hitPoints;
         m_attacker->flags = flags | c.attackerFlags;
+        Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(c.touchLocked);
+        System::Input::SetTouchModeInputLock(c.touchLocked);
         Start(m_attacker, kAttack);
         RunUntil(m_attacker, kWindowEnd);
         EXPECT_EQ(PlayerHits(), c.hits) << c.name;
     }
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    System::Input::SetTouchModeInputLock(false);
 }
 
 TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit)
