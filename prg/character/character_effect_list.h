@@ -7,6 +7,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -263,6 +263,14 @@ public:
     // model matrix to translation(-pivot) x world.
     static void SetModelMatrix(CharacterObject* character, const Math::Matrix44& matrix, bool alsoWorld);
     static void SetWorldMatrix(CharacterObject* character, const Math::Matrix44& world);
+    // Faces the horizontal part of `direction` at `position` through
+    // SetWorldMatrix; false, the character unchanged, when that part is
+    // shorter than minLength or the position is at the no-ground height.
+    static bool PlaceFacing(CharacterObject* character, const Math::Vector4& direction,
+                            const Math::Vector4& position, float minLength);
+    // The world translation moved to `position`; nothing at the no-ground
+    // height.
+    static void SetPosition(CharacterObject* character, const Math::Vector4& position);
     // The world matrix with the x and z of model joint 12 (the height and w
     // of the world position stay).
     static Math::Matrix44 GetBodyMatrix(const CharacterObject* character);

@@ -206,7 +206,7 @@ void CharacterAnimationObject::UpdateForCharacter(float dt, CharacterObject* cha
     const bool started = Update(character, motionObject, out);
     if (motionObject != nullptr)
         motionObject->ApplyPending();
-    ChooseOverlay(character, previousId);
+    UpdateOverlay(character, previousId);
     if (motionObject != nullptr)
         motionObject->ApplyPendingOverlay();
 
@@ -227,7 +227,7 @@ void CharacterAnimationObject::UpdateForCharacter(float dt, CharacterObject* cha
     const bool wasAtEnd = m_position >= m_endTime;
     float adv = entry ? std::min(m_endTime - m_position, step) : step;
     if (step > 0.0f)
-        RunMotionEvents(character, started, adv);
+        UpdateMotionEvents(started, adv, character);
     m_position += adv;
     int32_t next = -1;
     float followStart = 0.0f;

@@ -63,6 +63,25 @@ public:
     void UpdateForCharacter(float dt, CharacterObject* character, CharacterMotionObject* motionObject,
                             Animation::MotionStep* out);
 
+    // The events of the running motion in this sub-step (position before
+    // it, `advance` its advance): the start's row flags, motion sounds,
+    // effects, and the attack window on the player and the companion (not
+    // while the character is frozen). An event at t fires when
+    // position < t <= position + advance.
+    void UpdateMotionEvents(bool started, float advance, CharacterObject* character);
+
+    // While the current motion comes from a source character: the landing
+    // effect that the source's type and motion time.
+    void CheckPairedLandingEffect(bool started, float advance, CharacterObject* character);
+
+    // The player's overlay family for this sub-step (state values of the
+    // player object, its ground and its main motion choose it; see
+    // overlayState). Nothing for characters other than the player.
+    void UpdateOverlay(CharacterObject* character, int32_t previousId);
+
+    // The overlay family chosen last: 0 none, 1/2 side positive/negative,
+    // 3 level, 4-6 conditions A-C, 7/8 marked slope up/down, 9/10 slope
+    // up/down.
     int32_t overlayState = 0;
     bool clothHeld = false;
     bool figureFlag = false;
@@ -73,9 +92,11 @@ public:
 private:
     void KeyedRequest(CharacterObject* character, int32_t key, int32_t rootMotionKind, float startPos, float speed,
                       bool waitForEnd, float blendTime);
-    // The overlay choice and the motion events run here once they exist.
-    void ChooseOverlay(CharacterObject* /*character*/, int32_t /*previousId*/) {}
-    void RunMotionEvents(CharacterObject* /*character*/, bool /*started*/, float /*advance*/) {}
+    // The fixed events of the character's type for the current motion.
+    void RunScriptedEvents(CharacterObject* character, float advance, bool started);
+    // The attack window step of UpdateMotionEvents: p the position before
+    // the sub-step, a its advance.
+    void RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p, float a);
     void EndActLink(CharacterObject* character);
 
     int32_t m_motionKey = -1;

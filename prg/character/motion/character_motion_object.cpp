@@ -14,9 +14,18 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "qmgl/core/math/trig.h"
+#include "character/motion/animation_pack_data.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Character {
 namespace {
+
+// An overlay that starts while the main layer blends fades in no faster.
+constexpr float kOverlayMainBlendFade = 2.0f / 3.0f;
+// The crossfade between two overlay families.
+constexpr float kOverlayFamilyChangeFade = 0.4f;
+// How far the weight moves towards its target per sub-step.
+constexpr float kOverlayWeightRate = 0.1f;
 
 // Planar directions shorter than this (squared) are used as they are.
 constexpr float kNormaliseEpsilon = 1.1920929e-5f;
@@ -194,6 +203,40 @@ void CharacterMotionObject::ApproachOverlayWeight(float target, float rate)
     m_overlayWeight = (1.0f - rate) * m_overlayWeight + rate * target;
     if (m_overlayWeight < kOverlayWeightFloor)
         m_overlayWeight = 0.0f;
+}
+
+void CharacterMotionObject::SetOverlayMotion(const Animation::MotionRecord& overlay,
+                                             const Animation::MotionParam* currentRow, bool keepPhase, bool chained,
+                                             bool stateChanged, float endTime, float position, float weight,
+                                             float /*unused*/)
+{
+    const int32_t index = FindMotionIndex(overlay.clipName, overlay.clipNameLength);
+    const System::MotionPackageResource* package = GetPackage();
+    const Animation::Motion* motion =
+        index >= 0 && package != nullptr ? package->GetAnimation(static_cast<uint64_t>(index)) : nullptr;
+    if (motion == nullptr)
+        return;
+    if (motion != m_overlay) {
+        const bool loops =
+            currentRow != nullptr && static_cast<int32_t>(currentRow->GetMotionId()) == currentRow->GetNextMotionId();
+        float fade = GetBlendRemaining();
+        if (fade > 0.0f)
+            fade = std::max(fade, kOverlayMainBlendFade);
+        if (stateChanged) {
+            if (m_overlay != nullptr)
+                fade = kOverlayFamilyChangeFade;
+        } else if (!loops) {
+            const float rest = endTime - position;
+            const bool cut = rest < fade;
+            fade = std::min(fade, rest);
+            if (!cut && keepPhase)
+                fade = 0.0f;
+        } else if (chained) {
+            fade = 0.0f;
+        }
+        RequestOverlay(motion, fade, loops);
+    }
+    ApproachOverlayWeight(weight, kOverlayWeightRate);
 }
 
 bool CharacterMotionObject::SampleJoint(JointSample* out, const void* skeleton, float time, int32_t jointId,

@@ -66,6 +66,17 @@ public:
     // a fade of 0).
     bool ApplyPendingOverlay();
     void ApproachOverlayWeight(float target, float rate);
+    // Requests the overlay motion of `overlay` (found by its clip name in
+    // this object's package; nothing when absent) unless it already plays,
+    // with a fade that follows the main layer: at least 2/3 s while the main
+    // layer still blends, 0.4 s when the family changed over a current
+    // overlay, cut to the rest of a main motion that does not loop (0 when
+    // not cut and the phase is kept), 0 for a loop that chained this frame.
+    // Then the weight approaches `weight` by a tenth. `currentRow` is the
+    // main motion's row (null: it does not loop); the last float is unused.
+    void SetOverlayMotion(const Animation::MotionRecord& overlay, const Animation::MotionParam* currentRow,
+                          bool keepPhase, bool chained, bool stateChanged, float endTime, float position,
+                          float weight, float unused = 0.0f);
     bool IsOverlayFading() const { return m_fadeProgress > 0.0f; }
 
     void SetRootAxisScale(const Math::Vector4& scale) { m_rootAxisScale = scale; }

@@ -312,6 +312,24 @@ public:
     bool IsCameraItemShown() const { return m_cameraItemShown; }
     bool GetPlacementFlag() const { return m_placementFlag; }
 
+    // State values the character's overlay choice and its motion events
+    // read (set by the player's scripts and the dodge motions).
+    uint8_t sideFlag = 0;
+    float sideValue = 0.0f;                  // signed
+    float overrideLevel = -1.0f;             // -1: none
+    float conditionLevels[3] = {0.0f, 0.0f, 0.0f};  // A, B, C, 0 to 1
+    uint8_t dodgeFlag = 0;
+    uint8_t dodgeAccepted = 0;
+    uint8_t dodgeHintShown = 0;
+    Math::Vector4 dodgeHintDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    // The point the guide turns towards, when guidePointValid.
+    bool guidePointValid = false;
+    Math::Vector4 guidePoint{0.0f, 0.0f, 0.0f, 0.0f};
+    // The hit volume thrown objects test against: a vertical cylinder on
+    // the character's position (radius 0: none).
+    float hitVolumeRadius = 0.0f;
+    float hitVolumeHeight = 0.0f;
+
 private:
     static constexpr int32_t kSenseComplete = 35;
 

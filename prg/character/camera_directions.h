@@ -1,0 +1,14 @@
+// Directions taken from the active camera view for the player's turning and
+// the guide.
+//
+// Thread rules: update thread only.
+#pragma once
+#include "qmgl/core/math/math_types.h"
+
+namespace Character {
+
+// The active view's unit direction from its eye to its target (w: the
+// difference of the w components); (0, 0, 1, 0) without a view.
+Math::Vector4 GetCameraForward();
+
+}  // namespace Character

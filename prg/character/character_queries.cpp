@@ -1,0 +1,28 @@
+#include "character/character_queries.h"
+
+#include <algorithm>
+
+#include "character/character_types.h"
+#include "character/motion/animation_object.h"
+
+namespace Character {
+namespace {
+
+constexpr uint32_t kTraitBit1 = 0x2;
+
+}  // namespace
+
+void SetAnimationSpeedByRange(Animation::AnimationObject* animation, float value, float low, float high, float from,
+                              float to)
+{
+    if (animation == nullptr)
+        return;
+    const float t = std::clamp((value - low) / (high - low), 0.0f, 1.0f);
+    animation->SetSpeed(from + (to - from) * t);
+}
+
+bool HasTraitBit1(uint32_t type) { return (GetCharacterTraits(type) & kTraitBit1) != 0; }
+
+bool HasNoTraits(uint32_t type) { return GetCharacterTraits(type) == 0; }
+
+}  // namespace Character

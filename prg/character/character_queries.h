@@ -1,0 +1,22 @@
+// Small queries the player, companion and event code ask of characters:
+// an animation speed mapped from a value range, and the type trait tests.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Animation {
+class AnimationObject;
+}
+
+namespace Character {
+
+// t := clamp((value - low) / (high - low), 0, 1); the speed becomes
+// from + (to - from) x t. Nothing without an animation object.
+void SetAnimationSpeedByRange(Animation::AnimationObject* animation, float value, float low, float high, float from,
+                              float to);
+// Bit 1 of the type's traits; traits equal to 0.
+bool HasTraitBit1(uint32_t type);
+bool HasNoTraits(uint32_t type);
+
+}  // namespace Character

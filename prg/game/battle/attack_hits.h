@@ -1,0 +1,45 @@
+// Game::Battle: an attack that lands on the player or on the companion.
+// Until the battle code that applies the damage and the wetness change
+// exists, each call is only recorded, so that the attackers can be run and
+// watched.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace Game::Player {
+class PlayerObject;
+}
+namespace Game::Buddy {
+struct BuddyWork;
+}
+
+namespace Game::Battle {
+
+struct AttackCall {
+    const void* victim;  // the player object or the companion work
+    bool onPlayer;
+    Math::Vector4 point;
+    uint32_t flags;
+    int32_t damage;
+    float wetnessChange;
+};
+
+void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& point, uint32_t flags, int32_t damage,
+                         float wetnessChange);
+void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& point, uint32_t flags,
+                            int32_t damage, float wetnessChange);
+
+// The wetness change a hit stored in its victim (the player object or the
+// companion work), which a grasp replaces; 0 for a victim never hit.
+float GetStoredWetnessChange(const void* victim);
+void SetStoredWetnessChange(const void* victim, float change);
+
+// The calls since the last clear, oldest first.
+const std::vector<AttackCall>& GetAttackCalls();
+void ClearAttackCalls();
+
+}  // namespace Game::Battle
