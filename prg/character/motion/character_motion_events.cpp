@@ -39,7 +39,7 @@ constexpr float kHintMargin = 100.0f;
 // Hint directions shorter than this (squared) are left as they are.
 constexpr float kHintNormalizeFloor = 1.1920929e-05f;
 // The player's kind that always watches for attacks.
-constexpr int32_t kGuestKind = 3;
+constexpr int32_t kEventGuestKind = 3;
 // The joint whose position a victim is hit at.
 constexpr int32_t kVictimJoint = 2;
 // Row flags.
@@ -75,7 +75,7 @@ bool MotionKindExcludesHit(const CharacterObject* c)
     return c != nullptr && c->animation.IsMotionKind6To8Or13To14();
 }
 
-Math::Vector4 JointPosition(const CharacterObject* c, int32_t joint)
+Math::Vector4 EventJointPosition(const CharacterObject* c, int32_t joint)
 {
     Math::Matrix44 m;
     if (c != nullptr && ReadJointMatrix(ModelOf(*c), joint, &m))
@@ -135,10 +135,10 @@ void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t row
         return;
     Math::Matrix44 m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     ReadJointMatrix(ModelOf(*attacker), kGraspJoint, &m);
-    m.r[3] = JointPosition(victim, kGraspJoint);
+    m.r[3] = EventJointPosition(victim, kGraspJoint);
     victim->GetActLink().Begin(m, param->victimFlag, false, victim, attacker, *param);
     attacker->GetActLink().Begin(m, 0, true, attacker, victim, *param);
-    attacker->moveBlend.Clear();
+    attacker->positionGlide.Reset();
     attacker->ClearSlow();
     attacker->ClearStop();
 }
@@ -176,7 +176,7 @@ bool WantsDodgeHint(Game::Player::PlayerObject* player, CharacterObject* target,
     if (ActLinkActive(target) || ActLinkActive(attacker) || player->IsInDownFinderMotion() ||
         player->IsInDownMotionOfSetA() || player->IsInDownMotionOfSetB() ||
         target->animation.IsMotionKind8To9Or14() ||
-        (player->GetCharacterKind() != kGuestKind && !player->GetControlMode()) || (rowFlags & kRowNoHint) != 0)
+        (player->GetCharacterKind() != kEventGuestKind && !player->GetControlMode()) || (rowFlags & kRowNoHint) != 0)
         hint = false;
     return hint;
 }
@@ -285,12 +285,12 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     float dist = 0.0f;
     if ((interactionWindowState == kWindowWatching || interactionWindowState == kWindowDodging) &&
         target != nullptr)
-        dist = Distance3(JointPosition(target, kVictimJoint), q);
+        dist = Distance3(EventJointPosition(target, kVictimJoint), q);
     if (interactionWindowState == kWindowWatching && player != nullptr && target != nullptr) {
         if (player->dodgeFlag != 0)
             interactionWindowState = kWindowDodging;
         else if (WantsDodgeHint(player, target, character, row.GetFlags(), q, dist, reach))
-            ShowDodgeHint(player, q, JointPosition(target, kVictimJoint));
+            ShowDodgeHint(player, q, EventJointPosition(target, kVictimJoint));
     }
 
     const bool open = p < ws + wl;
@@ -330,7 +330,7 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     Game::Buddy::BuddyWork* companionWork = Game::Buddy::GetBuddyWork();
     if (companionArmed && companion != nullptr && !MotionKindExcludesHit(companion)) {
-        const float dist2 = Distance3(JointPosition(companion, kVictimJoint), q);
+        const float dist2 = Distance3(EventJointPosition(companion, kVictimJoint), q);
         if (dist2 < reach + kHitMargin && !noHit) {
             Game::Battle::ApplyAttackOnCompanion(companionWork, q, rowFlags, damage, push);
             companionArmed = false;

@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
-#include "effect/character_ground_effects.h"
+#include "character/motion/motion_ground_effects.h"
 
 namespace Character {
 namespace {
@@ -63,11 +63,11 @@ void CharacterAnimationObject::CheckPairedLandingEffect(bool started, float adva
                 character->effects.Start(0, kPairedLandingEffect, kPairedLandingEndMode);
         } else if (row.frame == kLandAtStart) {
             if (started)
-                Effect::StartFallEffect(character);
+                Character::StartLandingEffect(character);
         } else {
             const float t = static_cast<float>(row.frame) / kLandingFramesPerSecond;
             if (m_position < t && t <= m_position + advance * m_speed)
-                Effect::StartFallEffect(character);
+                Character::StartLandingEffect(character);
         }
         return;
     }

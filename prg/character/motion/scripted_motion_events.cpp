@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
-#include "effect/character_ground_effects.h"
+#include "character/motion/motion_ground_effects.h"
 
 namespace Character {
 namespace {
@@ -60,7 +60,7 @@ void CharacterAnimationObject::RunScriptedEvents(CharacterObject* character, flo
                                                                               : nullptr;
         for (int32_t which = 0; times != nullptr && which < 2; ++which)
             if (m_position < times[which] && times[which] <= m_position + advance)
-                Effect::StartFootstepEffect(character, which);
+                Character::StartGroundContactEffect(character, which);
     }
     if (!started)
         return;

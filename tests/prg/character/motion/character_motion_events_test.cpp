@@ -5,7 +5,7 @@
 
 #include "../recording_model.h"
 #include "game/battle/attack_hits.h"
-#include "effect/character_ground_effects.h"
+#include "character/motion/motion_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
 #include "system/input/input_actions.h"
@@ -20,7 +20,7 @@ using Character::CharacterObject;
 constexpr float kReach = 100.0f;
 constexpr float kWindowStart = 10.0f / 30.0f;
 constexpr float kWindowEnd = 16.0f / 30.0f;
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kEventStep = 1.0f / 60.0f;
 enum : int32_t { kIdle = 0, kAttack = 1, kEvents = 2 };
 
 // The attacker's grasp motion of the grasp records (type 30 on type 1).
@@ -102,13 +102,13 @@ protected:
     void Start(CharacterObject* c, int32_t motion)
     {
         c->animation.PlayMotion(motion, 0, 0.0f, 1.0f, 0.0f);
-        testsupport::MotionPackRig::Frame(c, kStep);
+        testsupport::MotionPackRig::Frame(c, kEventStep);
     }
     // Frames of 1/60 s until the position passes `until`.
     void RunUntil(CharacterObject* c, float until)
     {
         for (int i = 0; i < 200 && c->animation.GetPosition() < until; ++i)
-            testsupport::MotionPackRig::Frame(c, kStep);
+            testsupport::MotionPackRig::Frame(c, kEventStep);
     }
     size_t PlayerHits() const
     {
@@ -158,7 +158,7 @@ TEST_F(CharacterMotionEventsTest, TheAttackLandsOnceTheWindowIsReached)
     Build(0x1);
     Start(m_attacker, kAttack);
     EXPECT_EQ(m_attacker->animation.interactionWindowState, 1);
-    RunUntil(m_attacker, kWindowStart - kStep);
+    RunUntil(m_attacker, kWindowStart - kEventStep);
     EXPECT_EQ(PlayerHits(), 0u);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(PlayerHits(), 1u) << "one hit per window";
@@ -214,7 +214,7 @@ TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit
         int32_t state;
     } cases[] = {
         {"dodge 1/6 s before the window", kWindowStart - 1.0f / 6.0f, 0, 3},
-        {"dodge after the window start", kWindowStart + 2.0f * kStep, 1, 4},
+        {"dodge after the window start", kWindowStart + 2.0f * kEventStep, 1, 4},
     };
     for (const Case& c : cases) {
         Game::Battle::ClearAttackCalls();
@@ -313,7 +313,7 @@ TEST_F(CharacterMotionEventsTest, TheDodgeHintReachesReachPlus100)
         m_player->ChangeWetState(c.wet);
         PlaceTarget(50.0f + c.distance);
         Start(m_attacker, kAttack);
-        testsupport::MotionPackRig::Frame(m_attacker, kStep);
+        testsupport::MotionPackRig::Frame(m_attacker, kEventStep);
         EXPECT_EQ(m_player->dodgeHintShown, c.shown) << c.name;
         if (c.shown != 0) {
             EXPECT_FLOAT_EQ(m_player->dodgeHintDirection.z, 1.0f) << "from the window point to the player: " << c.name;
@@ -345,21 +345,21 @@ TEST_F(CharacterMotionEventsTest, TypeTablesSetCurvesAndSpeedsAtTheStart)
 TEST_F(CharacterMotionEventsTest, APairedMotionLandsAtTheSourcesTime)
 {
     Build(0);
-    Effect::ClearGroundEffectCalls();
+    Character::ClearGroundEffectCalls();
     m_target->animation.PlayMotionOf(m_attacker, kPairedLanding, 0, 0.0f, 1.0f, 0.0f);
-    testsupport::MotionPackRig::Frame(m_target, kStep);
-    RunUntil(m_target, 17.0f / 30.0f - kStep);
-    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty());
-    RunUntil(m_target, 17.0f / 30.0f + kStep);
-    ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 1u);
-    EXPECT_EQ(Effect::GetGroundEffectCalls()[0].kind, Effect::GroundEffectCall::kFall);
-    EXPECT_EQ(Effect::GetGroundEffectCalls()[0].character, m_target);
+    testsupport::MotionPackRig::Frame(m_target, kEventStep);
+    RunUntil(m_target, 17.0f / 30.0f - kEventStep);
+    EXPECT_TRUE(Character::GetGroundEffectCalls().empty());
+    RunUntil(m_target, 17.0f / 30.0f + kEventStep);
+    ASSERT_EQ(Character::GetGroundEffectCalls().size(), 1u);
+    EXPECT_EQ(Character::GetGroundEffectCalls()[0].kind, Character::GroundEffectCall::kFall);
+    EXPECT_EQ(Character::GetGroundEffectCalls()[0].character, m_target);
 
     // The same motion of the character's own set lands nowhere.
-    Effect::ClearGroundEffectCalls();
+    Character::ClearGroundEffectCalls();
     Start(m_target, kPairedLanding);
     RunUntil(m_target, 0.9f);
-    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty());
+    EXPECT_TRUE(Character::GetGroundEffectCalls().empty());
 }
 
 TEST_F(CharacterMotionEventsTest, WalkingMotionsTouchTheGroundTwice)
@@ -370,22 +370,22 @@ TEST_F(CharacterMotionEventsTest, WalkingMotionsTouchTheGroundTwice)
         float first, second;
     } cases[] = {{15, 2.0f / 30.0f, 0.8f}, {24, 0.2f, 0.6f}};
     for (const Case& c : cases) {
-        Effect::ClearGroundEffectCalls();
+        Character::ClearGroundEffectCalls();
         Start(m_target, c.motion);
-        RunUntil(m_target, c.first - kStep);
-        EXPECT_TRUE(Effect::GetGroundEffectCalls().empty()) << c.motion;
-        RunUntil(m_target, c.first + kStep);
-        ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 1u) << c.motion;
-        EXPECT_EQ(Effect::GetGroundEffectCalls()[0].value, 0) << c.motion;
-        RunUntil(m_target, c.second + kStep);
-        ASSERT_EQ(Effect::GetGroundEffectCalls().size(), 2u) << c.motion;
-        EXPECT_EQ(Effect::GetGroundEffectCalls()[1].kind, Effect::GroundEffectCall::kFootstep);
-        EXPECT_EQ(Effect::GetGroundEffectCalls()[1].value, 1) << "the second contact: " << c.motion;
+        RunUntil(m_target, c.first - kEventStep);
+        EXPECT_TRUE(Character::GetGroundEffectCalls().empty()) << c.motion;
+        RunUntil(m_target, c.first + kEventStep);
+        ASSERT_EQ(Character::GetGroundEffectCalls().size(), 1u) << c.motion;
+        EXPECT_EQ(Character::GetGroundEffectCalls()[0].value, 0) << c.motion;
+        RunUntil(m_target, c.second + kEventStep);
+        ASSERT_EQ(Character::GetGroundEffectCalls().size(), 2u) << c.motion;
+        EXPECT_EQ(Character::GetGroundEffectCalls()[1].kind, Character::GroundEffectCall::kFootstep);
+        EXPECT_EQ(Character::GetGroundEffectCalls()[1].value, 1) << "the second contact: " << c.motion;
     }
-    Effect::ClearGroundEffectCalls();
+    Character::ClearGroundEffectCalls();
     Start(m_target, 16);
     RunUntil(m_target, 0.9f);
-    EXPECT_TRUE(Effect::GetGroundEffectCalls().empty()) << "other motions have no contacts";
+    EXPECT_TRUE(Character::GetGroundEffectCalls().empty()) << "other motions have no contacts";
 }
 
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)

@@ -1,6 +1,8 @@
-#include "effect/character_ground_effects.h"
+#include "character/motion/motion_ground_effects.h"
 
-namespace Effect {
+#include "effect/effect_manager.h"
+
+namespace Character {
 namespace {
 
 std::vector<GroundEffectCall>& GroundEffectLog()
@@ -11,25 +13,20 @@ std::vector<GroundEffectCall>& GroundEffectLog()
 
 }  // namespace
 
-void StartFootstepEffect(Character::CharacterObject* character, int32_t which)
+void StartGroundContactEffect(CharacterObject* character, int32_t which)
 {
     GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFootstep, character, which});
+    Effect::StartFootstepEffect(character, which != 0);
 }
 
-void StartFallEffect(Character::CharacterObject* character)
+void StartLandingEffect(CharacterObject* character)
 {
     GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFall, character, 0});
+    Effect::StartFallEffect(character);
 }
-
-void StopEffectsOfKind(int32_t kind)
-{
-    GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kStopKind, nullptr, kind});
-}
-
-int32_t GetCharacterEffectSlot(int32_t /*type*/) { return 0; }
 
 const std::vector<GroundEffectCall>& GetGroundEffectCalls() { return GroundEffectLog(); }
 
 void ClearGroundEffectCalls() { GroundEffectLog().clear(); }
 
-}  // namespace Effect
+}  // namespace Character
