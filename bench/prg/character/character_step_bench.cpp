@@ -24,32 +24,7 @@
 #include "character/motion/model_joints.h"
 #include "graphics/frame/render_frame.h"
 #include "prg/character/walk_scene_fixture.h"
-
-namespace {
-
-std::atomic<uint64_t> g_stepBenchAllocations{0};
-
-}  // namespace
-
-// Heap allocations of the whole program are counted; the timed loops read
-// the difference over their own steps. The replacements pair malloc with
-// free, which the compiler cannot see through the inlined operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_stepBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "prg/heap_count.h"
 
 namespace {
 
@@ -115,7 +90,7 @@ void BM_CharacterUpdateStep(benchmark::State& state)
     context.dt = context.realDt = kStepFrame;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = g_stepBenchAllocations.load(std::memory_order_relaxed);
+        const uint64_t before = gamebench::HeapNewCount();
         scene.frame->Reset();
         Character::CharacterIteration pass = Character::CharacterManager::BeginIteration();
         Character::CharacterManager::UpdateBehaviors(pass, kStepFrame);
@@ -123,7 +98,7 @@ void BM_CharacterUpdateStep(benchmark::State& state)
             Character::CharacterObject::Update(c, context);
         for (Character::CharacterObject* c : scene.characters)
             Character::DrawCharacter(c, scene.frame);
-        allocations += g_stepBenchAllocations.load(std::memory_order_relaxed) - before;
+        allocations += gamebench::HeapNewCount() - before;
         if (scene.frame->modelQueues[Graphics::kDeferredQueue].size() != static_cast<size_t>(kStepCharacters)) {
             state.SkipWithError("a character was not queued");
             return;

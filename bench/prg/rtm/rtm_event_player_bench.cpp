@@ -17,6 +17,7 @@
 
 #include "effect/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
+#include "prg/heap_count.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_rotate_xyz.h"
@@ -29,32 +30,6 @@
 #include "support/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
-
-namespace {
-
-std::atomic<uint64_t> g_rtmBenchNews{0};
-
-}  // namespace
-
-// The counting operator new hands out malloc memory, so its deletes free it;
-// the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_rtmBenchNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -173,7 +148,7 @@ void BM_RtmEventPlayerAdvance(benchmark::State& state)
     }
     Rtm::RtmEventPlayer& player = event->player;
     uint64_t steps = 0;
-    const uint64_t newsBefore = g_rtmBenchNews.load(std::memory_order_relaxed);
+    const uint64_t newsBefore = gamebench::HeapNewCount();
     for (auto _ : state) {
         const float before = player.GetFrame();
         if (player.Advance(kStepDt, false) != 1 || player.GetFrame() != before + 0.5f) {
@@ -187,7 +162,7 @@ void BM_RtmEventPlayerAdvance(benchmark::State& state)
             break;
         }
     }
-    const uint64_t news = g_rtmBenchNews.load(std::memory_order_relaxed) - newsBefore;
+    const uint64_t news = gamebench::HeapNewCount() - newsBefore;
     state.counters["allocs_per_step"] = steps != 0 ? static_cast<double>(news) / static_cast<double>(steps) : 0.0;
 }
 BENCHMARK(BM_RtmEventPlayerAdvance)->Unit(benchmark::kMicrosecond);

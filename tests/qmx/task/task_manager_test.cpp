@@ -224,13 +224,62 @@ TEST(TaskManager, SubmittedTaskRunsOnAWorkerAndWaitAllWaitsForIt)
     EXPECT_TRUE(manager->IsIdle());
 }
 
+TEST(TaskManager, WaitAllWakesForTheLastTaskToReturnWhicheverItIs)
+{
+    // The first task submitted returns last: WaitAll must not answer on the
+    // later tasks' completions, nor miss the wake of the held one.
+    ManagerRig rig(4);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+    static qmgl::NativeEvent gate(true, false);
+    static std::atomic<uint32_t> heldDone{0};
+    gate.Reset();
+    heldDone.store(0);
+    auto heldTask = [](void* /*context*/, S_TASK* /*task*/) -> int32_t {
+        gate.Wait(qmgl::kInfiniteWait);
+        heldDone.store(1);
+        return 0;
+    };
+    auto quickTask = [](void* /*context*/, S_TASK* task) -> int32_t {
+        auto* runs = reinterpret_cast<std::atomic<uint32_t>*>(task->GetScalar(0));
+        runs->fetch_add(1);
+        runs->notify_all();
+        return 0;
+    };
+    constexpr uint32_t kQuick = 40;
+    std::atomic<uint32_t> runs{0};
+    S_TASK held;
+    held.Prepare(0, 0, 0, 25, heldTask);
+    std::vector<S_TASK> quick(kQuick);
+    for (S_TASK& task : quick) {
+        task.Prepare(0, 0, 0, 25, quickTask);
+        task.SetScalar(0, reinterpret_cast<uint64_t>(&runs));
+    }
+    S_TASK_BATCH batch;
+    batch.Prepare(quick.data(), kQuick);
+    ASSERT_TRUE(manager->Submit(&held));
+    ASSERT_TRUE(manager->SubmitBatch(&batch));
+    // Opens the gate once every quick task has returned.
+    std::thread opener([&runs] {
+        for (uint32_t seen = runs.load(); seen != kQuick; seen = runs.load())
+            runs.wait(seen);
+        gate.Set();
+    });
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(heldDone.load(), 1u);
+    EXPECT_EQ(runs.load(), kQuick);
+    opener.join();
+    // A second wait with nothing submitted answers at once.
+    EXPECT_TRUE(manager->WaitAll());
+}
+
 TEST(TaskManager, IdleCountsTasksCommandsAndBatches)
 {
     ManagerRig rig(3);
     CManager* manager = rig.manager.get();
     ASSERT_NE(manager, nullptr);
 
-    // Nothing submitted: WaitAll still runs its notify task once.
+    // Nothing submitted: WaitAll answers at once.
     EXPECT_TRUE(manager->WaitAll());
     EXPECT_TRUE(manager->IsIdle());
     EXPECT_TRUE(manager->IsIdle());  // both counts restarted from 0

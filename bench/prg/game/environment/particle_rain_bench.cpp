@@ -2,7 +2,8 @@
 // on four task workers against the same frames run inline on one thread.
 // Both give identical buffers with a fixed seed source, which the set-up
 // checks before timing. And the drop pass's 393,216-byte copy into the
-// instance buffer against a plain memcpy of the same bytes.
+// instance buffer (lock, copy, unlock) against a plain memcpy of the same
+// bytes from the same source into the same storage.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "../../../qmgl/device/device_bench_rig.h"
+#include "../../../qmgl/memcpy_reference.h"
 #include "game/environment/particle_rain_gpu.h"
 
 #include "game/environment/particle_rain_context.h"
 #include "game/environment/weather_state.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -133,20 +136,25 @@ void BM_RainInstanceCopy(benchmark::State& state)
 }
 BENCHMARK(BM_RainInstanceCopy);
 
+// The same bytes copied from the same source into the same instance storage,
+// locked once around the loop: what the copy costs without its lock.
 void BM_RainPlainMemcpy(benchmark::State& state)
 {
-    std::vector<uint8_t> drops(kInstanceBytes, 0x5a);
-    std::vector<uint8_t> target(kInstanceBytes);
-    for (auto _ : state) {
-        drops[0] = static_cast<uint8_t>(state.iterations());
-        std::memcpy(target.data(), drops.data(), kInstanceBytes);
-        if (target[0] != drops[0] || target[kInstanceBytes - 1] != 0x5a) {
-            state.SkipWithError("copy lost bytes");
-            break;
-        }
-        benchmark::ClobberMemory();
+    devicebench::BenchDevice bench;
+    Game::Environment::RainGpuObjects gpu;
+    if (!gpu.Create(bench.device)) {
+        state.SkipWithError("no instance buffer");
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kInstanceBytes));
+    std::vector<uint8_t> drops(kInstanceBytes, 0x5a);
+    uint8_t* storage = gpu.dropInstances->Lock(qmgl::kLockWriteDiscard);
+    if (storage == nullptr) {
+        state.SkipWithError("the instance buffer would not lock");
+    } else {
+        qmglbench::RunMemcpyInto(state, storage, drops.data(), kInstanceBytes);
+        gpu.dropInstances->Unlock();
+    }
+    gpu.Release();
 }
 BENCHMARK(BM_RainPlainMemcpy);
 
