@@ -83,8 +83,8 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
-                                     m_workerSemaphore, m_batchRuns, &m_submitted,
-                                     param.workerTypes[i], static_cast<int32_t>(i)))
+                                     m_workerSemaphore, m_batchRuns, param.workerTypes[i],
+                                     static_cast<int32_t>(i)))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -280,8 +280,7 @@ void CController::DispatchTask(S_TASK* task)
         // barriers and WaitAll still come back.
         if (!RunTaskInline(task))
             m_inlineFailures.fetch_add(1, std::memory_order_relaxed);
-        m_completed.fetch_add(1);
-        m_completed.notify_all();
+        m_completed.fetch_add(1, std::memory_order_release);
         return;
     }
     // Single tasks are gathered into a batch record and handed out together
@@ -319,9 +318,8 @@ void CController::ExecuteBarrier()
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
 {
     // A locked add: nothing keeps two client threads from submitting at once,
-    // and a lost count would make the idle test wrong for good. Sequentially
-    // consistent against a worker's look at it after its task (RunOne).
-    m_submitted.fetch_add(submittedTasks);
+    // and a lost count would make the idle test wrong for good.
+    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
     // A full queue: wait, without spinning, until the controller has taken
     // half of it out (or all it had, before it sleeps), instead of waking on
     // every node it frees.
@@ -358,16 +356,6 @@ bool CController::HasFinishedAll() const
 bool CController::WaitForSync()
 {
     return m_syncNotify->Wait(0);
-}
-
-bool CController::WaitForAllTasks()
-{
-    // Submissions come from this thread alone, so the target stays put
-    // while it waits; the counts wrap together.
-    const uint32_t target = m_submitted.load();
-    for (uint32_t done = m_completed.load(); done != target; done = m_completed.load())
-        m_completed.wait(done);
-    return true;
 }
 
 bool CController::TestAndResetIdle()

@@ -86,10 +86,12 @@ void CManager::Barrier()
 
 bool CManager::WaitAll()
 {
-    // Waits on the completed count itself: a wait-all command would cost two
-    // more thread wake-ups (the controller woken by its notify task, then
-    // this thread by the controller) on every wait.
-    return m_controller->WaitForAllTasks();
+    // Nothing submitted is still queued or running: there is nothing to wait
+    // for, and no need to send the controller round its workers.
+    if (m_controller->HasFinishedAll())
+        return true;
+    m_controller->PostCommand(m_controller->GetWaitAllCommand(), 1);
+    return m_controller->WaitForSync();
 }
 
 bool CManager::IsIdle()

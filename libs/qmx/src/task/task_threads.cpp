@@ -90,15 +90,13 @@ CWorkerThread::~CWorkerThread()
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
-                               S_BATCH_RUN* batchRuns, const std::atomic<uint32_t>* submitted,
-                               int32_t priorityType, int32_t position)
+                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position)
 {
     if (taskQueue == nullptr || semaphore == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
-    m_submitted = submitted;
     const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
@@ -144,14 +142,8 @@ void CWorkerThread::RunOne(S_TASK* task)
     const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
     if (result != 0)
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
-    if (counter == nullptr)
-        return;
-    // Sequentially consistent against the client's count of a submission
-    // and its look at this count before it sleeps: either this load sees
-    // every task the client waits for, or the client sees this increment.
-    const uint32_t done = counter->fetch_add(1) + 1;
-    if (m_submitted != nullptr && done == m_submitted->load())
-        counter->notify_all();
+    if (counter != nullptr)
+        counter->fetch_add(1, std::memory_order_release);
 }
 
 S_BATCH_RUN* CWorkerThread::BatchRunOf(const S_TASK* entry) const

@@ -118,7 +118,7 @@ public:
     // single tasks only.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
-                    const std::atomic<uint32_t>* submitted, int32_t priorityType, int32_t position);
+                    int32_t priorityType, int32_t position);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -143,9 +143,6 @@ private:
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
-    // The controller's count of tasks submitted: the task that brings the
-    // completed count up to it wakes a client blocked in WaitForAllTasks.
-    const std::atomic<uint32_t>* m_submitted = nullptr;
     system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -181,10 +178,6 @@ public:
     void PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
     // Blocks until the wait-all command queued before has been carried out.
     bool WaitForSync();
-    // Client side: blocks until every task submitted so far has returned,
-    // woken by the task that finishes last, without a command round the
-    // controller. True.
-    bool WaitForAllTasks();
     // Client side: every task submitted so far has finished.
     bool HasFinishedAll() const;
     bool TestAndResetIdle();
