@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "game/battle/fragment_rules.h"
 #include "qmgl/core/math/trig.h"

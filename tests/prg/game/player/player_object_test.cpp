@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <thread>
 
 #include "game/camera/camera_manager.h"
