@@ -33,6 +33,7 @@
 #include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture/texture.h"
 
 namespace Game::Environment {
@@ -47,6 +48,9 @@ constexpr uint32_t kRippleCells = 8192;
 constexpr uint32_t kRainBlendWord = 0x554400u;
 constexpr uint32_t kRippleBlendWord = 0x114400u;
 constexpr uint32_t kRainAllTargets = 0xFF;
+// The pixel-stage texture slots the ripple reset unbinds.
+constexpr uint32_t kResetFirstUnboundSlot = 2;
+constexpr uint32_t kResetLastUnboundSlot = 17;
 
 enum RainTechnique : int32_t {
     kTechniqueDrops = 0,
@@ -184,6 +188,11 @@ void ParticleRainContext::ResetRipples()
         return;
     m_shader->UnbindRainResources();
     m_shader->ClearExclusiveMatrices();
+    // The full-screen reset reads none of what earlier passes left bound.
+    if (m_gpu != nullptr && m_gpu->device != nullptr) {
+        for (uint32_t slot = kResetFirstUnboundSlot; slot <= kResetLastUnboundSlot; ++slot)
+            m_gpu->device->SetStageTextureView(qmgl::kStagePixel, slot, nullptr);
+    }
     RunTechnique(
         kTechniqueResetRipples, [] {},
         [](qmgl::CGraphicsDevice* device) {

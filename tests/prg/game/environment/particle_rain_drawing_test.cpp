@@ -17,6 +17,7 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
@@ -120,6 +121,7 @@ protected:
         std::vector<testsupport::DecodedCommand> draws;
         m_blends.clear();
         m_drawStates.clear();
+        m_unbound.clear();
         const qmgl::CVertexFormat* format = m_renderer.GetDevice()->GetRecordedVertexFormat();
         float pointSize = m_renderer.GetDevice()->GetGeometryScalarF();
         for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, to)) {
@@ -135,6 +137,11 @@ protected:
             }
             if (c.opcode == qmgl::DL_SET_POINT_SIZE && !c.payload.empty())
                 std::memcpy(&pointSize, &c.payload[0], sizeof pointSize);
+            // Unbound texture views before the frame's first draw, as
+            // stage * 1000 + slot.
+            if (c.opcode == qmgl::DL_SET_TEXTURE_VIEW && draws.empty() && c.payload.size() == 2 &&
+                (c.payload[0] | c.payload[1]) == 0)
+                m_unbound.push_back((c.argument & 0xFF) * 1000 + (c.argument >> 8));
         }
         return draws;
     }
@@ -161,6 +168,7 @@ protected:
         uint32_t topology;
     };
     std::vector<DrawState> m_drawStates;
+    std::vector<uint32_t> m_unbound;
 };
 
 TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
@@ -193,9 +201,15 @@ TEST_F(ParticleRainDrawingTest, AFrameWithoutPacketResetsTheRipplesOnce)
     const WeatherPacket packet = DrawPacket(1000);
     Frame(&packet);
     Frame(&packet);
+    EXPECT_TRUE(m_unbound.empty());
     Frame(nullptr);  // the no-packet frame draws last frame's particles once more
     EXPECT_EQ(m_shader.Techniques(), (std::vector<int32_t>{5, 2, 3, 4, 7, 6, 0}))
         << "the empty packet's splash flag is clear";
+    // Before the reset draws, pixel texture slots 2-17 are unbound.
+    std::vector<uint32_t> slots;
+    for (uint32_t slot = 2; slot <= 17; ++slot)
+        slots.push_back(qmgl::kStagePixel * 1000 + slot);
+    EXPECT_EQ(m_unbound, slots);
     Frame(&packet);
     // Count 0: the rain pass draws nothing and does not reset again; the
     // ripple pass still shows the last splash capacity.
