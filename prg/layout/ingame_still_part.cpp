@@ -64,13 +64,13 @@ void IngameStillPart::Setup(LayoutInstance* instance, LayoutInstance* cover, voi
 void IngameStillPart::ShowItem(int32_t slot, bool outgame)
 {
     const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
-    Request(items->GetItemImageKind(slot), items->GetItemNameTextId(slot), true, outgame);
+    Request(items->GetItemImageId(slot), items->GetItemNameTextId(slot), true, outgame);
 }
 
 void IngameStillPart::ShowCollection(int32_t entry, bool outgame)
 {
     const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
-    Request(items->GetCollectionImageKind(entry), items->GetCollectionCaptionId(entry),
+    Request(items->GetCollectionImageId(entry), items->GetCollectionNameTextId(entry),
             items->GetCollectionKind(entry) != 1, outgame);
 }
 
@@ -79,23 +79,23 @@ void IngameStillPart::ShowByNumber(int32_t number, bool outgame)
     const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
     const PictureRow* row = nullptr;
     for (int32_t slot = 0; slot < Item::ItemState::kItemSlotCount; ++slot) {
-        if (items->GetItemPictureNumber(slot) == number) {
+        if (items->GetItemIconId(slot) == number) {
             row = FindPictureRow(0, slot);
             break;  // the first slot with the number decides
         }
     }
     if (row == nullptr) {
         for (int32_t entry = 0; entry < Item::ItemState::kCollectionCount; ++entry)
-            if (items->GetCollectionPictureNumber(entry) == number)
+            if (items->GetCollectionIconId(entry) == number)
                 if (const PictureRow* named = FindPictureRow(1, entry))
                     row = named;  // the last such entry wins
     }
     if (row == nullptr)
         row = &kPictureRows[0];
     if (row->kind == 0)
-        Request(items->GetItemImageKind(row->index), items->GetItemNameTextId(row->index), !row->photo, outgame);
+        Request(items->GetItemImageId(row->index), items->GetItemNameTextId(row->index), !row->photo, outgame);
     else
-        Request(items->GetCollectionImageKind(row->index), items->GetCollectionCaptionId(row->index), !row->photo,
+        Request(items->GetCollectionImageId(row->index), items->GetCollectionNameTextId(row->index), !row->photo,
                 outgame);
 }
 

@@ -102,8 +102,8 @@ void LayoutIngameWindow::Update()
         const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
         if (items->GetCollectionKind(m_pendingCollection) == kFullTextCollectionKind) {
             m_fullText.outgame = m_raised;
-            m_fullText.SetTitle(items->GetCollectionCaptionId(m_pendingCollection));
-            m_fullText.SetMessage(items->GetCollectionTextId(m_pendingCollection), true, true);
+            m_fullText.SetTitle(items->GetCollectionNameTextId(m_pendingCollection));
+            m_fullText.SetMessage(items->GetCollectionBodyTextId(m_pendingCollection), true, true);
             m_fullText.Open(false);
         }
         m_pendingCollection = kNoPendingCollection;
@@ -191,7 +191,7 @@ void LayoutIngameWindow::ShowItemMessage(int32_t slot, int32_t extraId, int32_t 
     if (nameId != m_message.GetMessageId())
         m_picture.Close();
     ShowFormatted(nameId, kItemMessageFormat, count, extraId);
-    m_picture.ShowByNumber(items->GetItemPictureNumber(slot), false);
+    m_picture.ShowByNumber(items->GetItemIconId(slot), false);
 }
 
 void LayoutIngameWindow::ShowItemMessage2(int32_t slot, int32_t extraId, int32_t count)
@@ -202,7 +202,7 @@ void LayoutIngameWindow::ShowItemMessage2(int32_t slot, int32_t extraId, int32_t
         m_picture.Close();
     std::fill(std::begin(m_itemText), std::end(m_itemText), u'\0');
     ShowFormatted(items->GetItemNameTextId(slot), kItemMessageFormat2, count, extraId);
-    m_picture.ShowByNumber(items->GetItemPictureNumber(slot), false);
+    m_picture.ShowByNumber(items->GetItemIconId(slot), false);
 }
 
 void LayoutIngameWindow::ShowFormattedMessage(int32_t nameId, int32_t formatId, int32_t count, int32_t extraId)
@@ -239,13 +239,13 @@ void LayoutIngameWindow::ShowCollectionText(int32_t entry, bool closeAllowed, bo
 {
     const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
     if (items->GetCollectionKind(entry) == kFullTextCollectionKind)
-        OpenFullText(items->GetCollectionCaptionId(entry), items->GetCollectionTextId(entry), closeAllowed, lockInput);
+        OpenFullText(items->GetCollectionNameTextId(entry), items->GetCollectionBodyTextId(entry), closeAllowed, lockInput);
 }
 
 void LayoutIngameWindow::ShowMemoText(int32_t memo, bool closeAllowed, bool lockInput)
 {
     const Item::ItemState* items = Game::Baggage::BaggageManager::GetInstance();
-    OpenFullText(items->GetMemoCaptionId(memo), items->GetMemoTextId(memo), closeAllowed, lockInput);
+    OpenFullText(items->GetMemoNameTextId(memo), items->GetMemoBodyTextId(memo), closeAllowed, lockInput);
 }
 
 void LayoutIngameWindow::ShowSubtitle(int32_t id)

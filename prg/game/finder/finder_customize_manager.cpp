@@ -136,7 +136,7 @@ int32_t FinderCustomizeManager::HasFilmLeft() const
 void FinderCustomizeManager::ConsumeFilm()
 {
     if (m_film != 0 && InRange(m_film, kFilmCount))
-        Item::ItemState::GetInstance()->UseFilm(m_film);
+        Item::ItemState::GetInstance()->ConsumeFilm(m_film);
 }
 
 bool FinderCustomizeManager::SelectNextFilm(bool forward)

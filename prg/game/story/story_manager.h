@@ -51,6 +51,10 @@ public:
     void NoteCapture(uint32_t characterType);
     bool GetCaptureFlag() const { return m_captured; }
 
+    // How often the healing item was used (the item state keeps it at most 20).
+    int32_t GetHealingUseCount() const { return m_healingUses; }
+    void SetHealingUseCount(int32_t count) { m_healingUses = count; }
+
     static constexpr int32_t kShotCounterLimit = 100;
     static constexpr int32_t kWetKillLimit = 30;
 
@@ -67,6 +71,7 @@ private:
     int32_t m_fullLockShots = 0;
     int32_t m_chains = 0;
     int32_t m_wetKills = 0;
+    int32_t m_healingUses = 0;
     bool m_filmHint = false;
     bool m_lensSwitched = false;
     bool m_captured = false;

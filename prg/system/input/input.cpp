@@ -160,6 +160,14 @@ bool IsControllerConnected(uint32_t index)
     return g_input.manager != nullptr && g_input.manager->IsControllerConnected(index);
 }
 
+bool IsDeviceOpen(uint32_t index)
+{
+    if (g_input.manager == nullptr)
+        return false;
+    const qmx::io::CHWPad* pad = g_input.manager->GetPad(index);
+    return pad != nullptr && pad->HasOpenDevice();
+}
+
 int32_t GetPressedKeyCode(uint32_t index)
 {
     return g_input.manager != nullptr ? g_input.manager->GetPressedCode(index) : -1;

@@ -71,6 +71,9 @@ inline bool IsPadConnected(int32_t index)
 {
     return index >= 0 && IsControllerConnected(static_cast<uint32_t>(index));
 }
+// The hardware input manager's device `index` exists and has a device open;
+// false without a manager or past the device count.
+bool IsDeviceOpen(uint32_t index);
 int32_t GetPressedKeyCode(uint32_t index);
 int32_t FindKeyBindingSlot(uint32_t index, int32_t code);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "item/item_state.h"
+#include "support/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
@@ -27,14 +28,13 @@ protected:
     {
         LayoutLoaderFixture::SetUp();
         manager = Layout::LayoutManager::Create();
-        Item::ItemState* items = Item::ItemState::GetInstance();
-        items->ClearRows();
-        items->SetItemSlot(0, {100, 7, kStillKindLoaded});
-        items->SetItemSlot(5, {105, 55, kStillKindA});
-        items->SetItemSlot(6, {106, 66, kStillKindB});
-        items->SetCollection(140, {0, 1140, 0, 77, kStillKindLoaded});
-        items->SetCollection(290, {0, 1290, 0, 88, kStillKindLoaded});
-        items->SetCollection(20, {0, 1020, 0, 88, kStillKindA});  // no row names entry 20
+        testsupport::ClearInventoryRows();
+        testsupport::SetItemSlotRow(0, {100, 7, kStillKindLoaded});
+        testsupport::SetItemSlotRow(5, {105, 55, kStillKindA});
+        testsupport::SetItemSlotRow(6, {106, 66, kStillKindB});
+        testsupport::SetCollectionRow(140, {0, 1140, 0, 77, kStillKindLoaded});
+        testsupport::SetCollectionRow(290, {0, 1290, 0, 88, kStillKindLoaded});
+        testsupport::SetCollectionRow(20, {0, 1020, 0, 88, kStillKindA});  // no row names entry 20
         testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
         root.children = {MakePane("INGAME_STILL", kPicturePane),  MakePane("OUTGAME_STILL", kPicturePane),
                          MakePane("G_img_item", kPicturePane),    MakePane("G_img_item_00", kPicturePane),
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        Item::ItemState::GetInstance()->ClearRows();
+        Item::ItemState::ResetTables();
         rig.ReleaseAll();
         Layout::LayoutManager::Destroy();
         LayoutLoaderFixture::TearDown();

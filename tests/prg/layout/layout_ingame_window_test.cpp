@@ -12,6 +12,7 @@
 
 #include "app/singleton_ptr.h"
 #include "item/item_state.h"
+#include "support/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"
@@ -45,10 +46,9 @@ protected:
         Message::MsgManager::GetInstance()->LoadFile(20, "RES:/text/w20.fmsg");
         LoadAll();
         manager = Layout::LayoutManager::Create();
-        Item::ItemState* items = Item::ItemState::GetInstance();
-        items->ClearRows();
-        items->SetItemSlot(2, {kItemName, 9, -1});
-        items->SetCollection(30, {4, kWindowMessageB, kCollectionText, 0, -1});
+        testsupport::ClearInventoryRows();
+        testsupport::SetItemSlotRow(2, {kItemName, 9, -1});
+        testsupport::SetCollectionRow(30, {4, kWindowMessageB, kCollectionText, 0, -1});
         testsupport::PaneSpec subtitle = MakePane("JIMAKU_prg", kNullPane);
         subtitle.children = {MakePane("JIMAKU_01", kPicturePane), MakePane("JIMAKU_02", kPicturePane)};
         testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
@@ -69,7 +69,7 @@ protected:
     {
         window.reset();
         rig.ReleaseAll();
-        Item::ItemState::GetInstance()->ClearRows();
+        Item::ItemState::ResetTables();
         Layout::LayoutManager::Destroy();
         Menu::OptionManager::GetInstance()->SetDefaults();
         System::SingletonPtr<Message::MsgManager>::Holder().Handle(System::SingletonInvalidateEvent{});

@@ -12,6 +12,7 @@
 
 #include "app/singleton_ptr.h"
 #include "item/item_state.h"
+#include "support/inventory_rows.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"
@@ -42,7 +43,7 @@ protected:
         Message::MsgManager::GetInstance()->LoadFile(20, "RES:/text/m20.fmsg");
         LoadAll();
         pad.Start(context);
-        Item::ItemState::GetInstance()->ClearRows();
+        testsupport::ClearInventoryRows();
         testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
         root.children = {MakePane("MSG_WIN", kPicturePane), MakePane("sfnt_msg", kTextPane, 800, 100),
                          MakePane("INGAME_CHAR_NAME", kPicturePane)};
@@ -55,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        Item::ItemState::ResetTables();
         Layout::SetIngameTextWindow(nullptr);
         window.reset();
         rig.ReleaseAll();

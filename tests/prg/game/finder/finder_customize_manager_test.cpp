@@ -29,6 +29,7 @@ protected:
     {
         System::SingletonPtr<FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         System::SingletonPtr<ItemState>::Holder().Handle(System::SingletonInvalidateEvent{});
+        ItemState::ResetTables();
         Game::Story::SetDifficulty(0);
     }
     // Looked up on each use: a reset makes new instances.
@@ -75,7 +76,7 @@ TEST_F(FinderCustomizeTest, TheEdgeCases)
          1},
         {"film 3 forward skips empty 4 and takes 0",
          [](FinderCustomizeManager& m, ItemState& i) {
-             i.SetFilmCount(1, 2);
+             i.SetItemCount(ItemState::GetItemSlotOfFilm(1), 2);
              m.SetEquippedFilm(3);
              return m.SelectNextFilm(true) ? float(m.GetEquippedFilm()) : -1.0f;
          },
@@ -179,12 +180,9 @@ TEST_F(FinderCustomizeTest, TheEdgeCases)
 TEST_F(FinderCustomizeTest, AnUpgradeWithoutEnoughPointsSpendsNothing)
 {
     Items().SetPoints(69999);
-    Items().ClearCalls();
     EXPECT_FALSE(Manager().UpgradeAbility(0));
     EXPECT_EQ(Manager().GetAbilityLevel(0), 0);
     EXPECT_EQ(Items().GetPoints(), 69999);
-    for (const ItemState::Call& call : Items().GetCalls())
-        EXPECT_NE(call.kind, ItemState::kAddPoints);
     EXPECT_EQ(Manager().GetAbilityUpgradeCost(0), 70000u);
     Manager().SetAbilityLevel(0, 3);
     EXPECT_EQ(Manager().GetAbilityUpgradeCost(0), 0u);
@@ -204,20 +202,23 @@ TEST_F(FinderCustomizeTest, FilmLeftAndConsumingAskTheItemStateOnlyForRealFilms)
             Game::Player::ClearPlayerCharacter();
         }
     }
-    Items().SetFilmCount(2, 5);
+    Items().SetItemCount(ItemState::GetItemSlotOfFilm(2), 5);
     Manager().SetEquippedFilm(2);
     EXPECT_EQ(Manager().HasFilmLeft(), 5);
     Manager().ConsumeFilm();
     EXPECT_EQ(Items().GetFilmCount(2), 4);
-    // A film out of range is never passed on: no shots, nothing used.
-    Items().ClearCalls();
+    // A film out of range is never passed on (the item state would take it
+    // from the default film's slot), and film 0 is never used up.
+    Items().SetItemCount(ItemState::GetItemSlotOfFilm(0), 1);
     Manager().SetEquippedFilm(7);
     EXPECT_EQ(Manager().HasFilmLeft(), 0);
     Manager().ConsumeFilm();
-    EXPECT_TRUE(Items().GetCalls().empty());
     Manager().SetEquippedFilm(0);
     Manager().ConsumeFilm();
-    EXPECT_TRUE(Items().GetCalls().empty()) << "film 0 is never used up";
+    testsupport::SaveImageBuilder image;
+    Items().WriteSave(image.GameData());
+    EXPECT_EQ(image.Word(ItemState::kSaveSlotsOffset + ItemState::kSaveSlotStride * 4), 1) << "slot 4 untouched";
+    EXPECT_EQ(Items().GetFilmCount(2), 4);
 }
 
 TEST_F(FinderCustomizeTest, TheSaveBlockLayoutAndRoundTrip)

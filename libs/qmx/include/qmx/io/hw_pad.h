@@ -81,6 +81,12 @@ public:
     uint32_t GetVibrationPattern() const;
 
     bool IsControllerConnected() const;
+    // Holds a game-pad or a keyboard device (either opened).
+    bool HasOpenDevice() const
+    {
+        return m_controller.load(std::memory_order_acquire) != nullptr ||
+               m_keyboard.load(std::memory_order_acquire) != nullptr;
+    }
     // The first key row 0-98 held down, else the first active mouse code
     // 100-102, else -1.
     int32_t GetPressedCode() const;
