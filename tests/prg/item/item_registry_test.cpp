@@ -85,7 +85,7 @@ TEST(ItemRegistryTest, KindNamesAndTheirLookup)
         EXPECT_EQ(Item::FindItemKind(c.name), c.kind) << c.name;
     EXPECT_EQ(Item::FindItemKind(nullptr), Item::kNoItemKind);
     EXPECT_EQ(Item::GetItemKindName(15).length, 14u);
-    EXPECT_STREQ(Item::GetItemKindName(74).name, "");
+    EXPECT_STREQ(Item::GetItemKindName(74).name, "ACS_VELM_H_VOZI");
     EXPECT_STREQ(Item::GetItemKindName(75).name, "");
     EXPECT_STREQ(Item::GetItemKindName(-1).name, "");
 }
