@@ -22,4 +22,11 @@ int32_t RandomRange(int32_t low, int32_t high)
     return static_cast<int32_t>(low + std::min(pick, span));
 }
 
+float RandomRange(float a, float b)
+{
+    if (!(a < b))
+        return a;
+    return a + qmx::math::RandomFloat() * (b - a);
+}
+
 }  // namespace Math

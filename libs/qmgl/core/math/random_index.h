@@ -1,4 +1,4 @@
-// Math::RandomIndex: one of n variants picked with one step of the global
+// Math::RandomIndex and RandomRange: one of n variants picked with one step of the global
 // random generator (qmx::math::RandomFloat), f in [0, 1] with both ends
 // reachable: min(int(f * n), n - 1), so f = 1.0 still picks the last one.
 // Any thread, as the generator.
@@ -13,5 +13,8 @@ int32_t RandomIndexOf(float f, int32_t n);
 // An integer from low to high inclusive, with one step: low + min(int(f x
 // (high - low + 1)), high - low); low (no step) when low >= high.
 int32_t RandomRange(int32_t low, int32_t high);
+// A float from a to b with one step: a + f x (b - a) (b itself reachable);
+// a (no step) when a >= b.
+float RandomRange(float a, float b);
 
 }  // namespace Math

@@ -30,4 +30,18 @@ TEST(RandomIndexTest, PicksByTheNextDrawAndClampsTheTopEnd)
     qmx::math::SetRandomSeed(1);
 }
 
+TEST(RandomIndexTest, TheFloatRangeTakesOneStepOnlyWhenItIsOpen)
+{
+    testsupport::ScriptNextRandomValue(testsupport::kRandomOne);
+    EXPECT_EQ(Math::RandomRange(2.0f, 6.0f), 6.0f) << "b itself is reachable";
+    testsupport::ScriptNextRandomValue(testsupport::kRandomZero);
+    EXPECT_EQ(Math::RandomRange(-1.5f, 6.0f), -1.5f);
+    // An empty range answers a and leaves the next draw for the next caller.
+    testsupport::ScriptNextRandomValue(testsupport::kRandomOne);
+    EXPECT_EQ(Math::RandomRange(5.0f, 2.0f), 5.0f);
+    EXPECT_EQ(Math::RandomRange(3.0f, 3.0f), 3.0f);
+    EXPECT_EQ(Math::RandomRange(0.0f, 4.0f), 4.0f);
+    qmx::math::SetRandomSeed(1);
+}
+
 }  // namespace
