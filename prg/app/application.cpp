@@ -201,7 +201,7 @@ const Application::Step Application::kConstructionSteps[] = {
      }},
     {"character manager",
      [](Application&) { Character::CharacterManager::Initialize(); return true; }},
-    {"item manager", [](Application&) { InitializeItemManager(); return true; }},
+    {"item manager", [](Application&) { Item::CreateItemManager(); return true; }},
     {"movie manager",
      [](Application& a) {
          CreateMovieManager(a.m_context, a.m_renderer,
@@ -248,7 +248,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"xml memory", [](Application&) { qmx::xml::ShutDownMemory(); }},
     {"movie manager", [](Application&) { ReleaseMovieManager(); }},
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
-    {"item manager", [](Application&) { ReleaseItemManager(); }},
+    {"item manager", [](Application&) { Item::DestroyItemManager(); }},
     {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
     {"stage registry",
      [](Application&) {

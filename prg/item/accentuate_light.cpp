@@ -2,6 +2,8 @@
 
 namespace Item {
 
+const WorkTypeTag AccentuateLight::kTypeTag{"AccentuateLight"};
+
 AccentuateLight::AccentuateLight(const AccentuateLightRecord& record)
     : active(record.active), touchPoint(record.touchPoint),
       position{record.position[0], record.position[1], record.position[2], 1.0f}

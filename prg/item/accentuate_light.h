@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "item/item_entry.h"
+#include "item/item_object.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Item {
@@ -30,6 +30,8 @@ struct AccentuateLightRecord {
 
 class AccentuateLight final : public ItemWork {
 public:
+    static const WorkTypeTag kTypeTag;
+
     explicit AccentuateLight(const AccentuateLightRecord& record);
 
     // Distance fade towards the player's position.

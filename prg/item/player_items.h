@@ -1,93 +1,57 @@
-// The items a character carries, as far as the player object reads and
-// writes them: the flashlight, the Finder's camera item and the spiritual
-// light. Items register with their owner; the player object collects the
-// owner's items every frame and sets their display state. The item system
-// proper (item kinds, resources, drawing) comes later and keeps these names.
+// The equipment works a character carries as far as the player object
+// drives them: the flash light, the Finder's camera item and the spiritual
+// light, all on Item::CharacterEquipment. The player finds them among its
+// items by their work type tags and writes the light flags every update
+// while the light is enabled.
+//
+// The equipment's script, joint following and the lights' frame records
+// are not here yet: these works keep the flags and use the base draw.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
-namespace Character {
-class CharacterObject;
-}
+#include "item/item_object.h"
 
 namespace Item {
 
-// The item kind of the flashlight.
+// Item kinds of the hand lights.
 constexpr int32_t kItemKindFlashLight = 3;
+constexpr int32_t kItemKindSpiritualLight = 36;
 
-class ItemObject {
+class CharacterEquipment : public ItemWork {
 public:
-    explicit ItemObject(int32_t kind) : m_kind(kind) {}
-    virtual ~ItemObject();
-    ItemObject(const ItemObject&) = delete;
-    ItemObject& operator=(const ItemObject&) = delete;
-
-    int32_t GetKind() const { return m_kind; }
-
-    // Called when the item is filed under an owner (true: attached) and
-    // when it leaves one; nothing by default.
-    virtual bool Attach(const Character::CharacterObject* owner);
-    virtual void Detach(const Character::CharacterObject* owner);
-    // Releasing the owner's items: an item the registry does not own only
-    // leaves the list.
-    virtual void Destroy();
-
-    // Hidden while the owner's Finder is raised.
-    bool hiddenWhileRaised = false;
-    // The three visibility bytes (model, light, effect).
-    uint8_t visible[3] = {1, 1, 1};
-
-private:
-    int32_t m_kind;
+    static const WorkTypeTag kTypeTag;
 };
 
-class FlashLight : public ItemObject {
+// The Finder's camera item.
+class SpiritualCamera : public CharacterEquipment {
 public:
-    FlashLight() : ItemObject(kItemKindFlashLight) {}
-    // The light's resources are in place.
-    bool IsReady() const { return ready; }
-
-    bool ready = true;
-    bool shown = false;
-    bool lit = false;
-    bool raised = false;
-    bool cameraLook = false;
+    static const WorkTypeTag kTypeTag;
 };
 
-// The Finder's camera as the player holds it while the Finder is down.
-class SpiritualCamera : public ItemObject {
+// The fields both hand lights share.
+class HandLightWork : public CharacterEquipment {
 public:
-    explicit SpiritualCamera(int32_t kind = 0) : ItemObject(kind) {}
+    bool IsEnabled() const { return enabled != 0; }
+    // The same value changes nothing; off also puts out the light and the beam.
+    void SetEnabled(bool on);
+
+    uint8_t lit = 0;
+    uint8_t beam = 0;
+    uint8_t cameraMode = 0;
+    uint8_t raised = 0;  // written by the player, not read here
+    uint8_t enabled = 1;
 };
 
-class SpiritualLight : public ItemObject {
+class FlashLight : public HandLightWork {
 public:
-    explicit SpiritualLight(int32_t kind = 0) : ItemObject(kind) {}
-
-    bool charged = false;
+    static const WorkTypeTag kTypeTag;
 };
 
-// An item joins its owner's list (in order) until it is removed; both are
-// no-ops for a null item.
-void RegisterItem(ItemObject* item, const Character::CharacterObject* owner);
-void UnregisterItem(ItemObject* item);
-// Writes up to `capacity` items of the owner in registration order and
-// returns how many were written.
-int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject** out, int32_t capacity);
-int32_t CountItemsOfOwner(const Character::CharacterObject* owner);
-// The owner an item is filed under (null for none or an unfiled item).
-const Character::CharacterObject* FindItemOwner(const ItemObject* item);
-bool IsItemRegistered(const ItemObject* item);
-
-// Files the item under the owner (after its other items) and attaches it:
-// the result of Attach; false for a null item.
-bool AddItem(ItemObject* item, const Character::CharacterObject* owner);
-// Moves a filed item to a new owner: detached from the old one and taken
-// out, then filed and attached as AddItem does (also when it was not filed).
-bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner);
-// Destroys every item of the owner (ItemObject::Destroy), in filing order.
-void ReleaseItemsOfCharacter(const Character::CharacterObject* owner);
+class SpiritualLight : public HandLightWork {
+public:
+    static const WorkTypeTag kTypeTag;
+};
 
 }  // namespace Item

@@ -4,6 +4,7 @@
 #include "game/camera/camera_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "character/character_types.h"
+#include "item/item_manager.h"
 #include "item/player_items.h"
 #include "game/player/player_object.h"
 
@@ -51,38 +52,40 @@ constexpr int32_t kSenseComplete = 35;
 
 // The camera item fades in over a third of a second when it comes out.
 constexpr float kCameraItemFadeOut = 0.33333334f;
-// A character carries only a handful of items.
-constexpr int32_t kMaxPlayerItems = 16;
-
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-// The first flashlight, camera item and spiritual light of the owner.
+// The first flashlight, camera item and spiritual light of the owner,
+// found by their work type tags.
 struct PlayerItems {
-    Item::ItemObject* all[kMaxPlayerItems] = {};
-    int32_t count = 0;
+    Item::ItemRange all;
+    Item::ItemObject* flashlightItem = nullptr;
     Item::FlashLight* flashlight = nullptr;
-    Item::SpiritualCamera* camera = nullptr;
+    Item::ItemObject* camera = nullptr;
+    Item::ItemObject* spiritualLightItem = nullptr;
     Item::SpiritualLight* spiritualLight = nullptr;
 
-    explicit PlayerItems(const Character::CharacterObject* owner)
+    explicit PlayerItems(const Character::CharacterObject* owner) : all(Item::CollectItemsOfOwner(owner))
     {
-        count = Item::CollectItemsOfOwner(owner, all, kMaxPlayerItems);
-        for (int32_t i = 0; i < count; ++i) {
-            Item::ItemObject* item = all[i];
-            if (flashlight == nullptr && item->GetKind() == Item::kItemKindFlashLight)
-                flashlight = dynamic_cast<Item::FlashLight*>(item);
-            if (camera == nullptr)
-                camera = dynamic_cast<Item::SpiritualCamera*>(item);
-            if (spiritualLight == nullptr)
-                spiritualLight = dynamic_cast<Item::SpiritualLight*>(item);
+        for (auto it = all.first; it != all.end; ++it) {
+            Item::ItemObject* item = it->second;
+            if (flashlight == nullptr && (flashlight = Item::GetTypedWork<Item::FlashLight>(item)) != nullptr)
+                flashlightItem = item;
+            if (camera == nullptr && Item::GetTypedWork<Item::SpiritualCamera>(item) != nullptr)
+                camera = item;
+            if (spiritualLight == nullptr &&
+                (spiritualLight = Item::GetTypedWork<Item::SpiritualLight>(item)) != nullptr)
+                spiritualLightItem = item;
         }
     }
 };
 
+// The item's main-pass, forward-pass and shadow flags together.
 void SetVisibility(Item::ItemObject* item, bool on)
 {
-    for (uint8_t& byte : item->visible)
-        byte = on ? 1 : 0;
+    const uint8_t value = on ? 1 : 0;
+    item->mainPass = value;
+    item->forwardPass = value;
+    item->shadow = value;
 }
 
 }  // namespace
@@ -90,24 +93,24 @@ void SetVisibility(Item::ItemObject* item, bool on)
 void PlayerObject::UpdateLights(bool full)
 {
     const PlayerItems items(m_character);
-    if (Item::FlashLight* light = items.flashlight; light != nullptr && light->IsReady()) {
+    if (Item::FlashLight* light = items.flashlight; light != nullptr && light->IsEnabled()) {
         if (full) {
-            light->shown = m_flashlightEnabled;
-            SetVisibility(light, m_flashlightEnabled);
+            light->beam = m_flashlightEnabled ? 1 : 0;
+            SetVisibility(items.flashlightItem, m_flashlightEnabled);
             const Touchmode::TouchmodeManager* touch = Touchmode::TouchmodeManager::GetInstance();
             bool touchAllows = true;
             if (touch != nullptr && touch->IsActive()) {
                 const int32_t id = touch->GetTouchId();
                 touchAllows = touch->PassesTouchCheckA(id) || touch->PassesTouchCheckB(id);
             }
-            light->lit = m_flashlightEnabled && !m_finderRaised && touchAllows;
+            light->lit = m_flashlightEnabled && !m_finderRaised && touchAllows ? 1 : 0;
         }
-        light->raised = m_finderRaised;
-        light->cameraLook = m_cameraLookCounter > 0;
+        light->raised = m_finderRaised ? 1 : 0;
+        light->cameraMode = m_cameraLookCounter > 0 ? 1 : 0;
     }
     if (Item::SpiritualLight* light = items.spiritualLight) {
-        light->charged = m_finderRaised && m_altFinder.charge >= 1.0f;
-        SetVisibility(light, m_controlMode);
+        light->lit = m_finderRaised && m_altFinder.charge >= 1.0f ? 1 : 0;
+        SetVisibility(items.spiritualLightItem, m_controlMode);
     }
 }
 
@@ -278,8 +281,8 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
         character->flags |= kFlagFinderDown;
     {
         const PlayerItems items(character);
-        for (int32_t i = 0; i < items.count; ++i)
-            items.all[i]->hiddenWhileRaised = !m_finderRaised;
+        for (auto it = items.all.first; it != items.all.end; ++it)
+            it->second->hiddenWhileRaised = m_finderRaised ? 0 : 1;
     }
     m_script.alertLastFrame = m_script.alert;
     m_script.alert = 0;

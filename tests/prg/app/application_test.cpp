@@ -144,7 +144,7 @@ std::vector<std::string> LeftOver()
         {"resource loaders", System::ResourceLoader::Get(0) != nullptr},
         {"setup queue", System::ResourceSetupQueue::GetInstance() != nullptr},
         {"costume data", IsCostumeDataReady()},
-        {"item manager", Game::IsItemManagerReady()},
+        {"item manager", Item::IsItemManagerCreated()},
         {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
         {"post effects", Graphics::PostEffect::IsInitialized()},

@@ -49,6 +49,10 @@ TEST(ItemKindsTest, EveryNameIsFoundThroughTheSortedIndex)
     for (const Case& c : {Case{"FLASH_LIGHT", 3}, Case{"FLASH", 75}, Case{"DUMMY", 0}, Case{"DUMMY_", 75},
                           Case{"ACS_VELM_H_VOZI", 74}, Case{"\xff", 75}, Case{"", 75}, Case{"flash_light", 75}})
         EXPECT_EQ(Item::FindItemKind(c.name), c.kind) << c.name;
+    EXPECT_EQ(Item::FindItemKind(nullptr), 75);
+    EXPECT_STREQ(Item::GetItemKindName(75).name, "");
+    EXPECT_STREQ(Item::GetItemKindName(-1).name, "");
+    EXPECT_EQ(Item::GetItemKindName(15).length, 14u);
     int32_t held = 0;
     for (int32_t kind = -1; kind <= 75; ++kind)
         held += Item::IsGhostHeldItemKind(kind) ? 1 : 0;

@@ -10,6 +10,9 @@
 #include "layout/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "../game/player/player_rig.h"
+#include "item/item_manager.h"
+#include "support/item_manager_scope.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -18,13 +21,11 @@ using Game::Player::PlayerObject;
 
 Character::CharacterUpdateContext PlayerItemsStep() { return testsupport::PlayerStep(); }
 
-bool AllVisible(const Item::ItemObject& item, bool on)
+// The main-pass, forward-pass and shadow flags all on or all off.
+bool AllVisible(const Item::ItemObject* item, bool on)
 {
-    for (uint8_t byte : item.visible) {
-        if ((byte != 0) != on)
-            return false;
-    }
-    return true;
+    const uint8_t value = on ? 1 : 0;
+    return item->mainPass == value && item->forwardPass == value && item->shadow == value;
 }
 
 // A player with a flashlight, a camera item and a spiritual light.
@@ -34,10 +35,19 @@ protected:
     {
         player = rig.Make(0);
         ASSERT_NE(player, nullptr);
-        Item::RegisterItem(&other, rig.character);
-        Item::RegisterItem(&flashlight, rig.character);
-        Item::RegisterItem(&camera, rig.character);
-        Item::RegisterItem(&light, rig.character);
+        qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+        other = testsupport::MakeItem<Item::ItemWork>(arena, 7, 1, rig.character, Item::kDefaultWorkTag);
+        flashItem = testsupport::MakeItem<Item::FlashLight>(arena, Item::kItemKindFlashLight, 2, rig.character,
+                                                           Item::FlashLight::kTypeTag);
+        cameraItem = testsupport::MakeItem<Item::SpiritualCamera>(arena, 33, 3, rig.character,
+                                                             Item::SpiritualCamera::kTypeTag);
+        lightItem =
+            testsupport::MakeItem<Item::SpiritualLight>(arena, Item::kItemKindSpiritualLight, 4, rig.character,
+                                                        Item::SpiritualLight::kTypeTag);
+        ASSERT_TRUE(other != nullptr && flashItem != nullptr && cameraItem != nullptr && lightItem != nullptr);
+        flashlight = Item::GetTypedWork<Item::FlashLight>(flashItem);
+        light = Item::GetTypedWork<Item::SpiritualLight>(lightItem);
+        ASSERT_TRUE(flashlight != nullptr && light != nullptr);
         Map::SubScreenMapManager::GetInstance().Reset();
     }
     void TearDown() override { Map::SubScreenMapManager::GetInstance().Reset(); }
@@ -46,10 +56,13 @@ protected:
 
     testsupport::PlayerRig rig;
     PlayerObject* player = nullptr;
-    Item::ItemObject other{7};
-    Item::FlashLight flashlight;
-    Item::SpiritualCamera camera;
-    Item::SpiritualLight light;
+    testsupport::ItemManagerScope items;
+    Item::ItemObject* other = nullptr;
+    Item::ItemObject* flashItem = nullptr;
+    Item::ItemObject* cameraItem = nullptr;
+    Item::ItemObject* lightItem = nullptr;
+    Item::FlashLight* flashlight = nullptr;
+    Item::SpiritualLight* light = nullptr;
 };
 
 TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
@@ -78,45 +91,45 @@ TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
         touch->SetTouchId(4);
         touch->SetTouchChecks(c.checkA, c.checkB);
         Update();
-        EXPECT_EQ(flashlight.shown, c.enabled);
-        EXPECT_TRUE(AllVisible(flashlight, c.enabled));
-        EXPECT_EQ(flashlight.lit, c.lit);
-        EXPECT_EQ(flashlight.raised, c.raised);
+        EXPECT_EQ(flashlight->beam, c.enabled);
+        EXPECT_TRUE(AllVisible(flashItem, c.enabled));
+        EXPECT_EQ(flashlight->lit, c.lit);
+        EXPECT_EQ(flashlight->raised, c.raised);
         // Every item of the player knows whether the Finder is up.
-        EXPECT_EQ(other.hiddenWhileRaised, !c.raised);
+        EXPECT_EQ(other->hiddenWhileRaised, !c.raised);
         EXPECT_EQ(rig.character->flags & (1u << 30), c.raised ? 0u : (1u << 30));
     }
     touch->SetActive(false);
 
-    // A flashlight that is not ready is left alone.
-    flashlight.ready = false;
-    flashlight.shown = false;
+    // A flashlight that is not enabled is left alone.
+    flashlight->SetEnabled(false);
+    EXPECT_EQ(flashlight->lit + flashlight->beam, 0) << "off puts out the light and the beam";
     player->SetFlashlightEnabled(true);
     Update();
-    EXPECT_FALSE(flashlight.shown);
+    EXPECT_FALSE(flashlight->beam);
 }
 
 TEST_F(PlayerItemsTest, TheSpiritualLightShowsWithTheControlModeAndChargesRaised)
 {
     player->SetControlMode(false);
     Update();
-    EXPECT_TRUE(AllVisible(light, false));
-    EXPECT_FALSE(light.charged);
+    EXPECT_TRUE(AllVisible(lightItem, false));
+    EXPECT_FALSE(light->lit);
     player->SetControlMode(true);
     player->RaiseFinder();
     player->GetAltFinder().charge = 1.0f;
     Update();
-    EXPECT_TRUE(AllVisible(light, true));
-    EXPECT_TRUE(light.charged);
+    EXPECT_TRUE(AllVisible(lightItem, true));
+    EXPECT_TRUE(light->lit);
     player->GetAltFinder().charge = 0.5f;
     Update();
-    EXPECT_FALSE(light.charged);
+    EXPECT_FALSE(light->lit);
 }
 
 TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
 {
     Update();
-    EXPECT_TRUE(AllVisible(camera, false));  // down, no fade running
+    EXPECT_TRUE(AllVisible(cameraItem, false));  // down, no fade running
     EXPECT_FALSE(player->IsCameraItemShown());
 
     // A request while down starts the third-of-a-second fade once, from
@@ -127,7 +140,7 @@ TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
     EXPECT_FLOAT_EQ(player->GetCameraItemFade().fadeOutLength, 0.33333334f);
     EXPECT_EQ(player->GetCameraItemFade().fadeOutRemaining, 0.0f);
     EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, 0.0f);
-    EXPECT_TRUE(AllVisible(camera, false));
+    EXPECT_TRUE(AllVisible(cameraItem, false));
     player->SetCameraItemRequest(false);
     Update();
     EXPECT_FALSE(player->IsCameraItemShown());
@@ -135,16 +148,16 @@ TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
     // Raised: visible whatever the fade, and only in control mode.
     player->RaiseFinder();
     Update();
-    EXPECT_TRUE(AllVisible(camera, true));
+    EXPECT_TRUE(AllVisible(cameraItem, true));
     player->SetControlMode(false);
     Update();
-    EXPECT_TRUE(AllVisible(camera, false));
+    EXPECT_TRUE(AllVisible(cameraItem, false));
     player->SetControlMode(true);
     // Lowered from full weight: the lowering fade has nothing left to run.
     player->LowerFinder();
     EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, 0.0f);
     Update();
-    EXPECT_TRUE(AllVisible(camera, false));
+    EXPECT_TRUE(AllVisible(cameraItem, false));
     // The request does not restart a fade while it is already shown.
     player->SetCameraItemRequest(true);
     Update();
@@ -185,22 +198,22 @@ TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
     player->RaiseFinder();
     player->SetPsychoGaugeGained(true);
     player->SetChill(0.5f);
-    flashlight.shown = true;
+    flashlight->beam = 1;
     rig.character->externalControl = true;
     Update();
     // The lights' Finder flags follow ...
-    EXPECT_TRUE(flashlight.raised);
-    EXPECT_TRUE(light.charged == (player->GetAltFinder().charge >= 1.0f));
-    EXPECT_TRUE(AllVisible(light, true));
+    EXPECT_TRUE(flashlight->raised);
+    EXPECT_TRUE(light->lit == (player->GetAltFinder().charge >= 1.0f));
+    EXPECT_TRUE(AllVisible(lightItem, true));
     // ... and nothing else moves.
-    EXPECT_TRUE(flashlight.shown);
+    EXPECT_TRUE(flashlight->beam);
     EXPECT_TRUE(player->WasPsychoGaugeGained());
     EXPECT_EQ(player->GetChill(), 0.5f);
-    EXPECT_EQ(other.hiddenWhileRaised, false);
+    EXPECT_EQ(other->hiddenWhileRaised, false);
     EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 0);
     rig.character->externalControl = false;
     Update();
-    EXPECT_FALSE(flashlight.shown);
+    EXPECT_FALSE(flashlight->beam);
     EXPECT_FALSE(player->WasPsychoGaugeGained());
     EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 1);
     rig.character->placement = nullptr;

@@ -1,21 +1,19 @@
 #include "game/environment/light/accentuate_light_manager.h"
 
-#include <new>
-#include <vector>
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "item/accentuate_light.h"
 #include "item/item_kinds.h"
+#include "item/item_manager.h"
 #include "system/memory/arenas.h"
 
 namespace Game::AccentuateLight {
 namespace {
 
-// The light's item entry: key {kind 1, 4, 0}, flags word 256.
-constexpr Item::ItemEntryKey kAccentuateLightKey{Item::kItemKindAccentuateLight, 4, 0};
-constexpr uint16_t kAccentuateLightFlags = 256;
+// Every accentuate light's item has id 0.
+constexpr int16_t kAccentuateLightItemId = 0;
 
 }  // namespace
 
@@ -65,22 +63,13 @@ void AccentuateLightManager::Terminate()
 
 void AccentuateLightManager::AddLight(const Item::AccentuateLightRecord& record)
 {
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Item::AccentuateLight),
-                                                             alignof(Item::AccentuateLight), &qmgl::kDefaultTag)
-                                    : nullptr;
-    if (memory == nullptr)
-        return;
-    auto* light = ::new (memory) Item::AccentuateLight(record);
-    Item::ItemEntry* entry = Item::ItemEntry::Create(Item::GetItemEntryAllocator(), kAccentuateLightKey, light, arena,
-                                                     Item::kItemTypeTagAccentuateLight, kAccentuateLightFlags);
-    if (entry == nullptr) {
-        light->~AccentuateLight();
-        arena->Free(light);
-        return;
-    }
-    Item::AddItem(entry, nullptr);
-    Item::SetItemOwner(entry, m_owner);
+    Item::WorkHolder holder;
+    Item::MakeWork<Item::AccentuateLight>(&holder, System::get_game_allocator(), record);
+    // Made unowned, then filed under the manager's owner.
+    Item::ItemObject* item = Item::CreateItemObject(&holder, Item::AccentuateLight::kTypeTag,
+                                                    Item::kItemKindAccentuateLight, kAccentuateLightItemId, nullptr);
+    if (item != nullptr)
+        Item::SetItemOwner(item, m_owner);
 }
 
 void AccentuateLightManager::Update()
@@ -95,13 +84,11 @@ void AccentuateLightManager::Update()
         return;
     const Math::Vector4 playerPosition = player->GetWorldMatrix().r[3];
 
-    std::vector<Item::ItemObject*> items(static_cast<size_t>(Item::CountItemsOfOwner(m_owner)));
-    const int32_t count = Item::CollectItemsOfOwner(m_owner, items.data(), static_cast<int32_t>(items.size()));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto* entry = dynamic_cast<const Item::ItemEntry*>(items[static_cast<size_t>(i)]);
-        if (entry == nullptr || entry->GetTypeTag() != Item::kItemTypeTagAccentuateLight || entry->GetWork() == nullptr)
+    const Item::ItemRange items = Item::CollectItemsOfOwner(m_owner);
+    for (auto it = items.first; it != items.end; ++it) {
+        Item::AccentuateLight* light = Item::GetTypedWork<Item::AccentuateLight>(it->second);
+        if (light == nullptr)
             continue;
-        auto* light = static_cast<Item::AccentuateLight*>(entry->GetWork());
         light->active = disabled == 0 ? 1 : 0;
         const int32_t point = light->touchPoint;
         if (point >= 0 && (!touch->IsEntryEnabled(point) || touch->IsEntryState3(point)))

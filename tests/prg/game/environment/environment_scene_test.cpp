@@ -21,7 +21,9 @@
 #include "game/environment/light/light_area_blend.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "item/accentuate_light.h"
+#include "item/item_manager.h"
 #include "item/player_items.h"
+#include "support/item_manager_scope.h"
 #include "game/environment/wind_area_blend.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -59,6 +61,7 @@ protected:
     }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::ItemManagerScope m_items;
     testsupport::RecordingAllocator m_collisionArena;
     qmgl::CCollisionSystem* m_system = nullptr;
     qmgl::CCollisionWorld* m_world = nullptr;
@@ -114,9 +117,10 @@ TEST_F(EnvironmentSceneTest, TheAccentuateLightsLiveForOneSceneAndStepWithIt)
     ASSERT_NE(player, nullptr);
     Character::SetPlayerCharacter(player);
     lights->AddLight(Item::AccentuateLightRecord{});
-    Item::ItemObject* item = nullptr;
-    ASSERT_EQ(Item::CollectItemsOfOwner(owner, &item, 1), 1);
-    auto* light = static_cast<Item::AccentuateLight*>(dynamic_cast<Item::ItemEntry*>(item)->GetWork());
+    const Item::ItemRange items = Item::CollectItemsOfOwner(owner);
+    ASSERT_EQ(items.count, 1u);
+    Item::AccentuateLight* light = Item::GetTypedWork<Item::AccentuateLight>(items.first->second);
+    ASSERT_NE(light, nullptr);
     ASSERT_EQ(light->active, 0);
 
     Env::StepSceneAreas(1.0f / 30.0f);
@@ -129,7 +133,7 @@ TEST_F(EnvironmentSceneTest, TheAccentuateLightsLiveForOneSceneAndStepWithIt)
 
     Env::TearDownSceneAreas();
     EXPECT_EQ(lights->GetOwner(), nullptr);
-    EXPECT_EQ(Item::CountItemsOfOwner(owner), 0) << "the owner's lights are released";
+    EXPECT_EQ(Item::CollectItemsOfOwner(owner).count, 0u) << "the owner's lights are released";
 }
 
 TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)

@@ -8,6 +8,8 @@
 #include "character/character_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "item/accentuate_light.h"
+#include "item/item_manager.h"
+#include "support/item_manager_scope.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "system/memory/arenas.h"
@@ -46,7 +48,6 @@ protected:
         TouchmodeManager* touch = TouchmodeManager::GetInstance();
         touch->SetActive(false);
         touch->ClearEntryStates();
-        Item::SetItemEntryAllocator(nullptr);
         Character::SetPlayerCharacter(nullptr);
         CharacterManager::Shutdown();
     }
@@ -54,23 +55,23 @@ protected:
     // The lights filed under the manager's owner, in filing order.
     std::vector<Item::AccentuateLight*> Lights() const
     {
-        std::vector<Item::ItemObject*> items(16);
-        items.resize(static_cast<size_t>(Item::CollectItemsOfOwner(m_manager.GetOwner(), items.data(), 16)));
+        const Item::ItemRange items = Item::CollectItemsOfOwner(m_manager.GetOwner());
         std::vector<Item::AccentuateLight*> lights;
-        for (Item::ItemObject* item : items) {
-            auto* entry = dynamic_cast<Item::ItemEntry*>(item);
-            EXPECT_NE(entry, nullptr);
-            if (entry == nullptr)
+        for (auto it = items.first; it != items.end; ++it) {
+            Item::AccentuateLight* light = Item::GetTypedWork<Item::AccentuateLight>(it->second);
+            EXPECT_NE(light, nullptr);
+            if (light == nullptr)
                 continue;
-            EXPECT_EQ(entry->GetKey().kind, 1);
-            EXPECT_EQ(entry->GetKey().word1, 4);
-            EXPECT_EQ(entry->GetFlags(), 256);
-            lights.push_back(static_cast<Item::AccentuateLight*>(entry->GetWork()));
+            EXPECT_EQ(it->second->key.kind, 1);
+            EXPECT_EQ(it->second->key.category, 4);
+            EXPECT_EQ(it->second->key.id, 0);
+            lights.push_back(light);
         }
         return lights;
     }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::ItemManagerScope m_items;
     CharacterObject* m_player = nullptr;
     AccentuateLightManager m_manager;
 };
@@ -148,20 +149,17 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
     EXPECT_EQ(lights[0]->calls, "NSFNSF");
 }
 
-TEST_F(AccentuateLightManagerTest, ALightWithoutAnItemEntryIsDestroyed)
+TEST_F(AccentuateLightManagerTest, ALightWithoutRoomAddsNothing)
 {
     m_manager.Initialize();
     qmgl::IMemoryAllocator* game = System::get_game_allocator();
-    qmgl::IMemoryAllocator* entries = System::get_spare_small_allocator();
-    ASSERT_NE(entries, nullptr);
-    Item::SetItemEntryAllocator(entries);
     const int32_t before = game->GetAllocationCount();
     {
-        testsupport::ArenaExhaustion full(entries);
+        testsupport::ArenaExhaustion full(game);
         m_manager.AddLight(AccentRecord(-1));
     }
     EXPECT_TRUE(Lights().empty());
-    EXPECT_EQ(game->GetAllocationCount(), before) << "the light went back to its arena";
+    EXPECT_EQ(game->GetAllocationCount(), before) << "nothing left in the arena";
     m_manager.AddLight(AccentRecord(-1));
     EXPECT_EQ(Lights().size(), 1u);
 }
@@ -177,10 +175,10 @@ TEST_F(AccentuateLightManagerTest, TerminateReleasesTheOwnersItemsAndTheOwner)
     const CharacterObject* owner = m_manager.GetOwner();
     m_manager.AddLight(AccentRecord(-1));
     m_manager.AddLight(AccentRecord(3));
-    ASSERT_EQ(Item::CountItemsOfOwner(owner), 2);
+    ASSERT_EQ(Item::CollectItemsOfOwner(owner).count, 2u);
     m_manager.Terminate();
     EXPECT_EQ(m_manager.GetOwner(), nullptr);
-    EXPECT_EQ(Item::CountItemsOfOwner(owner), 0);
+    EXPECT_EQ(Item::CollectItemsOfOwner(owner).count, 0u);
     EXPECT_EQ(game->GetAllocationCount(), gameBefore) << "lights and entries freed";
     EXPECT_EQ(characters->GetAllocationCount(), charactersBefore) << "the owner freed";
     m_manager.Update();  // after Terminate: nothing
