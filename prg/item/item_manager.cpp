@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/character_events.h"
+#include "character/motion/model_reference.h"
 #include "character/typed_event_handler.h"
 #include "item/item_object.h"
 #include "qmgl/core/allocation_tag.h"
@@ -25,8 +26,8 @@ void DestroyItemRecord(ItemObject* item)
         item->work = nullptr;
     }
     if (item->model.model != nullptr) {
-        if (item->model.destroy != nullptr)
-            item->model.destroy(item->model.model);
+        if (item->model.ops != nullptr && item->model.ops->release != nullptr)
+            item->model.ops->release(item->model.model);
         if (item->model.allocator != nullptr)
             item->model.allocator->Free(item->model.model);
     }

@@ -1,10 +1,33 @@
 #include "item/item_object.h"
 
+#include "character/character_manager.h"
+#include "character/character_types.h"
+#include "character/motion/model_reference.h"
+#include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
+#include "qmgl/model/light_set.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace Item {
+namespace {
+
+// Two 32-byte, two 64-byte, one 96-byte and one 48-byte light, the ambient record.
+constexpr uint32_t kItemLightSetDescriptor = 0x9122;
+
+// The model's record for this frame gets the light set and alpha.
+void PrepareItemRecord(const ItemObject& item, Graphics::RenderFrame* frame, qmgl::CLightSet* lights, float alpha)
+{
+    const Graphics::ModelOperationTable* ops = item.model.ops;
+    Graphics::ModelFrameRecord* record =
+        ops != nullptr && ops->getDrawRecord != nullptr ? ops->getDrawRecord(item.model.model, frame) : nullptr;
+    if (record == nullptr)
+        return;
+    record->lightSet = lights;
+    record->opacity = alpha;
+}
+
+}  // namespace
 
 const WorkTypeTag kDefaultWorkTag{"default"};
 
@@ -51,11 +74,49 @@ ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t
     return item;
 }
 
-void DrawItemObject(ItemObject* item, Graphics::RenderFrame*)
+void DrawItemObject(ItemObject* item, Graphics::RenderFrame* frame)
 {
-    // Items get their draw once they carry models; a modelless item draws nothing.
-    if (item == nullptr || item->model.model == nullptr)
+    if (item == nullptr || frame == nullptr || item->model.model == nullptr)
         return;
+    qmgl::CModelObject* model = item->model.model;
+    float w = item->fade.GetWeight() * item->forwardPassAlpha;
+    if (!(w > 0.0f))
+        return;
+    uint32_t descriptor = kItemLightSetDescriptor;
+    qmgl::CLightSet* lights = qmgl::CLightSet::Create(&descriptor, &frame->GetAllocator());
+    if (lights != nullptr) {
+        lights->SetMode(0);
+        item->localLight.Apply(item->world, lights);
+    }
+    const Character::CharacterObject* owner = item->owner;
+    const bool overridden = owner != nullptr && owner->figureFlag != 0;
+    if (overridden)
+        w = owner->figureOpacity;
+    if (owner != nullptr &&
+        (Character::GetCharacterTraits(static_cast<uint32_t>(owner->GetType())) & Character::kTraitSpectral) != 0) {
+        // A ghost's items are drawn with it, as ghosts, or not at all.
+        if (item->mainPass == 0)
+            return;
+        if (item->model.ops != nullptr && item->model.ops->setModelMatrix != nullptr)
+            item->model.ops->setModelMatrix(model, owner->GetWorldMatrix());
+        PrepareItemRecord(*item, frame, lights, w);
+        frame->QueueGhostModel(model);
+        return;
+    }
+    if (item->shadow != 0) {
+        frame->modelQueues[Graphics::kExtraShadowQueue].push_back(model);
+        if (item->spotShadow != 0)
+            frame->modelQueues[Graphics::kContactShadowQueue].push_back(model);
+    }
+    if (item->forwardPass != 0) {
+        PrepareItemRecord(*item, frame, lights, w);
+        frame->QueueForwardModel(model);
+    }
+    const float m = overridden ? owner->figureOpacity : item->fade.GetWeight() * item->mainPassAlpha;
+    if (m > 0.0f && item->mainPass != 0) {
+        PrepareItemRecord(*item, frame, lights, m);
+        frame->QueueModel(model);
+    }
 }
 
 void UpdateItemObject(ItemObject* item, float dt)
@@ -63,6 +124,8 @@ void UpdateItemObject(ItemObject* item, float dt)
     if (item == nullptr || item->model.model == nullptr)
         return;
     item->fade.Update(dt);
+    if (item->model.ops != nullptr && item->model.ops->setModelMatrix != nullptr)
+        item->model.ops->setModelMatrix(item->model.model, item->world);
     item->localLight.Update(dt);
 }
 

@@ -23,8 +23,10 @@ class CharacterObject;
 }
 namespace Graphics {
 class RenderFrame;
+struct ModelOperationTable;
 }
 namespace qmgl {
+class CModelObject;
 class IMemoryAllocator;
 }
 
@@ -68,11 +70,12 @@ public:
     virtual bool Update(float dt, ItemObject* item);
 };
 
-// The item's model: destroyed through `destroy` and freed through `allocator`.
+// The item's model: torn down by its operations' release, then freed
+// through `allocator`. All null while the item has no model.
 struct ItemModelHolder {
     qmgl::IMemoryAllocator* allocator = nullptr;
-    void* model = nullptr;
-    void (*destroy)(void* model) = nullptr;
+    qmgl::CModelObject* model = nullptr;
+    const Graphics::ModelOperationTable* ops = nullptr;
 };
 
 struct TypedWorkRef {

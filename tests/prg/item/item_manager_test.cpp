@@ -10,6 +10,7 @@
 #include <string>
 
 #include "character/character_events.h"
+#include "character/motion/model_reference.h"
 #include "character/typed_event_handler.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
@@ -109,9 +110,11 @@ TEST_F(ItemManagerTest, ReleasingAnOwnerDestroysItsItemsWorkModelRecord)
     Make('d', ManagerOwner(1));
     static std::string* s_log;
     s_log = &log;
+    static Graphics::ModelOperationTable s_ops;
+    s_ops.release = [](qmgl::CModelObject*) { *s_log += " destroy"; };
     void* model = allocator.Allocate(16, nullptr);
     labels[model] = "Ma";
-    a->model = Item::ItemModelHolder{&allocator, model, [](void*) { *s_log += " destroy"; }};
+    a->model = Item::ItemModelHolder{&allocator, static_cast<qmgl::CModelObject*>(model), &s_ops};
     ASSERT_EQ(Names(Item::CollectItemsOfOwner(ManagerOwner(0))), "abc");
     log.clear();
     Character::CharacterReleaseEvent event{ManagerOwner(0)};
