@@ -34,6 +34,7 @@ namespace System {
 class DataPack;
 class LoadSetManager;
 class ModelPackageResource;
+class TextureDataResource;
 class MotionPackageResource;
 template <class T>
 class FileDataResource;
@@ -91,6 +92,10 @@ public:
     System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
     Effect::EffectDataResource* FindEffectData() const;
     Sound::SeBankResource* FindSeBankInChain() const;
+    // An item's compiled behaviour script: the raw file of its item slot.
+    System::FileDataResource<void>* FindScriptData() const;
+    // The texture file of the texture slot (the common set's G1T).
+    System::TextureDataResource* FindTextureData() const;
     // The message file of one of the four message slots (kSlotFirstMessage
     // ... kSlotFourthMessage); null for any other slot.
     Message::MsgDataResource* FindMessageFileInChain(int32_t slot) const;

@@ -9,6 +9,7 @@
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
+#include "system/resource/texture_data_resource.h"
 
 namespace {
 
@@ -72,4 +73,14 @@ Message::MsgDataResource* LoadSet::FindMessageFileInChain(int32_t slot) const
     default:
         return nullptr;
     }
+}
+
+System::FileDataResource<void>* LoadSet::FindScriptData() const
+{
+    return Find<System::FileDataResource<void>>(this, System::kSlotItemData);
+}
+
+System::TextureDataResource* LoadSet::FindTextureData() const
+{
+    return Find<System::TextureDataResource>(this, System::kSlotTexture);
 }

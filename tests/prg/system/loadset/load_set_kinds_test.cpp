@@ -2,6 +2,7 @@
 // queue and load-set manager, reading a temporary "RES:" tree through the
 // content file table.
 #include "load_set_kinds_fixture.h"
+#include "system/resource/texture_data_resource.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
     // Slots the child leaves empty come from the parent.
     EXPECT_EQ(resource(child->FindEffectData()), parent->GetPublished(System::kSlotEffectData));
     EXPECT_NE(child->FindEffectData(), nullptr);
+    EXPECT_EQ(resource(child->FindScriptData()), child->GetPublished(System::kSlotItemData));
+    EXPECT_NE(child->FindScriptData(), nullptr) << "the item's own script file";
+    EXPECT_EQ(parent->FindScriptData(), nullptr);
+    EXPECT_EQ(resource(child->FindTextureData()), parent->GetPublished(System::kSlotTexture));
     EXPECT_EQ(resource(child->FindMotionPackage()),
               parent->GetPublished(System::kSlotMotionPackage));
     EXPECT_FALSE(child->FindMotionPackage()->IsFailed());
