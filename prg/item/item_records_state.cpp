@@ -34,48 +34,39 @@ const Item::MemoRecord* Memo(int32_t index)
 
 int32_t BaggageManager::GetCollectionKind(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->kind : 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::kind, 0);
 }
 int32_t BaggageManager::GetCollectionNameTextId(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->nameTextId : 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::nameTextId, 0);
 }
 int32_t BaggageManager::GetCollectionDescriptionTextId(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->descriptionTextId : 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::descriptionTextId, 0);
 }
 int32_t BaggageManager::GetCollectionBodyTextId(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->bodyTextId : 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::bodyTextId, 0);
 }
 int32_t BaggageManager::GetCollectionImageId(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->imageId : -1;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::imageId, -1);
 }
 int32_t BaggageManager::GetCollectionIconId(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr ? r->iconId : 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::iconId, 0);
 }
 bool BaggageManager::IsYosugaCollection(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr && r->yosuga != 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::yosuga, uint8_t{0}) != 0;
 }
 bool BaggageManager::IsCollectionObtained(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r != nullptr && r->obtained != 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::obtained, uint8_t{0}) != 0;
 }
 bool BaggageManager::IsCollectionSeen(int32_t index) const
 {
-    const Item::CollectionRecord* r = Collection(index);
-    return r == nullptr || r->seen != 0;
+    return Item::FieldOr(Collection(index), &Item::CollectionRecord::seen, uint8_t{1}) != 0;
 }
 void BaggageManager::SetCollectionSeen(int32_t index, uint8_t seen)
 {
@@ -139,28 +130,23 @@ int32_t BaggageManager::FindMovieByPlayedId(int32_t playedId) const
 }
 int32_t BaggageManager::GetMovieRequestId(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r != nullptr ? r->requestId : kNoMovieRequest;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::requestId, kNoMovieRequest);
 }
 int32_t BaggageManager::GetMovieNameTextId(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r != nullptr ? r->nameTextId : 0;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::nameTextId, 0);
 }
 int32_t BaggageManager::GetMovieDescriptionTextId(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r != nullptr ? r->descriptionTextId : 0;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::descriptionTextId, 0);
 }
 int32_t BaggageManager::GetMovieImageId(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r != nullptr ? r->imageId : -1;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::imageId, -1);
 }
 bool BaggageManager::IsMovieWatched(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r != nullptr && r->watched != 0;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::watched, uint8_t{0}) != 0;
 }
 void BaggageManager::SetMovieWatched(int32_t index, uint8_t watched)
 {
@@ -169,8 +155,7 @@ void BaggageManager::SetMovieWatched(int32_t index, uint8_t watched)
 }
 bool BaggageManager::IsMovieSeen(int32_t index) const
 {
-    const Item::MovieRecord* r = Movie(index);
-    return r == nullptr || r->seen != 0;
+    return Item::FieldOr(Movie(index), &Item::MovieRecord::seen, uint8_t{1}) != 0;
 }
 void BaggageManager::SetMovieSeen(int32_t index, uint8_t seen)
 {
@@ -180,8 +165,7 @@ void BaggageManager::SetMovieSeen(int32_t index, uint8_t seen)
 
 int32_t BaggageManager::GetMemoNameTextId(int32_t index) const
 {
-    const Item::MemoRecord* r = Memo(index);
-    return r != nullptr ? r->nameTextId : 0;
+    return Item::FieldOr(Memo(index), &Item::MemoRecord::nameTextId, 0);
 }
 int32_t BaggageManager::GetMemoBodyTextId(int32_t index) const
 {
@@ -199,18 +183,15 @@ int32_t BaggageManager::GetMemoBodyTextId(int32_t index) const
 }
 int32_t BaggageManager::GetMemoDescriptionTextId(int32_t index) const
 {
-    const Item::MemoRecord* r = Memo(index);
-    return r != nullptr ? r->descriptionTextId : 0;
+    return Item::FieldOr(Memo(index), &Item::MemoRecord::descriptionTextId, 0);
 }
 int32_t BaggageManager::GetMemoImageId(int32_t index) const
 {
-    const Item::MemoRecord* r = Memo(index);
-    return r != nullptr ? r->imageId : -1;
+    return Item::FieldOr(Memo(index), &Item::MemoRecord::imageId, -1);
 }
 bool BaggageManager::IsMemoObtained(int32_t index) const
 {
-    const Item::MemoRecord* r = Memo(index);
-    return r != nullptr && r->obtained != 0;
+    return Item::FieldOr(Memo(index), &Item::MemoRecord::obtained, uint8_t{0}) != 0;
 }
 void BaggageManager::SetMemoObtained(int32_t index, uint8_t obtained)
 {
@@ -219,8 +200,7 @@ void BaggageManager::SetMemoObtained(int32_t index, uint8_t obtained)
 }
 bool BaggageManager::IsMemoSeen(int32_t index) const
 {
-    const Item::MemoRecord* r = Memo(index);
-    return r == nullptr || r->seen != 0;
+    return Item::FieldOr(Memo(index), &Item::MemoRecord::seen, uint8_t{1}) != 0;
 }
 void BaggageManager::SetMemoSeen(int32_t index, uint8_t seen)
 {

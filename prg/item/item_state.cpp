@@ -54,28 +54,23 @@ BaggageManager* BaggageManager::GetInstance()
 
 int32_t BaggageManager::GetItemCategory(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->category : Item::kItemCategoryKey;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::category, Item::kItemCategoryKey);
 }
 int32_t BaggageManager::GetItemNameTextId(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->nameTextId : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::nameTextId, 0);
 }
 int32_t BaggageManager::GetItemDescriptionTextId(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->descriptionTextId : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::descriptionTextId, 0);
 }
 int32_t BaggageManager::GetItemHelpTextId(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->helpTextId : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::helpTextId, 0);
 }
 int32_t BaggageManager::GetItemMaxCount(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->maxCount : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::maxCount, 0);
 }
 int32_t BaggageManager::GetItemValue(int32_t slot, int32_t difficulty) const
 {
@@ -88,13 +83,11 @@ int32_t BaggageManager::GetItemValue(int32_t slot, int32_t difficulty) const
 }
 int32_t BaggageManager::GetItemImageId(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->imageId : -1;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::imageId, -1);
 }
 int32_t BaggageManager::GetItemIconId(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->iconId : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::iconId, 0);
 }
 
 int32_t BaggageManager::GetItemCount(int32_t slot) const
@@ -110,13 +103,11 @@ int32_t BaggageManager::GetItemCount(int32_t slot) const
 }
 int32_t BaggageManager::GetItemBoughtCount(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r != nullptr ? r->boughtCount : 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::boughtCount, 0);
 }
 bool BaggageManager::IsItemSeen(int32_t slot) const
 {
-    const Item::ItemSlotRecord* r = SlotRecord(slot);
-    return r == nullptr || r->seen != 0;
+    return Item::FieldOr(SlotRecord(slot), &Item::ItemSlotRecord::seen, uint8_t{1}) != 0;
 }
 void BaggageManager::SetItemSeen(int32_t slot, uint8_t seen)
 {

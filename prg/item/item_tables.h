@@ -70,6 +70,13 @@ MemoRecord* MemoTable();              // 101 records
 // Every table back to its start values.
 void ResetItemTables();
 
+// A field of a record, or `fallback` when there is no record (an index out of range).
+template <class Record, class Field>
+Field FieldOr(const Record* record, Field Record::*field, Field fallback)
+{
+    return record != nullptr ? record->*field : fallback;
+}
+
 // {film index, item slot}, five rows.
 struct FilmSlotRow {
     int32_t film;
