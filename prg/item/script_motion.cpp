@@ -14,9 +14,6 @@ constexpr float kScriptAxisEpsilon = 1.1920929e-5f;
 
 bool CountsAsZero(float v) { return v > -kScriptZeroEpsilon && v < kScriptZeroEpsilon; }
 
-// "a then b".
-Math::Quaternion Then(const Math::Quaternion& a, const Math::Quaternion& b) { return Math::QuaternionMultiply(b, a); }
-
 }  // namespace
 
 bool IsNearlyZero(const Math::Vector4& v) { return CountsAsZero(v.x) && CountsAsZero(v.y) && CountsAsZero(v.z); }
@@ -50,7 +47,7 @@ bool ScriptMotion::Step(float dt)
         Math::SinCos(h * f, &sine, &cosine);
         step = Math::Quaternion{av.x / s * sine, av.y / s * sine, av.z / s * sine, cosine};
     }
-    rotation = Then(step, rotation);
+    rotation = Math::QuaternionMultiply(step, rotation);
     return true;
 }
 
@@ -68,7 +65,7 @@ Math::Matrix44 ScriptMotion::GetWorldMatrix() const
         const float yaw = std::atan2(v.x, v.z);
         Math::Quaternion facing;
         Math::QuaternionFromEuler(&facing, Math::Vector4{pitch, yaw, 0.0f, 0.0f});
-        Math::MatrixFromQuaternion(&m, Then(facing, rotation));
+        Math::MatrixFromQuaternion(&m, Math::QuaternionMultiply(facing, rotation));
     } else {
         Math::MatrixFromQuaternion(&m, rotation);
     }

@@ -4,8 +4,8 @@
 // (with gravity along -up and air friction) and the position by the
 // trapezoid rule, and turns the rotation by the angular velocity.
 //
-// Quaternion products "a then b" are written b * a (Hamilton): the step
-// rotation is applied before the held rotation.
+// Rotations combine as Hamilton products step * rotation (and facing *
+// rotation for the pose).
 //
 // Thread rules: owned by one item script; update thread.
 #pragma once

@@ -64,6 +64,20 @@ TEST(ScriptMotionTest, AnAngularVelocityTurnsByItsAnglePerReferenceFrame)
     EXPECT_NEAR(motion.rotation.x, 0.0f, 1e-6f);
 }
 
+TEST(ScriptMotionTest, TheStepRotationMultipliesTheHeldRotationFromTheLeft)
+{
+    const float r = std::sqrt(0.5f);
+    Item::ScriptMotion motion;
+    motion.rotation = {r, 0.0f, 0.0f, r};         // a quarter turn about x
+    motion.angularVelocity = {0.0f, r, 0.0f, r};  // a quarter turn about y per reference frame
+    motion.Step(0.033333335f);
+    // step * rotation = (0, r, 0, r) * (r, 0, 0, r) = (1/2, 1/2, -1/2, 1/2).
+    EXPECT_NEAR(motion.rotation.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(motion.rotation.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(motion.rotation.z, -0.5f, 1e-5f);
+    EXPECT_NEAR(motion.rotation.w, 0.5f, 1e-5f);
+}
+
 TEST(ScriptMotionTest, ThePoseFacesTheMotionWhenDirectional)
 {
     struct Case {
