@@ -4,13 +4,15 @@
 // items by their work type tags and writes the light flags every update
 // while the light is enabled.
 //
-// The equipment's script, joint following and the lights' frame records
-// are not here yet: these works keep the flags and use the base draw.
+// The equipment's script, joint following and the lights' submission to
+// the frame are not here yet: these works keep the flags and their light
+// records and use the base draw.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
+#include "item/hand_light_records.h"
 #include "item/item_object.h"
 
 namespace Item {
@@ -33,6 +35,14 @@ public:
 // The fields both hand lights share.
 class HandLightWork : public CharacterEquipment {
 public:
+    explicit HandLightWork(const HandLightConstants& constants)
+        : lights(BuildHandLightRecords(constants)), m_constants(&constants)
+    {
+    }
+    const HandLightConstants& GetConstants() const { return *m_constants; }
+    // The records again from the constants.
+    void ResetLights() { lights = BuildHandLightRecords(*m_constants); }
+
     bool IsEnabled() const { return enabled != 0; }
     // The same value changes nothing; off also puts out the light and the beam.
     void SetEnabled(bool on);
@@ -42,16 +52,22 @@ public:
     uint8_t cameraMode = 0;
     uint8_t raised = 0;  // written by the player, not read here
     uint8_t enabled = 1;
+    HandLightRecords lights;
+
+private:
+    const HandLightConstants* m_constants;
 };
 
 class FlashLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
+    FlashLight() : HandLightWork(kFlashLightConstants) {}
 };
 
 class SpiritualLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
+    SpiritualLight() : HandLightWork(kSpiritualLightConstants) {}
 };
 
 }  // namespace Item

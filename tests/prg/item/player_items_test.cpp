@@ -48,6 +48,8 @@ protected:
         flashlight = Item::GetTypedWork<Item::FlashLight>(flashItem);
         light = Item::GetTypedWork<Item::SpiritualLight>(lightItem);
         ASSERT_TRUE(flashlight != nullptr && light != nullptr);
+        ASSERT_EQ(flashlight->lights.spot[4].y, 1300.0f) << "each light has its own records";
+        ASSERT_EQ(light->lights.spot[4].y, 900.0f);
         Map::SubScreenMapManager::GetInstance().Reset();
     }
     void TearDown() override { Map::SubScreenMapManager::GetInstance().Reset(); }
