@@ -1,6 +1,24 @@
 #include "item/player_items.h"
 
+#include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "game/player/player_object.h"
+
 namespace Item {
+namespace {
+
+// The effects of the charge, created from data slot 0 bound to the item.
+constexpr int32_t kChargeFullEffect = 30;
+constexpr int32_t kChargingEffect = 31;
+constexpr int32_t kChargedHighEffect = 32;
+constexpr float kChargeHighLevel = 0.6f;
+
+void CreateChargeEffect(ItemObject* item, int32_t kind)
+{
+    Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
+}
+
+}  // namespace
 
 const WorkTypeTag CharacterEquipment::kTypeTag{"CharacterEquipment"};
 const WorkTypeTag SpiritualCamera::kTypeTag{"SpiritualCamera"};
@@ -17,6 +35,43 @@ void HandLightWork::SetEnabled(bool on)
         lit = 0;
         beam = 0;
     }
+}
+
+bool SpiritualLight::Update(float dt, ItemObject* item)
+{
+    UpdateChargeEffects(item);
+    return CharacterEquipment::Update(dt, item);
+}
+
+void SpiritualLight::UpdateChargeEffects(ItemObject* item)
+{
+    // Only the player's own light follows the charge.
+    if (item == nullptr || item->owner == nullptr || item->owner != Game::Player::GetPlayerCharacter())
+        return;
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(item->owner);
+    if (player == nullptr)
+        return;
+    const bool charging = player->IsAltFinderCharging();
+    const bool full = player->IsAltFinderCharged();
+    const float level = player->GetAltFinderChargeRatio();
+    Effect::Manager* effects = Effect::Manager::GetInstance();
+    if (full && m_wasFull == 0)
+        CreateChargeEffect(item, kChargeFullEffect);
+    if (charging) {
+        if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
+            effects->StopEffectsOfKind(kChargingEffect);
+            CreateChargeEffect(item, kChargedHighEffect);
+        } else if (m_wasCharging == 0) {
+            effects->StopEffectsOfKind(kChargedHighEffect);
+            CreateChargeEffect(item, kChargingEffect);
+        }
+        m_previousLevel = level;
+    } else if (m_wasCharging != 0) {
+        effects->StopEffectsOfKind(kChargedHighEffect);
+        effects->StopEffectsOfKind(kChargingEffect);
+    }
+    m_wasCharging = charging ? 1 : 0;
+    m_wasFull = full ? 1 : 0;
 }
 
 }  // namespace Item

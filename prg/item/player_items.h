@@ -64,10 +64,21 @@ public:
     FlashLight() : HandLightWork(kFlashLightConstants) {}
 };
 
+// Also shows the player's alternative Finder charge as effects: kind 30 when
+// the gauge fills, kind 31 while charging below 0.6 and kind 32 from 0.6.
 class SpiritualLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
     SpiritualLight() : HandLightWork(kSpiritualLightConstants) {}
+
+    bool Update(float dt, ItemObject* item) override;
+
+private:
+    void UpdateChargeEffects(ItemObject* item);
+
+    uint8_t m_wasCharging = 0;
+    uint8_t m_wasFull = 0;
+    float m_previousLevel = 0.0f;
 };
 
 }  // namespace Item

@@ -1,0 +1,74 @@
+// The spiritual light's charge effects over the player's alternative Finder.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "../game/player/player_rig.h"
+#include "item/item_manager.h"
+#include "item/player_items.h"
+#include "support/effect_manager_rig.h"
+#include "support/item_manager_scope.h"
+#include "system/memory/arenas.h"
+
+namespace {
+
+class SpiritualLightTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = rig.Make(3);
+        ASSERT_NE(player, nullptr);
+        item = testsupport::MakeItem<Item::SpiritualLight>(System::get_game_allocator(), Item::kItemKindSpiritualLight,
+                                                          1, rig.character, Item::SpiritualLight::kTypeTag);
+        ASSERT_NE(item, nullptr);
+    }
+    // One item update with the charge state; the effect calls it made as
+    // "c<kind>" (created) and "s<kind>" (stopped).
+    std::string Step(bool charging, float level, float charge = 0.0f)
+    {
+        player->GetAltFinder().charging = charging;
+        player->GetAltFinder().chargeRatio = level;
+        player->GetAltFinder().charge = charge;
+        effects.ClearCalls();
+        Item::UpdateItems(1.0f / 60.0f);
+        std::string out;
+        for (const testsupport::EffectCall& call : effects.Calls()) {
+            if (call.kind == testsupport::EffectCall::kCreate) {
+                kinds[call.handle] = call.number;
+                out += "c" + std::to_string(call.number);
+            } else if (call.kind == testsupport::EffectCall::kStop) {
+                out += "s" + std::to_string(kinds[call.handle]);
+            }
+        }
+        return out;
+    }
+
+    testsupport::PlayerRig rig;
+    testsupport::ItemManagerScope items;
+    testsupport::EffectManagerRig effects;
+    Game::Player::PlayerObject* player = nullptr;
+    Item::ItemObject* item = nullptr;
+    std::map<int32_t, int32_t> kinds;
+};
+
+TEST_F(SpiritualLightTest, TheChargeCrossingSixTenthsSwitchesTheEffectOnce)
+{
+    EXPECT_EQ(Step(false, 0.0f), "");
+    EXPECT_EQ(Step(true, 0.1f), "c31") << "charging starts";
+    EXPECT_EQ(Step(true, 0.5f), "");
+    EXPECT_EQ(Step(true, 0.6f), "s31c32") << "the level reaches 0.6";
+    EXPECT_EQ(Step(true, 0.9f), "") << "once";
+    EXPECT_EQ(Step(true, 0.9f, 1.0f), "c30") << "the gauge fills";
+    EXPECT_EQ(Step(true, 0.9f, 1.0f), "");
+    // Charging ends: both kinds are stopped (the earlier 31 is stopped again).
+    EXPECT_EQ(Step(false, 0.0f), "s32s31");
+}
+
+TEST_F(SpiritualLightTest, ALightNotHeldByThePlayerShowsNoCharge)
+{
+    Item::SetItemOwner(item, nullptr);
+    EXPECT_EQ(Step(true, 0.7f, 1.0f), "");
+}
+
+}  // namespace
