@@ -7,13 +7,15 @@
 namespace Item {
 namespace {
 
-// The effects of the charge, created from data slot 0 bound to the item.
+// The hand lights' effects, created from data slot 0 bound to the item.
 constexpr int32_t kChargeFullEffect = 30;
 constexpr int32_t kChargingEffect = 31;
 constexpr int32_t kChargedHighEffect = 32;
 constexpr float kChargeHighLevel = 0.6f;
+// The flash light's beam.
+constexpr int32_t kFlashLightBeamEffect = 28;
 
-void CreateChargeEffect(ItemObject* item, int32_t kind)
+void CreateLightEffect(ItemObject* item, int32_t kind)
 {
     Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
 }
@@ -37,6 +39,18 @@ void HandLightWork::SetEnabled(bool on)
     }
 }
 
+bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    CreateLightEffect(item, kFlashLightBeamEffect);
+    return CharacterEquipment::Attach(owner, item);
+}
+
+void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
+{
+    Effect::Manager::GetInstance()->StopEffectsOfKind(kFlashLightBeamEffect);
+    CharacterEquipment::Detach(owner, item);
+}
+
 bool SpiritualLight::Update(float dt, ItemObject* item)
 {
     UpdateChargeEffects(item);
@@ -56,14 +70,14 @@ void SpiritualLight::UpdateChargeEffects(ItemObject* item)
     const float level = player->GetAltFinderChargeRatio();
     Effect::Manager* effects = Effect::Manager::GetInstance();
     if (full && m_wasFull == 0)
-        CreateChargeEffect(item, kChargeFullEffect);
+        CreateLightEffect(item, kChargeFullEffect);
     if (charging) {
         if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
             effects->StopEffectsOfKind(kChargingEffect);
-            CreateChargeEffect(item, kChargedHighEffect);
+            CreateLightEffect(item, kChargedHighEffect);
         } else if (m_wasCharging == 0) {
             effects->StopEffectsOfKind(kChargedHighEffect);
-            CreateChargeEffect(item, kChargingEffect);
+            CreateLightEffect(item, kChargingEffect);
         }
         m_previousLevel = level;
     } else if (m_wasCharging != 0) {

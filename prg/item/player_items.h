@@ -58,10 +58,14 @@ private:
     const HandLightConstants* m_constants;
 };
 
+// Carries its beam effect (kind 28) while it is filed under an owner.
 class FlashLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
     FlashLight() : HandLightWork(kFlashLightConstants) {}
+
+    bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
+    void Detach(Character::CharacterObject* owner, ItemObject* item) override;
 };
 
 // Also shows the player's alternative Finder charge as effects: kind 30 when

@@ -71,4 +71,22 @@ TEST_F(SpiritualLightTest, ALightNotHeldByThePlayerShowsNoCharge)
     EXPECT_EQ(Step(true, 0.7f, 1.0f), "");
 }
 
+TEST_F(SpiritualLightTest, TheFlashLightsBeamLivesWhileItIsFiled)
+{
+    effects.ClearCalls();
+    Item::ItemObject* flash = testsupport::MakeItem<Item::FlashLight>(
+        System::get_game_allocator(), Item::kItemKindFlashLight, 2, rig.character, Item::FlashLight::kTypeTag);
+    ASSERT_NE(flash, nullptr);
+    ASSERT_EQ(effects.Calls().size(), 1u);
+    EXPECT_EQ(effects.Calls()[0].number, 28);
+    EXPECT_EQ(effects.Calls()[0].attach, flash);
+    const int32_t beam = effects.Calls()[0].handle;
+    effects.ClearCalls();
+    Item::SetItemOwner(flash, nullptr);  // detached, then attached again
+    ASSERT_GE(effects.Calls().size(), 2u);
+    EXPECT_EQ(effects.Calls()[0].kind, testsupport::EffectCall::kStop);
+    EXPECT_EQ(effects.Calls()[0].handle, beam);
+    EXPECT_EQ(effects.Calls().back().kind, testsupport::EffectCall::kCreate);
+}
+
 }  // namespace
