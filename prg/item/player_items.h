@@ -11,38 +11,14 @@
 #pragma once
 #include <cstdint>
 
+#include "item/character_equipment.h"
 #include "item/hand_light_records.h"
-#include "item/item_object.h"
 
 namespace Item {
 
 // Item kinds of the hand lights.
 constexpr int32_t kItemKindFlashLight = 3;
 constexpr int32_t kItemKindSpiritualLight = 36;
-
-// An item a character carries: attached to its owner, and, once equipped,
-// hung on one of the owner's model joints, which it follows every update.
-// While equipped it is drawn only in the passes its owner is drawn in.
-class CharacterEquipment : public ItemWork {
-public:
-    static const WorkTypeTag kTypeTag;
-
-    bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
-    void Detach(Character::CharacterObject* owner, ItemObject* item) override;
-    void Draw(Graphics::RenderFrame* frame, ItemObject* item) override;
-    bool Update(float dt, ItemObject* item) override;
-
-    // Hangs the item on the owner's joint with `local` relative to it.
-    void Equip(int32_t joint, const Math::Matrix44& local);
-    void Unequip() { m_joint = -1; }
-    int32_t GetJoint() const { return m_joint; }
-    Character::CharacterObject* GetOwner() const { return m_owner; }
-
-private:
-    Character::CharacterObject* m_owner = nullptr;
-    int32_t m_joint = -1;  // -1: not equipped
-    Math::Matrix44 m_local{};
-};
 
 // The Finder's camera item.
 class SpiritualCamera : public CharacterEquipment {

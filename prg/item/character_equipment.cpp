@@ -1,0 +1,77 @@
+#include "item/character_equipment.h"
+
+#include "character/character_manager.h"
+#include "character/motion/model_reference.h"
+#include "qmgl/core/math/matrix_ops.h"
+
+namespace Item {
+namespace {
+
+// The owner's flag bits of the passes it is drawn in.
+constexpr uint32_t kOwnerDrawsMain = 0x1;
+constexpr uint32_t kOwnerDrawsForward = 0x1000000;
+
+// The world matrix of the owner's model joint; false when its model lacks it.
+bool OwnerJointMatrix(const Character::CharacterObject& owner, int32_t joint, Math::Matrix44* out)
+{
+    const auto* ops = static_cast<const Graphics::ModelOperationTable*>(owner.modelOps);
+    return owner.model != nullptr && ops != nullptr && ops->getJointMatrix != nullptr &&
+           ops->getJointMatrix(static_cast<qmgl::CModelObject*>(owner.model), joint, out);
+}
+
+}  // namespace
+
+const WorkTypeTag CharacterEquipment::kTypeTag{"CharacterEquipment"};
+
+bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject*)
+{
+    m_owner = owner;
+    m_joint = -1;
+    return true;
+}
+
+void CharacterEquipment::Detach(Character::CharacterObject*, ItemObject* item)
+{
+    item->fade = System::FadeTimer{-1.0f, -1.0f, 0.0f, 0.0f};
+    item->mainPassAlpha = 1.0f;
+    item->forwardPassAlpha = 1.0f;
+    m_owner = nullptr;
+}
+
+void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
+{
+    if (m_owner == nullptr || m_joint == -1) {
+        DrawItemObject(item, frame);
+        return;
+    }
+    // For this draw only: the passes the owner is drawn in.
+    const uint8_t mainPass = item->mainPass;
+    const uint8_t forwardPass = item->forwardPass;
+    item->mainPass = mainPass & ((m_owner->flags & kOwnerDrawsMain) != 0 ? 1 : 0);
+    item->forwardPass = forwardPass & ((m_owner->flags & kOwnerDrawsForward) != 0 ? 1 : 0);
+    DrawItemObject(item, frame);
+    item->mainPass = mainPass;
+    item->forwardPass = forwardPass;
+}
+
+bool CharacterEquipment::Update(float dt, ItemObject* item)
+{
+    if (m_owner != nullptr && m_joint != -1) {
+        // A joint the owner's skeleton lacks (costume data) leaves the item where it was.
+        Math::Matrix44 joint;
+        if (OwnerJointMatrix(*m_owner, m_joint, &joint))
+            item->world = Math::MatrixMultiply(m_local, joint);
+        item->forwardPassAlpha = Character::CharacterObject::GetFadeOpacity(m_owner);
+        item->mainPassAlpha = m_owner->GetOpacity();
+    }
+    UpdateItemObject(item, dt);
+    return true;
+}
+
+void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
+{
+    m_joint = joint;
+    m_local = local;
+}
+
+}  // namespace Item

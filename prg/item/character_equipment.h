@@ -1,0 +1,37 @@
+// Item::CharacterEquipment: the work of an item a character carries (the
+// Finder camera, the hand lights, a ghost's prop). Attached to its owner
+// when filed; once equipped it hangs on one of the owner's model joints,
+// follows it every update and is drawn only in the passes its owner is
+// drawn in. The item's script comes with the item scripts.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "item/item_object.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Item {
+
+class CharacterEquipment : public ItemWork {
+public:
+    static const WorkTypeTag kTypeTag;
+
+    bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
+    void Detach(Character::CharacterObject* owner, ItemObject* item) override;
+    void Draw(Graphics::RenderFrame* frame, ItemObject* item) override;
+    bool Update(float dt, ItemObject* item) override;
+
+    // Hangs the item on the owner's joint with `local` relative to it.
+    void Equip(int32_t joint, const Math::Matrix44& local);
+    void Unequip() { m_joint = -1; }
+    int32_t GetJoint() const { return m_joint; }
+    Character::CharacterObject* GetOwner() const { return m_owner; }
+
+private:
+    Character::CharacterObject* m_owner = nullptr;
+    int32_t m_joint = -1;  // -1: not equipped
+    Math::Matrix44 m_local{};
+};
+
+}  // namespace Item
