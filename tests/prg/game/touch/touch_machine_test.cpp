@@ -27,14 +27,14 @@ protected:
         enemy = Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(0), 100, 0);
         ASSERT_NE(enemy, nullptr);
         enemy->flags = (enemy->flags | 0x10) & ~0x6u;
-        TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
+        TouchmodeManager::GetInstance()->SetPlayerFree(true);
         request.times[0] = 0.0f;
         HoldTouch(false);
     }
     void TearDown() override
     {
         runner.reset();
-        TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
+        TouchmodeManager::GetInstance()->SetPlayerFree(false);
         TouchRig::TearDown();
     }
     bool EnemyFrozen() const { return (enemy->flags & 0x4) != 0; }
