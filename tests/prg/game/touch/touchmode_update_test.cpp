@@ -1,0 +1,516 @@
+// The touch-mode manager's frame: the running touch's tick, the search over
+// the entries with its filters, the prompt, the starts and the results.
+#include "game/touch/touchmode_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../character/recording_model.h"
+#include "game/ghost_manager.h"
+#include "game/stage/stage_object.h"
+#include "game/stage/stage_object_table.h"
+#include "game/stage/stage_registry.h"
+#include "game/stage/stage_factory_table.h"
+#include "game/story/story_player_values.h"
+#include "game/touch/touch_machine.h"
+#include "support/recording_allocator.h"
+#include "support/touch_rig.h"
+
+namespace {
+
+using namespace Game::Touchmode;
+using Row = testsupport::TouchTableFixture::Row;
+using Game::Event2D::LayoutHandle;
+using Game::Event2D::PanelCall;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+Math::Matrix44 Facing(float x, float z)
+{
+    // Forward row (x, 0, z), up +y, side = up x forward.
+    return Math::Matrix44{{{z, 0, -x, 0}, {0, 1, 0, 0}, {x, 0, z, 0}, {0, 0, 0, 1}}};
+}
+
+class TouchmodeUpdateTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        ASSERT_NE(MakePlayer(), nullptr);
+        manager = TouchmodeManager::GetInstance();
+        panel = LayoutHandle::GetInstance();
+        panel->SetUnderWordPanelState(-1);
+        HoldTouch(false);
+    }
+    void TearDown() override
+    {
+        manager->DestroyRunner();
+        manager->SetTableSource(nullptr);
+        Game::SearchObject::SetTargets(false, false);
+        TouchRig::TearDown();
+    }
+    // Rows of `rows` around the origin, each with its target on screen,
+    // loaded into a new runner and enabled.
+    void Load(const std::vector<Row>& rows)
+    {
+        manager->DestroyRunner();
+        tables.Write(rows);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            tables.SetArea(i, 0.0f, 0.0f, 0.0f);
+            tables.SetTarget(i, 0.5f, 0.5f, 0.0f);
+            tables.defs[i].promptText = 100 + static_cast<int32_t>(i);
+            tables.defs[i].promptMode = 6;
+        }
+        tables.Install();
+        ASSERT_TRUE(manager->CreateRunner(&sceneContext));
+        ASSERT_TRUE(manager->LoadStageEntries(kTouchTableSetGame));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_TRUE(manager->SetEntryEnabled(static_cast<int32_t>(i), true));
+    }
+    void Frame() { manager->Update(kFrame); }
+    // Frames until the touch is over (at most 90).
+    void FinishTouch()
+    {
+        for (int i = 0; i < 90 && manager->IsActive(); ++i)
+            Frame();
+        ASSERT_FALSE(manager->IsActive());
+    }
+    void Place(const Math::Vector4& at, float facingX = 0.0f, float facingZ = 1.0f)
+    {
+        Math::Matrix44 world = Facing(facingX, facingZ);
+        world.r[3] = at;
+        player->SetWorldMatrix(world);
+    }
+    const FlowControl* Control() const { return manager->GetRunner()->GetMachine()->GetControl(); }
+
+    TouchmodeManager* manager = nullptr;
+    LayoutHandle* panel = nullptr;
+    testsupport::TouchTableFixture tables;
+    testsupport::TouchViewScope view;
+    int sceneContext = 0;
+};
+
+TEST_F(TouchmodeUpdateTest, AStoppedFrameChangesNothingAndATouchStepsBySixtieths)
+{
+    Load({Row{1, 0}});
+    Frame();
+    ASSERT_TRUE(manager->IsPromptShown());
+    const int64_t calls = panel->GetCallCount();
+    manager->Update(0.0f);
+    EXPECT_TRUE(manager->IsPromptShown()) << "a paused frame keeps the prompt";
+    EXPECT_EQ(panel->GetCallCount(), calls);
+
+    TouchRequest request;
+    ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
+    manager->Update(0.0f);
+    EXPECT_EQ(Control()->GetStateTime(), 0.0f) << "not ticked";
+    EXPECT_FALSE(Control()->IsStarted());
+    manager->Update(0.1f);
+    EXPECT_TRUE(Control()->IsStarted());
+    EXPECT_EQ(Control()->GetStateTime(), 0.016666668f) << "one sixtieth, whatever the frame's step";
+    EXPECT_EQ(manager->GetTouchTime(), 0.1f) << "the frame's own step";
+    EXPECT_FALSE(manager->IsPromptShown());
+}
+
+TEST_F(TouchmodeUpdateTest, TheSticksTurnIntoThePlayersFrame)
+{
+    testsupport::ScriptedControlScope control;
+    Load({Row{1, 0}});
+    // Camera looking along +z (yaw 0), player facing +x: a quarter turn.
+    view.Set(Math::Vector4{0, 0, -100, 1}, Math::Vector4{0, 0, 0, 1});
+    Place(Math::Vector4{0, 0, 0, 1}, 1.0f, 0.0f);
+    host::pad::GamepadState stick;
+    stick.thumbLeftX = 32767;
+    env.backend.SetGamepadInput(0, stick);
+    TouchRig::Frame();
+    ASSERT_TRUE(manager->GetRunner()->StartTouch(TouchRequest{}));
+    Frame();
+    Frame();
+    const System::Input::StickVector raw = System::Input::GetStickVector(Entry(), 0);
+    ASSERT_GT(raw.x, 0.9f);
+    const TickContext& seen = control.script.lastTick;
+    EXPECT_NEAR(seen.stick[0][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(seen.stick[0][1], -raw.x, 1e-6f);
+    EXPECT_EQ(seen.stick[1][0], 0.0f);
+    EXPECT_EQ(seen.pad, Entry());
+}
+
+TEST_F(TouchmodeUpdateTest, ASearchTargetAndTheBlockFlagFilterKinds)
+{
+    struct Case {
+        int32_t kind;
+        bool blockFlag;
+        bool blocked;
+        bool offered;
+    };
+    const Case cases[] = {
+        {1, false, false, true},  {4, false, false, true},  {25, false, false, true}, {1, false, true, false},
+        {4, false, true, false},  {15, false, true, true},  {16, false, true, true},  {23, false, true, true},
+        {24, false, true, true},  {25, false, true, false}, {26, false, true, false}, {27, false, true, true},
+        {30, false, true, true},  {15, true, true, false},  {15, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flag " << c.blockFlag << " blocked " << c.blocked);
+        Load({Row{c.kind, 0}});
+        if (c.blockFlag)
+            tables.defs[0].flags |= kTouchFlagBlockedBySearch;
+        Game::SearchObject::SetTargets(c.blocked, false);
+        Frame();
+        EXPECT_EQ(manager->IsPromptShown(), c.offered);
+    }
+}
+
+TEST_F(TouchmodeUpdateTest, OnlyAnApproachingKindNeedsTheWideAreaWithItsTargetSeen)
+{
+    // The target lies off screen, straight ahead of the player.
+    Load({Row{4, 0}, Row{1, 0}});
+    tables.SetTarget(0, 5.0f, 0.0f, 0.0f);
+    tables.SetTarget(1, 5.0f, 0.0f, 0.0f);
+    Place(Math::Vector4{0, 0, 0, 1}, 1.0f, 0.0f);
+    Frame();
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryEnabled) << "kind 4 never saw its target";
+    EXPECT_EQ(manager->GetEntryState(1)->state, kEntryApproached) << "kind 1 is approached at once";
+    EXPECT_EQ(manager->GetTouchId(), 1) << "and offered, the player facing it";
+
+    // Far from the area, with the eye far too: the target seen is not enough.
+    Load({Row{4, 0}});
+    view.Set(Math::Vector4{0, 0, -5000, 1}, Math::Vector4{0, 0, 0, 1});
+    Place(Math::Vector4{3000, 0, 0, 1});
+    Frame();
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryEnabled);
+    view.Set(Math::Vector4{0, 0, -100, 1}, Math::Vector4{0, 0, 0, 1});
+    Frame();
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryApproached) << "the eye inside the wide area";
+    EXPECT_FALSE(manager->IsPromptShown()) << "the player is still outside the area";
+    Place(Math::Vector4{0, 0, 0, 1});
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+}
+
+TEST_F(TouchmodeUpdateTest, OnScreenMeansStrictlyInsideTheClipSquareInFront)
+{
+    struct Case {
+        Math::Vector4 target;
+        float w;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.0f, 0.0f}, 1.0f, true},
+        {{1.0f, 0.0f, 0.0f, 0.0f}, 1.0f, false},
+        {{-0.99f, 0.99f, 0.0f, 0.0f}, 1.0f, true},
+        {{0.0f, -1.0f, 0.0f, 0.0f}, 1.0f, false},
+        {{0.5f, 0.5f, 0.0f, 0.0f}, -1.0f, false},  // behind the eye
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target.x << ", " << c.target.y << " w " << c.w);
+        // Kind 5 is approached only with its target on screen.
+        Load({Row{5, 0}});
+        tables.SetTarget(0, c.target.x, c.target.y, c.target.z);
+        Math::Matrix44 projection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, c.w}}};
+        view.Set(Math::Vector4{0, 0, -100, 1}, Math::Vector4{0, 0, 0, 1}, projection);
+        Frame();
+        EXPECT_EQ(manager->GetEntryState(0)->state == kEntryApproached, c.onScreen);
+    }
+}
+
+TEST_F(TouchmodeUpdateTest, ADoorWithoutItsObjectIsOfferedButNeverStarts)
+{
+    Load({Row{15, 0}});
+    PressTouch();
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+    EXPECT_EQ(manager->GetTouchId(), 0);
+    EXPECT_EQ(manager->GetTouchKind(), 4u);
+    EXPECT_FALSE(manager->IsActive());
+}
+
+// A stage whose object table holds one door.
+class DoorStage final : public Stage::StageBase {
+public:
+    DoorStage(Stage::StageID id, qmgl::IMemoryAllocator* allocator) : StageBase(id), table(allocator) {}
+    void Activate() override {}
+    void Deactivate() override {}
+    const Stage::StageObjectTable* GetObjectTable() const override { return &table; }
+    Stage::StageObjectTable table;
+};
+
+testsupport::RecordingAllocator* g_doorArena = nullptr;
+
+Stage::StageBase* BuildDoorStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new DoorStage(id, g_doorArena);
+}
+
+TEST_F(TouchmodeUpdateTest, ADoorFacedFromItsOwnSideIsTheTouchIdWithoutAPrompt)
+{
+    constexpr Stage::StageID kBochi = 19210104;  // BOCHI_00
+    testsupport::RecordingAllocator arena;
+    g_doorArena = &arena;
+    Stage::ResetStageRegistry();
+    Stage::SetPlainStageBuilder(&BuildDoorStage);
+    Stage::StageCreateParams params;
+    auto* stage = static_cast<DoorStage*>(Stage::CreateStage(kBochi, params));
+    ASSERT_NE(stage, nullptr);
+    const uint32_t key[3] = {3u << 27, 5u, kBochi};
+    const Stage::StageObjectRecord record{0x80000000u, 0, key, "door"};
+    ASSERT_TRUE(stage->table.SetRecords(1, &record, 1));
+    Stage::StageObject* door = stage->table.CreateStaticObject(&record, nullptr);
+    ASSERT_NE(door, nullptr);
+    const Stage::StageObjectRecord* handle = &record;
+
+    Load({Row{15, 0}});
+    tables.defs[0].keyRef = &handle;
+    tables.defs[0].doorMapId = 7;
+    tables.defs[0].doorKind = 14;
+    // The door faces -z (turned by half a turn): the player must look along +z.
+    Place(Math::Vector4{0, 0, 0, 1}, 0.0f, -1.0f);
+    Frame();
+    EXPECT_EQ(manager->GetTouchId(), 0);
+    EXPECT_EQ(manager->GetTargetStageObject(), door);
+    EXPECT_EQ(manager->GetTargetStageId(), kBochi);
+    EXPECT_FALSE(manager->IsPromptShown()) << "seen from the wrong side";
+    PressTouch();
+    Frame();
+    EXPECT_FALSE(manager->IsActive());
+
+    Place(Math::Vector4{0, 0, 0, 1}, 0.0f, 1.0f);
+    HoldTouch(false);
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    const auto* control = dynamic_cast<const OpenDoorControl*>(Control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetExtension().targetObject, door);
+    EXPECT_EQ(control->GetExtension().targetStageId, kBochi);
+    EXPECT_EQ(control->GetExtension().doorMapId, 7);
+    EXPECT_EQ(control->GetExtension().doorKind, 14);
+    EXPECT_EQ(control->GetExtension().soundIndex, kNoTouchSound);
+    manager->DestroyRunner();
+    Stage::DestroyAllStages();
+    Stage::SetPlainStageBuilder(nullptr);
+    g_doorArena = nullptr;
+}
+
+TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
+{
+    testsupport::ScriptedControlScope control;
+    Load({Row{1, 0}, Row{3, 0}});
+    Frame();
+    EXPECT_EQ(manager->GetTouchId(), 1);
+    EXPECT_TRUE(manager->IsPromptShownFor(1));
+    const PanelCall shown = panel->GetLastCall();
+    EXPECT_EQ(shown.kind, PanelCall::kShow);
+    EXPECT_EQ(shown.text, 101);
+    EXPECT_EQ(shown.mode, 6);
+    EXPECT_EQ(manager->GetTouchKind(), 2u) << "kind 3's class";
+
+    Character::CharacterObject* spawned = Character::CharacterManager::CreateCharacter(30, 77, 0);
+    ASSERT_NE(spawned, nullptr);
+    Game::Ghost::GhostManager::GetInstance()->FillSpawnSlot(30, 77);
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    EXPECT_EQ(manager->GetRunner()->GetEntry(), 1);
+    EXPECT_EQ(control.script.made, 2) << "the first start was replaced in the same frame";
+    EXPECT_FALSE(manager->IsPromptShown());
+    EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide) << "the starting frame hides the prompt";
+    EXPECT_EQ(Character::CharacterManager::Find(30, 77), nullptr) << "the spawn slot is emptied";
+    EXPECT_FALSE(Game::Ghost::GhostManager::GetInstance()->IsSpawnSlotFilled());
+    const auto* touch = dynamic_cast<const TouchControl*>(Control());
+    ASSERT_NE(touch, nullptr);
+}
+
+TEST_F(TouchmodeUpdateTest, AGenericStartCarriesTheKindsFlagsAndTheRequest)
+{
+    struct Case {
+        int32_t kind;
+        bool immediate, presentation;
+    };
+    const Case cases[] = {{1, true, true}, {2, true, false}, {4, false, true}, {24, true, false}, {25, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Load({Row{c.kind, 0}});
+        tables.defs[0].time1 = 0.25f;
+        PressTouch();
+        Frame();
+        ASSERT_TRUE(manager->IsActive());
+        const auto* control = dynamic_cast<const TouchControl*>(Control());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetExtension().immediate, c.immediate);
+        EXPECT_EQ(control->GetExtension().presentation, c.presentation);
+        EXPECT_EQ(control->GetParams()->kind, c.kind);
+        EXPECT_EQ(control->GetParams()->entryIndex, 0);
+        EXPECT_EQ(control->GetParams()->times[0], 0.25f);
+        HoldTouch(false);
+    }
+}
+
+TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
+{
+    struct Case {
+        const char* name;
+        bool ghostEntry;
+        bool succeeds;
+        bool helperAppears;
+        int32_t state;
+        int32_t cancels;
+        bool helperAllowed;
+    };
+    const Case cases[] = {
+        {"success", false, true, false, kEntryDone, 0, true},
+        {"success of a ghost entry", true, true, false, kEntryEnabled, 0, true},
+        {"success with the helper", false, true, true, kEntryDone, 0, false},
+        {"cancel", false, false, false, kEntryEnabled, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedControlScope control;
+        control.script.immediateSuccess = c.succeeds;
+        control.script.helperAppeared = c.helperAppears;
+        Load({Row{1, 0}});
+        if (c.ghostEntry)
+            tables.defs[0].flags |= kTouchFlagGhost;
+        // Started as the manager's start leaves it; released, the generic
+        // flow cancels.
+        TouchRequest request;
+        request.times[0] = 0.0f;
+        ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
+        manager->GetRunner()->SetEntry(0);
+        FinishTouch();
+        const TouchEntryState* entry = manager->GetEntryState(0);
+        EXPECT_EQ(entry->state, c.state);
+        EXPECT_EQ(entry->cancelCount, c.cancels);
+        EXPECT_EQ(entry->helperAllowed, c.helperAllowed);
+        EXPECT_EQ(manager->GetTouchTime(), 0.0f);
+        EXPECT_FALSE(System::Input::IsTouchModeInputLocked());
+    }
+}
+
+TEST_F(TouchmodeUpdateTest, ADoneEntryIsOfferedAgainOnceEnabledAnewWithItsCancelsKept)
+{
+    testsupport::ScriptedControlScope control;
+    Load({Row{1, 0}});
+    PressTouch();
+    Frame();
+    HoldTouch(false);
+    FinishTouch();
+    ASSERT_EQ(manager->GetEntryState(0)->cancelCount, 1);
+    control.script.immediateSuccess = true;
+    PressTouch();
+    Frame();
+    FinishTouch();
+    ASSERT_EQ(manager->GetEntryState(0)->state, kEntryDone);
+    HoldTouch(false);
+    Frame();
+    EXPECT_FALSE(manager->IsPromptShown()) << "a done entry is not offered";
+
+    ASSERT_TRUE(manager->SetEntryEnabled(0, false));
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryDisabled);
+    ASSERT_TRUE(manager->SetEntryEnabled(0, true));
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryEnabled);
+    EXPECT_EQ(manager->GetEntryState(0)->cancelCount, 1);
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+}
+
+TEST_F(TouchmodeUpdateTest, TheRunningEntrysPhaseAnswersThePlayersChecks)
+{
+    Load({Row{1, 0}, Row{1, 0}});
+    EXPECT_FALSE(manager->IsRunningEntryInPhase(0, 0)) << "no touch";
+    EXPECT_FALSE(manager->IsActiveEntry(0));
+    TouchRequest request;
+    request.times[0] = 0.0f;
+    ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
+    manager->GetRunner()->SetEntry(0);
+    EXPECT_TRUE(manager->IsActiveEntry(0));
+    EXPECT_FALSE(manager->IsActiveEntry(1));
+    EXPECT_TRUE(manager->IsRunningEntryInPhase(0, 0)) << "PREACT";
+    EXPECT_FALSE(manager->IsRunningEntryInPhase(1, 0)) << "another entry";
+    EXPECT_FALSE(manager->PassesTouchCheckB(0));
+    // Released: IN, WAIT, then OUT (phase 6).
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    ASSERT_EQ(Control()->GetCurrentState(), kFlowOut);
+    EXPECT_TRUE(manager->PassesTouchCheckB(0));
+    EXPECT_FALSE(manager->PassesTouchCheckA(0));
+    EXPECT_FALSE(manager->PassesTouchCheckB(1));
+}
+
+TEST_F(TouchmodeUpdateTest, AGhostEntryFollowsItsGhost)
+{
+    struct Case {
+        float handHeight;
+        int32_t kind;
+        const char* cameraA;
+        const char* cameraB;
+    };
+    const Case cases[] = {
+        {40.0f, 27, "H_VOZ_A.PICKUP_GROUND_cam", "H_VUD_A_00400_cam_01"},
+        {80.0f, 28, "H_VOZ_A_00440_cam_01", "H_VUD_A_00440_cam_01"},
+        {120.0f, 29, "H_VOZ_A_00430_cam_01", "H_VUD_A_00430_cam_01"},
+        {160.0f, 30, "H_VOZ_A_00420_cam_01", "H_VUD_A_00420_cam_01"},
+    };
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(30, 5, 0);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags |= 0x80000;  // touchable
+    Math::Matrix44 world = Facing(0.0f, 1.0f);
+    world.r[3] = Math::Vector4{50.0f, 10.0f, 20.0f, 1.0f};
+    ghost->SetWorldMatrix(world);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({13});
+    ghost->model = skeleton.Model();
+    ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handHeight);
+        Load({Row{28, 0}});
+        tables.defs[0].flags = kTouchFlagGhost | 30u << kTouchFlagGhostTypeShift;
+        tables.SetArea(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);  // contains nothing: the entry is never approached
+        ASSERT_TRUE(manager->SetEntryEnabled(0, false));
+        skeleton.joints[13].r[3] = Math::Vector4{55.0f, 10.0f + c.handHeight, 25.0f, 1.0f};
+        Frame();
+        EXPECT_EQ(manager->GetTouchableCharacter(), ghost);
+        EXPECT_EQ(tables.defs[0].kind, c.kind);
+        EXPECT_STREQ(tables.cameras[0].motionA, c.cameraA);
+        EXPECT_STREQ(tables.cameras[0].motionB, c.cameraB);
+        EXPECT_EQ(tables.areas[0].x, 50.0f);
+        EXPECT_EQ(tables.areas[0].y, -20.0f) << "the ghost's feet less 30";
+        EXPECT_EQ(tables.targets[0].target[1], 10.0f + c.handHeight) << "the hand";
+        EXPECT_EQ(manager->GetEntryState(0)->state, kEntryEnabled) << "bound once: enabled";
+    }
+    // A ghost of another type binds nothing.
+    Load({Row{28, 0}});
+    tables.defs[0].flags = kTouchFlagGhost | 31u << kTouchFlagGhostTypeShift;
+    ASSERT_TRUE(manager->SetEntryEnabled(0, false));
+    Frame();
+    EXPECT_EQ(tables.defs[0].kind, 28);
+    EXPECT_EQ(manager->GetEntryState(0)->state, kEntryDisabled);
+    ghost->model = nullptr;
+    ghost->modelOps = nullptr;
+}
+
+TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
+{
+    Load({Row{1, 0}});
+    Frame();
+    ASSERT_TRUE(manager->IsPromptShown());
+    System::Input::SetLayoutInputLock(true);
+    Frame();
+    EXPECT_FALSE(manager->IsPromptShown());
+    EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide);
+    System::Input::SetLayoutInputLock(false);
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+    // A busy panel is left alone, the prompt counts as shown all the same.
+    panel->SetUnderWordPanelState(3);
+    const int64_t calls = panel->GetCallCount();
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+    EXPECT_EQ(panel->GetCallCount(), calls);
+}
+
+}  // namespace
