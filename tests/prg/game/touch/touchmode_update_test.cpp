@@ -493,6 +493,40 @@ TEST_F(TouchmodeUpdateTest, AGhostEntryFollowsItsGhost)
     ghost->modelOps = nullptr;
 }
 
+TEST_F(TouchmodeUpdateTest, AMortalStartHandsTheGhostToItsControl)
+{
+    // A type-30 ghost whose hand (joint 13, 40 above its feet) is on screen.
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(30, 5, 0);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags |= 0x80000;
+    Math::Matrix44 world = Facing(0.0f, 1.0f);
+    world.r[3] = Math::Vector4{0.0f, -39.5f, 0.0f, 1.0f};
+    ghost->SetWorldMatrix(world);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({13});
+    skeleton.joints[13].r[3] = Math::Vector4{0.5f, 0.5f, 0.0f, 1.0f};
+    ghost->model = skeleton.Model();
+    ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+    Load({Row{28, 0}});
+    tables.defs[0].flags = kTouchFlagGhost | 30u << kTouchFlagGhostTypeShift;
+    tables.targets[0].ghostListGroup = 12;
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    EXPECT_EQ(manager->GetTouchKind(), 10u);
+    const auto* control = dynamic_cast<const MortalTouchControl*>(Control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetParams()->kind, 27);
+    EXPECT_EQ(control->GetExtension().ghostListGroup, 12);
+    EXPECT_EQ(control->GetExtension().touchable.character, ghost);
+    // The control's handle is its own link: releasing the ghost empties it.
+    ghost->model = nullptr;
+    ghost->modelOps = nullptr;
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    EXPECT_EQ(control->GetExtension().touchable.character, nullptr);
+    EXPECT_EQ(manager->GetTouchableCharacter(), nullptr);
+}
+
 TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
 {
     Load({Row{1, 0}});

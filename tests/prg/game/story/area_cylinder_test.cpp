@@ -1,0 +1,61 @@
+#include "game/story/area_cylinder.h"
+
+#include <gtest/gtest.h>
+
+#include "qmgl/core/math/trig.h"
+
+namespace {
+
+using Game::Story::AreaCylinder;
+
+AreaCylinder Cylinder(float radius, float height, float yaw = 0.0f, float sector = 0.0f)
+{
+    AreaCylinder c;
+    c.base = Math::Vector4{10.0f, 5.0f, 20.0f, 1.0f};
+    c.radius = radius;
+    c.height = height;
+    c.yaw = yaw;
+    c.sectorAngle = sector;
+    return c;
+}
+
+TEST(AreaCylinderTest, PointsInsideTheUprightCylinderAndItsSector)
+{
+    const float pi = Math::kPi;
+    struct Case {
+        const char* name;
+        AreaCylinder cylinder;
+        Math::Vector4 point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"centre", Cylinder(100, 50), {10, 30, 20, 1}, true},
+        {"on the base", Cylinder(100, 50), {10, 5, 20, 1}, true},
+        {"below the base", Cylinder(100, 50), {10, 4.9f, 20, 1}, false},
+        {"above the top", Cylinder(100, 50), {10, 55.1f, 20, 1}, false},
+        {"on the rim", Cylinder(100, 50), {110, 30, 20, 1}, true},
+        {"past the rim", Cylinder(100, 50), {110.1f, 30, 20, 1}, false},
+        {"height 0", Cylinder(100, 0), {10, 5, 20, 1}, false},
+        {"radius 0", Cylinder(0, 50), {10, 30, 20, 1}, false},
+        {"half circle, in front", Cylinder(100, 50, 0, pi), {10, 30, 60, 1}, true},
+        {"half circle, beside", Cylinder(100, 50, 0, pi), {60, 30, 20.001f, 1}, true},
+        {"half circle, behind", Cylinder(100, 50, 0, pi), {10, 30, -10, 1}, false},
+        {"half circle, on the axis", Cylinder(100, 50, 0, pi), {10, 40, 20, 1}, true},
+        {"half circle turned to +x, in front", Cylinder(100, 50, pi * 0.5f, pi), {60, 30, 20, 1}, true},
+        {"half circle turned to +x, behind", Cylinder(100, 50, pi * 0.5f, pi), {-30, 30, 20, 1}, false},
+        {"quarter, 40 degrees off", Cylinder(100, 50, 0, pi * 0.5f), {10 + 50 * 0.6427876f, 30, 20 + 50 * 0.7660444f, 1}, true},
+        {"quarter, 50 degrees off", Cylinder(100, 50, 0, pi * 0.5f), {10 + 50 * 0.7660444f, 30, 20 + 50 * 0.6427876f, 1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.cylinder.Contains(c.point), c.inside) << c.name;
+}
+
+TEST(AreaCylinderTest, AParentFramePlacesTheCylinder)
+{
+    const AreaCylinder c = Cylinder(10, 10);
+    Math::Matrix44 parent{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1000, 0, 0, 1}}};
+    EXPECT_TRUE(c.Contains({1010, 10, 20, 1}, &parent));
+    EXPECT_FALSE(c.Contains({10, 10, 20, 1}, &parent));
+}
+
+}  // namespace
