@@ -312,9 +312,11 @@ protected:
 
     // Presses (or releases) the gamepad button whose virtual button carries
     // the touch action, and runs the input frame.
-    void HoldTouch(bool held)
+    void HoldTouch(bool held) { HoldAction(Game::Touchmode::kTouchAction, held); }
+    // The same for any game action.
+    void HoldAction(int32_t action, bool held)
     {
-        const int32_t button = System::Input::GetActionButton(Entry(), Game::Touchmode::kTouchAction);
+        const int32_t button = System::Input::GetActionButton(Entry(), action);
         // The sixteen button bits, then the two triggers.
         for (uint32_t candidate = 0; candidate < 18; ++candidate) {
             host::pad::GamepadState state;
@@ -334,7 +336,7 @@ protected:
                 return;
             }
         }
-        ADD_FAILURE() << "no pad button carries the touch action";
+        ADD_FAILURE() << "no pad button carries action " << action;
     }
 
     Game::Touchmode::TickContext Tick() { return Game::Touchmode::TickContext{1.0f / 60.0f, Entry(), {}}; }

@@ -110,7 +110,8 @@ Math::Vector4 PlayerFacing(const Character::CharacterObject& player)
 bool TouchmodeManager::CanStartEntry(int32_t i, bool motion2, bool blocked)
 {
     const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
-    if (view == nullptr)
+    const Character::CharacterObject* playerCharacter = Player::GetPlayerCharacter();
+    if (view == nullptr || playerCharacter == nullptr)
         return false;
     const std::size_t row = static_cast<std::size_t>(i);
     const TouchEntryDef& definition = m_tables.entryDefs[row];
@@ -131,7 +132,7 @@ bool TouchmodeManager::CanStartEntry(int32_t i, bool motion2, bool blocked)
     if (blocked && !AllowedWhileBlocked(kind))
         return false;
 
-    const Character::CharacterObject& player = *Player::GetPlayerCharacter();
+    const Character::CharacterObject& player = *playerCharacter;
     const Math::Vector4 position = player.GetWorldMatrix().r[3];
     const TouchArea& area = m_tables.areas[row];
     const float* t = m_tables.targetDefs[row].target;

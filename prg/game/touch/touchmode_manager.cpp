@@ -216,6 +216,8 @@ void TouchmodeManager::PauseEnd()
 
 void TouchmodeManager::BuildTouchRequest(TouchRequest& request, int32_t i) const
 {
+    if (i < 0 || i >= GetEntryCount())
+        return;
     const Player::PlayerObject* player = Player::GetPlayerObject();
     const HelperRollSource roll{player != nullptr ? player->GetWetness() : 0.0f,
                                 [](void*) { return qmx::math::RandomFloat(); }, nullptr};

@@ -80,8 +80,17 @@ public:
     void Update(float dt);
 
     // Fills `request` from entry i's rows with the player's wetness and the
-    // global random generator for the helper roll.
+    // global random generator for the helper roll; nothing for i out of range.
     void BuildTouchRequest(TouchRequest& request, int32_t i) const;
+    // Whether entry i can be offered now (the search's tests, which also
+    // record the candidate); false for i out of range or without a player.
+    bool CanTouchEntry(int32_t i, bool motion2, bool blocked)
+    {
+        return i >= 0 && i < GetEntryCount() && CanStartEntry(i, motion2, blocked);
+    }
+    // The names the stage code uses for the request and the enabled test.
+    void BuildFlowSetup(TouchRequest& request, int32_t i) const { BuildTouchRequest(request, i); }
+    bool HasEntry(int32_t n) const { return IsEntryEnabled(n); }
 
     // A touch runs.
     bool IsActive() const;

@@ -15,6 +15,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/story/story_player_values.h"
+#include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "support/recording_allocator.h"
 #include "support/touch_rig.h"
@@ -527,6 +528,41 @@ TEST_F(TouchmodeUpdateTest, AMortalStartHandsTheGhostToItsControl)
     EXPECT_EQ(manager->GetTouchableCharacter(), nullptr);
 }
 
+TEST_F(TouchmodeUpdateTest, TheTouchButtonCountsOnlyWhileATouchRuns)
+{
+    Load({Row{1, 0}, Row{4, 0}});
+    tables.SetArea(1, 5000.0f, 0.0f, 0.0f);  // never offered
+    HoldTouch(true);
+    EXPECT_FALSE(manager->IsTouchButtonHeld()) << "no touch";
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    Math::Vector4 target;
+    manager->GetTargetPoint(&target);
+    EXPECT_EQ(target.y, 0.5f);
+    EXPECT_EQ(target.w, 0.0f);
+    EXPECT_TRUE(manager->IsTouchButtonHeld());
+    // Kind 1 also takes the second touch action.
+    HoldAction(kSecondTouchAction, true);
+    EXPECT_TRUE(manager->IsTouchButtonHeld());
+    HoldAction(kSecondTouchAction, false);
+    EXPECT_FALSE(manager->IsTouchButtonHeld());
+}
+
+TEST_F(TouchmodeUpdateTest, TheRequestRollsTheEntrysHelper)
+{
+    // Group 1 always spawns while the entry allows a helper.
+    Load({Row{1, 0}});
+    tables.defs[0].helperGroup = 1;
+    TouchRequest request;
+    manager->BuildTouchRequest(request, 0);
+    EXPECT_EQ(request.helperId, 1);
+    EXPECT_EQ(request.entryIndex, 0);
+    TouchRequest outside;
+    manager->BuildTouchRequest(outside, 1);
+    EXPECT_EQ(outside.entryIndex, -1) << "out of range: left alone";
+}
+
 TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
 {
     Load({Row{1, 0}});
@@ -537,6 +573,13 @@ TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
     EXPECT_FALSE(manager->IsPromptShown());
     EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide);
     System::Input::SetLayoutInputLock(false);
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown());
+    Game::Player::GetPlayerObject()->RaiseFinder();
+    ASSERT_TRUE(Game::Player::GetPlayerObject()->IsFinderRaised());
+    Frame();
+    EXPECT_FALSE(manager->IsPromptShown()) << "the Finder is up";
+    Game::Player::GetPlayerObject()->LowerFinder();
     Frame();
     EXPECT_TRUE(manager->IsPromptShown());
     // A busy panel is left alone, the prompt counts as shown all the same.
