@@ -20,15 +20,22 @@ bool AreaCylinder::Contains(const Math::Vector4& point, const Math::Matrix44* pa
         return false;
     const float s = std::sin(yaw);
     const float c = std::cos(yaw);
-    Math::Matrix44 world;
-    world.r[0] = {c, 0.0f, -s, 0.0f};
-    world.r[1] = {0.0f, 1.0f, 0.0f, 0.0f};
-    world.r[2] = {s, 0.0f, c, 0.0f};
-    world.r[3] = {base.x, base.y + height * 0.5f, base.z, 1.0f};
-    if (parent != nullptr)
+    Math::Vector4 local;
+    if (parent == nullptr) {
+        // A turn about y and a shift: the inverse is the transposed turn.
+        const float dx = point.x - base.x;
+        const float dz = point.z - base.z;
+        local = {c * dx - s * dz, point.y - (base.y + height * 0.5f), s * dx + c * dz, 1.0f};
+    } else {
+        Math::Matrix44 world;
+        world.r[0] = {c, 0.0f, -s, 0.0f};
+        world.r[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+        world.r[2] = {s, 0.0f, c, 0.0f};
+        world.r[3] = {base.x, base.y + height * 0.5f, base.z, 1.0f};
         world = Math::MatrixMultiply(world, *parent);
-    const Math::Matrix44 inverse = Math::MatrixInverse(nullptr, world);
-    const Math::Vector4 local = Math::Vector4Transform({point.x, point.y, point.z, 1.0f}, inverse);
+        const Math::Matrix44 inverse = Math::MatrixInverse(nullptr, world);
+        local = Math::Vector4Transform({point.x, point.y, point.z, 1.0f}, inverse);
+    }
     if (std::fabs(local.y) > height * 0.5f || local.x * local.x + local.z * local.z > radius * radius)
         return false;
     if (sectorAngle == 0.0f)

@@ -107,17 +107,24 @@ Math::Vector4 PlayerFacing(const Character::CharacterObject& player)
 
 }  // namespace
 
-bool TouchmodeManager::CanStartEntry(int32_t i, bool motion2, bool blocked)
+TouchmodeManager::SearchFrame TouchmodeManager::TakeSearchFrame(bool motion2, bool blocked)
 {
-    const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
-    const Character::CharacterObject* playerCharacter = Player::GetPlayerCharacter();
-    if (view == nullptr || playerCharacter == nullptr)
+    return SearchFrame{Camera::CameraManager::GetActiveView(), Player::GetPlayerCharacter(),
+                       ZoneManager::GetInstance()->GetCurrentZone(), motion2, blocked};
+}
+
+bool TouchmodeManager::CanStartEntryIn(const SearchFrame& frame, int32_t i)
+{
+    const qmgl::CCamera* view = frame.view;
+    const bool motion2 = frame.motion2;
+    const bool blocked = frame.blocked;
+    if (view == nullptr || frame.player == nullptr)
         return false;
     const std::size_t row = static_cast<std::size_t>(i);
     const TouchEntryDef& definition = m_tables.entryDefs[row];
-    TouchEntryState& state = m_entries[row];
-    if (definition.zone != 0 && definition.zone != ZoneManager::GetInstance()->GetCurrentZone())
+    if (definition.zone != 0 && definition.zone != frame.zone)
         return false;
+    TouchEntryState& state = m_entries[row];
     if ((definition.flags & kTouchFlagBlockedBySearch) != 0 && blocked)
         return false;
     if ((definition.flags & kTouchFlagGhost) != 0) {
@@ -132,7 +139,7 @@ bool TouchmodeManager::CanStartEntry(int32_t i, bool motion2, bool blocked)
     if (blocked && !AllowedWhileBlocked(kind))
         return false;
 
-    const Character::CharacterObject& player = *playerCharacter;
+    const Character::CharacterObject& player = *frame.player;
     const Math::Vector4 position = player.GetWorldMatrix().r[3];
     const TouchArea& area = m_tables.areas[row];
     const float* t = m_tables.targetDefs[row].target;

@@ -17,6 +17,10 @@
 #include "game/touch/touch_tables.h"
 #include "qmgl/core/math/math_types.h"
 
+namespace qmgl {
+class CCamera;
+}
+
 namespace Game::Touchmode {
 
 class TouchRunner;
@@ -143,7 +147,17 @@ public:
 private:
     void TickRunningTouch(float dt);
     void SearchEntries(bool* found, bool* started, int32_t* promptText, int32_t* promptMode);
-    bool CanStartEntry(int32_t i, bool motion2, bool blocked);
+    // What every entry's tests read, taken once per search.
+    struct SearchFrame {
+        const qmgl::CCamera* view;
+        const Character::CharacterObject* player;
+        int32_t zone;
+        bool motion2;
+        bool blocked;
+    };
+    static SearchFrame TakeSearchFrame(bool motion2, bool blocked);
+    bool CanStartEntry(int32_t i, bool motion2, bool blocked) { return CanStartEntryIn(TakeSearchFrame(motion2, blocked), i); }
+    bool CanStartEntryIn(const SearchFrame& frame, int32_t i);
     void FollowGhost(int32_t i, const Character::CharacterObject& ghost);
     void UpdateTouchableCharacter();
     void ReleaseTouchable();

@@ -151,14 +151,14 @@ void TouchmodeManager::SearchEntries(bool* found, bool* started, int32_t* prompt
 {
     ReleaseTouchable();
     UpdateTouchableCharacter();
-    const bool motion2 = Player::GetPlayerCharacter()->animation.IsMotionKind2();
-    const bool blocked = SearchObject::HasBlockingTarget();
+    const SearchFrame frame =
+        TakeSearchFrame(Player::GetPlayerCharacter()->animation.IsMotionKind2(), SearchObject::HasBlockingTarget());
     const System::Input::PadEntry* pad = System::Input::GetPad(0);
     const int32_t count = GetEntryCount();
     // Every entry is tested: a later one replaces the prompt, and the start,
     // of an earlier one.
     for (int32_t i = 0; i < count; ++i) {
-        if (!CanStartEntry(i, motion2, blocked))
+        if (!CanStartEntryIn(frame, i))
             continue;
         const TouchEntryDef& definition = m_tables.entryDefs[i];
         *promptText = definition.promptText;

@@ -58,4 +58,22 @@ TEST(AreaCylinderTest, AParentFramePlacesTheCylinder)
     EXPECT_FALSE(c.Contains({10, 10, 20, 1}, &parent));
 }
 
+TEST(AreaCylinderTest, WithAndWithoutAnIdentityParentTheAnswersAgree)
+{
+    const Math::Matrix44 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const AreaCylinder c = Cylinder(60, 40, 0.7f, 2.0f);
+    int inside = 0;
+    for (int x = -80; x <= 100; x += 9) {
+        for (int z = -60; z <= 100; z += 7) {
+            for (float y : {4.0f, 6.0f, 44.0f, 46.0f}) {
+                const Math::Vector4 p{static_cast<float>(x), y, static_cast<float>(z), 1.0f};
+                const bool direct = c.Contains(p);
+                ASSERT_EQ(direct, c.Contains(p, &identity)) << x << " " << y << " " << z;
+                inside += direct ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inside, 20) << "the sweep must reach inside";
+}
+
 }  // namespace
