@@ -392,6 +392,28 @@ TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
     }
 }
 
+TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot)
+{
+    // A failed start used to count as one: the prompt went and the spawn
+    // slot was emptied for a touch that never ran.
+    Load({Row{1, 0}});
+    Frame();
+    ASSERT_TRUE(manager->IsPromptShown());
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(30, 77, 0), nullptr);
+    Game::Ghost::GhostManager::GetInstance()->FillSpawnSlot(30, 77);
+    testsupport::RecordingAllocator arena;
+    GameArenaBytes::SetArena(&arena);
+    arena.FailNext(1);  // the touch machine
+    PressTouch();
+    Frame();
+    GameArenaBytes::SetArena(nullptr);
+    EXPECT_FALSE(manager->IsActive());
+    EXPECT_TRUE(manager->IsPromptShown());
+    EXPECT_TRUE(Game::Ghost::GhostManager::GetInstance()->IsSpawnSlotFilled());
+    EXPECT_NE(Character::CharacterManager::Find(30, 77), nullptr);
+    EXPECT_EQ(arena.LiveCount(), 0);
+}
+
 TEST_F(TouchmodeUpdateTest, ADoneEntryIsOfferedAgainOnceEnabledAnewWithItsCancelsKept)
 {
     testsupport::ScriptedControlScope control;
