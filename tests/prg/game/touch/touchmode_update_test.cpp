@@ -17,7 +17,12 @@
 #include "game/story/story_player_values.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
+#include "character/motion/animation_object.h"
+#include "character/motion/animation_pack_data.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
 #include "support/recording_allocator.h"
+#include "system/resource/file_data_resource.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -161,6 +166,61 @@ TEST_F(TouchmodeUpdateTest, ASearchTargetAndTheBlockFlagFilterKinds)
         Game::SearchObject::SetTargets(c.blocked, false);
         Frame();
         EXPECT_EQ(manager->IsPromptShown(), c.offered);
+    }
+}
+
+// An animation pack of one motion (id 0) of `kind`, bound to a character.
+class OneMotionPack {
+public:
+    explicit OneMotionPack(uint16_t kind)
+    {
+        testsupport::AnimationPackSpec spec;
+        spec.packName = "G_T";
+        spec.motionNames = {"G_T_ActONE"};
+        std::vector<uint8_t> row(36, 0);
+        row[4] = static_cast<uint8_t>(kind);
+        spec.rows = {row};
+        spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr,
+                                                           nullptr)};
+        testsupport::GiveImage(&m_pack, &m_images, testsupport::BuildAnimationPack(spec).bytes);
+        for (int pass = 0; pass < 4 && !m_pack.TrySetup(); ++pass) {
+        }
+    }
+    bool Ready() const { return m_pack.GetProduct() != nullptr; }
+    const Animation::AnimationPackResource* Pack() const { return &m_pack; }
+
+private:
+    testsupport::RecordingAllocator m_allocator;
+    testsupport::RecordingAllocator m_images;
+    Animation::AnimationPackResource m_pack{"RES:/character/G_T/G_T.anmpk", &m_allocator};
+};
+
+TEST_F(TouchmodeUpdateTest, ThePlayersMotionGatesTheSearchAndTheKinds)
+{
+    struct Case {
+        uint16_t motionKind;
+        bool blocked;
+        int32_t entryKind;
+        bool offered;
+    };
+    const Case cases[] = {
+        {0, false, 1, true},    {2, false, 1, false},  {2, false, 15, true},  {2, false, 16, true},
+        {2, false, 23, true},   {2, false, 26, true},  {2, false, 27, false}, {2, true, 24, true},
+        {2, true, 25, false},   {2, true, 16, true},   {5, false, 1, false},  {7, false, 15, false},
+        {10, false, 15, false}, {14, false, 15, false}, {13, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "motion kind " << c.motionKind << " blocked " << c.blocked << " entry kind "
+                                        << c.entryKind);
+        OneMotionPack pack(c.motionKind);
+        ASSERT_TRUE(pack.Ready());
+        player->animation.Bind(pack.Pack(), nullptr);
+        ASSERT_EQ(player->animation.IsMotionKind2(), c.motionKind == 2);
+        Load({Row{c.entryKind, 0}});
+        Game::SearchObject::SetTargets(c.blocked, false);
+        Frame();
+        EXPECT_EQ(manager->IsPromptShown(), c.offered);
+        player->animation.Bind(nullptr, nullptr);
     }
 }
 
