@@ -288,50 +288,75 @@ TEST_F(TouchmodeUpdateTest, ADoorWithoutItsObjectIsOfferedButNeverStarts)
     EXPECT_FALSE(manager->IsActive());
 }
 
-// A stage whose object table holds one door.
-class DoorStage final : public Stage::StageBase {
+// A stage whose object table holds one object.
+class OneObjectStage final : public Stage::StageBase {
 public:
-    DoorStage(Stage::StageID id, qmgl::IMemoryAllocator* allocator) : StageBase(id), table(allocator) {}
+    OneObjectStage(Stage::StageID id, qmgl::IMemoryAllocator* allocator) : StageBase(id), table(allocator) {}
     void Activate() override {}
     void Deactivate() override {}
     const Stage::StageObjectTable* GetObjectTable() const override { return &table; }
     Stage::StageObjectTable table;
 };
 
-testsupport::RecordingAllocator* g_doorArena = nullptr;
+qmgl::IMemoryAllocator* g_stageObjectArena = nullptr;
 
-Stage::StageBase* BuildDoorStage(Stage::StageID id, Stage::StageCreateParams&)
+Stage::StageBase* BuildOneObjectStage(Stage::StageID id, Stage::StageCreateParams&)
 {
-    return new DoorStage(id, g_doorArena);
+    return new OneObjectStage(id, g_stageObjectArena);
 }
+
+// A registered stage BOCHI_00 with one object at the origin, found through
+// `handle` (what an entry's keyRef points at).
+class StageObjectScope {
+public:
+    static constexpr Stage::StageID kBochi = 19210104;  // BOCHI_00
+
+    StageObjectScope()
+    {
+        g_stageObjectArena = &m_arena;
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&BuildOneObjectStage);
+        Stage::StageCreateParams params;
+        auto* stage = static_cast<OneObjectStage*>(Stage::CreateStage(kBochi, params));
+        EXPECT_NE(stage, nullptr);
+        if (stage == nullptr)
+            return;
+        EXPECT_TRUE(stage->table.SetRecords(1, &m_record, 1));
+        object = stage->table.CreateStaticObject(&m_record, nullptr);
+        EXPECT_NE(object, nullptr);
+    }
+    ~StageObjectScope()
+    {
+        Stage::DestroyAllStages();
+        Stage::SetPlainStageBuilder(nullptr);
+        g_stageObjectArena = nullptr;
+    }
+    StageObjectScope(const StageObjectScope&) = delete;
+    StageObjectScope& operator=(const StageObjectScope&) = delete;
+
+    Stage::StageObject* object = nullptr;
+    const Stage::StageObjectRecord* handle = &m_record;
+
+private:
+    testsupport::RecordingAllocator m_arena;
+    const uint32_t m_key[3] = {3u << 27, 5u, kBochi};
+    const Stage::StageObjectRecord m_record{0x80000000u, 0, m_key, "object"};
+};
 
 TEST_F(TouchmodeUpdateTest, ADoorFacedFromItsOwnSideIsTheTouchIdWithoutAPrompt)
 {
-    constexpr Stage::StageID kBochi = 19210104;  // BOCHI_00
-    testsupport::RecordingAllocator arena;
-    g_doorArena = &arena;
-    Stage::ResetStageRegistry();
-    Stage::SetPlainStageBuilder(&BuildDoorStage);
-    Stage::StageCreateParams params;
-    auto* stage = static_cast<DoorStage*>(Stage::CreateStage(kBochi, params));
-    ASSERT_NE(stage, nullptr);
-    const uint32_t key[3] = {3u << 27, 5u, kBochi};
-    const Stage::StageObjectRecord record{0x80000000u, 0, key, "door"};
-    ASSERT_TRUE(stage->table.SetRecords(1, &record, 1));
-    Stage::StageObject* door = stage->table.CreateStaticObject(&record, nullptr);
-    ASSERT_NE(door, nullptr);
-    const Stage::StageObjectRecord* handle = &record;
-
+    StageObjectScope stage;
+    ASSERT_NE(stage.object, nullptr);
     Load({Row{15, 0}});
-    tables.defs[0].keyRef = &handle;
+    tables.defs[0].keyRef = &stage.handle;
     tables.defs[0].doorMapId = 7;
     tables.defs[0].doorKind = 14;
     // The door faces -z (turned by half a turn): the player must look along +z.
     Place(Math::Vector4{0, 0, 0, 1}, 0.0f, -1.0f);
     Frame();
     EXPECT_EQ(manager->GetTouchId(), 0);
-    EXPECT_EQ(manager->GetTargetStageObject(), door);
-    EXPECT_EQ(manager->GetTargetStageId(), kBochi);
+    EXPECT_EQ(manager->GetTargetStageObject(), stage.object);
+    EXPECT_EQ(manager->GetTargetStageId(), StageObjectScope::kBochi);
     EXPECT_FALSE(manager->IsPromptShown()) << "seen from the wrong side";
     PressTouch();
     Frame();
@@ -346,15 +371,38 @@ TEST_F(TouchmodeUpdateTest, ADoorFacedFromItsOwnSideIsTheTouchIdWithoutAPrompt)
     ASSERT_TRUE(manager->IsActive());
     const auto* control = dynamic_cast<const OpenDoorControl*>(Control());
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->GetExtension().targetObject, door);
-    EXPECT_EQ(control->GetExtension().targetStageId, kBochi);
+    EXPECT_EQ(control->GetExtension().targetObject, stage.object);
+    EXPECT_EQ(control->GetExtension().targetStageId, StageObjectScope::kBochi);
     EXPECT_EQ(control->GetExtension().doorMapId, 7);
     EXPECT_EQ(control->GetExtension().doorKind, 14);
     EXPECT_EQ(control->GetExtension().soundIndex, kNoTouchSound);
     manager->DestroyRunner();
-    Stage::DestroyAllStages();
-    Stage::SetPlainStageBuilder(nullptr);
-    g_doorArena = nullptr;
+}
+
+TEST_F(TouchmodeUpdateTest, APullStartsOnlyWithItsObjectFound)
+{
+    Load({Row{17, 0}});
+    tables.defs[0].pullName = "drawer";
+    tables.targets[0].soundIndex = 9;
+    PressTouch();
+    Frame();
+    EXPECT_TRUE(manager->IsPromptShown()) << "offered without its object";
+    EXPECT_FALSE(manager->IsActive());
+
+    StageObjectScope stage;
+    ASSERT_NE(stage.object, nullptr);
+    tables.defs[0].keyRef = &stage.handle;
+    HoldTouch(false);
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    const auto* control = dynamic_cast<const PullObjectControl*>(Control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetExtension().pulledObject, stage.object);
+    EXPECT_EQ(control->GetExtension().stageId, StageObjectScope::kBochi);
+    EXPECT_STREQ(control->GetExtension().pullName, "drawer");
+    EXPECT_EQ(control->GetExtension().soundIndex, 9);
+    manager->DestroyRunner();
 }
 
 TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
