@@ -20,6 +20,9 @@
 #include "game/touch/touch_machine.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmx/io/virtual_pad.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/se/se_slot.h"
 #include "support/arena_scope.h"
 #include "support/game_input_rig.h"
 #include "support/recording_camera.h"
@@ -340,6 +343,22 @@ protected:
     }
 
     Game::Touchmode::TickContext Tick() { return Game::Touchmode::TickContext{1.0f / 60.0f, Entry(), {}}; }
+
+    // The touch loop's sound slot as a touch's start leaves it: busy under
+    // the key pair (0x800001, 0). Only a stop by that key pair frees it.
+    static void PlantTouchSound()
+    {
+        Sound::SeSlot& slot = Sound::GameSoundManager::GetSeManager().GetSlots()[0];
+        slot.Reset();
+        slot.key1 = kTouchSoundKey;
+        slot.key2 = 0;
+    }
+    static bool IsTouchSoundPlaying()
+    {
+        const Sound::SeSlot& slot = Sound::GameSoundManager::GetSeManager().GetSlots()[0];
+        return slot.key1 == kTouchSoundKey && slot.key2 == 0;
+    }
+    static constexpr int32_t kTouchSoundKey = 0x800001;
 
     // Presses the touch action in this input frame (pressed-this-frame),
     // holding it afterwards.

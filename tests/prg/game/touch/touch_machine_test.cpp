@@ -77,9 +77,11 @@ TEST_F(TouchMachineTest, ACancelledTouchEndsTheTickAfterItsControl)
     EXPECT_EQ(runner->GetMachine()->GetControl(), nullptr) << "destroyed on entering 7";
     EXPECT_TRUE(System::Input::IsTouchModeInputLocked()) << "the end work waits for the next tick";
     player->flags |= 0x8;
+    PlantTouchSound();
     TouchRunner::TickResult result{-1, true};
     TickContext tick = Tick();
     EXPECT_FALSE(runner->Tick(tick, &result));
+    EXPECT_FALSE(IsTouchSoundPlaying()) << "the end stops the touch loop";
     EXPECT_EQ(result.result, kFlowCancelled);
     EXPECT_FALSE(result.helperAppeared);
     EXPECT_FALSE(runner->IsRunning());

@@ -459,6 +459,31 @@ TEST_F(TouchmodeUpdateTest, AGenericStartCarriesTheKindsFlagsAndTheRequest)
     }
 }
 
+TEST_F(TouchmodeUpdateTest, EachKindStartsItsControl)
+{
+    enum Started { kGeneric, kPassUnder, kNone };
+    struct Case {
+        int32_t kind;
+        Started control;
+    };
+    const Case cases[] = {{1, kGeneric},  {14, kGeneric},   {16, kPassUnder}, {23, kGeneric},
+                          {26, kGeneric}, {15, kNone},      {22, kNone},      {31, kNone}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Load({Row{c.kind, 0}});
+        PressTouch();
+        Frame();
+        ASSERT_EQ(manager->IsActive(), c.control != kNone);
+        if (c.control == kGeneric) {
+            EXPECT_NE(dynamic_cast<const TouchControl*>(Control()), nullptr);
+        } else if (c.control == kPassUnder) {
+            EXPECT_NE(dynamic_cast<const PassUnderControl*>(Control()), nullptr);
+            EXPECT_EQ(Control()->GetParams()->kind, 16);
+        }
+        HoldTouch(false);
+    }
+}
+
 TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
 {
     struct Case {
