@@ -38,4 +38,19 @@ constexpr bool SeenByAreaTop(int32_t kind)
     return IsKindIn(kind, 1, 3) || IsKindIn(kind, 12, 14) || kind == kPassUnderKind || IsKindIn(kind, 23, 26);
 }
 
+// The class of an entry kind (the manager's touchKind): 1-2 give 1, 3-11 2,
+// 12-14 3, 15 4, 16 5, 17-19 6, 20-22 7, 23-24 8, 25-26 9, 27-30 10, any
+// other 0.
+constexpr uint32_t GetTouchKindClass(int32_t kind)
+{
+    constexpr int32_t kLastKindOfClass[] = {2, 11, 14, 15, 16, 19, 22, 24, 26, 30};
+    if (kind < 1)
+        return 0;
+    for (uint32_t n = 0; n < 10; ++n) {
+        if (kind <= kLastKindOfClass[n])
+            return n + 1;
+    }
+    return 0;
+}
+
 }  // namespace Game::Touchmode

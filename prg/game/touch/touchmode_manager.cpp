@@ -227,19 +227,4 @@ void TouchmodeManager::BuildTouchRequest(TouchRequest& request, int32_t i) const
                                        m_entries[row], roll);
 }
 
-uint32_t GetTouchKindClass(int32_t kind)
-{
-    struct Range {
-        int32_t first, last;
-        uint32_t kindClass;
-    };
-    constexpr Range kClasses[] = {{1, 2, 1},   {3, 11, 2},  {12, 14, 3}, {15, 15, 4},  {16, 16, 5},
-                                  {17, 19, 6}, {20, 22, 7}, {23, 24, 8}, {25, 26, 9}, {27, 30, 10}};
-    for (const Range& range : kClasses) {
-        if (kind >= range.first && kind <= range.last)
-            return range.kindClass;
-    }
-    return 0;
-}
-
 }  // namespace Game::Touchmode

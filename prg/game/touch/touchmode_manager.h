@@ -42,10 +42,6 @@ using TouchTableSource = void (*)(int32_t set, TouchTableBinding* out);
 // The built-in tables (GetTouchEntryDefs and its companions).
 void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out);
 
-// The class of an entry kind (touchKind): 1-2 give 1, 3-11 2, 12-14 3, 15 4,
-// 16 5, 17-19 6, 20-22 7, 23-24 8, 25-26 9, 27-30 10, any other 0.
-uint32_t GetTouchKindClass(int32_t kind);
-
 class TouchmodeManager {
 public:
     static TouchmodeManager* GetInstance();

@@ -10,6 +10,7 @@
 #include "item/accentuate_light.h"
 #include "item/item_entry.h"
 #include "item/player_items.h"
+#include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "support/recording_allocator.h"
 #include "support/touch_rig.h"
@@ -179,6 +180,23 @@ TEST_F(TouchmodeManagerTest, EntriesOfZoneZeroAndTheCurrentZoneLightTheirTargets
     }
     EXPECT_EQ(entries, (std::vector<int32_t>{0, 2, 3}));
     lights->Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TouchKindClassTest, KindsFallIntoTheirClasses)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t kindClass;
+    };
+    const Case cases[] = {{0, 0},   {1, 1},   {2, 1},   {3, 2},   {11, 2},  {12, 3},  {14, 3},  {15, 4},
+                          {16, 5},  {17, 6},  {19, 6},  {20, 7},  {22, 7},  {23, 8},  {24, 8},  {25, 9},
+                          {26, 9},  {27, 10}, {30, 10}, {31, 0},  {-1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Game::Touchmode::GetTouchKindClass(c.kind), c.kindClass) << c.kind;
 }
 
 }  // namespace
