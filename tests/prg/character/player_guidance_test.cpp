@@ -7,21 +7,19 @@
 
 #include <cmath>
 
+#include <memory>
+
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/ghost_guide_point.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
-#include "game/story/story_manager.h"
-#include "qmgl/collision/shape/collision_box.h"
 #include "support/recording_camera.h"
 #include "support/route_image_writer.h"
-#include "system/game_stage_manager.h"
-#include "character_world_fixture.h"
+#include "stage_world_fixture.h"
 #include "../game/player/player_rig.h"
 
 namespace {
@@ -34,17 +32,11 @@ Math::Matrix44 StandingAt(float x, float z)
     return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, 0, z, 1}}};
 }
 
-template <typename T>
-void DropGuidanceSingleton()
-{
-    System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
-}
-
-class PlayerGuidanceTest : public charactertest::CharacterWorldTest {
+class PlayerGuidanceTest : public charactertest::StageWorldTest {
 protected:
     void SetUp() override
     {
-        CharacterWorldTest::SetUp();
+        StageWorldTest::SetUp();
         testsupport::ResetPlayerSurroundings();
         CharacterObject* c =
             Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(0), 1, 0);
@@ -57,13 +49,9 @@ protected:
     void TearDown() override
     {
         Game::Ghost::SetGuidePoint(nullptr);
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(nullptr);
-        DropGuidanceSingleton<Game::GameStage::GameStageManager>();
-        Game::Story::ReleaseStory();
-        DropGuidanceSingleton<Game::Story::StoryManager>();
         Game::Player::ClearPlayerCharacter();
         testsupport::ResetPlayerSurroundings();
-        CharacterWorldTest::TearDown();
+        StageWorldTest::TearDown();
     }
     CharacterObject* Other(int32_t type, uint16_t id, float x, float z, uint32_t flags)
     {
@@ -75,22 +63,6 @@ protected:
         }
         return c;
     }
-    // A wall of kind 0x4 from y -5 to 300, `halfX` either side of x and 10
-    // either side of z.
-    void Wall(float x, float z, float halfX)
-    {
-        qmgl::CCollisionBox box;
-        box.centre = Vector4{x, 147.5f, z, 1};
-        box.axes[0] = Vector4{1, 0, 0, 0};
-        box.axes[1] = Vector4{0, 1, 0, 0};
-        box.axes[2] = Vector4{0, 0, 1, 0};
-        box.halfExtents = Vector4{halfX, 152.5f, 10, 0};
-        qmgl::CCollisionObject* object = Keep(m_system->CreateBox(box));
-        object->categoryBits = 0x4;
-        EXPECT_TRUE(m_world->AddObject(object));
-        EXPECT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
-    }
-
     Game::Player::PlayerObject* m_player = nullptr;
     CharacterObject* m_c = nullptr;
 };
@@ -161,8 +133,7 @@ protected:
         ASSERT_TRUE(Game::RouteSearch::RouteSearchResource::ReadXmlText(graph, w.Xml().c_str()));
         ASSERT_EQ(graph->GetNodes().size(), 4u);
         // The wall hides area 3 from the player but neither 1 nor 2.
-        Wall(0, 250, 100);
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(m_world);
+        AddWall(0, 250, 100);
         m_camera = std::make_unique<testsupport::RecordingCamera>(Game::Camera::kCameraModeFps);
         m_scope = std::make_unique<testsupport::ModeCameraScope>(Game::Camera::kCameraModeFps, m_camera.get());
         Game::Camera::CameraRequest request;
@@ -221,14 +192,14 @@ TEST_F(GuideDirectionTest, BehindTheWallTheGuideTakesTheFirstAreaOfAnotherGroup)
     flagged->flags = 0x4000000;
 
     // With area 2 hidden as well the guide steps back to area 1.
-    Wall(266, 400, 60);
+    AddWall(266, 400, 60);
     ASSERT_TRUE(Character::FindGuideDirection(&r));
     ExpectTowards(r, -400, 400, "stepped back to area 1");
 
     // With area 1 hidden too it reaches the player's own area: the point
     // where the last ray stopped.
     // The ray from the head (75 up) meets the new wall's face at z 290.
-    Wall(-300, 300, 60);
+    AddWall(-300, 300, 60);
     ASSERT_TRUE(Character::FindGuideDirection(&r));
     const float stopped = std::sqrt(290.0f * 290.0f * 2.0f + 75.0f * 75.0f);
     EXPECT_NEAR(r.direction.x, -290.0f / stopped, 1e-3f);

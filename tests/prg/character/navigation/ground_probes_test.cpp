@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/collision/collision_probe.h"
-#include "game/route_search/area_lookup.h"
-#include "game/story/story_manager.h"
-#include "qmgl/collision/shape/collision_box.h"
-#include "system/game_stage_manager.h"
-#include "app/singleton_ptr.h"
 #include "game/player/player_object.h"
-#include "../character_world_fixture.h"
+#include "game/route_search/area_lookup.h"
+#include "../stage_world_fixture.h"
 #include "../../game/player/player_rig.h"
 
 namespace {
@@ -23,9 +18,8 @@ namespace {
 using Character::CharacterObject;
 using Math::Vector4;
 
-// Kinds of the world's objects: ground, a wall, the marked ground box.
+// Kinds of the world's objects besides the wall: ground, the marked box.
 constexpr uint64_t kFloorKind = 0x1;
-constexpr uint64_t kWallKind = 0x4;
 constexpr uint64_t kMarkedKind = 0x10;
 
 // What a recording line test saw, and whether it blocks.
@@ -40,54 +34,24 @@ bool BlockEverything(const Vector4& from, const Vector4& to, qmgl::CCollisionWor
     return true;
 }
 
-template <typename T>
-void DropSingleton()
-{
-    System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
-}
-
-class GroundProbesTest : public charactertest::CharacterWorldTest {
+class GroundProbesTest : public charactertest::StageWorldTest {
 protected:
     void SetUp() override
     {
-        CharacterWorldTest::SetUp();
+        StageWorldTest::SetUp();
         // The floor: top at 0 over [-2000, 2000] in x and z.
-        Box(Vector4{0, -10, 0, 1}, Vector4{2000, 10, 2000, 0}, kFloorKind, nullptr);
-        // The wall: 300 wide, from just below the floor's top to 300, across
-        // +z at 200.
-        Box(Vector4{0, 147.5f, 200, 1}, Vector4{150, 152.5f, 10, 0}, kWallKind, nullptr);
+        AddBox(Vector4{0, -10, 0, 1}, Vector4{2000, 10, 2000, 0}, kFloorKind);
+        // The wall: 300 wide across +z at 200.
+        AddWall(0, 200, 150);
         // A marked ground box, top at 50, around (-600, 0, -600), of the
         // height group only.
         m_marked.word = 0x4000080;
-        Box(Vector4{-600, 25, -600, 1}, Vector4{50, 25, 50, 0}, kMarkedKind, &m_marked);
+        AddBox(Vector4{-600, 25, -600, 1}, Vector4{50, 25, 50, 0}, kMarkedKind, &m_marked);
         // A box of the height group without the marks, at (600, 0, -600).
-        Box(Vector4{600, 25, -600, 1}, Vector4{50, 25, 50, 0}, kMarkedKind, &m_plain);
-        ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(m_world);
+        AddBox(Vector4{600, 25, -600, 1}, Vector4{50, 25, 50, 0}, kMarkedKind, &m_plain);
         m_c = Character::CharacterManager::CreateCharacter(30, 1, 0);
         ASSERT_NE(m_c, nullptr);
         g_lineCalls.clear();
-    }
-    void TearDown() override
-    {
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(nullptr);
-        DropSingleton<Game::GameStage::GameStageManager>();
-        Game::Story::ReleaseStory();
-        DropSingleton<Game::Story::StoryManager>();
-        CharacterWorldTest::TearDown();
-    }
-    void Box(const Vector4& centre, const Vector4& half, uint64_t kind, const Collision::SurfaceAttributes* attributes)
-    {
-        qmgl::CCollisionBox box;
-        box.centre = centre;
-        box.axes[0] = Vector4{1, 0, 0, 0};
-        box.axes[1] = Vector4{0, 1, 0, 0};
-        box.axes[2] = Vector4{0, 0, 1, 0};
-        box.halfExtents = half;
-        qmgl::CCollisionObject* object = Keep(m_system->CreateBox(box));
-        object->categoryBits = kind;
-        object->attributes = attributes;
-        EXPECT_TRUE(m_world->AddObject(object));
     }
 
     Collision::SurfaceAttributes m_marked;
