@@ -8,12 +8,13 @@
 
 namespace {
 
-TEST(CameraDirections, CameraForwardIsTheViewsUnitDirection)
+TEST(CameraDirections, ForwardAndRelativePointsFollowTheActiveView)
 {
     testsupport::ResetPlayerSurroundings();
     const Math::Vector4 none = Character::GetCameraForward();
     EXPECT_EQ(none.z, 1.0f) << "without a view";
     EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(Character::GetCameraRelativePoint(0.5f, 100.0f).x, 0.0f) << "without a view";
 
     {
         testsupport::RecordingCamera camera(Game::Camera::kCameraModeFps);
@@ -28,22 +29,8 @@ TEST(CameraDirections, CameraForwardIsTheViewsUnitDirection)
         EXPECT_FLOAT_EQ(forward.z, -1.0f);
         EXPECT_FLOAT_EQ(forward.x, 0.0f);
         EXPECT_FLOAT_EQ(forward.w, 0.0f);
-    }
-    testsupport::ResetPlayerSurroundings();
-}
 
-TEST(CameraDirections, CameraRelativePointsTurnTheViewDirectionAboutTheVertical)
-{
-    testsupport::ResetPlayerSurroundings();
-    const Math::Vector4 none = Character::GetCameraRelativePoint(0.5f, 100.0f);
-    EXPECT_EQ(none.x, 0.0f) << "without a view";
-    {
-        testsupport::RecordingCamera camera(Game::Camera::kCameraModeFps);
-        testsupport::ModeCameraScope scope(Game::Camera::kCameraModeFps, &camera);
-        Game::Camera::CameraRequest request;
-        request.InitFps();
-        testsupport::EnterCamera(request);
-        ASSERT_NE(Game::Camera::CameraManager::GetActiveView(), nullptr);
+        // Relative points turn the view direction about the vertical.
         camera.view.SetEye(Math::Vector4{10.0f, 5.0f, 0.0f, 1.0f});
         camera.view.SetTarget(Math::Vector4{10.0f, 5.0f, 4.0f, 1.0f});
         struct Case {
