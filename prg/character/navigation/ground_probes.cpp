@@ -90,11 +90,6 @@ bool LineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CColl
     return hit.hitObject != nullptr;
 }
 
-Math::Vector4 JointOrPosition(const CharacterObject* c, int32_t joint)
-{
-    return CharacterObject::GetJointPosition(c, joint);
-}
-
 Math::Vector4 LocalPoint(const CharacterObject* c, float z)
 {
     return Math::Vector4Transform(Math::Vector4{0.0f, 0.0f, z, 1.0f}, c->GetWorldMatrix());
@@ -181,7 +176,7 @@ Math::Vector4 FindGroundPointInOwnSight(const CharacterObject* character, float 
 {
     if (character == nullptr)
         return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
-    const Math::Vector4 eye = JointOrPosition(character, kEyeJoint);
+    const Math::Vector4 eye = CharacterObject::GetJointPosition(character, kEyeJoint);
     const Math::Vector4 offset{0.0f, eye.y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
     const Math::Vector4 point =
         FindGroundPointAround(character, angle, distance, IsLineBlocked, eye, offset, false);
@@ -195,12 +190,12 @@ Math::Vector4 FindGroundPointInPlayerSight(const CharacterObject* character, flo
         return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
     CharacterObject* player = Game::Player::GetPlayerCharacter();
     const Math::Vector4 offset{
-        0.0f, JointOrPosition(character, kEyeJoint).y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
+        0.0f, CharacterObject::GetJointPosition(character, kEyeJoint).y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
     LineBlockedTest test = nullptr;
     Math::Vector4 eye{};
     if (player != nullptr) {
         test = IsLineBlockedForSight;
-        eye = JointOrPosition(player, kEyeJoint);
+        eye = CharacterObject::GetJointPosition(player, kEyeJoint);
     } else {
         aroundPlayerToo = false;
     }

@@ -2,6 +2,7 @@
 // the blackboard's move target. The walk's current node is the character's
 // route waypoint; its next point is the move state's target point.
 #include <algorithm>
+#include <vector>
 
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
