@@ -117,6 +117,9 @@ TEST_F(CharacterEquipmentTest, CreatedObjectsCarryTheirKeyWorkAndStartingState)
     EXPECT_EQ(Character::FindEquipmentObject(m_owner, 61), item);
     EXPECT_EQ(Character::FindEquipmentObject(m_owner, 62), nullptr);
     EXPECT_EQ(arena.LiveCount(), 2) << "the object came from the holder's arena";
+    const qmgl::S_ALLOCATION_TAG* tag = arena.GetAllocationTag(item);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->category, 48);
 
     Character::ItemWorkHolder empty;
     EXPECT_EQ(Character::CreateEquipmentObject(&empty, 61, 7, m_owner), nullptr);
