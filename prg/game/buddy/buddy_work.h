@@ -18,6 +18,10 @@ struct BuddyWork {
     int32_t kind = 0;  // 0-7
     // Set while it rains and the companion stands in a rain area.
     uint8_t inRain = 0;
+    // The hit volume thrown objects test against: a vertical cylinder on
+    // the companion's position (radius 0: none).
+    float hitVolumeRadius = 0.0f;
+    float hitVolumeHeight = 0.0f;
 
     Character::CharacterObject* GetCharacter() const { return character; }
 };
