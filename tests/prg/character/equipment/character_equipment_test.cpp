@@ -25,7 +25,7 @@ namespace {
 
 using Character::CharacterObject;
 
-Math::Matrix44 At(float x, float y, float z)
+Math::Matrix44 PointAt(float x, float y, float z)
 {
     return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
 }
@@ -48,7 +48,7 @@ protected:
         Character::CharacterManager::Initialize();
         m_owner = Character::CharacterManager::CreateCharacter(30, 7, 0);
         ASSERT_NE(m_owner, nullptr);
-        CharacterObject::SetWorldMatrix(m_owner, At(10.0f, 0.0f, 20.0f));
+        CharacterObject::SetWorldMatrix(m_owner, PointAt(10.0f, 0.0f, 20.0f));
         Game::Battle::ClearAttackCalls();
     }
     void TearDown() override
@@ -110,7 +110,7 @@ TEST_F(CharacterEquipmentTest, CreatedObjectsCarryTheirKeyWorkAndStartingState)
     EXPECT_EQ(item->stateBytes[1], 1);
     EXPECT_EQ(item->visible[2], 1);
     ASSERT_NE(item->transformTable, nullptr);
-    item->worldMatrix = At(1.0f, 2.0f, 3.0f);
+    item->worldMatrix = PointAt(1.0f, 2.0f, 3.0f);
     EXPECT_EQ(item->transformTable->getPosition(item)->y, 2.0f);
     EXPECT_EQ(item->transformTable->getJointPosition(item, 5).z, 3.0f) << "without a model: its own position";
     EXPECT_EQ(Item::FindItemOwner(item), m_owner);
@@ -211,7 +211,7 @@ TEST_F(CharacterEquipmentTest, VisibilityFollowsTheFadeAndPositionFallsBackToThe
 
     Item::ItemEntry* item = Character::CreateEquipmentForCharacter(m_owner, 50);
     ASSERT_NE(item, nullptr);
-    item->worldMatrix = At(-4.0f, 5.0f, 6.0f);
+    item->worldMatrix = PointAt(-4.0f, 5.0f, 6.0f);
     EXPECT_EQ(CharacterObject::GetEquipmentPosition(m_owner, 50).x, -4.0f);
     EXPECT_TRUE(CharacterObject::IsEquipmentVisible(m_owner, 50));
 
@@ -306,7 +306,7 @@ TEST_F(CharacterEquipmentTest, ProjectileHitsReachThePlayerAndTheCompanionInside
     CharacterObject* target = player->GetCharacter();
     m_other = Character::CharacterManager::CreateCharacter(2, 4, 0);
     ASSERT_NE(m_other, nullptr);
-    CharacterObject::SetWorldMatrix(m_other, At(200.0f, 0.0f, 0.0f));
+    CharacterObject::SetWorldMatrix(m_other, PointAt(200.0f, 0.0f, 0.0f));
     Game::Buddy::BuddyWork companion;
     companion.character = m_other;
     companion.hitVolumeRadius = 20.0f;
