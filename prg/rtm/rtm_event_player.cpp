@@ -15,6 +15,8 @@
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
 #include "rtm/rtm_event_clock.h"
+#include "rtm/rtm_character_work.h"
+#include "rtm/rtm_flashlight_work.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_resources.h"
 #include "rtm/rtm_stage_timeline.h"
@@ -218,17 +220,52 @@ void RtmEventPlayer::Begin()
         weather->SetRainEnabled(false);
     m_depthMapMax = kRtmDefaultDepthMapMax;
     m_depthMapMin = kRtmDefaultDepthMapMin;
-    // Models, works and their cloth collisions come with the object playback.
     for (auto& [name, timeline] : m_nameMap) {
         RtmObject* object = timeline->GetObject();
+        if (object == nullptr)
+            continue;
+        // The collision script adds its shapes again at frame 0 of its list.
+        if (m_collisionTimeline != nullptr && object->HasModel())
+            RemoveRtmClothShapesOf(object, m_collisionTimeline->GetClothDummyAttachment());
+        if (RtmCharacterWork* character = object->GetWorkAs<RtmCharacterWork>(kRtmCharacterWorkKind)) {
+            character->ReloadLocalLight();
+            character->ghostParamLevel = 1.0f;
+            character->ghostDistortScale = 0.0f;
+            character->ghostFilterOff = 1;
+            character->MarkGhostParamDirty();
+            character->ResetClothControls(object);
+            character->SetWet(false);
+        } else if (RtmFlashLightWork* flashlight = object->GetWorkAs<RtmFlashLightWork>(kRtmFlashLightWorkKind)) {
+            flashlight->Reset();
+        }
         object->SetTransparency(1.0f);
         object->SetDarkness(0.0f);
     }
 }
 
+void RtmEventPlayer::SubmitGhostParamsA()
+{
+    for (auto& [key, timeline] : m_idMap)
+        if (RtmCharacterWork* character = timeline->GetCharacterWork(); character != nullptr)
+            character->SubmitGhostParamsA(timeline->GetObject());
+}
+
+void RtmEventPlayer::SubmitGhostParamsB()
+{
+    for (auto& [key, timeline] : m_idMap)
+        if (RtmCharacterWork* character = timeline->GetCharacterWork(); character != nullptr)
+            character->SubmitGhostParamsB(timeline->GetObject());
+}
+
 void RtmEventPlayer::DestroyTimelines()
 {
-    for (RtmTimelineBase* timeline : m_timelines) {
+    // A timeline going looks through the list for the others: it holds no
+    // pointer to one already gone.
+    for (RtmTimelineBase*& slot : m_timelines) {
+        RtmTimelineBase* timeline = slot;
+        slot = nullptr;
+        if (timeline == nullptr)
+            continue;
         timeline->~RtmTimelineBase();
         m_allocator->Free(timeline);
     }
