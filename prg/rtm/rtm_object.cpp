@@ -290,6 +290,7 @@ void RtmObject::DefaultUpdate(float dt)
     world.r[3].x += m_position.x;
     world.r[3].y += m_position.y;
     world.r[3].z += m_position.z;
+    m_worldMatrix = world;
     control.updateWorldMatrices(m_model.object, &world);
     control.update(m_model.object, dt * m_timeScale);
     for (const Graphics::ModelObjectHandle& part : m_parts) {

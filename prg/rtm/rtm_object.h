@@ -150,6 +150,8 @@ public:
     void SetRotation(const Math::Quaternion& rotation) { m_rotation = rotation; }
     const Math::Vector4& GetPositionValue() const { return m_position; }
     const Math::Matrix44& GetObjectMatrix() const { return m_objectMatrix; }
+    // The main model's world matrix of the last default update.
+    const Math::Matrix44& GetWorldMatrix() const { return m_worldMatrix; }
     void SetObjectMatrix(const Math::Matrix44& m) { m_objectMatrix = m; }
     // The main model's joint matrix, the object matrix without a model.
     Math::Matrix44 GetJointMatrixOrObject(int32_t joint) const;
@@ -190,6 +192,7 @@ private:
     Math::Quaternion m_rotation{};
     const Math::Matrix44* m_origin = nullptr;
     Math::Matrix44 m_objectMatrix;
+    Math::Matrix44 m_worldMatrix{};
     uint64_t m_modelSetIndex = 0;
     qmgl::IMemoryAllocator* m_allocator;
     RtmObjectWork* m_work = nullptr;

@@ -13,6 +13,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     RtmCharacterWork* GetCharacterWork() const;
     System::ModelPackageResource* GetModelPackage() const { return m_package; }
     const std::vector<int32_t>& GetEffectHandles() const { return m_effectHandles; }
+    // Holds the resources a finished load leaves (counted references; null
+    // drops one), as IsReady does from the character's load set.
+    void HoldLoadedResources(System::ModelPackageResource* package, Effect::EffectDataResource* effectData,
+                             RtmAnimationPackResource* animationPack);
 
     void Release() override;
     void Update(float frame, float step) override;
@@ -104,6 +109,11 @@ private:
     uint32_t m_characterLoadSet = kRtmNoLoadSet;
     std::vector<int32_t> m_effectHandles;
 };
+
+// The package path of a model without a load set,
+// "RES:/character/<name>/<name>.gmpk"; false for a name that is empty,
+// holds "..", "/", a backslash or ":", or does not fit `size` bytes with the format.
+bool BuildRtmModelPackagePath(const std::string& name, char* out, size_t size);
 
 // Before a timeline destroys its object: every other object of the current
 // event drops the cloth collision shapes attached through that object.

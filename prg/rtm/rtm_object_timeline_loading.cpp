@@ -58,18 +58,6 @@ const LoadSet* FindLiveSet(uint32_t index)
     return manager != nullptr && index != kRtmNoLoadSet ? manager->FindLoadSet(index, 0) : nullptr;
 }
 
-// The package path of a model without a load set; false for a name that
-// could leave the character folder or does not fit.
-bool BuildModelPath(const std::string& name, char (&path)[kMostPathBytes])
-{
-    // The name comes from the event body: it must stay one folder name.
-    if (name.empty() || name.find("..") != std::string::npos ||
-        name.find_first_of("/\\:") != std::string::npos)
-        return false;
-    const int written = std::snprintf(path, sizeof path, "RES:/character/%s/%s.gmpk", name.c_str(), name.c_str());
-    return written > 0 && static_cast<size_t>(written) < sizeof path;
-}
-
 void EffectRecordsOf(const RtmAnimationPackResource* pack, std::vector<RtmEffectRecord>* out)
 {
     out->clear();
@@ -82,6 +70,24 @@ void EffectRecordsOf(const RtmAnimationPackResource* pack, std::vector<RtmEffect
 }
 
 }  // namespace
+
+bool BuildRtmModelPackagePath(const std::string& name, char* out, size_t size)
+{
+    // The name comes from the event body: it must stay one folder name.
+    if (name.empty() || name.find("..") != std::string::npos || name.find_first_of("/\\:") != std::string::npos)
+        return false;
+    const int written = std::snprintf(out, size, "RES:/character/%s/%s.gmpk", name.c_str(), name.c_str());
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+void RtmObjectTimeline::HoldLoadedResources(System::ModelPackageResource* package,
+                                            Effect::EffectDataResource* effectData,
+                                            RtmAnimationPackResource* animationPack)
+{
+    HoldLoaded(m_package, package);
+    HoldLoaded(m_effectData, effectData);
+    HoldLoaded(m_animationPack, animationPack);
+}
 
 bool RtmObjectTimeline::NeedsModelBy(float upto) const
 {
@@ -119,7 +125,7 @@ void RtmObjectTimeline::OnStart(float /*frame*/, float /*step*/)
     if (m_characterLoadSet == kRtmNoLoadSet) {
         System::ResourceLoader* loader = System::ResourceLoader::Get(0);
         char path[kMostPathBytes];
-        if (m_package != nullptr || loader == nullptr || !BuildModelPath(m_modelName, path))
+        if (m_package != nullptr || loader == nullptr || !BuildRtmModelPackagePath(m_modelName, path, sizeof path))
             return;
         System::ModelPackageResource* resource = System::NewResource<System::ModelPackageResource>(path, GetAllocator());
         if (resource == nullptr)

@@ -46,7 +46,7 @@ RtmObjectChoice ChooseRtmObject(std::string_view modelName)
         choice.objectClass = kRtmObjectClassProp;
         return choice;
     }
-    if (BeginsWith(modelName, "R_HAR") && !BeginsWith(modelName, "G_HND_")) {
+    if (BeginsWith(modelName, "R_HAR")) {
         choice.work = RtmWorkChoice::kItem;
         choice.objectClass = kRtmObjectClassProp;
         return choice;
