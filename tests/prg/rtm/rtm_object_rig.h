@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
+#include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"
 #include "support/arena_scope.h"
 #include "support/file_image.h"
