@@ -16,7 +16,9 @@
 #include "graphics/postfx/post_effect_requests.h"
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_character_work.h"
 #include "rtm/rtm_effect_timeline.h"
+#include "rtm/rtm_flashlight_work.h"
 #include "rtm/rtm_object.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_stage_motion_timeline.h"
@@ -454,6 +456,61 @@ TEST_F(RtmEventPlayerTest, EverythingGoesBackToTheAllocator)
     EXPECT_EQ(m_arena.LiveCount(), before + 1) << "only the empty curve table waits for the next event";
     m_player.reset();
     EXPECT_EQ(m_arena.LiveCount(), before);
+}
+
+// An event start puts every character and flashlight work back to its
+// defaults, and the ghost submits reach every character work.
+TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
+    testsupport::RtmObjectEntrySpec light;
+    light.modelName = "R_LIT_A";
+    light.objectName = "light";
+    light.id = 5;
+    testsupport::RtmObjectEntrySpec ghost;
+    ghost.modelName = "G_SIR_Bx";
+    ghost.objectName = "ghost";
+    ghost.id = 6;
+    spec.objects = {testsupport::BuildRtmObjectEntry(light).bytes, testsupport::BuildRtmObjectEntry(ghost).bytes};
+    Play(spec);
+    Rtm::RtmObject* lightObject = Player().FindObjectByName("light");
+    Rtm::RtmObject* ghostObject = Player().FindObjectByName("ghost");
+    ASSERT_NE(lightObject, nullptr);
+    ASSERT_NE(ghostObject, nullptr);
+    EXPECT_EQ(lightObject->GetKey(), Rtm::MakeRtmObjectKey(1, 5));
+    auto* flashlight = lightObject->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind);
+    auto* character = ghostObject->GetWorkAs<Rtm::RtmCharacterWork>(Rtm::kRtmCharacterWorkKind);
+    ASSERT_NE(flashlight, nullptr);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(lightObject->GetWorkAs<Rtm::RtmCharacterWork>(Rtm::kRtmCharacterWorkKind), nullptr);
+    EXPECT_EQ(flashlight->enabled, 1) << "the timeline enables the flashlight it makes";
+    EXPECT_EQ(character->isGhost, 1);
+    EXPECT_EQ(character->GetCharacterType(), 60);
+
+    flashlight->intensity = 0.25f;
+    flashlight->angles.x = 30.0f;
+    character->ghostParamLevel = 0.5f;
+    character->ghostDistortScale = 3.0f;
+    character->ghostFilterOff = 0;
+    character->ghostParamDirty = 0;
+    character->gravityScale = 2.0f;
+    character->windAngles.y = 45.0f;
+    character->SetWet(true);
+    Player().Begin();
+    EXPECT_EQ(flashlight->intensity, 1.0f);
+    EXPECT_EQ(flashlight->angles.x, 0.0f);
+    EXPECT_EQ(character->ghostParamLevel, 1.0f);
+    EXPECT_EQ(character->ghostDistortScale, 0.0f);
+    EXPECT_EQ(character->ghostFilterOff, 1);
+    EXPECT_EQ(character->ghostParamDirty, 1);
+    EXPECT_EQ(character->gravityScale, 1.0f);
+    EXPECT_EQ(character->windAngles.y, 0.0f);
+    EXPECT_EQ(character->GetWetRate(), 0.0f);
+
+    // A ghost without its model posts nothing; the walk still reaches it.
+    Graphics::PostEffect::TakeParamsRequestLog();
+    Player().SubmitGhostParamsA();
+    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
 }
 
 }  // namespace
