@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtm/rtm_character_work.h"
+#include "support/seed_corpus.h"
 #include "rtm/rtm_object_entry.h"
 #include "rtm_object_rig.h"
 
@@ -256,6 +257,25 @@ TEST(RtmObjectLoading, APackagePathComesOnlyFromAPlainFittingName)
             EXPECT_EQ(std::string(path), "RES:/character/" + c.name + "/" + c.name + ".gmpk");
         }
     }
+}
+
+TEST(RtmObjectEntry, FuzzSeedsAreWhatTheWriterMakes)
+{
+    testsupport::SeedFiles seeds;
+    RtmObjectEntrySpec character;
+    character.modelName = "H_VOZ_A";
+    character.objectName = "hero";
+    character.id = 2;
+    character.keys = {{-1.0f, 5.0f, 0, -1, ""}, {3.0f, 10.0f, 1, 0, "P_a,,P_b,"}, {8.0f, 2.0f, -1, -1, ""}};
+    seeds.emplace_back("character", testsupport::BuildRtmObjectEntry(character).bytes);
+    RtmObjectEntrySpec flashlight;
+    flashlight.modelName = "R_LIT_A";
+    flashlight.keys = {{0.0f, 30.0f, -1, -1, std::string(64, 'h')}};
+    seeds.emplace_back("flashlight", testsupport::BuildRtmObjectEntry(flashlight).bytes);
+    RtmObjectEntrySpec shortHeader;
+    shortHeader.headerBytes = 65;
+    seeds.emplace_back("short_header", testsupport::BuildRtmObjectEntry(shortHeader).bytes);
+    testsupport::CheckOrWriteSeedCorpus("rtm_object_entry", seeds);
 }
 
 }  // namespace
