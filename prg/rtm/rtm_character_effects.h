@@ -1,6 +1,7 @@
-// The "EFECT" section of a character's animation pack: 120-byte records
-// of effects placed on the character, and the logged start of a named
-// effect at such a placement.
+// The "EFECT" section of a character's animation pack: a data block whose
+// entries are 120-byte records of effects placed on the character (an
+// entry too short for a record is skipped), and the logged start of a
+// named effect at such a placement.
 //
 // Record (little-endian): rotation four i16 / 10000 at 0; offset three i16
 // / 100 at 8; joint width i16 at 14 (0: the joint is the byte at 93, else

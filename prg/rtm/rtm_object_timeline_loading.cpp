@@ -65,8 +65,15 @@ void EffectRecordsOf(const RtmAnimationPackResource* pack, std::vector<RtmEffect
     if (data == nullptr)
         return;
     const Animation::AnimationPackData::Section section = data->FindSection(kEffectSection, sizeof kEffectSection - 1);
-    if (section.index >= 0)
-        ReadRtmEffectRecords(section.block.data, section.block.size, out);
+    if (section.index < 0)
+        return;
+    // The section is a data block of one record an entry.
+    std::vector<RtmEffectRecord> one;
+    for (uint32_t i = 0; i < section.block.GetEntryCount(); ++i) {
+        const Animation::BlockView entry = section.block.GetEntry(i);
+        ReadRtmEffectRecords(entry.data, entry.size < kRtmEffectRecordBytes ? entry.size : kRtmEffectRecordBytes, &one);
+        out->insert(out->end(), one.begin(), one.end());
+    }
 }
 
 }  // namespace

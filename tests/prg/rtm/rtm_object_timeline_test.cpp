@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "character/motion/animation_pack_data.h"
+#include "effect/effect_data_resource.h"
+#include "effect/effect_kinds.h"
+#include "effect/effect_manager.h"
+#include "rtm/rtm_character_effects.h"
 #include "rtm/rtm_character_work.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
+#include "system/resource/file_data_resource.h"
 #include "support/seed_corpus.h"
 #include "rtm/rtm_object_entry.h"
 #include "rtm_object_rig.h"
@@ -276,6 +284,113 @@ TEST(RtmObjectEntry, FuzzSeedsAreWhatTheWriterMakes)
     shortHeader.headerBytes = 65;
     seeds.emplace_back("short_header", testsupport::BuildRtmObjectEntry(shortHeader).bytes);
     testsupport::CheckOrWriteSeedCorpus("rtm_object_entry", seeds);
+}
+
+// A character's animation pack with an "EFECT" section of one plain and
+// one mask record, and effect data; both set up.
+class RtmCharacterEffectsTest : public RtmObjectTimelineTest {
+protected:
+    void SetUp() override
+    {
+        Effect::Manager::GetInstance()->Clear();
+        Rtm::TakeNamedEffectLog();
+        testsupport::RtmEffectRecordSpec plain;
+        plain.rotation = {10000, -5000, 0, 2500};
+        plain.offset = {150, -200, 0};
+        plain.name = "spark";
+        plain.second = {100, 0, -50};
+        plain.time = 90;
+        plain.parameter = -3;
+        plain.joint = 7;
+        plain.values = {1, -2, 3, 4};
+        testsupport::RtmEffectRecordSpec mask = plain;
+        mask.name = "face_mask";
+        mask.jointWidth = 0;
+        mask.joint = 0x0500;  // width 0: the byte at 93 is the joint
+        // A third entry too short for a record is passed over.
+        const std::vector<uint8_t> records = testsupport::BuildDataBlock(
+            {testsupport::BuildRtmEffectRecord(plain), testsupport::BuildRtmEffectRecord(mask), std::vector<uint8_t>(40, 1)})
+                                                 .bytes;
+        testsupport::AnimationPackSpec spec;
+        spec.packName = "G_TST_A";
+        spec.motionNames = {"EFECT"};
+        spec.rows = {std::vector<uint8_t>(36, 0)};
+        spec.motionBlocks = {records};
+        testsupport::GiveImage(&m_animation, System::get_game_allocator(), testsupport::BuildAnimationPack(spec).bytes);
+        m_animation.TrySetup();
+        testsupport::GiveImage(&m_effects, System::get_graphics_allocator(), {1, 2, 3, 4});
+        m_effects.TrySetup(nullptr);
+    }
+    void TearDown() override
+    {
+        // The resources go before the base's timeline: it lets them go first.
+        m_timeline.HoldLoadedResources(nullptr, nullptr, nullptr);
+        Effect::Manager::GetInstance()->Clear();
+    }
+
+    System::FileDataResource<Animation::AnimationPackData> m_animation{"RES:/character/t.gpk", System::get_game_allocator()};
+    Effect::EffectDataResource m_effects{"RES:/character/t.gepk", System::get_graphics_allocator()};
+};
+
+TEST_F(RtmCharacterEffectsTest, EffectRecordsReachTheManagerScaledAndMasksOnlyOnRequest)
+{
+    System::ModelPackageResource* package = Package({"G_KAG_A_T"});
+    RtmObjectTimeline& timeline = Make("G_KAG_A_T", {{0.0f, 10.0f, -1, -1, ""}}, package);
+    timeline.HoldLoadedResources(package, &m_effects, &m_animation);
+    Rtm::TakeNamedEffectLog();
+    timeline.AttachCharacterEffects();
+    EXPECT_EQ(Effect::Manager::GetInstance()->GetEffectDataUseCount(99, 0), 1) << "type 28's slot";
+    std::vector<Rtm::RtmNamedEffectCall> log = Rtm::TakeNamedEffectLog();
+    ASSERT_EQ(log.size(), 1u) << "masks wait for the ghost filter";
+    const Rtm::RtmNamedEffectCall& call = log[0];
+    EXPECT_EQ(call.kind, Effect::kDefaultControlObject);
+    EXPECT_EQ(call.name, "spark");
+    const Rtm::RtmEffectPlacement& p = call.placement;
+    EXPECT_EQ(p.target, timeline.GetObject());
+    EXPECT_EQ(p.joint, 7);
+    EXPECT_EQ(p.parameter, -3);
+    EXPECT_EQ(p.reserved, -1);
+    EXPECT_FLOAT_EQ(p.time, 1.5f);
+    EXPECT_FLOAT_EQ(p.offset.x, 1.5f);
+    EXPECT_FLOAT_EQ(p.offset.y, -2.0f);
+    EXPECT_FLOAT_EQ(p.second.z, -0.5f);
+    EXPECT_FLOAT_EQ(p.rotation.x, 1.0f);
+    EXPECT_FLOAT_EQ(p.rotation.y, -0.5f);
+    EXPECT_FLOAT_EQ(p.rotation.w, 0.25f);
+    EXPECT_EQ(p.values[1], -2);
+
+    struct Case {
+        int32_t type;
+        size_t handles;
+    };
+    // Types 65 and 66 get their masks without the ghost damage.
+    for (const Case& c : {Case{28, 2}, Case{65, 1}, Case{66, 1}}) {
+        SCOPED_TRACE(c.type);
+        RtmObjectTimeline other(System::get_game_allocator());
+        testsupport::RtmObjectEntrySpec spec;
+        spec.modelName = c.type == 28 ? "G_KAG_A_T" : "G_X";
+        m_entry = testsupport::BuildRtmObjectEntry(spec);
+        other.Setup(rtmtest::BlockOf(m_entry), nullptr);
+        Rtm::RtmCharacterWork* work = other.GetCharacterWork();
+        ASSERT_NE(work, nullptr);
+        // The type as the character's own: a work of that type in place.
+        void* memory = System::get_game_allocator()->Allocate(sizeof(Rtm::RtmCharacterWork), &qmgl::kDefaultTag);
+        other.GetObject()->SetWork(::new (memory) Rtm::RtmCharacterWork(c.type), System::get_game_allocator(),
+                                   &Rtm::kRtmCharacterWorkKind);
+        other.HoldLoadedResources(nullptr, &m_effects, &m_animation);
+        other.CreateMaskEffects();
+        EXPECT_EQ(other.GetEffectHandles().size(), c.handles);
+        log = Rtm::TakeNamedEffectLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].kind, Effect::kDefaultAttachControlObject);
+        EXPECT_EQ(log[0].placement.joint, 5);
+        other.CreateMaskEffects();
+        EXPECT_EQ(other.GetEffectHandles().size(), c.handles) << "made once while held";
+        other.DestroyEffects();
+        EXPECT_TRUE(other.GetEffectHandles().empty());
+    }
+    timeline.Release();
+    EXPECT_EQ(Effect::Manager::GetInstance()->GetEffectDataUseCount(99, 0), 0) << "the release gives the slot back";
 }
 
 }  // namespace
