@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,7 +24,17 @@
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_stage_motion_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
+#include "qmgl/cloth/cloth_part.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
+#include "qmgl/cloth/cloth_set.h"
+#include "qmgl/core/math/math_constants.h"
 #include "sound/game_sound_manager.h"
+#include "qmgl/cloth/cloth_part_kinds.h"
+#include "support/g1m_cloth_model_fixture.h"
+#include "support/g1m_model_fixture.h"
+#include "support/package_writer.h"
+#include "support/file_image.h"
+#include "system/resource/model_package_resource.h"
 #include "support/recording_allocator.h"
 #include "support/stage_bank_rig.h"
 #include "rtm_event_rig.h"
@@ -511,6 +522,69 @@ TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
     Graphics::PostEffect::TakeParamsRequestLog();
     Player().SubmitGhostParamsA();
     EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+}
+
+// Cloth keeps pointers to the shapes and attachment of other objects: an
+// object that goes takes the shapes attached through it from the rest of
+// the event's cloth, where they were left pointing at freed memory.
+TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
+    testsupport::RtmObjectEntrySpec wearer;
+    wearer.modelName = "PROP_A";
+    wearer.objectName = "wearer";
+    wearer.id = 1;
+    testsupport::RtmObjectEntrySpec item;
+    item.modelName = "R_HAR_B";
+    item.objectName = "item";
+    item.id = 2;
+    spec.objects = {testsupport::BuildRtmObjectEntry(wearer).bytes, testsupport::BuildRtmObjectEntry(item).bytes};
+    Play(spec);
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    ASSERT_EQ(RtmEventPlayer::GetCurrent(), &Player());
+    Rtm::RtmObjectTimeline* wearerTimeline = nullptr;
+    Rtm::RtmObjectTimeline* itemTimeline = nullptr;
+    for (Rtm::RtmTimelineBase* timeline : Player().GetTimelines())
+        if (auto* objects = dynamic_cast<Rtm::RtmObjectTimeline*>(timeline); objects != nullptr)
+            (objects->GetName() == "wearer" ? wearerTimeline : itemTimeline) = objects;
+    ASSERT_NE(wearerTimeline, nullptr);
+    ASSERT_NE(itemTimeline, nullptr);
+
+    const qmgl::ClothPartCreators savedCreators = qmgl::GetClothPartCreators();
+    qmgl::RegisterClothPartKinds();
+    System::ModelPackageResource package("RES:/character/PROP_A/PROP_A.gmpk", System::get_character_allocator());
+    testsupport::ModelPackageSpec packageSpec;
+    packageSpec.names = {"PROP_A"};
+    packageSpec.blobs = {testsupport::JointModelFile(2, &testsupport::AddVertexSheetCloth)};
+    packageSpec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
+    testsupport::GiveImage(&package, System::get_character_allocator(), testsupport::BuildModelPackage(packageSpec).bytes);
+    package.TrySetup(nullptr);
+    wearerTimeline->HoldLoadedResources(&package, nullptr, nullptr);
+    ASSERT_EQ(wearerTimeline->IsReady(0.0f, 1.0f), 1);
+    const Graphics::ModelObjectHandle& model = wearerTimeline->GetObject()->GetModel();
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CClothSet* cloth = model.control->getClothSet(model.object);
+    ASSERT_NE(cloth, nullptr);
+    qmgl::CClothPart* part = nullptr;
+    for (uint32_t list = 0; list < qmgl::CClothSet::kListCount && part == nullptr; ++list)
+        if (cloth->GetCount(list) > 0)
+            part = cloth->GetPart(list, 0);
+    ASSERT_NE(part, nullptr);
+
+    std::array<uint8_t, qmgl::kClothShapeRecordBytes> shape{};
+    const int32_t joint = 0;
+    std::memcpy(shape.data() + 4, &joint, 4);
+    const Math::Matrix44 local = Math::IdentityMatrix();
+    std::memcpy(shape.data() + 32, &local, sizeof local);
+    qmgl::IModelAttachment* itemAttachment = itemTimeline->GetObject()->GetAttachment();
+    cloth->AddCollisionShape(shape.data(), itemAttachment);
+    ASSERT_TRUE(part->HasShape(shape.data(), itemAttachment));
+    itemTimeline->Release();
+    EXPECT_EQ(itemTimeline->GetObject(), nullptr);
+    EXPECT_FALSE(part->HasShape(shape.data(), itemAttachment));
+    wearerTimeline->HoldLoadedResources(nullptr, nullptr, nullptr);
+    m_player.reset();
+    qmgl::SetClothPartCreators(savedCreators);
 }
 
 }  // namespace
