@@ -28,6 +28,7 @@ protected:
         for (RtmObject* object : m_made)
             RtmObject::Destroy(object);
         Graphics::SetGhostPassEnabled(true);
+        rtmtest::DropRtmSingletons();
     }
     // An object of `model` in a package of `names`, with a character work.
     RtmCharacterWork* Make(const std::vector<std::string>& names, const char* model, int32_t type, int joints = 3)

@@ -5,6 +5,7 @@
 
 #include "prg/system/loader_fixture.h"
 #include "rtm/rtm_object_timeline.h"
+#include "rtm_object_rig.h"
 #include "support/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "support/rtm_event_writer.h"
@@ -17,6 +18,11 @@ using Rtm::RtmObjectTimeline;
 
 class RtmObjectLoadingTest : public qmtest::LoaderFixture {
 protected:
+    void TearDown() override
+    {
+        rtmtest::DropRtmSingletons();
+        qmtest::LoaderFixture::TearDown();
+    }
     testsupport::RtmTableFile Entry(const std::string& model)
     {
         testsupport::RtmObjectEntrySpec spec;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/singleton_ptr.h"
+#include "game/player/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"
@@ -19,6 +21,8 @@
 #include "support/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "support/rtm_event_writer.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
 #include "system/memory/arenas.h"
 #include "system/resource/model_package_resource.h"
 
@@ -65,6 +69,16 @@ struct RtmFrame {
     Graphics::RenderFrame frame;
     ~RtmFrame() { frame.Reset(); }
 };
+
+// The singletons an object timeline reaches (costumes, load-set tables and
+// manager) live in the arenas: they go before the arenas do.
+inline void DropRtmSingletons()
+{
+    const System::SingletonInvalidateEvent event{};
+    System::SingletonPtr<CostumeData>::Holder().Handle(event);
+    System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
+    System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
+}
 
 // The entry block of a built object entry.
 inline Rtm::RtmBlock BlockOf(const testsupport::RtmTableFile& file)

@@ -42,6 +42,12 @@ protected:
         EXPECT_EQ(m_timeline.IsReady(-0.5f, 1.0f), 1) << "a held package builds the model";
         return m_timeline;
     }
+    void TearDown() override
+    {
+        m_timeline.Release();
+        m_timeline.HoldLoadedResources(nullptr, nullptr, nullptr);
+        rtmtest::DropRtmSingletons();
+    }
     const Animation::Motion* Motion(uint32_t i) const { return m_motions.pack.GetMotion(i); }
     // A package that outlives the timeline's reference to it.
     System::ModelPackageResource* Package(const std::vector<std::string>& names)
@@ -286,6 +292,31 @@ TEST(RtmObjectEntry, FuzzSeedsAreWhatTheWriterMakes)
     testsupport::CheckOrWriteSeedCorpus("rtm_object_entry", seeds);
 }
 
+// The glasses prop is built but never drawn while character kind 4 wears
+// its own glasses.
+TEST_F(RtmObjectTimelineTest, TheGlassesPropHidesWhileGlassesAreWorn)
+{
+    CostumeData* costumes = CostumeData::GetInstance();
+    for (int32_t option : {0, 1}) {
+        SCOPED_TRACE(option);
+        costumes->SetAccessorySelection(1, 0, option);  // type 4 is the second playable character
+        std::vector<CostumePart> worn;
+        costumes->CollectCostumeParts(4, worn);
+        ASSERT_EQ(!worn.empty() && std::string(worn[0].name) == "_P_megane", option == 1);
+        System::ModelPackageResource* package = Package({"R_GLA_A"});
+        RtmObjectTimeline& timeline = Make("R_GLA_A", {{0.0f, 10.0f, -1, -1, ""}}, package);
+        ASSERT_TRUE(timeline.GetObject()->HasModel());
+        EXPECT_EQ(timeline.GetObject()->hidden, option);
+        timeline.Update(-0.5f, 1.0f);
+        EXPECT_EQ(timeline.GetObject()->visible, 1);
+        rtmtest::RtmFrame frame;
+        timeline.QueueDraw(&frame.frame);
+        EXPECT_EQ(frame.frame.modelQueues[Graphics::kDeferredQueue].size(), option == 1 ? 0u : 1u);
+        timeline.Release();
+        timeline.HoldLoadedResources(nullptr, nullptr, nullptr);
+    }
+}
+
 // A character's animation pack with an "EFECT" section of one plain and
 // one mask record, and effect data; both set up.
 class RtmCharacterEffectsTest : public RtmObjectTimelineTest {
@@ -324,7 +355,7 @@ protected:
     void TearDown() override
     {
         // The resources go before the base's timeline: it lets them go first.
-        m_timeline.HoldLoadedResources(nullptr, nullptr, nullptr);
+        RtmObjectTimelineTest::TearDown();
         Effect::Manager::GetInstance()->Clear();
     }
 
