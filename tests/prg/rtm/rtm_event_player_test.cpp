@@ -526,7 +526,8 @@ TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
 
 // Cloth keeps pointers to the shapes and attachment of other objects: an
 // object that goes takes the shapes attached through it from the rest of
-// the event's cloth, where they were left pointing at freed memory.
+// the event's cloth, where they were left pointing at freed memory. An
+// event start takes the collision script's shapes.
 TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
 {
     testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
@@ -539,7 +540,7 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     item.objectName = "item";
     item.id = 2;
     spec.objects = {testsupport::BuildRtmObjectEntry(wearer).bytes, testsupport::BuildRtmObjectEntry(item).bytes};
-    Play(spec);
+    Play(spec, {true, false, false});
     EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
     ASSERT_EQ(RtmEventPlayer::GetCurrent(), &Player());
     Rtm::RtmObjectTimeline* wearerTimeline = nullptr;
@@ -579,6 +580,16 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     qmgl::IModelAttachment* itemAttachment = itemTimeline->GetObject()->GetAttachment();
     cloth->AddCollisionShape(shape.data(), itemAttachment);
     ASSERT_TRUE(part->HasShape(shape.data(), itemAttachment));
+    // An event start takes the collision script's shapes, and only those.
+    auto* collision = dynamic_cast<Rtm::RtmAppScriptTimeline*>(Player().GetTimelines()[3]);
+    ASSERT_NE(collision, nullptr);
+    ASSERT_EQ(collision->GetScript(), &m_files.collisionScript);
+    cloth->AddCollisionShape(shape.data(), collision->GetClothDummyAttachment());
+    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    Player().Begin();
+    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    EXPECT_TRUE(part->HasShape(shape.data(), itemAttachment));
+
     itemTimeline->Release();
     EXPECT_EQ(itemTimeline->GetObject(), nullptr);
     EXPECT_FALSE(part->HasShape(shape.data(), itemAttachment));
