@@ -10,6 +10,7 @@
 #include "rtm/rtm_character_work.h"
 #include "rtm/rtm_effect_slots.h"
 #include "rtm/rtm_flashlight_work.h"
+#include "rtm/rtm_hold_resource.h"
 #include "rtm/rtm_item_work.h"
 #include "rtm/rtm_motion_pack_resource.h"
 #include "rtm/rtm_work_choice.h"
@@ -43,17 +44,6 @@ constexpr FootwearRow kFootwear[] = {
     {9, "P_shoes", "P_foot"},          {3, "P_shoes_dry", "P_socks_dry"}, {4, "P_shoes", "P_sox"},
     {10, "P_boots", "P_sox"},
 };
-
-template <class T>
-void Hold(T*& slot, T* resource)
-{
-    if (resource != nullptr)
-        qmgl::CSafeResource::AddRef(resource);
-    T* old = slot;
-    slot = resource;
-    if (old != nullptr)
-        qmgl::CSafeResource::Release(old);
-}
 
 template <class W, class... Args>
 W* NewWork(Args&&... args)
@@ -93,10 +83,10 @@ RtmObjectTimeline::~RtmObjectTimeline()
 
 void RtmObjectTimeline::DropResources()
 {
-    Hold(m_package, static_cast<System::ModelPackageResource*>(nullptr));
-    Hold(m_effectData, static_cast<Effect::EffectDataResource*>(nullptr));
-    Hold(m_animationPack, static_cast<RtmAnimationPackResource*>(nullptr));
-    Hold(m_motionPack, static_cast<RtmMotionPackResource*>(nullptr));
+    HoldRtmResource(m_package, static_cast<System::ModelPackageResource*>(nullptr));
+    HoldRtmResource(m_effectData, static_cast<Effect::EffectDataResource*>(nullptr));
+    HoldRtmResource(m_animationPack, static_cast<RtmAnimationPackResource*>(nullptr));
+    HoldRtmResource(m_motionPack, static_cast<RtmMotionPackResource*>(nullptr));
 }
 
 RtmCharacterWork* RtmObjectTimeline::GetCharacterWork() const
@@ -106,7 +96,7 @@ RtmCharacterWork* RtmObjectTimeline::GetCharacterWork() const
 
 void RtmObjectTimeline::Setup(const RtmBlock& entry, RtmMotionPackResource* pack)
 {
-    Hold(m_motionPack, pack);
+    HoldRtmResource(m_motionPack, pack);
     RtmObjectEntry read;
     // A malformed entry makes no object and no keys.
     if (!ReadRtmObjectEntry(entry, &read)) {

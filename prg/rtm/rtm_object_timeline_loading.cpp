@@ -16,6 +16,7 @@
 #include "rtm/rtm_character_effects.h"
 #include "rtm/rtm_character_work.h"
 #include "rtm/rtm_effect_slots.h"
+#include "rtm/rtm_hold_resource.h"
 #include "rtm/rtm_object_timeline.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
@@ -40,17 +41,6 @@ constexpr char kEffectSection[] = "EFECT";
 // The creator kinds of the effects a character gets.
 constexpr int32_t kCharacterEffectSlot = 0;
 constexpr int32_t kPlayerCharacterType = 1;
-
-template <class T>
-void HoldLoaded(T*& slot, T* resource)
-{
-    if (resource != nullptr)
-        qmgl::CSafeResource::AddRef(resource);
-    T* old = slot;
-    slot = resource;
-    if (old != nullptr)
-        qmgl::CSafeResource::Release(old);
-}
 
 const LoadSet* FindLiveSet(uint32_t index)
 {
@@ -91,9 +81,9 @@ void RtmObjectTimeline::HoldLoadedResources(System::ModelPackageResource* packag
                                             Effect::EffectDataResource* effectData,
                                             RtmAnimationPackResource* animationPack)
 {
-    HoldLoaded(m_package, package);
-    HoldLoaded(m_effectData, effectData);
-    HoldLoaded(m_animationPack, animationPack);
+    HoldRtmResource(m_package, package);
+    HoldRtmResource(m_effectData, effectData);
+    HoldRtmResource(m_animationPack, animationPack);
 }
 
 bool RtmObjectTimeline::NeedsModelBy(float upto) const
@@ -120,9 +110,9 @@ int32_t RtmObjectTimeline::IsReady(float frame, float step)
     const LoadSet* set = FindLiveSet(m_characterLoadSet);
     if (m_characterLoadSet == kRtmNoLoadSet || set == nullptr || !set->IsReady() || m_package != nullptr)
         return 0;
-    HoldLoaded(m_package, set->FindModelInChain());
-    HoldLoaded(m_effectData, set->FindEffectData());
-    HoldLoaded(m_animationPack, set->FindAnimationPackData());
+    HoldRtmResource(m_package, set->FindModelInChain());
+    HoldRtmResource(m_effectData, set->FindEffectData());
+    HoldRtmResource(m_animationPack, set->FindAnimationPackData());
     SetupModel();
     return 1;
 }
