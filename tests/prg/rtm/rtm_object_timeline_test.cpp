@@ -424,4 +424,30 @@ TEST_F(RtmCharacterEffectsTest, EffectRecordsReachTheManagerScaledAndMasksOnlyOn
     EXPECT_EQ(Effect::Manager::GetInstance()->GetEffectDataUseCount(99, 0), 0) << "the release gives the slot back";
 }
 
+// A visible ghost whose filter a script switches on gets its masks in the
+// next update; they go in the first update after it is no longer visible.
+TEST_F(RtmCharacterEffectsTest, MasksFollowTheGhostFilterAndTheVisibility)
+{
+    System::ModelPackageResource* package = Package({"G_KAG_A_T"});
+    RtmObjectTimeline& timeline = Make("G_KAG_A_T", {{0.0f, 10.0f, -1, -1, ""}}, package);
+    timeline.HoldLoadedResources(package, &m_effects, &m_animation);
+    Rtm::RtmCharacterWork* ghost = timeline.GetCharacterWork();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_EQ(ghost->isGhost, 1);
+    timeline.Update(-0.5f, 1.0f);
+    EXPECT_EQ(timeline.GetObject()->visible, 1);
+    EXPECT_TRUE(timeline.GetEffectHandles().empty()) << "the filter starts off";
+    ghost->ghostFilterOff = 0;
+    timeline.Update(0.5f, 1.0f);
+    EXPECT_EQ(timeline.GetEffectHandles().size(), 2u) << "ghost damage and the mask";
+    for (float frame = 1.5f; frame < 9.0f; frame += 1.0f)
+        timeline.Update(frame, 1.0f);
+    EXPECT_EQ(timeline.GetEffectHandles().size(), 2u) << "made once";
+    timeline.Update(9.5f, 1.0f);
+    EXPECT_EQ(timeline.GetObject()->visible, 0);
+    EXPECT_EQ(timeline.GetEffectHandles().size(), 2u) << "the check sees the previous update";
+    timeline.Update(10.5f, 1.0f);
+    EXPECT_TRUE(timeline.GetEffectHandles().empty());
+}
+
 }  // namespace
