@@ -265,33 +265,52 @@ void RtmCharacterWork::SubmitGhostParamsB(RtmObject* object)
     ghostParamDirty = 1;
 }
 
-void RtmCharacterWork::ApplyWetParts(RtmObject* object)
+const RtmCharacterWork::WetParts& RtmCharacterWork::FindWetParts(RtmObject* object)
 {
     System::ModelPackageResource* package = object->GetPackage();
-    if (package == nullptr)
+    if (m_wetParts.package == package && m_wetParts.set == object->GetModelSetIndex())
+        return m_wetParts;
+    m_wetParts = WetParts{package, object->GetModelSetIndex()};
+    const std::string base = object->GetSetName();
+    // A found entry's part index: its entry minus the set's minus 1.
+    const int64_t first = static_cast<int64_t>(object->GetModelSetIndex()) + 1;
+    auto part = [&](const char* suffix) {
+        const int64_t entry = FindRtmPackageEntry(package, base + suffix);
+        return entry >= 0 ? entry - first : int64_t{-1};
+    };
+    const bool bothFound = FindRtmPackageEntry(package, base + "_P_dry") >= 0 &&
+                           FindRtmPackageEntry(package, base + "_P_wet") >= 0;
+    m_wetParts.pair = bothFound;
+    if (bothFound) {
+        m_wetParts.dry = part("_P_dry");
+        m_wetParts.wet = part("_P_wet");
+    } else {
+        m_wetParts.fallback = part("_default");
+    }
+    return m_wetParts;
+}
+
+void RtmCharacterWork::ApplyWetParts(RtmObject* object)
+{
+    if (object->GetPackage() == nullptr)
         return;
     const bool wet = m_wetRate >= 1.0f;
-    const std::string base = object->GetSetName();
-    const int64_t set = static_cast<int64_t>(object->GetModelSetIndex());
-    const int64_t dryEntry = FindRtmPackageEntry(package, base + "_P_dry");
-    const int64_t wetEntry = FindRtmPackageEntry(package, base + "_P_wet");
+    const WetParts& parts = FindWetParts(object);
     std::vector<uint8_t>& shown = object->PartShown();
-    if (dryEntry >= 0 && wetEntry >= 0) {
-        const int64_t dry = dryEntry - set - 1;
-        const int64_t wetPart = wetEntry - set - 1;
-        if (dry >= 0 && dry < static_cast<int64_t>(shown.size()))
-            shown[static_cast<size_t>(dry)] = wet ? 0 : 1;
-        if (wetPart >= 0 && wetPart < static_cast<int64_t>(shown.size()))
-            shown[static_cast<size_t>(wetPart)] = wet ? 1 : 0;
-        if (dry >= 0)
-            ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(dry)), *this);
-        if (wetPart >= 0)
-            ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(wetPart)), *this);
+    const int64_t count = static_cast<int64_t>(shown.size());
+    if (parts.pair) {
+        if (parts.dry >= 0 && parts.dry < count)
+            shown[static_cast<size_t>(parts.dry)] = wet ? 0 : 1;
+        if (parts.wet >= 0 && parts.wet < count)
+            shown[static_cast<size_t>(parts.wet)] = wet ? 1 : 0;
+        if (parts.dry >= 0)
+            ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(parts.dry)), *this);
+        if (parts.wet >= 0)
+            ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(parts.wet)), *this);
         return;
     }
-    const int64_t fallback = FindRtmPackageEntry(package, base + "_default");
-    if (fallback >= 0 && fallback - set - 1 >= 0)
-        ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(fallback - set - 1)), *this);
+    if (parts.fallback >= 0)
+        ApplyModelWetParams(object->GetPartHandle(static_cast<uint64_t>(parts.fallback)), *this);
     else
         ApplyModelWetParams(object->GetModel(), *this);
 }

@@ -128,7 +128,20 @@ private:
     int32_t m_simulationOnPending = 0;
     int32_t m_simulationOffPending = 0;
     int32_t m_simulationOffAfterPending = 0;
+    // The wet, dry and default parts of the model set last looked up (by
+    // package and set), so that an update builds no names.
+    struct WetParts {
+        const void* package = nullptr;
+        uint64_t set = 0;
+        int64_t dry = -1;
+        int64_t wet = -1;
+        int64_t fallback = -1;
+        bool pair = false;  // both the dry and the wet part exist
+    };
+    const WetParts& FindWetParts(RtmObject* object);
+
     std::vector<CostumeItem> m_costumeItems;
+    WetParts m_wetParts;
     float m_wetRate = 0.0f;
     uint8_t m_wetFlag = 0;
 };
