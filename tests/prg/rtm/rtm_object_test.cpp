@@ -158,10 +158,10 @@ TEST_F(RtmObjectTest, TheDrawQueuesCopiesOfTheDrawnModelsWithOneLightSet)
     object->SetModelByName(&package.resource, "H_VOZ_A");
     ASSERT_EQ(object->GetPartCount(), 3u);
     object->visible = 1;
-    // Part 2 is shown by the keys, but the script hides it.
+    // The keys show part 2, but the script hides it.
     object->PartScriptOverride()[2] = 1;
     object->PartScriptValue()[2] = 0;
-    // Part 0 is hidden by the keys, but the script shows it.
+    // The keys hide part 0, but the script shows it.
     object->PartShown()[0] = 0;
     object->PartScriptOverride()[0] = 1;
     {
