@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
 
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/light_parameters.h"
 #include "rtm/rtm_flashlight_projection.h"
 #include "rtm/rtm_object.h"
@@ -100,6 +104,36 @@ TEST_F(RtmFlashLightWorkTest, NoIntensityPublishesNothingButThePropIsDrawn)
     m_object->QueueDraw(&frame.frame);
     EXPECT_EQ(frame.frame.flashlightValid, 0u) << "a disabled light publishes nothing";
     m_object->SetModelByIndex(nullptr, 0);
+}
+
+// With the common set's texture list the beam projects its first texture:
+// the matrix lands beside the light in the frame record.
+TEST_F(RtmFlashLightWorkTest, ATextureListGivesTheProjectedTextureMatrix)
+{
+    // A one-slot list over a 512 x 256 record; nothing to release.
+    alignas(16) uint8_t storage[256];
+    ASSERT_LE(qmgl::CTextureSet::AllocationSize(1), sizeof storage);
+    auto* list = ::new (storage) qmgl::CTextureSet(nullptr, nullptr, 1);
+    qmgl::S_TEXTURE texture{};
+    texture.width = 512;
+    texture.height = 256;
+    list->SetTexture(0, &texture);
+    m_work->SetTextureList(list);
+    rtmtest::RtmFrame frame;
+    m_object->QueueDraw(&frame.frame);
+    EXPECT_EQ(frame.frame.flashlightTextures, list);
+    EXPECT_EQ(frame.frame.flashlightTextureIndex, 0);
+    // Looking down +z from the origin: x flips, the depth row carries the bias.
+    const Math::Matrix44& m = frame.frame.flashlightTextureMatrix;
+    ExpectRow(m.r[0], -0.9605f * 0.5f, 0.0f, 0.0f, 0.0f, "row 7");
+    EXPECT_NEAR(m.r[0].x, -0.48025f, 1e-4f);
+    ExpectRow(m.r[1], 0.0f, -1.9210f * 0.5f, 0.0f, 0.0f, "row 8");
+    EXPECT_NEAR(m.r[1].y, -0.9605f, 1e-3f);
+    ExpectRow(m.r[2], 0.5f, 0.5f, 700.0f / 699.0f, 1.0f, "row 9");
+    const qmgl::CTextureSet* stored = nullptr;
+    std::memcpy(static_cast<void*>(&stored), &m_work->GetSpotLight()[11], sizeof stored);
+    EXPECT_EQ(stored, list) << "row 11 holds the list";
+    m_work->SetTextureList(nullptr);
 }
 
 TEST(RtmFlashLightProjection, TheAspectDividesTheFirstLane)
