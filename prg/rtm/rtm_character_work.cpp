@@ -11,6 +11,9 @@
 #include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "system/resource/model_package_resource.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/memory_allocator.h"
@@ -156,6 +159,26 @@ void RtmCharacterWork::ApplyGravity(RtmObject* object)
             for (uint32_t i = 0; i < cloth->GetCount(list); ++i)
                 if (qmgl::CClothPart* part = cloth->GetPart(list, i); part != nullptr)
                     part->SetGravity(gravity);
+    });
+}
+
+void RtmCharacterWork::CopyClothCollision(RtmObject* object, RtmObject* other)
+{
+    const System::ModelPackageResource* package = other != nullptr ? other->GetPackage() : nullptr;
+    if (package == nullptr)
+        return;
+    qmgl::IModelAttachment* attachment = other->GetAttachment();
+    ForEachClothSet(object, [package, attachment](qmgl::CClothSet* cloth) {
+        for (uint64_t entry = 0; entry < package->GetEntryCount(); ++entry) {
+            const System::ModelPackageResource::Entry* record = package->GetEntry(entry);
+            const uint8_t* table = record != nullptr && record->model != nullptr
+                                       ? record->model->GetCollisionShapeGroups()
+                                       : nullptr;
+            qmgl::ClothShapeGroupView group;
+            for (int32_t g = 0; qmgl::GetClothShapeGroup(table, g, &group); ++g)
+                for (uint32_t i = 0; i < group.count; ++i)
+                    cloth->AddCollisionShape(group.Shape(i), attachment);
+        }
     });
 }
 

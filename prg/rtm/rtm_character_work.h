@@ -77,6 +77,9 @@ public:
     void RequestClothSimulationOn();
     void RequestClothSimulationOff();
     void RequestClothSimulationOffAfterUpdate();
+    // Every collision shape of every model of `other`'s package joins this
+    // object's cloth, attached through `other`'s attachment.
+    void CopyClothCollision(RtmObject* object, RtmObject* other);
     void SetLocalLightParams(const Game::Light::LocalLightEntry& light) { m_localLight = light; }
     const Game::Light::LocalLightEntry& GetLocalLightParams() const { return m_localLight; }
     void ReloadLocalLight();

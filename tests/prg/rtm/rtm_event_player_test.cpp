@@ -590,9 +590,32 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     EXPECT_FALSE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
     EXPECT_TRUE(part->HasShape(shape.data(), itemAttachment));
 
+    // The item's own shapes, copied from its package's models by the wearer.
+    System::ModelPackageResource itemPackage("RES:/character/R_HAR_B/R_HAR_B.gmpk", System::get_character_allocator());
+    testsupport::ModelPackageSpec itemSpec;
+    itemSpec.names = {"R_HAR_B"};
+    itemSpec.blobs = {testsupport::JointModelFile(2, [](testsupport::G1MWriter& writer) {
+        testsupport::G1MCollisionGroupSpec group;
+        group.shapes = {testsupport::G1MCollisionShapeSpec{}, testsupport::G1MCollisionShapeSpec{}};
+        writer.Chunk("COLL", "1300", testsupport::G1MEntryList({testsupport::G1MCollisionGroupsEntry({group})}));
+    })};
+    itemSpec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
+    testsupport::GiveImage(&itemPackage, System::get_character_allocator(), testsupport::BuildModelPackage(itemSpec).bytes);
+    itemPackage.TrySetup(nullptr);
+    itemTimeline->HoldLoadedResources(&itemPackage, nullptr, nullptr);
+    ASSERT_EQ(itemTimeline->IsReady(0.0f, 1.0f), 1);
+    const uint32_t before = part->GetShapeCount();
+    auto* wearerWork = wearerTimeline->GetCharacterWork();
+    ASSERT_NE(wearerWork, nullptr);
+    wearerWork->CopyClothCollision(wearerTimeline->GetObject(), itemTimeline->GetObject());
+    EXPECT_EQ(part->GetShapeCount(), before + 2);
+    wearerWork->CopyClothCollision(wearerTimeline->GetObject(), itemTimeline->GetObject());
+    EXPECT_EQ(part->GetShapeCount(), before + 2) << "a shape already attached is not added again";
+
     itemTimeline->Release();
     EXPECT_EQ(itemTimeline->GetObject(), nullptr);
     EXPECT_FALSE(part->HasShape(shape.data(), itemAttachment));
+    EXPECT_EQ(part->GetShapeCount(), before - 1) << "the copied shapes went with the item";
     wearerTimeline->HoldLoadedResources(nullptr, nullptr, nullptr);
     m_player.reset();
     qmgl::SetClothPartCreators(savedCreators);
