@@ -469,20 +469,22 @@ TEST_F(RtmEventPlayerTest, EverythingGoesBackToTheAllocator)
     EXPECT_EQ(m_arena.LiveCount(), before);
 }
 
+// An object entry of a model, without keys.
+testsupport::RtmBlob ModelObjectEntry(const char* model, const char* name, int16_t id)
+{
+    testsupport::RtmObjectEntrySpec spec;
+    spec.modelName = model;
+    spec.objectName = name;
+    spec.id = id;
+    return testsupport::BuildRtmObjectEntry(spec).bytes;
+}
+
 // An event start puts every character and flashlight work back to its
 // defaults, and the ghost submits reach every character work.
 TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
 {
     testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
-    testsupport::RtmObjectEntrySpec light;
-    light.modelName = "R_LIT_A";
-    light.objectName = "light";
-    light.id = 5;
-    testsupport::RtmObjectEntrySpec ghost;
-    ghost.modelName = "G_SIR_Bx";
-    ghost.objectName = "ghost";
-    ghost.id = 6;
-    spec.objects = {testsupport::BuildRtmObjectEntry(light).bytes, testsupport::BuildRtmObjectEntry(ghost).bytes};
+    spec.objects = {ModelObjectEntry("R_LIT_A", "light", 5), ModelObjectEntry("G_SIR_Bx", "ghost", 6)};
     Play(spec);
     Rtm::RtmObject* lightObject = Player().FindObjectByName("light");
     Rtm::RtmObject* ghostObject = Player().FindObjectByName("ghost");
@@ -531,15 +533,7 @@ TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
 TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
 {
     testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
-    testsupport::RtmObjectEntrySpec wearer;
-    wearer.modelName = "PROP_A";
-    wearer.objectName = "wearer";
-    wearer.id = 1;
-    testsupport::RtmObjectEntrySpec item;
-    item.modelName = "R_HAR_B";
-    item.objectName = "item";
-    item.id = 2;
-    spec.objects = {testsupport::BuildRtmObjectEntry(wearer).bytes, testsupport::BuildRtmObjectEntry(item).bytes};
+    spec.objects = {ModelObjectEntry("PROP_A", "wearer", 1), ModelObjectEntry("R_HAR_B", "item", 2)};
     Play(spec, {true, false, false});
     EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
     ASSERT_EQ(RtmEventPlayer::GetCurrent(), &Player());
