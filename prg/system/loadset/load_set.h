@@ -35,6 +35,7 @@ class DataPack;
 class LoadSetManager;
 class ModelPackageResource;
 class MotionPackageResource;
+class TextureDataResource;
 template <class T>
 class FileDataResource;
 }  // namespace System
@@ -90,6 +91,9 @@ public:
     System::MotionPackageResource* FindSecondMotionInChain() const;
     System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
     Effect::EffectDataResource* FindEffectData() const;
+    // The texture file of the chain (the flashlight data of the common set
+    // that publishes it).
+    System::TextureDataResource* FindFlashLightData() const;
     Sound::SeBankResource* FindSeBankInChain() const;
     // The message file of one of the four message slots (kSlotFirstMessage
     // ... kSlotFourthMessage); null for any other slot.

@@ -9,6 +9,7 @@
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
+#include "system/resource/texture_data_resource.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ T* Find(const LoadSet* set, int32_t slot)
 System::ModelPackageResource* LoadSet::FindModelInChain() const
 {
     return Find<System::ModelPackageResource>(this, System::kSlotModelPackage);
+}
+
+System::TextureDataResource* LoadSet::FindFlashLightData() const
+{
+    return Find<System::TextureDataResource>(this, System::kSlotTexture);
 }
 
 System::MotionPackageResource* LoadSet::FindMotionPackage() const
