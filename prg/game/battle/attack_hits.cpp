@@ -1,5 +1,7 @@
 #include "game/battle/attack_hits.h"
 
+#include "game/buddy/buddy_work.h"
+
 namespace Game::Battle {
 namespace {
 
@@ -53,6 +55,9 @@ void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& po
 {
     AttackCallLog().push_back(AttackCall{companion, false, point, flags, damage, wetnessChange});
     SetStoredWetnessChange(companion, wetnessChange);
+    // The companion takes the hit's wetness at her next wetness step.
+    if (companion != nullptr)
+        companion->pendingWetness = wetnessChange;
 }
 
 const std::vector<AttackCall>& GetAttackCalls() { return AttackCallLog(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/touch/touch_tables.h"
+#include "qmgl/core/math/math_types.h"
 
 namespace Game::Touchmode {
 
@@ -73,6 +74,15 @@ public:
     bool GetCapsuleFlag() const { return m_capsuleFlag; }
 
     void SetActive(bool active) { m_active = active; }
+    // The touch on offer to the player (the companion looks at its point).
+    // Until the entry scan exists its values are set from outside.
+    uint8_t HasTouchCandidate() const { return m_hasTouchCandidate; }
+    const Math::Vector4& GetTouchCandidatePoint() const { return m_touchCandidatePoint; }
+    void SetTouchCandidate(bool offered, const Math::Vector4& point)
+    {
+        m_hasTouchCandidate = offered ? 1 : 0;
+        m_touchCandidatePoint = point;
+    }
     void SetTouchId(int32_t id) { m_touchId = id; }
     void SetCapsuleFlag(bool on) { m_capsuleFlag = on; }
     // The two checks on a touch id (the player's flashlight stays lit while
@@ -97,6 +107,8 @@ public:
 
 private:
     bool m_active = false;
+    uint8_t m_hasTouchCandidate = 0;
+    Math::Vector4 m_touchCandidatePoint{0.0f, 0.0f, 0.0f, 0.0f};
     bool m_touchSeRequested = false;
     int32_t m_touchId = 0;
     bool m_capsuleFlag = false;
