@@ -45,6 +45,7 @@ BuddyWork::BuddyWork(Character::CharacterObject* owner) : character(owner), port
 BuddyWork::~BuddyWork()
 {
     ReleaseAuxiliaryModel();
+    ReleaseCollisionBody();
     // A companion whose character goes stops being the companion, and the
     // animation scripts stop reading this work's motion choice.
     if (GetBuddyWork() == this)
@@ -130,11 +131,6 @@ void BuddyWork::ReactToFinderShot()
     const Character::ActLink& link = character->GetActLink();
     if (link.linked == 0 && link.holding == 0)
         Character::CharacterObject::RequestAct(character, kFinderShotReactionAct);
-}
-
-qmgl::CCollisionObject* BuddyWork::GetCollisionObject() const
-{
-    return character != nullptr ? character->collisionBody : nullptr;
 }
 
 void BuddyWork::CreateAuxiliaryModel(qmgl::CG1MModel* modelData)

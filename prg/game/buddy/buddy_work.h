@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "character/character_manager.h"
+#include "character/collision/collision_body.h"
 #include "character/script/script_services.h"
 #include "character/work_type_descriptor.h"
 #include "graphics/model/game_model_object.h"
@@ -20,6 +21,8 @@
 
 namespace qmgl {
 class CCollisionObject;
+class CCollisionSystem;
+class CCollisionWorld;
 class CG1MModel;
 }
 
@@ -63,8 +66,25 @@ public:
     float GetWetness() const { return wetness; }
     void SetWetness(float value) { wetness = value; }
     void SetFullyWet(bool on) { wetness = on ? 1.0f : 0.0f; }
-    // The collision object of the character's body, null without one.
+    // The collision object of the companion's body (else the character's
+    // own), null without one.
     qmgl::CCollisionObject* GetCollisionObject() const;
+    // The companion's collision body: the standard character capsule in the
+    // held world, joined to the push-normal handler and placed at the
+    // character's body matrix; it replaces any body made before. Nothing
+    // when the body cannot be allocated or made (system null: the
+    // engine's).
+    void CreateCollisionBody(qmgl::CCollisionWorld* const* worldHolder,
+                             Collision::PushNormalHandler* handler,
+                             qmgl::CCollisionSystem* system = nullptr);
+    const Collision::CharacterBody* GetCollisionBody() const { return body; }
+    Collision::CharacterBody* GetCollisionBody() { return body; }
+    // After the collision step: the contact push the world recorded and a
+    // step aside when the target is too close, into the world matrix;
+    // nothing while pushEnabled is 0 or without a body. In behaviour mode
+    // 68 with the target 1000 or more away the companion holds still while
+    // her box is wholly off screen (no view: no such test).
+    void PostCollisionStep();
 
     // Builds the auxiliary model from model data (no expression data,
     // character arena) and takes it over, destroying the one held before;
@@ -106,8 +126,12 @@ private:
     void UpdateLookAt(Character::CharacterObject& character);
     void UpdateAuxiliaryModel(Character::CharacterObject& character, float dt);
     void ReleaseAuxiliaryModel();
+    void ReleaseCollisionBody();
 
     Graphics::ModelObjectHandle auxModel;
+    // The body and the arena it came from (owned).
+    Collision::CharacterBody* body = nullptr;
+    qmgl::IMemoryAllocator* bodyAllocator = nullptr;
 };
 
 }  // namespace Game::Buddy
