@@ -8,9 +8,8 @@
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
+#include "graphics/model/follow_model_joints.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/model/g1m/g1m_model.h"
-#include "qmgl/model/model_object.h"
 #include "system/input/input_actions.h"
 
 namespace Game::Buddy {
@@ -123,25 +122,8 @@ void BuddyWork::UpdateLookAt(Character::CharacterObject& c)
 
 void BuddyWork::UpdateAuxiliaryModel(Character::CharacterObject& c, float dt)
 {
-    if (auxModel.object == nullptr || auxModel.control == nullptr)
-        return;
-    auto* own = static_cast<qmgl::CModelObject*>(c.model);
-    const auto* ownOps = static_cast<const Graphics::ModelOperationTable*>(c.modelOps);
-    const qmgl::CG1MModel* data = auxModel.object->modelData;
-    int32_t count = 0;
-    const int16_t* map =
-        data != nullptr ? data->GetVariantJointMap(static_cast<uint32_t>(auxModel.object->skeletonIndex), &count)
-                        : nullptr;
-    if (own != nullptr && ownOps != nullptr && ownOps->getJointMatrix != nullptr && map != nullptr) {
-        // Joints both skeletons map: the companion's table answers false
-        // for an id her map leaves out.
-        for (int32_t id = 0; id < count; ++id) {
-            Math::Matrix44 matrix;
-            if (map[id] >= 0 && ownOps->getJointMatrix(own, id, &matrix))
-                auxModel.control->setJointMatrix(auxModel.object, id, matrix);
-        }
-    }
-    auxModel.control->update(auxModel.object, dt);
+    Graphics::FollowModelJoints(auxModel, static_cast<qmgl::CModelObject*>(c.model),
+                                static_cast<const Graphics::ModelOperationTable*>(c.modelOps), dt);
 }
 
 }  // namespace Game::Buddy
