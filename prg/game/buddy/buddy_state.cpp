@@ -8,8 +8,6 @@
 namespace Game::Buddy {
 namespace {
 
-// Below this squared length a forward row is used as it is.
-constexpr float kMinSquaredLength = 1.1920929e-05f;
 // Character types run 0-79.
 constexpr int32_t kCharacterTypeCount = 80;
 
@@ -28,19 +26,6 @@ bool IsUsable(const BuddyState& record)
 }
 
 }  // namespace
-
-float ForwardYaw(float x, float z)
-{
-    const float squared = x * x + z * z;
-    if (squared >= kMinSquaredLength) {
-        const float length = std::sqrt(squared);
-        x /= length;
-        z /= length;
-    }
-    const float c = z < -1.0f ? -1.0f : (z > 1.0f ? 1.0f : z);
-    const float yaw = std::acos(c);
-    return x < 0.0f ? -yaw : yaw;
-}
 
 void SaveBuddyState(BuddyState* record)
 {

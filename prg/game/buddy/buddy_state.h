@@ -4,7 +4,7 @@
 //
 // Layout (little-endian): 0 int32 always 1; 4 byte valid; 8 int32 character
 // type; 12 int32 state word; 16 four floats position (world translation
-// row); 32 float yaw (radians, 0 facing +z, +pi/2 facing +x); 36 int32 hit
+// row); 32 float yaw (Character::ForwardYaw); 36 int32 hit
 // points; 40 int32 maximum hit points; 44 float wetness; 48 float drying
 // rate; 52 byte soaked; 56 40 bytes of zeros. Padding bytes are zero.
 //
@@ -48,8 +48,5 @@ void SaveBuddyState(BuddyState* record);
 // outside 0-79, or whose position, yaw, wetness or drying rate is not
 // finite, or whose drying rate is negative, counts as invalid.
 void LoadBuddyState(const BuddyState* record);
-
-// The yaw of a forward row: 0 along +z, +pi/2 along +x, -pi/2 along -x.
-float ForwardYaw(float x, float z);
 
 }  // namespace Game::Buddy

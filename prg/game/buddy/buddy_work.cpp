@@ -1,11 +1,11 @@
 #include "game/buddy/buddy_work.h"
 
-#include <cmath>
-
 #include "character/character_draw.h"
+#include "character/forward_yaw.h"
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_state.h"
 #include "graphics/frame/render_frame.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "system/memory/arenas.h"
 
 namespace Game::Buddy {
@@ -79,7 +79,7 @@ void BuddyWork::WriteState(BuddyState* record) const
     record->position[1] = world.r[3].y;
     record->position[2] = world.r[3].z;
     record->position[3] = world.r[3].w;
-    record->yaw = ForwardYaw(world.r[2].x, world.r[2].z);
+    record->yaw = Character::ForwardYaw(world.r[2].x, world.r[2].z);
     record->hitPoints = character->hitPoints;
     record->maxHitPoints = character->maxHitPoints;
     record->wetness = wetness;
@@ -91,12 +91,8 @@ void BuddyWork::ReadState(const BuddyState& record)
 {
     stateWord = record.stateWord;
     if (character != nullptr) {
-        const float s = std::sin(record.yaw);
-        const float c = std::cos(record.yaw);
-        Math::Matrix44 world;
-        world.r[0] = Math::Vector4{c, 0.0f, -s, 0.0f};
-        world.r[1] = Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-        world.r[2] = Math::Vector4{s, 0.0f, c, 0.0f};
+        // Rows (c, 0, -s), (0, 1, 0), (s, 0, c) of the yaw's sine and cosine.
+        Math::Matrix44 world = Math::MatrixRotationY(record.yaw);
         world.r[3] = Math::Vector4{record.position[0], record.position[1], record.position[2], 1.0f};
         character->SetWorldMatrix(world);
         character->maxHitPoints = record.maxHitPoints;

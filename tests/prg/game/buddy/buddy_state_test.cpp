@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 
+#include "character/forward_yaw.h"
 #include "game/buddy/buddy_character.h"
 #include "support/companion_rig.h"
 #include "support/save_image_builder.h"
@@ -127,7 +128,7 @@ TEST(BuddyStateTest, TheYawOfAForwardRowTurnsBackIntoTheSameRow)
     const Case cases[] = {{0, 1, 0.0f}, {1, 0, pi / 2}, {-1, 0, -pi / 2}, {0, -1, pi}, {3, 3, pi / 4},
                           {0, 2, 0.0f}, {0, 0, pi / 2}};  // a zero row: acos(0)
     for (const Case& c : cases) {
-        const float yaw = Game::Buddy::ForwardYaw(c.x, c.z);
+        const float yaw = Character::ForwardYaw(c.x, c.z);
         EXPECT_NEAR(yaw, c.yaw, 1e-6f) << c.x << ", " << c.z;
         const float length = std::sqrt(c.x * c.x + c.z * c.z);
         if (length > 0.0f) {
