@@ -405,6 +405,15 @@ TEST_F(CharacterAnimationObjectTest, AnEndedMotionDropsTheWallHitProbeAtAnySpeed
     Character::ActCommandQueue::RemoveUser();
 }
 
+// Modes 3 and 5 outside a joint act: inv(R) x O x Mm.
+Math::Matrix44 RootPlacedBack(const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm,
+                              const Math::Matrix44& r, const Math::Matrix44&, float)
+{
+    Math::Matrix44 inv;
+    qmgl::RigidInverse(&inv, r);
+    return Math::MatrixMultiply(Math::MatrixMultiply(inv, o), mm);
+}
+
 // The root placement of one step, by the mode the playing motion reports:
 // with W the world, O the offset and Mm the model matrix before the step
 // and R the root matrix after it. The offset and model matrices are turned
@@ -428,13 +437,7 @@ TEST_F(CharacterAnimationObjectTest, TheRootPlacementFollowsTheMotionsMode)
         {"2 at the start: W", 2, false,
          [](const Math::Matrix44& w, const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&,
             const Math::Matrix44&, float) { return w; }},
-        {"3: inv(R) O Mm", 3, false,
-         [](const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm, const Math::Matrix44& r,
-            const Math::Matrix44&, float) {
-             Math::Matrix44 inv;
-             qmgl::RigidInverse(&inv, r);
-             return Math::MatrixMultiply(Math::MatrixMultiply(inv, o), mm);
-         }},
+        {"3: inv(R) O Mm", 3, false, &RootPlacedBack},
         {"4: inv(R) Ry(pi) O Mm", 4, false,
          [](const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm, const Math::Matrix44& r,
             const Math::Matrix44&, float half) {
@@ -443,13 +446,7 @@ TEST_F(CharacterAnimationObjectTest, TheRootPlacementFollowsTheMotionsMode)
              return Math::MatrixMultiply(
                  Math::MatrixMultiply(Math::MatrixMultiply(inv, Math::MatrixRotationY(half)), o), mm);
          }},
-        {"5 outside a joint act: as 3", 5, false,
-         [](const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm, const Math::Matrix44& r,
-            const Math::Matrix44&, float) {
-             Math::Matrix44 inv;
-             qmgl::RigidInverse(&inv, r);
-             return Math::MatrixMultiply(Math::MatrixMultiply(inv, o), mm);
-         }},
+        {"5 outside a joint act: as 3", 5, false, &RootPlacedBack},
         {"5 in a joint act: the link's matrix", 5, true,
          [](const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&,
             const Math::Matrix44& link, float) { return link; }},
