@@ -76,6 +76,19 @@ TEST(BuddyWorkTest, TheAccessorsAnswerOnlyWhileTheCompanionsWorkIsABuddyWork)
     EXPECT_EQ(Animation::GetScriptServices().companion, nullptr);
 }
 
+TEST(BuddyWorkTest, ACompanionWhoseCharacterGoesIsNoLongerTheCompanion)
+{
+    CompanionRig rig;
+    ASSERT_NE(rig.work, nullptr);
+    rig.companion->model = nullptr;
+    Character::CharacterManager::ReleaseCharacter(rig.companion);
+    rig.companion = nullptr;
+    rig.work = nullptr;
+    EXPECT_EQ(Game::Buddy::GetBuddyWork(), nullptr) << "no pointer to the released character is kept";
+    EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), nullptr);
+    EXPECT_EQ(Animation::GetScriptServices().companion, nullptr);
+}
+
 // A failed allocation used to install a null work and destroy the old one.
 TEST(BuddyWorkTest, AFailedAllocationLeavesTheCharacterItsWorkAndTheCompanionAsTheyWere)
 {
