@@ -219,6 +219,10 @@ public:
     // gains a reference before the old one loses its own, so handing in
     // the set already there keeps it alive. Null empties the slot.
     void ReplaceSharedSet(uint32_t slot, CShaderParameterSet* set);
+    // Every parameter of the own and the shared sets is sent again at the
+    // next ApplyParameters: for a pass whose constants another shader of
+    // the same sets may have overwritten since this one last sent them.
+    void MarkAllConstantBuffersDirty();
     // Entry n of the file's defaults block, checked against the image; null when absent.
     const uint8_t* GetDefaultsEntry(uint32_t n) const;
     // The parameter name of a defaults entry (NUL-terminated inside the image), or null.

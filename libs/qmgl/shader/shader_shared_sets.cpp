@@ -1,5 +1,6 @@
-// The shader's four shared parameter-set slots after creation, and the
-// switch bit that derived shaders read back.
+// The shader's four shared parameter-set slots after creation, marking
+// every set's constants for sending again, and the switch bit that derived
+// shaders read back.
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 
@@ -45,6 +46,16 @@ void CShader::ReplaceSharedSet(uint32_t slot, CShaderParameterSet* set)
     m_shared[slot] = set;
     if (old != nullptr)
         old->Release();
+}
+
+void CShader::MarkAllConstantBuffersDirty()
+{
+    if (m_ownSet != nullptr)
+        m_ownSet->MarkAllDirty();
+    for (CShaderParameterSet* set : m_shared) {
+        if (set != nullptr)
+            set->MarkAllDirty();
+    }
 }
 
 void SetShaderSwitch(CShader* shader, int32_t value)

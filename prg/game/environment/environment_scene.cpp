@@ -1,8 +1,10 @@
 // The in-game scene's side of the light and wind areas: their managers live
-// for one scene, and the player's blend lights each frame.
+// for one scene, as does the accentuate lights' owner, and the player's
+// blend lights each frame.
 #include "game/environment/environment_scene.h"
 
 #include "character/character_manager.h"
+#include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_submit.h"
 #include "game/environment/rain_area_manager.h"
@@ -19,6 +21,7 @@ void SetUpSceneAreas(qmgl::CCollisionWorld* world)
     WindArea::CreateWindAreaManager(world);
     // The rain areas keep a collision world of their own.
     RainArea::CreateRainAreaManager();
+    AccentuateLight::AccentuateLightManager::GetInstance()->Initialize();
     GameStage::GameStageManager::GetInstance()->SetAreaSwitch(GetEnvironmentAreaSwitch());
     if (WeatherState* weather = GetWeatherState())
         weather->Reset();
@@ -31,6 +34,7 @@ void TearDownSceneAreas()
     GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance();
     if (stages != nullptr && stages->GetAreaSwitch() == GetEnvironmentAreaSwitch())
         stages->SetAreaSwitch(nullptr);
+    AccentuateLight::AccentuateLightManager::GetInstance()->Terminate();
     if (RainArea::HasRainAreaManager())
         RainArea::DestroyRainAreaManager();
     if (WindArea::HasWindAreaManager())
@@ -48,6 +52,7 @@ void RestartSceneAreas(qmgl::CCollisionWorld* world)
 
 void StepSceneAreas(float dt)
 {
+    AccentuateLight::AccentuateLightManager::GetInstance()->Update();
     if (WindArea::HasWindAreaManager())
         WindArea::UpdateWindAreas(dt);
     if (RainArea::HasRainAreaManager())

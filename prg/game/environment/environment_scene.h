@@ -19,16 +19,18 @@ class RenderFrame;
 namespace Game::Environment {
 
 // Creates the light and wind managers on `world` (after the scene made it)
-// and the rain manager with its own world, installs the environment switch
-// on the game-stage manager and ends with the weather back at its defaults.
+// and the rain manager with its own world, gives the accentuate lights a
+// fresh owner (enabled), installs the environment switch on the game-stage
+// manager and ends with the weather back at its defaults.
 void SetUpSceneAreas(qmgl::CCollisionWorld* world);
-// Puts the weather back at its defaults, takes the switch back and
-// destroys the three managers.
+// Puts the weather back at its defaults, takes the switch back, releases
+// the accentuate lights with their owner and destroys the three managers.
 void TearDownSceneAreas();
 // A scene restart: down and up again, then every area back to its file's
 // enabled state.
 void RestartSceneAreas(qmgl::CCollisionWorld* world);
-// One update step: wind, rain, then light (a step of dt 0 changes nothing).
+// One update step: the accentuate lights, then the areas: wind, rain and
+// light (a step of dt 0 changes no area).
 void StepSceneAreas(float dt);
 // Hands the player character's blend to `frame` and the post effects with
 // the shadows changing hands at 0.5; `playerWet` desaturates. Without a

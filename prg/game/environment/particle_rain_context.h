@@ -126,6 +126,8 @@ private:
     template <class Params, class Draw>
     void RunTechnique(int32_t technique, Params&& params, Draw&& draw);
     void SetRippleVectors();
+    // The camera record's matrix and value, when a record is set.
+    void SetCameraParameters();
     void DrawSplashes();
     void StartJobs();
     bool CanDraw() const;

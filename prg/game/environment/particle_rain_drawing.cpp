@@ -17,6 +17,12 @@
 //   ripple state input                 -> resource slot 11
 //   depth input (the frame's depth copy) -> resource slot 12, with its
 //   screen texel size {1/width, 1/height} -> depthTextureSize
+//   camera value (at the record's index)  -> rainCameraValue
+//
+// Without a texture set the drops and splashes draw with the renderer's
+// built-in texture; a set too short for an entry draws without texture.
+// The state passes draw points at point size 1, the device's size put back
+// after each.
 #include <cstring>
 
 #include "game/environment/particle_rain_context.h"
@@ -24,8 +30,10 @@
 #include "graphics/renderer.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture/texture.h"
 
 namespace Game::Environment {
@@ -40,6 +48,9 @@ constexpr uint32_t kRippleCells = 8192;
 constexpr uint32_t kRainBlendWord = 0x554400u;
 constexpr uint32_t kRippleBlendWord = 0x114400u;
 constexpr uint32_t kRainAllTargets = 0xFF;
+// The pixel-stage texture slots the ripple reset unbinds.
+constexpr uint32_t kResetFirstUnboundSlot = 2;
+constexpr uint32_t kResetLastUnboundSlot = 17;
 
 enum RainTechnique : int32_t {
     kTechniqueDrops = 0,
@@ -63,17 +74,66 @@ const qmgl::S_TEXTURE* SetEntry(const qmgl::CTextureSet* set, uint32_t index)
     return set != nullptr && set->GetCount() > index ? set->GetTexture(index) : nullptr;
 }
 
+// The particle texture of the drops and splashes: the set's entry, or the
+// renderer's built-in texture when no set came with the packet.
+const qmgl::S_TEXTURE* ParticleTexture(const qmgl::CTextureSet* set, uint32_t index, const Graphics::Renderer* renderer)
+{
+    if (set != nullptr)
+        return SetEntry(set, index);
+    return renderer != nullptr ? SetEntry(renderer->GetBuiltinTexture(), 0) : nullptr;
+}
+
+float CameraValue(const Game::RainCameraRecord& record)
+{
+    return record.values != nullptr && record.index < record.valueCount ? record.values[record.index] : 0.0f;
+}
+
+// The state passes' points are one texel each: point size 1 for the draw,
+// the device's own size again afterwards.
+template <class Draw>
+void DrawAtPointSizeOne(qmgl::CGraphicsDevice* device, Draw&& draw)
+{
+    const float previous = device->GetGeometryScalarF();
+    const bool change = !(previous == 1.0f);
+    if (change) {
+        const uint32_t words[2] = {qmgl::DL_SET_POINT_SIZE, qmgl::FloatWord(1.0f)};
+        device->RecordStateCommandUnchecked(words, 2);
+    }
+    draw();
+    if (change) {
+        const uint32_t words[2] = {qmgl::DL_SET_POINT_SIZE, qmgl::FloatWord(previous)};
+        device->RecordStateCommandUnchecked(words, 2);
+    }
+}
+
 void RecordRainBlend(qmgl::CGraphicsDevice* device, uint32_t word)
 {
     const uint32_t words[2] = {qmgl::MakeCommand(qmgl::DL_SET_BLEND_FUNCTION, kRainAllTargets), word};
     device->RecordStateCommand(words, 2);
 }
 
-void DrawIndexedInstances(qmgl::CGraphicsDevice* device, uint32_t indices, uint32_t instances)
+void DrawIndexedInstances(qmgl::CGraphicsDevice* device, uint32_t topology, uint32_t indices, uint32_t instances)
 {
-    const uint32_t words[4] = {static_cast<uint32_t>(qmgl::DL_DRAW_INDEXED_INSTANCED) | kRainStripTopology << 16, 0,
-                               indices, instances};
+    const uint32_t words[4] = {static_cast<uint32_t>(qmgl::DL_DRAW_INDEXED_INSTANCED) | topology << 16, 0, indices,
+                               instances};
     device->RecordDrawCommand(words, 4);
+}
+
+// Quads of four indices per instance.
+void DrawQuadInstances(qmgl::CGraphicsDevice* device, uint32_t instances)
+{
+    DrawIndexedInstances(device, kRainStripTopology, 4, instances);
+}
+
+// One-index cells of the state targets, a point per instance, at point size 1.
+void DrawCellInstances(qmgl::CGraphicsDevice* device, qmgl::CVertexFormat* format, qmgl::CVertexBuffer* cell,
+                       uint32_t stride, qmgl::CIndexBuffer* oneIndex, uint32_t instances)
+{
+    RecordRainBlend(device, kRainBlendWord);
+    device->BindVertexFormat(format);
+    device->BindVertexBuffer(0, cell, stride, 0);
+    device->BindIndexBuffer(oneIndex);
+    DrawAtPointSizeOne(device, [&] { DrawIndexedInstances(device, kRainPointTopology, 1, instances); });
 }
 
 }  // namespace
@@ -83,6 +143,8 @@ void ParticleRainContext::RunTechnique(int32_t technique, Params&& params, Draw&
 {
     if (m_gpu == nullptr || m_gpu->device == nullptr || !m_shader->Begin())
         return;
+    // Other shaders of the frame share these constant sets: all go again.
+    m_shader->MarkAllConstantBuffersDirty();
     params();
     if (m_shader->BeginPass(technique)) {
         m_shader->ApplyParameters();
@@ -112,12 +174,25 @@ void ParticleRainContext::SetRippleVectors()
     m_shader->rippleGenerateParam = Math::Vector4{p[12][0], p[12][1], m_random.NextFloat(), 0.0f};
 }
 
+void ParticleRainContext::SetCameraParameters()
+{
+    if (!m_hasCamera)
+        return;
+    m_shader->rainWorldToTexture = m_camera.matrix;
+    m_shader->rainCameraValue = CameraValue(m_camera);
+}
+
 void ParticleRainContext::ResetRipples()
 {
     if (m_noPacket == 0 || m_shader == nullptr)
         return;
     m_shader->UnbindRainResources();
     m_shader->ClearExclusiveMatrices();
+    // The full-screen reset reads none of what earlier passes left bound.
+    if (m_gpu != nullptr && m_gpu->device != nullptr) {
+        for (uint32_t slot = kResetFirstUnboundSlot; slot <= kResetLastUnboundSlot; ++slot)
+            m_gpu->device->SetStageTextureView(qmgl::kStagePixel, slot, nullptr);
+    }
     RunTechnique(
         kTechniqueResetRipples, [] {},
         [](qmgl::CGraphicsDevice* device) {
@@ -147,9 +222,12 @@ void ParticleRainContext::WriteSplashState()
         [&](qmgl::CGraphicsDevice* device) {
             RecordRainBlend(device, kRainBlendWord);
             CopyIntoBuffer(m_gpu->splashPoints, GetCurrentSplashes(), uint64_t{kRainSplashCapacity} * kRainRecordBytes);
+            device->BindVertexFormat(m_gpu->splashPointFormat);
             device->BindVertexBuffer(0, m_gpu->splashPoints, kRainRecordBytes, 0);
-            const uint32_t words[3] = {static_cast<uint32_t>(qmgl::DL_DRAW) | kRainPointTopology << 16, 0, c};
-            device->RecordDrawCommand(words, 3);
+            DrawAtPointSizeOne(device, [&] {
+                const uint32_t words[3] = {static_cast<uint32_t>(qmgl::DL_DRAW) | kRainPointTopology << 16, 0, c};
+                device->RecordDrawCommand(words, 3);
+            });
         });
 }
 
@@ -166,10 +244,7 @@ void ParticleRainContext::SpreadSplashState()
             m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
-            RecordRainBlend(device, kRainBlendWord);
-            device->BindVertexBuffer(0, m_gpu->splashCell, 16, 0);
-            device->BindIndexBuffer(m_gpu->oneIndex);
-            DrawIndexedInstances(device, 1, s);
+            DrawCellInstances(device, m_gpu->splashCellFormat, m_gpu->splashCell, 16, m_gpu->oneIndex, s);
         });
 }
 
@@ -181,10 +256,7 @@ void ParticleRainContext::ResolveSplashState()
     RunTechnique(
         kTechniqueResolveSplash, [&] { m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[2]); },
         [&](qmgl::CGraphicsDevice* device) {
-            RecordRainBlend(device, kRainBlendWord);
-            device->BindVertexBuffer(0, m_gpu->splashCell, 16, 0);
-            device->BindIndexBuffer(m_gpu->oneIndex);
-            DrawIndexedInstances(device, 1, s);
+            DrawCellInstances(device, m_gpu->splashCellFormat, m_gpu->splashCell, 16, m_gpu->oneIndex, s);
         });
 }
 
@@ -200,10 +272,7 @@ void ParticleRainContext::AgeRipples()
             m_shader->rainResource11 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
-            RecordRainBlend(device, kRainBlendWord);
-            device->BindVertexBuffer(0, m_gpu->rippleCell, 4, 0);
-            device->BindIndexBuffer(m_gpu->oneIndex);
-            DrawIndexedInstances(device, 1, kRippleCells);
+            DrawCellInstances(device, m_gpu->rippleFormat, m_gpu->rippleCell, 4, m_gpu->oneIndex, kRippleCells);
         });
 }
 
@@ -221,10 +290,7 @@ void ParticleRainContext::SpawnRipples()
             m_shader->rainResource11 = RecordOf(m_gpu->rippleTargets[1]);
         },
         [&](qmgl::CGraphicsDevice* device) {
-            RecordRainBlend(device, kRainBlendWord);
-            device->BindVertexBuffer(0, m_gpu->rippleCell, 4, 0);
-            device->BindIndexBuffer(m_gpu->oneIndex);
-            DrawIndexedInstances(device, 1, s);
+            DrawCellInstances(device, m_gpu->rippleFormat, m_gpu->rippleCell, 4, m_gpu->oneIndex, s);
         });
     m_shader->rainTexture129 = nullptr;
 }
@@ -244,17 +310,17 @@ void ParticleRainContext::DrawSplashes()
             m_shader->splashLife = m_params[11][0];
             m_shader->rainResource8 = RecordOf(m_gpu->splashTargets[0]);
             m_shader->rainResource9 = RecordOf(m_gpu->splashTargets[1]);
-            if (m_hasCamera)
-                m_shader->rainWorldToTexture = m_camera.matrix;
-            m_shader->rainTexture128 = SetEntry(m_textureSet, 2);
+            SetCameraParameters();
+            m_shader->rainTexture128 = ParticleTexture(m_textureSet, 2, m_renderer);
         },
         [&](qmgl::CGraphicsDevice* device) {
             RecordRainBlend(device, kRainBlendWord);
             CopyIntoBuffer(m_gpu->splashQuads, GetCurrentSplashes(), uint64_t{kRainSplashCapacity} * kRainRecordBytes);
+            device->BindVertexFormat(m_gpu->splashQuadFormat);
             device->BindInstanceBuffer(0, m_gpu->splashQuads, kRainRecordBytes, 0);
             device->BindVertexBuffer(1, m_gpu->splashStream, 4, 0);
             device->BindIndexBuffer(m_gpu->quadIndices);
-            DrawIndexedInstances(device, 4, c);
+            DrawQuadInstances(device, c);
         });
 }
 
@@ -271,18 +337,18 @@ void ParticleRainContext::DrawDrops()
                 m_shader->rainMaterialColor = Vec(m_params, 1);
                 m_shader->rainConstantColor = Vec(m_params, 0);
                 m_shader->lineWidth = m_params[6][0];
-                if (m_hasCamera)
-                    m_shader->rainWorldToTexture = m_camera.matrix;
+                SetCameraParameters();
                 m_hasCamera = false;
-                m_shader->rainTexture128 = SetEntry(m_textureSet, 1);
+                m_shader->rainTexture128 = ParticleTexture(m_textureSet, 1, m_renderer);
             },
             [&](qmgl::CGraphicsDevice* device) {
-            RecordRainBlend(device, kRainBlendWord);
+                RecordRainBlend(device, kRainBlendWord);
                 UploadDropInstances();
+                device->BindVertexFormat(m_gpu->dropFormat);
                 device->BindInstanceBuffer(0, m_gpu->dropInstances, kRainRecordBytes, 0);
                 device->BindVertexBuffer(1, m_gpu->dropStream, 4, 0);
                 device->BindIndexBuffer(m_gpu->quadIndices);
-                DrawIndexedInstances(device, 4, d);
+                DrawQuadInstances(device, d);
             });
     }
     // The next packet brings the set again.
@@ -306,9 +372,10 @@ void ParticleRainContext::DrawRipples()
         },
         [&](qmgl::CGraphicsDevice* device) {
             RecordRainBlend(device, kRippleBlendWord);
+            device->BindVertexFormat(m_gpu->rippleFormat);
             device->BindVertexBuffer(0, m_gpu->rippleQuad, 4, 0);
             device->BindIndexBuffer(m_gpu->quadIndices);
-            DrawIndexedInstances(device, 4, kRippleCells);
+            DrawQuadInstances(device, kRippleCells);
         });
     m_shader->rainTexture128 = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "game/environment/particle_rain_sim.h"
 #include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 
@@ -19,6 +20,23 @@ constexpr int32_t kRainNoiseFormat = 23;
 constexpr int32_t kRainNoiseWidth = 2048;
 constexpr int32_t kRainNoiseHeight = 2;
 constexpr int32_t kRainNoiseLockWrite = qmgl::kLockWriteDiscard;
+
+// Element types and semantics of the rain formats.
+constexpr uint8_t kRainFloat1 = 0;
+constexpr uint8_t kRainFloat4 = 3;
+constexpr uint8_t kRainPosition = 0;
+constexpr uint8_t kRainTexcoord = 5;
+
+// The 48-byte record as three float4s on stream 0 (drops and splash quads
+// per instance, splash points per vertex), the corner index on stream 1.
+constexpr qmgl::S_VERTEX_ELEMENT kRainRecordElements[4] = {
+    {0, 0, kRainFloat4, 0, kRainPosition, 0},
+    {0, 16, kRainFloat4, 0, kRainTexcoord, 0},
+    {0, 32, kRainFloat4, 0, kRainTexcoord, 1},
+    {1, 0, kRainFloat1, 0, kRainTexcoord, 2},
+};
+constexpr qmgl::S_VERTEX_ELEMENT kRainCellElement = {0, 0, kRainFloat4, 0, kRainPosition, 0};
+constexpr qmgl::S_VERTEX_ELEMENT kRainRippleElement = {0, 0, kRainFloat1, 0, kRainPosition, 0};
 
 template <class T>
 void ReleaseOne(T*& object)
@@ -68,6 +86,11 @@ bool RainGpuObjects::Create(qmgl::CGraphicsDevice* d)
         target = d->CreateRenderTarget(1024, 1, 1, kRainStateTargetFormat, 0, false);
     for (qmgl::CTexture*& target : rippleTargets)
         target = d->CreateRenderTarget(2048, 4, 1, kRainStateTargetFormat, 0, false);
+    dropFormat = d->AcquireVertexFormat(kRainRecordElements, 4);
+    splashQuadFormat = d->AcquireVertexFormat(kRainRecordElements, 4);
+    splashPointFormat = d->AcquireVertexFormat(kRainRecordElements, 3);
+    splashCellFormat = d->AcquireVertexFormat(&kRainCellElement, 1);
+    rippleFormat = d->AcquireVertexFormat(&kRainRippleElement, 1);
     return dropInstances != nullptr && quadIndices != nullptr;
 }
 
@@ -109,6 +132,11 @@ void RainGpuObjects::Release()
         ReleaseOne(target);
     for (qmgl::CTexture*& target : rippleTargets)
         ReleaseOne(target);
+    ReleaseOne(dropFormat);
+    ReleaseOne(splashQuadFormat);
+    ReleaseOne(splashPointFormat);
+    ReleaseOne(splashCellFormat);
+    ReleaseOne(rippleFormat);
 }
 
 }  // namespace Game::Environment

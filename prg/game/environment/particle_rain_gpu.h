@@ -2,8 +2,11 @@
 // (a copy of the current drops each frame), the splash buffers, the
 // one-index and quad index buffers, the small cell buffers, the three
 // splash state targets (1024 x 1) and the two ripple state targets
-// (2048 x 4). Made from the renderer's device; any that cannot be made
-// stays null and its pass draws nothing.
+// (2048 x 4), and the vertex formats the draws bind: drops and splash
+// quads read the 48-byte record as three float4s per instance beside a
+// float stream, splash points the same record per vertex, splash cells one
+// float4 and ripples one float. Made from the renderer's device; any that
+// cannot be made stays null and its pass draws nothing.
 //
 // Thread rules: render thread.
 #pragma once
@@ -16,6 +19,7 @@ class CGraphicsDevice;
 class CIndexBuffer;
 class CTexture;
 class CVertexBuffer;
+class CVertexFormat;
 }  // namespace qmgl
 
 namespace Game::Environment {
@@ -35,6 +39,11 @@ struct RainGpuObjects {
     qmgl::CTexture* splashTargets[3] = {};
     qmgl::CTexture* rippleTargets[2] = {};
     qmgl::CTexture* noise = nullptr;  // 2048 x 2 texels of 16 bits
+    qmgl::CVertexFormat* dropFormat = nullptr;
+    qmgl::CVertexFormat* splashQuadFormat = nullptr;
+    qmgl::CVertexFormat* splashPointFormat = nullptr;
+    qmgl::CVertexFormat* splashCellFormat = nullptr;
+    qmgl::CVertexFormat* rippleFormat = nullptr;
 
     bool Create(qmgl::CGraphicsDevice* device);
     // The noise texture filled with (u x 65536) of `random`'s steps (the

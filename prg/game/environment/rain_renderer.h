@@ -26,11 +26,13 @@ class RenderFrame;
 namespace Game {
 
 // The camera record the drops are drawn with: a matrix and an optional
-// list of values (none: null and 0).
+// list of values (none: null and 0) with its current index; the value
+// drawn with is the one at the index, 0 when the index is outside the list.
 struct RainCameraRecord {
     Math::Matrix44 matrix{};
     const float* values = nullptr;
     uint32_t valueCount = 0;
+    uint32_t index = 0;
 };
 
 class RainRenderer {

@@ -74,14 +74,8 @@ FlashLightRecord FlashLightInView(const SpotLightEntry& light, const Math::Matri
 
 void MarkShaderConstantsDirty(qmgl::CShader* shader)
 {
-    if (shader == nullptr)
-        return;
-    if (qmgl::CShaderParameterSet* set = shader->GetOwnSet())
-        set->MarkAllDirty();
-    for (uint32_t n = 0; n < qmgl::kShaderSharedSets; ++n) {
-        if (qmgl::CShaderParameterSet* set = shader->GetSharedSet(n))
-            set->MarkAllDirty();
-    }
+    if (shader != nullptr)
+        shader->MarkAllConstantBuffersDirty();
 }
 
 }  // namespace Graphics

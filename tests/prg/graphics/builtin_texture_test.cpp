@@ -10,29 +10,14 @@
 #include "graphics/renderer.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
+#include "support/builtin_texture_image.h"
 #include "support/device_creation_rig.h"
-#include "support/g1t_writer.h"
 
 namespace {
 
-using testsupport::G1TWriter;
+using ImageScope = testsupport::BuiltinTextureImageScope;
 
-// One 64 x 64 RGBA texture in a version-0050 file, padded between header
-// and offset table to the built-in size.
-std::vector<uint8_t> StandInImage(uint32_t size)
-{
-    testsupport::G1TTextureSpec spec;
-    spec.format = 0;
-    spec.log2Width = 6;
-    spec.log2Height = 6;
-    spec.pixels = testsupport::PatternBytes(64 * 64 * 4, 7);
-    const size_t bare = G1TWriter().Version("0050").Texture(spec).Build().size();
-    return G1TWriter().Version("0050").HeaderPadding(static_cast<uint32_t>(size - bare)).Texture(spec).Build();
-}
-
-struct ImageScope {
-    ~ImageScope() { Graphics::SetBuiltinTextureImage(nullptr, 0); }
-};
+std::vector<uint8_t> StandInImage(uint32_t size) { return testsupport::BuiltinTextureStandIn(size); }
 
 TEST(BuiltinTexture, TheStandInIsReadAndOtherImagesAreRefused)
 {

@@ -74,3 +74,21 @@ TEST(ShaderSharedSets, SwitchFollowsBitZero)
 }
 
 }  // namespace
+
+// A pass that follows another shader of the same sets sends all of its
+// constants again: the own set's and every shared set's are marked.
+TEST(ShaderSharedSets, MarkAllConstantBuffersDirtyMarksOwnAndSharedSets)
+{
+    ShaderRig rig;
+    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kChainedTable, 0);
+    TestShader* shader = rig.Make(&kOtherTable, {shared}, nullptr, false);
+    ASSERT_NE(shader->GetOwnSet(), nullptr);
+    ASSERT_EQ(shader->GetSharedSet(0), shared);
+    shader->GetOwnSet()->m_dirtyMask = 0;
+    shared->m_dirtyMask = 0;
+    shader->MarkAllConstantBuffersDirty();
+    EXPECT_EQ(shader->GetOwnSet()->m_dirtyMask, 0x1u);
+    EXPECT_EQ(shared->m_dirtyMask, 0x3u) << "both parameters of the chained set";
+    shader->ReleaseReference();
+    shared->Release();
+}

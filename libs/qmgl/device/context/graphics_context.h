@@ -281,6 +281,8 @@ public:
     float GetDepthBiasSlope() const { return m_depthBiasSlope; }
     float GetDepthBiasConstant() const { return m_depthBiasConstant; }
     bool IsDepthBiasEnabled() const { return m_depthBiasEnable; }
+    // The geometry stage's point size (command 39).
+    float GetGeometryScalarF() const { return m_geometryScalarF; }
     // Target 0..7's write mask: bits 0-2 red, green, blue, bit 3 alpha.
     uint32_t GetColorWriteMask(uint32_t target) const
     {

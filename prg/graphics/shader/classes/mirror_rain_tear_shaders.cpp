@@ -154,6 +154,7 @@ void CTarq5RainShader::ResetMembers()
         m = kRainIdentity;
     rainConstantColor = rainMaterialColor = splashConstantColor = splashMaterialColor = {1, 1, 1, 1};
     rainWorldToTexture = rainProjectionToWorld = rainWorldToView = kRainIdentity;
+    rainCameraValue = 0.0f;
     m_uploadWorldToTexture = m_uploadProjectionToWorld = m_uploadWorldToView = kRainIdentity;
     depthTextureSize = {0, 0, 0, 0};
     rainDirection = {0, -1, 0, 0};

@@ -76,6 +76,9 @@ public:
     Math::Vector4 splashConstantColor{1, 1, 1, 1};
     Math::Vector4 splashMaterialColor{1, 1, 1, 1};
     Math::Matrix44 rainWorldToTexture{};
+    // The camera record's value that goes with rainWorldToTexture; the rain
+    // programs have no parameter of their own for it, so it is held only.
+    float rainCameraValue = 0.0f;
     Math::Vector4 depthTextureSize{};
     Math::Vector4 rainDirection{0, -1, 0, 0};
     float splashLife = 4.0f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "character/motion/motion_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
+#include "support/touch_rig.h"
 #include "system/input/input_actions.h"
 #include "motion_pack_rig.h"
 
@@ -192,15 +195,14 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
         Game::Battle::ClearAttackCalls();
         PlaceTarget(50.0f + c.distance);
         m_target->hitPoints = c.hitPoints;
+        std::optional<testsupport::RunningTouchScope> touch;
+        if (c.touchLocked)
+            touch.emplace();  // its start sets the touch-mode lock
         m_attacker->flags = flags | c.attackerFlags;
-        Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(c.touchLocked);
-        System::Input::SetTouchModeInputLock(c.touchLocked);
         Start(m_attacker, kAttack);
         RunUntil(m_attacker, kWindowEnd);
         EXPECT_EQ(PlayerHits(), c.hits) << c.name;
     }
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
-    System::Input::SetTouchModeInputLock(false);
 }
 
 TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit)

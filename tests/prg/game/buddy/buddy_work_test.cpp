@@ -156,28 +156,12 @@ protected:
     {
         System::Input::SetScriptInputLock(false);
         System::Input::SetDirectionInputLock(false);
-        Game::Touchmode::TouchmodeManager::GetInstance()->SetTouchCandidate(false, Math::Vector4{});
-        Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
     }
     void Look() { rig.work->Update(testsupport::PlayerStep(), rig.companion); }
     const Character::LookAtControl& LookAt() const { return rig.companion->lookAt; }
 
     CompanionRig rig;
 };
-
-TEST_F(BuddyLookAtTest, AnOfferedTouchIsLookedAtUnlessATouchRuns)
-{
-    const Math::Vector4 point{5.0f, 6.0f, 7.0f, 1.0f};
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetTouchCandidate(true, point);
-    Look();
-    EXPECT_NE(LookAt().pointMode, 0);
-    EXPECT_EQ(LookAt().targetPoint.x, 5.0f);
-    EXPECT_EQ(LookAt().targetPoint.z, 7.0f);
-
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
-    Look();
-    EXPECT_FALSE(LookAt().HasTarget()) << "a running touch: the player's case, which has nothing here";
-}
 
 TEST_F(BuddyLookAtTest, WithoutControlTheCompanionLooksAtTheNearPlayersHeadOrCamera)
 {

@@ -9,6 +9,7 @@
 
 #include "character/character_manager.h"
 #include "game/environment/environment_scene.h"
+#include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/rain_area_data.h"
 #include "game/environment/rain_area_manager.h"
 #include "game/player/player_object.h"
@@ -19,6 +20,8 @@
 #include "graphics/frame/render_frame.h"
 #include "game/environment/light/light_area_blend.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "item/accentuate_light.h"
+#include "item/player_items.h"
 #include "game/environment/wind_area_blend.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -95,6 +98,38 @@ TEST_F(EnvironmentSceneTest, AStepMovesEveryCharacterIntoTheDummyAreas)
     EXPECT_EQ(player->lightAreaBlend.target, Game::LightArea::GetDummyLightArea());
     EXPECT_EQ(player->windAreaBlend.target, Game::WindArea::GetDummyWindArea());
     EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), Game::RainArea::GetDummyRainArea());
+}
+
+// The accentuate lights' owner comes with the scene (enabled again), every
+// step switches and fades the lights, and the teardown releases them.
+TEST_F(EnvironmentSceneTest, TheAccentuateLightsLiveForOneSceneAndStepWithIt)
+{
+    Game::AccentuateLight::AccentuateLightManager* lights = Game::AccentuateLight::AccentuateLightManager::GetInstance();
+    lights->disabled = 1;
+    Env::SetUpSceneAreas(m_world);
+    Character::CharacterObject* owner = lights->GetOwner();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(lights->disabled, 0);
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(player, nullptr);
+    Character::SetPlayerCharacter(player);
+    lights->AddLight(Item::AccentuateLightRecord{});
+    Item::ItemObject* item = nullptr;
+    ASSERT_EQ(Item::CollectItemsOfOwner(owner, &item, 1), 1);
+    auto* light = static_cast<Item::AccentuateLight*>(dynamic_cast<Item::ItemEntry*>(item)->GetWork());
+    ASSERT_EQ(light->active, 0);
+
+    Env::StepSceneAreas(1.0f / 30.0f);
+    EXPECT_EQ(light->active, 1);
+    EXPECT_EQ(light->calls, "NSF");
+    lights->disabled = 1;  // as the event script would
+    Env::StepSceneAreas(1.0f / 30.0f);
+    EXPECT_EQ(light->active, 0);
+    EXPECT_EQ(light->calls, "NSFNSF");
+
+    Env::TearDownSceneAreas();
+    EXPECT_EQ(lights->GetOwner(), nullptr);
+    EXPECT_EQ(Item::CountItemsOfOwner(owner), 0) << "the owner's lights are released";
 }
 
 TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)

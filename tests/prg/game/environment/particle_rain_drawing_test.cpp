@@ -1,7 +1,9 @@
 // The particle rain's passes through the device log, with a rain shader
 // that begins: the technique order with the ripple pass, the instance
 // counts D, C, S and 8192, the one ripple reset after a frame without
-// packet, the texture-set entries, the splash flag, and a count of 0.
+// packet, the texture-set entries and the built-in texture without a set,
+// the splash flag, a count of 0, the formats and point size of each draw,
+// the camera record's value, and every pass sending all its constants.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,10 +17,15 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"
+#include "support/builtin_texture_image.h"
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -27,7 +34,8 @@ using namespace Game::Environment;
 uint32_t DrawingSeed() { return 99u; }
 
 // A rain shader that begins every pass and logs the techniques with the
-// particle texture and width it sees.
+// particle texture, width, camera and the dirty mask of its shared set
+// (which each pass end clears, as a commit would).
 class LoggingRainShader final : public Graphics::CTarq5RainShader {
 public:
     struct Pass {
@@ -37,14 +45,23 @@ public:
         float width;
         const qmgl::S_TEXTURE* depth;
         Math::Vector4 texel;
+        float cameraX;  // rainWorldToTexture row 3 x
+        float cameraValue;
+        uint64_t dirty;
     };
     bool Begin() override { return true; }
     bool BeginPass(int32_t technique) override
     {
-        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth, rainResource12, depthTextureSize});
+        const qmgl::CShaderParameterSet* set = GetSharedSet(0);
+        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth, rainResource12, depthTextureSize,
+                          rainWorldToTexture.r[3].x, rainCameraValue, set != nullptr ? set->m_dirtyMask : 0});
         return true;
     }
-    void EndPass() override {}
+    void EndPass() override
+    {
+        if (qmgl::CShaderParameterSet* set = GetSharedSet(0))
+            set->m_dirtyMask = 0;
+    }
     void End() override {}
     void ApplyParameters() override {}
     std::vector<int32_t> Techniques() const
@@ -103,11 +120,28 @@ protected:
         const uint32_t* to = m_renderer.GetDevice()->GetWritePosition();
         std::vector<testsupport::DecodedCommand> draws;
         m_blends.clear();
+        m_drawStates.clear();
+        m_unbound.clear();
+        const qmgl::CVertexFormat* format = m_renderer.GetDevice()->GetRecordedVertexFormat();
+        float pointSize = m_renderer.GetDevice()->GetGeometryScalarF();
         for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, to)) {
-            if (c.opcode == qmgl::DL_DRAW || c.opcode == qmgl::DL_DRAW_INDEXED_INSTANCED)
+            if (c.opcode == qmgl::DL_DRAW || c.opcode == qmgl::DL_DRAW_INDEXED_INSTANCED) {
                 draws.push_back(c);
+                m_drawStates.push_back({format, pointSize, c.argument});
+            }
             if (c.opcode == qmgl::DL_SET_BLEND_FUNCTION && !c.payload.empty())
                 m_blends.push_back(c.payload[0]);
+            if (c.opcode == qmgl::DL_SET_VERTEX_FORMAT && c.payload.size() == 2) {
+                const uint64_t bits = c.payload[0] | uint64_t{c.payload[1]} << 32;
+                format = reinterpret_cast<const qmgl::CVertexFormat*>(static_cast<uintptr_t>(bits));
+            }
+            if (c.opcode == qmgl::DL_SET_POINT_SIZE && !c.payload.empty())
+                std::memcpy(&pointSize, &c.payload[0], sizeof pointSize);
+            // Unbound texture views before the frame's first draw, as
+            // stage * 1000 + slot.
+            if (c.opcode == qmgl::DL_SET_TEXTURE_VIEW && draws.empty() && c.payload.size() == 2 &&
+                (c.payload[0] | c.payload[1]) == 0)
+                m_unbound.push_back((c.argument & 0xFF) * 1000 + (c.argument >> 8));
         }
         return draws;
     }
@@ -126,6 +160,15 @@ protected:
     LoggingRainShader m_shader;
     ParticleRainContext m_rain;
     std::vector<uint32_t> m_blends;  // blend words recorded by the last frame
+    // Per draw of the last frame: the vertex format and point size in force
+    // and the topology (the command's argument).
+    struct DrawState {
+        const qmgl::CVertexFormat* format;
+        float pointSize;
+        uint32_t topology;
+    };
+    std::vector<DrawState> m_drawStates;
+    std::vector<uint32_t> m_unbound;
 };
 
 TEST_F(ParticleRainDrawingTest, TechniquesRunInOrderWithTheSliceCounts)
@@ -158,9 +201,15 @@ TEST_F(ParticleRainDrawingTest, AFrameWithoutPacketResetsTheRipplesOnce)
     const WeatherPacket packet = DrawPacket(1000);
     Frame(&packet);
     Frame(&packet);
+    EXPECT_TRUE(m_unbound.empty());
     Frame(nullptr);  // the no-packet frame draws last frame's particles once more
     EXPECT_EQ(m_shader.Techniques(), (std::vector<int32_t>{5, 2, 3, 4, 7, 6, 0}))
         << "the empty packet's splash flag is clear";
+    // Before the reset draws, pixel texture slots 2-17 are unbound.
+    std::vector<uint32_t> slots;
+    for (uint32_t slot = 2; slot <= 17; ++slot)
+        slots.push_back(qmgl::kStagePixel * 1000 + slot);
+    EXPECT_EQ(m_unbound, slots);
     Frame(&packet);
     // Count 0: the rain pass draws nothing and does not reset again; the
     // ripple pass still shows the last splash capacity.
@@ -228,6 +277,155 @@ TEST_F(ParticleRainDrawingTest, TheRipplePassLeavesRunningJobsAlone)
     }
     pooled.WaitSimulationNow();
     EXPECT_EQ(ripples, 29u) << "every frame after the first";
+}
+
+// Every draw binds its own format; the state passes (splash points and
+// cells, ripple cells) draw points at point size 1 and put the device's
+// size back, the quads draw strips at the device's size.
+TEST_F(ParticleRainDrawingTest, EachDrawBindsItsFormatAndTheStatePassesDrawAtPointSizeOne)
+{
+    qmgl::CGraphicsDevice* device = m_renderer.GetDevice();
+    const uint32_t size3[2] = {qmgl::DL_SET_POINT_SIZE, qmgl::FloatWord(3.0f)};
+    ASSERT_TRUE(device->RecordStateCommandUnchecked(size3, 2));
+    ASSERT_EQ(device->GetGeometryScalarF(), 3.0f);
+    const WeatherPacket packet = DrawPacket(1000);
+    Frame(&packet);
+    Frame(&packet);
+    ASSERT_EQ(m_shader.Techniques(), (std::vector<int32_t>{8, 2, 3, 4, 7, 6, 1, 0}));
+    const RainGpuObjects& gpu = *m_rain.GetGpuObjects();
+    struct Expected {
+        const qmgl::CVertexFormat* format;
+        uint32_t elements;
+        float pointSize;
+        uint32_t topology;  // 5 strips, 1 points
+    };
+    const Expected expected[] = {
+        {gpu.rippleFormat, 1, 3.0f, 5},       // 8 ripple quads
+        {gpu.splashPointFormat, 3, 1.0f, 1},  // 2 splash points
+        {gpu.splashCellFormat, 1, 1.0f, 1},   // 3 splash cells
+        {gpu.splashCellFormat, 1, 1.0f, 1},   // 4 splash cells
+        {gpu.rippleFormat, 1, 1.0f, 1},       // 7 ripple cells
+        {gpu.rippleFormat, 1, 1.0f, 1},       // 6 ripple cells
+        {gpu.splashQuadFormat, 4, 3.0f, 5},   // 1 splash quads
+        {gpu.dropFormat, 4, 3.0f, 5},         // 0 drop quads
+    };
+    ASSERT_EQ(m_drawStates.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(testing::Message() << "draw " << i << ", technique " << m_shader.passes[i].technique);
+        ASSERT_NE(expected[i].format, nullptr);
+        EXPECT_EQ(m_drawStates[i].format, expected[i].format);
+        EXPECT_EQ(expected[i].format->GetElementCount(), expected[i].elements);
+        EXPECT_EQ(m_drawStates[i].pointSize, expected[i].pointSize);
+        EXPECT_EQ(m_drawStates[i].topology, expected[i].topology);
+    }
+    EXPECT_EQ(device->GetGeometryScalarF(), 3.0f) << "the device's point size is back";
+    // The instance record is three float4s on stream 0 beside the corner stream.
+    const qmgl::S_VERTEX_ELEMENT* drop = gpu.dropFormat->GetElements();
+    EXPECT_EQ(drop[2].offset, 32);
+    EXPECT_EQ(drop[3].stream, 1);
+}
+
+// Without a texture set the drops and splashes take the renderer's
+// built-in texture; the ripples draw without one.
+TEST(ParticleRainDrawingBuiltin, WithoutATextureSetDropsAndSplashesUseTheBuiltinTexture)
+{
+    SetRainSeedSource(DrawingSeed);
+    const std::vector<uint8_t> image = testsupport::BuiltinTextureStandIn();
+    testsupport::BuiltinTextureImageScope installed(image);
+    testsupport::ArenaScope arenas;
+    ASSERT_TRUE(arenas.IsComplete());
+    testsupport::DeviceCreationRig rig;
+    Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
+    ASSERT_NE(renderer.GetBuiltinTexture(), nullptr);
+    const qmgl::S_TEXTURE* builtin = renderer.GetBuiltinTexture()->GetTexture(0);
+    ASSERT_NE(builtin, nullptr);
+    LoggingRainShader shader;
+    ParticleRainContext rain;
+    ASSERT_TRUE(rain.Initialize(&renderer, nullptr));
+    rain.SetShader(&shader);
+    const WeatherPacket packet = DrawPacket(400);
+    for (int frame = 0; frame < 2; ++frame) {
+        shader.passes.clear();
+        rain.ApplyPacket(&packet);
+        rain.DrawRipples();
+        rain.WaitSimulation();
+        rain.DrawDrops();
+        rain.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
+    }
+    ASSERT_EQ(shader.Techniques(), (std::vector<int32_t>{8, 1, 0}));
+    EXPECT_EQ(shader.passes[0].texture, nullptr) << "ripples: no set, no texture";
+    EXPECT_EQ(shader.passes[1].texture, builtin) << "splashes";
+    EXPECT_EQ(shader.passes[2].texture, builtin) << "drops";
+    SetRainSeedSource(nullptr);
+}
+
+// The camera record's value at its index goes with its matrix to the
+// splashes and drops, 0 when the index is outside the list; the drops
+// clear the record.
+TEST_F(ParticleRainDrawingTest, TheCameraValueIsTheRecordsValueAtItsIndex)
+{
+    const WeatherPacket packet = DrawPacket(500);
+    Frame(&packet);
+    const float values[2] = {5.0f, 7.0f};
+    struct Case {
+        const float* values;
+        uint32_t count;
+        uint32_t index;
+        float expected;
+    };
+    const Case cases[] = {{values, 2, 1, 7.0f}, {values, 2, 0, 5.0f}, {values, 2, 2, 0.0f}, {nullptr, 0, 0, 0.0f}};
+    float x = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " of " << c.count);
+        m_shader.rainCameraValue = -1.0f;
+        Game::RainCameraRecord record;
+        record.matrix.r[3].x = ++x;
+        record.values = c.values;
+        record.valueCount = c.count;
+        record.index = c.index;
+        m_rain.SetCameraRecord(record);
+        m_shader.passes.clear();
+        m_rain.WaitSimulation();
+        m_rain.DrawDrops();
+        ASSERT_EQ(m_shader.Techniques(), (std::vector<int32_t>{1, 0}));
+        for (const LoggingRainShader::Pass& p : m_shader.passes) {
+            EXPECT_EQ(p.cameraX, x);
+            EXPECT_EQ(p.cameraValue, c.expected);
+        }
+        EXPECT_EQ(m_rain.GetCameraRecord(), nullptr) << "the drops clear the record";
+        m_rain.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
+        m_rain.ApplyPacket(&packet);
+    }
+    // Without a record the shader keeps what it had.
+    m_shader.rainCameraValue = -1.0f;
+    m_rain.WaitSimulation();
+    m_rain.DrawDrops();
+    EXPECT_EQ(m_shader.rainCameraValue, -1.0f);
+}
+
+// Other shaders of the frame share the rain shader's constant sets: every
+// pass marks all of them to be sent again before its parameters.
+TEST_F(ParticleRainDrawingTest, EveryPassMarksAllConstantsToBeSentAgain)
+{
+    static const qmgl::S_SHADER_PARAMETER_DESC kSharedParameters[] = {{"a", 1, qmgl::kParameterFloat4, 0},
+                                                                      {"b", 1, qmgl::kParameterFloat4, 0}};
+    static const qmgl::S_SHADER_PARAMETER_TABLE kSharedTable = {nullptr, 0, 2, kSharedParameters};
+    testsupport::RecordingAllocator allocator;
+    qmgl::CShaderParameterSet* shared = qmgl::CShaderParameterSet::Create(&allocator, &kSharedTable, 0);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(m_shader.AttachSharedSet(shared));
+    const WeatherPacket packet = DrawPacket(1000);
+    Frame(&packet);
+    Frame(&packet);
+    ASSERT_EQ(m_shader.Techniques(), (std::vector<int32_t>{8, 2, 3, 4, 7, 6, 1, 0}));
+    for (const LoggingRainShader::Pass& p : m_shader.passes)
+        EXPECT_EQ(p.dirty, 0x3u) << "technique " << p.technique;
+    Frame(nullptr);
+    ASSERT_EQ(m_shader.Techniques().front(), 5) << "the ripple reset too";
+    for (const LoggingRainShader::Pass& p : m_shader.passes)
+        EXPECT_EQ(p.dirty, 0x3u) << "technique " << p.technique;
+    m_shader.ReplaceSharedSet(0, nullptr);
+    shared->Release();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr const char kRad[] = R"(<RainAreaData version="0.1" scaling="1">
     </Area>
     <Splash splash_near="120" splash_count="48" />
     <ripple ripple_life="99" />
+    <area name="lower"><Rain rain_width="9" /></area>
     <Ripple ripple_life="12" ripple_fadeout_scale="7" />
     <ExclusiveArea Name="Porch" rotation="0 90 0" scaling="2 4 6" translation="10 0 0" />
     <Area name="Empty" />
@@ -75,7 +76,7 @@ TEST_F(RainAreaDataTest, ParameterElementsFillTheAreaReadLast)
     EXPECT_EQ(yard.params[0][0], 0.25f);
     EXPECT_EQ(yard.params[2][1], 30.0f);
     EXPECT_EQ(Word(yard.params[5][3]), 1000u) << "rain_count as an unsigned word";
-    EXPECT_EQ(yard.params[6][0], 0.01f) << "rain_width";
+    EXPECT_EQ(yard.params[6][0], 0.01f) << "rain_width, not that of the Rain inside the skipped \"area\"";
     EXPECT_EQ(yard.params[3][3], 0.0f) << "a missing rain_wind stays 0";
     EXPECT_EQ(yard.params[0][1], 0.0f) << "no weather default either";
     // The siblings after the area fill it too; "ripple" is not "Ripple".

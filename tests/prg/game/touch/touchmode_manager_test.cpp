@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "character/script/script_services.h"
+#include "game/environment/light/accentuate_light_manager.h"
+#include "game/environment/zone/zone_manager.h"
+#include "item/accentuate_light.h"
+#include "item/item_entry.h"
+#include "item/player_items.h"
+#include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "support/recording_allocator.h"
 #include "support/touch_rig.h"
@@ -149,6 +155,48 @@ TEST_F(TouchmodeManagerTest, TheAnimationScriptsAskTheManager)
     EXPECT_FALSE(services.isTouchFlowRunning());
     ASSERT_TRUE(manager->DestroyRunner());
     EXPECT_EQ(Animation::GetScriptServices().isTouchFlowRunning, nullptr) << "the scene's end takes them back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TouchmodeManagerTest, EntriesOfZoneZeroAndTheCurrentZoneLightTheirTargets)
+{
+    Game::AccentuateLight::AccentuateLightManager* lights = Game::AccentuateLight::AccentuateLightManager::GetInstance();
+    lights->Initialize();
+    const int32_t zone = Game::ZoneManager::GetInstance()->GetCurrentZone();
+    tables.Write({TouchRow{1, 0}, TouchRow{1, zone + 1}, TouchRow{4, zone}, TouchRow{1, 0}, TouchRow{1, zone + 2}});
+    tables.Install();
+    ASSERT_TRUE(manager->CreateRunner(nullptr));
+    ASSERT_TRUE(manager->LoadStageEntries(1));
+    std::vector<Item::ItemObject*> items(8);
+    items.resize(static_cast<std::size_t>(Item::CollectItemsOfOwner(lights->GetOwner(), items.data(), 8)));
+    std::vector<int32_t> entries;
+    for (Item::ItemObject* item : items) {
+        auto* entry = dynamic_cast<Item::ItemEntry*>(item);
+        ASSERT_NE(entry, nullptr);
+        entries.push_back(static_cast<Item::AccentuateLight*>(entry->GetWork())->touchPoint);
+    }
+    EXPECT_EQ(entries, (std::vector<int32_t>{0, 2, 3}));
+    lights->Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TouchKindClassTest, KindsFallIntoTheirClasses)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t kindClass;
+    };
+    const Case cases[] = {{0, 0},   {1, 1},   {2, 1},   {3, 2},   {11, 2},  {12, 3},  {14, 3},  {15, 4},
+                          {16, 5},  {17, 6},  {19, 6},  {20, 7},  {22, 7},  {23, 8},  {24, 8},  {25, 9},
+                          {26, 9},  {27, 10}, {30, 10}, {31, 0},  {-1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Game::Touchmode::GetTouchKindClass(c.kind), c.kindClass) << c.kind;
 }
 
 }  // namespace
