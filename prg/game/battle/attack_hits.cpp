@@ -1,6 +1,6 @@
 #include "game/battle/attack_hits.h"
 
-#include "game/buddy/buddy_work.h"
+#include "game/buddy/buddy_character.h"
 
 namespace Game::Battle {
 namespace {
@@ -34,6 +34,9 @@ float GetStoredWetnessChange(const void* victim)
 
 void SetStoredWetnessChange(const void* victim, float change)
 {
+    // The companion takes the change at her next wetness step.
+    if (Buddy::BuddyWork* companion = Buddy::GetBuddyWork(); companion != nullptr && companion == victim)
+        companion->pendingWetness = change;
     for (StoredChange& stored : StoredChanges()) {
         if (stored.victim == victim) {
             stored.change = change;
@@ -55,9 +58,6 @@ void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& po
 {
     AttackCallLog().push_back(AttackCall{companion, false, point, flags, damage, wetnessChange});
     SetStoredWetnessChange(companion, wetnessChange);
-    // The companion takes the hit's wetness at her next wetness step.
-    if (companion != nullptr)
-        companion->pendingWetness = wetnessChange;
 }
 
 const std::vector<AttackCall>& GetAttackCalls() { return AttackCallLog(); }

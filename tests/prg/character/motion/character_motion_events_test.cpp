@@ -270,6 +270,8 @@ TEST_F(CharacterMotionEventsTest, TheCompanionIsHitOncePerArming)
     ASSERT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "once, though the window spans sub-steps";
     EXPECT_FALSE(Game::Battle::GetAttackCalls()[0].onPlayer);
     EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, work);
+    EXPECT_FLOAT_EQ(work->pendingWetness, Game::Battle::GetAttackCalls()[0].wetnessChange)
+        << "the hit's wetness waits for her next wetness step";
     EXPECT_FALSE(m_attacker->animation.companionArmed);
 
     Start(m_attacker, kAttack);  // a new start arms again
