@@ -1,6 +1,7 @@
 #include "item/item_entry.h"
 
 #include <new>
+#include <vector>
 
 #include "system/memory/arenas.h"
 
@@ -32,11 +33,12 @@ ItemEntry::~ItemEntry()
 }
 
 ItemEntry* ItemEntry::Create(qmgl::IMemoryAllocator* allocator, const ItemEntryKey& key, ItemWork* work,
-                             qmgl::IMemoryAllocator* workAllocator, uint32_t typeTag, uint16_t flags)
+                             qmgl::IMemoryAllocator* workAllocator, uint32_t typeTag, uint16_t flags,
+                             const qmgl::S_ALLOCATION_TAG* tag)
 {
-    void* memory =
-        allocator != nullptr ? allocator->AllocateAligned(sizeof(ItemEntry), alignof(ItemEntry), &qmgl::kDefaultTag)
-                             : nullptr;
+    void* memory = allocator != nullptr ? allocator->AllocateAligned(sizeof(ItemEntry), alignof(ItemEntry),
+                                                                     tag != nullptr ? tag : &qmgl::kDefaultTag)
+                                        : nullptr;
     if (memory == nullptr)
         return nullptr;
     ItemEntry* entry = ::new (memory) ItemEntry(key, work, workAllocator, typeTag, flags);
@@ -61,6 +63,19 @@ void ItemEntry::Destroy()
     this->~ItemEntry();
     if (allocator != nullptr)
         allocator->Free(this);
+}
+
+ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::CharacterObject* owner)
+{
+    std::vector<ItemObject*> items(static_cast<size_t>(CountItemsOfOwner(owner)));
+    const int32_t count = CollectItemsOfOwner(owner, items.data(), static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* entry = dynamic_cast<ItemEntry*>(items[static_cast<size_t>(i)]);
+        if (entry != nullptr && entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
+            entry->GetKey().word2 == key.word2)
+            return entry;
+    }
+    return nullptr;
 }
 
 qmgl::IMemoryAllocator* GetItemEntryAllocator()

@@ -10,9 +10,15 @@
 
 #include "game/environment/light/local_light.h"
 #include "item/player_items.h"
+#include "qmgl/core/math/math_types.h"
+#include "system/fade_timer.h"
 
 namespace qmgl {
 class IMemoryAllocator;
+struct S_ALLOCATION_TAG;
+}
+namespace Character {
+struct TransformSourceTable;
 }
 
 namespace Item {
@@ -41,8 +47,10 @@ public:
 
     // An entry from `allocator` (null when it has no memory; the work is
     // then the caller's to destroy).
+    // `tag` null: the default tag.
     static ItemEntry* Create(qmgl::IMemoryAllocator* allocator, const ItemEntryKey& key, ItemWork* work,
-                             qmgl::IMemoryAllocator* workAllocator, uint32_t typeTag, uint16_t flags);
+                             qmgl::IMemoryAllocator* workAllocator, uint32_t typeTag, uint16_t flags,
+                             const qmgl::S_ALLOCATION_TAG* tag = nullptr);
 
     bool Attach(const Character::CharacterObject* owner) override;
     void Detach(const Character::CharacterObject* owner) override;
@@ -55,6 +63,20 @@ public:
 
     Game::Light::LocalLightHandle localLight;
 
+    // What a character's prop or projectile carries besides (its creator
+    // sets them). The transform table lets effects and sounds follow the
+    // item as they follow a character; the model is none until the item's
+    // resources hang one on.
+    const Character::TransformSourceTable* transformTable = nullptr;
+    Math::Matrix44 worldMatrix{};
+    void* model = nullptr;
+    const void* modelOps = nullptr;  // the model kind's Graphics::ModelOperationTable
+    // Starts with no fade in force: weight 1.
+    System::FadeTimer fade{-1.0f, -1.0f, 0.0f, 0.0f};
+    float weights[2] = {1.0f, 1.0f};
+    int32_t attachSlot = -1;
+    uint8_t stateBytes[2] = {0, 1};
+
 private:
     ItemEntryKey m_key;
     ItemWork* m_work;
@@ -63,6 +85,9 @@ private:
     uint32_t m_typeTag;
     uint16_t m_flags;
 };
+
+// The owner's entry with exactly this key, null when it has none.
+ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::CharacterObject* owner);
 
 // Where the item code makes its entries (the game arena unless set; tests
 // set another).

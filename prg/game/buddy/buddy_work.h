@@ -120,6 +120,10 @@ public:
     Math::Vector4 hitDirection{0.0f, 0.0f, 0.0f, 0.0f};
     int32_t hitKindBits = 0;
     int32_t portraitIndex = -1;
+    // The hit volume thrown objects test against: a vertical cylinder on
+    // the companion's position (radius 0: none).
+    float hitVolumeRadius = 0.0f;
+    float hitVolumeHeight = 0.0f;
 
 private:
     void UpdateFootwear(Character::CharacterObject& character);

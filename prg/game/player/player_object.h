@@ -335,6 +335,17 @@ public:
     // the character's position (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
+    // The facing choice's inputs (set by the input and action code) and its
+    // results (UpdatePlayerFacing).
+    Math::Vector4 stickVector{0.0f, 0.0f, 0.0f, 0.0f};  // in the view's frame
+    Math::Vector4 storedFacing{0.0f, 0.0f, 1.0f, 0.0f};
+    int32_t actionTimer = 0;
+    uint8_t action45Flag = 0;  // input action 45 held while not weak
+    uint8_t inputFacing = 0;
+    uint8_t facingSet = 0;
+    Math::Vector4 facingTarget{0.0f, 0.0f, 1.0f, 0.0f};
+    bool GetAction45Flag() const { return action45Flag != 0; }
+    void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
 private:
     static constexpr int32_t kSenseComplete = 35;

@@ -28,11 +28,11 @@
 namespace {
 
 using namespace Game::Touchmode;
-using Row = testsupport::TouchTableFixture::Row;
+using TableRow = testsupport::TouchTableFixture::Row;
 using Game::Event2D::LayoutHandle;
 using Game::Event2D::PanelCall;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTouchFrame = 1.0f / 60.0f;
 
 Math::Matrix44 Facing(float x, float z)
 {
@@ -60,7 +60,7 @@ protected:
     }
     // Rows of `rows` around the origin, each with its target on screen,
     // loaded into a new runner and enabled.
-    void Load(const std::vector<Row>& rows)
+    void Load(const std::vector<TableRow>& rows)
     {
         manager->DestroyRunner();
         tables.Write(rows);
@@ -76,7 +76,7 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i)
             ASSERT_TRUE(manager->SetEntryEnabled(static_cast<int32_t>(i), true));
     }
-    void Frame() { manager->Update(kFrame); }
+    void Frame() { manager->Update(kTouchFrame); }
     // Frames until the touch is over (at most 90).
     void FinishTouch()
     {
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(TouchmodeUpdateTest, AStoppedFrameChangesNothingAndATouchStepsBySixtieths)
 {
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     Frame();
     ASSERT_TRUE(manager->IsPromptShown());
     const int64_t calls = panel->GetCallCount();
@@ -124,7 +124,7 @@ TEST_F(TouchmodeUpdateTest, AStoppedFrameChangesNothingAndATouchStepsBySixtieths
 TEST_F(TouchmodeUpdateTest, TheSticksTurnIntoThePlayersFrame)
 {
     testsupport::ScriptedControlScope control;
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     // Camera looking along +z (yaw 0), player facing +x: a quarter turn.
     view.Set(Math::Vector4{0, 0, -100, 1}, Math::Vector4{0, 0, 0, 1});
     Place(Math::Vector4{0, 0, 0, 1}, 1.0f, 0.0f);
@@ -160,7 +160,7 @@ TEST_F(TouchmodeUpdateTest, ASearchTargetAndTheBlockFlagFilterKinds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flag " << c.blockFlag << " blocked " << c.blocked);
-        Load({Row{c.kind, 0}});
+        Load({TableRow{c.kind, 0}});
         if (c.blockFlag)
             tables.defs[0].flags |= kTouchFlagBlockedBySearch;
         Game::SearchObject::SetTargets(c.blocked, false);
@@ -216,7 +216,7 @@ TEST_F(TouchmodeUpdateTest, ThePlayersMotionGatesTheSearchAndTheKinds)
         ASSERT_TRUE(pack.Ready());
         player->animation.Bind(pack.Pack(), nullptr);
         ASSERT_EQ(player->animation.IsMotionKind2(), c.motionKind == 2);
-        Load({Row{c.entryKind, 0}});
+        Load({TableRow{c.entryKind, 0}});
         Game::SearchObject::SetTargets(c.blocked, false);
         Frame();
         EXPECT_EQ(manager->IsPromptShown(), c.offered);
@@ -227,7 +227,7 @@ TEST_F(TouchmodeUpdateTest, ThePlayersMotionGatesTheSearchAndTheKinds)
 TEST_F(TouchmodeUpdateTest, OnlyAnApproachingKindNeedsTheWideAreaWithItsTargetSeen)
 {
     // The target lies off screen, straight ahead of the player.
-    Load({Row{4, 0}, Row{1, 0}});
+    Load({TableRow{4, 0}, TableRow{1, 0}});
     tables.SetTarget(0, 5.0f, 0.0f, 0.0f);
     tables.SetTarget(1, 5.0f, 0.0f, 0.0f);
     Place(Math::Vector4{0, 0, 0, 1}, 1.0f, 0.0f);
@@ -237,7 +237,7 @@ TEST_F(TouchmodeUpdateTest, OnlyAnApproachingKindNeedsTheWideAreaWithItsTargetSe
     EXPECT_EQ(manager->GetTouchId(), 1) << "and offered, the player facing it";
 
     // Far from the area, with the eye far too: the target seen is not enough.
-    Load({Row{4, 0}});
+    Load({TableRow{4, 0}});
     view.Set(Math::Vector4{0, 0, -5000, 1}, Math::Vector4{0, 0, 0, 1});
     Place(Math::Vector4{3000, 0, 0, 1});
     Frame();
@@ -268,7 +268,7 @@ TEST_F(TouchmodeUpdateTest, OnScreenMeansStrictlyInsideTheClipSquareInFront)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target.x << ", " << c.target.y << " w " << c.w);
         // Kind 5 is approached only with its target on screen.
-        Load({Row{5, 0}});
+        Load({TableRow{5, 0}});
         tables.SetTarget(0, c.target.x, c.target.y, c.target.z);
         Math::Matrix44 projection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, c.w}}};
         view.Set(Math::Vector4{0, 0, -100, 1}, Math::Vector4{0, 0, 0, 1}, projection);
@@ -279,7 +279,7 @@ TEST_F(TouchmodeUpdateTest, OnScreenMeansStrictlyInsideTheClipSquareInFront)
 
 TEST_F(TouchmodeUpdateTest, ADoorWithoutItsObjectIsOfferedButNeverStarts)
 {
-    Load({Row{15, 0}});
+    Load({TableRow{15, 0}});
     PressTouch();
     Frame();
     EXPECT_TRUE(manager->IsPromptShown());
@@ -347,7 +347,7 @@ TEST_F(TouchmodeUpdateTest, ADoorFacedFromItsOwnSideIsTheTouchIdWithoutAPrompt)
 {
     StageObjectScope stage;
     ASSERT_NE(stage.object, nullptr);
-    Load({Row{15, 0}});
+    Load({TableRow{15, 0}});
     tables.defs[0].keyRef = &stage.handle;
     tables.defs[0].doorMapId = 7;
     tables.defs[0].doorKind = 14;
@@ -381,7 +381,7 @@ TEST_F(TouchmodeUpdateTest, ADoorFacedFromItsOwnSideIsTheTouchIdWithoutAPrompt)
 
 TEST_F(TouchmodeUpdateTest, APullStartsOnlyWithItsObjectFound)
 {
-    Load({Row{17, 0}});
+    Load({TableRow{17, 0}});
     tables.defs[0].pullName = "drawer";
     tables.targets[0].soundIndex = 9;
     PressTouch();
@@ -408,7 +408,7 @@ TEST_F(TouchmodeUpdateTest, APullStartsOnlyWithItsObjectFound)
 TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
 {
     testsupport::ScriptedControlScope control;
-    Load({Row{1, 0}, Row{3, 0}});
+    Load({TableRow{1, 0}, TableRow{3, 0}});
     Frame();
     EXPECT_EQ(manager->GetTouchId(), 1);
     EXPECT_TRUE(manager->IsPromptShownFor(1));
@@ -443,7 +443,7 @@ TEST_F(TouchmodeUpdateTest, AGenericStartCarriesTheKindsFlagsAndTheRequest)
     const Case cases[] = {{1, true, true}, {2, true, false}, {4, false, true}, {24, true, false}, {25, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Load({Row{c.kind, 0}});
+        Load({TableRow{c.kind, 0}});
         tables.defs[0].time1 = 0.25f;
         PressTouch();
         Frame();
@@ -470,7 +470,7 @@ TEST_F(TouchmodeUpdateTest, EachKindStartsItsControl)
                           {26, kGeneric}, {15, kNone},      {22, kNone},      {31, kNone}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Load({Row{c.kind, 0}});
+        Load({TableRow{c.kind, 0}});
         PressTouch();
         Frame();
         ASSERT_EQ(manager->IsActive(), c.control != kNone);
@@ -506,7 +506,7 @@ TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
         testsupport::ScriptedControlScope control;
         control.script.immediateSuccess = c.succeeds;
         control.script.helperAppeared = c.helperAppears;
-        Load({Row{1, 0}});
+        Load({TableRow{1, 0}});
         if (c.ghostEntry)
             tables.defs[0].flags |= kTouchFlagGhost;
         // Started as the manager's start leaves it; released, the generic
@@ -529,7 +529,7 @@ TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot
 {
     // A failed start used to count as one: the prompt went and the spawn
     // slot was emptied for a touch that never ran.
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     Frame();
     ASSERT_TRUE(manager->IsPromptShown());
     ASSERT_NE(Character::CharacterManager::CreateCharacter(30, 77, 0), nullptr);
@@ -550,7 +550,7 @@ TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot
 TEST_F(TouchmodeUpdateTest, ADoneEntryIsOfferedAgainOnceEnabledAnewWithItsCancelsKept)
 {
     testsupport::ScriptedControlScope control;
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     PressTouch();
     Frame();
     HoldTouch(false);
@@ -576,7 +576,7 @@ TEST_F(TouchmodeUpdateTest, ADoneEntryIsOfferedAgainOnceEnabledAnewWithItsCancel
 
 TEST_F(TouchmodeUpdateTest, TheRunningEntrysPhaseAnswersThePlayersChecks)
 {
-    Load({Row{1, 0}, Row{1, 0}});
+    Load({TableRow{1, 0}, TableRow{1, 0}});
     EXPECT_FALSE(manager->IsRunningEntryInPhase(0, 0)) << "no touch";
     EXPECT_FALSE(manager->IsActiveEntry(0));
     TouchRequest request;
@@ -623,7 +623,7 @@ TEST_F(TouchmodeUpdateTest, AGhostEntryFollowsItsGhost)
     ghost->modelOps = &testsupport::RecordingSkeletonOperations();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handHeight);
-        Load({Row{28, 0}});
+        Load({TableRow{28, 0}});
         tables.defs[0].flags = kTouchFlagGhost | 30u << kTouchFlagGhostTypeShift;
         tables.SetArea(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);  // contains nothing: the entry is never approached
         ASSERT_TRUE(manager->SetEntryEnabled(0, false));
@@ -639,7 +639,7 @@ TEST_F(TouchmodeUpdateTest, AGhostEntryFollowsItsGhost)
         EXPECT_EQ(manager->GetEntryState(0)->state, kEntryEnabled) << "bound once: enabled";
     }
     // A ghost of another type binds nothing.
-    Load({Row{28, 0}});
+    Load({TableRow{28, 0}});
     tables.defs[0].flags = kTouchFlagGhost | 31u << kTouchFlagGhostTypeShift;
     ASSERT_TRUE(manager->SetEntryEnabled(0, false));
     Frame();
@@ -663,7 +663,7 @@ TEST_F(TouchmodeUpdateTest, AMortalStartHandsTheGhostToItsControl)
     skeleton.joints[13].r[3] = Math::Vector4{0.5f, 0.5f, 0.0f, 1.0f};
     ghost->model = skeleton.Model();
     ghost->modelOps = &testsupport::RecordingSkeletonOperations();
-    Load({Row{28, 0}});
+    Load({TableRow{28, 0}});
     tables.defs[0].flags = kTouchFlagGhost | 30u << kTouchFlagGhostTypeShift;
     tables.targets[0].ghostListGroup = 12;
     PressTouch();
@@ -685,7 +685,7 @@ TEST_F(TouchmodeUpdateTest, AMortalStartHandsTheGhostToItsControl)
 
 TEST_F(TouchmodeUpdateTest, TheTouchButtonCountsOnlyWhileATouchRuns)
 {
-    Load({Row{1, 0}, Row{4, 0}});
+    Load({TableRow{1, 0}, TableRow{4, 0}});
     tables.SetArea(1, 5000.0f, 0.0f, 0.0f);  // never offered
     HoldTouch(true);
     EXPECT_FALSE(manager->IsTouchButtonHeld()) << "no touch";
@@ -707,7 +707,7 @@ TEST_F(TouchmodeUpdateTest, TheTouchButtonCountsOnlyWhileATouchRuns)
 TEST_F(TouchmodeUpdateTest, TheRequestRollsTheEntrysHelper)
 {
     // Group 1 always spawns while the entry allows a helper.
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     tables.defs[0].helperGroup = 1;
     TouchRequest request;
     manager->BuildTouchRequest(request, 0);
@@ -720,7 +720,7 @@ TEST_F(TouchmodeUpdateTest, TheRequestRollsTheEntrysHelper)
 
 TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
 {
-    Load({Row{1, 0}});
+    Load({TableRow{1, 0}});
     Frame();
     ASSERT_TRUE(manager->IsPromptShown());
     System::Input::SetLayoutInputLock(true);
