@@ -19,7 +19,7 @@ namespace {
 
 using testsupport::CompanionRig;
 
-constexpr int32_t kPushKind = 7;
+constexpr int32_t kBuddyPushKind = 7;
 
 class BuddyCollisionTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         qmgl::S_COLLISION_WORLD_DESC desc;
         m_world = m_system->CreateWorld(0, &desc);
         ASSERT_NE(m_world, nullptr);
-        m_handler.emplace(m_world, kPushKind);
+        m_handler.emplace(m_world, kBuddyPushKind);
         rig.companion->boundsMin = Math::Vector4{-25.0f, 0.0f, -25.0f, 0.0f};
         rig.companion->boundsMax = Math::Vector4{25.0f, 160.0f, 25.0f, 0.0f};
         rig.Place(rig.companion, 100.0f, 200.0f);

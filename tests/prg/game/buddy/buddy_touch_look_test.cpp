@@ -8,7 +8,7 @@
 
 namespace {
 
-using Row = testsupport::TouchTableFixture::Row;
+using BuddyTouchRow = testsupport::TouchTableFixture::Row;
 
 class BuddyTouchLookTest : public testsupport::TouchRig {
 protected:
@@ -35,7 +35,7 @@ protected:
     // One entry about the origin, its target on screen, enabled.
     void Load()
     {
-        tables.Write({Row{1, 0}});
+        tables.Write({BuddyTouchRow{1, 0}});
         tables.SetArea(0, 0.0f, 0.0f, 0.0f);
         tables.SetTarget(0, 0.5f, 0.5f, 0.0f);
         tables.Install();
