@@ -274,6 +274,12 @@ public:
 
     bool GetControlMode() const { return m_controlMode; }
     void SetControlMode(bool on) { m_controlMode = on; }
+    // The control countdown: 15 while the player moves under pad control,
+    // counted down otherwise; under control while it is above 0.
+    static constexpr int32_t kControlCountdownStart = 15;
+    bool IsUnderControl() const { return m_controlCountdown > 0; }
+    int32_t GetControlCountdown() const { return m_controlCountdown; }
+    void SetControlCountdown(int32_t frames) { m_controlCountdown = frames; }
     bool GetFlashlightEnabled() const { return m_flashlightEnabled; }
     void SetFlashlightEnabled(bool on) { m_flashlightEnabled = on; }
     bool IsMotionBusy() const { return m_motionBusy; }
@@ -393,6 +399,7 @@ private:
     bool m_flashlightEnabled = true;
     bool m_motionBusy = false;
     bool m_controlMode = true;
+    int32_t m_controlCountdown = 0;
     int32_t m_maxPsychoGauge = kGaugeScale;
     int32_t m_psychoGauge = kGaugeScale;
     bool m_psychoGaugeGained = false;

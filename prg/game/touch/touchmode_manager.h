@@ -118,6 +118,10 @@ public:
     uint32_t GetTargetStageId() const { return m_targetStageId; }
     Character::CharacterObject* GetTouchableCharacter() const { return m_touchable.character; }
     bool IsPromptShown() const { return m_promptShown; }
+    // The touch on offer to the player (its prompt shows) and the point it
+    // is about; the companion looks at it.
+    uint8_t HasTouchCandidate() const { return m_promptShown ? 1 : 0; }
+    Math::Vector4 GetTouchCandidatePoint() const { return m_targetPoint; }
     bool IsPromptShownFor(int32_t n) const { return m_promptShown && m_candidate == n; }
     // Only while a touch runs: the touch action is held, or, for a
     // candidate of kind 1, 2, 15, 16 or 23-26, the second touch action.

@@ -56,8 +56,7 @@ protected:
         for (CharacterObject* c : {m_owner, m_other})
             if (c != nullptr)
                 Item::ReleaseItemsOfCharacter(c);
-        Game::Buddy::SetBuddyCharacter(nullptr);
-        Game::Buddy::SetBuddyWork(nullptr);
+        Game::Buddy::ClearBuddyCharacter();
         Game::Battle::ClearAttackCalls();
         Character::CharacterManager::Shutdown();
         Game::Player::ClearPlayerCharacter();
@@ -307,11 +306,10 @@ TEST_F(CharacterEquipmentTest, ProjectileHitsReachThePlayerAndTheCompanionInside
     m_other = Character::CharacterManager::CreateCharacter(2, 4, 0);
     ASSERT_NE(m_other, nullptr);
     CharacterObject::SetWorldMatrix(m_other, PointAt(200.0f, 0.0f, 0.0f));
-    Game::Buddy::BuddyWork companion;
-    companion.character = m_other;
-    companion.hitVolumeRadius = 20.0f;
-    companion.hitVolumeHeight = 100.0f;
-    Game::Buddy::SetBuddyWork(&companion);
+    Game::Buddy::BuddyWork* companion = Game::Buddy::SetBuddyCharacter(m_other);
+    ASSERT_NE(companion, nullptr);
+    companion->hitVolumeRadius = 20.0f;
+    companion->hitVolumeHeight = 100.0f;
 
     Item::ItemEntry* item = Character::CreateProjectile(9, m_owner, Math::Vector4{});
     ASSERT_NE(item, nullptr);
@@ -325,7 +323,7 @@ TEST_F(CharacterEquipmentTest, ProjectileHitsReachThePlayerAndTheCompanionInside
         {"inside the player's volume", {5.0f, 50.0f, 5.0f, 1}, true, player},
         {"above the player's volume", {5.0f, 101.0f, 5.0f, 1}, false, nullptr},
         {"beside the player's volume", {21.0f, 50.0f, 0.0f, 1}, false, nullptr},
-        {"inside the companion's volume", {210.0f, 10.0f, 0.0f, 1}, true, &companion},
+        {"inside the companion's volume", {210.0f, 10.0f, 0.0f, 1}, true, companion},
     };
     for (const Case& c : cases) {
         Game::Battle::ClearAttackCalls();

@@ -95,8 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::Buddy::SetBuddyCharacter(nullptr);
-        Game::Buddy::SetBuddyWork(nullptr);
+        Game::Buddy::ClearBuddyCharacter();
         Game::Battle::ClearAttackCalls();
         testsupport::ModelCallLog::Get().Take();
     }
@@ -262,17 +261,17 @@ TEST_F(CharacterMotionEventsTest, TheCompanionIsHitOncePerArming)
     skeleton.joints[2] = Translation(0.0f, 0.0f, 60.0f);
     companion->model = skeleton.Model();
     companion->modelOps = &testsupport::RecordingSkeletonOperations();
-    Game::Buddy::BuddyWork work;
-    work.character = companion;
-    Game::Buddy::SetBuddyCharacter(companion);
-    Game::Buddy::SetBuddyWork(&work);
+    Game::Buddy::BuddyWork* work = Game::Buddy::SetBuddyCharacter(companion);
+    ASSERT_NE(work, nullptr);
 
     Start(m_attacker, kAttack);
     EXPECT_TRUE(m_attacker->animation.companionArmed);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "once, though the window spans sub-steps";
     EXPECT_FALSE(Game::Battle::GetAttackCalls()[0].onPlayer);
-    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, &work);
+    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, work);
+    EXPECT_FLOAT_EQ(work->pendingWetness, Game::Battle::GetAttackCalls()[0].wetnessChange)
+        << "the hit's wetness waits for her next wetness step";
     EXPECT_FALSE(m_attacker->animation.companionArmed);
 
     Start(m_attacker, kAttack);  // a new start arms again
