@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
+#include "effect/effect_character_manager.h"
 
 namespace Character {
 class CharacterObject;
@@ -191,6 +192,10 @@ public:
     // Clear, then releases the stage effect data and the scheduler.
     void Shutdown();
 
+    // The receiver of the character created and released events, linked
+    // while the manager exists.
+    EffectCharacterManager& GetCharacterManager() { return m_characterManager; }
+
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
     void SetHideItemPoints(bool hide) { m_hideItemPoints = hide; }
@@ -256,6 +261,7 @@ private:
     std::vector<StageEffectEntry> m_stageEffects;
     SlotObserver m_slotObserver = nullptr;
     void* m_slotObserverContext = nullptr;
+    EffectCharacterManager m_characterManager;
 };
 
 // The standard creator of every kind (the effect classes of later kinds

@@ -24,6 +24,17 @@ struct ToolEffectParam {
     int32_t colour[4] = {-1, -1, -1, -1};  // red, green, blue, alpha (alpha not applied)
 };
 
+// The creation record of kinds 6 to 9: the target (a pointer to its 8-byte
+// key; a character object serves, its key being its first field) and the
+// joint, then the fields of ToolEffectParam (the position is an offset from
+// the joint). Kind 9 ignores the target and the joint.
+struct ToolAttachEffectParam {
+    const void* target = nullptr;
+    int32_t joint = 0;
+    int32_t unused = 0;
+    ToolEffectParam tool;
+};
+
 constexpr float kToolStep = 1.0f / 30.0f;
 
 // diag(scale) x rotation, with the position as translation row.
