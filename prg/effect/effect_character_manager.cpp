@@ -38,7 +38,9 @@ bool FindLoadSetSource(const Character::CharacterObject* character, CharacterEff
     if (set == nullptr)
         return false;
     out->loadSetIndex = index;
-    out->data = set->FindEffectData();
+    // Only a type with a slot offers its effect package.
+    if (GetCharacterEffectSlot(character->GetType(), character->alternativeData) >= 0)
+        out->data = set->FindEffectData();
     const System::FileDataResource<Animation::AnimationPackData>* pack = set->FindAnimationPackData();
     const Animation::AnimationPackData* product = pack != nullptr ? pack->GetProduct() : nullptr;
     if (product != nullptr) {

@@ -22,6 +22,7 @@ namespace {
 
 GhostSlotFinder g_ghostSlotFinder = nullptr;
 CutsceneOpacityFinder g_cutsceneOpacityFinder = nullptr;
+CameraViewSource g_cameraViewSource = nullptr;
 
 constexpr int16_t kCharacterCategory = 1;
 
@@ -71,6 +72,11 @@ void SetGhostSlotFinder(GhostSlotFinder finder)
 void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder)
 {
     g_cutsceneOpacityFinder = finder;
+}
+
+void SetCameraViewSource(CameraViewSource source)
+{
+    g_cameraViewSource = source;
 }
 
 ToolTarget FindToolTarget(const AttachTargetKey& key, int32_t joint)
@@ -255,7 +261,9 @@ bool ToolAttachCameraEffectControlObject::Initialize(EffectDataResource* data, c
 
 void ToolAttachCameraEffectControlObject::Update(float dt)
 {
-    if (const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView()) {
+    const qmgl::CCamera* view =
+        g_cameraViewSource != nullptr ? g_cameraViewSource() : Game::Camera::CameraManager::GetActiveView();
+    if (view != nullptr) {
         static_cast<qmgl::S_CAMERA&>(camera) = view->Parameters();
         camera.eye.w = 1.0f;
         camera.target.w = 1.0f;

@@ -33,6 +33,11 @@ void SetGhostSlotFinder(GhostSlotFinder finder);
 using CutsceneOpacityFinder = float (*)(const AttachTargetKey& key);
 void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder);
 
+// The running camera's view that kind 9 follows (null: none). Tests install
+// their own (null: the camera manager's active view).
+using CameraViewSource = const qmgl::CCamera* (*)();
+void SetCameraViewSource(CameraViewSource source);
+
 class ToolAttachEffectControlObject final : public DefaultAttachControlObject {
 public:
     using DefaultAttachControlObject::DefaultAttachControlObject;
