@@ -29,8 +29,20 @@ struct CharacterEffectSource {
 class EffectCharacterManager final : public stxx::typed_event_handler<Character::CharacterCreatedEvent>,
                                      public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
 public:
-    void Handle(const Character::CharacterCreatedEvent& event) override { OnCharacterCreated(event.character); }
-    void Handle(const Character::CharacterReleaseEvent& event) override { OnCharacterReleased(event.character); }
+    void Handle(const Character::CharacterCreatedEvent& event) override
+    {
+        if (m_enabled)
+            OnCharacterCreated(event.character);
+    }
+    void Handle(const Character::CharacterReleaseEvent& event) override
+    {
+        if (m_enabled)
+            OnCharacterReleased(event.character);
+    }
+    // Tests of other callers switch the event handling off (it stays
+    // linked); on by default.
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsEnabled() const { return m_enabled; }
 
     void OnCharacterCreated(Character::CharacterObject* character);
     void OnCharacterReleased(Character::CharacterObject* character);
@@ -40,6 +52,9 @@ public:
     using SourceFinder = bool (*)(const Character::CharacterObject* character, CharacterEffectSource* out);
     static void SetSourceFinder(SourceFinder finder);
     static bool FindSource(const Character::CharacterObject* character, CharacterEffectSource* out);
+
+private:
+    bool m_enabled = true;
 };
 
 }  // namespace Effect

@@ -10,6 +10,7 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_system.h"
+#include "effect/particle_hooks.h"
 #include "game/camera/camera_manager.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -62,6 +63,13 @@ bool UsesSecondQueue(const ToolEffectParam& param)
     return (param.secondQueue & 0xFF) == 1;
 }
 
+void InstallColourHooks(qmgl::CEffectHandle* handle, const ToolEffectParam& param, ToolColourState* state)
+{
+    for (int i = 0; i < 4; ++i)
+        state->colour[i] = param.colour[i];
+    InstallParticleHooks(handle, &ToolColourHook, state, false);
+}
+
 }  // namespace
 
 void SetGhostSlotFinder(GhostSlotFinder finder)
@@ -103,6 +111,11 @@ ToolTarget FindToolTarget(const AttachTargetKey& key, int32_t joint)
 
 // --- kind 6 ---
 
+ToolAttachEffectControlObject::~ToolAttachEffectControlObject()
+{
+    RemoveParticleHooks(effectHandle, &colourState);
+}
+
 bool ToolAttachEffectControlObject::Initialize(EffectDataResource* data, const void* attach)
 {
     if (!MakeHandle(data))
@@ -122,6 +135,7 @@ bool ToolAttachEffectControlObject::Initialize(EffectDataResource* data, const v
     RewindEffectHandle(effectHandle);
     StartEffectHandle(effectHandle);
     Update(kToolStep);
+    InstallColourHooks(effectHandle, param, &colourState);
     return true;
 }
 
@@ -141,6 +155,8 @@ void ToolAttachEffectControlObject::Update(float dt)
         fadeRemaining = std::max(fadeRemaining - dt, 0.0f);
         fadeRatio = fadeRemaining / fadeDuration;
     }
+    colourState.fading = fading;
+    colourState.ratio = fadeRatio;
     UpdateEffectHandle(effectHandle, dt);
 }
 
@@ -153,6 +169,7 @@ void ToolAttachEffectControlObject::Stop(float time)
     fadeDuration = time;
     fadeRemaining = time;
     fading = true;
+    colourState.fading = true;
 }
 
 void ToolAttachEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)
@@ -208,10 +225,18 @@ void ToolJointEffectControlObject::Update(float dt)
     UpdateEffectHandle(effectHandle, dt);
 }
 
+ToolAttachGhostEffectControlObject::~ToolAttachGhostEffectControlObject()
+{
+    RemoveParticleHooks(effectHandle, &ghostState);
+}
+
 bool ToolAttachGhostEffectControlObject::Initialize(EffectDataResource* data, const void* attach)
 {
     opacity = 1.0f;
-    return ToolJointEffectControlObject::Initialize(data, attach);
+    if (!ToolJointEffectControlObject::Initialize(data, attach))
+        return false;
+    InstallParticleHooks(effectHandle, &GhostMaskHook, &ghostState, true);
+    return true;
 }
 
 void ToolAttachGhostEffectControlObject::Update(float dt)
@@ -229,6 +254,8 @@ void ToolAttachGhostEffectControlObject::Update(float dt)
     }
     const int32_t slot = g_ghostSlotFinder != nullptr ? g_ghostSlotFinder(target) : 0;
     maskId = static_cast<uint8_t>(slot >= 1 && slot <= 32 ? slot : 0);
+    ghostState.maskId = maskId;
+    ghostState.opacity = opacity;
     UpdateEffectHandle(effectHandle, dt);
 }
 
@@ -244,6 +271,11 @@ void ToolAttachHeightmapEffectControlObject::QueueDraw(Graphics::RenderFrame* fr
 
 // --- kind 9 ---
 
+ToolAttachCameraEffectControlObject::~ToolAttachCameraEffectControlObject()
+{
+    RemoveParticleHooks(effectHandle, &colourState);
+}
+
 bool ToolAttachCameraEffectControlObject::Initialize(EffectDataResource* data, const void* attach)
 {
     if (!MakeHandle(data))
@@ -256,6 +288,7 @@ bool ToolAttachCameraEffectControlObject::Initialize(EffectDataResource* data, c
     RewindEffectHandle(effectHandle);
     StartEffectHandle(effectHandle);
     Update(kToolStep);
+    InstallColourHooks(effectHandle, param, &colourState);
     return true;
 }
 

@@ -11,6 +11,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/default_attach_control_object.h"
+#include "effect/particle_hooks_state.h"
 #include "effect/tool_effect_control_object.h"
 #include "qmgl/model/camera.h"
 
@@ -41,6 +42,7 @@ void SetCameraViewSource(CameraViewSource source);
 class ToolAttachEffectControlObject final : public DefaultAttachControlObject {
 public:
     using DefaultAttachControlObject::DefaultAttachControlObject;
+    ~ToolAttachEffectControlObject() override;
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
     // 0 or less stops the emitters at once; a positive time fades the
@@ -56,6 +58,7 @@ public:
     float fadeRemaining = 0.0f;
     float fadeRatio = 1.0f;
     bool fading = false;
+    ToolColourState colourState;
 };
 
 // The joint-following tool kinds without fade or colour (7 and 8).
@@ -85,8 +88,11 @@ public:
     void Update(float dt) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
 
+    ~ToolAttachGhostEffectControlObject() override;
+
     uint8_t maskId = 0;
     float opacity = 1.0f;
+    GhostMaskState ghostState;
 };
 
 class ToolAttachHeightmapEffectControlObject final : public ToolJointEffectControlObject {
@@ -101,6 +107,7 @@ public:
     static constexpr int32_t kRewarmSteps = 120;
 
     using DefaultControlObject::DefaultControlObject;
+    ~ToolAttachCameraEffectControlObject() override;
     bool Initialize(EffectDataResource* data, const void* attach) override;
     // Follows the running camera; without one the effect only advances.
     // The first update has no previous eye and never re-warms.
@@ -110,6 +117,7 @@ public:
     float previousEye[4] = {};
     bool hasPreviousEye = false;
     qmgl::CCamera camera;
+    ToolColourState colourState;  // the override only: this kind has no fade
 };
 
 // Kinds 6 to 9.

@@ -6,6 +6,7 @@
 #include "effect/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/particle_hooks.h"
 #include "qmgl/core/math/quaternion_ops.h"
 
 namespace Effect {
@@ -65,6 +66,11 @@ bool IsCameraCut(const float previousEye[3], const float eye[3])
     return std::sqrt(dx * dx + dy * dy + dz * dz) > kCameraCutDistance;
 }
 
+ToolEffectControlObject::~ToolEffectControlObject()
+{
+    RemoveParticleHooks(effectHandle, &colourState);
+}
+
 void ToolEffectControlObject::Place()
 {
     SetEffectHandleMatrix(effectHandle, ToolLocalTransform(param.position, param.scale, param.rotation));
@@ -89,6 +95,9 @@ bool ToolEffectControlObject::Initialize(EffectDataResource* data, const void* a
         StartEffectHandle(effectHandle);
     }
     Update(kToolStep);
+    for (int i = 0; i < 4; ++i)
+        colourState.colour[i] = param.colour[i];
+    InstallParticleHooks(effectHandle, &ToolColourHook, &colourState, false);
     return true;
 }
 
@@ -98,6 +107,8 @@ void ToolEffectControlObject::Update(float dt)
         fadeRemaining = std::max(fadeRemaining - dt, 0.0f);
         fadeRatio = fadeRemaining / fadeDuration;
     }
+    colourState.fading = fading;
+    colourState.ratio = fadeRatio;
     Place();
     UpdateEffectHandle(effectHandle, dt);
 }
@@ -111,6 +122,7 @@ void ToolEffectControlObject::Stop(float time)
     fadeDuration = time;
     fadeRemaining = time;
     fading = true;
+    colourState.fading = true;
 }
 
 void ToolEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)

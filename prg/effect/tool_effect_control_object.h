@@ -9,6 +9,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/default_control_object.h"
+#include "effect/particle_hooks_state.h"
 
 namespace Effect {
 
@@ -62,6 +63,8 @@ bool IsCameraCut(const float previousEye[3], const float eye[3]);
 class ToolEffectControlObject : public DefaultControlObject {
 public:
     using DefaultControlObject::DefaultControlObject;
+    // Removes the colour hooks that carry this object.
+    ~ToolEffectControlObject() override;
     // `attach`: a ToolEffectParam.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
@@ -75,6 +78,8 @@ public:
     float fadeRemaining = 0.0f;
     float fadeRatio = 1.0f;
     bool fading = false;
+    // What the particles' colour hook reads.
+    ToolColourState colourState;
 
 protected:
     void Place();

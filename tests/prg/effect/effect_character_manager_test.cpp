@@ -68,6 +68,7 @@ protected:
         g_source = {};
         g_toolCalls.clear();
         EffectCharacterManager::SetSourceFinder(&FindTestSource);
+        m_rig.CharacterEffects(true);
         for (int32_t kind = 6; kind <= 8; ++kind)
             m_rig.Manager().SetCreator(kind, &CreateRecordingTool);
     }
