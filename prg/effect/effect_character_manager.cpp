@@ -44,10 +44,13 @@ bool FindLoadSetSource(const Character::CharacterObject* character, CharacterEff
     const System::FileDataResource<Animation::AnimationPackData>* pack = set->FindAnimationPackData();
     const Animation::AnimationPackData* product = pack != nullptr ? pack->GetProduct() : nullptr;
     if (product != nullptr) {
-        const Animation::AnimationPackData::Section section =
-            product->FindSection(kModelEffectSection, kModelEffectSectionLength);
-        out->records = section.block.data;
-        out->recordBytes = section.block.data != nullptr ? section.block.size : 0;
+        // The section is the pack entry of that name, read as it stands: its
+        // records run at most to the image end (entries carry no size).
+        const int32_t index = product->FindByName(kModelEffectSection, kModelEffectSectionLength);
+        const Animation::BlockView section = index >= 0 ? product->GetEntryView(index).motionBlock
+                                                        : Animation::BlockView{};
+        out->records = section.data;
+        out->recordBytes = section.data != nullptr ? section.size : 0;
     }
     return true;
 }

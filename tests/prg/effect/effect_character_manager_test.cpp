@@ -235,3 +235,110 @@ TEST_F(EffectCharacterManagerTest, ModelEffectRecordsStartToolAttachEffectsOnThe
 }
 
 }  // namespace
+
+#include "character/motion/animation_pack_data.h"
+#include "support/bank_rig.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
+#include "support/test_load_set.h"
+
+namespace {
+
+// A character load set that publishes an effect package and an animation
+// pack once it updates.
+struct PublishedResources {
+    Effect::EffectDataResource* data = nullptr;
+    System::FileDataResource<Animation::AnimationPackData>* pack = nullptr;
+};
+PublishedResources g_published;
+
+class EffectLoadSet final : public LoadSet {
+public:
+    EffectLoadSet(int32_t index, int32_t instance) : LoadSet(index, instance) {}
+    void Update() override
+    {
+        if (IsReady())
+            return;
+        Publish(System::kSlotEffectData, g_published.data);
+        Publish(System::kSlotAnimationPackData, g_published.pack);
+        SetReady();
+    }
+    void CancelLoading() override {}
+    void ReleaseResources() override {}
+};
+
+LoadSet* MakeEffectLoadSet(qmgl::IMemoryAllocator*, uint32_t instance);
+int32_t g_effectSetIndex = -1;
+LoadSet* MakeEffectLoadSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<EffectLoadSet>(g_effectSetIndex, static_cast<int32_t>(instance));
+}
+
+class CharacterLoadSetEffectsTest : public testsupport::LoadSetFixture {
+protected:
+    testsupport::RigTables m_tables;
+};
+
+// Through the real lookups: the type's load set in the character's
+// instance gives the package for its slot and the "EFECT" entry of its pack.
+TEST_F(CharacterLoadSetEffectsTest, TheLoadSetOfTheTypeAndInstanceGivesPackageAndRecords)
+{
+    constexpr int32_t kType = 31;
+    constexpr int32_t kSlot = 101;
+    constexpr uint32_t kInstance = 1;
+    g_effectSetIndex = 7;
+    m_tables.character[g_effectSetIndex].characterId = kType;
+    System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
+    System::LoadSetIdHelper::GetInstance()->BuildMaps();
+    ASSERT_EQ(System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kType), g_effectSetIndex);
+    m_factories[g_effectSetIndex] = &MakeEffectLoadSet;
+
+    testsupport::ModelEffectRecordSpec record;
+    record.name = "z";
+    testsupport::AnimationPackSpec spec;
+    spec.motionNames = {"G_RUV_A_ActIdle", "EFECT"};
+    spec.rows = {std::vector<uint8_t>(36, 0), std::vector<uint8_t>(36, 0)};
+    spec.motionBlocks = {{}, testsupport::BuildModelEffectRecord(record)};
+    testsupport::RecordingAllocator allocator;
+    testsupport::RecordingAllocator images;
+    System::FileDataResource<Animation::AnimationPackData> pack{"RES:/character/G_X/G_X.anmpk", &allocator};
+    testsupport::GiveImage(&pack, &images, testsupport::BuildAnimationPack(spec).bytes);
+    for (int pass = 0; pass < 4 && !pack.TrySetup(); ++pass) {
+    }
+    ASSERT_NE(pack.GetProduct(), nullptr);
+    Effect::EffectDataResource data{"RES:/effect/ghost.gepk", nullptr};
+    g_published = {&data, &pack};
+
+    ASSERT_NE(Load(g_effectSetIndex, kInstance), nullptr);
+    m_manager->Update();
+
+    testsupport::EffectManagerRig rig{true, {"z"}};
+    rig.CharacterEffects(true);
+    g_toolCalls.clear();
+    for (int32_t kind = 6; kind <= 8; ++kind)
+        rig.Manager().SetCreator(kind, &CreateRecordingTool);
+    CharacterManager::Initialize();
+    const int32_t before = rig.Manager().GetEffectDataUseCount(kSlot, kInstance);
+    CharacterObject* character = CharacterManager::CreateCharacter(kType, 3, kInstance);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(rig.Manager().GetEffectData(kSlot, kInstance), &data);
+    EXPECT_EQ(rig.Manager().GetEffectDataUseCount(kSlot, kInstance), before + 1);
+    EXPECT_EQ(character->effects.GetNamedParameter(), g_effectSetIndex);
+    ASSERT_EQ(g_toolCalls.size(), 1u) << "one record in the EFECT entry";
+    EXPECT_EQ(g_toolCalls[0].kind, 6);
+
+    // Another instance has no load set: standing effects only, no slot.
+    CharacterObject* other = CharacterManager::CreateCharacter(kType, 4, 2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(g_toolCalls.size(), 1u);
+    EXPECT_NE(rig.Manager().GetEffectData(kSlot, 2), &data);
+
+    CharacterManager::ReleaseCharacter(character);
+    EXPECT_EQ(rig.Manager().GetEffectDataUseCount(kSlot, kInstance), before);
+    CharacterManager::ReleaseCharacter(other);
+    CharacterManager::Shutdown();
+    g_published = {};
+}
+
+}  // namespace
