@@ -11,6 +11,9 @@
 namespace Effect {
 namespace {
 
+// The particle work pool every emitter of the game's effects shares.
+constexpr uint32_t kParticleWorkPoolBytes = 0x200000;
+
 std::atomic<Graphics::Renderer*> g_renderer{nullptr};
 std::atomic<qmgl::CEffectSystem*> g_system{nullptr};
 
@@ -45,6 +48,8 @@ void CreateEffectSystem(Graphics::Renderer* renderer)
     if (renderer == nullptr || renderer->GetDevice() == nullptr)
         return;
     qmgl::CEffectSystemDesc desc;
+    desc.particleWorkPoolSize = kParticleWorkPoolBytes;
+    desc.useGpuParticles = 1;
     ReplaceSystem(qmgl::CEffectSystem::Create(renderer->GetDevice(), &desc, System::get_graphics_allocator()));
     if (GetEffectSystem() != nullptr)
         RegisterEffectFrameRecorder(true);
