@@ -17,6 +17,7 @@
 #include "support/g1t_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -243,6 +244,24 @@ TEST_F(EffectPackageOnDeviceTest, AbsentOrBrokenModelAndTexturesLeaveEffectsWith
         EXPECT_EQ(data.GetEffect(0)->GetTexturePack(), data.GetTextures()) << c.what;
         EXPECT_EQ(FirstObject(data.GetEffect(0))->model, data.GetEffectModel()) << c.what;
     }
+}
+
+// The package fuzz target's seed with real model and texture entries.
+TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
+{
+    testsupport::EffectModelSpec model;
+    model.meshes.push_back(testsupport::EffectModelMeshSpec{});
+    model.parts.push_back(testsupport::EffectModelPartSpec{});
+    testsupport::G1TTextureSpec texture;
+    texture.log2Width = 1;
+    texture.log2Height = 1;
+    texture.pixels = testsupport::PatternBytes(16, 1);
+    testsupport::ItemPackageSpec spec;
+    spec.items = {testsupport::BuildEffectModel(model), testsupport::G1TWriter().Texture(texture).Build(),
+                  EffectFile(1)};
+    spec.nameIndex = Names({"001_spark"});
+    testsupport::CheckOrWriteSeedCorpus("effect_package",
+                                        {{"model_and_textures", testsupport::BuildItemPackage(spec).bytes}});
 }
 
 }  // namespace
