@@ -154,8 +154,9 @@ void EffectCharacterManager::OnCharacterCreated(Character::CharacterObject* char
         StartModelEffects(character, source);
     }
     StandingEffect standing[kMaxStandingEffects];
+    const int32_t type = character->GetType();
     const int32_t count =
-        GetStandingEffects(character->GetType(), Character::GetCharacterTraits(static_cast<uint32_t>(character->GetType())), standing);
+        GetStandingEffects(type, Character::GetCharacterTraits(static_cast<uint32_t>(type)), standing);
     for (int32_t i = 0; i < count; ++i)
         StartStandingEffect(character, standing[i]);
 }

@@ -243,16 +243,16 @@ TEST_F(ToolAttachTest, TheGhostMaskIdComesFromTheSlotTableAndZeroWithoutASlot)
 
 namespace {
 
-qmgl::CCamera g_view;
-const qmgl::CCamera* TestView()
+qmgl::CCamera g_toolCameraView;
+const qmgl::CCamera* ToolCameraView()
 {
-    return &g_view;
+    return &g_toolCameraView;
 }
 
 TEST_F(ToolAttachTest, KindNineFollowsTheCameraAndWarmsUpAgainAfterACut)
 {
-    Effect::SetCameraViewSource(&TestView);
-    g_view.eye = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    Effect::SetCameraViewSource(&ToolCameraView);
+    g_toolCameraView.eye = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     Effect::ToolAttachEffectParam request = Request(0);
     request.tool.secondQueue = 1;
     auto* object =
@@ -271,7 +271,7 @@ TEST_F(ToolAttachTest, KindNineFollowsTheCameraAndWarmsUpAgainAfterACut)
     const Step steps[] = {{100.0f, false}, {200.1f, true}};
     for (const Step& step : steps) {
         const float before = Instance(object)->Timing().time;
-        g_view.eye.x = step.eyeX;
+        g_toolCameraView.eye.x = step.eyeX;
         object->Update(0.1f);
         const float expected = step.rewarmed ? 120.0f / 30.0f + 0.1f : before + 0.1f;
         EXPECT_NEAR(Instance(object)->Timing().time, expected, 1e-3f) << step.eyeX;
