@@ -113,6 +113,13 @@ uint32_t ToolColourHook(void* emitter, void* particle, float)
     return 1;
 }
 
+void InstallToolColourHooks(qmgl::CEffectHandle* handle, const ToolEffectParam& param, ToolColourState* state)
+{
+    for (int i = 0; i < 4; ++i)
+        state->colour[i] = param.colour[i];
+    InstallParticleHooks(handle, &ToolColourHook, state, false);
+}
+
 void ApplyGhostMask(ToolParticleColour& particle, const GhostMaskState& state)
 {
     particle.bytes[kBlueByte] = state.maskId;

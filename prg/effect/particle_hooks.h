@@ -38,6 +38,8 @@ int32_t InstallParticleHooks(qmgl::CEffectHandle* handle, ParticleHookFunction h
 void RemoveParticleHooks(qmgl::CEffectHandle* handle, const void* owner);
 
 uint32_t ToolColourHook(void* emitter, void* particle, float value);
+// The colour hook of kinds 4, 6 and 9 with the record's override.
+void InstallToolColourHooks(qmgl::CEffectHandle* handle, const ToolEffectParam& param, ToolColourState* state);
 
 // The ghost mask hook of kind 7: the blue byte takes the mask id, the alpha
 // byte and the float alpha are multiplied by the target's opacity.

@@ -1,7 +1,5 @@
 #include "effect/tool_attach_effect_control_object.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "character/character_manager.h"
@@ -63,11 +61,15 @@ bool UsesSecondQueue(const ToolEffectParam& param)
     return (param.secondQueue & 0xFF) == 1;
 }
 
-void InstallColourHooks(qmgl::CEffectHandle* handle, const ToolEffectParam& param, ToolColourState* state)
+// Target, joint and tool record of a ToolAttachEffectParam (null: kept).
+void CopyRequest(const void* attach, AttachTargetKey* target, int32_t* joint, ToolEffectParam* param)
 {
-    for (int i = 0; i < 4; ++i)
-        state->colour[i] = param.colour[i];
-    InstallParticleHooks(handle, &ToolColourHook, state, false);
+    if (attach == nullptr)
+        return;
+    const ToolAttachEffectParam& request = *static_cast<const ToolAttachEffectParam*>(attach);
+    *target = KeyAt(request.target);
+    *joint = request.joint;
+    *param = request.tool;
 }
 
 }  // namespace
@@ -113,29 +115,21 @@ ToolTarget FindToolTarget(const AttachTargetKey& key, int32_t joint)
 
 ToolAttachEffectControlObject::~ToolAttachEffectControlObject()
 {
-    RemoveParticleHooks(effectHandle, &colourState);
+    RemoveParticleHooks(effectHandle, &fade.colour);
 }
 
 bool ToolAttachEffectControlObject::Initialize(EffectDataResource* data, const void* attach)
 {
     if (!MakeHandle(data))
         return false;
-    if (attach != nullptr) {
-        const ToolAttachEffectParam& request = *static_cast<const ToolAttachEffectParam*>(attach);
-        toolTarget = KeyAt(request.target);
-        joint = request.joint;
-        param = request.tool;
-    }
+    CopyRequest(attach, &toolTarget, &joint, &param);
     useSecondQueue = UsesSecondQueue(param);
-    fadeDuration = static_cast<float>(param.fadeLength);
-    fadeRemaining = 0.0f;
-    fadeRatio = 1.0f;
-    fading = false;
+    fade.Reset(param.fadeLength);
     SetEffectHandleMatrix(effectHandle, Math::IdentityMatrix());
     RewindEffectHandle(effectHandle);
     StartEffectHandle(effectHandle);
     Update(kToolStep);
-    InstallColourHooks(effectHandle, param, &colourState);
+    InstallToolColourHooks(effectHandle, param, &fade.colour);
     return true;
 }
 
@@ -151,25 +145,13 @@ void ToolAttachEffectControlObject::Update(float dt)
         PreRollOrStart(effectHandle, param.preRoll);
         bound = true;
     }
-    if (fadeRemaining > 0.0f) {
-        fadeRemaining = std::max(fadeRemaining - dt, 0.0f);
-        fadeRatio = fadeRemaining / fadeDuration;
-    }
-    colourState.fading = fading;
-    colourState.ratio = fadeRatio;
+    fade.Step(dt);
     UpdateEffectHandle(effectHandle, dt);
 }
 
 void ToolAttachEffectControlObject::Stop(float time)
 {
-    if (time <= 0.0f) {
-        StopEffectHandle(effectHandle);
-        return;
-    }
-    fadeDuration = time;
-    fadeRemaining = time;
-    fading = true;
-    colourState.fading = true;
+    StopOrFade(effectHandle, fade, time);
 }
 
 void ToolAttachEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)
@@ -189,12 +171,7 @@ bool ToolJointEffectControlObject::Initialize(EffectDataResource* data, const vo
 {
     if (!MakeHandle(data))
         return false;
-    if (attach != nullptr) {
-        const ToolAttachEffectParam& request = *static_cast<const ToolAttachEffectParam*>(attach);
-        target = KeyAt(request.target);
-        joint = request.joint;
-        param = request.tool;
-    }
+    CopyRequest(attach, &target, &joint, &param);
     bound = false;
     SetEffectHandleMatrix(effectHandle, Math::IdentityMatrix());
     RewindEffectHandle(effectHandle);
@@ -288,7 +265,7 @@ bool ToolAttachCameraEffectControlObject::Initialize(EffectDataResource* data, c
     RewindEffectHandle(effectHandle);
     StartEffectHandle(effectHandle);
     Update(kToolStep);
-    InstallColourHooks(effectHandle, param, &colourState);
+    InstallToolColourHooks(effectHandle, param, &colourState);
     return true;
 }
 

@@ -45,8 +45,7 @@ public:
     ~ToolAttachEffectControlObject() override;
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
-    // 0 or less stops the emitters at once; a positive time fades the
-    // particles out over it while the emitters go on.
+    // StopOrFade.
     void Stop(float time) override;
     // Main or second queue, without the draw delay.
     void QueueDraw(Graphics::RenderFrame* frame) override;
@@ -54,11 +53,7 @@ public:
     Attachment follow;  // what the instances follow
     ToolEffectParam param;
     AttachTargetKey toolTarget;
-    float fadeDuration = 0.0f;
-    float fadeRemaining = 0.0f;
-    float fadeRatio = 1.0f;
-    bool fading = false;
-    ToolColourState colourState;
+    ToolFade fade;
 };
 
 // The joint-following tool kinds without fade or colour (7 and 8).

@@ -58,6 +58,42 @@ void ApplyToolColour(ToolParticleColour& particle, const int32_t colour[4], bool
     }
 }
 
+void ToolFade::Reset(int32_t length)
+{
+    duration = static_cast<float>(length);
+    remaining = 0.0f;
+    ratio = 1.0f;
+    fading = false;
+    colour.fading = false;
+    colour.ratio = 1.0f;
+}
+
+void ToolFade::Begin(float time)
+{
+    duration = time;
+    remaining = time;
+    fading = true;
+    colour.fading = true;
+}
+
+void ToolFade::Step(float dt)
+{
+    if (remaining > 0.0f) {
+        remaining = std::max(remaining - dt, 0.0f);
+        ratio = remaining / duration;
+    }
+    colour.fading = fading;
+    colour.ratio = ratio;
+}
+
+void StopOrFade(qmgl::CEffectHandle* handle, ToolFade& fade, float time)
+{
+    if (time <= 0.0f)
+        StopEffectHandle(handle);
+    else
+        fade.Begin(time);
+}
+
 bool IsCameraCut(const float previousEye[3], const float eye[3])
 {
     const float dx = eye[0] - previousEye[0];
@@ -68,7 +104,7 @@ bool IsCameraCut(const float previousEye[3], const float eye[3])
 
 ToolEffectControlObject::~ToolEffectControlObject()
 {
-    RemoveParticleHooks(effectHandle, &colourState);
+    RemoveParticleHooks(effectHandle, &fade.colour);
 }
 
 void ToolEffectControlObject::Place()
@@ -82,10 +118,7 @@ bool ToolEffectControlObject::Initialize(EffectDataResource* data, const void* a
         param = *static_cast<const ToolEffectParam*>(attach);
     if (!MakeHandle(data))
         return false;
-    fadeRemaining = 0.0f;
-    fadeRatio = 1.0f;
-    fading = false;
-    fadeDuration = static_cast<float>(param.fadeLength);
+    fade.Reset(param.fadeLength);
     Place();
     RewindEffectHandle(effectHandle);
     if (param.preRoll > 0) {
@@ -95,34 +128,20 @@ bool ToolEffectControlObject::Initialize(EffectDataResource* data, const void* a
         StartEffectHandle(effectHandle);
     }
     Update(kToolStep);
-    for (int i = 0; i < 4; ++i)
-        colourState.colour[i] = param.colour[i];
-    InstallParticleHooks(effectHandle, &ToolColourHook, &colourState, false);
+    InstallToolColourHooks(effectHandle, param, &fade.colour);
     return true;
 }
 
 void ToolEffectControlObject::Update(float dt)
 {
-    if (fadeRemaining > 0.0f) {
-        fadeRemaining = std::max(fadeRemaining - dt, 0.0f);
-        fadeRatio = fadeRemaining / fadeDuration;
-    }
-    colourState.fading = fading;
-    colourState.ratio = fadeRatio;
+    fade.Step(dt);
     Place();
     UpdateEffectHandle(effectHandle, dt);
 }
 
 void ToolEffectControlObject::Stop(float time)
 {
-    if (time <= 0.0f) {
-        StopEffectHandle(effectHandle);
-        return;
-    }
-    fadeDuration = time;
-    fadeRemaining = time;
-    fading = true;
-    colourState.fading = true;
+    StopOrFade(effectHandle, fade, time);
 }
 
 void ToolEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)

@@ -56,6 +56,25 @@ struct ToolParticleColour {
 // ratio (times the float alpha, or times the base alpha without one).
 void ApplyToolColour(ToolParticleColour& particle, const int32_t colour[4], bool fading, float ratio);
 
+// The particle fade of kinds 4 and 6: a timed stop starts it, each update
+// counts it down to 0, and the colour hook reads its ratio (with the
+// colour override) from `colour`.
+struct ToolFade {
+    float duration = 0.0f;
+    float remaining = 0.0f;
+    float ratio = 1.0f;
+    bool fading = false;
+    ToolColourState colour;
+
+    // Duration := the record's fade length; nothing fades yet.
+    void Reset(int32_t length);
+    void Begin(float time);
+    void Step(float dt);
+};
+// A stop of 0 or less stops the emitters at once; a positive time fades
+// the particles out over it while the emitters go on.
+void StopOrFade(qmgl::CEffectHandle* handle, ToolFade& fade, float time);
+
 // A camera-following effect warms up again after a cut: a move of more
 // than 100 between two updates.
 bool IsCameraCut(const float previousEye[3], const float eye[3]);
@@ -68,18 +87,12 @@ public:
     // `attach`: a ToolEffectParam.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
-    // 0 or less stops the emitters at once; a positive time fades the
-    // particles out over it while the emitters go on.
+    // StopOrFade.
     void Stop(float time) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
 
     ToolEffectParam param;
-    float fadeDuration = 0.0f;
-    float fadeRemaining = 0.0f;
-    float fadeRatio = 1.0f;
-    bool fading = false;
-    // What the particles' colour hook reads.
-    ToolColourState colourState;
+    ToolFade fade;
 
 protected:
     void Place();

@@ -14,6 +14,7 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "effect_test_fixture.h"
 #include "support/arena_scope.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_object.h"
@@ -169,16 +170,7 @@ class ParticleHookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EffectFileSpec spec;
-        spec.instances.resize(1);
-        spec.instances[0].objects.resize(1);
-        const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(bytes.data(), 0, bytes.size());
-        qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, nullptr);
-        ASSERT_NE(file, nullptr);
-        m_prototype = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
-        file->ReleaseReference();
+        m_prototype = effecttest::MakePrototype(true, 0);
         ASSERT_NE(m_prototype, nullptr);
         auto* fake = static_cast<testsupport::FakeEffectObject*>(m_prototype->GetInstance(0)->GetObject(0));
         fake->emitters.push_back(m_emitter.Parent());
@@ -211,7 +203,7 @@ TEST_F(ParticleHookTest, TheToolColourHookOverridesAndFadesTheHookedParticles)
         static_cast<Effect::ToolEffectControlObject*>(Effect::CreateToolEffectControlObject(0, 1, nullptr, 4));
     ASSERT_TRUE(object->Initialize(&m_data, &param));
     for (uint32_t k = 0; k < 2; ++k) {
-        EXPECT_EQ(m_emitter.Child(k)->hookContext, &object->colourState) << "every sub-emitter, " << k;
+        EXPECT_EQ(m_emitter.Child(k)->hookContext, &object->fade.colour) << "every sub-emitter, " << k;
     }
     EXPECT_EQ(m_emitter.Parent()->hook, nullptr) << "not the composite itself";
 

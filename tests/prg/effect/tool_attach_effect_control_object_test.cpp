@@ -16,6 +16,7 @@
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "effect_test_fixture.h"
 #include "support/arena_scope.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_object.h"
@@ -56,17 +57,7 @@ class ToolAttachTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EffectFileSpec spec;
-        spec.instances.resize(1);
-        spec.instances[0].objects.resize(1);
-        spec.instances[0].objects[0].tag = 7;
-        const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(bytes.data(), 0, bytes.size());
-        qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, nullptr);
-        ASSERT_NE(file, nullptr);
-        m_prototype = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
-        file->ReleaseReference();
+        m_prototype = effecttest::MakePrototype(true, 7);
         ASSERT_NE(m_prototype, nullptr);
         m_data.SetEffect(0, m_prototype);
         CharacterManager::Initialize();
@@ -139,8 +130,8 @@ TEST_F(ToolAttachTest, KindSixFollowsTheJointWithItsOffsetAndPreRollsAtTheFirstU
     testsupport::FakeEffectObject::Log().clear();
     object->Stop(0.5f);
     object->Update(0.25f);
-    EXPECT_TRUE(object->fading);
-    EXPECT_FLOAT_EQ(object->fadeRatio, 0.5f);
+    EXPECT_TRUE(object->fade.fading);
+    EXPECT_FLOAT_EQ(object->fade.ratio, 0.5f);
     EXPECT_FALSE(Logged("7:Stop"));
     object->Stop(0.0f);
     EXPECT_TRUE(Logged("7:Stop"));
