@@ -176,7 +176,7 @@ bool ToolJointEffectControlObject::Initialize(EffectDataResource* data, const vo
     SetEffectHandleMatrix(effectHandle, Math::IdentityMatrix());
     RewindEffectHandle(effectHandle);
     StartEffectHandle(effectHandle);
-    Update(kToolStep);
+    FirstStep();
     return true;
 }
 
@@ -214,6 +214,11 @@ bool ToolAttachGhostEffectControlObject::Initialize(EffectDataResource* data, co
         return false;
     InstallParticleHooks(effectHandle, &GhostMaskHook, &ghostState, true);
     return true;
+}
+
+void ToolAttachGhostEffectControlObject::FirstStep()
+{
+    UpdateEffectHandle(effectHandle, kToolStep);
 }
 
 void ToolAttachGhostEffectControlObject::Update(float dt)

@@ -74,6 +74,8 @@ protected:
     // Finds the target, stops without one, places and (on the first update
     // that finds it) binds; the target as found.
     ToolTarget Follow();
+    // The step that ends Initialize: the kind's own update (kind 8).
+    virtual void FirstStep() { Update(kToolStep); }
 };
 
 class ToolAttachGhostEffectControlObject final : public ToolJointEffectControlObject {
@@ -84,6 +86,13 @@ public:
     void QueueDraw(Graphics::RenderFrame* frame) override;
 
     ~ToolAttachGhostEffectControlObject() override;
+
+protected:
+    // Only the handle advances: the target is first looked for (and the
+    // instances bound) by the first update of the manager's job.
+    void FirstStep() override;
+
+public:
 
     uint8_t maskId = 0;
     float opacity = 1.0f;

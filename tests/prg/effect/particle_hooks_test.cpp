@@ -250,6 +250,7 @@ TEST_F(ParticleHookTest, KeepAllColoursAndTheGhostHookOnTheFirstSubEmitterOnly)
     ASSERT_TRUE(ghost->Initialize(&m_data, &request));
     EXPECT_EQ(m_emitter.Child(0)->hookContext, &ghost->ghostState);
     EXPECT_EQ(m_emitter.Child(1)->hook, nullptr);
+    ghost->Update(0.1f);
     TestParticle masked;
     RunHook(0, masked);
     EXPECT_EQ(masked.bytes[48], 0) << "no target and no slot: mask id 0";

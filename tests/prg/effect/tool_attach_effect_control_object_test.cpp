@@ -193,6 +193,11 @@ TEST_F(ToolAttachTest, GhostAndHeightmapKindsBindOnlyWhenTheFirstUpdateFindsTheT
                   : Make<Effect::ToolAttachHeightmapEffectControlObject>(
                         &Effect::CreateToolAttachHeightmapEffectControlObject, 8);
         ASSERT_TRUE(object->Initialize(&m_data, &request)) << c.what;
+        // The height-map kind's initialisation runs its first update; the
+        // ghost kind's first update is the manager's.
+        EXPECT_EQ(object->bound, !ghost) << c.what;
+        if (ghost)
+            object->Update(0.1f);
         EXPECT_TRUE(object->bound) << c.what;
         EXPECT_EQ(Instance(object)->GetAttachTarget() != nullptr, c.targetAtStart) << c.what;
         if (c.targetAtStart) {
@@ -215,6 +220,8 @@ TEST_F(ToolAttachTest, TheGhostMaskIdComesFromTheSlotTableAndZeroWithoutASlot)
     auto* object =
         Make<Effect::ToolAttachGhostEffectControlObject>(&Effect::CreateToolAttachGhostEffectControlObject, 7);
     ASSERT_TRUE(object->Initialize(&m_data, &request));
+    EXPECT_FLOAT_EQ(object->opacity, 1.0f) << "until the first update";
+    object->Update(0.1f);
     EXPECT_EQ(object->maskId, 0) << "no slot table";
     EXPECT_FLOAT_EQ(object->opacity, m_character->GetOpacity());
     Effect::SetGhostSlotFinder([](const Effect::AttachTargetKey& key) { return key.type == 2 ? 7 : 0; });
