@@ -158,7 +158,15 @@ TEST_F(EffectCharacterManagerTest, StandingEffectsComeWithAndWithoutALoadSet)
     };
     const Case cases[] = {
         {"a playable character", 1, {23, 18, 12}},
+        {"type 3", 3, {23, 18, 12}},
+        {"type 4", 4, {23, 18, 12}},
         {"the companion", 2, {23}},
+        {"type 5", 5, {23, 18}},
+        {"the bubble ghost", 28, {54, 61}},
+        {"the torch ghost of type 36", 36, {54, 69}},
+        {"the torch ghost of type 37", 37, {54, 70}},
+        {"type 30", 30, {54, 66}},
+        {"type 70", 70, {54, 82}},
         {"a ghost", 40, {54}},
         {"the ghost without a blur", 73, {}},
         {"a plain character", 12, {}},
@@ -173,6 +181,35 @@ TEST_F(EffectCharacterManagerTest, StandingEffectsComeWithAndWithoutALoadSet)
             EXPECT_EQ(CreatedKinds(), c.kinds) << c.what << (withLoadSet ? " with" : " without") << " a load set";
             CharacterManager::ReleaseCharacter(character);
         }
+    }
+}
+
+TEST_F(EffectCharacterManagerTest, TorchAndBubbleGhostsStartWithTheirListEntries)
+{
+    struct Case {
+        int32_t type;
+        uint32_t kind;
+        int32_t endMode;
+        int32_t motions[5];
+        float frames[5];
+    };
+    const Case cases[] = {
+        {28, 61, 3, {60, -1, -1, -1, -1}, {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f}},
+        {36, 69, 3, {23, 57, 58, 61, -1}, {32.0f, 0.0f, 0.0f, 40.0f, -1.0f}},
+        {37, 70, 3, {19, 37, 38, 39, 40}, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        CharacterObject* character = CharacterManager::CreateCharacter(c.type, 1, 0);
+        ASSERT_NE(character, nullptr) << c.type;
+        const auto* entry = character->effects.Find(c.kind);
+        ASSERT_NE(entry, nullptr) << c.type;
+        EXPECT_NE(entry->handle, -1) << c.type;
+        EXPECT_EQ(entry->endMode, c.endMode) << c.type;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(entry->motions[k], c.motions[k]) << c.type << " motion " << k;
+            EXPECT_FLOAT_EQ(entry->frames[k], c.frames[k]) << c.type << " frame " << k;
+        }
+        CharacterManager::ReleaseCharacter(character);
     }
 }
 
