@@ -17,6 +17,8 @@ namespace Effect {
 namespace {
 
 CutsceneJointFinder g_cutsceneJointFinder = nullptr;
+// Bit 0 of a character's state word: the character is available (shown).
+constexpr uint32_t kCharacterAvailable = 0x1;
 
 void BindInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target)
 {
@@ -47,6 +49,20 @@ void Attachment::MultiplyMatrix(int32_t, Math::Matrix44* out, const Math::Matrix
 void SetCutsceneJointFinder(CutsceneJointFinder finder)
 {
     g_cutsceneJointFinder = finder;
+}
+
+bool IsTargetAvailable(const AttachTargetKey& key)
+{
+    if (key.category == kCutsceneObjectCategory) {
+        Math::Matrix44 unused;
+        return g_cutsceneJointFinder != nullptr && g_cutsceneJointFinder(key, 0, &unused);
+    }
+    Character::CharacterKey characterKey;
+    characterKey.type = key.type;
+    characterKey.category = key.category;
+    characterKey.id = key.id;
+    const Character::CharacterObject* character = Character::CharacterManager::FindByKey(characterKey);
+    return character != nullptr && (character->flags & kCharacterAvailable) != 0;
 }
 
 bool FindTargetJointMatrix(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out)

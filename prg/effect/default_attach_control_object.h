@@ -37,6 +37,10 @@ constexpr int16_t kCutsceneObjectCategory = 5;
 
 // The joint's world matrix of a target; false when it does not exist.
 bool FindTargetJointMatrix(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out);
+// Whether the target is there to follow: for category 5 whether the running
+// cutscene has the event object, else whether the character exists and is
+// available (bit 0 of its state word).
+bool IsTargetAvailable(const AttachTargetKey& key);
 // Cutscene objects are found through the running cutscene; without one
 // installed (null) none is found.
 using CutsceneJointFinder = bool (*)(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out);

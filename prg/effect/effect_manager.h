@@ -198,10 +198,20 @@ public:
 
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
-    void SetHideItemPoints(bool hide) { m_hideItemPoints = hide; }
-    bool GetHideItemPoints() const { return m_hideItemPoints; }
-    void SetHideBodyEffects(bool hide) { m_hideBodyEffects = hide; }
-    bool GetHideBodyEffects() const { return m_hideBodyEffects; }
+    // While set, the item point markers (and, for the body flag, the
+    // player's wet and rain effects, the captive-ghost effect, the ghost
+    // blur and the ailment effects) queue nothing for drawing.
+    void SetItemPointsHidden(bool hide) { m_hideItemPoints = hide; }
+    bool AreItemPointsHidden() const { return m_hideItemPoints; }
+    void SetBodyEffectsHidden(bool hide) { m_hideBodyEffects = hide; }
+    bool AreBodyEffectsHidden() const { return m_hideBodyEffects; }
+    // Enabled, nothing hidden.
+    void ResetFlags()
+    {
+        m_enabled = true;
+        m_hideItemPoints = false;
+        m_hideBodyEffects = false;
+    }
 
     // --- creators ---
     Creator GetCreator(int32_t kind) const;

@@ -286,3 +286,29 @@ TEST_F(ToolAttachTest, KindNineFollowsTheCameraAndWarmsUpAgainAfterACut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolAttachTest, ATargetIsAvailableWhileItExistsAndIsShown)
+{
+    const Effect::AttachTargetKey character{2, 1, 1};
+    EXPECT_TRUE(Effect::IsTargetAvailable(character));
+    m_character->flags &= ~1u;
+    EXPECT_FALSE(Effect::IsTargetAvailable(character)) << "state bit 0 clear";
+    m_character->flags |= 1u;
+    EXPECT_FALSE(Effect::IsTargetAvailable(Effect::AttachTargetKey{2, 1, 9})) << "no such character";
+
+    const Effect::AttachTargetKey cutsceneObject{40, 5, 2};
+    EXPECT_FALSE(Effect::IsTargetAvailable(cutsceneObject)) << "no running cutscene";
+    Effect::SetCutsceneJointFinder([](const Effect::AttachTargetKey& key, int32_t, Math::Matrix44* out) {
+        *out = Math::IdentityMatrix();
+        return key.id == 2;
+    });
+    EXPECT_TRUE(Effect::IsTargetAvailable(cutsceneObject));
+    EXPECT_FALSE(Effect::IsTargetAvailable(Effect::AttachTargetKey{40, 5, 3}));
+    Effect::SetCutsceneJointFinder(nullptr);
+    ReleaseCharacter();
+    EXPECT_FALSE(Effect::IsTargetAvailable(character));
+}
+
+}  // namespace
