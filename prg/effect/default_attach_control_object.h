@@ -26,6 +26,10 @@ private:
     static Math::Matrix44 IdentityValue();
 };
 
+// Points every instance of the handle at the attachment with joint 0 (null:
+// at nothing); nothing for a null handle.
+void BindEffectInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target);
+
 // The 8-byte key of an attach target: category 5 names a cutscene event
 // object, any other category a character.
 struct AttachTargetKey {

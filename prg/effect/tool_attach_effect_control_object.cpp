@@ -25,14 +25,6 @@ CameraViewSource g_cameraViewSource = nullptr;
 
 constexpr int16_t kCharacterCategory = 1;
 
-void BindToolInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target)
-{
-    if (handle == nullptr)
-        return;
-    for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i)
-        handle->GetInstance(i)->SetAttachTarget(target, 0);
-}
-
 AttachTargetKey KeyAt(const void* target)
 {
     AttachTargetKey key;
@@ -141,7 +133,7 @@ void ToolAttachEffectControlObject::Update(float dt)
     else if (found.placed)
         follow.matrix = Math::MatrixMultiply(LocalTransform(param), found.joint);
     if (!bound) {
-        BindToolInstances(effectHandle, &follow);
+        BindEffectInstances(effectHandle, &follow);
         PreRollOrStart(effectHandle, param.preRoll);
         bound = true;
     }
@@ -164,7 +156,7 @@ void ToolAttachEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)
 ToolJointEffectControlObject::~ToolJointEffectControlObject()
 {
     // The instances may outlive this object in a draw queue's reference.
-    BindToolInstances(effectHandle, nullptr);
+    BindEffectInstances(effectHandle, nullptr);
 }
 
 bool ToolJointEffectControlObject::Initialize(EffectDataResource* data, const void* attach)
@@ -191,7 +183,7 @@ ToolTarget ToolJointEffectControlObject::Follow()
         attachment.matrix = Math::MatrixMultiply(LocalTransform(param), found.joint);
         // Only a target found by the first update binds the instances.
         if (first)
-            BindToolInstances(effectHandle, &attachment);
+            BindEffectInstances(effectHandle, &attachment);
     }
     return found;
 }
