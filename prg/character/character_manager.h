@@ -471,6 +471,9 @@ public:
     std::string overridePresetName;
     std::string wantedPresetName;
     CharacterEffectList effects;
+    // Set for a character whose effects come from its type's alternative
+    // package (type 29 then uses data slot 140).
+    bool alternativeData = false;
 
 private:
     friend class CharacterManager;

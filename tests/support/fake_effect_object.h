@@ -214,6 +214,7 @@ public:
         copy->tag = tag;
         copy->payload = payload;
         copy->attachResult = attachResult;
+        copy->emitters = emitters;  // not owned: clones report the same emitters
         return copy;
     }
 };
