@@ -151,7 +151,11 @@ TEST_F(ScriptedMotionEventsTest, Type40StartsItsEffectAtTheStartOfMotion1AndLate
     EXPECT_EQ(e->motions[0], 1);
     EXPECT_EQ(e->frames[0], 150.0f);
     Start(c, 1);
-    EXPECT_EQ(c->effects.GetEntries().size(), 1u) << "unique";
+    // The type's standing effect may stand beside it: count only effect 73.
+    size_t starts = 0;
+    for (const CharacterEffectList::Entry& entry : c->effects.GetEntries())
+        starts += entry.number == 73 ? 1 : 0;
+    EXPECT_EQ(starts, 1u) << "unique";
 
     CharacterObject* late = Make(40);
     ASSERT_NE(late, nullptr);
