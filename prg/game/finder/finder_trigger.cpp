@@ -70,6 +70,12 @@ bool AnyEnemy()
     return false;
 }
 
+// Costs come off the gauge as they are; AddPsychoGauge scales gains.
+void PayGauge(PlayerObject* player, int32_t cost)
+{
+    player->SetPsychoGauge(player->GetPsychoGauge() - cost);
+}
+
 void SetTimeScale(float scale, bool active)
 {
     TimeControlManager* time = TimeControlManager::GetInstance();
@@ -175,7 +181,7 @@ void FinderState::UpdateFiring(PlayerObject* player, float step, bool lockedHint
         } else {
             delayTimer = 0.0f;
             slowRelease = true;
-            player->AddPsychoGauge(-kSlowReleaseGaugeCost);
+            PayGauge(player, kSlowReleaseGaugeCost);
             if (!time->IsScalingEnabled())
                 SetTimeScale(kSlowReleaseTimeScale, true);
         }
@@ -204,7 +210,7 @@ void FinderState::UpdateFiring(PlayerObject* player, float step, bool lockedHint
     const bool lensReady = player->GetPsychoGauge() >= cost && lens != -1 && custom->IsPartActive(kLensPart);
     if (m_mode == kFinderModeDelayed) {
         if (io.IsActionPressed(kActionLensShutter) && lensReady) {
-            player->AddPsychoGauge(-cost);
+            PayGauge(player, cost);
             if (lockedHint) {
                 shutter = true;
                 lensKind = lens;
@@ -234,7 +240,7 @@ void FinderState::UpdateFiring(PlayerObject* player, float step, bool lockedHint
         }
     } else {
         if (io.IsActionPressed(kActionLensShutter) && lensReady) {
-            player->AddPsychoGauge(-cost);
+            PayGauge(player, cost);
             shutter = true;
             lensKind = lens;
         } else if (io.IsActionPressed(kActionShutter)) {
