@@ -40,6 +40,8 @@ struct HintPoint {
     // it is complete comes with the hint point manager (a plain flag here).
     uint8_t weakPoint = 0;
     uint8_t complete = 0;
+    // Its circle shows above lock level 2 only with this set.
+    uint8_t visibleWhenLocked = 0;
     // The photo kind a shot of it gives (1..10; 0 none).
     int32_t kindValue = 0;
     Player::SolidTargetCircle* circle = nullptr;
