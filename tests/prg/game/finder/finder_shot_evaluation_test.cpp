@@ -6,7 +6,14 @@
 
 #include <vector>
 
+#include "app/platform/achievement_table.h"
+#include "app/platform/platform.h"
+#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "host/os/file/user_folder.h"
+#include "host/store/store.h"
+#include "host/store/store_script.h"
+#include "support/temp_directory.h"
 #include "finder_rig.h"
 #include "game/battle/fragment_manager.h"
 #include "game/finder/finder_customize_manager.h"
@@ -180,6 +187,76 @@ TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
     EXPECT_EQ(ghost->hitPoints, 600);
     EXPECT_FLOAT_EQ(Finder().damageSum, 0.0f);
     EXPECT_EQ(Finder().score, 0.0f);
+}
+
+// The achievements a shot unlocks reach the store.
+class ShotAchievementTest : public ShotEvaluationTest {
+protected:
+    void SetUp() override
+    {
+        ShotEvaluationTest::SetUp();
+        host::os::SetDocumentsFolderOverride(documents.Path().c_str());
+        host::store::ResetScript();
+        System::ResetPlatform();
+        ResetStory();
+        host::store::SetScript(host::store::Script{});
+        ASSERT_TRUE(System::InitializePlatform());
+        System::StartPlatformCallbacks();
+        System::InitializeAchievements();
+        host::store::TakeCallLog();
+    }
+    void TearDown() override
+    {
+        System::ResetPlatform();
+        host::store::ResetScript();
+        host::os::SetDocumentsFolderOverride(nullptr);
+        ResetStory();
+    }
+    static void ResetStory()
+    {
+        System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    }
+    // How often the shot set the achievement of `index`.
+    static int32_t Unlocked(const std::vector<std::string>& log, int32_t index)
+    {
+        const std::string line = std::string("SetAchievement ") + System::GetAchievementEntry(index)->apiName;
+        int32_t n = 0;
+        for (const std::string& entry : log)
+            n += entry == line ? 1 : 0;
+        return n;
+    }
+
+    testsupport::TempDirectory documents;
+};
+
+TEST_F(ShotAchievementTest, KillsFullLocksChainsAndWetKillsUnlockTheirAchievements)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    for (int32_t i = 0; i < 99; ++i) {
+        story->CountFullLockShot();
+        story->CountChain();
+    }
+    for (int32_t i = 0; i < 29; ++i)
+        story->CountWetKill();
+    player->ChangeWetState(true);
+    Character::CharacterObject* a = Ghost(0, 50);
+    Character::CharacterObject* b = Ghost(0, 50);
+    ASSERT_NE(b, nullptr);
+    b->hitPoints = 40;  // not at full life
+    Finder().targets = {Target(a), Target(b)};
+    Finder().lockCount = 5;
+    Finder().lensKind = 9;  // a special shot with a full lock starts a chain
+    Shoot();
+    ASSERT_TRUE(Finder().chainActive);
+    const std::vector<std::string> log = host::store::TakeCallLog();
+    EXPECT_EQ(Unlocked(log, 38), 2) << "each kill";
+    EXPECT_EQ(Unlocked(log, 31), 1) << "only the ghost at full life";
+    EXPECT_EQ(Unlocked(log, 36), 1) << "two kills";
+    EXPECT_EQ(Unlocked(log, 10), 1) << "the 100th full lock";
+    EXPECT_EQ(Unlocked(log, 11), 1) << "the 100th chain";
+    EXPECT_EQ(Unlocked(log, 9), 1) << "the 30th wet kill";
+    EXPECT_EQ(story->GetWetKills(), 30);
+    EXPECT_GT(story->GetTotalScore(), 0);
 }
 
 }  // namespace
