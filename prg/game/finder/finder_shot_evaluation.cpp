@@ -8,6 +8,12 @@
 
 #include "app/platform/platform.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
+#include "game/camera/camera_shake.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/finder/finder_photograph.h"
+#include "game/route_search/route_node.h"
+#include "layout/ghost_data_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_customize_manager.h"
@@ -72,6 +78,34 @@ constexpr int32_t kShotTint = 10;
 constexpr int32_t kHitTint = 4;
 constexpr int32_t kShotEffectPriority = 5;
 constexpr int32_t kDirectHitCountdown = 10;
+// Camera shakes of a damaging shot: {preset, duration}.
+constexpr int32_t kGripShakePreset = 22;
+constexpr int32_t kGripShakeFrames = 15;
+constexpr int32_t kHeldShakePreset = 24;
+constexpr int32_t kPlainShakePreset = 23;
+constexpr int32_t kShotShakeFrames = 10;
+// Characters whose best scores the shot leaves alone.
+constexpr uint32_t kEventScoredFlag = 0x40000;
+constexpr uint32_t kBestScoreEventFlag = 0x4000000;
+
+// The place of the shot for the catalogue: the fixed ids of some zones,
+// else the room of the player's route node, -1 for none.
+int32_t ShotPlace(const PlayerObject* player)
+{
+    const ZoneManager* zones = ZoneManager::GetInstance();
+    const Character::CharacterObject* c = player->GetCharacter();
+    const int32_t room = c != nullptr && c->currentRoom != nullptr ? c->currentRoom->room : -1;
+    return PhotoPlaceId(zones != nullptr ? zones->GetCurrentZone() : -1, room);
+}
+
+bool AnyEntryLocked(const Character::CharacterObject* character)
+{
+    const Battle::TargetSet& set = character->targetSet;
+    for (Battle::TargetEntry* const* at = set.Begin(); at != set.End(); ++at)
+        if ((*at)->IsLockedOn() || (*at)->IsSlowLockedOn())
+            return true;
+    return false;
+}
 
 bool IsHolderOfPlayer(const Character::CharacterObject* ghost, const PlayerObject* player)
 {
@@ -473,6 +507,27 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         Item::ItemState::GetInstance()->AddPoints(static_cast<int32_t>(score));
     }
 
+    // Best scores of the ghosts in the picture.
+    const int32_t place = ShotPlace(player);
+    Character::CharacterIteration scored = Character::CharacterManager::BeginIteration();
+    while (Character::CharacterObject* c = scored.Next()) {
+        const int32_t entry = Character::GetGhostEntryNumber(static_cast<uint32_t>(c->GetType()));
+        if ((c->flags & (kBestScoreEventFlag | kEventScoredFlag)) != 0 || entry < 0)
+            continue;
+        if ((c == gripSubject || AnyEntryLocked(c)) &&
+            score > static_cast<float>(Layout::GhostDataManager::GetBestScore(entry))) {
+            Layout::GhostDataManager::UpdateBestScore(entry, static_cast<uint32_t>(score));
+            if (place >= 0)
+                Layout::GhostDataManager::SetRecordLocation(entry, place);
+        }
+    }
+
+    if (damageSum > 0.0f && !burstShot) {
+        if (gripBroken)
+            Camera::CameraShake::Start(kGripShakePreset, kGripShakeFrames);
+        else
+            Camera::CameraShake::Start(playerHeld ? kHeldShakePreset : kPlainShakePreset, kShotShakeFrames);
+    }
     io.PlayShutterSe(damageSum > 0.0f, gripBroken || lensKind == kLensGripBreaker, true);
     keepHitCounter = chainActive || m_burst.GetFramesLeft() > 0;
     if (anyDirectHit) {
