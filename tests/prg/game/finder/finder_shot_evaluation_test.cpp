@@ -4,12 +4,16 @@
 // lock ratio with its full-lock sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/platform/achievement_table.h"
 #include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
+#include "game/finder/character_target_circle.h"
+#include "layout/ghost_data_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
@@ -187,6 +191,27 @@ TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
     EXPECT_EQ(ghost->hitPoints, 600);
     EXPECT_FLOAT_EQ(Finder().damageSum, 0.0f);
     EXPECT_EQ(Finder().score, 0.0f);
+}
+
+TEST_F(ShotEvaluationTest, TheBestScoreOfALockedGhostRisesToTheShot)
+{
+    Character::CharacterObject* locked = Ghost(100);  // no damage: only its bits score
+    Character::CharacterObject* unlocked = Ghost(100);
+    ASSERT_NE(unlocked, nullptr);
+    const int32_t entry = Character::GetGhostEntryNumber(30);
+    ASSERT_GE(entry, 0);
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(locked, locked->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    Finder().targets = {Target(locked), Target(unlocked)};
+    Finder().lockCount = 5;
+    const uint32_t before = Layout::GhostDataManager::GetBestScore(entry);
+    Shoot();
+    ASSERT_GT(Finder().score, 0.0f);
+    EXPECT_EQ(Layout::GhostDataManager::GetBestScore(entry),
+              std::max(before, static_cast<uint32_t>(Finder().score)));
+    EXPECT_EQ(Finder().subject, locked) << "the nearest enemy of the locked circles";
+    Finder().ClearTargetCircles();
 }
 
 // The achievements a shot unlocks reach the store.
