@@ -15,6 +15,7 @@
 #include "game/route_search/route_node.h"
 #include "layout/ghost_data_manager.h"
 #include "game/battle/fragment_manager.h"
+#include "game/battle/hit_particle_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_factors.h"
@@ -78,6 +79,10 @@ constexpr int32_t kShotTint = 10;
 constexpr int32_t kHitTint = 4;
 constexpr int32_t kShotEffectPriority = 5;
 constexpr int32_t kDirectHitCountdown = 10;
+// One hit particle more per this much damage.
+constexpr float kDamagePerParticle = 15.0f;
+// The character effect of a ghost's guard, which a direct hit ends.
+constexpr uint32_t kGuardEffect = 46;
 // Camera shakes of a damaging shot: {preset, duration}.
 constexpr int32_t kGripShakePreset = 22;
 constexpr int32_t kGripShakeFrames = 15;
@@ -295,6 +300,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             direct = damage > 0.0f && lensKind == kLensGripBreaker;
         }
         const Math::Vector4 core = ghost->GetWorldMatrix().r[3];
+        const int32_t joint = ghost->targetSet.GetEntry(0) != nullptr ? ghost->targetSet.GetEntry(0)->GetId() : 0;
 
         if (damage > 0.0f) {
             damageSum += damage;
@@ -327,6 +333,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             ghost->lastDamage = static_cast<int32_t>(damage);
             if (ghost->stopTimer > 0.0f)
                 ghost->ClearStop();
+            Battle::HitParticleManager::Emit(ghost, joint, 0, 1 + static_cast<int32_t>(damage / kDamagePerParticle));
             ++hitCounter;
         }
 
@@ -334,6 +341,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             ghost->flags |= kStruckFlag;
             ghost->spirit = ghost->maxSpirit;
             ghost->flags &= ~kGuardFlag;
+            ghost->effects.Stop(kGuardEffect);
             if (grade == kGradeSpecial)
                 ghost->flags |= kStruckHardFlag;
             if (IsInitiator(ghost))
@@ -352,7 +360,6 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         int32_t count = ComputeFragmentCount(f);
         if (lensKind == kLensDoubleFragments)
             count *= 2;
-        const int32_t joint = ghost->targetSet.GetEntry(0) != nullptr ? ghost->targetSet.GetEntry(0)->GetId() : 0;
         const bool linked = ghost->GetActLink().linked != 0;
         if ((ghost->flags & kStruckFlag) == 0 && !linked)
             fragments->ReleaseFragments(ghost, joint, core, count, grade == kGradeSpecial || burstRunning, chainActive);

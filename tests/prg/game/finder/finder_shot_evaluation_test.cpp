@@ -20,6 +20,7 @@
 #include "support/temp_directory.h"
 #include "finder_rig.h"
 #include "game/battle/fragment_manager.h"
+#include "game/battle/hit_particle_manager.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
@@ -180,6 +181,24 @@ TEST_F(ShotEvaluationTest, LockRatioAndTheFullLockSound)
         EXPECT_FLOAT_EQ(Finder().lockRatio, c.ratio);
         EXPECT_EQ(io.Count(kFullLockSound), c.sounds);
     }
+}
+
+TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    Finder().targets = {Target(ghost)};
+    Game::Battle::HitParticleManager::TakeEmissionLog();
+    Shoot();
+    const std::vector<Game::Battle::HitParticleManager::Emission> sparks =
+        Game::Battle::HitParticleManager::TakeEmissionLog();
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_EQ(sparks[0].character, ghost);
+    EXPECT_EQ(sparks[0].count, 1 + 75 / 15);
+    EXPECT_GE(fragments->CountFragmentsOf(ghost), 1u) << "a hit releases at least one fragment";
+    fragments->Stop();
 }
 
 TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
