@@ -19,6 +19,8 @@
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/native_critical_section.h"
+#include "qmgl/core/safe_memory_allocator.h"
 #include "qmgl/model/camera.h"
 #include "system/memory/arenas.h"
 
@@ -51,10 +53,14 @@ class CircleScene {
 public:
     explicit CircleScene(bool rays)
     {
+        failure = "no arenas";
         if (!SetUpCircleArenas())
             return;
+        failure = "no collision world";
         Character::CharacterManager::Initialize();
-        m_system = qmgl::CCollisionSystem::Create(System::get_game_allocator(), 4, nullptr, 64, 0, nullptr);
+        m_collisionBlock.resize(kCollisionBytes);
+        m_collisionArena.Initialize(m_collisionBlock.data(), kCollisionBytes, 4, 4, 16);
+        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
         if (m_system == nullptr)
             return;
         qmgl::S_COLLISION_WORLD_DESC desc;
@@ -68,6 +74,7 @@ public:
         m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false);
         view.Setup(Math::Vector4{0.0f, 0.0f, kViewZ, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f},
                    Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 1.0471976f, 5.0f, 100000.0f, 16.0f / 9.0f, 0.0f);
+        failure = "no ghost with seven parts";
         for (int32_t i = 0; i < kGhosts; ++i) {
             const Math::Vector4 at{-135.0f + 30.0f * static_cast<float>(i), 0.0f, kViewZ - 300.0f, 1.0f};
             Character::CharacterObject* ghost =
@@ -90,6 +97,7 @@ public:
         Character::CharacterObject* self =
             Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(0), 1, 0);
         player = self != nullptr ? Game::Player::CreatePlayerObject(0, self) : nullptr;
+        failure = player != nullptr ? "" : "no player";
     }
     ~CircleScene()
     {
@@ -107,6 +115,7 @@ public:
             box->ReleaseReference();
         if (m_system != nullptr)
             m_system->ReleaseReference();
+        m_collisionArena.Finalize();
     }
     CircleScene(const CircleScene&) = delete;
     CircleScene& operator=(const CircleScene&) = delete;
@@ -116,6 +125,7 @@ public:
 
     Game::Player::PlayerObject* player = nullptr;
     qmgl::CCamera view;
+    const char* failure = "";
 
 private:
     void AddBox(const Math::Vector4& centre)
@@ -134,6 +144,10 @@ private:
         m_boxes.push_back(object);
     }
 
+    static constexpr uint64_t kCollisionBytes = 4u << 20;
+    std::vector<uint8_t> m_collisionBlock;
+    qmgl::NativeCriticalSection m_collisionLock;
+    qmgl::CSafeMemoryAllocator m_collisionArena{&m_collisionLock};
     qmgl::CCollisionSystem* m_system = nullptr;
     qmgl::CCollisionWorld* m_world = nullptr;
     std::vector<qmgl::CCollisionObject*> m_boxes;
@@ -145,7 +159,7 @@ void RunCircleFrames(benchmark::State& state, bool rays)
 {
     CircleScene scene(rays);
     if (!scene.Ready()) {
-        state.SkipWithError("the scene could not be built");
+        state.SkipWithError(scene.failure);
         return;
     }
     Game::Player::FinderState& finder = scene.player->GetFinder();
