@@ -33,6 +33,28 @@ constexpr uint32_t kVisibleEnemyFlags = 0x1 | 0x10 | 0x10000;
 constexpr uint32_t kNoRayFlag = 0x20000000;
 constexpr float kViewZ = 1000.0f;
 
+// The test skeleton's operations without its call log, whose growth would
+// be timed otherwise: joints and the joint map are read as the models do.
+const Graphics::ModelOperationTable& QuietSkeletonOperations()
+{
+    static const Graphics::ModelOperationTable table = [] {
+        Graphics::ModelOperationTable t = testsupport::RecordingSkeletonOperations();
+        t.getJointMatrix = [](qmgl::CModelObject* model, int32_t joint, Math::Matrix44* out) {
+            auto& joints = testsupport::RecordingSkeleton::Of(model)->joints;
+            auto found = joints.find(joint);
+            if (found == joints.end())
+                return false;
+            *out = found->second;
+            return true;
+        };
+        t.getJointMap = [](qmgl::CModelObject* model, int32_t) -> const uint16_t* {
+            return testsupport::RecordingSkeleton::Of(model)->map.data();
+        };
+        return t;
+    }();
+    return table;
+}
+
 bool SetUpCircleArenas()
 {
     static const bool ready = [] {
@@ -86,7 +108,7 @@ public:
             for (auto& joint : skeleton->joints)
                 joint.second.r[3] = at;
             ghost->model = skeleton->Model();
-            ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+            ghost->modelOps = &QuietSkeletonOperations();
             ghost->flags |= kVisibleEnemyFlags | (rays ? 0u : kNoRayFlag);
             Math::Matrix44 world = ghost->GetWorldMatrix();
             world.r[3] = at;
