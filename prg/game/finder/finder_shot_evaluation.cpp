@@ -25,6 +25,7 @@
 #include "game/finder/finder_tuning.h"
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle_geometry.h"
 #include "game/hint_subject/hint_point.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
@@ -36,10 +37,8 @@
 namespace Game::Player {
 namespace {
 
-// Abilities 2 (power factor) and 0 (range).
+// Ability 2 is the power factor.
 constexpr int32_t kShotPowerAbility = 2;
-constexpr int32_t kShotRangeAbility = 0;
-constexpr float kShotWetRangeLoss = 100.0f;
 // Part 3 makes every shot with a target special.
 constexpr int32_t kSpecialPart = 3;
 // Lenses with a rule of their own here.
@@ -79,6 +78,20 @@ constexpr int32_t kShotTint = 10;
 constexpr int32_t kHitTint = 4;
 constexpr int32_t kShotEffectPriority = 5;
 constexpr int32_t kDirectHitCountdown = 10;
+// The bonus bits the scene gives.
+constexpr uint32_t kBitCentred = 1u << 4;
+constexpr uint32_t kBitWholeBody = 1u << 10;
+constexpr uint32_t kBitAligned = 1u << 11;
+constexpr uint32_t kBitGuarded = 1u << 14;
+constexpr float kCentredPixels = 50.0f;
+// The eleven body points of a whole-body picture: joint and local offset.
+struct BodyPoint {
+    int32_t joint;
+    float x, y, z;
+};
+constexpr BodyPoint kBodyPoints[] = {{12, 0, 3, 0}, {10, 0, 0, 0}, {2, 0, 0, 0},  {5, 0, 0, 0},
+                                     {6, 0, 0, 0},  {7, 0, 0, 0},  {8, 0, 0, 0},  {17, 0, 0, 0},
+                                     {18, 0, 0, 0}, {21, 0, 0, 0}, {22, 0, 0, 0}};
 // One hit particle more per this much damage.
 constexpr float kDamagePerParticle = 15.0f;
 // The character effect of a ghost's guard, which a direct hit ends.
@@ -135,7 +148,58 @@ void ResetBothLinks(Character::CharacterObject* character)
 
 }  // namespace
 
-void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CCollisionWorld* /*world*/,
+uint32_t FinderState::ViewBonusBits(const PlayerObject* player, qmgl::CCollisionWorld* world,
+                                    const qmgl::CCamera* view, int32_t shotGrade, bool fullLock) const
+{
+    const float tolerance = FinderTuning::Get().GetSpecialAngleTolerance();
+    uint32_t bits = 0;
+    bool guarded = false;
+    for (const FinderTargetEntry& target : targets) {
+        const Character::CharacterObject* ghost = target.character;
+        if (ghost == nullptr)
+            continue;
+        const bool vulnerable = ghost->damageReduction < kShotImmuneDefence;
+        // Bit 4: the first part locked and within 50 px of the centre.
+        const Battle::TargetEntry* first = ghost->targetSet.GetEntry(0);
+        if (!playerHeld && vulnerable && first != nullptr && first->IsLockedOn()) {
+            const auto* circle = static_cast<const CharacterTargetCircle*>(first->GetTargetCircle());
+            if (circle->GetDistanceFromCentre() <= kCentredPixels)
+                bits |= kBitCentred;
+        }
+        if (target.weight > 0.0f && target.distanceFactor > 0.0f && (ghost->flags & kGuardFlag) != 0)
+            guarded = true;
+        // Bit 10: every body point in view, in the frame and in sight.
+        if ((bits & kBitWholeBody) == 0 && vulnerable && ghost->model != nullptr && view != nullptr) {
+            bool all = true;
+            for (const BodyPoint& p : kBodyPoints) {
+                Math::Vector4 at;
+                int32_t x = 0, y = 0;
+                if (!GetPartWorldPoint(ghost, p.joint, Math::Vector4{p.x, p.y, p.z, 1.0f}, &at) ||
+                    !WorldToScreen(view, at, &x, &y) || !frame.Contains(x, y) || !HasLineOfSight(world, at, view)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                bits |= kBitWholeBody;
+        }
+    }
+    // Bit 11: aimed, no strong guard locked, and the roll along the aim.
+    bool guardLocked = false;
+    for (const NormalCharacterTargetCircle* circle : characterCircles) {
+        const Character::CharacterObject* c = circle->GetSubject();
+        guardLocked = guardLocked || (circle->GetLockLevel() >= 5 && c != nullptr &&
+                                      c->damageReduction >= kShotImmuneDefence);
+    }
+    if ((aimLocked || aimCandidate) && !guardLocked && FoldRollDifference(aimAngle, totalRoll) <= tolerance)
+        bits |= kBitAligned;
+    if (guarded && (shotGrade == kGradeSpecial || fullLock || lensKind == kLensGripBreaker))
+        bits |= kBitGuarded;
+    (void)player;
+    return bits;
+}
+
+void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CCollisionWorld* world,
                                const qmgl::CCamera* view)
 {
     if (player == nullptr)
@@ -247,13 +311,12 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     bonus.countedTargets = counted;
     bonus.usesLens = lensKind != -1;
     bonus.lensKind = lensKind;
+    bonus.viewBits = ViewBonusBits(player, world, view, shot.grade, fullLock);
     bonusFlags = ComputeBaseBonusFlags(bonus);
     if (fullLock && story->CountFullLockShot())
         System::UnlockAchievement(kAchievementFullLocks);
 
     const float tolerance = tuning.GetSpecialAngleTolerance();
-    const float range = custom->GetAbilityValue(kShotRangeAbility) - (player->GetWetLevel() ? kShotWetRangeLoss : 0.0f);
-    (void)range;
     Character::CharacterObject* gripSubject = nullptr;
     bool anyDirectHit = false;
     int32_t kills = 0;
@@ -542,7 +605,6 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         Graphics::PostEffect::RequestWithVector(kHitTint, 1, centre, kShotEffectPriority, 0.0f);
         postEffectCountdown = kDirectHitCountdown;
     }
-    (void)view;
 }
 
 }  // namespace Game::Player

@@ -279,6 +279,9 @@ private:
     void UpdateVibration(bool chargeBecameFull);
     // Post-effect requests of the Finder (priority 5) withdrawn.
     void CancelRequests(bool withCategory7);
+    // Bonus bits 4, 10, 11 and 14, which the scene decides.
+    uint32_t ViewBonusBits(const PlayerObject* player, qmgl::CCollisionWorld* world, const qmgl::CCamera* view,
+                           int32_t shotGrade, bool fullLock) const;
     // The shot's facts for its photograph.
     void RecordShotFacts(PlayerObject* player);
     template <class T>

@@ -201,6 +201,29 @@ TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
     fragments->Stop();
 }
 
+TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardLocked)
+{
+    Character::CharacterObject* ghost = Ghost(100);
+    Character::CharacterObject* guard = Ghost(100);
+    ASSERT_NE(guard, nullptr);
+    Finder().targets = {Target(ghost)};
+    Finder().aimCandidate = true;
+    Finder().aimAngle = 0.2f;
+    Finder().SetRoll(0.2f + 1.5707964f);  // a quarter turn away folds to 0
+    Shoot();
+    EXPECT_NE(Finder().bonusFlags & (1u << 11), 0u);
+    Finder().aimAngle = 0.2f + 0.5f;  // beyond the 20-degree tolerance
+    Shoot();
+    EXPECT_EQ(Finder().bonusFlags & (1u << 11), 0u);
+    Finder().aimAngle = 0.2f;
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(guard, guard->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(5);
+    Shoot();
+    EXPECT_EQ(Finder().bonusFlags & (1u << 11), 0u) << "a ghost of defence 100 is locked";
+    Finder().ClearTargetCircles();
+}
+
 TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
 {
     Character::CharacterObject* ghost = Ghost(0);
