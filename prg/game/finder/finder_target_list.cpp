@@ -78,6 +78,20 @@ float FinderSpecialValue(const Character::CharacterObject* /*character*/)
     return 0.0f;
 }
 
+FinderTargetEntry MakeTargetEntry(const FinderTuning& tuning, Character::CharacterObject* ghost, const Counted& counted,
+                                  float nearest, float special)
+{
+    FinderTargetEntry entry;
+    entry.character = ghost;
+    entry.weight = 1.0f + tuning.GetCircleWeightFactor() * counted.weightSum;
+    entry.lockedParts = counted.count;
+    entry.distanceFactor = DistanceFactor(tuning, nearest);
+    entry.nearestDistance = nearest;
+    entry.centringFactor = CentringFactor(tuning, counted.screen);
+    entry.specialValue = special;
+    return entry;
+}
+
 }  // namespace
 
 void FinderState::BuildTargetList(PlayerObject* player, const qmgl::CCamera* view)
@@ -114,15 +128,7 @@ void FinderState::BuildTargetList(PlayerObject* player, const qmgl::CCamera* vie
         if (counted.weightSum > 0.0f) {
             if (aimLocked)
                 e = std::max(0.0f, e - tuning.GetAimDistanceOffset());
-            FinderTargetEntry entry;
-            entry.character = ghost;
-            entry.weight = 1.0f + tuning.GetCircleWeightFactor() * counted.weightSum;
-            entry.lockedParts = counted.count;
-            entry.distanceFactor = DistanceFactor(tuning, e);
-            entry.nearestDistance = e;
-            entry.centringFactor = CentringFactor(tuning, counted.screen);
-            entry.specialValue = FinderSpecialValue(ghost);
-            targets.push_back(entry);
+            targets.push_back(MakeTargetEntry(tuning, ghost, counted, e, FinderSpecialValue(ghost)));
         }
         if (e < nearestDistance && ghost->damageReduction < kImmuneDefence)
             nearestDistance = e;
@@ -175,15 +181,8 @@ void FinderState::BuildSlowTargetList(const qmgl::CCamera* view)
         }
         const float e = counted.nearest;
         if (anyStage && counted.weightSum > 0.0f) {
-            FinderTargetEntry entry;
-            entry.character = ghost;
-            entry.weight = 1.0f + tuning.GetCircleWeightFactor() * counted.weightSum;
-            entry.lockedParts = counted.count;
-            entry.distanceFactor = DistanceFactor(tuning, e);
-            entry.nearestDistance = e;
-            entry.centringFactor = CentringFactor(tuning, counted.screen);
-            entry.specialValue = normalCircle ? FinderSpecialValue(ghost) : 0.0f;
-            targets.push_back(entry);
+            targets.push_back(
+                MakeTargetEntry(tuning, ghost, counted, e, normalCircle ? FinderSpecialValue(ghost) : 0.0f));
         }
         if (e < nearestDistance && ghost->damageReduction < kImmuneDefence)
             nearestDistance = e;

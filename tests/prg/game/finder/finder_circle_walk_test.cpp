@@ -4,6 +4,7 @@
 // a render thread reads their displays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -153,6 +154,43 @@ TEST_F(CircleWalkTest, HintCirclesGoWhileEnemiesArePresent)
     Walk();
     EXPECT_TRUE(Finder().hintCircles.empty());
     EXPECT_EQ(hint.circle, nullptr);
+}
+
+TEST_F(CircleWalkTest, TheTargetListWeighsALockedGhostByItsDistance)
+{
+    struct Case {
+        float distance;
+        float t;
+    } cases[] = {{50.0f, 1.5f}, {200.0f, 1.0f}, {750.0f, 0.75f}, {2000.0f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        // Part 0 aims at joint 12 lifted by 3: the ghost stands 3 lower.
+        Character::CharacterObject* ghost = Ghost(c.distance);
+        ASSERT_NE(ghost, nullptr);
+        for (auto& joint : SkeletonOf(ghost).joints)
+            joint.second.r[3].y = -3.0f;
+        NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(ghost, ghost->targetSet.GetEntry(0));
+        ASSERT_NE(circle, nullptr);
+        circle->Update(m_world, &m_view, 100000.0f);
+        circle->SetLockLevel(3);
+        Finder().BuildTargetList(player, &m_view);
+        ASSERT_EQ(Finder().targets.size(), 1u);
+        const FinderTargetEntry& entry = Finder().targets[0];
+        EXPECT_EQ(entry.character, ghost);
+        EXPECT_EQ(entry.lockedParts, 1);
+        const float e = std::min(c.distance, kNoTargetDistance);  // the search starts at 1300
+        EXPECT_NEAR(entry.nearestDistance, e, 1e-2f);
+        EXPECT_NEAR(entry.distanceFactor, c.t, 1e-5f);
+        EXPECT_FLOAT_EQ(entry.centringFactor, 1.0f) << "on the view axis";
+        EXPECT_FLOAT_EQ(entry.weight, 1.0f) << "the circle weight factor is 0";
+        EXPECT_NEAR(Finder().nearestDistance, e, 1e-2f);
+        EXPECT_EQ(Finder().lockCount, 1);
+        Finder().ClearTargetCircles();
+        Release(ghost);
+    }
+    Finder().BuildTargetList(player, &m_view);
+    EXPECT_TRUE(Finder().targets.empty());
+    EXPECT_FLOAT_EQ(Finder().nearestDistance, kNoTargetDistance);
 }
 
 // The render side reads the circles' displays under the layout lock while
