@@ -2,6 +2,8 @@
 // lock-on, the refusal sound, the chain's time scale and the shot's photo.
 #include "game/finder/finder_state.h"
 
+#include "character/character_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -229,6 +231,68 @@ TEST_F(FinderStateTest, AChainRunsAtHalfTimeForItsTimerAndEndsWithTheCharge)
     EXPECT_FLOAT_EQ(Finder().charge, 0.0f);
     EXPECT_EQ(Finder().chainCount, 0);
     EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled()) << "the scale goes back after the chain";
+}
+
+TEST_F(FinderStateTest, TheViewTintAndFocusFollowTheChainTheLockOnAndTheEnemies)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    Graphics::PostEffect::TakeVectorRequestLog();
+    Frame();
+    std::vector<Graphics::PostEffect::VectorRequest> tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].category, 4);
+    EXPECT_EQ(tints[0].id, 0) << "no chain, no lock-on";
+    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.0f);
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], 10000.0f) << "no enemy";
+
+    Finder().chainActive = true;
+    Finder().chainTimer = 100.0f;
+    Frame();
+    tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].id, 2);
+    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.5f);
+    EXPECT_EQ(Finder().postEffectCountdown, 6);
+    Frame();
+    EXPECT_TRUE(Graphics::PostEffect::TakeVectorRequestLog().empty()) << "the countdown runs";
+
+    Finder().chainActive = false;
+    Finder().postEffectCountdown = 0;
+    Finder().lockOnMode = true;
+    io.Hold(kActionLockOn);
+    Character::CharacterObject* enemy = Character::CharacterManager::CreateCharacter(30, 400, 0);
+    ASSERT_NE(enemy, nullptr);
+    enemy->flags |= 0x10;
+    Finder().lockOnGrace = 5;
+    Frame();
+    tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].id, 3);
+    EXPECT_EQ(Finder().postEffectCountdown, -1) << "up while the lock-on lasts";
+    EXPECT_TRUE(Finder().enemiesPresent);
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], Finder().GetFinderRange(player));
+}
+
+TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    Finder().chainActive = true;
+    Finder().chainTimer = 100.0f;
+    Frame();
+    ASSERT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    Graphics::PostEffect::TakeCancelLog();
+    player->LowerFinder();
+    EXPECT_FALSE(Finder().chainActive);
+    EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 1.0f);
+    std::vector<int32_t> categories;
+    for (const Graphics::PostEffect::CancelRequest& r : Graphics::PostEffect::TakeCancelLog()) {
+        EXPECT_EQ(r.priority, 5);
+        categories.push_back(r.category);
+    }
+    EXPECT_EQ(categories, (std::vector<int32_t>{4, 10, 7}));
+    EXPECT_TRUE(Finder().targets.empty());
+    EXPECT_GE(io.stops, 1) << "the Finder's sounds stop";
 }
 
 TEST_F(FinderStateTest, LoweredOnlyTheChargeAndTimersRun)
