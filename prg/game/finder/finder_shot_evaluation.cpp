@@ -31,6 +31,7 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "item/fragment.h"
 #include "item/item_state.h"
 #include "qmgl/model/camera.h"
 
@@ -114,6 +115,32 @@ int32_t ShotPlace(const PlayerObject* player)
     const Character::CharacterObject* c = player->GetCharacter();
     const int32_t room = c != nullptr && c->currentRoom != nullptr ? c->currentRoom->room : -1;
     return PhotoPlaceId(zones != nullptr ? zones->GetCurrentZone() : -1, room);
+}
+
+bool HasEntryAtLevelSix(const Character::CharacterObject* character)
+{
+    const Battle::TargetSet& set = character->targetSet;
+    for (Battle::TargetEntry* const* at = set.Begin(); at != set.End(); ++at)
+        if ((*at)->GetTargetCircle() != nullptr &&
+            (*at)->GetTargetCircle()->GetLockLevel() == TargetCircleBase::kLevelLocked)
+            return true;
+    return false;
+}
+
+// The character's fragments whose normal or slow circle is locked on.
+int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const Character::CharacterObject* character)
+{
+    int32_t count = 0;
+    for (const Item::Fragment* fragment : fragments->CollectFragments()) {
+        if (fragment->GetTarget() != character)
+            continue;
+        const Item::FragmentTarget& aim = fragment->aimPoint;
+        const bool locked =
+            (aim.targetCircle != nullptr && aim.targetCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked) ||
+            (aim.slowCircle != nullptr && aim.slowCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked);
+        count += locked ? 1 : 0;
+    }
+    return count;
 }
 
 bool AnyEntryLocked(const Character::CharacterObject* character)
@@ -420,6 +447,8 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         f.bonusFlags = bonusFlags;
         f.lockedParts = static_cast<float>(target.lockedParts);
         f.characterType = ghost->GetType();
+        f.lockLevelSixWithBit11 = (bonusFlags & kBitAligned) != 0 && HasEntryAtLevelSix(ghost);
+        f.capturedFragments = CountLockedFragmentsOf(fragments, ghost);
         int32_t count = ComputeFragmentCount(f);
         if (lensKind == kLensDoubleFragments)
             count *= 2;

@@ -13,6 +13,8 @@
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/fragment_target_circle.h"
+#include "item/fragment.h"
 #include "layout/ghost_data_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
@@ -222,6 +224,27 @@ TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardL
     Shoot();
     EXPECT_EQ(Finder().bonusFlags & (1u << 11), 0u) << "a ghost of defence 100 is locked";
     Finder().ClearTargetCircles();
+}
+
+TEST_F(ShotEvaluationTest, AHitReleasesOneMoreFragmentThanTheLockedOnesOfItsGhost)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    fragments->ReleaseBarrier(ghost, 2, Math::Vector4{0, 0, 0, 1}, 4);
+    const std::vector<Item::Fragment*> out = fragments->CollectFragments();
+    ASSERT_EQ(out.size(), 4u);
+    for (Item::Fragment* fragment : out) {
+        NormalFragmentTargetCircle* circle = Finder().AddFragmentCircle(&fragment->aimPoint, 0.7f, false);
+        ASSERT_NE(circle, nullptr);
+        circle->SetLockLevel(3);
+    }
+    Finder().targets = {Target(ghost)};
+    Shoot();
+    EXPECT_GE(fragments->CountFragmentsOf(ghost), 4u + 5u) << "at least m + 1 = 5 new ones";
+    Finder().ClearTargetCircles();
+    fragments->Stop();
 }
 
 TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
