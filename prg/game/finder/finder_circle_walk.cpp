@@ -102,6 +102,19 @@ void ApplyFrameLevel(TargetCircleBase* circle, const FinderFrameArea& frame)
         circle->SetLockLevel(TargetCircleBase::kLevelTracked);
 }
 
+// A new circle's display, with a HUD bound.
+void GiveDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud)
+{
+    if (circle != nullptr && hud != nullptr)
+        circle->CreateDisplay(hud);
+}
+
+void GiveSlowDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud)
+{
+    if (circle != nullptr && hud != nullptr)
+        circle->CreateSlowDisplay(hud);
+}
+
 }  // namespace
 
 void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorld* world, const qmgl::CCamera* view)
@@ -141,7 +154,7 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
                 wanted.emplace_back(c, *at);
     }
     for (const auto& [character, entry] : wanted)
-        AddCharacterCircle(character, entry);
+        GiveDisplay(AddCharacterCircle(character, entry), hudLayout);
 
     // New circles on fragments in reach.
     const FinderTuning& tuning = FinderTuning::Get();
@@ -151,7 +164,7 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         if (target->targetCircle != nullptr || target->alive == 0 || ViewDistance(view, target->position) > range ||
             !WorldToScreen(view, target->position, &x, &y) || !HasLineOfSight(world, target->position, view))
             continue;
-        AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false);
+        GiveDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
     }
 
     // Updates.
@@ -332,12 +345,12 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
             }
         }
         for (const auto& [character, entry] : wanted)
-            AddSlowCharacterCircle(character, entry);
+            GiveSlowDisplay(AddSlowCharacterCircle(character, entry), hudLayout);
         for (Item::Fragment* fragment : Battle::FragmentManager::GetInstance()->CollectFragments()) {
             Item::FragmentTarget* target = &fragment->aimPoint;
             if (target->slowCircle == nullptr && target->alive != 0 &&
                 ViewDistance(view, target->position) <= range && HasLineOfSight(world, target->position, view))
-                AddSlowFragmentCircle(target, FinderTuning::Get().GetFragmentCircleWeight());
+                GiveSlowDisplay(AddSlowFragmentCircle(target, FinderTuning::Get().GetFragmentCircleWeight()), hudLayout);
         }
     }
     for (SlowCharacterTargetCircle* circle : slowCharacterCircles) {

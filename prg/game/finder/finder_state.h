@@ -26,6 +26,9 @@
 namespace Graphics {
 class RenderFrame;
 }
+namespace Layout {
+class MainFinderLayout;
+}
 namespace Math {
 struct Vector4;
 }
@@ -184,6 +187,8 @@ public:
     // Starts a burst as the burst action does (tests and the trigger).
     void StartBurst(int32_t variant, int32_t interval);
 
+    // The Finder HUD the circles' displays are made on (null: none).
+    Layout::MainFinderLayout* hudLayout = nullptr;
     // Targets and circles.
     std::vector<FinderTargetEntry> targets;
     FinderFrameArea frame;

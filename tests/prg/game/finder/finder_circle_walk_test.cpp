@@ -205,13 +205,11 @@ TEST_F(CircleWalkTest, CirclesAreDestroyedUnderTheLayoutLockWhileTheRenderSideRe
     std::vector<Character::CharacterObject*> ghosts;
     for (int32_t i = 0; i < 12; ++i)
         ghosts.push_back(Ghost(300.0f, -165.0f + 30.0f * static_cast<float>(i)));
+    Finder().hudLayout = &hud;
     Walk();
     ASSERT_GT(Finder().characterCircles.size(), ghosts.size() / 2);
-    {
-        Layout::LayoutSystemLock lock;
-        for (NormalCharacterTargetCircle* circle : Finder().characterCircles)
-            ASSERT_TRUE(circle->CreateDisplay(&hud));
-    }
+    for (NormalCharacterTargetCircle* circle : Finder().characterCircles)
+        ASSERT_NE(circle->GetDisplay(), nullptr) << "a bound HUD gives every new circle its display";
 
     std::atomic<bool> done{false};
     std::atomic<int64_t> reads{0};
@@ -231,6 +229,7 @@ TEST_F(CircleWalkTest, CirclesAreDestroyedUnderTheLayoutLockWhileTheRenderSideRe
     done.store(true, std::memory_order_release);
     render.join();
     EXPECT_TRUE(Finder().characterCircles.empty());
+    Finder().hudLayout = nullptr;
 }
 
 }  // namespace
