@@ -8,6 +8,7 @@
 
 #include "app/platform/platform.h"
 #include "character/character_manager.h"
+#include "character/character_queries.h"
 #include "character/character_types.h"
 #include "game/camera/camera_shake.h"
 #include "game/environment/zone/zone_manager.h"
@@ -141,6 +142,20 @@ int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const C
         count += locked ? 1 : 0;
     }
     return count;
+}
+
+// A locked circle on a character that is neither enemy nor event subject
+// and whose type has no traits (a bystander's portrait).
+bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
+{
+    for (const NormalCharacterTargetCircle* circle : circles) {
+        const Character::CharacterObject* c = circle->GetSubject();
+        if (c != nullptr && circle->GetLockLevel() >= TargetCircleBase::kLevelTracked &&
+            (c->flags & (kShotEnemyFlag | kBestScoreEventFlag)) == 0 &&
+            Character::HasNoTraits(static_cast<uint32_t>(c->GetType())))
+            return true;
+    }
+    return false;
 }
 
 bool AnyEntryLocked(const Character::CharacterObject* character)
@@ -587,6 +602,8 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         photoKind = 2;
     else if (!targets.empty())
         photoKind = 3;
+    else if (LocksABystander(characterCircles))
+        photoKind = 4;
     if (photoKind == 7 && custom->GetEquippedFilm() == 4)
         System::UnlockAchievement(kAchievementFilmFourHint);
     if (photoKind == 4) {

@@ -247,6 +247,44 @@ TEST_F(ShotEvaluationTest, AHitReleasesOneMoreFragmentThanTheLockedOnesOfItsGhos
     fragments->Stop();
 }
 
+TEST_F(ShotEvaluationTest, WithNothingInViewOnlyTheChainScores)
+{
+    Shoot();
+    EXPECT_EQ(Finder().grade, 0);
+    EXPECT_EQ(Finder().bonusFlags, 0u);
+    EXPECT_FLOAT_EQ(Finder().score, 0.0f);
+    EXPECT_EQ(Finder().photoKind, 0);
+    Finder().chainActive = true;
+    Finder().chainTimer = 50.0f;
+    Shoot();
+    EXPECT_EQ(Finder().grade, 3);
+    EXPECT_EQ(Finder().bonusFlags, 0xAu) << "the chain's grade bit and the chain bit";
+    EXPECT_FLOAT_EQ(Finder().score, 200.0f);
+    EXPECT_EQ(Finder().photoKind, 1);
+}
+
+TEST_F(ShotEvaluationTest, BystanderPortraitsAreKindFour)
+{
+    Character::CharacterObject* bystander = Character::CharacterManager::CreateCharacter(20, 500, 0);
+    ASSERT_NE(bystander, nullptr);
+    bystander->flags &= ~0x10u;
+    ASSERT_NE(bystander->targetSet.GetEntry(0), nullptr);
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(bystander, bystander->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    for (int32_t shot = 1; shot <= 3; ++shot) {
+        Shoot();
+        EXPECT_EQ(Finder().photoKind, 4);
+        EXPECT_EQ(Finder().subject, bystander);
+        EXPECT_EQ(Finder().repeatSubjectCount, shot) << "the same subject again";
+    }
+    circle->SetLockLevel(2);
+    Shoot();
+    EXPECT_EQ(Finder().photoKind, 0);
+    EXPECT_EQ(Finder().repeatSubjectCount, 0);
+    Finder().ClearTargetCircles();
+}
+
 TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
 {
     Character::CharacterObject* ghost = Ghost(0);
@@ -347,6 +385,22 @@ TEST_F(ShotAchievementTest, KillsFullLocksChainsAndWetKillsUnlockTheirAchievemen
     EXPECT_EQ(Unlocked(log, 9), 1) << "the 30th wet kill";
     EXPECT_EQ(story->GetWetKills(), 30);
     EXPECT_GT(story->GetTotalScore(), 0);
+}
+
+TEST_F(ShotAchievementTest, TenPortraitsOfOneBystanderUnlockTheirAchievement)
+{
+    Character::CharacterObject* bystander = Character::CharacterManager::CreateCharacter(20, 501, 0);
+    ASSERT_NE(bystander, nullptr);
+    bystander->flags &= ~0x10u;
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(bystander, bystander->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    for (int32_t shot = 1; shot <= 9; ++shot)
+        Shoot();
+    EXPECT_EQ(Unlocked(host::store::TakeCallLog(), 32), 0);
+    Shoot();
+    EXPECT_EQ(Unlocked(host::store::TakeCallLog(), 32), 1) << "the tenth";
+    Finder().ClearTargetCircles();
 }
 
 }  // namespace
