@@ -39,8 +39,20 @@
 namespace Game::Player {
 namespace {
 
-// Ability 2 is the power factor.
+// Abilities 2 (power factor) and 0 (range, 100 less while wet).
 constexpr int32_t kShotPowerAbility = 2;
+constexpr int32_t kShotRangeAbility = 0;
+constexpr float kShotWetRangeLoss = 100.0f;
+// Knock-back: the push of a direct or strong hit, of a special one, its
+// time, and the strength of a plain hit's (heavier kinds 50 and 51 twice).
+constexpr float kDirectPush = 250.0f;
+constexpr float kSpecialPush = 50.0f;
+constexpr float kPushSeconds = 3.0f;
+constexpr float kKnockBack = 100.0f;
+constexpr float kHeavyKnockBack = 200.0f;
+constexpr float kFullPushDamage = 100.0f;
+// Below this squared length the direction is left as it is.
+constexpr float kTinySquaredLength = 1.1920929e-5f;
 // Part 3 makes every shot with a target special.
 constexpr int32_t kSpecialPart = 3;
 // Lenses with a rule of their own here.
@@ -156,6 +168,28 @@ bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
             return true;
     }
     return false;
+}
+
+// The horizontal unit vector from the viewer to the point.
+Math::Vector4 AwayFromView(const qmgl::CCamera* view, const Math::Vector4& point)
+{
+    Math::Vector4 d{0.0f, 0.0f, 0.0f, 0.0f};
+    if (view == nullptr)
+        return d;
+    d.x = point.x - view->eye.x;
+    d.z = point.z - view->eye.z;
+    const float squared = d.x * d.x + d.z * d.z;
+    if (squared >= kTinySquaredLength) {
+        const float length = std::sqrt(squared);
+        d.x /= length;
+        d.z /= length;
+    }
+    return d;
+}
+
+Math::Vector4 Scaled(const Math::Vector4& v, float k)
+{
+    return Math::Vector4{v.x * k, v.y * k, v.z * k, 0.0f};
 }
 
 bool AnyEntryLocked(const Character::CharacterObject* character)
@@ -359,6 +393,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         System::UnlockAchievement(kAchievementFullLocks);
 
     const float tolerance = tuning.GetSpecialAngleTolerance();
+    const float range = custom->GetAbilityValue(kShotRangeAbility) - (player->GetWetLevel() ? kShotWetRangeLoss : 0.0f);
     Character::CharacterObject* gripSubject = nullptr;
     bool anyDirectHit = false;
     int32_t kills = 0;
@@ -407,6 +442,13 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         const Math::Vector4 core = ghost->GetWorldMatrix().r[3];
         const int32_t joint = ghost->targetSet.GetEntry(0) != nullptr ? ghost->targetSet.GetEntry(0)->GetId() : 0;
 
+        // The knock-back: away from the viewer on the ground plane, weaker
+        // with distance and stronger with damage.
+        const Math::Vector4 away = AwayFromView(view, core);
+        const float knockBack = range <= 0.0f ? 0.0f :
+                                (range - target.nearestDistance) / range * std::min(1.0f, damage / kFullPushDamage) *
+                                (ghost->GetType() == 50 || ghost->GetType() == 51 ? kHeavyKnockBack : kKnockBack);
+
         if (damage > 0.0f) {
             damageSum += damage;
             const int32_t life = ghost->hitPoints;
@@ -449,6 +491,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             ghost->effects.Stop(kGuardEffect);
             if (grade == kGradeSpecial)
                 ghost->flags |= kStruckHardFlag;
+            ghost->Push(Scaled(away, grade == kGradeSpecial ? kSpecialPush : kDirectPush), kPushSeconds);
             if (IsInitiator(ghost))
                 ResetBothLinks(ghost);
             gripBroken = true;
@@ -468,9 +511,10 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         if (lensKind == kLensDoubleFragments)
             count *= 2;
         const bool linked = ghost->GetActLink().linked != 0;
-        if ((ghost->flags & kStruckFlag) == 0 && !linked)
+        if ((ghost->flags & kStruckFlag) == 0 && !linked) {
             fragments->ReleaseFragments(ghost, joint, core, count, grade == kGradeSpecial || burstRunning, chainActive);
-        else if (grade == kGradeSpecial)
+            ghost->Push(Scaled(away, knockBack), kPushSeconds);
+        } else if (grade == kGradeSpecial)
             fragments->ReleaseFragments(ghost, joint, core, count, true, chainActive);
         else if ((ghost->flags & kStruckFlag) != 0 && !linked)
             fragments->ReleaseChanceFragments(ghost, joint, core);

@@ -11,6 +11,8 @@
 #include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "character/character_push.h"
+#include "qmgl/model/camera.h"
 #include "character/character_types.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/fragment_target_circle.h"
@@ -283,6 +285,38 @@ TEST_F(ShotEvaluationTest, BystanderPortraitsAreKindFour)
     EXPECT_EQ(Finder().photoKind, 0);
     EXPECT_EQ(Finder().repeatSubjectCount, 0);
     Finder().ClearTargetCircles();
+}
+
+TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)
+{
+    qmgl::CCamera view;
+    view.Setup(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f},
+               Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 1.0471976f, 5.0f, 100000.0f, 16.0f / 9.0f, 0.0f);
+    struct Case {
+        const char* name;
+        int32_t lens;
+        float push;  // along -z
+    } cases[] = {
+        {"a plain hit: (600 - 100) / 600 x 75 / 100 x 100", -1, 62.5f},
+        {"a direct hit of the grip-breaking lens", 4, 250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character::CharacterObject* ghost = Ghost(0);
+        ASSERT_NE(ghost, nullptr);
+        Finder().targets = {Target(ghost)};
+        Finder().lensKind = c.lens;
+        Character::TakePushLog();
+        Finder().EvaluateShot(player, true, nullptr, &view);
+        const std::vector<Character::PushRequest> pushes = Character::TakePushLog();
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].character, ghost);
+        EXPECT_NEAR(pushes[0].impulse.z, -c.push, 1e-3f);
+        EXPECT_FLOAT_EQ(pushes[0].impulse.x, 0.0f);
+        EXPECT_FLOAT_EQ(pushes[0].impulse.y, 0.0f);
+        EXPECT_FLOAT_EQ(pushes[0].seconds, 3.0f);
+        Character::CharacterManager::ReleaseCharacter(ghost);
+    }
 }
 
 TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
