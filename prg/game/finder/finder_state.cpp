@@ -36,13 +36,18 @@ constexpr float kRaiseAnimationSeconds = 0.5f;
 constexpr int32_t kRangeAbility = 0;
 constexpr float kWetRangeLoss = 100.0f;
 
+// A circle made in the arena and appended to its list; null without room.
 template <class T, class... Args>
-T* NewCircle(qmgl::IMemoryAllocator* allocator, Args... args)
+T* AppendCircle(std::vector<T*>* list, qmgl::IMemoryAllocator* allocator, Args... args)
 {
     if (allocator == nullptr)
         return nullptr;
     void* memory = allocator->AllocateAligned(sizeof(T), alignof(T), &qmgl::kDefaultTag);
-    return memory != nullptr ? ::new (memory) T(args...) : nullptr;
+    if (memory == nullptr)
+        return nullptr;
+    T* circle = ::new (memory) T(args...);
+    list->push_back(circle);
+    return circle;
 }
 
 }  // namespace
@@ -185,43 +190,28 @@ void FinderState::ClearTargetCircles()
 NormalCharacterTargetCircle* FinderState::AddCharacterCircle(Character::CharacterObject* character,
                                                              Battle::TargetEntry* entry)
 {
-    auto* circle = NewCircle<NormalCharacterTargetCircle>(m_allocator, character, entry);
-    if (circle != nullptr)
-        characterCircles.push_back(circle);
-    return circle;
+    return AppendCircle(&characterCircles, m_allocator, character, entry);
 }
 
 SlowCharacterTargetCircle* FinderState::AddSlowCharacterCircle(Character::CharacterObject* character,
                                                                Battle::TargetEntry* entry)
 {
-    auto* circle = NewCircle<SlowCharacterTargetCircle>(m_allocator, character, entry);
-    if (circle != nullptr)
-        slowCharacterCircles.push_back(circle);
-    return circle;
+    return AppendCircle(&slowCharacterCircles, m_allocator, character, entry);
 }
 
 NormalFragmentTargetCircle* FinderState::AddFragmentCircle(Item::FragmentTarget* fragment, float weight, bool large)
 {
-    auto* circle = NewCircle<NormalFragmentTargetCircle>(m_allocator, fragment, weight, large);
-    if (circle != nullptr)
-        fragmentCircles.push_back(circle);
-    return circle;
+    return AppendCircle(&fragmentCircles, m_allocator, fragment, weight, large);
 }
 
 SlowFragmentTargetCircle* FinderState::AddSlowFragmentCircle(Item::FragmentTarget* fragment, float weight)
 {
-    auto* circle = NewCircle<SlowFragmentTargetCircle>(m_allocator, fragment, weight);
-    if (circle != nullptr)
-        slowFragmentCircles.push_back(circle);
-    return circle;
+    return AppendCircle(&slowFragmentCircles, m_allocator, fragment, weight);
 }
 
 SolidTargetCircle* FinderState::AddHintCircle(HintSubject::HintPoint* hint, HintSubject::HintSubPoint* subPoint)
 {
-    auto* circle = NewCircle<SolidTargetCircle>(m_allocator, hint, subPoint);
-    if (circle != nullptr)
-        hintCircles.push_back(circle);
-    return circle;
+    return AppendCircle(&hintCircles, m_allocator, hint, subPoint);
 }
 
 void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frameRecord)

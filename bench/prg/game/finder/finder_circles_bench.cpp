@@ -14,15 +14,14 @@
 #include "game/finder/finder_state.h"
 #include "game/player/player_object.h"
 #include "prg/character/recording_model.h"
+#include "prg/game_arenas.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/world/collision_world.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/native_critical_section.h"
 #include "qmgl/core/safe_memory_allocator.h"
 #include "qmgl/model/camera.h"
-#include "system/memory/arenas.h"
 
 namespace {
 
@@ -55,20 +54,6 @@ const Graphics::ModelOperationTable& QuietSkeletonOperations()
     return table;
 }
 
-bool SetUpCircleArenas()
-{
-    static const bool ready = [] {
-        if (System::get_game_allocator() != nullptr)
-            return true;
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr && System::InitializeArenas(context, System::ArenaSizing{});
-    }();
-    return ready;
-}
-
 // Ten ghosts in front of the view, a player and a world of boxes, made once
 // per benchmark and torn down with it.
 class CircleScene {
@@ -76,7 +61,7 @@ public:
     explicit CircleScene(bool rays)
     {
         failure = "no arenas";
-        if (!SetUpCircleArenas())
+        if (!benchsupport::SetUpGameArenas())
             return;
         failure = "no collision world";
         Character::CharacterManager::Initialize();
