@@ -15,6 +15,7 @@
 #include "game/player/player_object.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
+#include "layout/main_finder_layout.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "system/input/vibrate_manager.h"
 #include "system/time_control_manager.h"
@@ -48,6 +49,9 @@ constexpr int32_t kShotWithEnemies = 2;
 constexpr int32_t kShotWithoutEnemies = 1;
 // The character flag of an enemy.
 constexpr uint32_t kEnemyFlag = 0x10;
+// The HUD part states in which film and lens may be switched.
+constexpr int32_t kFilmPartSwitching = 1;
+constexpr int32_t kLensPartSwitching = 2;
 
 template <class List>
 bool AnyAtLevel(const List& list, int32_t level)
@@ -271,12 +275,41 @@ void FinderState::FireShot(PlayerObject* player)
 
 void FinderState::UpdateSwitchingAndRefusal()
 {
-    // Film and lens switching goes through the HUD layout's film and lens
-    // parts, which this Finder has no layout for yet; the refusal stays.
-    if (buzzerCooldown > 0)
-        return;
     FinderIo& io = GetFinderIo();
     FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+    if (hudLayout != nullptr && hudLayout->filmPartState == kFilmPartSwitching) {
+        if (io.IsActionPressed(kActionNextFilm)) {
+            custom->SelectNextFilm(true);
+            nextFilm = true;
+            charge = 0.0f;
+        } else if (io.IsActionPressed(kActionPreviousFilm)) {
+            custom->SelectNextFilm(false);
+            previousFilm = true;
+            charge = 0.0f;
+        }
+    }
+    if (hudLayout != nullptr && hudLayout->lensPartState == kLensPartSwitching) {
+        if (m_mode == kFinderModeBurst) {
+            if (io.IsActionPressed(kActionNextLens) || io.IsActionPressed(kActionPreviousLens)) {
+                custom->ToggleBurstSelection();
+                nextLens = true;
+                io.PlaySound(kSelectSound);
+            }
+        } else if (custom->IsPartActive(kLensPart)) {
+            if (io.IsActionPressed(kActionNextLens)) {
+                custom->SelectNextLensSlot(true);
+                Story::StoryManager::GetInstance()->SetLensSwitched(true);
+                nextLens = true;
+                io.PlaySound(kSelectSound);
+            } else if (io.IsActionPressed(kActionPreviousLens)) {
+                custom->SelectNextLensSlot(false);
+                previousLens = true;
+                io.PlaySound(kSelectSound);
+            }
+        }
+    }
+    if (buzzerCooldown > 0)
+        return;
     const bool full = charge >= 1.0f;
     bool refuse = false;
     if (m_mode == kFinderModeBurst) {

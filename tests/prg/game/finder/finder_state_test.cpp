@@ -13,6 +13,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_photograph.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
 #include "system/time_control_manager.h"
 
@@ -293,6 +294,35 @@ TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
     EXPECT_EQ(categories, (std::vector<int32_t>{4, 10, 7}));
     EXPECT_TRUE(Finder().targets.empty());
     EXPECT_GE(io.stops, 1) << "the Finder's sounds stop";
+}
+
+TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
+{
+    ASSERT_NE(Raised(1), nullptr);  // the burst Finder
+    Layout::MainFinderLayout hud(nullptr);
+    Finder().hudLayout = &hud;
+    Finder().charge = 0.5f;
+    io.Press(kActionNextFilm);
+    io.Press(kActionNextLens);
+    Frame();
+    EXPECT_FALSE(Finder().nextFilm) << "the film part is not in its switching state";
+    EXPECT_FALSE(Finder().nextLens);
+    EXPECT_EQ(io.Count(kSelectSound), 0);
+
+    hud.filmPartState = 1;
+    hud.lensPartState = 2;
+    const int32_t selection = FinderCustomizeManager::GetInstance()->GetBurstSelection();
+    io.Press(kActionNextFilm);
+    io.Press(kActionNextLens);
+    Frame();
+    EXPECT_TRUE(Finder().nextFilm);
+    EXPECT_FLOAT_EQ(Finder().charge, 0.0f) << "a film switch takes the charge";
+    EXPECT_TRUE(Finder().nextLens) << "the lens keys toggle the burst selection";
+    EXPECT_EQ(io.Count(kSelectSound), 1);
+    EXPECT_NE(FinderCustomizeManager::GetInstance()->GetBurstSelection(), selection);
+    Frame();
+    EXPECT_FALSE(Finder().nextFilm) << "the flags last one frame";
+    Finder().hudLayout = nullptr;
 }
 
 TEST_F(FinderStateTest, LoweredOnlyTheChargeAndTimersRun)
