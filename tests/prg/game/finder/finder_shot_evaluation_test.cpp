@@ -28,6 +28,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "prg/game/player/player_rig.h"
 
 namespace {
@@ -316,6 +317,32 @@ TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)
         EXPECT_FLOAT_EQ(pushes[0].impulse.y, 0.0f);
         EXPECT_FLOAT_EQ(pushes[0].seconds, 3.0f);
         Character::CharacterManager::ReleaseCharacter(ghost);
+    }
+}
+
+TEST_F(ShotEvaluationTest, TheShotTintFollowsTheChainAndTheLens)
+{
+    struct Case {
+        const char* name;
+        bool chain;
+        int32_t lens;
+        int32_t tint;  // -1: none
+    } cases[] = {
+        {"chain", true, -1, 3}, {"slow lens", false, 0, 4}, {"stop lens", false, 1, 5},
+        {"status-three lens", false, 3, 6}, {"status-four lens", false, 2, 7}, {"plain", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Finder().chainActive = c.chain;
+        Finder().chainTimer = c.chain ? 50.0f : 0.0f;
+        Finder().lensKind = c.lens;
+        Graphics::PostEffect::TakeRequestLog();
+        Shoot();
+        int32_t tint = -1;
+        for (const Graphics::PostEffect::EffectRequest& r : Graphics::PostEffect::TakeRequestLog())
+            if (r.category == 10 && r.priority == 5)
+                tint = r.id;
+        EXPECT_EQ(tint, c.tint);
     }
 }
 
