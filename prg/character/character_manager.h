@@ -250,6 +250,10 @@ public:
     void ApplyStop(float duration, float stopOverrideValue);
     void ApplyStatus52(float duration);
     void ApplyStatus53();
+    // Pushes the character by `impulse` spread over `seconds` (a Finder
+    // hit's knock-back). The push comes with the character's motion; until
+    // then the requests are kept in the log of character_push.h.
+    void Push(const Math::Vector4& impulse, float seconds);
     static constexpr uint32_t kSlowEffect = 50;
     static constexpr uint32_t kStopEffect = 51;
     static constexpr uint32_t kStatus52Effect = 52;

@@ -97,6 +97,14 @@ bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner)
     return AddItem(item, owner);
 }
 
+bool DestroyItemOfOwner(const Character::CharacterObject* owner, ItemObject* item)
+{
+    if (item == nullptr || !IsItemRegistered(item) || FindItemOwner(item) != owner)
+        return false;
+    item->Destroy();
+    return true;
+}
+
 void ReleaseItemsOfCharacter(const Character::CharacterObject* owner)
 {
     std::vector<ItemObject*> items(static_cast<size_t>(CountItemsOfOwner(owner)));

@@ -87,6 +87,9 @@ bool AddItem(ItemObject* item, const Character::CharacterObject* owner);
 // Moves a filed item to a new owner: detached from the old one and taken
 // out, then filed and attached as AddItem does (also when it was not filed).
 bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner);
+// Destroys the item (ItemObject::Destroy) when it is filed under the owner;
+// false, nothing done, otherwise.
+bool DestroyItemOfOwner(const Character::CharacterObject* owner, ItemObject* item);
 // Destroys every item of the owner (ItemObject::Destroy), in filing order.
 void ReleaseItemsOfCharacter(const Character::CharacterObject* owner);
 
