@@ -21,7 +21,7 @@ namespace {
 
 using namespace Game::Player;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFinderStep = 1.0f / 60.0f;
 constexpr int32_t kBurstIntervalAbility = 3;
 
 uint64_t ShotClock()
@@ -56,7 +56,7 @@ protected:
     FinderState& Finder() { return player->GetFinder(); }
     void Frame()
     {
-        Finder().Update(player, nullptr, nullptr, kStep);
+        Finder().Update(player, nullptr, nullptr, kFinderStep);
         io.EndFrame();
     }
     // Frames until the charge is full (at most `limit`).
