@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/particle/types/particle_box_types.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
@@ -211,7 +212,9 @@ S_PARTICLE_UPDATE_FIELDS GetParticleUpdateFields(const ParticleEmitter* emitter)
         fields.dataFlags = emitter->TypeField<uint32_t>(kUpdateDataFlagsAt);
         fields.postCount = count(kUpdatePostCountAt);
         fields.postTable = table(kUpdatePostCountAt + 4);
-        fields.spawnBlock = UpdateTypeBlock(emitter, kUpdateSpawnBlockAt);
+        // The GPU types keep other fields at 540.
+        if (emitter->typeIndex != 10 && emitter->typeIndex != 11)
+            fields.spawnBlock = UpdateTypeBlock(emitter, kUpdateSpawnBlockAt);
     }
     if (fields.preTable == nullptr)
         fields.preCount = 0;
