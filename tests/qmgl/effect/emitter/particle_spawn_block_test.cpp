@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "qmgl/core/math/math_constants.h"
@@ -263,6 +264,18 @@ TEST_F(ParticleSpawnBlockTest, TheAdvanceBurstsAtTheRateAndCarriesTheFraction)
     EXPECT_EQ(Block()->fraction, 0.0f);
     EXPECT_EQ(Block()->timer, 0.0f);
     EXPECT_EQ(Block()->reference.r[3].x, 3.0f);
+
+    // A restart resets the block, at 540 or, for emitter-particles, at 528.
+    for (const auto& [type, field] : {std::pair{0, 540u}, std::pair{3, 528u}}) {
+        Source()->typeIndex = type;
+        m_image.Link(m_sourceAt + field, m_blockAt);
+        Block()->fraction = 0.9f;
+        qmgl::DefaultRestartModules(Source());
+        EXPECT_EQ(Block()->fraction, 0.0f) << type;
+        Source()->SetTypeField<int32_t>(field, 0);
+    }
+    Source()->typeIndex = 0;
+    m_image.Link(m_sourceAt + kSpawnBlockField, m_blockAt);
 
     // Through the emitter's columns: the advance runs only with the flag.
     Births().clear();

@@ -7,6 +7,8 @@
 #include "qmgl/effect/emitter/child_emission.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/messages/particle_colour_messages.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -45,6 +47,13 @@ constexpr uint32_t kMessageGetDraw = 17;
 constexpr uint32_t kMessageColourQuery = 18;
 constexpr uint32_t kSelectorEmitters = 0x93;
 constexpr uint32_t kCompositeForceFieldValueMessage = 6;  // carries a pointer to its value source
+// The modules that drive the rate slots write from these particle bytes on:
+// type 3 one 12-byte range per module range (their count at 328), type 8
+// its one slot.
+constexpr uint32_t kType3ModuleRangeCountAt = 328;
+constexpr uint64_t kType3RateModulesBegin = 332;
+constexpr uint64_t kType8RateModulesBegin = 368;
+constexpr uint64_t kType8RateModulesEnd = 380;
 
 struct CompositeLayout {
     uint32_t matrixAt;
@@ -125,10 +134,33 @@ void MarkPointListDirty(const ParticleEmitter* emitter)
         list->dirty = 1;
 }
 
-bool ParticleFinished(const ParticleEmitter* emitter, const uint8_t* particle)
+// True when a module that writes into [begin, end) of the particle says it
+// will still change it: its rate may rise again.
+bool RateModuleActive(const ParticleEmitter* emitter, uint8_t* particle, uint64_t begin, uint64_t end)
+{
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    for (uint32_t i = 0; i < fields.preCount; ++i) {
+        // Module tables need not be aligned in the data.
+        const void* at = reinterpret_cast<const uint8_t*>(fields.preTable) + 4 * uint64_t{i};
+        const auto entry = LoadField<int32_t>(at, 0);
+        if (entry == 0)
+            continue;
+        auto* module = reinterpret_cast<S_PARTICLE_MODIFIER*>(SelfRelative(at, entry));
+        const int64_t destination = module->destination;
+        if (module->kind < 0 || static_cast<uint32_t>(module->kind) >= kParticleModuleKindCount ||
+            destination < static_cast<int64_t>(begin) || destination >= static_cast<int64_t>(end))
+            continue;
+        if (auto active = ParticleModifierTable[module->kind].IsActive; active != nullptr && active(module, particle))
+            return true;
+    }
+    return false;
+}
+
+bool ParticleFinished(const ParticleEmitter* emitter, uint8_t* particle)
 {
     if (emitter->typeIndex == 8)
-        return LoadField<float>(particle, kType8RateSlotAt) <= kCompositeRateFloor;
+        return LoadField<float>(particle, kType8RateSlotAt) <= kCompositeRateFloor &&
+               !RateModuleActive(emitter, particle, kType8RateModulesBegin, kType8RateModulesEnd);
     const uint32_t slots = CompositeGroupCount(emitter, kCompositeGroupA);
     for (uint32_t i = 0; i < slots; ++i) {
         const uint64_t at = kType3RateSlotsAt + uint64_t{kRateSlotBytes} * i;
@@ -137,7 +169,12 @@ bool ParticleFinished(const ParticleEmitter* emitter, const uint8_t* particle)
         if (LoadField<float>(particle, static_cast<uint32_t>(at)) > kCompositeRateFloor)
             return false;
     }
-    return true;
+    // The shortest type-3 record ends where the count begins.
+    const uint64_t ranges = emitter->Stride() >= kType3ModuleRangeCountAt + 4
+                                ? LoadField<uint32_t>(particle, kType3ModuleRangeCountAt)
+                                : 0;
+    return !RateModuleActive(emitter, particle, kType3RateModulesBegin,
+                             kType3RateModulesBegin + uint64_t{kRateSlotBytes} * ranges);
 }
 
 void RefreshPointList(ParticleEmitter* emitter)
@@ -283,9 +320,10 @@ uintptr_t CompositeHandleMessage(ParticleEmitter* emitter, uint32_t code, void**
     const uint32_t message = code & 0xFFu;
     switch (message) {
     case kMessageColour:
-        if (((code >> 8) & 0xFFu) == kSelectorEmitters)
-            return 0;
-        return DefaultHandleMessage(emitter, code, payload);
+        // Emitter-particles keep their colour in float attributes only.
+        if (((code >> 8) & 0xFFu) != kSelectorEmitters && payload != nullptr && *payload != nullptr)
+            SetFloatColourMessage(emitter, static_cast<S_EFFECT_VALUE_SOURCE*>(*payload));
+        return 0;
     case kMessageRecords: {
         if (payload == nullptr || *payload == nullptr)
             return 0;
@@ -316,6 +354,8 @@ uintptr_t CompositeHandleMessage(ParticleEmitter* emitter, uint32_t code, void**
 template <int32_t T>
 void CompositeRestartModules(ParticleEmitter* emitter)
 {
+    // Type 8's UV animation keeps its state in the particles: nothing to
+    // restart. The default restart resets the spawn-on-particle block.
     if (uint8_t* params = emitter->Params())
         InitChildEmitterTransform(params + LayoutOfComposite(T).stateAt);
     DefaultRestartModules(emitter);

@@ -11,7 +11,10 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/messages/particle_colour_messages.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/value_source.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/types/particle_point_list.h"
@@ -114,6 +117,17 @@ public:
         uint8_t* state = owner != nullptr ? owner + (Emitter()->typeIndex == 8 ? 144 : 96) : nullptr;
         std::memcpy(p + kChildResourceAt, &state, sizeof(state));
         return p;
+    }
+    // One module of `kind` in the module list, writing at `destination`.
+    void AddModule(int32_t kind, int32_t destination)
+    {
+        const size_t moduleAt = m_image.Reserve(32);
+        m_image.At<qmgl::S_PARTICLE_MODIFIER>(moduleAt)->kind = kind;
+        m_image.At<qmgl::S_PARTICLE_MODIFIER>(moduleAt)->destination = destination;
+        const size_t table = m_image.Reserve(4, 4);
+        m_image.Link(table, moduleAt);
+        Emitter()->SetTypeField<int32_t>(516, 1);
+        m_image.Link(m_emitterAt + 520, table);
     }
     void ReleaseAll()
     {
@@ -248,6 +262,51 @@ TEST_F(CompositeTypesTest, RetiringKillsOnlyFinishedOwnersNoChildHolds)
     }
 }
 
+void NoModuleWork(qmgl::S_PARTICLE_MODIFIER*, void*, const void*, float) {}
+bool StillChanging(qmgl::S_PARTICLE_MODIFIER*, const void*)
+{
+    return true;
+}
+
+// A finished owner stays while a module that writes into its rate ranges
+// says it will still change them (type 3: 332 + 12 per module range, their
+// count at 328; type 8: 368-379); modules elsewhere are not asked.
+TEST_F(CompositeTypesTest, RetiringAsksTheModulesThatDriveTheRates)
+{
+    constexpr int32_t kKind = 0;
+    const qmgl::S_PARTICLE_MODIFIER_OPERATIONS saved = qmgl::ParticleModifierTable[kKind];
+    qmgl::ParticleModifierTable[kKind].Apply = &NoModuleWork;
+    qmgl::ParticleModifierTable[kKind].IsActive = &StillChanging;
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint32_t ranges;
+        int32_t destination;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"type 3, the first range begins at 332", 3, 1, 332, false},
+        {"type 3, the last byte of the range", 3, 2, 355, false},
+        {"type 3, past the ranges", 3, 2, 356, true},
+        {"type 3, no module range", 3, 0, 336, true},
+        {"type 8, its slot", 8, 0, 372, false},
+        {"type 8, the range begins at 368", 8, 0, 368, false},
+        {"type 8, past it", 8, 0, 380, true},
+    };
+    for (const Case& c : cases) {
+        CompositeTypeRig rig(c.type, 1, true, m_pool);
+        rig.Emitter()->SetTypeField<uint32_t>(524, qmgl::kCompositeDataRetire);
+        rig.Child(0)->workPool = m_pool;
+        rig.AddModule(kKind, c.destination);
+        uint8_t* owner = rig.NewOwner(100.0f, 0.0f);
+        std::memcpy(owner + 328, &c.ranges, sizeof(c.ranges));
+        rig.Column<qmgl::particle_columns::UpdateParticles>(3)(rig.Emitter(), 0.0f, false);
+        EXPECT_EQ(qmgl::CountOwnParticles(rig.Emitter()), c.killed ? 0u : 1u) << c.name;
+        rig.ReleaseAll();
+    }
+    qmgl::ParticleModifierTable[kKind] = saved;
+}
+
 // Capacity 3, five child particles: three entries in child order, each the
 // child's floats at 128, 132, 136 and 72; more than one entry.
 TEST_F(CompositeTypesTest, TypeEightsPointListKeepsItsCapacity)
@@ -341,6 +400,53 @@ TEST_F(CompositeTypesTest, DrawParameterMessagesOfTypeEight)
     EXPECT_EQ(back[6], record[6]);
     EXPECT_EQ(back[7], record[7]);
     EXPECT_EQ(back[8], 5u);
+}
+
+// Message 6 recolours the float colour attributes (kind 15, all four
+// channels at 255: 1.0 in each the emitter has), except on selector 0x93;
+// message 18 reads type 8's colour back on selector 0x95 only.
+TEST_F(CompositeTypesTest, ColourMessagesReachTheFloatColoursAndTypeEightsColour)
+{
+    CompositeTypeRig rig(3, 0, false, m_pool);
+    rig.Emitter()->attributeOffsets[36] = 400;  // red
+    rig.Emitter()->attributeOffsets[39] = 412;  // alpha
+    uint8_t* owner = rig.NewOwner();
+    qmgl::S_EFFECT_VALUE_SOURCE white{};
+    white.kind = 15;
+    white.code = qmgl::MakeValueCode(qmgl::kValueTypeRaw, 4);
+    white.value.u32 = 0xFFFFFFFFu;
+    void* payload = &white;
+    auto handle = rig.Column<qmgl::particle_columns::HandleMessage>(1);
+    auto floatAt = [owner](uint32_t at) {
+        float v;
+        std::memcpy(&v, owner + at, sizeof(v));
+        return v;
+    };
+    handle(rig.Emitter(), 0x9306, &payload);
+    EXPECT_EQ(floatAt(400), 0.0f) << "selector 0x93 does nothing";
+    handle(rig.Emitter(), 0x9106, &payload);
+    EXPECT_EQ(floatAt(400), 1.0f);
+    EXPECT_EQ(floatAt(412), 1.0f);
+    EXPECT_EQ(floatAt(404), 0.0f) << "an attribute the emitter lacks";
+    rig.ReleaseAll();
+
+    CompositeTypeRig eight(8, 0, false, m_pool);
+    const uint32_t colour = 0x11223344u;
+    std::memcpy(eight.Params() + 48, &colour, sizeof(colour));
+    uint32_t read = 0;
+    uint8_t done = 0;
+    qmgl::S_EFFECT_VALUE_TARGET target{15, &read, &done};
+    payload = &target;
+    auto handle8 = eight.Column<qmgl::particle_columns::HandleMessage>(1);
+    handle8(eight.Emitter(), 0x9112, &payload);
+    EXPECT_EQ(done, 0) << "only the query selector reads";
+    handle8(eight.Emitter(), 0x9512, &payload);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(read, colour);
+    CompositeTypeRig three(3, 0, false, m_pool);
+    done = 0;
+    three.Column<qmgl::particle_columns::HandleMessage>(1)(three.Emitter(), 0x9512, &payload);
+    EXPECT_EQ(done, 0) << "type 3 has no colour to read";
 }
 
 // Message 7 with selector 0x93 and index 2 reaches only the third child;
