@@ -345,6 +345,41 @@ TEST_F(ParticleSpawnBlockTest, EveryUpdatedParticleBurstsAndSelfSpawningStaysBou
     EXPECT_EQ(qmgl::CountParticles(Source()), 3u + 3u * 8u);
 }
 
+// An emitter bursting into itself while it walks: the new record comes
+// from a new chunk, and the next particle of the walked chunk is still
+// killed out of its own chunk.
+TEST_F(ParticleSpawnBlockTest, ABurstIntoTheWalkingEmitterKeepsItsCurrentChunk)
+{
+    ParticleEmitter* source = Source();
+    source->capacity = 2;
+    source->flags |= qmgl::kEmitterStateGrowPool;
+    source->attributeOffsets[qmgl::kAttributePosition] = 96;
+    Bind();
+    m_image.Link(m_blockAt + offsetof(CParticleSpawner, emitterSlot), m_sourceAt);
+    // Fill the first chunk: the head of its live list (walked first) bursts,
+    // every other particle is inactive and killed after it.
+    ASSERT_NE(qmgl::AllocateParticle(source), nullptr);
+    qmgl::S_PARTICLE_CHUNK* walked = source->firstBlock;
+    while (walked->liveCount < walked->capacity)
+        ASSERT_NE(qmgl::AllocateParticle(source), nullptr);
+    const uint32_t filled = walked->capacity;
+    for (auto* p = walked->liveHead->next; p != nullptr; p = p->next)
+        p->flags &= ~qmgl::kParticleActive;
+    qmgl::DefaultUpdateParticles(source, 0.1f, false);
+    // The new chunk is walked too, and its particle bursts in turn.
+    ASSERT_FALSE(Births().empty());
+    ASSERT_NE(walked->next, nullptr) << "the burst took a record of a new chunk";
+    ASSERT_GT(filled, 1u);
+    uint32_t listed = 0, counted = 0;
+    for (qmgl::S_PARTICLE_CHUNK* block = source->firstBlock; block != nullptr; block = block->next) {
+        counted += block->liveCount;
+        for (auto* p = block->liveHead; p != nullptr; p = p->next)
+            ++listed;
+    }
+    EXPECT_EQ(counted, 1u + Births().size());
+    EXPECT_EQ(listed, counted);
+}
+
 TEST_F(ParticleSpawnBlockTest, TheBlockIsCheckedAtBind)
 {
     ParticleEmitter* source = Source();
