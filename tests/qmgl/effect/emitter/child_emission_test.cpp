@@ -20,6 +20,7 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/effect_image.h"
+#include "support/effect_random_steps.h"
 #include "support/expression_assembler.h"
 #include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
@@ -260,16 +261,8 @@ TEST_F(ChildEmissionTest, SpawnsPerStepAreCappedAndNonFiniteRatesMakeNone)
     AddTargets({0});
     auto bursts = [this](float rate) {
         SetRate(rate, 3);
-        qmgl::SetEffectRandomSeed(1);
-        qmgl::EmitChildParticles(Record(), 0.1f);
-        const uint32_t after = qmgl::GetEffectRandomState();
-        qmgl::SetEffectRandomSeed(1);
-        for (uint32_t n = 0; n <= 2 * qmgl::kMaxChildSpawnsPerStep; ++n) {
-            if (qmgl::GetEffectRandomState() == after)
-                return n;
-            qmgl::EffectRandom();
-        }
-        return ~0u;
+        return testsupport::CountEffectRandomSteps([this] { qmgl::EmitChildParticles(Record(), 0.1f); },
+                                                   2 * qmgl::kMaxChildSpawnsPerStep);
     };
     EXPECT_EQ(bursts(3.0f), 3u);
     EXPECT_EQ(bursts(1.0e6f), qmgl::kMaxChildSpawnsPerStep);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "qmgl/core/math/math_constants.h"
-#include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/particle/particle_chunk.h"
@@ -23,6 +22,7 @@
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/effect_image.h"
+#include "support/effect_random_steps.h"
 #include "support/expression_assembler.h"
 #include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
@@ -306,16 +306,9 @@ TEST_F(ParticleSpawnBlockTest, ZeroOrNonFiniteRatesBurstNothingAndBurstsAreCappe
     auto bursts = [this](float rate) {
         Block()->rate = rate;
         Block()->fraction = 0.0f;
-        qmgl::SetEffectRandomSeed(1);
-        qmgl::AdvanceParticleSpawner(Block(), Math::IdentityMatrix(), 1.0f);
-        const uint32_t after = qmgl::GetEffectRandomState();
-        qmgl::SetEffectRandomSeed(1);
-        for (uint32_t n = 0; n <= 2 * qmgl::kMaxSpawnBlockBurstsPerStep; ++n) {
-            if (qmgl::GetEffectRandomState() == after)
-                return n;
-            qmgl::EffectRandom();
-        }
-        return ~0u;
+        return testsupport::CountEffectRandomSteps(
+            [this] { qmgl::AdvanceParticleSpawner(Block(), Math::IdentityMatrix(), 1.0f); },
+            2 * qmgl::kMaxSpawnBlockBurstsPerStep);
     };
     EXPECT_EQ(bursts(3.0f), 3u);
     EXPECT_EQ(bursts(1.0e9f), qmgl::kMaxSpawnBlockBurstsPerStep);
