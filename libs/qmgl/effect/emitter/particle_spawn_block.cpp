@@ -153,7 +153,8 @@ void AdvanceParticleSpawner(void* block, const Math::Matrix44& owner, float dt)
     Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
     if (dt > 0.0f) {
         const float inv = 1.0f / dt;
-        velocity = {(owner.r[3].x - from.x) * inv, (owner.r[3].y - from.y) * inv, (owner.r[3].z - from.z) * inv, 0.0f};
+        const Math::Vector4& to = owner.r[3];
+        velocity = {(to.x - from.x) * inv, (to.y - from.y) * inv, (to.z - from.z) * inv, 0.0f};
     }
     const Math::Vector4 offset = InheritedOffset(&b->spawner, velocity);
     for (uint32_t i = 0; i < n; ++i)

@@ -33,13 +33,13 @@ constexpr uint32_t kParameterEntryPrograms[6] = {36, 52, 60, 68, 76, 72};
 constexpr uint32_t kModeCodeStateBits[8] = {0, 2, 1, 5, 9, 3, 7, 11};
 // The kind of payload message 6 accepts.
 constexpr int32_t kFrameValueKind = 16;
-// Message types.
 // A burst's particles run their first update inside the burst, and that
 // update may burst again (a spawn-on-particle block or a child emission
 // aimed back at its own emitter): nesting past this depth makes nothing
 // instead of running the stack out.
 constexpr uint32_t kMaxBurstNesting = 8;
 thread_local uint32_t t_burstNesting = 0;
+// Message types.
 constexpr uint32_t kSpawnerMessageReset = 1;
 constexpr uint32_t kSpawnerMessageSpawn = 5;
 constexpr uint32_t kSpawnerMessageSetFrame = 6;
