@@ -68,16 +68,20 @@ void ClearRuntimeFields(qmgl::ParticleEmitter* record)
         qmgl::BindParticleSpawnBlock(block);
 }
 
-// The emitter a spawn-on-particle block bursts into, when it is none of the
-// emitters that run here, gets its run-time words cleared and no pool: its
-// bursts then make nothing (an emitter set lends the pool to each of its
-// emitters).
-void SettleSpawnBlockTarget(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK* pool)
+// The emitter a spawner bursts into, when it is none of the emitters that
+// run here, gets its run-time words cleared and no pool: its bursts then
+// make nothing (an emitter set lends the pool to each of its emitters).
+void SettleBurstTarget(const qmgl::CParticleSpawner* spawner, qmgl::S_PARTICLE_POOL_BLOCK* pool)
 {
-    auto* block = static_cast<qmgl::S_PARTICLE_SPAWN_BLOCK*>(qmgl::GetParticleUpdateFields(record).spawnBlock);
-    qmgl::ParticleEmitter* target = block != nullptr ? block->spawner.Emitter() : nullptr;
+    qmgl::ParticleEmitter* target = spawner != nullptr ? spawner->Emitter() : nullptr;
     if (target != nullptr && target->workPool != pool)
         ClearRuntimeFields(target);
+}
+
+void SettleSpawnBlockTarget(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK* pool)
+{
+    if (auto* block = static_cast<qmgl::S_PARTICLE_SPAWN_BLOCK*>(qmgl::GetParticleUpdateFields(record).spawnBlock))
+        SettleBurstTarget(&block->spawner, pool);
 }
 
 struct NullSink final : qmgl::ParticleDrawSink {
@@ -142,6 +146,15 @@ bool PrepareComposite(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK
         if (auto* child = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupC, i)))
             SettleSpawnBlockTarget(child, pool);
     }
+    // Spawn targets and spawners may burst into emitters outside the children.
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupA); ++i) {
+        auto* emission = static_cast<qmgl::S_CHILD_EMISSION*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupA, i));
+        for (uint32_t t = 0; emission != nullptr && t < emission->targetCount; ++t)
+            SettleBurstTarget(emission->Target(t), pool);
+    }
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupB); ++i)
+        SettleBurstTarget(static_cast<qmgl::CParticleSpawner*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupB, i)),
+                          pool);
     return true;
 }
 
