@@ -179,14 +179,15 @@ void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* partic
                                  InheritedOffset(&b->spawner, frame.velocity), bytes, frame.attach, 0.0f);
 }
 
-bool ValidateParticleSpawnBlock(const void* block, const uint8_t* begin, const uint8_t* end)
+bool ValidateParticleSpawnBlock(const void* block, const uint8_t* begin, const uint8_t* end, uint32_t ownerStride)
 {
     const auto* b = static_cast<const uint8_t*>(block);
     if (b == nullptr || begin == nullptr || b < begin || b > end ||
         sizeof(S_PARTICLE_SPAWN_BLOCK) > static_cast<uint64_t>(end - b) ||
         reinterpret_cast<uintptr_t>(b) % kSpawnBlockAlignment != 0)
         return false;
-    return ValidateParticleSpawner(&static_cast<const S_PARTICLE_SPAWN_BLOCK*>(block)->spawner, begin, end);
+    return ValidateParticleSpawner(&static_cast<const S_PARTICLE_SPAWN_BLOCK*>(block)->spawner, begin, end,
+                                   SpawnBaseBytes(ownerStride), false);
 }
 
 }  // namespace qmgl

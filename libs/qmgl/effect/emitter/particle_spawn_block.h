@@ -67,7 +67,8 @@ void AdvanceParticleSpawner(void* block, const Math::Matrix44& owner, float dt);
 void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* particle);
 
 // The block inside the data [begin, end), on 16 bytes, and its spawner
-// valid as any spawner (its emitter included).
-bool ValidateParticleSpawnBlock(const void* block, const uint8_t* begin, const uint8_t* end);
+// valid as any spawner (its emitter included) whose programs read the
+// owner's particles of `ownerStride` bytes.
+bool ValidateParticleSpawnBlock(const void* block, const uint8_t* begin, const uint8_t* end, uint32_t ownerStride);
 
 }  // namespace qmgl

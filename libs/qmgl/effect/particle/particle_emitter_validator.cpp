@@ -205,7 +205,7 @@ bool CheckSpawnBlock(const ParticleEmitter* emitter, const Data& data, uint32_t 
         return false;
     if (block == nullptr)
         return true;
-    if (!ValidateParticleSpawnBlock(block, data.begin, data.end))
+    if (!ValidateParticleSpawnBlock(block, data.begin, data.end, emitter->Stride()))
         return false;
     const DataSpan span{block, sizeof(S_PARTICLE_SPAWN_BLOCK)};
     // The record, the template and the module tables come before it.

@@ -273,6 +273,29 @@ TEST_F(ChildEmissionTest, SpawnsPerStepAreCappedAndNonFiniteRatesMakeNone)
 }
 
 // A rate slot index from the data must keep the slot inside the owner.
+// The targets burst with the owner particle as their programs' base (and
+// the 416-byte idle spawn context outside bursts): a load past either is
+// refused, as any spawner's load past the spawn context is.
+TEST_F(ChildEmissionTest, TargetProgramsLoadOnlyInsideTheirBase)
+{
+    AddTargets({256});
+    struct Case {
+        uint32_t offset, stride;
+        bool valid;
+    };
+    for (const Case& c : {Case{340, 344, true}, Case{344, 344, false}, Case{412, 1024, true}, Case{416, 1024, false}}) {
+        testsupport::ExpressionAssembler load;
+        load.Op(qmgl::ScalarOp::Load).Word(c.offset);
+        const auto program = load.Finish(true);
+        const size_t programAt = m_image.Place(program.Data(), program.size);
+        m_image.Link(m_targets[0] + offsetof(CParticleSpawner, countProgram), programAt);
+        EXPECT_EQ(qmgl::ValidateChildEmission(Record(), m_image.Begin(), m_image.End(), c.stride), c.valid)
+            << c.offset << " in " << c.stride;
+        EXPECT_EQ(qmgl::ValidateParticleSpawner(Target(0), m_image.Begin(), m_image.End()), c.offset < 416)
+            << c.offset;
+    }
+}
+
 TEST_F(ChildEmissionTest, ValidationRefusesASlotOutsideTheOwner)
 {
     AddTargets({256});

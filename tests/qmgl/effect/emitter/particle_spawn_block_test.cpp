@@ -88,8 +88,8 @@ protected:
         testsupport::ExpressionAssembler one;
         one.Op(qmgl::ScalarOp::Const).Float(1.0f);
         const auto program = one.Finish(true);
-        const size_t programAt = m_image.Place(program.Data(), program.size);
-        m_image.Link(m_blockAt + offsetof(CParticleSpawner, countProgram), programAt);
+        m_countAt = m_image.Place(program.Data(), program.size);
+        m_image.Link(m_blockAt + offsetof(CParticleSpawner, countProgram), m_countAt);
         m_image.Link(m_blockAt + offsetof(CParticleSpawner, emitterSlot), m_targetAt);
         m_image.Link(m_sourceAt + kSpawnBlockField, m_blockAt);
         m_particle.assign(kStride, 0);
@@ -127,7 +127,7 @@ protected:
     }
     void Bind()
     {
-        ASSERT_TRUE(qmgl::ValidateParticleSpawnBlock(Block(), m_image.Begin(), m_image.End()));
+        ASSERT_TRUE(qmgl::ValidateParticleSpawnBlock(Block(), m_image.Begin(), m_image.End(), kStride));
         qmgl::BindParticleSpawnBlock(Block());
     }
     template <typename T>
@@ -144,7 +144,7 @@ protected:
     qmgl::S_PARTICLE_POOL_BLOCK* m_pool = nullptr;
     qmgl::ParticleInitialiserRunner m_previousRunner = nullptr;
     testsupport::EffectImage m_image;
-    size_t m_sourceAt = 0, m_targetAt = 0, m_blockAt = 0;
+    size_t m_sourceAt = 0, m_targetAt = 0, m_blockAt = 0, m_countAt = 0;
     std::vector<uint8_t> m_particle;
 };
 
@@ -398,6 +398,17 @@ TEST_F(ParticleSpawnBlockTest, TheBlockIsCheckedAtBind)
     }
     m_image.Link(m_sourceAt + kSpawnBlockField, m_blockAt);
     EXPECT_TRUE(qmgl::ValidateParticleEmitter(source, m_image.Begin(), m_image.End()));
+    // Its programs read the source's particles: a load must stay inside the
+    // particle's 128 bytes.
+    for (const auto& [offset, valid] : {std::pair{124u, true}, std::pair{128u, false}, std::pair{4096u, false}}) {
+        testsupport::ExpressionAssembler load;
+        load.Op(qmgl::ScalarOp::Load).Word(offset);
+        const auto program = load.Finish(true);
+        const size_t programAt = m_image.Place(program.Data(), program.size);
+        m_image.Link(m_blockAt + offsetof(CParticleSpawner, countProgram), programAt);
+        EXPECT_EQ(qmgl::ValidateParticleEmitter(source, m_image.Begin(), m_image.End()), valid) << offset;
+    }
+    m_image.Link(m_blockAt + offsetof(CParticleSpawner, countProgram), m_countAt);
     // The block is written as it runs: a module table inside it is refused.
     source->SetTypeField<int32_t>(520, 1);
     m_image.Link(m_sourceAt + 524, m_blockAt + offsetof(S_PARTICLE_SPAWN_BLOCK, reference));
