@@ -29,7 +29,7 @@ constexpr uint32_t kCompositeTablesAt = 552;
 constexpr uint32_t kCompositeGpuBlockAt = 568;
 constexpr uint32_t kType8FlagByteAt = 576;
 constexpr uint32_t kType8CapacityAt = 578;
-constexpr uint32_t kType8PointListAt = 56;  // in the parameter block
+constexpr uint32_t kType8PointListAt = kType8PointListParamsAt;  // in the parameter block
 constexpr uint32_t kType8ColourAt = 48;
 constexpr uint32_t kType8ValueAt = 52;
 constexpr uint32_t kChildParentEmitterAt = 560;
@@ -634,6 +634,9 @@ void ForwardToChildren(ParticleEmitter* emitter, int32_t column, Args... args)
 void CompositeResetAfterCopy(ParticleEmitter* emitter)
 {
     DefaultResetAfterCopy(emitter);
+    // The children's run-time words are cleared before their own reset, as
+    // the emitter set clears those of its emitters.
+    ForEachCompositeChild(emitter, [](ParticleEmitter* child) { ClearEmitterRunTimeWords(child); });
     ForwardToChildren<particle_columns::EmitterOnly>(emitter, 21);
 }
 

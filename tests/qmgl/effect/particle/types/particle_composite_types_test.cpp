@@ -363,6 +363,26 @@ TEST_F(CompositeTypesTest, TypeEightWithoutThePointListBitNeverTouchesByte56)
 
 // The second child's storage is refused: false, and the release gives back
 // what the first child and the emitter took.
+// The point list pointer is made by the storage allocation: the bytes the
+// data hold there are cleared with the run-time words, for the emitter and
+// (by the copy reset) for type-8 children.
+TEST_F(CompositeTypesTest, TheDataNeverHoldTypeEightsPointList)
+{
+    CompositeTypeRig rig(8, 0, false, m_pool, 0x10, 3);
+    const uint64_t junk = 0x0123456789ABCDEFull;
+    std::memcpy(rig.Params() + 56, &junk, sizeof(junk));
+    qmgl::ClearEmitterRunTimeWords(rig.Emitter());
+    EXPECT_EQ(qmgl::CompositePointList(rig.Emitter()), nullptr);
+
+    CompositeTypeRig parent(3, 1, false, m_pool);
+    ParticleEmitter* child = parent.Child(0);
+    child->typeIndex = 8;
+    child->SetTypeField<uint8_t>(576, 0x10);
+    std::memcpy(child->Params() + 56, &junk, sizeof(junk));
+    parent.Column<qmgl::particle_columns::EmitterOnly>(21)(parent.Emitter());
+    EXPECT_EQ(qmgl::CompositePointList(child), nullptr);
+}
+
 TEST_F(CompositeTypesTest, AFailingChildAllocationFailsAndTheReleaseFreesEverything)
 {
     CompositeTypeRig rig(3, 2, false, nullptr);
