@@ -23,6 +23,7 @@
 #include "support/effect_random_steps.h"
 #include "support/expression_assembler.h"
 #include "support/fake_particle_types.h"
+#include "support/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -115,19 +116,8 @@ protected:
             m_image.At<CParticleSpawner>(targetAt)->recordSize = sizeof(CParticleSpawner);
             m_image.Link(targetAt + offsetof(CParticleSpawner, countProgram), m_programAt);
             if (capacity != 0) {
-                const size_t emitterAt = m_image.Reserve(sizeof(ParticleEmitter));
-                auto* emitter = m_image.At<ParticleEmitter>(emitterAt);
-                emitter->recordSize = sizeof(ParticleEmitter);
-                emitter->capacity = capacity;
-                emitter->capacityFactor = 1;
-                for (int32_t& offset : emitter->attributeOffsets)
-                    offset = -1;
-                const size_t params = m_image.Reserve(kChildStride);
-                *m_image.At<uint32_t>(params) = kChildStride;
-                const size_t list = m_image.Reserve(8);
-                *m_image.At<uint32_t>(list) = 1;
-                m_image.Link(emitterAt + offsetof(ParticleEmitter, paramsOffset), params);
-                m_image.Link(emitterAt + offsetof(ParticleEmitter, initialiserOffset), list);
+                const size_t emitterAt =
+                    testsupport::PlaceParticleEmitter(m_image, 0, kChildStride, capacity, nullptr, 0, true);
                 m_image.Link(targetAt + offsetof(CParticleSpawner, emitterSlot), emitterAt);
                 m_emitters.push_back(emitterAt);
             }

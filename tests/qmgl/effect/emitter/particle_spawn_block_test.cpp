@@ -25,6 +25,7 @@
 #include "support/effect_random_steps.h"
 #include "support/expression_assembler.h"
 #include "support/fake_particle_types.h"
+#include "support/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace spawn_block_test {
@@ -109,21 +110,7 @@ protected:
     }
     size_t AddEmitter(uint32_t capacity)
     {
-        const size_t at = m_image.Reserve(sizeof(ParticleEmitter));
-        auto* emitter = m_image.At<ParticleEmitter>(at);
-        emitter->recordSize = sizeof(ParticleEmitter);
-        emitter->capacity = capacity;
-        emitter->capacityFactor = 1;
-        emitter->workPool = m_pool;
-        for (int32_t& offset : emitter->attributeOffsets)
-            offset = -1;
-        const size_t params = m_image.Reserve(kStride);
-        *m_image.At<uint32_t>(params) = kStride;
-        const size_t list = m_image.Reserve(8);
-        *m_image.At<uint32_t>(list) = 1;
-        m_image.Link(at + offsetof(ParticleEmitter, paramsOffset), params);
-        m_image.Link(at + offsetof(ParticleEmitter, initialiserOffset), list);
-        return at;
+        return testsupport::PlaceParticleEmitter(m_image, 0, kStride, capacity, m_pool, 0, true);
     }
     void Bind()
     {

@@ -25,6 +25,7 @@
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/effect_image.h"
 #include "support/expression_assembler.h"
+#include "support/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -43,9 +44,8 @@ public:
     CompositeTypeRig(int32_t type, uint32_t children, bool emission, qmgl::S_PARTICLE_POOL_BLOCK* pool,
                  uint8_t flagByte = 0, uint16_t capacity = 0)
     {
-        m_emitterAt = m_image.Reserve(sizeof(ParticleEmitter));
+        m_emitterAt = testsupport::PlaceParticleEmitter(m_image, type, kOwnerStride, 8, pool);
         ParticleEmitter* e = Emitter();
-        Head(e, type, kOwnerStride, 8, pool);
         e->SetTypeField<uint8_t>(576, flagByte);
         e->SetTypeField<uint16_t>(578, capacity);
         m_headerAt = m_image.Reserve(80);
@@ -53,10 +53,9 @@ public:
         m_image.Link(m_emitterAt + offsetof(ParticleEmitter, effectHeaderOffset), m_headerAt);
         std::vector<size_t> childAts;
         for (uint32_t i = 0; i < children; ++i) {
-            const size_t at = m_image.Reserve(sizeof(ParticleEmitter));
-            Head(m_image.At<ParticleEmitter>(at), 0, kChildStrideBytes, 16, nullptr);
+            const size_t at = testsupport::PlaceParticleEmitter(m_image, 0, kChildStrideBytes, 16, nullptr,
+                                                                qmgl::kEmitterStateUpdateEnabled);
             m_image.At<ParticleEmitter>(at)->attributeOffsets[qmgl::kAttributeResource] = kChildResourceAt;
-            m_image.At<ParticleEmitter>(at)->flags |= qmgl::kEmitterStateUpdateEnabled;
             childAts.push_back(at);
         }
         m_children = childAts;
@@ -137,20 +136,6 @@ public:
     }
 
 private:
-    void Head(ParticleEmitter* e, int32_t type, uint32_t stride, uint32_t capacity, qmgl::S_PARTICLE_POOL_BLOCK* pool)
-    {
-        e->recordSize = sizeof(ParticleEmitter);
-        e->typeIndex = type;
-        e->capacity = capacity;
-        e->capacityFactor = 1;
-        e->workPool = pool;
-        for (int32_t& offset : e->attributeOffsets)
-            offset = -1;
-        const size_t params = m_image.Reserve(stride);
-        *m_image.At<uint32_t>(params) = stride;
-        const size_t field = static_cast<size_t>(reinterpret_cast<uint8_t*>(&e->paramsOffset) - m_image.Data());
-        m_image.Link(field, params);
-    }
     void Table(uint32_t group, const std::vector<size_t>& records)
     {
         const size_t table = m_image.Reserve(4 * records.size() + 4, 4);
