@@ -247,12 +247,17 @@ bool ScriptResource::PrintXml(std::vector<char>* text) const
 
 int32_t ScriptResource::Save() const
 {
-    // Only content paths are written, and never outside the data roots.
-    const char* prefix = std::strstr(path, kResourcePrefix);
-    if (prefix == nullptr || HasParentPart(path))
-        return 0;
     std::vector<char> text;
-    if (!PrintXml(&text))
+    if (std::strstr(path, kResourcePrefix) == nullptr || HasParentPart(path) || !PrintXml(&text))
+        return 0;
+    return SaveScriptText(path, text);
+}
+
+int32_t SaveScriptText(const char* path, const std::vector<char>& text)
+{
+    // Only content paths are written, and never outside the data roots.
+    const char* prefix = path != nullptr ? std::strstr(path, kResourcePrefix) : nullptr;
+    if (prefix == nullptr || HasParentPart(path))
         return 0;
     // The part after the root, beginning with "/".
     const std::string rest = std::string(path, prefix) + (prefix + sizeof(kResourcePrefix) - 1);
