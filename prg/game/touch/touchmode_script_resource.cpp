@@ -214,18 +214,25 @@ void ScriptResource::AddOperation(const qmx::xml::CElement& element, OperationLi
     }
 }
 
-const ScriptResource::OperationList* ScriptResource::FindList(const char* name) const
+const ScriptOperateBase* ScriptResource::FindInfo(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
     const std::string_view wanted(name);
     for (const ScriptOperateBase* info : m_infoIndex) {
-        if (wanted != info->GetTarget())
-            continue;
-        const auto found = m_touchmodes.find(wanted);
-        return found != m_touchmodes.end() ? &found->second : nullptr;
+        if (wanted == info->GetTarget())
+            return info;
     }
     return nullptr;
+}
+
+const ScriptResource::OperationList* ScriptResource::FindList(const char* name) const
+{
+    const ScriptOperateBase* info = FindInfo(name);
+    if (info == nullptr)
+        return nullptr;
+    const auto found = m_touchmodes.find(std::string_view(info->GetTarget()));
+    return found != m_touchmodes.end() ? &found->second : nullptr;
 }
 
 bool ScriptResource::PrintXml(std::vector<char>* text) const

@@ -66,8 +66,10 @@ public:
     // operations go to `list` (null: only lists are taken).
     void ParseXmlElement(const qmx::xml::CElement& element, OperationList* list, int32_t depth = 0);
 
-    // The list of the first TouchmodeInfo whose Target is `name`; null when
-    // none names it or no "Touchmode" has that Target.
+    // The first TouchmodeInfo read whose Target is `name`, or null.
+    const ScriptOperateBase* FindInfo(const char* name) const;
+    // The list of that TouchmodeInfo's Target; null when none names it or
+    // no "Touchmode" has that Target.
     const OperationList* FindList(const char* name) const;
 
     // Writes the script as XML to each data root + the path after "RES:";
