@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_engine_allocator.h"
+#include "fuzz_game_arenas.h"
 #include "game/touch/touchmode_script_resource.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 
@@ -15,22 +15,11 @@ namespace {
 
 volatile uint64_t g_touchSink;
 
-bool TouchArenasReady()
-{
-    static const bool ready = [] {
-        fuzzsupport::Check(fuzzsupport::EngineAllocator() != nullptr);
-        System::ArenaSizing sizing;
-        sizing.divisor = 8;
-        return System::InitializeArenas(qmgl::GetEngineContext(), sizing);
-    }();
-    return ready;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::Check(TouchArenasReady());
+    fuzzsupport::Check(fuzzsupport::GameArenas());
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
     const int64_t before = arena->GetUsedSize();
     std::vector<char> text(data, data + size);

@@ -5,12 +5,11 @@
 
 #include "character/script/camera_script_operations.h"
 #include "character/script/script_operations.h"
+#include "character/script/script_xml_text.h"
 #include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "qmx/xml/xml_printer.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
@@ -219,30 +218,7 @@ const ScriptResource::OperationList* ScriptResource::BindMotion(const char* name
 
 bool ScriptResource::PrintXml(std::vector<char>* text) const
 {
-    qmx::xml::CDocument document;
-    if (!document.IsUsable())
-        return false;
-    qmx::xml::CDeclaration declaration("1.0", "UTF-8", "yes");
-    document.AppendDeclaration(declaration);
-    qmx::xml::CElement root = document.AppendElement("AnimationScript");
-    root.SetAttribute("version", "1.0");
-    root.SetAttribute("platform", "PlatformA");
-    if (m_global && !m_global->empty()) {
-        qmx::xml::CElement global = root.AppendElement("GrobalOperate");
-        for (const ScriptOperateBase* operation : *m_global)
-            operation->WriteXml(global);
-    }
-    for (const auto& named : m_lists) {
-        qmx::xml::CElement list = root.AppendElement("Animation");
-        list.SetAttribute("Name", named.first.c_str());
-        for (const ScriptOperateBase* operation : named.second)
-            operation->WriteXml(list);
-    }
-    qmx::xml::CPrinter printer("    ", "\n");
-    if (!document.Accept(&printer))
-        return false;
-    text->assign(printer.GetText(), printer.GetText() + printer.GetLength());
-    return true;
+    return Animation::PrintScriptXml("AnimationScript", "Animation", m_global ? &*m_global : nullptr, m_lists, text);
 }
 
 int32_t ScriptResource::Save() const

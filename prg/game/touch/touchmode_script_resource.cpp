@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "character/script/animation_script_resource.h"
+#include "character/script/script_xml_text.h"
 #include "game/touch/touchmode_script_camera.h"
 #include "game/touch/touchmode_script_characters.h"
 #include "game/touch/touchmode_script_signals.h"
-#include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "qmx/xml/xml_printer.h"
 
 namespace Game::Touchmode {
 namespace {
@@ -237,30 +236,7 @@ const ScriptResource::OperationList* ScriptResource::FindList(const char* name) 
 
 bool ScriptResource::PrintXml(std::vector<char>* text) const
 {
-    qmx::xml::CDocument document;
-    if (!document.IsUsable())
-        return false;
-    qmx::xml::CDeclaration declaration("1.0", "UTF-8", "yes");
-    document.AppendDeclaration(declaration);
-    qmx::xml::CElement root = document.AppendElement("TouchmodeScript");
-    root.SetAttribute("version", "1.0");
-    root.SetAttribute("platform", "PlatformA");
-    if (m_global && !m_global->empty()) {
-        qmx::xml::CElement global = root.AppendElement("GrobalOperate");
-        for (const ScriptOperateBase* operation : *m_global)
-            operation->WriteXml(global);
-    }
-    for (const auto& named : m_touchmodes) {
-        qmx::xml::CElement list = root.AppendElement("Touchmode");
-        list.SetAttribute("Name", named.first.c_str());
-        for (const ScriptOperateBase* operation : named.second)
-            operation->WriteXml(list);
-    }
-    qmx::xml::CPrinter printer("    ", "\n");
-    if (!document.Accept(&printer))
-        return false;
-    text->assign(printer.GetText(), printer.GetText() + printer.GetLength());
-    return true;
+    return Animation::PrintScriptXml("TouchmodeScript", "Touchmode", m_global ? &*m_global : nullptr, m_touchmodes, text);
 }
 
 int32_t ScriptResource::WriteXml() const
