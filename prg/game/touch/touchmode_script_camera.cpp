@@ -26,13 +26,13 @@ struct TouchCameraDefaults {
 };
 
 // The player, when it carries the camera motions the three view operations need.
-Character::CharacterObject* CameraPlayer(const ScriptOperateContext& context)
+Character::CharacterObject* TouchCameraPlayer(const ScriptOperateContext& context)
 {
     Character::CharacterObject* player = context.GetPlayer();
     return player != nullptr && player->motionTable != nullptr ? player : nullptr;
 }
 
-void PostMove(ScriptOperateContext* context, int32_t selector, int32_t inConnect, int32_t returnType,
+void PostTouchCameraMove(ScriptOperateContext* context, int32_t selector, int32_t inConnect, int32_t returnType,
               int32_t interpType, float interpFrame, int32_t index, const Math::Vector4& value)
 {
     Game::Camera::CameraCutPoint cut;
@@ -42,7 +42,7 @@ void PostMove(ScriptOperateContext* context, int32_t selector, int32_t inConnect
     ScriptOperateContext::PostCameraCutPoint(context, selector, inConnect, returnType, index, cut);
 }
 
-Math::Vector4 AllLanes(float value)
+Math::Vector4 TouchFourLanes(float value)
 {
     return Math::Vector4{value, value, value, value};
 }
@@ -64,7 +64,7 @@ ScriptOperateBase* SR::ScriptCameraDefaultOperate::Clone() const
 }
 void SR::ScriptCameraDefaultOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (!Fires(*context, time, step) || CameraPlayer(*context) == nullptr)
+    if (!Fires(*context, time, step) || TouchCameraPlayer(*context) == nullptr)
         return;
     Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
     request.blendFromPrevious = inConnect != 0;
@@ -102,7 +102,7 @@ ScriptOperateBase* SR::ScriptCameraFixedOperate::Clone() const
 }
 void SR::ScriptCameraFixedOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (!Fires(*context, time, step) || CameraPlayer(*context) == nullptr)
+    if (!Fires(*context, time, step) || TouchCameraPlayer(*context) == nullptr)
         return;
     Game::Camera::CameraRequest request;
     int32_t id = Game::Camera::kAutomaticRequestId;
@@ -146,7 +146,7 @@ void SR::ScriptCameraMotionOperate::Execute(ScriptOperateContext* context, float
     if (!Fires(*context, time, step) || context->GetPlayer() == nullptr)
         return;
     const Math::Matrix44 base = context->SelectBase(baseCoordinate);
-    const Character::CharacterObject* player = CameraPlayer(*context);
+    const Character::CharacterObject* player = TouchCameraPlayer(*context);
     if (player == nullptr)
         return;
     const auto* motions = static_cast<const Act::ModelMotionData*>(player->motionTable);
@@ -190,7 +190,7 @@ ScriptOperateBase* SR::ScriptCameraMoveEyeOperate::Clone() const
 void SR::ScriptCameraMoveEyeOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
     if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
+        PostTouchCameraMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
                  Game::Camera::kCutChannelEye, eyePosition);
 }
 void SR::ScriptCameraMoveEyeOperate::WriteXml(qmx::xml::CElement parent) const
@@ -222,7 +222,7 @@ ScriptOperateBase* SR::ScriptCameraMoveAtOperate::Clone() const
 void SR::ScriptCameraMoveAtOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
     if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
+        PostTouchCameraMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
                  Game::Camera::kCutChannelTarget, atPosition);
 }
 void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
@@ -255,8 +255,8 @@ ScriptOperateBase* SR::ScriptCameraMoveFovOperate::Clone() const
 void SR::ScriptCameraMoveFovOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
     if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelFov, AllLanes(fov * kScriptDegreesToRadians));
+        PostTouchCameraMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
+                 Game::Camera::kCutChannelFov, TouchFourLanes(fov * kScriptDegreesToRadians));
 }
 void SR::ScriptCameraMoveFovOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -285,8 +285,8 @@ ScriptOperateBase* SR::ScriptCameraMoveZrotOperate::Clone() const
 void SR::ScriptCameraMoveZrotOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
     if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelRoll, AllLanes(zrot * kScriptDegreesToRadians));
+        PostTouchCameraMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
+                 Game::Camera::kCutChannelRoll, TouchFourLanes(zrot * kScriptDegreesToRadians));
 }
 void SR::ScriptCameraMoveZrotOperate::WriteXml(qmx::xml::CElement parent) const
 {

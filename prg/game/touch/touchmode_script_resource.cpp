@@ -35,28 +35,28 @@ constexpr TouchOperationEntry TouchEntry(const char* name)
     return {name, &MakeTouchOperation<T>, sizeof(T)};
 }
 
-using SR = ScriptResource;
+using TouchSR = ScriptResource;
 constexpr const char kTouchmodeInfoName[] = "TouchmodeInfo";
 // The operation elements; names compare byte for byte.
 const TouchOperationEntry kTouchOperations[] = {
-    TouchEntry<SR::ScriptCameraDefaultOperate>("CameraDefault"),
-    TouchEntry<SR::ScriptCameraFixedOperate>("CameraFixed"),
-    TouchEntry<SR::ScriptCameraMotionOperate>("CameraMotion"),
-    TouchEntry<SR::ScriptCameraMoveEyeOperate>("CameraMoveEye"),
-    TouchEntry<SR::ScriptCameraMoveAtOperate>("CameraMoveAt"),
-    TouchEntry<SR::ScriptCameraMoveFovOperate>("CameraMoveFov"),
-    TouchEntry<SR::ScriptCameraMoveZrotOperate>("CameraMoveZrot"),
-    TouchEntry<SR::ScriptDamageSetOperate>("DamageSet"),
-    TouchEntry<SR::ScriptFacialTypeOperate>("FacialType"),
-    TouchEntry<SR::ScriptGhostPutOperate>("GhostPut"),
-    TouchEntry<SR::ScriptGhostDeleteOperate>("GhostDelete"),
-    TouchEntry<SR::ScriptTransparencyOperate>("Transparency"),
-    TouchEntry<SR::ScriptShapeMotionOperate>("ShapeMotion"),
-    TouchEntry<SR::ScriptSeRequest2DOperate>("SeRequest2D"),
-    TouchEntry<SR::ScriptSeRequest3DOperate>("SeRequest3D"),
-    TouchEntry<SR::ScriptPauseEndOperate>("PauseEnd"),
-    TouchEntry<SR::ScriptInvalidateCancelOperate>("InvalidateCancel"),
-    TouchEntry<SR::ScriptTouchmodeInfoOperate>(kTouchmodeInfoName),
+    TouchEntry<TouchSR::ScriptCameraDefaultOperate>("CameraDefault"),
+    TouchEntry<TouchSR::ScriptCameraFixedOperate>("CameraFixed"),
+    TouchEntry<TouchSR::ScriptCameraMotionOperate>("CameraMotion"),
+    TouchEntry<TouchSR::ScriptCameraMoveEyeOperate>("CameraMoveEye"),
+    TouchEntry<TouchSR::ScriptCameraMoveAtOperate>("CameraMoveAt"),
+    TouchEntry<TouchSR::ScriptCameraMoveFovOperate>("CameraMoveFov"),
+    TouchEntry<TouchSR::ScriptCameraMoveZrotOperate>("CameraMoveZrot"),
+    TouchEntry<TouchSR::ScriptDamageSetOperate>("DamageSet"),
+    TouchEntry<TouchSR::ScriptFacialTypeOperate>("FacialType"),
+    TouchEntry<TouchSR::ScriptGhostPutOperate>("GhostPut"),
+    TouchEntry<TouchSR::ScriptGhostDeleteOperate>("GhostDelete"),
+    TouchEntry<TouchSR::ScriptTransparencyOperate>("Transparency"),
+    TouchEntry<TouchSR::ScriptShapeMotionOperate>("ShapeMotion"),
+    TouchEntry<TouchSR::ScriptSeRequest2DOperate>("SeRequest2D"),
+    TouchEntry<TouchSR::ScriptSeRequest3DOperate>("SeRequest3D"),
+    TouchEntry<TouchSR::ScriptPauseEndOperate>("PauseEnd"),
+    TouchEntry<TouchSR::ScriptInvalidateCancelOperate>("InvalidateCancel"),
+    TouchEntry<TouchSR::ScriptTouchmodeInfoOperate>(kTouchmodeInfoName),
 };
 
 const TouchOperationEntry* FindTouchOperation(const char* name)
