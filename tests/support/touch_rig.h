@@ -19,6 +19,7 @@
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_machine.h"
 #include "game/touch/touchmode_manager.h"
+#include "game/touch/touchmode_script_operate.h"
 #include "qmx/io/virtual_pad.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
@@ -126,6 +127,14 @@ public:
         camera.view.eye = eye;
         camera.view.target = target;
         camera.view.viewProjection = viewProjection;
+    }
+    // The view the running camera reports as its orbit (fov in radians).
+    void SetOrbit(const Math::Vector4& eye, const Math::Vector4& target, float fov, float roll)
+    {
+        camera.view.eye = eye;
+        camera.view.target = target;
+        camera.view.fieldOfView = fov;
+        camera.view.roll = roll;
     }
 
     RecordingCamera camera{Game::Camera::kCameraModeFixed};
@@ -279,6 +288,39 @@ public:
 
 private:
     int m_sceneContext = 0;
+};
+
+// A touch-mode script context as a flow fills it: the given player, a ghost
+// character made here (suspended, as a touch's ghost waits), a reaction
+// record with no act, the touch without a helper and its cancel allowed.
+// Needs the character manager.
+class TouchScriptContext {
+public:
+    explicit TouchScriptContext(Character::CharacterObject* player, uint32_t ghostType = 2)
+    {
+        ghost = Character::CharacterManager::CreateCharacter(ghostType, 7, 0);
+        EXPECT_NE(ghost, nullptr);
+        if (ghost != nullptr)
+            ghost->flags |= 0x4;
+        context.SetPlayer(player);
+        context.SetGhost(ghost);
+        context.reactionRecord = &reaction;
+        context.noHelper = true;
+        context.cancelAllowed = true;
+    }
+    TouchScriptContext(const TouchScriptContext&) = delete;
+    TouchScriptContext& operator=(const TouchScriptContext&) = delete;
+
+    // The context in flow state `state` (an index into the state names).
+    Game::Touchmode::ScriptOperateContext* In(int32_t state)
+    {
+        context.state = state;
+        return &context;
+    }
+
+    Character::CharacterObject* ghost = nullptr;
+    Game::Touchmode::ScriptReactionRecord reaction;
+    Game::Touchmode::ScriptOperateContext context;
 };
 
 class TouchRig : public GameInputRig {
