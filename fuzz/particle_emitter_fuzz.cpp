@@ -7,7 +7,8 @@
 // trail histories, mesh elements), submits them to a view and gives every
 // block back. Composites (types 3 and 8) run with their children, down to
 // the check's depth: their spawn targets bound, their particles emitting
-// into the children. (Type 9 is left out: its ribbon record is a run-time
+// into the children. Spawn-on-particle blocks are bound and burst at every
+// particle and, in the first update, at the owner. (Type 9 is left out: its ribbon record is a run-time
 // pointer in the particle that its owner writes.) A mover row word in the data is
 // never called (only the mover table's rows and rows code registered run):
 // the mover is bound as the emitter's reset binds it, so an accepted mover
@@ -19,9 +20,10 @@
 #include "fuzz_engine_allocator.h"
 #include "qmgl/effect/emitter/child_emission.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_chunk.h"
-#include "qmgl/effect/particle/particle_composite_types.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
@@ -62,6 +64,24 @@ void ClearRuntimeFields(qmgl::ParticleEmitter* record)
     qmgl::ClearEmitterRunTimeWords(record);
     // The header's emitter object is set when the effect is built.
     record->effectHeaderOffset = 0;
+    if (void* block = qmgl::GetParticleUpdateFields(record).spawnBlock)
+        qmgl::BindParticleSpawnBlock(block);
+}
+
+// The emitter a spawner bursts into, when it is none of the emitters that
+// run here, gets its run-time words cleared and no pool: its bursts then
+// make nothing (an emitter set lends the pool to each of its emitters).
+void SettleBurstTarget(const qmgl::CParticleSpawner* spawner, qmgl::S_PARTICLE_POOL_BLOCK* pool)
+{
+    qmgl::ParticleEmitter* target = spawner != nullptr ? spawner->Emitter() : nullptr;
+    if (target != nullptr && target->workPool != pool)
+        ClearRuntimeFields(target);
+}
+
+void SettleSpawnBlockTarget(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK* pool)
+{
+    if (auto* block = static_cast<qmgl::S_PARTICLE_SPAWN_BLOCK*>(qmgl::GetParticleUpdateFields(record).spawnBlock))
+        SettleBurstTarget(&block->spawner, pool);
 }
 
 struct NullSink final : qmgl::ParticleDrawSink {
@@ -122,6 +142,19 @@ bool PrepareComposite(qmgl::ParticleEmitter* record, qmgl::S_PARTICLE_POOL_BLOCK
         if (qmgl::IsCompositeEmitterType(child->typeIndex) && !PrepareComposite(child, pool, begin, end))
             return false;
     }
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupC); ++i) {
+        if (auto* child = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupC, i)))
+            SettleSpawnBlockTarget(child, pool);
+    }
+    // Spawn targets and spawners may burst into emitters outside the children.
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupA); ++i) {
+        auto* emission = static_cast<qmgl::S_CHILD_EMISSION*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupA, i));
+        for (uint32_t t = 0; emission != nullptr && t < emission->targetCount; ++t)
+            SettleBurstTarget(emission->Target(t), pool);
+    }
+    for (uint32_t i = 0; i < qmgl::CompositeGroupCount(record, qmgl::kCompositeGroupB); ++i)
+        SettleBurstTarget(static_cast<qmgl::CParticleSpawner*>(qmgl::CompositeGroupRecord(record, qmgl::kCompositeGroupB, i)),
+                          pool);
     return true;
 }
 
@@ -153,6 +186,7 @@ void RunParticles(qmgl::ParticleEmitter* record, const uint8_t* begin, const uin
         qmgl::CParticleWorkPool::DestroyPool(pool);
         return;
     }
+    SettleSpawnBlockTarget(record, pool);
     if (void* mover = qmgl::GetParticleUpdateFields(record).motion) {
         qmgl::BindMover(mover);
         qmgl::SetMoverHook(mover, false);
@@ -172,7 +206,8 @@ void RunParticles(qmgl::ParticleEmitter* record, const uint8_t* begin, const uin
     }
     Check(composite || qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
     for (int32_t i = 0; i < kUpdates; ++i) {
-        qmgl::UpdateEmitterParticles(record, kStep, false);
+        // The spawn flag advances the spawn-on-particle blocks.
+        qmgl::UpdateEmitterParticles(record, kStep, i == 0);
         Submit(record);
     }
     // Pool chunks go back first; chunks from the general allocator (growth

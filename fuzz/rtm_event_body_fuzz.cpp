@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The object headers: name and id must come from inside the entry.
             for (uint32_t i = 0; i < body.Objects().Count() && i < 64; ++i) {
                 Rtm::RtmObjectTimeline object(allocator);
-                object.Load(body.Objects().Entry(i), nullptr);
+                object.Setup(body.Objects().Entry(i), nullptr);
                 sum0 += static_cast<float>(object.GetName().size() + (object.GetKey() >> 48));
             }
             Rtm::RtmCurveTable curves(allocator);

@@ -92,6 +92,8 @@ namespace Keys {
 
 const BlackboardKey<bool> PlayerNoticeable{
     {BlackboardKeyDescriptor::kChainEnd, 0, "PlayerNoticeable", KeyBoolFalse}};
+const BlackboardKey<int32_t> HitObjectType{
+    {BlackboardKeyDescriptor::kChainEnd, 0, "HitObjectType", KeyIntMinusOne}};
 
 }  // namespace Keys
 

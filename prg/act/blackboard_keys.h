@@ -128,6 +128,9 @@ inline const BlackboardKey<uint32_t>& FragmentCountGate = FragmentCount;    // 0
 // Not among the table's keys: whether the sensor judged the player
 // noticeable from her movement. No name hash finds it; default false.
 extern const BlackboardKey<bool> PlayerNoticeable;
+// Not among the table's keys either: the type id of the thrown object that
+// last hit, written by the equipment hit test; default -1.
+extern const BlackboardKey<int32_t> HitObjectType;
 
 }  // namespace Keys
 }  // namespace Act

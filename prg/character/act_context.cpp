@@ -10,7 +10,7 @@
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
 #include "character/motion/model_joints.h"
-#include "game/battle/fragment_requests.h"
+#include "game/battle/fragment_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "sound/game_sound_manager.h"
 #include "system/loadset/load_set.h"
@@ -192,16 +192,17 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
     const int32_t modelJoint = FindModelJoint(ModelOf(*character), jointId);
     if (modelJoint < 0)
         return;
-    const Math::Vector4 offset{0.0f, 0.0f, 0.0f, 0.0f};
+    const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
     switch (kind) {
     case 0:
-        Game::Battle::FragmentManager::SpawnKind0(character, modelJoint, offset, amount);
+        fragments->ReleaseFragments(character, modelJoint, origin, amount, false, false);
         break;
     case 1:
-        Game::Battle::FragmentManager::SpawnKind1(character, modelJoint, offset, amount);
+        fragments->ReleaseBonusFragments(character, modelJoint, origin, amount);
         break;
     case 2:
-        Game::Battle::FragmentManager::SpawnKind2(character, modelJoint, offset, amount);
+        fragments->ReleaseBarrier(character, modelJoint, origin, amount);
         break;
     default:
         break;
@@ -405,7 +406,7 @@ int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)
     const ActOwnerRecord* owner = OwnerOf(blackboard);
     if (owner == nullptr || blackboard.FindUInt(Keys::FragmentCountGate) == 0)
         return 0;
-    return Game::Battle::FragmentManager::CountFragmentsOf(owner->owner, kind);
+    return static_cast<int32_t>(Game::Battle::FragmentManager::GetInstance()->CountFragmentsOfType(owner->owner, kind));
 }
 
 }  // namespace Act

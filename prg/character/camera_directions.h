@@ -10,5 +10,8 @@ namespace Character {
 // The active view's unit direction from its eye to its target (w: the
 // difference of the w components); (0, 0, 1, 0) without a view.
 Math::Vector4 GetCameraForward();
+// `distance` from the active view's eye along its view direction turned by
+// `angle` (radians) about the vertical; the origin without a view.
+Math::Vector4 GetCameraRelativePoint(float angle, float distance);
 
 }  // namespace Character

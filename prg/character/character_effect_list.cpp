@@ -20,6 +20,30 @@ bool Reached(float frame, float mark)
     return frame >= mark;
 }
 
+// The name may come from a fixed pack field without a terminator: the entry
+// keeps at most 47 characters.
+void CopyEntryName(char (&out)[CharacterEffectList::kNameBytes], const char* name)
+{
+    size_t length = 0;
+    if (name != nullptr)
+        while (length < static_cast<size_t>(CharacterEffectList::kNameBytes) && name[length] != '\0')
+            ++length;
+    if (length > static_cast<size_t>(CharacterEffectList::kNameBytes - 1))
+        length = static_cast<size_t>(CharacterEffectList::kNameBytes - 1);
+    if (length > 0)
+        std::memcpy(out, name, length);
+    out[length] = '\0';
+}
+
+int32_t NamedKind(const char* name)
+{
+    if (std::strstr(name, "_mask") != nullptr)
+        return kNamedKindMask;
+    if (std::strstr(name, "_HM") != nullptr)
+        return kNamedKindHeightmap;
+    return kNamedKindAttach;
+}
+
 }  // namespace
 
 CharacterEffectList::CharacterEffectList(const CharacterKey& owner, int32_t effectSet)
@@ -132,22 +156,8 @@ void CharacterEffectList::StartNamed(const void* attachTarget, const char* name,
     Entry entry;
     entry.number = 0xFFFFFFFFu;
     entry.endMode = kEndNever;
-    // The name may come from a fixed pack field without a terminator.
-    size_t length = 0;
-    if (name != nullptr)
-        while (length < static_cast<size_t>(kNameBytes) && name[length] != '\0')
-            ++length;
-    if (length > static_cast<size_t>(kNameBytes - 1))
-        length = static_cast<size_t>(kNameBytes - 1);
-    if (length > 0)
-        std::memcpy(entry.name, name, length);
-    entry.name[length] = '\0';
-
-    int32_t kind = kNamedKindAttach;
-    if (std::strstr(entry.name, "_mask") != nullptr)
-        kind = kNamedKindMask;
-    else if (std::strstr(entry.name, "_HM") != nullptr)
-        kind = kNamedKindHeightmap;
+    CopyEntryName(entry.name, name);
+    const int32_t kind = NamedKind(entry.name);
     if (kind == kNamedKindAttach && std::strstr(entry.name, "_bladeblur") != nullptr) {
         entry.endMode = kEndOffMotions;
         entry.motions[0] = motionId;
@@ -155,6 +165,21 @@ void CharacterEffectList::StartNamed(const void* attachTarget, const char* name,
     entry.handle = Effect::Manager::GetInstance()->CreateEffectByFileName(attachTarget, entry.name, kind,
                                                                           m_effectSet, m_namedFlag, m_namedParameter);
     m_entries.push_back(entry);
+}
+
+int32_t CharacterEffectList::AddModelEffect(const void* request, const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    Entry entry;
+    entry.number = 0xFFFFFFFFu;
+    entry.endMode = kEndNever;
+    CopyEntryName(entry.name, name);
+    // The manager gets the whole name (model records hold up to 64 bytes).
+    entry.handle = Effect::Manager::GetInstance()->CreateEffectByFileName(request, name, NamedKind(name),
+                                                                          m_effectSet, m_namedFlag, m_namedParameter);
+    m_entries.push_back(entry);
+    return entry.handle;
 }
 
 void CharacterEffectList::StopAndRemove(size_t index)

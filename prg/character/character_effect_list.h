@@ -76,6 +76,10 @@ public:
     // character leaves `motionId`, every other named effect only when it
     // finishes. The name is read up to 48 bytes and kept to 47 characters.
     void StartNamed(const void* attachTarget, const char* name, int32_t motionId);
+    // An effect authored on the character's model: by name with the kind
+    // StartNamed chooses (never a trail end), the request being the tool
+    // attach record; it ends only when it finishes. The handle or -1.
+    int32_t AddModelEffect(const void* request, const char* name);
 
     // Stop every entry of the number (or name) and remove it.
     void Stop(uint32_t number);

@@ -57,6 +57,10 @@ namespace Animation {
 class IkRig;
 }
 
+namespace Item {
+class ItemObject;
+}
+
 namespace Character {
 
 // Identity of a keyed object; characters have category 1.
@@ -68,6 +72,7 @@ struct CharacterKey {
 
 class ActBehaviorBase;
 class CharacterObject;
+struct EquipmentHit;
 
 // The object that runs a kind of character's own update and drawing (the
 // player object, the companion's work); the character owns it. The base
@@ -245,6 +250,10 @@ public:
     void ApplyStop(float duration, float stopOverrideValue);
     void ApplyStatus52(float duration);
     void ApplyStatus53();
+    // Pushes the character by `impulse` spread over `seconds` (a Finder
+    // hit's knock-back). The push comes with the character's motion; until
+    // then the requests are kept in the log of character_push.h.
+    void Push(const Math::Vector4& impulse, float seconds);
     static constexpr uint32_t kSlowEffect = 50;
     static constexpr uint32_t kStopEffect = 51;
     static constexpr uint32_t kStatus52Effect = 52;
@@ -271,6 +280,25 @@ public:
     // The world translation moved to `position`; nothing at the no-ground
     // height.
     static void SetPosition(CharacterObject* character, const Math::Vector4& position);
+    // The world point `distance` ahead of the character turned by `angle`
+    // (radians) about its vertical axis: local (d sin a, 0, d cos a, 1).
+    static Math::Vector4 TransformLocalPoint(const CharacterObject* character, float angle, float distance);
+    // Radians from +Z to the horizontal forward axis, negative towards -X.
+    static float GetYaw(const CharacterObject* character);
+    // The translation of the model's joint matrix; the character's
+    // position when the model lacks the joint.
+    static Math::Vector4 GetJointPosition(const CharacterObject* character, int32_t joint);
+    // Within `height` vertically of the character and `radius`
+    // horizontally of its joint 2; false for a null character or a radius
+    // or height not above 0.
+    static bool IsWithinCylinder(const CharacterObject* character, const Math::Vector4& point, float radius,
+                                 float height);
+    // Route walks (character/navigation/route_walks.cpp): true while still
+    // on the way, false once stopped; restart on a walk's first call. To the
+    // home position and around within the home leash, or to the blackboard's
+    // move target.
+    static bool NavigateToTarget(CharacterObject* character, bool restart, float heightOffset);
+    static bool NavigateToMoveTarget(CharacterObject* character, bool restart);
     // The world matrix with the x and z of model joint 12 (the height and w
     // of the world position stay).
     static Math::Matrix44 GetBodyMatrix(const CharacterObject* character);
@@ -294,6 +322,24 @@ public:
     // bit / 32, bit bit % 32 of its attribute words); false without them.
     static bool HasMotionAttribute(const CharacterObject* character, int32_t bit);
     static bool HasMotionAttributeOf(const Animation::MotionRecord& record, int32_t bit);
+
+    // Props the character holds (character/equipment/character_equipment.h).
+    // EquipAt makes the prop when the character has none (nothing when that
+    // fails) and equips it at the joint, placed by the position and the
+    // angles (radians), when its work is a held prop; EquipAtPosition with
+    // no rotation. Unequip does nothing for an absent prop.
+    static void EquipAt(CharacterObject* character, int32_t equipId, int32_t joint, const Math::Vector4& position,
+                        const Math::Vector4& angles);
+    static void EquipAtPosition(CharacterObject* character, int32_t equipId, int32_t joint,
+                                const Math::Vector4& position);
+    static void UnequipObject(CharacterObject* character, int32_t equipId);
+    // The prop exists and its fade weight is above 0.
+    static bool IsEquipmentVisible(const CharacterObject* character, int32_t equipId);
+    // The prop's position, or the character's own without one.
+    static Math::Vector4 GetEquipmentPosition(const CharacterObject* character, int32_t equipId);
+    // The projectile hit test of `object`; on a hit the object's type id
+    // goes into the character's HitObjectType key (when a character is given).
+    static bool TestEquipmentHit(CharacterObject* character, const Item::ItemObject* object, const EquipmentHit* hit);
 
     // Sneak mode against the guest character (0 wander, 1 watch, 2
     // combat, 3 stunned, 4 stand): each mode is entered by requesting its
@@ -429,6 +475,9 @@ public:
     std::string overridePresetName;
     std::string wantedPresetName;
     CharacterEffectList effects;
+    // Set for a character whose effects come from its type's alternative
+    // package (type 29 then uses data slot 140).
+    bool alternativeData = false;
 
 private:
     friend class CharacterManager;

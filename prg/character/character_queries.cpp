@@ -25,4 +25,6 @@ bool HasTraitBit1(uint32_t type) { return (GetCharacterTraits(type) & kTraitBit1
 
 bool HasNoTraits(uint32_t type) { return GetCharacterTraits(type) == 0; }
 
+void ApplyJointCorrections(const Graphics::ModelObjectHandle& /*model*/) {}
+
 }  // namespace Character

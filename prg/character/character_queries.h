@@ -8,6 +8,9 @@
 namespace Animation {
 class AnimationObject;
 }
+namespace Graphics {
+struct ModelObjectHandle;
+}
 
 namespace Character {
 
@@ -18,5 +21,9 @@ void SetAnimationSpeedByRange(Animation::AnimationObject* animation, float value
 // Bit 1 of the type's traits; traits equal to 0.
 bool HasTraitBit1(uint32_t type);
 bool HasNoTraits(uint32_t type);
+// Recomputes the fixed corrective joints of a model from their source
+// joints. The correction rows are content this build does not hold, so the
+// pose is left as it is.
+void ApplyJointCorrections(const Graphics::ModelObjectHandle& model);
 
 }  // namespace Character

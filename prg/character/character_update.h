@@ -1,6 +1,10 @@
 // Character::CharacterUpdateContext: what the in-game scene hands to every
 // character update of one step (CharacterObject::Update).
 //
+// Update makes the step record of each character from it (the step scaled
+// by the character's stop and slow state, 0 while stopped) and hands that
+// to the character's work, or to the default update.
+//
 // The context does not own its collision world: the scene does, and Update
 // holds a reference of its own while it runs.
 #pragma once

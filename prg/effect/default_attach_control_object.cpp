@@ -17,16 +17,18 @@ namespace Effect {
 namespace {
 
 CutsceneJointFinder g_cutsceneJointFinder = nullptr;
+// Bit 0 of a character's state word: the character is available (shown).
+constexpr uint32_t kCharacterAvailable = 0x1;
 
-void BindInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target)
+}  // namespace
+
+void BindEffectInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target)
 {
     if (handle == nullptr)
         return;
     for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i)
         handle->GetInstance(i)->SetAttachTarget(target, 0);
 }
-
-}  // namespace
 
 Math::Matrix44 Attachment::IdentityValue()
 {
@@ -49,6 +51,20 @@ void SetCutsceneJointFinder(CutsceneJointFinder finder)
     g_cutsceneJointFinder = finder;
 }
 
+bool IsTargetAvailable(const AttachTargetKey& key)
+{
+    if (key.category == kCutsceneObjectCategory) {
+        Math::Matrix44 unused;
+        return g_cutsceneJointFinder != nullptr && g_cutsceneJointFinder(key, 0, &unused);
+    }
+    Character::CharacterKey characterKey;
+    characterKey.type = key.type;
+    characterKey.category = key.category;
+    characterKey.id = key.id;
+    const Character::CharacterObject* character = Character::CharacterManager::FindByKey(characterKey);
+    return character != nullptr && (character->flags & kCharacterAvailable) != 0;
+}
+
 bool FindTargetJointMatrix(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out)
 {
     if (key.category == kCutsceneObjectCategory)
@@ -69,7 +85,7 @@ bool FindTargetJointMatrix(const AttachTargetKey& key, int32_t joint, Math::Matr
 DefaultAttachControlObject::~DefaultAttachControlObject()
 {
     // The instances may outlive this object in a draw queue's reference.
-    BindInstances(effectHandle, nullptr);
+    BindEffectInstances(effectHandle, nullptr);
 }
 
 bool DefaultAttachControlObject::Initialize(EffectDataResource* data, const void* attach)
@@ -87,7 +103,7 @@ bool DefaultAttachControlObject::Follow(bool found, const Math::Matrix44& matrix
     }
     attachment.matrix = matrix;
     if (!bound) {
-        BindInstances(effectHandle, &attachment);
+        BindEffectInstances(effectHandle, &attachment);
         bound = true;
     }
     return true;

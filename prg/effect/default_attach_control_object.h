@@ -26,6 +26,10 @@ private:
     static Math::Matrix44 IdentityValue();
 };
 
+// Points every instance of the handle at the attachment with joint 0 (null:
+// at nothing); nothing for a null handle.
+void BindEffectInstances(qmgl::CEffectHandle* handle, qmgl::IModelAttachment* target);
+
 // The 8-byte key of an attach target: category 5 names a cutscene event
 // object, any other category a character.
 struct AttachTargetKey {
@@ -37,6 +41,10 @@ constexpr int16_t kCutsceneObjectCategory = 5;
 
 // The joint's world matrix of a target; false when it does not exist.
 bool FindTargetJointMatrix(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out);
+// Whether the target is there to follow: for category 5 whether the running
+// cutscene has the event object, else whether the character exists and is
+// available (bit 0 of its state word).
+bool IsTargetAvailable(const AttachTargetKey& key);
 // Cutscene objects are found through the running cutscene; without one
 // installed (null) none is found.
 using CutsceneJointFinder = bool (*)(const AttachTargetKey& key, int32_t joint, Math::Matrix44* out);

@@ -7,6 +7,7 @@
 #include "effect/default_control_object.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 
@@ -58,6 +59,10 @@ Creator GetDefaultCreator(int32_t kind)
     case kDefaultDistReduction: return &CreateDefaultDistReduction;
     case kToolEffectControlObject: return &CreateToolEffectControlObject;
     case kToolHeightmapEffectControlObject: return &CreateToolHeightmapEffectControlObject;
+    case kToolAttachEffectControlObject: return &CreateToolAttachEffectControlObject;
+    case kToolAttachGhostEffectControlObject: return &CreateToolAttachGhostEffectControlObject;
+    case kToolAttachHeightmapEffectControlObject: return &CreateToolAttachHeightmapEffectControlObject;
+    case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
     default: break;

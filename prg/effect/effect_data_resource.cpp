@@ -4,6 +4,10 @@
 
 #include "effect/effect_bytes.h"
 #include "effect/effect_system.h"
+#include "graphics/renderer.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/effect/effect_model.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
@@ -44,19 +48,43 @@ void EffectDataResource::ClearParsed()
         if (effect != nullptr)
             effect->ReleaseReference();
     m_effects.clear();
+    if (m_effectModel != nullptr)
+        qmgl::CSafeResource::Release(m_effectModel);
+    m_effectModel = nullptr;
+    if (m_textures != nullptr)
+        m_textures->ReleaseReference();
+    m_textures = nullptr;
     m_entries.clear();
     m_nameIndexCopy.clear();
     m_nameIndex = {};
 }
 
-void EffectDataResource::Parse(Graphics::Renderer* /*renderer*/)
+void EffectDataResource::Parse(Graphics::Renderer* renderer)
 {
     if (TakeImage())
-        ParseImage(image, size);
+        ParseImage(image, size, renderer != nullptr ? renderer->GetDevice() : nullptr);
     FreeImage();
 }
 
-void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes)
+void EffectDataResource::LoadModelAndTextures(const uint8_t* data, qmgl::CGraphicsDevice* device)
+{
+    if (device == nullptr)
+        return;
+    if (HasModelEntry()) {
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(data, m_entries[0].offset, m_entries[0].size);
+        m_effectModel = qmgl::LoadEffectModel(device, &stream, System::get_graphics_allocator(), nullptr);
+    }
+    // An absent texture entry reads as an empty stream, which makes no set.
+    qmgl::CByteArrayInputStream stream;
+    if (HasTextureEntry())
+        stream.Open(data, m_entries[1].offset, m_entries[1].size);
+    else
+        stream.Open(data, 0, 0);
+    m_textures = device->CreateTextureFromG1T(&stream);
+}
+
+void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes, qmgl::CGraphicsDevice* device)
 {
     ClearParsed();
     if (data == nullptr || bytes < kHeaderBytes)
@@ -74,6 +102,7 @@ void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes)
             m_entries[k] = entry;
         }
     }
+    LoadModelAndTextures(data, device);
     if (m_entries.size() > kFirstEffectEntry)
         m_effects.assign(m_entries.size() - kFirstEffectEntry, nullptr);
 
@@ -99,10 +128,17 @@ void EffectDataResource::ParseImage(const uint8_t* data, uint64_t bytes)
         qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, System::get_effect_allocator());
         if (file == nullptr)
             continue;
-        m_effects[k] = system != nullptr
-                           ? system->CreateEffectHandleFromData(file, nullptr, System::get_effect_allocator())
-                           : qmgl::CEffectHandle::Build(file, System::get_effect_allocator(), nullptr);
+        qmgl::CEffectHandle* effect =
+            system != nullptr ? system->CreateEffectHandleFromData(file, m_textures, System::get_effect_allocator())
+                              : qmgl::CEffectHandle::Build(file, System::get_effect_allocator(), nullptr);
         file->ReleaseReference();
+        if (effect == nullptr)
+            continue;
+        if (system == nullptr && m_textures != nullptr)
+            effect->SetTexturePack(m_textures);
+        if (m_effectModel != nullptr)
+            effect->SetModel(m_effectModel);
+        m_effects[k] = effect;
     }
 }
 

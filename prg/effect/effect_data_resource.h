@@ -25,6 +25,9 @@
 
 namespace qmgl {
 class CEffectHandle;
+class CEffectModel;
+class CGraphicsDevice;
+class CTextureSet;
 }
 
 namespace Effect {
@@ -46,10 +49,12 @@ public:
     void Parse(Graphics::Renderer* renderer) override;
     System::GraphicsResource* AsDerived() override { return this; }
 
-    // Cuts a package image into its entries and copies its name index; then
-    // builds the effects through the engine effect system when one exists.
-    // Without tables (or with tables that do not fit) the resource is empty.
-    void ParseImage(const uint8_t* image, uint64_t size);
+    // Cuts a package image into its entries and copies its name index; with
+    // a device loads the effect model (entry 0) and the texture set (entry
+    // 1); then builds the effects through the engine effect system when one
+    // exists, each with the texture set and bound to the model. Without
+    // tables (or with tables that do not fit) the resource is empty.
+    void ParseImage(const uint8_t* image, uint64_t size, qmgl::CGraphicsDevice* device = nullptr);
 
     // The effect prototypes (null where the engine could not build one).
     int32_t GetEffectCount() const { return static_cast<int32_t>(m_effects.size()); }
@@ -61,6 +66,10 @@ public:
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     bool HasModelEntry() const { return m_entries.size() >= 1 && m_entries[0].size != 0; }
     bool HasTextureEntry() const { return m_entries.size() >= 2 && m_entries[1].size != 0; }
+    // What the last parse made of entries 0 and 1 (null without a device
+    // or when the engine refused the bytes).
+    qmgl::CEffectModel* GetEffectModel() const { return m_effectModel; }
+    qmgl::CTextureSet* GetTextures() const { return m_textures; }
 
     // The effect number of a name, or -1 (also without a name index).
     int32_t FindEffect(const char* name) const;
@@ -69,7 +78,11 @@ public:
 private:
     void ClearParsed();
 
+    void LoadModelAndTextures(const uint8_t* image, qmgl::CGraphicsDevice* device);
+
     std::vector<Entry> m_entries;
+    qmgl::CEffectModel* m_effectModel = nullptr;
+    qmgl::CTextureSet* m_textures = nullptr;
     std::vector<qmgl::CEffectHandle*> m_effects;
     std::vector<uint8_t> m_nameIndexCopy;
     qmx::data::NameIndexTable m_nameIndex;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
+#include "effect/effect_character_manager.h"
 
 namespace Character {
 class CharacterObject;
@@ -191,12 +192,26 @@ public:
     // Clear, then releases the stage effect data and the scheduler.
     void Shutdown();
 
+    // The receiver of the character created and released events, linked
+    // while the manager exists.
+    EffectCharacterManager& GetCharacterManager() { return m_characterManager; }
+
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
-    void SetHideItemPoints(bool hide) { m_hideItemPoints = hide; }
-    bool GetHideItemPoints() const { return m_hideItemPoints; }
-    void SetHideBodyEffects(bool hide) { m_hideBodyEffects = hide; }
-    bool GetHideBodyEffects() const { return m_hideBodyEffects; }
+    // While set, the item point markers (and, for the body flag, the
+    // player's wet and rain effects, the captive-ghost effect, the ghost
+    // blur and the ailment effects) queue nothing for drawing.
+    void SetItemPointsHidden(bool hide) { m_hideItemPoints = hide; }
+    bool AreItemPointsHidden() const { return m_hideItemPoints; }
+    void SetBodyEffectsHidden(bool hide) { m_hideBodyEffects = hide; }
+    bool AreBodyEffectsHidden() const { return m_hideBodyEffects; }
+    // Enabled, nothing hidden.
+    void ResetFlags()
+    {
+        m_enabled = true;
+        m_hideItemPoints = false;
+        m_hideBodyEffects = false;
+    }
 
     // --- creators ---
     Creator GetCreator(int32_t kind) const;
@@ -256,6 +271,7 @@ private:
     std::vector<StageEffectEntry> m_stageEffects;
     SlotObserver m_slotObserver = nullptr;
     void* m_slotObserverContext = nullptr;
+    EffectCharacterManager m_characterManager;
 };
 
 // The standard creator of every kind (the effect classes of later kinds

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/singleton_ptr.h"
 #include "effect/effect_frame_recorder.h"
 #include "graphics/renderer.h"
 #include "qmgl/effect/effect_system.h"
@@ -9,6 +10,9 @@
 
 namespace Effect {
 namespace {
+
+// The particle work pool every emitter of the game's effects shares.
+constexpr uint32_t kParticleWorkPoolBytes = 0x200000;
 
 std::atomic<Graphics::Renderer*> g_renderer{nullptr};
 std::atomic<qmgl::CEffectSystem*> g_system{nullptr};
@@ -20,6 +24,21 @@ void ReplaceSystem(qmgl::CEffectSystem* system)
         old->ReleaseReference();
 }
 
+using MutexHolder = System::SingletonPtr<std::mutex>;
+
+// The effect system's holder: linked into the invalidation list before the
+// entry function, it lets the system go when the singletons are invalidated.
+class EffectSystemHolder final : public stxx::typed_event_handler<System::SingletonInvalidateEvent> {
+public:
+    EffectSystemHolder()
+    {
+        // The mutex's holder links itself now as well (its first use).
+        MutexHolder::GetInstance();
+    }
+    void Handle(const System::SingletonInvalidateEvent&) override { DestroyEffectSystem(); }
+};
+EffectSystemHolder g_systemHolder;
+
 }  // namespace
 
 void CreateEffectSystem(Graphics::Renderer* renderer)
@@ -29,9 +48,15 @@ void CreateEffectSystem(Graphics::Renderer* renderer)
     if (renderer == nullptr || renderer->GetDevice() == nullptr)
         return;
     qmgl::CEffectSystemDesc desc;
+    desc.particleWorkPoolSize = kParticleWorkPoolBytes;
+    desc.useGpuParticles = 1;
     ReplaceSystem(qmgl::CEffectSystem::Create(renderer->GetDevice(), &desc, System::get_graphics_allocator()));
     if (GetEffectSystem() != nullptr)
         RegisterEffectFrameRecorder(true);
+    // A fresh mutex with the fresh system; no job runs while start-up does.
+    MutexHolder& mutex = MutexHolder::Holder();
+    mutex.Handle(System::SingletonInvalidateEvent{});
+    mutex.Get();
 }
 
 void DestroyEffectSystem()
@@ -54,8 +79,7 @@ qmgl::CEffectSystem* GetEffectSystem()
 
 std::mutex& GetEffectMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    return *MutexHolder::GetInstance();
 }
 
 void SetEffectSystem(qmgl::CEffectSystem* system)

@@ -6,6 +6,7 @@
 #include "effect/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/particle_hooks.h"
 #include "qmgl/core/math/quaternion_ops.h"
 
 namespace Effect {
@@ -57,12 +58,53 @@ void ApplyToolColour(ToolParticleColour& particle, const int32_t colour[4], bool
     }
 }
 
+void ToolFade::Reset(int32_t length)
+{
+    duration = static_cast<float>(length);
+    remaining = 0.0f;
+    ratio = 1.0f;
+    fading = false;
+    colour.fading = false;
+    colour.ratio = 1.0f;
+}
+
+void ToolFade::Begin(float time)
+{
+    duration = time;
+    remaining = time;
+    fading = true;
+    colour.fading = true;
+}
+
+void ToolFade::Step(float dt)
+{
+    if (remaining > 0.0f) {
+        remaining = std::max(remaining - dt, 0.0f);
+        ratio = remaining / duration;
+    }
+    colour.fading = fading;
+    colour.ratio = ratio;
+}
+
+void StopOrFade(qmgl::CEffectHandle* handle, ToolFade& fade, float time)
+{
+    if (time <= 0.0f)
+        StopEffectHandle(handle);
+    else
+        fade.Begin(time);
+}
+
 bool IsCameraCut(const float previousEye[3], const float eye[3])
 {
     const float dx = eye[0] - previousEye[0];
     const float dy = eye[1] - previousEye[1];
     const float dz = eye[2] - previousEye[2];
     return std::sqrt(dx * dx + dy * dy + dz * dz) > kCameraCutDistance;
+}
+
+ToolEffectControlObject::~ToolEffectControlObject()
+{
+    RemoveParticleHooks(effectHandle, &fade.colour);
 }
 
 void ToolEffectControlObject::Place()
@@ -76,10 +118,7 @@ bool ToolEffectControlObject::Initialize(EffectDataResource* data, const void* a
         param = *static_cast<const ToolEffectParam*>(attach);
     if (!MakeHandle(data))
         return false;
-    fadeRemaining = 0.0f;
-    fadeRatio = 1.0f;
-    fading = false;
-    fadeDuration = static_cast<float>(param.fadeLength);
+    fade.Reset(param.fadeLength);
     Place();
     RewindEffectHandle(effectHandle);
     if (param.preRoll > 0) {
@@ -89,28 +128,20 @@ bool ToolEffectControlObject::Initialize(EffectDataResource* data, const void* a
         StartEffectHandle(effectHandle);
     }
     Update(kToolStep);
+    InstallToolColourHooks(effectHandle, param, &fade.colour);
     return true;
 }
 
 void ToolEffectControlObject::Update(float dt)
 {
-    if (fadeRemaining > 0.0f) {
-        fadeRemaining = std::max(fadeRemaining - dt, 0.0f);
-        fadeRatio = fadeRemaining / fadeDuration;
-    }
+    fade.Step(dt);
     Place();
     UpdateEffectHandle(effectHandle, dt);
 }
 
 void ToolEffectControlObject::Stop(float time)
 {
-    if (time <= 0.0f) {
-        StopEffectHandle(effectHandle);
-        return;
-    }
-    fadeDuration = time;
-    fadeRemaining = time;
-    fading = true;
+    StopOrFade(effectHandle, fade, time);
 }
 
 void ToolEffectControlObject::QueueDraw(Graphics::RenderFrame* frame)

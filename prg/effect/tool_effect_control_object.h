@@ -9,6 +9,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/default_control_object.h"
+#include "effect/particle_hooks_state.h"
 
 namespace Effect {
 
@@ -22,6 +23,17 @@ struct ToolEffectParam {
     float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t colour[4] = {-1, -1, -1, -1};  // red, green, blue, alpha (alpha not applied)
+};
+
+// The creation record of kinds 6 to 9: the target (a pointer to its 8-byte
+// key; a character object serves, its key being its first field) and the
+// joint, then the fields of ToolEffectParam (the position is an offset from
+// the joint). Kind 9 ignores the target and the joint.
+struct ToolAttachEffectParam {
+    const void* target = nullptr;
+    int32_t joint = 0;
+    int32_t unused = 0;
+    ToolEffectParam tool;
 };
 
 constexpr float kToolStep = 1.0f / 30.0f;
@@ -44,6 +56,25 @@ struct ToolParticleColour {
 // ratio (times the float alpha, or times the base alpha without one).
 void ApplyToolColour(ToolParticleColour& particle, const int32_t colour[4], bool fading, float ratio);
 
+// The particle fade of kinds 4 and 6: a timed stop starts it, each update
+// counts it down to 0, and the colour hook reads its ratio (with the
+// colour override) from `colour`.
+struct ToolFade {
+    float duration = 0.0f;
+    float remaining = 0.0f;
+    float ratio = 1.0f;
+    bool fading = false;
+    ToolColourState colour;
+
+    // Duration := the record's fade length; nothing fades yet.
+    void Reset(int32_t length);
+    void Begin(float time);
+    void Step(float dt);
+};
+// A stop of 0 or less stops the emitters at once; a positive time fades
+// the particles out over it while the emitters go on.
+void StopOrFade(qmgl::CEffectHandle* handle, ToolFade& fade, float time);
+
 // A camera-following effect warms up again after a cut: a move of more
 // than 100 between two updates.
 bool IsCameraCut(const float previousEye[3], const float eye[3]);
@@ -51,19 +82,17 @@ bool IsCameraCut(const float previousEye[3], const float eye[3]);
 class ToolEffectControlObject : public DefaultControlObject {
 public:
     using DefaultControlObject::DefaultControlObject;
+    // Removes the colour hooks that carry this object.
+    ~ToolEffectControlObject() override;
     // `attach`: a ToolEffectParam.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
-    // 0 or less stops the emitters at once; a positive time fades the
-    // particles out over it while the emitters go on.
+    // StopOrFade.
     void Stop(float time) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
 
     ToolEffectParam param;
-    float fadeDuration = 0.0f;
-    float fadeRemaining = 0.0f;
-    float fadeRatio = 1.0f;
-    bool fading = false;
+    ToolFade fade;
 
 protected:
     void Place();

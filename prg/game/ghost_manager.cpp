@@ -69,6 +69,7 @@ void GhostManager::CreateParts()
 void GhostManager::Dispose()
 {
     m_created = false;
+    m_spawnSlotFilled = false;
     DeletePart(m_zoneGhost);
     DeletePart(m_encounter);
 }
@@ -98,6 +99,23 @@ void GhostManager::RemoveAllGhosts()
 {
     if (m_encounter != nullptr)
         ReleaseSpawned(kEncounterSpawn);
+}
+
+void GhostManager::FillSpawnSlot(int32_t type, uint16_t id)
+{
+    m_spawnSlotFilled = true;
+    m_spawnSlotType = type;
+    m_spawnSlotId = id;
+}
+
+void GhostManager::ReleaseSpawnSlot()
+{
+    if (!m_spawnSlotFilled)
+        return;
+    m_spawnSlotFilled = false;
+    // Gone already (released with its part): nothing left to release.
+    if (Character::CharacterObject* spawned = Character::CharacterManager::Find(m_spawnSlotType, m_spawnSlotId))
+        Character::CharacterManager::ReleaseCharacter(spawned);
 }
 
 void GhostManager::CancelEncounter(uint8_t reselect)

@@ -64,6 +64,14 @@ public:
     // Selects the encounter zone map; a new one asks for a new choice.
     void SetEncounterTable(int32_t tableIndex);
 
+    // The spawn slot: the character the spawner placed last, which a touch
+    // start releases. Until the spawner exists only tests fill it.
+    void FillSpawnSlot(int32_t type, uint16_t id);
+    bool IsSpawnSlotFilled() const { return m_spawnSlotFilled; }
+    // With a filled slot: releases its character (when it still exists)
+    // and empties the slot.
+    void ReleaseSpawnSlot();
+
     const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
     const GhostEncounter* GetEncounter() const { return m_encounter; }
 
@@ -73,6 +81,9 @@ private:
     bool m_created = false;
     ZoneGhost* m_zoneGhost = nullptr;
     GhostEncounter* m_encounter = nullptr;
+    bool m_spawnSlotFilled = false;
+    int32_t m_spawnSlotType = 0;
+    uint16_t m_spawnSlotId = 0;
 };
 
 }  // namespace Game::Ghost

@@ -19,9 +19,30 @@ bool OwnerJointMatrix(const Character::CharacterObject& owner, int32_t joint, Ma
            ops->getJointMatrix(static_cast<qmgl::CModelObject*>(owner.model), joint, out);
 }
 
+void RetargetHandle(Character::CharacterHandle* handle, Character::CharacterObject* character)
+{
+    if (handle->character != nullptr)
+        Character::CharacterHandle::Unlink(handle);
+    handle->character = character;
+    if (character != nullptr)
+        Character::CharacterHandle::Link(handle);
+}
+
 }  // namespace
 
 const WorkTypeTag CharacterEquipment::kTypeTag{"CharacterEquipment"};
+
+CharacterEquipment::~CharacterEquipment()
+{
+    RetargetHandle(&m_target, nullptr);
+}
+
+void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int32_t joint)
+{
+    if (handle != &m_target)
+        RetargetHandle(&m_target, handle != nullptr ? handle->character : nullptr);
+    m_targetJoint = joint;
+}
 
 bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject*)
 {

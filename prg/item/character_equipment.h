@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "character/character_handle.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -16,6 +17,11 @@ namespace Item {
 class CharacterEquipment : public ItemWork {
 public:
     static const WorkTypeTag kTypeTag;
+
+    CharacterEquipment() = default;
+    ~CharacterEquipment() override;
+    CharacterEquipment(const CharacterEquipment&) = delete;
+    CharacterEquipment& operator=(const CharacterEquipment&) = delete;
 
     bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
     void Detach(Character::CharacterObject* owner, ItemObject* item) override;
@@ -26,12 +32,21 @@ public:
     void Equip(int32_t joint, const Math::Matrix44& local);
     void Unequip() { m_joint = -1; }
     int32_t GetJoint() const { return m_joint; }
+    const Math::Matrix44& GetLocal() const { return m_local; }
+    // Points the target at the handle's character (the equipment's own
+    // handle: only the joint changes) and keeps `joint` (-1: the
+    // character's position).
+    void SetTarget(const Character::CharacterHandle* handle, int32_t joint);
+    Character::CharacterObject* GetTarget() const { return m_target.character; }
+    int32_t GetTargetJoint() const { return m_targetJoint; }
     Character::CharacterObject* GetOwner() const { return m_owner; }
 
 private:
     Character::CharacterObject* m_owner = nullptr;
     int32_t m_joint = -1;  // -1: not equipped
     Math::Matrix44 m_local{};
+    Character::CharacterHandle m_target;
+    int32_t m_targetJoint = -1;
 };
 
 }  // namespace Item

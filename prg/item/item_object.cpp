@@ -55,12 +55,14 @@ void* AllocateWorkMemory(qmgl::IMemoryAllocator* allocator, uint64_t size, uint6
 }
 
 ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, int16_t id,
-                             Character::CharacterObject* owner)
+                             Character::CharacterObject* owner, const qmgl::S_ALLOCATION_TAG* recordTag)
 {
     if (holder == nullptr || holder->GetWork() == nullptr)
         return nullptr;
     qmgl::IMemoryAllocator* allocator = holder->GetAllocator();
-    void* memory = AllocateWorkMemory(allocator, sizeof(ItemObject), alignof(ItemObject));
+    void* memory = allocator != nullptr ? allocator->AllocateAligned(sizeof(ItemObject), alignof(ItemObject),
+                                                                     recordTag != nullptr ? recordTag : &qmgl::kDefaultTag)
+                                        : nullptr;
     if (memory == nullptr) {
         holder->Release();
         return nullptr;

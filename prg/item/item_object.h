@@ -20,6 +20,7 @@
 
 namespace Character {
 class CharacterObject;
+struct TransformSourceTable;
 }
 namespace Graphics {
 class RenderFrame;
@@ -28,6 +29,7 @@ struct ModelOperationTable;
 namespace qmgl {
 class CModelObject;
 class IMemoryAllocator;
+struct S_ALLOCATION_TAG;
 }
 
 namespace Item {
@@ -106,6 +108,9 @@ public:
     int32_t effect = -1;
     uint8_t hiddenWhileRaised = 0;  // written by the owner's player update, not read here
     uint8_t spotShadow = 1;  // also casts spot-light shadows
+    // Lets effects and sounds follow the item as they follow a character
+    // (set by the item's creator; null: none).
+    const Character::TransformSourceTable* transformTable = nullptr;
 };
 
 // The item's work as T when its tag is T's (T::kTypeTag), else null.
@@ -160,9 +165,10 @@ void MakeWork(WorkHolder* holder, qmgl::IMemoryAllocator* allocator, Args&&... a
 
 // A new item of `kind` around the holder's work, tagged `tag` and filed
 // under `owner` (the work's Attach runs); null when the holder is empty or
-// the record cannot be allocated (the work is then released).
+// the record cannot be allocated (the work is then released). The record is
+// counted under `recordTag` (null: the default tag).
 ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, int16_t id,
-                             Character::CharacterObject* owner);
+                             Character::CharacterObject* owner, const qmgl::S_ALLOCATION_TAG* recordTag = nullptr);
 
 // The standard draw and per-frame advance of an item (the base work's).
 void DrawItemObject(ItemObject* item, Graphics::RenderFrame* frame);

@@ -1,6 +1,6 @@
 #include "layout/common_background.h"
 
-#include "game/buddy/buddy_work.h"
+#include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
@@ -48,7 +48,7 @@ void CommonBackground::Show(bool withCharacters)
         m_mainHandle.BindChildLayout("chara_img_main", GetCharaImageMainKind(player->GetCharacterKind()), 0);
     if (const Game::Buddy::BuddyWork* buddy = Game::Buddy::GetBuddyWork()) {
         m_mainHandle.SetPaneVisible("chara_img_sub", true);
-        m_mainHandle.BindChildLayout("chara_img_sub", GetCharaImageSubKind(buddy->kind), 0);
+        m_mainHandle.BindChildLayout("chara_img_sub", GetCharaImageSubKind(buddy->portraitIndex), 0);
     } else {
         m_mainHandle.SetPaneVisible("chara_img_sub", false);
     }

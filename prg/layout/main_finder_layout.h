@@ -25,6 +25,12 @@ public:
     qmgl::scl::CPane* CreateMainLockMarker() { return Count(mainLockMarker); }
     qmgl::scl::CPane* CreateSlowMarker() { return Count(slowMarker); }
 
+    // The states of the film and lens parts: the Finder switches film only
+    // while the film part is in state 1, and lenses while the lens part is
+    // in state 2.
+    int32_t filmPartState = 0;
+    int32_t lensPartState = 0;
+
     qmgl::scl::CPane* targetMarker = nullptr;
     qmgl::scl::CPane* mainLockMarker = nullptr;
     qmgl::scl::CPane* slowMarker = nullptr;

@@ -6,11 +6,24 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include "qmgl/model/model_attachment.h"
 #include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
 
 class RtmAppScriptResource;
+
+// What the collision script's cloth shapes hang from: the world itself
+// (identity matrices), so that removing the shapes by it at an event start
+// leaves every other shape in place.
+class RtmClothDummyAttachment final : public qmgl::IModelAttachment {
+public:
+    void GetMatrix(int32_t, Math::Matrix44* out) const override;
+    void GetInverseMatrix(int32_t, Math::Matrix44* out) const override;
+    void MultiplyMatrix(int32_t, Math::Matrix44* out, const Math::Matrix44& in) const override { *out = in; }
+    void GetTransform(int32_t, Math::Matrix44* out) const override;
+    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
+};
 
 class RtmAppScriptTimeline final : public RtmTimelineBase {
 public:
@@ -24,6 +37,8 @@ public:
     bool FindNextCutFrame(float /*frame*/, float* /*start*/) const { return false; }
     bool IsRestartRequested() const { return false; }
 
+    qmgl::IModelAttachment* GetClothDummyAttachment() { return &m_clothDummy; }
+
     void Release() override { SetScript(nullptr); }
     void Update(float, float) override {}
     int32_t IsReady(float, float) override { return 1; }
@@ -31,6 +46,7 @@ public:
 
 private:
     RtmAppScriptResource* m_script = nullptr;
+    RtmClothDummyAttachment m_clothDummy;
 };
 
 }  // namespace Rtm

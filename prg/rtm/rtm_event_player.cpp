@@ -15,6 +15,9 @@
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
 #include "rtm/rtm_event_clock.h"
+#include "rtm/rtm_character_work.h"
+#include "rtm/rtm_flashlight_work.h"
+#include "rtm/rtm_hold_resource.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_resources.h"
 #include "rtm/rtm_stage_timeline.h"
@@ -30,17 +33,6 @@ namespace Rtm {
 namespace {
 
 // Takes a reference on `resource` and drops the one `slot` held.
-template <class T>
-void HoldResource(T*& slot, T* resource)
-{
-    if (resource != nullptr)
-        qmgl::CSafeResource::AddRef(resource);
-    T* old = slot;
-    slot = resource;
-    if (old != nullptr)
-        qmgl::CSafeResource::Release(old);
-}
-
 template <class T>
 bool IsSetUpOrAbsent(const T* resource)
 {
@@ -71,7 +63,7 @@ RtmEventPlayer::~RtmEventPlayer()
     Unload();
     DestroyLightAreaState();
     ReleaseResources();
-    HoldResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
+    HoldRtmResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
     if (m_curves != nullptr) {
         m_curves->~RtmValueCurveSet();
         m_allocator->Free(m_curves);
@@ -86,14 +78,14 @@ void RtmEventPlayer::SetResources(RtmEventBodyResource* body, RtmAppScriptResour
                                   Effect::EffectDataResource* effectData, RtmMotionPackResource* motionPack,
                                   int32_t bgmId)
 {
-    HoldResource(m_body, body);
-    HoldResource(m_mainScript, mainScript);
-    HoldResource(m_programScript, programScript);
-    HoldResource(m_lightAreaData, lightAreaData);
-    HoldResource(m_collisionScript, collisionScript);
-    HoldResource(m_loadList, loadList);
-    HoldResource(m_effectData, effectData);
-    HoldResource(m_motionPack, motionPack);
+    HoldRtmResource(m_body, body);
+    HoldRtmResource(m_mainScript, mainScript);
+    HoldRtmResource(m_programScript, programScript);
+    HoldRtmResource(m_lightAreaData, lightAreaData);
+    HoldRtmResource(m_collisionScript, collisionScript);
+    HoldRtmResource(m_loadList, loadList);
+    HoldRtmResource(m_effectData, effectData);
+    HoldRtmResource(m_motionPack, motionPack);
     m_effectDataRegistered = 0;
     m_bgmId = bgmId;
     m_state = kAssigned;
@@ -218,17 +210,52 @@ void RtmEventPlayer::Begin()
         weather->SetRainEnabled(false);
     m_depthMapMax = kRtmDefaultDepthMapMax;
     m_depthMapMin = kRtmDefaultDepthMapMin;
-    // Models, works and their cloth collisions come with the object playback.
     for (auto& [name, timeline] : m_nameMap) {
         RtmObject* object = timeline->GetObject();
+        if (object == nullptr)
+            continue;
+        // The collision script adds its shapes again at frame 0 of its list.
+        if (m_collisionTimeline != nullptr && object->HasModel())
+            RemoveRtmClothShapesOf(object, m_collisionTimeline->GetClothDummyAttachment());
+        if (RtmCharacterWork* character = object->GetWorkAs<RtmCharacterWork>(kRtmCharacterWorkKind)) {
+            character->ReloadLocalLight();
+            character->ghostParamLevel = 1.0f;
+            character->ghostDistortScale = 0.0f;
+            character->ghostFilterOff = 1;
+            character->MarkGhostParamDirty();
+            character->ResetClothControls(object);
+            character->SetWet(false);
+        } else if (RtmFlashLightWork* flashlight = object->GetWorkAs<RtmFlashLightWork>(kRtmFlashLightWorkKind)) {
+            flashlight->Reset();
+        }
         object->SetTransparency(1.0f);
         object->SetDarkness(0.0f);
     }
 }
 
+void RtmEventPlayer::SubmitGhostParamsA()
+{
+    for (auto& [key, timeline] : m_idMap)
+        if (RtmCharacterWork* character = timeline->GetCharacterWork(); character != nullptr)
+            character->SubmitGhostParamsA(timeline->GetObject());
+}
+
+void RtmEventPlayer::SubmitGhostParamsB()
+{
+    for (auto& [key, timeline] : m_idMap)
+        if (RtmCharacterWork* character = timeline->GetCharacterWork(); character != nullptr)
+            character->SubmitGhostParamsB(timeline->GetObject());
+}
+
 void RtmEventPlayer::DestroyTimelines()
 {
-    for (RtmTimelineBase* timeline : m_timelines) {
+    // A timeline going looks through the list for the others: it holds no
+    // pointer to one already gone.
+    for (RtmTimelineBase*& slot : m_timelines) {
+        RtmTimelineBase* timeline = slot;
+        slot = nullptr;
+        if (timeline == nullptr)
+            continue;
         timeline->~RtmTimelineBase();
         m_allocator->Free(timeline);
     }
@@ -247,13 +274,13 @@ void RtmEventPlayer::DestroyLightAreaState()
 
 void RtmEventPlayer::ReleaseResources()
 {
-    HoldResource(m_body, static_cast<RtmEventBodyResource*>(nullptr));
-    HoldResource(m_mainScript, static_cast<RtmAppScriptResource*>(nullptr));
-    HoldResource(m_collisionScript, static_cast<RtmAppScriptResource*>(nullptr));
-    HoldResource(m_programScript, static_cast<RtmAppScriptResource*>(nullptr));
-    HoldResource(m_loadList, static_cast<RtmLoadListResource*>(nullptr));
-    HoldResource(m_effectData, static_cast<Effect::EffectDataResource*>(nullptr));
-    HoldResource(m_motionPack, static_cast<RtmMotionPackResource*>(nullptr));
+    HoldRtmResource(m_body, static_cast<RtmEventBodyResource*>(nullptr));
+    HoldRtmResource(m_mainScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldRtmResource(m_collisionScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldRtmResource(m_programScript, static_cast<RtmAppScriptResource*>(nullptr));
+    HoldRtmResource(m_loadList, static_cast<RtmLoadListResource*>(nullptr));
+    HoldRtmResource(m_effectData, static_cast<Effect::EffectDataResource*>(nullptr));
+    HoldRtmResource(m_motionPack, static_cast<RtmMotionPackResource*>(nullptr));
 }
 
 void RtmEventPlayer::Unload()
@@ -283,7 +310,7 @@ void RtmEventPlayer::Unload()
     movieBase = 0.0f;
     if (m_lightAreaData != nullptr) {
         Game::LightArea::RemoveLightAreas(m_lightAreaData);
-        HoldResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
+        HoldRtmResource(m_lightAreaData, static_cast<Game::LightArea::LightAreaDataResource*>(nullptr));
     }
     ClearCurrent();
     m_stageTimeline = nullptr;

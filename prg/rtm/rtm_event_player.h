@@ -111,6 +111,9 @@ public:
     RtmObject* FindObjectByName(const char* name) const;
     Game::LightArea::LightAreaObject* FindLightArea(const char* name) const;
     void SetCutLightArea(const char* name);
+    // The ghost parameters of every character work, in id-map order.
+    void SubmitGhostParamsA();
+    void SubmitGhostParamsB();
 
     static void SetCurrent(RtmEventPlayer* player);
     static void ClearCurrent();

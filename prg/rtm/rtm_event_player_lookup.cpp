@@ -73,6 +73,21 @@ RtmObject* RtmEventPlayer::FindObjectByName(const char* name) const
     return found != m_nameMap.end() ? found->second->GetObject() : nullptr;
 }
 
+// Cloth keeps pointers to the shapes and the attachment of other objects:
+// before an object goes, the current event's other objects drop them.
+void DropRtmClothCollisionsOf(RtmObject* object)
+{
+    const RtmEventPlayer* player = RtmEventPlayer::GetCurrent();
+    if (object == nullptr || player == nullptr)
+        return;
+    for (RtmTimelineBase* timeline : player->GetTimelines()) {
+        auto* objects = dynamic_cast<RtmObjectTimeline*>(timeline);
+        RtmObject* other = objects != nullptr ? objects->GetObject() : nullptr;
+        if (other != nullptr && other != object)
+            RemoveRtmClothShapesOf(other, object->GetAttachment());
+    }
+}
+
 RtmObject* FindCurrentEventObject(const uint64_t* key)
 {
     const RtmEventPlayer* player = RtmEventPlayer::GetCurrent();

@@ -126,7 +126,9 @@ void RtmEventPlayer::SetupObjects(const RtmEventBody& body)
         RtmObjectTimeline* timeline = NewTimeline<RtmObjectTimeline>();
         if (timeline == nullptr)
             continue;
-        timeline->Load(objects.Entry(i), m_motionPack);
+        timeline->Setup(objects.Entry(i), m_motionPack);
+        if (timeline->GetObject() == nullptr)
+            continue;
         timeline->GetObject()->SetOrigin(&m_origin);
         // The later object of a name or id wins the map; both still run.
         m_nameMap[timeline->GetName()] = timeline;

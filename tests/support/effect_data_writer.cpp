@@ -565,4 +565,76 @@ void WritePhysicsEmitter(EffectRecordImage& image, size_t at, int32_t type, size
         image.Link(at + ((type == 3 || type == 8) ? 512 : 516), moverAt);
 }
 
+void WriteEmitterHead(EffectRecordImage& image, size_t at, int32_t type, uint32_t state, uint32_t capacity,
+                      size_t paramsAt)
+{
+    image.Put<int32_t>(at, 608);
+    image.Put<int32_t>(at + 4, type);
+    image.Put<uint32_t>(at + 8, state);
+    image.Put<uint32_t>(at + 12, capacity);
+    image.Put<uint32_t>(at + 16, 1);
+    image.Link(at + 20, paramsAt);
+    for (size_t slot = 0; slot < 80; ++slot)
+        image.Put<int32_t>(at + 32 + 4 * slot, -1);
+}
+
+void WriteCompositeGroup(EffectRecordImage& image, size_t emitter, uint32_t group, size_t tableAt,
+                         const std::vector<size_t>& records)
+{
+    image.Put<int32_t>(emitter + 536 + 4 * group, static_cast<int32_t>(records.size()));
+    image.Link(emitter + 552 + 4 * group, tableAt);
+    for (size_t i = 0; i < records.size(); ++i)
+        image.Link(tableAt + 4 * i, records[i]);
+}
+
+void WriteType8PointList(EffectRecordImage& image, size_t emitter, uint16_t capacity)
+{
+    image.Put<uint8_t>(emitter + 576, image.Get<uint8_t>(emitter + 576) | 0x10);
+    image.Put<uint16_t>(emitter + 578, capacity);
+}
+
+void WriteChildEmission(EffectRecordImage& image, size_t at, size_t tableAt, const ChildEmissionSpec& record)
+{
+    image.Put<int32_t>(at, 40);
+    image.Put<uint32_t>(at + 4, record.flags);
+    image.Put<uint32_t>(at + 8, static_cast<uint32_t>(record.targets.size()));
+    image.Put<uint32_t>(at + 12, record.rateSlot);
+    if (record.shape != kNoRecord)
+        image.Link(at + 16, record.shape);
+    if (!record.targets.empty()) {
+        image.Link(at + 20, tableAt);
+        for (size_t i = 0; i < record.targets.size(); ++i)
+            image.Link(tableAt + 4 * i, record.targets[i]);
+    }
+    if (record.rateCurve != kNoRecord)
+        image.Link(at + 24, record.rateCurve);
+    if (record.owner != kNoRecord)
+        image.Link(at + 28, record.owner);
+}
+
+void WriteSpawnTarget(EffectRecordImage& image, size_t at, size_t emitter, size_t countProgram, uint32_t mode)
+{
+    image.Put<int32_t>(at, 160);
+    image.Put<uint32_t>(at + 4, mode);
+    if (emitter != kNoRecord)
+        image.Link(at + 32, emitter);
+    image.Link(at + 36, countProgram);
+}
+
+void WritePointShape(EffectRecordImage& image, size_t at)
+{
+    image.Put<int32_t>(at, 80);
+    image.Put<int32_t>(at + 4, 10);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(image.At(at + 16), identity, sizeof(identity));
+}
+
+void WriteSpawnBlock(EffectRecordImage& image, size_t at, size_t field, size_t emitter, size_t countProgram,
+                     float rate)
+{
+    WriteSpawnTarget(image, at, emitter, countProgram);
+    image.Put<float>(at + 160, rate);
+    image.Link(field, at);
+}
+
 }  // namespace testsupport

@@ -335,4 +335,44 @@ struct FakeFollowedObject {
     void SetWorldToLocal(const float m[16]) { std::memcpy(bytes + 80, m, 64); }
 };
 
+// --- composite emitters (types 3 and 8) and spawn-on-particle blocks --------
+
+// Links that a spec leaves out.
+constexpr size_t kNoRecord = static_cast<size_t>(-1);
+
+// An emitter record head at `at`: record size 608, the type, the state
+// word, the capacity (factor 1), the parameter block at `paramsAt` and every
+// attribute slot -1. The template is the caller's.
+void WriteEmitterHead(EffectRecordImage& image, size_t at, int32_t type, uint32_t state, uint32_t capacity,
+                      size_t paramsAt);
+// Group `group` of the composite at `emitter` (0 child emission records,
+// 1 spawn targets, 2 child emitters, 3 force-field nodes): the count at
+// 536 + 4 group and, at `tableAt`, the table of links to `records`.
+void WriteCompositeGroup(EffectRecordImage& image, size_t emitter, uint32_t group, size_t tableAt,
+                         const std::vector<size_t>& records);
+// Type 8's point list: flag byte 576 bit 4 and the capacity at 578.
+void WriteType8PointList(EffectRecordImage& image, size_t emitter, uint16_t capacity);
+// A child emission record (40 bytes). Flags: bits 0-2 the rate mode, bit 9
+// the type-8 owner layout (one slot at 372), else `rateSlot` of type 3's
+// slots at 336 + 12 i; its targets' table at `tableAt`.
+struct ChildEmissionSpec {
+    uint32_t flags = 3;  // per step
+    uint32_t rateSlot = 0;
+    size_t shape = kNoRecord;
+    std::vector<size_t> targets;
+    size_t rateCurve = kNoRecord;
+    size_t owner = kNoRecord;  // the owning emitter
+};
+void WriteChildEmission(EffectRecordImage& image, size_t at, size_t tableAt, const ChildEmissionSpec& record);
+// A spawn target, the 160-byte spawner: size word, mode word, its emitter
+// and its count program.
+void WriteSpawnTarget(EffectRecordImage& image, size_t at, size_t emitter, size_t countProgram, uint32_t mode = 0);
+// A point shape (kind 10, 80 bytes) at the identity.
+void WritePointShape(EffectRecordImage& image, size_t at);
+// A spawn-on-particle block (240 bytes on 16): its spawner as a spawn
+// target, the advance rate (bursts per second) at 160; `field` is the
+// emitter's link to it (540, or 528 for types 3 and 8).
+void WriteSpawnBlock(EffectRecordImage& image, size_t at, size_t field, size_t emitter, size_t countProgram,
+                     float rate);
+
 }  // namespace testsupport

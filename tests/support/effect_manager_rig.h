@@ -45,6 +45,10 @@ public:
         for (int32_t kind = 0; kind < Effect::Manager::kCreatorCount; ++kind)
             m_creators[kind] = m_manager.SetCreator(kind, &CreateLogging);
         m_manager.SetSlotObserver(&ObserveSlot, this);
+        // The characters a test makes bring no effects of their own unless
+        // it asks (CharacterEffects).
+        m_characterEffects = m_manager.GetCharacterManager().IsEnabled();
+        m_manager.GetCharacterManager().SetEnabled(false);
         if (fillSlots)
             FillSlots();
     }
@@ -56,12 +60,16 @@ public:
             m_manager.ReleaseEffectData(slot.slot, slot.set);
         for (int32_t kind = 0; kind < Effect::Manager::kCreatorCount; ++kind)
             m_manager.SetCreator(kind, m_creators[kind]);
+        m_manager.GetCharacterManager().SetEnabled(m_characterEffects);
         Rig() = nullptr;
     }
     EffectManagerRig(const EffectManagerRig&) = delete;
     EffectManagerRig& operator=(const EffectManagerRig&) = delete;
 
     Effect::Manager& Manager() { return m_manager; }
+    // Lets created and released characters reach the effect character
+    // manager (slots, model and standing effects).
+    void CharacterEffects(bool on) { m_manager.GetCharacterManager().SetEnabled(on); }
     const std::vector<EffectCall>& Calls() const { return m_calls; }
     const std::vector<std::string>& SlotCalls() const { return m_slotCalls; }
     void ClearCalls() { m_calls.clear(); }
@@ -234,6 +242,7 @@ private:
     std::map<int32_t, LoggingObject*> m_live;
     bool m_refuse = false;
     bool m_filling = false;
+    bool m_characterEffects = true;
 };
 
 }  // namespace testsupport

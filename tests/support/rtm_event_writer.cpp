@@ -149,3 +149,74 @@ RtmTableFile BuildRtmMotionPack(const std::vector<RtmBlob>& animations, const Rt
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+namespace {
+
+// A fixed-width text field: the text cut to the width, zero-padded.
+void FixedText(ByteWriter& w, const std::string& text, size_t width)
+{
+    const size_t n = text.size() < width ? text.size() : width;
+    w.Bytes(text.data(), n);
+    w.Fill(width - n);
+}
+
+}  // namespace
+
+RtmBlob BuildRtmObjectHeader(const RtmObjectEntrySpec& spec)
+{
+    ByteWriter w;
+    for (float v : spec.position)
+        w.F32(v);
+    w.U32(0);
+    for (float v : spec.rotation)
+        w.F32(v);
+    FixedText(w, spec.modelName, 16);
+    FixedText(w, spec.objectName, 16);
+    w.I16(spec.id);
+    RtmBlob bytes = w.Take();
+    bytes.resize(spec.headerBytes, 0);
+    return bytes;
+}
+
+RtmBlob BuildRtmObjectKeys(const std::vector<RtmObjectKeySpec>& keys)
+{
+    ByteWriter w;
+    for (const RtmObjectKeySpec& key : keys) {
+        w.F32(key.start).F32(key.length).I32(key.motion).I32(key.partMotion);
+        w.U32(0).U16(0).U16(0);
+        FixedText(w, key.hidden, 64);
+    }
+    return w.Take();
+}
+
+RtmTableFile BuildRtmObjectEntry(const RtmObjectEntrySpec& spec)
+{
+    return BuildRtmTable({BuildRtmObjectHeader(spec), BuildRtmObjectKeys(spec.keys)});
+}
+
+RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec)
+{
+    ByteWriter w;
+    for (int16_t v : spec.rotation)
+        w.I16(v);
+    for (int16_t v : spec.offset)
+        w.I16(v);
+    w.I16(spec.jointWidth);
+    FixedText(w, spec.name, 64);
+    for (int16_t v : spec.second)
+        w.I16(v);
+    w.U16(0);
+    w.U16(spec.time);
+    w.U8(0);
+    w.I8(spec.parameter);
+    w.I16(spec.joint);
+    w.Fill(10);
+    for (int16_t v : spec.values)
+        w.I16(v);
+    w.Fill(8);
+    return w.Take();
+}
+
+}  // namespace testsupport

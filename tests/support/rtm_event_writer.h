@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -101,6 +102,47 @@ struct RtmEventBodySpec {
 RtmBlob BuildRtmEventHeader(const RtmEventHeaderSpec& header);
 // The top-level table: entry i of the result is body entry i.
 RtmTableFile BuildRtmEventBody(const RtmEventBodySpec& spec);
+
+// One 88-byte key of an object entry; `hidden` is stored as given, cut
+// to its 64-byte field (no NUL when it fills the field).
+struct RtmObjectKeySpec {
+    float start = 0.0f;
+    float length = 0.0f;
+    int32_t motion = -1;
+    int32_t partMotion = -1;
+    std::string hidden;
+};
+
+struct RtmObjectEntrySpec {
+    std::array<float, 3> position{};
+    std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string modelName;  // 16-byte field, no NUL when 16 long
+    std::string objectName;
+    int16_t id = 0;
+    std::vector<RtmObjectKeySpec> keys;
+    size_t headerBytes = 68;  // section 0's size (at least 66 for a valid entry)
+};
+
+// The section-0 header and the key section.
+RtmBlob BuildRtmObjectHeader(const RtmObjectEntrySpec& spec);
+RtmBlob BuildRtmObjectKeys(const std::vector<RtmObjectKeySpec>& keys);
+// The entry: a table of {header, keys}.
+RtmTableFile BuildRtmObjectEntry(const RtmObjectEntrySpec& spec);
+
+// One 120-byte record of an animation pack's "EFECT" section, its values
+// as stored (rotation in 1/10000, offsets in 1/100, time in 1/60 s).
+struct RtmEffectRecordSpec {
+    std::array<int16_t, 4> rotation{};
+    std::array<int16_t, 3> offset{};
+    int16_t jointWidth = 1;
+    std::string name;
+    std::array<int16_t, 3> second{};
+    uint16_t time = 0;
+    int8_t parameter = 0;
+    int16_t joint = 0;
+    std::array<int16_t, 4> values{};
+};
+RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec);
 
 // The motion pack: entry i is animation file i.
 RtmTableFile BuildRtmMotionPack(const std::vector<RtmBlob>& animations, const RtmTableOptions& options = {});

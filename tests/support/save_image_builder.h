@@ -31,6 +31,7 @@ public:
         {"bank character", 8972, 1092},
         {"finder customisation", 448, 134},
         {"ghost catalogue", 28472, 6144},
+        {"companion state", 352, 96},
     };
 
     SaveImageBuilder() : m_gameData(kGameDataSize, kCanary) {}

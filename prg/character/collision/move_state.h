@@ -119,6 +119,13 @@ struct MoveState {
     void SetTargetPoint(const Math::Vector4& p) { targetPoint = p; }
     // Not owned; the caller clears it before the character goes.
     void SetFaceTarget(CharacterObject* character) { faceTarget = character; }
+    // Ends a walk the route code asked for: mode 0 and the request
+    // distance back to its rest value.
+    void ClearMoveRequest()
+    {
+        mode = 0;
+        requestDistance = kRestRequestDistance;
+    }
 
     // One step: t is the character's scaled step (0 while frozen; negative
     // does nothing), `step` carries the collision world the probes query
@@ -167,6 +174,9 @@ struct MoveState {
     // How far the walk blends towards its slow variant, 0 to 1; the sense
     // action slows the player by half of it.
     float blendValue = 0.0f;
+    // How near a requested walk comes to its target point.
+    static constexpr float kRestRequestDistance = 500.0f;
+    float requestDistance = kRestRequestDistance;
     // Units per second of the last step, as the character's motion sets
     // it; a slow probe-carrying character drops its wall-hit probe.
     Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};

@@ -94,6 +94,8 @@ private:
                       bool waitForEnd, float blendTime);
     // The fixed events of the character's type for the current motion.
     void RunScriptedEvents(CharacterObject* character, float advance, bool started);
+    // The cloth and look-at holds of types 1, 3 and 18 (part of the above).
+    void RunHoldEvents(CharacterObject* character, float advance, bool started);
     // The attack window step of UpdateMotionEvents: p the position before
     // the sub-step, a its advance.
     void RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p, float a);

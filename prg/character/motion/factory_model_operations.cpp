@@ -2,6 +2,8 @@
 
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_operators.h"
+#include "qmgl/cloth/cloth_set.h"
+#include "qmgl/cloth/part/cloth_nunv_part.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
@@ -11,6 +13,8 @@ namespace Graphics {
 namespace {
 
 constexpr int32_t kFactoryKindCount = 4;
+// The cloth set's list of vertex sheets.
+constexpr uint32_t kParameterPartList = 2;
 
 template <int32_t Kind>
 struct FactoryOps {
@@ -58,6 +62,21 @@ struct FactoryOps {
             WindOperator* op = GetWindOperator(model);
             *wind = op != nullptr ? &op->wind : nullptr;
             *sway = nullptr;
+        };
+        t.getWetnessBlock = [](qmgl::CModelObject* model) -> Math::Vector4* {
+            WetOperator* op = GetWetOperator(model);
+            return op != nullptr ? op->values : nullptr;
+        };
+        // The vertex sheets are the parts that take a parameter record.
+        t.getClothPartCount = [](qmgl::CModelObject* model) -> uint32_t {
+            const qmgl::CClothSet* cloth = Control().getClothSet(model);
+            return cloth != nullptr ? cloth->GetCount(kParameterPartList) : 0;
+        };
+        t.setClothPartParameters = [](qmgl::CModelObject* model, uint32_t part, const qmgl::ClothParameters& p) {
+            const qmgl::CClothSet* cloth = Control().getClothSet(model);
+            qmgl::CClothPart* found = cloth != nullptr ? cloth->GetPart(kParameterPartList, part) : nullptr;
+            if (found != nullptr)
+                (void)static_cast<qmgl::CClothNunvPart*>(found)->SetParameters(p);
         };
         return t;
     }

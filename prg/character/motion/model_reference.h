@@ -1,6 +1,6 @@
 // How the game's motion code reaches a model: a model reference names the
 // allocator that owns the model, the model object and the operation table of
-// the model's kind (plain, cloth, facial, cloth-facial). Motion objects,
+// the model's kind (plain, facial, cloth, cloth-facial). Motion objects,
 // the shape-motion scheduler and the character write into models only
 // through these operations, so that each kind can do its own work (a facial
 // model applies shape motions, a cloth model resets its cloth with the pose).
@@ -12,6 +12,7 @@
 
 namespace Math {
 struct Matrix44;
+struct Vector4;
 }
 namespace Graphics {
 class RenderFrame;
@@ -23,6 +24,7 @@ class CLightSet;
 class CModelObject;
 class CWind;
 class IMemoryAllocator;
+struct ClothParameters;
 struct S_TREE_SWAY_PARAMS;
 }  // namespace qmgl
 
@@ -83,7 +85,7 @@ struct ModelOperationTable {
     // (0xFFFF: absent). Null without a skeleton. Read it through
     // Character::FindModelJoint.
     const uint16_t* (*getJointMap)(qmgl::CModelObject* model, int32_t partIndex) = nullptr;
-    // 0-3: plain, cloth, facial, cloth-facial.
+    // 0-3: plain, facial, cloth, cloth-facial.
     int32_t (*getModelKind)(qmgl::CModelObject* model) = nullptr;
     // Overwrites the world matrix of a skeleton-wide joint id; nothing
     // when the model has no such joint.
@@ -97,6 +99,14 @@ struct ModelOperationTable {
     // Where the model's kind keeps its wind state and the sway block its
     // shaders read; either answer may be null.
     void (*getWind)(qmgl::CModelObject* model, qmgl::CWind** wind, qmgl::S_TREE_SWAY_PARAMS** sway) = nullptr;
+    // The model's wetness block: ten four-float vectors the character
+    // shaders read (null: none).
+    Math::Vector4* (*getWetnessBlock)(qmgl::CModelObject* model) = nullptr;
+    // The cloth parts that take a parameter record, in the order of the
+    // model's cloth; the setter does nothing for an index past them.
+    uint32_t (*getClothPartCount)(qmgl::CModelObject* model) = nullptr;
+    void (*setClothPartParameters)(qmgl::CModelObject* model, uint32_t part,
+                                   const qmgl::ClothParameters& parameters) = nullptr;
 };
 
 struct ModelReference {

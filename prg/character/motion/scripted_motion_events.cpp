@@ -1,11 +1,14 @@
 // The fixed events of some character types' motions: the shutter-chance
-// curve a motion start selects, and the speed some motions start with.
-// Other types and motions have none.
+// curve a motion start selects, the speed some motions start with, ground
+// contacts, the cloth and look-at holds of the playable types, and a few
+// effects and sounds. Other types and motions have none.
 #include <cstdint>
 
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "character/motion/motion_ground_effects.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
 
 namespace Character {
 namespace {
@@ -47,7 +50,95 @@ bool ScriptedMotionIn(const int32_t (&motions)[N], int32_t motion)
     return false;
 }
 
+// The cloth and look-at holds: the types whose holds end with the motions
+// that keep them, and what each motion does.
+constexpr int32_t kHoldTypeMain = 1;
+constexpr int32_t kHoldTypeGuest = 3;
+constexpr int32_t kHoldTypeFigure = 18;
+// Type 1: motions that keep a held cloth, and ones that reset it at the start.
+const int32_t kClothKeepMotions[] = {150, 152, 153, 200, 203, 204};
+const int32_t kClothResetMotions[] = {59, 63};
+// Types 1 and 3: held from 0.1 s to the end.
+constexpr int32_t kClothHoldMotion = 151;
+constexpr float kHoldStart = 0.1f;
+// Type 3: cloth and look-at held from 0.1 s to 5/3 s.
+constexpr float kGuestHoldEnd = 5.0f / 3.0f;
+bool IsGuestHoldMotion(int32_t m) { return (m >= 493 && m <= 498) || (m >= 501 && m <= 506); }
+// Type 18: the look-at held for the whole motion.
+bool IsFigureLookMotion(int32_t m) { return m >= 128 && m <= 132; }
+// The cloth state of a resting cloth, and of one held still.
+constexpr int32_t kClothStateFree = 1;
+constexpr int32_t kClothStateHeld = 0;
+
+// Type 5's motion 299 at 1 s: the paired loop sounds and effect 26.
+constexpr int32_t kSoundType = 5;
+constexpr int32_t kSoundMotion = 299;
+constexpr int32_t kSoundMotionNext = 300;
+constexpr float kSoundTime = 1.0f;
+constexpr uint32_t kSoundMotionEffect = 26;
+// Type 40: effect 73 of its data slot at the start of motion 1 (until
+// frame 150) and at 3 s into motion 2.
+constexpr int32_t kFlareType = 40;
+constexpr int32_t kFlareSlot = 109;
+constexpr uint32_t kFlareEffect = 73;
+constexpr float kFlareUntilFrame = 150.0f;
+constexpr float kFlareLateTime = 3.0f;
+
 }  // namespace
+
+void CharacterAnimationObject::RunHoldEvents(CharacterObject* character, float advance, bool started)
+{
+    const int32_t type = character->GetType();
+    const float p = m_position;
+    const auto at = [p, advance](float t) { return p < t && t <= p + advance; };
+    bool keepCloth = false;
+    bool keepLook = false;
+    if (type == kHoldTypeMain && ScriptedMotionIn(kClothKeepMotions, m_motionId))
+        keepCloth = true;
+    if (type == kHoldTypeMain && started && ScriptedMotionIn(kClothResetMotions, m_motionId))
+        character->ResetCloth();
+    if ((type == kHoldTypeMain || type == kHoldTypeGuest) && m_motionId == kClothHoldMotion) {
+        if (at(kHoldStart)) {
+            character->ResetClothToState(kClothStateHeld);
+            clothHeld = true;
+        }
+        keepCloth = true;
+    }
+    if (type == kHoldTypeGuest && IsGuestHoldMotion(m_motionId)) {
+        if (at(kHoldStart)) {
+            character->ResetClothToState(kClothStateHeld);
+            clothHeld = true;
+            character->lookAt.SetSuspended(true);
+            lookAtHeld = true;
+        }
+        if (at(kGuestHoldEnd)) {
+            character->SetClothState(kClothStateFree);
+            clothHeld = false;
+            character->lookAt.SetSuspended(false);
+            lookAtHeld = false;
+        }
+        // Kept from the sub-step the hold begins in (the same test as the
+        // events') until the one that ends it.
+        keepCloth = keepLook = kHoldStart <= p + advance && p < kGuestHoldEnd;
+    }
+    if (type == kHoldTypeFigure && IsFigureLookMotion(m_motionId)) {
+        if (started) {
+            character->lookAt.SetSuspended(true);
+            lookAtHeld = true;
+        }
+        keepLook = true;
+    }
+    // A hold that the motion does not keep ends here.
+    if (clothHeld && !keepCloth) {
+        character->ResetCloth();
+        character->SetClothState(kClothStateFree);
+        clothHeld = false;
+    }
+    if (lookAtHeld && !keepLook) {
+        character->lookAt.SetSuspended(false);
+        lookAtHeld = false;
+    }
+}
 
 void CharacterAnimationObject::RunScriptedEvents(CharacterObject* character, float advance, bool started)
 {
@@ -62,6 +153,19 @@ void CharacterAnimationObject::RunScriptedEvents(CharacterObject* character, flo
             if (m_position < times[which] && times[which] <= m_position + advance)
                 Character::StartGroundContactEffect(character, which);
     }
+    if (type == kHoldTypeMain || type == kHoldTypeGuest || type == kHoldTypeFigure)
+        RunHoldEvents(character, advance, started);
+    if (type == kSoundType && m_motionId == kSoundMotion && m_position < kSoundTime &&
+        kSoundTime <= m_position + advance) {
+        Sound::GameSoundManager::GetSeManager().SwitchToLoops25645();
+        character->effects.StartWithMotions(0, kSoundMotionEffect, CharacterEffectList::kEndOffMotions, kSoundMotion,
+                                            kSoundMotionNext, -1);
+    }
+    if (type == kFlareType && m_motionId == 1 && started)
+        character->effects.StartUntilFrameUnique(kFlareSlot, kFlareEffect, CharacterEffectList::kEndOffMotionOrAtFrame,
+                                                 1, kFlareUntilFrame);
+    if (type == kFlareType && m_motionId == 2 && m_position < kFlareLateTime && kFlareLateTime <= m_position + advance)
+        character->effects.StartWithMotions(kFlareSlot, kFlareEffect, CharacterEffectList::kEndOffMotions, 2, -1, -1);
     if (!started)
         return;
     for (const ScriptedStartRow& row : kScriptedStartRows) {

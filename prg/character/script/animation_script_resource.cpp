@@ -5,12 +5,11 @@
 
 #include "character/script/camera_script_operations.h"
 #include "character/script/script_operations.h"
+#include "character/script/script_xml_text.h"
 #include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "qmx/xml/xml_printer.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
@@ -219,40 +218,22 @@ const ScriptResource::OperationList* ScriptResource::BindMotion(const char* name
 
 bool ScriptResource::PrintXml(std::vector<char>* text) const
 {
-    qmx::xml::CDocument document;
-    if (!document.IsUsable())
-        return false;
-    qmx::xml::CDeclaration declaration("1.0", "UTF-8", "yes");
-    document.AppendDeclaration(declaration);
-    qmx::xml::CElement root = document.AppendElement("AnimationScript");
-    root.SetAttribute("version", "1.0");
-    root.SetAttribute("platform", "PlatformA");
-    if (m_global && !m_global->empty()) {
-        qmx::xml::CElement global = root.AppendElement("GrobalOperate");
-        for (const ScriptOperateBase* operation : *m_global)
-            operation->WriteXml(global);
-    }
-    for (const auto& named : m_lists) {
-        qmx::xml::CElement list = root.AppendElement("Animation");
-        list.SetAttribute("Name", named.first.c_str());
-        for (const ScriptOperateBase* operation : named.second)
-            operation->WriteXml(list);
-    }
-    qmx::xml::CPrinter printer("    ", "\n");
-    if (!document.Accept(&printer))
-        return false;
-    text->assign(printer.GetText(), printer.GetText() + printer.GetLength());
-    return true;
+    return Animation::PrintScriptXml("AnimationScript", "Animation", m_global ? &*m_global : nullptr, m_lists, text);
 }
 
 int32_t ScriptResource::Save() const
 {
-    // Only content paths are written, and never outside the data roots.
-    const char* prefix = std::strstr(path, kResourcePrefix);
-    if (prefix == nullptr || HasParentPart(path))
-        return 0;
     std::vector<char> text;
-    if (!PrintXml(&text))
+    if (std::strstr(path, kResourcePrefix) == nullptr || HasParentPart(path) || !PrintXml(&text))
+        return 0;
+    return SaveScriptText(path, text);
+}
+
+int32_t SaveScriptText(const char* path, const std::vector<char>& text)
+{
+    // Only content paths are written, and never outside the data roots.
+    const char* prefix = path != nullptr ? std::strstr(path, kResourcePrefix) : nullptr;
+    if (prefix == nullptr || HasParentPart(path))
         return 0;
     // The part after the root, beginning with "/".
     const std::string rest = std::string(path, prefix) + (prefix + sizeof(kResourcePrefix) - 1);

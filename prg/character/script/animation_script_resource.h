@@ -114,4 +114,10 @@ private:
     float m_version = 0.0f;
 };
 
+// Writes printed script text to each of the three data roots followed by
+// the part of `path` after "RES:". Answers how many roots were written; 0
+// for a path without "RES:" or with a ".." part. Roots that cannot be
+// opened are skipped.
+int32_t SaveScriptText(const char* path, const std::vector<char>& text);
+
 }  // namespace Animation

@@ -60,19 +60,6 @@ struct CameraDefaults {
     CameraDefaults() { running = Game::Camera::CameraManager::GetCurrentOrbit(&orbit); }
 };
 
-void ReadVector(const qmx::xml::CElement& element, const char* name, Math::Vector4* value)
-{
-    float xyzw[4] = {value->x, value->y, value->z, value->w};
-    ReadScriptPosition(element, name, xyzw);
-    *value = Math::Vector4{xyzw[0], xyzw[1], xyzw[2], xyzw[3]};
-}
-
-void WriteVector(qmx::xml::CElement element, const char* name, const Math::Vector4& value)
-{
-    const float xyzw[4] = {value.x, value.y, value.z, value.w};
-    WriteScriptPosition(element, name, xyzw);
-}
-
 void PostCutMove(Character::CharacterObject* character, int32_t fixType, int32_t baseKind,
                  int32_t inConnect, int32_t returnType, int32_t interpType, float interpFrame,
                  int32_t cutIndex, const Math::Vector4& value)
@@ -170,8 +157,8 @@ SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement&
     ReadScriptInt(element, "BaseCharacter", &baseCharacter);
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);
-    ReadVector(element, "EyePosition", &eyePosition);
-    ReadVector(element, "AtPosition", &atPosition);
+    ReadScriptVector(element, "EyePosition", &eyePosition);
+    ReadScriptVector(element, "AtPosition", &atPosition);
     ReadScriptFloat(element, "Fov", &fov);
     ReadScriptFloat(element, "Zrot", &zrot);
     ReadScriptInt(element, "IsCollision", &isCollision);
@@ -216,8 +203,8 @@ void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "BaseCharacter", baseCharacter);
     WriteScriptInt(element, "FixType", fixType);
     WriteScriptInt(element, "InConnect", inConnect);
-    WriteVector(element, "EyePosition", eyePosition);
-    WriteVector(element, "AtPosition", atPosition);
+    WriteScriptVector(element, "EyePosition", eyePosition);
+    WriteScriptVector(element, "AtPosition", atPosition);
     WriteScriptFloat(element, "Fov", fov);
     WriteScriptFloat(element, "Zrot", zrot);
 }
@@ -272,7 +259,7 @@ SR::ScriptCameraMoveEyeOperate::ScriptCameraMoveEyeOperate(const qmx::xml::CElem
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);
     ReadScriptInt(element, "ReturnType", &returnType);
-    ReadVector(element, "EyePosition", &eyePosition);
+    ReadScriptVector(element, "EyePosition", &eyePosition);
     ReadScriptInt(element, "InterpType", &interpType);
     ReadScriptFloat(element, "InterpFrame", &interpFrame);
 }
@@ -293,7 +280,7 @@ void SR::ScriptCameraMoveEyeOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "FixType", fixType);
     WriteScriptInt(element, "InConnect", inConnect);
     WriteScriptInt(element, "ReturnType", returnType);
-    WriteVector(element, "EyePosition", eyePosition);
+    WriteScriptVector(element, "EyePosition", eyePosition);
 }
 
 // "CameraMoveAt".
@@ -307,7 +294,7 @@ SR::ScriptCameraMoveAtOperate::ScriptCameraMoveAtOperate(const qmx::xml::CElemen
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);
     ReadScriptInt(element, "ReturnType", &returnType);
-    ReadVector(element, "AtPosition", &atPosition);
+    ReadScriptVector(element, "AtPosition", &atPosition);
     ReadScriptInt(element, "InterpType", &interpType);
     ReadScriptFloat(element, "InterpFrame", &interpFrame);
 }
@@ -328,7 +315,7 @@ void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "FixType", fixType);
     WriteScriptInt(element, "InConnect", inConnect);
     WriteScriptInt(element, "ReturnType", returnType);
-    WriteVector(element, "AtPosition", atPosition);
+    WriteScriptVector(element, "AtPosition", atPosition);
 }
 
 // "CameraMoveFov".

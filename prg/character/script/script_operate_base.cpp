@@ -1,5 +1,6 @@
 #include "character/script/script_operate_base.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "character/script/script_services.h"
@@ -10,6 +11,20 @@ namespace Animation {
 namespace {
 
 ScriptServices g_scriptServices;  // update thread, after start-up
+
+// Below this a fade length counts as 0.
+constexpr float kScriptFadeLengthEpsilon = 1.1920929e-05f;
+constexpr float kScriptFadePi = 3.1415927f;
+// Fully faded: the fade's end value is written as it stands.
+constexpr float kScriptFadeDone = 0.9999f;
+
+template <class String>
+void ReadStringInto(const qmx::xml::CElement& element, const char* name, String* value)
+{
+    const char* text = element ? element.GetAttribute(name) : nullptr;
+    if (text != nullptr)
+        value->assign(text);
+}
 
 }  // namespace
 
@@ -87,11 +102,39 @@ void ReadScriptPosition(const qmx::xml::CElement& element, const char* name, flo
         xyzw[i] = parsed[i];
 }
 
+void ReadScriptVector(const qmx::xml::CElement& element, const char* name, Math::Vector4* value)
+{
+    float xyzw[4] = {value->x, value->y, value->z, value->w};
+    ReadScriptPosition(element, name, xyzw);
+    *value = Math::Vector4{xyzw[0], xyzw[1], xyzw[2], xyzw[3]};
+}
+
 void ReadScriptString(const qmx::xml::CElement& element, const char* name, ScriptString* value)
 {
-    const char* text = element ? element.GetAttribute(name) : nullptr;
-    if (text != nullptr)
-        value->assign(text);
+    ReadStringInto(element, name, value);
+}
+
+void ReadScriptString(const qmx::xml::CElement& element, const char* name, GameScriptString* value)
+{
+    ReadStringInto(element, name, value);
+}
+
+float ScriptFadeStep(float targetFrame, float length, float value, float frame, float end, float current)
+{
+    const float start = targetFrame - length;
+    const bool noLength = -kScriptFadeLengthEpsilon <= length && length <= kScriptFadeLengthEpsilon;
+    float u0 = noLength ? 0.0f : (frame - start) / length;
+    if (u0 < 0.0f)
+        u0 = 0.0f;
+    const float u1 = noLength ? 0.0f : (end - start) / length;
+    const float c0 = 0.5f - 0.5f * std::cos(kScriptFadePi * u0);
+    if (c0 > kScriptFadeDone)
+        return value;
+    const float c1 = 0.5f - 0.5f * std::cos(kScriptFadePi * u1);
+    // The opacity the fade started from, carried along from the current
+    // one, so changes made by others in between are kept.
+    const float base = (current - value) / (1.0f - c0) + value;
+    return c1 * (value - base) + base;
 }
 
 void WriteScriptInt(qmx::xml::CElement element, const char* name, int32_t value)
@@ -114,6 +157,12 @@ void WriteScriptPosition(qmx::xml::CElement element, const char* name, const flo
     std::snprintf(buffer, sizeof(buffer), "%f %f %f", static_cast<double>(xyzw[0]),
                   static_cast<double>(xyzw[1]), static_cast<double>(xyzw[2]));
     element.SetAttribute(name, buffer);
+}
+
+void WriteScriptVector(qmx::xml::CElement element, const char* name, const Math::Vector4& value)
+{
+    const float xyzw[4] = {value.x, value.y, value.z, value.w};
+    WriteScriptPosition(element, name, xyzw);
 }
 
 void WriteScriptString(qmx::xml::CElement element, const char* name, const char* value)

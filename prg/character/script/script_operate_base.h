@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
 
 namespace qmgl {
@@ -28,6 +29,12 @@ namespace Animation {
 using ScriptString =
     std::basic_string<char, std::char_traits<char>,
                       System::arena_allocator<char, System::get_character_allocator>>;
+
+// Strings of touch-mode scripts, which share these attribute readers, live
+// in the game arena.
+using GameScriptString =
+    std::basic_string<char, std::char_traits<char>,
+                      System::arena_allocator<char, System::get_game_allocator>>;
 
 // Frames per second of the script clock.
 constexpr float kScriptFramesPerSecond = 30.0f;
@@ -83,7 +90,16 @@ void ReadScriptInt(const qmx::xml::CElement& element, const char* name, int32_t*
 void ReadScriptFloat(const qmx::xml::CElement& element, const char* name, float* value);
 // Up to four blank-separated floats; absent components keep their values.
 void ReadScriptPosition(const qmx::xml::CElement& element, const char* name, float* xyzw);
+void ReadScriptVector(const qmx::xml::CElement& element, const char* name, Math::Vector4* value);
 void ReadScriptString(const qmx::xml::CElement& element, const char* name, ScriptString* value);
+void ReadScriptString(const qmx::xml::CElement& element, const char* name, GameScriptString* value);
+
+// One step of the half-cosine fade of a transparency toward `value`, which
+// it reaches at `targetFrame` after `length` frames; the step runs from
+// `frame` to `end`. The curve's start is worked out again from the present
+// opacity `current`, so the fade carries on from whatever the character
+// shows. Answers the transparency to store.
+float ScriptFadeStep(float targetFrame, float length, float value, float frame, float end, float current);
 
 // Written values are formatted into 64 bytes: at most 63 characters.
 constexpr int32_t kScriptValueBufferSize = 64;
@@ -91,6 +107,7 @@ void WriteScriptInt(qmx::xml::CElement element, const char* name, int32_t value)
 void WriteScriptFloat(qmx::xml::CElement element, const char* name, float value);
 // x, y and z only.
 void WriteScriptPosition(qmx::xml::CElement element, const char* name, const float* xyzw);
+void WriteScriptVector(qmx::xml::CElement element, const char* name, const Math::Vector4& value);
 void WriteScriptString(qmx::xml::CElement element, const char* name, const char* value);
 
 }  // namespace Animation

@@ -15,11 +15,8 @@
 namespace Animation {
 namespace {
 
-// Below this a length counts as 0 (fades) or a direction is left as it is.
+// Below this a direction is left as it is.
 constexpr float kScriptEpsilon = 1.1920929e-05f;
-constexpr float kScriptPi = 3.1415927f;
-// Fully faded in: the fade's end value is written as it stands.
-constexpr float kFadeDone = 0.9999f;
 // The joint whose matrix places a character for the alert direction.
 constexpr int32_t kAlertJoint = 2;
 // A fade timer at rest.
@@ -467,24 +464,9 @@ void SR::ScriptTransparencyOperate::Apply(Character::CharacterObject* character,
     }
     if (!(end <= target + kScriptFireSlack) || !(end >= (target - length) - kScriptFireSlack))
         return;
-    const float start = target - length;
-    const bool noLength = -kScriptEpsilon <= length && length <= kScriptEpsilon;
-    float u0 = noLength ? 0.0f : (frame - start) / length;
-    if (u0 < 0.0f)
-        u0 = 0.0f;
-    const float u1 = noLength ? 0.0f : (end - start) / length;
-    const float c0 = 0.5f - 0.5f * std::cos(kScriptPi * u0);
-    const float c1 = 0.5f - 0.5f * std::cos(kScriptPi * u1);
     if (character == nullptr)
         return;
-    float written = value;
-    if (!(c0 > kFadeDone)) {
-        // The opacity the fade started from, carried along from the
-        // current one, so changes made by others in between are kept.
-        const float base = (character->GetOpacity() - value) / (1.0f - c0) + value;
-        written = c1 * (value - base) + base;
-    }
-    character->transparency = written;
+    character->transparency = ScriptFadeStep(target, length, value, frame, end, character->GetOpacity());
     character->fade0 = kStoppedFade;
 }
 void SR::ScriptTransparencyOperate::WriteXml(qmx::xml::CElement parent) const

@@ -1,5 +1,7 @@
 #include "game/battle/attack_hits.h"
 
+#include "game/buddy/buddy_character.h"
+
 namespace Game::Battle {
 namespace {
 
@@ -32,6 +34,9 @@ float GetStoredWetnessChange(const void* victim)
 
 void SetStoredWetnessChange(const void* victim, float change)
 {
+    // The companion takes the change at her next wetness step.
+    if (Buddy::BuddyWork* companion = Buddy::GetBuddyWork(); companion != nullptr && companion == victim)
+        companion->pendingWetness = change;
     for (StoredChange& stored : StoredChanges()) {
         if (stored.victim == victim) {
             stored.change = change;

@@ -34,7 +34,8 @@ void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& po
                             int32_t damage, float wetnessChange);
 
 // The wetness change a hit stored in its victim (the player object or the
-// companion work), which a grasp replaces; 0 for a victim never hit.
+// companion work), which a grasp replaces; 0 for a victim never hit. The
+// current companion's work also keeps it as her pending wetness.
 float GetStoredWetnessChange(const void* victim);
 void SetStoredWetnessChange(const void* victim, float change);
 

@@ -8,7 +8,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "game/buddy/buddy_work.h"
+#include "game/buddy/buddy_character.h"
 #include "game/environment/rain_area_data.h"
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"

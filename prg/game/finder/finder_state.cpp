@@ -1,30 +1,239 @@
 #include "game/finder/finder_state.h"
 
+#include <new>
+
+#include "character/character_manager.h"
+#include "game/filament_manager.h"
+#include "game/finder/character_target_circle.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_io.h"
+#include "game/finder/finder_vibration.h"
+#include "game/finder/fragment_target_circle.h"
+#include "game/finder/solid_target_circle.h"
 #include "game/photograph/photograph_manager.h"
+#include "game/player/player_object.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "layout/layout_system.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/input/vibrate_manager.h"
+#include "system/memory/arenas.h"
+#include "system/time_control_manager.h"
 
 namespace Game::Player {
+namespace {
 
-void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame)
+// The Finder's post-effect requests: the view tint, the shot tint and the
+// lens parameters, all at one priority.
+constexpr int32_t kViewTintCategory = 4;
+constexpr int32_t kShotTintCategory = 10;
+constexpr int32_t kLensParamsCategory = 7;
+constexpr int32_t kFinderEffectPriority = 5;
+// Seconds the frame animation runs when the Finder goes up.
+constexpr float kRaiseAnimationSeconds = 0.5f;
+// Ability 0 is the range; a wet player sees this much less.
+constexpr int32_t kRangeAbility = 0;
+constexpr float kWetRangeLoss = 100.0f;
+
+// A circle made in the arena and appended to its list; null without room.
+template <class T, class... Args>
+T* AppendCircle(std::vector<T*>* list, qmgl::IMemoryAllocator* allocator, Args... args)
+{
+    if (allocator == nullptr)
+        return nullptr;
+    void* memory = allocator->AllocateAligned(sizeof(T), alignof(T), &qmgl::kDefaultTag);
+    if (memory == nullptr)
+        return nullptr;
+    T* circle = ::new (memory) T(args...);
+    list->push_back(circle);
+    return circle;
+}
+
+}  // namespace
+
+bool IsPlayerHeldByGhost(const PlayerObject* player)
+{
+    if (player == nullptr || player->GetCharacter() == nullptr)
+        return false;
+    const Character::ActLink& link = player->GetCharacter()->GetActLink();
+    return link.linked != 0 && link.attackerSide == 0;
+}
+
+FinderState::FinderState() : m_allocator(System::get_game_allocator())
+{
+    centreCircle.SetScale(1.0f);
+    ClearTargetCircles();
+    FilamentManager::Clear();
+}
+
+FinderState::~FinderState()
+{
+    FinderIo& io = GetFinderIo();
+    io.StopFinderSounds();
+    io.SetLockOnFlag(false);
+    TimeControlManager* time = TimeControlManager::GetInstance();
+    time->SetTimeScale(1.0f);
+    time->SetScalingEnabled(false);
+    ClearTargetCircles();
+    FilamentManager::Clear();
+    StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
+    CancelRequests(true);
+}
+
+void FinderState::OnRaised()
+{
+    FinderCallRecord::OnRaised();
+    ClearTargetCircles();
+    FilamentManager::Clear();
+    grade = 0;
+    targetLifeShown = false;
+    lifeDisplay = lifeDisplayTrail = 0.0f;
+    playerHeld = false;
+    hintHit = false;
+    hudVisible = false;
+    suppressLockOnTest = false;
+    StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Raise);
+    RestartFrameAnimation(kRaiseAnimationSeconds);
+    GetFinderIo().PlaySound(kRaiseSound);
+}
+
+void FinderState::OnLowered()
+{
+    FinderCallRecord::OnLowered();
+    FinderIo& io = GetFinderIo();
+    io.StopFinderSounds();
+    io.SetLockOnFlag(false);
+    damageSum = 0.0f;
+    gripBroken = false;
+    buzzerCooldown = fullLockCooldown = 0;
+    lockOnMode = false;
+    hitCounter = 0;
+    grade = 0;
+    lockOnStarted = false;
+    aimLocked = aimCandidate = false;
+    chainActive = false;
+    chainTimer = 0.0f;
+    chainCount = 0;
+    shutter = burstShot = burstRunning = false;
+    m_burst.Clear();
+    m_burstRanLastFrame = false;
+    delayedShot = delayedLensShot = slowRelease = false;
+    delayTimer = 0.0f;
+    TimeControlManager* time = TimeControlManager::GetInstance();
+    time->SetTimeScale(1.0f);
+    time->SetScalingEnabled(false);
+    ClearTargetCircles();
+    FilamentManager::Clear();
+    StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
+    postEffectCountdown = 0;
+    targets.clear();
+    frameAnimationRunning = false;
+    CancelRequests(true);
+}
+
+void FinderState::CancelRequests(bool withCategory7)
+{
+    Graphics::PostEffect::Cancel(kViewTintCategory, kFinderEffectPriority);
+    Graphics::PostEffect::Cancel(kShotTintCategory, kFinderEffectPriority);
+    if (withCategory7)
+        Graphics::PostEffect::Cancel(kLensParamsCategory, kFinderEffectPriority);
+}
+
+void FinderState::RestartFrameAnimation(float duration)
+{
+    frameAnimationElapsed = 0.0f;
+    frameAnimationDuration = duration;
+    frameAnimationRunning = true;
+}
+
+void FinderState::StartBurst(int32_t variant, int32_t interval)
+{
+    m_burst.Start(variant, interval);
+}
+
+float FinderState::GetFinderRange(const PlayerObject* player) const
+{
+    const FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+    float range = m_mode == kFinderModeBurst ? custom->GetBurstAbilityValue(kRangeAbility)
+                                             : custom->GetAbilityValue(kRangeAbility);
+    if (player != nullptr && player->GetWetLevel())
+        range -= kWetRangeLoss;
+    return range;
+}
+
+template <class T>
+void FinderState::DestroyCircles(std::vector<T*>* list)
+{
+    for (T* circle : *list) {
+        circle->~T();
+        if (m_allocator != nullptr)
+            m_allocator->Free(circle);
+    }
+    list->clear();
+}
+
+void FinderState::ClearTargetCircles()
+{
+    if (characterCircles.empty() && slowCharacterCircles.empty() && fragmentCircles.empty() &&
+        slowFragmentCircles.empty() && hintCircles.empty())
+        return;
+    // The circles' HUD displays are read by the render side of the layouts.
+    Layout::LayoutSystemLock lock;
+    DestroyCircles(&characterCircles);
+    DestroyCircles(&slowCharacterCircles);
+    DestroyCircles(&fragmentCircles);
+    DestroyCircles(&slowFragmentCircles);
+    DestroyCircles(&hintCircles);
+}
+
+NormalCharacterTargetCircle* FinderState::AddCharacterCircle(Character::CharacterObject* character,
+                                                             Battle::TargetEntry* entry)
+{
+    return AppendCircle(&characterCircles, m_allocator, character, entry);
+}
+
+SlowCharacterTargetCircle* FinderState::AddSlowCharacterCircle(Character::CharacterObject* character,
+                                                               Battle::TargetEntry* entry)
+{
+    return AppendCircle(&slowCharacterCircles, m_allocator, character, entry);
+}
+
+NormalFragmentTargetCircle* FinderState::AddFragmentCircle(Item::FragmentTarget* fragment, float weight, bool large)
+{
+    return AppendCircle(&fragmentCircles, m_allocator, fragment, weight, large);
+}
+
+SlowFragmentTargetCircle* FinderState::AddSlowFragmentCircle(Item::FragmentTarget* fragment, float weight)
+{
+    return AppendCircle(&slowFragmentCircles, m_allocator, fragment, weight);
+}
+
+SolidTargetCircle* FinderState::AddHintCircle(HintSubject::HintPoint* hint, HintSubject::HintSubPoint* subPoint)
+{
+    return AppendCircle(&hintCircles, m_allocator, hint, subPoint);
+}
+
+void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frameRecord)
 {
     if (photoPending) {
-        QueuePhotograph(player, shutter, burstShot, frame);
+        QueuePhotograph(player, shutter, burstShot, frameRecord);
         photoPending = false;
     }
-    FinderCallRecord::DrawOverlay(player, frame);
+    FinderCallRecord::DrawOverlay(player, frameRecord);
 }
 
 bool FinderState::QueuePhotograph(PlayerObject* player, bool shutterFired, bool burstShotFired,
-                                  Graphics::RenderFrame* frame)
+                                  Graphics::RenderFrame* frameRecord)
 {
-    if ((!shutterFired && !burstShotFired) || frame == nullptr)
+    if ((!shutterFired && !burstShotFired) || frameRecord == nullptr)
         return false;
-    frame->SetReady(false);
+    frameRecord->SetReady(false);
     if (player == nullptr)
         return false;
     ShotPhotoFacts facts = shotFacts;
     facts.rollAngle = roll;
-    return Game::Photograph::AddPhotographCallback(frame, MakeShotPhotoInfo(facts));
+    return Game::Photograph::AddPhotographCallback(frameRecord, MakeShotPhotoInfo(facts));
 }
 
 }  // namespace Game::Player

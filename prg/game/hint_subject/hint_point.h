@@ -36,7 +36,17 @@ struct HintPoint {
     uint8_t enabled = 0;
     uint8_t targetable = 0;
     uint8_t selectable = 0;
+    // A weak point grades a complete shot of it as a hint subject; whether
+    // it is complete comes with the hint point manager (a plain flag here).
+    uint8_t weakPoint = 0;
+    uint8_t complete = 0;
+    // Its circle shows above lock level 2 only with this set.
+    uint8_t visibleWhenLocked = 0;
+    // The photo kind a shot of it gives (1..10; 0 none).
+    int32_t kindValue = 0;
     Player::SolidTargetCircle* circle = nullptr;
+
+    bool IsComplete(bool /*lockedOn*/) const { return complete != 0; }
 };
 
 }  // namespace Game::HintSubject

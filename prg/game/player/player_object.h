@@ -274,6 +274,12 @@ public:
 
     bool GetControlMode() const { return m_controlMode; }
     void SetControlMode(bool on) { m_controlMode = on; }
+    // The control countdown: 15 while the player moves under pad control,
+    // counted down otherwise; under control while it is above 0.
+    static constexpr int32_t kControlCountdownStart = 15;
+    bool IsUnderControl() const { return m_controlCountdown > 0; }
+    int32_t GetControlCountdown() const { return m_controlCountdown; }
+    void SetControlCountdown(int32_t frames) { m_controlCountdown = frames; }
     bool GetFlashlightEnabled() const { return m_flashlightEnabled; }
     void SetFlashlightEnabled(bool on) { m_flashlightEnabled = on; }
     bool IsMotionBusy() const { return m_motionBusy; }
@@ -329,6 +335,17 @@ public:
     // the character's position (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
+    // The facing choice's inputs (set by the input and action code) and its
+    // results (UpdatePlayerFacing).
+    Math::Vector4 stickVector{0.0f, 0.0f, 0.0f, 0.0f};  // in the view's frame
+    Math::Vector4 storedFacing{0.0f, 0.0f, 1.0f, 0.0f};
+    int32_t actionTimer = 0;
+    uint8_t action45Flag = 0;  // input action 45 held while not weak
+    uint8_t inputFacing = 0;
+    uint8_t facingSet = 0;
+    Math::Vector4 facingTarget{0.0f, 0.0f, 1.0f, 0.0f};
+    bool GetAction45Flag() const { return action45Flag != 0; }
+    void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
 private:
     static constexpr int32_t kSenseComplete = 35;
@@ -382,6 +399,7 @@ private:
     bool m_flashlightEnabled = true;
     bool m_motionBusy = false;
     bool m_controlMode = true;
+    int32_t m_controlCountdown = 0;
     int32_t m_maxPsychoGauge = kGaugeScale;
     int32_t m_psychoGauge = kGaugeScale;
     bool m_psychoGaugeGained = false;

@@ -2,15 +2,13 @@
 // puts back after loading.
 #include <cmath>
 
+#include "character/forward_yaw.h"
 #include "character/motion/character_animation_object.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Game::Player {
 namespace {
-
-// Below this squared length the forward axis is left unnormalised.
-constexpr float kMinForwardSquared = 0.000011920929f;
 
 bool Finite(const Math::Vector4& v)
 {
@@ -68,17 +66,7 @@ void PlayerObject::CaptureState(PlayerStateRecord* out) const
     out->characterType = m_character->GetType();
     out->stageId = m_stageId;
     out->position = world.r[3];
-    float x = world.r[2].x;
-    float z = world.r[2].z;
-    const float squared = x * x + z * z;
-    if (squared >= kMinForwardSquared) {
-        const float length = std::sqrt(squared);
-        x /= length;
-        z /= length;
-    }
-    const float c = z < -1.0f ? -1.0f : (z > 1.0f ? 1.0f : z);
-    const float yaw = std::acos(c);
-    out->yaw = x < 0.0f ? -yaw : yaw;
+    out->yaw = Character::ForwardYaw(world.r[2].x, world.r[2].z);
     out->life = m_character->hitPoints;
     out->maxLife = m_character->maxHitPoints;
     out->wetness = m_wetness;

@@ -13,6 +13,7 @@
 #include "layout/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "game/environment/weather_state.h"
+#include "graphics/model/follow_model_joints.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
@@ -234,25 +235,9 @@ void PlayerObject::UpdateAttention(float step)
 
 void PlayerObject::UpdateAttachedModel(float step)
 {
-    if (m_attachedModel == nullptr)
-        return;
-    auto* own = static_cast<qmgl::CModelObject*>(m_character->model);
-    const auto* ownOps = static_cast<const Graphics::ModelOperationTable*>(m_character->modelOps);
-    int32_t count = 0;
-    const int16_t* map = m_attachedModel->modelData != nullptr
-                             ? m_attachedModel->modelData->GetVariantJointMap(
-                                   static_cast<uint32_t>(m_attachedModel->skeletonIndex), &count)
-                             : nullptr;
-    if (own != nullptr && ownOps != nullptr && ownOps->getJointMatrix != nullptr && map != nullptr) {
-        // Only ids both skeletons map: the character's table answers false
-        // for an id its map leaves out.
-        for (int32_t id = 0; id < count; ++id) {
-            Math::Matrix44 matrix;
-            if (map[id] >= 0 && ownOps->getJointMatrix(own, id, &matrix))
-                m_attachedOps->setJointMatrix(m_attachedModel, id, matrix);
-        }
-    }
-    m_attachedOps->update(m_attachedModel, step);
+    Graphics::FollowModelJoints(Graphics::ModelObjectHandle{m_attachedAllocator, m_attachedModel, m_attachedOps},
+                                static_cast<qmgl::CModelObject*>(m_character->model),
+                                static_cast<const Graphics::ModelOperationTable*>(m_character->modelOps), step);
 }
 
 void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)

@@ -13,6 +13,9 @@
 namespace Game::RouteSearch {
 class AreaLookup;
 }
+namespace Game::Touchmode {
+class ScriptResource;
+}
 
 namespace Game::Story {
 
@@ -29,6 +32,15 @@ public:
     bool HasEventScriptControl() const { return m_eventScriptControl; }
     // The live route graph of the current zone; never null.
     RouteSearch::AreaLookup* GetRouteGraph();
+
+    // Creates the touch-mode script resource and queues its file with the
+    // first resource loader (when there is one); the manager keeps one
+    // reference, giving back the one it held before. Nothing changes when
+    // the resource cannot be made.
+    void LoadTouchmodeScript();
+    // The script the manager holds, or null; its lists are ready once its
+    // set-up has run.
+    Touchmode::ScriptResource* GetTouchmodeScript() const { return m_touchmodeScript.get(); }
 
     // --- the Finder's records of play ---
     int32_t GetChapter() const { return m_chapter; }
@@ -77,6 +89,11 @@ private:
     bool m_captured = false;
     bool m_eventScriptControl = false;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;
+    // Gives back the manager's reference.
+    struct ScriptReleaser {
+        void operator()(Touchmode::ScriptResource* script) const;
+    };
+    std::unique_ptr<Touchmode::ScriptResource, ScriptReleaser> m_touchmodeScript;
 };
 
 // Releases what the story manager holds; the instance itself goes with the

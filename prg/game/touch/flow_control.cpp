@@ -31,7 +31,7 @@ Callback On(Member member)
 
 }  // namespace
 
-FlowControl::FlowControl(const HeldCharacter* helper) : m_helper(helper)
+FlowControl::FlowControl(const HelperHandle* helper) : m_helper(helper)
 {
     BuildTable();
 }
@@ -205,7 +205,7 @@ bool FlowControl::IsGhostOutDone(TickContext*)
 void FlowControl::Finish(TickContext*)
 {
     m_finished = true;
-    TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
+    TouchmodeManager::GetInstance()->SetPlayerFree(true);
 }
 
 void FlowControl::UpdateScript(TickContext* context)

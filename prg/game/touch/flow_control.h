@@ -21,7 +21,7 @@ struct PadEntry;
 
 namespace Game::Touchmode {
 
-class HeldCharacter;
+class HelperHandle;
 struct TouchRequest;
 
 // The payload of the per-frame tick.
@@ -44,7 +44,7 @@ enum FlowResult : int32_t {
 class FlowControl : public Needle::StateMachine<FlowControl, GameArenaBytes> {
 public:
     // `helper`: the runner's helper handle (may be null: no helper).
-    explicit FlowControl(const HeldCharacter* helper);
+    explicit FlowControl(const HelperHandle* helper);
     virtual ~FlowControl();
     FlowControl(const FlowControl&) = delete;
     FlowControl& operator=(const FlowControl&) = delete;
@@ -154,7 +154,7 @@ private:
     // Settled: the player's current motion is in key 1, 0 or 2, or has ended.
     static PlayerMotion GetPlayerMotion();
 
-    const HeldCharacter* m_helper;
+    const HelperHandle* m_helper;
     int32_t m_transitionCount = 0;
 };
 

@@ -1,11 +1,14 @@
-// Game::Touchmode::TouchControl: the generic touch control. Its parameter
-// block is its copy of the start request; its phase follows its state.
+// Game::Touchmode::TouchControl and the four controls built on it. A
+// control's parameter block is its copy of the start request and of the
+// extension of its kind that follows the request in the start record; its
+// phase follows its state.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
 #include "game/touch/flow_control.h"
+#include "game/touch/touch_extensions.h"
 #include "game/touch/touch_request.h"
 
 namespace Game::Touchmode {
@@ -13,38 +16,52 @@ namespace Game::Touchmode {
 // The phase the manager asks for, by flow state (6 outside the states).
 int32_t GetPhaseOfFlowState(int32_t state);
 
-class TouchControl : public FlowControl {
+// A control of the generic flow with its kind's parameter extension; its
+// own guards and actions come with its kind's behaviour.
+template <class ExtensionType>
+class ExtendedTouchControl : public FlowControl {
 public:
-    TouchControl(const HeldCharacter* helper, const TouchRequest& request) : FlowControl(helper), m_params(request) {}
+    using Extension = ExtensionType;
+
+    ExtendedTouchControl(const HelperHandle* helper, const TouchRequest& request) : FlowControl(helper), m_params(request)
+    {
+    }
+    ExtendedTouchControl(const HelperHandle* helper, const TouchRequest& request, const Extension& extension)
+        : FlowControl(helper), m_params(request), m_extension(extension)
+    {
+    }
 
     const TouchRequest* GetParams() const override { return &m_params; }
     int32_t GetPhase() override { return GetPhaseOfFlowState(GetCurrentState()); }
+    const Extension& GetExtension() const { return m_extension; }
 
 private:
     TouchRequest m_params;
+    Extension m_extension;
 };
 
-}  // namespace Game::Touchmode
+// The pass-under control reads the request alone.
+struct PassUnderExtension {};
 
-namespace Game::Touchmode {
-
-// The other four controls; their own guards and actions come with their
-// kinds' behaviour.
-class MortalTouchControl : public TouchControl {
+class TouchControl : public ExtendedTouchControl<TouchControlExtension> {
 public:
-    using TouchControl::TouchControl;
+    using ExtendedTouchControl::ExtendedTouchControl;
 };
-class OpenDoorControl : public TouchControl {
+class MortalTouchControl : public ExtendedTouchControl<MortalTouchExtension> {
 public:
-    using TouchControl::TouchControl;
+    using ExtendedTouchControl::ExtendedTouchControl;
 };
-class PassUnderControl : public TouchControl {
+class OpenDoorControl : public ExtendedTouchControl<OpenDoorExtension> {
 public:
-    using TouchControl::TouchControl;
+    using ExtendedTouchControl::ExtendedTouchControl;
 };
-class PullObjectControl : public TouchControl {
+class PassUnderControl : public ExtendedTouchControl<PassUnderExtension> {
 public:
-    using TouchControl::TouchControl;
+    using ExtendedTouchControl::ExtendedTouchControl;
+};
+class PullObjectControl : public ExtendedTouchControl<PullObjectExtension> {
+public:
+    using ExtendedTouchControl::ExtendedTouchControl;
 };
 
 }  // namespace Game::Touchmode

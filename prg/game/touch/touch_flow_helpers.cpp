@@ -112,10 +112,10 @@ int32_t LookupTouchKey(int32_t key)
 
 namespace {
 
-constinit HeldCharacterBinder g_heldBinder = nullptr;
+constinit HelperBinder g_helperBinder = nullptr;
 // Held characters come from the first instance of their set.
-constexpr uint32_t kHeldSetInstance = 0;
-constexpr int32_t kHeldResourceInstance = 0;
+constexpr uint32_t kHelperSetInstance = 0;
+constexpr int32_t kHelperResourceInstance = 0;
 
 LoadSet* FindCharacterSet(int32_t type)
 {
@@ -126,32 +126,32 @@ LoadSet* FindCharacterSet(int32_t type)
     const int32_t index = ids->FindCharacterLoadSet(type);
     if (index < 0)
         return nullptr;
-    return sets->FindLoadSet(static_cast<uint32_t>(index), kHeldSetInstance);
+    return sets->FindLoadSet(static_cast<uint32_t>(index), kHelperSetInstance);
 }
 
 }  // namespace
 
-void SetHeldCharacterBinder(HeldCharacterBinder binder)
+void SetHelperBinder(HelperBinder binder)
 {
-    g_heldBinder = binder;
+    g_helperBinder = binder;
 }
 
-HeldCharacter::~HeldCharacter()
+HelperHandle::~HelperHandle()
 {
     if (m_handle.character != nullptr)
         Character::CharacterHandle::Unlink(&m_handle);
 }
 
-bool HeldCharacter::Create(bool create, int32_t type, uint16_t id)
+bool HelperHandle::Spawn(void* sceneContext, int32_t type, uint16_t id)
 {
-    if (!create || m_handle.character != nullptr)
+    if (sceneContext == nullptr || m_handle.character != nullptr)
         return false;
     Character::CharacterObject* character =
-        Character::CharacterManager::CreateCharacter(type, id, kHeldResourceInstance);
+        Character::CharacterManager::CreateCharacter(type, id, kHelperResourceInstance);
     if (character == nullptr)
         return false;
     const LoadSet* set = FindCharacterSet(type);
-    if (set == nullptr || (g_heldBinder != nullptr && !g_heldBinder(character, *set))) {
+    if (set == nullptr || (g_helperBinder != nullptr && !g_helperBinder(character, *set))) {
         // Nobody holds it: left alive it would keep its id taken.
         Character::CharacterManager::ReleaseCharacter(character);
         return false;
@@ -161,7 +161,7 @@ bool HeldCharacter::Create(bool create, int32_t type, uint16_t id)
     return true;
 }
 
-bool HeldCharacter::Release()
+bool HelperHandle::Release()
 {
     Character::CharacterObject* character = m_handle.character;
     if (character == nullptr)

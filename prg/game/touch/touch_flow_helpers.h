@@ -18,31 +18,31 @@ class LoadSet;
 
 namespace Game::Touchmode {
 
-// Gives a held character the resources of its load set (the set's model,
+// Gives a helper character the resources of its load set (the set's model,
 // else the first of its parent chain; the motion, animation and extra
 // animation packages of the set or its parents; the cloth) and builds its
 // behaviour. Installed by the character code; false when the character
 // cannot be used.
-using HeldCharacterBinder = bool (*)(Character::CharacterObject* character, const LoadSet& set);
-// Null (the default): a held character gets no resources.
-void SetHeldCharacterBinder(HeldCharacterBinder binder);
+using HelperBinder = bool (*)(Character::CharacterObject* character, const LoadSet& set);
+// Null (the default): a helper character gets no resources.
+void SetHelperBinder(HelperBinder binder);
 
-// One character made from its type's load set and held through a handle
-// on the character's handle list. Destroying it unlinks the handle; the
-// character stays with the character manager.
-class HeldCharacter {
+// The touch runner's helper: one character made from its type's load set
+// and held through a handle on the character's handle list. Destroying it
+// unlinks the handle; the character stays with the character manager.
+class HelperHandle {
 public:
-    HeldCharacter() = default;
-    ~HeldCharacter();
-    HeldCharacter(const HeldCharacter&) = delete;
-    HeldCharacter& operator=(const HeldCharacter&) = delete;
+    HelperHandle() = default;
+    ~HelperHandle();
+    HelperHandle(const HelperHandle&) = delete;
+    HelperHandle& operator=(const HelperHandle&) = delete;
 
-    // When nothing is held and `create` is set: creates the character of
-    // `type` and `id`, and when the type's load set is live binds it and
-    // holds it (true). A character that cannot be created gives false; one
-    // whose set is not live (or cannot be bound) is released again, so a
-    // later call with the same id can succeed.
-    bool Create(bool create, int32_t type, uint16_t id);
+    // When nothing is held and the scene context is not null: creates the
+    // character of `type` and `id`, and when the type's load set is live
+    // binds it and holds it (true). A character that cannot be created
+    // gives false; one whose set is not live (or cannot be bound) is
+    // released again, so a later call with the same id can succeed.
+    bool Spawn(void* sceneContext, int32_t type, uint16_t id);
     // Releases the held character through the character manager and
     // empties the handle; false when nothing is held.
     bool Release();

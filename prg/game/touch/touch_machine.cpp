@@ -1,6 +1,7 @@
 #include "game/touch/touch_machine.h"
 
 #include <new>
+#include <type_traits>
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
@@ -28,16 +29,35 @@ constexpr uint32_t kFrozenFlag = 0x4;
 constexpr uint32_t kNoHoldFlag = 0x2;
 constexpr uint32_t kPlayerTouchFlag = 0x8;
 
+constinit ControlMaker g_controlMaker = nullptr;
+
 // The control of a state: made from the game arena with the request the
-// start copied, then started; null when it cannot be allocated.
+// start copied and the extension that follows the caller's request, then
+// started; null when it cannot be allocated.
 template <class Control>
 void* CreateControl(void* /*machine*/, void* owner)
 {
+    using Extension = typename Control::Extension;
     TouchMachine* touch = static_cast<TouchMachine*>(owner);
+    if (g_controlMaker != nullptr) {
+        FlowControl* made = g_controlMaker(&touch->GetRunner()->Helper(), touch->GetRequest());
+        touch->ClearRequestSource();
+        if (made != nullptr)
+            made->Start();
+        return made;
+    }
     void* memory = GameArenaBytes::Allocate(sizeof(Control));
     if (memory == nullptr)
         return nullptr;
-    Control* control = new (memory) Control(&touch->GetRunner()->Helper(), touch->GetRequest());
+    const TouchRequest* source = touch->GetRequestSource();
+    Control* control = nullptr;
+    // An empty extension is not part of the record: nothing to read.
+    if constexpr (std::is_empty_v<Extension>)
+        control = new (memory) Control(&touch->GetRunner()->Helper(), touch->GetRequest());
+    else
+        control = source != nullptr
+                      ? new (memory) Control(&touch->GetRunner()->Helper(), touch->GetRequest(), ExtensionOf<Extension>(*source))
+                      : new (memory) Control(&touch->GetRunner()->Helper(), touch->GetRequest());
     touch->ClearRequestSource();
     control->Start();
     return static_cast<FlowControl*>(control);
@@ -81,10 +101,15 @@ bool IsControlState(int32_t state)
 
 void SetPlayerFree(bool free)
 {
-    TouchmodeManager::GetInstance()->SetCapsuleFlag(free);
+    TouchmodeManager::GetInstance()->SetPlayerFree(free);
 }
 
 }  // namespace
+
+void SetControlMaker(ControlMaker maker)
+{
+    g_controlMaker = maker;
+}
 
 TouchMachine::TouchMachine(TouchRunner* runner) : m_runner(runner)
 {

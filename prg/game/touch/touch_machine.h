@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "game/touch/flow_control.h"
+#include "game/touch/touch_extensions.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 
@@ -41,6 +42,12 @@ enum TouchMachineState : int32_t {
     kTouchFinished = 9,
 };
 constexpr int32_t kTouchMachineStateCount = 10;
+
+// Makes the control of every control state in place of its kind's class,
+// from the game arena (the touch machine frees it there); null restores the
+// kinds' classes. Tests run their own controls in a touch this way.
+using ControlMaker = FlowControl* (*)(HelperHandle* helper, const TouchRequest& request);
+void SetControlMaker(ControlMaker maker);
 
 class TouchMachine : public Needle::StateMachine<TouchMachine, GameArenaBytes> {
 public:
@@ -92,12 +99,29 @@ public:
     TouchRunner& operator=(const TouchRunner&) = delete;
 
     // False when the touch machine could not be made or started: then no
-    // touch runs.
-    bool StartTouch(const TouchRequest& request) { return Start(request, kStartTouchEvent); }
-    bool StartMortalTouch(const TouchRequest& request) { return Start(request, kStartMortalTouchEvent); }
-    bool StartOpenDoor(const TouchRequest& request) { return Start(request, kStartOpenDoorEvent); }
+    // touch runs. The record's extension reaches the control; a bare
+    // request runs with the extension's defaults.
+    bool StartTouch(const TouchStartRecord<TouchControlExtension>& record) { return Start(record.request, kStartTouchEvent); }
+    bool StartMortalTouch(const TouchStartRecord<MortalTouchExtension>& record)
+    {
+        return Start(record.request, kStartMortalTouchEvent);
+    }
+    bool StartOpenDoor(const TouchStartRecord<OpenDoorExtension>& record) { return Start(record.request, kStartOpenDoorEvent); }
     bool StartPassUnder(const TouchRequest& request) { return Start(request, kStartPassUnderEvent); }
-    bool StartPullObject(const TouchRequest& request) { return Start(request, kStartPullObjectEvent); }
+    bool StartPullObject(const TouchStartRecord<PullObjectExtension>& record)
+    {
+        return Start(record.request, kStartPullObjectEvent);
+    }
+    bool StartTouch(const TouchRequest& request) { return StartWithDefaults<TouchControlExtension>(request, kStartTouchEvent); }
+    bool StartMortalTouch(const TouchRequest& request)
+    {
+        return StartWithDefaults<MortalTouchExtension>(request, kStartMortalTouchEvent);
+    }
+    bool StartOpenDoor(const TouchRequest& request) { return StartWithDefaults<OpenDoorExtension>(request, kStartOpenDoorEvent); }
+    bool StartPullObject(const TouchRequest& request)
+    {
+        return StartWithDefaults<PullObjectExtension>(request, kStartPullObjectEvent);
+    }
     bool Stop();
 
     struct TickResult {
@@ -115,17 +139,24 @@ public:
     void SetEnemiesFrozen(bool frozen);
     void FreezeEnemiesByControl(bool frozen);
 
-    HeldCharacter& Helper() { return m_helper; }
+    HelperHandle& Helper() { return m_helper; }
     void* GetSceneContext() const { return m_sceneContext; }
     int64_t GetEntry() const { return m_entry; }
     void SetEntry(int64_t entry) { m_entry = entry; }
 
 private:
     bool Start(const TouchRequest& request, const Needle::EventTypeId& event);
+    // The control has copied the record before the start returns.
+    template <class Extension>
+    bool StartWithDefaults(const TouchRequest& request, const Needle::EventTypeId& event)
+    {
+        const TouchStartRecord<Extension> record{request, Extension{}};
+        return Start(record.request, event);
+    }
     void FreeMachine();
 
     TouchMachine* m_machine = nullptr;
-    HeldCharacter m_helper;
+    HelperHandle m_helper;
     void* m_sceneContext;
     int64_t m_entry = 0;
     bool m_freezeTakenOver = false;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 namespace Stage {
-struct StageObjectKey;
+struct StageObjectRecord;
 }
 
 namespace Game::Touchmode {
@@ -50,7 +50,9 @@ struct TouchEntryDef {
     uint32_t flags;        // kTouchFlag*
     int32_t zone;          // 0: every zone; else only while it is the current zone
     int32_t doorMapId;     // -1 when none
-    const Stage::StageObjectKey* const* keyRef;  // the stage's handle of the touched object, or null
+    // The stage's handle of the touched object's record (what the object
+    // searches take), or null.
+    const Stage::StageObjectRecord* const* keyRef;
     int32_t doorKind;      // 0 when none
     float doorDistance;
     const char* pullName;  // name the pull-object control forms its motions from

@@ -8,8 +8,14 @@
 #include "character/script/script_services.h"
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/player/player_object.h"
+#include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "item/accentuate_light.h"
+#include "qmx/io/virtual_pad.h"
+#include "qmx/math/random.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
 
 namespace Game::Touchmode {
 
@@ -49,6 +55,18 @@ void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out)
 TouchmodeManager* TouchmodeManager::GetInstance()
 {
     return System::SingletonPtr<TouchmodeManager>::GetInstance();
+}
+
+TouchmodeManager::~TouchmodeManager()
+{
+    ReleaseTouchable();
+}
+
+void TouchmodeManager::Teardown::Handle(const System::SingletonInvalidateEvent&)
+{
+    manager->DestroyRunner();
+    manager->ReleaseTouchable();
+    manager->m_entries.clear();
 }
 
 bool TouchmodeManager::CreateRunner(void* sceneContext)
@@ -118,24 +136,24 @@ bool TouchmodeManager::LoadStageEntries(int32_t set)
 
 bool TouchmodeManager::IsActive() const
 {
-    return m_active || (m_runner != nullptr && m_runner->IsRunning());
+    return m_runner != nullptr && m_runner->IsRunning();
 }
 
 int32_t TouchmodeManager::GetEntryCount() const
 {
-    return m_runner != nullptr ? static_cast<int32_t>(m_entries.size()) : 0;
+    return HasEntries() ? static_cast<int32_t>(m_entries.size()) : 0;
 }
 
 const TouchEntryState* TouchmodeManager::GetEntryState(int32_t n) const
 {
-    if (m_runner == nullptr || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
+    if (!HasEntries() || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
         return nullptr;
     return &m_entries[static_cast<std::size_t>(n)];
 }
 
 bool TouchmodeManager::SetEntryEnabled(int32_t n, bool enable)
 {
-    if (m_runner == nullptr || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
+    if (!HasEntries() || n < 0 || static_cast<std::size_t>(n) >= m_entries.size())
         return false;
     TouchEntryState& entry = m_entries[static_cast<std::size_t>(n)];
     if (enable) {
@@ -149,37 +167,64 @@ bool TouchmodeManager::SetEntryEnabled(int32_t n, bool enable)
     return true;
 }
 
-void TouchmodeManager::SetEntryStates(const int32_t* states, int32_t count)
-{
-    m_hasRunner = true;
-    m_entryStates.assign(states, states + (states != nullptr && count > 0 ? count : 0));
-}
-
-void TouchmodeManager::ClearEntryStates()
-{
-    m_hasRunner = false;
-    m_entryStates.clear();
-}
-
 bool TouchmodeManager::IsEntryEnabled(int32_t n) const
 {
-    if (m_runner != nullptr) {
-        const TouchEntryState* entry = GetEntryState(n);
-        return entry != nullptr && entry->state != kEntryDisabled;
-    }
-    return m_hasRunner && n >= 0 && static_cast<std::size_t>(n) < m_entryStates.size() &&
-           m_entryStates[static_cast<std::size_t>(n)] != 0;
+    const TouchEntryState* entry = GetEntryState(n);
+    return entry != nullptr && entry->state != kEntryDisabled;
 }
 
 bool TouchmodeManager::IsEntryState3(int32_t n) const
 {
-    if (m_runner != nullptr) {
-        const TouchEntryState* entry = GetEntryState(n);
-        return entry == nullptr || entry->state == kEntryDone;
-    }
-    if (!m_hasRunner || n < 0 || static_cast<std::size_t>(n) >= m_entryStates.size())
+    const TouchEntryState* entry = GetEntryState(n);
+    return entry == nullptr || entry->state == kEntryDone;
+}
+
+bool TouchmodeManager::IsActiveEntry(int32_t n) const
+{
+    return IsActive() && n == m_runner->GetEntry();
+}
+
+bool TouchmodeManager::IsRunningEntryInPhase(int32_t n, int32_t k) const
+{
+    return IsActiveEntry(n) && m_runner->GetPhase() == k;
+}
+
+bool TouchmodeManager::IsTouchButtonHeld() const
+{
+    if (!IsActive())
+        return false;
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    if (pad == nullptr || pad->pad == nullptr)
+        return false;
+    auto held = [pad](int32_t action) {
+        return System::Input::IsActionEnabled(pad, action) &&
+               System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
+    };
+    if (held(kTouchAction))
         return true;
-    return m_entryStates[static_cast<std::size_t>(n)] == 3;
+    const TouchEntryDef* definition = m_candidate >= 0 && m_candidate < GetEntryCount() && HasEntries()
+                                          ? &m_tables.entryDefs[m_candidate]
+                                          : nullptr;
+    return definition != nullptr && TakesSecondTouchAction(definition->kind) && held(kSecondTouchAction);
+}
+
+void TouchmodeManager::PauseEnd()
+{
+    if (m_runner != nullptr)
+        m_runner->PauseEnd();
+}
+
+void TouchmodeManager::BuildTouchRequest(TouchRequest& request, int32_t i) const
+{
+    if (i < 0 || i >= GetEntryCount())
+        return;
+    const Player::PlayerObject* player = Player::GetPlayerObject();
+    const HelperRollSource roll{player != nullptr ? player->GetWetness() : 0.0f,
+                                [](void*) { return qmx::math::RandomFloat(); }, nullptr};
+    const std::size_t row = static_cast<std::size_t>(i);
+    Game::Touchmode::BuildTouchRequest(request, i, m_tables.entryDefs[row], m_tables.areas[row], m_tables.poseDefs[row],
+                                       m_tables.cameraDefs[row], m_tables.viewDefs[row], m_tables.targetDefs[row],
+                                       m_entries[row], roll);
 }
 
 }  // namespace Game::Touchmode

@@ -102,6 +102,12 @@ void RenderFrame::QueueGhostModel(qmgl::CModelObject* model)
         modelQueues[kGhostQueue].push_back(model);
 }
 
+void RenderFrame::QueueShadowModel(qmgl::CModelObject* model)
+{
+    if (model != nullptr)
+        modelQueues[kExtraShadowQueue].push_back(model);
+}
+
 bool RenderFrame::QueueStageModel(qmgl::CModelObject* model)
 {
     if (model == nullptr || !GiveStageLightSet(model, kStageLightSetDescriptor))

@@ -136,6 +136,7 @@ void RenderFrame::Reset()
     EmptyQueue(auxiliaryModelQueue);
     flashlightValid = 0;
     flashlight.shadowMapper = nullptr;
+    flashlightTextures = nullptr;
     EmptyQueue(terrainQueue);
     for (auto& list : effectLists)
         EmptyQueue(list);

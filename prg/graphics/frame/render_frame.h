@@ -33,6 +33,7 @@ class CRenderTarget;
 class CShader;
 class CShadowMapper;
 class CTexture;
+class CTextureSet;
 class IMemoryAllocator;
 struct S_TEXTURE;
 }  // namespace qmgl
@@ -304,6 +305,8 @@ public:
     void QueueModel(qmgl::CModelObject* model);
     void QueueForwardModel(qmgl::CModelObject* model);
     void QueueGhostModel(qmgl::CModelObject* model);
+    // Appends to the shadow-caster queue the shadow pass draws.
+    void QueueShadowModel(qmgl::CModelObject* model);
     bool QueueStageModel(qmgl::CModelObject* model);
     bool QueueWaterModel(qmgl::CModelObject* model);
     bool QueueWaterSurfaceModel(qmgl::CModelObject* model);
@@ -443,6 +446,11 @@ public:
     std::deque<PointLightEntry> pointLights;
     std::deque<SpotLightEntry> spotLights;
     SpotLightEntry flashlight;
+    // The flashlight's projected texture: view x projection x scale-bias,
+    // and the texture list and index it samples (null: no texture).
+    Math::Matrix44 flashlightTextureMatrix{};
+    const qmgl::CTextureSet* flashlightTextures = nullptr;
+    int32_t flashlightTextureIndex = 0;
     // Moved to the end of pointLights by EndUpdate.
     std::deque<PointLightEntry> pendingPointLights;
     // Update-side lists the frame pipeline draws; emptied with the record.

@@ -623,6 +623,10 @@ GhostOperator* GetGhostOperator(qmgl::CModelObject* object)
 {
     return ModelOperatorOf<GhostOperator>(object);
 }
+WetOperator* GetWetOperator(qmgl::CModelObject* object)
+{
+    return ModelOperatorOf<WetOperator>(object);
+}
 ClothOperator* GetClothOperator(qmgl::CModelObject* object)
 {
     switch (ModelKindOf(object)) {

@@ -281,6 +281,7 @@ Math::Vector4 ComputeClothForce(const WindResponse& response, float dt);
 TimerOperator* GetTimerOperator(qmgl::CModelObject* object);
 WindOperator* GetWindOperator(qmgl::CModelObject* object);
 GhostOperator* GetGhostOperator(qmgl::CModelObject* object);
+WetOperator* GetWetOperator(qmgl::CModelObject* object);
 ClothOperator* GetClothOperator(qmgl::CModelObject* object);
 GameModelState* GetGameModelState(qmgl::CModelObject* object);
 

@@ -94,6 +94,8 @@ struct WetOperator : ModelOperatorInterface<WetOperator> {
 // The transparency every ghost-capable model answers for the draw code.
 struct TransparencyOperator {
     float transparency = 1.0f;
+    // How dark a scripted fade has made the model (0: not darkened).
+    float darkness = 0.0f;
 };
 
 struct GhostOperator : ModelOperatorInterface<GhostOperator>, TransparencyOperator {

@@ -147,3 +147,23 @@ ResetCounts TakeResetCounts()
 }
 
 }  // namespace Graphics::PostEffect
+
+namespace Graphics {
+
+namespace {
+
+bool g_ghostPassEnabled = true;
+
+}  // namespace
+
+bool IsGhostPassEnabled()
+{
+    return g_ghostPassEnabled;
+}
+
+void SetGhostPassEnabled(bool enabled)
+{
+    g_ghostPassEnabled = enabled;
+}
+
+}  // namespace Graphics

@@ -92,3 +92,12 @@ struct ResetCounts {
 ResetCounts TakeResetCounts();
 
 }  // namespace Graphics::PostEffect
+
+namespace Graphics {
+
+// Whether the renderer draws its ghost pass (on unless switched off); a
+// settable flag until the renderer owns it.
+bool IsGhostPassEnabled();
+void SetGhostPassEnabled(bool enabled);
+
+}  // namespace Graphics

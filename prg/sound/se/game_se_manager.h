@@ -101,6 +101,8 @@ public:
     void StopLoop128() { StopTouchSound(); }
     void SwitchToLoops25645();
     void StopLoops25645();
+    // Between SwitchToLoops25645 and StopLoops25645.
+    bool AreLoops25645On() const { return m_duckFlags[2] != 0; }
     void SetDuckFlag0(uint8_t value) { m_duckFlags[0] = value; }
     void UpdateLoop25641(float a, float b);
     void NotifyPlayerEvent(int32_t /*value*/) {}

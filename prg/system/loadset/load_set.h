@@ -36,6 +36,7 @@ class LoadSetManager;
 class ModelPackageResource;
 class TextureDataResource;
 class MotionPackageResource;
+class TextureDataResource;
 template <class T>
 class FileDataResource;
 }  // namespace System
@@ -91,6 +92,9 @@ public:
     System::MotionPackageResource* FindSecondMotionInChain() const;
     System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
     Effect::EffectDataResource* FindEffectData() const;
+    // The texture file of the chain (the flashlight data of the common set
+    // that publishes it).
+    System::TextureDataResource* FindFlashLightData() const;
     Sound::SeBankResource* FindSeBankInChain() const;
     // An item's compiled behaviour script: the raw file of its item slot.
     System::FileDataResource<void>* FindScriptData() const;

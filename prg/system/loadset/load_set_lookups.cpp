@@ -26,6 +26,11 @@ System::ModelPackageResource* LoadSet::FindModelInChain() const
     return Find<System::ModelPackageResource>(this, System::kSlotModelPackage);
 }
 
+System::TextureDataResource* LoadSet::FindFlashLightData() const
+{
+    return Find<System::TextureDataResource>(this, System::kSlotTexture);
+}
+
 System::MotionPackageResource* LoadSet::FindMotionPackage() const
 {
     return Find<System::MotionPackageResource>(this, System::kSlotMotionPackage);

@@ -10,8 +10,10 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
-#include "game/battle/fragment_requests.h"
+#include "game/battle/fragment_manager.h"
+#include "item/fragment.h"
 #include "support/arena_scope.h"
+#include "support/item_manager_scope.h"
 #include "system/memory/arenas.h"
 #include "recording_model.h"
 
@@ -44,8 +46,8 @@ protected:
     {
         m_modes.Clear();
         Character::ActCommandQueue::RemoveUser();
+        Game::Battle::FragmentManager::GetInstance()->Stop();
         CharacterManager::Shutdown();
-        Game::Battle::FragmentManager::SetFragmentCount(0);
     }
     CharacterObject* MakeEnemy(int32_t type, uint16_t id, int32_t mode = -1)
     {
@@ -67,6 +69,7 @@ protected:
     Act::Blackboard& Board() { return m_owner->blackboard; }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::ItemManagerScope m_itemManager;
     Character::ActModeList m_modes;
     ActOwnerRecord m_record;
     CharacterObject* m_owner = nullptr;
@@ -91,7 +94,6 @@ TEST_F(ActContextTest, WithoutAnOwnerRecordEveryServiceAnswersNeutral)
     EXPECT_EQ(Act::CountOthersInMode(empty), 0);
     EXPECT_EQ(Act::CountTargeting(empty, 0, false), 0);
     EXPECT_EQ(Act::FindNearestOfType(empty, 30, -1, -1).y, Act::kNoGroundHeight);
-    Game::Battle::FragmentManager::SetFragmentCount(4);
     EXPECT_EQ(Act::CountOwnFragments(empty, 0), 0);
     EXPECT_FALSE(CharacterManager::IsCharacterSetLoaded(30, 0)) << "no load set was made";
 }
@@ -200,19 +202,20 @@ TEST_F(ActContextTest, MotionFadeTargetRowAndFragmentServices)
     skeleton.SetJoints({3, 8});
     m_owner->model = skeleton.Model();
     m_owner->modelOps = &testsupport::RecordingSkeletonOperations();
-    Game::Battle::FragmentManager::TakeSpawnLog();
-    Character::SpawnFragmentsAtPart(m_owner, 2, 8, 6);
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::SpawnFragmentsAtPart(m_owner, 2, 8, 6);  // the barrier: type 2
     Character::SpawnFragmentsAtPart(m_owner, 2, 4, 6);  // not mapped
     Character::SpawnFragmentsAtPart(m_owner, 3, 8, 6);  // no such spawner
-    const std::vector<Game::Battle::FragmentSpawn> spawns = Game::Battle::FragmentManager::TakeSpawnLog();
-    ASSERT_EQ(spawns.size(), 1u);
-    EXPECT_EQ(spawns[0].spawner, 2);
-    EXPECT_EQ(spawns[0].modelJoint, 1);
-    EXPECT_EQ(spawns[0].amount, 6);
-    Game::Battle::FragmentManager::SetFragmentCount(4);
-    EXPECT_EQ(Act::CountOwnFragments(Board(), 0), 0);
+    ASSERT_EQ(fragments->CountFragmentsOf(m_owner), 6u);
+    const std::vector<Item::Fragment*> made = fragments->CollectFragments();
+    ASSERT_EQ(made.size(), 6u);
+    EXPECT_EQ(made[0]->GetTargetJoint(), 1) << "the model joint of joint 8";
+    EXPECT_EQ(made[0]->GetDesc().stayTime, -1.0f);
+    EXPECT_EQ(Act::CountOwnFragments(Board(), 2), 0);
     Board().GetUInt(Act::Keys::FragmentCountGate) = 1;
-    EXPECT_EQ(Act::CountOwnFragments(Board(), 0), 4);
+    EXPECT_EQ(Act::CountOwnFragments(Board(), 2), 6);
+    EXPECT_EQ(Act::CountOwnFragments(Board(), 0), 0) << "counted by type";
     m_owner->model = nullptr;
 
     // Sounds: figures play none.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
+#include "support/touch_rig.h"
 #include "character/character_step_services.h"
 #include "recording_model.h"
 #include "game/camera/camera_request.h"
@@ -373,7 +376,8 @@ TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
     c->model = skeleton.Model();
     c->modelOps = &testsupport::RecordingSkeletonOperations();
     Game::Buddy::SetBuddyCharacter(c);  // the companion during touch mode
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    std::optional<testsupport::RunningTouchScope> touch;
+    touch.emplace();
     Game::Camera::CameraRequest fixed;
     int32_t id = Game::Camera::kAutomaticRequestId;
     fixed.InitFixed(id);
@@ -405,7 +409,7 @@ TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
         CharacterObject::Update(c, context);
     const float low = c->fade1.GetWeight();
     EXPECT_LT(low, 1.0f);
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    touch.reset();
     CharacterObject::Update(c, context);
     EXPECT_GT(c->fade1.fadeInRemaining, 0.0f);
     for (int i = 0; i < 40; ++i)
@@ -414,11 +418,11 @@ TEST_F(CharacterUpdateTest, TheCameraInsideACharacterFadesItAwayAndBack)
 
     // Figures never fade for the camera.
     c->fade1 = System::FadeTimer{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    touch.emplace();
     c->figureFlag = 1;
     CharacterObject::Update(c, context);
     EXPECT_EQ(c->fade1.fadeOutRemaining, System::FadeTimer::kNoFadeOut);
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
+    touch.reset();
     Game::Buddy::SetBuddyCharacter(nullptr);
     c->model = nullptr;
 }

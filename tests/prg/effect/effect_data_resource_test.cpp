@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_model.h"
 #include "support/byte_writer.h"
+#include "support/counting_model_device.h"
 #include "support/effect_data_writer.h"
 #include "support/engine_context_scope.h"
+#include "support/fake_effect_object.h"
+#include "support/g1t_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -140,6 +147,121 @@ TEST_F(EffectDataResourceTest, AnEffectTheEngineRefusesStaysNull)
     ASSERT_EQ(m_data.GetEffectCount(), 2);
     EXPECT_EQ(m_data.GetEffect(0), nullptr);
     EXPECT_NE(m_data.GetEffect(1), nullptr);
+}
+
+// A package whose model and texture entries are real files: with a device
+// the parse loads both, and every effect gets the texture set and the model.
+class EffectPackageOnDeviceTest : public ::testing::Test {
+protected:
+    static std::vector<uint8_t> Model()
+    {
+        testsupport::EffectModelSpec spec;
+        spec.meshes.push_back(testsupport::EffectModelMeshSpec{});
+        spec.parts.push_back(testsupport::EffectModelPartSpec{});
+        return testsupport::BuildEffectModel(spec);
+    }
+    static std::vector<uint8_t> Textures()
+    {
+        testsupport::G1TTextureSpec texture;
+        texture.log2Width = 1;
+        texture.log2Height = 1;
+        texture.extended = true;
+        texture.extendedSize = 20;
+        texture.width = 2;
+        texture.height = 2;
+        texture.pixels = testsupport::PatternBytes(16, 1);
+        return testsupport::G1TWriter().Texture(texture).Build();
+    }
+    // An effect of one instance with one (fake) emitter object.
+    static std::vector<uint8_t> EffectWithObject(uint32_t tag)
+    {
+        testsupport::EffectFileSpec spec;
+        spec.instances.resize(1);
+        spec.instances[0].objects.resize(1);
+        spec.instances[0].objects[0].tag = tag;
+        return testsupport::BuildEffectFile(spec);
+    }
+    static const testsupport::FakeEffectObject* FirstObject(const qmgl::CEffectHandle* effect)
+    {
+        return static_cast<const testsupport::FakeEffectObject*>(effect->GetInstance(0)->GetObject(0));
+    }
+
+    testsupport::CountingModelDevice m_device;
+    testsupport::FakeEmitterSetScope m_fakes;
+};
+
+TEST_F(EffectPackageOnDeviceTest, ModelAndTexturesGoToEveryEffect)
+{
+    testsupport::ItemPackageSpec spec;
+    spec.items = {Model(), Textures(), EffectWithObject(1), EffectWithObject(2)};
+    spec.nameIndex = Names({"001_spark", "002_smoke"});
+    const testsupport::ItemPackageFile file = testsupport::BuildItemPackage(spec);
+    {
+        EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
+        data.ParseImage(file.bytes.data(), file.bytes.size(), m_device.device);
+        ASSERT_NE(data.GetEffectModel(), nullptr);
+        ASSERT_NE(data.GetTextures(), nullptr);
+        EXPECT_EQ(data.GetTextures()->GetCount(), 1u);
+        EXPECT_EQ(data.GetEffectModel()->GetMeshCount(), 1u);
+        ASSERT_EQ(data.GetEffectCount(), 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            ASSERT_NE(data.GetEffect(k), nullptr) << k;
+            EXPECT_EQ(data.GetEffect(k)->GetTexturePack(), data.GetTextures()) << k;
+            EXPECT_EQ(FirstObject(data.GetEffect(k))->model, data.GetEffectModel()) << k;
+        }
+        EXPECT_EQ(data.FindEffect("002_smoke"), 1);
+
+        // A second parse replaces what the first made.
+        data.ParseImage(file.bytes.data(), file.bytes.size(), m_device.device);
+        EXPECT_NE(data.GetEffectModel(), nullptr);
+    }
+    EXPECT_TRUE(m_device.AtZero()) << "model buffers and texture set are released with the resource";
+}
+
+TEST_F(EffectPackageOnDeviceTest, AbsentOrBrokenModelAndTexturesLeaveEffectsWithout)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> model;
+        std::vector<uint8_t> textures;
+        bool hasModel;
+        bool hasTextures;
+    };
+    const Case cases[] = {
+        {"both absent", {}, {}, false, false},
+        {"a model that is not one", std::vector<uint8_t>(40, 0x4D), Textures(), false, true},
+        {"textures that are not a set", Model(), std::vector<uint8_t>(24, 0x54), true, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::ItemPackageSpec spec;
+        spec.items = {c.model, c.textures, EffectWithObject(1)};
+        const testsupport::ItemPackageFile file = testsupport::BuildItemPackage(spec);
+        EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
+        data.ParseImage(file.bytes.data(), file.bytes.size(), m_device.device);
+        EXPECT_EQ(data.GetEffectModel() != nullptr, c.hasModel) << c.what;
+        EXPECT_EQ(data.GetTextures() != nullptr, c.hasTextures) << c.what;
+        ASSERT_NE(data.GetEffect(0), nullptr) << c.what;
+        EXPECT_EQ(data.GetEffect(0)->GetTexturePack(), data.GetTextures()) << c.what;
+        EXPECT_EQ(FirstObject(data.GetEffect(0))->model, data.GetEffectModel()) << c.what;
+    }
+}
+
+// The package fuzz target's seed with real model and texture entries.
+TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
+{
+    testsupport::EffectModelSpec model;
+    model.meshes.push_back(testsupport::EffectModelMeshSpec{});
+    model.parts.push_back(testsupport::EffectModelPartSpec{});
+    testsupport::G1TTextureSpec texture;
+    texture.log2Width = 1;
+    texture.log2Height = 1;
+    texture.pixels = testsupport::PatternBytes(16, 1);
+    testsupport::ItemPackageSpec spec;
+    spec.items = {testsupport::BuildEffectModel(model), testsupport::G1TWriter().Texture(texture).Build(),
+                  EffectFile(1)};
+    spec.nameIndex = Names({"001_spark"});
+    testsupport::CheckOrWriteSeedCorpus("effect_package",
+                                        {{"model_and_textures", testsupport::BuildItemPackage(spec).bytes}});
 }
 
 }  // namespace

@@ -77,11 +77,17 @@ inline Effect::ControlObject* CreateFake(int32_t effectIndex, int32_t handle, co
     return Effect::MakeControlObject<FakeControlObject>(kind, effectIndex, handle);
 }
 
-// A prototype of one instance without objects (one reference).
-inline qmgl::CEffectHandle* MakePrototype()
+// A prototype of one instance (one reference), with one fake emitter
+// object of the tag when `withObject` (that needs a
+// testsupport::FakeEmitterSetScope).
+inline qmgl::CEffectHandle* MakePrototype(bool withObject = false, uint32_t tag = 0)
 {
     testsupport::EffectFileSpec spec;
     spec.instances.resize(1);
+    if (withObject) {
+        spec.instances[0].objects.resize(1);
+        spec.instances[0].objects[0].tag = tag;
+    }
     const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
     qmgl::CByteArrayInputStream stream;
     stream.Open(bytes.data(), 0, bytes.size());

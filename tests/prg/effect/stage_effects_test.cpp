@@ -286,6 +286,8 @@ TEST(GroundEffectsTest, FallAndFootstepKindsFollowTheGround)
     Effect::Creator saved[Manager::kCreatorCount];
     for (int32_t kind = 0; kind < Manager::kCreatorCount; ++kind)
         saved[kind] = manager->SetCreator(kind, &CreateRecording);
+    // Only the ground effects: the character's standing effects stay out.
+    manager->GetCharacterManager().SetEnabled(false);
 
     struct Row {
         const char* what;
@@ -317,6 +319,7 @@ TEST(GroundEffectsTest, FallAndFootstepKindsFollowTheGround)
         Character::CharacterManager::ReleaseCharacter(character);
     }
     Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+    manager->GetCharacterManager().SetEnabled(true);
     Character::CharacterManager::Shutdown();
     manager->Clear();
     for (int32_t kind = 0; kind < Manager::kCreatorCount; ++kind)

@@ -86,20 +86,20 @@ TEST_F(ToolEffectTest, PlacementPreRollTimedStopAndQueue)
     param.secondQueue = 1;
     auto* object = static_cast<Effect::ToolEffectControlObject*>(Effect::CreateToolEffectControlObject(0, 1, nullptr, 4));
     ASSERT_TRUE(object->Initialize(&m_data, &param));
-    EXPECT_FLOAT_EQ(object->fadeDuration, 2.0f);
+    EXPECT_FLOAT_EQ(object->fade.duration, 2.0f);
     qmgl::CEffectInstance* instance = object->GetEffectHandle()->GetInstance(0);
     EXPECT_EQ(instance->LocalMatrix().r[3].x, 4.0f);
     EXPECT_EQ(instance->LocalMatrix().r[1].y, 2.0f);
     EXPECT_NEAR(instance->Timing().time, 0.1f + 1.0f / 30.0f, 1e-5f) << "three pre-roll steps and one update";
 
     object->Stop(0.5f);
-    EXPECT_TRUE(object->fading);
+    EXPECT_TRUE(object->fade.fading);
     object->Update(0.25f);
-    EXPECT_FLOAT_EQ(object->fadeRatio, 0.5f);
+    EXPECT_FLOAT_EQ(object->fade.ratio, 0.5f);
     object->Update(1.0f);
-    EXPECT_FLOAT_EQ(object->fadeRatio, 0.0f);
+    EXPECT_FLOAT_EQ(object->fade.ratio, 0.0f);
     object->Update(1.0f);
-    EXPECT_FLOAT_EQ(object->fadeRatio, 0.0f) << "stays at 0";
+    EXPECT_FLOAT_EQ(object->fade.ratio, 0.0f) << "stays at 0";
 
     Graphics::RenderFrame frame;
     object->QueueDraw(&frame);

@@ -63,3 +63,28 @@ TEST_F(GhostManagerTest, TheEncounterTableAndCancellation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GhostManagerTest, ReleasingTheSpawnSlotReleasesItsCharacterOnce)
+{
+    m_ghosts->ReleaseSpawnSlot();  // empty: nothing
+    Character::CharacterObject* spawned = CharacterManager::CreateCharacter(30, 4, 0);
+    Character::CharacterObject* other = CharacterManager::CreateCharacter(30, 5, 0);
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_NE(other, nullptr);
+    m_ghosts->FillSpawnSlot(30, 4);
+    ASSERT_TRUE(m_ghosts->IsSpawnSlotFilled());
+    m_ghosts->ReleaseSpawnSlot();
+    EXPECT_FALSE(m_ghosts->IsSpawnSlotFilled());
+    EXPECT_EQ(CharacterManager::Find(30, 4), nullptr);
+    EXPECT_EQ(CharacterManager::Find(30, 5), other);
+
+    // A slot whose character went already just empties.
+    m_ghosts->FillSpawnSlot(30, 4);
+    m_ghosts->ReleaseSpawnSlot();
+    EXPECT_FALSE(m_ghosts->IsSpawnSlotFilled());
+    EXPECT_EQ(CharacterManager::Find(30, 5), other);
+}
+
+}  // namespace

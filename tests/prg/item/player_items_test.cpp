@@ -13,6 +13,7 @@
 #include "item/item_manager.h"
 #include "support/item_manager_scope.h"
 #include "system/memory/arenas.h"
+#include "support/touch_rig.h"
 
 namespace {
 
@@ -69,29 +70,35 @@ protected:
 
 TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
 {
-    Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
+    // A running touch leaves the light lit only while the touch of the
+    // offered entry is in phase 5 or 6 (its control's OUT is phase 6).
+    enum Touch { kNone, kEarly, kOut, kOutOfAnotherEntry };
     struct Case {
-        bool enabled, raised, touchActive, checkA, checkB;
+        bool enabled, raised;
+        Touch touch;
         bool lit;
     };
     const Case cases[] = {
-        {true, false, false, false, false, true},
-        {false, false, false, false, false, false},
-        {true, true, false, false, false, false},
-        {true, false, true, false, false, false},
-        {true, false, true, true, false, true},
-        {true, false, true, false, true, true},
+        {true, false, kNone, true},
+        {false, false, kNone, false},
+        {true, true, kNone, false},
+        {true, false, kEarly, false},
+        {true, false, kOut, true},
+        {true, false, kOutOfAnotherEntry, false},
+        {false, false, kOut, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.enabled << c.raised << c.touchActive << c.checkA << c.checkB);
+        SCOPED_TRACE(testing::Message() << c.enabled << c.raised << c.touch);
+        player->LowerFinder();
+        testsupport::TouchEntryScene scene;
+        if (c.touch != kNone) {
+            ASSERT_TRUE(scene.Offer());
+            ASSERT_TRUE(scene.StartTouch(c.touch == kOutOfAnotherEntry ? 1 : 0));
+            ASSERT_TRUE(scene.FramesToPhase(c.touch == kEarly ? 0 : 6));
+        }
         player->SetFlashlightEnabled(c.enabled);
         if (c.raised)
             player->RaiseFinder();
-        else
-            player->LowerFinder();
-        touch->SetActive(c.touchActive);
-        touch->SetTouchId(4);
-        touch->SetTouchChecks(c.checkA, c.checkB);
         Update();
         EXPECT_EQ(flashlight->beam, c.enabled);
         EXPECT_TRUE(AllVisible(flashItem, c.enabled));
@@ -101,7 +108,7 @@ TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
         EXPECT_EQ(other->hiddenWhileRaised, !c.raised);
         EXPECT_EQ(rig.character->flags & (1u << 30), c.raised ? 0u : (1u << 30));
     }
-    touch->SetActive(false);
+    player->LowerFinder();
 
     // A flashlight that is not enabled is left alone.
     flashlight->SetEnabled(false);

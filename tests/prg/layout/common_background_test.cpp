@@ -8,7 +8,8 @@
 
 #include <memory>
 
-#include "game/buddy/buddy_work.h"
+#include "character/character_manager.h"
+#include "game/buddy/buddy_character.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::Buddy::SetBuddyWork(nullptr);
+        Game::Buddy::ClearBuddyCharacter();
         background.reset();
         rig.ReleaseAll();
         Layout::LayoutManager::Destroy();
@@ -68,11 +69,11 @@ TEST_F(CommonBackgroundTest, TheCharacterPicturesFollowShowAndTheCompanion)
     background->Show(true);
     EXPECT_TRUE(rig.Visible("chara_img_main"));
     EXPECT_FALSE(rig.Visible("chara_img_sub")) << "no companion";
-    Game::Buddy::BuddyWork companion;
-    companion.kind = 3;
-    Game::Buddy::SetBuddyWork(&companion);
+    Character::CharacterObject companion(7, 1, 0);  // portrait 3
+    ASSERT_NE(Game::Buddy::SetBuddyCharacter(&companion), nullptr);
     background->Show(true);
     EXPECT_TRUE(rig.Visible("chara_img_sub"));
+    Game::Buddy::ClearBuddyCharacter();
 }
 
 TEST_F(CommonBackgroundTest, TheLightLoopsAfterTheEntryAndTheDropsChangeOnceAfter900Steps)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,12 +17,24 @@
 #include "graphics/postfx/post_effect_requests.h"
 #include "rtm/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_character_work.h"
 #include "rtm/rtm_effect_timeline.h"
+#include "rtm/rtm_flashlight_work.h"
 #include "rtm/rtm_object.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_stage_motion_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
+#include "qmgl/cloth/cloth_part.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
+#include "qmgl/cloth/cloth_set.h"
+#include "qmgl/core/math/math_constants.h"
 #include "sound/game_sound_manager.h"
+#include "qmgl/cloth/cloth_part_kinds.h"
+#include "support/g1m_cloth_model_fixture.h"
+#include "support/g1m_model_fixture.h"
+#include "support/package_writer.h"
+#include "support/file_image.h"
+#include "system/resource/model_package_resource.h"
 #include "support/recording_allocator.h"
 #include "support/stage_bank_rig.h"
 #include "rtm_event_rig.h"
@@ -454,6 +467,152 @@ TEST_F(RtmEventPlayerTest, EverythingGoesBackToTheAllocator)
     EXPECT_EQ(m_arena.LiveCount(), before + 1) << "only the empty curve table waits for the next event";
     m_player.reset();
     EXPECT_EQ(m_arena.LiveCount(), before);
+}
+
+// An object entry of a model, without keys.
+testsupport::RtmBlob ModelObjectEntry(const char* model, const char* name, int16_t id)
+{
+    testsupport::RtmObjectEntrySpec spec;
+    spec.modelName = model;
+    spec.objectName = name;
+    spec.id = id;
+    return testsupport::BuildRtmObjectEntry(spec).bytes;
+}
+
+// An event start puts every character and flashlight work back to its
+// defaults, and the ghost submits reach every character work.
+TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
+    spec.objects = {ModelObjectEntry("R_LIT_A", "light", 5), ModelObjectEntry("G_SIR_Bx", "ghost", 6)};
+    Play(spec);
+    Rtm::RtmObject* lightObject = Player().FindObjectByName("light");
+    Rtm::RtmObject* ghostObject = Player().FindObjectByName("ghost");
+    ASSERT_NE(lightObject, nullptr);
+    ASSERT_NE(ghostObject, nullptr);
+    EXPECT_EQ(lightObject->GetKey(), Rtm::MakeRtmObjectKey(1, 5));
+    auto* flashlight = lightObject->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind);
+    auto* character = ghostObject->GetWorkAs<Rtm::RtmCharacterWork>(Rtm::kRtmCharacterWorkKind);
+    ASSERT_NE(flashlight, nullptr);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(lightObject->GetWorkAs<Rtm::RtmCharacterWork>(Rtm::kRtmCharacterWorkKind), nullptr);
+    EXPECT_EQ(flashlight->enabled, 1) << "the timeline enables the flashlight it makes";
+    EXPECT_EQ(character->isGhost, 1);
+    EXPECT_EQ(character->GetCharacterType(), 60);
+
+    flashlight->intensity = 0.25f;
+    flashlight->angles.x = 30.0f;
+    character->ghostParamLevel = 0.5f;
+    character->ghostDistortScale = 3.0f;
+    character->ghostFilterOff = 0;
+    character->ghostParamDirty = 0;
+    character->gravityScale = 2.0f;
+    character->windAngles.y = 45.0f;
+    character->SetWet(true);
+    Player().Begin();
+    EXPECT_EQ(flashlight->intensity, 1.0f);
+    EXPECT_EQ(flashlight->angles.x, 0.0f);
+    EXPECT_EQ(character->ghostParamLevel, 1.0f);
+    EXPECT_EQ(character->ghostDistortScale, 0.0f);
+    EXPECT_EQ(character->ghostFilterOff, 1);
+    EXPECT_EQ(character->ghostParamDirty, 1);
+    EXPECT_EQ(character->gravityScale, 1.0f);
+    EXPECT_EQ(character->windAngles.y, 0.0f);
+    EXPECT_EQ(character->GetWetRate(), 0.0f);
+
+    // A ghost without its model posts nothing; the walk still reaches it.
+    Graphics::PostEffect::TakeParamsRequestLog();
+    Player().SubmitGhostParamsA();
+    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+}
+
+// Cloth keeps pointers to the shapes and attachment of other objects: an
+// object that goes takes the shapes attached through it from the rest of
+// the event's cloth, where they were left pointing at freed memory. An
+// event start takes the collision script's shapes.
+TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
+{
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(40.0f);
+    spec.objects = {ModelObjectEntry("PROP_A", "wearer", 1), ModelObjectEntry("R_HAR_B", "item", 2)};
+    Play(spec, {true, false, false});
+    EXPECT_EQ(Player().Advance(kPlayerDt, false), 1);
+    ASSERT_EQ(RtmEventPlayer::GetCurrent(), &Player());
+    Rtm::RtmObjectTimeline* wearerTimeline = nullptr;
+    Rtm::RtmObjectTimeline* itemTimeline = nullptr;
+    for (Rtm::RtmTimelineBase* timeline : Player().GetTimelines())
+        if (auto* objects = dynamic_cast<Rtm::RtmObjectTimeline*>(timeline); objects != nullptr)
+            (objects->GetName() == "wearer" ? wearerTimeline : itemTimeline) = objects;
+    ASSERT_NE(wearerTimeline, nullptr);
+    ASSERT_NE(itemTimeline, nullptr);
+
+    const qmgl::ClothPartCreators savedCreators = qmgl::GetClothPartCreators();
+    qmgl::RegisterClothPartKinds();
+    System::ModelPackageResource package("RES:/character/PROP_A/PROP_A.gmpk", System::get_character_allocator());
+    testsupport::ModelPackageSpec packageSpec;
+    packageSpec.names = {"PROP_A"};
+    packageSpec.blobs = {testsupport::JointModelFile(2, &testsupport::AddVertexSheetCloth)};
+    packageSpec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
+    testsupport::GiveImage(&package, System::get_character_allocator(), testsupport::BuildModelPackage(packageSpec).bytes);
+    package.TrySetup(nullptr);
+    wearerTimeline->HoldLoadedResources(&package, nullptr, nullptr);
+    ASSERT_EQ(wearerTimeline->IsReady(0.0f, 1.0f), 1);
+    const Graphics::ModelObjectHandle& model = wearerTimeline->GetObject()->GetModel();
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CClothSet* cloth = model.control->getClothSet(model.object);
+    ASSERT_NE(cloth, nullptr);
+    qmgl::CClothPart* part = nullptr;
+    for (uint32_t list = 0; list < qmgl::CClothSet::kListCount && part == nullptr; ++list)
+        if (cloth->GetCount(list) > 0)
+            part = cloth->GetPart(list, 0);
+    ASSERT_NE(part, nullptr);
+
+    std::array<uint8_t, qmgl::kClothShapeRecordBytes> shape{};
+    const int32_t joint = 0;
+    std::memcpy(shape.data() + 4, &joint, 4);
+    const Math::Matrix44 local = Math::IdentityMatrix();
+    std::memcpy(shape.data() + 32, &local, sizeof local);
+    qmgl::IModelAttachment* itemAttachment = itemTimeline->GetObject()->GetAttachment();
+    cloth->AddCollisionShape(shape.data(), itemAttachment);
+    ASSERT_TRUE(part->HasShape(shape.data(), itemAttachment));
+    // An event start takes the collision script's shapes, and only those.
+    auto* collision = dynamic_cast<Rtm::RtmAppScriptTimeline*>(Player().GetTimelines()[3]);
+    ASSERT_NE(collision, nullptr);
+    ASSERT_EQ(collision->GetScript(), &m_files.collisionScript);
+    cloth->AddCollisionShape(shape.data(), collision->GetClothDummyAttachment());
+    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    Player().Begin();
+    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    EXPECT_TRUE(part->HasShape(shape.data(), itemAttachment));
+
+    // The item's own shapes, copied from its package's models by the wearer.
+    System::ModelPackageResource itemPackage("RES:/character/R_HAR_B/R_HAR_B.gmpk", System::get_character_allocator());
+    testsupport::ModelPackageSpec itemSpec;
+    itemSpec.names = {"R_HAR_B"};
+    itemSpec.blobs = {testsupport::JointModelFile(2, [](testsupport::G1MWriter& writer) {
+        testsupport::G1MCollisionGroupSpec group;
+        group.shapes = {testsupport::G1MCollisionShapeSpec{}, testsupport::G1MCollisionShapeSpec{}};
+        writer.Chunk("COLL", "1300", testsupport::G1MEntryList({testsupport::G1MCollisionGroupsEntry({group})}));
+    })};
+    itemSpec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
+    testsupport::GiveImage(&itemPackage, System::get_character_allocator(), testsupport::BuildModelPackage(itemSpec).bytes);
+    itemPackage.TrySetup(nullptr);
+    itemTimeline->HoldLoadedResources(&itemPackage, nullptr, nullptr);
+    ASSERT_EQ(itemTimeline->IsReady(0.0f, 1.0f), 1);
+    const uint32_t before = part->GetShapeCount();
+    auto* wearerWork = wearerTimeline->GetCharacterWork();
+    ASSERT_NE(wearerWork, nullptr);
+    wearerWork->CopyClothCollision(wearerTimeline->GetObject(), itemTimeline->GetObject());
+    EXPECT_EQ(part->GetShapeCount(), before + 2);
+    wearerWork->CopyClothCollision(wearerTimeline->GetObject(), itemTimeline->GetObject());
+    EXPECT_EQ(part->GetShapeCount(), before + 2) << "a shape already attached is not added again";
+
+    itemTimeline->Release();
+    EXPECT_EQ(itemTimeline->GetObject(), nullptr);
+    EXPECT_FALSE(part->HasShape(shape.data(), itemAttachment));
+    EXPECT_EQ(part->GetShapeCount(), before - 1) << "the copied shapes went with the item";
+    wearerTimeline->HoldLoadedResources(nullptr, nullptr, nullptr);
+    m_player.reset();
+    qmgl::SetClothPartCreators(savedCreators);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "../../script/counting_allocator.h"
 #include "support/effect_image.h"
 #include "support/expression_assembler.h"
+#include "support/particle_emitter_image.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ public:
     explicit CompositeFrame(bool withChildren)
     {
         m_pool = qmgl::CParticleWorkPool::Create(&m_allocator, 1 << 18);
-        m_emitterAt = m_image.Reserve(sizeof(qmgl::ParticleEmitter));
-        Head(m_emitterAt, 3, 512, kOwners);
+        m_emitterAt = testsupport::PlaceParticleEmitter(m_image, 3, 512, kOwners, m_pool,
+                                                        qmgl::kEmitterStateUpdateEnabled);
         if (withChildren) {
             testsupport::ExpressionAssembler one;
             one.Op(qmgl::ScalarOp::Const).Float(1.0f);
@@ -61,8 +62,8 @@ public:
             m_image.Link(emissionAt + offsetof(qmgl::S_CHILD_EMISSION, emitterOffset), m_emitterAt);
             std::vector<size_t> targets, children;
             for (uint32_t t = 0; t < kTargets; ++t) {
-                const size_t childAt = m_image.Reserve(sizeof(qmgl::ParticleEmitter));
-                Head(childAt, 0, 192, 16);
+                const size_t childAt = testsupport::PlaceParticleEmitter(m_image, 0, 192, 16, m_pool,
+                                                                         qmgl::kEmitterStateUpdateEnabled);
                 auto* child = m_image.At<qmgl::ParticleEmitter>(childAt);
                 child->SetTypeField<uint32_t>(528, qmgl::kParticleDataDieAtLife);  // life 0: gone at once
                 const size_t list = m_image.Reserve(8);
@@ -112,21 +113,6 @@ public:
     }
 
 private:
-    void Head(size_t at, int32_t type, uint32_t stride, uint32_t capacity)
-    {
-        auto* e = m_image.At<qmgl::ParticleEmitter>(at);
-        e->recordSize = sizeof(qmgl::ParticleEmitter);
-        e->typeIndex = type;
-        e->flags = qmgl::kEmitterStateUpdateEnabled;
-        e->capacity = capacity;
-        e->capacityFactor = 1;
-        e->workPool = m_pool;
-        for (int32_t& offset : e->attributeOffsets)
-            offset = -1;
-        const size_t params = m_image.Reserve(stride);
-        *m_image.At<uint32_t>(params) = stride;
-        m_image.Link(at + offsetof(qmgl::ParticleEmitter, paramsOffset), params);
-    }
     void Group(uint32_t group, const std::vector<size_t>& records)
     {
         const size_t table = m_image.Reserve(4 * records.size(), 4);

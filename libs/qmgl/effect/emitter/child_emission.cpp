@@ -255,7 +255,7 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
                 continue;
             const auto* target = reinterpret_cast<const CParticleSpawner*>(SelfRelative(table + i, entry));
             if (!aligned(target, alignof(CParticleSpawner)) || !inside(target, sizeof(CParticleSpawner)) ||
-                !ValidateParticleSpawner(target, begin, end))
+                !ValidateParticleSpawner(target, begin, end, SpawnBaseBytes(ownerStride), false))
                 return false;
         }
     }

@@ -12,6 +12,7 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/expression/expression_rotation.h"
 #include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/value_source.h"
 
 namespace qmgl {
@@ -32,6 +33,12 @@ constexpr uint32_t kParameterEntryPrograms[6] = {36, 52, 60, 68, 76, 72};
 constexpr uint32_t kModeCodeStateBits[8] = {0, 2, 1, 5, 9, 3, 7, 11};
 // The kind of payload message 6 accepts.
 constexpr int32_t kFrameValueKind = 16;
+// A burst's particles run their first update inside the burst, and that
+// update may burst again (a spawn-on-particle block or a child emission
+// aimed back at its own emitter): nesting past this depth makes nothing
+// instead of running the stack out.
+constexpr uint32_t kMaxBurstNesting = 8;
+thread_local uint32_t t_burstNesting = 0;
 // Message types.
 constexpr uint32_t kSpawnerMessageReset = 1;
 constexpr uint32_t kSpawnerMessageSpawn = 5;
@@ -109,11 +116,15 @@ void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emi
     const float r = EffectRandom();
     const int64_t count = (f - static_cast<float>(whole) > r) ? whole + 1 : whole;
     ParticleEmitter* emitter = spawner->Emitter();
-    if (emitter == nullptr) {
+    if (emitter == nullptr || t_burstNesting >= kMaxBurstNesting) {
         spawner->programBase = nullptr;
         spawner->positionScale = 1.0f;
         return;
     }
+    ++t_burstNesting;
+    // Taking a record makes its chunk the emitter's current one; an emitter
+    // that bursts into itself is walking its chunks and kills through it.
+    S_PARTICLE_CHUNK* const walking = emitter->currentBlock;
     const S_EXPRESSION* matrixProgram = spawner->Program(spawner->matrixProgram);
     if (matrixProgram != nullptr) {
         spawner->burstCount = static_cast<float>(count);
@@ -136,6 +147,9 @@ void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emi
                 break;
         }
     }
+    if (walking != nullptr)
+        emitter->currentBlock = walking;
+    --t_burstNesting;
     spawner->programBase = nullptr;
     spawner->positionScale = 1.0f;
 }

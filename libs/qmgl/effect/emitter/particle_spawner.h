@@ -175,7 +175,19 @@ uint32_t ModeCodeToStateBits(uint32_t code);
 // a count program present, shapes of a known kind and size on 16 bytes, and
 // the emitter valid. Binding (BindParticleSpawner) then clears the run-time
 // fields and resets.
-bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end);
+// Its programs load from the burst's base record by offset: they are
+// checked against `baseBytes`, what every base the spawner bursts from
+// holds (a spawn context or generator record, 416 bytes; a particle record
+// where it bursts from particles, which also forbids the operations that
+// follow pointers stored in the base).
+bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
+                             uint64_t baseBytes = kSpawnContextBytes, bool allowIndirect = true);
+// What a spawner that bursts from particles of `stride` bytes may load: the
+// particle record, or the idle spawn context outside bursts.
+constexpr uint64_t SpawnBaseBytes(uint32_t stride)
+{
+    return stride < kSpawnContextBytes ? stride : kSpawnContextBytes;
+}
 bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end);
 
 }  // namespace qmgl

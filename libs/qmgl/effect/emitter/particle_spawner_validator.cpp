@@ -17,6 +17,7 @@ constexpr uint32_t kShapeAlignment = 16;
 struct SpawnerData {
     const uint8_t* begin;
     const uint8_t* end;
+    S_EXPRESSION_LIMITS limits;
 
     bool Holds(const void* at, uint64_t bytes) const
     {
@@ -51,7 +52,7 @@ struct SpawnerData {
         if (program == nullptr)
             return !required;
         const uint64_t root = static_cast<uint64_t>(program - begin) + kExpressionHeaderBytes;
-        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, set, S_EXPRESSION_LIMITS{});
+        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, set, limits);
     }
     bool Shape(const int32_t& field) const
     {
@@ -71,9 +72,14 @@ struct SpawnerData {
 
 }  // namespace
 
-bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
+bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
+                             uint64_t baseBytes, bool allowIndirect)
 {
-    const SpawnerData data{begin, end};
+    S_EXPRESSION_LIMITS limits;
+    // A base of 0 bytes would leave the loads unchecked.
+    limits.baseBytes = baseBytes > 0 ? baseBytes : 1;
+    limits.allowIndirect = allowIndirect;
+    const SpawnerData data{begin, end, limits};
     if (spawner == nullptr || begin == nullptr || end < begin || !data.Holds(spawner, sizeof(CParticleSpawner)) ||
         reinterpret_cast<uintptr_t>(spawner) % alignof(CParticleSpawner) != 0)
         return false;

@@ -9,15 +9,16 @@
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
-#include "qmgl/effect/particle/particle_cull.h"
+#include "qmgl/effect/particle/types/particle_cull.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
-#include "qmgl/effect/particle/gpu_particle_manager.h"
-#include "qmgl/effect/particle/particle_model_service.h"
-#include "qmgl/effect/particle/particle_models.h"
+#include "qmgl/effect/particle/models/gpu_particle_manager.h"
+#include "qmgl/effect/particle/models/particle_model_service.h"
+#include "qmgl/effect/particle/models/particle_models.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
@@ -105,10 +106,18 @@ float GetEmitterIntensity(const ParticleEmitter* emitter)
 void DefaultRestartModules(ParticleEmitter* emitter)
 {
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    // The UV animations have nothing to restart: their state lives in the
+    // particles.
     if (fields.motion != nullptr) {
         BindMover(fields.motion);
         SetMoverHook(fields.motion, emitter->hook != nullptr);
     }
+    if (fields.spawnBlock != nullptr)
+        ResetParticleSpawner(fields.spawnBlock, EmitterOwnerMatrix(emitter));
+    // The GPU block holds only data words (its id, the model words and the
+    // transform object); the emission it drives is counted in the emitter
+    // (spawn accumulator, pending spawns), which the copy reset clears, so
+    // it has no state of its own to reset.
     ForEachDefaultModule(emitter, [emitter](void* module, uint32_t kind) {
         auto* modifier = static_cast<S_PARTICLE_MODIFIER*>(module);
         BeginParticleModifier(modifier);
@@ -118,7 +127,8 @@ void DefaultRestartModules(ParticleEmitter* emitter)
 
 void DefaultUpdateParticles(ParticleEmitter* emitter, float dt, bool spawn)
 {
-    (void)spawn;  // the spawn-on-particle advance belongs to the spawner
+    if (spawn)
+        DefaultAdvanceSpawners(emitter, dt);
     if ((emitter->flags & kEmitterFlagGpu) != 0)
         return;
     // The emitter's fields are read once for all its particles.
@@ -303,7 +313,11 @@ void DefaultReleaseStorage(ParticleEmitter* emitter, void* context)
 
 void DefaultBindDrawCallback(ParticleEmitter*, void*) {}
 
-void DefaultAdvanceSpawners(ParticleEmitter*, float) {}
+void DefaultAdvanceSpawners(ParticleEmitter* emitter, float dt)
+{
+    if (void* block = GetParticleUpdateFields(emitter).spawnBlock)
+        AdvanceParticleSpawner(block, EmitterOwnerMatrix(emitter), dt);
+}
 
 void DefaultSetModel(ParticleEmitter*, void*) {}
 
@@ -323,6 +337,8 @@ void DefaultResetAfterCopy(ParticleEmitter* emitter)
     emitter->ringPosition = 0;
     emitter->gpuBuffers[0] = nullptr;
     emitter->gpuBuffers[1] = nullptr;
+    if (void* block = GetParticleUpdateFields(emitter).spawnBlock)
+        BindParticleSpawnBlock(block);
 }
 
 void DefaultSetModelOwner(ParticleEmitter* emitter, void* owner)

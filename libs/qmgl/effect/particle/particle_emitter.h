@@ -154,8 +154,11 @@ constexpr uint32_t kMeshEmitterModelAt = 592;
 constexpr int32_t kRibbonEmitterType = 9;
 constexpr uint32_t kRibbonEmitterContextAt = 560;
 constexpr uint32_t kRibbonEmitterContextBytes = 16;
+// Type 8 keeps its point list's pointer at this byte of its parameter block.
+constexpr uint32_t kType8PointListParamsAt = 56;
 // Clears the type's run-time pointers of the per-type part (types 7, 9 and
-// 14), which effect data cannot hold: the file's bytes there mean nothing.
+// 14) and type 8's point-list pointer, which effect data cannot hold: the
+// file's bytes there mean nothing.
 void ClearEmitterRunTimeWords(ParticleEmitter* emitter);
 // Whether the emitter is drawn at its owner's intensity (IsDrawable).
 inline bool IsDrawnAtIntensity(const ParticleEmitter* emitter)

@@ -43,6 +43,12 @@ void ClearEmitterRunTimeWords(ParticleEmitter* emitter)
         std::memset(bytes + kMeshEmitterModelAt, 0, sizeof(void*));
     else if (emitter->typeIndex == kRibbonEmitterType)
         std::memset(bytes + kRibbonEmitterContextAt, 0, kRibbonEmitterContextBytes);
+    else if (emitter->typeIndex == 8) {
+        // Type 8's point list pointer in its parameter block is made by its
+        // storage allocation; the data's bytes there are no list.
+        if (uint8_t* params = emitter->Params())
+            std::memset(params + kType8PointListParamsAt, 0, sizeof(void*));
+    }
 }
 
 }  // namespace qmgl

@@ -1,6 +1,7 @@
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 
 #include "qmgl/effect/emitter/child_emission.h"
+#include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/physics/force_field.h"
 
@@ -13,8 +14,8 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
-#include "qmgl/effect/particle/particle_mesh_types.h"
-#include "qmgl/effect/particle/particle_trail_history.h"
+#include "qmgl/effect/particle/types/particle_mesh_types.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
@@ -103,7 +104,7 @@ struct DataSpan {
 // image the notifications rewrite) and the module tables, which are
 // followed on every update.
 struct ModuleNeighbours {
-    static constexpr uint32_t kFixedMax = 4;  // record, template, two tables
+    static constexpr uint32_t kFixedMax = 5;  // record, template, two tables, spawn block
     DataSpan fixed[kFixedMax];
     uint32_t fixedCount = 0;
     DataSpan modules[2 * kModuleListMax];
@@ -193,6 +194,29 @@ bool MoverTreeStandsAlone(const ModuleNeighbours& spans)
     return true;
 }
 
+// The spawn-on-particle block is written as it runs: it stands alone like
+// a module table.
+bool CheckSpawnBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, ModuleNeighbours* spans)
+{
+    bool ok = true;
+    const uint8_t* block =
+        data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, sizeof(S_PARTICLE_SPAWN_BLOCK), &ok);
+    if (!ok)
+        return false;
+    if (block == nullptr)
+        return true;
+    if (!ValidateParticleSpawnBlock(block, data.begin, data.end, emitter->Stride()))
+        return false;
+    const DataSpan span{block, sizeof(S_PARTICLE_SPAWN_BLOCK)};
+    // The record, the template and the module tables come before it.
+    for (uint32_t f = 0; f < spans->fixedCount; ++f) {
+        if (span.Overlaps(spans->fixed[f]))
+            return false;
+    }
+    spans->fixed[spans->fixedCount++] = span;
+    return true;
+}
+
 bool CheckUvBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at)
 {
     bool ok = true;
@@ -278,7 +302,7 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
     const int32_t type = emitter->typeIndex;
     if (IsCompositeEmitterType(type)) {
         if (!CheckMover(emitter, data, 512, spans) || !CheckModuleList(emitter, data, 516, spans) ||
-            !CheckBlock(emitter, data, 528, 4))
+            !CheckSpawnBlock(emitter, data, 528, spans))
             return false;
         return type != 8 || CheckUvBlock(emitter, data, 580);
     }
@@ -286,7 +310,7 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
         return CheckModuleList(emitter, data, 516, spans);
     if (!CheckUvBlock(emitter, data, 512) || !CheckMover(emitter, data, 516, spans) ||
         !CheckModuleList(emitter, data, 520, spans) || !CheckModuleList(emitter, data, 532, spans) ||
-        !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
+        !CheckSpawnBlock(emitter, data, 540, spans) || !CheckBlock(emitter, data, 544, 8))
         return false;
     if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
         return false;
@@ -454,7 +478,16 @@ bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begi
 {
     if (emitter == nullptr || begin == nullptr || end < begin)
         return false;
-    return Validate(emitter, Data{begin, end}, 0);
+    // Spawners check their emitters, which may hold spawners again (their
+    // own emitter among them): such chains end at the nesting limit instead
+    // of running the stack out.
+    thread_local uint32_t t_spawnerNesting = 0;
+    if (t_spawnerNesting > kEmitterValidationMaxDepth)
+        return false;
+    ++t_spawnerNesting;
+    const bool valid = Validate(emitter, Data{begin, end}, 0);
+    --t_spawnerNesting;
+    return valid;
 }
 
 }  // namespace qmgl

@@ -18,8 +18,13 @@
 // which is checked only here), or a module table inside the record or the
 // template image; a mover tree whose records (the mover and every record it
 // links to) share bytes with one another, the record, the template image,
-// a module table or a module (binding writes a row word into each). Children of composite types (3 and 8) are checked the same
-// way, to a nesting depth of kEmitterValidationMaxDepth.
+// a module table or a module (binding writes a row word into each); a
+// spawn-on-particle block outside the data, off 16 bytes, sharing bytes
+// with the record, the template image or a module table, or whose spawner
+// is refused (its loads must stay inside the particle record). Children of
+// composite types (3 and 8) are checked the same way, to a nesting depth of
+// kEmitterValidationMaxDepth, and so are the emitters that spawners name,
+// to the same depth of nested spawner checks.
 //
 // Thread rules: none; reads only.
 #pragma once

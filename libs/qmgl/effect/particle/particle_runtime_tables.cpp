@@ -49,8 +49,6 @@ bool IsParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row)
     return false;
 }
 
-void ParticleSpawnAtParticle(void*, ParticleEmitter*, void*) {}
-
 void InitChildEmitterTransform(void* state)
 {
     auto* bytes = static_cast<uint8_t*>(state);

@@ -1,8 +1,6 @@
 // The tables the particle update reaches by kind: the motion blocks'
-// operation rows, and the spawn-at-particle and child transform steps. Their bodies belong to the particle runtime; until it
-// fills them every entry is a named no-op that leaves the particle
-// unchanged. UV animations are the texture animation controllers
-// (texture_anim_controller.h).
+// operation rows, and the child transform steps. UV animations are the
+// texture animation controllers (texture_anim_controller.h).
 //
 // Kinds come from effect data: callers index these tables only after
 // checking the kind against the table size.
@@ -36,8 +34,7 @@ bool IsParticleMotionRow(const S_PARTICLE_MOVER_OPERATIONS* row);
 // The notification columns 33-36 reach the template image's operations
 // (particle_template_ops.h).
 
-// Spawns the particles a spawn-on-particle block makes at one particle.
-void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* particle);
+// The spawn-on-particle blocks are particle_spawn_block.h's.
 // The 224-byte transform state of an emitter-particle, which its child
 // particles hold as their resource reference:
 //   0 size (224), 4 release state (16 bits), 8 use count, 12 sub-distance,

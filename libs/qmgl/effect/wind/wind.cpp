@@ -86,6 +86,20 @@ void CWind::SetCurrentDirection(const float direction[4])
     std::copy(direction, direction + 4, m_current);
 }
 
+void CWind::CopyPhase(const S_WIND_PHASE& phase)
+{
+    m_phase = phase.phase;
+    m_timer = phase.timer;
+    m_wait = phase.wait;
+    m_gustTarget = phase.gustTarget;
+    m_power = phase.power;
+    m_lastDt = phase.lastDt;
+    m_blendTime = phase.blendTime;
+    m_blendElapsed = phase.blendElapsed;
+    m_elapsed = phase.elapsed;
+    m_state = phase.state;
+}
+
 float CWind::GustPower() const
 {
     return (FastSin(m_phase - kWindPi * 0.5f) + 1.0f) * (m_gustTarget - m_params.basePower) * 0.5f + m_params.basePower;

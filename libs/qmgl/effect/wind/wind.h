@@ -20,6 +20,23 @@ enum class WindState : int32_t {
 };
 
 // The parameter block, set as a whole.
+// The running part of a wind state: gust phase, timers, power and the
+// direction blend's progress.
+struct S_WIND_PHASE {
+    float phase;
+    float timer;
+    float wait;
+    float gustTarget;
+    float power;
+    float lastDt;
+    float blendTime;
+    float blendElapsed;
+    float elapsed;
+    int32_t state;
+    float reserved;
+};
+static_assert(sizeof(S_WIND_PHASE) == 44, "a phase block is 44 bytes");
+
 struct S_WIND_PARAMS {
     float powerCentre;     // gust targets lie in centre +- range / 2
     float powerRange;
@@ -44,6 +61,8 @@ public:
     // once for 0 or less). A zero (or non-finite) direction is ignored.
     void SetDirection(const float direction[3], float blendTime);
     void SetCurrentDirection(const float direction[4]);
+    // Takes the running state from a phase block (all zeros: a calm start).
+    void CopyPhase(const S_WIND_PHASE& phase);
     void SetSwirlAmplitude(float amplitude) { m_swirlAmplitude = amplitude; }
     void SetSwirlFrequency(float frequency) { m_swirlFrequency = frequency; }
 

@@ -20,6 +20,7 @@
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/rtm_object_timeline.h"
 #include "support/bank_rig.h"
 #include "../../rtm/rtm_event_rig.h"
 #include "support/recording_allocator.h"
@@ -386,6 +387,43 @@ TEST_F(IngameRtmManagerTest, LentSlotsLoadAndReleaseByEntry)
     EXPECT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 1), 0u);
     m_events->ClearCharacterSlots();
     EXPECT_EQ(m_events->GetCharacterBankEntryCount(), 0);
+}
+
+// An event object whose character set is not live asks this manager for it
+// once per wait: into the first lent character slot, else the first lent
+// stage slot.
+void PrepareCharacterObject(testsupport::RigTables& tables, bool characterSlot, IngameRtmManager* events)
+{
+    tables.object[10] = {10, 7, "H_TST_A"};
+    System::LoadSetIdHelper::GetInstance()->BuildMaps();
+    testsupport::RtmObjectEntrySpec spec;
+    spec.modelName = "H_TST_A";
+    spec.keys = {{0.0f, 10.0f, -1, -1, ""}};
+    const testsupport::RtmTableFile entry = testsupport::BuildRtmObjectEntry(spec);
+    events->ClearCharacterSlots();
+    if (characterSlot)
+        events->AddCharacterSlot(2, 0);
+    else
+        events->SetStageSlotCount(1);
+    Rtm::RtmObjectTimeline timeline(System::get_game_allocator());
+    timeline.Setup(Rtm::RtmBlock{entry.bytes.data(), entry.bytes.size()}, nullptr);
+    ASSERT_EQ(timeline.GetCharacterLoadSetIndex(), 10u);
+    EXPECT_FALSE(timeline.Prepare(-0.5f, 1.0f));
+    EXPECT_FALSE(timeline.Prepare(0.5f, 1.0f));
+}
+
+TEST_F(IngameRtmManagerTest, AnEventObjectLoadsItsCharacterSetIntoALentCharacterSlot)
+{
+    PrepareCharacterObject(m_tables, true, m_events);
+    EXPECT_TRUE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
+    EXPECT_FALSE(Game::StageBankManager::GetInstance()->HasQueuedCommands());
+}
+
+TEST_F(IngameRtmManagerTest, WithoutACharacterSlotAnEventObjectUsesAStageSlot)
+{
+    PrepareCharacterObject(m_tables, false, m_events);
+    EXPECT_FALSE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->HasQueuedCommands());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "system/resource/motion_package_resource.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/model_object.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/model/pose/matrix_compose.h"
 
 namespace {
 
@@ -401,6 +403,94 @@ TEST_F(CharacterAnimationObjectTest, AnEndedMotionDropsTheWallHitProbeAtAnySpeed
     m_character->wallHitHandler.handler = nullptr;  // the queued reset then finds nothing to release
     Character::ActCommandQueue::ExecuteAll();
     Character::ActCommandQueue::RemoveUser();
+}
+
+// Modes 3 and 5 outside a joint act: inv(R) x O x Mm.
+Math::Matrix44 RootPlacedBack(const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm,
+                              const Math::Matrix44& r, const Math::Matrix44&, float)
+{
+    Math::Matrix44 inv;
+    qmgl::RigidInverse(&inv, r);
+    return Math::MatrixMultiply(Math::MatrixMultiply(inv, o), mm);
+}
+
+// The root placement of one step, by the mode the playing motion reports:
+// with W the world, O the offset and Mm the model matrix before the step
+// and R the root matrix after it. The offset and model matrices are turned
+// and moved, so that a wrong order of the products shows.
+TEST_F(CharacterAnimationObjectTest, TheRootPlacementFollowsTheMotionsMode)
+{
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(3), &m_allocator);
+    ASSERT_NE(data, nullptr);
+    const float halfTurn = 3.14159265f;
+    Math::Matrix44 linked = Math::MatrixRotationY(0.5f);
+    linked.r[3] = Math::Vector4{-40.0f, 1.0f, 9.0f, 1.0f};
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool holding;
+        // The expected model matrix from W, O, Mm and R.
+        Math::Matrix44 (*expected)(const Math::Matrix44& w, const Math::Matrix44& o, const Math::Matrix44& mm,
+                                   const Math::Matrix44& r, const Math::Matrix44& link, float halfTurn);
+    };
+    const Case cases[] = {
+        {"2 at the start: W", 2, false,
+         [](const Math::Matrix44& w, const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&,
+            const Math::Matrix44&, float) { return w; }},
+        {"3: inv(R) O Mm", 3, false, &RootPlacedBack},
+        {"4: inv(R) Ry(pi) O Mm", 4, false,
+         [](const Math::Matrix44&, const Math::Matrix44& o, const Math::Matrix44& mm, const Math::Matrix44& r,
+            const Math::Matrix44&, float half) {
+             Math::Matrix44 inv;
+             qmgl::RigidInverse(&inv, r);
+             return Math::MatrixMultiply(
+                 Math::MatrixMultiply(Math::MatrixMultiply(inv, Math::MatrixRotationY(half)), o), mm);
+         }},
+        {"5 outside a joint act: as 3", 5, false, &RootPlacedBack},
+        {"5 in a joint act: the link's matrix", 5, true,
+         [](const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44&,
+            const Math::Matrix44& link, float) { return link; }},
+        {"0: unchanged", 0, false,
+         [](const Math::Matrix44&, const Math::Matrix44&, const Math::Matrix44& mm, const Math::Matrix44&,
+            const Math::Matrix44&, float) { return mm; }},
+    };
+    for (const Case& c : cases) {
+        qmgl::CModelObject model;
+        model.SetModelData(data);
+        int modelStandIn = 0;
+        m_character->model = &modelStandIn;
+        m_character->motion.BindSkeleton(&model);
+        m_character->motion.SetJointSampler(&WalkingRoot);
+        Math::Matrix44 world = Math::MatrixRotationY(0.25f);
+        world.r[3] = Math::Vector4{5.0f, 0.0f, 2.0f, 1.0f};
+        m_character->SetWorldMatrix(world);
+        Math::Matrix44 offset = Math::MatrixRotationY(-0.75f);
+        offset.r[3] = Math::Vector4{3.0f, 0.0f, -4.0f, 1.0f};
+        m_character->offsetMatrix = offset;
+        Math::Matrix44 placed = Math::MatrixRotationY(1.0f);
+        placed.r[3] = Math::Vector4{7.0f, 0.5f, 11.0f, 1.0f};
+        m_character->modelMatrix = placed;
+        m_character->GetActLink().holding = c.holding ? 1 : 0;
+        m_character->GetActLink().matrix = linked;
+        Anim().PlayMotion(0, c.kind, 0.0f, 1.0f, 0.0f);
+        Character::CharacterUpdateContext context;
+        context.dt = context.realDt = 0.1f;
+        const Math::Matrix44 w = m_character->GetWorldMatrix();
+        CharacterObject::DefaultUpdate(m_character, context);
+        const Math::Matrix44& root = m_character->motion.GetRootMatrix();
+        const Math::Matrix44 expected = c.expected(w, offset, placed, root, linked, halfTurn);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(m_character->modelMatrix.r[row].x, expected.r[row].x, 1e-3f) << c.name << " row " << row;
+            EXPECT_NEAR(m_character->modelMatrix.r[row].y, expected.r[row].y, 1e-3f) << c.name << " row " << row;
+            EXPECT_NEAR(m_character->modelMatrix.r[row].z, expected.r[row].z, 1e-3f) << c.name << " row " << row;
+            EXPECT_NEAR(m_character->modelMatrix.r[row].w, expected.r[row].w, 1e-3f) << c.name << " row " << row;
+        }
+        EXPECT_EQ(m_character->offsetMatrix.r[3].x, root.r[3].x) << c.name << ": the offset takes the root";
+        m_character->GetActLink().holding = 0;
+        m_character->model = nullptr;
+        m_character->jointBuffer.Release();
+    }
+    data->ReleaseReference();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "character/motion/motion_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
+#include "support/touch_rig.h"
 #include "system/input/input_actions.h"
 #include "motion_pack_rig.h"
 
@@ -92,8 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::Buddy::SetBuddyCharacter(nullptr);
-        Game::Buddy::SetBuddyWork(nullptr);
+        Game::Buddy::ClearBuddyCharacter();
         Game::Battle::ClearAttackCalls();
         testsupport::ModelCallLog::Get().Take();
     }
@@ -193,15 +195,14 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
         Game::Battle::ClearAttackCalls();
         PlaceTarget(50.0f + c.distance);
         m_target->hitPoints = c.hitPoints;
+        std::optional<testsupport::RunningTouchScope> touch;
+        if (c.touchLocked)
+            touch.emplace();  // its start sets the touch-mode lock
         m_attacker->flags = flags | c.attackerFlags;
-        Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(c.touchLocked);
-        System::Input::SetTouchModeInputLock(c.touchLocked);
         Start(m_attacker, kAttack);
         RunUntil(m_attacker, kWindowEnd);
         EXPECT_EQ(PlayerHits(), c.hits) << c.name;
     }
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(false);
-    System::Input::SetTouchModeInputLock(false);
 }
 
 TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit)
@@ -260,17 +261,17 @@ TEST_F(CharacterMotionEventsTest, TheCompanionIsHitOncePerArming)
     skeleton.joints[2] = Translation(0.0f, 0.0f, 60.0f);
     companion->model = skeleton.Model();
     companion->modelOps = &testsupport::RecordingSkeletonOperations();
-    Game::Buddy::BuddyWork work;
-    work.character = companion;
-    Game::Buddy::SetBuddyCharacter(companion);
-    Game::Buddy::SetBuddyWork(&work);
+    Game::Buddy::BuddyWork* work = Game::Buddy::SetBuddyCharacter(companion);
+    ASSERT_NE(work, nullptr);
 
     Start(m_attacker, kAttack);
     EXPECT_TRUE(m_attacker->animation.companionArmed);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "once, though the window spans sub-steps";
     EXPECT_FALSE(Game::Battle::GetAttackCalls()[0].onPlayer);
-    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, &work);
+    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, work);
+    EXPECT_FLOAT_EQ(work->pendingWetness, Game::Battle::GetAttackCalls()[0].wetnessChange)
+        << "the hit's wetness waits for her next wetness step";
     EXPECT_FALSE(m_attacker->animation.companionArmed);
 
     Start(m_attacker, kAttack);  // a new start arms again

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "character/script/camera_script_operations.h"
 #include "character/script/script_operations.h"
-#include "host/os/file/virtual_drive.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"
 #include "support/seed_corpus.h"
-#include "support/temp_directory.h"
+#include "support/working_folder_context.h"
 
 namespace {
 
@@ -148,35 +144,7 @@ TEST_F(AnimationScriptTest, ValuesReadByTheirSyntax)
 
 // Save writes through the engine file system into folders relative to its
 // current folder, here a temporary one.
-class AnimationScriptSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_block.resize(1u << 20);
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = qmgl::kFileSystemHddThread;
-        params.fileSystem.fileCount = 4;
-        params.fileSystem.mountCount = 1;
-        m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
-        ASSERT_NE(m_context, nullptr);
-        // The first mount is the current one: relative paths land in it.
-        char folder[4096] = {};
-        ASSERT_TRUE(host::os::HostToVirtualPath(m_temp.Path().c_str(), folder, sizeof(folder)));
-        ASSERT_EQ(m_context->GetFileSystem()->Mount(folder, "WORK:"), 0);
-        m_arenas.emplace();
-    }
-    void TearDown() override
-    {
-        m_arenas.reset();
-        if (m_context != nullptr)
-            qmgl::CSafeResource::Release(m_context);
-    }
-
-    testsupport::TempDirectory m_temp;
-    std::vector<uint8_t> m_block;
-    qmgl::CEngineContext* m_context = nullptr;
-    std::optional<testsupport::ArenaScope> m_arenas;
-};
+using AnimationScriptSaveTest = testsupport::WorkingFolderTest;
 
 TEST_F(AnimationScriptSaveTest, SavedScriptsReadBackWithTheWrittenAttributes)
 {

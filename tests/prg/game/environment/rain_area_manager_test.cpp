@@ -61,9 +61,7 @@ protected:
         m_player = Make(1);
         m_buddy = Make(2);
         ASSERT_NE(Game::Player::CreatePlayerObject(0, m_player), nullptr);
-        Game::Buddy::SetBuddyCharacter(m_buddy);
-        m_buddyWork.character = m_buddy;
-        Game::Buddy::SetBuddyWork(&m_buddyWork);
+        ASSERT_NE(Game::Buddy::SetBuddyCharacter(m_buddy), nullptr);
         m_resource.emplace("RES:/stage/test.rad", System::get_game_allocator());
         m_resource->ParseText(kRainAreas);
         ASSERT_EQ(m_resource->areas.size(), 2u);
@@ -77,8 +75,7 @@ protected:
     void TearDown() override
     {
         DestroyRainAreaManager();
-        Game::Buddy::SetBuddyWork(nullptr);
-        Game::Buddy::SetBuddyCharacter(nullptr);
+        Game::Buddy::ClearBuddyCharacter();
         Character::CharacterManager::Shutdown();
         Game::Player::ClearPlayerCharacter();
         Game::Environment::DestroyWeatherState();
@@ -117,7 +114,6 @@ protected:
     std::optional<RainAreaDataResource> m_resource;
     Character::CharacterObject* m_player = nullptr;
     Character::CharacterObject* m_buddy = nullptr;
-    Game::Buddy::BuddyWork m_buddyWork;
 };
 
 TEST_F(RainAreaManagerTest, StartsOnTheDummyAndRegistersBoxesOnce)
@@ -235,7 +231,7 @@ TEST_F(RainAreaManagerTest, ProbesSitOnTheMiddleOfTheirCharacters)
     EXPECT_EQ(GetRainProbe(kRainCompanionProbe)->userData, m_buddy);
 
     // Without a companion its probe follows nobody.
-    Game::Buddy::SetBuddyWork(nullptr);
+    Game::Buddy::ClearBuddyCharacter();
     UpdateRainAreas(0.5f);
     EXPECT_EQ(GetRainProbe(kRainCompanionProbe)->userData, nullptr);
 }

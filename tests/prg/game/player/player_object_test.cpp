@@ -15,6 +15,7 @@
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "player_rig.h"
+#include "support/touch_rig.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -434,13 +435,26 @@ TEST_F(PlayerCapsuleTest, TheCapsuleIsMadeFilteredAndPlaced)
     capsule->GetPosition(&at);
     EXPECT_EQ(at.x, 111.0f);
     EXPECT_EQ(at.z, 208.0f);
-    // Touch mode without the capsule flag holds it still.
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
-    player->UpdateCapsule();
-    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 11.0f);
-    Game::Touchmode::TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
-    player->UpdateCapsule();
-    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 22.0f);
+    // A touch holds it still until its flow is over and frees the player,
+    // while the touch still runs.
+    Math::Matrix44 atOrigin = m_rig.character->GetWorldMatrix();
+    atOrigin.r[3] = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    m_rig.character->SetWorldMatrix(atOrigin);
+    {
+        testsupport::TouchEntryScene scene;
+        ASSERT_TRUE(scene.Offer());
+        ASSERT_TRUE(scene.StartTouch());
+        Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
+        ASSERT_FALSE(touch->IsPlayerFree());
+        player->UpdateCapsule();
+        EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 0.0f);
+        for (int i = 0; i < 60 && !touch->IsPlayerFree(); ++i)
+            scene.Frame();
+        ASSERT_TRUE(touch->IsActive());
+        ASSERT_TRUE(touch->IsPlayerFree());
+        player->UpdateCapsule();
+        EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 11.0f);
+    }
 }
 
 TEST_F(PlayerCapsuleTest, TheUpdatePlacesTheCapsuleByFinderAndKind)

@@ -182,7 +182,7 @@ TEST_F(FlowControlTest, OnlyTicksReachTheTableAndNotFromInsideIt)
 
 TEST_F(FlowControlTest, ASuccessEndsHalfASecondAfterThePauseEnd)
 {
-    TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
+    TouchmodeManager::GetInstance()->SetPlayerFree(false);
     RecordingControl control;
     control.immediateSuccess = true;
     ASSERT_TRUE(control.Start());
@@ -201,7 +201,7 @@ TEST_F(FlowControlTest, ASuccessEndsHalfASecondAfterThePauseEnd)
     EXPECT_EQ(control.GetResult(), kFlowSucceeded);
     EXPECT_TRUE(TouchmodeManager::GetInstance()->GetCapsuleFlag()) << "Finish frees the player";
     EXPECT_EQ(Tick(control), -1) << "END has no transitions";
-    TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
+    TouchmodeManager::GetInstance()->SetPlayerFree(false);
 }
 
 TEST_F(FlowControlTest, AFailedAllocationDropsTheTableOrOneTransition)

@@ -92,9 +92,12 @@ TEST(TouchFlowHelpersTest, KeyLookup)
     EXPECT_EQ(LookupTouchKey(0), 0);
 }
 
-// Held characters: made from their type's live load set (set 10 holds type
-// 7 in the rig's tables), released through the manager.
-class HeldCharacterTest : public testsupport::LoadSetFixture {
+// Helper characters: made from their type's live load set (set 10 holds
+// type 7 in the rig's tables), released through the manager; a spawn needs
+// the scene's context.
+int kScene = 0;
+
+class HelperHandleTest : public testsupport::LoadSetFixture {
 protected:
     void SetUp() override
     {
@@ -104,11 +107,11 @@ protected:
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         Character::CharacterManager::Initialize();
         g_bound.clear();
-        SetHeldCharacterBinder(&Bind);
+        SetHelperBinder(&Bind);
     }
     void TearDown() override
     {
-        SetHeldCharacterBinder(nullptr);
+        SetHelperBinder(nullptr);
         Character::CharacterManager::Shutdown();
         LoadSetFixture::TearDown();
     }
@@ -130,24 +133,24 @@ protected:
     testsupport::RigTables m_tables;
 };
 
-TEST_F(HeldCharacterTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)
+TEST_F(HelperHandleTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)
 {
-    HeldCharacter held;
-    EXPECT_FALSE(held.Create(true, 7, 3)) << "set 10 is not live";
+    HelperHandle held;
+    EXPECT_FALSE(held.Spawn(&kScene, 7, 3)) << "set 10 is not live";
     EXPECT_EQ(held.Get(), nullptr);
     EXPECT_EQ(Character::CharacterManager::Find(7, 3), nullptr) << "released again, its id free";
     EXPECT_TRUE(g_bound.empty());
 
     MakeSetLive();
-    EXPECT_FALSE(held.Create(false, 7, 3)) << "create not asked";
-    ASSERT_TRUE(held.Create(true, 7, 3));
+    EXPECT_FALSE(held.Spawn(nullptr, 7, 3)) << "no scene context";
+    ASSERT_TRUE(held.Spawn(&kScene, 7, 3));
     Character::CharacterObject* character = held.Get();
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(Character::CharacterManager::Find(7, 3), character);
     ASSERT_EQ(g_bound.size(), 1u);
     EXPECT_EQ(g_bound[0].first, character);
     EXPECT_EQ(g_bound[0].second, 10);
-    EXPECT_FALSE(held.Create(true, 7, 4)) << "already holding one";
+    EXPECT_FALSE(held.Spawn(&kScene, 7, 4)) << "already holding one";
 
     EXPECT_TRUE(held.Release());
     EXPECT_EQ(held.Get(), nullptr);
@@ -155,18 +158,18 @@ TEST_F(HeldCharacterTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)
     EXPECT_FALSE(held.Release());
 }
 
-TEST_F(HeldCharacterTest, AKeyInUseGivesFalseAndAReleasedCharacterEmptiesTheHandle)
+TEST_F(HelperHandleTest, AKeyInUseGivesFalseAndAReleasedCharacterEmptiesTheHandle)
 {
     MakeSetLive();
     ASSERT_NE(Character::CharacterManager::CreateCharacter(7, 5, 0), nullptr);
-    HeldCharacter held;
-    EXPECT_FALSE(held.Create(true, 7, 5)) << "the manager makes no second character of a key";
+    HelperHandle held;
+    EXPECT_FALSE(held.Spawn(&kScene, 7, 5)) << "the manager makes no second character of a key";
     EXPECT_TRUE(g_bound.empty());
 
     {
-        HeldCharacter scoped;
-        ASSERT_TRUE(scoped.Create(true, 7, 6));
-        ASSERT_TRUE(held.Create(true, 7, 7));
+        HelperHandle scoped;
+        ASSERT_TRUE(scoped.Spawn(&kScene, 7, 6));
+        ASSERT_TRUE(held.Spawn(&kScene, 7, 7));
         // Released by someone else: the manager empties the handle.
         Character::CharacterManager::ReleaseCharacter(held.Get());
         EXPECT_EQ(held.Get(), nullptr);

@@ -27,14 +27,14 @@ protected:
         enemy = Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(0), 100, 0);
         ASSERT_NE(enemy, nullptr);
         enemy->flags = (enemy->flags | 0x10) & ~0x6u;
-        TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
+        TouchmodeManager::GetInstance()->SetPlayerFree(true);
         request.times[0] = 0.0f;
         HoldTouch(false);
     }
     void TearDown() override
     {
         runner.reset();
-        TouchmodeManager::GetInstance()->SetCapsuleFlag(false);
+        TouchmodeManager::GetInstance()->SetPlayerFree(false);
         TouchRig::TearDown();
     }
     bool EnemyFrozen() const { return (enemy->flags & 0x4) != 0; }
@@ -77,9 +77,11 @@ TEST_F(TouchMachineTest, ACancelledTouchEndsTheTickAfterItsControl)
     EXPECT_EQ(runner->GetMachine()->GetControl(), nullptr) << "destroyed on entering 7";
     EXPECT_TRUE(System::Input::IsTouchModeInputLocked()) << "the end work waits for the next tick";
     player->flags |= 0x8;
+    PlantTouchSound();
     TouchRunner::TickResult result{-1, true};
     TickContext tick = Tick();
     EXPECT_FALSE(runner->Tick(tick, &result));
+    EXPECT_FALSE(IsTouchSoundPlaying()) << "the end stops the touch loop";
     EXPECT_EQ(result.result, kFlowCancelled);
     EXPECT_FALSE(result.helperAppeared);
     EXPECT_FALSE(runner->IsRunning());

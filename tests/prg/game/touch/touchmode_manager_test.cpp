@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "character/script/script_services.h"
+#include "game/environment/light/accentuate_light_manager.h"
+#include "game/environment/zone/zone_manager.h"
+#include "item/accentuate_light.h"
+#include "item/item_manager.h"
+#include "item/item_object.h"
+#include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
+#include "support/item_manager_scope.h"
 #include "support/recording_allocator.h"
 #include "support/touch_rig.h"
 
@@ -149,6 +156,48 @@ TEST_F(TouchmodeManagerTest, TheAnimationScriptsAskTheManager)
     EXPECT_FALSE(services.isTouchFlowRunning());
     ASSERT_TRUE(manager->DestroyRunner());
     EXPECT_EQ(Animation::GetScriptServices().isTouchFlowRunning, nullptr) << "the scene's end takes them back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TouchmodeManagerTest, EntriesOfZoneZeroAndTheCurrentZoneLightTheirTargets)
+{
+    testsupport::ItemManagerScope itemManager;
+    Game::AccentuateLight::AccentuateLightManager* lights = Game::AccentuateLight::AccentuateLightManager::GetInstance();
+    lights->Initialize();
+    const int32_t zone = Game::ZoneManager::GetInstance()->GetCurrentZone();
+    tables.Write({TouchRow{1, 0}, TouchRow{1, zone + 1}, TouchRow{4, zone}, TouchRow{1, 0}, TouchRow{1, zone + 2}});
+    tables.Install();
+    ASSERT_TRUE(manager->CreateRunner(nullptr));
+    ASSERT_TRUE(manager->LoadStageEntries(1));
+    const Item::ItemRange items = Item::CollectItemsOfOwner(lights->GetOwner());
+    std::vector<int32_t> entries;
+    for (auto it = items.first; it != items.end; ++it) {
+        const Item::AccentuateLight* light = Item::GetTypedWork<Item::AccentuateLight>(it->second);
+        ASSERT_NE(light, nullptr);
+        entries.push_back(light->touchPoint);
+    }
+    EXPECT_EQ(entries, (std::vector<int32_t>{0, 2, 3}));
+    lights->Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TouchKindClassTest, KindsFallIntoTheirClasses)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t kindClass;
+    };
+    const Case cases[] = {{0, 0},   {1, 1},   {2, 1},   {3, 2},   {11, 2},  {12, 3},  {14, 3},  {15, 4},
+                          {16, 5},  {17, 6},  {19, 6},  {20, 7},  {22, 7},  {23, 8},  {24, 8},  {25, 9},
+                          {26, 9},  {27, 10}, {30, 10}, {31, 0},  {-1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Game::Touchmode::GetTouchKindClass(c.kind), c.kindClass) << c.kind;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/engine_context_scope.h"
+#include "support/g1m_cloth_model_fixture.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
@@ -33,57 +34,11 @@ public:
     void Destroy() override {}
 };
 
-// A two-node-wide, three-tall vertex sheet whose top row is fixed.
-testsupport::G1MVertexSheetSpec Sheet()
-{
-    qmgl::ClothParameters p;
-    p.gravityScale = 1.0f;
-    p.totalDrag = 0.02f;
-    p.tangentialDrag = 0.01f;
-    p.damping = 0.02f;
-    p.rowStiffness = 1.0f;
-    p.columnStiffness = 1.0f;
-    p.shearStiffness = 0.5f;
-    p.stepsPerSecond = 60.0f;
-    p.constraintIterations = 4;
-    testsupport::G1MVertexSheetSpec sheet;
-    sheet.fixedCount = 2;
-    std::memcpy(sheet.parameters.data(), &p, sizeof(p));
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const int i = row * 2 + column;
-            sheet.rest.push_back({10.0f * static_cast<float>(column), -10.0f * static_cast<float>(row), 0.0f, 1.0f});
-            testsupport::G1MSheetLinkSpec l;
-            l.left = column == 1 ? i - 1 : -1;
-            l.right = column == 0 ? i + 1 : -1;
-            l.up = row > 0 ? i - 2 : -1;
-            l.down = row < 2 ? i + 2 : -1;
-            l.rightLength = column == 0 ? 10.0f : 0.0f;
-            l.downLength = row < 2 ? 10.0f : 0.0f;
-            sheet.links.push_back(l);
-        }
-    }
-    sheet.skin.resize(2);
-    return sheet;
-}
-
-// `joints` joints whose map entry e names joint e; with `cloth` one vertex
-// sheet; with `transforms` a one-entry transform table (attach entries).
-void AddTransforms(testsupport::G1MWriter& writer)
-{
-    writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
-}
-
-void AddSheet(testsupport::G1MWriter& writer)
-{
-    AddTransforms(writer);
-    writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 1, 1}}}));
-    writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({Sheet()})}));
-}
-
 std::vector<uint8_t> ModelFile(int joints, bool cloth, bool transforms)
 {
-    return testsupport::JointModelFile(joints, cloth ? &AddSheet : transforms ? &AddTransforms : nullptr);
+    return testsupport::JointModelFile(joints, cloth       ? &testsupport::AddVertexSheetCloth
+                                               : transforms ? &testsupport::AddOneTransform
+                                                            : nullptr);
 }
 
 struct ModelRig {

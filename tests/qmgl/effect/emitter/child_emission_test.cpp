@@ -20,8 +20,10 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/effect_image.h"
+#include "support/effect_random_steps.h"
 #include "support/expression_assembler.h"
 #include "support/fake_particle_types.h"
+#include "support/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -114,19 +116,8 @@ protected:
             m_image.At<CParticleSpawner>(targetAt)->recordSize = sizeof(CParticleSpawner);
             m_image.Link(targetAt + offsetof(CParticleSpawner, countProgram), m_programAt);
             if (capacity != 0) {
-                const size_t emitterAt = m_image.Reserve(sizeof(ParticleEmitter));
-                auto* emitter = m_image.At<ParticleEmitter>(emitterAt);
-                emitter->recordSize = sizeof(ParticleEmitter);
-                emitter->capacity = capacity;
-                emitter->capacityFactor = 1;
-                for (int32_t& offset : emitter->attributeOffsets)
-                    offset = -1;
-                const size_t params = m_image.Reserve(kChildStride);
-                *m_image.At<uint32_t>(params) = kChildStride;
-                const size_t list = m_image.Reserve(8);
-                *m_image.At<uint32_t>(list) = 1;
-                m_image.Link(emitterAt + offsetof(ParticleEmitter, paramsOffset), params);
-                m_image.Link(emitterAt + offsetof(ParticleEmitter, initialiserOffset), list);
+                const size_t emitterAt =
+                    testsupport::PlaceParticleEmitter(m_image, 0, kChildStride, capacity, nullptr, 0, true);
                 m_image.Link(targetAt + offsetof(CParticleSpawner, emitterSlot), emitterAt);
                 m_emitters.push_back(emitterAt);
             }
@@ -260,16 +251,8 @@ TEST_F(ChildEmissionTest, SpawnsPerStepAreCappedAndNonFiniteRatesMakeNone)
     AddTargets({0});
     auto bursts = [this](float rate) {
         SetRate(rate, 3);
-        qmgl::SetEffectRandomSeed(1);
-        qmgl::EmitChildParticles(Record(), 0.1f);
-        const uint32_t after = qmgl::GetEffectRandomState();
-        qmgl::SetEffectRandomSeed(1);
-        for (uint32_t n = 0; n <= 2 * qmgl::kMaxChildSpawnsPerStep; ++n) {
-            if (qmgl::GetEffectRandomState() == after)
-                return n;
-            qmgl::EffectRandom();
-        }
-        return ~0u;
+        return testsupport::CountEffectRandomSteps([this] { qmgl::EmitChildParticles(Record(), 0.1f); },
+                                                   2 * qmgl::kMaxChildSpawnsPerStep);
     };
     EXPECT_EQ(bursts(3.0f), 3u);
     EXPECT_EQ(bursts(1.0e6f), qmgl::kMaxChildSpawnsPerStep);
@@ -280,6 +263,29 @@ TEST_F(ChildEmissionTest, SpawnsPerStepAreCappedAndNonFiniteRatesMakeNone)
 }
 
 // A rate slot index from the data must keep the slot inside the owner.
+// The targets burst with the owner particle as their programs' base (and
+// the 416-byte idle spawn context outside bursts): a load past either is
+// refused, as any spawner's load past the spawn context is.
+TEST_F(ChildEmissionTest, TargetProgramsLoadOnlyInsideTheirBase)
+{
+    AddTargets({256});
+    struct Case {
+        uint32_t offset, stride;
+        bool valid;
+    };
+    for (const Case& c : {Case{340, 344, true}, Case{344, 344, false}, Case{412, 1024, true}, Case{416, 1024, false}}) {
+        testsupport::ExpressionAssembler load;
+        load.Op(qmgl::ScalarOp::Load).Word(c.offset);
+        const auto program = load.Finish(true);
+        const size_t programAt = m_image.Place(program.Data(), program.size);
+        m_image.Link(m_targets[0] + offsetof(CParticleSpawner, countProgram), programAt);
+        EXPECT_EQ(qmgl::ValidateChildEmission(Record(), m_image.Begin(), m_image.End(), c.stride), c.valid)
+            << c.offset << " in " << c.stride;
+        EXPECT_EQ(qmgl::ValidateParticleSpawner(Target(0), m_image.Begin(), m_image.End()), c.offset < 416)
+            << c.offset;
+    }
+}
+
 TEST_F(ChildEmissionTest, ValidationRefusesASlotOutsideTheOwner)
 {
     AddTargets({256});

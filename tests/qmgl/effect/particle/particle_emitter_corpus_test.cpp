@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "qmgl/effect/emitter/child_emission.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/expression/expression_program.h"
@@ -154,7 +155,7 @@ std::vector<uint8_t> BuildCompositeChainData()
     constexpr uint32_t kLevels = 9;
     constexpr uint32_t kLevelBytes = 2048;
     constexpr uint32_t kCompositeStride = 512;
-    std::vector<uint8_t> bytes(kLevels * kLevelBytes, 0);
+    testsupport::EffectRecordImage data(kLevels * kLevelBytes);
     testsupport::ExpressionAssembler one;
     one.Op(qmgl::ScalarOp::Const).Float(1.0f);
     const auto program = one.Finish(true);
@@ -164,44 +165,65 @@ std::vector<uint8_t> BuildCompositeChainData()
         testsupport::ParticleTemplateSpec image;
         image.size = leaf ? 192 : kCompositeStride;
         const std::vector<uint8_t> templateBytes = testsupport::BuildParticleTemplate(image);
-        Put<int32_t>(bytes, at, static_cast<int32_t>(kRecordBytes));
-        Put<int32_t>(bytes, at + 4, leaf ? 0 : (k % 2 == 0 ? 3 : 8));
-        Put<uint32_t>(bytes, at + 8, qmgl::kEmitterStateUpdateEnabled);
-        Put<uint32_t>(bytes, at + 12, 4);
-        Put<uint32_t>(bytes, at + 16, 1);
-        Link(bytes, at + 20, at + kParamsAt);
-        for (uint32_t slot = 0; slot < 80; ++slot)
-            Put<int32_t>(bytes, at + 32 + 4 * slot, -1);
-        std::memcpy(bytes.data() + at + kParamsAt, templateBytes.data(), templateBytes.size());
+        testsupport::WriteEmitterHead(data, at, leaf ? 0 : (k % 2 == 0 ? 3 : 8), qmgl::kEmitterStateUpdateEnabled, 4,
+                                      at + kParamsAt);
+        std::memcpy(data.At(at + kParamsAt), templateBytes.data(), templateBytes.size());
         if (leaf)
             break;
         const uint32_t tables = at + 1280, emission = at + 1296, target = at + 1344, shape = at + 1520,
                        count = at + 1616, child = at + kLevelBytes;
-        for (uint32_t group = 0; group < 3; ++group)
-            Put<int32_t>(bytes, at + 536 + 4 * group, 1);
-        Link(bytes, at + 552, tables);
-        Link(bytes, at + 556, tables + 4);
-        Link(bytes, at + 560, tables + 8);
-        Link(bytes, tables, emission);
-        Link(bytes, tables + 4, target);
-        Link(bytes, tables + 8, child);
-        Put<int32_t>(bytes, emission, 40);
-        Put<uint32_t>(bytes, emission + 4, 3 | (k % 2 == 0 ? 0u : 1u << 9));  // per step; type 8's layout
-        Put<uint32_t>(bytes, emission + 8, 1);
-        Link(bytes, emission + 16, shape);
-        Link(bytes, emission + 20, tables + 12);
-        Link(bytes, tables + 12, target);
-        Link(bytes, emission + 28, at);
-        Put<int32_t>(bytes, target, 160);
-        Link(bytes, target + 32, child);
-        Link(bytes, target + 36, count);
-        Put<int32_t>(bytes, shape, 80);
-        Put<int32_t>(bytes, shape + 4, 10);  // a point
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(bytes.data() + shape + 16, identity, sizeof(identity));
-        std::memcpy(bytes.data() + count, program.Data(), program.size);
+        testsupport::WriteCompositeGroup(data, at, 0, tables, {emission});
+        testsupport::WriteCompositeGroup(data, at, 1, tables + 4, {target});
+        testsupport::WriteCompositeGroup(data, at, 2, tables + 8, {child});
+        testsupport::ChildEmissionSpec record;
+        record.flags = 3 | (k % 2 == 0 ? 0u : qmgl::kChildOwnerType8);  // per step; type 8's layout
+        record.shape = shape;
+        record.targets = {target};
+        record.owner = at;
+        testsupport::WriteChildEmission(data, emission, tables + 12, record);
+        testsupport::WriteSpawnTarget(data, target, child, count);
+        testsupport::WritePointShape(data, shape);
+        std::memcpy(data.At(count), program.Data(), program.size);
     }
-    return bytes;
+    return std::vector<uint8_t>(data.Begin(), data.End());
+}
+
+// Spawn-on-particle blocks: a type-0 emitter whose particles (placed by a
+// position attribute) each burst one particle of a second type-0 emitter,
+// and which bursts at its owner four times a second; a type-3 emitter with
+// the same block at 528 and a point-list type-8 child.
+std::vector<uint8_t> BuildSpawnBlockData(int32_t type)
+{
+    constexpr uint32_t kTargetAt = 1280, kTargetParamsAt = 1920, kBlockAt = 2176, kCountAt = 2432,
+                       kChildAt = 2816, kChildParamsAt = 3456, kTablesAt = 3904;
+    const bool composite = type == 3;
+    testsupport::EffectRecordImage data(4096);
+    testsupport::ParticleTemplateSpec image;
+    image.size = composite ? 512 : 192;
+    const std::vector<uint8_t> own = testsupport::BuildParticleTemplate(image);
+    testsupport::WriteEmitterHead(data, 0, type, qmgl::kEmitterStateUpdateEnabled, 8, kParamsAt);
+    std::memcpy(data.At(kParamsAt), own.data(), own.size());
+    if (!composite)
+        data.Put<int32_t>(32 + 4 * qmgl::kAttributePosition, 112);
+    testsupport::ParticleTemplateSpec small;
+    const std::vector<uint8_t> leaf = testsupport::BuildParticleTemplate(small);
+    testsupport::WriteEmitterHead(data, kTargetAt, 0, qmgl::kEmitterStateUpdateEnabled, 16, kTargetParamsAt);
+    std::memcpy(data.At(kTargetParamsAt), leaf.data(), leaf.size());
+    testsupport::ExpressionAssembler one;
+    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
+    const auto program = one.Finish(true);
+    std::memcpy(data.At(kCountAt), program.Data(), program.size);
+    testsupport::WriteSpawnBlock(data, kBlockAt, composite ? 528 : 540, kTargetAt, kCountAt, 4.0f);
+    if (composite) {
+        testsupport::ParticleTemplateSpec eight;
+        eight.size = 384;
+        const std::vector<uint8_t> childImage = testsupport::BuildParticleTemplate(eight);
+        testsupport::WriteEmitterHead(data, kChildAt, 8, qmgl::kEmitterStateUpdateEnabled, 4, kChildParamsAt);
+        std::memcpy(data.At(kChildParamsAt), childImage.data(), childImage.size());
+        testsupport::WriteType8PointList(data, kChildAt, 3);
+        testsupport::WriteCompositeGroup(data, 0, 2, kTablesAt, {kChildAt});
+    }
+    return std::vector<uint8_t>(data.Begin(), data.End());
 }
 
 TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
@@ -212,6 +234,8 @@ TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
         all.emplace_back(seed.name, BuildEmitterData(seed));
     all.emplace_back("type0_mover_tree", BuildMoverTreeData());
     all.emplace_back("composite_chain_depth8", BuildCompositeChainData());
+    all.emplace_back("type0_spawn_block", BuildSpawnBlockData(0));
+    all.emplace_back("type3_spawn_block_point_list", BuildSpawnBlockData(3));
     for (auto& [name, bytes] : all) {
         // The validator reads the record in place: give it 8-aligned storage.
         std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
+#include "support/expression_assembler.h"
 #include "support/fake_effect_object.h"
 #include "support/fake_model_attachment.h"
 
@@ -255,6 +257,32 @@ TEST(EmitterValidatorTest, ChildEmissionRecordsOfCompositesAreChecked)
     EmitterData recordPastData = data;
     recordPastData.Relative(kEmissionTableAt, 4080);
     EXPECT_FALSE(recordPastData.Valid());
+}
+
+// A spawn target aimed back at its own composite: the spawner's check of
+// its emitter nests again and again; it ends at the nesting limit instead
+// of running the stack out.
+TEST(EmitterValidatorTest, ASpawnTargetAimedBackAtItsCompositeIsRefused)
+{
+    constexpr uint32_t kSpawnerTableAt = 2496;
+    constexpr uint32_t kSpawnerAt = 2512;
+    constexpr uint32_t kProgramAt = 2688;
+    EmitterData data;
+    data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);
+    data.Put<uint32_t>(EmitterData::kParamsAt, 352);
+    testsupport::ExpressionAssembler one;
+    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
+    const auto program = one.Finish(true);
+    std::memcpy(data.bytes.data() + kProgramAt, program.Data(), program.size);
+    data.Put<int32_t>(540, 1);  // one spawn target (group B)
+    data.Relative(556, kSpawnerTableAt);
+    data.Relative(kSpawnerTableAt, kSpawnerAt);
+    data.Put<int32_t>(kSpawnerAt, 160);
+    data.Relative(kSpawnerAt + 36, kProgramAt);  // its count program
+    ASSERT_TRUE(data.Valid()) << "a target without an emitter";
+    data.Relative(kSpawnerAt + 32, 0);
+    EXPECT_FALSE(data.Valid());
 }
 
 TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)

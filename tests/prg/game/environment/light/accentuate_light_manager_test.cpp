@@ -12,6 +12,7 @@
 #include "support/item_manager_scope.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
+#include "support/touch_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -46,8 +47,8 @@ protected:
     {
         m_manager.Terminate();
         TouchmodeManager* touch = TouchmodeManager::GetInstance();
-        touch->SetActive(false);
-        touch->ClearEntryStates();
+        touch->DestroyRunner();
+        touch->SetTableSource(nullptr);
         Character::SetPlayerCharacter(nullptr);
         CharacterManager::Shutdown();
     }
@@ -86,11 +87,12 @@ TEST_F(AccentuateLightManagerTest, UpdateNeedsTheOwnerNoTouchFlowAndThePlayer)
     Item::AccentuateLight* light = Lights()[0];
     EXPECT_EQ(light->active, 7);
 
-    TouchmodeManager::GetInstance()->SetActive(true);
-    m_manager.Update();
-    EXPECT_EQ(light->active, 7) << "during a touch flow";
-    EXPECT_EQ(light->calls, "");
-    TouchmodeManager::GetInstance()->SetActive(false);
+    {
+        testsupport::RunningTouchScope touch;
+        m_manager.Update();
+        EXPECT_EQ(light->active, 7) << "during a touch flow";
+        EXPECT_EQ(light->calls, "");
+    }
     Character::SetPlayerCharacter(nullptr);
     m_manager.Update();
     EXPECT_EQ(light->active, 7) << "without a player";
@@ -132,8 +134,26 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
     };
     for (const Case& c : cases)
         m_manager.AddLight(AccentRecord(c.touchPoint));
-    const int32_t states[] = {1, 3, 0};
-    TouchmodeManager::GetInstance()->SetEntryStates(states, 3);
+    // Entries 0-2 in states 1, 3 and 0: entry 1 is done by a touch that
+    // succeeded.
+    testsupport::TouchTableFixture tables;
+    tables.Write(std::vector<testsupport::TouchTableFixture::Row>(3, {1, 99}));
+    tables.Install();
+    TouchmodeManager* touch = TouchmodeManager::GetInstance();
+    ASSERT_TRUE(touch->CreateRunner(&tables));
+    ASSERT_TRUE(touch->LoadStageEntries(1));
+    ASSERT_TRUE(touch->SetEntryEnabled(0, true));
+    ASSERT_TRUE(touch->SetEntryEnabled(1, true));
+    {
+        testsupport::ScriptedControlScope control;
+        control.script.immediateSuccess = true;
+        ASSERT_TRUE(touch->GetRunner()->StartTouch(Game::Touchmode::TouchRequest{}));
+        touch->GetRunner()->SetEntry(1);
+        for (int i = 0; i < 10 && touch->IsActive(); ++i)
+            touch->Update(1.0f / 60.0f);
+    }
+    ASSERT_FALSE(touch->IsActive());
+    ASSERT_TRUE(touch->IsEntryState3(1));
     m_manager.Update();
     const std::vector<Item::AccentuateLight*> lights = Lights();
     ASSERT_EQ(lights.size(), std::size(cases));
@@ -143,7 +163,7 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
     }
 
     // Without a touch table every tied light keeps its state.
-    TouchmodeManager::GetInstance()->ClearEntryStates();
+    touch->DestroyRunner();
     m_manager.Update();
     EXPECT_EQ(lights[1]->calls, "NSF") << "the entry that was on";
     EXPECT_EQ(lights[0]->calls, "NSFNSF");

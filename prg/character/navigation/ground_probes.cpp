@@ -1,0 +1,213 @@
+#include "character/navigation/ground_probes.h"
+
+#include <cmath>
+
+#include "character/character_manager.h"
+#include "character/collision/collision_probe.h"
+#include "character/ground_height.h"
+#include "qmgl/core/math/vector_ops.h"
+#include "game/player/player_object.h"
+#include "game/route_search/area_lookup.h"
+#include "game/story/story_manager.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "system/game_stage_manager.h"
+
+namespace Character {
+namespace {
+
+// The ground probe starts this far above the point and runs this far down.
+constexpr float kProbeRise = 200.0f;
+constexpr float kProbeLength = 2200.0f;
+// Collision groups of the two ground probes.
+constexpr uint64_t kGroundGroup = 1;
+constexpr uint64_t kHeightGroup = 16;
+// Ground the height probe answers on at once.
+constexpr uint64_t kHeightGroundAttributes = 0x4000080;
+// What blocks a line, and a line of sight.
+constexpr uint64_t kLineMask = 0xFFFFFCFC;
+constexpr uint64_t kSightMask = 0xFFFFF9FC;
+// Differences shorter than this (squared) are used as they are.
+constexpr float kNormalizeFloor = 0.0000119f;
+// The search: 30 degrees between directions, 50 nearer each try, and no
+// try at 200 or nearer after the first.
+constexpr float kDirectionStep = 0.5235988f;
+constexpr float kDistanceStep = 50.0f;
+constexpr float kNearestTry = 200.0f;
+constexpr int32_t kNarrowDirections = 7;
+constexpr int32_t kWideDirections = 12;
+// Where the searches fall back to: behind the character, before the player.
+constexpr float kBehindFallback = -110.0f;
+constexpr float kBeforePlayerFallback = 150.0f;
+// The joint a line of sight is taken from.
+constexpr int32_t kEyeJoint = 2;
+
+// The stage collision world, counted for the probe's duration.
+class StageWorld {
+public:
+    StageWorld()
+    {
+        Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
+        m_world = stages != nullptr ? *stages->GetCollisionWorld() : nullptr;
+        if (m_world != nullptr)
+            m_world->AddReference();
+    }
+    ~StageWorld()
+    {
+        if (m_world != nullptr)
+            m_world->ReleaseReference();
+    }
+    StageWorld(const StageWorld&) = delete;
+    StageWorld& operator=(const StageWorld&) = delete;
+    qmgl::CCollisionWorld* Get() const { return m_world; }
+
+private:
+    qmgl::CCollisionWorld* m_world = nullptr;
+};
+
+bool ProbeDown(const Math::Vector4& position, uint64_t group, qmgl::CCollisionWorld* world, Collision::ProbeHit* hit)
+{
+    if (world == nullptr)
+        return false;
+    ProbeGround(hit, world, Math::Vector4{position.x, position.y + kProbeRise, position.z, position.w}, kProbeLength,
+                group, 1);
+    return hit->hitObject != nullptr;
+}
+
+bool LineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world, uint64_t mask)
+{
+    if (world == nullptr)
+        return false;
+    Math::Vector4 d{to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
+    const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    const float length = std::sqrt(lengthSq);
+    if (lengthSq >= kNormalizeFloor) {
+        d.x /= length;
+        d.y /= length;
+        d.z /= length;
+    }
+    Collision::ProbeHit hit;
+    Collision::CastProbe(&hit, world, from, d, length, mask, 1, qmgl::S_RAY_OPTIONS{});
+    return hit.hitObject != nullptr;
+}
+
+Math::Vector4 LocalPoint(const CharacterObject* c, float z)
+{
+    return Math::Vector4Transform(Math::Vector4{0.0f, 0.0f, z, 1.0f}, c->GetWorldMatrix());
+}
+
+Math::Vector4 NearestNodeOrNoGround(const CharacterObject* c)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    Game::RouteSearch::AreaLookup* graph = story != nullptr ? story->GetRouteGraph() : nullptr;
+    const Math::Vector4& at = c->GetWorldMatrix().r[3];
+    if (graph != nullptr)
+        if (const Game::RouteSearch::RouteNode* node = graph->FindNearestArea(at, nullptr))
+            return node->position;
+    return NoGroundPoint(at);
+}
+
+}  // namespace
+
+Math::Vector4 NoGroundPoint(const Math::Vector4& position)
+{
+    return Math::Vector4{position.x, kNoGroundHeight, position.z, 0.0f};
+}
+
+Math::Vector4 SampleGround(const Math::Vector4& position)
+{
+    StageWorld world;
+    Collision::ProbeHit hit;
+    if (!ProbeDown(position, kGroundGroup, world.Get(), &hit))
+        return NoGroundPoint(position);
+    return hit.hitPosition;
+}
+
+Math::Vector4 SampleGroundHeight(const Math::Vector4& position)
+{
+    {
+        StageWorld world;
+        Collision::ProbeHit hit;
+        if (ProbeDown(position, kHeightGroup, world.Get(), &hit) &&
+            (Collision::ReadHitAttribute(hit, true, 0) & kHeightGroundAttributes) != 0)
+            return hit.hitPosition;
+    }
+    return SampleGround(position);
+}
+
+bool IsLineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world)
+{
+    return LineBlocked(from, to, world, kLineMask);
+}
+
+bool IsLineBlockedForSight(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world)
+{
+    return LineBlocked(from, to, world, kSightMask);
+}
+
+Math::Vector4 FindGroundPointAround(const CharacterObject* character, float angle, float distance,
+                                    LineBlockedTest blocked, const Math::Vector4& viewPoint,
+                                    const Math::Vector4& offset, bool wide)
+{
+    if (character == nullptr)
+        return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
+    StageWorld world;
+    const int32_t directions = wide ? kWideDirections : kNarrowDirections;
+    int32_t d = 0;
+    for (int32_t i = 0; i < directions; ++i) {
+        for (float r = distance; r == distance || r > kNearestTry; r -= kDistanceStep) {
+            const Math::Vector4 candidate =
+                CharacterObject::TransformLocalPoint(character, angle + static_cast<float>(d) * kDirectionStep, r);
+            const Math::Vector4 ground = SampleGround(candidate);
+            if (!IsValidHeight(ground.y))
+                continue;
+            if (blocked == nullptr)
+                return ground;
+            const Math::Vector4 raised{ground.x + offset.x, ground.y + offset.y, ground.z + offset.z,
+                                       ground.w + offset.w};
+            if (!blocked(viewPoint, raised, world.Get()))
+                return ground;
+        }
+        d = (d - 1 < 0 ? 1 : 0) - d;
+    }
+    return NearestNodeOrNoGround(character);
+}
+
+Math::Vector4 FindGroundPointInOwnSight(const CharacterObject* character, float angle, float distance)
+{
+    if (character == nullptr)
+        return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
+    const Math::Vector4 eye = CharacterObject::GetJointPosition(character, kEyeJoint);
+    const Math::Vector4 offset{0.0f, eye.y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
+    const Math::Vector4 point =
+        FindGroundPointAround(character, angle, distance, IsLineBlocked, eye, offset, false);
+    return IsValidHeight(point.y) ? point : LocalPoint(character, kBehindFallback);
+}
+
+Math::Vector4 FindGroundPointInPlayerSight(const CharacterObject* character, float angle, float distance,
+                                           bool aroundPlayerToo)
+{
+    if (character == nullptr)
+        return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
+    CharacterObject* player = Game::Player::GetPlayerCharacter();
+    const Math::Vector4 offset{
+        0.0f, CharacterObject::GetJointPosition(character, kEyeJoint).y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
+    LineBlockedTest test = nullptr;
+    Math::Vector4 eye{};
+    if (player != nullptr) {
+        test = IsLineBlockedForSight;
+        eye = CharacterObject::GetJointPosition(player, kEyeJoint);
+    } else {
+        aroundPlayerToo = false;
+    }
+    Math::Vector4 point = FindGroundPointAround(character, angle, distance, test, eye, offset, true);
+    if (IsValidHeight(point.y) || !aroundPlayerToo)
+        return point;
+    if (character != player) {
+        point = FindGroundPointAround(player, angle, distance, test, eye, offset, true);
+        if (IsValidHeight(point.y))
+            return point;
+    }
+    return LocalPoint(player, kBeforePlayerFallback);
+}
+
+}  // namespace Character

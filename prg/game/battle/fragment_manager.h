@@ -1,0 +1,117 @@
+// Game::Battle::FragmentManager: owns every live spirit fragment (items of a
+// private owner character of kind 77), decides how many fragments a release
+// makes and in which pattern, moves fragments on to another ghost when one is
+// released, retires finished fragments one update late, and answers counts
+// for the behaviour trees and the Finder.
+//
+// Every random number is one draw of qmx::math::RandomFloat.
+//
+// Thread rules: update thread only, no locking; the character release event
+// arrives on the same thread.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "character/character_events.h"
+#include "character/character_handle.h"
+#include "character/typed_event_handler.h"
+#include "game/battle/fragment_spawners.h"
+
+namespace Item {
+class Fragment;
+class ItemObject;
+}  // namespace Item
+namespace qmgl {
+class IMemoryAllocator;
+}
+
+namespace Game::Battle {
+
+class FragmentManager;
+
+class FragmentCharacterEventManager final : public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
+public:
+    explicit FragmentCharacterEventManager(FragmentManager* manager) : m_manager(manager) {}
+    ~FragmentCharacterEventManager() override = default;
+    // A released enemy (flags 0x210) hands its fragments to another enemy.
+    void Handle(const Character::CharacterReleaseEvent& event) override;
+
+private:
+    FragmentManager* m_manager;
+};
+
+class FragmentManager {
+public:
+    // The owner character's kind.
+    static constexpr int32_t kOwnerKind = 77;
+    // Updates without an enemy after which gathered fragments let go.
+    static constexpr int32_t kIdleUpdates = 15;
+
+    FragmentManager();
+    ~FragmentManager();
+    FragmentManager(const FragmentManager&) = delete;
+    FragmentManager& operator=(const FragmentManager&) = delete;
+
+    static FragmentManager* GetInstance();
+
+    // A new owner (the old one destroyed); play starts.
+    void Start();
+    // Every fragment released, the owner destroyed; play ends.
+    void Stop();
+    void Update(float dt);
+    bool HasOwner() const { return m_owner != nullptr; }
+    Character::CharacterObject* GetOwner() const { return m_owner; }
+    float GetClock() const { return m_clock; }
+
+    // The release after a Finder hit at the joint's position.
+    void ReleaseFragments(Character::CharacterObject* character, int32_t joint, const Math::Vector4& position,
+                          int32_t count, bool forced, bool suppressed);
+    void ReleaseChanceFragments(Character::CharacterObject* character, int32_t joint, const Math::Vector4& position);
+    void ReleaseBonusFragments(Character::CharacterObject* character, int32_t joint, const Math::Vector4& position,
+                               int32_t count);
+    static int32_t GetBonusFragmentCount(int32_t kind);
+    void ReleaseBarrier(Character::CharacterObject* character, int32_t joint, const Math::Vector4& position,
+                        int32_t count);
+    void ReleaseToCharacter(Character::CharacterObject* source, Character::CharacterObject* target,
+                            int32_t sourceJoint, int32_t targetJoint, const Math::Vector4& point);
+    // Creates the fragments of one release by pattern (0..13).
+    void SpawnFragments(int32_t pattern, const FragmentSpawnDesc* templateDesc, Character::CharacterObject* character,
+                        int32_t joint, const Math::Vector4& position, int32_t count, int32_t type, float stayTime);
+
+    // 0 for a null character.
+    static float GetReleaseChance(const Character::CharacterObject* character);
+    static float GetStayTime(int32_t type, int32_t kind, bool forced);
+    static int32_t PickRandomPattern();
+    // A random usable joint of the character's model other than `excluded`.
+    static int32_t PickRandomJoint(const Character::CharacterObject* character, int32_t excluded);
+    // The yaw from the point towards the player character (0 without one).
+    static float GetYawTowardsPlayer(const Math::Vector4& point);
+
+    uint32_t CountFragmentsOf(const Character::CharacterObject* character) const;
+    uint32_t CountFragmentsOfType(const Character::CharacterObject* character, int32_t type) const;
+    void RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint, float value);
+    bool HasBoundFragment() const;
+
+    int32_t RegisterFragmentEffect(int32_t handle);
+    void UnregisterFragmentEffect(int32_t handle);
+    bool IsFragmentEffect(int32_t handle) const;
+
+    // The live fragments of the owner, in filing order.
+    std::vector<Item::Fragment*> CollectFragments() const;
+
+private:
+    void DestroyOwner();
+
+    std::vector<int32_t> m_effectHandles;
+    std::vector<Item::ItemObject*> m_pendingRemovals;
+    FragmentCharacterEventManager m_events{this};
+    Character::CharacterObject* m_owner = nullptr;
+    qmgl::IMemoryAllocator* m_ownerArena = nullptr;
+    int32_t m_idleCount = 0;
+    float m_clock = 0.0f;
+    Character::CharacterHandle m_spawnedGhostA;
+    Character::CharacterHandle m_spawnedGhostB;
+    bool m_chainSeen = false;
+};
+
+}  // namespace Game::Battle

@@ -1,0 +1,31 @@
+// Game::Battle::HitParticleManager: the sparks a Finder hit throws off a
+// ghost. Until the hit particles exist this stands in under their name and
+// keeps every emission in a log for the shot evaluation's tests.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Character {
+class CharacterObject;
+}
+
+namespace Game::Battle {
+
+class HitParticleManager {
+public:
+    // `count` particles at the character's joint, offset by its kind offset.
+    static void Emit(const Character::CharacterObject* character, int32_t joint, int32_t kindOffset, int32_t count);
+
+    struct Emission {
+        const Character::CharacterObject* character;
+        int32_t joint;
+        int32_t kindOffset;
+        int32_t count;
+    };
+    // The emissions since the last take, oldest first; the log is emptied.
+    static std::vector<Emission> TakeEmissionLog();
+};
+
+}  // namespace Game::Battle

@@ -1,0 +1,84 @@
+#include "game/buddy/buddy_wet_costume.h"
+
+#include <string>
+
+#include "character/motion/model_reference.h"
+#include "game/buddy/buddy_work.h"
+#include "graphics/model/cloth_parameter_set_file.h"
+#include "qmgl/cloth/part/cloth_parameters.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Graphics {
+namespace {
+
+// The suffix of a dry set's wet twin.
+constexpr char kWetSetSuffix[] = "_wet";
+// The blend needs a dry and a wet set.
+constexpr uint32_t kMinimumSets = 2;
+
+void WriteModelWetness(const Game::Buddy::BuddyWork& work, qmgl::CModelObject* model,
+                       const ModelOperationTable* operations)
+{
+    if (model == nullptr || operations == nullptr || operations->getWetnessBlock == nullptr)
+        return;
+    if (Math::Vector4* block = operations->getWetnessBlock(model))
+        WriteWetnessParameters(work, block);
+}
+
+void NoClothBlend(const Game::Buddy::BuddyWork&, const char*, size_t, qmgl::CModelObject*, const ModelOperationTable*)
+{
+}
+
+}  // namespace
+
+const WetnessParameterWriter WetnessParameterWriters[kWetKindCount] = {&WriteModelWetness, &WriteModelWetness,
+                                                                       &WriteModelWetness, &WriteModelWetness};
+const WetClothBlender WetClothBlenders[kWetKindCount] = {&NoClothBlend, &NoClothBlend, &BlendWetClothParameters,
+                                                         &BlendWetClothParameters};
+
+void WriteWetnessParameters(const Game::Buddy::BuddyWork& work, Math::Vector4* block)
+{
+    const float w = work.wetness;
+    block[0] = Math::Vector4{0.3f, 0.3f, 0.3f, 1.0f};
+    block[1] = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    block[2] = Math::Vector4{w, 0.0f, 0.0f, 0.0f};
+    block[3] = Math::Vector4{0.3f, 0.3f, 0.3f, 1.0f};
+    block[4] = Math::Vector4{w, 0.0f, 0.0f, 0.0f};
+    block[5] = Math::Vector4{1.0f, 1.0f, 1.0f, 0.0f};
+    block[6] = Math::Vector4{0.5f, 0.5f, 0.5f, 0.0f};
+    block[7] = Math::Vector4{16.0f, 16.0f, 16.0f, 0.0f};
+    block[8] = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    block[9] = Math::Vector4{w, 128.0f, 1.0f, 0.0f};
+}
+
+int32_t WetModelKind(qmgl::CModelObject* model, const ModelOperationTable* operations)
+{
+    if (model == nullptr || operations == nullptr || operations->getModelKind == nullptr)
+        return -1;
+    return operations->getModelKind(model);
+}
+
+void BlendWetClothParameters(const Game::Buddy::BuddyWork& work, const char* name, size_t length,
+                             qmgl::CModelObject* model, const ModelOperationTable* operations)
+{
+    if (work.clothParameters == nullptr || name == nullptr || model == nullptr || operations == nullptr ||
+        operations->getClothPartCount == nullptr || operations->setClothPartParameters == nullptr)
+        return;
+    const ClothParameterSetFile file(work.clothParameters, work.clothParameterSize);
+    if (file.GetSetCount() < kMinimumSets)
+        return;
+    std::string wetName(name, length);
+    wetName += kWetSetSuffix;
+    const int64_t dry = file.FindSet(name, length);
+    const int64_t wet = file.FindSet(wetName.data(), wetName.size());
+    if (dry < 0 || wet < 0)
+        return;
+    const uint32_t parts = operations->getClothPartCount(model);
+    for (uint32_t i = 0; i < parts; ++i) {
+        qmgl::ClothParameters blended;
+        if (ClothParameterSetFile::Blend(file.GetRecord(dry, i), file.GetRecord(wet, i), work.wetness, &blended))
+            operations->setClothPartParameters(model, i, blended);
+    }
+}
+
+}  // namespace Graphics

@@ -1,0 +1,34 @@
+// Game::FilamentManager: the threads the raised Finder draws towards the
+// ghosts, hints and items in view. Until the filaments exist this stands in
+// under their names and counts the calls the Finder makes, for its tests.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+class CCamera;
+}
+
+namespace Game {
+
+class FilamentManager {
+public:
+    static void Clear();
+    static void TrackFinderGhosts(const qmgl::CCamera* view);
+    static void TrackFinderHints(const qmgl::CCamera* view);
+    static void TrackFinderItems(const qmgl::CCamera* view);
+    static void UpdateAlert();
+
+    struct CallCounts {
+        int32_t clears = 0;
+        int32_t ghostTracks = 0;
+        int32_t hintTracks = 0;
+        int32_t itemTracks = 0;
+        int32_t alertUpdates = 0;
+    };
+    // The calls since the last take; the counts go back to 0.
+    static CallCounts TakeCallCounts();
+};
+
+}  // namespace Game

@@ -1,0 +1,91 @@
+#include "game/finder/finder_io.h"
+
+#include "qmx/io/virtual_pad.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
+
+namespace Game::Player {
+namespace {
+
+// The grade sounds follow one another from this id.
+constexpr int32_t kFirstGradeSound = 25606;
+
+FinderIo g_defaultFinderIo;
+FinderIo* g_finderIo = &g_defaultFinderIo;
+
+bool ActionInMask(int32_t action, bool held)
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
+        return false;
+    const uint32_t mask = held ? pad->pad->GetHeldMask() : pad->pad->GetTriggeredMask();
+    return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
+}
+
+Sound::GameSeManager& Se()
+{
+    return Sound::GameSoundManager::GetSeManager();
+}
+
+}  // namespace
+
+bool FinderIo::IsActionPressed(int32_t action)
+{
+    return ActionInMask(action, false);
+}
+
+bool FinderIo::IsActionHeld(int32_t action)
+{
+    return ActionInMask(action, true);
+}
+
+void FinderIo::PlaySound(int32_t id)
+{
+    Se().PlayFixedSe(id);
+}
+
+void FinderIo::PlayFinderSe(bool gripBroken, bool chainActive)
+{
+    Se().PlayFinderSe(gripBroken, chainActive);
+}
+
+void FinderIo::PlayShutterSe(bool damaged, bool strong, bool flag)
+{
+    Se().PlayShutterSe(damaged, strong, flag);
+}
+
+void FinderIo::PlayGradeSe(int32_t grade, int32_t /*previousGrade*/, bool /*hintHit*/)
+{
+    Se().StopSeByKey(kFinderSoundKey, kFinderSoundFadeMs);
+    Sound::SePlayParam param;
+    Se().PlaySe(kFirstGradeSound + grade, param, kFinderSoundKey, 0);
+}
+
+void FinderIo::UpdateGauges(float charge, float lockRatio)
+{
+    Se().UpdateGauges(charge, lockRatio);
+}
+
+void FinderIo::SetLockOnFlag(bool on)
+{
+    Se().SetModeFlag(on ? 1 : 0);
+}
+
+void FinderIo::StopFinderSounds()
+{
+    Se().StopSeByKey(kFinderSoundKey, kFinderSoundFadeMs);
+}
+
+FinderIo& GetFinderIo()
+{
+    return *g_finderIo;
+}
+
+void SetFinderIo(FinderIo* io)
+{
+    g_finderIo = io != nullptr ? io : &g_defaultFinderIo;
+}
+
+}  // namespace Game::Player

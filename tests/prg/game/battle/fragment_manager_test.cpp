@@ -1,0 +1,178 @@
+// The fragment manager over real fragment items: which hits release what,
+// templates and presets, chance releases, the hand-on when a ghost goes, and
+// the update's idle watch, chain release and one-update-late retirement.
+#include "game/battle/fragment_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "character/character_manager.h"
+#include "game/battle/fragment_rules.h"
+#include "item/fragment.h"
+#include "prg/game/player/player_rig.h"
+#include "qmx/math/random.h"
+#include "support/item_manager_scope.h"
+
+namespace {
+
+using Game::Battle::FragmentManager;
+
+const Math::Vector4 kOrigin{0.0f, 0.0f, 0.0f, 1.0f};
+
+class FragmentManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qmx::math::SetRandomSeed(1234);
+        manager = FragmentManager::GetInstance();
+        manager->Start();
+        ASSERT_TRUE(manager->HasOwner());
+    }
+    void TearDown() override
+    {
+        manager->Stop();
+        EXPECT_EQ(Item::Fragment::GetLiveCount(), 0) << "Stop releases every fragment";
+    }
+    Character::CharacterObject* Make(int32_t type, uint32_t extraFlags = 0x10)
+    {
+        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, m_nextId++, 0);
+        EXPECT_NE(c, nullptr);
+        if (c != nullptr)
+            c->flags |= extraFlags;
+        return c;
+    }
+
+    testsupport::PlayerRig rig;
+    testsupport::ItemManagerScope m_itemManager;
+    FragmentManager* manager = nullptr;
+
+private:
+    uint16_t m_nextId = 300;
+};
+
+TEST_F(FragmentManagerTest, AnUnforcedHitOnKind41ReleasesNothingAForcedOneTypeThreeInPatternThree)
+{
+    Character::CharacterObject* ghost = Make(41);
+    ASSERT_NE(ghost, nullptr);
+    manager->ReleaseFragments(ghost, 2, kOrigin, 3, false, false);
+    EXPECT_EQ(manager->CountFragmentsOf(ghost), 0u);
+    manager->ReleaseFragments(ghost, 2, kOrigin, 3, true, false);
+    ASSERT_EQ(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentForced), 3u);
+    for (const Item::Fragment* f : manager->CollectFragments()) {
+        EXPECT_EQ(f->GetDesc().controlKind, 3);
+        EXPECT_FLOAT_EQ(f->GetDesc().stayTime, 3.0f);
+        EXPECT_EQ(f->GetTarget(), ghost);
+    }
+    manager->ReleaseFragments(ghost, 2, kOrigin, 3, true, true);
+    EXPECT_EQ(manager->CountFragmentsOf(ghost), 3u) << "a suppressed release makes none";
+}
+
+TEST_F(FragmentManagerTest, APresetTypeTwoStaysForEverAndFollowsItsFirstPattern)
+{
+    Character::CharacterObject* ghost = Make(30);
+    ASSERT_NE(ghost, nullptr);
+    ghost->fragmentType = Game::Battle::kFragmentBarrier;
+    manager->ReleaseFragments(ghost, 2, kOrigin, 2, false, false);
+    std::vector<Item::Fragment*> first = manager->CollectFragments();
+    ASSERT_FALSE(first.empty());
+    const int32_t pattern = first[0]->GetDesc().controlKind;
+    for (int32_t i = 0; i < 5; ++i)
+        manager->ReleaseFragments(ghost, 2, kOrigin, 1, false, false);
+    for (const Item::Fragment* f : manager->CollectFragments()) {
+        EXPECT_EQ(f->GetType(), Game::Battle::kFragmentBarrier);
+        EXPECT_FLOAT_EQ(f->GetDesc().stayTime, -1.0f);
+        EXPECT_EQ(f->GetDesc().controlKind, pattern) << "the first fragment is the template";
+    }
+}
+
+TEST_F(FragmentManagerTest, ChanceReleasesNeedALossExceptWithFlagBit17)
+{
+    Character::CharacterObject* full = Make(30);
+    Character::CharacterObject* marked = Make(30, 0x10 | 0x20000);
+    ASSERT_NE(marked, nullptr);
+    for (int32_t i = 0; i < 20; ++i) {
+        manager->ReleaseChanceFragments(full, 2, kOrigin);
+        manager->ReleaseChanceFragments(marked, 2, kOrigin);
+    }
+    EXPECT_EQ(manager->CountFragmentsOf(full), 0u) << "c = 0 at full life after no time in mode 2";
+    EXPECT_GE(manager->CountFragmentsOf(marked), 20u);
+    EXPECT_EQ(manager->CountFragmentsOfType(marked, Game::Battle::kFragmentBound), manager->CountFragmentsOf(marked));
+    EXPECT_TRUE(manager->HasBoundFragment());
+    Character::CharacterObject* nobody = nullptr;
+    EXPECT_FLOAT_EQ(FragmentManager::GetReleaseChance(nobody), 0.0f);
+}
+
+TEST_F(FragmentManagerTest, AReleasedMarkedEnemyHandsItsFragmentsToAnother)
+{
+    Character::CharacterObject* released = Make(30, 0x210 | 0x20000);
+    Character::CharacterObject* heir = Make(31);
+    Character::CharacterObject* vanished = Make(32, 0x10 | 0x200);
+    ASSERT_NE(vanished, nullptr);
+    Character::CharacterManager::ReleaseCharacter(released);
+    EXPECT_GE(manager->CountFragmentsOf(heir), 1u) << "flag bit 17 always hands at least one on";
+    EXPECT_EQ(manager->CountFragmentsOf(vanished), 0u) << "bit 9 keeps a character out of the pick";
+}
+
+TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChain)
+{
+    Character::CharacterObject* ghost = Make(30, 0);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags &= ~0x10u;  // no enemy: the stage is idle
+    manager->ReleaseBarrier(ghost, 2, kOrigin, 3);
+    manager->ReleaseFragments(ghost, 2, kOrigin, 1, true, false);
+    std::vector<Item::Fragment*> all = manager->CollectFragments();
+    ASSERT_EQ(all.size(), 4u);
+    all[0]->state = 0;
+    all[1]->state = 5;
+    manager->Update(1.0f / 60.0f);
+    EXPECT_EQ(Item::Fragment::GetLiveCount(), 4) << "state 0 goes at the next update, not this one";
+    manager->Update(1.0f / 60.0f);
+    EXPECT_EQ(Item::Fragment::GetLiveCount(), 3);
+    all = manager->CollectFragments();
+    Item::Fragment* gathered = nullptr;
+    for (Item::Fragment* f : all)
+        gathered = f->state == 5 ? f : gathered;
+    ASSERT_NE(gathered, nullptr);
+    for (int32_t i = 3; i <= 15; ++i)
+        manager->Update(1.0f / 60.0f);
+    EXPECT_EQ(gathered->state, 5) << "15 idle updates";
+    manager->Update(1.0f / 60.0f);
+    EXPECT_EQ(gathered->state, 4) << "the 16th lets go";
+
+    Game::Player::PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    player->GetFinder().chainActive = true;
+    manager->Update(1.0f / 60.0f);
+    player->GetFinder().chainActive = false;
+    Item::Fragment* forced = nullptr;
+    for (Item::Fragment* f : manager->CollectFragments())
+        forced = f->GetType() == Game::Battle::kFragmentForced ? f : forced;
+    ASSERT_NE(forced, nullptr);
+    EXPECT_FALSE(forced->release);
+    manager->Update(1.0f / 60.0f);
+    EXPECT_TRUE(forced->release) << "the chain ended";
+    EXPECT_TRUE(forced->HasExpired());
+    EXPECT_GT(manager->GetClock(), 0.0f);
+}
+
+TEST_F(FragmentManagerTest, EffectHandlesAndBonusReleases)
+{
+    EXPECT_EQ(manager->RegisterFragmentEffect(7), 1);
+    EXPECT_EQ(manager->RegisterFragmentEffect(7), 2);
+    EXPECT_TRUE(manager->IsFragmentEffect(7));
+    manager->UnregisterFragmentEffect(7);
+    EXPECT_FALSE(manager->IsFragmentEffect(7)) << "every entry of the handle goes";
+    Character::CharacterObject* kind35 = Make(35);
+    manager->ReleaseBonusFragments(kind35, 2, kOrigin, 2);
+    EXPECT_EQ(manager->CountFragmentsOf(kind35), 0u);
+    Character::CharacterObject* ghost = Make(49);
+    manager->ReleaseBonusFragments(ghost, 2, kOrigin, FragmentManager::GetBonusFragmentCount(49));
+    EXPECT_GE(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentBound), 1u);
+    manager->RetargetFragments(ghost, Game::Battle::kFragmentBound, 12, 0.5f);
+    for (const Item::Fragment* f : manager->CollectFragments()) {
+        if (f->GetTarget() == ghost) {
+            EXPECT_EQ(f->GetTargetJoint(), 12);
+        }
+    }
+}
+
+}  // namespace

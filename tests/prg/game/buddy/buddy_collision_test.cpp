@@ -1,0 +1,169 @@
+// The companion's body and her step after the collision step: the world's
+// contact push, the step aside from a target that is too close, and holding
+// still while far and unseen in the path mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "act/blackboard_keys.h"
+#include "game/buddy/buddy_work.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
+#include "support/companion_rig.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using testsupport::CompanionRig;
+
+constexpr int32_t kBuddyPushKind = 7;
+
+class BuddyCollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(rig.work, nullptr);
+        m_system = qmgl::CCollisionSystem::Create(&m_arena, 4, nullptr, 64, 0, nullptr);
+        ASSERT_NE(m_system, nullptr);
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        m_world = m_system->CreateWorld(0, &desc);
+        ASSERT_NE(m_world, nullptr);
+        m_handler.emplace(m_world, kBuddyPushKind);
+        rig.companion->boundsMin = Math::Vector4{-25.0f, 0.0f, -25.0f, 0.0f};
+        rig.companion->boundsMax = Math::Vector4{25.0f, 160.0f, 25.0f, 0.0f};
+        rig.Place(rig.companion, 100.0f, 200.0f);
+        rig.work->CreateCollisionBody(&m_world, &*m_handler, m_system);
+        ASSERT_NE(rig.work->GetCollisionBody(), nullptr);
+    }
+    void TearDown() override
+    {
+        // The body goes with the work, before the world it lives in.
+        Game::Buddy::ClearBuddyCharacter();
+        if (rig.companion != nullptr) {
+            rig.companion->work->~CharacterWork();
+            rig.companion->workAllocator->Free(rig.companion->work);
+            rig.companion->work = nullptr;
+            rig.companion->workRef = Character::TypedWorkReference{};
+        }
+        m_handler.reset();
+        if (m_world != nullptr) {
+            m_world->Clear();
+            m_world->ReleaseReference();
+        }
+        if (m_system != nullptr)
+            m_system->ReleaseReference();
+        EXPECT_EQ(m_arena.LiveCount(), 0) << "a collision reference was kept";
+    }
+    // A push of (1, 2, 3) as max and (-0.5, 0, 0) as min, as the world's
+    // event dispatch would record it.
+    void RecordPush()
+    {
+        Collision::CharacterBody* body = rig.work->GetCollisionBody();
+        body->push.pushMax = Math::Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+        body->push.pushMin = Math::Vector4{-0.5f, 0.0f, 0.0f, 0.0f};
+    }
+    void Keys(float distance, int32_t mode)
+    {
+        rig.companion->blackboard.GetFloat(Act::Keys::TargetHorizontalDistance) = distance;
+        rig.companion->blackboard.GetInt(Act::Keys::ModeIndex) = mode;
+    }
+    const Math::Vector4& Position() const { return rig.companion->GetWorldMatrix().r[3]; }
+
+    CompanionRig rig;
+    testsupport::RecordingAllocator m_arena;
+    qmgl::CCollisionSystem* m_system = nullptr;
+    qmgl::CCollisionWorld* m_world = nullptr;
+    std::optional<Collision::PushNormalHandler> m_handler;
+};
+
+TEST_F(BuddyCollisionTest, TheBodyIsTheStandardCapsuleInTheWorld)
+{
+    qmgl::CCollisionObject* object = rig.work->GetCollisionObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object, rig.work->GetCollisionBody()->body.object);
+    EXPECT_EQ(object->GetShapeType(), qmgl::kCollisionShapeCapsule);
+    EXPECT_TRUE(m_world->ContainsObject(object));
+}
+
+TEST_F(BuddyCollisionTest, TheRecordedPushMovesHerUnlessPushingIsOff)
+{
+    Keys(500.0f, 0);
+    RecordPush();
+    rig.work->pushEnabled = 0;
+    rig.work->PostCollisionStep();
+    EXPECT_EQ(Position().x, 100.0f) << "pushing off: not even the world's push";
+    EXPECT_EQ(Position().z, 200.0f);
+    rig.work->pushEnabled = 1;
+    rig.work->PostCollisionStep();
+    EXPECT_FLOAT_EQ(Position().x, 100.5f) << "max + min";
+    EXPECT_FLOAT_EQ(Position().y, 2.0f);
+    EXPECT_FLOAT_EQ(Position().z, 203.0f);
+    EXPECT_EQ(Position().w, 1.0f);
+}
+
+TEST_F(BuddyCollisionTest, CloserThan40SheStepsAsideByHalfTheShortfall)
+{
+    struct Case {
+        float distance;
+        float angle;
+        float facing;
+        float dx, dz;
+    };
+    // Forward is +z. t = a - 130 (facing >= 0) or a + 130; the step is
+    // (sin(-t deg), cos(-t deg)) x (40 - d) / 2.
+    const float r = 0.0174533f;
+    const Case cases[] = {
+        {40.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {20.0f, 0.0f, 0.0f, 10.0f * std::sin(130.0f * r), 10.0f * std::cos(130.0f * r)},
+        {20.0f, 0.0f, -1.0f, 10.0f * std::sin(-130.0f * r), 10.0f * std::cos(-130.0f * r)},
+        {0.0f, 40.0f, 5.0f, 20.0f * std::sin(90.0f * r), 20.0f * std::cos(90.0f * r)},
+    };
+    for (const Case& c : cases) {
+        rig.Place(rig.companion, 100.0f, 200.0f);
+        Keys(c.distance, 0);
+        rig.companion->blackboard.GetFloat(Act::Keys::TargetSignedAngle) = c.angle;
+        rig.companion->blackboard.GetFloat(Act::Keys::TargetFacingSignedAngle) = c.facing;
+        rig.work->PostCollisionStep();
+        EXPECT_NEAR(Position().x, 100.0f + c.dx, 1e-4f) << c.distance << " " << c.angle << " " << c.facing;
+        EXPECT_NEAR(Position().z, 200.0f + c.dz, 1e-4f) << c.distance << " " << c.angle << " " << c.facing;
+    }
+}
+
+TEST_F(BuddyCollisionTest, FarAndUnseenInThePathModeSheHoldsStill)
+{
+    Keys(1000.0f, 68);
+    RecordPush();
+    rig.work->PostCollisionStep();
+    EXPECT_FLOAT_EQ(Position().x, 100.5f) << "no view: nothing is known to be off screen";
+
+    rig.players.RunFpsCamera();
+    qmgl::CCamera& view = rig.players.fpsCameras[0].view;
+    const Math::Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
+    // Looking away from her, along -z from behind her.
+    view.Setup(Math::Vector4{100.0f, 80.0f, 0.0f, 1.0f}, Math::Vector4{100.0f, 80.0f, -100.0f, 1.0f}, up, 0.0f,
+               1.0f, 1.0f, 100000.0f, 1.0f, 0.0f);
+    rig.Place(rig.companion, 100.0f, 200.0f);
+    RecordPush();
+    rig.work->PostCollisionStep();
+    EXPECT_EQ(Position().x, 100.0f) << "off screen: she keeps her place";
+    EXPECT_EQ(rig.work->GetCollisionBody()->GetPush(), nullptr) << "and the push is dropped";
+
+    Keys(999.0f, 68);
+    RecordPush();
+    rig.work->PostCollisionStep();
+    EXPECT_FLOAT_EQ(Position().x, 100.5f) << "below 1000 the test does not apply";
+
+    // Looking at her.
+    view.Setup(Math::Vector4{100.0f, 80.0f, 0.0f, 1.0f}, Math::Vector4{100.0f, 80.0f, 100.0f, 1.0f}, up, 0.0f, 1.0f,
+               1.0f, 100000.0f, 1.0f, 0.0f);
+    Keys(1000.0f, 68);
+    rig.Place(rig.companion, 100.0f, 200.0f);
+    RecordPush();
+    rig.work->PostCollisionStep();
+    EXPECT_FLOAT_EQ(Position().x, 100.5f) << "on screen";
+}
+
+}  // namespace

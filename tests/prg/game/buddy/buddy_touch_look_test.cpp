@@ -1,0 +1,80 @@
+// The companion looks at the touch the player is offered, and not once it
+// runs.
+#include <gtest/gtest.h>
+
+#include "game/buddy/buddy_character.h"
+#include "game/story/story_player_values.h"
+#include "support/touch_rig.h"
+
+namespace {
+
+using BuddyTouchRow = testsupport::TouchTableFixture::Row;
+
+class BuddyTouchLookTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        ASSERT_NE(MakePlayer(), nullptr);
+        manager = Game::Touchmode::TouchmodeManager::GetInstance();
+        Game::Event2D::LayoutHandle::GetInstance()->SetUnderWordPanelState(-1);
+        HoldTouch(false);
+        companion = Character::CharacterManager::CreateCharacter(3, 2, 0);
+        ASSERT_NE(companion, nullptr);
+        work = Game::Buddy::SetBuddyCharacter(companion);
+        ASSERT_NE(work, nullptr);
+    }
+    void TearDown() override
+    {
+        Game::Buddy::ClearBuddyCharacter();
+        manager->DestroyRunner();
+        manager->SetTableSource(nullptr);
+        Game::SearchObject::SetTargets(false, false);
+        TouchRig::TearDown();
+    }
+    // One entry about the origin, its target on screen, enabled.
+    void Load()
+    {
+        tables.Write({BuddyTouchRow{1, 0}});
+        tables.SetArea(0, 0.0f, 0.0f, 0.0f);
+        tables.SetTarget(0, 0.5f, 0.5f, 0.0f);
+        tables.Install();
+        ASSERT_TRUE(manager->CreateRunner(&sceneContext));
+        ASSERT_TRUE(manager->LoadStageEntries(Game::Touchmode::kTouchTableSetGame));
+        ASSERT_TRUE(manager->SetEntryEnabled(0, true));
+    }
+    void Look()
+    {
+        Character::CharacterUpdateContext step;
+        step.dt = step.realDt = 1.0f / 60.0f;
+        work->Update(step, companion);
+    }
+
+    Game::Touchmode::TouchmodeManager* manager = nullptr;
+    testsupport::TouchTableFixture tables;
+    testsupport::TouchViewScope view;
+    int sceneContext = 0;
+    Character::CharacterObject* companion = nullptr;
+    Game::Buddy::BuddyWork* work = nullptr;
+};
+
+TEST_F(BuddyTouchLookTest, TheOfferedTouchIsLookedAtUntilItRuns)
+{
+    Look();
+    EXPECT_FALSE(companion->lookAt.HasTarget()) << "nothing offered, no player under control";
+    Load();
+    manager->Update(1.0f / 60.0f);
+    ASSERT_EQ(manager->HasTouchCandidate(), 1);
+    Look();
+    EXPECT_NE(companion->lookAt.pointMode, 0);
+    EXPECT_EQ(companion->lookAt.targetPoint.x, 0.5f);
+    EXPECT_EQ(companion->lookAt.targetPoint.y, 0.5f);
+
+    HoldTouch(true);
+    manager->Update(1.0f / 60.0f);
+    ASSERT_TRUE(manager->IsActive());
+    Look();
+    EXPECT_FALSE(companion->lookAt.HasTarget()) << "a running touch: the player's case, which has nothing here";
+}
+
+}  // namespace

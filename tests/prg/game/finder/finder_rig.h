@@ -1,0 +1,66 @@
+// A scripted pad and a sound log for the Finder state: actions pressed in
+// the next frame, actions held until let go, and every sound the Finder
+// asks for, installed as the Finder's pad and sounds for the rig's life.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/finder/finder_io.h"
+#include "system/time_control_manager.h"
+
+namespace findertest {
+
+class ScriptedFinderIo final : public Game::Player::FinderIo {
+public:
+    ScriptedFinderIo() { Game::Player::SetFinderIo(this); }
+    ~ScriptedFinderIo() override
+    {
+        Game::Player::SetFinderIo(nullptr);
+        TimeControlManager::GetInstance()->Reset();
+    }
+
+    // Pressed in the next frame only (EndFrame forgets it); held until Release.
+    void Press(int32_t action) { m_pressed.insert(action); }
+    void Hold(int32_t action) { m_held.insert(action); }
+    void Release(int32_t action) { m_held.erase(action); }
+    void EndFrame() { m_pressed.clear(); }
+
+    bool IsActionPressed(int32_t action) override { return m_pressed.count(action) != 0; }
+    bool IsActionHeld(int32_t action) override { return m_held.count(action) != 0 || m_pressed.count(action) != 0; }
+    void PlaySound(int32_t id) override { sounds.push_back(id); }
+    void PlayFinderSe(bool, bool) override { ++hitSounds; }
+    void PlayShutterSe(bool, bool, bool) override { ++shutterSounds; }
+    void PlayGradeSe(int32_t grade, int32_t, bool) override { grades.push_back(grade); }
+    void UpdateGauges(float charge, float lockRatio) override
+    {
+        lastCharge = charge;
+        lastLockRatio = lockRatio;
+    }
+    void SetLockOnFlag(bool on) override { lockOnFlag = on; }
+    void StopFinderSounds() override { ++stops; }
+
+    int32_t Count(int32_t id) const
+    {
+        int32_t n = 0;
+        for (int32_t s : sounds)
+            n += s == id ? 1 : 0;
+        return n;
+    }
+
+    std::vector<int32_t> sounds;
+    std::vector<int32_t> grades;
+    int32_t hitSounds = 0;
+    int32_t shutterSounds = 0;
+    int32_t stops = 0;
+    float lastCharge = -1.0f;
+    float lastLockRatio = -1.0f;
+    bool lockOnFlag = false;
+
+private:
+    std::set<int32_t> m_pressed;
+    std::set<int32_t> m_held;
+};
+
+}  // namespace findertest

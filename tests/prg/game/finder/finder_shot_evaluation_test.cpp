@@ -1,0 +1,469 @@
+// The shot evaluation over a Finder whose target list the test writes: the
+// damage table with defences, the full-lock branch, kills and their bits,
+// the status factor of the score, the chain a special shot starts, and the
+// lock ratio with its full-lock sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/platform/achievement_table.h"
+#include "app/platform/platform.h"
+#include "app/singleton_ptr.h"
+#include "character/character_manager.h"
+#include "character/character_push.h"
+#include "qmgl/model/camera.h"
+#include "character/character_types.h"
+#include "game/finder/character_target_circle.h"
+#include "game/finder/fragment_target_circle.h"
+#include "item/fragment.h"
+#include "layout/ghost_data_manager.h"
+#include "host/os/file/user_folder.h"
+#include "host/store/store.h"
+#include "host/store/store_script.h"
+#include "support/temp_directory.h"
+#include "support/item_manager_scope.h"
+#include "finder_rig.h"
+#include "game/battle/fragment_manager.h"
+#include "game/battle/hit_particle_manager.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_state.h"
+#include "game/story/story_manager.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "prg/game/player/player_rig.h"
+
+namespace {
+
+using namespace Game::Player;
+
+class ShotEvaluationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = rig.Make(0);
+        ASSERT_NE(player, nullptr);
+        FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+        ASSERT_FLOAT_EQ(custom->GetFilmPower(), 50.0f) << "film 0 at difficulty 0";
+        ASSERT_FLOAT_EQ(custom->GetAbilityValue(2), 1.0f);
+    }
+    // An enemy with `life` of `life` hit points.
+    Character::CharacterObject* Ghost(int32_t defence, int32_t life = 600)
+    {
+        Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(30, m_nextId++, 0);
+        EXPECT_NE(ghost, nullptr);
+        if (ghost != nullptr) {
+            ghost->flags |= 0x10;
+            ghost->damageReduction = defence;
+            ghost->hitPoints = ghost->maxHitPoints = life;
+        }
+        return ghost;
+    }
+    static FinderTargetEntry Target(Character::CharacterObject* ghost)
+    {
+        FinderTargetEntry entry;
+        entry.character = ghost;
+        entry.weight = 1.0f;
+        entry.lockedParts = 1;
+        entry.distanceFactor = 1.5f;
+        entry.nearestDistance = 100.0f;
+        entry.centringFactor = 1.0f;
+        return entry;
+    }
+    FinderState& Finder() { return player->GetFinder(); }
+    void Shoot() { Finder().EvaluateShot(player, true, nullptr, nullptr); }
+
+    testsupport::PlayerRig rig;
+    testsupport::ItemManagerScope m_itemManager;
+    findertest::ScriptedFinderIo io;
+    PlayerObject* player = nullptr;
+
+private:
+    uint16_t m_nextId = 200;
+};
+
+TEST_F(ShotEvaluationTest, DamageFollowsTheFormulasAndTheDefence)
+{
+    struct Case {
+        const char* name;
+        int32_t defence;
+        int32_t lockCount;
+        float damage;
+        int32_t grade;
+    } cases[] = {
+        {"no full lock, defence 0", 0, 0, 75.0f, 0},
+        {"no full lock, defence 50", 50, 0, 37.0f, 0},
+        {"no full lock, defence 100", 100, 0, 0.0f, 0},
+        {"full lock: M 2 over (P + Q) x W", 0, 5, 150.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character::CharacterObject* ghost = Ghost(c.defence);
+        ASSERT_NE(ghost, nullptr);
+        Finder().targets = {Target(ghost)};
+        Finder().lockCount = c.lockCount;
+        Shoot();
+        EXPECT_FLOAT_EQ(Finder().damageSum, c.damage);
+        EXPECT_EQ(Finder().grade, c.grade);
+        EXPECT_EQ(ghost->hitPoints, 600 - static_cast<int32_t>(c.damage));
+        EXPECT_EQ(ghost->lastDamage, static_cast<int32_t>(c.damage));
+        Character::CharacterManager::ReleaseCharacter(ghost);
+    }
+}
+
+TEST_F(ShotEvaluationTest, TwoKillsSetTheirBitAndClampTheLife)
+{
+    Character::CharacterObject* a = Ghost(0, 50);
+    Character::CharacterObject* b = Ghost(0, 60);
+    ASSERT_NE(b, nullptr);
+    Finder().targets = {Target(a), Target(b)};
+    Shoot();
+    EXPECT_EQ(a->hitPoints, 0);
+    EXPECT_EQ(b->hitPoints, 0);
+    EXPECT_NE(Finder().bonusFlags & (1u << 15), 0u) << "two ghosts killed";
+    EXPECT_EQ(Finder().bonusFlags & (1u << 18), 0u) << "neither left at -100 or below";
+    EXPECT_NE(Finder().bonusFlags & (1u << 6), 0u) << "two counted targets";
+    EXPECT_GT(Finder().score, 0.0f);
+}
+
+TEST_F(ShotEvaluationTest, GhostsUnderStatusThreeMultiplyTheScore)
+{
+    struct Case {
+        int32_t underStatus;
+        float factor;
+    } cases[] = {{2, 2.25f}, {3, 3.375f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.underStatus);
+        std::vector<Character::CharacterObject*> ghosts;
+        Finder().targets.clear();
+        for (int32_t i = 0; i < 3; ++i) {
+            ghosts.push_back(Ghost(100));  // no damage: the score is its bits
+            Finder().targets.push_back(Target(ghosts.back()));
+        }
+        Shoot();
+        const float plain = Finder().score;
+        ASSERT_GT(plain, 0.0f);
+        for (int32_t i = 0; i < c.underStatus; ++i)
+            ghosts[static_cast<size_t>(i)]->status3Timer = 1.0f;
+        Shoot();
+        EXPECT_FLOAT_EQ(Finder().score, plain * c.factor);
+        for (Character::CharacterObject* ghost : ghosts)
+            Character::CharacterManager::ReleaseCharacter(ghost);
+    }
+}
+
+TEST_F(ShotEvaluationTest, ASpecialShotThatDamagesStartsAChainOfAtLeastFifteen)
+{
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    Finder().targets = {Target(ghost)};
+    Finder().lockCount = 5;
+    Finder().lensKind = 9;  // the special lens with a full lock
+    const int32_t chains = Game::Story::StoryManager::GetInstance()->GetChains();
+    Shoot();
+    EXPECT_EQ(Finder().grade, 3);
+    EXPECT_GT(Finder().damageSum, 0.0f);
+    EXPECT_TRUE(Finder().chainActive);
+    EXPECT_FLOAT_EQ(Finder().chainTimer, 15.0f) << "P + 15 with P 0";
+    EXPECT_EQ(Finder().chainCount, 0);
+    EXPECT_EQ(Game::Story::StoryManager::GetInstance()->GetChains(), chains + 1);
+    Shoot();
+    EXPECT_EQ(Finder().chainCount, 1) << "a chained shot";
+}
+
+TEST_F(ShotEvaluationTest, LockRatioAndTheFullLockSound)
+{
+    struct Case {
+        int32_t previous;
+        int32_t count;
+        float ratio;
+        int32_t sounds;
+    } cases[] = {{0, 4, 0.8f, 0}, {4, 6, 1.0f, 1}, {5, 6, 1.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Finder().fullLockCooldown = 0;
+        Finder().previousLockCount = c.previous;
+        Finder().lockCount = c.count;
+        io.sounds.clear();
+        Finder().EvaluateShot(player, false, nullptr, nullptr);
+        EXPECT_FLOAT_EQ(Finder().lockRatio, c.ratio);
+        EXPECT_EQ(io.Count(kFullLockSound), c.sounds);
+    }
+}
+
+TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    Finder().targets = {Target(ghost)};
+    Game::Battle::HitParticleManager::TakeEmissionLog();
+    Shoot();
+    const std::vector<Game::Battle::HitParticleManager::Emission> sparks =
+        Game::Battle::HitParticleManager::TakeEmissionLog();
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_EQ(sparks[0].character, ghost);
+    EXPECT_EQ(sparks[0].count, 1 + 75 / 15);
+    EXPECT_GE(fragments->CountFragmentsOf(ghost), 1u) << "a hit releases at least one fragment";
+    fragments->Stop();
+}
+
+TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardLocked)
+{
+    Character::CharacterObject* ghost = Ghost(100);
+    Character::CharacterObject* guard = Ghost(100);
+    ASSERT_NE(guard, nullptr);
+    Finder().targets = {Target(ghost)};
+    Finder().aimCandidate = true;
+    Finder().aimAngle = 0.2f;
+    Finder().SetRoll(0.2f + 1.5707964f);  // a quarter turn away folds to 0
+    Shoot();
+    EXPECT_NE(Finder().bonusFlags & (1u << 11), 0u);
+    Finder().aimAngle = 0.2f + 0.5f;  // beyond the 20-degree tolerance
+    Shoot();
+    EXPECT_EQ(Finder().bonusFlags & (1u << 11), 0u);
+    Finder().aimAngle = 0.2f;
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(guard, guard->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(5);
+    Shoot();
+    EXPECT_EQ(Finder().bonusFlags & (1u << 11), 0u) << "a ghost of defence 100 is locked";
+    Finder().ClearTargetCircles();
+}
+
+TEST_F(ShotEvaluationTest, AHitReleasesOneMoreFragmentThanTheLockedOnesOfItsGhost)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    fragments->ReleaseBarrier(ghost, 2, Math::Vector4{0, 0, 0, 1}, 4);
+    const std::vector<Item::Fragment*> out = fragments->CollectFragments();
+    ASSERT_EQ(out.size(), 4u);
+    for (Item::Fragment* fragment : out) {
+        NormalFragmentTargetCircle* circle = Finder().AddFragmentCircle(&fragment->aimPoint, 0.7f, false);
+        ASSERT_NE(circle, nullptr);
+        circle->SetLockLevel(3);
+    }
+    Finder().targets = {Target(ghost)};
+    Shoot();
+    EXPECT_GE(fragments->CountFragmentsOf(ghost), 4u + 5u) << "at least m + 1 = 5 new ones";
+    Finder().ClearTargetCircles();
+    fragments->Stop();
+}
+
+TEST_F(ShotEvaluationTest, WithNothingInViewOnlyTheChainScores)
+{
+    Shoot();
+    EXPECT_EQ(Finder().grade, 0);
+    EXPECT_EQ(Finder().bonusFlags, 0u);
+    EXPECT_FLOAT_EQ(Finder().score, 0.0f);
+    EXPECT_EQ(Finder().photoKind, 0);
+    Finder().chainActive = true;
+    Finder().chainTimer = 50.0f;
+    Shoot();
+    EXPECT_EQ(Finder().grade, 3);
+    EXPECT_EQ(Finder().bonusFlags, 0xAu) << "the chain's grade bit and the chain bit";
+    EXPECT_FLOAT_EQ(Finder().score, 200.0f);
+    EXPECT_EQ(Finder().photoKind, 1);
+}
+
+TEST_F(ShotEvaluationTest, BystanderPortraitsAreKindFour)
+{
+    Character::CharacterObject* bystander = Character::CharacterManager::CreateCharacter(20, 500, 0);
+    ASSERT_NE(bystander, nullptr);
+    bystander->flags &= ~0x10u;
+    ASSERT_NE(bystander->targetSet.GetEntry(0), nullptr);
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(bystander, bystander->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    for (int32_t shot = 1; shot <= 3; ++shot) {
+        Shoot();
+        EXPECT_EQ(Finder().photoKind, 4);
+        EXPECT_EQ(Finder().subject, bystander);
+        EXPECT_EQ(Finder().repeatSubjectCount, shot) << "the same subject again";
+    }
+    circle->SetLockLevel(2);
+    Shoot();
+    EXPECT_EQ(Finder().photoKind, 0);
+    EXPECT_EQ(Finder().repeatSubjectCount, 0);
+    Finder().ClearTargetCircles();
+}
+
+TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)
+{
+    qmgl::CCamera view;
+    view.Setup(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f},
+               Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 1.0471976f, 5.0f, 100000.0f, 16.0f / 9.0f, 0.0f);
+    struct Case {
+        const char* name;
+        int32_t lens;
+        float push;  // along -z
+    } cases[] = {
+        {"a plain hit: (600 - 100) / 600 x 75 / 100 x 100", -1, 62.5f},
+        {"a direct hit of the grip-breaking lens", 4, 250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character::CharacterObject* ghost = Ghost(0);
+        ASSERT_NE(ghost, nullptr);
+        Finder().targets = {Target(ghost)};
+        Finder().lensKind = c.lens;
+        Character::TakePushLog();
+        Finder().EvaluateShot(player, true, nullptr, &view);
+        const std::vector<Character::PushRequest> pushes = Character::TakePushLog();
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].character, ghost);
+        EXPECT_NEAR(pushes[0].impulse.z, -c.push, 1e-3f);
+        EXPECT_FLOAT_EQ(pushes[0].impulse.x, 0.0f);
+        EXPECT_FLOAT_EQ(pushes[0].impulse.y, 0.0f);
+        EXPECT_FLOAT_EQ(pushes[0].seconds, 3.0f);
+        Character::CharacterManager::ReleaseCharacter(ghost);
+    }
+}
+
+TEST_F(ShotEvaluationTest, TheShotTintFollowsTheChainAndTheLens)
+{
+    struct Case {
+        const char* name;
+        bool chain;
+        int32_t lens;
+        int32_t tint;  // -1: none
+    } cases[] = {
+        {"chain", true, -1, 3}, {"slow lens", false, 0, 4}, {"stop lens", false, 1, 5},
+        {"status-three lens", false, 3, 6}, {"status-four lens", false, 2, 7}, {"plain", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Finder().chainActive = c.chain;
+        Finder().chainTimer = c.chain ? 50.0f : 0.0f;
+        Finder().lensKind = c.lens;
+        Graphics::PostEffect::TakeRequestLog();
+        Shoot();
+        int32_t tint = -1;
+        for (const Graphics::PostEffect::EffectRequest& r : Graphics::PostEffect::TakeRequestLog())
+            if (r.category == 10 && r.priority == 5)
+                tint = r.id;
+        EXPECT_EQ(tint, c.tint);
+    }
+}
+
+TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
+{
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    Finder().targets = {Target(ghost)};
+    Finder().EvaluateShot(player, false, nullptr, nullptr);
+    EXPECT_EQ(ghost->hitPoints, 600);
+    EXPECT_FLOAT_EQ(Finder().damageSum, 0.0f);
+    EXPECT_EQ(Finder().score, 0.0f);
+}
+
+TEST_F(ShotEvaluationTest, TheBestScoreOfALockedGhostRisesToTheShot)
+{
+    Character::CharacterObject* locked = Ghost(100);  // no damage: only its bits score
+    Character::CharacterObject* unlocked = Ghost(100);
+    ASSERT_NE(unlocked, nullptr);
+    const int32_t entry = Character::GetGhostEntryNumber(30);
+    ASSERT_GE(entry, 0);
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(locked, locked->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    Finder().targets = {Target(locked), Target(unlocked)};
+    Finder().lockCount = 5;
+    const uint32_t before = Layout::GhostDataManager::GetBestScore(entry);
+    Shoot();
+    ASSERT_GT(Finder().score, 0.0f);
+    EXPECT_EQ(Layout::GhostDataManager::GetBestScore(entry),
+              std::max(before, static_cast<uint32_t>(Finder().score)));
+    EXPECT_EQ(Finder().subject, locked) << "the nearest enemy of the locked circles";
+    Finder().ClearTargetCircles();
+}
+
+// The achievements a shot unlocks reach the store.
+class ShotAchievementTest : public ShotEvaluationTest {
+protected:
+    void SetUp() override
+    {
+        ShotEvaluationTest::SetUp();
+        host::os::SetDocumentsFolderOverride(documents.Path().c_str());
+        host::store::ResetScript();
+        System::ResetPlatform();
+        ResetStory();
+        host::store::SetScript(host::store::Script{});
+        ASSERT_TRUE(System::InitializePlatform());
+        System::StartPlatformCallbacks();
+        System::InitializeAchievements();
+        host::store::TakeCallLog();
+    }
+    void TearDown() override
+    {
+        System::ResetPlatform();
+        host::store::ResetScript();
+        host::os::SetDocumentsFolderOverride(nullptr);
+        ResetStory();
+    }
+    static void ResetStory()
+    {
+        System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    }
+    // How often the shot set the achievement of `index`.
+    static int32_t Unlocked(const std::vector<std::string>& log, int32_t index)
+    {
+        const std::string line = std::string("SetAchievement ") + System::GetAchievementEntry(index)->apiName;
+        int32_t n = 0;
+        for (const std::string& entry : log)
+            n += entry == line ? 1 : 0;
+        return n;
+    }
+
+    testsupport::TempDirectory documents;
+};
+
+TEST_F(ShotAchievementTest, KillsFullLocksChainsAndWetKillsUnlockTheirAchievements)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    for (int32_t i = 0; i < 99; ++i) {
+        story->CountFullLockShot();
+        story->CountChain();
+    }
+    for (int32_t i = 0; i < 29; ++i)
+        story->CountWetKill();
+    player->ChangeWetState(true);
+    Character::CharacterObject* a = Ghost(0, 50);
+    Character::CharacterObject* b = Ghost(0, 50);
+    ASSERT_NE(b, nullptr);
+    b->hitPoints = 40;  // not at full life
+    Finder().targets = {Target(a), Target(b)};
+    Finder().lockCount = 5;
+    Finder().lensKind = 9;  // a special shot with a full lock starts a chain
+    Shoot();
+    ASSERT_TRUE(Finder().chainActive);
+    const std::vector<std::string> log = host::store::TakeCallLog();
+    EXPECT_EQ(Unlocked(log, 38), 2) << "each kill";
+    EXPECT_EQ(Unlocked(log, 31), 1) << "only the ghost at full life";
+    EXPECT_EQ(Unlocked(log, 36), 1) << "two kills";
+    EXPECT_EQ(Unlocked(log, 10), 1) << "the 100th full lock";
+    EXPECT_EQ(Unlocked(log, 11), 1) << "the 100th chain";
+    EXPECT_EQ(Unlocked(log, 9), 1) << "the 30th wet kill";
+    EXPECT_EQ(story->GetWetKills(), 30);
+    EXPECT_GT(story->GetTotalScore(), 0);
+}
+
+TEST_F(ShotAchievementTest, TenPortraitsOfOneBystanderUnlockTheirAchievement)
+{
+    Character::CharacterObject* bystander = Character::CharacterManager::CreateCharacter(20, 501, 0);
+    ASSERT_NE(bystander, nullptr);
+    bystander->flags &= ~0x10u;
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(bystander, bystander->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    for (int32_t shot = 1; shot <= 9; ++shot)
+        Shoot();
+    EXPECT_EQ(Unlocked(host::store::TakeCallLog(), 32), 0);
+    Shoot();
+    EXPECT_EQ(Unlocked(host::store::TakeCallLog(), 32), 1) << "the tenth";
+    Finder().ClearTargetCircles();
+}
+
+}  // namespace

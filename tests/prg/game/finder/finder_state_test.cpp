@@ -1,0 +1,340 @@
+// The Finder state's frame: charge, trigger, bursts, delayed shots, the
+// lock-on, the refusal sound, the chain's time scale and the shot's photo.
+#include "game/finder/finder_state.h"
+
+#include "character/character_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "finder_rig.h"
+#include "game/direction/photo_phase_manager.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_photograph.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "layout/main_finder_layout.h"
+#include "prg/game/player/player_rig.h"
+#include "system/time_control_manager.h"
+
+namespace {
+
+using namespace Game::Player;
+
+constexpr float kFinderStep = 1.0f / 60.0f;
+constexpr int32_t kBurstIntervalAbility = 3;
+
+uint64_t ShotClock()
+{
+    return 1767225600000000ull;
+}
+
+class FinderStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCaptureClock(&ShotClock);
+        Game::Direction::PhotoPhaseManager::TakeCallLog();
+        Graphics::PostEffect::TakeRequestLog();
+    }
+    void TearDown() override
+    {
+        SetCaptureClock(nullptr);
+        Game::Direction::PhotoPhaseManager::TakeCallLog();
+    }
+    // A raised player of `kind`; the raise's own sound is forgotten.
+    PlayerObject* Raised(int32_t kind)
+    {
+        player = rig.Make(kind);
+        EXPECT_NE(player, nullptr);
+        if (player == nullptr)
+            return nullptr;
+        player->RaiseFinder();
+        io.sounds.clear();
+        return player;
+    }
+    FinderState& Finder() { return player->GetFinder(); }
+    void Frame()
+    {
+        Finder().Update(player, nullptr, nullptr, kFinderStep);
+        io.EndFrame();
+    }
+    // Frames until the charge is full (at most `limit`).
+    int32_t ChargeUp(int32_t limit = 2000)
+    {
+        int32_t frames = 0;
+        while (Finder().charge < 1.0f && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    testsupport::PlayerRig rig;
+    findertest::ScriptedFinderIo io;
+    PlayerObject* player = nullptr;
+};
+
+TEST_F(FinderStateTest, AChargedShutterFiresOnceAndQueuesAPhotoWithoutSubject)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    EXPECT_GT(ChargeUp(), 1);
+    EXPECT_FLOAT_EQ(io.lastCharge, 1.0f);
+    io.Press(kActionShutter);
+    Frame();
+    EXPECT_TRUE(Finder().shutter);
+    EXPECT_TRUE(Finder().photoPending);
+    EXPECT_FLOAT_EQ(Finder().charge, 0.0f) << "the shot takes the charge";
+    EXPECT_EQ(io.shutterSounds, 1);
+    const std::vector<Game::Direction::PhotoPhaseManager::Call> calls =
+        Game::Direction::PhotoPhaseManager::TakeCallLog();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].value, 1) << "no enemy present";
+    const Game::Photograph::PhotoInfo info = MakeShotPhotoInfo(Finder().shotFacts);
+    EXPECT_EQ(info.photoEventId, -1);
+    EXPECT_EQ(info.subjectType, 80);
+    EXPECT_EQ(info.seriesKind, -1);
+    EXPECT_EQ(info.seriesNumber, 0);
+    EXPECT_EQ(info.placeId, -1) << "no zone and no route node";
+    Frame();
+    EXPECT_FALSE(Finder().shutter) << "the next frame charges again";
+}
+
+TEST_F(FinderStateTest, TheRefusalSoundPlaysAtMostEveryTenFrames)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    std::vector<int32_t> refusals;
+    for (int32_t frame = 0; frame < 25; ++frame) {
+        ASSERT_LT(Finder().charge, 1.0f);
+        io.Press(kActionShutter);
+        const int32_t before = io.Count(kRefusalSound);
+        Frame();
+        if (io.Count(kRefusalSound) != before)
+            refusals.push_back(frame);
+    }
+    EXPECT_EQ(refusals, (std::vector<int32_t>{0, 10, 20}));
+    EXPECT_FALSE(Finder().shutter);
+}
+
+TEST_F(FinderStateTest, BurstsFireTheirSeriesAtTheIntervalOfTheirAbility)
+{
+    struct Case {
+        const char* name;
+        int32_t abilityLevel;
+        int32_t selection;
+        int32_t variant;
+        std::vector<int32_t> framesLeftAtShots;
+    } cases[] = {
+        {"short at level 0", 0, 0, 0, {30, 20, 10, 0}},
+        {"long at level 2", 2, 1, 1, {35, 30, 25, 20, 15, 10, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::PlayerRig caseRig;
+        player = caseRig.Make(1);
+        ASSERT_NE(player, nullptr);
+        FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+        custom->SetBurstAbilityLevel(kBurstIntervalAbility, c.abilityLevel);
+        custom->SetBurstSelection(c.selection);
+        ASSERT_EQ(custom->GetBurstVariant(), c.variant);
+        player->RaiseFinder();
+        ChargeUp();
+        io.Press(kActionBurst);
+        std::vector<int32_t> framesLeft;
+        std::vector<int32_t> numbers;
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            Frame();
+            if (Finder().shutter || Finder().burstShot) {
+                framesLeft.push_back(Finder().GetBurst().GetFramesLeft());
+                numbers.push_back(Finder().shotFacts.burstShotIndex);
+                EXPECT_EQ(Finder().shotFacts.burstVariant, c.variant);
+            }
+            EXPECT_LT(Finder().charge, 1.0f) << "no charge while the burst runs, frame " << frame;
+        }
+        EXPECT_EQ(framesLeft, c.framesLeftAtShots);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], static_cast<int32_t>(i) + 1);
+        EXPECT_FLOAT_EQ(Finder().chargeRate, c.variant == 1 ? 0.1f : 0.2f) << "the rate timer runs";
+        for (int32_t frame = 0; frame < 300; ++frame)
+            Frame();
+        EXPECT_FLOAT_EQ(Finder().chargeRate, 1.0f) << "4 s later the rate is back";
+        player->LowerFinder();
+    }
+}
+
+TEST_F(FinderStateTest, ADelayedShotSlowsTimeUntilTheShutterIsLetGo)
+{
+    ASSERT_NE(Raised(2), nullptr);
+    ASSERT_EQ(Finder().GetMode(), kFinderModeDelayed);
+    ChargeUp();
+    io.Press(kActionShutter);
+    io.Hold(kActionShutter);
+    Frame();
+    EXPECT_FALSE(Finder().shutter) << "without a locked hint the shot waits";
+    EXPECT_TRUE(Finder().delayedShot);
+    Graphics::PostEffect::TakeRequestLog();
+    int32_t frames = 0;
+    while (!Finder().slowRelease && frames < 60) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(Finder().slowRelease);
+    bool releaseTint = false;
+    for (const Graphics::PostEffect::EffectRequest& r : Graphics::PostEffect::TakeRequestLog())
+        releaseTint = releaseTint || (r.category == 10 && r.id == 8 && r.priority == 5);
+    EXPECT_TRUE(releaseTint) << "the delay's end is announced";
+    EXPECT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 0.2f);
+    const int32_t gauge = player->GetPsychoGauge();
+    Frame();
+    EXPECT_EQ(player->GetPsychoGauge(), gauge - 100) << "each frame of the slow release costs gauge";
+    EXPECT_FALSE(Finder().shutter);
+    io.Release(kActionShutter);
+    Frame();
+    EXPECT_TRUE(Finder().shutter);
+    EXPECT_FALSE(Finder().delayedShot);
+    EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
+}
+
+TEST_F(FinderStateTest, TheLockOnEndsOnceItsGraceRunsOutWithNothingLocked)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    io.Press(kActionLockOn);
+    io.Hold(kActionLockOn);
+    Frame();
+    EXPECT_TRUE(Finder().lockOnMode);
+    EXPECT_TRUE(Finder().lockOnStarted);
+    EXPECT_FLOAT_EQ(Finder().frameAnimationDuration, 1.0f / 6.0f);
+    Frame();
+    EXPECT_TRUE(Finder().lockOnMode) << "two frames of grace";
+    Frame();
+    EXPECT_FALSE(Finder().lockOnMode);
+    EXPECT_FALSE(io.lockOnFlag);
+}
+
+TEST_F(FinderStateTest, AChainRunsAtHalfTimeForItsTimerAndEndsWithTheCharge)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    Finder().chainActive = true;
+    Finder().chainTimer = 15.0f;  // half a second at 30 units a second
+    Frame();
+    EXPECT_TRUE(Finder().chainActive);
+    EXPECT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 0.5f);
+    int32_t frames = 1;
+    while (Finder().chainActive && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(Finder().chainActive);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 32);
+    EXPECT_FLOAT_EQ(Finder().charge, 0.0f);
+    EXPECT_EQ(Finder().chainCount, 0);
+    EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled()) << "the scale goes back after the chain";
+}
+
+TEST_F(FinderStateTest, TheViewTintAndFocusFollowTheChainTheLockOnAndTheEnemies)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    Graphics::PostEffect::TakeVectorRequestLog();
+    Frame();
+    std::vector<Graphics::PostEffect::VectorRequest> tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].category, 4);
+    EXPECT_EQ(tints[0].id, 0) << "no chain, no lock-on";
+    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.0f);
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], 10000.0f) << "no enemy";
+
+    Finder().chainActive = true;
+    Finder().chainTimer = 100.0f;
+    Frame();
+    tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].id, 2);
+    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.5f);
+    EXPECT_EQ(Finder().postEffectCountdown, 6);
+    Frame();
+    EXPECT_TRUE(Graphics::PostEffect::TakeVectorRequestLog().empty()) << "the countdown runs";
+
+    Finder().chainActive = false;
+    Finder().postEffectCountdown = 0;
+    Finder().lockOnMode = true;
+    io.Hold(kActionLockOn);
+    Character::CharacterObject* enemy = Character::CharacterManager::CreateCharacter(30, 400, 0);
+    ASSERT_NE(enemy, nullptr);
+    enemy->flags |= 0x10;
+    Finder().lockOnGrace = 5;
+    Frame();
+    tints = Graphics::PostEffect::TakeVectorRequestLog();
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].id, 3);
+    EXPECT_EQ(Finder().postEffectCountdown, -1) << "up while the lock-on lasts";
+    EXPECT_TRUE(Finder().enemiesPresent);
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], Finder().GetFinderRange(player));
+}
+
+TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    Finder().chainActive = true;
+    Finder().chainTimer = 100.0f;
+    Frame();
+    ASSERT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    Graphics::PostEffect::TakeCancelLog();
+    player->LowerFinder();
+    EXPECT_FALSE(Finder().chainActive);
+    EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
+    EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 1.0f);
+    std::vector<int32_t> categories;
+    for (const Graphics::PostEffect::CancelRequest& r : Graphics::PostEffect::TakeCancelLog()) {
+        EXPECT_EQ(r.priority, 5);
+        categories.push_back(r.category);
+    }
+    EXPECT_EQ(categories, (std::vector<int32_t>{4, 10, 7}));
+    EXPECT_TRUE(Finder().targets.empty());
+    EXPECT_GE(io.stops, 1) << "the Finder's sounds stop";
+}
+
+TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
+{
+    ASSERT_NE(Raised(1), nullptr);  // the burst Finder
+    Layout::MainFinderLayout hud(nullptr);
+    Finder().hudLayout = &hud;
+    Finder().charge = 0.5f;
+    io.Press(kActionNextFilm);
+    io.Press(kActionNextLens);
+    Frame();
+    EXPECT_FALSE(Finder().nextFilm) << "the film part is not in its switching state";
+    EXPECT_FALSE(Finder().nextLens);
+    EXPECT_EQ(io.Count(kSelectSound), 0);
+
+    hud.filmPartState = 1;
+    hud.lensPartState = 2;
+    const int32_t selection = FinderCustomizeManager::GetInstance()->GetBurstSelection();
+    io.Press(kActionNextFilm);
+    io.Press(kActionNextLens);
+    Frame();
+    EXPECT_TRUE(Finder().nextFilm);
+    EXPECT_FLOAT_EQ(Finder().charge, 0.0f) << "a film switch takes the charge";
+    EXPECT_TRUE(Finder().nextLens) << "the lens keys toggle the burst selection";
+    EXPECT_EQ(io.Count(kSelectSound), 1);
+    EXPECT_NE(FinderCustomizeManager::GetInstance()->GetBurstSelection(), selection);
+    Frame();
+    EXPECT_FALSE(Finder().nextFilm) << "the flags last one frame";
+    Finder().hudLayout = nullptr;
+}
+
+TEST_F(FinderStateTest, LoweredOnlyTheChargeAndTimersRun)
+{
+    player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    io.Press(kActionShutter);
+    Frame();
+    EXPECT_GT(Finder().charge, 0.0f);
+    EXPECT_FLOAT_EQ(io.lastLockRatio, 0.0f);
+    EXPECT_EQ(io.Count(kRefusalSound), 0) << "no trigger while lowered";
+    EXPECT_EQ(io.shutterSounds, 0);
+}
+
+}  // namespace
