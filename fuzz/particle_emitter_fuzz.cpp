@@ -21,7 +21,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_chunk.h"
-#include "qmgl/effect/particle/particle_composite_types.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"

@@ -18,7 +18,7 @@
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_tags.h"
-#include "qmgl/effect/particle/particle_record_messages.h"
+#include "qmgl/effect/particle/messages/particle_record_messages.h"
 
 namespace testsupport {
 

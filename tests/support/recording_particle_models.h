@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/effect/particle/particle_model_service.h"
+#include "qmgl/effect/particle/models/particle_model_service.h"
 
 namespace testsupport {
 

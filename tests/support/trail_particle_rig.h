@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_trail_history.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 
 namespace testsupport {
 

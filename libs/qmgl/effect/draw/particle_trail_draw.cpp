@@ -13,9 +13,9 @@
 #include "qmgl/effect/module/texture_anim_controller.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_trail_history.h"
-#include "qmgl/effect/particle/particle_trail_ring.h"
-#include "qmgl/effect/particle/particle_trail_types.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
+#include "qmgl/effect/particle/trail/particle_trail_ring.h"
+#include "qmgl/effect/particle/trail/particle_trail_types.h"
 
 namespace qmgl {
 

@@ -7,7 +7,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
-#include "qmgl/effect/particle/particle_models.h"
+#include "qmgl/effect/particle/models/particle_models.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 

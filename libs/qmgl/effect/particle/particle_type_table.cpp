@@ -7,13 +7,13 @@
 // them are one function.
 #include "qmgl/effect/particle/particle_type_table.h"
 
-#include "qmgl/effect/particle/particle_box_types.h"
-#include "qmgl/effect/particle/particle_composite_types.h"
+#include "qmgl/effect/particle/types/particle_box_types.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
-#include "qmgl/effect/particle/particle_mesh_types.h"
-#include "qmgl/effect/particle/particle_ribbon_type.h"
-#include "qmgl/effect/particle/particle_trail_types.h"
+#include "qmgl/effect/particle/types/particle_mesh_types.h"
+#include "qmgl/effect/particle/trail/particle_ribbon_type.h"
+#include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
 
 namespace qmgl {

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/effect/particle/particle_box_types.h"
+#include "qmgl/effect/particle/types/particle_box_types.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
-#include "qmgl/effect/particle/particle_composite_types.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_model_service.h"
+#include "qmgl/effect/particle/models/particle_model_service.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/particle/particle_storage.h"
-#include "qmgl/effect/particle/particle_mesh_types.h"
-#include "qmgl/effect/particle/particle_trail_types.h"
+#include "qmgl/effect/particle/types/particle_mesh_types.h"
+#include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 

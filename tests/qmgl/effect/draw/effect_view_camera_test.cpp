@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "qmgl/effect/draw/blend_table.h"
-#include "qmgl/effect/particle/particle_colour_messages.h"
+#include "qmgl/effect/particle/messages/particle_colour_messages.h"
 #include "qmgl/effect/particle/particle_draw.h"
 
 namespace {

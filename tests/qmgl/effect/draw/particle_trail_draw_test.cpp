@@ -9,7 +9,7 @@
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"
-#include "qmgl/effect/particle/particle_trail_history.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "support/trail_particle_rig.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/engine_context_scope.h"
-#include "qmgl/effect/particle/particle_models.h"
-#include "qmgl/effect/particle/gpu_particle_manager.h"
+#include "qmgl/effect/particle/models/particle_models.h"
+#include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_update.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_model_service.h"
+#include "qmgl/effect/particle/models/particle_model_service.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/effect_aliases.h"
