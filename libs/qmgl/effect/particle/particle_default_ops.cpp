@@ -246,6 +246,10 @@ bool AllocateEmitterGpuBuffers(ParticleEmitter* emitter)
     CGraphicsDevice* device = manager != nullptr ? manager->GetDevice() : nullptr;
     if (device == nullptr)
         return true;
+    // A type without compute shaders would be dispatched with none bound:
+    // such an emitter is refused on the GPU path instead.
+    if (!GpuParticleTypeHasShaders(emitter->typeIndex))
+        return false;
     const uint64_t capacity = emitter->capacity;
     if (emitter->gpuBuffers[0] == nullptr) {
         const uint64_t bytes = uint64_t{emitter->Stride()} * capacity + 24;
