@@ -4,7 +4,7 @@
 
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
-#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/display_list/display_list_context.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
@@ -35,7 +35,7 @@ float LoadFloat(const void* field)
 void StoreWord(void* field, uint32_t value) { std::memcpy(field, &value, 4); }
 void StoreFloat(void* field, float value) { std::memcpy(field, &value, 4); }
 
-void RecordConstant(CGraphicsDevice* device, uint32_t handle, uint32_t count, const void* values)
+void RecordConstant(CDisplayListContext* device, uint32_t handle, uint32_t count, const void* values)
 {
     // A shader that does not take the input has handle 0: nothing is written.
     if (handle == 0)
@@ -47,10 +47,10 @@ void RecordConstant(CGraphicsDevice* device, uint32_t handle, uint32_t count, co
     }
 }
 
-void RecordWord(CGraphicsDevice* device, uint32_t handle, uint32_t value) { RecordConstant(device, handle, 1, &value); }
+void RecordWord(CDisplayListContext* device, uint32_t handle, uint32_t value) { RecordConstant(device, handle, 1, &value); }
 
 // `buffer`: an emitter's buffer slot (a CGpuBuffer held as a CResource), or null.
-void RecordView(CGraphicsDevice* device, const void* buffer)
+void RecordView(CDisplayListContext* device, const void* buffer)
 {
     if (uint32_t* words = device->ReserveCommand(3)) {
         words[0] = MakeCommand(DL_SET_COMPUTE_UAV, 0);
@@ -59,7 +59,7 @@ void RecordView(CGraphicsDevice* device, const void* buffer)
     }
 }
 
-void RecordDispatch(CGraphicsDevice* device, uint32_t groups)
+void RecordDispatch(CDisplayListContext* device, uint32_t groups)
 {
     if (uint32_t* words = device->ReserveCommand(4)) {
         words[0] = MakeCommand(DL_DISPATCH, 0);
@@ -86,7 +86,7 @@ const CGpuParticleManager* ManagerOf(const ParticleEmitter* emitter)
     return static_cast<const CGpuParticleManager*>(emitter->gpuManager);
 }
 
-bool RunInitialize(ParticleEmitter* emitter, CGraphicsDevice* device)
+bool RunInitialize(ParticleEmitter* emitter, CDisplayListContext* device)
 {
     if ((emitter->flags & kEmitterStateGpuBufferDirty) == 0)
         return false;
@@ -107,7 +107,7 @@ bool RunInitialize(ParticleEmitter* emitter, CGraphicsDevice* device)
     return true;
 }
 
-bool RunEmit(ParticleEmitter* emitter, CGraphicsDevice* device)
+bool RunEmit(ParticleEmitter* emitter, CDisplayListContext* device)
 {
     const void* source = emitter->Resolve<const void>(emitter->spawnSourceOffset);
     const void* factory = emitter->Resolve<const void>(emitter->factoryLinkOffset);
@@ -142,7 +142,7 @@ bool RunEmit(ParticleEmitter* emitter, CGraphicsDevice* device)
     return true;
 }
 
-bool RunPass(ParticleEmitter* emitter, CGraphicsDevice* device, int32_t pass)
+bool RunPass(ParticleEmitter* emitter, CDisplayListContext* device, int32_t pass)
 {
     if (emitter == nullptr)
         return false;
@@ -183,7 +183,7 @@ void BuildGpuParticlePrototype(const ParticleEmitter* emitter, uint32_t out[8])
     bytes[7] = 0;
 }
 
-bool RecordGpuParticlePass(ParticleEmitter* emitter, CGraphicsDevice* device, float dt, int32_t pass,
+bool RecordGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                            const void* volumeField)
 {
     (void)dt;
@@ -191,7 +191,7 @@ bool RecordGpuParticlePass(ParticleEmitter* emitter, CGraphicsDevice* device, fl
     return device != nullptr && RunPass(emitter, device, pass);
 }
 
-bool PrepareGpuParticlePass(ParticleEmitter* emitter, CGraphicsDevice* device, float dt, int32_t pass,
+bool PrepareGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                             const void* volumeField)
 {
     (void)device;

@@ -18,7 +18,7 @@
 
 namespace qmgl {
 
-class CGraphicsDevice;
+class CDisplayListContext;
 struct ParticleEmitter;
 
 enum GpuParticlePass : int32_t {
@@ -39,9 +39,9 @@ void BuildGpuParticlePrototype(const ParticleEmitter* emitter, uint32_t out[8]);
 // True when the pass recorded work; true without a GPU particle manager
 // (nothing to do), false on an emitter that is not GPU-simulated and for a
 // pass with nothing to do.
-bool RecordGpuParticlePass(ParticleEmitter* emitter, CGraphicsDevice* device, float dt, int32_t pass,
+bool RecordGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                            const void* volumeField);
-bool PrepareGpuParticlePass(ParticleEmitter* emitter, CGraphicsDevice* device, float dt, int32_t pass,
+bool PrepareGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                             const void* volumeField);
 
 // Stage 1: links the source and factory and adds the whole count to the

@@ -15,6 +15,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
+#include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/models/particle_model_service.h"
 #include "qmgl/effect/particle/models/particle_models.h"
@@ -360,14 +361,14 @@ void DefaultSetLinkB(ParticleEmitter* emitter, void* pointer)
     emitter->linkB = pointer;
 }
 
-bool DefaultRecordGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+bool DefaultRecordGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_t pass, void* volume)
 {
-    return false;
+    return RecordGpuParticlePass(emitter, static_cast<CDisplayListContext*>(list), dt, pass, volume);
 }
 
-bool DefaultPrepareGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+bool DefaultPrepareGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_t pass, void* volume)
 {
-    return false;
+    return PrepareGpuParticlePass(emitter, static_cast<CDisplayListContext*>(list), dt, pass, volume);
 }
 
 bool DefaultGpuSimulate(ParticleEmitter*, const EffectViewRecord*, int32_t)
