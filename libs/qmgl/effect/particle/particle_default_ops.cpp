@@ -15,6 +15,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
+#include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/models/particle_model_service.h"
@@ -371,12 +372,15 @@ bool DefaultPrepareGpuPass(ParticleEmitter* emitter, void* list, float dt, int32
     return PrepareGpuParticlePass(emitter, static_cast<CDisplayListContext*>(list), dt, pass, volume);
 }
 
-bool DefaultGpuSimulate(ParticleEmitter*, const EffectViewRecord*, int32_t)
+bool DefaultGpuSimulate(ParticleEmitter* emitter, const EffectViewRecord* view, int32_t mode)
 {
-    return false;
+    return GpuSimulateParticles(emitter, view, mode);
 }
 
-void DefaultGpuSimulateFrame(ParticleEmitter*, const EffectViewRecord*) {}
+void DefaultGpuSimulateFrame(ParticleEmitter* emitter, const EffectViewRecord* view)
+{
+    GpuSimulateParticlesFrame(emitter, view);
+}
 
 void DefaultRecordGpuInstances(ParticleEmitter*, void*) {}
 
