@@ -123,3 +123,13 @@ float CubeRoot(float x)
 }
 
 }  // namespace qmgl
+
+namespace qmgl {
+
+uint32_t NextEffectRandom()
+{
+    CEffectLockScope lock;
+    return g_effectRandom.Next();
+}
+
+}  // namespace qmgl

@@ -43,6 +43,8 @@ float EffectRandom();
 // base when range is 0 (no step); else one step and base + value mod range.
 uint32_t EffectRandomInt(uint32_t base, uint32_t range);
 void SetEffectRandomSeed(uint32_t seed);
+// One step under the effect lock: the state's upper 16 bits.
+uint32_t NextEffectRandom();
 // The state as it stands (for tests and the table builders).
 uint32_t GetEffectRandomState();
 

@@ -122,18 +122,20 @@ TEST_F(EffectSystemTest, TheDefaultCameraLooksDownZ)
     EXPECT_EQ(system->GetCamera()->fieldOfView, qmgl::kEffectCameraFieldOfView);
     // The GPU manager takes the view only once it has a depth texture.
     system->SetGpuParticleView(system->GetCamera());
-    EXPECT_EQ(system->GetGpuParticleManager()->GetFar(), 0.0f);
+    EXPECT_EQ(system->GetGpuParticleManager()->GetDepthDecode().w, 0.0f);
     struct Texture final : qmgl::CResource {
         void Destroy() override { destroyed = true; }
         bool destroyed = false;
     } depth, normal;
     depth.SetReferenceCount(1);
     normal.SetReferenceCount(1);
-    system->SetGpuParticleSceneTextures(&depth, &normal, 41, 28);
+    system->SetGpuParticleSceneTextures(&depth, &normal, 3, 28);
     EXPECT_EQ(depth.GetReferenceCount(), 2);
     system->SetGpuParticleView(system->GetCamera());
-    EXPECT_EQ(system->GetGpuParticleManager()->GetFar(), 10.0f);
-    EXPECT_EQ(system->GetGpuParticleManager()->GetDepthFormat(), 41u);
+    // Depth format 3 decodes with (1/far - 1/near, 0, 0, 1/near).
+    EXPECT_FLOAT_EQ(system->GetGpuParticleManager()->GetDepthDecode().x, 0.1f - 1.0f);
+    EXPECT_FLOAT_EQ(system->GetGpuParticleManager()->GetDepthDecode().w, 1.0f);
+    EXPECT_EQ(system->GetGpuParticleManager()->GetDepthFormat(), 3u);
     qmgl::CSafeResource::Release(system);
     EXPECT_EQ(depth.GetReferenceCount(), 1);
     EXPECT_EQ(normal.GetReferenceCount(), 1);

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "game/environment/wind_area_data.h"
-#include "qmgl/core/engine_context.h"
-#include "system/memory/arenas.h"
+#include "prg/game_arenas.h"
 
 namespace {
 
@@ -32,24 +31,9 @@ std::string MakeWadText()
     return text;
 }
 
-bool SetUpWindArenas()
-{
-    // The light-area benchmark of the same program may have set them up.
-    static const bool ready = [] {
-        if (System::get_game_allocator() != nullptr)
-            return true;
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr && System::InitializeArenas(context, System::ArenaSizing{});
-    }();
-    return ready;
-}
-
 void BM_WindAreaRead(benchmark::State& state)
 {
-    if (!SetUpWindArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }

@@ -16,29 +16,14 @@
 
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
-#include "qmgl/core/engine_context.h"
+#include "prg/game_arenas.h"
 #include "support/route_image_writer.h"
-#include "system/memory/arenas.h"
 
 namespace {
 
 constexpr int kImageNodes = 500;
 constexpr int kImageLinks = 1500;
 constexpr int kRouteNodes = 300;
-
-bool SetUpRouteArenas()
-{
-    static const bool ready = [] {
-        if (System::get_game_allocator() != nullptr)
-            return true;
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr && System::InitializeArenas(context, System::ArenaSizing{});
-    }();
-    return ready;
-}
 
 // A connected graph: a random spanning tree, then random extra links.
 testsupport::RouteImageWriter RandomGraph(int nodes, int links, uint32_t seed)
@@ -69,7 +54,7 @@ struct AlignedImage {
 
 void BM_RouteImageCheckAndLoad(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -129,7 +114,7 @@ struct LoadedGraph {
 // The look-ups of both ends of every link by linear scans (FindNodeById).
 void BM_LinkIdLinearScans(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -150,7 +135,7 @@ BENCHMARK(BM_LinkIdLinearScans);
 // The reference: a hash map from id to node built once per load.
 void BM_LinkIdHashMap(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -233,7 +218,7 @@ int64_t HeapDijkstra(const Game::RouteSearch::AreaLookup& graph,
 
 void BM_FindRoute300(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -254,7 +239,7 @@ BENCHMARK(BM_FindRoute300);
 
 void BM_HeapDijkstra300(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -280,7 +265,7 @@ BENCHMARK(BM_HeapDijkstra300);
 // search finds a cheaper way to most nodes than the pass before.
 void BM_FindRoutePathological(benchmark::State& state)
 {
-    if (!SetUpRouteArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "game/touch/touchmode_script_resource.h"
-#include "qmgl/core/engine_context.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "system/memory/arenas.h"
+#include "prg/game_arenas.h"
 
 namespace {
 
@@ -54,23 +53,9 @@ std::string MakeTouchScriptText()
     return text;
 }
 
-bool SetUpTouchScriptArenas()
-{
-    static const bool ready = [] {
-        if (System::get_game_allocator() != nullptr)
-            return true;
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr && System::InitializeArenas(context, System::ArenaSizing{});
-    }();
-    return ready;
-}
-
 void BM_TouchScriptLoad(benchmark::State& state)
 {
-    if (!SetUpTouchScriptArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }
@@ -92,7 +77,7 @@ BENCHMARK(BM_TouchScriptLoad);
 
 void BM_TouchScriptXmlParseOnly(benchmark::State& state)
 {
-    if (!SetUpTouchScriptArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }

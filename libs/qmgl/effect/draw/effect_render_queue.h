@@ -252,6 +252,19 @@ public:
     // Waits while the update slot is filling; the state read last.
     int32_t WaitWhileFilling();
 
+    // --- GPU emitter queries (effect_gpu_emitter_queries.cpp) ---
+    // Whether a GPU-simulated emitter with GPU state, of a started effect
+    // listed in the current slot, has a draw command of the query's class
+    // (0-5); false for any other query. The walk holds the queue's lock, so
+    // that the update side cannot fill the handle list under it.
+    bool QueryGpuEmitters(uint32_t query) const;
+    bool QueryGpuEmitters0() const { return QueryGpuEmitters(0); }
+    bool QueryGpuEmitters1() const { return QueryGpuEmitters(1); }
+    bool QueryGpuEmitters2() const { return QueryGpuEmitters(2); }
+    bool QueryGpuEmitters3() const { return QueryGpuEmitters(3); }
+    bool QueryGpuEmitters4() const { return QueryGpuEmitters(4); }
+    bool QueryGpuEmitters5() const { return QueryGpuEmitters(5); }
+
     // --- settings and queries ---
     void SetStencilSplit(uint32_t on, uint32_t mask)
     {

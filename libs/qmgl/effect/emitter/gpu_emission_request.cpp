@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "qmgl/effect/gpu/gpu_particle_passes.h"
+
 namespace qmgl {
 namespace {
 
@@ -15,6 +17,8 @@ void SetGpuEmissionSink(IGpuEmissionSink* sink) { g_sink.store(sink, std::memory
 void RequestGpuEmission(ParticleEmitter* emitter, const CParticleGenerator* generator,
                         const CParticleSpawner* spawner, uint32_t count)
 {
+    // The emitter keeps the request itself; the sink only observes it.
+    LinkGpuSpawnSource(emitter, generator, spawner, count);
     if (IGpuEmissionSink* sink = g_sink.load(std::memory_order_acquire))
         sink->Emit(emitter, generator, spawner, count);
     else
@@ -24,6 +28,7 @@ void RequestGpuEmission(ParticleEmitter* emitter, const CParticleGenerator* gene
 void RequestGpuEmissionAmount(ParticleEmitter* emitter, const CParticleGenerator* generator,
                               const CParticleSpawner* spawner, float amount)
 {
+    LinkGpuSpawnSourceF(emitter, generator, spawner, amount);
     if (IGpuEmissionSink* sink = g_sink.load(std::memory_order_acquire))
         sink->EmitAmount(emitter, generator, spawner, amount);
     else

@@ -1,7 +1,7 @@
-// The generators' requests for GPU particle emission. GPU particle
-// simulation is not part of this engine yet, so a request is handed as it
-// stands to the installed sink (the GPU particle code, or a test's counter);
-// without a sink it is dropped and counted.
+// The generators' requests for GPU particle emission. A request links the
+// generator (source) and spawner (factory) into the emitter and adds its
+// count to the emitter's accumulator (LinkGpuSpawnSource); the installed
+// sink, when there is one, then observes it; without a sink that is counted.
 //
 // Thread rules: requests come from the update side (any thread running
 // emitters); the sink is installed between frames. The sink sees requests

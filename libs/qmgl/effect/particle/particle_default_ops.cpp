@@ -16,6 +16,8 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
+#include "qmgl/effect/gpu/gpu_particle_dispatch.h"
+#include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/models/particle_model_service.h"
 #include "qmgl/effect/particle/models/particle_models.h"
@@ -256,6 +258,10 @@ bool AllocateEmitterGpuBuffers(ParticleEmitter* emitter)
     CGraphicsDevice* device = manager != nullptr ? manager->GetDevice() : nullptr;
     if (device == nullptr)
         return true;
+    // A type without compute shaders would be dispatched with none bound:
+    // such an emitter is refused on the GPU path instead.
+    if (!GpuParticleTypeHasShaders(emitter->typeIndex))
+        return false;
     const uint64_t capacity = emitter->capacity;
     if (emitter->gpuBuffers[0] == nullptr) {
         const uint64_t bytes = uint64_t{emitter->Stride()} * capacity + 24;
@@ -372,22 +378,25 @@ void DefaultSetLinkB(ParticleEmitter* emitter, void* pointer)
     emitter->linkB = pointer;
 }
 
-bool DefaultRecordGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+bool DefaultRecordGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_t pass, void* volume)
 {
-    return false;
+    return RecordGpuParticlePass(emitter, static_cast<CDisplayListContext*>(list), dt, pass, volume);
 }
 
-bool DefaultPrepareGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+bool DefaultPrepareGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_t pass, void* volume)
 {
-    return false;
+    return PrepareGpuParticlePass(emitter, static_cast<CDisplayListContext*>(list), dt, pass, volume);
 }
 
-bool DefaultGpuSimulate(ParticleEmitter*, const EffectViewRecord*, int32_t)
+bool DefaultGpuSimulate(ParticleEmitter* emitter, const EffectViewRecord* view, int32_t mode)
 {
-    return false;
+    return GpuSimulateParticles(emitter, view, mode);
 }
 
-void DefaultGpuSimulateFrame(ParticleEmitter*, const EffectViewRecord*) {}
+void DefaultGpuSimulateFrame(ParticleEmitter* emitter, const EffectViewRecord* view)
+{
+    GpuSimulateParticlesFrame(emitter, view);
+}
 
 void DefaultRecordGpuInstances(ParticleEmitter*, void*) {}
 

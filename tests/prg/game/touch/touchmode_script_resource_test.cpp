@@ -21,7 +21,7 @@ namespace {
 using Game::Touchmode::ScriptOperateBase;
 using Game::Touchmode::ScriptResource;
 
-constexpr const char kPath[] = "RES:/touchmode/touchmode.tmscript";
+constexpr const char kTouchScriptPath[] = "RES:/touchmode/touchmode.tmscript";
 
 // Every operation element once, a repeated and a nested "Touchmode", a
 // "GrobalOperate" inside a "Touchmode", a lower-case "touchmode" and an
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(TouchScriptResourceTest, ListsFollowTheElementsThatHoldThem)
 {
-    ScriptResource script(kPath, nullptr);
+    ScriptResource script(kTouchScriptPath, nullptr);
     script.ParseText(kEveryOperation.c_str());
     EXPECT_FLOAT_EQ(script.GetVersion(), 1.5f);
     std::vector<std::string> keys;
@@ -116,7 +116,7 @@ TEST_F(TouchScriptResourceTest, ListsFollowTheElementsThatHoldThem)
 
 TEST_F(TouchScriptResourceTest, AttributesKeepTheirDefaultsUnlessTheyParse)
 {
-    ScriptResource script(kPath, nullptr);
+    ScriptResource script(kTouchScriptPath, nullptr);
     script.ParseText(
         "<TouchmodeScript><Touchmode Name=\"a\">"
         "<SeRequest3D TargetFrame=\"x\" FileId=\"abc\" SeId=\"7\" Position=\"1 2\" BaseCoordinate=\"2\"/>"
@@ -164,7 +164,7 @@ TEST_F(TouchScriptResourceTest, HostileTextGivesBackEveryByte)
     for (const Case& c : cases) {
         const int64_t before = arena->GetUsedSize();
         {
-            ScriptResource script(kPath, nullptr);
+            ScriptResource script(kTouchScriptPath, nullptr);
             script.ParseText(c.text.c_str());
             EXPECT_EQ(script.GetTouchmodes().size(), c.lists) << c.name;
             if (c.lists == 0) {
@@ -174,7 +174,7 @@ TEST_F(TouchScriptResourceTest, HostileTextGivesBackEveryByte)
         }
         EXPECT_EQ(arena->GetUsedSize(), before) << c.name;
     }
-    ScriptResource nameless(kPath, nullptr);
+    ScriptResource nameless(kTouchScriptPath, nullptr);
     nameless.ParseText(cases[3].text.c_str());
     EXPECT_EQ(Names(ListOf(nameless, "")), (std::vector<std::string>{"PauseEnd"}));
 }
@@ -189,7 +189,7 @@ TEST_F(TouchScriptResourceTest, ListsBelowTheNestingCapAreSkipped)
     for (int n = 0; n < 20; ++n)
         nested += "</GrobalOperate></Touchmode>";
     nested += "</TouchmodeScript>";
-    ScriptResource script(kPath, nullptr);
+    ScriptResource script(kTouchScriptPath, nullptr);
     script.ParseText(nested.c_str());
     // Each level is a "Touchmode" then a "GrobalOperate": n0 at depth 0,
     // its global list at 1, n1 at 2, ..., n7 at 14, its global list at 15.
@@ -214,7 +214,7 @@ TEST_F(TouchScriptResourceTest, OperationsTheArenaCannotHoldAreLeftOut)
         for (int k = 0; k < freed && full.FreeLast(); ++k) {
         }
         {
-            ScriptResource script(kPath, nullptr);
+            ScriptResource script(kTouchScriptPath, nullptr);
             script.ParseText(text.c_str());
             const ScriptResource::OperationList* list = ListOf(script, "a");
             read = list != nullptr ? list->size() : 0;
@@ -258,7 +258,7 @@ TEST_F(TouchScriptWriteTest, WrittenScriptsReadBackWithTheirLosses)
         "<Touchmode Name=\"\xC3\xA9\"/>"
         "<GrobalOperate><GhostPut Position=\"1 2 3 4\" Yrot_Deg=\"90\"/></GrobalOperate>"
         "</TouchmodeScript>";
-    ScriptResource script(kPath, nullptr);
+    ScriptResource script(kTouchScriptPath, nullptr);
     script.ParseText(source.c_str());
     std::vector<char> printed;
     ASSERT_TRUE(script.PrintXml(&printed));
@@ -282,7 +282,7 @@ TEST_F(TouchScriptWriteTest, WrittenScriptsReadBackWithTheirLosses)
         << text;
     EXPECT_EQ(text.find("Target=\"t\""), std::string::npos) << "only TouchmodeInfo writes its Target";
 
-    ScriptResource reread(kPath, nullptr);
+    ScriptResource reread(kTouchScriptPath, nullptr);
     reread.ParseText(text.c_str());
     const auto& fov = At<ScriptResource::ScriptCameraMoveFovOperate>(ListOf(reread, "b"), 0);
     EXPECT_EQ(fov.fov, 0.733038f) << "six decimals";
@@ -316,7 +316,7 @@ TEST_F(TouchScriptWriteTest, WrittenScriptsReadBackWithTheirLosses)
     EXPECT_NE(ListOf(reread, "\xC3\xA9"), nullptr) << "an empty list is written too";
 
     // An empty global list is not written.
-    ScriptResource bare(kPath, nullptr);
+    ScriptResource bare(kTouchScriptPath, nullptr);
     bare.ParseText("<TouchmodeScript><GrobalOperate/><Touchmode Name=\"x\"/></TouchmodeScript>");
     ASSERT_TRUE(bare.PrintXml(&printed));
     EXPECT_EQ(std::string(printed.begin(), printed.end()).find("GrobalOperate"), std::string::npos);

@@ -17,6 +17,8 @@
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
+#include "qmgl/effect/draw/effect_vertex_writers.h"
+#include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/shader/effect_shader.h"
@@ -514,6 +516,99 @@ TEST_F(EffectRenderQueueHandleTest, AQueueThatHoldsNoReferencesListsOnly)
 
 // The update side fills frames while the render side draws them: the waits
 // hand the slots over, and no frame is drawn while it fills.
+// A GPU emitter whose parameter block carries the draw command the queries
+// read: kind at 4, class at 40, mode at 42.
+struct QueriedEmitter {
+    qmgl::ParticleEmitter emitter{};
+    alignas(8) uint8_t params[64] = {};
+    int gpuState = 0;  // stands in for the state buffer: only its presence counts
+
+    void Set(uint16_t kind, uint16_t drawClass, uint16_t mode, bool gpu = true, bool state = true)
+    {
+        emitter.flags = gpu ? qmgl::kEmitterFlagGpu : 0;
+        emitter.gpuBuffers[0] = state ? &gpuState : nullptr;
+        std::memcpy(params + 4, &kind, 2);
+        std::memcpy(params + 40, &drawClass, 2);
+        std::memcpy(params + 42, &mode, 2);
+        emitter.paramsOffset = static_cast<int32_t>(params - reinterpret_cast<uint8_t*>(&emitter.paramsOffset));
+    }
+};
+
+// The first technique-table index in [from, to) whose technique lies in [first, last].
+int32_t IndexWithTechnique(int32_t from, int32_t to, int32_t first, int32_t last)
+{
+    const int32_t* table = qmgl::GetEffectModeTechniqueTable();
+    for (int32_t i = from; i < to; ++i)
+        if (table[i] >= first && table[i] <= last)
+            return i;
+    return -1;
+}
+
+TEST_F(EffectRenderQueueHandleTest, GpuEmitterQueriesMatchByClassModeAndTechnique)
+{
+    S_EFFECT_RENDER_QUEUE_PARAMS params;
+    params.handleCapacity = 2;
+    ASSERT_NE(Make(16, 4, 2, &params), nullptr);
+    qmgl::CEffectHandle* handle = MakeHandle();
+    ASSERT_NE(handle, nullptr);
+    auto* object = dynamic_cast<testsupport::FakeEffectObject*>(handle->GetInstance(0)->GetObject(0));
+    ASSERT_NE(object, nullptr);
+    QueriedEmitter other;
+    QueriedEmitter queried;
+    other.Set(0, 6, 0, false);  // not on the GPU: never matches
+    object->emitters = {&other.emitter, &queried.emitter};
+
+    const int32_t mode53 = IndexWithTechnique(0, qmgl::kEffectDrawModeCount, 53, 53);
+    const int32_t mode176 = IndexWithTechnique(0, qmgl::kEffectTechniqueEntryCount, 175, 178);
+    // Kind 6 reads entry 156 + low byte - 128: entries 28 and up.
+    const int32_t entry64 = IndexWithTechnique(28, qmgl::kEffectTechniqueEntryCount, 64, 65);
+    const int32_t entry66 = IndexWithTechnique(28, qmgl::kEffectTechniqueEntryCount, 66, 71);
+    EXPECT_GE(mode53, 0);
+    EXPECT_GE(mode176, 0);
+    EXPECT_GE(entry64, 0);
+    EXPECT_GE(entry66, 0);
+    if (mode53 < 0 || mode176 < 0 || entry64 < 0 || entry66 < 0) {
+        handle->ReleaseReference();
+        return;
+    }
+    const auto low = [](int32_t entry) { return static_cast<uint16_t>(entry - 156 + 128); };
+    struct Case {
+        const char* what;
+        uint16_t kind, drawClass, mode;
+        bool gpu, state;
+        std::vector<bool> answers;  // queries 0-5
+    };
+    const std::vector<Case> cases = {
+        {"class 6, technique 53", 0, 6, uint16_t(mode53), true, true, {true, false, true, false, false, false}},
+        {"kind 2, technique 175-178", 2, 3, uint16_t(mode176), true, true, {false, false, false, false, true, false}},
+        {"kind 6 through entry 156 + low - 128, mode bit 12", 6, 6, uint16_t(0x1000 | low(entry64)), true, true,
+         {true, true, false, true, false, false}},
+        {"kind 6, technique 66-71 of another class", 6, 2, low(entry66), true, true,
+         {false, false, false, false, false, true}},
+        {"kind 1 is not examined", 1, 6, 0x1000, true, true, {false, false, false, false, false, false}},
+        {"not GPU-simulated", 0, 6, 0x1000, false, true, {false, false, false, false, false, false}},
+        {"no GPU state", 0, 6, 0x1000, true, false, {false, false, false, false, false, false}},
+    };
+    ASSERT_TRUE(Begin());
+    queue->QueueHandle(handle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queried.Set(c.kind, c.drawClass, c.mode, c.gpu, c.state);
+        std::vector<bool> answers;
+        for (uint32_t q = 0; q < 6; ++q)
+            answers.push_back(queue->QueryGpuEmitters(q));
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_FALSE(queue->QueryGpuEmitters(6));
+    }
+    EXPECT_TRUE(queue->QueryGpuEmitters4() == false);
+    queried.Set(0, 6, uint16_t(mode53));
+    EXPECT_TRUE(queue->QueryGpuEmitters0());
+    EXPECT_TRUE(queue->QueryGpuEmitters2());
+    queue->EndFrame(context);
+    object->emitters.clear();
+    handle->ReleaseReference();
+}
+
 TEST_F(EffectRenderQueueTest, UpdateAndRenderThreadsHandOverAThousandFrames)
 {
     qmgl::SetEffectQueueWatchdog(5000, nullptr);

@@ -7,8 +7,7 @@
 
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_object.h"
-#include "qmgl/core/engine_context.h"
-#include "system/memory/arenas.h"
+#include "prg/game_arenas.h"
 
 namespace {
 
@@ -40,21 +39,9 @@ std::string MakeLadText()
     return text;
 }
 
-bool SetUpArenas()
-{
-    static const bool ready = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr && System::InitializeArenas(context, System::ArenaSizing{});
-    }();
-    return ready;
-}
-
 void BM_LightAreaRead(benchmark::State& state)
 {
-    if (!SetUpArenas()) {
+    if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
         return;
     }

@@ -65,7 +65,7 @@ TEST_F(GpuStorageTest, BothBuffersAreSizedByTypeAndReleasedTogether)
         int32_t type;
         uint64_t vertexBytes;
     };
-    for (const Case& c : {Case{0, 192 * 100}, Case{7, 64 * 100}, Case{12, 192 * 100}}) {
+    for (const Case& c : {Case{0, 192 * 100}, Case{7, 64 * 100}, Case{10, 192 * 100}}) {
         SCOPED_TRACE(c.type);
         GpuEmitter emitter(c.type, 48, 100);
         emitter.record.gpuManager = m_manager;
@@ -91,6 +91,21 @@ TEST_F(GpuStorageTest, BothBuffersAreSizedByTypeAndReleasedTogether)
         EXPECT_EQ(emitter.record.gpuBuffers[0], nullptr);
         EXPECT_EQ(emitter.record.gpuBuffers[1], nullptr);
         EXPECT_EQ(rig.allocator.LiveCount(), m_baseline) << "both buffers destroyed";
+    }
+}
+
+TEST_F(GpuStorageTest, TypesWithoutComputeShadersAreRefused)
+{
+    // Such an emitter got its buffers and was then dispatched with no shader
+    // bound; it is now refused when it is bound to the GPU path.
+    for (int32_t type : {3, 8, 12, 14}) {
+        SCOPED_TRACE(type);
+        GpuEmitter emitter(type, 48, 100);
+        emitter.record.gpuManager = m_manager;
+        EXPECT_FALSE(qmgl::DefaultAllocateStorage(&emitter.record, nullptr));
+        EXPECT_EQ(emitter.record.gpuBuffers[0], nullptr);
+        EXPECT_EQ(emitter.record.gpuBuffers[1], nullptr);
+        EXPECT_EQ(rig.allocator.LiveCount(), m_baseline);
     }
 }
 

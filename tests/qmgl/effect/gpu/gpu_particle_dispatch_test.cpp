@@ -1,0 +1,225 @@
+// The GPU vertex build and indirect-argument dispatches: which constants each
+// draw kind gets, the packed directions, matrices by columns and the groups
+// of 32.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/dispatcher_test_rig.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/effect/gpu/gpu_particle_dispatch.h"
+#include "qmgl/effect/particle/models/gpu_particle_manager.h"
+#include "qmgl/effect/particle/particle_draw.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "support/display_list_decoder.h"
+
+namespace {
+
+using qmgl::ParticleEmitter;
+using testsupport::DecodedCommand;
+
+struct BuildEmitter {
+    ParticleEmitter emitter{};
+    alignas(8) uint8_t params[64] = {};
+
+    BuildEmitter(int32_t type, uint32_t capacity, int16_t drawKind)
+    {
+        emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
+        emitter.typeIndex = type;
+        emitter.flags = qmgl::kEmitterFlagGpu;
+        emitter.capacity = capacity;
+        emitter.capacityFactor = 1;
+        for (int32_t& offset : emitter.attributeOffsets)
+            offset = -1;
+        const uint32_t stride = 48;
+        std::memcpy(params, &stride, 4);
+        std::memcpy(params + 42, &drawKind, 2);
+        emitter.paramsOffset = static_cast<int32_t>(params - reinterpret_cast<uint8_t*>(&emitter.paramsOffset));
+    }
+};
+
+// Identity camera axes at the origin: the view matrix is the identity.
+qmgl::EffectViewRecord IdentityView()
+{
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 4; ++i)
+        view.cameraRows[i * 5] = 1.0f;
+    for (int i = 0; i < 16; ++i) {
+        view.projection[i] = 0.0f;
+        view.viewProjection[i] = static_cast<float>(i + 1);
+    }
+    view.projection[0] = 3.0f;
+    view.projection[5] = 5.0f;
+    return view;
+}
+
+class GpuDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(rig.device, nullptr);
+        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
+        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override
+    {
+        devicetest::EndFrame(*rig.device, 1);
+        for (const auto& e : emitters)
+            qmgl::DefaultReleaseStorage(&e->emitter, nullptr);
+        qmgl::CSafeResource::Release(manager);
+    }
+    BuildEmitter& Make(int32_t type, uint32_t capacity, int16_t kind)
+    {
+        emitters.push_back(std::make_unique<BuildEmitter>(type, capacity, kind));
+        BuildEmitter& e = *emitters.back();
+        e.emitter.gpuManager = manager;
+        EXPECT_TRUE(qmgl::DefaultAllocateStorage(&e.emitter, nullptr));
+        return e;
+    }
+    std::vector<DecodedCommand> Run(BuildEmitter& e, int32_t mode)
+    {
+        const uint32_t* mark = rig.device->GetWritePosition();
+        EXPECT_TRUE(qmgl::DefaultGpuSimulate(&e.emitter, &view, mode));
+        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+    }
+    // The constant positions written, in order.
+    std::vector<int32_t> Written(const std::vector<DecodedCommand>& commands, int32_t type) const
+    {
+        std::vector<int32_t> positions;
+        const uint32_t* handles = manager->GetShaders().vertexBuildHandles[type];
+        for (const DecodedCommand& c : commands) {
+            if (!c.IsInlineConstants() && !c.IsConstantArray())
+                continue;
+            for (int32_t p = 0; p < 12; ++p)
+                if (handles[p] == c.Location())
+                    positions.push_back(p);
+        }
+        return positions;
+    }
+    const DecodedCommand* At(const std::vector<DecodedCommand>& commands, int32_t type, int32_t position) const
+    {
+        const uint32_t handle = manager->GetShaders().vertexBuildHandles[type][position];
+        for (const DecodedCommand& c : commands)
+            if ((c.IsInlineConstants() || c.IsConstantArray()) && c.Location() == handle)
+                return &c;
+        return nullptr;
+    }
+
+    devicetest::DeviceRig rig;
+    qmgl::CGpuParticleManager* manager = nullptr;
+    qmgl::EffectViewRecord view = IdentityView();
+    std::vector<std::unique_ptr<BuildEmitter>> emitters;
+};
+
+TEST_F(GpuDispatchTest, EachDrawKindGetsItsConstants)
+{
+    struct Case {
+        int32_t type;
+        int16_t kind;
+        std::vector<int32_t> positions;
+    };
+    for (const Case& c : {Case{0, 19, {0, 1, 2, 3, 4}}, Case{0, 44, {0, 1, 2, 3, 4, 6, 5}},
+                          Case{0, 2, {0, 1, 2, 3, 4, 5}}, Case{0, 17, {0, 1, 2, 3, 4, 7, 8}},
+                          Case{0, 24, {0, 1, 2, 3, 4, 9}}, Case{1, 44, {0, 1, 2, 3, 4, 5}},
+                          Case{1, 17, {0, 1, 2, 3, 4}}, Case{2, 44, {0, 1, 2, 3, 4}},
+                          Case{7, 44, {0, 1, 2, 3, 4, 10, 11}}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " kind " << c.kind);
+        BuildEmitter& e = Make(c.type, 100, c.kind);
+        EXPECT_EQ(Written(Run(e, 1), c.type), c.positions);
+    }
+}
+
+TEST_F(GpuDispatchTest, TheBuildCoversTheCapacityInGroupsOf32)
+{
+    struct Case {
+        uint32_t capacity;
+        uint32_t groups;
+    };
+    for (const Case& c : {Case{1, 1}, Case{32, 1}, Case{33, 2}, Case{100, 4}}) {
+        SCOPED_TRACE(c.capacity);
+        BuildEmitter& e = Make(2, c.capacity, 0);
+        const std::vector<DecodedCommand> commands = Run(e, 1);
+        const auto dispatches = testsupport::CommandsWithOpcode(commands, qmgl::DL_DISPATCH);
+        ASSERT_EQ(dispatches.size(), 1u);
+        EXPECT_EQ(dispatches[0].payload, (std::vector<uint32_t>{c.groups, 1, 1}));
+        EXPECT_EQ(At(commands, 2, 0)->Values(), (std::vector<uint32_t>{c.capacity}));
+        EXPECT_EQ(At(commands, 2, 1)->Values(), (std::vector<uint32_t>{48 * c.capacity}));
+        EXPECT_EQ(commands.back().opcode, qmgl::DL_SET_COMPUTE_SHADER);
+        EXPECT_EQ(commands.back().Program(), nullptr) << "the compute shader is left unbound";
+        const auto views = testsupport::CommandsWithOpcode(commands, qmgl::DL_SET_COMPUTE_UAV);
+        ASSERT_EQ(views.size(), 4u);
+        EXPECT_EQ(views[0].argument, 0u) << "vertices at u0";
+        EXPECT_EQ(views[1].argument, 1u) << "particles at u1";
+    }
+}
+
+TEST_F(GpuDispatchTest, DirectionsArePackedAndMatricesGoByColumns)
+{
+    EXPECT_EQ(qmgl::PackGpuDirection(1.0f), 255u);
+    EXPECT_EQ(qmgl::PackGpuDirection(0.0f), 127u);
+    EXPECT_EQ(qmgl::PackGpuDirection(-1.0f), 0u);
+    EXPECT_EQ(qmgl::PackGpuDirection(3.0f), 255u);
+    EXPECT_EQ(qmgl::PackGpuDirection(-3.0f), 0u);
+
+    BuildEmitter& rows = Make(0, 64, 23);
+    std::vector<DecodedCommand> commands = Run(rows, 1);
+    const DecodedCommand* dir = At(commands, 0, qmgl::kGpuBuildSpriteDir);
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir->ElementCount(), 2u);
+    // Row 0 (1, 0, 0) packed, then row 1 (0, 1, 0) packed negated.
+    EXPECT_EQ(dir->Values(), (std::vector<uint32_t>{255, 127, 127, 127, 0, 127}));
+    const DecodedCommand* clip = At(commands, 0, qmgl::kGpuBuildWorldToClip);
+    ASSERT_NE(clip, nullptr);
+    const std::vector<float> columns = clip->FloatValues();
+    ASSERT_EQ(columns.size(), 16u);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(columns[c * 4 + r], view.viewProjection[r * 4 + c]);
+    EXPECT_EQ(At(commands, 0, qmgl::kGpuBuildCameraClipScale)->FloatValues(), (std::vector<float>{1.5f, 2.5f}));
+
+    // Kind 17: the four directions as they are (identity view) and their
+    // reflections about the view's third row (0, 0, 1).
+    BuildEmitter& volume = Make(0, 64, 17);
+    commands = Run(volume, 1);
+    ASSERT_NE(At(commands, 0, qmgl::kGpuBuildSpriteVolumeNormal), nullptr);
+    EXPECT_EQ(At(commands, 0, qmgl::kGpuBuildSpriteVolumeNormal)->Values(),
+              (std::vector<uint32_t>{37, 217, 204, 37, 37, 204, 217, 217, 204, 217, 37, 204}));
+    // z = 0.6 - 1.2 in floats lies just below -0.6, so it packs to 50, not 51.
+    EXPECT_EQ(At(commands, 0, qmgl::kGpuBuildSpriteVolumeNormal2)->Values(),
+              (std::vector<uint32_t>{37, 217, 50, 37, 37, 50, 217, 217, 50, 217, 37, 50}));
+}
+
+TEST_F(GpuDispatchTest, TheInitialisationWritesTheIndirectArguments)
+{
+    const auto& shaders = manager->GetShaders();
+    struct Case {
+        int32_t type;
+        std::vector<uint32_t> mesh;
+    };
+    for (const Case& c : {Case{0, {0, 0, 0}}, Case{7, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.type);
+        BuildEmitter& e = Make(c.type, 10, 0);
+        const std::vector<DecodedCommand> commands = Run(e, 0);
+        using namespace qmgl;
+        ASSERT_EQ(commands.size(), 7u);
+        EXPECT_EQ(commands[0].Program(), shaders.indirectArgsShader);
+        EXPECT_EQ(commands[1], testsupport::ExpectInlineConstants(DL_SET_CONSTANTS_CS, shaders.indirectArgsHandles[0],
+                                                                  {480, 1}));
+        EXPECT_EQ(commands[2], testsupport::ExpectInlineConstants(DL_SET_CONSTANTS_CS, shaders.indirectArgsHandles[1],
+                                                                  c.mesh));
+        EXPECT_EQ(commands[4].payload, (std::vector<uint32_t>{1, 1, 1}));
+        EXPECT_EQ(commands[6].Program(), nullptr);
+    }
+    BuildEmitter& e = Make(0, 10, 0);
+    EXPECT_FALSE(qmgl::DefaultGpuSimulate(&e.emitter, &view, 2));
+    ParticleEmitter bare{};
+    EXPECT_TRUE(qmgl::DefaultGpuSimulate(&bare, &view, 1)) << "no GPU manager: nothing to record";
+}
+
+}  // namespace
