@@ -131,6 +131,10 @@ bool ParticleModifierReadsPosition(const void* modifier);
 // never bound to an emitter (a generator's) may hold only such records: they
 // then change nothing.
 bool ParticleModifierLinksUnset(const void* modifier);
+// True when neither a record that ValidateParticleModifier accepted nor a
+// record it wraps that runs on the same record writes any of its bytes
+// [from, to).
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to);
 
 // Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
 // only through a row that code registered here (the row pointer is a word

@@ -230,6 +230,27 @@ bool IsWrapper(int32_t kind)
     }
 }
 
+// Whether a record writes any byte of [from, to) of the record it runs on:
+// its own destination, and that of an inner record running on the same
+// record (the sub-record kinds' inners run on another record, Multiply's on
+// its scratch).
+bool WritesAvoid(const uint8_t* record, int64_t from, int64_t to)
+{
+    for (uint32_t depth = 0; depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        const int64_t at = LoadField<int32_t>(record, 8);
+        const uint32_t bytes = DestinationBytes(kind, LoadField<uint8_t>(record, 12));
+        if (kind == kModifierSubRecord || kind == kModifierSubRecordNotify || kind == kModifierPointedRecord)
+            return true;
+        if (bytes != 0 && at < to && from < at + bytes)
+            return false;
+        if (!IsWrapper(kind) || kind == kModifierMultiply)
+            return true;
+        record += kModifierBodyAt;
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace modifier_checks
 
@@ -272,6 +293,12 @@ bool ParticleModifierLinksUnset(const void* modifier)
         record += kModifierBodyAt;
     }
     return true;
+}
+
+
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to)
+{
+    return modifier_checks::WritesAvoid(static_cast<const uint8_t*>(modifier), from, to);
 }
 
 }  // namespace qmgl

@@ -113,6 +113,10 @@ struct ModuleNeighbours {
     PhysicsRecordSpans moverRecords;
 };
 
+// The pool's links in every particle record.
+constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
 // Where a module reads the depth, the position it reads lies in the record.
 bool HoldsDepthPosition(const ParticleEmitter* emitter)
 {
@@ -144,6 +148,12 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
             return false;
         // The depth kinds read the position as four floats, not the three the core writes: all 16 must fit.
         if (ParticleModifierReadsPosition(module) && !HoldsDepthPosition(emitter))
+            return false;
+        // The pool's links of the record are not the module's to write.
+        if (!ParticleModifierWritesAvoid(module, kRecordLinksBegin, kRecordLinksEnd))
+            return false;
+        // The emitter link is a run-time word the restart writes: one in the data would be followed until then.
+        if (!ParticleModifierLinksUnset(module))
             return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }
@@ -322,9 +332,6 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
         return false;
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }
-
-constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
-constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
 
 // The resource and model-handle slots hold pointers that a kill follows; an
 // attribute the update writes may not share any of their bytes.
