@@ -334,7 +334,9 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
 }
 
 // The resource and model-handle slots hold pointers that a kill follows; an
-// attribute the update writes may not share any of their bytes.
+// attribute the update writes may not share any of their bytes, nor may the
+// type's fixed particle fields (its age and life among them), which the
+// type's own update writes.
 bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
 {
     for (int32_t pointerSlot : {kAttributeResource, kAttributeModelHandle}) {
@@ -343,6 +345,8 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
             continue;
         const int64_t begin = at;
         const int64_t end = begin + AttributeBytes(pointerSlot);
+        if (begin < int64_t{kMinimumStride[emitter->typeIndex]})
+            return false;
         for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
             const int32_t other = emitter->attributeOffsets[slot];
             if (slot == pointerSlot || other == -1)
