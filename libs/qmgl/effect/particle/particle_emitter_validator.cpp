@@ -156,6 +156,9 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
         // The emitter link is a run-time word the restart writes: one in the data would be followed until then.
         if (!ParticleModifierLinksUnset(module))
             return false;
+        if (!ParticleModifierFollowsOnlyRecordLinks(module, static_cast<uint64_t>(data.end - module), emitter->Params(),
+                                                    ParticleTemplateImageBytes(emitter), emitter->Stride()))
+            return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }
     return true;

@@ -15,8 +15,10 @@
 // the 65535 records a chunk counts; a resource or model-handle slot over a
 // field the type's update writes (time state, age, life, UV rectangle, the
 // mesh types' chosen part); a module list of more than 256 modules; a
-// module that writes the pool's links of the particle record or holds an
-// emitter link (the restart writes it);
+// module that writes the pool's links of the particle record, holds an
+// emitter link (the restart writes it) or wraps a record that it reaches
+// through a pointer the template image holds or a link that leads into the
+// pool's bytes or past the stride;
 // a module that shares bytes with the record, the template image, a module
 // table or another module (those change after binding or lead to the module,
 // which is checked only here), or a module table inside the record or the

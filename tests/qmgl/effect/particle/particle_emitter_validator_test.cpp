@@ -663,4 +663,41 @@ TEST(EmitterValidatorTest, PointerSlotsMissTheFieldsTheTypesUpdateWrites)
     }
 }
 
+// The sub-record wrappers follow a self-relative link, the pointed-record
+// wrapper a pointer, held in the particle: both start as the template
+// image's bytes. A pointer there must be 0; a link must lead past the
+// pool's 24 bytes to a sub-record whose inner record fits the stride.
+TEST(EmitterValidatorTest, WrappersFollowOnlyLinksTheTemplateMayHold)
+{
+    const testsupport::ModifierCurveSpec flat{};
+    const auto inner = testsupport::BuildCurveModifier(0, 16, 20, 24, 0, 1.0f, flat);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        uint32_t fieldAt;  // the template word the wrapper follows
+        int64_t value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a sub-record link of 0", testsupport::BuildWrapperModifier(24, 64, inner), 64, 0, true},
+        {"a sub-record link inside the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 64, true},
+        {"a sub-record link in the header", testsupport::BuildWrapperModifier(24, 0, inner), 0, 256, false},
+        {"a sub-record over the pool's links", testsupport::BuildWrapperModifier(24, 64, inner), 64, -48, false},
+        {"a sub-record whose inner passes the stride", testsupport::BuildWrapperModifier(24, 64, inner), 64, 176,
+         false},
+        {"a sub-record link out of the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 4096, false},
+        {"a record pointer of 0", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0, true},
+        {"a record pointer in the template", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0x1000, false},
+        {"a wrapped record pointer in the template",
+         testsupport::BuildWrapperModifier(7, 80, testsupport::BuildWrapperModifier(28, 64, inner)), 64, 0x1000,
+         false},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(0, c.module);
+        if (c.fieldAt != 0)
+            emitter.image.Put<int64_t>(ModuleEmitter::kParamsAt + c.fieldAt, c.value);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+}
+
 }  // namespace
