@@ -406,7 +406,7 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
     Play(PlayerBodyEndingAt(10.0f));
     Player().ApplyPostEffects();
     std::vector<PostEffect::ParamsRequest> params = PostEffect::TakeParamsRequestLog();
-    ASSERT_EQ(params.size(), 2u);
+    ASSERT_EQ(params.size(), 3u);
     float values[6];
     EXPECT_EQ(params[0].category, PostEffect::kCategoryVignetting);
     EXPECT_EQ(params[0].priority, 1);
@@ -419,6 +419,15 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
     std::memcpy(values, params[1].block, sizeof values);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(values[i], Rtm::kRtmNoiseDefaults[i]) << i;
+    // The camera's depth of field last: (focal, aperture, 1.0, 1) leading.
+    EXPECT_EQ(params[2].category, 7);
+    EXPECT_EQ(params[2].priority, 1);
+    EXPECT_EQ(params[2].value, 0.0f);
+    std::memcpy(values, params[2].block, 4 * sizeof(float));
+    EXPECT_EQ(values[2], 1.0f);
+    int32_t one = 0;
+    std::memcpy(&one, params[2].block + 12, sizeof one);
+    EXPECT_EQ(one, 1);
 
     PostEffect::TakeRequestLog();
     Game::Environment::CreateWeatherState();
@@ -578,10 +587,10 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     auto* collision = dynamic_cast<Rtm::RtmAppScriptTimeline*>(Player().GetTimelines()[3]);
     ASSERT_NE(collision, nullptr);
     ASSERT_EQ(collision->GetScript(), &m_files.collisionScript);
-    cloth->AddCollisionShape(shape.data(), collision->GetClothDummyAttachment());
-    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    cloth->AddCollisionShape(shape.data(), collision->GetDummyAttachment());
+    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetDummyAttachment()));
     Player().Begin();
-    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetDummyAttachment()));
     EXPECT_TRUE(part->HasShape(shape.data(), itemAttachment));
 
     // The item's own shapes, copied from its package's models by the wearer.
