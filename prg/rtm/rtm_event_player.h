@@ -144,6 +144,8 @@ public:
     const RtmAppScriptResource::RtmScriptCutInfoOperate* GetCurrentCut() const { return m_currentCut; }
     // The frame from the current cut's start; 0 without a current cut.
     float GetCutFrame() const;
+    // The object timelines by object key.
+    const std::map<uint64_t, RtmObjectTimeline*>& GetObjectTimelines() const { return m_idMap; }
 
     // Presentation state the script operations write.
     float noiseParams[6];
