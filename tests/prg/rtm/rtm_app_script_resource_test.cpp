@@ -7,7 +7,10 @@
 
 #include "rtm/rtm_script_cut_info.h"
 #include "support/arena_scope.h"
+#include "support/mounted_context_scope.h"
+#include "system/memory/arenas.h"
 #include "support/rtm_script_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -222,6 +225,58 @@ TEST_F(RtmAppScriptWriter, XmlIsWrittenBackAsExactText)
     ASSERT_TRUE(compiled.PrintXml(&text));
     EXPECT_EQ(text.find("GrobalOperate"), std::string::npos);
     EXPECT_NE(text.find("<FlashLight TargetFrame=\"0.000000\" Target=\"t\" />"), std::string::npos);
+}
+
+// "ROOT:" is the executable's folder; the test mounts it on a temporary one.
+class RtmAppScriptFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.IsMounted());
+        ASSERT_TRUE(System::InitializeArenas(m_root.Context()));
+    }
+    void TearDown() override { System::DestroyArenas(); }
+
+    testsupport::MountedContextScope m_root{"ROOT:"};
+};
+
+TEST_F(RtmAppScriptFileTest, TheFileLandsBelowTheBinaryFolder)
+{
+    m_root.Folder().Write("binary/rtm/EV0101/old", "");
+    std::string expected;
+    {
+        RtmAppScriptResource script("RES:/rtm/EV0101/Event_EV0101.rtmscript", nullptr, Rtm::kRtmScriptText);
+        script.ParseXmlText("<R><Cut Name=\"a\"><Vibrate TargetFrame=\"1\"/></Cut></R>");
+        ASSERT_TRUE(script.PrintXml(&expected));
+        ASSERT_TRUE(script.WriteXml());
+    }
+    EXPECT_EQ(m_root.Folder().Read("binary/rtm/EV0101/Event_EV0101.rtmscript"),
+              std::vector<uint8_t>(expected.begin(), expected.end()));
+    RtmAppScriptResource outside("ROOT:/x.rtmscript", nullptr, Rtm::kRtmScriptText);
+    EXPECT_FALSE(outside.WriteXml()) << "only content paths are written";
+}
+
+TEST(RtmScriptFuzzSeeds, SeedsAreWhatTheWritersMake)
+{
+    testsupport::RtmScriptRecordSpec timer = testsupport::RtmScriptRecord(15, 5.0f, "timer");
+    AppendRtmScriptString(&timer.extra, "P_a");
+    for (uint32_t v : {1u, 0u, 1u, 0x40000000u})
+        AppendRtmScriptWord(&timer.extra, v);
+    testsupport::RtmScriptRecordSpec unknown = testsupport::RtmScriptRecord(40, 1.0f, "skip");
+    unknown.extra = {1, 2, 3};
+    const testsupport::RtmScriptCutSpec cut{RtmScriptName("cut01"), {timer, unknown, testsupport::RtmScriptRecord(26, 2.0f, "b")}};
+    const testsupport::RtmScriptFile compiled = BuildRtmScript({cut, {RtmScriptName("cut02"), {}}});
+    testsupport::CheckOrWriteSeedCorpus("rtm_script_compiled", {{"two_cuts", compiled.bytes}});
+
+    const std::string xml =
+        "<RtmAppScript version=\"1.0\"><GrobalOperate><CutInfo TargetFrame=\"0\" Target=\"c\" Option=\"o\"/>"
+        "</GrobalOperate><Cut Name=\"c\"><Vibrate TargetFrame=\"3\"/><Cut Name=\"d\"/></Cut></RtmAppScript>";
+    testsupport::CheckOrWriteSeedCorpus("rtm_script_xml", {{"script", std::vector<uint8_t>(xml.begin(), xml.end())}});
+
+    const std::string list =
+        "<LoadList version=\"1\"><LoadObject Target=\"x\" BankType=\"CHARA\" BankID=\"1\"/>"
+        "<LoadStage Target=\"7af45acc\"/><UnloadBankWait BankType=\"STAGE\"/><WaitFrame Target=\"120\"/></LoadList>";
+    testsupport::CheckOrWriteSeedCorpus("rtm_load_list", {{"list", std::vector<uint8_t>(list.begin(), list.end())}});
 }
 
 }  // namespace
