@@ -34,6 +34,8 @@
 #include "support/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "support/file_image.h"
+#include "effect/effect_kinds.h"
+#include "support/effect_manager_rig.h"
 #include "system/resource/model_package_resource.h"
 #include "support/recording_allocator.h"
 #include "support/stage_bank_rig.h"
@@ -622,6 +624,38 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     wearerTimeline->HoldLoadedResources(nullptr, nullptr, nullptr);
     m_player.reset();
     qmgl::SetClothPartCreators(savedCreators);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect track attached to an event object finds it by its short id.
+TEST_F(RtmEventPlayerTest, AnAttachedEffectStartsOnItsObjectWithTheHeightMapKind)
+{
+    testsupport::EffectManagerRig effects(true, {"fx_SB_HM"});
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(100.0f);
+    spec.objects = {EventObjectEntry("door", 3)};
+    testsupport::RtmEffectTrackSpec track;
+    track.name = "fx_SB_HM";
+    track.objectId = 3;
+    track.ranges = {{1.0f, 2.0f}};
+    testsupport::RtmEffectTrackSpec missing = track;
+    missing.objectId = 4;
+    spec.effects = {testsupport::BuildRtmEffectTrack(track), testsupport::BuildRtmEffectTrack(missing)};
+    Play(spec);
+    std::vector<Rtm::RtmEffectTimeline*> timelines;
+    for (Rtm::RtmTimelineBase* timeline : Player().GetTimelines())
+        if (auto* effect = dynamic_cast<Rtm::RtmEffectTimeline*>(timeline); effect != nullptr)
+            timelines.push_back(effect);
+    ASSERT_EQ(timelines.size(), 2u);
+    effects.ClearCalls();
+    for (Rtm::RtmEffectTimeline* timeline : timelines)
+        timeline->Update(0.5f, 1.0f);
+    ASSERT_EQ(effects.Calls().size(), 1u) << "object 4 does not exist";
+    EXPECT_EQ(effects.Calls()[0].number, Effect::kToolAttachHeightmapEffectControlObject);
+    EXPECT_NE(timelines[0]->GetHandle(), -1);
+    EXPECT_EQ(timelines[1]->GetHandle(), -1);
 }
 
 }  // namespace
