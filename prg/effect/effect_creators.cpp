@@ -13,6 +13,7 @@
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/toriko_effects.h"
 #include "effect/water_effects.h"
+#include "effect/wetness_effects.h"
 #include "effect/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 
@@ -70,6 +71,10 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
+    case kPlayerWetDrop: return &CreatePlayerWetDrop;
+    case kPlayerWetFinder: return &CreatePlayerWetFinder;
+    case kPlayerBlackWetFinder: return &CreatePlayerBlackWetFinder;
+    case kPlayerBlackWetAura: return &CreatePlayerBlackWetAura;
     case kPlayerCommonDamage: return &CreatePlayerCommonDamage;
     case kPlayerFireDamage: return &CreatePlayerFireDamage;
     case kPlayerSpiritDamage: return &CreatePlayerSpiritDamage;
@@ -80,6 +85,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kRFootDust: return &CreateRFootDust;
     case kLFootDust: return &CreateLFootDust;
     case kDownDust: return &CreateDownDust;
+    case kPlayerRainSplash: return &CreatePlayerRainSplash;
     case kYomiAura: return &CreateYomiAura;
     case kGhostDamage: return &CreateGhostDamage;
     case kGhostDamage02: return &CreateGhostDamage02;
