@@ -11,10 +11,11 @@
 #include "effect/ghost_body_effects.h"
 #include "effect/player_damage_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
+#include "effect/tool_effect_control_object.h"
 #include "effect/toriko_effects.h"
+#include "effect/warp_effects.h"
 #include "effect/water_effects.h"
 #include "effect/wetness_effects.h"
-#include "effect/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -95,9 +96,17 @@ Creator GetDefaultCreator(int32_t kind)
     case kCmnAilmentA03: return &CreateCmnAilmentA03;
     case kGhostBlur: return &CreateGhostBlur;
     case kCmnGhostDead: return &CreateCmnGhostDead;
+    case kKagomeWarp: return &CreateKagomeWarp;
+    case kKagomeBubble: return &CreateKagomeBubble;
+    case kHakomeKWarp: return &CreateHakomeKWarp;
+    case kHakomeGWarp: return &CreateHakomeGWarp;
     case kTorikoCommon: return &CreateTorikoCommon;
     case kTorikoEnter: return &CreateTorikoEnter;
     case kTorikoDripping: return &CreateTorikoDripping;
+    case kBossBubble: return &CreateBossBubble;
+    case kBossTransform: return &CreateBossTransform;
+    case kBossMist: return &CreateBossMist;
+    case kBossBubble2: return &CreateBossBubble2;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)
