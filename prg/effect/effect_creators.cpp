@@ -9,6 +9,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/ghost_body_effects.h"
+#include "effect/placed_effects.h"
 #include "effect/player_damage_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
@@ -87,6 +88,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kLFootDust: return &CreateLFootDust;
     case kDownDust: return &CreateDownDust;
     case kPlayerRainSplash: return &CreatePlayerRainSplash;
+    case kDistParticleFog: return &CreateDistParticleFog;
     case kYomiAura: return &CreateYomiAura;
     case kGhostDamage: return &CreateGhostDamage;
     case kGhostDamage02: return &CreateGhostDamage02;
@@ -103,6 +105,12 @@ Creator GetDefaultCreator(int32_t kind)
     case kTorikoCommon: return &CreateTorikoCommon;
     case kTorikoEnter: return &CreateTorikoEnter;
     case kTorikoDripping: return &CreateTorikoDripping;
+    case kIsameAppear: return &CreateIsameAppear;
+    case kIsameRippleR: return &CreateIsameRippleR;
+    case kIsameRippleL: return &CreateIsameRippleL;
+    case kIsameDrag: return &CreateIsameDrag;
+    case kTobiKBranch: return &CreateTobiKBranch;
+    case kTobiGBranch: return &CreateTobiGBranch;
     case kBossBubble: return &CreateBossBubble;
     case kBossTransform: return &CreateBossTransform;
     case kBossMist: return &CreateBossMist;
