@@ -5,10 +5,18 @@
 
 #include "effect/default_attach_control_object.h"
 #include "effect/default_control_object.h"
+#include "effect/dust_effects.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/ghost_body_effects.h"
+#include "effect/placed_effects.h"
+#include "effect/player_damage_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
+#include "effect/toriko_effects.h"
+#include "effect/warp_effects.h"
+#include "effect/water_effects.h"
+#include "effect/wetness_effects.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -65,6 +73,48 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
+    case kPlayerWetDrop: return &CreatePlayerWetDrop;
+    case kPlayerWetFinder: return &CreatePlayerWetFinder;
+    case kPlayerBlackWetFinder: return &CreatePlayerBlackWetFinder;
+    case kPlayerBlackWetAura: return &CreatePlayerBlackWetAura;
+    case kPlayerCommonDamage: return &CreatePlayerCommonDamage;
+    case kPlayerFireDamage: return &CreatePlayerFireDamage;
+    case kPlayerSpiritDamage: return &CreatePlayerSpiritDamage;
+    case kRFootWaterSplash: return &CreateRFootWaterSplash;
+    case kLFootWaterSplash: return &CreateLFootWaterSplash;
+    case kWaterRipple: return &CreateWaterRipple;
+    case kDownWaterSplash: return &CreateDownWaterSplash;
+    case kRFootDust: return &CreateRFootDust;
+    case kLFootDust: return &CreateLFootDust;
+    case kDownDust: return &CreateDownDust;
+    case kPlayerRainSplash: return &CreatePlayerRainSplash;
+    case kDistParticleFog: return &CreateDistParticleFog;
+    case kYomiAura: return &CreateYomiAura;
+    case kGhostDamage: return &CreateGhostDamage;
+    case kGhostDamage02: return &CreateGhostDamage02;
+    case kCmnAilmentA00: return &CreateCmnAilmentA00;
+    case kCmnAilmentA01: return &CreateCmnAilmentA01;
+    case kCmnAilmentA02: return &CreateCmnAilmentA02;
+    case kCmnAilmentA03: return &CreateCmnAilmentA03;
+    case kGhostBlur: return &CreateGhostBlur;
+    case kCmnGhostDead: return &CreateCmnGhostDead;
+    case kKagomeWarp: return &CreateKagomeWarp;
+    case kKagomeBubble: return &CreateKagomeBubble;
+    case kHakomeKWarp: return &CreateHakomeKWarp;
+    case kHakomeGWarp: return &CreateHakomeGWarp;
+    case kTorikoCommon: return &CreateTorikoCommon;
+    case kTorikoEnter: return &CreateTorikoEnter;
+    case kTorikoDripping: return &CreateTorikoDripping;
+    case kIsameAppear: return &CreateIsameAppear;
+    case kIsameRippleR: return &CreateIsameRippleR;
+    case kIsameRippleL: return &CreateIsameRippleL;
+    case kIsameDrag: return &CreateIsameDrag;
+    case kTobiKBranch: return &CreateTobiKBranch;
+    case kTobiGBranch: return &CreateTobiGBranch;
+    case kBossBubble: return &CreateBossBubble;
+    case kBossTransform: return &CreateBossTransform;
+    case kBossMist: return &CreateBossMist;
+    case kBossBubble2: return &CreateBossBubble2;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

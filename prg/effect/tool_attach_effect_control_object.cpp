@@ -76,6 +76,16 @@ void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder)
     g_cutsceneOpacityFinder = finder;
 }
 
+float GetCutsceneObjectOpacity(const AttachTargetKey& key)
+{
+    return g_cutsceneOpacityFinder != nullptr ? g_cutsceneOpacityFinder(key) : 0.0f;
+}
+
+const qmgl::CCamera* GetEffectCameraView()
+{
+    return g_cameraViewSource != nullptr ? g_cameraViewSource() : Game::Camera::CameraManager::GetActiveView();
+}
+
 void SetCameraViewSource(CameraViewSource source)
 {
     g_cameraViewSource = source;

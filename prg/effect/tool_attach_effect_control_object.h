@@ -38,6 +38,11 @@ void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder);
 // their own (null: the camera manager's active view).
 using CameraViewSource = const qmgl::CCamera* (*)();
 void SetCameraViewSource(CameraViewSource source);
+// The installed cutscene opacity of a key (0 without a finder) and the view
+// the effects measure camera distances from (the installed source, else the
+// camera manager's active view; may be null).
+float GetCutsceneObjectOpacity(const AttachTargetKey& key);
+const qmgl::CCamera* GetEffectCameraView();
 
 class ToolAttachEffectControlObject final : public DefaultAttachControlObject {
 public:

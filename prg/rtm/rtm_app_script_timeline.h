@@ -1,52 +1,63 @@
 // Rtm::RtmAppScriptTimeline: runs one script of a cutscene event (the main
 // script, the program script or the collision script) and holds a counted
-// reference to it. The script operations, the cut information and the
-// restart flag come with the script reader; until then the timeline knows
-// no cut and is always ready.
+// reference to it. Every update runs the script's global operations, then,
+// while the player has a current cut, that cut's operations (at frames
+// relative to the cut's start) and those of the cut named "global" (at
+// event frames). IsReady asks the operations of the cut the step lands in
+// whether the event may take it.
+//
+// The restart flag (set when the player replays its scripts) leaves out,
+// for one update, the operations that answer IsSkippedOnCutRestart.
 //
 // Thread rules: update thread only.
 #pragma once
-#include "qmgl/model/model_attachment.h"
+#include "rtm/rtm_app_script_resource.h"
 #include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
 
-class RtmAppScriptResource;
-
-// What the collision script's cloth shapes hang from: the world itself
-// (identity matrices), so that removing the shapes by it at an event start
-// leaves every other shape in place.
-class RtmClothDummyAttachment final : public qmgl::IModelAttachment {
-public:
-    void GetMatrix(int32_t, Math::Matrix44* out) const override;
-    void GetInverseMatrix(int32_t, Math::Matrix44* out) const override;
-    void MultiplyMatrix(int32_t, Math::Matrix44* out, const Math::Matrix44& in) const override { *out = in; }
-    void GetTransform(int32_t, Math::Matrix44* out) const override;
-    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
-};
+class RtmEventPlayer;
 
 class RtmAppScriptTimeline final : public RtmTimelineBase {
 public:
-    using RtmTimelineBase::RtmTimelineBase;
-    ~RtmAppScriptTimeline() override { Release(); }
+    using CutInfo = RtmAppScriptResource::RtmScriptCutInfoOperate;
+
+    RtmAppScriptTimeline(qmgl::IMemoryAllocator* allocator, RtmEventPlayer* player)
+        : RtmTimelineBase(allocator), m_player(player)
+    {
+    }
+    ~RtmAppScriptTimeline() override { SetScript(nullptr); }
 
     // Takes a counted reference to the script and drops the one it held.
     void SetScript(RtmAppScriptResource* script);
     RtmAppScriptResource* GetScript() const { return m_script; }
-    // The start frame of the first cut after `frame`; false without one.
-    bool FindNextCutFrame(float /*frame*/, float* /*start*/) const { return false; }
-    bool IsRestartRequested() const { return false; }
+    void SetRestartFlag(bool flag) { m_restart = flag; }
+    bool GetRestartFlag() const { return m_restart; }
 
-    qmgl::IModelAttachment* GetClothDummyAttachment() { return &m_clothDummy; }
+    // The first cut-info (file order) whose frame is above `frame`.
+    const CutInfo* FindNextCutInfo(float frame) const;
+    // The last cut-info (file order) whose frame is at most `frame`.
+    const CutInfo* FindCurrentCutInfo(float frame) const;
 
-    void Release() override { SetScript(nullptr); }
-    void Update(float, float) override {}
-    int32_t IsReady(float, float) override { return 1; }
+    // The script's dummy attachment; null without a script.
+    qmgl::IModelAttachment* GetDummyAttachment() const
+    {
+        return m_script != nullptr ? m_script->GetDummyAttachment() : nullptr;
+    }
+
+    void Release() override;
+    void Update(float time, float step) override;
+    int32_t IsReady(float time, float step) override;
     void OnStart(float, float) override {}
 
 private:
+    // Runs a cut's operations; true when the restart pass was taken here.
+    void RunCut(const RtmAppScriptResource::OperateList& list, float time, float step);
+    int32_t AskCut(const RtmAppScriptResource::OperateList* list, float time, float step) const;
+
     RtmAppScriptResource* m_script = nullptr;
-    RtmClothDummyAttachment m_clothDummy;
+    RtmEventPlayer* m_player;
+    bool m_restart = false;
 };
 
 }  // namespace Rtm

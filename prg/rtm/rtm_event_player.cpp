@@ -20,6 +20,7 @@
 #include "rtm/rtm_hold_resource.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_resources.h"
+#include "rtm/rtm_script_cut_info.h"
 #include "rtm/rtm_stage_timeline.h"
 #include "rtm/rtm_timeline_base.h"
 #include "sound/bgm/bgm_control.h"
@@ -177,7 +178,12 @@ void RtmEventPlayer::ApplyPostEffects()
         feedbackBlurChanged = 0;
     }
     if (m_cameraTimeline != nullptr)
-        m_cameraTimeline->PostDepthOfField();
+        m_cameraTimeline->ApplyDepthOfField();
+}
+
+float RtmEventPlayer::GetCutFrame() const
+{
+    return m_currentCut != nullptr ? m_frame - m_currentCut->GetTargetFrame() : 0.0f;
 }
 
 void RtmEventPlayer::PlayBgm()
@@ -215,8 +221,8 @@ void RtmEventPlayer::Begin()
         if (object == nullptr)
             continue;
         // The collision script adds its shapes again at frame 0 of its list.
-        if (m_collisionTimeline != nullptr && object->HasModel())
-            RemoveRtmClothShapesOf(object, m_collisionTimeline->GetClothDummyAttachment());
+        if (m_collisionScript != nullptr && object->HasModel())
+            RemoveRtmClothShapesOf(object, m_collisionScript->GetDummyAttachment());
         if (RtmCharacterWork* character = object->GetWorkAs<RtmCharacterWork>(kRtmCharacterWorkKind)) {
             character->ReloadLocalLight();
             character->ghostParamLevel = 1.0f;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "qmgl/core/math/math_types.h"
+#include "rtm/rtm_app_script_resource.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_value_curve_set.h"
 
@@ -43,7 +44,6 @@ struct LightAreaState;
 
 namespace Rtm {
 
-class RtmAppScriptResource;
 class RtmAppScriptTimeline;
 class RtmCameraTimeline;
 class RtmLoadListResource;
@@ -139,6 +139,13 @@ public:
     float GetDepthMapMax() const { return m_depthMapMax; }
     float GetDepthMapMin() const { return m_depthMapMin; }
     void SetDepthOfFieldOff(bool off);
+    // The cut-info of the cut now playing (set when it fires); null at start.
+    void SetCurrentCut(const RtmAppScriptResource::RtmScriptCutInfoOperate* cut) { m_currentCut = cut; }
+    const RtmAppScriptResource::RtmScriptCutInfoOperate* GetCurrentCut() const { return m_currentCut; }
+    // The frame from the current cut's start; 0 without a current cut.
+    float GetCutFrame() const;
+    // The object timelines by object key.
+    const std::map<uint64_t, RtmObjectTimeline*>& GetObjectTimelines() const { return m_idMap; }
 
     // Presentation state the script operations write.
     float noiseParams[6];
@@ -194,7 +201,7 @@ private:
     Game::LightArea::LightAreaState* m_lightAreaState = nullptr;
     int32_t m_state = kIdle;
     std::vector<int32_t> m_pendingStageIds;
-    const void* m_currentCut = nullptr;
+    const RtmAppScriptResource::RtmScriptCutInfoOperate* m_currentCut = nullptr;
     int32_t m_waiting = 0;
     int32_t m_holdState = 1;
     int32_t m_loadListCursor = 0;

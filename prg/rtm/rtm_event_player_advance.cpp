@@ -9,6 +9,7 @@
 #include "rtm/rtm_event_clock.h"
 #include "rtm/rtm_event_origin.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/rtm_script_cut_info.h"
 #include "rtm/rtm_object_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
 #include "rtm/rtm_timeline_base.h"
@@ -93,9 +94,9 @@ int32_t RtmEventPlayer::Advance(float dt, bool hold)
         movieWait = IsMovieRunning() ? 1 : 0;
         if (movieWait == 0) {
             float limit = m_endFrame;
-            float next = 0.0f;
-            if (m_mainTimeline != nullptr && m_mainTimeline->FindNextCutFrame(m_frame, &next))
-                limit = next;
+            if (m_mainTimeline != nullptr)
+                if (const auto* next = m_mainTimeline->FindNextCutInfo(m_frame); next != nullptr)
+                    limit = next->GetTargetFrame();
             if (limit - m_frame < kMovieLandingFrames) {
                 step = limit - m_frame;
                 hold = false;

@@ -62,13 +62,15 @@ void RtmEventPlayer::Setup()
         m_stageTimeline->Load(body);
     SetupStages();
 
-    m_mainTimeline = NewTimeline<RtmAppScriptTimeline>();
+    // A script that is missing gets no timeline: one without a script
+    // would answer not ready for ever.
+    m_mainTimeline = m_mainScript != nullptr ? NewTimeline<RtmAppScriptTimeline>(this) : nullptr;
     if (m_mainTimeline != nullptr)
         m_mainTimeline->SetScript(m_mainScript);
-    m_programTimeline = NewTimeline<RtmAppScriptTimeline>();
+    m_programTimeline = m_programScript != nullptr ? NewTimeline<RtmAppScriptTimeline>(this) : nullptr;
     if (m_programTimeline != nullptr)
         m_programTimeline->SetScript(m_programScript);
-    m_collisionTimeline = m_collisionScript != nullptr ? NewTimeline<RtmAppScriptTimeline>() : nullptr;
+    m_collisionTimeline = m_collisionScript != nullptr ? NewTimeline<RtmAppScriptTimeline>(this) : nullptr;
     if (m_collisionTimeline != nullptr)
         m_collisionTimeline->SetScript(m_collisionScript);
 

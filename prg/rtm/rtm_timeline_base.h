@@ -45,6 +45,10 @@ public:
     qmgl::IMemoryAllocator* GetAllocator() const { return m_allocator; }
     bool IsPreparing() const { return m_preparing != 0; }
 
+protected:
+    // Release of a timeline ends any not-ready period.
+    void ClearPreparing() { m_preparing = 0; }
+
 private:
     qmgl::IMemoryAllocator* m_allocator;
     int32_t m_preparing = 0;

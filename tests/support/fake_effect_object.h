@@ -57,6 +57,7 @@ public:
     std::vector<uint32_t> collectFirsts;
     float lastDt = 0.0f;
     int32_t updates = 0;
+    float lastAlpha = -1.0f;  // the last SetAlpha (-1: none)
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
     qmgl::CEffectModel* model = nullptr;            // the last SetModel
     uint32_t itemCounts[3] = {};                    // particle, type-10 and type-11 counts
@@ -163,7 +164,11 @@ public:
     }
     void Enable(float value) override { Note(("Enable " + std::to_string(value)).c_str()); }
     void Stop() override { Note("Stop"); }
-    void SetAlpha(float) override { Note("SetAlpha"); }
+    void SetAlpha(float level) override
+    {
+        lastAlpha = level;
+        Note("SetAlpha");
+    }
     bool IsAlive() override
     {
         Note("IsAlive");

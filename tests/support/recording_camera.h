@@ -59,7 +59,14 @@ public:
         calls.push_back(call);
     }
 
+    // What the camera answers when asked whether the pad steers it and
+    // whether it is an event camera.
+    bool IsManualControl() const override { return manualControl; }
+    bool IsEventCamera() const override { return eventCamera; }
+
     std::vector<CameraCall> calls;
+    bool manualControl = false;
+    bool eventCamera = false;
 };
 
 class ModeCameraScope {

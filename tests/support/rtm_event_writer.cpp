@@ -219,4 +219,35 @@ RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec)
     return w.Take();
 }
 
+RtmBlob BuildRtmCameraTrack(const std::vector<RtmCameraCutSpec>& cuts, size_t trailing)
+{
+    ByteWriter w;
+    for (const RtmCameraCutSpec& cut : cuts) {
+        w.F32(cut.start).F32(cut.length).I32(cut.motion);
+        for (int16_t curve : cut.curves)
+            w.I16(curve);
+    }
+    w.Fill(trailing);
+    return BuildRtmTable({w.Take()}).bytes;
+}
+
+RtmBlob BuildRtmEffectTrack(const RtmEffectTrackSpec& spec)
+{
+    ByteWriter d;
+    for (const auto* v : {&spec.position, &spec.rotation, &spec.scale})
+        for (float f : *v)
+            d.F32(f);
+    FixedText(d, spec.name, 64);
+    for (float f : spec.colour)
+        d.F32(f);
+    d.I32(spec.parameters[0]).I32(spec.parameters[1]).F32(spec.attachParameter);
+    d.I16(spec.objectId).I16(spec.placement);
+    RtmBlob description = d.Take();
+    description.resize(spec.descriptionBytes < description.size() ? spec.descriptionBytes : description.size());
+    ByteWriter r;
+    for (const auto& range : spec.ranges)
+        r.F32(range[0]).F32(range[1]);
+    return BuildRtmTable({description, r.Take()}).bytes;
+}
+
 }  // namespace testsupport

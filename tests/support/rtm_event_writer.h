@@ -144,6 +144,33 @@ struct RtmEffectRecordSpec {
 };
 RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec);
 
+// A camera track (body entry 2): a table whose entry 0 holds the 20-byte
+// cut records; `trailing` bytes follow the records inside that entry.
+struct RtmCameraCutSpec {
+    float start = 0.0f;
+    float length = 0.0f;
+    int32_t motion = -1;
+    std::array<int16_t, 4> curves{-1, -1, -1, -1};  // near, far, aperture, focal
+};
+RtmBlob BuildRtmCameraTrack(const std::vector<RtmCameraCutSpec>& cuts, size_t trailing = 0);
+
+// An effect track (one entry of body entry 6): the 144-byte description
+// (cut to `descriptionBytes` when smaller) and the (start, length) ranges.
+struct RtmEffectTrackSpec {
+    std::array<float, 4> position{};
+    std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    std::array<float, 4> scale{1.0f, 1.0f, 1.0f, 0.0f};
+    std::string name;  // 64-byte field, no NUL when 64 long
+    std::array<float, 4> colour{};
+    std::array<int32_t, 2> parameters{};
+    float attachParameter = 0.0f;
+    int16_t objectId = -1;
+    int16_t placement = 0;
+    std::vector<std::array<float, 2>> ranges;
+    size_t descriptionBytes = 144;
+};
+RtmBlob BuildRtmEffectTrack(const RtmEffectTrackSpec& spec);
+
 // The motion pack: entry i is animation file i.
 RtmTableFile BuildRtmMotionPack(const std::vector<RtmBlob>& animations, const RtmTableOptions& options = {});
 

@@ -73,6 +73,8 @@ public:
     float GetBgmStopFrame() const { return m_bgmStopFrame; }
     float GetPosition() const { return m_position; }
     bool IsRequested() const { return m_requested != 0; }
+    // The current request was made keeping the world (its flag).
+    bool IsKeepingWorld() const { return m_keepWorld != 0; }
     const std::vector<int32_t>& GetPending() const { return m_pending; }
     // Null restores the default services.
     void SetServices(PrerenderServices* services);

@@ -7,9 +7,14 @@
 #include "graphics/model/cloth_parameter_set_file.h"
 #include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/core/math/math_types.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Graphics {
 namespace {
+
+// The wet twin's name lives only during the blend, on the game arena.
+using WetClothSetName = std::basic_string<char, std::char_traits<char>,
+                                          System::arena_allocator<char, System::get_game_allocator>>;
 
 // The suffix of a dry set's wet twin.
 constexpr char kWetSetSuffix[] = "_wet";
@@ -67,7 +72,7 @@ void BlendWetClothParameters(const Game::Buddy::BuddyWork& work, const char* nam
     const ClothParameterSetFile file(work.clothParameters, work.clothParameterSize);
     if (file.GetSetCount() < kMinimumSets)
         return;
-    std::string wetName(name, length);
+    WetClothSetName wetName(name, length);
     wetName += kWetSetSuffix;
     const int64_t dry = file.FindSet(name, length);
     const int64_t wet = file.FindSet(wetName.data(), wetName.size());

@@ -8,6 +8,7 @@
 #include "game/buddy/buddy_wet_costume.h"
 #include "game/buddy/buddy_work.h"
 #include "game/environment/weather_state.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Game::Buddy {
 namespace {
@@ -19,6 +20,11 @@ constexpr float kDripThreshold = 0.5f;
 // The drip effect's number, and its end mode (runs until stopped).
 constexpr uint32_t kWetnessDripEffect = 11;
 constexpr int32_t kDripEndMode = 4;
+// The step's part names live only during the step; they come from the game
+// arena, not the general heap.
+using WetPartName = std::basic_string<char, std::char_traits<char>,
+                                      System::arena_allocator<char, System::get_game_allocator>>;
+
 // Suffixes of a costume's dry and wet parts.
 constexpr char kDrySuffix[] = "_P_dry";
 constexpr char kWetSuffix[] = "_P_wet";
@@ -36,7 +42,7 @@ void WriteWetness(const BuddyWork& work, void* model, const void* operations)
         Graphics::WetnessParameterWriters[kind](work, object, TableOf(operations));
 }
 
-void BlendCloth(const BuddyWork& work, const std::string& name, void* model, const void* operations)
+void BlendCloth(const BuddyWork& work, const WetPartName& name, void* model, const void* operations)
 {
     auto* object = static_cast<qmgl::CModelObject*>(model);
     const int32_t kind = Graphics::WetModelKind(object, TableOf(operations));
@@ -46,7 +52,7 @@ void BlendCloth(const BuddyWork& work, const std::string& name, void* model, con
 
 // The variant's name: the two pieces of the name table's entry for the
 // variant index. False when the entry is not in the table.
-bool VariantName(const Character::CharacterObject& c, std::string* out)
+bool VariantName(const Character::CharacterObject& c, WetPartName* out)
 {
     const auto* data = static_cast<const Character::CharacterModelData*>(c.modelData);
     qmx::data::Name prefix;
@@ -62,11 +68,11 @@ bool VariantName(const Character::CharacterObject& c, std::string* out)
 
 void UpdateCostume(const BuddyWork& work, Character::CharacterObject& c)
 {
-    std::string variant;
+    WetPartName variant;
     if (!VariantName(c, &variant))
         return;
-    const std::string dryName = variant + kDrySuffix;
-    const std::string wetName = variant + kWetSuffix;
+    const WetPartName dryName = variant + kDrySuffix;
+    const WetPartName wetName = variant + kWetSuffix;
     const int64_t dry = c.FindPartIndex(dryName.data(), dryName.size());
     const int64_t wet = c.FindPartIndex(wetName.data(), wetName.size());
     const bool cloth = work.clothParameters != nullptr;

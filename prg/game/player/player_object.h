@@ -274,12 +274,14 @@ public:
 
     bool GetControlMode() const { return m_controlMode; }
     void SetControlMode(bool on) { m_controlMode = on; }
-    // The control countdown: 15 while the player moves under pad control,
-    // counted down otherwise; under control while it is above 0.
+    // The control countdown is the camera-look counter: the update's
+    // camera-look step holds it at 15 while the running camera is steered
+    // by the pad and counts it down otherwise; under control while it is
+    // above 0.
     static constexpr int32_t kControlCountdownStart = 15;
-    bool IsUnderControl() const { return m_controlCountdown > 0; }
-    int32_t GetControlCountdown() const { return m_controlCountdown; }
-    void SetControlCountdown(int32_t frames) { m_controlCountdown = frames; }
+    bool IsUnderControl() const { return m_cameraLookCounter > 0; }
+    int32_t GetControlCountdown() const { return m_cameraLookCounter; }
+    void SetControlCountdown(int32_t frames) { m_cameraLookCounter = frames; }
     bool GetFlashlightEnabled() const { return m_flashlightEnabled; }
     void SetFlashlightEnabled(bool on) { m_flashlightEnabled = on; }
     bool IsMotionBusy() const { return m_motionBusy; }
@@ -399,7 +401,6 @@ private:
     bool m_flashlightEnabled = true;
     bool m_motionBusy = false;
     bool m_controlMode = true;
-    int32_t m_controlCountdown = 0;
     int32_t m_maxPsychoGauge = kGaugeScale;
     int32_t m_psychoGauge = kGaugeScale;
     bool m_psychoGaugeGained = false;

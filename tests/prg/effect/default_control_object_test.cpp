@@ -100,23 +100,26 @@ TEST_F(ControlObjectTest, EveryKindIsCreatedAndKeepsItsKind)
     manager.RegisterEffectData(4, &m_data, 0);
     // Kind 29 always plays effect 29 of its package.
     m_data.SetEffect(29, m_prototype);
-    // Kind 3 reads a distance record; every other kind of this build reads
-    // a matrix or nothing.
+    // Every kind's creator makes an object of its kind (kind 29 is a flash
+    // light); whether it starts depends on its own attach record and
+    // effects, so only the plain placements go through the manager here.
+    for (int32_t kind = 0; kind < Effect::kKindCount; ++kind) {
+        ASSERT_NE(Effect::GetKindName(kind), nullptr);
+        const Effect::Creator create = Effect::GetDefaultCreator(kind);
+        ASSERT_NE(create, nullptr) << kind;
+        Effect::ControlObject* object = create(0, 1, nullptr, kind);
+        ASSERT_NE(object, nullptr) << kind;
+        EXPECT_EQ(object->kind, kind == Effect::kRtmFlashLight ? Effect::kFlashLight : kind) << kind;
+        Effect::FreeControlObject(object);
+    }
     Math::Matrix44 matrix = Math::IdentityMatrix();
     Effect::DistReductionParam distance;
     distance.matrix = &matrix;
-    for (int32_t kind = 0; kind < Effect::kKindCount; ++kind) {
-        ASSERT_NE(Effect::GetKindName(kind), nullptr);
-        const void* attach = kind == Effect::kDefaultDistReduction ? static_cast<const void*>(&distance)
-                                                                    : static_cast<const void*>(&matrix);
-        if (kind != Effect::kDefaultControlObject && kind != Effect::kDefaultFixedCameraControlObject &&
-            kind != Effect::kDefaultDistReduction)
-            attach = nullptr;
-        const int32_t handle = manager.CreateEffect(4, attach, kind, 0, 0);
-        EXPECT_NE(handle, -1) << Effect::GetKindName(kind);
-    }
+    EXPECT_NE(manager.CreateEffect(4, &matrix, Effect::kDefaultControlObject, 0, 0), -1);
+    EXPECT_NE(manager.CreateEffect(4, &distance, Effect::kDefaultDistReduction, 0, 0), -1);
+    EXPECT_NE(manager.CreateEffect(4, nullptr, Effect::kRtmFlashLight, 0, 0), -1);
+    EXPECT_EQ(manager.GetLiveCount(), 3);
     EXPECT_EQ(Effect::GetKindName(87), nullptr);
-    EXPECT_EQ(manager.GetLiveCount(), Effect::kKindCount);
     EXPECT_STREQ(Effect::GetKindName(Effect::kBossBubble2), "BossBubble2");
 
     manager.Clear();

@@ -34,6 +34,8 @@
 #include "support/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "support/file_image.h"
+#include "effect/effect_kinds.h"
+#include "support/effect_manager_rig.h"
 #include "system/resource/model_package_resource.h"
 #include "support/recording_allocator.h"
 #include "support/stage_bank_rig.h"
@@ -406,7 +408,7 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
     Play(PlayerBodyEndingAt(10.0f));
     Player().ApplyPostEffects();
     std::vector<PostEffect::ParamsRequest> params = PostEffect::TakeParamsRequestLog();
-    ASSERT_EQ(params.size(), 2u);
+    ASSERT_EQ(params.size(), 3u);
     float values[6];
     EXPECT_EQ(params[0].category, PostEffect::kCategoryVignetting);
     EXPECT_EQ(params[0].priority, 1);
@@ -419,6 +421,15 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
     std::memcpy(values, params[1].block, sizeof values);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(values[i], Rtm::kRtmNoiseDefaults[i]) << i;
+    // The camera's depth of field last: (focal, aperture, 1.0, 1) leading.
+    EXPECT_EQ(params[2].category, 7);
+    EXPECT_EQ(params[2].priority, 1);
+    EXPECT_EQ(params[2].value, 0.0f);
+    std::memcpy(values, params[2].block, 4 * sizeof(float));
+    EXPECT_EQ(values[2], 1.0f);
+    int32_t one = 0;
+    std::memcpy(&one, params[2].block + 12, sizeof one);
+    EXPECT_EQ(one, 1);
 
     PostEffect::TakeRequestLog();
     Game::Environment::CreateWeatherState();
@@ -578,10 +589,10 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     auto* collision = dynamic_cast<Rtm::RtmAppScriptTimeline*>(Player().GetTimelines()[3]);
     ASSERT_NE(collision, nullptr);
     ASSERT_EQ(collision->GetScript(), &m_files.collisionScript);
-    cloth->AddCollisionShape(shape.data(), collision->GetClothDummyAttachment());
-    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    cloth->AddCollisionShape(shape.data(), collision->GetDummyAttachment());
+    ASSERT_TRUE(part->HasShape(shape.data(), collision->GetDummyAttachment()));
     Player().Begin();
-    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetClothDummyAttachment()));
+    EXPECT_FALSE(part->HasShape(shape.data(), collision->GetDummyAttachment()));
     EXPECT_TRUE(part->HasShape(shape.data(), itemAttachment));
 
     // The item's own shapes, copied from its package's models by the wearer.
@@ -613,6 +624,38 @@ TEST_F(RtmEventPlayerTest, AnObjectThatGoesTakesItsClothShapesFromTheOthers)
     wearerTimeline->HoldLoadedResources(nullptr, nullptr, nullptr);
     m_player.reset();
     qmgl::SetClothPartCreators(savedCreators);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect track attached to an event object finds it by its short id.
+TEST_F(RtmEventPlayerTest, AnAttachedEffectStartsOnItsObjectWithTheHeightMapKind)
+{
+    testsupport::EffectManagerRig effects(true, {"fx_SB_HM"});
+    testsupport::RtmEventBodySpec spec = PlayerBodyEndingAt(100.0f);
+    spec.objects = {EventObjectEntry("door", 3)};
+    testsupport::RtmEffectTrackSpec track;
+    track.name = "fx_SB_HM";
+    track.objectId = 3;
+    track.ranges = {{1.0f, 2.0f}};
+    testsupport::RtmEffectTrackSpec missing = track;
+    missing.objectId = 4;
+    spec.effects = {testsupport::BuildRtmEffectTrack(track), testsupport::BuildRtmEffectTrack(missing)};
+    Play(spec);
+    std::vector<Rtm::RtmEffectTimeline*> timelines;
+    for (Rtm::RtmTimelineBase* timeline : Player().GetTimelines())
+        if (auto* effect = dynamic_cast<Rtm::RtmEffectTimeline*>(timeline); effect != nullptr)
+            timelines.push_back(effect);
+    ASSERT_EQ(timelines.size(), 2u);
+    effects.ClearCalls();
+    for (Rtm::RtmEffectTimeline* timeline : timelines)
+        timeline->Update(0.5f, 1.0f);
+    ASSERT_EQ(effects.Calls().size(), 1u) << "object 4 does not exist";
+    EXPECT_EQ(effects.Calls()[0].number, Effect::kToolAttachHeightmapEffectControlObject);
+    EXPECT_NE(timelines[0]->GetHandle(), -1);
+    EXPECT_EQ(timelines[1]->GetHandle(), -1);
 }
 
 }  // namespace

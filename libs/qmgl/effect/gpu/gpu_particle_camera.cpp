@@ -11,7 +11,7 @@ constexpr uint32_t kCameraReversedDepth = 2;
 
 // The inverse of a rigid view matrix: the rotation transposed, the
 // translation taken back through it.
-Math::Matrix44 RigidInverse(const Math::Matrix44& m)
+Math::Matrix44 InvertRigidView(const Math::Matrix44& m)
 {
     const Math::Vector4& t = m.r[3];
     Math::Matrix44 out;
@@ -47,7 +47,7 @@ void CGpuParticleManager::SetCamera(const S_CAMERA* camera)
     if (m_depth == nullptr || camera == nullptr)
         return;
     m_matW2V = camera->view;
-    m_matV2W = RigidInverse(camera->view);
+    m_matV2W = InvertRigidView(camera->view);
     m_matW2C = camera->viewProjection;
     float a = camera->nearPlane;
     float b = camera->farPlane;

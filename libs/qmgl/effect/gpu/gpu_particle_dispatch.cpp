@@ -22,7 +22,7 @@ constexpr uint32_t kDrawKindAt = 42;  // in the parameter block
 constexpr uint32_t kBuildGroupThreads = 32;
 constexpr uint32_t kEngineInstanceCount = 1;
 
-void Words(CDisplayListContext* list, uint32_t handle, uint32_t count, const void* values)
+void WriteConstantWords(CDisplayListContext* list, uint32_t handle, uint32_t count, const void* values)
 {
     if (handle == 0)
         return;
@@ -40,7 +40,7 @@ void Matrix(CDisplayListContext* list, uint32_t handle, const float* rows)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             columns[c * 4 + r] = rows[r * 4 + c];
-    Words(list, handle, 16, columns);
+    WriteConstantWords(list, handle, 16, columns);
 }
 
 void Vectors3(CDisplayListContext* list, uint32_t handle, const uint32_t* values, uint32_t count)
@@ -92,7 +92,7 @@ void RecordInitialize(ParticleEmitter* emitter, CDisplayListContext* list, const
 {
     list->RecordStageProgram(kStageCompute, shaders.indirectArgsShader);
     const uint32_t offset[2] = {emitter->Stride() * emitter->capacity, kEngineInstanceCount};
-    Words(list, shaders.indirectArgsHandles[0], 2, offset);
+    WriteConstantWords(list, shaders.indirectArgsHandles[0], 2, offset);
     uint32_t mesh[3] = {0, 0, 0};
     if (emitter->typeIndex == 7) {
         mesh[0] = 1;
@@ -102,7 +102,7 @@ void RecordInitialize(ParticleEmitter* emitter, CDisplayListContext* list, const
             mesh[2] = part->values[3] + part->mesh->indexOffset;
         }
     }
-    Words(list, shaders.indirectArgsHandles[1], 3, mesh);
+    WriteConstantWords(list, shaders.indirectArgsHandles[1], 3, mesh);
     View(list, 0, emitter->gpuBuffers[0]);
     Dispatch(list, 1);
     View(list, 0, nullptr);
@@ -128,11 +128,11 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
     BuildViewMatrix(view, viewMatrix);
     const uint32_t capacity = emitter->capacity;
     const uint32_t bytes = emitter->Stride() * capacity;
-    Words(list, c[kGpuBuildMaxParticleNum], 1, &capacity);
-    Words(list, c[kGpuBuildIndirectOffset], 1, &bytes);
+    WriteConstantWords(list, c[kGpuBuildMaxParticleNum], 1, &capacity);
+    WriteConstantWords(list, c[kGpuBuildIndirectOffset], 1, &bytes);
     Matrix(list, c[kGpuBuildWorldToClip], view->viewProjection);
     const float clipScale[2] = {0.5f * view->projection[0], 0.5f * view->projection[5]};
-    Words(list, c[kGpuBuildCameraClipScale], 2, clipScale);
+    WriteConstantWords(list, c[kGpuBuildCameraClipScale], 2, clipScale);
     Matrix(list, c[kGpuBuildLookAt], viewMatrix);
     if (type == 0 || type == 1) {
         int16_t kind = 0;
@@ -170,18 +170,18 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
             const bool tangent = InKinds(kind, {{42, 47}, {61, 74}, {86, 111}, {116, 121}, {130, 155}});
             if (tangent && c[kGpuBuildSpriteTangent] != 0) {
                 PackRow(viewMatrix, false, packed);
-                Words(list, c[kGpuBuildSpriteTangent], 3, packed);
+                WriteConstantWords(list, c[kGpuBuildSpriteTangent], 3, packed);
             }
             if ((tangent || kind == 2 || kind == 5) && c[kGpuBuildSpriteNormal] != 0) {
                 PackRow(viewMatrix + 8, false, packed);
-                Words(list, c[kGpuBuildSpriteNormal], 3, packed);
+                WriteConstantWords(list, c[kGpuBuildSpriteNormal], 3, packed);
             }
         }
     }
     if (type == 7 && meshConstants) {
         const uint32_t instances = kEngineInstanceCount;
-        Words(list, c[kGpuBuildInstanceNum], 1, &instances);
-        Words(list, c[kGpuBuildBounding], 4, reinterpret_cast<const uint8_t*>(emitter) + kMeshBoundsAt);
+        WriteConstantWords(list, c[kGpuBuildInstanceNum], 1, &instances);
+        WriteConstantWords(list, c[kGpuBuildBounding], 4, reinterpret_cast<const uint8_t*>(emitter) + kMeshBoundsAt);
     }
     View(list, 0, emitter->gpuBuffers[1]);
     View(list, 1, emitter->gpuBuffers[0]);

@@ -131,6 +131,18 @@ bool ParticleModifierReadsPosition(const void* modifier);
 // never bound to an emitter (a generator's) may hold only such records: they
 // then change nothing.
 bool ParticleModifierLinksUnset(const void* modifier);
+// True when neither a record that ValidateParticleModifier accepted nor a
+// record it wraps that runs on the same record writes any of its bytes
+// [from, to).
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to);
+// True when every sub-record link and record pointer that a record
+// ValidateParticleModifier accepted (of `available` bytes), or a record it
+// wraps, follows in the particle is safe as the template image
+// (`imageBytes` of a `stride`-byte record) holds it: a pointer 0, a link 0
+// or to a sub-record past the record's first 24 bytes whose inner record
+// fits the rest of the stride.
+bool ParticleModifierFollowsOnlyRecordLinks(const void* modifier, uint64_t available, const void* image,
+                                            uint32_t imageBytes, uint32_t stride);
 
 // Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
 // only through a row that code registered here (the row pointer is a word

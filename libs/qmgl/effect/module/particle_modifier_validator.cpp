@@ -230,6 +230,68 @@ bool IsWrapper(int32_t kind)
     }
 }
 
+// Whether a record writes any byte of [from, to) of the record it runs on:
+// its own destination, and that of an inner record running on the same
+// record (the sub-record kinds' inners run on another record, Multiply's on
+// its scratch).
+// The pool's part of every particle record: size, kind, flags and links.
+constexpr int64_t kRecordHeaderBytes = 24;
+
+bool WritesAvoid(const uint8_t* record, int64_t from, int64_t to)
+{
+    for (uint32_t depth = 0; depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        const int64_t at = LoadField<int32_t>(record, 8);
+        const uint32_t bytes = DestinationBytes(kind, LoadField<uint8_t>(record, 12));
+        if (kind == kModifierSubRecord || kind == kModifierSubRecordNotify || kind == kModifierPointedRecord)
+            return true;
+        if (bytes != 0 && at < to && from < at + bytes)
+            return false;
+        if (!IsWrapper(kind) || kind == kModifierMultiply)
+            return true;
+        record += kModifierBodyAt;
+    }
+    return true;
+}
+
+// The sub-record kinds follow a self-relative link, the pointed-record kind
+// a pointer, held in the record they run on. Both come from the template
+// image until code writes them: a pointer there must be 0, a link must lead
+// past the pool's links to a sub-record whose inner fits the record.
+bool FollowsOnlyRecordLinks(const uint8_t* record, uint64_t available, const uint8_t* image, uint32_t imageBytes,
+                            uint32_t stride)
+{
+    int64_t base = 0;  // where the current record runs, from the particle's start
+    for (uint32_t depth = 0; depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        const int64_t field = base + LoadField<int32_t>(record, 8);
+        if (kind == kModifierPointedRecord || kind == kModifierSubRecord || kind == kModifierSubRecordNotify) {
+            const uint32_t bytes = kind == kModifierPointedRecord ? 8 : 4;
+            if (field < kRecordHeaderBytes || uint64_t(field) + bytes > imageBytes)
+                return false;
+            if (kind == kModifierPointedRecord)
+                return LoadField<uint64_t>(image, static_cast<uint32_t>(field)) == 0;
+            const int32_t link = LoadField<int32_t>(image, static_cast<uint32_t>(field));
+            if (link == 0)
+                return true;
+            const int64_t target = field + link;
+            // The notify row is read at +8 of the sub-record.
+            if (target < kRecordHeaderBytes || target + 16 > int64_t{stride})
+                return false;
+            uint64_t extent = 0;
+            if (!Check(record + kModifierBodyAt, available - kModifierBodyAt, static_cast<uint32_t>(stride - target), 0,
+                       false, &extent))
+                return false;
+            base = target;
+        } else if (!IsWrapper(kind) || kind == kModifierMultiply) {
+            return true;
+        }
+        record += kModifierBodyAt;
+        available -= kModifierBodyAt;
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace modifier_checks
 
@@ -272,6 +334,19 @@ bool ParticleModifierLinksUnset(const void* modifier)
         record += kModifierBodyAt;
     }
     return true;
+}
+
+
+bool ParticleModifierFollowsOnlyRecordLinks(const void* modifier, uint64_t available, const void* image,
+                                            uint32_t imageBytes, uint32_t stride)
+{
+    return modifier_checks::FollowsOnlyRecordLinks(static_cast<const uint8_t*>(modifier), available,
+                                                   static_cast<const uint8_t*>(image), imageBytes, stride);
+}
+
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to)
+{
+    return modifier_checks::WritesAvoid(static_cast<const uint8_t*>(modifier), from, to);
 }
 
 }  // namespace qmgl

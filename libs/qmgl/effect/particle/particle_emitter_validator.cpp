@@ -18,6 +18,7 @@
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "qmgl/effect/physics/physics_record_spans.h"
@@ -113,6 +114,10 @@ struct ModuleNeighbours {
     PhysicsRecordSpans moverRecords;
 };
 
+// The pool's links in every particle record.
+constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
 // Where a module reads the depth, the position it reads lies in the record.
 bool HoldsDepthPosition(const ParticleEmitter* emitter)
 {
@@ -144,6 +149,15 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
             return false;
         // The depth kinds read the position as four floats, not the three the core writes: all 16 must fit.
         if (ParticleModifierReadsPosition(module) && !HoldsDepthPosition(emitter))
+            return false;
+        // The pool's links of the record are not the module's to write.
+        if (!ParticleModifierWritesAvoid(module, kRecordLinksBegin, kRecordLinksEnd))
+            return false;
+        // The emitter link is a run-time word the restart writes: one in the data would be followed until then.
+        if (!ParticleModifierLinksUnset(module))
+            return false;
+        if (!ParticleModifierFollowsOnlyRecordLinks(module, static_cast<uint64_t>(data.end - module), emitter->Params(),
+                                                    ParticleTemplateImageBytes(emitter), emitter->Stride()))
             return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }
@@ -323,11 +337,30 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNei
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }
 
-constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
-constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+// Whether [begin, end) misses the particle fields the type's own update
+// writes in every particle: its time state (or age and life), its UV
+// rectangle and, for the mesh types, the chosen part.
+bool AvoidsTypeWrites(int32_t type, int64_t begin, int64_t end)
+{
+    const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(type);
+    const int64_t fields[][2] = {
+        {layout.timeState, 16},
+        {layout.age, 4},
+        {layout.life, 4},
+        {layout.uvRectangle, 16},
+        {type == kMeshEmitterType || type == kMeshElementEmitterType ? int64_t{kMeshChosenPartAt} : -1, 8},
+    };
+    for (const auto& field : fields) {
+        if (field[0] >= 0 && field[0] < end && begin < field[0] + field[1])
+            return false;
+    }
+    return true;
+}
 
 // The resource and model-handle slots hold pointers that a kill follows; an
-// attribute the update writes may not share any of their bytes.
+// attribute the update writes may not share any of their bytes, nor may a
+// field the type's update writes (a type-7 resource over the age would be
+// followed as the age's bits).
 bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
 {
     for (int32_t pointerSlot : {kAttributeResource, kAttributeModelHandle}) {
@@ -336,6 +369,8 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
             continue;
         const int64_t begin = at;
         const int64_t end = begin + AttributeBytes(pointerSlot);
+        if (!AvoidsTypeWrites(emitter->typeIndex, begin, end))
+            return false;
         for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
             const int32_t other = emitter->attributeOffsets[slot];
             if (slot == pointerSlot || other == -1)

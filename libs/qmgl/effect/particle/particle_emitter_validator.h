@@ -12,7 +12,13 @@
 // a layout kind outside 0-13; an attribute whose field does not fit the
 // stride; a module kind outside 0-37 or a UV animation kind outside 0-4; a
 // GPU emitter of capacity 0; a CPU emitter whose capacity x factor exceeds
-// the 65535 records a chunk counts; a module list of more than 256 modules;
+// the 65535 records a chunk counts; a resource or model-handle slot over a
+// field the type's update writes (time state, age, life, UV rectangle, the
+// mesh types' chosen part); a module list of more than 256 modules; a
+// module that writes the pool's links of the particle record, holds an
+// emitter link (the restart writes it) or wraps a record that it reaches
+// through a pointer the template image holds or a link that leads into the
+// pool's bytes or past the stride;
 // a module that shares bytes with the record, the template image, a module
 // table or another module (those change after binding or lead to the module,
 // which is checked only here), or a module table inside the record or the

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "act/blackboard_keys.h"
+#include "character/act/act_behavior.h"
 #include "game/buddy/buddy_work.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -130,6 +131,42 @@ TEST_F(BuddyCollisionTest, CloserThan40SheStepsAsideByHalfTheShortfall)
         EXPECT_NEAR(Position().x, 100.0f + c.dx, 1e-4f) << c.distance << " " << c.angle << " " << c.facing;
         EXPECT_NEAR(Position().z, 200.0f + c.dz, 1e-4f) << c.distance << " " << c.angle << " " << c.facing;
     }
+}
+
+// A held grapple asks for the grasp-cancel act, but only while she steps
+// aside; the act request lands in her behaviour's keys.
+TEST_F(BuddyCollisionTest, SteppingAsideWithAHeldGrappleRequestsTheCancelAct)
+{
+    Character::ActBehaviorBase host;
+    rig.companion->behavior = &host;
+    struct Case {
+        float distance;
+        bool grappleHeld;
+        int32_t act;
+    };
+    const Case cases[] = {
+        {39.0f, true, 291},
+        {39.0f, false, -1},
+        {40.0f, true, -1},
+        {0.0f, true, 291},
+    };
+    for (const Case& c : cases) {
+        Keys(c.distance, 0);
+        rig.companion->blackboard.GetBool(Act::Keys::GrappleHeld) = c.grappleHeld;
+        rig.companion->blackboard.GetInt(Act::Keys::ActMacro) = -1;
+        rig.work->PostCollisionStep();
+        int32_t act = 0;
+        Character::CharacterObject::GetActRequest(rig.companion, &act, nullptr);
+        EXPECT_EQ(act, c.act) << c.distance << " " << c.grappleHeld;
+    }
+    rig.companion->blackboard.GetInt(Act::Keys::ActMacro) = -1;
+    rig.work->pushEnabled = 0;
+    Keys(0.0f, 0);
+    rig.work->PostCollisionStep();
+    int32_t act = 0;
+    Character::CharacterObject::GetActRequest(rig.companion, &act, nullptr);
+    EXPECT_EQ(act, -1) << "pushing off: no step aside, no request";
+    rig.companion->behavior = nullptr;
 }
 
 TEST_F(BuddyCollisionTest, FarAndUnseenInThePathModeSheHoldsStill)

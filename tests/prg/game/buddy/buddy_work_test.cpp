@@ -8,10 +8,14 @@
 
 #include <cmath>
 
+#include "act/blackboard_keys.h"
+#include "character/act/act_behavior.h"
 #include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
+#include "game/camera/camera_request.h"
 #include "support/arena_exhaustion.h"
 #include "support/companion_rig.h"
+#include "support/recording_camera.h"
 #include "system/input/input_actions.h"
 
 namespace {
@@ -129,6 +133,35 @@ TEST(BuddyWorkTest, DamageLeavesAtLeastOneHitPointAndHealsAtMostToTheMaximum)
     }
 }
 
+// A Finder shot asks her behaviour for the photo reaction, unless an act
+// link has started or holds.
+TEST(BuddyWorkTest, AFinderShotRequestsTheReactionOnlyOutsideAnActLink)
+{
+    CompanionRig rig;
+    ASSERT_NE(rig.work, nullptr);
+    Character::ActBehaviorBase host;
+    rig.companion->behavior = &host;
+    struct Case {
+        uint8_t linked;
+        uint8_t holding;
+        int32_t act;
+    };
+    const Case cases[] = {{0, 0, 41}, {1, 0, -1}, {0, 1, -1}};
+    for (const Case& c : cases) {
+        Character::ActLink& link = rig.companion->GetActLink();
+        link.linked = c.linked;
+        link.holding = c.holding;
+        rig.companion->blackboard.GetInt(Act::Keys::ActMacro) = -1;
+        rig.work->ReactToFinderShot();
+        int32_t act = 0;
+        Character::CharacterObject::GetActRequest(rig.companion, &act, nullptr);
+        EXPECT_EQ(act, c.act) << int{c.linked} << " " << int{c.holding};
+        link.linked = 0;
+        link.holding = 0;
+    }
+    rig.companion->behavior = nullptr;
+}
+
 TEST(BuddyWorkTest, TheFootwearSwitchesTheFirstRowWhosePartsBothExist)
 {
     CompanionRig rig;
@@ -202,6 +235,38 @@ TEST_F(BuddyLookAtTest, WithoutControlTheCompanionLooksAtTheNearPlayersHeadOrCam
     EXPECT_FLOAT_EQ(LookAt().targetPoint.y, 150.0f);
     EXPECT_FLOAT_EQ(LookAt().targetPoint.z, 2020.0f) << "2000 along the unit view direction";
     EXPECT_FLOAT_EQ(LookAt().targetPoint.w, 1.0f) << "w: the eye's plus 2000 x (t.w - e.w)";
+}
+
+// The player's own update counts the countdown: while the pad steers the
+// running camera the companion looks along it, and 15 frames after the
+// pad lets go she is back to the player's case.
+TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
+{
+    testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
+    testsupport::ModeCameraScope scope(Game::Camera::kCameraModeWalk, &walk);
+    Game::Camera::CameraRequest request;
+    request.InitWalk(false, false);
+    testsupport::EnterCamera(request);
+    walk.view.SetEye(Math::Vector4{10.0f, 150.0f, 20.0f, 1.0f});
+    walk.view.SetTarget(Math::Vector4{10.0f, 150.0f, 120.0f, 1.0f});
+    ASSERT_EQ(Game::Camera::CameraManager::GetActiveView(), &walk.view);
+    Character::CharacterObject* playerCharacter = rig.players.character;
+    auto playerStep = [&] { playerCharacter->Update(playerCharacter, testsupport::PlayerStep()); };
+
+    walk.manualControl = true;
+    playerStep();
+    Look();
+    ASSERT_TRUE(LookAt().HasTarget());
+    EXPECT_FLOAT_EQ(LookAt().targetPoint.z, 2020.0f) << "the camera direction";
+
+    walk.manualControl = false;
+    for (int32_t i = 1; i < Game::Player::PlayerObject::kControlCountdownStart; ++i)
+        playerStep();
+    Look();
+    EXPECT_FLOAT_EQ(LookAt().targetPoint.z, 2020.0f) << "one frame of the countdown left";
+    playerStep();
+    Look();
+    EXPECT_FALSE(LookAt().HasTarget()) << "the player's case: Finder down, the companion plays no motion";
 }
 
 // Without a view there used to be a null read; now no point is set.

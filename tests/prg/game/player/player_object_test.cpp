@@ -21,6 +21,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
+#include "support/recording_camera.h"
 
 namespace {
 
@@ -777,6 +778,58 @@ TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(replaced, Game::Player::GetPlayerObject());
     EXPECT_EQ(replaced->GetCharacterKind(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The control countdown holds at 15 while the running camera is steered by
+// the pad and runs down a frame at a time after; an event camera, a
+// suppressed look or a motion of kind 15 stop it from holding.
+TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
+    testsupport::ModeCameraScope scope(Game::Camera::kCameraModeWalk, &walk);
+    Game::Camera::CameraRequest request;
+    request.InitWalk(false, false);
+    testsupport::EnterCamera(request);
+    ASSERT_EQ(CameraManager::GetRunningCamera(), &walk);
+    auto step = [&] { rig.character->Update(rig.character, PlayerObjectStep()); };
+
+    step();
+    EXPECT_FALSE(player->IsUnderControl()) << "a camera the pad does not steer";
+    walk.manualControl = true;
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart);
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart) << "held, not counted";
+    EXPECT_TRUE(player->IsCameraLookActive());
+
+    walk.manualControl = false;
+    for (int32_t left = PlayerObject::kControlCountdownStart - 1; left >= 0; --left) {
+        step();
+        ASSERT_EQ(player->GetControlCountdown(), left);
+    }
+    EXPECT_FALSE(player->IsUnderControl());
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), 0) << "never below 0";
+
+    walk.manualControl = true;
+    step();
+    ASSERT_TRUE(player->IsUnderControl());
+    walk.eventCamera = true;
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), 0) << "an event camera ends it at once";
+    walk.eventCamera = false;
+    step();
+    ASSERT_TRUE(player->IsUnderControl());
+    player->SetLookSuppressed(true);
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), 0) << "a suppressed look ends it at once";
 }
 
 }  // namespace

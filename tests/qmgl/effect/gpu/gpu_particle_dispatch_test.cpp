@@ -44,7 +44,7 @@ struct BuildEmitter {
 };
 
 // Identity camera axes at the origin: the view matrix is the identity.
-qmgl::EffectViewRecord IdentityView()
+qmgl::EffectViewRecord GpuIdentityView()
 {
     qmgl::EffectViewRecord view{};
     for (int i = 0; i < 4; ++i)
@@ -113,7 +113,7 @@ protected:
 
     devicetest::DeviceRig rig;
     qmgl::CGpuParticleManager* manager = nullptr;
-    qmgl::EffectViewRecord view = IdentityView();
+    qmgl::EffectViewRecord view = GpuIdentityView();
     std::vector<std::unique_ptr<BuildEmitter>> emitters;
 };
 

@@ -265,7 +265,7 @@ qmgl::S_CAMERA Camera(float nearPlane, float farPlane, uint32_t flags)
     return camera;
 }
 
-void ExpectVector(const Math::Vector4& v, float x, float y, float z, float w)
+void ExpectGpuVector(const Math::Vector4& v, float x, float y, float z, float w)
 {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
@@ -283,9 +283,9 @@ TEST_F(GpuParticleManagerTest, TheCameraChangesNothingWithoutADepthTexture)
     for (const Math::Matrix44* m :
          {&m_manager->GetWorldToView(), &m_manager->GetViewToWorld(), &m_manager->GetWorldToClip()}) {
         for (int i = 0; i < 4; ++i)
-            ExpectVector(m->r[i], i == 0, i == 1, i == 2, i == 3);
+            ExpectGpuVector(m->r[i], i == 0, i == 1, i == 2, i == 3);
     }
-    ExpectVector(m_manager->GetDepthDecode(), 0, 0, 0, 0);
+    ExpectGpuVector(m_manager->GetDepthDecode(), 0, 0, 0, 0);
 }
 
 TEST_F(GpuParticleManagerTest, DepthDecodingFollowsTheDepthFormat)
@@ -313,22 +313,22 @@ TEST_F(GpuParticleManagerTest, DepthDecodingFollowsTheDepthFormat)
         m_manager->SetSceneTextures(&depth, nullptr, c.format, 0);
         const qmgl::S_CAMERA camera = Camera(a, b, 0);
         m_manager->SetCamera(&camera);
-        ExpectVector(m_manager->GetDepthDecode(), c.expected.x, c.expected.y, c.expected.z, c.expected.w);
+        ExpectGpuVector(m_manager->GetDepthDecode(), c.expected.x, c.expected.y, c.expected.z, c.expected.w);
         // Reversed depth exchanges near and far.
         const qmgl::S_CAMERA reversed = Camera(b, a, 2);
         m_manager->SetCamera(&reversed);
-        ExpectVector(m_manager->GetDepthDecode(), c.expected.x, c.expected.y, c.expected.z, c.expected.w);
+        ExpectGpuVector(m_manager->GetDepthDecode(), c.expected.x, c.expected.y, c.expected.z, c.expected.w);
     }
     const qmgl::S_CAMERA camera = Camera(a, b, 0);
     for (int i = 0; i < 4; ++i)
-        ExpectVector(m_manager->GetWorldToClip().r[i], float(i), float(i + 1), float(i + 2), float(i + 3));
-    ExpectVector(m_manager->GetWorldToView().r[3], 2, 3, 4, 1);
+        ExpectGpuVector(m_manager->GetWorldToClip().r[i], float(i), float(i + 1), float(i + 2), float(i + 3));
+    ExpectGpuVector(m_manager->GetWorldToView().r[3], 2, 3, 4, 1);
     // The rigid inverse: the rotation's columns as rows, the translation taken back.
     const Math::Matrix44& inverse = m_manager->GetViewToWorld();
-    ExpectVector(inverse.r[0], 0, 0, 1, 0);
-    ExpectVector(inverse.r[1], 0, 1, 0, 0);
-    ExpectVector(inverse.r[2], -1, 0, 0, 0);
-    ExpectVector(inverse.r[3], 4, -3, -2, 1);
+    ExpectGpuVector(inverse.r[0], 0, 0, 1, 0);
+    ExpectGpuVector(inverse.r[1], 0, 1, 0, 0);
+    ExpectGpuVector(inverse.r[2], -1, 0, 0, 0);
+    ExpectGpuVector(inverse.r[3], 4, -3, -2, 1);
     (void)camera;
     m_manager->SetSceneTextures(nullptr, nullptr, 1, 0);
     EXPECT_EQ(depth.GetReferenceCount(), 1);

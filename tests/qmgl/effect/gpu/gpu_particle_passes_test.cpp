@@ -105,7 +105,7 @@ protected:
     std::vector<std::unique_ptr<GpuEffectData>> bound;
 };
 
-std::vector<uint32_t> Opcodes(const std::vector<DecodedCommand>& commands)
+std::vector<uint32_t> PassOpcodes(const std::vector<DecodedCommand>& commands)
 {
     std::vector<uint32_t> opcodes;
     for (const DecodedCommand& c : commands)
@@ -126,7 +126,7 @@ TEST_F(GpuParticlePassTest, InitialisationRecordsOnceFromTheDeadPrototype)
     const std::vector<DecodedCommand> commands = Record(data, qmgl::kGpuPassInitialize, &worked);
     EXPECT_TRUE(worked);
     using namespace qmgl;
-    ASSERT_EQ(Opcodes(commands), (std::vector<uint32_t>{DL_SET_COMPUTE_SHADER, DL_SET_CONSTANTS_CS, DL_SET_CONSTANTS_CS,
+    ASSERT_EQ(PassOpcodes(commands), (std::vector<uint32_t>{DL_SET_COMPUTE_SHADER, DL_SET_CONSTANTS_CS, DL_SET_CONSTANTS_CS,
                                                         DL_SET_CONSTANTS_CS, DL_SET_COMPUTE_UAV, DL_DISPATCH,
                                                         DL_SET_COMPUTE_UAV, DL_SET_COMPUTE_SHADER}));
     const S_GPU_PARTICLE_SHADERS& shaders = manager->GetShaders();

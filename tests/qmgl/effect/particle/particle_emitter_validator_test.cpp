@@ -14,6 +14,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
+#include "support/effect_data_writer.h"
 #include "support/expression_assembler.h"
 #include "support/fake_effect_object.h"
 #include "support/fake_model_attachment.h"
@@ -565,6 +566,138 @@ TEST(EmitterValidatorTest, MeshChoiceTablesAndElementsAreChecked)
     };
     for (const Case& c : refused)
         EXPECT_FALSE(mesh(c.type, c.change)) << c.name;
+}
+
+// An emitter of `type` at 0 with a 256-byte particle (the template at 1024)
+// and, when `module` is not empty, that module alone in its second list (the
+// table at 1536, the module at 1552).
+struct ModuleEmitter {
+    static constexpr size_t kParamsAt = 1024, kTableAt = 1536, kModuleAt = 1552;
+    static constexpr uint32_t kStride = 256;
+    testsupport::EffectRecordImage image{2048};
+
+    ModuleEmitter(int32_t type, const std::vector<uint8_t>& module)
+    {
+        testsupport::WriteEmitterHead(image, 0, type, 0, 8, kParamsAt);
+        image.Put<uint32_t>(kParamsAt, kStride);
+        if (module.empty())
+            return;
+        std::memcpy(image.At(kModuleAt), module.data(), module.size());
+        image.Put<int32_t>(532, 1);
+        image.Link(536, kTableAt);
+        image.Link(kTableAt, kModuleAt);
+    }
+    bool Valid()
+    {
+        return qmgl::ValidateParticleEmitter(reinterpret_cast<const ParticleEmitter*>(image.Begin()), image.Begin(),
+                                             image.End());
+    }
+};
+
+// The pool keeps its links at bytes 8-23 of every particle: a module
+// writing there cuts or loops the live list that kills and culls walk. The
+// link of the depth and alpha kinds is written by the restart; one in the
+// data would be followed as an emitter until then.
+TEST(EmitterValidatorTest, AModuleMayNotWriteTheRecordLinksNorHoldAnEmitterLink)
+{
+    const testsupport::ModifierCurveSpec flat{};
+    auto curve = [&](int32_t destination) {
+        return testsupport::BuildCurveModifier(0, destination, 100, 104, 0, 1.0f, flat);
+    };
+    auto linked = [](std::vector<uint8_t> module, int64_t link) {
+        std::memcpy(module.data() + qmgl::kModifierBodyAt, &link, module[4] == qmgl::kModifierAlphaFade ? 8 : 4);
+        return module;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a curve into the previous link", curve(9), false},
+        {"a curve over both links", curve(15), false},
+        {"a curve into the next link", curve(20), false},
+        {"a curve just past the links", curve(24), true},
+        {"a colour channel whose inner writes a link", testsupport::BuildWrapperModifier(7, 64, curve(16)), false},
+        {"a colour channel into a link", testsupport::BuildWrapperModifier(7, 12, curve(64)), false},
+        {"Multiply's inner runs on its scratch", testsupport::BuildWrapperModifier(33, 64, curve(16)), true},
+        {"an alpha depth fade, link unset", testsupport::BuildLinkModifier(32, 64, 0, 0, flat), true},
+        {"an alpha depth fade linked in the data", linked(testsupport::BuildLinkModifier(32, 64, 0, 0, flat), 256),
+         false},
+        {"an alpha fade's pointer in the data", linked(testsupport::BuildLinkModifier(27, 64, 0, 0, flat), 0x1000),
+         false},
+        {"a wrapped alpha visibility linked in the data",
+         testsupport::BuildWrapperModifier(7, 64, linked(testsupport::BuildLinkModifier(34, 68, 0, 0, flat), -1552)),
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModuleEmitter(0, c.module).Valid(), c.valid) << c.name;
+}
+
+// The resource and model-handle pointers are followed when a particle
+// dies: over a field the type's update writes (type 0's life and age at
+// 104-111 and UV rectangle at 64-79, type 7's time state at 160-175 and
+// chosen part at 144) they would be followed as those fields' bits.
+TEST(EmitterValidatorTest, PointerSlotsMissTheFieldsTheTypesUpdateWrites)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        int32_t slot;
+        int32_t at;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"type 7's resource over its life and age", 7, qmgl::kAttributeResource, 168, false},
+        {"type 7's resource over its chosen part", 7, qmgl::kAttributeResource, 140, false},
+        {"type 7's resource past its time state", 7, qmgl::kAttributeResource, 176, true},
+        {"type 0's model handle over its life", 0, qmgl::kAttributeModelHandle, 100, false},
+        {"type 0's resource over its UV rectangle", 0, qmgl::kAttributeResource, 72, false},
+        {"type 0's resource between the UV rectangle and the time state", 0, qmgl::kAttributeResource, 80, true},
+        {"type 0's model handle past its fixed fields", 0, qmgl::kAttributeModelHandle, 112, true},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(c.type, {});
+        emitter.image.Put<int32_t>(32 + 4 * c.slot, c.at);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+}
+
+// The sub-record wrappers follow a self-relative link, the pointed-record
+// wrapper a pointer, held in the particle: both start as the template
+// image's bytes. A pointer there must be 0; a link must lead past the
+// pool's 24 bytes to a sub-record whose inner record fits the stride.
+TEST(EmitterValidatorTest, WrappersFollowOnlyLinksTheTemplateMayHold)
+{
+    const testsupport::ModifierCurveSpec flat{};
+    const auto inner = testsupport::BuildCurveModifier(0, 16, 20, 24, 0, 1.0f, flat);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        uint32_t fieldAt;  // the template word the wrapper follows
+        int64_t value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a sub-record link of 0", testsupport::BuildWrapperModifier(24, 64, inner), 64, 0, true},
+        {"a sub-record link inside the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 64, true},
+        {"a sub-record link in the header", testsupport::BuildWrapperModifier(24, 0, inner), 0, 256, false},
+        {"a sub-record over the pool's links", testsupport::BuildWrapperModifier(24, 64, inner), 64, -48, false},
+        {"a sub-record whose inner passes the stride", testsupport::BuildWrapperModifier(24, 64, inner), 64, 176,
+         false},
+        {"a sub-record link out of the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 4096, false},
+        {"a record pointer of 0", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0, true},
+        {"a record pointer in the template", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0x1000, false},
+        {"a wrapped record pointer in the template",
+         testsupport::BuildWrapperModifier(7, 80, testsupport::BuildWrapperModifier(28, 64, inner)), 64, 0x1000,
+         false},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(0, c.module);
+        if (c.fieldAt != 0)
+            emitter.image.Put<int64_t>(ModuleEmitter::kParamsAt + c.fieldAt, c.value);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The fades the light and cloth operations share. They keep no start: each
+// step takes the current value, the target, the fade fraction `x` reached
+// at the previous update and the fraction `a` for this one, rebuilds the
+// start from the current value (target + (current - target) / (1 - x)) and
+// answers start + (target - start) * a; past x > 0.9999 it answers the
+// target. The angle form turns the first three components the shorter way
+// round (an angle more than 180 from its target moves by 360 first).
+//
+// Also the noise-filter defaults an event starts with.
+#pragma once
+#include "qmgl/core/math/math_types.h"
+
+namespace Rtm {
+
+float StepFade(float current, float target, float x, float a);
+Math::Vector4 StepFade4(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
+Math::Vector4 StepFadeAngles(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
+
+// A local-light block: rows 0, 2, 4 rotations in degrees, rows 1, 3, 5, 6
+// colours, row 7 a flag in its first byte (cleared by the step).
+struct RtmLocalLightBlock {
+    Math::Vector4 rows[8];
+};
+RtmLocalLightBlock StepLocalLightFade(const RtmLocalLightBlock& current, const RtmLocalLightBlock& target, float x,
+                                      float a);
+
+// Noise scale, snow noise scale, detail, update interval, random range
+// minimum and maximum.
+struct RtmNoiseParam {
+    float values[6];
+};
+const RtmNoiseParam& GetDefaultNoiseParam();
+
+}  // namespace Rtm
