@@ -474,6 +474,13 @@ public:
     // Set for a character whose effects come from its type's alternative
     // package (type 29 then uses data slot 140).
     bool alternativeData = false;
+    // While set, overrideOpacity replaces the computed opacity.
+    uint8_t opacityOverride = 0;
+    float overrideOpacity = 1.0f;
+    // A second display override (an event scene drives the character's
+    // showing); effects riding on a hidden character with either flag set
+    // are not drawn.
+    uint8_t displayOverride = 0;
 
 private:
     friend class CharacterManager;

@@ -9,6 +9,7 @@
 #include "effect/effect_manager.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
+#include "effect/torch_control_objects.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -65,6 +66,11 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kRtmFlashLight: return &CreateRtmFlashLight;
+    case kSKillerTorch: return &CreateSKillerTorch;
+    case kHakamoriTorch: return &CreateHakamoriTorch;
+    case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;
+    case kHakamoriFireball: return &CreateHakamoriFireball;
+    case kHakamoriFireballFire: return &CreateHakamoriFireballFire;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

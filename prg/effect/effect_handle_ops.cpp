@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "effect/effect_data_resource.h"
 #include "effect/effect_system.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_handle.h"
@@ -113,6 +114,14 @@ void SetEffectHandleShown(qmgl::CEffectHandle* handle, bool shown)
 {
     if (handle != nullptr)
         handle->SetInstanceMode(shown);
+}
+
+qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name)
+{
+    if (data == nullptr || name == nullptr)
+        return nullptr;
+    const int32_t index = data->FindEffect(name);
+    return index >= 0 ? CreateEffectHandle(data->GetEffect(index)) : nullptr;
 }
 
 }  // namespace Effect

@@ -78,6 +78,19 @@ ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::Charact
     return nullptr;
 }
 
+ItemEntry* FindItemById(const ItemEntryKey& key)
+{
+    std::vector<ItemObject*> items(static_cast<size_t>(CountAllItems()));
+    const int32_t count = CollectAllItems(items.data(), static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* entry = dynamic_cast<ItemEntry*>(items[static_cast<size_t>(i)]);
+        if (entry != nullptr && entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
+            entry->GetKey().word2 == key.word2)
+            return entry;
+    }
+    return nullptr;
+}
+
 qmgl::IMemoryAllocator* GetItemEntryAllocator()
 {
     return g_itemEntryAllocator != nullptr ? g_itemEntryAllocator : System::get_game_allocator();

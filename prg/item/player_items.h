@@ -77,6 +77,9 @@ void UnregisterItem(ItemObject* item);
 // returns how many were written.
 int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject** out, int32_t capacity);
 int32_t CountItemsOfOwner(const Character::CharacterObject* owner);
+// Every filed item of any owner (a null owner included), in filing order.
+int32_t CollectAllItems(ItemObject** out, int32_t capacity);
+int32_t CountAllItems();
 // The owner an item is filed under (null for none or an unfiled item).
 const Character::CharacterObject* FindItemOwner(const ItemObject* item);
 bool IsItemRegistered(const ItemObject* item);

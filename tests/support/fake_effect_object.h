@@ -61,6 +61,7 @@ public:
     qmgl::CEffectModel* model = nullptr;            // the last SetModel
     uint32_t itemCounts[3] = {};                    // particle, type-10 and type-11 counts
     bool routeEmitterMessages = false;              // family 0x93 goes on to the emitters
+    float lastAlpha = -1.0f;                        // the last SetAlpha (-1: none)
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -163,7 +164,11 @@ public:
     }
     void Enable(float value) override { Note(("Enable " + std::to_string(value)).c_str()); }
     void Stop() override { Note("Stop"); }
-    void SetAlpha(float) override { Note("SetAlpha"); }
+    void SetAlpha(float level) override
+    {
+        lastAlpha = level;
+        Note("SetAlpha");
+    }
     bool IsAlive() override
     {
         Note("IsAlive");
