@@ -7,6 +7,7 @@
 #include "effect/default_control_object.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/follower_control_objects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "effect/torch_control_objects.h"
@@ -71,6 +72,14 @@ Creator GetDefaultCreator(int32_t kind)
     case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;
     case kHakamoriFireball: return &CreateHakamoriFireball;
     case kHakamoriFireballFire: return &CreateHakamoriFireballFire;
+    case kMusubiSpirit: return &CreateMusubiSpirit;
+    case kTadasumeSpirit: return &CreateTadasumeSpirit;
+    case kKagomeHairBall: return &CreateKagomeHairBall;
+    case kGhostAttract: return &CreateGhostAttract;
+    case kCmnICamA: return &CreateCmnICamA;
+    case kKubiKRope: return &CreateKubiKRope;
+    case kHakomeKBubble: return &CreateHakomeKBubble;
+    case kHakomeGBubble: return &CreateHakomeGBubble;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

@@ -1,10 +1,13 @@
 #include "game/battle/fragment_requests.h"
 
+#include <algorithm>
+
 namespace Game::Battle {
 namespace {
 
 std::vector<FragmentSpawn> g_fragmentSpawns;
 int32_t g_fragmentCount = 0;
+std::vector<int32_t> g_presentFragments;
 
 void LogFragmentSpawn(int32_t spawner, const Character::CharacterObject* character, int32_t modelJoint,
                       const Math::Vector4& offset, int32_t amount)
@@ -13,6 +16,19 @@ void LogFragmentSpawn(int32_t spawner, const Character::CharacterObject* charact
 }
 
 }  // namespace
+
+bool FragmentManager::HasFragment(int32_t id)
+{
+    return std::find(g_presentFragments.begin(), g_presentFragments.end(), id) != g_presentFragments.end();
+}
+
+void FragmentManager::SetFragmentPresent(int32_t id, bool present)
+{
+    g_presentFragments.erase(std::remove(g_presentFragments.begin(), g_presentFragments.end(), id),
+                             g_presentFragments.end());
+    if (present)
+        g_presentFragments.push_back(id);
+}
 
 void FragmentManager::SpawnKind0(const Character::CharacterObject* character, int32_t modelJoint,
                                  const Math::Vector4& offset, int32_t amount)

@@ -24,8 +24,18 @@ struct FragmentSpawn {
     int32_t amount = 0;
 };
 
+// A spirit fragment as the effects read it: its id and where it is.
+struct SpiritFragment {
+    int32_t id = -1;
+    Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 class FragmentManager {
 public:
+    // Whether a fragment with the id is alive (in the first fragment list).
+    static bool HasFragment(int32_t id);
+    // The stand-in's side: marks an id alive or gone.
+    static void SetFragmentPresent(int32_t id, bool present);
     // The three spawners: fragments at a model joint of the character.
     static void SpawnKind0(const Character::CharacterObject* character, int32_t modelJoint,
                            const Math::Vector4& offset, int32_t amount);

@@ -35,41 +35,41 @@ const std::vector<std::string> kTorchNames = {
     "325_G_HAK_A_torch_c00", "120_cmn_G_HAK_A_fireball_a00", "325_G_HAK_A_fireball_a01",
 };
 
-std::vector<std::string>& SoundLog()
+std::vector<std::string>& TorchSoundLog()
 {
     static std::vector<std::string> log;
     return log;
 }
-bool LogPlay(int32_t id, int32_t joint, CharacterObject* character, int32_t key1, int32_t key2)
+bool TorchLogPlay(int32_t id, int32_t joint, CharacterObject* character, int32_t key1, int32_t key2)
 {
-    SoundLog().push_back("play " + std::to_string(id) + " joint " + std::to_string(joint) + " keys " +
+    TorchSoundLog().push_back("play " + std::to_string(id) + " joint " + std::to_string(joint) + " keys " +
                          std::to_string(key1) + "," + std::to_string(key2) + (character != nullptr ? "" : " none"));
     return true;
 }
-void LogStop(int32_t key1, int32_t key2, uint32_t fadeMs)
+void TorchLogStop(int32_t key1, int32_t key2, uint32_t fadeMs)
 {
-    SoundLog().push_back("stop " + std::to_string(key1) + "," + std::to_string(key2) + " " +
+    TorchSoundLog().push_back("stop " + std::to_string(key1) + "," + std::to_string(key2) + " " +
                          std::to_string(fadeMs));
 }
 
-float g_cutsceneOpacity = 0.25f;
-bool CutsceneJoint(const Effect::AttachTargetKey&, int32_t, Math::Matrix44* out)
+float g_torchCutsceneOpacity = 0.25f;
+bool TorchCutsceneJoint(const Effect::AttachTargetKey&, int32_t, Math::Matrix44* out)
 {
     *out = Math::IdentityMatrix();
     return true;
 }
-float CutsceneOpacity(const Effect::AttachTargetKey&)
+float TorchCutsceneOpacity(const Effect::AttachTargetKey&)
 {
-    return g_cutsceneOpacity;
+    return g_torchCutsceneOpacity;
 }
 
-bool Logged(const std::string& call)
+bool TorchLogged(const std::string& call)
 {
     const std::vector<std::string>& log = FakeEffectObject::Log();
     return std::find(log.begin(), log.end(), call) != log.end();
 }
 
-FakeEffectObject* Fake(qmgl::CEffectHandle* handle)
+FakeEffectObject* TorchFake(qmgl::CEffectHandle* handle)
 {
     return static_cast<FakeEffectObject*>(handle->GetInstance(0)->GetObject(0));
 }
@@ -86,10 +86,10 @@ protected:
             m_data.SetEffect(static_cast<int32_t>(i), m_prototype);
         CharacterManager::Initialize();
         Effect::EffectSoundHooks hooks;
-        hooks.playOnCharacter = &LogPlay;
-        hooks.stopByKeyPair = &LogStop;
+        hooks.playOnCharacter = &TorchLogPlay;
+        hooks.stopByKeyPair = &TorchLogStop;
         Effect::SetEffectSoundHooks(hooks);
-        SoundLog().clear();
+        TorchSoundLog().clear();
         qmx::math::SetRandomSeed(12345);
     }
     void TearDown() override
@@ -154,8 +154,8 @@ TEST_F(TorchTest, TheHakamoriTorchChoosesItsFlameByHitPointsAndForm)
 
 TEST_F(TorchTest, ATorchOnACutsceneObjectShowsTheFirstFlameWithTheObjectsOpacityAndNoSound)
 {
-    Effect::SetCutsceneJointFinder(&CutsceneJoint);
-    Effect::SetCutsceneOpacityFinder(&CutsceneOpacity);
+    Effect::SetCutsceneJointFinder(&TorchCutsceneJoint);
+    Effect::SetCutsceneOpacityFinder(&TorchCutsceneOpacity);
     Effect::AttachTargetKey key;
     key.type = 74;
     key.category = Effect::kCutsceneObjectCategory;
@@ -163,7 +163,7 @@ TEST_F(TorchTest, ATorchOnACutsceneObjectShowsTheFirstFlameWithTheObjectsOpacity
     auto* torch = Make<Effect::HakamoriTorch>(&Effect::CreateHakamoriTorch);
     ASSERT_TRUE(torch->Initialize(&m_data, &key));
     EXPECT_EQ(torch->joint, 22);
-    EXPECT_TRUE(SoundLog().empty()) << "no character carries the sound";
+    EXPECT_TRUE(TorchSoundLog().empty()) << "no character carries the sound";
     torch->Update(1.0f / 60.0f);
     EXPECT_EQ(torch->variant, 0);
     EXPECT_FLOAT_EQ(torch->opacity, 0.25f);
@@ -220,7 +220,7 @@ TEST_F(TorchTest, TheTorchSoundIsKeyedByTheHandleAndStoppedByKill)
     EXPECT_TRUE(torch->Kill());
     const std::vector<std::string> expected = {"play 99842 joint 21 keys 3,41", "play 66561 joint 22 keys 3,42",
                                                "stop 3,41 500"};
-    EXPECT_EQ(SoundLog(), expected);
+    EXPECT_EQ(TorchSoundLog(), expected);
     Effect::FreeControlObject(torch);
     Effect::FreeControlObject(hakamori);
 }
@@ -232,7 +232,7 @@ TEST_F(TorchTest, TheFadeWaitsTwoUpdatesThenFollowsTheOpacity)
     character->transparency = 0.5f;
     auto* torch = Make<Effect::SKillerTorch>(&Effect::CreateSKillerTorch);
     ASSERT_TRUE(torch->Initialize(&m_data, &key));
-    FakeEffectObject* fake = Fake(torch->GetEffectHandle());
+    FakeEffectObject* fake = TorchFake(torch->GetEffectHandle());
     torch->Update(1.0f / 60.0f);
     torch->Update(1.0f / 60.0f);
     EXPECT_EQ(fake->lastAlpha, -1.0f) << "the first two updates leave the fade";
@@ -287,17 +287,17 @@ TEST_F(TorchTest, ALostTargetStopsThePlainTorchAndMutesTheHakamoriTorch)
     FakeEffectObject::Log().clear();
     torch->Update(0.1f);
     EXPECT_TRUE(torch->stopped);
-    EXPECT_TRUE(Logged("7:Stop"));
+    EXPECT_TRUE(TorchLogged("7:Stop"));
     EXPECT_EQ(torch->opacity, 0.0f);
 
     FakeEffectObject::Log().clear();
     hakamori->Update(0.1f);
     EXPECT_FALSE(hakamori->stopped);
-    EXPECT_FALSE(Logged("7:Stop"));
-    EXPECT_EQ(Fake(hakamori->variantHandles[0])->lastAlpha, 0.0f);
-    EXPECT_EQ(Fake(hakamori->variantHandles[1])->lastAlpha, 0.0f);
+    EXPECT_FALSE(TorchLogged("7:Stop"));
+    EXPECT_EQ(TorchFake(hakamori->variantHandles[0])->lastAlpha, 0.0f);
+    EXPECT_EQ(TorchFake(hakamori->variantHandles[1])->lastAlpha, 0.0f);
     hakamori->Stop(1.0f);
-    EXPECT_TRUE(Logged("7:Stop"));
+    EXPECT_TRUE(TorchLogged("7:Stop"));
     EXPECT_TRUE(hakamori->stopped);
     Effect::FreeControlObject(torch);
     Effect::FreeControlObject(hakamori);
@@ -316,7 +316,7 @@ TEST_F(TorchTest, TheBurnHoldsForASecondThenFadesOutInATenth)
     }
     burn->Update(dt);
     EXPECT_NEAR(burn->fadeFactor, 0.375f, 1e-5f);
-    EXPECT_NEAR(Fake(burn->GetEffectHandle())->lastAlpha, 0.375f, 1e-5f);
+    EXPECT_NEAR(TorchFake(burn->GetEffectHandle())->lastAlpha, 0.375f, 1e-5f);
     burn->Update(dt);
     EXPECT_EQ(burn->fadeFactor, 0.0f);
     Effect::FreeControlObject(burn);
@@ -367,7 +367,7 @@ TEST_F(TorchTest, TheFireballFollowsItsItemWithASteadyColourAndStopsWhenItGoes)
     delete item;
     FakeEffectObject::Log().clear();
     fireball->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Logged("7:Stop"));
+    EXPECT_TRUE(TorchLogged("7:Stop"));
     auto* late = Make<Effect::HakamoriFireballFire>(&Effect::CreateHakamoriFireballFire);
     EXPECT_FALSE(late->Initialize(&m_data, &reference)) << "the fire needs its item";
     Effect::FreeControlObject(late);
@@ -398,7 +398,7 @@ TEST_F(TorchTest, AMissingNamedEffectRefusesInitialize)
         EXPECT_TRUE(object->Initialize(&m_data, c.attach)) << "kind " << object->kind;
         Effect::FreeControlObject(object);
     }
-    EXPECT_TRUE(SoundLog().size() == 2u) << "only the torches that started play";
+    EXPECT_TRUE(TorchSoundLog().size() == 2u) << "only the torches that started play";
 }
 
 TEST_F(TorchTest, TheKindsAreInTheCreatorTable)
