@@ -7,6 +7,7 @@
 #include "effect/default_control_object.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/finder_filter_control_objects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
@@ -80,6 +81,11 @@ Creator GetDefaultCreator(int32_t kind)
     case kKubiKRope: return &CreateKubiKRope;
     case kHakomeKBubble: return &CreateHakomeKBubble;
     case kHakomeGBubble: return &CreateHakomeGBubble;
+    case kKoroMikoFilter: return &CreateKoroMikoFilter;
+    case kJishouKBloodFilter: return &CreateJishouKBloodFilter;
+    case kJishouGBloodFilter: return &CreateJishouGBloodFilter;
+    case kMagat00bubble_a00: return &CreateMagat00bubble_a00;
+    case kMagat00bubble_a01: return &CreateMagat00bubble_a01;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)
