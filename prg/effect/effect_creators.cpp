@@ -8,6 +8,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/finder_filter_control_objects.h"
+#include "effect/flash_light_control_objects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
@@ -30,13 +31,6 @@ template <int32_t Kind>
 ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
     return MakeControlObject<PlaceholderControlObject>(Kind, effectIndex, handle);
-}
-
-// Flash lights of cutscenes belong to the flash light kind and always use
-// their own effect of the package.
-ControlObject* CreateRtmFlashLight(int32_t, int32_t handle, const void*, int32_t)
-{
-    return MakeControlObject<PlaceholderControlObject>(kFlashLight, kRtmFlashLight, handle);
 }
 
 template <int32_t... Kinds>
@@ -67,6 +61,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachHeightmapEffectControlObject: return &CreateToolAttachHeightmapEffectControlObject;
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
+    case kFlashLight: return &CreateFlashLight;
     case kRtmFlashLight: return &CreateRtmFlashLight;
     case kSKillerTorch: return &CreateSKillerTorch;
     case kHakamoriTorch: return &CreateHakamoriTorch;

@@ -1,5 +1,6 @@
 #include "item/item_entry.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -9,6 +10,13 @@ namespace Item {
 namespace {
 
 qmgl::IMemoryAllocator* g_itemEntryAllocator = nullptr;
+
+// Every entry alive, in creation order: what a lookup by id walks.
+std::vector<ItemEntry*>& LiveItemEntries()
+{
+    static std::vector<ItemEntry*> entries;
+    return entries;
+}
 
 }  // namespace
 
@@ -21,10 +29,13 @@ ItemEntry::ItemEntry(const ItemEntryKey& key, ItemWork* work, qmgl::IMemoryAlloc
     : ItemObject(key.kind), localLight(static_cast<uint32_t>(key.kind)), m_key(key), m_work(work),
       m_workAllocator(workAllocator), m_typeTag(typeTag), m_flags(flags)
 {
+    LiveItemEntries().push_back(this);
 }
 
 ItemEntry::~ItemEntry()
 {
+    std::vector<ItemEntry*>& live = LiveItemEntries();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (m_work != nullptr) {
         m_work->~ItemWork();
         if (m_workAllocator != nullptr)
@@ -80,11 +91,8 @@ ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::Charact
 
 ItemEntry* FindItemById(const ItemEntryKey& key)
 {
-    std::vector<ItemObject*> items(static_cast<size_t>(CountAllItems()));
-    const int32_t count = CollectAllItems(items.data(), static_cast<int32_t>(items.size()));
-    for (int32_t i = 0; i < count; ++i) {
-        auto* entry = dynamic_cast<ItemEntry*>(items[static_cast<size_t>(i)]);
-        if (entry != nullptr && entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
+    for (ItemEntry* entry : LiveItemEntries()) {
+        if (entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
             entry->GetKey().word2 == key.word2)
             return entry;
     }

@@ -88,7 +88,8 @@ private:
 
 // The owner's entry with exactly this key, null when it has none.
 ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::CharacterObject* owner);
-// The first filed entry of any owner with exactly this key, null when none.
+// The first live entry of any owner (or none) with exactly this key, null
+// when none has it.
 ItemEntry* FindItemById(const ItemEntryKey& key);
 
 // Where the item code makes its entries (the game arena unless set; tests

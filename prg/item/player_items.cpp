@@ -64,22 +64,6 @@ int32_t CountItemsOfOwner(const Character::CharacterObject* owner)
         std::count_if(items.begin(), items.end(), [owner](const OwnedItem& o) { return o.owner == owner; }));
 }
 
-int32_t CollectAllItems(ItemObject** out, int32_t capacity)
-{
-    int32_t count = 0;
-    for (const OwnedItem& owned : OwnedItems()) {
-        if (count >= capacity || out == nullptr)
-            break;
-        out[count++] = owned.item;
-    }
-    return count;
-}
-
-int32_t CountAllItems()
-{
-    return static_cast<int32_t>(OwnedItems().size());
-}
-
 const Character::CharacterObject* FindItemOwner(const ItemObject* item)
 {
     for (const OwnedItem& owned : OwnedItems())
@@ -111,6 +95,14 @@ bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner)
         UnregisterItem(item);
     }
     return AddItem(item, owner);
+}
+
+bool DestroyItemOfOwner(const Character::CharacterObject* owner, ItemObject* item)
+{
+    if (item == nullptr || !IsItemRegistered(item) || FindItemOwner(item) != owner)
+        return false;
+    item->Destroy();
+    return true;
 }
 
 void ReleaseItemsOfCharacter(const Character::CharacterObject* owner)

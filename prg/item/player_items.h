@@ -77,9 +77,6 @@ void UnregisterItem(ItemObject* item);
 // returns how many were written.
 int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject** out, int32_t capacity);
 int32_t CountItemsOfOwner(const Character::CharacterObject* owner);
-// Every filed item of any owner (a null owner included), in filing order.
-int32_t CollectAllItems(ItemObject** out, int32_t capacity);
-int32_t CountAllItems();
 // The owner an item is filed under (null for none or an unfiled item).
 const Character::CharacterObject* FindItemOwner(const ItemObject* item);
 bool IsItemRegistered(const ItemObject* item);
@@ -90,6 +87,9 @@ bool AddItem(ItemObject* item, const Character::CharacterObject* owner);
 // Moves a filed item to a new owner: detached from the old one and taken
 // out, then filed and attached as AddItem does (also when it was not filed).
 bool SetItemOwner(ItemObject* item, const Character::CharacterObject* owner);
+// Destroys the item (ItemObject::Destroy) when it is filed under the owner;
+// false, nothing done, otherwise.
+bool DestroyItemOfOwner(const Character::CharacterObject* owner, ItemObject* item);
 // Destroys every item of the owner (ItemObject::Destroy), in filing order.
 void ReleaseItemsOfCharacter(const Character::CharacterObject* owner);
 

@@ -250,7 +250,7 @@ TEST_F(FollowerTest, TheKindsAreInTheCreatorTable)
     Item::ItemEntryKey id;
     id.kind = 5;
     Item::ItemEntry item(id, nullptr, nullptr, 0, 0);
-    Item::RegisterItem(&item, nullptr);
+
     Effect::ItemReference reference;
     reference.id = id;
     Effect::AttachTargetKey key;

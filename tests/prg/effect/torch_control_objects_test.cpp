@@ -335,7 +335,7 @@ TEST_F(TorchTest, TheFireballFollowsItsItemWithASteadyColourAndStopsWhenItGoes)
     auto* item = new Item::ItemEntry(id, nullptr, nullptr, 0, 0);
     item->worldMatrix = Math::IdentityMatrix();
     item->worldMatrix.r[3] = Math::Vector4{100.0f, 5.0f, 0.0f, 1.0f};
-    Item::RegisterItem(item, nullptr);
+
     Effect::ItemReference reference;
     reference.id = id;
     auto* fireball = Make<Effect::HakamoriFireball>(&Effect::CreateHakamoriFireball);
@@ -382,7 +382,7 @@ TEST_F(TorchTest, AMissingNamedEffectRefusesInitialize)
     MakeCharacter(2, &key);
     Item::ItemEntryKey id;
     Item::ItemEntry item(id, nullptr, nullptr, 0, 0);
-    Item::RegisterItem(&item, nullptr);
+
     Effect::ItemReference reference;
     reference.id = id;
     Effect::EffectDataResource empty{"RES:/effect/none.gepk", nullptr};
