@@ -105,6 +105,7 @@ TEST_F(ControlObjectTest, EveryKindIsCreatedAndKeepsItsKind)
     Math::Matrix44 matrix = Math::IdentityMatrix();
     Effect::DistReductionParam distance;
     distance.matrix = &matrix;
+    const int32_t kNamedKinds[] = {39, 40, 44, 47, 56, 57, 58, 59, 63, 65, 69, 70, 71, 72, 79, 80, 81, 85};
     for (int32_t kind = 0; kind < Effect::kKindCount; ++kind) {
         ASSERT_NE(Effect::GetKindName(kind), nullptr);
         const void* attach = kind == Effect::kDefaultDistReduction ? static_cast<const void*>(&distance)
@@ -113,15 +114,25 @@ TEST_F(ControlObjectTest, EveryKindIsCreatedAndKeepsItsKind)
             kind != Effect::kDefaultDistReduction)
             attach = nullptr;
         const int32_t handle = manager.CreateEffect(4, attach, kind, 0, 0);
-        EXPECT_NE(handle, -1) << Effect::GetKindName(kind);
+        // Kinds that play named effects refuse a package without them.
+        if (std::find(std::begin(kNamedKinds), std::end(kNamedKinds), kind) != std::end(kNamedKinds))
+            EXPECT_EQ(handle, -1) << Effect::GetKindName(kind);
+        else
+            EXPECT_NE(handle, -1) << Effect::GetKindName(kind);
     }
     EXPECT_EQ(Effect::GetKindName(87), nullptr);
-    EXPECT_EQ(manager.GetLiveCount(), Effect::kKindCount);
+    EXPECT_EQ(manager.GetLiveCount(), Effect::kKindCount - static_cast<int32_t>(std::size(kNamedKinds)));
     EXPECT_STREQ(Effect::GetKindName(Effect::kBossBubble2), "BossBubble2");
 
     manager.Clear();
     m_data.SetEffect(29, nullptr);
-    EXPECT_EQ(manager.CreateEffect(4, nullptr, Effect::kRtmFlashLight, 0, 0), -1) << "no effect 29";
+    // A cutscene flash light plays its effects by name (absent parts are
+    // left out) and is of the flash-light kind.
+    const int32_t rtm = manager.CreateEffect(4, nullptr, Effect::kRtmFlashLight, 0, 0);
+    EXPECT_NE(rtm, -1);
+    manager.StopEffectsOfKind(Effect::kFlashLight);
+    EXPECT_TRUE(manager.FindEffect(rtm));
+    manager.Clear();
 }
 
 TEST(DistReductionTest, FadeByCameraDistance)
