@@ -11,7 +11,8 @@ namespace {
 
 qmgl::IMemoryAllocator* g_itemEntryAllocator = nullptr;
 
-// Every entry alive, in creation order: what a lookup by id walks.
+// The entries the item manager lists, in listing order: what a lookup by
+// id walks.
 std::vector<ItemEntry*>& LiveItemEntries()
 {
     static std::vector<ItemEntry*> entries;
@@ -29,7 +30,6 @@ ItemEntry::ItemEntry(const ItemEntryKey& key, ItemWork* work, qmgl::IMemoryAlloc
     : ItemObject(key.kind), localLight(static_cast<uint32_t>(key.kind)), m_key(key), m_work(work),
       m_workAllocator(workAllocator), m_typeTag(typeTag), m_flags(flags)
 {
-    LiveItemEntries().push_back(this);
 }
 
 ItemEntry::~ItemEntry()
@@ -87,6 +87,13 @@ ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::Charact
             return entry;
     }
     return nullptr;
+}
+
+void ListItemEntry(ItemEntry* entry)
+{
+    if (entry != nullptr && std::find(LiveItemEntries().begin(), LiveItemEntries().end(), entry) ==
+                                LiveItemEntries().end())
+        LiveItemEntries().push_back(entry);
 }
 
 ItemEntry* FindItemById(const ItemEntryKey& key)

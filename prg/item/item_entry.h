@@ -88,8 +88,9 @@ private:
 
 // The owner's entry with exactly this key, null when it has none.
 ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::CharacterObject* owner);
-// The first live entry of any owner (or none) with exactly this key, null
-// when none has it.
+// Lists the entry with the item manager (until it is destroyed); the first
+// listed entry with exactly this key, null when none has it.
+void ListItemEntry(ItemEntry* entry);
 ItemEntry* FindItemById(const ItemEntryKey& key);
 
 // Where the item code makes its entries (the game arena unless set; tests

@@ -250,6 +250,7 @@ TEST_F(FollowerTest, TheKindsAreInTheCreatorTable)
     Item::ItemEntryKey id;
     id.kind = 5;
     Item::ItemEntry item(id, nullptr, nullptr, 0, 0);
+    Item::ListItemEntry(&item);
 
     Effect::ItemReference reference;
     reference.id = id;

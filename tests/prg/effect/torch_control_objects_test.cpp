@@ -333,6 +333,7 @@ TEST_F(TorchTest, TheFireballFollowsItsItemWithASteadyColourAndStopsWhenItGoes)
     id.kind = 12;
     id.word2 = 4;
     auto* item = new Item::ItemEntry(id, nullptr, nullptr, 0, 0);
+    Item::ListItemEntry(item);
     item->worldMatrix = Math::IdentityMatrix();
     item->worldMatrix.r[3] = Math::Vector4{100.0f, 5.0f, 0.0f, 1.0f};
 
@@ -382,6 +383,7 @@ TEST_F(TorchTest, AMissingNamedEffectRefusesInitialize)
     MakeCharacter(2, &key);
     Item::ItemEntryKey id;
     Item::ItemEntry item(id, nullptr, nullptr, 0, 0);
+    Item::ListItemEntry(&item);
 
     Effect::ItemReference reference;
     reference.id = id;
