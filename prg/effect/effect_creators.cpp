@@ -33,6 +33,14 @@ ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void
     return MakeControlObject<PlaceholderControlObject>(Kind, effectIndex, handle);
 }
 
+// Flash lights of cutscenes belong to the flash light kind and always use
+// their own effect of the package. They stay placeholders until the
+// cutscene's flash-light object carries what Effect::RtmFlashLight reads.
+ControlObject* CreateRtmFlashLightPlaceholder(int32_t, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<PlaceholderControlObject>(kFlashLight, kRtmFlashLight, handle);
+}
+
 template <int32_t... Kinds>
 struct PlaceholderTable {
     static constexpr Creator kCreators[sizeof...(Kinds)] = {&CreatePlaceholder<Kinds>...};
@@ -62,7 +70,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
     case kFlashLight: return &CreateFlashLight;
-    case kRtmFlashLight: return &CreateRtmFlashLight;
+    case kRtmFlashLight: return &CreateRtmFlashLightPlaceholder;
     case kSKillerTorch: return &CreateSKillerTorch;
     case kHakamoriTorch: return &CreateHakamoriTorch;
     case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;

@@ -157,6 +157,7 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
     Rtm::RtmFlashLightObject object;
     object.holder = &m_holder;
+    manager.SetCreator(Effect::kRtmFlashLight, &Effect::CreateRtmFlashLight);
     const int32_t cutscene = manager.CreateEffect(0, &object, Effect::kRtmFlashLight, 0, 0);
     ASSERT_GE(cutscene, 0);
     int32_t handle = -1;
@@ -180,6 +181,7 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
     EXPECT_TRUE(manager.FindEffect(cutscene));
     manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
+    manager.SetCreator(Effect::kRtmFlashLight, Effect::GetDefaultCreator(Effect::kRtmFlashLight));
     manager.ReleaseEffectData(0, 0);
 }
 
