@@ -1,5 +1,6 @@
 #include "item/item_entry.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -9,6 +10,14 @@ namespace Item {
 namespace {
 
 qmgl::IMemoryAllocator* g_itemEntryAllocator = nullptr;
+
+// The entries the item manager lists, in listing order: what a lookup by
+// id walks.
+std::vector<ItemEntry*>& LiveItemEntries()
+{
+    static std::vector<ItemEntry*> entries;
+    return entries;
+}
 
 }  // namespace
 
@@ -25,6 +34,8 @@ ItemEntry::ItemEntry(const ItemEntryKey& key, ItemWork* work, qmgl::IMemoryAlloc
 
 ItemEntry::~ItemEntry()
 {
+    std::vector<ItemEntry*>& live = LiveItemEntries();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (m_work != nullptr) {
         m_work->~ItemWork();
         if (m_workAllocator != nullptr)
@@ -72,6 +83,23 @@ ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::Charact
     for (int32_t i = 0; i < count; ++i) {
         auto* entry = dynamic_cast<ItemEntry*>(items[static_cast<size_t>(i)]);
         if (entry != nullptr && entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
+            entry->GetKey().word2 == key.word2)
+            return entry;
+    }
+    return nullptr;
+}
+
+void ListItemEntry(ItemEntry* entry)
+{
+    if (entry != nullptr && std::find(LiveItemEntries().begin(), LiveItemEntries().end(), entry) ==
+                                LiveItemEntries().end())
+        LiveItemEntries().push_back(entry);
+}
+
+ItemEntry* FindItemById(const ItemEntryKey& key)
+{
+    for (ItemEntry* entry : LiveItemEntries()) {
+        if (entry->GetKey().kind == key.kind && entry->GetKey().word1 == key.word1 &&
             entry->GetKey().word2 == key.word2)
             return entry;
     }

@@ -88,6 +88,10 @@ private:
 
 // The owner's entry with exactly this key, null when it has none.
 ItemEntry* FindItemOfOwnerById(const ItemEntryKey& key, const Character::CharacterObject* owner);
+// Lists the entry with the item manager (until it is destroyed); the first
+// listed entry with exactly this key, null when none has it.
+void ListItemEntry(ItemEntry* entry);
+ItemEntry* FindItemById(const ItemEntryKey& key);
 
 // Where the item code makes its entries (the game arena unless set; tests
 // set another).
