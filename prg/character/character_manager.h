@@ -478,11 +478,12 @@ public:
     // Set for a character whose effects come from its type's alternative
     // package (type 29 then uses data slot 140).
     bool alternativeData = false;
-    // Set while an event decides how the character shows: the opacity
-    // override (with its opacity) and the second display override. Body
-    // effects that would give a hidden character away check them.
+    // While set, overrideOpacity replaces the computed opacity.
     uint8_t opacityOverride = 0;
     float overrideOpacity = 1.0f;
+    // A second display override (an event scene drives the character's
+    // showing); effects riding on a hidden character with either flag set
+    // are not drawn.
     uint8_t displayOverride = 0;
 
 private:

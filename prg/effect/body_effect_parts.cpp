@@ -121,17 +121,6 @@ Math::Matrix44 GroundMatrix(const Math::Vector4& normal, bool halfTurn, const Ma
     return matrix;
 }
 
-qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name, int32_t budgetClass)
-{
-    if (data == nullptr)
-        return nullptr;
-    const int32_t index = data->FindEffect(name);
-    const qmgl::CEffectHandle* prototype = index >= 0 ? data->GetEffect(index) : nullptr;
-    if (prototype == nullptr)
-        return nullptr;
-    return budgetClass != 0 ? CreateEffectHandleIfMemory(prototype, budgetClass) : CreateEffectHandle(prototype);
-}
-
 void ReleaseParts(BodyParts parts)
 {
     for (BodyPart& part : parts) {

@@ -13,6 +13,7 @@
 
 #include "effect/default_attach_control_object.h"
 #include "effect/effect_frame_queues.h"
+#include "effect/effect_handle_ops.h"
 #include "effect/fade_controller.h"
 
 namespace Character {
@@ -62,10 +63,6 @@ Math::Matrix44 SurfaceMatrix(const Math::Vector4& normal, const Math::Vector4& p
 Math::Matrix44 GroundMatrix(const Math::Vector4& normal, bool halfTurn, const Math::Matrix44& world,
                             const Math::Vector4& position);
 
-// A handle of the named effect of the data (budget class 0: no memory
-// check); null when the name is not there or no handle could be made.
-qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name,
-                                             int32_t budgetClass = 0);
 
 struct BodyPart {
     qmgl::CEffectHandle* handle = nullptr;

@@ -8,11 +8,15 @@
 #include "effect/dust_effects.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/finder_filter_control_objects.h"
+#include "effect/flash_light_control_objects.h"
+#include "effect/follower_control_objects.h"
 #include "effect/ghost_body_effects.h"
 #include "effect/placed_effects.h"
 #include "effect/player_damage_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
+#include "effect/torch_control_objects.h"
 #include "effect/toriko_effects.h"
 #include "effect/warp_effects.h"
 #include "effect/water_effects.h"
@@ -38,8 +42,9 @@ ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void
 }
 
 // Flash lights of cutscenes belong to the flash light kind and always use
-// their own effect of the package.
-ControlObject* CreateRtmFlashLight(int32_t, int32_t handle, const void*, int32_t)
+// their own effect of the package. They stay placeholders until the
+// cutscene's flash-light object carries what Effect::RtmFlashLight reads.
+ControlObject* CreateRtmFlashLightPlaceholder(int32_t, int32_t handle, const void*, int32_t)
 {
     return MakeControlObject<PlaceholderControlObject>(kFlashLight, kRtmFlashLight, handle);
 }
@@ -72,7 +77,6 @@ Creator GetDefaultCreator(int32_t kind)
     case kToolAttachHeightmapEffectControlObject: return &CreateToolAttachHeightmapEffectControlObject;
     case kToolAttachCameraEffectControlObject: return &CreateToolAttachCameraEffectControlObject;
     case kStageAttachControlObject: return &CreateStageAttachControlObject;
-    case kRtmFlashLight: return &CreateRtmFlashLight;
     case kPlayerWetDrop: return &CreatePlayerWetDrop;
     case kPlayerWetFinder: return &CreatePlayerWetFinder;
     case kPlayerBlackWetFinder: return &CreatePlayerBlackWetFinder;
@@ -115,6 +119,26 @@ Creator GetDefaultCreator(int32_t kind)
     case kBossTransform: return &CreateBossTransform;
     case kBossMist: return &CreateBossMist;
     case kBossBubble2: return &CreateBossBubble2;
+    case kFlashLight: return &CreateFlashLight;
+    case kRtmFlashLight: return &CreateRtmFlashLightPlaceholder;
+    case kSKillerTorch: return &CreateSKillerTorch;
+    case kHakamoriTorch: return &CreateHakamoriTorch;
+    case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;
+    case kHakamoriFireball: return &CreateHakamoriFireball;
+    case kHakamoriFireballFire: return &CreateHakamoriFireballFire;
+    case kMusubiSpirit: return &CreateMusubiSpirit;
+    case kTadasumeSpirit: return &CreateTadasumeSpirit;
+    case kKagomeHairBall: return &CreateKagomeHairBall;
+    case kGhostAttract: return &CreateGhostAttract;
+    case kCmnICamA: return &CreateCmnICamA;
+    case kKubiKRope: return &CreateKubiKRope;
+    case kHakomeKBubble: return &CreateHakomeKBubble;
+    case kHakomeGBubble: return &CreateHakomeGBubble;
+    case kKoroMikoFilter: return &CreateKoroMikoFilter;
+    case kJishouKBloodFilter: return &CreateJishouKBloodFilter;
+    case kJishouGBloodFilter: return &CreateJishouGBloodFilter;
+    case kMagat00bubble_a00: return &CreateMagat00bubble_a00;
+    case kMagat00bubble_a01: return &CreateMagat00bubble_a01;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

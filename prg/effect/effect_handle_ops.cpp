@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "effect/effect_data_resource.h"
 #include "effect/effect_system.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_handle.h"
@@ -113,6 +114,17 @@ void SetEffectHandleShown(qmgl::CEffectHandle* handle, bool shown)
 {
     if (handle != nullptr)
         handle->SetInstanceMode(shown);
+}
+
+qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name, int32_t budgetClass)
+{
+    if (data == nullptr || name == nullptr)
+        return nullptr;
+    const int32_t index = data->FindEffect(name);
+    const qmgl::CEffectHandle* prototype = index >= 0 ? data->GetEffect(index) : nullptr;
+    if (prototype == nullptr)
+        return nullptr;
+    return budgetClass != 0 ? CreateEffectHandleIfMemory(prototype, budgetClass) : CreateEffectHandle(prototype);
 }
 
 }  // namespace Effect

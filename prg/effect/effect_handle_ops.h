@@ -14,6 +14,8 @@ class CEffectHandle;
 
 namespace Effect {
 
+class EffectDataResource;
+
 // A handle of its own cloned from the effect's prototype (one reference),
 // or null without a prototype or when an instance refuses. Without an
 // effect system the clone is attached to none.
@@ -24,6 +26,10 @@ qmgl::CEffectHandle* CreateEffectHandle(const qmgl::CEffectHandle* prototype);
 qmgl::CEffectHandle* CreateEffectHandleIfMemory(const qmgl::CEffectHandle* prototype, int32_t budgetClass);
 int64_t GetEffectBudgetReserve(int32_t budgetClass);
 void ReleaseEffectHandle(qmgl::CEffectHandle*& handle);
+// A handle of the data's effect of that name (budget class 0: no memory
+// check); null when the name index lacks it or no handle could be made.
+qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name,
+                                             int32_t budgetClass = 0);
 
 void UpdateEffectHandle(qmgl::CEffectHandle* handle, float dt);
 bool IsEffectHandleRunning(const qmgl::CEffectHandle* handle);

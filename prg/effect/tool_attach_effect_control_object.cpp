@@ -86,6 +86,20 @@ const qmgl::CCamera* GetEffectCameraView()
     return g_cameraViewSource != nullptr ? g_cameraViewSource() : Game::Camera::CameraManager::GetActiveView();
 }
 
+float GetTargetOpacity(const AttachTargetKey& target)
+{
+    if (target.category == kCutsceneObjectCategory)
+        return g_cutsceneOpacityFinder != nullptr ? g_cutsceneOpacityFinder(target) : 0.0f;
+    if (target.category != kCharacterCategory)
+        return 0.0f;
+    Character::CharacterKey key;
+    key.type = target.type;
+    key.category = target.category;
+    key.id = target.id;
+    const Character::CharacterObject* character = Character::CharacterManager::FindByKey(key);
+    return character != nullptr ? character->GetOpacity() : 0.0f;
+}
+
 void SetCameraViewSource(CameraViewSource source)
 {
     g_cameraViewSource = source;
@@ -226,16 +240,7 @@ void ToolAttachGhostEffectControlObject::FirstStep()
 void ToolAttachGhostEffectControlObject::Update(float dt)
 {
     const ToolTarget found = Follow();
-    opacity = 0.0f;
-    if (found.found && target.category == kCutsceneObjectCategory)
-        opacity = g_cutsceneOpacityFinder != nullptr ? g_cutsceneOpacityFinder(target) : 0.0f;
-    else if (found.found && target.category == kCharacterCategory) {
-        Character::CharacterKey key;
-        key.type = target.type;
-        key.category = target.category;
-        key.id = target.id;
-        opacity = Character::CharacterManager::FindByKey(key)->GetOpacity();
-    }
+    opacity = found.found ? GetTargetOpacity(target) : 0.0f;
     const int32_t slot = g_ghostSlotFinder != nullptr ? g_ghostSlotFinder(target) : 0;
     maskId = static_cast<uint8_t>(slot >= 1 && slot <= 32 ? slot : 0);
     ghostState.maskId = maskId;

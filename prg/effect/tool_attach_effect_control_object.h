@@ -33,6 +33,9 @@ using GhostSlotFinder = int32_t (*)(const AttachTargetKey& key);
 void SetGhostSlotFinder(GhostSlotFinder finder);
 using CutsceneOpacityFinder = float (*)(const AttachTargetKey& key);
 void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder);
+// A target's opacity by its category: the cutscene object's (category 5),
+// the character's (category 1), 0 for any other category or when it is gone.
+float GetTargetOpacity(const AttachTargetKey& key);
 
 // The running camera's view that kind 9 follows (null: none). Tests install
 // their own (null: the camera manager's active view).

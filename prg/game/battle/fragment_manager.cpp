@@ -409,4 +409,21 @@ bool FragmentManager::IsFragmentEffect(int32_t handle) const
     return std::find(m_effectHandles.begin(), m_effectHandles.end(), handle) != m_effectHandles.end();
 }
 
+namespace {
+std::vector<int32_t> g_presentFragmentIds;
+}  // namespace
+
+bool FragmentManager::HasFragment(int32_t id)
+{
+    return std::find(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id) != g_presentFragmentIds.end();
+}
+
+void FragmentManager::SetFragmentPresent(int32_t id, bool present)
+{
+    g_presentFragmentIds.erase(std::remove(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id),
+                               g_presentFragmentIds.end());
+    if (present)
+        g_presentFragmentIds.push_back(id);
+}
+
 }  // namespace Game::Battle

@@ -29,6 +29,13 @@ namespace Game::Battle {
 
 class FragmentManager;
 
+// A spirit fragment as the effects that follow one read it: its id and
+// where it is.
+struct SpiritFragment {
+    int32_t id = -1;
+    Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 class FragmentCharacterEventManager final : public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
 public:
     explicit FragmentCharacterEventManager(FragmentManager* manager) : m_manager(manager) {}
@@ -95,6 +102,11 @@ public:
     int32_t RegisterFragmentEffect(int32_t handle);
     void UnregisterFragmentEffect(int32_t handle);
     bool IsFragmentEffect(int32_t handle) const;
+
+    // Whether a fragment with the id is alive. Fragment items carry no id
+    // yet, so the ids are marked by whoever hands a SpiritFragment out.
+    static bool HasFragment(int32_t id);
+    static void SetFragmentPresent(int32_t id, bool present);
 
     // The live fragments of the owner, in filing order.
     std::vector<Item::Fragment*> CollectFragments() const;

@@ -38,7 +38,7 @@ testsupport::RtmBlob CameraCut(float start, float length, int32_t motion, std::a
     return out;
 }
 
-testsupport::RtmCurveSpec Constant(float value)
+testsupport::RtmCurveSpec ConstantCurve(float value)
 {
     testsupport::RtmCurveSpec curve;
     curve.keys = {{0.0f, value, 0.0f}};
@@ -56,7 +56,7 @@ protected:
                                testsupport::BuildRtmMotionPack({testsupport::BuildG1A(g1a).bytes}).bytes);
         pack.TrySetup();
         const testsupport::RtmBlob block = testsupport::BuildRtmCurveBlock(
-            {Constant(0.5f), Constant(20.0f), Constant(0.25f), Constant(3.0f), Constant(1.0f), Constant(30.0f)});
+            {ConstantCurve(0.5f), ConstantCurve(20.0f), ConstantCurve(0.25f), ConstantCurve(3.0f), ConstantCurve(1.0f), ConstantCurve(30.0f)});
         ASSERT_TRUE(curves.Load(block.data(), block.size()));
         Graphics::PostEffect::TakeParamsRequestLog();
     }

@@ -6,6 +6,7 @@
 #include "game/touch/touch_machine.h"
 #include "game/touch/touch_request.h"
 #include "game/touch/touchmode_manager.h"
+#include "qmx/xml/xml_element.h"
 #include "support/touch_rig.h"
 
 namespace {

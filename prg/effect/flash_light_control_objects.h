@@ -1,0 +1,70 @@
+// The effects at the lamp of a hand-held light: a glare that grows as the
+// lamp turns towards the camera and two parts that follow the lamp's
+// brightness. Effect::FlashLight (kind 28) serves the light equipment and
+// keeps a second set for the mirror pass; Effect::RtmFlashLight (created
+// by kind 29, but of kind 28 too, so a stop of every flash light reaches
+// it) serves a cutscene's flash-light object with one set.
+//
+// Thread rules: as Effect::ControlObject.
+#pragma once
+#include "effect/control_object.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace qmgl {
+class CEffectHandle;
+}
+namespace Item {
+class LightEquipment;
+}
+namespace Rtm {
+struct RtmFlashLightObject;
+}
+
+namespace Effect {
+
+class FlashLight : public ControlObject {
+public:
+    // Below this a part is hidden (and faded to it).
+    static constexpr float kFloor = 0.05f;
+
+    using ControlObject::ControlObject;
+    ~FlashLight() override;
+    bool IsFinished() override;
+    void Stop(float time) override;
+    // `attach`: the equipment. A missing name leaves that part out.
+    bool Initialize(EffectDataResource* data, const void* attach) override;
+    void Update(float dt) override;
+    void QueueDraw(Graphics::RenderFrame* frame) override;
+    void SetVisible(bool visible) override;
+
+    // (max(0, d . v) - 0.9) x 9.999998 for the lamp's forward axis d (minus
+    // its Z row) and the view direction v, both normalised.
+    static float Glare(const Math::Vector4& lampZ, const Math::Vector4& eye, const Math::Vector4& target);
+
+    const Item::LightEquipment* equipment = nullptr;
+    qmgl::CEffectHandle* lightA01[2] = {nullptr, nullptr};
+    qmgl::CEffectHandle* lightA02[2] = {nullptr, nullptr};
+    qmgl::CEffectHandle* lightA00[2] = {nullptr, nullptr};
+    bool mirrorSet = true;
+
+protected:
+    void MakeSet(const EffectDataResource* data, int32_t set);
+    // The glare of the lamp towards the active view (0 without a view).
+    static float ViewGlare(const Math::Matrix44& lamp);
+};
+
+class RtmFlashLight final : public FlashLight {
+public:
+    using FlashLight::FlashLight;
+    bool IsFinished() override;
+    // `attach`: the cutscene flash-light object.
+    bool Initialize(EffectDataResource* data, const void* attach) override;
+    void Update(float dt) override;
+
+    const Rtm::RtmFlashLightObject* eventObject = nullptr;
+};
+
+ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
+ControlObject* CreateRtmFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
+
+}  // namespace Effect
