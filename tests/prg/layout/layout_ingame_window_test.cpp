@@ -19,6 +19,7 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "support/fmsg_writer.h"
+#include "system/input/input_actions.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ protected:
         Item::ItemState::ResetTables();
         Layout::LayoutManager::Destroy();
         Menu::OptionManager::GetInstance()->SetDefaults();
+        // A message left showing keeps the layout's input lock; later tests
+        // of the same program expect free input.
+        System::Input::SetLayoutInputLock(false);
         System::SingletonPtr<Message::MsgManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         queue->ProcessData();
         GameSoundFixture::TearDown();
