@@ -6,6 +6,7 @@
 #include "game/buddy/buddy_state.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "system/loadset/load_set.h"
 #include "system/memory/arenas.h"
 
 namespace Game::Buddy {
@@ -129,8 +130,9 @@ void BuddyWork::ReactToFinderShot()
         Character::CharacterObject::RequestAct(character, kFinderShotReactionAct);
 }
 
-void BuddyWork::CreateAuxiliaryModel(qmgl::CG1MModel* modelData)
+void BuddyWork::CreateAuxiliaryModel(const LoadSet* loadSet)
 {
+    qmgl::CG1MModel* modelData = loadSet != nullptr && loadSet->IsReady() ? loadSet->FindModelData() : nullptr;
     if (modelData == nullptr)
         return;
     const Graphics::ModelObjectHandle made =

@@ -19,11 +19,11 @@
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_types.h"
 
+class LoadSet;
 namespace qmgl {
 class CCollisionObject;
 class CCollisionSystem;
 class CCollisionWorld;
-class CG1MModel;
 }
 
 namespace Game::Buddy {
@@ -86,10 +86,11 @@ public:
     // her box is wholly off screen (no view: no such test).
     void PostCollisionStep();
 
-    // Builds the auxiliary model from model data (no expression data,
-    // character arena) and takes it over, destroying the one held before;
-    // a failed build keeps the held model.
-    void CreateAuxiliaryModel(qmgl::CG1MModel* modelData);
+    // Builds the auxiliary model from the model data of a loaded load set
+    // (the character-type-73 set; no expression data, character arena) and
+    // takes it over, destroying the one held before. A null or unready set,
+    // a set without model data or a failed build keeps the held model.
+    void CreateAuxiliaryModel(const LoadSet* loadSet);
     // Takes over a built model (an empty handle destroys the held one).
     void SetAuxiliaryModel(const Graphics::ModelObjectHandle& model);
     const Graphics::ModelObjectHandle& GetAuxiliaryModel() const { return auxModel; }

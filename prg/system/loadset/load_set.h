@@ -30,6 +30,9 @@
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
+namespace qmgl {
+class CG1MModel;
+}
 namespace System {
 class DataPack;
 class LoadSetManager;
@@ -86,6 +89,9 @@ public:
     // The chain lookups of the slots that readers ask for by kind
     // (system/load_set_lookups.cpp).
     System::ModelPackageResource* FindModelInChain() const;
+    // The model data of the chain's model package's first entry (a set of
+    // one model, such as a character type's extra model); null without one.
+    qmgl::CG1MModel* FindModelData() const;
     System::MotionPackageResource* FindMotionPackage() const;
     System::FileDataResource<Animation::AnimationPackData>* FindAnimationPackData() const;
     Animation::ScriptResource* FindScriptInChain() const;

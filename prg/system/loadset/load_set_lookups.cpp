@@ -26,6 +26,13 @@ System::ModelPackageResource* LoadSet::FindModelInChain() const
     return Find<System::ModelPackageResource>(this, System::kSlotModelPackage);
 }
 
+qmgl::CG1MModel* LoadSet::FindModelData() const
+{
+    const System::ModelPackageResource* package = FindModelInChain();
+    const System::ModelPackageResource::Entry* entry = package != nullptr ? package->GetEntry(0) : nullptr;
+    return entry != nullptr ? entry->model : nullptr;
+}
+
 System::TextureDataResource* LoadSet::FindFlashLightData() const
 {
     return Find<System::TextureDataResource>(this, System::kSlotTexture);
