@@ -277,28 +277,6 @@ void CClothPart::SetListedGroups(uint32_t count, const int32_t* groups)
 }  // namespace qmgl
 
 namespace qmgl {
-namespace {
-
-// The inverse of a rigid basis: the rotation transposed, the translation
-// taken back through it.
-Math::Matrix44 OrthonormalInverse(const Math::Matrix44& m)
-{
-    Math::Matrix44 out = Math::IdentityMatrix();
-    const float* r[3] = {&m.r[0].x, &m.r[1].x, &m.r[2].x};
-    float* o[3] = {&out.r[0].x, &out.r[1].x, &out.r[2].x};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            o[i][j] = r[j][i];
-    }
-    const float t[3] = {m.r[3].x, m.r[3].y, m.r[3].z};
-    float* ot = &out.r[3].x;
-    for (int j = 0; j < 3; ++j)
-        ot[j] = -(t[0] * o[0][j] + t[1] * o[1][j] + t[2] * o[2][j]);
-    return out;
-}
-
-}  // namespace
-
 void CClothPart::RebindShapeSource(const uint8_t* oldSource, const uint8_t* newSource)
 {
     if (oldSource == nullptr || newSource == nullptr || oldSource == newSource)
@@ -307,7 +285,7 @@ void CClothPart::RebindShapeSource(const uint8_t* oldSource, const uint8_t* newS
     Math::Matrix44 oldInverse = Math::IdentityMatrix();
     bool invertible = true;
     if (ClothShapeType(oldSource) == kOrthonormalShapeType)
-        oldInverse = OrthonormalInverse(oldLocal);
+        oldInverse = Math::RigidInverse(oldLocal);
     else
         invertible = Matrix34InverseAffine(&oldInverse, oldLocal);
     // partSpace = local x (joint x root inverse): swap the local factor.

@@ -50,22 +50,6 @@ Math::Vector4 DualRow(const Math::Matrix44& m, const Math::Vector4& q)
 
 float RowLength(const Math::Vector4& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z); }
 
-// The inverse of a rigid transform: the transposed 3x3 part and the
-// negated translation carried through it.
-Math::Matrix44 RigidInverse(const Math::Matrix44& m)
-{
-    Math::Matrix44 out{};
-    for (int r = 0; r < 3; ++r) {
-        (&out.r[r].x)[0] = (&m.r[0].x)[r];
-        (&out.r[r].x)[1] = (&m.r[1].x)[r];
-        (&out.r[r].x)[2] = (&m.r[2].x)[r];
-    }
-    const Math::Vector4& t = m.r[3];
-    auto dot = [&t](const Math::Vector4& row) { return t.x * row.x + t.y * row.y + t.z * row.z; };
-    out.r[3] = Row(-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f);
-    return out;
-}
-
 void WriteEntryRows(Math::Vector4* rows, PaletteKind kind, const Math::Matrix44* inverse, const Math::Matrix44& joint)
 {
     if (kind == PaletteKind::Matrix || kind == PaletteKind::DualQuaternion) {
@@ -97,7 +81,9 @@ void WriteEntryRows(Math::Vector4* rows, PaletteKind kind, const Math::Matrix44*
     scale.r[2] = Row(0, 0, sz, 0);
     scale.r[3] = Row(0, 0, 0, 1);
     const Math::Matrix44 p =
-        inverse != nullptr ? Math::MatrixMultiply(Math::MatrixMultiply(*inverse, scale), RigidInverse(*inverse)) : scale;
+        inverse != nullptr
+            ? Math::MatrixMultiply(Math::MatrixMultiply(*inverse, scale), Math::RigidInverse(*inverse))
+            : scale;
     rows[0] = QuaternionRow(rigid);
     rows[1] = DualRow(rigid, rows[0]);
     for (int c = 0; c < 3; ++c)

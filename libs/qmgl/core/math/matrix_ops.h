@@ -10,6 +10,22 @@ namespace Math {
 // singular matrix is not reported: its inverse holds infinities or NaNs.
 Matrix44 MatrixInverse(Vector4* determinant, const Matrix44& m);
 
+// The inverse of a rigid transform (orthonormal rows 0-2): rows 0-2 the
+// transposed 3x3 part with w 0, row 3 the negated translation carried
+// through it, (-t.r0, -t.r1, -t.r2, 1). Inline: particle spins run it per
+// particle.
+inline Matrix44 RigidInverse(const Matrix44& m)
+{
+    const Vector4& t = m.r[3];
+    auto dot = [&t](const Vector4& row) { return t.x * row.x + t.y * row.y + t.z * row.z; };
+    Matrix44 out;
+    out.r[0] = {m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
+    out.r[1] = {m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
+    out.r[2] = {m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
+    out.r[3] = {-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f};
+    return out;
+}
+
 // out[i][j] = m[j][i].
 void MatrixTranspose(Matrix44* out, const Matrix44& m);
 

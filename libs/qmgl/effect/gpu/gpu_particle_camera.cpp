@@ -2,26 +2,13 @@
 // takes and the terms with which the shaders turn a depth texel back into a
 // view distance, per encoding of the depth image.
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera_parameters.h"
 
 namespace qmgl {
 namespace {
 
 constexpr uint32_t kCameraReversedDepth = 2;
-
-// The inverse of a rigid view matrix: the rotation transposed, the
-// translation taken back through it.
-Math::Matrix44 InvertRigidView(const Math::Matrix44& m)
-{
-    const Math::Vector4& t = m.r[3];
-    Math::Matrix44 out;
-    out.r[0] = {m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
-    out.r[1] = {m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
-    out.r[2] = {m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
-    auto dot = [&t](const Math::Vector4& r) { return t.x * r.x + t.y * r.y + t.z * r.z; };
-    out.r[3] = {-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f};
-    return out;
-}
 
 Math::Vector4 DepthDecode(uint32_t format, float a, float b)
 {
@@ -47,7 +34,7 @@ void CGpuParticleManager::SetCamera(const S_CAMERA* camera)
     if (m_depth == nullptr || camera == nullptr)
         return;
     m_matW2V = camera->view;
-    m_matV2W = InvertRigidView(camera->view);
+    m_matV2W = Math::RigidInverse(camera->view);
     m_matW2C = camera->viewProjection;
     float a = camera->nearPlane;
     float b = camera->farPlane;

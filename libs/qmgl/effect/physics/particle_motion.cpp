@@ -175,7 +175,7 @@ void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt)
     p.Set(kPhysAngularVelocity, w);
     MotionRotateBy(&t, w, dt);
     p.Set(kPhysTransform, t);
-    p.Set(kPhysInverseTransform, RigidInverse(t));
+    p.Set(kPhysInverseTransform, Math::RigidInverse(t));
 }
 void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<true>(m, p, dt); }
 void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<false>(m, p, dt); }

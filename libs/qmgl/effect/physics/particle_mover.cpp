@@ -176,7 +176,7 @@ void InverseTransform(void* mover, ParticleEmitter* emitter, void* particle, flo
 {
     ApplyChild(mover, kMoverChildAt, emitter, particle, dt);
     const PhysicsParticle p = MoverView(emitter, particle);
-    p.Set(kPhysInverseTransform, RigidInverse(p.Mat(kPhysTransform)));
+    p.Set(kPhysInverseTransform, Math::RigidInverse(p.Mat(kPhysTransform)));
 }
 
 void MoverHookedApply(void* mover, ParticleEmitter* emitter, void* particle, float dt)

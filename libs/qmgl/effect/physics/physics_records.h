@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 
@@ -142,21 +143,6 @@ Math::Vector4 Transform4(const Math::Vector4& v, const Math::Matrix44& m);
 
 namespace qmgl {
 
-// The rigid inverse of t: the transposed 3x3 (w 0) and translation
-// (-t.r0, -t.r1, -t.r2, 1), t the translation and r0-r2 the rows of t.
-// Inline with the product below: the spins run both per particle.
-inline Math::Matrix44 RigidInverse(const Math::Matrix44& t)
-{
-    Math::Matrix44 out{};
-    const Math::Matrix44& m = t;
-    out.r[0] = {m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
-    out.r[1] = {m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
-    out.r[2] = {m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
-    const Math::Vector4& p = m.r[3];
-    auto dot = [&p](const Math::Vector4& r) { return p.x * r.x + p.y * r.y + p.z * r.z; };
-    out.r[3] = {-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f};
-    return out;
-}
 // a x b over lanes 0-2 (the rest of the result from the identity).
 inline Math::Matrix44 Multiply3(const Math::Matrix44& a, const Math::Matrix44& b)
 {
