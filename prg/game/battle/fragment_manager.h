@@ -7,7 +7,9 @@
 // Every random number is one draw of qmx::math::RandomFloat.
 //
 // Thread rules: update thread only, no locking; the character release event
-// arrives on the same thread.
+// arrives on the same thread. The fragment record registry (HasFragment to
+// FindFragment) is the exception: it takes its own lock, since the effects
+// read it on the effect manager's scheduler thread.
 #pragma once
 #include <cstdint>
 #include <vector>
