@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "effect/effect_frame_queues.h"
@@ -447,28 +446,37 @@ TEST_F(FragmentPieceTest, AFragmentThatGoesEndsItsPiecesMuted)
     }
 }
 
-// The fragment goes on one thread while its piece steps on another: the
-// piece reads only the manager's copy of the record, so nothing it touches
-// dies under it (run under the thread sanitizer too).
-TEST_F(FragmentPieceTest, AFragmentDestroyedOnTheUpdateThreadEndsAPieceSteppedOnTheSchedulerThread)
+// The fragment changes and goes on the update thread while the manager's
+// scheduler thread steps its pieces: they read only the manager's copy of
+// the record, so nothing they touch dies under them (run under the thread
+// sanitizer too), and the manager ends them once the fragment is gone.
+TEST_F(FragmentPieceTest, AFragmentDestroyedOnTheUpdateThreadEndsPiecesSteppedOnTheSchedulerThread)
 {
+    Effect::Manager manager;
+    ASSERT_TRUE(manager.CreateScheduler());
+    manager.RegisterEffectData(0, &m_data, 0);
     auto fragment = std::make_unique<SpiritFragmentStandIn>(50, 2);
-    Effect::FragmentPiece* piece = MakePiece(Effect::kCmnGhostPieceA, *fragment);
-    constexpr int32_t kSteps = 2000;
-    std::thread scheduler([piece] {
-        for (int32_t i = 0; i < kSteps && !piece->IsFinished(); ++i)
-            piece->Update(kStep);
-    });
-    for (int32_t i = 0; i < 200; ++i) {
-        fragment->SetState(2 + i % 7);
-        fragment->SetPosition(static_cast<float>(i), 0.0f, 0.0f);
+    const int32_t kinds[] = {Effect::kCmnGhostPieceA, Effect::kCmnGhostPieceAFace, Effect::kCmnYomiPiece};
+    std::vector<int32_t> handles;
+    for (int32_t kind : kinds) {
+        handles.push_back(manager.CreateEffect(0, &fragment->Record(), kind, 0, 0));
+        ASSERT_NE(handles.back(), -1) << kind;
     }
-    fragment.reset();
-    scheduler.join();
-    piece->Update(kStep);
-    EXPECT_TRUE(piece->IsFinished());
-    EXPECT_FALSE(piece->drawEnabled);
-    Effect::FreeControlObject(piece);
+    for (int32_t frame = 0; frame < 400; ++frame) {
+        manager.PostUpdate(kStep);
+        // While the update job runs.
+        if (fragment != nullptr) {
+            fragment->SetState(2 + frame % 7);
+            fragment->SetPosition(static_cast<float>(frame), 0.0f, 0.0f);
+            if (frame == 200)
+                fragment.reset();
+        }
+        manager.EndFrame();
+    }
+    for (int32_t handle : handles)
+        EXPECT_FALSE(manager.FindEffect(handle)) << "ended and destroyed";
+    EXPECT_EQ(manager.GetLiveCount(), 0);
+    manager.Shutdown();
 }
 
 }  // namespace
