@@ -27,7 +27,7 @@ using bodyfx::BodyEffectTest;
 using testsupport::FakeEffectObject;
 using testsupport::SpiritFragmentStandIn;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kPieceStep = 1.0f / 60.0f;
 
 // The package of every piece: part A's five parts (tags 1-5), the faceless
 // pair (6, 7), the second look (8-10), the notice (11) and one ghost's face
@@ -142,7 +142,7 @@ TEST_F(FragmentPieceTest, EachPieceClassShowsStopsAndStepsItsPartsByTheFragmentS
             fragment.SetState(step.state);
             FakeEffectObject::Log().clear();
             const int32_t before = SteppedCount(*piece);
-            piece->Update(kStep);
+            piece->Update(kPieceStep);
             const std::string at = std::string(c.what) + ", state " + std::to_string(step.state);
             EXPECT_EQ(ShownMask(*piece), step.shown) << at;
             EXPECT_EQ(StoppedMask(*piece), step.stopped) << at;
@@ -170,7 +170,7 @@ TEST_F(FragmentPieceTest, TheFirstStateCountsAsSeenAndAStateOutsideTheTableEndsT
         Effect::FragmentPiece* piece = MakePiece(Effect::kCmnGhostPieceA, fragment);
         EXPECT_EQ(piece->lastState, 3);
         FakeEffectObject::Log().clear();
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_EQ(StoppedMask(*piece), 0) << "parts 0 and 1 are not stopped";
         EXPECT_EQ(ShownMask(*piece), 0b01111);
         Effect::FreeControlObject(piece);
@@ -180,26 +180,26 @@ TEST_F(FragmentPieceTest, TheFirstStateCountsAsSeenAndAStateOutsideTheTableEndsT
         SpiritFragmentStandIn fragment(42, 0);
         Effect::FragmentPiece* piece = MakePiece(Effect::kCmnGhostPieceA, fragment);
         for (int32_t i = 0; i < 3; ++i)
-            piece->Update(kStep);
+            piece->Update(kPieceStep);
         EXPECT_FALSE(piece->IsFinished());
         EXPECT_EQ(ShownMask(*piece), 0);
         Graphics::RenderFrame frame;
         piece->QueueDraw(&frame);
         EXPECT_EQ(frame.effectLists[Effect::kMainEffectQueue].size(), 3u) << "still queued";
         fragment.SetState(2);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         fragment.SetState(0);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_TRUE(piece->IsFinished());
         Effect::FreeControlObject(piece);
     }
     {
         SpiritFragmentStandIn fragment(43, 2);
         Effect::FragmentPiece* piece = MakePiece(Effect::kCmnYomiPiece, fragment);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_EQ(ShownMask(*piece), 0b001);
         fragment.SetState(9);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_TRUE(piece->IsFinished());
         EXPECT_EQ(piece->lastState, 0) << "recorded as 0";
         EXPECT_EQ(ShownMask(*piece), 0);
@@ -238,7 +238,7 @@ TEST_F(FragmentPieceTest, PartAQueuesItsMaskedPartsIntoTheGhostListAndTagsThemWi
     EXPECT_EQ(ghost[1], piece->PartHandle(3));
 
     testsupport::TestParticle particle;
-    piece->Update(kStep);
+    piece->Update(kPieceStep);
     EXPECT_EQ(piece->ghostSlot.load(), 0) << "no owner ghost";
     qmgl::ParticleEmitter* child = emitter.Child(0);
     ASSERT_EQ(child->hook(child, particle.bytes, 0.0f), 1u);
@@ -248,7 +248,7 @@ TEST_F(FragmentPieceTest, PartAQueuesItsMaskedPartsIntoTheGhostListAndTagsThemWi
     for (int32_t state : {1, 2, 6, 8}) {
         piece->ghostSlot.store(0);
         fragment.SetState(state);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_EQ(piece->ghostSlot.load(), 7) << "state " << state;
     }
     ASSERT_EQ(child->hook(child, particle.bytes, 0.0f), 1u);
@@ -364,7 +364,7 @@ TEST_F(FragmentPieceTest, TheNoticeStandsWhereItsRecordSays)
     EXPECT_EQ(placed.r[3].w, 1.0f) << "a point, whatever the record's w";
     at.position = Math::Vector4{-5.0f, 0.0f, 0.0f, 1.0f};
     notice->SetParam(&at);
-    notice->Update(kStep);
+    notice->Update(kPieceStep);
     EXPECT_EQ(placed.r[3].x, -5.0f);
     EXPECT_EQ(placed.r[3].y, 0.0f);
     Effect::FreeControlObject(notice);
@@ -396,7 +396,7 @@ TEST_F(FragmentPieceTest, InItemModeThePartsFollowTheItemOfTheOwnerAndEndWithIt)
         piece->SetParam(&reference);
         EXPECT_EQ(piece->followMode, Effect::FragmentPiece::kFollowItem);
         fragment.SetState(9);  // no longer read
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_EQ(piece->IsFinished(), !c.follows) << c.what;
         if (c.follows) {
             for (int32_t i = 0; i < piece->PartCount(); ++i) {
@@ -414,10 +414,10 @@ TEST_F(FragmentPieceTest, InItemModeThePartsFollowTheItemOfTheOwnerAndEndWithIt)
     Effect::FragmentPiece* piece = MakePiece(Effect::kCmnGhostPieceA, fragment);
     const Effect::ItemReference reference{item->key, m_character};
     piece->SetParam(&reference);
-    piece->Update(kStep);
+    piece->Update(kPieceStep);
     EXPECT_FALSE(piece->IsFinished());
     Item::RemoveItem(m_character, item);
-    piece->Update(kStep);
+    piece->Update(kPieceStep);
     EXPECT_TRUE(piece->IsFinished()) << "the item gone";
     Effect::FreeControlObject(piece);
 }
@@ -430,13 +430,13 @@ TEST_F(FragmentPieceTest, AFragmentThatGoesEndsItsPiecesMuted)
                                        MakePiece(Effect::kCmnYomiPiece, *fragment)};
     for (Effect::FragmentPiece* piece : pieces) {
         fragment->AddEffect(piece);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         ASSERT_NE(ShownMask(*piece), 0);
     }
     fragment.reset();
     for (Effect::FragmentPiece* piece : pieces) {
         const int32_t before = SteppedCount(*piece);
-        piece->Update(kStep);
+        piece->Update(kPieceStep);
         EXPECT_TRUE(piece->IsFinished()) << piece->kind;
         EXPECT_EQ(ShownMask(*piece), 0) << piece->kind;
         EXPECT_GT(SteppedCount(*piece), before) << "still stepped, kind " << piece->kind;
@@ -463,7 +463,7 @@ TEST_F(FragmentPieceTest, AFragmentDestroyedOnTheUpdateThreadEndsPiecesSteppedOn
         ASSERT_NE(handles.back(), -1) << kind;
     }
     for (int32_t frame = 0; frame < 400; ++frame) {
-        manager.PostUpdate(kStep);
+        manager.PostUpdate(kPieceStep);
         // While the update job runs.
         if (fragment != nullptr) {
             fragment->SetState(2 + frame % 7);
