@@ -8,115 +8,26 @@
 #include <memory>
 #include <vector>
 
-#include "qmgl/device/buffer/buffers.h"
-#include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_random.h"
+#include "qmgl/effect/gpu/gpu_pass_test_rig.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_type_operations.h"
 #include "support/display_list_decoder.h"
 
 namespace {
 
+using gpupasstest::GpuEffectData;
+using gpupasstest::PassOpcodes;
+using gpupasstest::PointerOf;
 using qmgl::ParticleEmitter;
 using testsupport::DecodedCommand;
 
-// Effect data in miniature: a header, the emitter with its parameter block
-// (the record template first), a source and a factory record.
-struct GpuEffectData {
-    uint8_t header[64] = {};
-    ParticleEmitter emitter{};
-    alignas(8) uint8_t params[64] = {};
-    uint8_t source[16] = {};
-    uint8_t factory[16] = {};
-
-    GpuEffectData(int32_t type, uint32_t stride, uint32_t capacity)
-    {
-        emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
-        emitter.typeIndex = type;
-        emitter.flags = qmgl::kEmitterFlagGpu;
-        emitter.capacity = capacity;
-        emitter.capacityFactor = 1;
-        for (int32_t& offset : emitter.attributeOffsets)
-            offset = -1;
-        for (uint32_t i = 0; i < 32; ++i)
-            params[i] = static_cast<uint8_t>(0xA0 + i);
-        std::memcpy(params, &stride, sizeof(stride));
-        emitter.paramsOffset = Link(&emitter.paramsOffset, params);
-        emitter.effectHeaderOffset = Link(&emitter.effectHeaderOffset, header);
-    }
-    static int32_t Link(const int32_t* field, const void* target)
-    {
-        return static_cast<int32_t>(static_cast<const uint8_t*>(target) - reinterpret_cast<const uint8_t*>(field));
-    }
-    uint32_t AddressOf(const void* record) const
-    {
-        return static_cast<uint32_t>(static_cast<const uint8_t*>(record) - header);
-    }
-};
-
-class GpuParticlePassTest : public ::testing::Test {
+class GpuParticlePassTest : public gpupasstest::GpuPassFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override
-    {
-        // What was recorded runs before the shaders and buffers go.
-        devicetest::EndFrame(*rig.device, 1);
-        for (const std::unique_ptr<GpuEffectData>& data : bound)
-            qmgl::DefaultReleaseStorage(&data->emitter, nullptr);
-        qmgl::CSafeResource::Release(manager);
-    }
-    // An emitter bound to the manager, with its buffers; it lives until the
-    // recorded frame has run.
-    GpuEffectData& Bound(int32_t type, uint32_t stride, uint32_t capacity)
-    {
-        bound.push_back(std::make_unique<GpuEffectData>(type, stride, capacity));
-        GpuEffectData& data = *bound.back();
-        data.emitter.gpuManager = manager;
-        EXPECT_TRUE(qmgl::DefaultAllocateStorage(&data.emitter, nullptr));
-        return data;
-    }
-    std::vector<DecodedCommand> Record(GpuEffectData& data, int32_t pass, bool* worked = nullptr)
-    {
-        const uint32_t* mark = rig.device->GetWritePosition();
-        const bool result = qmgl::RecordGpuParticlePass(&data.emitter, rig.device, 1.0f / 60, pass, nullptr);
-        if (worked != nullptr)
-            *worked = result;
-        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
-    }
-    const void* View(const GpuEffectData& data) const
-    {
-        const auto* buffer = static_cast<const qmgl::CGpuBuffer*>(static_cast<qmgl::CResource*>(data.emitter.gpuBuffers[0]));
-        return buffer->GetUnorderedView();
-    }
-
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
-    std::vector<std::unique_ptr<GpuEffectData>> bound;
+    const void* View(const GpuEffectData& data) const { return ViewOf(data); }
 };
-
-std::vector<uint32_t> PassOpcodes(const std::vector<DecodedCommand>& commands)
-{
-    std::vector<uint32_t> opcodes;
-    for (const DecodedCommand& c : commands)
-        opcodes.push_back(c.opcode);
-    return opcodes;
-}
-
-const void* PointerOf(const DecodedCommand& command)
-{
-    return command.payload.size() >= 2 ? qmgl::LoadPointer<const void>(command.payload.data()) : nullptr;
-}
 
 TEST_F(GpuParticlePassTest, InitialisationRecordsOnceFromTheDeadPrototype)
 {
