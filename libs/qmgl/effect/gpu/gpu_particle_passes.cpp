@@ -140,6 +140,7 @@ void LinkWhole(ParticleEmitter* emitter, const void* source, const void* factory
     LinkTo(&emitter->factoryLinkOffset, factory);
     PassStoreWord(&emitter->spawnAccumulator, PassLoadWord(&emitter->spawnAccumulator) + count);
     ParticleEmitter* linked = GetGpuLinkedEmitter(emitter);
+    // Links that lead back stop at the depth limit instead of recursing for ever.
     if (linked == nullptr || linked == emitter || depth >= kGpuLinkedEmitterDepth)
         return;
     LinkWhole(linked, source, factory, count, depth + 1);

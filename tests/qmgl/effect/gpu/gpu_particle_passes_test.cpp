@@ -202,6 +202,51 @@ TEST(GpuSpawnCountTest, CountsMoveThroughTheThreeStages)
     EXPECT_EQ(screen.pendingSpawns, 0u);
 }
 
+TEST(GpuSpawnCountTest, WholeCountsRepeatOnTheLinkedEmitterWithTheRingPosition)
+{
+    struct Chain {
+        ParticleEmitter main{};
+        ParticleEmitter linked{};
+        uint8_t records[32] = {};
+    } chain;
+    int32_t& link = chain.main.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    link = gpupasstest::Link(&link, &chain.linked);
+    chain.linked.attributeOffsets[qmgl::kAttributeSlotCount - 1] = -1;  // the table's "none"
+    ASSERT_EQ(qmgl::GetGpuLinkedEmitter(&chain.main), &chain.linked);
+    EXPECT_EQ(qmgl::GetGpuLinkedEmitter(&chain.linked), nullptr);
+    chain.main.ringPosition = 42;
+    chain.linked.ringPosition = 5;
+    qmgl::LinkGpuSpawnSource(&chain.main, chain.records, chain.records + 8, 3);
+    for (const ParticleEmitter* e : {&chain.main, &chain.linked}) {
+        uint32_t accumulated = 0;
+        std::memcpy(&accumulated, &e->spawnAccumulator, 4);
+        EXPECT_EQ(accumulated, 3u);
+        EXPECT_EQ(e->Resolve<uint8_t>(e->spawnSourceOffset), chain.records);
+        EXPECT_EQ(e->Resolve<uint8_t>(e->factoryLinkOffset), chain.records + 8);
+    }
+    EXPECT_EQ(chain.linked.ringPosition, 42u) << "the linked emitter writes where the main one does";
+
+    // The float form stays with its emitter.
+    ParticleEmitter screen{};
+    ParticleEmitter follower{};
+    int32_t& screenLink = screen.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    screenLink = gpupasstest::Link(&screenLink, &follower);
+    screen.ringPosition = 9;
+    qmgl::LinkGpuSpawnSourceF(&screen, chain.records, chain.records + 8, 0.5f);
+    EXPECT_EQ(screen.spawnAccumulator, 0.5f);
+    EXPECT_EQ(follower.spawnAccumulator, 0.0f);
+    EXPECT_EQ(follower.spawnSourceOffset, 0);
+    EXPECT_EQ(follower.ringPosition, 0u);
+
+    // Links that lead back end at the depth limit instead of running on.
+    int32_t& back = chain.linked.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    back = gpupasstest::Link(&back, &chain.main);
+    qmgl::LinkGpuSpawnSource(&chain.main, chain.records, chain.records + 8, 1);
+    uint32_t accumulated = 0;
+    std::memcpy(&accumulated, &chain.main.spawnAccumulator, 4);
+    EXPECT_GT(accumulated, 3u);
+}
+
 TEST(NextEffectRandomTest, StepsTheSharedGenerator)
 {
     qmgl::SetEffectRandomSeed(1);
