@@ -11,6 +11,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_draw.h"
@@ -193,6 +194,22 @@ TEST_F(GpuDispatchTest, DirectionsArePackedAndMatricesGoByColumns)
     // z = 0.6 - 1.2 in floats lies just below -0.6, so it packs to 50, not 51.
     EXPECT_EQ(At(commands, 0, qmgl::kGpuBuildSpriteVolumeNormal2)->Values(),
               (std::vector<uint32_t>{37, 217, 50, 37, 37, 50, 217, 217, 50, 217, 37, 50}));
+}
+
+TEST_F(GpuDispatchTest, EachCallSelectsItsShaderOnceAndLeavesItUnbound)
+{
+    // Two emitters of one type in a row: every call binds the update shader
+    // once and unbinds it at its end, so the second binds it again.
+    BuildEmitter& first = Make(0, 64, 44);
+    BuildEmitter& second = Make(0, 64, 44);
+    for (BuildEmitter* e : {&first, &second}) {
+        const std::vector<DecodedCommand> programs =
+            testsupport::CommandsWithOpcode(Run(*e, 1), qmgl::DL_SET_COMPUTE_SHADER);
+        ASSERT_EQ(programs.size(), 2u);
+        EXPECT_EQ(programs[0].Program(), manager->GetShaders().vertexBuildShaders[0]);
+        EXPECT_EQ(programs[1].Program(), nullptr);
+    }
+    EXPECT_EQ(rig.device->GetRecordedProgram(qmgl::kStageCompute), nullptr);
 }
 
 TEST_F(GpuDispatchTest, TheInitialisationWritesTheIndirectArguments)
