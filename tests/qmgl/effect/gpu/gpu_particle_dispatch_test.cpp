@@ -12,6 +12,7 @@
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/effect/gpu/gpu_pass_test_rig.h"
 #include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_draw.h"
@@ -85,9 +86,8 @@ protected:
     }
     std::vector<DecodedCommand> Run(BuildEmitter& e, int32_t mode)
     {
-        const uint32_t* mark = rig.device->GetWritePosition();
-        EXPECT_TRUE(qmgl::DefaultGpuSimulate(&e.emitter, &view, mode));
-        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+        return gpupasstest::RecordedBy(rig.device,
+                                       [&] { EXPECT_TRUE(qmgl::DefaultGpuSimulate(&e.emitter, &view, mode)); });
     }
     // The constant positions written, in order.
     std::vector<int32_t> Written(const std::vector<DecodedCommand>& commands, int32_t type) const

@@ -21,25 +21,13 @@
 
 namespace {
 
+using gpupasstest::FloatBits;
+using gpupasstest::FloatWords;
 using gpupasstest::GpuEffectData;
 using gpupasstest::PassOpcodes;
 using gpupasstest::PointerOf;
 using testsupport::DecodedCommand;
 using namespace qmgl;
-
-uint32_t ScreenBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-std::vector<uint32_t> ScreenWords(const float* values, uint32_t count)
-{
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), values, 4ull * count);
-    return words;
-}
 
 class GpuScreenEmitTest : public gpupasstest::GpuPassFixture {
 protected:
@@ -90,10 +78,10 @@ TEST_F(GpuScreenEmitTest, AScreenSourceEmitsFromEveryPixelAndLeavesTheRing)
     ASSERT_GT(w * ht, 64u);
     const float recip[2] = {1.0f / static_cast<float>(w), 1.0f / static_cast<float>(ht)};
     // The inverse of the clip matrix, column by column.
-    const std::vector<uint32_t> clipToWorld = {ScreenBits(0.5f),  0, 0, ScreenBits(-0.5f),
-                                               0, ScreenBits(0.25f),  0, ScreenBits(-0.5f),
-                                               0, 0, ScreenBits(0.125f), ScreenBits(-0.375f),
-                                               0, 0, 0, ScreenBits(1.0f)};
+    const std::vector<uint32_t> clipToWorld = {FloatBits(0.5f),  0, 0, FloatBits(-0.5f),
+                                               0, FloatBits(0.25f),  0, FloatBits(-0.5f),
+                                               0, 0, FloatBits(0.125f), FloatBits(-0.375f),
+                                               0, 0, 0, FloatBits(1.0f)};
     float decode[4], port[4];
     GetTextureSourceDecode(&data.shape, decode);
     GetTextureSourceMapping(&data.shape, port);
@@ -101,15 +89,15 @@ TEST_F(GpuScreenEmitTest, AScreenSourceEmitsFromEveryPixelAndLeavesTheRing)
     const std::vector<std::vector<uint32_t>> values = {{100},
                                                        {48 * 100 + 20},
                                                        {w, w * ht},
-                                                       ScreenWords(recip, 2),
-                                                       {ScreenBits(0.5f)},
+                                                       FloatWords(recip, 2),
+                                                       {FloatBits(0.5f)},
                                                        {data.AddressOf(data.source)},
                                                        {data.AddressOf(data.factory)},
                                                        {data.AddressOf(&data.emitter)},
                                                        clipToWorld,
                                                        {5},
-                                                       ScreenWords(decode, 4),
-                                                       ScreenWords(port, 4),
+                                                       FloatWords(decode, 4),
+                                                       FloatWords(port, 4),
                                                        {1}};
     ASSERT_EQ(commands.size(), 2 + values.size() + 9);
     EXPECT_EQ(commands[0].opcode, static_cast<uint32_t>(DL_PUSH_TARGETS));
@@ -162,7 +150,7 @@ TEST_F(GpuScreenEmitTest, ScreenEmissionNeedsAPositiveAmountAndBothTextures)
             const uint32_t handle = manager->GetShaders().screenEmitHandles[2][8];
             for (const DecodedCommand& command : commands) {
                 if (command.IsInlineConstants() && command.Location() == handle) {
-                    EXPECT_EQ(command.Values()[5], ScreenBits(1.0f));
+                    EXPECT_EQ(command.Values()[5], FloatBits(1.0f));
                 }
             }
         }

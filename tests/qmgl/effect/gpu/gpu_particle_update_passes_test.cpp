@@ -25,6 +25,8 @@
 
 namespace {
 
+using gpupasstest::FloatBits;
+using gpupasstest::FloatWords;
 using gpupasstest::GpuEffectData;
 using gpupasstest::PassOpcodes;
 using gpupasstest::PointerOf;
@@ -32,20 +34,6 @@ using testsupport::DecodedCommand;
 using namespace qmgl;
 
 constexpr uint32_t kGpuBlockLinkAt = 544;
-
-uint32_t UpdateFloatBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-std::vector<uint32_t> UpdateWords(const float* values, uint32_t count)
-{
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), values, 4ull * count);
-    return words;
-}
 
 // A compute-stage resource binding at `slot`.
 uint32_t ComputeResourceArgument(uint32_t slot) { return kStageCompute | slot << 8; }
@@ -120,11 +108,11 @@ TEST_F(GpuUpdatePassTest, EachUpdatePassRunsItsVariantInsideThePlaceholderTarget
         std::vector<DecodedCommand> expected;
         const std::vector<uint32_t> values[] = {
             {100},
-            {UpdateFloatBits(0.5f)},
+            {FloatBits(0.5f)},
             {data.AddressOf(&data.emitter)},
-            {UpdateFloatBits(2), UpdateFloatBits(12), UpdateFloatBits(22), UpdateFloatBits(32)},
-            {UpdateFloatBits(0.5f)},
-            {UpdateFloatBits(0.25f)}};
+            {FloatBits(2), FloatBits(12), FloatBits(22), FloatBits(32)},
+            {FloatBits(0.5f)},
+            {FloatBits(0.25f)}};
         for (uint32_t p = 0; p < 6; ++p)
             if (h[p] != 0)
                 expected.push_back(testsupport::ExpectInlineConstants(DL_SET_CONSTANTS_CS, h[p], values[p]));
@@ -134,7 +122,7 @@ TEST_F(GpuUpdatePassTest, EachUpdatePassRunsItsVariantInsideThePlaceholderTarget
                 continue;
             const float* row = !c.withField ? zero : p == kGpuUpdateVolumeFieldAabbScale ? field.scale : field.offset;
             expected.push_back(
-                testsupport::ExpectConstantArray(DL_SET_CONSTANT_ARRAY_CS, h[p], 16, 0, 1, UpdateWords(row, 4)));
+                testsupport::ExpectConstantArray(DL_SET_CONSTANT_ARRAY_CS, h[p], 16, 0, 1, FloatWords(row, 4)));
         }
         ASSERT_EQ(commands.size(), expected.size() + 9);
         EXPECT_EQ(commands[0].opcode, static_cast<uint32_t>(DL_PUSH_TARGETS));
@@ -219,16 +207,16 @@ TEST_F(GpuUpdatePassTest, CollisionNeedsAGpuBlockAndADepthImage)
         std::vector<uint32_t> words;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                words.push_back(UpdateFloatBits((&m.r[r].x)[c]));
+                words.push_back(FloatBits((&m.r[r].x)[c]));
         return words;
     };
     const std::vector<std::vector<uint32_t>> values = {{65},
-                                                       {UpdateFloatBits(0.25f)},
+                                                       {FloatBits(0.25f)},
                                                        {data.AddressOf(&data.emitter)},
                                                        columns(manager->GetWorldToView()),
                                                        columns(manager->GetViewToWorld()),
                                                        columns(manager->GetWorldToClip()),
-                                                       UpdateWords(&manager->GetDepthDecode().x, 4),
+                                                       FloatWords(&manager->GetDepthDecode().x, 4),
                                                        {3},
                                                        {2},
                                                        {64, 32}};
@@ -238,8 +226,8 @@ TEST_F(GpuUpdatePassTest, CollisionNeedsAGpuBlockAndADepthImage)
     for (size_t p = 0; p < values.size(); ++p)
         EXPECT_EQ(commands[2 + p], testsupport::ExpectInlineConstants(DL_SET_CONSTANTS_CS, h[p], values[p])) << p;
     // The view's translation (row 3) ends each column the shader reads.
-    EXPECT_EQ(commands[5].Values()[3], UpdateFloatBits(5.0f));
-    EXPECT_EQ(commands[5].Values()[7], UpdateFloatBits(6.0f));
+    EXPECT_EQ(commands[5].Values()[3], FloatBits(5.0f));
+    EXPECT_EQ(commands[5].Values()[7], FloatBits(6.0f));
     const size_t at = 2 + values.size();
     EXPECT_EQ(PassOpcodes({commands.begin() + at, commands.end()}),
               (std::vector<uint32_t>{DL_SET_COMPUTE_UAV, DL_SET_SHADER_RESOURCE, DL_SET_SHADER_RESOURCE, DL_DISPATCH,

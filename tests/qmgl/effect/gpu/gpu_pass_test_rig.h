@@ -15,6 +15,7 @@
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
+#include "qmgl/device/display_list/display_list_context.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/emitter_texture_source.h"
@@ -33,6 +34,29 @@ constexpr uint32_t kHeaderObjectAt = 56;
 inline int32_t Link(const void* field, const void* target)
 {
     return static_cast<int32_t>(static_cast<const uint8_t*>(target) - static_cast<const uint8_t*>(field));
+}
+
+inline uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+inline std::vector<uint32_t> FloatWords(const float* values, uint32_t count)
+{
+    std::vector<uint32_t> words(count);
+    std::memcpy(words.data(), values, 4ull * count);
+    return words;
+}
+
+// The commands `record` writes into the device's display list.
+template <class Record>
+std::vector<testsupport::DecodedCommand> RecordedBy(qmgl::CDisplayListContext* list, Record&& record)
+{
+    const uint32_t* mark = list->GetWritePosition();
+    record();
+    return testsupport::DecodeDisplayList(mark, list->GetWritePosition());
 }
 
 struct GpuEffectData {
@@ -130,11 +154,13 @@ protected:
     std::vector<testsupport::DecodedCommand> Record(GpuEffectData& data, int32_t pass, bool* worked = nullptr,
                                                     const void* volumeField = nullptr, float dt = 1.0f / 60)
     {
-        const uint32_t* mark = rig.device->GetWritePosition();
-        const bool result = qmgl::RecordGpuParticlePass(&data.emitter, rig.device, dt, pass, volumeField);
+        bool result = false;
+        std::vector<testsupport::DecodedCommand> commands = RecordedBy(rig.device, [&] {
+            result = qmgl::RecordGpuParticlePass(&data.emitter, rig.device, dt, pass, volumeField);
+        });
         if (worked != nullptr)
             *worked = result;
-        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+        return commands;
     }
     static const void* ViewOf(const GpuEffectData& data)
     {
