@@ -71,11 +71,11 @@ struct PassBench {
 
     explicit PassBench(bool cache)
     {
-        recording = rig.BeginRecording(1 << 24);
+        recording = rig.BeginRecording(1 << 22);
         rig.device->SetStageProgramCache(cache);
         manager = CGpuParticleManager::Create(rig.device, nullptr);
         depth = rig.device->CreateTexture2D(64, 64, 1, 1, 0);
-        if (manager == nullptr || depth == nullptr)
+        if (rig.device->GetDisplayListBuffer() == nullptr || manager == nullptr || depth == nullptr)
             return;
         manager->SetSceneTextures(depth, depth, 3, 0);
         for (uint32_t n = 0; n < kEmitters; ++n) {
@@ -119,7 +119,7 @@ void RunPassBench(benchmark::State& state, bool cache)
 {
     PassBench bench(cache);
     if (!bench.ready) {
-        state.SkipWithError("the manager, the depth image or an emitter's buffers could not be made");
+        state.SkipWithError("the list, the manager, the depth image or an emitter's buffers could not be made");
         return;
     }
     int64_t words = 0;
@@ -127,8 +127,10 @@ void RunPassBench(benchmark::State& state, bool cache)
         const uint32_t* begin = bench.rig.device->GetWritePosition();
         const int32_t worked = bench.Step();
         words = bench.rig.device->GetWritePosition() - begin;
-        if (worked != static_cast<int32_t>(kEmitters) * kWorkingPasses || words <= 0)
+        if (worked != static_cast<int32_t>(kEmitters) * kWorkingPasses || words <= 0) {
             state.SkipWithError("a pass did not record");
+            break;
+        }
         bench.rig.device->BeginDisplayList(0);
     }
     state.counters["words_per_emitter"] = static_cast<double>(words) / kEmitters;

@@ -60,21 +60,15 @@ qmgl::EffectViewRecord GpuIdentityView()
     return view;
 }
 
-class GpuDispatchTest : public ::testing::Test {
+class GpuDispatchTest : public gpupasstest::GpuPassFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
     void TearDown() override
     {
+        // What was recorded runs before the buffers go.
         devicetest::EndFrame(*rig.device, 1);
         for (const auto& e : emitters)
             qmgl::DefaultReleaseStorage(&e->emitter, nullptr);
-        qmgl::CSafeResource::Release(manager);
+        GpuPassFixture::TearDown();
     }
     BuildEmitter& Make(int32_t type, uint32_t capacity, int16_t kind)
     {
@@ -112,8 +106,6 @@ protected:
         return nullptr;
     }
 
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
     qmgl::EffectViewRecord view = GpuIdentityView();
     std::vector<std::unique_ptr<BuildEmitter>> emitters;
 };
