@@ -25,25 +25,8 @@ namespace {
 using qmgl::ParticleEmitter;
 using testsupport::DecodedCommand;
 
-struct BuildEmitter {
-    ParticleEmitter emitter{};
-    alignas(8) uint8_t params[64] = {};
-
-    BuildEmitter(int32_t type, uint32_t capacity, int16_t drawKind)
-    {
-        emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
-        emitter.typeIndex = type;
-        emitter.flags = qmgl::kEmitterFlagGpu;
-        emitter.capacity = capacity;
-        emitter.capacityFactor = 1;
-        for (int32_t& offset : emitter.attributeOffsets)
-            offset = -1;
-        const uint32_t stride = 48;
-        std::memcpy(params, &stride, 4);
-        std::memcpy(params + 42, &drawKind, 2);
-        emitter.paramsOffset = static_cast<int32_t>(params - reinterpret_cast<uint8_t*>(&emitter.paramsOffset));
-    }
-};
+using BuildEmitter = gpupasstest::GpuEffectData;
+constexpr uint32_t kBuildDrawKindAt = 42;  // in the parameter block
 
 // Identity camera axes at the origin: the view matrix is the identity.
 qmgl::EffectViewRecord GpuIdentityView()
@@ -62,20 +45,11 @@ qmgl::EffectViewRecord GpuIdentityView()
 
 class GpuDispatchTest : public gpupasstest::GpuPassFixture {
 protected:
-    void TearDown() override
-    {
-        // What was recorded runs before the buffers go.
-        devicetest::EndFrame(*rig.device, 1);
-        for (const auto& e : emitters)
-            qmgl::DefaultReleaseStorage(&e->emitter, nullptr);
-        GpuPassFixture::TearDown();
-    }
+    // A bound emitter of stride 48 that draws with `kind`.
     BuildEmitter& Make(int32_t type, uint32_t capacity, int16_t kind)
     {
-        emitters.push_back(std::make_unique<BuildEmitter>(type, capacity, kind));
-        BuildEmitter& e = *emitters.back();
-        e.emitter.gpuManager = manager;
-        EXPECT_TRUE(qmgl::DefaultAllocateStorage(&e.emitter, nullptr));
+        BuildEmitter& e = Bound(type, 48, capacity);
+        std::memcpy(e.params + kBuildDrawKindAt, &kind, sizeof(kind));
         return e;
     }
     std::vector<DecodedCommand> Run(BuildEmitter& e, int32_t mode)
@@ -107,7 +81,6 @@ protected:
     }
 
     qmgl::EffectViewRecord view = GpuIdentityView();
-    std::vector<std::unique_ptr<BuildEmitter>> emitters;
 };
 
 TEST_F(GpuDispatchTest, EachDrawKindGetsItsConstants)
