@@ -12,13 +12,17 @@
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/effect/effect_model.h"
 #include "qmgl/effect/gpu/gpu_pass_test_rig.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "support/display_list_decoder.h"
+#include "support/effect_data_writer.h"
 
 namespace {
 
@@ -175,6 +179,44 @@ TEST_F(GpuDispatchTest, EachCallSelectsItsShaderOnceAndLeavesItUnbound)
         EXPECT_EQ(programs[1].Program(), nullptr);
     }
     EXPECT_EQ(rig.device->GetRecordedProgram(qmgl::kStageCompute), nullptr);
+}
+
+TEST_F(GpuDispatchTest, AMeshEmitterSendsTheIndexRangeOfItsDrawRecord)
+{
+    testsupport::EffectModelSpec spec;
+    spec.meshes.resize(2);
+    spec.meshes[1].indexCount = 9;
+    spec.parts.push_back(testsupport::EffectModelPartSpec{0, 3, 0, 0, 0, 3});
+    spec.parts.push_back(testsupport::EffectModelPartSpec{1, 3, 0, 0, 2, 6});
+    const std::vector<uint8_t> bytes = testsupport::BuildEffectModel(spec);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectModel* model = qmgl::LoadEffectModel(rig.device, &stream, &rig.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const uint32_t meshOffset = model->GetMeshes()[1].indexOffset;
+    struct Case {
+        uint32_t part;
+        bool found;
+        std::vector<uint32_t> mesh;
+    };
+    for (const Case& c : {Case{1, true, {1, 6, 2 + meshOffset}}, Case{5, false, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.part);
+        BuildEmitter& e = Make(7, 10, 0);
+        uint8_t* record = reinterpret_cast<uint8_t*>(&e.emitter);
+        e.emitter.SetTypeField<uint16_t>(qmgl::kMeshEmitterFlagAt, 1);
+        std::memcpy(e.source, &c.part, sizeof(c.part));  // the part index word
+        e.emitter.SetTypeField<int32_t>(qmgl::kMeshEmitterPartIndexAt,
+                                        gpupasstest::Link(record + qmgl::kMeshEmitterPartIndexAt, e.source));
+        e.emitter.SetTypeField(qmgl::kMeshEmitterModelAt, model);
+        EXPECT_EQ(qmgl::GetGpuDrawRecord(&e.emitter), c.found ? model->GetPart(c.part) : nullptr);
+        const std::vector<DecodedCommand> commands = Run(e, 0);
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[2], testsupport::ExpectInlineConstants(qmgl::DL_SET_CONSTANTS_CS,
+                                                                  manager->GetShaders().indirectArgsHandles[1], c.mesh));
+        e.emitter.SetTypeField<qmgl::CEffectModel*>(qmgl::kMeshEmitterModelAt, nullptr);
+    }
+    devicetest::EndFrame(*rig.device, 2);
+    qmgl::CSafeResource::Release(model);
 }
 
 TEST_F(GpuDispatchTest, TheInitialisationWritesTheIndirectArguments)
