@@ -19,22 +19,12 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/effect/gpu/gpu_volume_field.h"
+
 namespace qmgl {
 
 class CDisplayListContext;
-class CResource;
 struct ParticleEmitter;
-
-// The volume field the update passes read (an effect handle's record): the
-// texture (a volume texture, or null for none) in the first 16 bytes, then
-// the scale and the offset that map a position into it.
-struct S_GPU_VOLUME_FIELD {
-    uint64_t key;
-    CResource* texture;
-    float scale[4];
-    float offset[4];
-};
-static_assert(sizeof(S_GPU_VOLUME_FIELD) == 48, "three 16-byte rows");
 
 enum GpuParticlePass : int32_t {
     kGpuPassInitialize = 0,
