@@ -86,7 +86,9 @@ bool RunEmit(ParticleEmitter* emitter, CDisplayListContext* list)
         RecordGpuWord(list, handles[kEmitSourceAddress], GpuEffectAddress(emitter, source));
         RecordGpuWord(list, handles[kEmitFactoryAddress], GpuEffectAddress(emitter, factory));
         RecordGpuWord(list, handles[kEmitManagerAddress], GpuEffectAddress(emitter, emitter));
-        RecordGpuWord(list, handles[kEmitRandomNumber], NextEffectRandom());
+        // A value is drawn only for a shader that takes it, recorded or not.
+        if (handles[kEmitRandomNumber] != 0)
+            RecordGpuWord(list, handles[kEmitRandomNumber], NextEffectRandom());
         RecordGpuUnorderedView(list, 0, emitter->gpuBuffers[0]);
         RecordGpuDispatch(list, GpuParticleGroups(emitter->createCount));
         RecordGpuUnorderedView(list, 0, nullptr);
