@@ -15,6 +15,7 @@
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
+#include "qmgl/effect/gpu/gpu_sub_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -47,11 +48,6 @@ constexpr uint32_t kCounterClearSlot = 0;
 constexpr uint32_t kCounterCountSlot = 1;
 constexpr int32_t kStageClear = 0;
 constexpr int32_t kStageCount = 3;
-// Where a spawn source names its shape, and the shape kind that spawns from
-// screen pixels (its counts are floats).
-constexpr uint32_t kSourceShapeAt = 128;
-constexpr uint32_t kShapeKindAt = 4;
-constexpr int32_t kScreenShapeKind = 11;
 
 template <typename Visit>
 void ForEachEmitter(const S_EMITTER_SET_BLOCK* block, Visit visit)
@@ -83,18 +79,6 @@ void ReleaseHeld(T** slot)
     if (*slot != nullptr)
         (*slot)->ReleaseReference();
     *slot = nullptr;
-}
-
-bool SpawnsFromScreen(const ParticleEmitter* emitter)
-{
-    const auto* source = emitter->Resolve<const uint8_t>(emitter->spawnSourceOffset);
-    if (source == nullptr)
-        return false;
-    const auto shapeLink = LoadField<int32_t>(source, kSourceShapeAt);
-    if (shapeLink == 0)
-        return false;
-    const auto* shape = static_cast<const uint8_t*>(SelfRelative(source + kSourceShapeAt, shapeLink));
-    return LoadField<int32_t>(shape, kShapeKindAt) == kScreenShapeKind;
 }
 
 void RecordUnorderedView(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer)
@@ -269,7 +253,7 @@ void CEffectEmitterSet::LatchGpuUpdate()
     using namespace emitter_set_gpu;  // NOLINT: this file's helpers
     ForEachEmitter(m_block, [](ParticleEmitter* emitter) {
         if (IsGpuEmitter(emitter))
-            MovePendingGpuSpawns(emitter, SpawnsFromScreen(emitter));
+            MovePendingGpuSpawns(emitter, IsScreenSpawnSource(emitter));
     });
 }
 
@@ -278,7 +262,7 @@ void CEffectEmitterSet::LatchGpuDraw()
     using namespace emitter_set_gpu;  // NOLINT: this file's helpers
     ForEachEmitter(m_block, [](ParticleEmitter* emitter) {
         if (IsGpuEmitter(emitter))
-            TakePendingGpuSpawns(emitter, SpawnsFromScreen(emitter));
+            TakePendingGpuSpawns(emitter, IsScreenSpawnSource(emitter));
     });
 }
 
