@@ -343,4 +343,43 @@ TEST_F(EmitterSetGpuTest, StageThreeCountsIntoSlotOneAndStagesTheCounter)
         EXPECT_NE(commands[i].opcode, qmgl::DL_DISPATCH) << "no clear at stage 3";
 }
 
+TEST_F(EmitterSetGpuTest, TypeTenLightsFollowOneAnotherFromTheFirstIndex)
+{
+    // Light counts are the capacities: 3 and 5, with a type-11 emitter
+    // between them that the type-10 walk passes over.
+    GpuEmitterSpec a{10, 3, 64};
+    a.mainEmitter = 0;
+    GpuEmitterSpec b{11, 4, 64};
+    b.mainEmitter = 0;
+    GpuEmitterSpec c{10, 5, 64};
+    c.mainEmitter = 0;
+    CEffectEmitterSet* set = Attached({GpuEmitterSpec{0, 50}, a, b, c});
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->CountType10(), 2u);
+    EXPECT_EQ(set->CountType11(), 1u);
+    EXPECT_EQ(set->CollectType10(nullptr, nullptr, 4), 8u);
+    EXPECT_EQ(set->CollectType11(nullptr, nullptr, 4), 4u);
+    const uint32_t start = manager->GetShaders().lightHandles[10][10];
+    ASSERT_NE(start, 0u);
+    const uint32_t* mark = rig.device->GetWritePosition();
+    EXPECT_EQ(set->CollectType10Commands(rig.device, nullptr, 4), 8u);
+    const std::vector<DecodedCommand> commands = testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+    std::vector<uint32_t> starts;
+    for (const DecodedCommand& command : commands) {
+        if (command.opcode == qmgl::DL_SET_CONSTANTS_CS && command.Location() == start)
+            starts.push_back(command.payload[1]);
+    }
+    EXPECT_EQ(starts, (std::vector<uint32_t>{4, 7}));
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(WordOf(commands.front()), Opcode(qmgl::DL_SET_SHADER_RESOURCE, qmgl::kStageCompute));
+    EXPECT_EQ(PointerAt(commands.front()), set->GetDataBuffer(set->GetBufferIndex())->GetShaderView());
+    EXPECT_EQ(WordOf(commands.back()), Opcode(qmgl::DL_SET_SHADER_RESOURCE, qmgl::kStageCompute));
+    EXPECT_EQ(PointerAt(commands.back()), nullptr);
+    // A set without type-10 emitters still brackets the (empty) walk.
+    CEffectEmitterSet* plain = Attached({GpuEmitterSpec{0}});
+    mark = rig.device->GetWritePosition();
+    EXPECT_EQ(plain->CollectType10Commands(rig.device, nullptr, 0), 0u);
+    EXPECT_EQ(testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition()).size(), 2u);
+}
+
 }  // namespace
