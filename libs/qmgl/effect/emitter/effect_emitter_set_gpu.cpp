@@ -14,6 +14,7 @@
 #include "qmgl/effect/draw/effect_view_camera.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
+#include "qmgl/effect/gpu/gpu_compute_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/gpu/gpu_sub_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
@@ -46,6 +47,8 @@ constexpr uint32_t kBindUnorderedAccess = 0x80;
 // Unordered slots of the counter: cleared at 0, counted into at 1.
 constexpr uint32_t kCounterClearSlot = 0;
 constexpr uint32_t kCounterCountSlot = 1;
+// Compute shader resource 0: the block's data buffer the stages read.
+constexpr uint32_t kBlockResourceSlot = 0;
 constexpr int32_t kStageClear = 0;
 constexpr int32_t kStageCount = 3;
 
@@ -79,34 +82,6 @@ void ReleaseHeld(T** slot)
     if (*slot != nullptr)
         (*slot)->ReleaseReference();
     *slot = nullptr;
-}
-
-void RecordUnorderedView(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer)
-{
-    if (uint32_t* words = list->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_COMPUTE_UAV, slot);
-        StorePointer(words + 1, buffer != nullptr ? buffer->GetUnorderedView() : nullptr);
-    }
-}
-
-// Compute shader resource 0: the block's data buffer the stages read.
-void RecordBlockResource(CDisplayListContext* list, const CGpuBuffer* buffer)
-{
-    if (uint32_t* words = list->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_SHADER_RESOURCE, kStageCompute);
-        StorePointer(words + 1, buffer != nullptr ? buffer->GetShaderView() : nullptr);
-    }
-}
-
-void RecordClearDispatch(CDisplayListContext* list)
-{
-    if (uint32_t* words = list->ReserveCommand(4)) {
-        words[0] = MakeCommand(DL_DISPATCH, 0);
-        words[1] = 1;
-        words[2] = 1;
-        words[3] = 1;
-        list->CountDrawCommand();
-    }
 }
 
 void RecordCounterCopy(CDisplayListContext* list, CGpuBuffer* staging, CGpuBuffer* counter)
@@ -292,24 +267,24 @@ bool CEffectEmitterSet::DrawGpu(CDisplayListContext* list, float time, void* a, 
             FlipGpu();
         // The shader cache records 18 only on a change.
         list->RecordStageProgram(kStageCompute, m_counterShader);
-        RecordUnorderedView(list, kCounterClearSlot, m_counterBuffer);
-        RecordClearDispatch(list);
+        RecordComputeUnorderedView(list, kCounterClearSlot, m_counterBuffer);
+        RecordComputeDispatch(list, 1, 1, 1);
         list->RecordStageProgram(kStageCompute, nullptr);
-        RecordUnorderedView(list, kCounterClearSlot, nullptr);
+        RecordComputeUnorderedView(list, kCounterClearSlot, nullptr);
     }
     CGpuBuffer* data = m_dataBuffers[m_bufferIndex];
-    RecordBlockResource(list, data);
+    RecordComputeBufferResource(list, kBlockResourceSlot, data);
     if (stage == kStageCount)
-        RecordUnorderedView(list, kCounterCountSlot, m_counterBuffer);
+        RecordComputeUnorderedView(list, kCounterCountSlot, m_counterBuffer);
     bool any = false;
     ForEachEmitter(m_block, [&](ParticleEmitter* emitter) {
         const auto record = ColumnOf<particle_columns::RecordGpuPass>(emitter, kColumnRecordGpuPass);
         if (IsGpuEmitter(emitter) && record != nullptr)
             any = record(emitter, list, time, stage, out) || any;
     });
-    RecordBlockResource(list, nullptr);
+    RecordComputeBufferResource(list, kBlockResourceSlot, nullptr);
     if (stage == kStageCount) {
-        RecordUnorderedView(list, kCounterCountSlot, nullptr);
+        RecordComputeUnorderedView(list, kCounterCountSlot, nullptr);
         RecordCounterCopy(list, m_stagingBuffers[m_bufferIndex], m_counterBuffer);
     }
     return any;
@@ -366,7 +341,7 @@ uint32_t CEffectEmitterSet::CollectLightCommands(int32_t type, CDisplayListConte
     CGpuBuffer* data = m_dataBuffers[m_bufferIndex];
     if (data == nullptr || list == nullptr)
         return 0;
-    RecordBlockResource(list, data);
+    RecordComputeBufferResource(list, kBlockResourceSlot, data);
     uint32_t sum = 0;
     ForEachEmitter(m_block, [&](ParticleEmitter* emitter) {
         if (emitter->typeIndex != type)
@@ -375,7 +350,7 @@ uint32_t CEffectEmitterSet::CollectLightCommands(int32_t type, CDisplayListConte
             record(emitter, list, first + sum, out);
         sum += LightCount(emitter);
     });
-    RecordBlockResource(list, nullptr);
+    RecordComputeBufferResource(list, kBlockResourceSlot, nullptr);
     return sum;
 }
 

@@ -12,6 +12,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_random.h"
+#include "qmgl/effect/gpu/gpu_compute_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_bytes.h"
@@ -51,47 +52,14 @@ const CGpuBuffer* SubBufferOf(const ParticleEmitter* emitter)
     return static_cast<const CGpuBuffer*>(static_cast<const CResource*>(emitter->gpuBuffers[0]));
 }
 
-void SubConstant(CDisplayListContext* list, uint32_t handle, uint32_t count, const void* values)
+void SubWord(CDisplayListContext* list, uint32_t handle, uint32_t value)
 {
-    // A shader that does not take the input has handle 0: nothing is written.
-    if (handle == 0)
-        return;
-    if (uint32_t* words = list->ReserveCommand(2 + count)) {
-        words[0] = MakeCommand(DL_SET_CONSTANTS_CS, count);
-        words[1] = handle;
-        std::memcpy(words + 2, values, 4ull * count);
-    }
+    RecordComputeConstant(list, handle, 1, &value);
 }
 
-void SubWord(CDisplayListContext* list, uint32_t handle, uint32_t value) { SubConstant(list, handle, 1, &value); }
-void SubFloat(CDisplayListContext* list, uint32_t handle, float value) { SubConstant(list, handle, 1, &value); }
-
-void SubUnorderedView(CDisplayListContext* list, const CGpuBuffer* buffer)
+void SubFloat(CDisplayListContext* list, uint32_t handle, float value)
 {
-    if (uint32_t* words = list->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_COMPUTE_UAV, 0);
-        StorePointer(words + 1, buffer != nullptr ? buffer->GetUnorderedView() : nullptr);
-    }
-}
-
-void SubResource(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer)
-{
-    if (uint32_t* words = list->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_SHADER_RESOURCE, kStageCompute | slot << 8);
-        StorePointer(words + 1, buffer != nullptr ? buffer->GetShaderView() : nullptr);
-    }
-}
-
-void SubDispatch(CDisplayListContext* list, uint32_t groups)
-{
-    if (uint32_t* words = list->ReserveCommand(4)) {
-        words[0] = MakeCommand(DL_DISPATCH, 0);
-        words[1] = groups;
-        words[2] = 1;
-        words[3] = 1;
-        // The countdown may hand the list over here, before the unbinds.
-        list->CountDrawCommand();
-    }
+    RecordComputeConstant(list, handle, 1, &value);
 }
 
 // The byte offset of a record from the effect header: its address in the
@@ -160,10 +128,10 @@ bool RecordSubInitialize(ParticleEmitter* emitter, CDisplayListContext* list)
     SubWord(list, shaders.initializeHandles[1], SubCounterOffset(emitter));
     uint32_t prototype[8];
     BuildGpuParticlePrototype(emitter, prototype);
-    SubConstant(list, shaders.initializeHandles[2], 8, prototype);
-    SubUnorderedView(list, SubBufferOf(emitter));
-    SubDispatch(list, GpuParticleGroups(emitter->capacity));
-    SubUnorderedView(list, nullptr);
+    RecordComputeConstant(list, shaders.initializeHandles[2], 8, prototype);
+    RecordComputeUnorderedView(list, 0, SubBufferOf(emitter));
+    RecordComputeDispatch(list, GpuParticleGroups(emitter->capacity), 1, 1);
+    RecordComputeUnorderedView(list, 0, nullptr);
     emitter->flags &= ~kEmitterStateGpuBufferDirty;
     return true;
 }
@@ -196,11 +164,11 @@ bool RecordSubEmit(ParticleEmitter* emitter, CDisplayListContext* list)
     RecordMainParticles(emitter, list, mainHandles[kSubMainMax], mainHandles[kSubMainAddress]);
     SubWord(list, mainHandles[kSubMainCounter], SubCounterOffset(emitter));
     SubFloat(list, mainHandles[kSubMainProbability], emitter->TypeField<float>(kSubParticleProbabilityAt));
-    SubUnorderedView(list, SubBufferOf(emitter));
-    SubResource(list, kPassMainParticlesSlot, SubBufferOf(main));
-    SubDispatch(list, GpuParticleGroups(emitter->createCount));
-    SubUnorderedView(list, nullptr);
-    SubResource(list, kPassMainParticlesSlot, nullptr);
+    RecordComputeUnorderedView(list, 0, SubBufferOf(emitter));
+    RecordComputeBufferResource(list, kPassMainParticlesSlot, SubBufferOf(main));
+    RecordComputeDispatch(list, GpuParticleGroups(emitter->createCount), 1, 1);
+    RecordComputeUnorderedView(list, 0, nullptr);
+    RecordComputeBufferResource(list, kPassMainParticlesSlot, nullptr);
     AdvanceSubRing(emitter, main);
     return true;
 }
@@ -215,18 +183,18 @@ bool RecordSubUpdate(ParticleEmitter* emitter, CDisplayListContext* list, float 
     SubFloat(list, handles[kGpuUpdateDt], dt);
     SubWord(list, handles[kGpuUpdateParticleManagerAddress], SubAddress(emitter, emitter));
     if (const uint8_t* parent = GetSubParticleParentTransform(emitter)) {
-        SubConstant(list, handles[kGpuUpdateMatP2W], 16, parent + kParentToWorldAt);
-        SubConstant(list, handles[kGpuUpdateMatW2P], 16, parent + kWorldToParentAt);
-        SubConstant(list, handles[kGpuUpdateMatVelocity], 16, parent + kParentVelocityAt);
-        SubConstant(list, handles[kGpuUpdateSubDistance], 1, parent + kParentSubDistanceAt);
+        RecordComputeConstant(list, handles[kGpuUpdateMatP2W], 16, parent + kParentToWorldAt);
+        RecordComputeConstant(list, handles[kGpuUpdateMatW2P], 16, parent + kWorldToParentAt);
+        RecordComputeConstant(list, handles[kGpuUpdateMatVelocity], 16, parent + kParentVelocityAt);
+        RecordComputeConstant(list, handles[kGpuUpdateSubDistance], 1, parent + kParentSubDistanceAt);
     }
     const uint32_t* extra = shaders.mainUpdateExtraHandles[type];
     RecordMainParticles(emitter, list, extra[0], extra[1]);
-    SubUnorderedView(list, SubBufferOf(emitter));
-    SubResource(list, kPassMainParticlesSlot, SubBufferOf(GetSubParticleMainEmitter(emitter)));
-    SubDispatch(list, GpuParticleGroups(emitter->capacity));
-    SubUnorderedView(list, nullptr);
-    SubResource(list, kPassMainParticlesSlot, nullptr);
+    RecordComputeUnorderedView(list, 0, SubBufferOf(emitter));
+    RecordComputeBufferResource(list, kPassMainParticlesSlot, SubBufferOf(GetSubParticleMainEmitter(emitter)));
+    RecordComputeDispatch(list, GpuParticleGroups(emitter->capacity), 1, 1);
+    RecordComputeUnorderedView(list, 0, nullptr);
+    RecordComputeBufferResource(list, kPassMainParticlesSlot, nullptr);
     return true;
 }
 
@@ -368,14 +336,14 @@ void RecordGpuSubParticleInstances(ParticleEmitter* emitter, void* list, uint32_
     SubFloat(device, handles[kLightOccRate], occlusion > 1.0f ? 1.0f : occlusion > 0.0f ? occlusion : 0.0f);
     const float scatter[2] = {emitter->TypeField<float>(kSubParticleScatterAt),
                               emitter->TypeField<float>(kSubParticleScatterAt + 4)};
-    SubConstant(device, handles[kLightScatter], 2, scatter);
+    RecordComputeConstant(device, handles[kLightScatter], 2, scatter);
     SubFloat(device, handles[kLightExposure], SubExposure(emitter));
     SubWord(device, handles[kLightStart], first);
-    SubResource(device, kLightOwnParticlesSlot, SubBufferOf(emitter));
-    SubResource(device, kLightMainParticlesSlot, SubBufferOf(main));
-    SubDispatch(device, GpuParticleGroups(emitter->capacity));
-    SubResource(device, kLightOwnParticlesSlot, nullptr);
-    SubResource(device, kLightMainParticlesSlot, nullptr);
+    RecordComputeBufferResource(device, kLightOwnParticlesSlot, SubBufferOf(emitter));
+    RecordComputeBufferResource(device, kLightMainParticlesSlot, SubBufferOf(main));
+    RecordComputeDispatch(device, GpuParticleGroups(emitter->capacity), 1, 1);
+    RecordComputeBufferResource(device, kLightOwnParticlesSlot, nullptr);
+    RecordComputeBufferResource(device, kLightMainParticlesSlot, nullptr);
     ResetSubShader(device);
 }
 

@@ -23,6 +23,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "support/display_list_decoder.h"
 #include "support/gpu_emitter_set_fixture.h"
+#include "support/gpu_emitter_set_rig.h"
 
 namespace {
 
@@ -39,46 +40,8 @@ const void* PointerAt(const DecodedCommand& command, size_t word = 0)
 uint32_t Opcode(uint32_t opcode, uint32_t argument = 0) { return qmgl::MakeCommand(opcode, argument); }
 uint32_t WordOf(const DecodedCommand& command) { return qmgl::MakeCommand(command.opcode, command.argument); }
 
-class EmitterSetGpuTest : public ::testing::Test {
+class EmitterSetGpuTest : public testsupport::GpuEmitterSetRig {
 protected:
-    void SetUp() override
-    {
-        qmgl::RegisterEffectEmitterSet();
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override
-    {
-        devicetest::EndFrame(*rig.device, 1);
-        for (CEffectEmitterSet* set : sets)
-            set->Destroy();
-        qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
-        qmgl::SetGeneratorPendingHook(nullptr);
-        qmgl::CSafeResource::Release(manager);
-    }
-    CEffectEmitterSet* Make(const std::vector<GpuEmitterSpec>& emitters)
-    {
-        records.push_back(testsupport::BuildGpuEmitterSetRecord(emitters));
-        const std::vector<uint8_t>& record = records.back();
-        const uint8_t* position = record.data();
-        auto* object = qmgl::CreateEffectObjectFromImage(&position, record.data() + record.size(), &rig.allocator,
-                                                         &instance, nullptr);
-        if (object == nullptr)
-            return nullptr;
-        sets.push_back(static_cast<CEffectEmitterSet*>(object));
-        return sets.back();
-    }
-    CEffectEmitterSet* Attached(const std::vector<GpuEmitterSpec>& emitters)
-    {
-        CEffectEmitterSet* set = Make(emitters);
-        EXPECT_NE(set, nullptr);
-        if (set != nullptr) {
-            EXPECT_TRUE(set->AttachToManager(manager));
-        }
-        return set;
-    }
     std::vector<DecodedCommand> Draw(CEffectEmitterSet* set, int32_t stage, void* a = nullptr, bool* result = nullptr)
     {
         const uint32_t* mark = rig.device->GetWritePosition();
@@ -100,12 +63,6 @@ protected:
         Draw(set, 3);
         devicetest::EndFrame(*rig.device, 1);
     }
-
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
-    qmgl::CEffectInstance instance;
-    std::vector<std::vector<uint8_t>> records;
-    std::vector<CEffectEmitterSet*> sets;
 };
 
 TEST_F(EmitterSetGpuTest, ASetWithoutGpuEmittersMakesNothingAndAnswersNothing)

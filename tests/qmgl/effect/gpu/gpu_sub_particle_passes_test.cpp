@@ -26,6 +26,7 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "support/display_list_decoder.h"
 #include "support/gpu_emitter_set_fixture.h"
+#include "support/gpu_emitter_set_rig.h"
 
 namespace {
 
@@ -81,25 +82,8 @@ std::vector<const void*> ResourcesAt(const std::vector<DecodedCommand>& commands
     return bound;
 }
 
-class SubParticleTest : public ::testing::Test {
+class SubParticleTest : public testsupport::GpuEmitterSetRig {
 protected:
-    void SetUp() override
-    {
-        qmgl::RegisterEffectEmitterSet();
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override
-    {
-        devicetest::EndFrame(*rig.device, 1);
-        for (CEffectEmitterSet* set : sets)
-            set->Destroy();
-        qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
-        qmgl::SetGeneratorPendingHook(nullptr);
-        qmgl::CSafeResource::Release(manager);
-    }
     // A set of a main emitter (type 0) and a sub-particle emitter following
     // it, attached to the manager; returns the sub-particle emitter.
     ParticleEmitter* Sub(int32_t type, uint32_t mainCapacity, uint32_t capacity, bool parent = false)
@@ -110,20 +94,6 @@ protected:
         sub.parentTransform = parent;
         CEffectEmitterSet* set = Attached({main, sub});
         return set != nullptr ? set->GetEmitter(1) : nullptr;
-    }
-    CEffectEmitterSet* Attached(const std::vector<GpuEmitterSpec>& emitters)
-    {
-        records.push_back(testsupport::BuildGpuEmitterSetRecord(emitters));
-        const std::vector<uint8_t>& record = records.back();
-        const uint8_t* position = record.data();
-        auto* object = qmgl::CreateEffectObjectFromImage(&position, record.data() + record.size(), &rig.allocator,
-                                                         &instance, nullptr);
-        EXPECT_NE(object, nullptr);
-        if (object == nullptr)
-            return nullptr;
-        sets.push_back(static_cast<CEffectEmitterSet*>(object));
-        EXPECT_TRUE(sets.back()->AttachToManager(manager));
-        return sets.back();
     }
     std::vector<DecodedCommand> Pass(ParticleEmitter* emitter, int32_t pass, bool* worked = nullptr)
     {
@@ -150,12 +120,6 @@ protected:
         emitter->ringPosition = ring;
     }
     const qmgl::S_GPU_PARTICLE_SHADERS& Shaders() const { return manager->GetShaders(); }
-
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
-    qmgl::CEffectInstance instance;
-    std::vector<std::vector<uint8_t>> records;
-    std::vector<CEffectEmitterSet*> sets;
 };
 
 TEST_F(SubParticleTest, TheBufferHoldsTheRecordsAndTheCounterWithBothViews)
