@@ -24,6 +24,8 @@
 #include "support/display_list_decoder.h"
 #include "support/gpu_emitter_set_fixture.h"
 #include "support/gpu_emitter_set_rig.h"
+#include "support/effect_system_stand_ins.h"
+#include "qmgl/effect/effect_system.h"
 
 namespace {
 
@@ -337,6 +339,28 @@ TEST_F(EmitterSetGpuTest, TypeTenLightsFollowOneAnotherFromTheFirstIndex)
     mark = rig.device->GetWritePosition();
     EXPECT_EQ(plain->CollectType10Commands(rig.device, nullptr, 0), 0u);
     EXPECT_EQ(testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition()).size(), 2u);
+}
+
+TEST_F(EmitterSetGpuTest, TheSystemsManagerIsTheOneAttached)
+{
+    testsupport::EffectSystemServicesScope services;
+    qmgl::CEffectSystemDesc desc;
+    desc.useGpuParticles = 1;
+    qmgl::CEffectSystem* system = qmgl::CEffectSystem::Create(rig.device, &desc, &rig.allocator);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->GetGpuParticleManager(), nullptr);
+    CEffectEmitterSet* set = Make({GpuEmitterSpec{7}});
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->AttachToSystem(system));
+    EXPECT_EQ(set->GetEmitter(0)->gpuManager, system->GetGpuParticleManager());
+    EXPECT_EQ(set->GetCounterShader(), system->GetGpuParticleManager()->GetShaders().countClearShader);
+    EXPECT_TRUE(set->AttachToSystem(nullptr));
+    EXPECT_EQ(set->GetEmitter(0)->gpuManager, nullptr);
+    // The set still holds the manager's counter shader: it goes with the set.
+    devicetest::EndFrame(*rig.device, 1);
+    set->Destroy();
+    sets.clear();
+    qmgl::CSafeResource::Release(system);
 }
 
 }  // namespace
