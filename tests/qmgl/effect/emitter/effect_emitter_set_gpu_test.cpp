@@ -26,6 +26,7 @@
 #include "support/gpu_emitter_set_rig.h"
 #include "support/effect_system_stand_ins.h"
 #include "qmgl/effect/effect_system.h"
+#include "qmgl/model/camera.h"
 
 namespace {
 
@@ -361,6 +362,54 @@ TEST_F(EmitterSetGpuTest, TheSystemsManagerIsTheOneAttached)
     set->Destroy();
     sets.clear();
     qmgl::CSafeResource::Release(system);
+}
+
+TEST_F(EmitterSetGpuTest, TheLatchesHandTheSpawnCountsOnAsIntegersOrScreenFloats)
+{
+    CEffectEmitterSet* set = Attached({GpuEmitterSpec{0}, GpuEmitterSpec{2}});
+    ASSERT_NE(set, nullptr);
+    // Sources inside the emitters' own unused tails: the first names no
+    // shape, the second a kind-11 (screen) shape.
+    auto* plain = set->GetEmitter(0);
+    auto* screen = set->GetEmitter(1);
+    auto* tail = reinterpret_cast<uint8_t*>(screen);
+    const int32_t toShape = 576 - 568;
+    const int32_t screenKind = 11;
+    std::memcpy(tail + 568, &toShape, 4);
+    std::memcpy(tail + 580, &screenKind, 4);
+    qmgl::LinkGpuSpawnSourceF(screen, tail + 440, tail + 444, 0.75f);
+    const float earlier = 0.25f;  // counts already on their way add up as floats
+    std::memcpy(&screen->pendingSpawns, &earlier, 4);
+    std::memcpy(&screen->createCount, &earlier, 4);
+    qmgl::LinkGpuSpawnSource(plain, reinterpret_cast<uint8_t*>(plain) + 440, reinterpret_cast<uint8_t*>(plain) + 444, 5);
+    set->LatchGpuUpdate();
+    EXPECT_EQ(plain->pendingSpawns, 5u);
+    float pending = 0.0f;
+    std::memcpy(&pending, &screen->pendingSpawns, 4);
+    EXPECT_EQ(pending, 1.0f) << "a screen source's counts are floats";
+    set->LatchGpuDraw();
+    EXPECT_EQ(plain->createCount, 5u);
+    EXPECT_EQ(plain->pendingSpawns, 0u);
+    float create = 0.0f;
+    std::memcpy(&create, &screen->createCount, 4);
+    EXPECT_EQ(create, 1.25f);
+}
+
+TEST_F(EmitterSetGpuTest, ProcessGpuRecordsEachEmittersVertexWork)
+{
+    CEffectEmitterSet* set = Attached({GpuEmitterSpec{0}});
+    ASSERT_NE(set, nullptr);
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 7, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 250.0f, 1.0f, 1.0f);
+    const uint32_t* mark = rig.device->GetWritePosition();
+    EXPECT_TRUE(set->ProcessGpu(&camera, 1));
+    const std::vector<DecodedCommand> commands = testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(PointerAt(commands.front()), manager->GetShaders().vertexBuildShaders[0]);
+    EXPECT_FALSE(set->ProcessGpu(nullptr, 1));
+    CEffectEmitterSet* bare = Make({GpuEmitterSpec{0}});
+    EXPECT_FALSE(bare->ProcessGpu(&camera, 1)) << "not attached";
 }
 
 }  // namespace
