@@ -164,6 +164,15 @@ TEST_F(EmitterSetGpuTest, AFailingCreationAnswersFalse)
     }
 }
 
+TEST_F(EmitterSetGpuTest, AGpuEmitterOfATypeWithoutShadersIsRefusedAtAttach)
+{
+    // Its stages would dispatch with no shader bound.
+    CEffectEmitterSet* set = Make({GpuEmitterSpec{0}, GpuEmitterSpec{12}});
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->AttachToManager(manager));
+    EXPECT_EQ(set->GetEmitter(1)->gpuBuffers[0], nullptr);
+}
+
 TEST_F(EmitterSetGpuTest, TheCountIsReadBackTwoFlipsLate)
 {
     CEffectEmitterSet* set = Attached({GpuEmitterSpec{0}});
