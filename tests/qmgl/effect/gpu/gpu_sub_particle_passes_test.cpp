@@ -408,4 +408,28 @@ TEST_F(SubParticleTest, AMainEmitterLinkMustNameAGpuEmitterOfTheSameData)
     EXPECT_FALSE(qmgl::ValidateParticleEmitter(emitter, begin, begin + block.size()));
 }
 
+TEST_F(SubParticleTest, TheParameterBlockHoldsWhatTheMessagesReach)
+{
+    // The sub-particle emitter's parameter block ends the data (112 bytes
+    // in the fixture): type 10's messages reach 76 bytes of it, type 11's 100.
+    for (int32_t type : {10, 11}) {
+        SCOPED_TRACE(type);
+        GpuEmitterSpec main{0, 50};
+        GpuEmitterSpec sub{type, 20, 64};
+        sub.mainEmitter = 0;
+        std::vector<uint32_t> at;
+        std::vector<uint8_t> block = testsupport::BuildGpuEmitterSetBlock({main, sub}, &at);
+        std::vector<uint64_t> aligned((block.size() + 7) / 8);
+        std::memcpy(aligned.data(), block.data(), block.size());
+        const auto* begin = reinterpret_cast<const uint8_t*>(aligned.data());
+        const auto* emitter = reinterpret_cast<const ParticleEmitter*>(begin + at[1]);
+        const uint8_t* params = emitter->Params();
+        ASSERT_EQ(params + 112, begin + block.size());
+        EXPECT_TRUE(qmgl::ValidateParticleEmitter(emitter, begin, params + 100));
+        EXPECT_EQ(qmgl::ValidateParticleEmitter(emitter, begin, params + 96), type == 10);
+        EXPECT_EQ(qmgl::ValidateParticleEmitter(emitter, begin, params + 76), type == 10);
+        EXPECT_FALSE(qmgl::ValidateParticleEmitter(emitter, begin, params + 72));
+    }
+}
+
 }  // namespace
