@@ -12,8 +12,12 @@
 #include "effect/flash_light_control_objects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/ghost_body_effects.h"
+#include "effect/guest_thread_effects.h"
+#include "effect/item_point_markers.h"
 #include "effect/placed_effects.h"
 #include "effect/player_damage_effects.h"
+#include "effect/recall_and_mark_effects.h"
+#include "effect/spirit_stone_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "effect/torch_control_objects.h"
@@ -139,6 +143,16 @@ Creator GetDefaultCreator(int32_t kind)
     case kJishouGBloodFilter: return &CreateJishouGBloodFilter;
     case kMagat00bubble_a00: return &CreateMagat00bubble_a00;
     case kMagat00bubble_a01: return &CreateMagat00bubble_a01;
+    case kItemPoint: return &CreateItemPoint;
+    case kItemPointStrong: return &CreateItemPointStrong;
+    case kYobimodoshi: return &CreateYobimodoshi;
+    case kKindanItem: return &CreateKindanItem;
+    case kKindanChara: return &CreateKindanChara;
+    case kReisekiB00: return &CreateReisekiB00;
+    case kReisekiB01: return &CreateReisekiB01;
+    case kReisekiB02: return &CreateReisekiB02;
+    case kZavuroYukari: return &CreateZavuroYukari;
+    case kZavuroYukariCon: return &CreateZavuroYukariCon;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

@@ -50,6 +50,24 @@ void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
     CharacterEquipment::Detach(owner, item);
 }
 
+SpiritualLight::~SpiritualLight()
+{
+    for (int32_t& handle : m_chargeEffects) {
+        if (handle != -1)
+            Effect::Manager::GetInstance()->DestroyEffect(handle);
+        handle = -1;
+    }
+}
+
+void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
+{
+    int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
+    Effect::Manager* effects = Effect::Manager::GetInstance();
+    if (handle != -1)
+        effects->DestroyEffect(handle);
+    handle = effects->CreateEffect(0, item, kind, 0, 0);
+}
+
 bool SpiritualLight::Update(float dt, ItemObject* item)
 {
     UpdateChargeEffects(item);
@@ -69,14 +87,14 @@ void SpiritualLight::UpdateChargeEffects(ItemObject* item)
     const float level = player->GetAltFinderChargeRatio();
     Effect::Manager* effects = Effect::Manager::GetInstance();
     if (full && m_wasFull == 0)
-        CreateLightEffect(item, kChargeFullEffect);
+        CreateChargeEffect(item, kChargeFullEffect);
     if (charging) {
         if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
             effects->StopEffectsOfKind(kChargingEffect);
-            CreateLightEffect(item, kChargedHighEffect);
+            CreateChargeEffect(item, kChargedHighEffect);
         } else if (m_wasCharging == 0) {
             effects->StopEffectsOfKind(kChargedHighEffect);
-            CreateLightEffect(item, kChargingEffect);
+            CreateChargeEffect(item, kChargingEffect);
         }
         m_previousLevel = level;
     } else if (m_wasCharging != 0) {

@@ -68,11 +68,20 @@ class SpiritualLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
     SpiritualLight() : HandLightWork(kSpiritualLightConstants) {}
+    // The charge effects read the item every step: they go first.
+    ~SpiritualLight() override;
 
     bool Update(float dt, ItemObject* item) override;
+    // The handle of the last charge effect of kind 30 + index (-1: none).
+    int32_t GetChargeEffect(int32_t index) const { return m_chargeEffects[index]; }
 
 private:
     void UpdateChargeEffects(ItemObject* item);
+    // Creates the charge effect of `kind`; the one of that kind made before
+    // is destroyed first (it was muted, or is replaced by the new one).
+    void CreateChargeEffect(ItemObject* item, int32_t kind);
+
+    int32_t m_chargeEffects[3] = {-1, -1, -1};
 
     uint8_t m_wasCharging = 0;
     uint8_t m_wasFull = 0;
