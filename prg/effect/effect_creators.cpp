@@ -45,14 +45,6 @@ ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void
     return MakeControlObject<PlaceholderControlObject>(Kind, effectIndex, handle);
 }
 
-// Flash lights of cutscenes belong to the flash light kind and always use
-// their own effect of the package. They stay placeholders until the
-// cutscene's flash-light object carries what Effect::RtmFlashLight reads.
-ControlObject* CreateRtmFlashLightPlaceholder(int32_t, int32_t handle, const void*, int32_t)
-{
-    return MakeControlObject<PlaceholderControlObject>(kFlashLight, kRtmFlashLight, handle);
-}
-
 template <int32_t... Kinds>
 struct PlaceholderTable {
     static constexpr Creator kCreators[sizeof...(Kinds)] = {&CreatePlaceholder<Kinds>...};
@@ -124,7 +116,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kBossMist: return &CreateBossMist;
     case kBossBubble2: return &CreateBossBubble2;
     case kFlashLight: return &CreateFlashLight;
-    case kRtmFlashLight: return &CreateRtmFlashLightPlaceholder;
+    case kRtmFlashLight: return &CreateRtmFlashLight;
     case kSKillerTorch: return &CreateSKillerTorch;
     case kHakamoriTorch: return &CreateHakamoriTorch;
     case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;

@@ -3,7 +3,9 @@
 // brightness. Effect::FlashLight (kind 28) serves the light equipment and
 // keeps a second set for the mirror pass; Effect::RtmFlashLight (created
 // by kind 29, but of kind 28 too, so a stop of every flash light reaches
-// it) serves a cutscene's flash-light object with one set.
+// it) serves a cutscene's flash-light object with one set. The cutscene
+// object's flashlight work destroys its effect by handle before the object
+// goes.
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
@@ -17,7 +19,7 @@ namespace Item {
 class LightEquipment;
 }
 namespace Rtm {
-struct RtmFlashLightObject;
+class RtmObject;
 }
 
 namespace Effect {
@@ -57,11 +59,20 @@ class RtmFlashLight final : public FlashLight {
 public:
     using FlashLight::FlashLight;
     bool IsFinished() override;
-    // `attach`: the cutscene flash-light object.
+    // The lamp of a sub-model (its first part).
+    static constexpr int32_t kSubModelLampJoint = 2;
+
+    // `attach`: the cutscene object that carries the flashlight work. A
+    // missing name leaves that part out.
     bool Initialize(EffectDataResource* data, const void* attach) override;
+    // Without the object or its flashlight work the parts are hidden.
     void Update(float dt) override;
 
-    const Rtm::RtmFlashLightObject* eventObject = nullptr;
+    // The lamp matrix of a cutscene flash-light object and whether its
+    // light is on; false when it carries no flashlight work.
+    static bool FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on);
+
+    const Rtm::RtmObject* eventObject = nullptr;
 };
 
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

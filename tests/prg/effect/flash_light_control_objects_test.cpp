@@ -18,9 +18,11 @@
 #include "item/light_equipment.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "rtm/rtm_flashlight_object.h"
+#include "rtm/rtm_flashlight_work.h"
+#include "rtm/rtm_object.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -32,6 +34,24 @@ FakeEffectObject* FlashFake(qmgl::CEffectHandle* handle)
 {
     return static_cast<FakeEffectObject*>(handle->GetInstance(0)->GetObject(0));
 }
+
+// A cutscene flash-light object: an event object carrying the flashlight
+// work, its light (effect) shown.
+struct CutsceneLamp {
+    CutsceneLamp()
+    {
+        object = Rtm::RtmObject::Create(System::get_game_allocator(), 1, 9);
+        void* memory = System::get_game_allocator()->Allocate(sizeof(Rtm::RtmFlashLightWork), &qmgl::kDefaultTag);
+        work = ::new (memory) Rtm::RtmFlashLightWork(1);
+        object->SetWork(work, System::get_game_allocator(), &Rtm::kRtmFlashLightWorkKind);
+    }
+    ~CutsceneLamp() { Rtm::RtmObject::Destroy(object); }
+    CutsceneLamp(const CutsceneLamp&) = delete;
+    CutsceneLamp& operator=(const CutsceneLamp&) = delete;
+
+    Rtm::RtmObject* object = nullptr;
+    Rtm::RtmFlashLightWork* work = nullptr;
+};
 
 size_t FlashStops()
 {
@@ -124,10 +144,9 @@ TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
 {
     auto* light = static_cast<Effect::FlashLight*>(Effect::CreateFlashLight(0, 4, nullptr, 0));
     ASSERT_TRUE(light->Initialize(&m_data, &m_equipment));
-    Rtm::RtmFlashLightObject object;
-    object.holder = &m_holder;
+    CutsceneLamp lamp;
     auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
-    ASSERT_TRUE(cutscene->Initialize(&m_data, &object));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
     EXPECT_EQ(cutscene->kind, Effect::kFlashLight);
     EXPECT_EQ(cutscene->effectIndex, Effect::kRtmFlashLight);
     cutscene->Update(1.0f / 60.0f);
@@ -148,6 +167,49 @@ TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
     Effect::FreeControlObject(cutscene);
 }
 
+// The cutscene light sits at its object's matrix and shows while the
+// flashlight work shows its effect; an object without that work (or none)
+// leaves it hidden, still advanced. The work destroys the light it made.
+TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
+{
+    CutsceneLamp lamp;
+    Math::Matrix44 matrix = Math::IdentityMatrix();
+    matrix.r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    lamp.object->SetObjectMatrix(matrix);
+    auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
+    cutscene->Update(1.0f / 60.0f);
+    EXPECT_TRUE(cutscene->lightA02[0]->IsAnyInstanceShown());
+    EXPECT_EQ(cutscene->lightA01[0]->GetInstance(0)->LocalMatrix().r[3].z, 3.0f);
+    lamp.work->effectVisible = 0;
+    cutscene->Update(1.0f / 60.0f);
+    EXPECT_FALSE(cutscene->lightA01[0]->IsAnyInstanceShown());
+    Effect::FreeControlObject(cutscene);
+
+    Rtm::RtmObject* plain = Rtm::RtmObject::Create(System::get_game_allocator(), 1, 10);
+    for (const Rtm::RtmObject* object : {static_cast<const Rtm::RtmObject*>(plain),
+                                         static_cast<const Rtm::RtmObject*>(nullptr)}) {
+        auto* light = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
+        ASSERT_TRUE(light->Initialize(&m_data, object));
+        const int32_t before = FlashFake(light->lightA01[0])->updates;
+        light->Update(1.0f / 60.0f);
+        EXPECT_FALSE(light->lightA01[0]->IsAnyInstanceShown());
+        EXPECT_GT(FlashFake(light->lightA01[0])->updates, before);
+        Effect::FreeControlObject(light);
+    }
+    Rtm::RtmObject::Destroy(plain);
+
+    Effect::Manager& manager = *Effect::Manager::GetInstance();
+    ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
+    lamp.work->CreateEffect(lamp.object);
+    const int32_t made = lamp.work->effectHandle;
+    ASSERT_TRUE(manager.FindEffect(made));
+    lamp.work->DestroyEffect();
+    EXPECT_FALSE(manager.FindEffect(made));
+    manager.Clear();
+    manager.ReleaseEffectData(0, 0);
+}
+
 // Switching the equipment off stops every flash light: the equipment's is
 // finished, the cutscene's keeps running. Freeing the equipment takes its
 // light with it.
@@ -155,10 +217,8 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
 {
     Effect::Manager& manager = *Effect::Manager::GetInstance();
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
-    Rtm::RtmFlashLightObject object;
-    object.holder = &m_holder;
-    manager.SetCreator(Effect::kRtmFlashLight, &Effect::CreateRtmFlashLight);
-    const int32_t cutscene = manager.CreateEffect(0, &object, Effect::kRtmFlashLight, 0, 0);
+    CutsceneLamp lamp;
+    const int32_t cutscene = manager.CreateEffect(0, lamp.object, Effect::kRtmFlashLight, 0, 0);
     ASSERT_GE(cutscene, 0);
     int32_t handle = -1;
     {
@@ -181,7 +241,6 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
     EXPECT_TRUE(manager.FindEffect(cutscene));
     manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
-    manager.SetCreator(Effect::kRtmFlashLight, Effect::GetDefaultCreator(Effect::kRtmFlashLight));
     manager.ReleaseEffectData(0, 0);
 }
 
