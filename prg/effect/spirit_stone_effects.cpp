@@ -13,8 +13,9 @@
 namespace Effect {
 namespace {
 
-// The light is in use while someone holds it and its work is enabled; a
-// light whose work is not a hand light counts as switched off.
+// The light is in use while someone holds it and its work is enabled (the
+// work's enabled byte is the light's off switch); an item without the
+// spiritual light's work has no switch and is never placed.
 bool IsSpiritLightInUse(const Item::ItemObject* item)
 {
     if (item == nullptr || item->owner == nullptr)

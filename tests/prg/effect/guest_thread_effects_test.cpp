@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/player/player_rig.h"
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "effect/effect_frame_queues.h"
@@ -17,8 +18,8 @@
 #include "graphics/frame/render_frame.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
+#include "support/one_motion_pack.h"
 
 namespace {
 
@@ -53,8 +54,6 @@ class GuestThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_arenas.IsComplete());
-        Character::CharacterManager::Initialize();
         m_prototype = effecttest::MakePrototype(true, 7);
         ASSERT_NE(m_prototype, nullptr);
         effecttest::NamePackage(m_data, kThreadNames);
@@ -72,13 +71,12 @@ protected:
         Game::SearchObject::ClearTargets();
         Effect::SetCutsceneJointFinder(nullptr);
         Game::Camera::CameraManager::SetLookPoint(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
-        Character::CharacterManager::Shutdown();
         for (size_t i = 0; i < kThreadNames.size(); ++i)
             m_data.SetEffect(static_cast<int32_t>(i), nullptr);
         m_prototype->ReleaseReference();
     }
 
-    testsupport::ArenaScope m_arenas;
+    testsupport::PlayerRig m_rig;
     testsupport::FakeEmitterSetScope m_fakes;
     Effect::EffectDataResource m_data{"RES:/effect/fx.gepk", nullptr};
     qmgl::CEffectHandle* m_prototype = nullptr;
@@ -175,6 +173,27 @@ TEST_F(GuestThreadTest, AGhostInActMode2StopsTheThread)
     ghost->blackboard.GetInt(Act::Keys::Mode) = 1;
     thread->Update(kThreadStep);
     EXPECT_EQ(ThreadStops(), 2u);
+    Effect::FreeControlObject(thread);
+}
+
+TEST_F(GuestThreadTest, ThePlayersKind2MotionStopsTheThread)
+{
+    ASSERT_NE(m_rig.Make(0), nullptr);
+    auto* thread = static_cast<Effect::ZavuroYukari*>(Effect::CreateZavuroYukari(0, 2, nullptr, 0));
+    ASSERT_TRUE(thread->Initialize(&m_data, &m_key));
+    const struct {
+        uint16_t kind;
+        size_t stops;
+    } cases[] = {{0, 0u}, {2, 1u}, {1, 0u}};
+    for (const auto& c : cases) {
+        testsupport::OneMotionPack pack(c.kind);
+        ASSERT_TRUE(pack.Ready());
+        m_rig.character->animation.Bind(pack.Pack(), nullptr);
+        FakeEffectObject::Log().clear();
+        thread->Update(kThreadStep);
+        EXPECT_EQ(ThreadStops(), c.stops) << "motion kind " << c.kind;
+        m_rig.character->animation.Bind(nullptr, nullptr);
+    }
     Effect::FreeControlObject(thread);
 }
 

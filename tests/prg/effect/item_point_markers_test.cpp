@@ -221,7 +221,7 @@ TEST_F(ItemPointTest, WithoutAPlayerTheMarkerIsOnlyStepped)
     Effect::FreeControlObject(marker);
 }
 
-// An event on screen hides both (at scale 1); a blocking search target or
+// An event on screen or a touch hides both (at scale 1); a blocking search target or
 // the manager's switch keeps both out of the queue. The marker is drawn
 // from its third draw step on.
 TEST_F(ItemPointTest, EventsHideTheMarkersAndBlockedSearchingKeepsThemOutOfTheQueue)
@@ -246,6 +246,14 @@ TEST_F(ItemPointTest, EventsHideTheMarkersAndBlockedSearchingKeepsThemOutOfTheQu
     Game::IngameRtmManager::GetInstance()->PushState(Game::IngameRtmManager::kIdle);
     marker->Update(kMarkerStep);
     EXPECT_TRUE(marker->GetEffectHandle()->IsAnyInstanceShown());
+    {
+        testsupport::RunningTouchScope touch;
+        ASSERT_TRUE(Game::Touchmode::TouchmodeManager::GetInstance()->IsActive());
+        marker->Update(kMarkerStep);
+        pulse->Update(kMarkerStep);
+        EXPECT_FALSE(marker->GetEffectHandle()->IsAnyInstanceShown()) << "a touch runs";
+        EXPECT_FALSE(pulse->GetEffectHandle()->IsAnyInstanceShown()) << "a touch runs";
+    }
 
     const struct {
         const char* what;
