@@ -13,6 +13,7 @@
 #include "game/story/search_targets.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace Effect {
 namespace {
@@ -137,11 +138,9 @@ float ZavuroYukariCon::Stretch(float length)
 
 Math::Matrix44 ZavuroYukariCon::ThreadMatrix(const Math::Matrix44& m, const Math::Vector4& anchor)
 {
-    Math::Vector4 p;
-    p.x = m.r[3].x + kStartOffset[0] * m.r[0].x + kStartOffset[1] * m.r[1].x + kStartOffset[2] * m.r[2].x;
-    p.y = m.r[3].y + kStartOffset[0] * m.r[0].y + kStartOffset[1] * m.r[1].y + kStartOffset[2] * m.r[2].y;
-    p.z = m.r[3].z + kStartOffset[0] * m.r[0].z + kStartOffset[1] * m.r[1].z + kStartOffset[2] * m.r[2].z;
-    p.w = m.r[3].w + kStartOffset[0] * m.r[0].w + kStartOffset[1] * m.r[1].w + kStartOffset[2] * m.r[2].w;
+    // All four lanes, as the joint's rows carry them.
+    const Math::Vector4 p =
+        m.r[3] + kStartOffset[0] * m.r[0] + kStartOffset[1] * m.r[1] + kStartOffset[2] * m.r[2];
     Math::Vector4 d{anchor.x - p.x, anchor.y - p.y, anchor.z - p.z, 0.0f};
     const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
     const float length = std::sqrt(squared);

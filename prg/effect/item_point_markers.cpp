@@ -14,6 +14,7 @@
 #include "game/player/player_object.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 
@@ -31,10 +32,7 @@ constexpr int32_t kLastEarlyMission = 2;
 
 float PointDistance(const Math::Vector4& a, const Math::Vector4& b)
 {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return std::sqrt(Math::Vector3LengthSquared(a - b));
 }
 
 Math::Matrix44 PlacementMatrix(const Math::Vector4& position, const Math::Vector4& scale)
