@@ -8,6 +8,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
+#include "effect/effect_manager.h"
 #include "effect_test_fixture.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
@@ -208,6 +209,30 @@ TEST_F(RecallAndMarkTest, ACharacterMarkFollowsItsCharacterAndNeedsItAtTheStart)
     auto* orphan = static_cast<Effect::KindanChara*>(Effect::CreateKindanChara(0, 5, nullptr, 0));
     EXPECT_FALSE(orphan->Initialize(&m_data, &key)) << "no character to follow";
     Effect::FreeControlObject(orphan);
+}
+
+// The event commands hand the marks their objects: the equipment record and
+// the character's effect list both begin with the followed key.
+TEST_F(RecallAndMarkTest, EventCommandsStartTheMarksOnTheirObjects)
+{
+    testsupport::ItemManagerScope items;
+    Effect::Manager& manager = *Effect::Manager::GetInstance();
+    ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(30, 3, 0);
+    ASSERT_NE(character, nullptr);
+    Item::ItemObject* item =
+        testsupport::MakeItem<Item::ItemWork>(System::get_game_allocator(), 12, 6, character, Item::kDefaultWorkTag);
+    ASSERT_NE(item, nullptr);
+    Effect::EquipmentEffectObject equipment;
+    equipment.key = item->key.Packed();
+    manager.StartEventEffect(Effect::Manager::kEventEquipmentForbidden, Effect::Manager::kCategoryEquipment,
+                             &equipment);
+    ASSERT_TRUE(manager.FindEffect(equipment.effectHandle)) << "the item was found";
+    manager.StartEventEffect(Effect::Manager::kEventCharacterForbidden, Effect::Manager::kCategoryCharacter,
+                             character);
+    EXPECT_EQ(manager.GetLiveCount(), 2) << "the character was found";
+    manager.Clear();
+    manager.ReleaseEffectData(0, 0);
 }
 
 }  // namespace
