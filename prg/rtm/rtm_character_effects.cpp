@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/tool_effect_control_object.h"
+#include "game/game_object.h"
+#include "qmgl/core/math/matrix_ops.h"
 
 namespace Rtm {
 
@@ -66,14 +70,33 @@ RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const 
     return placement;
 }
 
+Math::Matrix44 RtmEffectStartMatrix(const RtmEffectPlacement& placement)
+{
+    const float position[4] = {placement.offset.x, placement.offset.y, placement.offset.z, 1.0f};
+    const float scale[4] = {placement.second.x, placement.second.y, placement.second.z, 1.0f};
+    const float rotation[4] = {placement.rotation.x, placement.rotation.y, placement.rotation.z, placement.rotation.w};
+    const Math::Matrix44 local = Effect::ToolLocalTransform(position, scale, rotation);
+    if (placement.target == nullptr || placement.target->queries == nullptr)
+        return local;
+    return Math::MatrixMultiply(local, placement.target->GetJointMatrix(placement.joint));
+}
+
 int32_t CreateNamedEffect(int32_t kind, const std::string& name, const RtmEffectPlacement& placement)
 {
     Effect::Manager* manager = Effect::Manager::GetInstance();
     int32_t slot = -1;
     int32_t index = -1;
     int32_t handle = -1;
+    // A fixed effect reads its start record as a matrix: it gets one, never
+    // the target object read as if it were a matrix.
+    Math::Matrix44 start;
+    const void* attach = placement.target;
+    if (kind == Effect::kDefaultControlObject) {
+        start = RtmEffectStartMatrix(placement);
+        attach = &start;
+    }
     if (manager->FindEffectByName(name.c_str(), 0, &slot, &index))
-        handle = manager->CreateEffect(slot, placement.target, kind, 0, index);
+        handle = manager->CreateEffect(slot, attach, kind, 0, index);
     g_namedEffectLog.push_back(RtmNamedEffectCall{kind, name, placement, handle});
     return handle;
 }

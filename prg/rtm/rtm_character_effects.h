@@ -62,9 +62,15 @@ struct RtmNamedEffectCall {
 };
 
 RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const RtmEffectRecord& record);
-// Starts the effect of that name from the first data slot holding it, on
-// the target, with the creator of `kind`; the handle or -1. The placement
-// is kept in a log until the effect manager takes placements.
+// Where a placement puts an effect that stays where it starts: scaled by
+// the second vector, rotated, moved by the offset, in the frame of the
+// target's joint (its own frame without a target), as the in-game
+// character places the same records.
+Math::Matrix44 RtmEffectStartMatrix(const RtmEffectPlacement& placement);
+// Starts the effect of that name from the first data slot holding it, with
+// the creator of `kind`, handing it what that creator reads: a fixed effect
+// its start matrix, any other the target (its key). The handle or -1. The
+// placement is kept in a log until the effect manager takes placements.
 int32_t CreateNamedEffect(int32_t kind, const std::string& name, const RtmEffectPlacement& placement);
 // The calls since the last take, oldest first; the log is emptied.
 std::vector<RtmNamedEffectCall> TakeNamedEffectLog();

@@ -1,6 +1,7 @@
 #include "rtm/rtm_script_operate_base.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -68,10 +69,10 @@ int64_t ReadCompiledString(qmgl::CByteArrayInputStream* cursor, std::string* out
     }
     const uint8_t* bytes = cursor->ReadBytes(static_cast<uint64_t>(length));
     const int32_t limit = (length < kRtmCompiledStringBuffer ? length : kRtmCompiledStringBuffer - 1) - 1;
-    int32_t n = 0;
-    while (n < limit && bytes[n] != 0)
-        ++n;
-    out->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    const size_t span = limit > 0 ? static_cast<size_t>(limit) : 0;
+    const void* nul = std::memchr(bytes, 0, span);
+    const size_t n = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : span;
+    out->assign(reinterpret_cast<const char*>(bytes), n);
     return static_cast<int64_t>(length) + 4;
 }
 
