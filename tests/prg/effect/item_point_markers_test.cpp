@@ -324,4 +324,47 @@ TEST_F(ItemPointTest, GroundAboveTheItemLiftsTheMark)
     EXPECT_EQ(arena.LiveCount(), 0);
 }
 
+// Through the manager with the real classes: the marker creates its pulse
+// from inside its own step of the manager's walk.
+TEST_F(ItemPointTest, TheManagersMarkerCreatesItsPulseFromItsOwnStep)
+{
+    Effect::Manager& manager = m_effects.Manager();
+    manager.SetCreator(Effect::kItemPoint, &Effect::CreateItemPoint);
+    manager.SetCreator(Effect::kItemPointStrong, &Effect::CreateItemPointStrong);
+    // Authored glints that run for 100 s, so that neither ends on its own.
+    testsupport::EffectFileSpec spec;
+    spec.instances.resize(1);
+    spec.instances[0].timing.duration = 100.0f;
+    spec.instances[0].objects.resize(1);
+    spec.instances[0].objects[0].tag = 7;
+    const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, nullptr);
+    ASSERT_NE(file, nullptr);
+    qmgl::CEffectHandle* lasting = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
+    file->ReleaseReference();
+    ASSERT_NE(lasting, nullptr);
+    Effect::EffectDataResource data{"RES:/effect/marker.gepk", nullptr};
+    effecttest::NamePackage(data, kMarkerNames);
+    data.SetEffect(0, lasting);
+    data.SetEffect(1, lasting);
+    ASSERT_TRUE(manager.ReleaseEffectData(0, 0)) << "the rig's package";
+    ASSERT_TRUE(manager.RegisterEffectData(0, &data, 0));
+    Effect::ItemPointRecord record;
+    record.position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
+    const int32_t marker = manager.CreateEffect(0, &record, Effect::kItemPoint, 0, 0);
+    ASSERT_GE(marker, 0);
+    manager.PostUpdate(kMarkerStep);
+    EXPECT_TRUE(manager.FindEffect(marker));
+    EXPECT_EQ(manager.GetLiveCount(), 2) << "the marker and its pulse";
+    manager.PostUpdate(kMarkerStep);
+    EXPECT_EQ(manager.GetLiveCount(), 2) << "one pulse only";
+    manager.Clear();
+    manager.ReleaseEffectData(0, 0);
+    data.SetEffect(0, nullptr);
+    data.SetEffect(1, nullptr);
+    lasting->ReleaseReference();
+}
+
 }  // namespace
