@@ -15,9 +15,9 @@ constexpr float kChargeHighLevel = 0.6f;
 // The flash light's beam.
 constexpr int32_t kFlashLightBeamEffect = 28;
 
-void CreateLightEffect(ItemObject* item, int32_t kind)
+int32_t CreateLightEffect(ItemObject* item, int32_t kind)
 {
-    Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
+    return Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
 }
 
 }  // namespace
@@ -52,20 +52,16 @@ void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
 
 SpiritualLight::~SpiritualLight()
 {
-    for (int32_t& handle : m_chargeEffects) {
-        if (handle != -1)
-            Effect::Manager::GetInstance()->DestroyEffect(handle);
-        handle = -1;
-    }
+    // The charge effects read this item every step: they go first.
+    for (int32_t handle : m_chargeEffects)
+        Effect::Manager::GetInstance()->DestroyEffect(handle);
 }
 
 void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
 {
     int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
-    Effect::Manager* effects = Effect::Manager::GetInstance();
-    if (handle != -1)
-        effects->DestroyEffect(handle);
-    handle = effects->CreateEffect(0, item, kind, 0, 0);
+    Effect::Manager::GetInstance()->DestroyEffect(handle);
+    handle = CreateLightEffect(item, kind);
 }
 
 bool SpiritualLight::Update(float dt, ItemObject* item)

@@ -135,17 +135,11 @@ TEST_F(SpiritStoneTest, FreeingTheLightTakesItsStonesWithIt)
     m_player->GetAltFinder().chargeRatio = 0.7f;
     m_player->GetAltFinder().charge = 1.0f;
     Item::UpdateItems(kStoneStep);
-    const Item::SpiritualLight* work = Item::GetTypedWork<Item::SpiritualLight>(m_light);
-    ASSERT_NE(work, nullptr);
-    const int32_t full = work->GetChargeEffect(0);
-    const int32_t high = work->GetChargeEffect(2);
-    ASSERT_TRUE(manager.FindEffect(full));
-    ASSERT_TRUE(manager.FindEffect(high));
+    ASSERT_EQ(manager.GetLiveCount(), 2) << "the full and the high charge stones";
 
     Item::RemoveItem(m_rig.character, m_light);
     m_light = nullptr;
-    EXPECT_FALSE(manager.FindEffect(full));
-    EXPECT_FALSE(manager.FindEffect(high));
+    EXPECT_EQ(manager.GetLiveCount(), 0);
     manager.PostUpdate(kStoneStep);
     Graphics::RenderFrame frame;
     manager.PostQueueDraw(&frame);
