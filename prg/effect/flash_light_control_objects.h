@@ -3,9 +3,7 @@
 // brightness. Effect::FlashLight (kind 28) serves the light equipment and
 // keeps a second set for the mirror pass; Effect::RtmFlashLight (created
 // by kind 29, but of kind 28 too, so a stop of every flash light reaches
-// it) serves a cutscene's flash-light object with one set. The cutscene
-// object's flashlight work destroys its effect by handle before the object
-// goes.
+// it) serves a cutscene's flash-light object with one set.
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
@@ -55,6 +53,8 @@ protected:
     static float ViewGlare(const Math::Matrix44& lamp);
 };
 
+// The cutscene object's flashlight work destroys this effect by handle
+// before the object goes.
 class RtmFlashLight final : public FlashLight {
 public:
     using FlashLight::FlashLight;
