@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kYukariName = "103_cmn_H_ZAV_A_yukariito_a00";
 constexpr const char* kYukariConNames[2] = {"103_cmn_H_ZAV_A_yukariito_a01", "103_cmn_H_ZAV_A_yukariito_a02"};
-// The turn of part 1 about X, which lays its local Z onto Y.
+// The turn of the second part about X, which lays its local Z onto Y.
 constexpr float kThreadTurn = -1.5707964f;
 // Below this squared length the direction is left as it is.
 constexpr float kThreadTinyLength = 1.1920929e-5f;

@@ -36,10 +36,10 @@ public:
 
 class ZavuroYukariCon final : public DefaultControlObject {
 public:
-    // The start of part 1 in the frame of joint 217.
+    // The start of the second part in the frame of joint 217.
     static constexpr float kStartOffset[3] = {-3.1187f, 4.4937f, 0.1328f};
-    // Part 1 is shortened to this for anchors within kShortLength and kept
-    // whole from kFullLength.
+    // The second part is shortened to this for anchors within kShortLength
+    // and kept whole from kFullLength.
     static constexpr float kShortStretch = 0.2f;
     static constexpr float kShortLength = 100.0f;
     static constexpr float kFullLength = 1000.0f;
@@ -57,9 +57,9 @@ public:
     void QueueDraw(Graphics::RenderFrame* frame) override;
     void SetVisible(bool visible) override;
 
-    // The stretch of part 1 for a thread of that length.
+    // The stretch of the second part for a thread of that length.
     static float Stretch(float length);
-    // Part 1's placement from joint 217's matrix and the anchor.
+    // The second part's placement from joint 217's matrix and the anchor.
     static Math::Matrix44 ThreadMatrix(const Math::Matrix44& joint, const Math::Vector4& anchor);
 
     bool bound = false;

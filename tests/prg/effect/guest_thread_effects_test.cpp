@@ -84,7 +84,7 @@ protected:
     Effect::AttachTargetKey m_key;
 };
 
-// Part 1 points from its start beside the joint toward the anchor, its
+// The second part points from its start beside the joint toward the anchor, its
 // local Z shortened by the stretch.
 TEST_F(GuestThreadTest, TheSecondPartStretchesTowardTheAnchor)
 {
