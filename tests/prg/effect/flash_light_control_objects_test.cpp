@@ -201,11 +201,15 @@ TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
 
     Effect::Manager& manager = *Effect::Manager::GetInstance();
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
-    lamp.work->CreateEffect(lamp.object);
-    const int32_t made = lamp.work->effectHandle;
-    ASSERT_TRUE(manager.FindEffect(made));
-    lamp.work->DestroyEffect();
-    EXPECT_FALSE(manager.FindEffect(made));
+    int32_t made = -1;
+    {
+        CutsceneLamp going;
+        going.work->CreateEffect(going.object);
+        made = going.work->effectHandle;
+        ASSERT_TRUE(manager.FindEffect(made));
+    }
+    EXPECT_FALSE(manager.FindEffect(made)) << "the object's end took its light";
+    manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
     manager.ReleaseEffectData(0, 0);
 }
