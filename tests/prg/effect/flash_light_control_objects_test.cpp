@@ -20,6 +20,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "rtm/rtm_flashlight_work.h"
 #include "rtm/rtm_object.h"
+#include "../rtm/rtm_object_rig.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
 #include "system/memory/arenas.h"
@@ -212,6 +213,29 @@ TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
     manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
     manager.ReleaseEffectData(0, 0);
+}
+
+// With a sub-model the lamp is joint 2 of the object's first part.
+TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
+{
+    rtmtest::RtmModelPackage package({"R_LIT_A", "R_LIT_A_lamp"}, 4);
+    CutsceneLamp lamp;
+    lamp.object->SetModelByName(&package.resource, "R_LIT_A");
+    ASSERT_EQ(lamp.object->GetPartCount(), 1u);
+    const Graphics::ModelObjectHandle& part = lamp.object->GetPartHandle(0);
+    ASSERT_NE(part.object, nullptr);
+    Math::Matrix44* joint = part.control->getJointMatrix(part.object, Effect::RtmFlashLight::kSubModelLampJoint);
+    ASSERT_NE(joint, nullptr);
+    joint->r[3] = Math::Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+    Math::Matrix44 away = Math::IdentityMatrix();
+    away.r[3] = Math::Vector4{-50.0f, 0.0f, 0.0f, 1.0f};
+    lamp.object->SetObjectMatrix(away);
+    Math::Matrix44 found;
+    bool on = false;
+    ASSERT_TRUE(Effect::RtmFlashLight::FindLamp(lamp.object, &found, &on));
+    EXPECT_TRUE(on);
+    EXPECT_EQ(found.r[3].x, 7.0f);
+    EXPECT_EQ(found.r[3].z, 9.0f);
 }
 
 // Switching the equipment off stops every flash light: the equipment's is
