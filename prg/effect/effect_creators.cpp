@@ -10,6 +10,7 @@
 #include "effect/effect_manager.h"
 #include "effect/finder_filter_control_objects.h"
 #include "effect/flash_light_control_objects.h"
+#include "effect/fragment_piece_effects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/ghost_body_effects.h"
 #include "effect/guest_thread_effects.h"
@@ -145,6 +146,10 @@ Creator GetDefaultCreator(int32_t kind)
     case kReisekiB02: return &CreateReisekiB02;
     case kZavuroYukari: return &CreateZavuroYukari;
     case kZavuroYukariCon: return &CreateZavuroYukariCon;
+    case kCmnGhostPieceA: return &CreateCmnGhostPieceA;
+    case kCmnGhostPieceAFace: return &CreateCmnGhostPieceAFace;
+    case kCmnGhostPieceNotice: return &CreateCmnGhostPieceNotice;
+    case kCmnYomiPiece: return &CreateCmnYomiPiece;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

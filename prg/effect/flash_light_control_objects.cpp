@@ -11,8 +11,8 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "graphics/model/game_model_object.h"
-#include "rtm/rtm_flashlight_work.h"
-#include "rtm/rtm_object.h"
+#include "rtm/object/rtm_flashlight_work.h"
+#include "rtm/object/rtm_object.h"
 
 namespace Effect {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/player/player_object.h"
 #include "game/story/search_targets.h"
 #include "qmgl/core/math/basis.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 

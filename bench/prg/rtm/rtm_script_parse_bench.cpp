@@ -14,7 +14,7 @@
 #include "prg/game_arenas.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "rtm/rtm_app_script_resource.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "support/rtm_script_writer.h"
 
 namespace {
