@@ -137,7 +137,8 @@ ItemPointLook ItemPoint::LookAt(float distance, float farScale, bool hideAtFloor
     const float t = (look.clamped - kMinDistance) / (kPivotDistance - kMinDistance);
     look.scale = kNearScale + (1.0f - kNearScale) * t;
     look.fade = t;
-    // The marker still shows a hair above the floor, the pulse does not.
+    // The two tests differ only for a distance that is not a number: the
+    // marker then shows, the pulse hides.
     if (hideAtFloor ? !(t > kItemPointFloor) : t <= kItemPointFloor) {
         look.hidden = true;
         look.fade = kItemPointFloor;

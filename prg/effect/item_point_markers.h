@@ -56,8 +56,8 @@ public:
     void Update(float dt) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
 
-    // Scale and fade at distance d; the pulse passes its own far scale, and
-    // hides at t = 0.05 where the marker still shows.
+    // Scale and fade at distance d with the caller's far scale; both hide at
+    // t <= 0.05 (`hideAtFloor`, the pulse's form, also hides a NaN).
     static ItemPointLook LookAt(float distance, float farScale, bool hideAtFloor);
 
     Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
