@@ -332,18 +332,7 @@ TEST_F(ItemPointTest, TheManagersMarkerCreatesItsPulseFromItsOwnStep)
     manager.SetCreator(Effect::kItemPoint, &Effect::CreateItemPoint);
     manager.SetCreator(Effect::kItemPointStrong, &Effect::CreateItemPointStrong);
     // Authored glints that run for 100 s, so that neither ends on its own.
-    testsupport::EffectFileSpec spec;
-    spec.instances.resize(1);
-    spec.instances[0].timing.duration = 100.0f;
-    spec.instances[0].objects.resize(1);
-    spec.instances[0].objects[0].tag = 7;
-    const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(bytes.data(), 0, bytes.size());
-    qmgl::CEffectFile* file = qmgl::LoadEffectFile(&stream, nullptr);
-    ASSERT_NE(file, nullptr);
-    qmgl::CEffectHandle* lasting = qmgl::CEffectHandle::Build(file, nullptr, nullptr);
-    file->ReleaseReference();
+    qmgl::CEffectHandle* lasting = effecttest::MakePrototype(true, 7, 100.0f);
     ASSERT_NE(lasting, nullptr);
     Effect::EffectDataResource data{"RES:/effect/marker.gepk", nullptr};
     effecttest::NamePackage(data, kMarkerNames);
