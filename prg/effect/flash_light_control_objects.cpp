@@ -10,7 +10,9 @@
 #include "item/light_equipment.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
-#include "rtm/object/rtm_flashlight_object.h"
+#include "graphics/model/game_model_object.h"
+#include "rtm/object/rtm_flashlight_work.h"
+#include "rtm/object/rtm_object.h"
 
 namespace Effect {
 namespace {
@@ -158,16 +160,33 @@ bool RtmFlashLight::Initialize(EffectDataResource* data, const void* attach)
 {
     mirrorSet = false;
     MakeSet(data, 0);
-    eventObject = static_cast<const Rtm::RtmFlashLightObject*>(attach);
+    eventObject = static_cast<const Rtm::RtmObject*>(attach);
+    return true;
+}
+
+bool RtmFlashLight::FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on)
+{
+    *on = false;
+    const Rtm::RtmFlashLightWork* work =
+        object != nullptr ? object->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind) : nullptr;
+    if (work == nullptr)
+        return false;
+    *on = work->effectVisible != 0;
+    *lamp = object->GetObjectMatrix();
+    if (object->GetPartCount() == 0)
+        return true;
+    const Graphics::ModelObjectHandle& part = object->GetPartHandle(0);
+    if (part.object != nullptr && part.control != nullptr && part.control->getJointMatrix != nullptr)
+        if (const Math::Matrix44* joint = part.control->getJointMatrix(part.object, kSubModelLampJoint))
+            *lamp = *joint;
     return true;
 }
 
 void RtmFlashLight::Update(float dt)
 {
-    const Math::Matrix44* lamp = nullptr;
-    if (eventObject != nullptr && eventObject->typeTag == Rtm::kRtmFlashLightTag && eventObject->holder != nullptr)
-        lamp = eventObject->subModelLamp != nullptr ? eventObject->subModelLamp : &eventObject->matrix;
-    const bool on = lamp != nullptr && eventObject->holder->lightOn;
+    Math::Matrix44 matrix;
+    bool on = false;
+    const Math::Matrix44* lamp = FindLamp(eventObject, &matrix, &on) ? &matrix : nullptr;
     SetEffectHandleFade(lightA00[0], std::max(lamp != nullptr ? ViewGlare(*lamp) : 0.0f, kFloor));
     for (qmgl::CEffectHandle* part : {lightA00[0], lightA01[0], lightA02[0]}) {
         if (lamp != nullptr)

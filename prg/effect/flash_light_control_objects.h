@@ -17,7 +17,7 @@ namespace Item {
 class LightEquipment;
 }
 namespace Rtm {
-struct RtmFlashLightObject;
+class RtmObject;
 }
 
 namespace Effect {
@@ -53,15 +53,26 @@ protected:
     static float ViewGlare(const Math::Matrix44& lamp);
 };
 
+// The cutscene object's flashlight work destroys this effect by handle
+// before the object goes.
 class RtmFlashLight final : public FlashLight {
 public:
     using FlashLight::FlashLight;
     bool IsFinished() override;
-    // `attach`: the cutscene flash-light object.
+    // The lamp of a sub-model (its first part).
+    static constexpr int32_t kSubModelLampJoint = 2;
+
+    // `attach`: the cutscene object that carries the flashlight work. A
+    // missing name leaves that part out.
     bool Initialize(EffectDataResource* data, const void* attach) override;
+    // Without the object or its flashlight work the parts are hidden.
     void Update(float dt) override;
 
-    const Rtm::RtmFlashLightObject* eventObject = nullptr;
+    // The lamp matrix of a cutscene flash-light object and whether its
+    // light is on; false when it carries no flashlight work.
+    static bool FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on);
+
+    const Rtm::RtmObject* eventObject = nullptr;
 };
 
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -18,9 +18,12 @@
 #include "item/light_equipment.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "rtm/object/rtm_flashlight_object.h"
+#include "rtm/object/rtm_flashlight_work.h"
+#include "rtm/object/rtm_object.h"
+#include "../rtm/object/rtm_object_rig.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -32,6 +35,24 @@ FakeEffectObject* FlashFake(qmgl::CEffectHandle* handle)
 {
     return static_cast<FakeEffectObject*>(handle->GetInstance(0)->GetObject(0));
 }
+
+// A cutscene flash-light object: an event object carrying the flashlight
+// work, its light (effect) shown.
+struct CutsceneLamp {
+    CutsceneLamp()
+    {
+        object = Rtm::RtmObject::Create(System::get_game_allocator(), 1, 9);
+        void* memory = System::get_game_allocator()->Allocate(sizeof(Rtm::RtmFlashLightWork), &qmgl::kDefaultTag);
+        work = ::new (memory) Rtm::RtmFlashLightWork(1);
+        object->SetWork(work, System::get_game_allocator(), &Rtm::kRtmFlashLightWorkKind);
+    }
+    ~CutsceneLamp() { Rtm::RtmObject::Destroy(object); }
+    CutsceneLamp(const CutsceneLamp&) = delete;
+    CutsceneLamp& operator=(const CutsceneLamp&) = delete;
+
+    Rtm::RtmObject* object = nullptr;
+    Rtm::RtmFlashLightWork* work = nullptr;
+};
 
 size_t FlashStops()
 {
@@ -124,10 +145,9 @@ TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
 {
     auto* light = static_cast<Effect::FlashLight*>(Effect::CreateFlashLight(0, 4, nullptr, 0));
     ASSERT_TRUE(light->Initialize(&m_data, &m_equipment));
-    Rtm::RtmFlashLightObject object;
-    object.holder = &m_holder;
+    CutsceneLamp lamp;
     auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
-    ASSERT_TRUE(cutscene->Initialize(&m_data, &object));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
     EXPECT_EQ(cutscene->kind, Effect::kFlashLight);
     EXPECT_EQ(cutscene->effectIndex, Effect::kRtmFlashLight);
     cutscene->Update(1.0f / 60.0f);
@@ -148,6 +168,76 @@ TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
     Effect::FreeControlObject(cutscene);
 }
 
+// The cutscene light sits at its object's matrix and shows while the
+// flashlight work shows its effect; an object without that work (or none)
+// leaves it hidden, still advanced. The work destroys the light it made.
+TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
+{
+    CutsceneLamp lamp;
+    Math::Matrix44 matrix = Math::IdentityMatrix();
+    matrix.r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    lamp.object->SetObjectMatrix(matrix);
+    auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
+    cutscene->Update(1.0f / 60.0f);
+    EXPECT_TRUE(cutscene->lightA02[0]->IsAnyInstanceShown());
+    EXPECT_EQ(cutscene->lightA01[0]->GetInstance(0)->LocalMatrix().r[3].z, 3.0f);
+    lamp.work->effectVisible = 0;
+    cutscene->Update(1.0f / 60.0f);
+    EXPECT_FALSE(cutscene->lightA01[0]->IsAnyInstanceShown());
+    Effect::FreeControlObject(cutscene);
+
+    Rtm::RtmObject* plain = Rtm::RtmObject::Create(System::get_game_allocator(), 1, 10);
+    for (const Rtm::RtmObject* object : {static_cast<const Rtm::RtmObject*>(plain),
+                                         static_cast<const Rtm::RtmObject*>(nullptr)}) {
+        auto* light = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
+        ASSERT_TRUE(light->Initialize(&m_data, object));
+        const int32_t before = FlashFake(light->lightA01[0])->updates;
+        light->Update(1.0f / 60.0f);
+        EXPECT_FALSE(light->lightA01[0]->IsAnyInstanceShown());
+        EXPECT_GT(FlashFake(light->lightA01[0])->updates, before);
+        Effect::FreeControlObject(light);
+    }
+    Rtm::RtmObject::Destroy(plain);
+
+    Effect::Manager& manager = *Effect::Manager::GetInstance();
+    ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
+    int32_t made = -1;
+    {
+        CutsceneLamp going;
+        going.work->CreateEffect(going.object);
+        made = going.work->effectHandle;
+        ASSERT_TRUE(manager.FindEffect(made));
+    }
+    EXPECT_FALSE(manager.FindEffect(made)) << "the object's end took its light";
+    manager.PostUpdate(1.0f / 60.0f);
+    manager.Clear();
+    manager.ReleaseEffectData(0, 0);
+}
+
+// With a sub-model the lamp is joint 2 of the object's first part.
+TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
+{
+    rtmtest::RtmModelPackage package({"R_LIT_A", "R_LIT_A_lamp"}, 4);
+    CutsceneLamp lamp;
+    lamp.object->SetModelByName(&package.resource, "R_LIT_A");
+    ASSERT_EQ(lamp.object->GetPartCount(), 1u);
+    const Graphics::ModelObjectHandle& part = lamp.object->GetPartHandle(0);
+    ASSERT_NE(part.object, nullptr);
+    Math::Matrix44* joint = part.control->getJointMatrix(part.object, Effect::RtmFlashLight::kSubModelLampJoint);
+    ASSERT_NE(joint, nullptr);
+    joint->r[3] = Math::Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+    Math::Matrix44 away = Math::IdentityMatrix();
+    away.r[3] = Math::Vector4{-50.0f, 0.0f, 0.0f, 1.0f};
+    lamp.object->SetObjectMatrix(away);
+    Math::Matrix44 found;
+    bool on = false;
+    ASSERT_TRUE(Effect::RtmFlashLight::FindLamp(lamp.object, &found, &on));
+    EXPECT_TRUE(on);
+    EXPECT_EQ(found.r[3].x, 7.0f);
+    EXPECT_EQ(found.r[3].z, 9.0f);
+}
+
 // Switching the equipment off stops every flash light: the equipment's is
 // finished, the cutscene's keeps running. Freeing the equipment takes its
 // light with it.
@@ -155,10 +245,8 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
 {
     Effect::Manager& manager = *Effect::Manager::GetInstance();
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
-    Rtm::RtmFlashLightObject object;
-    object.holder = &m_holder;
-    manager.SetCreator(Effect::kRtmFlashLight, &Effect::CreateRtmFlashLight);
-    const int32_t cutscene = manager.CreateEffect(0, &object, Effect::kRtmFlashLight, 0, 0);
+    CutsceneLamp lamp;
+    const int32_t cutscene = manager.CreateEffect(0, lamp.object, Effect::kRtmFlashLight, 0, 0);
     ASSERT_GE(cutscene, 0);
     int32_t handle = -1;
     {
@@ -181,7 +269,6 @@ TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
     EXPECT_TRUE(manager.FindEffect(cutscene));
     manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
-    manager.SetCreator(Effect::kRtmFlashLight, Effect::GetDefaultCreator(Effect::kRtmFlashLight));
     manager.ReleaseEffectData(0, 0);
 }
 
