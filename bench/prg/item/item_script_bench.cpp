@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/forwarding_allocator.h"
 #include "prg/game_arenas.h"
 #include "item/item_object.h"
 #include "item/item_script.h"
@@ -23,49 +24,6 @@ namespace {
 constexpr int kScriptedItems = 100;
 constexpr int kScriptFrames = 600;
 constexpr float kScriptFrameStep = 1.0f / 60.0f;
-
-// Forwards to the game arena and counts every allocation made through it.
-class CountingArena final : public qmgl::IMemoryAllocator {
-public:
-    explicit CountingArena(qmgl::IMemoryAllocator* inner) : m_inner(inner) {}
-    int64_t GetMaxFreeBlockSize() override { return m_inner->GetMaxFreeBlockSize(); }
-    int64_t GetUsedSizeOfCategory(uint16_t category) override { return m_inner->GetUsedSizeOfCategory(category); }
-    int64_t GetUsedSize() override { return m_inner->GetUsedSize(); }
-    int64_t GetTotalSize() override { return m_inner->GetTotalSize(); }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        ++allocations;
-        return m_inner->Allocate(size, tag);
-    }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        ++allocations;
-        return m_inner->AllocateAligned(size, alignment, tag);
-    }
-    void* Reallocate(void* pointer, uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        ++allocations;
-        return m_inner->Reallocate(pointer, size, tag);
-    }
-    void* ReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
-                            const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        ++allocations;
-        return m_inner->ReallocateAligned(pointer, size, alignment, tag);
-    }
-    void Free(void* pointer) override { m_inner->Free(pointer); }
-    int32_t GetAllocationCount() override { return m_inner->GetAllocationCount(); }
-    int64_t GetPeakUsedSize() override { return m_inner->GetPeakUsedSize(); }
-    int64_t ResetPeakUsedSize() override { return m_inner->ResetPeakUsedSize(); }
-    int64_t GetAllocationSize(void* pointer) override { return m_inner->GetAllocationSize(pointer); }
-    bool IsThreadSafe() override { return m_inner->IsThreadSafe(); }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void* pointer) override { return m_inner->GetAllocationTag(pointer); }
-
-    uint64_t allocations = 0;
-
-private:
-    qmgl::IMemoryAllocator* m_inner;
-};
 
 // The update every item runs; with `returns`, it also hands back a boolean.
 std::vector<uint8_t> BenchProgram(bool returns)
@@ -111,7 +69,7 @@ struct ScriptedItems {
     }
     bool Ready() const { return scripts.size() == kScriptedItems; }
 
-    CountingArena arena;
+    benchsupport::ForwardingCountingAllocator arena;
     std::vector<uint8_t> image;
     std::vector<std::unique_ptr<Item::ItemObject>> targets;
     std::vector<Item::ItemScript*> scripts;
@@ -131,13 +89,13 @@ void RunScriptedItems(benchmark::State& state, bool returns)
             state.SkipWithError("an item script was not built");
             return;
         }
-        const uint64_t before = items.arena.allocations;
+        const uint64_t before = items.arena.Count();
         state.ResumeTiming();
         for (int frame = 0; frame < kScriptFrames; ++frame)
             for (Item::ItemScript* script : items.scripts)
                 script->Update(kScriptFrameStep);
         state.PauseTiming();
-        allocations += items.arena.allocations - before;
+        allocations += items.arena.Count() - before;
         // Every script still runs and has moved its item on.
         for (int i = 0; i < kScriptedItems; ++i) {
             const Math::Vector4& p = items.targets[static_cast<size_t>(i)]->world.r[3];
