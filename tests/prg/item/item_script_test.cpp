@@ -445,4 +445,31 @@ TEST(ItemScriptTest, AResetDestroysEveryListedEffectAndEveryScriptObject)
     EXPECT_EQ(rig.allocator.LiveCount(), 1) << "only the item script itself is left";
 }
 
+TEST(ItemScriptTest, AFailingUpdateKeepsTheScriptRunningUntilItsLifeRunsOut)
+{
+    ItemScriptProgram program;
+    program.Begin("EQUIP::initialize")
+        .Call("set_life_time", Floats({0.05f}))
+        .Call("add_y_speed", Floats({1.0f}))
+        .Return();
+    // Adding a boolean to an integer fails: the context stops.
+    program.Begin("EQUIP::update");
+    program.writer.Op(testsupport::kOpPush1).Op(testsupport::kOpPushFalse).Op(testsupport::kOpAdd);
+    program.Return();
+    ItemScriptRig rig(program);
+    rig.Start("EQUIP");
+    rig.script->Update(kStep);
+    EXPECT_TRUE(rig.script->GetContext()->IsStopped());
+    EXPECT_TRUE(rig.script->IsRunning()) << "a failed call is not a false result";
+    EXPECT_EQ(rig.script->GetMotion().position.y, 0.5f) << "the motion still steps";
+    int steps = 1;
+    while (rig.script->IsRunning() && steps < 10) {
+        rig.script->Update(kStep);
+        ++steps;
+    }
+    // 0.05 s of life is used up in the third step; the fourth finds it gone.
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(rig.script->IsActive());
+}
+
 }  // namespace
