@@ -373,6 +373,16 @@ TEST(ItemScriptTest, AFailedSetupLeavesAnIdleScriptThatHoldsNothing)
             EXPECT_EQ(allocator.LiveCount(), 0) << passes << ": nothing of a failed set-up is kept";
         }
     }
+    // No shorter image builds, and none leaves anything behind.
+    for (uint64_t size = 0; size < image.size(); ++size) {
+        {
+            Item::ItemScript cut(&allocator, nullptr, image.data(), size);
+            EXPECT_EQ(cut.GetContext(), nullptr) << size;
+            cut.Start("EQUIP", 5, 0);
+            cut.Update(1.0f / 60.0f);
+        }
+        ASSERT_EQ(allocator.LiveCount(), 0) << size;
+    }
     // A damaged image builds nothing either.
     std::vector<uint8_t> damaged = image;
     damaged[3] ^= 0xFF;
