@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,73 @@ TEST(ItemScriptNativesTest, HitResultAsksTheHitTestWithTheOwnerFoundAgain)
     }
     Character::CharacterManager::Shutdown();
     Character::SetItemHitCheck(previous);
+}
+
+// Writes the seeds of the item-script fuzz target: run this test by name
+// with QM_SEED_DIR set to tests/corpus/item_script to regenerate them.
+TEST(ItemScriptNativesTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("QM_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    // Every native once with fitting arguments, from an entry's update.
+    ItemScriptProgram all;
+    all.Global("f", testsupport::kItemCellFloat);
+    all.Global("b", testsupport::kItemCellBoolean);
+    all.Global("i", testsupport::kItemCellInteger);
+    const uint16_t name = all.writer.String("COMMON.HAKAMORI_FIREBALL:FLYING");
+    const auto pushName = [name](MuddWriter& w) { w.Op(testsupport::kOpPushString, name); };
+    all.Begin("SHOOT::initialize").Call("set_life_time", Floats({2})).Call("set_speed", Floats({3})).Return();
+    all.Begin("SHOOT::update", true)
+        .Call("add_speed", Floats({1}))
+        .Call("add_y_speed", Floats({0.5f}))
+        .Call("set_speedup", Floats({0.1f}))
+        .Call("add_speedup", Floats({0.1f}))
+        .Call("set_gravity", Floats({0.2f}))
+        .Call("set_air_friction", Floats({0.01f}))
+        .Call("set_rotation", Floats({1, 2, 3}))
+        .Call("set_random_rotation", Floats({4, 5, 6}))
+        .Call("set_rotation_directional", [](MuddWriter& w) { w.Op(testsupport::kOpPushTrue); })
+        .Call("set_fadein", Floats({0.2f}))
+        .Call("set_fadeout", Floats({0.5f}))
+        .Call("turn_direction", Floats({10, 5}))
+        .Call("turn_direction_to_target", Floats({15, 90}))
+        .Store("get_life_time", {"f"})
+        .Store("get_target_distance", {"f"})
+        .Store("get_ground_height", {"f", "b"})
+        .Store("current_time", {"f"})
+        .Store("at_time", {"b"}, Floats({0.5f}))
+        .Store("at_every_time", {"b"}, Floats({0.25f}))
+        .Store("uniform_random", {"f"}, Floats({-1, 1}))
+        .Store("uniform_random_num", {"i"}, Ints({-3, 3}))
+        .Store("hit_result", {"b"})
+        .Call("effect_request", pushName)
+        .Call("effect_finish", pushName)
+        .Call("effect_kill", pushName)
+        .Call("display_debug_sphere", Ints({1, 2, 3}))
+        .Return([](MuddWriter& w) { w.Op(testsupport::kOpPushTrue); });
+    // An equipment's two entries, the update ending the script.
+    ItemScriptProgram equip;
+    equip.Begin("EQUIP::initialize").Call("add_y_speed", Floats({1})).Return();
+    equip.Begin("EQUIP::update").Return([](MuddWriter& w) { w.Op(testsupport::kOpPushFalse); });
+    equip.Begin("UNEQUIP::initialize").Call("set_life_time", Floats({0})).Return();
+    {
+        // The seed runs every native without a failure.
+        ItemScriptRig rig(all);
+        rig.Start("SHOOT");
+        rig.script->Update(kNativeStep);
+        ASSERT_FALSE(rig.script->GetContext()->IsStopped());
+        ASSERT_TRUE(rig.script->IsRunning());
+    }
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+    } seeds[] = {{"every_native.mudd", all.Build()}, {"equip_entries.mudd", equip.Build()}};
+    for (const auto& seed : seeds) {
+        std::FILE* file = std::fopen((std::string(folder) + "/" + seed.name).c_str(), "wb");
+        ASSERT_NE(file, nullptr) << seed.name;
+        std::fwrite(seed.image.data(), 1, seed.image.size(), file);
+        std::fclose(file);
+    }
 }
 
 }  // namespace
