@@ -63,7 +63,7 @@ uint16_t ProbeJoint(qmgl::CScriptContext* context)
     return 0;
 }
 
-Math::Matrix44 Identity()
+Math::Matrix44 EquipIdentity()
 {
     Math::Matrix44 m{};
     m.r[0] = {1, 0, 0, 0};
@@ -82,7 +82,7 @@ protected:
         ASSERT_NE(owner, nullptr);
         owner->model = &m_ownerModel;
         owner->modelOps = &EquipOwnerOperations();
-        g_equipJointMatrix = Identity();
+        g_equipJointMatrix = EquipIdentity();
         g_equipJointMatrix.r[3] = {10.0f, 20.0f, 30.0f, 1.0f};
         g_jointsSeen.clear();
     }
@@ -139,7 +139,7 @@ TEST_F(EquipmentScriptTest, TheEntriesStartAfterTheJointIsSetAndCleared)
     MakeScriptedCamera(JointProbingProgram());
     ASSERT_NE(camera->GetScript(), nullptr) << "the script of the item's load set";
     ASSERT_TRUE(camera->GetScript()->RegisterNative("probe_joint", &ProbeJoint));
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     camera->Unequip();
     ASSERT_EQ(g_jointsSeen.size(), 2u);
     EXPECT_EQ(g_jointsSeen[0], kEquipJoint) << "EQUIP sees the joint";
@@ -153,7 +153,7 @@ TEST_F(EquipmentScriptTest, TheScriptMovesTheItemOnFromTheJointsPose)
     program.Begin("EQUIP::initialize").Call("add_y_speed", Floats({2.0f})).Return();
     program.Begin("EQUIP::update").Return();
     MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
     // The joint puts the item at (10, 20, 30); half a reference frame at 2 adds 1.
     EXPECT_EQ(item->world.r[3].x, 10.0f);
@@ -171,7 +171,7 @@ TEST_F(EquipmentScriptTest, AScriptThatEndsOnItsFirstUpdateEndsTheItemThen)
     MakeScriptedCamera(program);
     Item::UpdateItems(kEquipStep);
     EXPECT_TRUE(ItemLives()) << "not started: a plain item";
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
     EXPECT_FALSE(ItemLives());
 }
@@ -187,7 +187,7 @@ TEST_F(EquipmentScriptTest, TheScriptSteersTowardItsTargetCharacter)
     Character::CharacterHandle handle;
     handle.character = target;
     camera->SetTarget(&handle, -1);
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
     EXPECT_EQ(camera->GetScript()->targetPosition.x, 4.0f);
     EXPECT_EQ(camera->GetScript()->targetPosition.z, 6.0f);
@@ -202,7 +202,7 @@ TEST_F(EquipmentScriptTest, TheImageOutlivesItsLoadSetAndGoesWithTheItem)
     program.Global("steps", testsupport::kItemCellInteger);
     program.Begin("EQUIP::update").Count("steps").Return();
     MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     qmgl::IMemoryAllocator* resources = System::get_file_handle_allocator();
     const int32_t live = resources->GetAllocationCount();
     sets.Release(kScriptedItemSet);
@@ -221,7 +221,7 @@ TEST_F(EquipmentScriptTest, DetachingDropsTheScriptAndAttachingMakesAFreshOne)
     ItemScriptProgram program;
     program.Begin("EQUIP::update").Return();
     MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, Identity());
+    camera->Equip(kEquipJoint, EquipIdentity());
     EXPECT_TRUE(camera->GetScript()->IsRunning());
     Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(0, 3, 0);
     ASSERT_NE(other, nullptr);

@@ -22,7 +22,7 @@ using testsupport::ItemScriptProgram;
 using testsupport::ItemScriptRig;
 using testsupport::MuddWriter;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kScriptStep = 1.0f / 60.0f;
 constexpr char kFireball[] = "COMMON.HAKAMORI_FIREBALL:FLYING";
 
 TEST(ItemScriptTest, AnInitializerWithoutAnUpdateRunsOnceAndLeavesTheScriptIdle)
@@ -37,7 +37,7 @@ TEST(ItemScriptTest, AnInitializerWithoutAnUpdateRunsOnceAndLeavesTheScriptIdle)
     EXPECT_FALSE(rig.script->IsRunning());
     EXPECT_FALSE(rig.script->IsActive());
     for (int i = 0; i < 3; ++i)
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
     EXPECT_EQ(rig.Int("inits"), 1);
     EXPECT_EQ(rig.script->GetCurrentTime(), 0.0f) << "an idle script keeps no clock";
 }
@@ -62,12 +62,12 @@ TEST(ItemScriptTest, OnlyABooleanFalseFromTheUpdateStopsTheScriptAfterItsMotion)
         ItemScriptRig rig(program);
         rig.Start("EQUIP");
         ASSERT_TRUE(rig.script->IsRunning()) << c.name;
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
         // One step of half a reference frame at speed 1: 0.5 up, in the pose too.
         EXPECT_EQ(rig.script->GetMotion().position.y, 0.5f) << c.name;
         EXPECT_EQ(rig.target.world.r[3].y, 0.5f) << c.name << ": the stopping step's pose is written";
         EXPECT_EQ(rig.script->IsRunning(), !c.stops) << c.name;
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
         EXPECT_EQ(rig.script->GetMotion().position.y, c.stops ? 0.5f : 1.0f) << c.name;
     }
 }
@@ -91,13 +91,13 @@ TEST(ItemScriptTest, TheClockStartsAtZeroAndATinyStepChangesNothing)
     EXPECT_EQ(rig.script->GetCurrentTime(), 0.0f);
     EXPECT_EQ(rig.script->GetMotion().position.y, 0.0f);
 
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_EQ(rig.Int("steps"), 1);
     EXPECT_EQ(rig.Float("now"), 0.0f) << "the time at the start of the first step";
     EXPECT_TRUE(rig.Bool("at0"));
-    EXPECT_EQ(rig.script->GetCurrentTime(), kStep);
-    rig.script->Update(kStep);
-    EXPECT_EQ(rig.Float("now"), kStep);
+    EXPECT_EQ(rig.script->GetCurrentTime(), kScriptStep);
+    rig.script->Update(kScriptStep);
+    EXPECT_EQ(rig.Float("now"), kScriptStep);
     EXPECT_FALSE(rig.Bool("at0")) << "at_time(0) holds in the first step only";
 }
 
@@ -115,13 +115,13 @@ TEST(ItemScriptTest, GravityAndSpeedTowardTheTargetIntegrateByTheTrapezoidRule)
     rig.script->targetPosition = {0.0f, 0.0f, 5.0f, 0.0f};
     rig.Start("SHOOT");
     ASSERT_EQ(rig.script->GetMotion().velocity.z, s) << "toward the target at speed s";
-    const float f = kStep / 0.033333335f;
+    const float f = kScriptStep / 0.033333335f;
     float uy = 0.0f;
     float uz = s;
     float py = 0.0f;
     float pz = 0.0f;
     for (int n = 0; n < 45; ++n) {
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
         const float vy = uy + (0.0f - g - uy * 0.0f) * f;
         const float vz = uz + (0.0f - uz * 0.0f) * f;
         py += (uy + vy) * f / 2.0f;
@@ -149,7 +149,7 @@ TEST(ItemScriptTest, ALifeOfZeroSetWhileStartingStopsTheFirstUpdateBeforeAnyMoti
     ItemScriptRig rig(program);
     rig.target.world.r[3] = {7.0f, 7.0f, 7.0f, 1.0f};
     rig.Start("EQUIP");
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_FALSE(rig.script->IsRunning());
     EXPECT_EQ(rig.Int("steps"), 1) << "the update function still ran";
     EXPECT_EQ(rig.script->GetMotion().position.y, 0.0f);
@@ -167,7 +167,7 @@ TEST(ItemScriptTest, StraightUpWithTheDirectionalFlagFacesUpWithoutNaN)
     ItemScriptRig rig(program);
     rig.Start("SHOOT");
     EXPECT_EQ(rig.script->GetMotion().directional, 1) << "even a false value switches it on";
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     const Math::Matrix44& m = rig.target.world;
     for (int row = 0; row < 4; ++row) {
         EXPECT_FALSE(std::isnan(m.r[row].x) || std::isnan(m.r[row].y) || std::isnan(m.r[row].z)) << row;
@@ -189,7 +189,7 @@ TEST(ItemScriptTest, AtEveryTimeHoldsInTheFirstStepAndWhereverAMultipleIsCrossed
     rig.Start("EQUIP");
     std::vector<int> hits;
     for (int step = 1; step <= 100; ++step) {
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
         if (rig.Bool("every"))
             hits.push_back(step);
     }
@@ -275,7 +275,7 @@ TEST(ItemScriptTest, UniformRandomNumbersCoverTheirWholeRange)
     rig.Start("EQUIP");
     qmx::math::SetRandomSeed(12345);
     for (int i = 0; i < 20; ++i)
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
     EXPECT_EQ(rig.Int("draws"), 20);
 }
 
@@ -302,7 +302,7 @@ TEST(ItemScriptTest, EffectsOfOneNameAreKilledOldestFirstAndDrainOnceStopped)
     EXPECT_STREQ(list[0].name, kFireball);
     effects.ClearCalls();
 
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     ASSERT_EQ(effects.Calls().size(), 1u);
     EXPECT_EQ(effects.Calls()[0].kind, testsupport::EffectCall::kDestroy);
     EXPECT_EQ(effects.Calls()[0].handle, first) << "the earlier request goes";
@@ -311,18 +311,18 @@ TEST(ItemScriptTest, EffectsOfOneNameAreKilledOldestFirstAndDrainOnceStopped)
     EXPECT_FALSE(rig.script->IsRunning());
     EXPECT_TRUE(rig.script->IsActive()) << "an effect is still listed";
 
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     ASSERT_EQ(effects.Calls().size(), 2u);
     EXPECT_EQ(effects.Calls()[1].kind, testsupport::EffectCall::kStop);
     EXPECT_EQ(effects.Calls()[1].stopTime, -1.0f);
     EXPECT_TRUE(rig.script->IsActive()) << "stopped, but the effect has not gone yet";
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_EQ(effects.Calls().size(), 2u) << "a finishing entry is stopped once";
 
-    effects.Manager().PostUpdate(kStep);
+    effects.Manager().PostUpdate(kScriptStep);
     effects.Manager().EndFrame();
     ASSERT_FALSE(effects.Manager().FindEffect(second));
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_FALSE(rig.script->IsActive());
 }
 
@@ -339,7 +339,7 @@ TEST(ItemScriptTest, TheScriptKeepsItsImageAliveAfterItsOwnerLetsGo)
     EXPECT_FALSE(rig.resource.destroyed);
     rig.Start("SHOOT");
     for (int i = 0; i < 4; ++i)
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
     // Every listed name still reads from the image.
     ASSERT_GE(rig.script->GetEffects().GetCount(), 1u);
     EXPECT_STREQ(rig.script->GetEffects()[0].name, kFireball);
@@ -400,12 +400,12 @@ TEST(ItemScriptTest, ALaterStartRestartsAStoppedScriptAndTheClockRunsOn)
     program.Begin("UNEQUIP::update").Return();
     ItemScriptRig rig(program);
     rig.Start("EQUIP");
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_FALSE(rig.script->IsRunning());
     rig.Start("UNEQUIP");
     EXPECT_TRUE(rig.script->IsRunning()) << "an update function without an initializer";
-    rig.script->Update(kStep);
-    EXPECT_EQ(rig.script->GetCurrentTime(), kStep + kStep);
+    rig.script->Update(kScriptStep);
+    EXPECT_EQ(rig.script->GetCurrentTime(), kScriptStep + kScriptStep);
     rig.Start("MISSING");
     EXPECT_FALSE(rig.script->IsRunning());
 }
@@ -442,7 +442,7 @@ TEST(ItemScriptTest, AResetDestroysEveryListedEffectAndEveryScriptObject)
     program.Begin("SHOOT::update").Return();
     ItemScriptRig rig(program);
     rig.Start("SHOOT");
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     ASSERT_EQ(rig.script->GetEffects().GetCount(), 2u);
     effects.ClearCalls();
     rig.script->Reset(nullptr, nullptr, 0);
@@ -468,13 +468,13 @@ TEST(ItemScriptTest, AFailingUpdateKeepsTheScriptRunningUntilItsLifeRunsOut)
     program.Return();
     ItemScriptRig rig(program);
     rig.Start("EQUIP");
-    rig.script->Update(kStep);
+    rig.script->Update(kScriptStep);
     EXPECT_TRUE(rig.script->GetContext()->IsStopped());
     EXPECT_TRUE(rig.script->IsRunning()) << "a failed call is not a false result";
     EXPECT_EQ(rig.script->GetMotion().position.y, 0.5f) << "the motion still steps";
     int steps = 1;
     while (rig.script->IsRunning() && steps < 10) {
-        rig.script->Update(kStep);
+        rig.script->Update(kScriptStep);
         ++steps;
     }
     // 0.05 s of life is used up in the third step; the fourth finds it gone.

@@ -12,7 +12,7 @@
 
 namespace {
 
-Item::ScriptEffectEntry EffectEntry(const char* name, int32_t handle)
+Item::ScriptEffectEntry ListEntry(const char* name, int32_t handle)
 {
     return Item::ScriptEffectEntry{name, std::strlen(name), handle, 0};
 }
@@ -32,7 +32,7 @@ TEST(ScriptEffectListTest, NamesSortByteWiseWithPrefixesFirstAndEqualNamesInRequ
     list.SetAllocator(&allocator);
     const char* names[] = {"B", "AB", "A", "a", "A", "AB"};
     for (int32_t i = 0; i < 6; ++i)
-        ASSERT_TRUE(list.Insert(EffectEntry(names[i], i)));
+        ASSERT_TRUE(list.Insert(ListEntry(names[i], i)));
     // "A" (2, 4), "AB" (1, 5), "B" (0), "a" (3).
     EXPECT_EQ(Handles(list), "2 4 1 5 0 3");
     EXPECT_EQ(list.FindFirst("A", 1), 0);
@@ -51,17 +51,17 @@ TEST(ScriptEffectListTest, StorageGrowsInBlocksOf64AndGoesBackWhole)
     Item::ScriptEffectList list;
     list.SetAllocator(&allocator);
     EXPECT_EQ(list.GetCapacity(), 0u);
-    ASSERT_TRUE(list.Insert(EffectEntry("x", 0)));
+    ASSERT_TRUE(list.Insert(ListEntry("x", 0)));
     EXPECT_EQ(list.GetCapacity(), 64u);
     for (int32_t i = 1; i < 65; ++i)
-        ASSERT_TRUE(list.Insert(EffectEntry("x", i)));
+        ASSERT_TRUE(list.Insert(ListEntry("x", i)));
     EXPECT_EQ(list.GetCapacity(), 128u);
     EXPECT_EQ(allocator.LiveCount(), 1);
     EXPECT_EQ(list[64].handle, 64) << "equal names keep their order";
     allocator.FailNext(1);
     for (int32_t i = 65; i < 128; ++i)
-        ASSERT_TRUE(list.Insert(EffectEntry("x", i))) << "room left: no allocation";
-    EXPECT_FALSE(list.Insert(EffectEntry("x", 128))) << "the growth fails";
+        ASSERT_TRUE(list.Insert(ListEntry("x", i))) << "room left: no allocation";
+    EXPECT_FALSE(list.Insert(ListEntry("x", 128))) << "the growth fails";
     EXPECT_EQ(list.GetCount(), 128u);
     list.FreeStorage();
     EXPECT_EQ(allocator.LiveCount(), 0);
