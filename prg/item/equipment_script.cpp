@@ -5,6 +5,7 @@
 #include "item/item_object.h"
 #include "item/item_script.h"
 #include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/resource/file_data_resource.h"
@@ -19,8 +20,9 @@ void EquipmentScript::Create(const Character::CharacterObject* owner, ItemObject
         return;
     const int32_t index = ids->FindItemLoadSet(item->key.kind);
     const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
-    const LoadSet* set =
-        index >= 0 ? sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(instance)) : nullptr;
+    const LoadSet* set = index >= 0 && index != System::kNoLoadSet
+                             ? sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(instance))
+                             : nullptr;
     System::FileDataResource<void>* data = set != nullptr ? set->FindScriptData() : nullptr;
     if (data != nullptr && data->GetData() != nullptr)
         CreateFrom(data, data->GetData(), data->GetDataSize(), item);
