@@ -33,6 +33,17 @@ inline uint32_t ItemScriptFloatBits(float value)
     return bits;
 }
 
+// A seed of the global generator whose next value is exactly 1.0 (the new
+// state's top half 0xFFFF).
+inline int32_t SeedForRandomOne()
+{
+    // The inverse of the multiplier modulo 2^32, by Newton's iteration.
+    uint32_t inverse = 69069u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 69069u * inverse;
+    return static_cast<int32_t>((0xFFFF0000u - 1u) * inverse);
+}
+
 class ItemScriptProgram {
 public:
     using Arguments = std::function<void(MuddWriter&)>;

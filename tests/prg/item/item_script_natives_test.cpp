@@ -18,6 +18,7 @@
 #include "item/item_script.h"
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_value.h"
+#include "qmx/math/random.h"
 #include "support/arena_scope.h"
 #include "support/item_script_program.h"
 #include "support/item_script_rig.h"
@@ -236,6 +237,12 @@ TEST(ItemScriptNativesTest, SpeedsAndTurnsFollowTheirVectors)
          nullptr,
          [](ItemScriptRig& r, const std::string& n) {
              EXPECT_NEAR(r.script->GetMotion().angularVelocity.y, std::sqrt(0.5f), 1e-6f) << n;
+             EXPECT_NEAR(r.script->GetMotion().angularVelocity.w, std::sqrt(0.5f), 1e-6f) << n;
+         }},
+        {"set_random_rotation: r = 1 draws the upper bound", "set_random_rotation", {90, 0, 0},
+         [](ItemScriptRig&) { qmx::math::SetRandomSeed(testsupport::SeedForRandomOne()); },
+         [](ItemScriptRig& r, const std::string& n) {
+             EXPECT_NEAR(r.script->GetMotion().angularVelocity.x, std::sqrt(0.5f), 1e-6f) << n;
              EXPECT_NEAR(r.script->GetMotion().angularVelocity.w, std::sqrt(0.5f), 1e-6f) << n;
          }},
         {"turn_direction: yaw 90 turns +z to -x (about y by -90)", "turn_direction", {90, 0},

@@ -215,16 +215,6 @@ TEST(ItemScriptTest, AtEveryTimeComparesQuotientsBeyondEveryIntegerType)
     EXPECT_TRUE(rig.Bool("every")) << "the truncated quotients differ";
 }
 
-// A seed whose next random value is exactly 1.0 (the state's top half 0xFFFF).
-int32_t SeedForRandomOne()
-{
-    // The inverse of the multiplier modulo 2^32, by Newton's iteration.
-    uint32_t inverse = 69069u;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 69069u * inverse;
-    return static_cast<int32_t>((0xFFFF0000u - 1u) * inverse);
-}
-
 TEST(ItemScriptTest, UniformRandomNumbersCoverTheirWholeRange)
 {
     struct Case {
@@ -257,7 +247,7 @@ TEST(ItemScriptTest, UniformRandomNumbersCoverTheirWholeRange)
         program.Return();
         ItemScriptRig rig(program);
         if (c.randomOne)
-            qmx::math::SetRandomSeed(SeedForRandomOne());
+            qmx::math::SetRandomSeed(testsupport::SeedForRandomOne());
         rig.Start("EQUIP");
         const double value = c.integers ? static_cast<double>(rig.Int("value")) : rig.Float("value");
         EXPECT_EQ(value, c.expected) << c.name;
