@@ -4,14 +4,13 @@
 
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
+#include "character/collision/stage_collision_world.h"
 #include "character/item_hit.h"
 #include "effect/effect_manager.h"
 #include "item/item_kinds.h"
 #include "item/item_object.h"
 #include "item/item_script.h"
 #include "item/item_script_native_args.h"
-#include "qmgl/collision/world/collision_world.h"
-#include "system/game_stage_manager.h"
 
 namespace Item {
 namespace {
@@ -26,29 +25,6 @@ constexpr uint8_t kGroundProbeInclude = 1;
 constexpr float kNativeEffectStop = -1.0f;
 // The debug colour's opaque alpha.
 constexpr uint32_t kDebugColourAlpha = 0xFF000000u;
-
-// The stage collision world, counted while the probe runs.
-class GroundProbeWorld {
-public:
-    GroundProbeWorld()
-    {
-        Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
-        m_world = stages != nullptr ? *stages->GetCollisionWorld() : nullptr;
-        if (m_world != nullptr)
-            m_world->AddReference();
-    }
-    ~GroundProbeWorld()
-    {
-        if (m_world != nullptr)
-            m_world->ReleaseReference();
-    }
-    GroundProbeWorld(const GroundProbeWorld&) = delete;
-    GroundProbeWorld& operator=(const GroundProbeWorld&) = delete;
-    qmgl::CCollisionWorld* Get() const { return m_world; }
-
-private:
-    qmgl::CCollisionWorld* m_world = nullptr;
-};
 
 template <bool kIn>
 uint16_t SetFade(qmgl::CScriptContext* context)
@@ -106,7 +82,7 @@ uint16_t NativeGetGroundHeight(qmgl::CScriptContext* context)
         script != nullptr ? script->GetMotion().position : Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     float height = position.y;
     bool found = false;
-    GroundProbeWorld world;
+    Character::StageCollisionWorld world;
     if (world.Get() != nullptr) {
         Collision::ProbeHit hit;
         const Math::Vector4 start{position.x, position.y + kGroundProbeRise, position.z, position.w};
