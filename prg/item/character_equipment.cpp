@@ -44,8 +44,9 @@ void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int
     m_targetJoint = joint;
 }
 
-bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject*)
+bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
+    m_script.Create(owner, item);
     m_owner = owner;
     m_joint = -1;
     return true;
@@ -57,6 +58,7 @@ void CharacterEquipment::Detach(Character::CharacterObject*, ItemObject* item)
     item->mainPassAlpha = 1.0f;
     item->forwardPassAlpha = 1.0f;
     m_owner = nullptr;
+    m_script.Destroy();
 }
 
 void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
@@ -85,6 +87,8 @@ bool CharacterEquipment::Update(float dt, ItemObject* item)
         item->forwardPassAlpha = Character::CharacterObject::GetFadeOpacity(m_owner);
         item->mainPassAlpha = m_owner->GetOpacity();
     }
+    if (!m_script.Step(dt, m_owner != nullptr && m_joint != -1, GetEquipmentTargetPosition(m_target, m_targetJoint)))
+        return false;
     UpdateItemObject(item, dt);
     return true;
 }
@@ -93,6 +97,13 @@ void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
 {
     m_joint = joint;
     m_local = local;
+    m_script.Start("EQUIP", 5, GetEquipmentTargetPosition(m_target, m_targetJoint));
+}
+
+void CharacterEquipment::Unequip()
+{
+    m_joint = -1;
+    m_script.Start("UNEQUIP", 7, GetEquipmentTargetPosition(m_target, m_targetJoint));
 }
 
 }  // namespace Item

@@ -2,13 +2,15 @@
 // Finder camera, the hand lights, a ghost's prop). Attached to its owner
 // when filed; once equipped it hangs on one of the owner's model joints,
 // follows it every update and is drawn only in the passes its owner is
-// drawn in. The item's script comes with the item scripts.
+// drawn in. When its item load set carries a script, the script runs with
+// the entries "EQUIP" and "UNEQUIP" and its end ends the item.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
 #include "character/character_handle.h"
+#include "item/equipment_script.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -28,9 +30,11 @@ public:
     void Draw(Graphics::RenderFrame* frame, ItemObject* item) override;
     bool Update(float dt, ItemObject* item) override;
 
-    // Hangs the item on the owner's joint with `local` relative to it.
+    // Hangs the item on the owner's joint with `local` relative to it,
+    // then starts the script's "EQUIP".
     void Equip(int32_t joint, const Math::Matrix44& local);
-    void Unequip() { m_joint = -1; }
+    // Off the joint, then the script's "UNEQUIP" from where the item is.
+    void Unequip();
     int32_t GetJoint() const { return m_joint; }
     const Math::Matrix44& GetLocal() const { return m_local; }
     // Points the target at the handle's character (the equipment's own
@@ -40,6 +44,8 @@ public:
     Character::CharacterObject* GetTarget() const { return m_target.character; }
     int32_t GetTargetJoint() const { return m_targetJoint; }
     Character::CharacterObject* GetOwner() const { return m_owner; }
+    // The script from the item's load set; null without one.
+    ItemScript* GetScript() const { return m_script.Get(); }
 
 private:
     Character::CharacterObject* m_owner = nullptr;
@@ -47,6 +53,7 @@ private:
     Math::Matrix44 m_local{};
     Character::CharacterHandle m_target;
     int32_t m_targetJoint = -1;
+    EquipmentScript m_script;
 };
 
 }  // namespace Item
