@@ -2,6 +2,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_reference.h"
+#include "item/item_load_set.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Item {
@@ -35,6 +36,7 @@ const WorkTypeTag CharacterEquipment::kTypeTag{"CharacterEquipment"};
 CharacterEquipment::~CharacterEquipment()
 {
     RetargetHandle(&m_target, nullptr);
+    DestroyScript();
 }
 
 void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int32_t joint)
@@ -44,8 +46,25 @@ void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int
     m_targetJoint = joint;
 }
 
-bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject*)
+Math::Vector4 CharacterEquipment::GetTargetPosition() const
 {
+    const Character::CharacterObject* target = m_target.character;
+    if (target == nullptr)
+        return Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    if (m_targetJoint == -1)
+        return target->GetWorldMatrix().r[3];
+    const Character::TransformSourceTable* table = target->GetTransformTable();
+    return table != nullptr && table->getJointPosition != nullptr ? table->getJointPosition(target, m_targetJoint)
+                                                                  : target->GetWorldMatrix().r[3];
+}
+
+bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
+    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr) {
+        GiveItemModel(item, *set, item->allocator);
+        CreateScript(*set, item);
+    }
     m_owner = owner;
     m_joint = -1;
     return true;
@@ -57,6 +76,7 @@ void CharacterEquipment::Detach(Character::CharacterObject*, ItemObject* item)
     item->mainPassAlpha = 1.0f;
     item->forwardPassAlpha = 1.0f;
     m_owner = nullptr;
+    DestroyScript();
 }
 
 void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
@@ -77,7 +97,8 @@ void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
 
 bool CharacterEquipment::Update(float dt, ItemObject* item)
 {
-    if (m_owner != nullptr && m_joint != -1) {
+    const bool followed = m_owner != nullptr && m_joint != -1;
+    if (followed) {
         // A joint the owner's skeleton lacks (costume data) leaves the item where it was.
         Math::Matrix44 joint;
         if (OwnerJointMatrix(*m_owner, m_joint, &joint))
@@ -85,6 +106,9 @@ bool CharacterEquipment::Update(float dt, ItemObject* item)
         item->forwardPassAlpha = Character::CharacterObject::GetFadeOpacity(m_owner);
         item->mainPassAlpha = m_owner->GetOpacity();
     }
+    // A script that has ended ends the item before the standard update.
+    if (!StepScript(dt, followed))
+        return false;
     UpdateItemObject(item, dt);
     return true;
 }
@@ -93,6 +117,13 @@ void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
 {
     m_joint = joint;
     m_local = local;
+    StartScript("EQUIP");
+}
+
+void CharacterEquipment::Unequip()
+{
+    m_joint = -1;
+    StartScript("UNEQUIP");
 }
 
 }  // namespace Item

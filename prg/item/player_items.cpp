@@ -1,8 +1,12 @@
 #include "item/player_items.h"
 
+#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/resource/texture_data_resource.h"
 
 namespace Item {
 namespace {
@@ -15,9 +19,9 @@ constexpr float kChargeHighLevel = 0.6f;
 // The flash light's beam.
 constexpr int32_t kFlashLightBeamEffect = 28;
 
-void CreateLightEffect(ItemObject* item, int32_t kind)
+int32_t CreateLightEffect(ItemObject* item, int32_t kind)
 {
-    Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
+    return Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
 }
 
 }  // namespace
@@ -38,9 +42,32 @@ void HandLightWork::SetEnabled(bool on)
     }
 }
 
+void HandLightWork::Draw(Graphics::RenderFrame* frame, ItemObject* item)
+{
+    CharacterEquipment::Draw(frame, item);
+    SubmitLight(frame, item);
+}
+
+void HandLightWork::TakeProjectorTextures()
+{
+    const System::LoadSetManager* manager = System::SingletonPtr<System::LoadSetManager>::Holder().Peek();
+    const LoadSet* common = manager != nullptr ? manager->FindLoadSet(kProjectorTextureLoadSet, 0) : nullptr;
+    const System::TextureDataResource* data = common != nullptr ? common->FindTextureData() : nullptr;
+    projectorTextures = data != nullptr ? data->GetTextureSet() : nullptr;
+}
+
+FlashLight::~FlashLight()
+{
+    // The beam reads this item every step: it goes first, by handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+}
+
 bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
-    CreateLightEffect(item, kFlashLightBeamEffect);
+    // A beam of an earlier owner would outlive this one's handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+    m_beam = CreateLightEffect(item, kFlashLightBeamEffect);
+    TakeProjectorTextures();
     return CharacterEquipment::Attach(owner, item);
 }
 
@@ -48,6 +75,13 @@ void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
 {
     Effect::Manager::GetInstance()->StopEffectsOfKind(kFlashLightBeamEffect);
     CharacterEquipment::Detach(owner, item);
+}
+
+bool SpiritualLight::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    TakeProjectorTextures();
+    textureIndex = GetConstants().projectorTextureIndex;
+    return CharacterEquipment::Attach(owner, item);
 }
 
 bool SpiritualLight::Update(float dt, ItemObject* item)

@@ -5,16 +5,20 @@
 #pragma once
 #include <cstdint>
 
-#include "item/light_equipment.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Rtm {
 
 constexpr uint32_t kRtmFlashLightTag = 0x52464C54u;  // "RFLT"
 
+// What carries the cutscene's light and whether it has it on.
+struct RtmLightHolder {
+    bool lightOn = false;
+};
+
 struct RtmFlashLightObject {
     uint32_t typeTag = kRtmFlashLightTag;
-    const Item::LightHolder* holder = nullptr;
+    const RtmLightHolder* holder = nullptr;
     Math::Matrix44 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     // Joint 2 of the sub-model's world matrix; null without a sub-model.
     const Math::Matrix44* subModelLamp = nullptr;
