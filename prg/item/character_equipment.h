@@ -51,6 +51,7 @@ public:
     // character's position).
     void SetTarget(const Character::CharacterHandle* handle, int32_t joint);
     Character::CharacterObject* GetTarget() const { return m_target.character; }
+    const Character::CharacterHandle* GetTargetHandle() const { return &m_target; }
     int32_t GetTargetJoint() const { return m_targetJoint; }
     // (0, 0, 0, 0) without a target; its position for joint -1; else the
     // translation of that joint of the target (through its attachment).

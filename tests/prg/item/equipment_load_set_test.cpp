@@ -1,0 +1,174 @@
+// Equipment on Attach: its model from the item load set of the owner's
+// instance (the chain's first model), kept when the item has one; its
+// target position; its target set through its own handle.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/singleton_ptr.h"
+#include "character/character_manager.h"
+#include "character/equipment/character_equipment.h"
+#include "character/motion/factory_model_operations.h"
+#include "item/character_equipment.h"
+#include "item/item_manager.h"
+#include "support/bank_rig.h"
+#include "support/file_image.h"
+#include "support/g1m_model_fixture.h"
+#include "support/item_manager_scope.h"
+#include "support/package_writer.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/memory/arenas.h"
+#include "system/resource/model_package_resource.h"
+
+namespace {
+
+// The item kind of the test's equipment (a ghost's staff) and its load set.
+constexpr int32_t kStaffKind = 20;
+constexpr int32_t kStaffSet = 650;
+
+// An item set that publishes a model package of one three-joint model.
+class StaffLoadSet final : public LoadSet {
+public:
+    StaffLoadSet(int32_t index, int32_t instance)
+        : LoadSet(index, instance), m_package("RES:/character/test/staff.gmpk", System::get_character_allocator())
+    {
+        testsupport::ModelPackageSpec spec;
+        spec.blobs = {testsupport::JointModelFile(3)};
+        spec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
+        spec.names = {"STAFF"};
+        testsupport::GiveImage(&m_package, System::get_character_allocator(),
+                               testsupport::BuildModelPackage(spec).bytes);
+        m_package.TrySetup(nullptr);
+    }
+    void Update() override
+    {
+        if (!IsReady()) {
+            Publish(System::kSlotModelPackage, &m_package);
+            SetReady();
+        }
+    }
+    void CancelLoading() override {}
+    void ReleaseResources() override {}
+
+private:
+    System::ModelPackageResource m_package;
+};
+
+LoadSet* MakeStaffLoadSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<StaffLoadSet>(kStaffSet, static_cast<int32_t>(instance));
+}
+
+class EquipmentLoadSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tables->item[kStaffSet] = {kStaffSet, kStaffKind, System::kNoLoadSet};
+        System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables->view);
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        ASSERT_EQ(System::LoadSetIdHelper::GetInstance()->FindItemLoadSet(kStaffKind), kStaffSet);
+        m_factories[kStaffSet] = &MakeStaffLoadSet;
+        m_manager = System::LoadSetManager::GetInstance();
+        m_manager->SetFactoryTable(m_factories.data());
+        ASSERT_NE(m_manager->Load(kStaffSet, System::get_game_allocator(), 0), nullptr);
+        m_manager->Update();
+        Character::CharacterManager::Initialize();
+        owner = Character::CharacterManager::CreateCharacter(0, 1, 0);
+        ASSERT_NE(owner, nullptr);
+    }
+    void TearDown() override
+    {
+        Item::ReleaseAllItems();
+        Character::CharacterManager::Shutdown();
+        m_manager->ReleaseAll();
+        for (int i = 0; i < 64 && m_manager->GetFinalizingCount() > 0; ++i)
+            m_manager->Update();
+        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(System::SingletonInvalidateEvent{});
+    }
+    Item::ItemObject* MakeStaff(int32_t kind, Character::CharacterObject* of)
+    {
+        Item::WorkHolder holder;
+        Item::MakeWork<Item::CharacterEquipment>(&holder, System::get_character_allocator());
+        return Character::CreateEquipmentObject(&holder, kind, 1, of);
+    }
+
+    testsupport::ArenaScope m_arenas;
+    testsupport::ItemManagerScope m_items;
+    std::unique_ptr<testsupport::RigTables> m_tables = std::make_unique<testsupport::RigTables>();
+    // On the heap: the table is too big for a test's stack.
+    std::vector<System::LoadSetFactory> m_factories = std::vector<System::LoadSetFactory>(System::kLoadSetCount);
+    System::LoadSetManager* m_manager = nullptr;
+    Character::CharacterObject* owner = nullptr;
+};
+
+TEST_F(EquipmentLoadSetTest, AttachBuildsTheModelOfTheOwnersItemLoadSet)
+{
+    Item::ItemObject* staff = MakeStaff(kStaffKind, owner);
+    ASSERT_NE(staff, nullptr);
+    ASSERT_NE(staff->model.model, nullptr) << "the set's model, built for the item";
+    EXPECT_EQ(staff->model.ops, Graphics::GetFactoryModelOperations(0));
+    EXPECT_EQ(staff->model.allocator, System::get_character_allocator()) << "the item's allocator";
+    Math::Matrix44 joint;
+    EXPECT_TRUE(staff->model.ops->getJointMatrix(staff->model.model, 2, &joint)) << "its three joints";
+
+    // Filed again under another owner of the same instance: the model stays.
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(0, 2, 0);
+    ASSERT_NE(other, nullptr);
+    qmgl::CModelObject* model = staff->model.model;
+    Item::SetItemOwner(staff, other);
+    EXPECT_EQ(staff->model.model, model);
+
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t instance;
+    };
+    const Case without[] = {
+        {"a kind without a load set", 19, 0},
+        {"the set not loaded for the owner's instance", kStaffKind, 3},
+    };
+    uint16_t id = 10;
+    for (const Case& c : without) {
+        Character::CharacterObject* of = Character::CharacterManager::CreateCharacter(0, id++, c.instance);
+        ASSERT_NE(of, nullptr) << c.name;
+        Item::ItemObject* item = MakeStaff(c.kind, of);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->model.model, nullptr) << c.name;
+    }
+    Item::ReleaseAllItems();
+}
+
+TEST_F(EquipmentLoadSetTest, TheTargetPositionFollowsTheTargetAndItsJoint)
+{
+    Item::ItemObject* staff = MakeStaff(kStaffKind, owner);
+    auto* equipment = Item::GetTypedWork<Item::CharacterEquipment>(staff);
+    ASSERT_NE(equipment, nullptr);
+    EXPECT_EQ(equipment->GetTargetPosition().w, 0.0f) << "no target: the null vector";
+    Character::CharacterObject* target = Character::CharacterManager::CreateCharacter(0, 5, 0);
+    ASSERT_NE(target, nullptr);
+    target->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {3, 4, 5, 1}}});
+    Character::CharacterHandle handle;
+    handle.character = target;
+    equipment->SetTarget(&handle, -1);
+    EXPECT_EQ(equipment->GetTarget(), target);
+    EXPECT_EQ(equipment->GetTargetPosition().y, 4.0f) << "joint -1: where the target stands";
+
+    // The equipment's own handle: only the joint changes (the handle stays
+    // linked: the target's release still clears it).
+    equipment->SetTarget(equipment->GetTargetHandle(), 7);
+    EXPECT_EQ(equipment->GetTargetJoint(), 7);
+    EXPECT_EQ(equipment->GetTarget(), target);
+
+    Item::ReleaseItemsOfCharacter(target);
+    Character::CharacterManager::ReleaseCharacter(target);
+    EXPECT_EQ(equipment->GetTarget(), nullptr);
+    EXPECT_EQ(equipment->GetTargetPosition().x, 0.0f);
+}
+
+}  // namespace
