@@ -36,10 +36,8 @@ void HandLightWork::SetEnabled(bool on)
     if (enabled == value)
         return;
     enabled = value;
-    if (!on) {
-        lit = 0;
-        beam = 0;
-    }
+    lit = value;
+    beam = value;
 }
 
 void HandLightWork::Draw(Graphics::RenderFrame* frame, ItemObject* item)

@@ -55,7 +55,8 @@ public:
     void ResetLights() { lights = BuildHandLightRecords(*m_constants); }
 
     bool IsEnabled() const { return enabled != 0; }
-    // The same value changes nothing; off also puts out the light and the beam.
+    // The same value changes nothing; a change gives the light and the beam
+    // the value too (off puts both out, on lights both).
     void SetEnabled(bool on);
 
     // The equipment's draw, then the lights when lit.

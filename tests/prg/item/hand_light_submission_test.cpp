@@ -270,7 +270,7 @@ TEST_F(HandLightSubmissionTest, EachDrawGetsAShadowMapperWithTheLightsConstants)
     }
 }
 
-TEST_F(HandLightSubmissionTest, EnablingToTheSameValueChangesNothingAndOffPutsTheLightOut)
+TEST_F(HandLightSubmissionTest, EnablingToTheSameValueChangesNothingAndAChangeSwitchesLightAndBeam)
 {
     flash->beam = 1;
     flash->SetEnabled(true);
@@ -282,6 +282,9 @@ TEST_F(HandLightSubmissionTest, EnablingToTheSameValueChangesNothingAndOffPutsTh
     flash->lit = 1;
     flash->SetEnabled(false);
     EXPECT_EQ(flash->lit, 1) << "off again changes nothing";
+    flash->lit = 0;
+    flash->SetEnabled(true);
+    EXPECT_EQ(flash->lit + flash->beam, 2) << "switched on: lit and beam on too";
 }
 
 }  // namespace
