@@ -1,39 +1,55 @@
 // The equipment's calls into its item script: made from the load set's
 // script data on Attach, started with "EQUIP" and "UNEQUIP", stepped every
 // update with the target position, destroyed on Detach and with the work.
-//
-// The item script itself is built apart from the equipment; until it is
-// joined here the equipment finds no script to run (m_script stays null)
-// and behaves as an item whose load set carries none.
-#include "item/character_equipment.h"
+#include <cstring>
 
+#include "item/character_equipment.h"
+#include "item/item_script.h"
 #include "system/loadset/load_set.h"
+#include "system/resource/file_data_resource.h"
 
 namespace Item {
 
 void CharacterEquipment::CreateScript(const LoadSet& set, ItemObject* item)
 {
+    System::FileDataResource<void>* data = set.FindScriptData();
+    if (data == nullptr || data->GetData() == nullptr)
+        return;
     DestroyScript();
-    (void)set;
-    (void)item;
+    // The script holds the resource: its program points into the image.
+    m_script = CreateItemScript(item->allocator, data, data->GetData(), data->GetDataSize());
+    if (m_script == nullptr)
+        return;
+    m_scriptAllocator = item->allocator;
+    m_script->target = item;
 }
 
 void CharacterEquipment::DestroyScript()
 {
+    DestroyItemScript(m_script, m_scriptAllocator);
     m_script = nullptr;
     m_scriptAllocator = nullptr;
 }
 
 void CharacterEquipment::StartScript(const char* entry)
 {
-    (void)entry;
+    if (m_script == nullptr)
+        return;
+    m_script->PullTargetPose();
+    m_script->targetPosition = GetTargetPosition();
+    m_script->Start(entry, std::strlen(entry), 0);
 }
 
 bool CharacterEquipment::StepScript(float dt, bool followedJoint)
 {
-    (void)dt;
-    (void)followedJoint;
-    return true;
+    if (m_script == nullptr || !m_script->IsActive())
+        return true;
+    // The joint's pose is where this step starts from.
+    if (followedJoint)
+        m_script->PullTargetPose();
+    m_script->targetPosition = GetTargetPosition();
+    m_script->Update(dt);
+    return m_script->IsActive();
 }
 
 }  // namespace Item
