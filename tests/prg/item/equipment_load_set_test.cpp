@@ -15,10 +15,14 @@
 #include "item/character_equipment.h"
 #include "item/item_manager.h"
 #include "item/item_script.h"
+#include "item/player_items.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/script/script_context.h"
 #include "support/bank_rig.h"
+#include "support/counting_model_device.h"
 #include "support/file_image.h"
 #include "support/g1m_model_fixture.h"
+#include "support/g1t_writer.h"
 #include "support/item_manager_scope.h"
 #include "support/item_script_program.h"
 #include "support/package_writer.h"
@@ -30,6 +34,7 @@
 #include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
+#include "system/resource/texture_data_resource.h"
 
 namespace {
 
@@ -258,6 +263,78 @@ TEST_F(EquipmentScriptTest, AScriptThatEndsOnItsFirstUpdateEndsTheItemThatUpdate
     const Item::ItemRange left = Item::CollectItemsOfOwner(owner);
     ASSERT_EQ(left.count, 1u) << "the scripted item went in that update";
     EXPECT_EQ(left.first->second, plain);
+}
+
+// The device the common set's textures are built on.
+qmgl::CGraphicsDevice* g_textureDevice = nullptr;
+
+// The common set: one texture file, a list of one 4 x 2 texture.
+class CommonTextureSet final : public LoadSet {
+public:
+    CommonTextureSet(int32_t index, int32_t instance)
+        : LoadSet(index, instance), m_textures("RES:/texture/common/common.g1t", System::get_character_allocator())
+    {
+        testsupport::G1TTextureSpec texture;
+        texture.log2Width = 2;
+        texture.log2Height = 1;
+        texture.pixels = testsupport::PatternBytes(4 * 2 * 4, 1);
+        testsupport::GiveImage(&m_textures, System::get_character_allocator(),
+                               testsupport::G1TWriter().Texture(texture).Build());
+        m_textures.Build(g_textureDevice);
+    }
+    void Update() override
+    {
+        if (!IsReady()) {
+            Publish(System::kSlotTexture, &m_textures);
+            SetReady();
+        }
+    }
+    void CancelLoading() override {}
+    void ReleaseResources() override {}
+
+private:
+    System::TextureDataResource m_textures;
+};
+
+LoadSet* MakeCommonTextureSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<CommonTextureSet>(static_cast<int32_t>(Item::kProjectorTextureLoadSet),
+                                        static_cast<int32_t>(instance));
+}
+
+class HandLightTexturesTest : public EquipmentLoadSetTest {
+protected:
+    void SetUp() override
+    {
+        EquipmentLoadSetTest::SetUp();
+        g_textureDevice = m_device.device;
+        m_factories[Item::kProjectorTextureLoadSet] = &MakeCommonTextureSet;
+    }
+    testsupport::CountingModelDevice m_device;
+};
+
+TEST_F(HandLightTexturesTest, TheLightsTakeTheCommonSetsTextureListOnAttach)
+{
+    Item::ItemObject* early = testsupport::MakeItem<Item::FlashLight>(
+        System::get_game_allocator(), Item::kItemKindFlashLight, 1, owner, Item::FlashLight::kTypeTag);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(Item::GetTypedWork<Item::FlashLight>(early)->projectorTextures, nullptr) << "not loaded yet";
+
+    ASSERT_NE(m_manager->Load(static_cast<int32_t>(Item::kProjectorTextureLoadSet), System::get_game_allocator(), 0),
+              nullptr);
+    m_manager->Update();
+    Item::ItemObject* flash = testsupport::MakeItem<Item::FlashLight>(
+        System::get_game_allocator(), Item::kItemKindFlashLight, 2, owner, Item::FlashLight::kTypeTag);
+    Item::ItemObject* spirit = testsupport::MakeItem<Item::SpiritualLight>(
+        System::get_game_allocator(), Item::kItemKindSpiritualLight, 3, owner, Item::SpiritualLight::kTypeTag);
+    ASSERT_TRUE(flash != nullptr && spirit != nullptr);
+    const qmgl::CTextureSet* list = Item::GetTypedWork<Item::FlashLight>(flash)->projectorTextures;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 1u);
+    EXPECT_EQ(Item::GetTypedWork<Item::SpiritualLight>(spirit)->projectorTextures, list);
+    EXPECT_EQ(Item::GetTypedWork<Item::SpiritualLight>(spirit)->textureIndex, 4);
+    EXPECT_EQ(Item::GetTypedWork<Item::FlashLight>(flash)->textureIndex, 0);
+    Item::ReleaseAllItems();
 }
 
 }  // namespace
