@@ -75,6 +75,20 @@ void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
     CharacterEquipment::Detach(owner, item);
 }
 
+SpiritualLight::~SpiritualLight()
+{
+    // The charge effects read this item every step: they go first.
+    for (int32_t handle : m_chargeEffects)
+        Effect::Manager::GetInstance()->DestroyEffect(handle);
+}
+
+void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
+{
+    int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
+    Effect::Manager::GetInstance()->DestroyEffect(handle);
+    handle = CreateLightEffect(item, kind);
+}
+
 bool SpiritualLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
     TakeProjectorTextures();
@@ -101,14 +115,14 @@ void SpiritualLight::UpdateChargeEffects(ItemObject* item)
     const float level = player->GetAltFinderChargeRatio();
     Effect::Manager* effects = Effect::Manager::GetInstance();
     if (full && m_wasFull == 0)
-        CreateLightEffect(item, kChargeFullEffect);
+        CreateChargeEffect(item, kChargeFullEffect);
     if (charging) {
         if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
             effects->StopEffectsOfKind(kChargingEffect);
-            CreateLightEffect(item, kChargedHighEffect);
+            CreateChargeEffect(item, kChargedHighEffect);
         } else if (m_wasCharging == 0) {
             effects->StopEffectsOfKind(kChargedHighEffect);
-            CreateLightEffect(item, kChargingEffect);
+            CreateChargeEffect(item, kChargingEffect);
         }
         m_previousLevel = level;
     } else if (m_wasCharging != 0) {

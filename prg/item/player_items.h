@@ -99,17 +99,23 @@ private:
 
 // Also shows the player's alternative Finder charge as effects: kind 30 when
 // the gauge fills, kind 31 while charging below 0.6 and kind 32 from 0.6.
+// They are bound to the item; the light destroys them by handle before it
+// goes.
 class SpiritualLight : public HandLightWork {
 public:
     static const WorkTypeTag kTypeTag;
     SpiritualLight() : HandLightWork(kSpiritualLightConstants) {}
+    ~SpiritualLight() override;
 
     bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
     bool Update(float dt, ItemObject* item) override;
 
 private:
     void UpdateChargeEffects(ItemObject* item);
+    // A new charge effect of `kind` (30-32) in place of the last one of that kind.
+    void CreateChargeEffect(ItemObject* item, int32_t kind);
 
+    int32_t m_chargeEffects[3] = {-1, -1, -1};  // the last of kinds 30, 31, 32
     uint8_t m_wasCharging = 0;
     uint8_t m_wasFull = 0;
     float m_previousLevel = 0.0f;
