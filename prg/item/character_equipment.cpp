@@ -36,7 +36,6 @@ const WorkTypeTag CharacterEquipment::kTypeTag{"CharacterEquipment"};
 CharacterEquipment::~CharacterEquipment()
 {
     RetargetHandle(&m_target, nullptr);
-    DestroyScript();
 }
 
 void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int32_t joint)
@@ -48,23 +47,15 @@ void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int
 
 Math::Vector4 CharacterEquipment::GetTargetPosition() const
 {
-    const Character::CharacterObject* target = m_target.character;
-    if (target == nullptr)
-        return Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    if (m_targetJoint == -1)
-        return target->GetWorldMatrix().r[3];
-    const Character::TransformSourceTable* table = target->GetTransformTable();
-    return table != nullptr && table->getJointPosition != nullptr ? table->getJointPosition(target, m_targetJoint)
-                                                                  : target->GetWorldMatrix().r[3];
+    return GetEquipmentTargetPosition(m_target, m_targetJoint);
 }
 
 bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
     const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
-    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr) {
+    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr)
         GiveItemModel(item, *set, item->allocator);
-        CreateScript(*set, item);
-    }
+    m_script.Create(owner, item);
     m_owner = owner;
     m_joint = -1;
     return true;
@@ -76,7 +67,7 @@ void CharacterEquipment::Detach(Character::CharacterObject*, ItemObject* item)
     item->mainPassAlpha = 1.0f;
     item->forwardPassAlpha = 1.0f;
     m_owner = nullptr;
-    DestroyScript();
+    m_script.Destroy();
 }
 
 void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
@@ -107,7 +98,7 @@ bool CharacterEquipment::Update(float dt, ItemObject* item)
         item->mainPassAlpha = m_owner->GetOpacity();
     }
     // A script that has ended ends the item before the standard update.
-    if (!StepScript(dt, followed))
+    if (!m_script.Step(dt, followed, GetTargetPosition()))
         return false;
     UpdateItemObject(item, dt);
     return true;
@@ -117,13 +108,13 @@ void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
 {
     m_joint = joint;
     m_local = local;
-    StartScript("EQUIP");
+    m_script.Start("EQUIP", 5, GetTargetPosition());
 }
 
 void CharacterEquipment::Unequip()
 {
     m_joint = -1;
-    StartScript("UNEQUIP");
+    m_script.Start("UNEQUIP", 7, GetTargetPosition());
 }
 
 }  // namespace Item

@@ -3,27 +3,21 @@
 // when filed, it takes its model (when it has none) and its script from the
 // item's load set of the owner's instance; once equipped it hangs on one of
 // the owner's model joints, follows it every update and is drawn only in
-// the passes its owner is drawn in.
-//
-// The script (an item script from the load set's script data) gets the
-// entry "EQUIP" when the item is equipped and "UNEQUIP" when it is taken
-// off, each after the joint has changed, and one step every update with the
-// target position; once it is no longer active the update ends the item.
-// Every call into the script is in character_equipment_script.cpp.
+// the passes its owner is drawn in. When its item load set carries a
+// script, the script (Item::EquipmentScript) runs with the entries "EQUIP"
+// and "UNEQUIP", each started after the joint changed, takes one step every
+// update toward the target position, and its end ends the item.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
 #include "character/character_handle.h"
+#include "item/equipment_script.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/math_types.h"
 
-class LoadSet;
-
 namespace Item {
-
-class ItemScript;
 
 class CharacterEquipment : public ItemWork {
 public:
@@ -39,10 +33,10 @@ public:
     void Draw(Graphics::RenderFrame* frame, ItemObject* item) override;
     bool Update(float dt, ItemObject* item) override;
 
-    // Hangs the item on the owner's joint with `local` relative to it, then
-    // starts the script entry "EQUIP".
+    // Hangs the item on the owner's joint with `local` relative to it,
+    // then starts the script's "EQUIP".
     void Equip(int32_t joint, const Math::Matrix44& local);
-    // Takes the item off its joint (-1), then starts "UNEQUIP".
+    // Off the joint, then the script's "UNEQUIP" from where the item is.
     void Unequip();
     int32_t GetJoint() const { return m_joint; }
     const Math::Matrix44& GetLocal() const { return m_local; }
@@ -57,24 +51,13 @@ public:
     // translation of that joint of the target (through its attachment).
     Math::Vector4 GetTargetPosition() const;
     Character::CharacterObject* GetOwner() const { return m_owner; }
-    ItemScript* GetScript() const { return m_script; }
+    // The script from the item's load set; null without one.
+    ItemScript* GetScript() const { return m_script.Get(); }
 
 private:
-    // The script calls (character_equipment_script.cpp).
-    // A new script from the chain's script data for `item` (replacing any).
-    void CreateScript(const LoadSet& set, ItemObject* item);
-    void DestroyScript();
-    // Pulls the script's pose, gives it the target position and starts
-    // `entry` with argument 0; nothing without a script.
-    void StartScript(const char* entry);
-    // One script step (the pose pulled first when the joint placed the
-    // item); false when the script has ended and the item should go.
-    bool StepScript(float dt, bool followedJoint);
-
     Character::CharacterObject* m_owner = nullptr;
     int32_t m_joint = -1;  // -1: not equipped
-    ItemScript* m_script = nullptr;
-    qmgl::IMemoryAllocator* m_scriptAllocator = nullptr;  // where the script came from
+    EquipmentScript m_script;
     Character::CharacterHandle m_target;
     int32_t m_targetJoint = -1;
     Math::Matrix44 m_local{};

@@ -12,8 +12,8 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "item/player_items.h"
+#include "item/projector_textures.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "qmgl/device/texture/texture.h"
 
 namespace Item {
 namespace {
@@ -46,11 +46,11 @@ void SubmitProjector(Graphics::RenderFrame* frame, const qmgl::CTextureSet* text
                      const Math::Vector4& position, const Math::Vector4& direction, float coneRadians,
                      float rangeEnd)
 {
-    const qmgl::S_TEXTURE* texture =
-        textures != nullptr && index >= 0 ? textures->GetTexture(static_cast<uint32_t>(index)) : nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
     Math::Matrix44 projector;
-    if (texture == nullptr || !ComputeProjectorMatrix(position, direction, coneRadians, rangeEnd, texture->width,
-                                                      texture->height, &projector)) {
+    if (!GetProjectorTextureSize(textures, index, &width, &height) ||
+        !ComputeProjectorMatrix(position, direction, coneRadians, rangeEnd, width, height, &projector)) {
         frame->flashlightTextures = nullptr;
         return;
     }

@@ -1,12 +1,9 @@
 #include "item/player_items.h"
 
-#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"
-#include "system/loadset/load_set.h"
-#include "system/loadset/load_set_manager.h"
-#include "system/resource/texture_data_resource.h"
+#include "item/projector_textures.h"
 
 namespace Item {
 namespace {
@@ -46,13 +43,7 @@ void HandLightWork::Draw(Graphics::RenderFrame* frame, ItemObject* item)
     SubmitLight(frame, item);
 }
 
-void HandLightWork::TakeProjectorTextures()
-{
-    const System::LoadSetManager* manager = System::SingletonPtr<System::LoadSetManager>::Holder().Peek();
-    const LoadSet* common = manager != nullptr ? manager->FindLoadSet(kProjectorTextureLoadSet, 0) : nullptr;
-    const System::TextureDataResource* data = common != nullptr ? common->FindTextureData() : nullptr;
-    projectorTextures = data != nullptr ? data->GetTextureSet() : nullptr;
-}
+void HandLightWork::TakeProjectorTextures() { projectorTextures = FindProjectorTextureList(); }
 
 FlashLight::~FlashLight()
 {

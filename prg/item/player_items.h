@@ -8,7 +8,8 @@
 // spot light into the frame's hand-light slot (with its projector matrix
 // and shadow mapper), the point light around the lamp onto the frame's
 // pending point lights (hand_light_submission.cpp). The projector textures
-// are the common load set's texture list, taken on Attach.
+// are the common load set's texture list (projector_textures.h), taken on
+// Attach.
 //
 // The flash light's beam effect (kind 28) is bound to the item object and
 // reads it every step: the item's model (lamp joint 1), owner, fade and
@@ -31,8 +32,6 @@ namespace Item {
 // Item kinds of the hand lights.
 constexpr int32_t kItemKindFlashLight = 3;
 constexpr int32_t kItemKindSpiritualLight = 36;
-// The common load set whose texture list holds the projector textures.
-constexpr uint32_t kProjectorTextureLoadSet = 476;
 // The joint of a hand light's model at the lamp.
 constexpr int32_t kLampJoint = 1;
 

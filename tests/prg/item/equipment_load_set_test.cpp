@@ -1,7 +1,8 @@
 // Equipment on Attach: its model from the item load set of the owner's
-// instance (the chain's first model), kept when the item has one, and its
-// script from the set's script data; the script's entries and steps; its
-// target position; its target set through its own handle.
+// instance (the chain's first model), kept when the item has one; the hand
+// lights' projector textures; the target position; the target set through
+// the equipment's own handle. (The script of the load set:
+// equipment_script_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,17 +15,15 @@
 #include "character/motion/factory_model_operations.h"
 #include "item/character_equipment.h"
 #include "item/item_manager.h"
-#include "item/item_script.h"
 #include "item/player_items.h"
+#include "item/projector_textures.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/script/script_context.h"
 #include "support/bank_rig.h"
 #include "support/counting_model_device.h"
 #include "support/file_image.h"
 #include "support/g1m_model_fixture.h"
 #include "support/g1t_writer.h"
 #include "support/item_manager_scope.h"
-#include "support/item_script_program.h"
 #include "support/package_writer.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"
@@ -32,7 +31,6 @@
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/texture_data_resource.h"
 
@@ -42,21 +40,12 @@ namespace {
 constexpr int32_t kStaffKind = 20;
 constexpr int32_t kStaffSet = 650;
 
-// The compiled script the staff's set publishes (none while empty).
-std::vector<uint8_t> g_staffScript;
-
-// An item set that publishes a model package of one three-joint model and,
-// when g_staffScript holds one, a script.
+// An item set that publishes a model package of one three-joint model.
 class StaffLoadSet final : public LoadSet {
 public:
     StaffLoadSet(int32_t index, int32_t instance)
-        : LoadSet(index, instance), m_package("RES:/character/test/staff.gmpk", System::get_character_allocator()),
-          m_script("RES:/character/test/staff.mudd", System::get_character_allocator())
+        : LoadSet(index, instance), m_package("RES:/character/test/staff.gmpk", System::get_character_allocator())
     {
-        if (!g_staffScript.empty()) {
-            testsupport::GiveImage(&m_script, System::get_character_allocator(), g_staffScript);
-            m_script.TrySetup();
-        }
         testsupport::ModelPackageSpec spec;
         spec.blobs = {testsupport::JointModelFile(3)};
         spec.entries = {testsupport::ModelPackageEntrySpec{-2, 0, -1, -1}};
@@ -69,8 +58,6 @@ public:
     {
         if (!IsReady()) {
             Publish(System::kSlotModelPackage, &m_package);
-            if (!g_staffScript.empty())
-                Publish(System::kSlotItemData, &m_script);
             SetReady();
         }
     }
@@ -79,7 +66,6 @@ public:
 
 private:
     System::ModelPackageResource m_package;
-    System::FileDataResource<void> m_script;
 };
 
 LoadSet* MakeStaffLoadSet(qmgl::IMemoryAllocator*, uint32_t instance)
@@ -89,10 +75,8 @@ LoadSet* MakeStaffLoadSet(qmgl::IMemoryAllocator*, uint32_t instance)
 
 class EquipmentLoadSetTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetUpWithScript({}); }
-    void SetUpWithScript(const std::vector<uint8_t>& script)
+    void SetUp() override
     {
-        g_staffScript = script;
         m_tables->item[kStaffSet] = {kStaffSet, kStaffKind, System::kNoLoadSet};
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables->view);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
@@ -115,7 +99,6 @@ protected:
             m_manager->Update();
         System::SingletonPtr<System::LoadSetManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(System::SingletonInvalidateEvent{});
-        g_staffScript.clear();
     }
     Item::ItemObject* MakeStaff(int32_t kind, Character::CharacterObject* of)
     {
@@ -197,74 +180,6 @@ TEST_F(EquipmentLoadSetTest, TheTargetPositionFollowsTheTargetAndItsJoint)
     EXPECT_EQ(equipment->GetTargetPosition().x, 0.0f);
 }
 
-// The joints the probe native saw, in call order ("2 -1 ").
-std::string g_probeJoints;
-const Item::CharacterEquipment* g_probed = nullptr;
-
-uint16_t ProbeJoint(qmgl::CScriptContext* context)
-{
-    context->DropArguments();
-    g_probeJoints += std::to_string(g_probed->GetJoint()) + " ";
-    return 0;
-}
-
-class EquipmentScriptTest : public EquipmentLoadSetTest {
-protected:
-    void SetUp() override {}
-    void Load(const testsupport::ItemScriptProgram& program) { SetUpWithScript(program.Build()); }
-};
-
-TEST_F(EquipmentScriptTest, EquipAndUnequipStartTheirEntriesAfterTheJointChanged)
-{
-    testsupport::ItemScriptProgram program;
-    program.Native("probe");
-    program.Begin("EQUIP::initialize").Call("probe").Return();
-    program.Begin("UNEQUIP::initialize").Call("probe").Return();
-    Load(program);
-    Item::ItemObject* staff = MakeStaff(kStaffKind, owner);
-    auto* equipment = Item::GetTypedWork<Item::CharacterEquipment>(staff);
-    ASSERT_NE(equipment, nullptr);
-    ASSERT_NE(equipment->GetScript(), nullptr) << "the set's script, made on Attach";
-    EXPECT_EQ(equipment->GetScript()->target, staff);
-    ASSERT_TRUE(equipment->GetScript()->RegisterNative("probe", &ProbeJoint));
-    g_probed = equipment;
-    g_probeJoints.clear();
-    equipment->Equip(2, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
-    equipment->Unequip();
-    EXPECT_EQ(g_probeJoints, "2 -1 ");
-
-    // A detach lets the script go; filing again makes a fresh one.
-    Item::SetItemOwner(staff, nullptr);
-    ASSERT_NE(equipment->GetScript(), nullptr);
-    g_probeJoints.clear();
-    equipment->Equip(1, Math::Matrix44{});
-    EXPECT_EQ(g_probeJoints, "") << "the fresh script has only the natives of its own";
-    Item::ReleaseAllItems();
-}
-
-TEST_F(EquipmentScriptTest, AScriptThatEndsOnItsFirstUpdateEndsTheItemThatUpdate)
-{
-    testsupport::ItemScriptProgram program;
-    program.Global("steps", testsupport::kItemCellInteger);
-    program.Begin("EQUIP::initialize").Return();
-    program.Begin("EQUIP::update").Count("steps").Return([](testsupport::MuddWriter& w) {
-        w.Op(testsupport::kOpPushFalse);
-    });
-    Load(program);
-    Item::ItemObject* staff = MakeStaff(kStaffKind, owner);
-    auto* equipment = Item::GetTypedWork<Item::CharacterEquipment>(staff);
-    ASSERT_NE(equipment, nullptr);
-    Item::ItemObject* plain = MakeStaff(19, owner);  // no load set, no script
-    ASSERT_NE(plain, nullptr);
-    Item::UpdateItems(1.0f / 60.0f);
-    EXPECT_EQ(Item::CollectItemsOfOwner(owner).count, 2u) << "not started: nothing runs";
-    equipment->Equip(2, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
-    Item::UpdateItems(1.0f / 60.0f);
-    const Item::ItemRange left = Item::CollectItemsOfOwner(owner);
-    ASSERT_EQ(left.count, 1u) << "the scripted item went in that update";
-    EXPECT_EQ(left.first->second, plain);
-}
-
 // The device the common set's textures are built on.
 qmgl::CGraphicsDevice* g_textureDevice = nullptr;
 
@@ -298,7 +213,7 @@ private:
 
 LoadSet* MakeCommonTextureSet(qmgl::IMemoryAllocator*, uint32_t instance)
 {
-    return NewLoadSet<CommonTextureSet>(static_cast<int32_t>(Item::kProjectorTextureLoadSet),
+    return NewLoadSet<CommonTextureSet>(Item::kProjectorTextureLoadSet,
                                         static_cast<int32_t>(instance));
 }
 
@@ -320,7 +235,7 @@ TEST_F(HandLightTexturesTest, TheLightsTakeTheCommonSetsTextureListOnAttach)
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(Item::GetTypedWork<Item::FlashLight>(early)->projectorTextures, nullptr) << "not loaded yet";
 
-    ASSERT_NE(m_manager->Load(static_cast<int32_t>(Item::kProjectorTextureLoadSet), System::get_game_allocator(), 0),
+    ASSERT_NE(m_manager->Load(Item::kProjectorTextureLoadSet, System::get_game_allocator(), 0),
               nullptr);
     m_manager->Update();
     Item::ItemObject* flash = testsupport::MakeItem<Item::FlashLight>(

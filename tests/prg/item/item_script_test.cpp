@@ -422,4 +422,27 @@ TEST(ItemScriptTest, ThePoseIsPulledFromTheTargetsMatrix)
     EXPECT_EQ(motion.rotation.w, 1.0f);
 }
 
+TEST(ItemScriptTest, AResetDestroysEveryListedEffectAndEveryScriptObject)
+{
+    testsupport::EffectManagerRig effects;
+    ItemScriptProgram program;
+    const uint16_t name = program.writer.String(kFireball);
+    const auto pushName = [name](MuddWriter& w) { w.Op(testsupport::kOpPushString, name); };
+    program.Begin("SHOOT::initialize").Call("effect_request", pushName).Call("effect_request", pushName).Return();
+    program.Begin("SHOOT::update").Return();
+    ItemScriptRig rig(program);
+    rig.Start("SHOOT");
+    rig.script->Update(kStep);
+    ASSERT_EQ(rig.script->GetEffects().GetCount(), 2u);
+    effects.ClearCalls();
+    rig.script->Reset(nullptr, nullptr, 0);
+    ASSERT_EQ(effects.Calls().size(), 2u);
+    EXPECT_EQ(effects.Calls()[0].kind, testsupport::EffectCall::kDestroy);
+    EXPECT_EQ(effects.Calls()[1].kind, testsupport::EffectCall::kDestroy);
+    EXPECT_FALSE(rig.script->IsActive());
+    EXPECT_EQ(rig.script->GetContext(), nullptr);
+    EXPECT_EQ(rig.script->GetCurrentTime(), 0.0f);
+    EXPECT_EQ(rig.allocator.LiveCount(), 1) << "only the item script itself is left";
+}
+
 }  // namespace
