@@ -12,7 +12,7 @@
 #include "item/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
-#include "rtm/rtm_flashlight_object.h"
+#include "rtm/object/rtm_flashlight_object.h"
 
 namespace Effect {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "act/blackboard_keys.h"
@@ -410,20 +411,72 @@ bool FragmentManager::IsFragmentEffect(int32_t handle) const
 }
 
 namespace {
-std::vector<int32_t> g_presentFragmentIds;
+
+// The records of the live fragments, filed by id. Effects read them on the
+// effect manager's scheduler thread while the fragments change and go on
+// the update thread.
+struct FragmentRegistry {
+    std::mutex lock;
+    std::vector<SpiritFragment> records;
+
+    std::vector<SpiritFragment>::iterator Find(int32_t id)
+    {
+        return std::find_if(records.begin(), records.end(), [id](const SpiritFragment& f) { return f.id == id; });
+    }
+};
+
+FragmentRegistry& Registry()
+{
+    static FragmentRegistry registry;
+    return registry;
+}
+
 }  // namespace
 
 bool FragmentManager::HasFragment(int32_t id)
 {
-    return std::find(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id) != g_presentFragmentIds.end();
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.Find(id) != registry.records.end();
 }
 
 void FragmentManager::SetFragmentPresent(int32_t id, bool present)
 {
-    g_presentFragmentIds.erase(std::remove(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id),
-                               g_presentFragmentIds.end());
-    if (present)
-        g_presentFragmentIds.push_back(id);
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(id);
+    if (!present) {
+        if (found != registry.records.end())
+            registry.records.erase(found);
+        return;
+    }
+    if (found == registry.records.end()) {
+        SpiritFragment record;
+        record.id = id;
+        registry.records.push_back(record);
+    }
+}
+
+void FragmentManager::PublishFragment(const SpiritFragment& fragment)
+{
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(fragment.id);
+    if (found != registry.records.end())
+        *found = fragment;
+    else
+        registry.records.push_back(fragment);
+}
+
+bool FragmentManager::FindFragment(int32_t id, SpiritFragment* out)
+{
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(id);
+    if (found == registry.records.end())
+        return false;
+    *out = *found;
+    return true;
 }
 
 }  // namespace Game::Battle

@@ -20,7 +20,7 @@
 #include "item/player_items.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "rtm/rtm_flashlight_object.h"
+#include "rtm/object/rtm_flashlight_object.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
 #include "support/item_manager_scope.h"
