@@ -80,6 +80,19 @@ bool TakeEffectName(NativeCall* call, const char** name, uint64_t* length)
     return true;
 }
 
+// The first list entry with the name the string argument gives; -1 on bad
+// arguments or when no entry has it.
+int64_t FindNamedEffect(qmgl::CScriptContext* context, ScriptEffectList** effects)
+{
+    NativeCall call(context);
+    const char* name = nullptr;
+    uint64_t length = 0;
+    if (!TakeEffectName(&call, &name, &length))
+        return -1;
+    *effects = &call.Script()->GetEffects();
+    return (*effects)->FindFirst(name, length);
+}
+
 }  // namespace
 
 uint16_t NativeSetFadeIn(qmgl::CScriptContext* context) { return SetFade<true>(context); }
@@ -142,20 +155,15 @@ uint16_t NativeEffectRequest(qmgl::CScriptContext* context)
 
 uint16_t NativeEffectFinish(qmgl::CScriptContext* context)
 {
-    NativeCall call(context);
-    const char* name = nullptr;
-    uint64_t length = 0;
-    if (!TakeEffectName(&call, &name, &length))
-        return kNoResults;
-    ScriptEffectList& effects = call.Script()->GetEffects();
-    const int64_t found = effects.FindFirst(name, length);
+    ScriptEffectList* effects = nullptr;
+    const int64_t found = FindNamedEffect(context, &effects);
     if (found < 0)
         return kNoResults;
     Effect::Manager* manager = Effect::Manager::GetInstance();
-    ScriptEffectEntry& entry = effects[static_cast<uint64_t>(found)];
+    ScriptEffectEntry& entry = (*effects)[static_cast<uint64_t>(found)];
     manager->StopEffect(entry.handle, kNativeEffectStop);
     if (manager->IsEffectFinished(entry.handle))
-        effects.RemoveAt(static_cast<uint64_t>(found));
+        effects->RemoveAt(static_cast<uint64_t>(found));
     else
         entry.finishing = 1;
     return kNoResults;
@@ -163,17 +171,12 @@ uint16_t NativeEffectFinish(qmgl::CScriptContext* context)
 
 uint16_t NativeEffectKill(qmgl::CScriptContext* context)
 {
-    NativeCall call(context);
-    const char* name = nullptr;
-    uint64_t length = 0;
-    if (!TakeEffectName(&call, &name, &length))
-        return kNoResults;
-    ScriptEffectList& effects = call.Script()->GetEffects();
-    const int64_t found = effects.FindFirst(name, length);
+    ScriptEffectList* effects = nullptr;
+    const int64_t found = FindNamedEffect(context, &effects);
     if (found < 0)
         return kNoResults;
-    Effect::Manager::GetInstance()->DestroyEffect(effects[static_cast<uint64_t>(found)].handle);
-    effects.RemoveAt(static_cast<uint64_t>(found));
+    Effect::Manager::GetInstance()->DestroyEffect((*effects)[static_cast<uint64_t>(found)].handle);
+    effects->RemoveAt(static_cast<uint64_t>(found));
     return kNoResults;
 }
 

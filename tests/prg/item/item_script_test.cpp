@@ -373,6 +373,16 @@ TEST(ItemScriptTest, AFailedSetupLeavesAnIdleScriptThatHoldsNothing)
             EXPECT_EQ(allocator.LiveCount(), 0) << passes << ": nothing of a failed set-up is kept";
         }
     }
+    // No shorter image builds, and none leaves anything behind.
+    for (uint64_t size = 0; size < image.size(); ++size) {
+        {
+            Item::ItemScript cut(&allocator, nullptr, image.data(), size);
+            EXPECT_EQ(cut.GetContext(), nullptr) << size;
+            cut.Start("EQUIP", 5, 0);
+            cut.Update(1.0f / 60.0f);
+        }
+        ASSERT_EQ(allocator.LiveCount(), 0) << size;
+    }
     // A damaged image builds nothing either.
     std::vector<uint8_t> damaged = image;
     damaged[3] ^= 0xFF;
@@ -443,6 +453,33 @@ TEST(ItemScriptTest, AResetDestroysEveryListedEffectAndEveryScriptObject)
     EXPECT_EQ(rig.script->GetContext(), nullptr);
     EXPECT_EQ(rig.script->GetCurrentTime(), 0.0f);
     EXPECT_EQ(rig.allocator.LiveCount(), 1) << "only the item script itself is left";
+}
+
+TEST(ItemScriptTest, AFailingUpdateKeepsTheScriptRunningUntilItsLifeRunsOut)
+{
+    ItemScriptProgram program;
+    program.Begin("EQUIP::initialize")
+        .Call("set_life_time", Floats({0.05f}))
+        .Call("add_y_speed", Floats({1.0f}))
+        .Return();
+    // Adding a boolean to an integer fails: the context stops.
+    program.Begin("EQUIP::update");
+    program.writer.Op(testsupport::kOpPush1).Op(testsupport::kOpPushFalse).Op(testsupport::kOpAdd);
+    program.Return();
+    ItemScriptRig rig(program);
+    rig.Start("EQUIP");
+    rig.script->Update(kStep);
+    EXPECT_TRUE(rig.script->GetContext()->IsStopped());
+    EXPECT_TRUE(rig.script->IsRunning()) << "a failed call is not a false result";
+    EXPECT_EQ(rig.script->GetMotion().position.y, 0.5f) << "the motion still steps";
+    int steps = 1;
+    while (rig.script->IsRunning() && steps < 10) {
+        rig.script->Update(kStep);
+        ++steps;
+    }
+    // 0.05 s of life is used up in the third step; the fourth finds it gone.
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(rig.script->IsActive());
 }
 
 }  // namespace
