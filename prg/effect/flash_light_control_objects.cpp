@@ -7,7 +7,9 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/camera/camera_manager.h"
-#include "item/light_equipment.h"
+#include "character/motion/model_reference.h"
+#include "item/item_object.h"
+#include "item/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "graphics/model/game_model_object.h"
@@ -20,9 +22,18 @@ namespace {
 constexpr float kGlareScale = 9.999998f;
 constexpr float kGlareStart = 0.9f;
 
-bool IsEquipmentInUse(const Item::LightEquipment* equipment)
+bool IsEquipmentInUse(const Item::ItemObject* item)
 {
-    return equipment != nullptr && equipment->owner != nullptr && !equipment->off;
+    return item != nullptr && item->owner != nullptr;
+}
+
+// The lamp joint of a flash light's model; false for another work or a
+// model without the joint.
+bool ReadLampMatrix(const Item::ItemObject& item, Math::Matrix44* out)
+{
+    const Graphics::ModelOperationTable* ops = item.model.ops;
+    return Item::GetTypedWork<Item::FlashLight>(&item) != nullptr && item.model.model != nullptr && ops != nullptr &&
+           ops->getJointMatrix != nullptr && ops->getJointMatrix(item.model.model, Item::kLampJoint, out);
 }
 
 // Fades a part to the level and lets it show, or floors and hides it.
@@ -48,7 +59,7 @@ FlashLight::~FlashLight()
 
 bool FlashLight::IsFinished()
 {
-    if (!IsEquipmentInUse(equipment))
+    if (!IsEquipmentInUse(item))
         return true;
     for (int32_t set = 0; set < 2; ++set) {
         if (IsEffectHandleRunning(lightA00[set]) || IsEffectHandleRunning(lightA01[set]) ||
@@ -60,15 +71,15 @@ bool FlashLight::IsFinished()
 
 void FlashLight::Stop(float /*time*/)
 {
-    if (equipment == nullptr)
+    if (item == nullptr)
         return;
     for (int32_t set = 0; set < 2; ++set) {
         StopEffectHandle(lightA00[set]);
         StopEffectHandle(lightA01[set]);
         StopEffectHandle(lightA02[set]);
     }
-    if (!IsEquipmentInUse(equipment))
-        equipment = nullptr;
+    if (!IsEquipmentInUse(item))
+        item = nullptr;
 }
 
 void FlashLight::MakeSet(const EffectDataResource* data, int32_t set)
@@ -86,7 +97,7 @@ bool FlashLight::Initialize(EffectDataResource* data, const void* attach)
     MakeSet(data, 0);
     MakeSet(data, 1);
     if (attach != nullptr)
-        equipment = static_cast<const Item::LightEquipment*>(attach);
+        item = static_cast<const Item::ItemObject*>(attach);
     return true;
 }
 
@@ -107,16 +118,16 @@ float FlashLight::ViewGlare(const Math::Matrix44& lamp)
 
 void FlashLight::Update(float dt)
 {
-    if (!IsEquipmentInUse(equipment))
+    if (!IsEquipmentInUse(item))
         return;
-    const bool hasLamp =
-        equipment->typeTag == Item::kLightEquipmentTag && equipment->holder != nullptr && equipment->hasLampJoint;
-    const Math::Matrix44* lamp = hasLamp ? &equipment->lampJoint : nullptr;
-    const bool on = equipment->holder != nullptr && equipment->holder->lightOn;
-    const float weight = equipment->fade.GetWeight();
-    float levels[2] = {weight * equipment->intensity[0], weight * equipment->intensity[1]};
-    if (equipment->owner->opacityOverride != 0)
-        levels[0] = levels[1] = equipment->owner->overrideOpacity;
+    Math::Matrix44 lampMatrix;
+    const Math::Matrix44* lamp = ReadLampMatrix(*item, &lampMatrix) ? &lampMatrix : nullptr;
+    const Item::FlashLight* light = Item::GetTypedWork<Item::FlashLight>(item);
+    const bool on = light != nullptr && light->beam != 0;
+    const float weight = item->fade.GetWeight();
+    float levels[2] = {weight * item->mainPassAlpha, weight * item->forwardPassAlpha};
+    if (item->owner->opacityOverride != 0)
+        levels[0] = levels[1] = item->owner->overrideOpacity;
     const float glare = lamp != nullptr ? ViewGlare(*lamp) : 0.0f;
     for (int32_t set = 0; set < 2; ++set) {
         const float level = levels[set];

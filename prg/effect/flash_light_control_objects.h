@@ -1,9 +1,15 @@
 // The effects at the lamp of a hand-held light: a glare that grows as the
 // lamp turns towards the camera and two parts that follow the lamp's
-// brightness. Effect::FlashLight (kind 28) serves the light equipment and
-// keeps a second set for the mirror pass; Effect::RtmFlashLight (created
-// by kind 29, but of kind 28 too, so a stop of every flash light reaches
-// it) serves a cutscene's flash-light object with one set.
+// brightness. Effect::FlashLight (kind 28) serves the flash light's item
+// object and keeps a second set for the mirror pass; Effect::RtmFlashLight
+// (created by kind 29, but of kind 28 too, so a stop of every flash light
+// reaches it) serves a cutscene's flash-light object with one set.
+//
+// What the equipment light reads of its item: the owner (none: the light
+// is out of use), the flash-light work (its beam flag switches the parts;
+// another work has no lamp), the lamp joint 1 of the item's model, the
+// item's fade and its main- and forward-pass alphas (the levels of set 0
+// and set 1).
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
@@ -14,7 +20,7 @@ namespace qmgl {
 class CEffectHandle;
 }
 namespace Item {
-class LightEquipment;
+class ItemObject;
 }
 namespace Rtm {
 class RtmObject;
@@ -31,7 +37,7 @@ public:
     ~FlashLight() override;
     bool IsFinished() override;
     void Stop(float time) override;
-    // `attach`: the equipment. A missing name leaves that part out.
+    // `attach`: the flash light's item. A missing name leaves that part out.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
@@ -41,7 +47,7 @@ public:
     // its Z row) and the view direction v, both normalised.
     static float Glare(const Math::Vector4& lampZ, const Math::Vector4& eye, const Math::Vector4& target);
 
-    const Item::LightEquipment* equipment = nullptr;
+    const Item::ItemObject* item = nullptr;
     qmgl::CEffectHandle* lightA01[2] = {nullptr, nullptr};
     qmgl::CEffectHandle* lightA02[2] = {nullptr, nullptr};
     qmgl::CEffectHandle* lightA00[2] = {nullptr, nullptr};

@@ -2,6 +2,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_reference.h"
+#include "item/item_load_set.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Item {
@@ -44,8 +45,16 @@ void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int
     m_targetJoint = joint;
 }
 
+Math::Vector4 CharacterEquipment::GetTargetPosition() const
+{
+    return GetEquipmentTargetPosition(m_target, m_targetJoint);
+}
+
 bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
+    const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
+    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr)
+        GiveItemModel(item, *set, item->allocator);
     m_script.Create(owner, item);
     m_owner = owner;
     m_joint = -1;
@@ -79,7 +88,8 @@ void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
 
 bool CharacterEquipment::Update(float dt, ItemObject* item)
 {
-    if (m_owner != nullptr && m_joint != -1) {
+    const bool followed = m_owner != nullptr && m_joint != -1;
+    if (followed) {
         // A joint the owner's skeleton lacks (costume data) leaves the item where it was.
         Math::Matrix44 joint;
         if (OwnerJointMatrix(*m_owner, m_joint, &joint))
@@ -87,7 +97,8 @@ bool CharacterEquipment::Update(float dt, ItemObject* item)
         item->forwardPassAlpha = Character::CharacterObject::GetFadeOpacity(m_owner);
         item->mainPassAlpha = m_owner->GetOpacity();
     }
-    if (!m_script.Step(dt, m_owner != nullptr && m_joint != -1, GetEquipmentTargetPosition(m_target, m_targetJoint)))
+    // A script that has ended ends the item before the standard update.
+    if (!m_script.Step(dt, followed, GetTargetPosition()))
         return false;
     UpdateItemObject(item, dt);
     return true;
@@ -97,13 +108,13 @@ void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
 {
     m_joint = joint;
     m_local = local;
-    m_script.Start("EQUIP", 5, GetEquipmentTargetPosition(m_target, m_targetJoint));
+    m_script.Start("EQUIP", 5, GetTargetPosition());
 }
 
 void CharacterEquipment::Unequip()
 {
     m_joint = -1;
-    m_script.Start("UNEQUIP", 7, GetEquipmentTargetPosition(m_target, m_targetJoint));
+    m_script.Start("UNEQUIP", 7, GetTargetPosition());
 }
 
 }  // namespace Item

@@ -3,6 +3,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"
+#include "item/projector_textures.h"
 
 namespace Item {
 namespace {
@@ -32,15 +33,30 @@ void HandLightWork::SetEnabled(bool on)
     if (enabled == value)
         return;
     enabled = value;
-    if (!on) {
-        lit = 0;
-        beam = 0;
-    }
+    lit = value;
+    beam = value;
+}
+
+void HandLightWork::Draw(Graphics::RenderFrame* frame, ItemObject* item)
+{
+    CharacterEquipment::Draw(frame, item);
+    SubmitLight(frame, item);
+}
+
+void HandLightWork::TakeProjectorTextures() { projectorTextures = FindProjectorTextureList(); }
+
+FlashLight::~FlashLight()
+{
+    // The beam reads this item every step: it goes first, by handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
 }
 
 bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
-    CreateLightEffect(item, kFlashLightBeamEffect);
+    // A beam of an earlier owner would outlive this one's handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+    m_beam = CreateLightEffect(item, kFlashLightBeamEffect);
+    TakeProjectorTextures();
     return CharacterEquipment::Attach(owner, item);
 }
 
@@ -62,6 +78,13 @@ void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
     int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
     Effect::Manager::GetInstance()->DestroyEffect(handle);
     handle = CreateLightEffect(item, kind);
+}
+
+bool SpiritualLight::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    TakeProjectorTextures();
+    textureIndex = GetConstants().projectorTextureIndex;
+    return CharacterEquipment::Attach(owner, item);
 }
 
 bool SpiritualLight::Update(float dt, ItemObject* item)

@@ -15,7 +15,9 @@
 #include "effect/effect_manager.h"
 #include "effect_test_fixture.h"
 #include "graphics/frame/render_frame.h"
-#include "item/light_equipment.h"
+#include "character/motion/model_reference.h"
+#include "item/item_manager.h"
+#include "item/player_items.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "rtm/object/rtm_flashlight_work.h"
@@ -23,6 +25,7 @@
 #include "../rtm/object/rtm_object_rig.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
+#include "support/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -60,6 +63,22 @@ size_t FlashStops()
     return static_cast<size_t>(std::count(log.begin(), log.end(), std::string("7:Stop")));
 }
 
+// A lamp model of one joint, the lamp joint, at the identity.
+const Graphics::ModelOperationTable& LampOperations()
+{
+    static const Graphics::ModelOperationTable table = [] {
+        Graphics::ModelOperationTable t;
+        t.getJointMatrix = [](qmgl::CModelObject*, int32_t joint, Math::Matrix44* out) {
+            if (joint != Item::kLampJoint)
+                return false;
+            *out = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+            return true;
+        };
+        return t;
+    }();
+    return table;
+}
+
 class FlashLightTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,12 +92,14 @@ protected:
         Character::CharacterManager::Initialize();
         m_owner = Character::CharacterManager::CreateCharacter(1, 1, 0);
         ASSERT_NE(m_owner, nullptr);
-        m_equipment.owner = m_owner;
-        m_equipment.holder = &m_holder;
-        m_holder.lightOn = true;
+        m_item = MakeFlashLightItem();
+        ASSERT_NE(m_item, nullptr);
+        m_light = Item::GetTypedWork<Item::FlashLight>(m_item);
+        m_light->beam = 1;
     }
     void TearDown() override
     {
+        Item::ReleaseAllItems();
         Character::CharacterManager::Shutdown();
         for (size_t i = 0; i < kFlashNames.size(); ++i)
             m_data.SetEffect(static_cast<int32_t>(i), nullptr);
@@ -89,9 +110,23 @@ protected:
     testsupport::FakeEmitterSetScope m_fakes;
     Effect::EffectDataResource m_data{"RES:/effect/fx.gepk", nullptr};
     qmgl::CEffectHandle* m_prototype = nullptr;
+    // A flash light of the owner with a lamp model (a token the operations
+    // never read through).
+    Item::ItemObject* MakeFlashLightItem()
+    {
+        Item::ItemObject* item = testsupport::MakeItem<Item::FlashLight>(
+            System::get_game_allocator(), Item::kItemKindFlashLight, 1, m_owner, Item::FlashLight::kTypeTag);
+        if (item != nullptr)
+            item->model = Item::ItemModelHolder{nullptr, reinterpret_cast<qmgl::CModelObject*>(&m_lampToken),
+                                                &LampOperations()};
+        return item;
+    }
+
+    testsupport::ItemManagerScope m_items;
     Character::CharacterObject* m_owner = nullptr;
-    Item::LightHolder m_holder;
-    Item::LightEquipment m_equipment;
+    int m_lampToken = 0;
+    Item::ItemObject* m_item = nullptr;
+    Item::FlashLight* m_light = nullptr;
 };
 
 // d and v are normalised in float: each answer within 1e-5.
@@ -114,9 +149,9 @@ TEST(FlashLightGlareTest, TheGlareGrowsAsTheLampTurnsIntoTheCamera)
 TEST_F(FlashLightTest, ADimSetIsHiddenButAdvancedAndAnOverrideDrivesBothSets)
 {
     auto* light = static_cast<Effect::FlashLight*>(Effect::CreateFlashLight(0, 4, nullptr, 0));
-    ASSERT_TRUE(light->Initialize(&m_data, &m_equipment));
-    m_equipment.intensity[0] = 0.8f;
-    m_equipment.intensity[1] = 0.04f;
+    ASSERT_TRUE(light->Initialize(&m_data, m_item));
+    m_item->mainPassAlpha = 0.8f;  // set 0's level
+    m_item->forwardPassAlpha = 0.04f;  // set 1's
     const int32_t before = FlashFake(light->lightA01[1])->updates;
     light->Update(1.0f / 60.0f);
     EXPECT_TRUE(light->lightA01[0]->IsAnyInstanceShown());
@@ -135,16 +170,21 @@ TEST_F(FlashLightTest, ADimSetIsHiddenButAdvancedAndAnOverrideDrivesBothSets)
     EXPECT_FLOAT_EQ(FlashFake(light->lightA02[1])->lastAlpha, 0.5f);
     EXPECT_TRUE(light->lightA02[1]->IsAnyInstanceShown());
 
-    m_holder.lightOn = false;
+    m_light->beam = 0;
     light->Update(1.0f / 60.0f);
-    EXPECT_FALSE(light->lightA01[0]->IsAnyInstanceShown()) << "light off";
+    EXPECT_FALSE(light->lightA01[0]->IsAnyInstanceShown()) << "beam off";
+
+    m_light->beam = 1;
+    m_item->model.ops = nullptr;
+    light->Update(1.0f / 60.0f);
+    EXPECT_FALSE(light->lightA01[0]->IsAnyInstanceShown()) << "a model without the lamp joint hides the parts";
     Effect::FreeControlObject(light);
 }
 
 TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
 {
     auto* light = static_cast<Effect::FlashLight*>(Effect::CreateFlashLight(0, 4, nullptr, 0));
-    ASSERT_TRUE(light->Initialize(&m_data, &m_equipment));
+    ASSERT_TRUE(light->Initialize(&m_data, m_item));
     CutsceneLamp lamp;
     auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
     ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
@@ -238,34 +278,31 @@ TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
     EXPECT_EQ(found.r[3].z, 9.0f);
 }
 
-// Switching the equipment off stops every flash light: the equipment's is
-// finished, the cutscene's keeps running. Freeing the equipment takes its
-// light with it.
-TEST_F(FlashLightTest, SwitchingOffStopsEquipmentLightsAndLeavesCutsceneLights)
+// Taking the flash light from its owner stops every flash light: the
+// light's own is finished, the cutscene's keeps running. The light's end
+// takes its beam with it.
+TEST_F(FlashLightTest, ADetachStopsEquipmentLightsAndLeavesCutsceneLights)
 {
+    Item::ReleaseAllItems();
     Effect::Manager& manager = *Effect::Manager::GetInstance();
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
     CutsceneLamp lamp;
     const int32_t cutscene = manager.CreateEffect(0, lamp.object, Effect::kRtmFlashLight, 0, 0);
     ASSERT_GE(cutscene, 0);
-    int32_t handle = -1;
-    {
-        Item::LightEquipment equipment;
-        equipment.owner = m_owner;
-        equipment.holder = &m_holder;
-        equipment.SwitchOn();
-        handle = equipment.GetEffectHandle();
-        ASSERT_GE(handle, 0);
-        FakeEffectObject::Log().clear();
-        equipment.SwitchOff();
-        EXPECT_EQ(FlashStops(), 6u) << "the six parts of the equipment light only";
-        EXPECT_TRUE(manager.IsEffectFinished(handle));
-        EXPECT_TRUE(manager.FindEffect(cutscene));
-        equipment.SwitchOn();
-        handle = equipment.GetEffectHandle();
-        EXPECT_TRUE(manager.FindEffect(handle));
-    }
-    EXPECT_FALSE(manager.FindEffect(handle)) << "the freed equipment's light went with it";
+    Item::ItemObject* item = MakeFlashLightItem();
+    ASSERT_NE(item, nullptr);
+    Item::FlashLight* flashlight = Item::GetTypedWork<Item::FlashLight>(item);
+    const int32_t beam = flashlight->GetBeamHandle();
+    ASSERT_GE(beam, 0) << "Attach made the beam";
+    FakeEffectObject::Log().clear();
+    Item::SetItemOwner(item, nullptr);
+    EXPECT_EQ(FlashStops(), 6u) << "the six parts of the equipment light only";
+    EXPECT_TRUE(manager.FindEffect(cutscene));
+    EXPECT_FALSE(manager.FindEffect(beam)) << "filing again made a new beam and let the old one go";
+    const int32_t second = flashlight->GetBeamHandle();
+    EXPECT_TRUE(manager.FindEffect(second));
+    Item::ReleaseAllItems();
+    EXPECT_FALSE(manager.FindEffect(second)) << "the destroyed light's beam went with it";
     EXPECT_TRUE(manager.FindEffect(cutscene));
     manager.PostUpdate(1.0f / 60.0f);
     manager.Clear();
