@@ -266,6 +266,7 @@ private:
     ScriptResource* m_scriptResource = nullptr;
     const void* m_script = nullptr;  // a ScriptResource::OperationList
     int32_t m_scriptIndex = -1;
+    int32_t m_helperId = 0;
     const TouchVariant* m_reactionRecord = nullptr;
     // What the script's ghost put reads of the reaction.
     ScriptReactionRecord m_putRecord;

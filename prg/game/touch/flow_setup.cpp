@@ -38,6 +38,7 @@ int32_t DrawBelow(int32_t n)
 
 void FlowControl::SetUpFlow(const TouchRequest& request)
 {
+    m_helperId = request.helperId;
     m_shake.Init(System::Input::StickShakeDetector::kDefaultRequiredCount,
                  System::Input::StickShakeDetector::kDefaultThreshold, System::Input::StickShakeDetector::kDefaultWindow);
     BindGhost(request);
@@ -110,8 +111,9 @@ void FlowControl::FillScriptContext(ScriptOperateContext* context, int32_t state
     context->SetGhost(m_ghost.character);
     context->reactionRecord = m_reactionRecord != nullptr ? &m_putRecord : nullptr;
     context->cancelAllowed = m_cancelAllowed;
-    const TouchRequest* params = GetParams();
-    context->noHelper = params == nullptr || params->helperId == 0 || m_helper == nullptr || m_helper->Get() == nullptr;
+    // Read at set-up: the destructor fills the context after the control's
+    // parameter block is gone.
+    context->noHelper = m_helperId == 0 || m_helper == nullptr || m_helper->Get() == nullptr;
 }
 
 void FlowControl::TakeScriptContext(const ScriptOperateContext& context)

@@ -43,6 +43,15 @@ public:
     // gives false; one whose set is not live (or cannot be bound) is
     // released again, so a later call with the same id can succeed.
     bool Spawn(void* sceneContext, int32_t type, uint16_t id);
+    // Holds a character made elsewhere when nothing is held (false else).
+    bool Hold(Character::CharacterObject* character)
+    {
+        if (character == nullptr || m_handle.character != nullptr)
+            return false;
+        m_handle.character = character;
+        Character::CharacterHandle::Link(&m_handle);
+        return true;
+    }
     // Releases the held character through the character manager and
     // empties the handle; false when nothing is held.
     bool Release();

@@ -1,0 +1,258 @@
+// What the flow's default actions do to the player, the camera, the prompt,
+// the weather flag and the story's records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+#include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/environment/weather_state.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/event2d/layout_handle.h"
+#include "game/story/story_manager.h"
+#include "game/touch/touch_control.h"
+#include "game/touch/touchmode_manager.h"
+#include "game/touch/touchmode_script_resource.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "support/touch_rig.h"
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class PresentedFlow : public ExtendedTouchControl<PassUnderExtension> {
+public:
+    using ExtendedTouchControl::ExtendedTouchControl;
+    float GetMoveInput(TickContext*) override { return moveInput; }
+    bool IsTouchReleased(TickContext* context) override { return released && FlowControl::IsTouchReleased(context); }
+    bool IsInDone(TickContext*) override { return inDone; }
+    bool IsPreOutDone(TickContext*) override { return false; }
+    void Place(TickContext* context) { PlacePlayer(context); }
+    float moveInput = 0.0f;
+    bool released = false;
+    bool inDone = false;
+};
+
+class FlowPresentationTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        ASSERT_NE(MakePlayer(), nullptr);
+        request.times[0] = 10.0f;
+        request.times[1] = 10.0f;
+    }
+    void TearDown() override
+    {
+        Game::Story::StoryManager::GetInstance()->AdoptTouchmodeScript(nullptr);
+        Game::Story::StoryManager::GetInstance()->SetHelperEscapeCount(0);
+        TouchRig::TearDown();
+    }
+    // Start, the first tick, and into IN.
+    void RunToIn(PresentedFlow& flow)
+    {
+        ASSERT_TRUE(flow.Start());
+        TickContext tick = Tick();
+        flow.Tick(tick);
+        ASSERT_EQ(flow.Tick(tick), kFlowIn);
+    }
+    static Game::Event2D::LayoutHandle* Prompt() { return Game::Event2D::LayoutHandle::GetInstance(); }
+    TouchRequest request;
+};
+
+TEST_F(FlowPresentationTest, PlacePlayerTurnsTheOffsetByTheTouchRotation)
+{
+    request.touchRotation = Math::Vector4{0.0f, std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f};
+    request.playerOffset = Math::Vector4{0.0f, 0.0f, 100.0f, 0.0f};
+    request.targetPoint = Math::Vector4{10.0f, 0.0f, 0.0f, 0.0f};
+    PresentedFlow flow(nullptr, request);
+    TickContext tick = Tick();
+    flow.Place(&tick);
+    const Math::Matrix44& m = player->GetWorldMatrix();
+    const float expected[4][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {110, 0, 0}};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_NEAR(m.r[r].x, expected[r][0], 1e-5) << r;
+        EXPECT_NEAR(m.r[r].y, expected[r][1], 1e-5) << r;
+        EXPECT_NEAR(m.r[r].z, expected[r][2], 1e-5) << r;
+    }
+    EXPECT_EQ(std::memcmp(&flow.GetSavedPlayerMatrix(), &player->modelMatrix, sizeof(Math::Matrix44)), 0);
+}
+
+TEST_F(FlowPresentationTest, MoveRunsThePlayerAndTheClockAtTheInputRate)
+{
+    PresentedFlow flow(nullptr, request);
+    flow.inDone = true;
+    flow.moveInput = 0.5f;
+    ASSERT_TRUE(flow.Start());
+    TickContext tick = Tick();
+    flow.Tick(tick);
+    flow.Tick(tick);
+    ASSERT_EQ(flow.Tick(tick), kFlowWait);
+    ASSERT_EQ(flow.Tick(tick), kFlowMove);
+    EXPECT_EQ(player->animation.GetSpeed(), 0.0f) << "MOVE starts still";
+    const float before = flow.GetStateTime();
+    flow.Tick(tick);
+    EXPECT_FLOAT_EQ(flow.GetStateTime() - before, tick.dt * 0.5f);
+    EXPECT_EQ(player->animation.GetSpeed(), 0.5f);
+    EXPECT_EQ(flow.GetRate(), 0.5f);
+    flow.moveInput = -1.0f;
+    flow.Tick(tick);
+    EXPECT_EQ(flow.GetRate(), 0.0f);
+    EXPECT_EQ(player->animation.GetSpeed(), 0.0f);
+}
+
+TEST_F(FlowPresentationTest, TheLookAtGoesOffOnTheThirdScriptStepAfterIn)
+{
+    PresentedFlow flow(nullptr, request);
+    RunToIn(flow);
+    ASSERT_EQ(player->lookAt.enabled, 1);
+    TickContext tick = Tick();
+    flow.Tick(tick);
+    flow.Tick(tick);
+    EXPECT_EQ(player->lookAt.enabled, 1) << "two steps";
+    // WAIT runs no script step: it does not count.
+    flow.inDone = true;
+    ASSERT_EQ(flow.GetLookAtCountdown(), 1);
+    flow.Tick(tick);
+    ASSERT_EQ(flow.GetCurrentState(), kFlowWait);
+    flow.Tick(tick);
+    EXPECT_EQ(player->lookAt.enabled, 1);
+    EXPECT_EQ(flow.GetLookAtCountdown(), 1);
+
+    PresentedFlow again(nullptr, request);
+    RunToIn(again);
+    for (int i = 0; i < 3; ++i)
+        again.Tick(tick);
+    EXPECT_EQ(player->lookAt.enabled, 0);
+    EXPECT_EQ(again.GetLookAtCountdown(), -1);
+}
+
+TEST_F(FlowPresentationTest, TheFifthHelperEscapeUnlocksAndTheCountStaysFive)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    TouchmodeManager* manager = TouchmodeManager::GetInstance();
+    int scene = 0;
+    ASSERT_TRUE(manager->CreateRunner(&scene));
+    TouchRunner* runner = manager->GetRunner();
+    for (int32_t escape = 1; escape <= 7; ++escape) {
+        ASSERT_TRUE(runner->Helper().Hold(Character::CharacterManager::CreateCharacter(72, 100, 0))) << escape;
+        {
+            PresentedFlow flow(&runner->Helper(), request);
+            RunToIn(flow);
+            flow.inDone = true;
+            flow.released = true;
+            TickContext tick = Tick();
+            ASSERT_EQ(flow.Tick(tick), kFlowWait);
+            ASSERT_EQ(flow.Tick(tick), kFlowOut);
+        }
+        EXPECT_EQ(story->GetHelperEscapeCount(), std::min(escape, 5)) << escape;
+        runner->Helper().Release();
+    }
+    // Without a helper nobody escaped.
+    story->SetHelperEscapeCount(2);
+    PresentedFlow flow(&runner->Helper(), request);
+    RunToIn(flow);
+    flow.inDone = true;
+    flow.released = true;
+    TickContext tick = Tick();
+    ASSERT_EQ(flow.Tick(tick), kFlowWait);
+    ASSERT_EQ(flow.Tick(tick), kFlowOut);
+    EXPECT_EQ(story->GetHelperEscapeCount(), 2);
+}
+
+TEST_F(FlowPresentationTest, QuietZonesHaveNoLoopAndTheWeatherFlagComesBack)
+{
+    Game::Environment::CreateWeatherState();
+    Game::Environment::WeatherState* weather = Game::Environment::GetWeatherState();
+    ASSERT_NE(weather, nullptr);
+    for (const int32_t zone : {0, 1, 2, 3, 25}) {
+        Game::ZoneManager::GetInstance()->SetCurrentZone(zone);
+        weather->SetSplashEnabled(true);
+        Sound::GameSoundManager::GetSeManager().StopTouchSound();
+        PresentedFlow flow(nullptr, request);
+        RunToIn(flow);
+        const bool quiet = zone == 1 || zone == 2 || zone == 25;
+        EXPECT_EQ(Sound::GameSoundManager::GetSeManager().IsTouchSoundOn(), !quiet) << zone;
+        EXPECT_FALSE(weather->IsSplashEnabled()) << "hidden while the touch runs";
+        TickContext tick = Tick();
+        flow.LeaveResult(&tick);
+        EXPECT_TRUE(weather->IsSplashEnabled()) << zone;
+        EXPECT_FALSE(Sound::GameSoundManager::GetSeManager().IsTouchSoundOn()) << zone;
+    }
+    Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+    Game::Environment::DestroyWeatherState();
+}
+
+TEST_F(FlowPresentationTest, AScriptCameraSilencesTheFlowAndAnInvalidatedCancelHidesThePromptOnce)
+{
+    ScriptResource script("RES:/touchmode/touchmode.tmscript", nullptr);
+    script.ParseText("<TouchmodeScript><Touchmode Name=\"TOUCH_M08A_MINZOKU_YANEURA\">"
+                     "<TouchmodeInfo Target=\"TOUCH_M08A_MINZOKU_YANEURA\"/>"
+                     "<CameraFixed TargetState=\"IN\" TargetFrame=\"1\"/>"
+                     "<InvalidateCancel TargetState=\"IN\" TargetFrame=\"2\"/></Touchmode></TouchmodeScript>");
+    script.SetReferenceCount(100);
+    Game::Story::StoryManager::GetInstance()->AdoptTouchmodeScript(&script);
+    request.entryIndex = 1167;
+    // The script's cameras need a player with motions (never read here).
+    static const int kMotions = 0;
+    player->motionTable = &kMotions;
+    PresentedFlow flow(nullptr, request);
+    ASSERT_TRUE(flow.HasScript());
+    RunToIn(flow);
+    const int32_t flowCamera = flow.GetCameraRequestId();
+    EXPECT_NE(flowCamera, -1) << "IN posts the flow's Scene camera";
+    EXPECT_FALSE(flow.HasScriptCamera());
+    EXPECT_EQ(Prompt()->GetLastCall().kind, Game::Event2D::PanelCall::kShow) << "shown on IN";
+    Prompt()->ClearLog();
+    TickContext tick = Tick();
+    flow.Tick(tick);
+    flow.Tick(tick);
+    EXPECT_TRUE(flow.HasScriptCamera());
+    EXPECT_NE(flow.GetCameraRequestId(), flowCamera);
+    const int32_t scriptRequest = Game::Camera::CameraManager::GetPendingRequest().requestId;
+    EXPECT_EQ(flow.GetCameraRequestId(), scriptRequest);
+    flow.Tick(tick);
+    flow.Tick(tick);
+    EXPECT_FALSE(flow.IsCancelAllowed());
+    ASSERT_EQ(Prompt()->GetCallCount(), 1) << "hidden once by the invalidated cancel";
+    EXPECT_EQ(Prompt()->GetLastCall().kind, Game::Event2D::PanelCall::kHide);
+    // The flow's own MOVE camera is suppressed now.
+    flow.inDone = true;
+    flow.moveInput = 1.0f;
+    flow.Tick(tick);
+    flow.Tick(tick);
+    ASSERT_EQ(flow.GetCurrentState(), kFlowMove);
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().requestId, scriptRequest);
+    Game::Story::StoryManager::GetInstance()->AdoptTouchmodeScript(nullptr);
+    player->motionTable = nullptr;
+}
+
+TEST_F(FlowPresentationTest, SuccessStandsStillUntilThePauseEnds)
+{
+    request.times[0] = 0.0f;
+    request.times[1] = 0.0f;
+    request.times[2] = 0.0f;
+    PresentedFlow flow(nullptr, request);
+    flow.inDone = true;
+    flow.moveInput = 1.0f;
+    ASSERT_TRUE(flow.Start());
+    TickContext tick = Tick();
+    for (int i = 0; i < 10 && flow.GetCurrentState() != kFlowSuccess; ++i)
+        flow.Tick(tick);
+    ASSERT_EQ(flow.GetCurrentState(), kFlowSuccess);
+    for (int i = 0; i < 5; ++i)
+        flow.Tick(tick);
+    EXPECT_EQ(flow.GetStateTime(), 0.0f);
+    EXPECT_EQ(player->animation.GetSpeed(), 0.0f);
+    flow.PauseEnd();
+    EXPECT_EQ(flow.Tick(tick), kFlowPostAct);
+    EXPECT_EQ(player->animation.GetSpeed(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The five controls' own slots, and each control run to its end through the
+// touch-mode manager's runner.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "act/blackboard.h"
+#include "act/blackboard_keys.h"
+#include "app/scene/ingame_prerender_manager.h"
+#include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/event2d/layout_handle.h"
+#include "game/story/story_manager.h"
+#include "game/touch/touch_control.h"
+#include "game/touch/touch_machine.h"
+#include "game/touch/touch_object_motions.h"
+#include "game/touch/touch_placement.h"
+#include "game/touch/touchmode_manager.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "item/ghost_group_table.h"
+#include "item/item_state.h"
+#include "layout/layout_photo_rating.h"
+#include "layout/sub_screen_map_manager.h"
+#include "qmx/math/random.h"
+#include "sound/door_sounds.h"
+#include "support/touch_rig.h"
+#include "system/input/input_actions.h"
+
+namespace {
+
+using namespace Game::Touchmode;
+
+constexpr int32_t kKindOfType1 = 0;
+constexpr int32_t kKindOfType3 = 2;
+
+class TouchControlsWorldTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        request.times[0] = 0.0f;
+        request.times[1] = 0.1f;
+        request.times[2] = 0.0f;
+        Graphics::PostEffect::TakeRequestLog();
+    }
+    void TearDown() override
+    {
+        Map::SubScreenMapManager::GetInstance().Reset();
+        Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(-1);
+        TouchRig::TearDown();
+    }
+    // Ticks until the control reached END (at most `limit` ticks); the count.
+    static int32_t TicksToEnd(FlowControl& control, int32_t limit = 300)
+    {
+        TickContext tick{1.0f / 60.0f, nullptr, {}};
+        int32_t n = 0;
+        while (n < limit && control.GetCurrentState() != kFlowEnd) {
+            control.Tick(tick);
+            ++n;
+        }
+        return n;
+    }
+    static Game::Event2D::LayoutHandle* Prompt() { return Game::Event2D::LayoutHandle::GetInstance(); }
+    TouchRequest request;
+};
+
+TEST_F(TouchControlsWorldTest, AnImmediateTouchWithoutPresentationPostsOnlyThePostActCamera)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    request.kind = 2;
+    TouchControl control(nullptr, request, TouchControlExtension{true, false});
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    EXPECT_EQ(control.Tick(tick), -2) << "the first tick begins the flow";
+    EXPECT_EQ(control.Tick(tick), kFlowSuccess);
+    EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, 0) << "no camera before POSTACT";
+    control.PauseEnd();
+    EXPECT_EQ(control.Tick(tick), kFlowPostAct);
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeFixed);
+    EXPECT_EQ(control.GetCameraRequestId(), Game::Camera::CameraManager::GetPendingRequest().requestId);
+    // POSTACT lasts one script frame: two ticks of 1/60 s, then the end.
+    const int32_t ticks = TicksToEnd(control);
+    EXPECT_GE(ticks, 2);
+    EXPECT_LE(ticks, 3);
+}
+
+TEST_F(TouchControlsWorldTest, AReachWithoutReleaseRuleStartsMovingOnTheFirstWaitTick)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    HoldTouch(false);
+    request.kind = 9;
+    TouchControl control(nullptr, request, TouchControlExtension{false, true});
+    EXPECT_FALSE(control.IsCancelAllowed());
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    control.Tick(tick);
+    ASSERT_EQ(control.Tick(tick), kFlowIn);
+    EXPECT_EQ(Prompt()->GetLastCall().kind, Game::Event2D::PanelCall::kHide) << "no prompt";
+    ASSERT_EQ(control.Tick(tick), kFlowWait);
+    EXPECT_EQ(control.Tick(tick), kFlowMove);
+}
+
+TEST_F(TouchControlsWorldTest, ReachingTouchesSubtractTheOffsetOfThePlayersType)
+{
+    request.kind = 5;
+    request.playerOffset = Math::Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+    request.targetPoint = Math::Vector4{100.0f, 0.0f, 50.0f, 0.0f};
+    request.touchRotation = Math::Vector4{0.0f, 0.7f, 0.0f, 0.0f};
+    struct Case {
+        int32_t type;
+        Math::Vector4 offset;
+    };
+    const Case cases[] = {
+        {3, {1.0f + 6.23345f, 2.0f - 85.0f, 3.0f - 147.5f, 0.0f}},
+        {2, {1.0f, 2.0f, 3.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        Character::CharacterObject* typed = Character::CharacterManager::CreateCharacter(c.type, 60, 0);
+        ASSERT_NE(typed, nullptr);
+        Character::SetPlayerCharacter(typed);
+        TouchControl control(nullptr, request, TouchControlExtension{false, true});
+        ASSERT_TRUE(control.Start());
+        TickContext tick = Tick();
+        control.Tick(tick);
+        ASSERT_EQ(control.Tick(tick), kFlowIn);
+        const Math::Matrix44 expected = PlaceByRotation(request.touchRotation, c.offset, request.targetPoint);
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(typed->modelMatrix.r[r].x, expected.r[r].x, 1e-3) << c.type << " row " << r;
+            EXPECT_NEAR(typed->modelMatrix.r[r].y, expected.r[r].y, 1e-3) << c.type << " row " << r;
+            EXPECT_NEAR(typed->modelMatrix.r[r].z, expected.r[r].z, 1e-3) << c.type << " row " << r;
+        }
+        Character::SetPlayerCharacter(nullptr);
+        Character::CharacterManager::ReleaseCharacter(typed);
+    }
+}
+
+TEST_F(TouchControlsWorldTest, TheHiddenKindStandsAtTheEndPositionKeepingItsRotation)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    Math::Matrix44 turned = RotationOfAngles(Math::Vector4{0.0f, 1.1f, 0.0f, 0.0f});
+    Character::CharacterObject::SetModelMatrix(player, turned, true);
+    request.kind = 14;
+    request.endPosition = Math::Vector4{5.0f, 6.0f, 7.0f, 1.0f};
+    request.times[2] = 10.0f;
+    TouchControl control(nullptr, request, TouchControlExtension{false, true});
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    control.Tick(tick);
+    ASSERT_EQ(control.Tick(tick), kFlowIn);
+    EXPECT_EQ(player->transparency, 0.0f);
+    EXPECT_EQ(player->modelMatrix.r[3].x, 5.0f);
+    EXPECT_EQ(player->modelMatrix.r[3].z, 7.0f);
+    EXPECT_NEAR(player->modelMatrix.r[0].x, turned.r[0].x, 1e-6);
+    EXPECT_NEAR(player->modelMatrix.r[2].z, turned.r[2].z, 1e-6);
+    control.LeaveResult(&tick);
+    EXPECT_EQ(player->transparency, 1.0f);
+}
+
+TEST_F(TouchControlsWorldTest, DoorMotionNamesFollowTheKindAndThePlayersType)
+{
+    struct Case {
+        int32_t doorKind;
+        bool man;
+        const char* open;
+        const char* close;
+        const char* closed;
+    };
+    const Case cases[] = {
+        {18, true, "door_double_push_open_Man", "door_double_push_close_Man_reverse", "door_double_push_closed_Man"},
+        {25, true, "set-SOBJ-TNNEL_02_fencegate01_push_open_reverse", "set-SOBJ-TNNEL_02_fencegate01_push_close_reverse",
+         "set-SOBJ-TNNEL_02_fencegate01_push_closed_reverse"},
+        {3, true, "door_left_slide_open", "door_left_slide_close", "door_left_slide_closed"},
+        {7, true, "door_left_slide_open_Man", "door_left_slide_close_Man", "door_left_slide_closed_Man"},
+        {28, true, "window_smallslide_low_open_Man", "window_smallslide_low_close_Man",
+         "window_smallslide_low_closed_Man"},
+        {19, false, "door_double_pull_open_reverse", "door_double_pull_close_reverse",
+         "door_double_pull_closed_reverse"},
+    };
+    for (const Case& c : cases) {
+        char name[kTouchObjectNameSize];
+        GetDoorMotionName(c.doorKind, kDoorOpen, c.man, name);
+        EXPECT_STREQ(name, c.open) << c.doorKind;
+        GetDoorMotionName(c.doorKind, kDoorClose, c.man, name);
+        EXPECT_STREQ(name, c.close) << c.doorKind;
+        GetDoorMotionName(c.doorKind, kDoorClosed, c.man, name);
+        EXPECT_STREQ(name, c.closed) << c.doorKind;
+    }
+    // The pull names take their suffix in a bounded buffer; no name, no motion.
+    char name[kTouchObjectNameSize];
+    EXPECT_TRUE(JoinTouchObjectName("drawer", "_b", name));
+    EXPECT_STREQ(name, "drawer_b");
+    EXPECT_FALSE(JoinTouchObjectName(nullptr, "_b", name));
+    EXPECT_FALSE(JoinTouchObjectName(std::string(kTouchObjectNameSize, 'x').c_str(), "_a", name));
+    EXPECT_EQ(std::strlen(name), kTouchObjectNameSize - 1);
+}
+
+TEST_F(TouchControlsWorldTest, DoorSoundRecordsSkipId193)
+{
+    EXPECT_EQ(Sound::GetDoorOpenSeId(0), 163);
+    EXPECT_EQ(Sound::GetDoorCloseSeId(0), 164);
+    EXPECT_EQ(Sound::GetDoorOpenSeId(14), 191);
+    EXPECT_EQ(Sound::GetDoorCloseSeId(14), 192);
+    EXPECT_EQ(Sound::GetDoorOpenSeId(15), 194);
+    EXPECT_EQ(Sound::GetDoorCloseSeId(15), 195);
+    EXPECT_EQ(Sound::GetDoorCloseSeId(41), 247);
+    EXPECT_EQ(Sound::GetDoorOpenSeId(Sound::kNoDoorSound), -1);
+    EXPECT_EQ(Sound::GetDoorCloseSeId(-1), -1);
+    EXPECT_EQ(Sound::GetDoorOpenDelay(3), 0.0f);
+}
+
+TEST_F(TouchControlsWorldTest, ALockedDoorFailsOnTheSecondTickAndMarksTheMap)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    request.kind = 15;
+    Map::SubScreenMapManager::GetInstance().SetDoorLocked(7, true);
+    OpenDoorExtension door;
+    door.doorMapId = 7;
+    door.doorKind = 3;
+    OpenDoorControl locked(nullptr, request, door);
+    ASSERT_TRUE(locked.Start());
+    TickContext tick = Tick();
+    EXPECT_EQ(locked.Tick(tick), -2);
+    EXPECT_EQ(locked.Tick(tick), kFlowFailed);
+    EXPECT_EQ(player->blackboard.FindInt(Act::Keys::MacroIndex), -1);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(7), 1);
+    EXPECT_EQ(locked.GetInMotionId(), Character::CharacterObject::ResolveMotion(player, 135));
+    EXPECT_EQ(locked.GetMoveMotionId(), Character::CharacterObject::ResolveMotion(player, 136));
+    EXPECT_EQ(locked.GetPostActAct(), -1);
+
+    // A door without a map id is never locked, and its map stays unmarked.
+    Map::SubScreenMapManager::GetInstance().SetDoorLocked(0, true);
+    door.doorMapId = 0;
+    OpenDoorControl open(nullptr, request, door);
+    ASSERT_TRUE(open.Start());
+    open.Tick(tick);
+    EXPECT_EQ(open.Tick(tick), kFlowIn);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(0), 0);
+}
+
+TEST_F(TouchControlsWorldTest, PullKindsResolveTheirKeysAndPullAtNineTenths)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    request.kind = 20;
+    PullObjectControl pull(nullptr, request);
+    EXPECT_EQ(pull.GetInMotionId(), Character::CharacterObject::ResolveMotion(player, 215));
+    EXPECT_EQ(pull.GetMoveMotionId(), Character::CharacterObject::ResolveMotion(player, 216));
+    EXPECT_EQ(pull.GetPostActAct(), 144);
+    EXPECT_EQ(pull.GetTargetMoveMotion(), nullptr) << "no pull name: no object motion";
+    HoldTouch(true);
+    TickContext held = Tick();
+    EXPECT_FLOAT_EQ(pull.GetMoveInput(&held), 0.9f);
+    HoldTouch(false);
+    TickContext released = Tick();
+    EXPECT_EQ(pull.GetMoveInput(&released), 0.0f);
+    pull.SetCancelAllowed(false);
+    EXPECT_FLOAT_EQ(pull.GetMoveInput(&released), 0.9f);
+}
+
+TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTheBase)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    request.kind = 27;
+    struct Case {
+        int32_t life, maximum, points;
+    };
+    const Case cases[] = {{0, 100, 500}, {50, 100, 1000}, {100, 100, 1500}, {251, 500, 1001}, {10, 0, 500}};
+    for (const Case& c : cases) {
+        Character::CharacterObject* touched = Character::CharacterManager::CreateCharacter(30, 70, 0);
+        ASSERT_NE(touched, nullptr);
+        touched->hitPoints = c.life;
+        touched->maxHitPoints = c.maximum;
+        MortalTouchExtension extension;
+        extension.Bind(touched);
+        extension.ghostListGroup = 45;
+        Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+        const int32_t counter = story->GetPointCounter();
+        const int32_t points = Item::ItemState::GetInstance()->GetPoints();
+        {
+            MortalTouchControl control(nullptr, request, extension);
+            extension.Bind(nullptr);
+            TickContext tick = Tick();
+            control.LeaveSuccess(&tick);
+        }
+        EXPECT_EQ(story->GetPointCounter() - counter, c.points) << c.life << "/" << c.maximum;
+        EXPECT_EQ(Item::ItemState::GetInstance()->GetPoints() - points, c.points);
+        EXPECT_EQ(Layout::GetPhotoRating()->GetLastRecord().values[2], c.points);
+        EXPECT_EQ(touched->hitPoints, 0);
+        EXPECT_NE(touched->flags & 0x100000u, 0u);
+        EXPECT_TRUE(story->GetDefeatFlag());
+        Character::CharacterManager::ReleaseCharacter(touched);
+    }
+}
+
+TEST_F(TouchControlsWorldTest, TheMovieRuleByGhostListGroup)
+{
+    Item::GhostGroupRecord* groups = Item::GetGhostGroupRecords();
+    const Item::GhostGroupRecord saved[4] = {groups[10], groups[12], groups[22], groups[30]};
+    groups[10].movieId = 5;
+    groups[12].movieId = 129;
+    groups[22].movieId = 130;
+    groups[22].flag = 1;
+    groups[30].movieId = 40;
+    groups[30].flag = 1;
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(45), -1);
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(10), -1);
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(14), -1);
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(16), -1);
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(12), 67) << "129 is requested as 67";
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(22), 68) << "22 plays although flagged";
+    EXPECT_EQ(MortalTouchControl::GetWantedMovie(30), -1) << "a flagged group has seen its movie";
+    EXPECT_EQ(Item::GetGhostGroupMovieId(45), Item::kNoGhostGroupMovie);
+    EXPECT_FALSE(Item::IsGhostGroupFlagged(-1));
+    groups[10] = saved[0];
+    groups[12] = saved[1];
+    groups[22] = saved[2];
+    groups[30] = saved[3];
+}
+
+TEST_F(TouchControlsWorldTest, MortalSuccessWaitsForAReadyMovieAndEndsEarlyWhenTheCharacterGoes)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    request.kind = 28;
+    Character::CharacterObject* touched = Character::CharacterManager::CreateCharacter(30, 71, 0);
+    ASSERT_NE(touched, nullptr);
+    MortalTouchExtension extension;
+    extension.Bind(touched);
+    {
+        MortalTouchControl control(nullptr, request, extension);
+        EXPECT_FALSE(control.IsCancelAllowed());
+        TickContext tick = Tick();
+        Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(1);
+        EXPECT_FALSE(control.IsSuccessDone(&tick)) << "a ready movie holds SUCCESS";
+        Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(0);
+        EXPECT_TRUE(control.IsSuccessDone(&tick));
+        ASSERT_TRUE(control.Start());
+        control.Tick(tick);
+        control.Tick(tick);
+        control.Tick(tick);
+        ASSERT_EQ(control.Tick(tick), kFlowMove);
+        extension.Bind(nullptr);
+        Character::CharacterManager::ReleaseCharacter(touched);
+        EXPECT_EQ(control.GetTouchedCharacter(), nullptr);
+        EXPECT_EQ(control.Tick(tick), kFlowOut);
+    }
+}
+
+TEST_F(TouchControlsWorldTest, GhostOutEndsWithoutAPlayer)
+{
+    // Nobody is held without a player: the flow may go on to CANCEL.
+    TouchControl control(nullptr, request);
+    TickContext tick = Tick();
+    EXPECT_TRUE(control.IsGhostOutDone(&tick));
+}
+
+// Every control through the manager's runner, to its end and stopped at a
+// random tick: the input lock and the player come back; the enemies stay
+// frozen only after a pass-under reached POSTACT.
+TEST_F(TouchControlsWorldTest, EveryControlEndsOrStopsWithThePlayerFree)
+{
+    ASSERT_NE(MakePlayer(kKindOfType1), nullptr);
+    Character::CharacterObject* enemy = Character::CharacterManager::CreateCharacter(30, 300, 0);
+    ASSERT_NE(enemy, nullptr);
+    enemy->flags = (enemy->flags | 0x10u) & ~0x6u;
+    TouchmodeManager* manager = TouchmodeManager::GetInstance();
+    int scene = 0;
+    ASSERT_TRUE(manager->CreateRunner(&scene));
+    TouchRunner* runner = manager->GetRunner();
+    qmx::math::SetRandomSeed(151);
+    enum Control { kTouch, kMortal, kDoor, kPassUnder, kPull };
+    for (int32_t which = kTouch; which <= kPull; ++which) {
+        for (const bool stopEarly : {false, true}) {
+            enemy->flags &= ~0x4u;
+            request.kind = which == kTouch ? 2 : which == kMortal ? 27 : which == kDoor ? 15 : which == kPassUnder ? 16 : 17;
+            bool started = false;
+            if (which == kTouch)
+                started = runner->StartTouch(TouchStartRecord<TouchControlExtension>{request, {true, false}});
+            else if (which == kMortal)
+                started = runner->StartMortalTouch(request);
+            else if (which == kDoor)
+                started = runner->StartOpenDoor(request);
+            else if (which == kPassUnder)
+                started = runner->StartPassUnder(request);
+            else
+                started = runner->StartPullObject(request);
+            ASSERT_TRUE(started) << which;
+            const int32_t stopAt =
+                stopEarly ? 1 + static_cast<int32_t>(qmx::math::RandomFloat() * 20.0f) : 1000;
+            bool reachedPostAct = false;
+            for (int32_t t = 0; t < stopAt && runner->IsRunning(); ++t) {
+                if (runner->GetPhase() == 2)
+                    runner->PauseEnd();
+                if (const FlowControl* control = runner->GetMachine()->GetControl())
+                    reachedPostAct |= control->GetCurrentState() == kFlowPostAct;
+                TickContext tick = Tick();
+                runner->Tick(tick, nullptr);
+            }
+            if (runner->IsRunning()) {
+                ASSERT_TRUE(stopEarly) << which << " never ended";
+                runner->Stop();
+            }
+            EXPECT_FALSE(System::Input::IsTouchModeInputLocked()) << which << stopEarly;
+            EXPECT_TRUE(manager->IsPlayerFree()) << which << stopEarly;
+            EXPECT_EQ((enemy->flags & 0x4u) != 0, which == kPassUnder && reachedPostAct) << which << stopEarly;
+        }
+    }
+    Character::CharacterManager::ReleaseCharacter(enemy);
+}
+
+}  // namespace
