@@ -147,7 +147,8 @@ public:
     virtual void UpdateMove(TickContext*);
     virtual bool IsTouchReleased(TickContext*);
     virtual bool IsMoveDone(TickContext*);
-    virtual bool ShouldGhostHold(TickContext*) { return false; }
+    // The helper reached the player: past its grab time or its motion ended.
+    virtual bool ShouldGhostHold(TickContext*);
     virtual bool ShouldGhostDisp(TickContext*) { return false; }
     virtual bool ShouldFail(TickContext*) { return false; }
     virtual void EnterSuccess(TickContext*);
@@ -157,12 +158,15 @@ public:
     virtual bool IsFailedDone(TickContext*);
     virtual void EndFailed(TickContext*) { m_result = kFlowCancelled; }
     virtual void UpdateResult(TickContext*);
-    virtual void EnterGhostHold(TickContext*) { m_stateTime = 0.0f; }
-    virtual void UpdateGhostHold(TickContext* context) { UpdateScript(context); }
+    virtual void EnterGhostHold(TickContext*);
+    // The script step, then the helper follows the player, whose life
+    // drains one point every third script frame.
+    virtual void UpdateGhostHold(TickContext* context);
     virtual bool IsGhostHoldDone(TickContext*) { return m_stateTime >= 1.5000001f; }
     virtual void EnterGhostDisp(TickContext*);
     virtual bool IsGhostDispDone(TickContext*) { return m_pauseEnded; }
-    virtual void EndGhostDisp(TickContext*) {}
+    // A shown ghost plays its reaction; the helper counts as appeared.
+    virtual void EndGhostDisp(TickContext*);
     virtual void EnterPostMove(TickContext*);
     virtual bool IsPostMoveDone(TickContext*);
     virtual void EnterPostAct(TickContext*);
@@ -179,7 +183,8 @@ public:
         m_stateTime = 0.0f;
         m_shake.Reset();
     }
-    virtual void UpdateGhostOut(TickContext* context) { UpdateScript(context); }
+    // The player shakes free (the shake counter), then the release.
+    virtual void UpdateGhostOut(TickContext* context);
     virtual bool IsGhostOutDone(TickContext*);
 
     // Fixed members of the table.
@@ -212,6 +217,8 @@ protected:
     const char* GetCameraMotionName() const;
     // A Motion camera request of `name` on `base`; false when not found.
     bool PostNamedCameraMotion(const char* name, const Math::Matrix44& base, float seconds);
+    // The grab's Motion camera (return type 0) or the release's (3).
+    void PostGrabCamera(bool release);
     // The player's common steps of entering IN: behaviour, touch flag,
     // placement and the IN motion.
     void TakePlayer(TickContext* context, bool passClothValue);

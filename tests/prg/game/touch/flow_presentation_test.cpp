@@ -13,6 +13,7 @@
 #include "game/camera/camera_request.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/ghost_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touch_control.h"
@@ -253,6 +254,104 @@ TEST_F(FlowPresentationTest, SuccessStandsStillUntilThePauseEnds)
     flow.PauseEnd();
     EXPECT_EQ(flow.Tick(tick), kFlowPostAct);
     EXPECT_EQ(player->animation.GetSpeed(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class GrabbedFlow : public ExtendedTouchControl<PassUnderExtension> {
+public:
+    using ExtendedTouchControl::ExtendedTouchControl;
+    float GetMoveInput(TickContext*) override { return 1.0f; }
+    bool IsTouchReleased(TickContext*) override { return false; }
+    bool IsInDone(TickContext*) override { return true; }
+    const System::Input::StickShakeDetector& Shake() const { return m_shake; }
+};
+
+class GhostHandTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        ASSERT_NE(MakePlayer(), nullptr);
+        ASSERT_TRUE(TouchmodeManager::GetInstance()->CreateRunner(&m_scene));
+        helper = Character::CharacterManager::CreateCharacter(72, 100, 0);
+        ASSERT_TRUE(Runner()->Helper().Hold(helper));
+        helper->animation.SetPosition(4.0f);  // past the grab time
+        request.times[1] = 10.0f;
+    }
+    TouchRunner* Runner() { return TouchmodeManager::GetInstance()->GetRunner(); }
+    // PREACT, IN, WAIT, MOVE and the grab.
+    void RunToGrab(GrabbedFlow& flow)
+    {
+        ASSERT_TRUE(flow.Start());
+        TickContext tick = Tick();
+        for (int i = 0; i < 4; ++i)
+            flow.Tick(tick);
+        ASSERT_EQ(flow.Tick(tick), kFlowGhostHold);
+    }
+    Character::CharacterObject* helper = nullptr;
+    TouchRequest request;
+
+private:
+    int m_scene = 0;
+};
+
+TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
+{
+    player->maxHitPoints = 100;
+    player->hitPoints = 100;
+    GrabbedFlow flow(&Runner()->Helper(), request);
+    RunToGrab(flow);
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishEndOwnMode);
+    TickContext tick = Tick();
+    for (int i = 0; i < 60; ++i)
+        flow.Tick(tick);
+    EXPECT_EQ(player->hitPoints, 80);
+    EXPECT_EQ(flow.GetCurrentState(), kFlowGhostHold) << "1 s is below the minimum hold";
+    int32_t ticks = 0;
+    while (flow.GetCurrentState() == kFlowGhostHold && ticks < 100) {
+        const float before = flow.GetStateTime();
+        flow.Tick(tick);
+        if (flow.GetCurrentState() == kFlowGhostOut) {
+            EXPECT_GE(before, 1.5000001f);
+        }
+        ++ticks;
+    }
+    ASSERT_EQ(flow.GetCurrentState(), kFlowGhostOut);
+    EXPECT_EQ(flow.Shake().count[0], 0u) << "shakes while held do not count";
+
+    player->hitPoints = 1;
+    for (int i = 0; i < 30; ++i)
+        flow.Tick(tick);
+    EXPECT_EQ(player->hitPoints, 0) << "never below 0";
+}
+
+TEST_F(GhostHandTest, AShownGhostReactsAndTheHelperCountsAsAppeared)
+{
+    Runner()->Helper().Release();
+    Game::Ghost::GhostManager::GetInstance()->ArmTouchGhost(30, 50);
+    request.helperId = 1;
+    request.kind = 4;
+    Game::Player::GetPlayerObject()->SetControlMode(false);
+    GrabbedFlow flow(&Runner()->Helper(), request);
+    Character::CharacterObject* ghost = flow.GetGhost();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(flow.GetReactionRecord(), nullptr);
+    EXPECT_EQ(flow.GetReactionRecord()->reactionAct, 353);
+    TickContext tick = Tick();
+    flow.EndGhostDisp(&tick);
+    EXPECT_TRUE(flow.HasHelperAppeared());
+    EXPECT_NE(ghost->flags & 0x4u, 0u) << "a hidden ghost stays suspended";
+    ghost->transparency = 1.0f;
+    flow.EndGhostDisp(&tick);
+    EXPECT_EQ(ghost->flags & 0x4u, 0u);
+    EXPECT_FALSE(ghost->animation.IsFrozen());
+    Character::CharacterManager::ReleaseCharacter(ghost);
 }
 
 }  // namespace

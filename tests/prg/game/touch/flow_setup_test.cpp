@@ -137,7 +137,8 @@ TEST_F(FlowSetupTest, ScriptsFollowTheGhostsReactionRecords)
     };
     for (const Case& c : cases) {
         std::set<int32_t> low, high;
-        for (int32_t seed = 1; seed <= 120; ++seed) {
+        for (uint32_t i = 1; i <= 120; ++i) {
+            const int32_t seed = static_cast<int32_t>(i * 2654435761u);
             const int32_t roll = RollOf(seed);
             qmx::math::SetRandomSeed(seed);
             BaseFlow flow(nullptr, GhostRequest(c.type, c.kind));
@@ -169,7 +170,16 @@ TEST_F(FlowSetupTest, APickOfZeroTakesTheFirstRecordWithOneDraw)
 
 TEST_F(FlowSetupTest, TheEventTableServesTouchesWithoutAReactionScript)
 {
-    HeldScript held({"TOUCH_M08A_MINZOKU_YANEURA", "STAND_BACK_TO_LEAVE_00"});
+    {
+        // A script name without a list: no script, the index is kept off.
+        HeldScript few({"TOUCH_M08A_MINZOKU_YANEURA"});
+        TouchRequest other;
+        other.entryIndex = 1149;
+        BaseFlow missing(nullptr, other);
+        EXPECT_FALSE(missing.HasScript());
+        EXPECT_EQ(missing.GetScriptIndex(), -1);
+    }
+    HeldScript held(AllScriptNames());
     TouchRequest plain;
     plain.entryIndex = 1167;
     BaseFlow withoutGhost(nullptr, plain);
@@ -182,13 +192,6 @@ TEST_F(FlowSetupTest, TheEventTableServesTouchesWithoutAReactionScript)
     BaseFlow withGhost(nullptr, GhostRequest(30, 4, 1167));
     EXPECT_TRUE(std::set<int32_t>({1, 2, 3, 7}).contains(withGhost.GetScriptIndex()));
     Character::CharacterManager::ReleaseCharacter(withGhost.GetGhost());
-
-    // A script name without a list: no script, the index is kept off.
-    TouchRequest other;
-    other.entryIndex = 1149;
-    BaseFlow missing(nullptr, other);
-    EXPECT_FALSE(missing.HasScript());
-    EXPECT_EQ(missing.GetScriptIndex(), -1);
 }
 
 TEST_F(FlowSetupTest, ABoundGhostIsHiddenAndSuspended)

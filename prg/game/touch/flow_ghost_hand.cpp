@@ -1,0 +1,173 @@
+// The ghost hand's grab (GHOSTHOLD), the player's break free (GHOST_OUT)
+// and the bound ghost's reaction at the end of GHOSTDISP.
+#include <algorithm>
+#include <cmath>
+
+#include "act/model_motion_lookup.h"
+#include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/camera/camera_shake.h"
+#include "game/player/player_object.h"
+#include "game/touch/flow_control.h"
+#include "game/touch/touch_flow_helpers.h"
+#include "game/touch/touch_request.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "system/input/vibrate_manager.h"
+
+namespace Game::Touchmode {
+
+namespace {
+
+constexpr float kHelperGrabTime = 3.3333335f;
+constexpr int32_t kGrabbedKey = 229;
+constexpr int32_t kBreakingFreeKey = 230;
+constexpr int32_t kHelperGrabMotion = 3;
+constexpr int32_t kHelperReleaseMotion = 13;
+constexpr int32_t kGrabJoint = 1;
+constexpr int32_t kCameraReferenceJoint = 18;
+constexpr int32_t kGrabEffect = 15;
+constexpr int32_t kDrenchedGrabSe = 146;
+constexpr int32_t kGrabSe = 130;
+constexpr int32_t kHeldPlayerType = 4;
+constexpr int32_t kDrainFramesApart = 3;
+constexpr float kFreeProbeHeight = 30.0f;
+
+constexpr System::Vibrate::VibrateStep kGrabVibration[] = {
+    {4, 0xAAAA}, {1, 0xFFFF}, {1, 0}, {System::Vibrate::kStepLoop, 0}};
+constexpr System::Vibrate::VibrateStep kReleaseVibration[] = {{1, 0}, {System::Vibrate::kStepEnd, 0}};
+
+void StartVibration(const System::Vibrate::VibrateStep* steps, uint32_t count)
+{
+    if (System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance())
+        vibrate->StartPattern(steps, count, 0xFFFF, 1);
+}
+
+bool IsInMotionOfKey(const Character::CharacterObject* player, int32_t key)
+{
+    return Character::CharacterObject::FindMotionVariant(player, player->animation.GetMotionId(), key, false);
+}
+
+// One point on every third script frame of the state time, never below 0
+// nor above the maximum.
+void DrainLife(Character::CharacterObject* player, float stateTime)
+{
+    const int32_t frame = static_cast<int32_t>(stateTime / kScriptFrameSeconds);
+    if (frame % kDrainFramesApart != 0)
+        return;
+    player->hitPoints = std::min(std::max(player->hitPoints - 1, 0), player->maxHitPoints);
+}
+
+}  // namespace
+
+bool FlowControl::ShouldGhostHold(TickContext*)
+{
+    if (m_ghost.character != nullptr || !IsHelperPresent())
+        return false;
+    const Character::CharacterObject* helper = m_helper->Get();
+    return helper->animation.GetPosition() > kHelperGrabTime || helper->animation.IsMotionEnded();
+}
+
+void FlowControl::PostGrabCamera(bool release)
+{
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    const bool man = player->GetType() == kHeldPlayerType;
+    const char* name = release ? (man ? "H_VUD_A_00402_cam_01" : "H_VOZ_A.SQUAT_G_HND_GRAPPLE_DMG_OUT_cam")
+                               : (man ? "H_VUD_A_00401_cam_01" : "H_VOZ_A.SQUAT_G_HND_GRAPPLE_DMG_IN_cam");
+    const auto* motions = static_cast<const Act::ModelMotionData*>(player->motionTable);
+    // A name the motions lack still posts the request, without a motion.
+    const void* motion = Act::FindModelMotionObject(motions, name, std::char_traits<char>::length(name));
+    Camera::CameraRequest request;
+    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Camera::kDefaultCameraMotionFrames);
+    request.matrix = player->modelMatrix;
+    request.motionStart = player->animation.GetEndTime();
+    request.blendFromPrevious = false;
+    request.postEffectFlag = true;  // depth of field off
+    request.onFinish = release ? Camera::kFinishDefaultBlend : Camera::kFinishEndOwnMode;
+    request.lookPoint = Character::CharacterObject::GetJointPosition(player, kCameraReferenceJoint);
+    m_cameraRequestId = Camera::CameraManager::PostRequest(request);
+}
+
+void FlowControl::EnterGhostHold(TickContext*)
+{
+    HidePrompt();
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    Character::CharacterObject* helper = IsHelperPresent() ? m_helper->Get() : nullptr;
+    if (player != nullptr && helper != nullptr) {
+        const Character::TransformSourceTable* transforms = player->GetTransformTable();
+        const Math::Matrix44 at = transforms != nullptr && transforms->getJointMatrix != nullptr
+                                      ? transforms->getJointMatrix(player, kGrabJoint)
+                                      : player->GetWorldMatrix();
+        Character::CharacterObject::SetModelMatrix(player, at, true);
+        Character::CharacterObject::SetModelMatrix(helper, at, true);
+        player->animation.PlayNamedMotion(player, kGrabbedKey, 1, 0.0f, 1.0f, -1.0f);
+        helper->animation.PlayMotion(kHelperGrabMotion, 1, 0.0f, 1.0f, -1.0f);
+        PostGrabCamera(false);
+        const Player::PlayerObject* object = Player::GetPlayerObject();
+        const bool drenched = object != nullptr && object->WouldOverflowWetness();
+        const Sound::SePlayParam param;
+        Sound::GameSoundManager::GetSeManager().PlaySe(drenched ? kDrenchedGrabSe : kGrabSe, param, 0, 0);
+        Graphics::PostEffect::Request(6, 0, 6, 0, 0.0f);
+        if (Effect::Manager* effects = Effect::Manager::GetInstance())
+            effects->CreateEffect(0, player, kGrabEffect, 0, 0);
+        StartVibration(kGrabVibration, 4);
+    }
+    if (GetTargetMoveMotion() != nullptr)
+        SetObjectRate(-1.0f);
+    m_stateTime = 0.0f;
+}
+
+void FlowControl::UpdateGhostHold(TickContext* context)
+{
+    UpdateScript(context);
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    if (player == nullptr || !IsHelperPresent())
+        return;
+    Character::CharacterObject::SetModelMatrix(m_helper->Get(), player->modelMatrix, true);
+    DrainLife(player, m_stateTime);
+}
+
+void FlowControl::UpdateGhostOut(TickContext* context)
+{
+    m_shake.Update();
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    if (player != nullptr) {
+        bool release = false;
+        if (IsInMotionOfKey(player, kBreakingFreeKey)) {
+            release = player->animation.HasStartedMotion();
+        } else if (!m_shake.IsShaken()) {
+            DrainLife(player, m_stateTime);
+        } else {
+            player->animation.PlayNamedMotion(player, kBreakingFreeKey, 1, 0.0f, 1.0f, -1.0f);
+            if (IsHelperPresent())
+                m_helper->Get()->animation.PlayMotion(kHelperReleaseMotion, 1, 0.0f, 1.0f, -1.0f);
+            release = true;
+        }
+        if (release) {
+            Camera::CameraShake::StopAll();
+            PostGrabCamera(true);
+            player->moveState.SetMode(kFreeMoveMode);
+            player->ResetCloth();
+            StartVibration(kReleaseVibration, 2);
+        }
+    }
+    UpdateScript(context);
+}
+
+void FlowControl::EndGhostDisp(TickContext*)
+{
+    Character::CharacterObject* ghost = m_ghost.character;
+    if (ghost != nullptr && ghost->GetOpacity() > 0.0f && m_reactionRecord != nullptr &&
+        m_reactionRecord->reactionAct != -1) {
+        Character::CharacterObject::RequestAct(ghost, m_reactionRecord->reactionAct);
+        ghost->flags &= ~0x4u;
+        if ((ghost->flags & 0x2u) == 0)
+            ghost->animation.SetFrozen(false);
+    }
+    m_helperAppeared = true;
+}
+
+}  // namespace Game::Touchmode
