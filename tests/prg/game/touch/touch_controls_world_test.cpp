@@ -411,3 +411,25 @@ TEST_F(TouchControlsWorldTest, EveryControlEndsOrStopsWithThePlayerFree)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class DoorPoseTest : public testsupport::TouchRig {};
+
+TEST_F(DoorPoseTest, APoseNeedsAnEntryADoorObjectAndAKnownPose)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    TouchmodeManager* manager = TouchmodeManager::GetInstance();
+    EXPECT_FALSE(manager->SetDoorPose(0, 0, 1.0f)) << "no tables";
+    testsupport::TouchEntryScene scene;
+    scene.tables.defs[0].doorMapId = 9;
+    EXPECT_FALSE(manager->SetDoorPose(-1, 0, 1.0f));
+    EXPECT_FALSE(manager->SetDoorPose(manager->GetEntryCount(), 0, 1.0f));
+    for (int32_t pose = 0; pose <= 4; ++pose)
+        EXPECT_FALSE(manager->SetDoorPose(0, pose, 0.0f)) << "no door object: " << pose;
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 0) << "nothing found, nothing marked";
+}
+
+}  // namespace
