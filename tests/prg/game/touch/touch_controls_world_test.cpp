@@ -26,6 +26,9 @@
 #include "layout/sub_screen_map_manager.h"
 #include "qmx/math/random.h"
 #include "sound/door_sounds.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "support/touch_door_stage.h"
 #include "support/touch_rig.h"
 #include "system/input/input_actions.h"
 
@@ -430,6 +433,95 @@ TEST_F(DoorPoseTest, APoseNeedsAnEntryADoorObjectAndAKnownPose)
     for (int32_t pose = 0; pose <= 4; ++pose)
         EXPECT_FALSE(manager->SetDoorPose(0, pose, 0.0f)) << "no door object: " << pose;
     EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 0) << "nothing found, nothing marked";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class OpenDoorStageTest : public testsupport::TouchRig {
+protected:
+    OpenDoorExtension DoorExtension(int32_t soundIndex)
+    {
+        OpenDoorExtension extension;
+        extension.doorMapId = 0;
+        extension.targetStageId = testsupport::TouchDoorStage::kStageId;
+        extension.targetObject = doors.door;
+        extension.doorKind = 7;
+        extension.doorDistance = 100.0f;
+        extension.soundIndex = soundIndex;
+        extension.objectRecord = &doors.record;
+        return extension;
+    }
+    testsupport::TouchDoorStage doors;
+};
+
+TEST_F(OpenDoorStageTest, TheOpenSoundWaitsForTheMotionsRequest)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    doors.PlaceAt(30.0f, 40.0f);
+    TouchRequest request;
+    request.kind = 15;
+    request.entryIndex = 12;
+    request.times[0] = 0.0f;
+    request.times[1] = 10.0f;
+    for (const int32_t soundIndex : {14, Sound::kNoDoorSound}) {
+        Sound::DelayedSe* delayed = Sound::GameSoundManager::GetSeManager().GetDelayed();
+        for (int32_t i = 0; i < Sound::kDelayedSeCount; ++i)
+            delayed[i].Empty();
+        OpenDoorControl control(nullptr, request, DoorExtension(soundIndex));
+        EXPECT_EQ(control.GetTargetObjectRef(), doors.door);
+        ASSERT_TRUE(control.Start());
+        TickContext tick = Tick();
+        for (int i = 0; i < 4; ++i)
+            control.Tick(tick);
+        ASSERT_EQ(control.GetCurrentState(), kFlowMove);
+        control.Tick(tick);
+        EXPECT_EQ(delayed[0].id, -1) << "no sound before the request";
+        TouchmodeManager::GetInstance()->CreateRunner(&doors);
+        TouchmodeManager::GetInstance()->RequestTouchSe();
+        control.Tick(tick);
+        EXPECT_FALSE(TouchmodeManager::GetInstance()->ConsumeTouchSeRequest()) << "the request is taken";
+        if (soundIndex == 14) {
+            EXPECT_EQ(delayed[0].id, 191);
+            EXPECT_EQ(delayed[0].key1, 0x800007);
+            EXPECT_EQ(delayed[0].key2, 12);
+            EXPECT_EQ(delayed[0].param.position.x, 30.0f);
+            EXPECT_EQ(delayed[0].param.position.z, 40.0f);
+        } else {
+            EXPECT_EQ(delayed[0].id, -1) << "index 42 plays nothing";
+        }
+        TouchmodeManager::GetInstance()->DestroyRunner();
+    }
+}
+
+TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    doors.PlaceAt(0.0f, 0.0f);
+    TouchRequest request;
+    request.kind = 15;
+    OpenDoorControl control(nullptr, request, DoorExtension(14));
+    TickContext tick = Tick();
+    struct Case {
+        float x;
+        bool done;
+    };
+    for (const Case& c : {Case{100.0f, false}, Case{50.0f, false}, Case{101.0f, true}, Case{400.0f, true}}) {
+        Character::CharacterObject::SetWorldMatrix(
+            player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {c.x, 0, 0, 1}}});
+        EXPECT_EQ(control.IsPostActDone(&tick), c.done) << c.x;
+    }
+    // The stage put away: no door reference, nothing holds the touch.
+    ASSERT_TRUE(Stage::DeactivateStage(doors.stage));
+    EXPECT_EQ(control.GetTargetObjectRef(), nullptr);
+    Character::CharacterObject::SetWorldMatrix(
+        player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}});
+    EXPECT_TRUE(control.IsPostActDone(&tick));
 }
 
 }  // namespace
