@@ -134,36 +134,34 @@ TEST_F(FlowPresentationTest, TheLookAtGoesOffOnTheThirdScriptStepAfterIn)
     EXPECT_EQ(again.GetLookAtCountdown(), -1);
 }
 
-TEST_F(FlowPresentationTest, TheFifthHelperEscapeUnlocksAndTheCountStaysFive)
+// The count the achievement is given by; the unlock itself is the
+// platform's (its tests cover it).
+TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
 {
     Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     int scene = 0;
     ASSERT_TRUE(manager->CreateRunner(&scene));
     TouchRunner* runner = manager->GetRunner();
+    // The player lets go in WAIT: OUT.
+    auto letGo = [&] {
+        PresentedFlow flow(&runner->Helper(), request);
+        RunToIn(flow);
+        flow.inDone = true;
+        flow.released = true;
+        TickContext tick = Tick();
+        ASSERT_EQ(flow.Tick(tick), kFlowWait);
+        ASSERT_EQ(flow.Tick(tick), kFlowOut);
+    };
     for (int32_t escape = 1; escape <= 7; ++escape) {
         ASSERT_TRUE(runner->Helper().Hold(Character::CharacterManager::CreateCharacter(72, 100, 0))) << escape;
-        {
-            PresentedFlow flow(&runner->Helper(), request);
-            RunToIn(flow);
-            flow.inDone = true;
-            flow.released = true;
-            TickContext tick = Tick();
-            ASSERT_EQ(flow.Tick(tick), kFlowWait);
-            ASSERT_EQ(flow.Tick(tick), kFlowOut);
-        }
+        letGo();
         EXPECT_EQ(story->GetHelperEscapeCount(), std::min(escape, 5)) << escape;
         runner->Helper().Release();
     }
     // Without a helper nobody escaped.
     story->SetHelperEscapeCount(2);
-    PresentedFlow flow(&runner->Helper(), request);
-    RunToIn(flow);
-    flow.inDone = true;
-    flow.released = true;
-    TickContext tick = Tick();
-    ASSERT_EQ(flow.Tick(tick), kFlowWait);
-    ASSERT_EQ(flow.Tick(tick), kFlowOut);
+    letGo();
     EXPECT_EQ(story->GetHelperEscapeCount(), 2);
 }
 
