@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
@@ -14,6 +15,7 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost_manager.h"
+#include "graphics/postfx/post_effect_requests.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touch_control.h"
@@ -303,7 +305,14 @@ TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
     player->maxHitPoints = 100;
     player->hitPoints = 100;
     GrabbedFlow flow(&Runner()->Helper(), request);
+    Graphics::PostEffect::TakeRequestLog();
     RunToGrab(flow);
+    const std::vector<Graphics::PostEffect::EffectRequest> effects = Graphics::PostEffect::TakeRequestLog();
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(effects.back().category, 6);
+    EXPECT_EQ(effects.back().id, 0);
+    EXPECT_EQ(effects.back().owner, 6u);
+    EXPECT_EQ(effects.back().priority, 0);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishEndOwnMode);
     TickContext tick = Tick();

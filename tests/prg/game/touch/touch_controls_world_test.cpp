@@ -525,3 +525,80 @@ TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class PullAndWindowTest : public testsupport::TouchRig {
+protected:
+    TouchRequest Request(int32_t kind)
+    {
+        TouchRequest request;
+        request.kind = kind;
+        request.times[0] = 0.0f;
+        request.times[1] = 0.05f;
+        request.times[2] = 0.0f;
+        return request;
+    }
+    testsupport::TouchDoorStage objects;
+};
+
+TEST_F(PullAndWindowTest, AWindowKeepsTheLockUntilThePlayerIsBackInControl)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    OpenDoorExtension window;
+    window.targetStageId = testsupport::TouchDoorStage::kStageId;
+    window.objectRecord = &objects.record;
+    window.doorKind = 27;
+    OpenDoorControl control(nullptr, Request(15), window);
+    EXPECT_EQ(control.GetPostActAct(), Character::CharacterObject::ResolveMotion(player, 208));
+    System::Input::SetTouchModeInputLock(true);
+    TouchmodeManager::GetInstance()->SetPlayerFree(false);
+    TickContext tick = Tick();
+    control.EnterPostAct(&tick);
+    EXPECT_TRUE(System::Input::IsTouchModeInputLocked()) << "a window keeps the lock in POSTACT";
+    EXPECT_FALSE(TouchmodeManager::GetInstance()->IsPlayerFree());
+
+    window.doorKind = 7;
+    OpenDoorControl door(nullptr, Request(15), window);
+    door.EnterPostAct(&tick);
+    EXPECT_FALSE(System::Input::IsTouchModeInputLocked()) << "a door frees the player early";
+    EXPECT_TRUE(TouchmodeManager::GetInstance()->IsPlayerFree());
+}
+
+TEST_F(PullAndWindowTest, APullOfNamedMotionsTheSetLacksStillRunsToTheEnd)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    for (const bool stageGone : {false, true}) {
+        PullObjectExtension pull;
+        pull.stageId = testsupport::TouchDoorStage::kStageId;
+        pull.objectRecord = &objects.record;
+        pull.pullName = "drawer01";
+        pull.soundIndex = 3;
+        PullObjectControl control(nullptr, Request(21), pull);
+        control.SetCancelAllowed(false);
+        EXPECT_EQ(control.GetTargetMoveMotion(), nullptr) << "no load set 477: no object motion";
+        if (stageGone) {
+            ASSERT_TRUE(Stage::DeactivateStage(objects.stage));
+        }
+        EXPECT_EQ(control.GetTargetObjectRef() == nullptr, stageGone);
+        System::Input::SetTouchModeInputLock(true);
+        ASSERT_TRUE(control.Start());
+        TickContext tick = Tick();
+        int32_t ticks = 0;
+        while (control.GetCurrentState() != kFlowEnd && ticks < 200) {
+            if (control.GetCurrentState() == kFlowSuccess)
+                control.PauseEnd();
+            control.Tick(tick);
+            ++ticks;
+        }
+        ASSERT_EQ(control.GetCurrentState(), kFlowEnd) << stageGone;
+        EXPECT_EQ(control.GetResult(), kFlowSucceeded);
+        EXPECT_FALSE(System::Input::IsTouchModeInputLocked());
+        EXPECT_TRUE(TouchmodeManager::GetInstance()->IsPlayerFree());
+        EXPECT_EQ(objects.door->motion->GetSpeed(), 1.0f) << "the object's rate is given back";
+    }
+}
+
+}  // namespace
