@@ -176,14 +176,8 @@ void OpenDoorControl::PlacePlayer(TickContext*)
     Character::CharacterObject* player = Character::GetPlayerCharacter();
     if (door == nullptr || player == nullptr)
         return;
-    const Math::Matrix44 around = Math::MatrixMultiply(RotationOfAngles(GetParams()->touchRotation), door->GetWorldMatrix());
-    m_savedPlayerMatrix = around;
-    Math::Matrix44 placed = around;
-    placed.r[3] = TurnByRows(around, GetParams()->playerOffset);
-    placed.r[3].x += around.r[3].x;
-    placed.r[3].y += around.r[3].y;
-    placed.r[3].z += around.r[3].z;
-    placed.r[3].w = 1.0f;
+    const Math::Matrix44 placed = PlaceAroundObject(door->GetWorldMatrix(), GetParams()->touchRotation,
+                                                    GetParams()->playerOffset, &m_savedPlayerMatrix);
     Character::CharacterObject::SetModelMatrix(player, placed, true);
     player->moveState.SetMode(0);
 }

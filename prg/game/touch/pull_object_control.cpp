@@ -134,12 +134,9 @@ void PullObjectControl::PlacePlayer(TickContext*)
     Character::CharacterObject* player = Character::GetPlayerCharacter();
     if (object == nullptr || player == nullptr)
         return;
-    const Math::Matrix44 around =
-        Math::MatrixMultiply(RotationOfAngles(GetParams()->touchRotation), object->GetWorldMatrix());
-    m_savedPlayerMatrix = around;
-    Math::Matrix44 placed = around;
-    const Math::Vector4 turned = TurnByRows(around, GetParams()->playerOffset);
-    placed.r[3] = Math::Vector4{around.r[3].x + turned.x, around.r[3].y + turned.y, around.r[3].z + turned.z, 1.0f};
+    // The door's placement, around the pulled object.
+    const Math::Matrix44 placed = PlaceAroundObject(object->GetWorldMatrix(), GetParams()->touchRotation,
+                                                    GetParams()->playerOffset, &m_savedPlayerMatrix);
     Character::CharacterObject::SetModelMatrix(player, placed, true);
     player->moveState.SetMode(0);
 }

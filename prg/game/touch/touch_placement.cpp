@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "qmgl/core/math/matrix_ops.h"
+
 namespace Game::Touchmode {
 
 Math::Matrix44 RotationOfAngles(const Math::Vector4& angles)
@@ -27,6 +29,16 @@ Math::Matrix44 PlaceByRotation(const Math::Vector4& angles, const Math::Vector4&
     Math::Matrix44 placed = RotationOfAngles(angles);
     const Math::Vector4 turned = TurnByRows(placed, offset);
     placed.r[3] = Math::Vector4{origin.x + turned.x, origin.y + turned.y, origin.z + turned.z, 1.0f};
+    return placed;
+}
+
+Math::Matrix44 PlaceAroundObject(const Math::Matrix44& objectWorld, const Math::Vector4& angles,
+                                 const Math::Vector4& offset, Math::Matrix44* around)
+{
+    *around = Math::MatrixMultiply(RotationOfAngles(angles), objectWorld);
+    Math::Matrix44 placed = *around;
+    const Math::Vector4 turned = TurnByRows(*around, offset);
+    placed.r[3] = Math::Vector4{around->r[3].x + turned.x, around->r[3].y + turned.y, around->r[3].z + turned.z, 1.0f};
     return placed;
 }
 

@@ -15,6 +15,10 @@ namespace Game::Touchmode {
 Math::Matrix44 RotationOfAngles(const Math::Vector4& angles);
 // That rotation, translated to `origin` + offset turned by it.
 Math::Matrix44 PlaceByRotation(const Math::Vector4& angles, const Math::Vector4& offset, const Math::Vector4& origin);
+// Around an object: `around` = the rotation of `angles` times the object's
+// world matrix; the result is `around` moved by `offset` in its own axes.
+Math::Matrix44 PlaceAroundObject(const Math::Matrix44& objectWorld, const Math::Vector4& angles,
+                                 const Math::Vector4& offset, Math::Matrix44* around);
 // v.x row 0 + v.y row 1 + v.z row 2 of `m` (w 0).
 Math::Vector4 TurnByRows(const Math::Matrix44& m, const Math::Vector4& v);
 

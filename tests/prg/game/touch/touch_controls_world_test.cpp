@@ -498,6 +498,28 @@ TEST_F(OpenDoorStageTest, TheOpenSoundWaitsForTheMotionsRequest)
     }
 }
 
+TEST_F(OpenDoorStageTest, ThePlayerStandsByTheDoorAndTheCameraBaseIsTheTurnedDoor)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    doors.PlaceAt(30.0f, 40.0f);
+    TouchRequest request;
+    request.kind = 15;
+    request.times[0] = 10.0f;
+    request.touchRotation = Math::Vector4{0.0f, 1.5707964f, 0.0f, 0.0f};
+    request.playerOffset = Math::Vector4{0.0f, 0.0f, 10.0f, 0.0f};
+    OpenDoorControl control(nullptr, request, DoorExtension(14));
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    control.Tick(tick);
+    ASSERT_EQ(control.Tick(tick), kFlowIn);
+    // A quarter turn: the offset's z runs along the world's x.
+    EXPECT_NEAR(player->modelMatrix.r[3].x, 40.0f, 1e-4);
+    EXPECT_NEAR(player->modelMatrix.r[3].z, 40.0f, 1e-4);
+    EXPECT_NEAR(control.GetSavedPlayerMatrix().r[3].x, 30.0f, 1e-4);
+    EXPECT_NEAR(control.GetSavedPlayerMatrix().r[2].x, 1.0f, 1e-4);
+}
+
 TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
 {
     ASSERT_NE(MakePlayer(), nullptr);
