@@ -520,6 +520,31 @@ TEST_F(OpenDoorStageTest, ThePlayerStandsByTheDoorAndTheCameraBaseIsTheTurnedDoo
     EXPECT_NEAR(control.GetSavedPlayerMatrix().r[2].x, 1.0f, 1e-4);
 }
 
+// The object runs back only when the touch is let go in MOVE.
+TEST_F(OpenDoorStageTest, GoingOutFromMoveRunsTheObjectBack)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    TouchRequest request;
+    request.kind = 15;
+    request.times[0] = 0.0f;
+    request.times[1] = 10.0f;
+    OpenDoorControl control(nullptr, request, DoorExtension(14));
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    control.Tick(tick);
+    ASSERT_EQ(control.Tick(tick), kFlowIn);
+    doors.door->motion->SetSpeed(0.75f);
+    control.EnterOut(&tick);
+    EXPECT_EQ(doors.door->motion->GetSpeed(), 0.75f) << "from IN";
+    ASSERT_EQ(control.Tick(tick), kFlowWait);
+    control.EnterOut(&tick);
+    EXPECT_EQ(doors.door->motion->GetSpeed(), 0.75f) << "from WAIT";
+    ASSERT_EQ(control.Tick(tick), kFlowMove);
+    control.EnterOut(&tick);
+    EXPECT_EQ(doors.door->motion->GetSpeed(), -1.0f) << "from MOVE";
+}
+
 TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
 {
     ASSERT_NE(MakePlayer(), nullptr);
