@@ -58,6 +58,10 @@ constexpr int32_t kBuddyFollowMode = 41;
 constexpr int32_t kWindowSmall = 27;
 constexpr int32_t kWindowLow = 28;
 constexpr int32_t kPlayerTypeMan = 4;
+constexpr int32_t kWindowSmallActKey = 208;  // the window's climb-out act, by motion key
+constexpr int32_t kWindowLowActKey = 213;
+constexpr int32_t kWalkAwayAct = 311;     // the player walks on from the door
+constexpr float kStickMoveLength = 0.1f;  // a stick pushed this far walks away
 
 bool IsWindow(int32_t doorKind)
 {
@@ -123,7 +127,7 @@ int32_t OpenDoorControl::GetPostActAct()
     const Character::CharacterObject* player = Character::GetPlayerCharacter();
     if (!IsWindow(doorKind) || player == nullptr)
         return -1;
-    return Character::CharacterObject::ResolveMotion(player, doorKind == kWindowSmall ? 208 : 213);
+    return Character::CharacterObject::ResolveMotion(player, doorKind == kWindowSmall ? kWindowSmallActKey : kWindowLowActKey);
 }
 
 Stage::StageObject* OpenDoorControl::GetTargetObjectRef()
@@ -243,14 +247,14 @@ void OpenDoorControl::UpdatePostAct(TickContext* context)
     const System::Input::StickVector stick =
         pad != nullptr ? System::Input::GetStickVector(pad, 0) : System::Input::StickVector{};
     const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
-    if (length >= 0.1f) {
+    if (length >= kStickMoveLength) {
         player->moveState.SetMode(kFreeMoveMode);
-        Character::CharacterObject::RequestAct(player, 311);
+        Character::CharacterObject::RequestAct(player, kWalkAwayAct);
         return;
     }
     if (player->animation.IsMotionEnded()) {
         player->moveState.SetMode(kFreeMoveMode);
-        Character::CharacterObject::RequestAct(player, 311);
+        Character::CharacterObject::RequestAct(player, kWalkAwayAct);
     }
 }
 
