@@ -117,6 +117,9 @@ public:
     virtual const TargetMotion* GetTargetMoveMotion() { return nullptr; }
     virtual const TargetMotion* GetTargetFailMotion() { return nullptr; }
     virtual void OnHelperSpawned(TickContext*) {}
+    // Sets the spawned helper beside the player where its hand will meet
+    // joint 20 of the player's motion, hidden, and starts its motion.
+    virtual void PlaceHelper(TickContext* context);
     virtual const TargetMotion* GetTargetCancelMotion() { return nullptr; }
     virtual float GetMoveInput(TickContext*) { return 0.0f; }
     virtual int32_t GetPhase() { return 6; }

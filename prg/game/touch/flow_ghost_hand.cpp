@@ -14,6 +14,9 @@
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/model/model_object.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/vibrate_manager.h"
@@ -35,6 +38,51 @@ constexpr int32_t kGrabSe = 130;
 constexpr int32_t kHeldPlayerType = 4;
 constexpr int32_t kDrainFramesApart = 3;
 constexpr float kFreeProbeHeight = 30.0f;
+
+constexpr float kHelperMotionStart = 1.6666667f;
+constexpr float kHelperLookAhead = 1.8333335f;  // 3.5000002 s less the motion start
+constexpr float kHelperDrop = 127.60628f;       // below the joint, for the reaching kinds
+constexpr int32_t kFloorHelperMotion = 10;
+constexpr int32_t kReachHelperMotion = 16;
+constexpr int32_t kHelperChain[] = {0, 1, 2, 9, 10, 14, 16};
+constexpr int32_t kHelperChainTail[] = {18, 20};
+constexpr int32_t kHelperTargetJoint = 20;
+
+bool StandsOnFloor(int32_t kind)
+{
+    return kind == 4 || kind == 8 || kind == 27;
+}
+
+// The model-space matrix of joint 20 at motion time `t`, through the
+// chain; the identity when the skeleton lacks a joint of the chain.
+Math::Matrix44 SampleHelperTarget(const Character::CharacterObject& player, float t)
+{
+    Math::Matrix44 joint{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const qmgl::CModelObject* model = player.jointBuffer.GetModel();
+    auto has = [model](int32_t id) { return model != nullptr && qmgl::CModelObject::MapJointId(model, id) >= 0; };
+    for (int32_t id : kHelperChain)
+        if (!has(id))
+            return joint;
+    if (!has(kHelperTargetJoint))
+        return joint;
+    auto step = [&](int32_t id) {
+        Character::JointSample sample;
+        if (!player.motion.SampleJoint(&sample, model->modelData, t, id, 0, 0))
+            return;
+        Math::Matrix44 local;
+        Math::MatrixFromQuaternion(&local, sample.rotation);
+        local.r[3] = Math::Vector4{sample.translation.x, sample.translation.y, sample.translation.z, 1.0f};
+        joint = Math::MatrixMultiply(local, joint);
+    };
+    for (int32_t id : kHelperChain)
+        step(id);
+    for (int32_t id : kHelperChainTail) {
+        if (!has(id))
+            break;
+        step(id);
+    }
+    return joint;
+}
 
 constexpr System::Vibrate::VibrateStep kGrabVibration[] = {
     {4, 0xAAAA}, {1, 0xFFFF}, {1, 0}, {System::Vibrate::kStepLoop, 0}};
@@ -62,6 +110,29 @@ void DrainLife(Character::CharacterObject* player, float stateTime)
 }
 
 }  // namespace
+
+void FlowControl::PlaceHelper(TickContext*)
+{
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    Character::CharacterObject* helper = IsHelperPresent() ? m_helper->Get() : nullptr;
+    const TouchRequest* params = GetParams();
+    if (player == nullptr || helper == nullptr || params == nullptr)
+        return;
+    // Aimed where the player's motion will be when the helper reaches it.
+    const float t = std::min(player->motion.GetLength(), player->motion.GetTime() + kHelperLookAhead);
+    const Math::Matrix44 joint = SampleHelperTarget(*player, t);
+    const float a = params->helperRotation.y + 1.5707964f;
+    const float s = std::sin(a), c = std::cos(a);
+    Math::Matrix44 local{{{c, 0.0f, -s, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {s, 0.0f, c, 0.0f}, {0, 0, 0, 1}}};
+    const bool floor = StandsOnFloor(params->kind);
+    local.r[3] = floor ? Math::Vector4{joint.r[3].x, 0.0f, joint.r[3].z, 1.0f}
+                       : Math::Vector4{joint.r[3].x, joint.r[3].y - kHelperDrop, joint.r[3].z, 1.0f};
+    Character::CharacterObject::SetModelMatrix(helper, Math::MatrixMultiply(local, player->modelMatrix), true);
+    helper->animation.PlayMotion(floor ? kFloorHelperMotion : kReachHelperMotion, 1, kHelperMotionStart,
+                                 params->helperMotionValue, -1.0f);
+    // Unseen until a fade-in starts on the same timer.
+    helper->fade0.StartFadeOut(0.0f, 0.0f);
+}
 
 bool FlowControl::ShouldGhostHold(TickContext*)
 {

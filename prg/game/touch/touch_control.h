@@ -61,6 +61,7 @@ public:
     int32_t GetPromptText(TickContext*) override { return 3; }
     int32_t GetMoveMotionId() override { return GetTouchMotionId(); }
     int32_t GetPostActAct() override;
+    void OnHelperSpawned(TickContext* context) override { PlaceHelper(context); }
     float GetMoveInput(TickContext* context) override;
     bool PostCameraMotion(float seconds) override;
     void EnterIn1(TickContext* context) override;
@@ -186,6 +187,7 @@ public:
     const TargetMotion* GetTargetMoveMotion() override;
     const TargetMotion* GetTargetFailMotion() override;
     const TargetMotion* GetTargetCancelMotion() override;
+    void OnHelperSpawned(TickContext* context) override { PlaceHelper(context); }
     float GetMoveInput(TickContext* context) override;
     void EnterIn(TickContext* context) override;
     void PlacePlayer(TickContext* context) override;

@@ -362,3 +362,46 @@ TEST_F(GhostHandTest, AShownGhostReactsAndTheHelperCountsAsAppeared)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class HelperPlacementTest : public testsupport::TouchRig {};
+
+// A player without a skeleton gives the chain's identity: the helper stands
+// at the player's origin, turned a quarter, on the floor or the drop below.
+TEST_F(HelperPlacementTest, TheHelperStandsOnTheFloorOrBelowTheJointByKind)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    int scene = 0;
+    ASSERT_TRUE(TouchmodeManager::GetInstance()->CreateRunner(&scene));
+    TouchRunner* runner = TouchmodeManager::GetInstance()->GetRunner();
+    Character::CharacterObject::SetModelMatrix(
+        player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {100, 0, 0, 1}}}, true);
+    struct Case {
+        int32_t kind;
+        float y;
+        int32_t motion;
+    };
+    for (const Case& c : {Case{8, 0.0f, 10}, Case{27, 0.0f, 10}, Case{5, -127.60628f, 16}}) {
+        Character::CharacterObject* helper = Character::CharacterManager::CreateCharacter(72, 100, 0);
+        ASSERT_TRUE(runner->Helper().Hold(helper));
+        TouchRequest request;
+        request.kind = c.kind;
+        request.helperMotionValue = 0.5f;
+        TouchControl control(&runner->Helper(), request);
+        TickContext tick = Tick();
+        control.OnHelperSpawned(&tick);
+        EXPECT_NEAR(helper->modelMatrix.r[3].x, 100.0f, 1e-4) << c.kind;
+        EXPECT_NEAR(helper->modelMatrix.r[3].y, c.y, 1e-4) << c.kind;
+        EXPECT_NEAR(helper->modelMatrix.r[0].z, -1.0f, 1e-6) << "a quarter turn";
+        EXPECT_EQ(helper->GetOpacity(), 0.0f) << "hidden until it fades in";
+        EXPECT_EQ(helper->animation.GetPendingMotionId(), c.motion) << c.kind;
+        EXPECT_EQ(helper->animation.GetPendingSpeed(), 0.5f);
+        EXPECT_FLOAT_EQ(helper->animation.GetPendingStartPosition(), 1.6666667f);
+        runner->Helper().Release();
+    }
+}
+
+}  // namespace
