@@ -336,6 +336,23 @@ TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
     for (int i = 0; i < 30; ++i)
         flow.Tick(tick);
     EXPECT_EQ(player->hitPoints, 0) << "never below 0";
+
+    // Shaking the left stick breaks free: the release camera returns to
+    // the default camera, connected.
+    const int32_t grabCamera = flow.GetCameraRequestId();
+    for (int i = 0; i < 40 && flow.GetCameraRequestId() == grabCamera; ++i) {
+        host::pad::GamepadState state;
+        state.thumbLeftX = (i % 2 == 0) ? 32767 : -32767;
+        env.backend.SetGamepadInput(0, state);
+        Frame();
+        flow.Tick(tick);
+    }
+    env.backend.SetGamepadInput(0, host::pad::GamepadState{});
+    Frame();
+    ASSERT_NE(flow.GetCameraRequestId(), grabCamera) << "the shakes never counted";
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
+    EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishDefaultBlend);
+    EXPECT_EQ(player->moveState.mode, kFreeMoveMode);
 }
 
 TEST_F(GhostHandTest, AShownGhostReactsAndTheHelperCountsAsAppeared)
