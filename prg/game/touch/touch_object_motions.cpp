@@ -64,6 +64,8 @@ constexpr DoorNames kDoorNames[22] = {
     {{"window_smallslide_low_open", "window_smallslide_low_close", "window_smallslide_low_closed"}, kManSuffix},
 };
 
+constinit TouchObjectPackageSource g_packageSource = nullptr;
+
 constexpr std::string_view kReverse = "_reverse";
 constexpr std::string_view kMan = "_Man";
 
@@ -76,13 +78,22 @@ void CopyBounded(std::string_view text, char (&out)[kTouchObjectNameSize])
 
 }  // namespace
 
+void SetTouchObjectPackageSource(TouchObjectPackageSource source)
+{
+    g_packageSource = source;
+}
+
 const qmgl::CG1AAnimation* FindTouchObjectMotion(const char* name)
 {
-    System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
-    if (name == nullptr || sets == nullptr)
+    if (name == nullptr)
         return nullptr;
-    const LoadSet* set = sets->FindLoadSet(kTouchObjectLoadSet, 0);
-    System::MotionPackageResource* package = set != nullptr ? set->FindMotionPackage() : nullptr;
+    const System::MotionPackageResource* package = nullptr;
+    if (g_packageSource != nullptr) {
+        package = g_packageSource();
+    } else if (System::LoadSetManager* sets = System::LoadSetManager::GetInstance()) {
+        const LoadSet* set = sets->FindLoadSet(kTouchObjectLoadSet, 0);
+        package = set != nullptr ? set->FindMotionPackage() : nullptr;
+    }
     if (package == nullptr)
         return nullptr;
     const Animation::MotionObject lookup(package);

@@ -9,6 +9,9 @@
 namespace qmgl {
 class CG1AAnimation;
 }
+namespace System {
+class MotionPackageResource;
+}
 namespace Stage {
 class StageObject;
 struct StageObjectRecord;
@@ -19,6 +22,11 @@ namespace Game::Touchmode {
 constexpr int32_t kTouchObjectLoadSet = 477;
 // Room for every door name with "_Man" and a pull name with its suffix.
 constexpr std::size_t kTouchObjectNameSize = 96;
+
+// Where the object motions come from: null (the default) reads load set
+// 477; a source answers the package itself (tests run without load sets).
+using TouchObjectPackageSource = const System::MotionPackageResource* (*)();
+void SetTouchObjectPackageSource(TouchObjectPackageSource source);
 
 // The motion of that name in the first instance of load set 477 (its own
 // motion package or the first of its parents'); null without the set, the

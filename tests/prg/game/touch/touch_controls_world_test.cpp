@@ -29,6 +29,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "support/touch_door_stage.h"
+#include "support/touch_object_motions_fixture.h"
 #include "support/touch_rig.h"
 #include "system/input/input_actions.h"
 
@@ -646,6 +647,100 @@ TEST_F(PullAndWindowTest, APullOfNamedMotionsTheSetLacksStillRunsToTheEnd)
         EXPECT_TRUE(TouchmodeManager::GetInstance()->IsPlayerFree());
         EXPECT_EQ(objects.door->motion->GetSpeed(), 1.0f) << "the object's rate is given back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Game::Touchmode;
+
+class DoorMotionsTest : public testsupport::TouchRig {
+protected:
+    testsupport::TouchDoorStage doors;
+};
+
+TEST_F(DoorMotionsTest, TheDoorClosesWithItsSoundOnceShut)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    testsupport::TouchObjectMotions motions(
+        {{"door_left_slide_open", 1.0f}, {"door_left_slide_close", 2.5f}, {"door_left_slide_closed", 0.5f}});
+    doors.PlaceAt(30.0f, 40.0f);
+    TouchRequest request;
+    request.kind = 15;
+    request.entryIndex = 12;
+    for (const int32_t soundIndex : {15, Sound::kNoDoorSound}) {
+        Sound::DelayedSe* delayed = Sound::GameSoundManager::GetSeManager().GetDelayed();
+        for (int32_t i = 0; i < Sound::kDelayedSeCount; ++i)
+            delayed[i].Empty();
+        OpenDoorExtension extension;
+        extension.targetStageId = testsupport::TouchDoorStage::kStageId;
+        extension.objectRecord = &doors.record;
+        extension.doorKind = 3;
+        extension.soundIndex = soundIndex;
+        OpenDoorControl control(nullptr, request, extension);
+        ASSERT_NE(control.GetTargetCancelMotion(), nullptr);
+        TickContext tick = Tick();
+        control.EndPostAct(&tick);
+        EXPECT_EQ(doors.door->motion->GetPendingMotion(), control.GetTargetCancelMotion()) << "the door shuts";
+        if (soundIndex == 15) {
+            EXPECT_EQ(delayed[0].id, 195);
+            EXPECT_NEAR(delayed[0].delay, 2.5f, 1e-3) << "when the door has shut";
+            EXPECT_EQ(delayed[0].key1, 0);
+            EXPECT_EQ(delayed[0].key2, 0);
+        } else {
+            EXPECT_EQ(delayed[0].id, -1) << "index 42 plays nothing";
+        }
+    }
+}
+
+TEST_F(DoorMotionsTest, DoorPosesSetTheirMotionAndStartTime)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    testsupport::TouchObjectMotions motions(
+        {{"door_left_slide_open", 1.0f}, {"door_left_slide_close", 2.5f}, {"door_left_slide_closed", 0.5f}});
+    testsupport::TouchEntryScene scene;
+    const Stage::StageObjectRecord* record = &doors.record;
+    scene.tables.defs[0].keyRef = &record;
+    scene.tables.defs[0].doorKind = 3;
+    scene.tables.defs[0].doorMapId = 9;
+    TouchmodeManager* manager = TouchmodeManager::GetInstance();
+    struct Case {
+        int32_t pose;
+        const char* motion;
+        float start;
+    };
+    const Case cases[] = {{0, "door_left_slide_open", 0.0f},
+                          {1, "door_left_slide_open", 1.0f},
+                          {2, "door_left_slide_close", 0.0f},
+                          {3, "door_left_slide_closed", 0.5f}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(manager->SetDoorPose(0, c.pose, 0.0f)) << c.pose;
+        EXPECT_EQ(doors.door->motion->GetPendingMotion(), FindTouchObjectMotion(c.motion)) << c.pose;
+        doors.door->motion->Update(0.0f, 0.0f);
+        EXPECT_NEAR(doors.door->motion->GetTime(), c.start, 1e-3) << c.pose;
+    }
+    EXPECT_FALSE(manager->SetDoorPose(0, 4, 0.0f));
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 1);
+}
+
+TEST_F(DoorMotionsTest, PullNamesTakeTheirSuffixes)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    testsupport::TouchObjectMotions motions({{"drawer01_b", 1.0f}, {"drawer01_a", 1.0f}, {"drawer01_d", 1.0f}});
+    TouchRequest request;
+    request.kind = 21;
+    PullObjectExtension pull;
+    pull.pullName = "drawer01";
+    PullObjectControl control(nullptr, request, pull);
+    EXPECT_EQ(control.GetTargetMoveMotion(), motions.Package().GetAnimation(0));
+    EXPECT_EQ(control.GetTargetFailMotion(), motions.Package().GetAnimation(1));
+    EXPECT_EQ(control.GetTargetCancelMotion(), motions.Package().GetAnimation(2));
+    request.kind = 17;
+    PullObjectControl drawer(nullptr, request, pull);
+    EXPECT_EQ(drawer.GetTargetMoveMotion(), nullptr) << "the fixed drawer names are not in the package";
 }
 
 }  // namespace
