@@ -1,6 +1,7 @@
 #include "game/touch/flow_control.h"
 
 #include "character/character_manager.h"
+#include "character/motion/motion_objects.h"
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
@@ -129,7 +130,20 @@ FlowControl::PlayerMotion FlowControl::GetPlayerMotion()
 
 bool FlowControl::IsPreOutDone(TickContext*)
 {
-    return GetPlayerMotion() != PlayerMotion::kBusy;
+    if (const Character::CharacterObject* player = Character::GetPlayerCharacter()) {
+        const int32_t motion = player->animation.GetMotionId();
+        for (int32_t key : {1, 0, 2}) {
+            if (Character::CharacterObject::FindMotionVariant(player, motion, key, false))
+                return true;
+        }
+        if (!player->animation.IsMotionEnded())
+            return false;
+    }
+    // The touched object finishes the way it plays, forwards or back.
+    const Animation::MotionObject* object = GetTargetMotionObject();
+    if (object != nullptr && GetTargetMoveMotion() != nullptr)
+        return object->IsAtEnd(1.0f, 0.0f);
+    return true;
 }
 
 bool FlowControl::IsInDone(TickContext* context)

@@ -726,6 +726,32 @@ TEST_F(DoorMotionsTest, DoorPosesSetTheirMotionAndStartTime)
     EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 1);
 }
 
+// Without a player to wait for, IN and OUT wait for the door's motion.
+TEST_F(DoorMotionsTest, BackingOutWaitsForTheDoorsMotion)
+{
+    ASSERT_NE(doors.door, nullptr);
+    testsupport::TouchObjectMotions motions({{"door_left_slide_open", 1.0f}});
+    TouchRequest request;
+    request.kind = 15;
+    OpenDoorExtension extension;
+    extension.targetStageId = testsupport::TouchDoorStage::kStageId;
+    extension.objectRecord = &doors.record;
+    extension.doorKind = 3;
+    OpenDoorControl control(nullptr, request, extension);
+    TickContext tick = Tick();
+    Animation::MotionObject* object = doors.door->motion;
+    ASSERT_TRUE(object->SetMotion(control.GetTargetMoveMotion(), 0.0f, 0.5f, 1.0f));
+    object->Update(0.0f, 0.0f);
+    EXPECT_FALSE(control.IsPreOutDone(&tick)) << "opening";
+    object->Update(0.0f, 1.0f);
+    EXPECT_TRUE(control.IsPreOutDone(&tick)) << "open";
+    ASSERT_TRUE(object->SetMotion(control.GetTargetMoveMotion(), 0.0f, 0.5f, -1.0f));
+    object->Update(0.0f, 0.0f);
+    EXPECT_FALSE(control.IsPreOutDone(&tick)) << "closing";
+    object->Update(0.0f, 1.0f);
+    EXPECT_TRUE(control.IsPreOutDone(&tick)) << "back at the start";
+}
+
 TEST_F(DoorMotionsTest, PullNamesTakeTheirSuffixes)
 {
     ASSERT_NE(MakePlayer(), nullptr);
