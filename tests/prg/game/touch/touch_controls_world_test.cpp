@@ -752,6 +752,39 @@ TEST_F(DoorMotionsTest, BackingOutWaitsForTheDoorsMotion)
     EXPECT_TRUE(control.IsPreOutDone(&tick)) << "back at the start";
 }
 
+// Half the input: the player, the door and the running camera at half speed.
+TEST_F(DoorMotionsTest, TheDoorAndTheCameraFollowTheMoveRate)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    testsupport::TouchObjectMotions motions({{"door_left_slide_open", 1.0f}});
+    testsupport::TouchViewScope view;
+    class HalfDoor : public OpenDoorControl {
+    public:
+        using OpenDoorControl::OpenDoorControl;
+        float GetMoveInput(TickContext*) override { return 0.5f; }
+    };
+    TouchRequest request;
+    request.kind = 15;
+    request.times[0] = 0.0f;
+    request.times[1] = 10.0f;
+    OpenDoorExtension extension;
+    extension.targetStageId = testsupport::TouchDoorStage::kStageId;
+    extension.objectRecord = &doors.record;
+    extension.doorKind = 3;
+    HalfDoor control(nullptr, request, extension);
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    for (int i = 0; i < 4; ++i)
+        control.Tick(tick);
+    ASSERT_EQ(control.GetCurrentState(), kFlowMove);
+    EXPECT_EQ(doors.door->motion->GetPendingMotion(), control.GetTargetMoveMotion()) << "the door opens with MOVE";
+    control.Tick(tick);
+    EXPECT_EQ(player->animation.GetSpeed(), 0.5f);
+    EXPECT_EQ(doors.door->motion->GetSpeed(), 0.5f);
+    EXPECT_EQ(view.camera.playbackSpeed, 0.5f);
+}
+
 TEST_F(DoorMotionsTest, PullNamesTakeTheirSuffixes)
 {
     ASSERT_NE(MakePlayer(), nullptr);
