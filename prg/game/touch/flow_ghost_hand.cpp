@@ -14,11 +14,14 @@
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/model_object.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
+#include "system/game_stage_manager.h"
 #include "system/input/vibrate_manager.h"
 
 namespace Game::Touchmode {
@@ -37,7 +40,9 @@ constexpr int32_t kDrenchedGrabSe = 146;
 constexpr int32_t kGrabSe = 130;
 constexpr int32_t kHeldPlayerType = 4;
 constexpr int32_t kDrainFramesApart = 3;
-constexpr float kFreeProbeHeight = 30.0f;
+constexpr float kFreeProbeHeight = 30.0f;  // the push-back probe starts this far up
+constexpr float kFreeProbeLength = 150.0f;
+constexpr float kDirectionEpsilonSquared = 1.1920929e-05f;
 
 constexpr float kHelperMotionStart = 1.6666667f;
 constexpr float kHelperLookAhead = 1.8333335f;  // 3.5000002 s less the motion start
@@ -82,6 +87,33 @@ Math::Matrix44 SampleHelperTarget(const Character::CharacterObject& player, floa
         step(id);
     }
     return joint;
+}
+
+// A wall right behind the freed player: its backward step stops.
+bool IsBlockedBehind(const Character::CharacterObject& player)
+{
+    Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
+    qmgl::CCollisionWorld* world = stages != nullptr ? *stages->GetCollisionWorld() : nullptr;
+    if (world == nullptr)
+        return false;
+    const Math::Matrix44& at = player.GetWorldMatrix();
+    Math::Vector4 back{-at.r[2].x, 0.0f, -at.r[2].z, 0.0f};
+    const float lengthSquared = back.x * back.x + back.z * back.z;
+    if (lengthSquared < kDirectionEpsilonSquared) {
+        back = Math::Vector4{};
+    } else {
+        const float length = std::sqrt(lengthSquared);
+        back.x /= length;
+        back.z /= length;
+    }
+    qmgl::S_COLLISION_RAY_QUERY query;
+    query.origin = Math::Vector4{at.r[3].x, at.r[3].y + kFreeProbeHeight, at.r[3].z, 1.0f};
+    query.direction = back;
+    query.maxDistance = kFreeProbeLength;
+    world->AddReference();
+    const bool hit = world->CastRay(&query) != nullptr;
+    world->ReleaseReference();
+    return hit;
 }
 
 constexpr System::Vibrate::VibrateStep kGrabVibration[] = {
@@ -223,6 +255,8 @@ void FlowControl::UpdateGhostOut(TickContext* context)
             player->moveState.SetMode(kFreeMoveMode);
             player->ResetCloth();
             StartVibration(kReleaseVibration, 2);
+            if (IsBlockedBehind(*player))
+                player->animation.SetSpeed(0.0f);
         }
     }
     UpdateScript(context);

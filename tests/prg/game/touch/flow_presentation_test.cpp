@@ -16,6 +16,12 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost_manager.h"
 #include "graphics/postfx/post_effect_requests.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "support/recording_allocator.h"
+#include "system/game_stage_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touch_control.h"
@@ -293,6 +299,22 @@ protected:
             flow.Tick(tick);
         ASSERT_EQ(flow.Tick(tick), kFlowGhostHold);
     }
+    // Shakes the left stick until the release camera is posted.
+    bool ShakeFree(GrabbedFlow& flow)
+    {
+        const int32_t grabCamera = flow.GetCameraRequestId();
+        TickContext tick = Tick();
+        for (int i = 0; i < 40 && flow.GetCameraRequestId() == grabCamera; ++i) {
+            host::pad::GamepadState state;
+            state.thumbLeftX = (i % 2 == 0) ? 32767 : -32767;
+            env.backend.SetGamepadInput(0, state);
+            Frame();
+            flow.Tick(tick);
+        }
+        env.backend.SetGamepadInput(0, host::pad::GamepadState{});
+        Frame();
+        return flow.GetCameraRequestId() != grabCamera;
+    }
     Character::CharacterObject* helper = nullptr;
     TouchRequest request;
 
@@ -339,20 +361,53 @@ TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
 
     // Shaking the left stick breaks free: the release camera returns to
     // the default camera, connected.
-    const int32_t grabCamera = flow.GetCameraRequestId();
-    for (int i = 0; i < 40 && flow.GetCameraRequestId() == grabCamera; ++i) {
-        host::pad::GamepadState state;
-        state.thumbLeftX = (i % 2 == 0) ? 32767 : -32767;
-        env.backend.SetGamepadInput(0, state);
-        Frame();
-        flow.Tick(tick);
-    }
-    env.backend.SetGamepadInput(0, host::pad::GamepadState{});
-    Frame();
-    ASSERT_NE(flow.GetCameraRequestId(), grabCamera) << "the shakes never counted";
+    ASSERT_TRUE(ShakeFree(flow)) << "the shakes never counted";
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishDefaultBlend);
     EXPECT_EQ(player->moveState.mode, kFreeMoveMode);
+}
+
+TEST_F(GhostHandTest, AWallBehindTheFreedPlayerStopsItsStepBack)
+{
+    testsupport::RecordingAllocator arena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&arena, 4, nullptr, 64, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    qmgl::CCollisionWorld* world = system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+    qmgl::CCollisionBox box;
+    box.centre = Math::Vector4{0.0f, 30.0f, -100.0f, 1.0f};
+    box.axes[0] = Math::Vector4{1, 0, 0, 0};
+    box.axes[1] = Math::Vector4{0, 1, 0, 0};
+    box.axes[2] = Math::Vector4{0, 0, 1, 0};
+    box.halfExtents = Math::Vector4{50, 50, 10, 0};
+    qmgl::CCollisionObject* wall = system->CreateBox(box);
+    ASSERT_TRUE(world->AddObject(wall));
+    ASSERT_TRUE(world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+    Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(world);
+    for (const bool blocked : {true, false}) {
+        if (!blocked)
+            Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(nullptr);
+        if (Runner()->Helper().Get() == nullptr) {
+            ASSERT_TRUE(Runner()->Helper().Hold(Character::CharacterManager::CreateCharacter(72, 100, 0)));
+        }
+        Runner()->Helper().Get()->animation.SetPosition(4.0f);
+        Character::CharacterObject::SetWorldMatrix(player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+        GrabbedFlow flow(&Runner()->Helper(), request);
+        RunToGrab(flow);
+        TickContext tick = Tick();
+        while (flow.GetCurrentState() == kFlowGhostHold)
+            flow.Tick(tick);
+        Character::CharacterObject::SetWorldMatrix(player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+        player->animation.SetSpeed(1.0f);
+        ASSERT_TRUE(ShakeFree(flow));
+        EXPECT_EQ(player->animation.GetSpeed() == 0.0f, blocked) << blocked;
+    }
+    world->Clear();
+    world->ReleaseReference();
+    wall->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(arena.LiveCount(), 0);
 }
 
 TEST_F(GhostHandTest, AShownGhostReactsAndTheHelperCountsAsAppeared)
