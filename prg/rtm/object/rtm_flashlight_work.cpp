@@ -6,6 +6,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -22,6 +23,13 @@ constexpr float kFlashLightDegrees = 3.14159265358979f / 180.0f;
 constexpr float kFlashLightNearZero = 1.1920929e-05f;
 // The outer cone is the default angle plus this many degrees.
 constexpr float kOuterConeExtra = 1.0f;
+// The light's shadow map: on, with depth scale 0.5, constant bias 50, slope
+// bias 1 and light size 10.
+constexpr bool kFlashLightShadow = true;
+constexpr float kShadowDepthScale = 0.5f;
+constexpr float kShadowConstantBias = 50.0f;
+constexpr float kShadowSlopeBias = 1.0f;
+constexpr float kShadowLightSize = 10.0f;
 
 Math::Vector4 Scaled(const Math::Vector4& v, float s)
 {
@@ -142,11 +150,17 @@ void RtmFlashLightWork::QueueDraw(void* frameRecord, RtmObject* object)
                                    f.x * w.r[0].z + f.y * w.r[1].z + f.z * w.r[2].z + p.z, p.w + f.w};
     SetupLight();
     auto* frame = static_cast<Graphics::RenderFrame*>(frameRecord);
-    // The shadow mapper of row 6 comes with the environment code that
-    // configures it; until then the light casts no shadow.
+    // The mapper lives in this frame's record only; a frame without room
+    // for it draws the light without shadow.
+    Graphics::Tarq5ShadowMapper* mapper = nullptr;
+    if (kFlashLightShadow) {
+        mapper = Graphics::Tarq5ShadowMapper::Create(&frame->GetAllocator());
+        if (mapper != nullptr)
+            mapper->SetHandLightShadow(kShadowDepthScale, kShadowConstantBias, kShadowSlopeBias, kShadowLightSize);
+    }
     for (int row = 0; row < 6; ++row)
         frame->flashlight.record[row] = m_spotLight[row];
-    frame->flashlight.shadowMapper = nullptr;
+    frame->flashlight.shadowMapper = mapper;
     frame->flashlight.extra = 0;
     frame->flashlightValid = 1;
     if (m_textures != nullptr) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/light_parameters.h"
 #include "rtm/object/rtm_flashlight_projection.h"
@@ -71,7 +72,14 @@ TEST_F(RtmFlashLightWorkTest, WithoutAModelTheLightSitsAtItsOffsetAndTurnsWithIt
     ExpectRow(frame.frame.flashlight.record[0], 1.0f, 2.0f, 3.0f, 1.0f, "position");
     ExpectRow(frame.frame.flashlight.record[1], 1.0f, 0.0f, 0.0f, 0.0f, "the beam turned to +x");
     ExpectRow(frame.frame.flashlight.record[2], 11.0f, 10.5f, 8.0f, 1.0f, "colour");
-    EXPECT_EQ(frame.frame.flashlight.shadowMapper, nullptr);
+    // The shadow map of this frame: depth row (c / 2, b, -, a) and the light
+    // size, from the light's settings.
+    auto* mapper = dynamic_cast<Graphics::Tarq5ShadowMapper*>(frame.frame.flashlight.shadowMapper);
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_FLOAT_EQ(mapper->GetBiasRow().x, 0.5f);
+    EXPECT_FLOAT_EQ(mapper->GetBiasRow().y, 50.0f);
+    EXPECT_FLOAT_EQ(mapper->GetBiasRow().w, 0.5f);
+    EXPECT_EQ(mapper->GetLightSize(), 10.0f);
     EXPECT_EQ(frame.frame.flashlightTextures, nullptr) << "no list without the common set";
     ASSERT_EQ(frame.frame.pendingPointLights.size(), 1u);
     const Graphics::PointLightEntry& fill = frame.frame.pendingPointLights.front();
