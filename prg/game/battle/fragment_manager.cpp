@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "act/blackboard_keys.h"
 #include "app/singleton_ptr.h"
@@ -211,8 +213,8 @@ void FragmentManager::Update(float dt)
     if (m_chainSeen) {
         if (player != nullptr && !player->IsSpecialChainActive()) {
             for (Item::Fragment* fragment : fragments)
-                if (fragment->GetType() == kFragmentForced)
-                    fragment->release = true;
+                if (fragment->GetMode() == kFragmentForced)
+                    fragment->expireNow = 1;
             m_chainSeen = false;
         }
     } else if (player != nullptr && player->IsSpecialChainActive()) {
@@ -232,8 +234,8 @@ void FragmentManager::ReleaseFragments(Character::CharacterObject* character, in
         return;
     const FragmentSpawnDesc* templateDesc = nullptr;
     for (Item::Fragment* fragment : CollectFragments()) {
-        if (fragment->GetTarget() == character && fragment->GetType() == type) {
-            templateDesc = &fragment->GetDesc();
+        if (fragment->GetSource() == character && fragment->GetMode() == type) {
+            templateDesc = &fragment->GetParam();
             break;
         }
     }
@@ -362,7 +364,7 @@ uint32_t FragmentManager::CountFragmentsOf(const Character::CharacterObject* cha
 {
     uint32_t count = 0;
     for (const Item::Fragment* fragment : CollectFragments())
-        count += fragment->GetTarget() == character ? 1 : 0;
+        count += fragment->GetSource() == character ? 1 : 0;
     return count;
 }
 
@@ -370,7 +372,7 @@ uint32_t FragmentManager::CountFragmentsOfType(const Character::CharacterObject*
 {
     uint32_t count = 0;
     for (const Item::Fragment* fragment : CollectFragments())
-        count += fragment->GetTarget() == character && fragment->GetType() == type ? 1 : 0;
+        count += fragment->GetSource() == character && fragment->GetMode() == type ? 1 : 0;
     return count;
 }
 
@@ -378,9 +380,9 @@ void FragmentManager::RetargetFragments(const Character::CharacterObject* charac
                                         float value)
 {
     for (Item::Fragment* fragment : CollectFragments()) {
-        if (fragment->GetTarget() == character && fragment->GetType() == type) {
+        if (fragment->GetSource() == character && fragment->GetMode() == type) {
             fragment->SetTargetJoint(joint);
-            fragment->PassControlValue(value);
+            fragment->SetControlTimer(value);
         }
     }
 }
@@ -388,7 +390,7 @@ void FragmentManager::RetargetFragments(const Character::CharacterObject* charac
 bool FragmentManager::HasBoundFragment() const
 {
     for (const Item::Fragment* fragment : CollectFragments())
-        if (fragment->GetType() == kFragmentBound)
+        if (fragment->GetMode() == kFragmentBound)
             return true;
     return false;
 }
@@ -410,20 +412,56 @@ bool FragmentManager::IsFragmentEffect(int32_t handle) const
 }
 
 namespace {
-std::vector<int32_t> g_presentFragmentIds;
+
+// The fragment registry: fragments on the update thread, their effects on
+// the effect scheduler thread.
+std::mutex g_fragmentRegistryLock;
+std::unordered_map<int32_t, SpiritFragment*> g_fragmentRegistry;  // guarded by the lock
+int32_t g_nextFragmentId = 1;                                     // guarded by the lock
+
 }  // namespace
+
+int32_t FragmentManager::RegisterFragment(SpiritFragment* record)
+{
+    if (record == nullptr)
+        return -1;
+    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
+    while (g_fragmentRegistry.count(g_nextFragmentId) != 0 || g_nextFragmentId <= 0)
+        g_nextFragmentId = g_nextFragmentId <= 0 ? 1 : g_nextFragmentId + 1;
+    record->id = g_nextFragmentId++;
+    g_fragmentRegistry[record->id] = record;
+    return record->id;
+}
+
+void FragmentManager::UnregisterFragment(int32_t id)
+{
+    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
+    g_fragmentRegistry.erase(id);
+}
+
+void FragmentManager::PublishFragment(SpiritFragment* record, int32_t state, const Math::Vector4& position,
+                                      int32_t ghostSlot)
+{
+    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
+    record->state = state;
+    record->position = position;
+    record->ghostSlot = ghostSlot;
+}
+
+bool FragmentManager::ReadFragment(int32_t id, SpiritFragment* out)
+{
+    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
+    const auto found = g_fragmentRegistry.find(id);
+    if (found == g_fragmentRegistry.end())
+        return false;
+    if (out != nullptr)
+        *out = *found->second;
+    return true;
+}
 
 bool FragmentManager::HasFragment(int32_t id)
 {
-    return std::find(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id) != g_presentFragmentIds.end();
-}
-
-void FragmentManager::SetFragmentPresent(int32_t id, bool present)
-{
-    g_presentFragmentIds.erase(std::remove(g_presentFragmentIds.begin(), g_presentFragmentIds.end(), id),
-                               g_presentFragmentIds.end());
-    if (present)
-        g_presentFragmentIds.push_back(id);
+    return ReadFragment(id, nullptr);
 }
 
 }  // namespace Game::Battle

@@ -29,12 +29,16 @@ namespace Game::Battle {
 
 class FragmentManager;
 
-// A spirit fragment as the effects that follow one read it: its id and
-// where it is.
+// A spirit fragment as the effects that follow one read it: its id, its
+// state, where it is and its source's ghost slot. A fragment binds its
+// effects to its own record; the effects copy it through ReadFragment.
 struct SpiritFragment {
     int32_t id = -1;
+    int32_t state = 1;
     Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t ghostSlot = 0;
 };
+
 
 class FragmentCharacterEventManager final : public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
 public:
@@ -96,6 +100,8 @@ public:
 
     uint32_t CountFragmentsOf(const Character::CharacterObject* character) const;
     uint32_t CountFragmentsOfType(const Character::CharacterObject* character, int32_t type) const;
+    // Every fragment of the source and mode gets the joint and the control
+    // timer `value`.
     void RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint, float value);
     bool HasBoundFragment() const;
 
@@ -103,10 +109,17 @@ public:
     void UnregisterFragmentEffect(int32_t handle);
     bool IsFragmentEffect(int32_t handle) const;
 
-    // Whether a fragment with the id is alive. Fragment items carry no id
-    // yet, so the ids are marked by whoever hands a SpiritFragment out.
+    // The fragment registry the effects read through (any thread; one lock
+    // guards the registry and every registered record). A fragment
+    // registers its record when it is built (a new id is written into it),
+    // publishes into it after each update and unregisters before it goes.
+    static int32_t RegisterFragment(SpiritFragment* record);
+    static void UnregisterFragment(int32_t id);
+    static void PublishFragment(SpiritFragment* record, int32_t state, const Math::Vector4& position,
+                                int32_t ghostSlot);
+    // A copy of the registered record; false once the id is gone.
+    static bool ReadFragment(int32_t id, SpiritFragment* out);
     static bool HasFragment(int32_t id);
-    static void SetFragmentPresent(int32_t id, bool present);
 
     // The live fragments of the owner, in filing order.
     std::vector<Item::Fragment*> CollectFragments() const;

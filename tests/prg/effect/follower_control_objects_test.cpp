@@ -92,6 +92,7 @@ TEST_F(FollowerTest, TheHitVisualShrinksAndFadesAsItsParticleApproaches)
     particle.state = 4;
     particle.progress = 0.5f;
     particle.position = Math::Vector4{10.0f, 20.0f, 30.0f, 1.0f};
+    particle.Publish();
     auto* hit = Make<Effect::CmnICamA>(&Effect::CreateCmnICamA);
     ASSERT_TRUE(hit->Initialize(&m_data, &particle));
     hit->Update(1.0f / 60.0f);
@@ -112,9 +113,11 @@ TEST_F(FollowerTest, TheHitVisualShrinksAndFadesAsItsParticleApproaches)
     player->RaiseFinder();
     particle.state = 2;
     particle.fadeValue = 0.25f;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(FollowerFake(hit->GetEffectHandle())->lastAlpha, 0.25f);
     particle.state = 3;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(FollowerFake(hit->GetEffectHandle())->lastAlpha, 0.25f);
     Effect::FreeControlObject(hit);
@@ -134,6 +137,7 @@ TEST_F(FollowerTest, AWaitingParticleKeepsItsVisualHiddenAndFrozenAndItsEndFinis
 
     FakeEffectObject::Log().clear();
     particle.state = 0;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_TRUE(hit->IsFinished()) << "finished on the step it ends";
     EXPECT_TRUE(FollowerLogged("7:Stop"));
@@ -202,16 +206,15 @@ TEST_F(FollowerTest, TheRopeIsLeftOutOfTheFrameWhileTheFinderIsRaisedButKeepsMov
 TEST_F(FollowerTest, TheGlowStaysWhereItsFragmentWasLastSeen)
 {
     Game::Battle::SpiritFragment fragment;
-    fragment.id = 31;
     fragment.position = Math::Vector4{5.0f, 6.0f, 7.0f, 1.0f};
-    Game::Battle::FragmentManager::SetFragmentPresent(31, true);
+    const int32_t id = Game::Battle::FragmentManager::RegisterFragment(&fragment);
     auto* glow = Make<Effect::GhostAttract>(&Effect::CreateGhostAttract);
     ASSERT_TRUE(glow->Initialize(&m_data, &fragment));
-    EXPECT_EQ(glow->fragmentId, 31);
+    EXPECT_EQ(glow->fragmentId, id);
     glow->Update(1.0f / 60.0f);
     const Math::Matrix44& matrix = glow->GetEffectHandle()->GetInstance(0)->LocalMatrix();
     EXPECT_EQ(matrix.r[3].x, 5.0f);
-    Game::Battle::FragmentManager::SetFragmentPresent(31, false);
+    Game::Battle::FragmentManager::UnregisterFragment(id);
     fragment.position.x = 99.0f;
     FakeEffectObject::Log().clear();
     glow->Update(1.0f / 60.0f);
@@ -264,7 +267,12 @@ TEST_F(FollowerTest, TheKindsAreInTheCreatorTable)
         EXPECT_EQ(object->kind, kind);
         const bool byItem = kind == Effect::kMusubiSpirit || kind == Effect::kTadasumeSpirit ||
                             kind == Effect::kKagomeHairBall;
-        EXPECT_TRUE(object->Initialize(&m_data, byItem ? static_cast<const void*>(&reference) : &key)) << kind;
+        // The hit visual is bound to its particle, whose published state it reads.
+        const Item::GhostHitParticle particle;
+        const void* attach = byItem ? static_cast<const void*>(&reference) : &key;
+        if (kind == Effect::kCmnICamA)
+            attach = &particle;
+        EXPECT_TRUE(object->Initialize(&m_data, attach)) << kind;
         Effect::FreeControlObject(object);
     }
 }
