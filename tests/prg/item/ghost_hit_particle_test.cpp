@@ -21,9 +21,9 @@ using Item::GhostHitParticle;
 using Item::GhostHitParticleParam;
 using Math::Vector4;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kParticleStep = 1.0f / 60.0f;
 
-void ExpectNear(const Vector4& a, const Vector4& b, const char* what, float tolerance = 1e-4f)
+void ExpectParticleNear(const Vector4& a, const Vector4& b, const char* what, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
     EXPECT_NEAR(a.y, b.y, tolerance) << what;
@@ -62,12 +62,12 @@ TEST_F(GhostHitParticleTest, ADelayOfZeroStartsAtTheSecondUpdateAtItsWorldOffset
     param.homingTime = 1.0f;
     GhostHitParticle particle(param);
     EXPECT_EQ(particle.state, 1);
-    particle.Update(kStep, nullptr);
+    particle.Update(kParticleStep, nullptr);
     EXPECT_EQ(particle.state, 1) << "the first update sees clock 0";
-    particle.Update(kStep, nullptr);
+    particle.Update(kParticleStep, nullptr);
     EXPECT_EQ(particle.state, 3);
-    ExpectNear(particle.startPosition, param.startOffset, "no source: the offset is a world position");
-    ExpectNear(particle.position, param.startOffset, "starts there");
+    ExpectParticleNear(particle.startPosition, param.startOffset, "no source: the offset is a world position");
+    ExpectParticleNear(particle.position, param.startOffset, "starts there");
 }
 
 TEST_F(GhostHitParticleTest, TheBurstStepDividesBySmoothingAboveOneAndJumpsOtherwise)
@@ -86,13 +86,13 @@ TEST_F(GhostHitParticleTest, TheBurstStepDividesBySmoothingAboveOneAndJumpsOther
         param.burstTime = 1.0f;
         param.homingTime = 1.0f;
         GhostHitParticle particle(param);
-        particle.Update(kStep, nullptr);  // starts
-        particle.Update(kStep, nullptr);  // first burst step
-        ExpectNear(particle.position, param.launch * c.fraction, c.what);
-        particle.Update(kStep, nullptr);
+        particle.Update(kParticleStep, nullptr);  // starts
+        particle.Update(kParticleStep, nullptr);  // first burst step
+        ExpectParticleNear(particle.position, param.launch * c.fraction, c.what);
+        particle.Update(kParticleStep, nullptr);
         if (c.fraction == 1.0f)
-            ExpectNear(particle.position, param.launch, c.what);  // stays at the target
-        ExpectNear(particle.snapshot, particle.position, c.what);
+            ExpectParticleNear(particle.position, param.launch, c.what);  // stays at the target
+        ExpectParticleNear(particle.snapshot, particle.position, c.what);
     }
 }
 
@@ -105,11 +105,11 @@ TEST_F(GhostHitParticleTest, StateChangesFallOnTheStepsTheFloatSumsGive)
     for (const auto& c : cases) {
         // The steps the timers need, summed in float as the particle does.
         int32_t burstSteps = 0;
-        for (float t = 0.0f; !(t > c.burst); t += kStep)
+        for (float t = 0.0f; !(t > c.burst); t += kParticleStep)
             ++burstSteps;
         // Homing starts with dt on its timer; each step adds dt, then tests.
         int32_t homingSteps = 0;
-        for (float t = kStep; !(t > c.homing); t += kStep)
+        for (float t = kParticleStep; !(t > c.homing); t += kParticleStep)
             ++homingSteps;
 
         GhostHitParticleParam param;
@@ -117,18 +117,18 @@ TEST_F(GhostHitParticleTest, StateChangesFallOnTheStepsTheFloatSumsGive)
         param.burstTime = c.burst;
         param.homingTime = c.homing;
         GhostHitParticle particle(param);
-        particle.Update(kStep, nullptr);
+        particle.Update(kParticleStep, nullptr);
         ASSERT_EQ(particle.state, 3);
         int32_t steps = 0;
         while (particle.state == 3 && steps < 1000) {
-            particle.Update(kStep, nullptr);
+            particle.Update(kParticleStep, nullptr);
             ++steps;
         }
         EXPECT_EQ(steps, burstSteps) << "burst " << c.burst;
         EXPECT_EQ(particle.state, 4);
         steps = 0;
         while (particle.state == 4 && steps < 1000) {
-            particle.Update(kStep, nullptr);
+            particle.Update(kParticleStep, nullptr);
             ++steps;
         }
         EXPECT_EQ(steps, homingSteps) << "homing " << c.homing;
@@ -138,7 +138,7 @@ TEST_F(GhostHitParticleTest, StateChangesFallOnTheStepsTheFloatSumsGive)
 
 TEST_F(GhostHitParticleTest, HomingFollowsTheGatherPointAndRetargetsAtOnceWhenTheFinderRises)
 {
-    ExpectNear(GhostHitParticle::ComputeGatherPoint(), JointGather(), "Finder down: joint 12");
+    ExpectParticleNear(GhostHitParticle::ComputeGatherPoint(), JointGather(), "Finder down: joint 12");
 
     // Mid-homing, the Finder goes up: the very next step aims at the camera.
     rig.RunFpsCamera();
@@ -153,13 +153,13 @@ TEST_F(GhostHitParticleTest, HomingFollowsTheGatherPointAndRetargetsAtOnceWhenTh
     param.burstTime = 0.0f;
     param.homingTime = 1.0f;
     GhostHitParticle particle(param);
-    particle.Update(kStep, nullptr);  // starts at the origin
-    particle.Update(kStep, nullptr);  // bursts (no launch) and goes homing
+    particle.Update(kParticleStep, nullptr);  // starts at the origin
+    particle.Update(kParticleStep, nullptr);  // bursts (no launch) and goes homing
     ASSERT_EQ(particle.state, 4);
-    particle.Update(kStep, nullptr);
+    particle.Update(kParticleStep, nullptr);
     const float progress = particle.progress;
-    EXPECT_NEAR(progress, kStep, 1e-6f);
-    ExpectNear(particle.position, JointGather() * progress, "towards joint 12");
+    EXPECT_NEAR(progress, kParticleStep, 1e-6f);
+    ExpectParticleNear(particle.position, JointGather() * progress, "towards joint 12");
 
     player->RaiseFinder();
     ASSERT_TRUE(player->IsFinderRaised());
@@ -175,9 +175,9 @@ TEST_F(GhostHitParticleTest, HomingFollowsTheGatherPointAndRetargetsAtOnceWhenTh
     Math::MatrixTranspose(&back, view.view);
     const Vector4 world = Math::Vector4Transform(v, back);
     const Vector4 expected{10.0f + world.x, 20.0f + world.y, 30.0f + world.z, 1.0f};
-    ExpectNear(GhostHitParticle::ComputeGatherPoint(), expected, "Finder raised: the camera point");
-    particle.Update(kStep, nullptr);
-    ExpectNear(particle.position, expected * particle.progress, "the next step follows the new point");
+    ExpectParticleNear(GhostHitParticle::ComputeGatherPoint(), expected, "Finder raised: the camera point");
+    particle.Update(kParticleStep, nullptr);
+    ExpectParticleNear(particle.position, expected * particle.progress, "the next step follows the new point");
 }
 
 TEST_F(GhostHitParticleTest, FadingSitsOnTheGatherPointAndEndsPastOneTenth)
@@ -188,20 +188,20 @@ TEST_F(GhostHitParticleTest, FadingSitsOnTheGatherPointAndEndsPastOneTenth)
     param.homingTime = 0.0f;
     GhostHitParticle particle(param);
     for (int32_t i = 0; i < 3; ++i)
-        particle.Update(kStep, nullptr);
+        particle.Update(kParticleStep, nullptr);
     ASSERT_EQ(particle.state, 2);
     int32_t steps = 0;
     while (particle.state == 2 && steps < 100) {
-        particle.Update(kStep, nullptr);
+        particle.Update(kParticleStep, nullptr);
         ++steps;
         EXPECT_EQ(particle.progress, 1.0f);
-        ExpectNear(particle.position, JointGather(), "fading at the gather point");
+        ExpectParticleNear(particle.position, JointGather(), "fading at the gather point");
     }
     EXPECT_EQ(steps, 7) << "6 steps make 0.1 in float, the 7th passes it";
     EXPECT_EQ(particle.state, 0);
     const Item::GhostHitParticleView seen = particle.ReadPublished();
     EXPECT_EQ(seen.state, 0) << "what the effect reads follows each update";
-    ExpectNear(seen.position, JointGather(), "published position");
+    ExpectParticleNear(seen.position, JointGather(), "published position");
 }
 
 TEST_F(GhostHitParticleTest, ASourceJointPlacesTheStartAndTheLiveCountFollowsTheParticles)
@@ -224,8 +224,8 @@ TEST_F(GhostHitParticleTest, ASourceJointPlacesTheStartAndTheLiveCountFollowsThe
         GhostHitParticle particle(param);
         EXPECT_EQ(GhostHitParticle::GetLiveCount(), before + 1);
         EXPECT_EQ(particle.GetSource(), ghost);
-        particle.Update(kStep, nullptr);
-        ExpectNear(particle.startPosition, Vector4{11.0f, 2.0f, 3.0f, 1.0f}, "offset in the joint's frame");
+        particle.Update(kParticleStep, nullptr);
+        ExpectParticleNear(particle.startPosition, Vector4{11.0f, 2.0f, 3.0f, 1.0f}, "offset in the joint's frame");
     }
     EXPECT_EQ(GhostHitParticle::GetLiveCount(), before);
     EXPECT_EQ(ghost->GetHandles(), nullptr) << "the source handle is unlinked";
