@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "../character/recording_model.h"
 #include "prg/game/player/player_rig.h"
@@ -230,6 +234,43 @@ TEST_F(GhostHitParticleTest, ASourceJointPlacesTheStartAndTheLiveCountFollowsThe
     EXPECT_EQ(GhostHitParticle::GetLiveCount(), before);
     EXPECT_EQ(ghost->GetHandles(), nullptr) << "the source handle is unlinked";
     ghost->model = nullptr;
+}
+
+// The effect scheduler reads what the particles publish while the update
+// thread moves them; the particles go once the reader is done with them,
+// as their effects go before them.
+TEST_F(GhostHitParticleTest, AnEffectThreadReadsWhatParticlesPublishWhileTheyMove)
+{
+    std::vector<std::unique_ptr<GhostHitParticle>> particles;
+    for (int32_t i = 0; i < 6; ++i) {
+        GhostHitParticleParam param;
+        param.launch = Vector4{static_cast<float>(i), 1.0f, 2.0f, 0.0f};
+        param.smoothing = 3.0f;
+        param.startDelay = -1.0f;
+        param.burstTime = 0.2f;
+        param.homingTime = 0.3f;
+        particles.push_back(std::make_unique<GhostHitParticle>(param));
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> finished{0};
+    std::thread reader([&] {
+        while (!done.load(std::memory_order_acquire)) {
+            int32_t over = 0;
+            for (const auto& particle : particles) {
+                const Item::GhostHitParticleView seen = particle->ReadPublished();
+                over += seen.state == 0 && std::isfinite(seen.position.x) ? 1 : 0;
+            }
+            finished.store(over, std::memory_order_relaxed);
+        }
+    });
+    for (int32_t step = 0; step < 90; ++step)
+        for (const auto& particle : particles)
+            particle->Update(kParticleStep, nullptr);
+    done.store(true, std::memory_order_release);
+    reader.join();
+    for (const auto& particle : particles)
+        EXPECT_EQ(particle->ReadPublished().state, 0);
+    particles.clear();
 }
 
 }  // namespace
