@@ -14,6 +14,10 @@
 #include "fragment_rig.h"
 #include "item/item_manager.h"
 #include "item/projectile.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "support/g1m_model_fixture.h"
+#include "support/name_table_writer.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -265,6 +269,35 @@ TEST_F(FragmentTest, AttachBindsTheEffectsToTheFragmentAndTheDestructorUnbindsTh
     Item::Fragment* g = Make(lone);
     EXPECT_EQ(g->mainEffect, -1);
     EXPECT_TRUE(effects.Calls().empty());
+}
+
+TEST_F(FragmentTest, TheSourcesFragmentSubModelBecomesTheItemsModel)
+{
+    qmgl::CG1MModel* model = testsupport::LoadModelImage(testsupport::JointModelFile(3), System::get_game_allocator());
+    ASSERT_NE(model, nullptr);
+    testsupport::NameIndexWriter writer("models", 7, true);
+    writer.Add("GHOST", "", 0).Add("FRAG", "MENT", 1);
+    const std::vector<uint8_t> bytes = writer.Build();
+    const uint64_t strings = writer.StringBlockOffset();
+    Character::CharacterModelEntry entries[2];
+    entries[1].resource = model;
+    Character::CharacterModelData data;
+    data.entries = entries;
+    data.entryCount = 2;
+    data.partNames = qmx::data::NameIndexTable::FromData(bytes.data(), strings);
+    data.partNameStrings = qmx::data::ByteRange{bytes.data() + strings, bytes.size() - strings};
+    ghost->modelData = &data;
+    Item::Fragment* f = Make(Param(0));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->GetItem()->model.model, nullptr) << "the FRAGMENT entry";
+
+    entries[1].resource = nullptr;
+    data.entryCount = 1;  // the name's entry is past the list
+    Item::Fragment* g = Make(Param(0));
+    EXPECT_EQ(g->GetItem()->model.model, nullptr);
+    manager->Stop();
+    ghost->modelData = nullptr;
+    model->ReleaseReference();
 }
 
 // Joints the skeleton lacks give the identity and the character's position
