@@ -1,10 +1,12 @@
 #include "item/costume_items.h"
 
+#include <cstring>
 #include <string>
 
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/equipment/character_equipment.h"
+#include "game/player/costume_data.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
 #include "item/spiritual_camera_work.h"
@@ -40,7 +42,7 @@ void EquipAs(ItemObject* item, int32_t bone)
         work->Equip(bone, Math::IdentityMatrix());
 }
 
-void HideSuffixPart(const char* suffix, Character::CharacterObject* character)
+void HideSuffixPart(const char* suffix, size_t capacity, Character::CharacterObject* character)
 {
     const auto* data = static_cast<const Character::CharacterModelData*>(character->modelData);
     if (suffix == nullptr || suffix[0] == '\0' || data == nullptr || character->modelVariant < 0)
@@ -52,7 +54,7 @@ void HideSuffixPart(const char* suffix, Character::CharacterObject* character)
         return;
     std::string name(prefix.characters, prefix.length);
     name.append(rest.characters, rest.length);
-    name += suffix;
+    name.append(suffix, strnlen(suffix, capacity));
     // FindPartIndex answers -1 for a number outside the part flags, which
     // would otherwise be written.
     const int64_t part = character->FindPartIndex(name.data(), name.size());
@@ -62,14 +64,14 @@ void HideSuffixPart(const char* suffix, Character::CharacterObject* character)
 
 }  // namespace
 
-ItemObject* AttachCostumeItem(const CostumePart& part, Character::CharacterObject* character,
+ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObject* character,
                               qmgl::IMemoryAllocator* allocator)
 {
     if (character == nullptr)
         return nullptr;
     WorkHolder holder;
     ItemObject* item = nullptr;
-    const int32_t kind = part.itemKind;
+    const int32_t kind = part.itemId;
     if (kind == kItemKindFlashLight) {
         MakeWork<FlashLight>(&holder, allocator);
         item = FileUnder(&holder, FlashLight::kTypeTag, kind, character);
@@ -87,9 +89,9 @@ ItemObject* AttachCostumeItem(const CostumePart& part, Character::CharacterObjec
         item = Character::CreateEquipmentObject(&holder, kind, character->GetKey().id, nullptr);
         if (item != nullptr)
             SetItemOwner(item, character);
-        EquipAs<CharacterEquipment>(item, part.bone);
+        EquipAs<CharacterEquipment>(item, part.attachCode);
     }
-    HideSuffixPart(part.suffix, character);
+    HideSuffixPart(part.name, sizeof(part.name), character);
     return item;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+struct CostumePart;
 namespace Character {
 class CharacterObject;
 }
@@ -18,18 +19,12 @@ namespace Item {
 
 class ItemObject;
 
-// One costume part: {item kind, bone, model part name suffix}.
-struct CostumePart {
-    int32_t itemKind = 0;
-    int32_t bone = 0;
-    const char* suffix = "";
-};
-
 // The part's item, or null for a kind without item (the part is still
 // hidden). The hidden part is the one the model data's name index gives
 // for the variant's name plus the suffix; a number outside the character's
 // part flags hides nothing.
-ItemObject* AttachCostumeItem(const CostumePart& part, Character::CharacterObject* character,
+// `part` is the costume data's record: {item kind, bone, name suffix}.
+ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObject* character,
                               qmgl::IMemoryAllocator* allocator);
 
 }  // namespace Item

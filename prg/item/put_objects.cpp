@@ -1,10 +1,13 @@
 // Item::PutItem::Put and the services of placed objects.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
+#include "game/player/costume_data.h"
 #include "game/story/put_scene_context.h"
+#include "item/costume_items.h"
 #include "item/dummy_item.h"
 #include "item/item_manager.h"
 #include "item/put_item.h"
@@ -52,6 +55,12 @@ Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPla
     const float sn = std::sin(yaw);
     const Math::Vector4& p = placement.position;
     character->SetWorldMatrix(Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {p.x, p.y, p.z, 1}}});
+    if (CostumeData::HasCostume(type)) {
+        std::vector<::CostumePart> parts;
+        CostumeData::GetInstance()->CollectCostumeParts(type, parts);
+        for (const ::CostumePart& part : parts)
+            AttachCostumeItem(part, character, System::get_game_allocator());
+    }
     return character;
 }
 

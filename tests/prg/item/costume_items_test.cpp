@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
+#include "game/player/costume_data.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
 #include "support/arena_scope.h"
@@ -15,6 +18,13 @@
 #include "system/memory/arenas.h"
 
 namespace {
+
+::CostumePart MakePart(int32_t kind, int32_t bone, const char* suffix)
+{
+    ::CostumePart part{kind, bone, {}};
+    std::strncpy(part.name, suffix, sizeof(part.name) - 1);
+    return part;
+}
 
 class CostumeItemsTest : public ::testing::Test {
 protected:
@@ -58,7 +68,7 @@ TEST_F(CostumeItemsTest, EachKindMakesItsItemOnItsBone)
     } cases[] = {{3, 5, 21},  {33, 5, 22}, {34, 5, 22}, {35, 5, 22}, {36, 5, 21}, {48, 7, 7},
                  {59, 8, 8},  {61, 9, 9},  {74, 4, 4},  {60, 5, -2}, {5, 5, -2},  {75, 5, -2}};
     for (const auto& c : cases) {
-        Item::ItemObject* item = Item::AttachCostumeItem(Item::CostumePart{c.kind, c.bone, ""}, character,
+        Item::ItemObject* item = Item::AttachCostumeItem(MakePart(c.kind, c.bone, ""), character,
                                                          System::get_game_allocator());
         if (c.equipped == -2) {
             EXPECT_EQ(item, nullptr) << c.kind;
@@ -86,14 +96,14 @@ TEST_F(CostumeItemsTest, TheSuffixHidesItsPartAndNumbersOutsideThePartFlagsHideN
     } cases[] = {{"_P_bag", 1, 0}, {"_P_hat", 0, 1}, {"", 1, 1}, {"_P_none", 1, 1}, {"_P_far", 1, 1}, {"_P_x", 1, 1}};
     for (const auto& c : cases) {
         character->partVisible.assign(2, 1);
-        Item::AttachCostumeItem(Item::CostumePart{60, 0, c.suffix}, character, System::get_game_allocator());
+        Item::AttachCostumeItem(MakePart(60, 0, c.suffix), character, System::get_game_allocator());
         EXPECT_EQ(character->partVisible[0], c.hat) << c.suffix;
         EXPECT_EQ(character->partVisible[1], c.bag) << c.suffix;
         EXPECT_EQ(character->partVisible.size(), 2u) << c.suffix;
     }
     character->modelData = nullptr;
     character->partVisible.assign(2, 1);
-    Item::AttachCostumeItem(Item::CostumePart{60, 0, "_P_hat"}, character, System::get_game_allocator());
+    Item::AttachCostumeItem(MakePart(60, 0, "_P_hat"), character, System::get_game_allocator());
     EXPECT_EQ(character->partVisible[0], 1) << "no model data: nothing hidden";
 }
 
