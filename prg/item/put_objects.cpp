@@ -1,11 +1,15 @@
 // Item::PutItem::Put and the services of placed objects.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
+#include "character/simple_character_work.h"
+#include "game/buddy/buddy_character.h"
 #include "game/player/costume_data.h"
+#include "game/player/player_object.h"
 #include "game/story/put_scene_context.h"
 #include "item/costume_items.h"
 #include "item/dummy_item.h"
@@ -16,6 +20,8 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/loadset_list.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 
 namespace Item {
@@ -27,6 +33,11 @@ constexpr float kShortScaleA = 0.925f;
 constexpr int32_t kShortTypeB = 14;
 constexpr float kShortScaleB = 0.885f;
 constexpr int16_t kCharacterCategory = 1;
+// Types that run the reduced character step.
+constexpr int32_t kFirstSimpleType = 74;
+constexpr int32_t kLastSimpleType = 76;
+// The companion's key id and instance.
+constexpr uint16_t kCompanionId = 1;
 // Below this squared length the player's forward has no ground direction.
 constexpr float kForwardEpsilon = 1.1920929e-5f;
 
@@ -37,6 +48,29 @@ const LoadSet* FindReadySet(int32_t index, int32_t instance)
         return nullptr;
     const LoadSet* set = sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(instance));
     return set != nullptr && set->IsReady() ? set : nullptr;
+}
+
+// Gives the character the reduced step; it keeps its work without memory.
+void InstallSimpleWork(Character::CharacterObject* character)
+{
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Character::SimpleCharacterWork),
+                                                             alignof(Character::SimpleCharacterWork), &qmgl::kDefaultTag)
+                                    : nullptr;
+    if (memory == nullptr)
+        return;
+    auto* work = ::new (memory) Character::SimpleCharacterWork();
+    Character::CharacterWork* old = character->work;
+    qmgl::IMemoryAllocator* oldAllocator = character->workAllocator;
+    character->work = work;
+    character->workAllocator = arena;
+    character->workRef.work = work;
+    character->workRef.tag = nullptr;
+    if (old != nullptr) {
+        old->~CharacterWork();
+        if (oldAllocator != nullptr)
+            oldAllocator->Free(old);
+    }
 }
 
 Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPlacement& placement, int32_t instance)
@@ -55,6 +89,8 @@ Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPla
     const float sn = std::sin(yaw);
     const Math::Vector4& p = placement.position;
     character->SetWorldMatrix(Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {p.x, p.y, p.z, 1}}});
+    if (type >= kFirstSimpleType && type <= kLastSimpleType)
+        InstallSimpleWork(character);
     if (CostumeData::HasCostume(type)) {
         std::vector<::CostumePart> parts;
         CostumeData::GetInstance()->CollectCostumeParts(type, parts);
@@ -164,6 +200,35 @@ void ReleaseSpawnedObject(const PutObject& object)
         Effect::Manager::GetInstance()->DestroyEffect(object.item->effect);
     object.item->effect = -1;
     RemoveItem(Game::Story::GetPutOwner(), object.item);
+}
+
+Character::CharacterObject* SpawnCompanion(int32_t type)
+{
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return nullptr;
+    const Math::Matrix44& world = player->GetWorldMatrix();
+    Character::CharacterObject* companion =
+        PutItem::PutAtPosition(kPutKindCharacter, type, kCompanionId, world.r[3], CompanionYawFor(world.r[2]), 0)
+            .character;
+    if (companion != nullptr)
+        Game::Buddy::SetBuddyCharacter(companion);
+    return companion;
+}
+
+void ReleaseCompanion()
+{
+    const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
+    if (companion == nullptr)
+        return;
+    const Character::CharacterKey key = companion->GetKey();
+    ItemKey spawned;
+    spawned.kind = key.type;
+    spawned.category = key.category;
+    spawned.id = static_cast<int16_t>(key.id);
+    const PutObject found = FindSpawnedObject(spawned);
+    Game::Buddy::ClearBuddyCharacter();
+    ReleaseSpawnedObject(found);
 }
 
 float CompanionYawFor(const Math::Vector4& forward)

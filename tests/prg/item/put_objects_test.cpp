@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
+#include "character/simple_character_work.h"
+#include "game/buddy/buddy_character.h"
+#include "game/player/player_object.h"
 #include "game/story/put_scene_context.h"
 #include "item/dummy_item.h"
 #include "item/item_manager.h"
@@ -24,6 +27,7 @@ using Math::Vector4;
 constexpr int32_t kOwnerType = 7;
 constexpr int32_t kShortSet18 = 70;
 constexpr int32_t kShortSet14 = 71;
+constexpr int32_t kSimpleSet = 72;
 
 template <int32_t Index>
 LoadSet* MakePutTestSet(qmgl::IMemoryAllocator*, uint32_t instance)
@@ -38,14 +42,16 @@ protected:
         testsupport::LoadSetFixture::SetUp();
         m_tables.character[kShortSet18].characterId = 18;
         m_tables.character[kShortSet14].characterId = 14;
+        m_tables.character[kSimpleSet].characterId = 75;
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         m_factories[testsupport::kRigItemOwner] = &MakePutTestSet<testsupport::kRigItemOwner>;
         m_factories[testsupport::kRigItemSet] = &MakePutTestSet<testsupport::kRigItemSet>;
         m_factories[kShortSet18] = &MakePutTestSet<kShortSet18>;
         m_factories[kShortSet14] = &MakePutTestSet<kShortSet14>;
+        m_factories[kSimpleSet] = &MakePutTestSet<kSimpleSet>;
         m_manager->SetFactoryTable(m_factories);
-        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14})
+        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14, kSimpleSet})
             ASSERT_NE(Load(set), nullptr);
         Character::CharacterManager::Initialize();
         m_items = std::make_unique<testsupport::ItemManagerScope>();
@@ -54,6 +60,8 @@ protected:
     }
     void TearDown() override
     {
+        Game::Buddy::ClearBuddyCharacter();
+        Game::Player::ClearPlayerCharacter();
         Game::Story::SetPutSceneContext(nullptr, nullptr);
         m_items.reset();
         Character::CharacterManager::Shutdown();
@@ -171,6 +179,38 @@ TEST_F(PutObjectsTest, TheCompanionFacesWhereThePlayerFaces)
                  {{0, 0, -1, 0}, Math::kPi},      {{2, 5, 2, 0}, Math::kHalfPi / 2.0f}, {{0, 1, 0, 0}, Math::kHalfPi}};
     for (const auto& c : cases)
         EXPECT_NEAR(Item::CompanionYawFor(c.forward), c.yaw, 1e-5f) << c.forward.x << "," << c.forward.z;
+}
+
+TEST_F(PutObjectsTest, TheCompanionStandsAtThePlayerTurnedAsItAndGoesAgainOnRelease)
+{
+    int32_t scene = 0;
+    Game::Story::SetPutSceneContext(&scene, owner);
+    Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet});
+    EXPECT_EQ(Item::SpawnCompanion(kOwnerType), nullptr) << "no player";
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(1, 3, 0);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, character), nullptr);
+    for (const float facing : {1.0f, -1.0f}) {
+        // Forward (row 2) along +X or -X.
+        Math::Matrix44 world{{{0, 0, -facing, 0}, {0, 1, 0, 0}, {facing, 0, 0, 0}, {4, 0, 9, 1}}};
+        character->SetWorldMatrix(world);
+        Character::CharacterObject* companion = Item::SpawnCompanion(kOwnerType);
+        ASSERT_NE(companion, nullptr) << facing;
+        EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), companion);
+        EXPECT_EQ(companion->GetKey().id, 1);
+        EXPECT_NEAR(companion->GetWorldMatrix().r[2].x, facing, 1e-6f) << "yaw " << facing * Math::kHalfPi;
+        EXPECT_EQ(companion->GetWorldMatrix().r[3].z, 9.0f);
+        const int64_t before = Character::CharacterManager::GetCount();
+        Item::ReleaseCompanion();
+        EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), nullptr);
+        EXPECT_EQ(Character::CharacterManager::GetCount(), before - 1);
+    }
+    Item::ReleaseCompanion();  // none: nothing
+
+    // Types 74-76 take the reduced step.
+    Character::CharacterObject* simple = PutItem::PutAtPosition(1, 75, 2, Vector4{}, 0.0f, 0).character;
+    ASSERT_NE(simple, nullptr);
+    EXPECT_NE(dynamic_cast<Character::SimpleCharacterWork*>(simple->work), nullptr);
 }
 
 }  // namespace
