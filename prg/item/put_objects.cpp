@@ -36,6 +36,9 @@ constexpr int16_t kCharacterCategory = 1;
 // Types that run the reduced character step.
 constexpr int32_t kFirstSimpleType = 74;
 constexpr int32_t kLastSimpleType = 76;
+// Player kind 2 is drawn shorter.
+constexpr int32_t kShortPlayerKind = 2;
+constexpr uint32_t kEnemyFlag = 0x10;
 // The companion's key id and instance.
 constexpr uint16_t kCompanionId = 1;
 // Below this squared length the player's forward has no ground direction.
@@ -229,6 +232,42 @@ void ReleaseCompanion()
     const PutObject found = FindSpawnedObject(spawned);
     Game::Buddy::ClearBuddyCharacter();
     ReleaseSpawnedObject(found);
+}
+
+bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
+{
+    static constexpr int32_t kPlayerTypes[] = {1, 4, 3, 5};
+    const int32_t type = playerKind >= 0 && playerKind < 4 ? kPlayerTypes[playerKind] : 0;
+    const float s = playerKind == kShortPlayerKind ? kShortScaleA : 1.0f;
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    if (FindReadySet(ids != nullptr ? ids->FindCharacterLoadSet(type) : -1, 0) == nullptr)
+        return false;
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, 0, 0);
+    if (character == nullptr)
+        return false;
+    character->motion.SetRootAxisScale(Math::Vector4{1.0f, s, 1.0f, 1.0f});
+    const float c = std::cos(yaw);
+    const float sn = std::sin(yaw);
+    character->SetWorldMatrix(
+        Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {position.x, position.y, position.z, 1}}});
+    character->flags &= ~kEnemyFlag;
+    if (Game::Player::CreatePlayerObject(playerKind, character) == nullptr)
+        return false;
+    std::vector<::CostumePart> parts;
+    CostumeData::CollectFixedParts(type, parts);
+    if (CostumeData::HasCostume(type))
+        CostumeData::GetInstance()->CollectCostumeParts(type, parts);
+    for (const ::CostumePart& part : parts)
+        AttachCostumeItem(part, character, System::get_game_allocator());
+    return true;
+}
+
+void ReleasePlayer()
+{
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    Game::Player::ClearPlayerCharacter();
+    if (player != nullptr)
+        Character::CharacterManager::ReleaseCharacter(player);
 }
 
 float CompanionYawFor(const Math::Vector4& forward)

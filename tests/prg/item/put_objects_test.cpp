@@ -6,6 +6,7 @@
 #include "character/character_manager.h"
 #include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
+#include "game/player/costume_data.h"
 #include "game/player/player_object.h"
 #include "game/story/put_scene_context.h"
 #include "item/dummy_item.h"
@@ -28,6 +29,7 @@ constexpr int32_t kOwnerType = 7;
 constexpr int32_t kShortSet18 = 70;
 constexpr int32_t kShortSet14 = 71;
 constexpr int32_t kSimpleSet = 72;
+constexpr int32_t kPlayerSet = 73;
 
 template <int32_t Index>
 LoadSet* MakePutTestSet(qmgl::IMemoryAllocator*, uint32_t instance)
@@ -43,6 +45,7 @@ protected:
         m_tables.character[kShortSet18].characterId = 18;
         m_tables.character[kShortSet14].characterId = 14;
         m_tables.character[kSimpleSet].characterId = 75;
+        m_tables.character[kPlayerSet].characterId = 3;  // player kind 2
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         m_factories[testsupport::kRigItemOwner] = &MakePutTestSet<testsupport::kRigItemOwner>;
@@ -50,8 +53,9 @@ protected:
         m_factories[kShortSet18] = &MakePutTestSet<kShortSet18>;
         m_factories[kShortSet14] = &MakePutTestSet<kShortSet14>;
         m_factories[kSimpleSet] = &MakePutTestSet<kSimpleSet>;
+        m_factories[kPlayerSet] = &MakePutTestSet<kPlayerSet>;
         m_manager->SetFactoryTable(m_factories);
-        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14, kSimpleSet})
+        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14, kSimpleSet, kPlayerSet})
             ASSERT_NE(Load(set), nullptr);
         Character::CharacterManager::Initialize();
         m_items = std::make_unique<testsupport::ItemManagerScope>();
@@ -211,6 +215,27 @@ TEST_F(PutObjectsTest, TheCompanionStandsAtThePlayerTurnedAsItAndGoesAgainOnRele
     Character::CharacterObject* simple = PutItem::PutAtPosition(1, 75, 2, Vector4{}, 0.0f, 0).character;
     ASSERT_NE(simple, nullptr);
     EXPECT_NE(dynamic_cast<Character::SimpleCharacterWork*>(simple->work), nullptr);
+}
+
+TEST_F(PutObjectsTest, ThePlayerSpawnsOnceItsSetIsReadyAsThePlayerWithItsFixedParts)
+{
+    EXPECT_FALSE(Item::SpawnPlayer(2, Vector4{1, 2, 3, 1}, 0.0f)) << "its set is loading";
+    EXPECT_FALSE(Item::SpawnPlayer(7, Vector4{}, 0.0f)) << "no such kind";
+    Ready({kPlayerSet});
+    ASSERT_TRUE(Item::SpawnPlayer(2, Vector4{1, 2, 3, 1}, Math::kHalfPi));
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetType(), 3);
+    EXPECT_EQ(player->GetKey().id, 0);
+    EXPECT_EQ(player->flags & 0x10u, 0u);
+    EXPECT_FLOAT_EQ(player->motion.GetRootAxisScale().y, 0.925f);
+    EXPECT_NEAR(player->GetWorldMatrix().r[2].x, 1.0f, 1e-6f);
+    std::vector<::CostumePart> fixed;
+    CostumeData::CollectFixedParts(3, fixed);
+    EXPECT_GE(Item::CollectItemsOfOwner(player).count, fixed.size()) << "its fixed parts";
+    Item::ReleasePlayer();
+    EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);
+    EXPECT_EQ(Character::CharacterManager::FindByKey(Character::CharacterKey{3, 1, 0}), nullptr);
 }
 
 }  // namespace
