@@ -10,7 +10,7 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_clock.h"
 #include "rtm/rtm_event_origin.h"
-#include "rtm/rtm_object_timeline.h"
+#include "rtm/object/rtm_object_timeline.h"
 #include "rtm/rtm_value_curve_set.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_engine_allocator.h"
-#include "rtm/rtm_object_timeline.h"
+#include "rtm/object/rtm_object_timeline.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fuzz_engine_allocator.h"
 #include "fuzz_game_arenas.h"
 #include "qmgl/core/memory_allocator.h"
-#include "rtm/rtm_app_script_resource.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "system/memory/arenas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

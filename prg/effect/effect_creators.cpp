@@ -10,6 +10,7 @@
 #include "effect/effect_manager.h"
 #include "effect/finder_filter_control_objects.h"
 #include "effect/flash_light_control_objects.h"
+#include "effect/fragment_piece_effects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/ghost_body_effects.h"
 #include "effect/placed_effects.h"
@@ -139,6 +140,10 @@ Creator GetDefaultCreator(int32_t kind)
     case kJishouGBloodFilter: return &CreateJishouGBloodFilter;
     case kMagat00bubble_a00: return &CreateMagat00bubble_a00;
     case kMagat00bubble_a01: return &CreateMagat00bubble_a01;
+    case kCmnGhostPieceA: return &CreateCmnGhostPieceA;
+    case kCmnGhostPieceAFace: return &CreateCmnGhostPieceAFace;
+    case kCmnGhostPieceNotice: return &CreateCmnGhostPieceNotice;
+    case kCmnYomiPiece: return &CreateCmnYomiPiece;
     default: break;
     }
     if (kind < 0 || kind >= kKindCount)

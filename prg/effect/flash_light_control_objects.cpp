@@ -10,7 +10,7 @@
 #include "item/light_equipment.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
-#include "rtm/rtm_flashlight_object.h"
+#include "rtm/object/rtm_flashlight_object.h"
 
 namespace Effect {
 namespace {

@@ -92,12 +92,12 @@ bool GhostAttract::Initialize(EffectDataResource* data, const void* attach)
 
 void GhostAttract::Update(float dt)
 {
-    // The fragment is read only through the manager, as a copy, while it
-    // still has the id: the fragment moves and goes on the update thread.
-    Game::Battle::SpiritFragment seen;
-    if (fragment != nullptr && Game::Battle::FragmentManager::ReadFragment(fragmentId, &seen)) {
+    // The record handed at creation may be gone: the fragment's place is
+    // copied from the manager by id, while the manager still has it.
+    Game::Battle::SpiritFragment now;
+    if (fragment != nullptr && Game::Battle::FragmentManager::FindFragment(fragmentId, &now)) {
         placement = Math::IdentityMatrix();
-        placement.r[3] = Math::Vector4{seen.position.x, seen.position.y, seen.position.z, 1.0f};
+        placement.r[3] = Math::Vector4{now.position.x, now.position.y, now.position.z, 1.0f};
         SetEffectHandleMatrix(effectHandle, placement);
     }
     UpdateEffectHandle(effectHandle, dt);

@@ -10,6 +10,7 @@
 #include "qmgl/effect/particle/messages/particle_colour_messages.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_fields.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 
@@ -99,6 +100,13 @@ void RemoveParticleHooks(qmgl::CEffectHandle* handle, const void* owner)
     });
 }
 
+uint8_t* FindParticleColour(void* emitter, void* particle)
+{
+    auto* e = static_cast<qmgl::ParticleEmitter*>(emitter);
+    auto accessor = reinterpret_cast<ColourAccessor>(qmgl::FindParticleTypeOperation(e, kColourColumn));
+    return accessor != nullptr ? accessor(e, static_cast<uint8_t*>(particle)) : nullptr;
+}
+
 uint32_t ToolColourHook(void* emitter, void* particle, float)
 {
     auto* e = static_cast<qmgl::ParticleEmitter*>(emitter);
@@ -173,6 +181,26 @@ void ApplyDistanceFade(DistanceFadeParticle& particle, const Math::Matrix44& vie
         if (colour.alpha != nullptr)
             *colour.alpha *= t;
     }
+}
+
+uint32_t DistanceFadeHook(void* emitter, void* particle, float)
+{
+    auto* e = static_cast<qmgl::ParticleEmitter*>(emitter);
+    const auto* state = e != nullptr ? static_cast<const DistanceFadeState*>(e->hookContext) : nullptr;
+    DistanceFadeParticle faded;
+    if (state == nullptr || particle == nullptr || !qmgl::GetParticlePosition(e, particle, faded.position))
+        return 0;
+    uint8_t* bytes = nullptr;
+    float baseAlpha = 0.0f;
+    // Without colour bytes the flags and sizes are still looked after.
+    const bool coloured = ReadParticle(e, particle, &faded.colour, &bytes, &baseAlpha);
+    faded.flags = qmgl::GetParticleFlags(particle);
+    faded.size[0] = qmgl::GetParticleFloat(e, particle, qmgl::kAttributeSizeX);
+    faded.size[1] = qmgl::GetParticleFloat(e, particle, qmgl::kAttributeSizeY);
+    ApplyDistanceFade(faded, state->viewProjection, state->cameraPosition);
+    if (coloured)
+        std::memcpy(bytes, faded.colour.bytes, 4);
+    return 1;
 }
 
 }  // namespace Effect

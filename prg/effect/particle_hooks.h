@@ -37,6 +37,10 @@ int32_t InstallParticleHooks(qmgl::CEffectHandle* handle, ParticleHookFunction h
 // Clears every hook of those emitters whose user data is `owner`.
 void RemoveParticleHooks(qmgl::CEffectHandle* handle, const void* owner);
 
+// The particle's four colour bytes (B, G, R, A) through its emitter type's
+// colour accessor; null when the type has none or answers none.
+uint8_t* FindParticleColour(void* emitter, void* particle);
+
 uint32_t ToolColourHook(void* emitter, void* particle, float value);
 // The colour hook of kinds 4, 6 and 9 with the record's override.
 void InstallToolColourHooks(qmgl::CEffectHandle* handle, const ToolEffectParam& param, ToolColourState* state);
@@ -59,5 +63,9 @@ constexpr float kFogNearDistance = 170.0f;
 constexpr float kFogFadeDistance = 40.0f;
 constexpr float kFogHiddenSize = 0.001f;
 void ApplyDistanceFade(DistanceFadeParticle& particle, const Math::Matrix44& view, const float cameraPosition[3]);
+// The particle fog's hook: the distance fade of one particle, its position,
+// sizes and flags read through the particle library's accessors, with the
+// DistanceFadeState it was installed with.
+uint32_t DistanceFadeHook(void* emitter, void* particle, float value);
 
 }  // namespace Effect

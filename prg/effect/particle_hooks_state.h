@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace Effect {
 
 struct ToolColourState {
@@ -15,6 +17,17 @@ struct ToolColourState {
 struct GhostMaskState {
     uint8_t maskId = 0;
     float opacity = 1.0f;
+};
+
+// What the particle fog's distance fade reads: the view-projection and the
+// camera position of the fog's last update. Before any view the matrix
+// puts every particle on the near side of the far plane.
+struct DistanceFadeState {
+    Math::Matrix44 viewProjection{{{1.0f, 0.0f, 0.0f, 0.0f},
+                                   {0.0f, 1.0f, 0.0f, 0.0f},
+                                   {0.0f, 0.0f, 0.0f, 0.0f},
+                                   {0.0f, 0.0f, 0.0f, 1.0f}}};
+    float cameraPosition[3] = {0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Effect

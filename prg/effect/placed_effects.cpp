@@ -8,6 +8,7 @@
 #include "effect/effect_data_resource.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/particle_hooks.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -76,15 +77,24 @@ bool TobiKBranch::Initialize(EffectDataResource* data, const void* attach)
 
 // --- fog ---
 
+DistParticleFog::~DistParticleFog()
+{
+    RemoveParticleHooks(effectHandle, &fadeState);
+}
+
 bool DistParticleFog::Initialize(EffectDataResource* data, const void* attach)
 {
     Math::Matrix44 matrix = Math::IdentityMatrix();
     if (attach != nullptr)
         std::memcpy(&matrix, attach, sizeof(matrix));
+    RemoveParticleHooks(effectHandle, &fadeState);
     if (!StartAt(data, matrix))
         return false;
     position = matrix.r[3];
     useSecondQueue = true;
+    // Hooked in each instance's own emitters with this fog's state, not in
+    // the particle type that every fog shares; the destructor unhooks.
+    InstallParticleHooks(effectHandle, &DistanceFadeHook, &fadeState, false);
     return true;
 }
 
@@ -93,6 +103,10 @@ void DistParticleFog::Update(float dt)
     float distance = DefaultDistReduction::kNoViewDistance;
     if (const qmgl::CCamera* view = GetEffectCameraView()) {
         cameraPosition = view->Parameters().eye;
+        fadeState.viewProjection = view->Parameters().viewProjection;
+        fadeState.cameraPosition[0] = cameraPosition.x;
+        fadeState.cameraPosition[1] = cameraPosition.y;
+        fadeState.cameraPosition[2] = cameraPosition.z;
         const float x = position.x - cameraPosition.x;
         const float y = position.y - cameraPosition.y;
         const float z = position.z - cameraPosition.z;

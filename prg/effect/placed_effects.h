@@ -8,6 +8,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/body_effect_parts.h"
+#include "effect/particle_hooks_state.h"
 
 namespace Effect {
 
@@ -45,11 +46,15 @@ public:
 class DistParticleFog final : public DefaultControlObject {
 public:
     using DefaultControlObject::DefaultControlObject;
+    ~DistParticleFog() override;
+    // Also hooks the distance fade into the particles of every instance.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
 
     Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Vector4 cameraPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    // What the hook measures from, kept by Update.
+    DistanceFadeState fadeState;
 };
 
 ControlObject* CreateIsameAppear(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -71,6 +71,11 @@ void SetGhostSlotFinder(GhostSlotFinder finder)
     g_ghostSlotFinder = finder;
 }
 
+int32_t FindGhostSlot(const AttachTargetKey& key)
+{
+    return g_ghostSlotFinder != nullptr ? g_ghostSlotFinder(key) : 0;
+}
+
 void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder)
 {
     g_cutsceneOpacityFinder = finder;

@@ -31,6 +31,8 @@ ToolTarget FindToolTarget(const AttachTargetKey& key, int32_t joint);
 // cutscene player (null: 0 for both).
 using GhostSlotFinder = int32_t (*)(const AttachTargetKey& key);
 void SetGhostSlotFinder(GhostSlotFinder finder);
+// The installed finder's answer for the key (0 without a finder).
+int32_t FindGhostSlot(const AttachTargetKey& key);
 using CutsceneOpacityFinder = float (*)(const AttachTargetKey& key);
 void SetCutsceneOpacityFinder(CutsceneOpacityFinder finder);
 // A target's opacity by its category: the cutscene object's (category 5),

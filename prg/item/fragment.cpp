@@ -108,13 +108,21 @@ Fragment::Fragment(const FragmentParam& p) : param(p)
     m_target = FragmentTarget::Create(System::get_game_allocator());
     if (m_target != nullptr)
         m_target->source = m_source.character;
-    Game::Battle::FragmentManager::RegisterFragment(&m_published);
+    m_published.id = Game::Battle::FragmentManager::NewFragmentId();
+    m_published.variant = GetMode() == 1 ? 1 : 0;
+    if (Character::CharacterObject* source = m_source.character) {
+        m_published.hasOwnerGhost = true;
+        m_published.ownerGhost.type = source->GetKey().type;
+        m_published.ownerGhost.category = source->GetKey().category;
+        m_published.ownerGhost.id = source->GetKey().id;
+    }
+    Game::Battle::FragmentManager::PublishFragment(m_published);
 }
 
 Fragment::~Fragment()
 {
     // The effects stop reading this fragment before anything of it goes.
-    Game::Battle::FragmentManager::UnregisterFragment(m_published.id);
+    Game::Battle::FragmentManager::SetFragmentPresent(m_published.id, false);
     FragmentTarget::Release(m_target, System::get_game_allocator());
     m_target = nullptr;
     Game::Battle::FragmentManager::GetInstance()->UnregisterFragmentEffect(mainEffect);
@@ -488,7 +496,9 @@ bool Fragment::Update(float dt, ItemObject* item)
 
 void Fragment::Publish()
 {
-    Game::Battle::FragmentManager::PublishFragment(&m_published, state, worldPosition, ghostSlot);
+    m_published.state = state;
+    m_published.position = Math::Vector4{worldPosition.x, worldPosition.y, worldPosition.z, 1.0f};
+    Game::Battle::FragmentManager::PublishFragment(m_published);
 }
 
 }  // namespace Item

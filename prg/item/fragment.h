@@ -11,9 +11,10 @@
 //
 // Thread rules: the update thread builds, updates and destroys fragments.
 // Its effects run on the effect scheduler thread and read the fragment only
-// through the fragment manager's id lookup (ReadFragment): the fragment
-// publishes its state, position and ghost slot there at the end of each
-// update, and unregisters in its destructor before anything is freed.
+// through the fragment manager's registry (FindFragment): the fragment files
+// its record (id, state, position, source ghost) there when it is built and
+// at the end of each update, and withdraws it in its destructor before
+// anything is freed.
 #pragma once
 #include <cstdint>
 

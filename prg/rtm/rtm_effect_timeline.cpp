@@ -11,7 +11,7 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"
-#include "rtm/rtm_object.h"
+#include "rtm/object/rtm_object.h"
 
 namespace Rtm {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "qmgl/core/math/math_types.h"
-#include "rtm/rtm_app_script_resource.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_value_curve_set.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "movie/movie_manager.h"
-#include "rtm/rtm_app_script_timeline.h"
+#include "rtm/script/rtm_app_script_timeline.h"
 #include "rtm/rtm_event_clock.h"
 #include "rtm/rtm_event_origin.h"
 #include "rtm/rtm_event_player.h"
-#include "rtm/rtm_script_cut_info.h"
-#include "rtm/rtm_object_timeline.h"
+#include "rtm/script/rtm_script_cut_info.h"
+#include "rtm/object/rtm_object_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
 #include "rtm/rtm_timeline_base.h"
 #include "sound/bgm/bgm_control.h"

@@ -8,7 +8,7 @@
 #include "game/environment/light/light_area_object.h"
 #include "rtm/rtm_camera_timeline.h"
 #include "rtm/rtm_event_player.h"
-#include "rtm/rtm_object_timeline.h"
+#include "rtm/object/rtm_object_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"

@@ -4,6 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "rtm/rtm_app_script_resource.h"
-#include "rtm/rtm_load_list_resource.h"
+#include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_load_list_resource.h"
 #include "rtm/rtm_motion_pack_resource.h"

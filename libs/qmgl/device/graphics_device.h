@@ -416,6 +416,13 @@ public:
     bool PushDepthStencilTarget(CRenderTarget* depthTarget, bool resetViewport, uint32_t clearFlags, float clearDepth,
                                 uint32_t clearStencil);
     void PopRenderTargets(uint32_t popFlags);
+    // Pushes a set made of the device's placeholder target alone (one 1x1
+    // colour target, made on first use), so that the targets bound before it
+    // can be read as shader inputs; the caller pops it with PopRenderTargets.
+    // False (nothing pushed) when the target cannot be made or the stack is
+    // full. (graphics_device_placeholder_target.cpp)
+    bool PushPlaceholderTarget();
+    CTexture* GetPlaceholderTarget() const { return m_placeholderTarget; }
     void SetScissorRect(const S_RECT& rect);
     void SetScissorRects(uint32_t count, const S_RECT* rects);
     void SetViewportAndScissor(const S_VIEWPORT& viewport);
@@ -837,6 +844,8 @@ private:
     CRenderTarget* m_backBufferTarget = nullptr;
     CRenderTarget* m_offscreenTarget = nullptr;
     CRenderTarget* m_depthTargetObject = nullptr;     // depth as a render target
+    CTexture* m_placeholderTarget = nullptr;          // PushPlaceholderTarget's, one reference
+    void ReleasePlaceholderTarget();
     CVertexProgram* m_2dVertexShader = nullptr;
     uint32_t m_2dViewportHandle = 0;
     uint32_t m_2dColorScaleHandle = 0;

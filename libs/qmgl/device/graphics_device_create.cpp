@@ -381,6 +381,7 @@ void CGraphicsDevice::ReleaseFrameResources()
     ReleaseTarget(m_depthTarget);
     ReleaseTarget(m_depthTargetObject);
     ReleaseTarget(m_backBufferTarget);
+    ReleasePlaceholderTarget();
     SetTargetOutput(nullptr);
 }
 

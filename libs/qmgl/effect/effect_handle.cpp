@@ -276,9 +276,9 @@ CEffectHandle::~CEffectHandle()
             m_texturePack->ReleaseReference();
         m_texturePack = nullptr;
     }
-    if (m_volumeTexture != nullptr)
-        m_volumeTexture->ReleaseReference();
-    m_volumeTexture = nullptr;
+    if (m_volume.texture != nullptr)
+        m_volume.texture->ReleaseReference();
+    m_volume.texture = nullptr;
     for (uint32_t i = 0; i < m_instanceCount; ++i)
         GetInstance(i)->~CEffectInstance();
     if (m_trailer != nullptr)
@@ -497,25 +497,25 @@ void CEffectHandle::SetVolumeField(uint32_t slot, uint64_t key, CResource* textu
     (void)slot;
     for (int axis = 0; axis < 3; ++axis) {
         const float extent = maximum[axis] - minimum[axis];
-        m_volumeScale[axis] = extent == 0.0f ? 0.0f : 1.0f / extent;
-        m_volumeOffset[axis] = minimum[axis] * m_volumeScale[axis] * -1.0f;
+        m_volume.scale[axis] = extent == 0.0f ? 0.0f : 1.0f / extent;
+        m_volume.offset[axis] = minimum[axis] * m_volume.scale[axis] * -1.0f;
     }
-    m_volumeScale[3] = 1.0f;
-    std::memcpy(&m_volumeOffset[3], &minimum[3], sizeof(float));
-    m_volumeKey = key;
+    m_volume.scale[3] = 1.0f;
+    std::memcpy(&m_volume.offset[3], &minimum[3], sizeof(float));
+    m_volume.key = key;
     if (texture != nullptr)
         texture->AddReference();
-    if (m_volumeTexture != nullptr)
-        m_volumeTexture->ReleaseReference();
-    m_volumeTexture = texture;
+    if (m_volume.texture != nullptr)
+        m_volume.texture->ReleaseReference();
+    m_volume.texture = texture;
 }
 
 uint64_t CEffectHandle::GetVolumeField(uint32_t slot, float scale[4], float offset[4]) const
 {
     (void)slot;
-    std::memcpy(scale, m_volumeScale, sizeof(m_volumeScale));
-    std::memcpy(offset, m_volumeOffset, sizeof(m_volumeOffset));
-    return m_volumeKey;
+    std::memcpy(scale, m_volume.scale, sizeof(m_volume.scale));
+    std::memcpy(offset, m_volume.offset, sizeof(m_volume.offset));
+    return m_volume.key;
 }
 
 void CEffectHandle::InsertAfter(CEffectHandle* other)

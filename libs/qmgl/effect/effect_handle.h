@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "qmgl/core/atomic_resource.h"
+#include "qmgl/effect/gpu/gpu_volume_field.h"
 
 namespace qmgl {
 
@@ -147,7 +148,9 @@ public:
     void SetVolumeField(uint32_t slot, uint64_t key, CResource* texture, const float minimum[4],
                         const float maximum[4]);
     uint64_t GetVolumeField(uint32_t slot, float scale[4], float offset[4]) const;
-    CResource* GetVolumeTexture() const { return m_volumeTexture; }
+    CResource* GetVolumeTexture() const { return m_volume.texture; }
+    // The record the GPU update passes read (RecordGpuParticlePass's volume field).
+    const S_GPU_VOLUME_FIELD* GetVolumeFieldRecord() const { return &m_volume; }
 
     // The trailer copied from the file, or null.
     const uint8_t* GetTrailer() const { return m_trailer; }
@@ -193,10 +196,7 @@ private:
     // 0 free, 1 held, 2 held with a waiter; a waiter blocks on the word
     // until the holder's release.
     mutable std::atomic<int32_t> m_ringLock{0};
-    uint64_t m_volumeKey = 0;
-    CResource* m_volumeTexture = nullptr;
-    float m_volumeScale[4] = {};
-    float m_volumeOffset[4] = {};
+    S_GPU_VOLUME_FIELD m_volume = {};
     uint32_t m_instanceCount;
     uint32_t m_flags = 0;
 };

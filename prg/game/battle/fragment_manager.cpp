@@ -4,7 +4,6 @@
 #include <cmath>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "act/blackboard_keys.h"
 #include "app/singleton_ptr.h"
@@ -413,55 +412,79 @@ bool FragmentManager::IsFragmentEffect(int32_t handle) const
 
 namespace {
 
-// The fragment registry: fragments on the update thread, their effects on
-// the effect scheduler thread.
-std::mutex g_fragmentRegistryLock;
-std::unordered_map<int32_t, SpiritFragment*> g_fragmentRegistry;  // guarded by the lock
-int32_t g_nextFragmentId = 1;                                     // guarded by the lock
+// The records of the live fragments, filed by id. Effects read them on the
+// effect manager's scheduler thread while the fragments change and go on
+// the update thread.
+struct FragmentRegistry {
+    std::mutex lock;
+    std::vector<SpiritFragment> records;
+
+    std::vector<SpiritFragment>::iterator Find(int32_t id)
+    {
+        return std::find_if(records.begin(), records.end(), [id](const SpiritFragment& f) { return f.id == id; });
+    }
+};
+
+FragmentRegistry& Registry()
+{
+    static FragmentRegistry registry;
+    return registry;
+}
 
 }  // namespace
 
-int32_t FragmentManager::RegisterFragment(SpiritFragment* record)
+int32_t FragmentManager::NewFragmentId()
 {
-    if (record == nullptr)
-        return -1;
-    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
-    while (g_fragmentRegistry.count(g_nextFragmentId) != 0 || g_nextFragmentId <= 0)
-        g_nextFragmentId = g_nextFragmentId <= 0 ? 1 : g_nextFragmentId + 1;
-    record->id = g_nextFragmentId++;
-    g_fragmentRegistry[record->id] = record;
-    return record->id;
-}
-
-void FragmentManager::UnregisterFragment(int32_t id)
-{
-    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
-    g_fragmentRegistry.erase(id);
-}
-
-void FragmentManager::PublishFragment(SpiritFragment* record, int32_t state, const Math::Vector4& position,
-                                      int32_t ghostSlot)
-{
-    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
-    record->state = state;
-    record->position = position;
-    record->ghostSlot = ghostSlot;
-}
-
-bool FragmentManager::ReadFragment(int32_t id, SpiritFragment* out)
-{
-    std::lock_guard<std::mutex> lock(g_fragmentRegistryLock);
-    const auto found = g_fragmentRegistry.find(id);
-    if (found == g_fragmentRegistry.end())
-        return false;
-    if (out != nullptr)
-        *out = *found->second;
-    return true;
+    // Update thread only, as the fragments that take them.
+    static int32_t next = 0;
+    next = next >= 0x7FFFFFFF || next < 0 ? 1 : next + 1;
+    return next;
 }
 
 bool FragmentManager::HasFragment(int32_t id)
 {
-    return ReadFragment(id, nullptr);
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.Find(id) != registry.records.end();
+}
+
+void FragmentManager::SetFragmentPresent(int32_t id, bool present)
+{
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(id);
+    if (!present) {
+        if (found != registry.records.end())
+            registry.records.erase(found);
+        return;
+    }
+    if (found == registry.records.end()) {
+        SpiritFragment record;
+        record.id = id;
+        registry.records.push_back(record);
+    }
+}
+
+void FragmentManager::PublishFragment(const SpiritFragment& fragment)
+{
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(fragment.id);
+    if (found != registry.records.end())
+        *found = fragment;
+    else
+        registry.records.push_back(fragment);
+}
+
+bool FragmentManager::FindFragment(int32_t id, SpiritFragment* out)
+{
+    FragmentRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.Find(id);
+    if (found == registry.records.end())
+        return false;
+    *out = *found;
+    return true;
 }
 
 }  // namespace Game::Battle

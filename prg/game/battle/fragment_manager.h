@@ -7,7 +7,9 @@
 // Every random number is one draw of qmx::math::RandomFloat.
 //
 // Thread rules: update thread only, no locking; the character release event
-// arrives on the same thread.
+// arrives on the same thread. The fragment record registry (HasFragment to
+// FindFragment) is the exception: it takes its own lock, since the effects
+// read it on the effect manager's scheduler thread.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -29,16 +31,22 @@ namespace Game::Battle {
 
 class FragmentManager;
 
-// A spirit fragment as the effects that follow one read it: its id, its
-// state, where it is and its source's ghost slot. A fragment binds its
-// effects to its own record; the effects copy it through ReadFragment.
+// A spirit fragment as the effects that follow one read it: its id and
+// where it is, its state (0-8), its variant (1: the second look) and the
+// ghost it came from (the key's type is the ghost's character type).
 struct SpiritFragment {
     int32_t id = -1;
-    int32_t state = 1;
     Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    int32_t ghostSlot = 0;
+    int32_t state = 1;
+    int32_t variant = 0;
+    bool hasOwnerGhost = false;
+    // The owner ghost's character key.
+    struct GhostKey {
+        int32_t type = 0;
+        int16_t category = 1;
+        uint16_t id = 0;
+    } ownerGhost;
 };
-
 
 class FragmentCharacterEventManager final : public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
 public:
@@ -109,17 +117,22 @@ public:
     void UnregisterFragmentEffect(int32_t handle);
     bool IsFragmentEffect(int32_t handle) const;
 
-    // The fragment registry the effects read through (any thread; one lock
-    // guards the registry and every registered record). A fragment
-    // registers its record when it is built (a new id is written into it),
-    // publishes into it after each update and unregisters before it goes.
-    static int32_t RegisterFragment(SpiritFragment* record);
-    static void UnregisterFragment(int32_t id);
-    static void PublishFragment(SpiritFragment* record, int32_t state, const Math::Vector4& position,
-                                int32_t ghostSlot);
-    // A copy of the registered record; false once the id is gone.
-    static bool ReadFragment(int32_t id, SpiritFragment* out);
+    // Whether a fragment with the id is alive. Each fragment takes a new id
+    // (NewFragmentId) and files its record while it lives.
     static bool HasFragment(int32_t id);
+    // A fresh fragment id (never 0 or negative).
+    static int32_t NewFragmentId();
+    // Marking an id present keeps its filed record (or files a default one
+    // with that id); marking it absent drops the record.
+    static void SetFragmentPresent(int32_t id, bool present);
+    // Files the record under its id, replacing an older one: the fragment
+    // calls it whenever its state or position changes.
+    static void PublishFragment(const SpiritFragment& fragment);
+    // A copy of the record filed under the id; false when none is. Effects
+    // keep the id, never the record's address, and copy it every step: the
+    // registry's lock makes the copy whole even while the fragment changes
+    // or goes on another thread.
+    static bool FindFragment(int32_t id, SpiritFragment* out);
 
     // The live fragments of the owner, in filing order.
     std::vector<Item::Fragment*> CollectFragments() const;

@@ -18,7 +18,7 @@
 #include "item/light_equipment.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "rtm/rtm_flashlight_object.h"
+#include "rtm/object/rtm_flashlight_object.h"
 #include "support/arena_scope.h"
 #include "support/fake_effect_object.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,20 +207,42 @@ TEST_F(FollowerTest, TheRopeIsLeftOutOfTheFrameWhileTheFinderIsRaisedButKeepsMov
 TEST_F(FollowerTest, TheGlowStaysWhereItsFragmentWasLastSeen)
 {
     Game::Battle::SpiritFragment fragment;
+    fragment.id = 31;
     fragment.position = Math::Vector4{5.0f, 6.0f, 7.0f, 1.0f};
-    const int32_t id = Game::Battle::FragmentManager::RegisterFragment(&fragment);
+    Game::Battle::FragmentManager::PublishFragment(fragment);
     auto* glow = Make<Effect::GhostAttract>(&Effect::CreateGhostAttract);
     ASSERT_TRUE(glow->Initialize(&m_data, &fragment));
-    EXPECT_EQ(glow->fragmentId, id);
+    EXPECT_EQ(glow->fragmentId, 31);
     glow->Update(1.0f / 60.0f);
     const Math::Matrix44& matrix = glow->GetEffectHandle()->GetInstance(0)->LocalMatrix();
     EXPECT_EQ(matrix.r[3].x, 5.0f);
-    Game::Battle::FragmentManager::UnregisterFragment(id);
+    Game::Battle::FragmentManager::SetFragmentPresent(31, false);
     fragment.position.x = 99.0f;
     FakeEffectObject::Log().clear();
     glow->Update(1.0f / 60.0f);
     EXPECT_EQ(matrix.r[3].x, 5.0f) << "not read once gone";
     EXPECT_FALSE(FollowerLogged("7:Stop")) << "it never stops by itself";
+    Effect::FreeControlObject(glow);
+}
+
+TEST_F(FollowerTest, TheGlowFollowsItsFragmentByIdOnceTheCreationRecordIsGone)
+{
+    auto record = std::make_unique<Game::Battle::SpiritFragment>();
+    record->id = 32;
+    record->position = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    Game::Battle::FragmentManager::PublishFragment(*record);
+    auto* glow = Make<Effect::GhostAttract>(&Effect::CreateGhostAttract);
+    ASSERT_TRUE(glow->Initialize(&m_data, record.get()));
+    // Mended: the glow read the record it was created with for ever; it now
+    // copies the fragment's record from the manager by id every step.
+    record.reset();
+    Game::Battle::SpiritFragment moved;
+    moved.id = 32;
+    moved.position = Math::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    Game::Battle::FragmentManager::PublishFragment(moved);
+    glow->Update(1.0f / 60.0f);
+    EXPECT_EQ(glow->GetEffectHandle()->GetInstance(0)->LocalMatrix().r[3].x, 4.0f);
+    Game::Battle::FragmentManager::SetFragmentPresent(32, false);
     Effect::FreeControlObject(glow);
 }
 

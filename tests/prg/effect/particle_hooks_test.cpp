@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect/effect_data_resource.h"
+#include "effect/placed_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -14,10 +15,12 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/model/camera.h"
 #include "effect_test_fixture.h"
 #include "support/arena_scope.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_object.h"
+#include "support/fake_particle_emitter.h"
 
 namespace {
 
@@ -93,78 +96,8 @@ TEST(ParticleHookRulesTest, DistanceFadeByCameraDistanceAndFarPlane)
     }
 }
 
-// A composite emitter (type 3) with two sub-emitters of the default type,
-// laid out as the engine keeps them: the child table's offset and the child
-// count in the composite's own fields, each entry self-relative. Each child
-// has a parameter block (stride 64, colour at 48) and float red and alpha
-// channels at particle bytes 36 and 40.
-class CompositeEmitterImage {
-public:
-    static constexpr uint32_t kEmitterBytes = 608;
-    static constexpr uint32_t kCountsAt = 536;
-    static constexpr uint32_t kTablesAt = 552;
-    static constexpr uint32_t kGroupC = 2;
-    static constexpr uint32_t kTableAt = 3 * kEmitterBytes;
-    static constexpr uint32_t kParamsAt = kTableAt + 16;
-    static constexpr uint32_t kStride = 64;
-
-    CompositeEmitterImage() : m_bytes(kParamsAt + 2 * 128, 0)
-    {
-        Parent()->typeIndex = 3;
-        Store<int32_t>(kCountsAt + 4 * kGroupC, 2);
-        Store<int32_t>(kTablesAt + 4 * kGroupC, static_cast<int32_t>(kTableAt) - static_cast<int32_t>(kTablesAt + 8));
-        for (uint32_t k = 0; k < 2; ++k) {
-            const uint32_t entry = kTableAt + 4 * k;
-            const uint32_t child = (1 + k) * kEmitterBytes;
-            Store<int32_t>(entry, static_cast<int32_t>(child) - static_cast<int32_t>(entry));
-            qmgl::ParticleEmitter* e = Child(k);
-            e->typeIndex = 0;
-            for (int32_t& offset : e->attributeOffsets)
-                offset = -1;
-            e->attributeOffsets[36] = 36;  // float red
-            e->attributeOffsets[39] = 40;  // float alpha
-            e->attributeOffsets[qmgl::kAttributeFixedSize] = 1000;
-            const uint32_t params = kParamsAt + 128 * k;
-            const uint32_t field = child + static_cast<uint32_t>(offsetof(qmgl::ParticleEmitter, paramsOffset));
-            Store<int32_t>(field, static_cast<int32_t>(params) - static_cast<int32_t>(field));
-            Store<uint32_t>(params, kStride);
-            m_bytes[params + 48 + 3] = 200;  // authored alpha
-        }
-    }
-    qmgl::ParticleEmitter* Parent() { return reinterpret_cast<qmgl::ParticleEmitter*>(m_bytes.data()); }
-    qmgl::ParticleEmitter* Child(uint32_t k)
-    {
-        return reinterpret_cast<qmgl::ParticleEmitter*>(m_bytes.data() + (1 + k) * kEmitterBytes);
-    }
-
-private:
-    template <class T>
-    void Store(uint32_t at, T value)
-    {
-        std::memcpy(m_bytes.data() + at, &value, sizeof(T));
-    }
-    alignas(16) std::vector<uint8_t> m_bytes;
-};
-
-// A particle record of the children's layout: colour bytes B, G, R, A at
-// 48, float red at 36, float alpha at 40.
-struct TestParticle {
-    alignas(16) uint8_t bytes[64] = {};
-    TestParticle()
-    {
-        const uint8_t colour[4] = {10, 20, 30, 40};
-        std::memcpy(bytes + 48, colour, 4);
-        SetFloat(36, 0.3f);
-        SetFloat(40, 0.8f);
-    }
-    void SetFloat(uint32_t at, float v) { std::memcpy(bytes + at, &v, 4); }
-    float Float(uint32_t at) const
-    {
-        float v;
-        std::memcpy(&v, bytes + at, 4);
-        return v;
-    }
-};
+using testsupport::CompositeEmitterImage;
+using testsupport::TestParticle;
 
 class ParticleHookTest : public ::testing::Test {
 protected:
@@ -257,6 +190,71 @@ TEST_F(ParticleHookTest, KeepAllColoursAndTheGhostHookOnTheFirstSubEmitterOnly)
     EXPECT_EQ(masked.bytes[48 + 3], 0) << "no target: opacity 0";
     Effect::FreeControlObject(ghost);
     EXPECT_EQ(m_emitter.Child(0)->hook, nullptr);
+}
+
+const qmgl::CCamera* FogTestView()
+{
+    static qmgl::CCamera camera;
+    camera.SetEye({0.0f, 0.0f, 0.0f, 1.0f});
+    // Clip z / w = 1.5 at x = 300: the far plane lies at x = 200.
+    camera.viewProjection = Math::IdentityMatrix();
+    camera.viewProjection.r[0].z = 1.5f / 300.0f;
+    camera.viewProjection.r[2].z = 0.0f;
+    return &camera;
+}
+
+TEST_F(ParticleHookTest, TheFogFadesTheParticlesOfItsOwnEmittersByCameraDistanceAndUnhooksWhenItGoes)
+{
+    Effect::SetCameraViewSource(&FogTestView);
+    const Math::Matrix44 place = Math::IdentityMatrix();
+    auto* fog = static_cast<Effect::DistParticleFog*>(Effect::CreateDistParticleFog(0, 1, nullptr, 0));
+    ASSERT_TRUE(fog->Initialize(&m_data, &place));
+    for (uint32_t k = 0; k < 2; ++k)
+        EXPECT_EQ(m_emitter.Child(k)->hookContext, &fog->fadeState) << "every sub-emitter, " << k;
+    EXPECT_EQ(m_emitter.Parent()->hook, nullptr);
+    fog->Update(0.1f);
+
+    struct Case {
+        const char* what;
+        float x;  // the particle at (x, 0, 0); the camera at the origin
+        uint16_t flags;
+        uint8_t alphaByte;
+        float alpha;
+        float size;
+    };
+    const Case cases[] = {
+        {"close: shrunk and transparent", 100.0f, 7, 0, 0.0f, 0.001f},
+        {"half way through the fade", 190.0f, 7, 20, 0.4f, 5.0f},
+        {"behind the far plane: switched off", 201.0f, 0, 40, 0.8f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        TestParticle particle;
+        particle.SetPosition(c.x, 0.0f, 0.0f);
+        ASSERT_EQ(RunHook(0, particle), 1u) << c.what;
+        EXPECT_EQ(particle.Flags(), c.flags) << c.what;
+        EXPECT_EQ(particle.bytes[48 + 3], c.alphaByte) << c.what;
+        EXPECT_FLOAT_EQ(particle.Float(40), c.alpha) << c.what;
+        EXPECT_FLOAT_EQ(particle.Float(CompositeEmitterImage::kSizeXAt), c.size) << c.what;
+        EXPECT_FLOAT_EQ(particle.Float(CompositeEmitterImage::kSizeYAt), c.size) << c.what;
+        EXPECT_EQ(particle.bytes[48], 10) << c.what << ": blue kept";
+    }
+
+    // A position that would not fit the stride is not read.
+    m_emitter.Child(0)->attributeOffsets[qmgl::kAttributePosition] = 56;
+    TestParticle outside;
+    EXPECT_EQ(RunHook(0, outside), 0u);
+    m_emitter.Child(0)->attributeOffsets[qmgl::kAttributePosition] = CompositeEmitterImage::kPositionAt;
+
+    // Mended: the hook went into the particle type that every fog shares,
+    // and stayed there after the fog; it now lives in the fog's own
+    // emitters, and the fog takes off exactly its own hooks.
+    static int s_otherOwner = 0;
+    qmgl::InstallParticleHook(m_emitter.Child(1), &Effect::DistanceFadeHook, &s_otherOwner);
+    Effect::FreeControlObject(fog);
+    EXPECT_EQ(m_emitter.Child(0)->hook, nullptr);
+    EXPECT_EQ(m_emitter.Child(0)->hookContext, nullptr);
+    EXPECT_EQ(m_emitter.Child(1)->hookContext, &s_otherOwner);
+    Effect::SetCameraViewSource(nullptr);
 }
 
 }  // namespace

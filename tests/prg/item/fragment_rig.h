@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "../character/recording_model.h"
+#include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"
@@ -70,6 +71,9 @@ protected:
     {
         manager->Stop();
         EXPECT_EQ(Item::Fragment::GetLiveCount(), 0);
+        // The manager goes too: it would hear the character releases of
+        // later tests.
+        System::SingletonPtr<Game::Battle::FragmentManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         for (Character::CharacterObject* c : m_skinned)
             c->model = nullptr;
         rig.character->model = nullptr;

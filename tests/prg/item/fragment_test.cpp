@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "character/character_effect_list.h"
+#include "character/character_model_data.h"
+#include "game/finder/fragment_target_circle.h"
 #include "character/equipment/character_equipment.h"
 #include "fragment_rig.h"
 #include "item/item_manager.h"
@@ -246,7 +248,7 @@ TEST_F(FragmentTest, AttachBindsTheEffectsToTheFragmentAndTheDestructorUnbindsTh
     EXPECT_TRUE(Game::Battle::FragmentManager::HasFragment(id));
     Step(f);
     Game::Battle::SpiritFragment seen;
-    ASSERT_TRUE(Game::Battle::FragmentManager::ReadFragment(id, &seen));
+    ASSERT_TRUE(Game::Battle::FragmentManager::FindFragment(id, &seen));
     EXPECT_EQ(seen.state, f->state);
     EXPECT_EQ(seen.position.x, f->worldPosition.x);
 
@@ -352,7 +354,7 @@ TEST_F(FragmentTest, AnEffectThreadReadsFragmentsWhileTheyAreUpdatedAndDestroyed
         Game::Battle::SpiritFragment seen;
         while (!done.load(std::memory_order_acquire))
             for (int32_t id : ids)
-                if (Game::Battle::FragmentManager::ReadFragment(id, &seen) && std::isfinite(seen.position.x))
+                if (Game::Battle::FragmentManager::FindFragment(id, &seen) && std::isfinite(seen.position.x))
                     reads.fetch_add(1, std::memory_order_relaxed);
     });
     for (int32_t round = 0; round < 60; ++round)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../rtm/rtm_object_rig.h"
+#include "../rtm/object/rtm_object_rig.h"
 #include "character/character_manager.h"
 #include "item/item_manager.h"
 #include "support/bank_rig.h"

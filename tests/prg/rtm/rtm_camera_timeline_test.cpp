@@ -14,6 +14,7 @@
 #include "support/arena_scope.h"
 #include "support/file_image.h"
 #include "support/g1a_writer.h"
+#include "support/recording_camera.h"
 #include "support/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 
@@ -140,6 +141,38 @@ TEST_F(RtmCameraTimelineTest, ACutWithoutAMotionStillDrivesTheCurves)
     EXPECT_EQ(camera.FindCutFrame(12.0f), 12.0f);
     EXPECT_EQ(camera.FindCutFrame(16.0f), 20.0f);
     EXPECT_EQ(camera.FindCutFrame(30.0f), -1.0f);
+}
+
+// Focal -1 takes the running view's eye-target distance; the viewer camera
+// (like the depth-of-field switch) sends aperture 0.
+TEST_F(RtmCameraTimelineTest, FocalMinusOneFollowsTheViewAndTheViewerSendsApertureZero)
+{
+    testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
+    testsupport::ModeCameraScope scope(Game::Camera::kCameraModeWalk, &walk);
+    Game::Camera::CameraRequest request;
+    request.InitWalk(false, false);
+    testsupport::EnterCamera(request);
+    walk.view.SetEye(Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f});
+    walk.view.SetTarget(Math::Vector4{4.0f, 6.0f, 3.0f, 1.0f});
+    ASSERT_EQ(CameraManager::GetActiveView(), &walk.view);
+
+    SetUpTrack({CameraCut(10.0f, 50.0f, -1, {0, 1, 2, -1})});
+    camera.Update(9.5f, 1.0f);
+    ASSERT_TRUE(camera.ApplyDepthOfField());
+    EXPECT_EQ(PostedBlock(), (std::vector<float>{5.0f, 0.25f, 1.0f, 1.4e-45f})) << "|eye - target| = 5";
+
+    // The view moves: the focal follows it on the next post.
+    walk.view.SetTarget(Math::Vector4{1.0f, 2.0f, 13.0f, 1.0f});
+    camera.ApplyDepthOfField();
+    EXPECT_EQ(PostedBlock()[0], 10.0f);
+
+    CameraManager::SetViewer(true, true, nullptr);
+    ASSERT_TRUE(CameraManager::IsViewerOn());
+    camera.ApplyDepthOfField();
+    EXPECT_EQ(PostedBlock()[1], 0.0f) << "the viewer camera sends aperture 0";
+    CameraManager::SetViewer(false, false, nullptr);
+    camera.ApplyDepthOfField();
+    EXPECT_EQ(PostedBlock()[1], 0.25f);
 }
 
 }  // namespace

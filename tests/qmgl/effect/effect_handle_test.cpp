@@ -471,6 +471,12 @@ TEST_F(RingTest, VolumeFieldScalesEachAxisAndKeepsTheMinimumW)
         EXPECT_TRUE(std::signbit(offset[i])) << i;
     }
     EXPECT_EQ(offset[3], 7.0f);
+    // The GPU update passes read the same values from the handle's record.
+    const qmgl::S_GPU_VOLUME_FIELD* record = handle->GetVolumeFieldRecord();
+    EXPECT_EQ(record->key, 0x1234u);
+    EXPECT_EQ(record->texture, nullptr);
+    EXPECT_EQ(std::memcmp(record->scale, scale, sizeof(scale)), 0);
+    EXPECT_EQ(std::memcmp(record->offset, offset, sizeof(offset)), 0);
 }
 
 TEST_F(RingTest, ListLinksAndTexturePackReferences)

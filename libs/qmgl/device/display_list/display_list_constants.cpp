@@ -248,7 +248,7 @@ bool CDisplayListContext::RecordStageProgram(uint32_t stage, CShaderProgram* pro
     constexpr uint32_t kOpcodes[kShaderStages] = {DL_SET_VERTEX_SHADER, DL_SET_HULL_SHADER, DL_SET_DOMAIN_SHADER,
                                                   DL_SET_GEOMETRY_SHADER, DL_SET_PIXEL_SHADER, DL_SET_COMPUTE_SHADER};
     if (stage >= kShaderStages || (program != nullptr && program->GetStage() != stage) ||
-        GetRecordedProgram(stage) == program)
+        (m_stageProgramCache && GetRecordedProgram(stage) == program))
         return false;
     uint32_t* words = ReserveCommand(3);
     if (words == nullptr)

@@ -82,6 +82,10 @@ public:
     // (unchanged, a program of another stage, or no room).
     // (display_list_constants.cpp)
     bool RecordStageProgram(uint32_t stage, CShaderProgram* program);
+    // On (the default), RecordStageProgram skips an unchanged program; off,
+    // every call records, as a list without that cache would: for measuring
+    // what the cache saves.
+    void SetStageProgramCache(bool on) { m_stageProgramCache = on; }
     // The program last recorded for a stage (forgotten with the bindings).
     CShaderProgram* GetRecordedProgram(uint32_t stage) const;
     // A program being destroyed stops being the recorded one of its stage:
@@ -189,6 +193,7 @@ protected:
     uint32_t* m_write = nullptr;
     uint32_t* m_listStart = nullptr;
     int32_t m_drawCountdown = -1;
+    bool m_stageProgramCache = true;
     S_DL_FENCE_ENTRY* m_fences = nullptr;
     uint32_t m_fenceCapacity = 0;
     bool m_closingSubmission = false;  // SubmitClosingDisplayList is running

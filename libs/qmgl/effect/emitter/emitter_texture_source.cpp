@@ -48,6 +48,20 @@ CTextureObject* GetTextureSourceTexture(const S_EMITTER_SHAPE* shape)
     return texture != nullptr ? texture : LoadField<CTextureObject*>(shape, kTextureBAt);
 }
 
+CTextureObject* GetTextureSourceTextureA(const S_EMITTER_SHAPE* shape)
+{
+    return LoadField<CTextureObject*>(shape, kTextureAAt);
+}
+
+CTextureObject* GetTextureSourceTextureB(const S_EMITTER_SHAPE* shape)
+{
+    return LoadField<CTextureObject*>(shape, kTextureBAt);
+}
+
+void* GetTextureSourceUser(const S_EMITTER_SHAPE* shape) { return LoadField<void*>(shape, kUserAt); }
+
+int32_t GetTextureSourceEncoding(const S_EMITTER_SHAPE* shape) { return LoadField<int32_t>(shape, kEncodingAt); }
+
 void SetTextureSource(S_EMITTER_SHAPE* shape, CTextureObject* textureA, CTextureObject* textureB, void* user,
                       int32_t encoding, const int32_t rectangle[4], const S_TEXTURE_SOURCE_AREA* area, bool flag0,
                       bool flag1)

@@ -42,6 +42,12 @@ void SetTextureSource(S_EMITTER_SHAPE* shape, CTextureObject* textureA, CTexture
 // Gives back both references and clears them.
 void ReleaseTextureSource(S_EMITTER_SHAPE* shape);
 CTextureObject* GetTextureSourceTexture(const S_EMITTER_SHAPE* shape);
+// The fields as stored: each texture (null when unset), the user value and
+// the pixel encoding.
+CTextureObject* GetTextureSourceTextureA(const S_EMITTER_SHAPE* shape);
+CTextureObject* GetTextureSourceTextureB(const S_EMITTER_SHAPE* shape);
+void* GetTextureSourceUser(const S_EMITTER_SHAPE* shape);
+int32_t GetTextureSourceEncoding(const S_EMITTER_SHAPE* shape);
 // out[4]: the vector whose dot product with a pixel's (r, g, b, a) gives
 // the stored value; zero for an unknown encoding.
 void GetTextureSourceDecode(const S_EMITTER_SHAPE* shape, float out[4]);

@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/effect/effect_model.h"
+#include "qmgl/effect/gpu/gpu_pass_commands.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/particle/messages/particle_colour_messages.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_draw.h"
@@ -22,27 +22,6 @@ constexpr uint32_t kDrawKindAt = 42;  // in the parameter block
 constexpr uint32_t kBuildGroupThreads = 32;
 constexpr uint32_t kEngineInstanceCount = 1;
 
-void WriteConstantWords(CDisplayListContext* list, uint32_t handle, uint32_t count, const void* values)
-{
-    if (handle == 0)
-        return;
-    if (uint32_t* words = list->ReserveCommand(2 + count)) {
-        words[0] = MakeCommand(DL_SET_CONSTANTS_CS, count);
-        words[1] = handle;
-        std::memcpy(words + 2, values, 4ull * count);
-    }
-}
-
-// Shaders read matrices by columns: the engine's rows are written transposed.
-void Matrix(CDisplayListContext* list, uint32_t handle, const float* rows)
-{
-    float columns[16];
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            columns[c * 4 + r] = rows[r * 4 + c];
-    WriteConstantWords(list, handle, 16, columns);
-}
-
 void Vectors3(CDisplayListContext* list, uint32_t handle, const uint32_t* values, uint32_t count)
 {
     if (handle == 0)
@@ -55,33 +34,6 @@ void Vectors3(CDisplayListContext* list, uint32_t handle, const uint32_t* values
     }
 }
 
-void View(CDisplayListContext* list, uint32_t slot, const void* buffer)
-{
-    if (uint32_t* words = list->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_COMPUTE_UAV, slot);
-        const auto* gpu = static_cast<const CGpuBuffer*>(static_cast<const CResource*>(buffer));
-        StorePointer(words + 1, gpu != nullptr ? gpu->GetUnorderedView() : nullptr);
-    }
-}
-
-void Dispatch(CDisplayListContext* list, uint32_t groups)
-{
-    if (uint32_t* words = list->ReserveCommand(4)) {
-        words[0] = MakeCommand(DL_DISPATCH, 0);
-        words[1] = groups;
-        words[2] = 1;
-        words[3] = 1;
-        // A countdown reaching 0 hands the list over now, before the unbinds.
-        list->CountDrawCommand();
-    }
-}
-
-void ResetShader(CDisplayListContext* list)
-{
-    if (list->GetRecordedProgram(kStageCompute) != nullptr)
-        list->RecordStageProgram(kStageCompute, nullptr);
-}
-
 void PackRow(const float* row, bool negate, uint32_t* out)
 {
     for (int i = 0; i < 3; ++i)
@@ -92,20 +44,16 @@ void RecordInitialize(ParticleEmitter* emitter, CDisplayListContext* list, const
 {
     list->RecordStageProgram(kStageCompute, shaders.indirectArgsShader);
     const uint32_t offset[2] = {emitter->Stride() * emitter->capacity, kEngineInstanceCount};
-    WriteConstantWords(list, shaders.indirectArgsHandles[0], 2, offset);
+    RecordGpuConstants(list, shaders.indirectArgsHandles[0], 2, offset);
     uint32_t mesh[3] = {0, 0, 0};
     if (emitter->typeIndex == 7) {
         mesh[0] = 1;
-        const auto* part = static_cast<const EffectModelPart*>(emitter->GetMeshPart());
-        if (part != nullptr && part->mesh != nullptr) {
-            mesh[1] = part->values[4];
-            mesh[2] = part->values[3] + part->mesh->indexOffset;
-        }
+        GetGpuDrawRange(emitter, &mesh[1], &mesh[2]);
     }
-    WriteConstantWords(list, shaders.indirectArgsHandles[1], 3, mesh);
-    View(list, 0, emitter->gpuBuffers[0]);
-    Dispatch(list, 1);
-    View(list, 0, nullptr);
+    RecordGpuConstants(list, shaders.indirectArgsHandles[1], 3, mesh);
+    RecordGpuUnorderedView(list, 0, emitter->gpuBuffers[0]);
+    RecordGpuDispatch(list, 1);
+    RecordGpuUnorderedView(list, 0, nullptr);
 }
 
 bool InKinds(int32_t kind, const std::initializer_list<std::pair<int32_t, int32_t>>& ranges)
@@ -128,12 +76,12 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
     BuildViewMatrix(view, viewMatrix);
     const uint32_t capacity = emitter->capacity;
     const uint32_t bytes = emitter->Stride() * capacity;
-    WriteConstantWords(list, c[kGpuBuildMaxParticleNum], 1, &capacity);
-    WriteConstantWords(list, c[kGpuBuildIndirectOffset], 1, &bytes);
-    Matrix(list, c[kGpuBuildWorldToClip], view->viewProjection);
+    RecordGpuConstants(list, c[kGpuBuildMaxParticleNum], 1, &capacity);
+    RecordGpuConstants(list, c[kGpuBuildIndirectOffset], 1, &bytes);
+    RecordGpuMatrix(list, c[kGpuBuildWorldToClip], view->viewProjection);
     const float clipScale[2] = {0.5f * view->projection[0], 0.5f * view->projection[5]};
-    WriteConstantWords(list, c[kGpuBuildCameraClipScale], 2, clipScale);
-    Matrix(list, c[kGpuBuildLookAt], viewMatrix);
+    RecordGpuConstants(list, c[kGpuBuildCameraClipScale], 2, clipScale);
+    RecordGpuMatrix(list, c[kGpuBuildLookAt], viewMatrix);
     if (type == 0 || type == 1) {
         int16_t kind = 0;
         std::memcpy(&kind, emitter->Params() + kDrawKindAt, sizeof(kind));
@@ -170,24 +118,24 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
             const bool tangent = InKinds(kind, {{42, 47}, {61, 74}, {86, 111}, {116, 121}, {130, 155}});
             if (tangent && c[kGpuBuildSpriteTangent] != 0) {
                 PackRow(viewMatrix, false, packed);
-                WriteConstantWords(list, c[kGpuBuildSpriteTangent], 3, packed);
+                RecordGpuConstants(list, c[kGpuBuildSpriteTangent], 3, packed);
             }
             if ((tangent || kind == 2 || kind == 5) && c[kGpuBuildSpriteNormal] != 0) {
                 PackRow(viewMatrix + 8, false, packed);
-                WriteConstantWords(list, c[kGpuBuildSpriteNormal], 3, packed);
+                RecordGpuConstants(list, c[kGpuBuildSpriteNormal], 3, packed);
             }
         }
     }
     if (type == 7 && meshConstants) {
         const uint32_t instances = kEngineInstanceCount;
-        WriteConstantWords(list, c[kGpuBuildInstanceNum], 1, &instances);
-        WriteConstantWords(list, c[kGpuBuildBounding], 4, reinterpret_cast<const uint8_t*>(emitter) + kMeshBoundsAt);
+        RecordGpuConstants(list, c[kGpuBuildInstanceNum], 1, &instances);
+        RecordGpuConstants(list, c[kGpuBuildBounding], 4, reinterpret_cast<const uint8_t*>(emitter) + kMeshBoundsAt);
     }
-    View(list, 0, emitter->gpuBuffers[1]);
-    View(list, 1, emitter->gpuBuffers[0]);
-    Dispatch(list, (capacity + kBuildGroupThreads - 1) / kBuildGroupThreads);
-    View(list, 0, nullptr);
-    View(list, 1, nullptr);
+    RecordGpuUnorderedView(list, 0, emitter->gpuBuffers[1]);
+    RecordGpuUnorderedView(list, 1, emitter->gpuBuffers[0]);
+    RecordGpuDispatch(list, (capacity + kBuildGroupThreads - 1) / kBuildGroupThreads);
+    RecordGpuUnorderedView(list, 0, nullptr);
+    RecordGpuUnorderedView(list, 1, nullptr);
 }
 
 CGraphicsDevice* DeviceOf(const ParticleEmitter* emitter)
@@ -218,7 +166,7 @@ bool GpuSimulateParticles(ParticleEmitter* emitter, const EffectViewRecord* view
         RecordInitialize(emitter, device, shaders);
     else if (view != nullptr && emitter->Params() != nullptr)
         RecordBuild(emitter, view, device, shaders, true);
-    ResetShader(device);
+    ResetGpuComputeShader(device);
     return true;
 }
 
@@ -229,7 +177,7 @@ void GpuSimulateParticlesFrame(ParticleEmitter* emitter, const EffectViewRecord*
         return;
     RecordBuild(emitter, view, device, static_cast<const CGpuParticleManager*>(emitter->gpuManager)->GetShaders(),
                 false);
-    ResetShader(device);
+    ResetGpuComputeShader(device);
 }
 
 }  // namespace qmgl

@@ -2,11 +2,14 @@
 
 #include <cstring>
 
-#include "qmgl/device/buffer/buffers.h"
-#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/display_list/display_list_context.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_random.h"
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/gpu/gpu_pass_commands.h"
+#include "qmgl/effect/gpu/gpu_particle_pass_steps.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 
@@ -17,120 +20,78 @@ namespace {
 constexpr uint32_t kEmitMaxParticleNum = 0, kEmitCreateNum = 1, kEmitStartIndex = 2, kEmitSourceAddress = 3,
                    kEmitFactoryAddress = 4, kEmitManagerAddress = 5, kEmitRandomNumber = 6;
 constexpr uint32_t kCounterAfterRecords = 20;
+// The last word of the attribute table holds the linked emitter's s-r link.
+constexpr int32_t kLinkedEmitterSlot = kAttributeSlotCount - 1;
+constexpr int32_t kAbsentAttribute = -1;
 
-uint32_t LoadWord(const void* field)
+uint32_t PassLoadWord(const void* field)
 {
     uint32_t value = 0;
     std::memcpy(&value, field, 4);
     return value;
 }
 
-float LoadFloat(const void* field)
+float PassLoadFloat(const void* field)
 {
     float value = 0.0f;
     std::memcpy(&value, field, 4);
     return value;
 }
 
-void StoreWord(void* field, uint32_t value) { std::memcpy(field, &value, 4); }
-void StoreFloat(void* field, float value) { std::memcpy(field, &value, 4); }
+void PassStoreWord(void* field, uint32_t value) { std::memcpy(field, &value, 4); }
+void PassStoreFloat(void* field, float value) { std::memcpy(field, &value, 4); }
 
-void RecordConstant(CDisplayListContext* device, uint32_t handle, uint32_t count, const void* values)
-{
-    // A shader that does not take the input has handle 0: nothing is written.
-    if (handle == 0)
-        return;
-    if (uint32_t* words = device->ReserveCommand(2 + count)) {
-        words[0] = MakeCommand(DL_SET_CONSTANTS_CS, count);
-        words[1] = handle;
-        std::memcpy(words + 2, values, 4ull * count);
-    }
-}
-
-void RecordWord(CDisplayListContext* device, uint32_t handle, uint32_t value) { RecordConstant(device, handle, 1, &value); }
-
-// `buffer`: an emitter's buffer slot (a CGpuBuffer held as a CResource), or null.
-void RecordView(CDisplayListContext* device, const void* buffer)
-{
-    if (uint32_t* words = device->ReserveCommand(3)) {
-        words[0] = MakeCommand(DL_SET_COMPUTE_UAV, 0);
-        const auto* gpu = static_cast<const CGpuBuffer*>(static_cast<const CResource*>(buffer));
-        StorePointer(words + 1, gpu != nullptr ? gpu->GetUnorderedView() : nullptr);
-    }
-}
-
-void RecordDispatch(CDisplayListContext* device, uint32_t groups)
-{
-    if (uint32_t* words = device->ReserveCommand(4)) {
-        words[0] = MakeCommand(DL_DISPATCH, 0);
-        words[1] = groups;
-        words[2] = 1;
-        words[3] = 1;
-        // The countdown may hand the list over here, before the unbinds.
-        device->CountDrawCommand();
-    }
-}
-
-// The byte offset of a record from the effect header the emitter lives in:
-// the address the compute shaders see it at.
-uint32_t EffectAddress(const ParticleEmitter* emitter, const void* record)
-{
-    const auto* header = emitter->Resolve<const uint8_t>(emitter->effectHeaderOffset);
-    if (header == nullptr || record == nullptr)
-        return 0;
-    return static_cast<uint32_t>(static_cast<const uint8_t*>(record) - header);
-}
-
-const CGpuParticleManager* ManagerOf(const ParticleEmitter* emitter)
-{
-    return static_cast<const CGpuParticleManager*>(emitter->gpuManager);
-}
-
-bool RunInitialize(ParticleEmitter* emitter, CDisplayListContext* device)
+bool RunInitialize(ParticleEmitter* emitter, CDisplayListContext* list)
 {
     if ((emitter->flags & kEmitterStateGpuBufferDirty) == 0)
         return false;
-    if (device != nullptr) {
-        const S_GPU_PARTICLE_SHADERS& shaders = ManagerOf(emitter)->GetShaders();
+    if (list != nullptr) {
+        const S_GPU_PARTICLE_SHADERS& shaders = GpuPassManager(emitter)->GetShaders();
         const uint32_t* handles = shaders.initializeHandles;
-        device->RecordStageProgram(kStageCompute, shaders.initializeShader);
-        RecordWord(device, handles[0], emitter->capacity);
-        RecordWord(device, handles[1], emitter->Stride() * emitter->capacity + kCounterAfterRecords);
+        list->RecordStageProgram(kStageCompute, shaders.initializeShader);
+        RecordGpuWord(list, handles[0], emitter->capacity);
+        RecordGpuWord(list, handles[1], emitter->Stride() * emitter->capacity + kCounterAfterRecords);
         uint32_t prototype[8];
         BuildGpuParticlePrototype(emitter, prototype);
-        RecordConstant(device, handles[2], 8, prototype);
-        RecordView(device, emitter->gpuBuffers[0]);
-        RecordDispatch(device, GpuParticleGroups(emitter->capacity));
-        RecordView(device, nullptr);
+        RecordGpuConstants(list, handles[2], 8, prototype);
+        RecordGpuUnorderedView(list, 0, emitter->gpuBuffers[0]);
+        RecordGpuDispatch(list, GpuParticleGroups(emitter->capacity));
+        RecordGpuUnorderedView(list, 0, nullptr);
     }
     emitter->flags &= ~kEmitterStateGpuBufferDirty;
     return true;
 }
 
-bool RunEmit(ParticleEmitter* emitter, CDisplayListContext* device)
+bool RunEmit(ParticleEmitter* emitter, CDisplayListContext* list)
 {
     const void* source = emitter->Resolve<const void>(emitter->spawnSourceOffset);
     const void* factory = emitter->Resolve<const void>(emitter->factoryLinkOffset);
-    if (source == nullptr || factory == nullptr || emitter->createCount == 0 || emitter->capacity == 0)
+    if (source == nullptr || factory == nullptr)
         return false;
-    const S_GPU_PARTICLE_SHADERS& shaders = ManagerOf(emitter)->GetShaders();
+    if (IsGpuScreenSource(emitter))
+        return RunGpuScreenEmit(emitter, list);
+    if (emitter->createCount == 0 || emitter->capacity == 0)
+        return false;
+    const S_GPU_PARTICLE_SHADERS& shaders = GpuPassManager(emitter)->GetShaders();
     const int32_t type = emitter->typeIndex;
     CComputeProgram* shader = type >= 0 && type < kGpuParticleTypes ? shaders.emitShaders[type] : nullptr;
     if (shader == nullptr)
         return false;
     const uint32_t* handles = shaders.emitHandles[type];
-    if (device != nullptr) {
-        device->RecordStageProgram(kStageCompute, shader);
-        RecordWord(device, handles[kEmitMaxParticleNum], emitter->capacity);
-        RecordWord(device, handles[kEmitCreateNum], emitter->createCount);
-        RecordWord(device, handles[kEmitStartIndex], emitter->ringPosition);
-        RecordWord(device, handles[kEmitSourceAddress], EffectAddress(emitter, source));
-        RecordWord(device, handles[kEmitFactoryAddress], EffectAddress(emitter, factory));
-        RecordWord(device, handles[kEmitManagerAddress], EffectAddress(emitter, emitter));
-        RecordWord(device, handles[kEmitRandomNumber], NextEffectRandom());
-        RecordView(device, emitter->gpuBuffers[0]);
-        RecordDispatch(device, GpuParticleGroups(emitter->createCount));
-        RecordView(device, nullptr);
+    if (list != nullptr) {
+        list->RecordStageProgram(kStageCompute, shader);
+        RecordGpuWord(list, handles[kEmitMaxParticleNum], emitter->capacity);
+        RecordGpuWord(list, handles[kEmitCreateNum], emitter->createCount);
+        RecordGpuWord(list, handles[kEmitStartIndex], emitter->ringPosition);
+        RecordGpuWord(list, handles[kEmitSourceAddress], GpuEffectAddress(emitter, source));
+        RecordGpuWord(list, handles[kEmitFactoryAddress], GpuEffectAddress(emitter, factory));
+        RecordGpuWord(list, handles[kEmitManagerAddress], GpuEffectAddress(emitter, emitter));
+        // A value is drawn only for a shader that takes it, recorded or not.
+        if (handles[kEmitRandomNumber] != 0)
+            RecordGpuWord(list, handles[kEmitRandomNumber], NextEffectRandom());
+        RecordGpuUnorderedView(list, 0, emitter->gpuBuffers[0]);
+        RecordGpuDispatch(list, GpuParticleGroups(emitter->createCount));
+        RecordGpuUnorderedView(list, 0, nullptr);
     } else if (handles[kEmitRandomNumber] != 0) {
         // The value a recorded pass would have drawn, so that the sequence
         // does not depend on which steps were recorded.
@@ -142,7 +103,7 @@ bool RunEmit(ParticleEmitter* emitter, CDisplayListContext* device)
     return true;
 }
 
-bool RunPass(ParticleEmitter* emitter, CDisplayListContext* device, int32_t pass)
+bool RunPass(ParticleEmitter* emitter, CDisplayListContext* list, float dt, int32_t pass, const void* volumeField)
 {
     if (emitter == nullptr)
         return false;
@@ -152,12 +113,19 @@ bool RunPass(ParticleEmitter* emitter, CDisplayListContext* device, int32_t pass
         return false;
     bool worked = false;
     switch (pass) {
-    case kGpuPassInitialize: worked = RunInitialize(emitter, device); break;
-    case kGpuPassEmit: worked = RunEmit(emitter, device); break;
+    case kGpuPassInitialize: worked = RunInitialize(emitter, list); break;
+    case kGpuPassEmit: worked = RunEmit(emitter, list); break;
+    case kGpuPassUpdateFirst:
+    case kGpuPassUpdateFirst + 1:
+    case kGpuPassUpdateLast:
+        worked = RunGpuUpdatePass(emitter, list, dt, pass - kGpuPassUpdateFirst,
+                                  static_cast<const S_GPU_VOLUME_FIELD*>(volumeField));
+        break;
+    case kGpuPassDepthCollision: worked = RunGpuDepthCollision(emitter, list, dt); break;
     default: break;
     }
-    if (device != nullptr && device->GetRecordedProgram(kStageCompute) != nullptr)
-        device->RecordStageProgram(kStageCompute, nullptr);
+    if (list != nullptr)
+        ResetGpuComputeShader(list);
     return worked;
 }
 
@@ -168,7 +136,37 @@ void LinkTo(int32_t* field, const void* target)
                                : 0;
 }
 
+void LinkWhole(ParticleEmitter* emitter, const void* source, const void* factory, uint32_t count, uint32_t depth)
+{
+    LinkTo(&emitter->spawnSourceOffset, source);
+    LinkTo(&emitter->factoryLinkOffset, factory);
+    PassStoreWord(&emitter->spawnAccumulator, PassLoadWord(&emitter->spawnAccumulator) + count);
+    ParticleEmitter* linked = GetGpuLinkedEmitter(emitter);
+    // Links that lead back stop at the depth limit instead of recursing for ever.
+    if (linked == nullptr || linked == emitter || depth >= kGpuLinkedEmitterDepth)
+        return;
+    LinkWhole(linked, source, factory, count, depth + 1);
+    linked->ringPosition = emitter->ringPosition;
+}
+
 }  // namespace
+
+const CGpuParticleManager* GpuPassManager(const ParticleEmitter* emitter)
+{
+    return static_cast<const CGpuParticleManager*>(emitter->gpuManager);
+}
+
+bool PushGpuPassTarget(const ParticleEmitter* emitter, CDisplayListContext* list)
+{
+    CGraphicsDevice* device = GpuPassManager(emitter)->GetDevice();
+    return device != nullptr && static_cast<CDisplayListContext*>(device) == list && device->PushPlaceholderTarget();
+}
+
+void PopGpuPassTarget(const ParticleEmitter* emitter, CDisplayListContext* list, bool pushed)
+{
+    if (pushed && list != nullptr)
+        GpuPassManager(emitter)->GetDevice()->PopRenderTargets(0);
+}
 
 void BuildGpuParticlePrototype(const ParticleEmitter* emitter, uint32_t out[8])
 {
@@ -186,27 +184,35 @@ void BuildGpuParticlePrototype(const ParticleEmitter* emitter, uint32_t out[8])
 bool RecordGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                            const void* volumeField)
 {
-    (void)dt;
-    (void)volumeField;
-    return device != nullptr && RunPass(emitter, device, pass);
+    return device != nullptr && RunPass(emitter, device, dt, pass, volumeField);
 }
 
 bool PrepareGpuParticlePass(ParticleEmitter* emitter, CDisplayListContext* device, float dt, int32_t pass,
                             const void* volumeField)
 {
     (void)device;
-    (void)dt;
-    (void)volumeField;
-    return RunPass(emitter, nullptr, pass);
+    return RunPass(emitter, nullptr, dt, pass, volumeField);
+}
+
+bool IsGpuScreenSource(const ParticleEmitter* emitter)
+{
+    const auto* generator = emitter->Resolve<const CParticleGenerator>(emitter->spawnSourceOffset);
+    const S_EMITTER_SHAPE* shape = generator != nullptr ? generator->Shape() : nullptr;
+    return shape != nullptr && shape->kind == kShapePointWithResources;
+}
+
+ParticleEmitter* GetGpuLinkedEmitter(const ParticleEmitter* emitter)
+{
+    const int32_t& link = emitter->attributeOffsets[kLinkedEmitterSlot];
+    if (link == 0 || link == kAbsentAttribute)
+        return nullptr;
+    return reinterpret_cast<ParticleEmitter*>(SelfRelative(&link, link));
 }
 
 void LinkGpuSpawnSource(ParticleEmitter* emitter, const void* source, const void* factory, uint32_t count)
 {
-    if (emitter == nullptr)
-        return;
-    LinkTo(&emitter->spawnSourceOffset, source);
-    LinkTo(&emitter->factoryLinkOffset, factory);
-    StoreWord(&emitter->spawnAccumulator, LoadWord(&emitter->spawnAccumulator) + count);
+    if (emitter != nullptr)
+        LinkWhole(emitter, source, factory, count, 0);
 }
 
 void LinkGpuSpawnSourceF(ParticleEmitter* emitter, const void* source, const void* factory, float count)
@@ -221,16 +227,17 @@ void LinkGpuSpawnSourceF(ParticleEmitter* emitter, const void* source, const voi
 void MovePendingGpuSpawns(ParticleEmitter* emitter, bool floatCounts)
 {
     if (floatCounts)
-        StoreFloat(&emitter->pendingSpawns, LoadFloat(&emitter->pendingSpawns) + emitter->spawnAccumulator);
+        PassStoreFloat(&emitter->pendingSpawns, PassLoadFloat(&emitter->pendingSpawns) + emitter->spawnAccumulator);
     else
-        emitter->pendingSpawns += LoadWord(&emitter->spawnAccumulator);
-    StoreWord(&emitter->spawnAccumulator, 0);
+        emitter->pendingSpawns += PassLoadWord(&emitter->spawnAccumulator);
+    PassStoreWord(&emitter->spawnAccumulator, 0);
 }
 
 void TakePendingGpuSpawns(ParticleEmitter* emitter, bool floatCounts)
 {
     if (floatCounts)
-        StoreFloat(&emitter->createCount, LoadFloat(&emitter->createCount) + LoadFloat(&emitter->pendingSpawns));
+        PassStoreFloat(&emitter->createCount,
+                       PassLoadFloat(&emitter->createCount) + PassLoadFloat(&emitter->pendingSpawns));
     else
         emitter->createCount += emitter->pendingSpawns;
     emitter->pendingSpawns = 0;

@@ -16,6 +16,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
@@ -240,15 +241,6 @@ uint32_t DefaultGetGpuMemorySize(ParticleEmitter* emitter)
 
 namespace {
 
-void ReleaseEmitterGpuBuffers(ParticleEmitter* emitter)
-{
-    for (void*& buffer : emitter->gpuBuffers) {
-        if (buffer != nullptr)
-            static_cast<CResource*>(buffer)->ReleaseReference();
-        buffer = nullptr;
-    }
-}
-
 // The particle state buffer (records, five words, the live counter) and the
 // vertex buffer the compute passes write. Without a device (no GPU particle
 // manager) there is nothing to make and the emitter is still usable.
@@ -279,7 +271,7 @@ bool AllocateEmitterGpuBuffers(ParticleEmitter* emitter)
         emitter->gpuBuffers[1] = vertices != nullptr ? static_cast<CResource*>(vertices) : nullptr;
     }
     if (emitter->gpuBuffers[0] == nullptr || emitter->gpuBuffers[1] == nullptr) {
-        ReleaseEmitterGpuBuffers(emitter);
+        ReleaseGpuParticleBuffers(emitter);
         return false;
     }
     return true;
@@ -314,7 +306,7 @@ void DefaultReleaseStorage(ParticleEmitter* emitter, void* context)
     emitter->pendingSpawns = 0;
     emitter->createCount = 0;
     emitter->ringPosition = 0;
-    ReleaseEmitterGpuBuffers(emitter);
+    ReleaseGpuParticleBuffers(emitter);
 }
 
 void DefaultBindDrawCallback(ParticleEmitter*, void*) {}

@@ -422,6 +422,26 @@ bool CheckCompositeGroups(const ParticleEmitter* emitter, const Data& data)
     return true;
 }
 
+bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth);
+
+// The emitter the spawn counts and the ring position are copied to (the
+// last word of the attribute table; 0 and -1 for none): another record of
+// the data that passes the same check. A loop of links runs into the depth
+// limit and is refused.
+bool CheckLinkedEmitter(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
+{
+    const int32_t* field = &emitter->attributeOffsets[kAttributeSlotCount - 1];
+    if (*field == -1)
+        return true;
+    bool ok = true;
+    const uint8_t* linked = data.Follow(field, 8, &ok);
+    if (!ok)
+        return false;
+    return linked == nullptr ||
+           (linked != reinterpret_cast<const uint8_t*>(emitter) &&
+            Validate(reinterpret_cast<const ParticleEmitter*>(linked), data, depth + 1));
+}
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
 {
     if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
@@ -468,6 +488,8 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
     if (gpu && emitter->capacity == 0)
         return false;  // the GPU ring update divides by the capacity
     if (!gpu && uint64_t{emitter->capacity} * emitter->capacityFactor > kParticleChunkMaxCapacity)
+        return false;
+    if (!CheckLinkedEmitter(emitter, data, depth))
         return false;
     {
         ModuleNeighbours spans;

@@ -27,7 +27,9 @@
 // a module table or a module (binding writes a row word into each); a
 // spawn-on-particle block outside the data, off 16 bytes, sharing bytes
 // with the record, the template image or a module table, or whose spawner
-// is refused (its loads must stay inside the particle record). Children of
+// is refused (its loads must stay inside the particle record); a linked
+// emitter (the attribute table's last word) that is the record itself or
+// does not pass this check. Children of
 // composite types (3 and 8) are checked the same way, to a nesting depth of
 // kEmitterValidationMaxDepth, and so are the emitters that spawners name,
 // to the same depth of nested spawner checks.

@@ -20,7 +20,8 @@
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "rtm/rtm_event_player.h"
-#include "rtm/rtm_object_timeline.h"
+#include "rtm/script/rtm_load_list_resource.h"
+#include "rtm/object/rtm_object_timeline.h"
 #include "support/bank_rig.h"
 #include "../../rtm/rtm_event_rig.h"
 #include "support/recording_allocator.h"
@@ -424,6 +425,126 @@ TEST_F(IngameRtmManagerTest, WithoutACharacterSlotAnEventObjectUsesAStageSlot)
     PrepareCharacterObject(m_tables, false, m_events);
     EXPECT_FALSE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
     EXPECT_TRUE(Game::StageBankManager::GetInstance()->HasQueuedCommands());
+}
+
+// The event's load list asks the lent slots for its sets: every load and
+// the wait in the one update the cursor runs them, a set already live asks
+// for nothing, and an unload waits for the slot's objects to end.
+class IngameLoadListTest : public IngameRtmManagerTest {
+protected:
+    void SetUp() override
+    {
+        IngameRtmManagerTest::SetUp();
+        m_tables.object[10] = {10, 7, "H_TST_A"};
+        m_tables.object[11] = {11, 8, "H_TST_B"};
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        m_events->AddCharacterSlot(2, 0);
+        m_events->AddCharacterSlot(3, 0);
+        m_events->SetStageSlotCount(1);
+        // The live set publishes into a slot no typed lookup reads: the
+        // event object looks its sets' effect data up by class.
+        testsupport::g_publishedSlot = kUnreadSlot;
+    }
+    void TearDown() override
+    {
+        testsupport::g_publishedSlot = System::kSlotEffectData;
+        IngameRtmManagerTest::TearDown();
+    }
+    static constexpr int32_t kUnreadSlot = 7;
+    std::vector<int32_t> Held(bool character, int32_t entry) const
+    {
+        System::LoadsetList held;
+        if (character)
+            m_events->GetCharacterBankLoadsets(entry, held);
+        else
+            m_events->GetStageBankLoadsets(entry, held);
+        return std::vector<int32_t>(held.begin(), held.end());
+    }
+    // Loads set 10 into character entry 0 and steps until it is live.
+    void MakeCharacterSetLive()
+    {
+        g_readyIndices.insert(10);
+        g_readyIndices.insert(testsupport::kRigItemSet);
+        ASSERT_NE(m_events->LoadToCharacterBank(System::LoadsetList{10}, 0), 0u);
+        for (int i = 0; i < 64 && (!IsLive(10) || Game::CharacterBankManager::GetInstance()->HasQueuedCommands()); ++i)
+            StepOnce();
+        ASSERT_TRUE(IsLive(10));
+        ASSERT_FALSE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
+    }
+    bool IsLive(int32_t set) const
+    {
+        const LoadSet* loaded = m_manager->FindLoadSet(static_cast<uint32_t>(set), 0);
+        return loaded != nullptr && loaded->IsReady();
+    }
+
+    Rtm::RtmLoadListResource m_list{"RES:/rtm/e030.loadlist", nullptr};
+};
+
+TEST_F(IngameLoadListTest, LoadsGoToTheirLentBanksAndTheWaitHoldsTheCursor)
+{
+    m_list.ParseXmlText(
+        "<L><LoadObject Target=\"H_TST_A\" BankType=\"CHARA\" BankID=\"0\"/>"
+        "<LoadObject Target=\"H_TST_B\" BankType=\"chara\" BankID=\"0\"/>"
+        "<WaitFrame Target=\"120\"/></L>");
+    ASSERT_EQ(m_list.GetOperateCount(), 3);
+    Rtm::RtmEventPlayer* player = m_events->GetPlayer();
+    EXPECT_TRUE(m_list.ExecuteOperate(0, player));
+    EXPECT_TRUE(m_list.ExecuteOperate(1, player));
+    EXPECT_FALSE(m_list.ExecuteOperate(2, player)) << "the wait holds at frame -0.5";
+    EXPECT_EQ(Held(true, 0), (std::vector<int32_t>{10, testsupport::kRigItemSet})) << "with the item set it owns";
+    EXPECT_EQ(Held(false, 0), std::vector<int32_t>{11}) << "\"chara\" is the stage bank";
+    EXPECT_TRUE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
+    EXPECT_TRUE(Game::StageBankManager::GetInstance()->HasQueuedCommands());
+}
+
+TEST_F(IngameLoadListTest, ALiveSetSendsNothingAndStillAdvances)
+{
+    MakeCharacterSetLive();
+    m_list.ParseXmlText("<L><LoadObject Target=\"H_TST_A\" BankType=\"CHARA\" BankID=\"1\"/></L>");
+    EXPECT_TRUE(m_list.ExecuteOperate(0, m_events->GetPlayer()));
+    EXPECT_TRUE(Held(true, 1).empty());
+    EXPECT_FALSE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands());
+}
+
+TEST_F(IngameLoadListTest, AnUnloadWaitsForTheSlotsObjectsThenReleasesThemAndTheSlot)
+{
+    MakeCharacterSetLive();
+    rtmtest::RtmEventFiles files(&m_eventArena);
+    testsupport::RtmEventBodySpec spec;
+    spec.header.endFrame = 400.0f;
+    testsupport::RtmObjectEntrySpec object;
+    object.modelName = "H_TST_A";
+    object.keys = {{0.0f, 300.0f, -1, -1, ""}};
+    spec.objects = {testsupport::BuildRtmObjectEntry(object).bytes};
+    files.SetUpBody(spec);
+    files.SetUpOthers();
+    Rtm::RtmEventPlayer player(&m_eventArena);
+    files.Hand(player);
+    ASSERT_TRUE(player.UpdateLoading());
+    ASSERT_EQ(player.GetObjectTimelines().size(), 1u);
+    Rtm::RtmObjectTimeline* timeline = player.GetObjectTimelines().begin()->second;
+    ASSERT_EQ(timeline->GetCharacterLoadSetIndex(), 10u);
+    auto seek = [&player](float frame) {
+        player.seekFrame = frame;
+        player.seekPending = 1;
+        player.Advance(1.0f / 60.0f, false);
+        ASSERT_EQ(player.seekPending, 0);
+    };
+
+    m_list.ParseXmlText("<L><UnloadBankWait BankType=\"CHARA\" BankID=\"0\"/></L>");
+    seek(299.5f);
+    ASSERT_EQ(player.GetFrame(), 299.5f);
+    EXPECT_FALSE(m_list.ExecuteOperate(0, &player)) << "the object's key runs to 300";
+    EXPECT_EQ(Held(true, 0), (std::vector<int32_t>{10, testsupport::kRigItemSet}));
+    seek(300.0f);
+    ASSERT_EQ(player.GetFrame(), 300.0f);
+    EXPECT_TRUE(m_list.ExecuteOperate(0, &player));
+    EXPECT_TRUE(timeline->HasEndedBy(-1.0f)) << "the slot's object timeline is released: no keys left";
+    EXPECT_TRUE(Game::CharacterBankManager::GetInstance()->HasQueuedCommands()) << "the slot's release";
+    for (int i = 0; i < 64 && IsLive(10); ++i)
+        StepOnce();
+    EXPECT_FALSE(IsLive(10));
+    player.End();
 }
 
 }  // namespace

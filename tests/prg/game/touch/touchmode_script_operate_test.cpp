@@ -12,6 +12,7 @@
 #include "game/touch/touchmode_script_camera.h"
 #include "game/touch/touchmode_script_characters.h"
 #include "game/touch/touchmode_script_signals.h"
+#include "qmx/xml/xml_element.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "support/touch_rig.h"

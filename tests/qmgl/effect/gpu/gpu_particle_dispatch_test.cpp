@@ -11,37 +11,26 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/effect/effect_model.h"
+#include "qmgl/effect/gpu/gpu_pass_test_rig.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_particle_dispatch.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "support/display_list_decoder.h"
+#include "support/effect_data_writer.h"
 
 namespace {
 
 using qmgl::ParticleEmitter;
 using testsupport::DecodedCommand;
 
-struct BuildEmitter {
-    ParticleEmitter emitter{};
-    alignas(8) uint8_t params[64] = {};
-
-    BuildEmitter(int32_t type, uint32_t capacity, int16_t drawKind)
-    {
-        emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
-        emitter.typeIndex = type;
-        emitter.flags = qmgl::kEmitterFlagGpu;
-        emitter.capacity = capacity;
-        emitter.capacityFactor = 1;
-        for (int32_t& offset : emitter.attributeOffsets)
-            offset = -1;
-        const uint32_t stride = 48;
-        std::memcpy(params, &stride, 4);
-        std::memcpy(params + 42, &drawKind, 2);
-        emitter.paramsOffset = static_cast<int32_t>(params - reinterpret_cast<uint8_t*>(&emitter.paramsOffset));
-    }
-};
+using BuildEmitter = gpupasstest::GpuEffectData;
+constexpr uint32_t kBuildDrawKindAt = 42;  // in the parameter block
 
 // Identity camera axes at the origin: the view matrix is the identity.
 qmgl::EffectViewRecord GpuIdentityView()
@@ -58,35 +47,19 @@ qmgl::EffectViewRecord GpuIdentityView()
     return view;
 }
 
-class GpuDispatchTest : public ::testing::Test {
+class GpuDispatchTest : public gpupasstest::GpuPassFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override
-    {
-        devicetest::EndFrame(*rig.device, 1);
-        for (const auto& e : emitters)
-            qmgl::DefaultReleaseStorage(&e->emitter, nullptr);
-        qmgl::CSafeResource::Release(manager);
-    }
+    // A bound emitter of stride 48 that draws with `kind`.
     BuildEmitter& Make(int32_t type, uint32_t capacity, int16_t kind)
     {
-        emitters.push_back(std::make_unique<BuildEmitter>(type, capacity, kind));
-        BuildEmitter& e = *emitters.back();
-        e.emitter.gpuManager = manager;
-        EXPECT_TRUE(qmgl::DefaultAllocateStorage(&e.emitter, nullptr));
+        BuildEmitter& e = Bound(type, 48, capacity);
+        std::memcpy(e.params + kBuildDrawKindAt, &kind, sizeof(kind));
         return e;
     }
     std::vector<DecodedCommand> Run(BuildEmitter& e, int32_t mode)
     {
-        const uint32_t* mark = rig.device->GetWritePosition();
-        EXPECT_TRUE(qmgl::DefaultGpuSimulate(&e.emitter, &view, mode));
-        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
+        return gpupasstest::RecordedBy(rig.device,
+                                       [&] { EXPECT_TRUE(qmgl::DefaultGpuSimulate(&e.emitter, &view, mode)); });
     }
     // The constant positions written, in order.
     std::vector<int32_t> Written(const std::vector<DecodedCommand>& commands, int32_t type) const
@@ -111,10 +84,7 @@ protected:
         return nullptr;
     }
 
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
     qmgl::EffectViewRecord view = GpuIdentityView();
-    std::vector<std::unique_ptr<BuildEmitter>> emitters;
 };
 
 TEST_F(GpuDispatchTest, EachDrawKindGetsItsConstants)
@@ -193,6 +163,60 @@ TEST_F(GpuDispatchTest, DirectionsArePackedAndMatricesGoByColumns)
     // z = 0.6 - 1.2 in floats lies just below -0.6, so it packs to 50, not 51.
     EXPECT_EQ(At(commands, 0, qmgl::kGpuBuildSpriteVolumeNormal2)->Values(),
               (std::vector<uint32_t>{37, 217, 50, 37, 37, 50, 217, 217, 50, 217, 37, 50}));
+}
+
+TEST_F(GpuDispatchTest, EachCallSelectsItsShaderOnceAndLeavesItUnbound)
+{
+    // Two emitters of one type in a row: every call binds the update shader
+    // once and unbinds it at its end, so the second binds it again.
+    BuildEmitter& first = Make(0, 64, 44);
+    BuildEmitter& second = Make(0, 64, 44);
+    for (BuildEmitter* e : {&first, &second}) {
+        const std::vector<DecodedCommand> programs =
+            testsupport::CommandsWithOpcode(Run(*e, 1), qmgl::DL_SET_COMPUTE_SHADER);
+        ASSERT_EQ(programs.size(), 2u);
+        EXPECT_EQ(programs[0].Program(), manager->GetShaders().vertexBuildShaders[0]);
+        EXPECT_EQ(programs[1].Program(), nullptr);
+    }
+    EXPECT_EQ(rig.device->GetRecordedProgram(qmgl::kStageCompute), nullptr);
+}
+
+TEST_F(GpuDispatchTest, AMeshEmitterSendsTheIndexRangeOfItsDrawRecord)
+{
+    testsupport::EffectModelSpec spec;
+    spec.meshes.resize(2);
+    spec.meshes[1].indexCount = 9;
+    spec.parts.push_back(testsupport::EffectModelPartSpec{0, 3, 0, 0, 0, 3});
+    spec.parts.push_back(testsupport::EffectModelPartSpec{1, 3, 0, 0, 2, 6});
+    const std::vector<uint8_t> bytes = testsupport::BuildEffectModel(spec);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectModel* model = qmgl::LoadEffectModel(rig.device, &stream, &rig.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const uint32_t meshOffset = model->GetMeshes()[1].indexOffset;
+    struct Case {
+        uint32_t part;
+        bool found;
+        std::vector<uint32_t> mesh;
+    };
+    for (const Case& c : {Case{1, true, {1, 6, 2 + meshOffset}}, Case{5, false, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.part);
+        BuildEmitter& e = Make(7, 10, 0);
+        uint8_t* record = reinterpret_cast<uint8_t*>(&e.emitter);
+        e.emitter.SetTypeField<uint16_t>(qmgl::kMeshEmitterFlagAt, 1);
+        std::memcpy(e.source, &c.part, sizeof(c.part));  // the part index word
+        e.emitter.SetTypeField<int32_t>(qmgl::kMeshEmitterPartIndexAt,
+                                        gpupasstest::Link(record + qmgl::kMeshEmitterPartIndexAt, e.source));
+        e.emitter.SetTypeField(qmgl::kMeshEmitterModelAt, model);
+        EXPECT_EQ(qmgl::GetGpuDrawRecord(&e.emitter), c.found ? model->GetPart(c.part) : nullptr);
+        const std::vector<DecodedCommand> commands = Run(e, 0);
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[2], testsupport::ExpectInlineConstants(qmgl::DL_SET_CONSTANTS_CS,
+                                                                  manager->GetShaders().indirectArgsHandles[1], c.mesh));
+        e.emitter.SetTypeField<qmgl::CEffectModel*>(qmgl::kMeshEmitterModelAt, nullptr);
+    }
+    devicetest::EndFrame(*rig.device, 2);
+    qmgl::CSafeResource::Release(model);
 }
 
 TEST_F(GpuDispatchTest, TheInitialisationWritesTheIndirectArguments)

@@ -8,115 +8,26 @@
 #include <memory>
 #include <vector>
 
-#include "qmgl/device/buffer/buffers.h"
-#include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_random.h"
+#include "qmgl/effect/gpu/gpu_pass_test_rig.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_type_operations.h"
 #include "support/display_list_decoder.h"
 
 namespace {
 
+using gpupasstest::GpuEffectData;
+using gpupasstest::PassOpcodes;
+using gpupasstest::PointerOf;
 using qmgl::ParticleEmitter;
 using testsupport::DecodedCommand;
 
-// Effect data in miniature: a header, the emitter with its parameter block
-// (the record template first), a source and a factory record.
-struct GpuEffectData {
-    uint8_t header[64] = {};
-    ParticleEmitter emitter{};
-    alignas(8) uint8_t params[64] = {};
-    uint8_t source[16] = {};
-    uint8_t factory[16] = {};
-
-    GpuEffectData(int32_t type, uint32_t stride, uint32_t capacity)
-    {
-        emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
-        emitter.typeIndex = type;
-        emitter.flags = qmgl::kEmitterFlagGpu;
-        emitter.capacity = capacity;
-        emitter.capacityFactor = 1;
-        for (int32_t& offset : emitter.attributeOffsets)
-            offset = -1;
-        for (uint32_t i = 0; i < 32; ++i)
-            params[i] = static_cast<uint8_t>(0xA0 + i);
-        std::memcpy(params, &stride, sizeof(stride));
-        emitter.paramsOffset = Link(&emitter.paramsOffset, params);
-        emitter.effectHeaderOffset = Link(&emitter.effectHeaderOffset, header);
-    }
-    static int32_t Link(const int32_t* field, const void* target)
-    {
-        return static_cast<int32_t>(static_cast<const uint8_t*>(target) - reinterpret_cast<const uint8_t*>(field));
-    }
-    uint32_t AddressOf(const void* record) const
-    {
-        return static_cast<uint32_t>(static_cast<const uint8_t*>(record) - header);
-    }
-};
-
-class GpuParticlePassTest : public ::testing::Test {
+class GpuParticlePassTest : public gpupasstest::GpuPassFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(rig.device, nullptr);
-        ASSERT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 20, 100000), 4));
-        manager = qmgl::CGpuParticleManager::Create(rig.device, &rig.allocator);
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override
-    {
-        // What was recorded runs before the shaders and buffers go.
-        devicetest::EndFrame(*rig.device, 1);
-        for (const std::unique_ptr<GpuEffectData>& data : bound)
-            qmgl::DefaultReleaseStorage(&data->emitter, nullptr);
-        qmgl::CSafeResource::Release(manager);
-    }
-    // An emitter bound to the manager, with its buffers; it lives until the
-    // recorded frame has run.
-    GpuEffectData& Bound(int32_t type, uint32_t stride, uint32_t capacity)
-    {
-        bound.push_back(std::make_unique<GpuEffectData>(type, stride, capacity));
-        GpuEffectData& data = *bound.back();
-        data.emitter.gpuManager = manager;
-        EXPECT_TRUE(qmgl::DefaultAllocateStorage(&data.emitter, nullptr));
-        return data;
-    }
-    std::vector<DecodedCommand> Record(GpuEffectData& data, int32_t pass, bool* worked = nullptr)
-    {
-        const uint32_t* mark = rig.device->GetWritePosition();
-        const bool result = qmgl::RecordGpuParticlePass(&data.emitter, rig.device, 1.0f / 60, pass, nullptr);
-        if (worked != nullptr)
-            *worked = result;
-        return testsupport::DecodeDisplayList(mark, rig.device->GetWritePosition());
-    }
-    const void* View(const GpuEffectData& data) const
-    {
-        const auto* buffer = static_cast<const qmgl::CGpuBuffer*>(static_cast<qmgl::CResource*>(data.emitter.gpuBuffers[0]));
-        return buffer->GetUnorderedView();
-    }
-
-    devicetest::DeviceRig rig;
-    qmgl::CGpuParticleManager* manager = nullptr;
-    std::vector<std::unique_ptr<GpuEffectData>> bound;
+    const void* View(const GpuEffectData& data) const { return ViewOf(data); }
 };
-
-std::vector<uint32_t> PassOpcodes(const std::vector<DecodedCommand>& commands)
-{
-    std::vector<uint32_t> opcodes;
-    for (const DecodedCommand& c : commands)
-        opcodes.push_back(c.opcode);
-    return opcodes;
-}
-
-const void* PointerOf(const DecodedCommand& command)
-{
-    return command.payload.size() >= 2 ? qmgl::LoadPointer<const void>(command.payload.data()) : nullptr;
-}
 
 TEST_F(GpuParticlePassTest, InitialisationRecordsOnceFromTheDeadPrototype)
 {
@@ -289,6 +200,51 @@ TEST(GpuSpawnCountTest, CountsMoveThroughTheThreeStages)
     EXPECT_EQ(created, 0.75f);
     EXPECT_EQ(screen.spawnAccumulator, 0.0f);
     EXPECT_EQ(screen.pendingSpawns, 0u);
+}
+
+TEST(GpuSpawnCountTest, WholeCountsRepeatOnTheLinkedEmitterWithTheRingPosition)
+{
+    struct Chain {
+        ParticleEmitter main{};
+        ParticleEmitter linked{};
+        uint8_t records[32] = {};
+    } chain;
+    int32_t& link = chain.main.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    link = gpupasstest::Link(&link, &chain.linked);
+    chain.linked.attributeOffsets[qmgl::kAttributeSlotCount - 1] = -1;  // the table's "none"
+    ASSERT_EQ(qmgl::GetGpuLinkedEmitter(&chain.main), &chain.linked);
+    EXPECT_EQ(qmgl::GetGpuLinkedEmitter(&chain.linked), nullptr);
+    chain.main.ringPosition = 42;
+    chain.linked.ringPosition = 5;
+    qmgl::LinkGpuSpawnSource(&chain.main, chain.records, chain.records + 8, 3);
+    for (const ParticleEmitter* e : {&chain.main, &chain.linked}) {
+        uint32_t accumulated = 0;
+        std::memcpy(&accumulated, &e->spawnAccumulator, 4);
+        EXPECT_EQ(accumulated, 3u);
+        EXPECT_EQ(e->Resolve<uint8_t>(e->spawnSourceOffset), chain.records);
+        EXPECT_EQ(e->Resolve<uint8_t>(e->factoryLinkOffset), chain.records + 8);
+    }
+    EXPECT_EQ(chain.linked.ringPosition, 42u) << "the linked emitter writes where the main one does";
+
+    // The float form stays with its emitter.
+    ParticleEmitter screen{};
+    ParticleEmitter follower{};
+    int32_t& screenLink = screen.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    screenLink = gpupasstest::Link(&screenLink, &follower);
+    screen.ringPosition = 9;
+    qmgl::LinkGpuSpawnSourceF(&screen, chain.records, chain.records + 8, 0.5f);
+    EXPECT_EQ(screen.spawnAccumulator, 0.5f);
+    EXPECT_EQ(follower.spawnAccumulator, 0.0f);
+    EXPECT_EQ(follower.spawnSourceOffset, 0);
+    EXPECT_EQ(follower.ringPosition, 0u);
+
+    // Links that lead back end at the depth limit instead of running on.
+    int32_t& back = chain.linked.attributeOffsets[qmgl::kAttributeSlotCount - 1];
+    back = gpupasstest::Link(&back, &chain.main);
+    qmgl::LinkGpuSpawnSource(&chain.main, chain.records, chain.records + 8, 1);
+    uint32_t accumulated = 0;
+    std::memcpy(&accumulated, &chain.main.spawnAccumulator, 4);
+    EXPECT_GT(accumulated, 3u);
 }
 
 TEST(NextEffectRandomTest, StepsTheSharedGenerator)

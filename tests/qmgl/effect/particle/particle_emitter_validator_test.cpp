@@ -222,6 +222,36 @@ TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
     EXPECT_FALSE(cycle.Valid());
 }
 
+// The spawns of a GPU emitter repeat on its linked emitter (the attribute
+// table's last word): the link must name another record of the data that
+// passes the check, and links that lead back are refused.
+TEST(EmitterValidatorTest, TheLinkedEmitterIsCheckedAndLinksThatLeadBackAreRefused)
+{
+    constexpr uint32_t kLinkAt = 32 + 4 * 79;
+    EmitterData data;
+    data.InitRecord(EmitterData::kChildAt, 0);
+    data.Relative(kLinkAt, EmitterData::kChildAt);
+    ASSERT_TRUE(data.Valid());
+    EmitterData none;
+    none.Put<int32_t>(kLinkAt, 0);
+    EXPECT_TRUE(none.Valid());
+    struct Case {
+        const char* name;
+        std::function<void(EmitterData&)> breakIt;
+    };
+    const Case cases[] = {
+        {"a linked record of type 15", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kChildAt + 4, 15); }},
+        {"a link past the data", [](EmitterData& d) { d.Put<int32_t>(kLinkAt, 100000); }},
+        {"a link to the record itself", [](EmitterData& d) { d.Relative(kLinkAt, 0); }},
+        {"a linked record that links back", [](EmitterData& d) { d.Relative(EmitterData::kChildAt + kLinkAt, 0); }},
+    };
+    for (const Case& c : cases) {
+        EmitterData broken = data;
+        c.breakIt(broken);
+        EXPECT_FALSE(broken.Valid()) << c.name;
+    }
+}
+
 // A composite's child emission records are checked at bind: a rate slot
 // index from the data must keep the slot inside the owner's stride, and
 // the records they name must lie in the data.

@@ -96,6 +96,8 @@ public:
 
     // Keeps a reference to each texture before giving back those held, so
     // that passing the texture already held keeps it alive; stores the words.
+    // Both are texture objects (CTextureObject): the depth collision binds
+    // them and reads the depth image's size.
     void SetSceneTextures(CResource* depth, CResource* normal, uint32_t depthFormat, int32_t normalFormat);
     // With a depth texture set: the camera's matrices and the depth-decoding
     // terms of the depth format; without one nothing changes.

@@ -1,0 +1,145 @@
+// Rtm::RtmAppScriptResource: one cutscene script, read from its XML text
+// (".rtmscript", form 1) or its compiled form ("_prg.rtmscrbin", form 0):
+// cuts by name (byte-wise order), each an ordered list of operations, the
+// global operations ("GrobalOperate", spelled so in the files) and the
+// cut-info operations in file order. The lists own their operations; the
+// cut-info list only points into them.
+//
+// XML: below the root, "Cut" (attribute "Name") and "GrobalOperate" hold
+// operations; both are recognised at any depth, a nested one acting as a
+// top-level one; an operation directly below the root, an unknown element
+// and the children of an operation are ignored. A repeated cut name
+// replaces the earlier cut's operations.
+//
+// Thread rules: parsed, run, written and destroyed on the update thread.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qmgl/model/model_attachment.h"
+#include "qmx/xml/xml_element.h"
+#include "rtm/script/rtm_script_operations.h"
+#include "system/resource/file_backed_resource.h"
+
+namespace Rtm {
+
+// Forms of a script resource.
+constexpr int32_t kRtmScriptCompiled = 0;
+constexpr int32_t kRtmScriptText = 1;
+
+class RtmAppScriptResource final : public System::FileBackedResource<System::NonGraphicsResource> {
+public:
+    class RtmScriptCutInfoOperate;
+
+    // Owns its operations (destroyed into the game arena).
+    class OperateList {
+    public:
+        OperateList() = default;
+        ~OperateList() { Clear(); }
+        OperateList(const OperateList&) = delete;
+        OperateList& operator=(const OperateList&) = delete;
+        void Append(RtmScriptOperateBase* operation) { m_items.push_back(operation); }
+        void Clear();
+        bool empty() const { return m_items.empty(); }
+        size_t size() const { return m_items.size(); }
+        RtmScriptOperateBase* operator[](size_t i) const { return m_items[i]; }
+        auto begin() const { return m_items.begin(); }
+        auto end() const { return m_items.end(); }
+
+    private:
+        std::vector<RtmScriptOperateBase*> m_items;
+    };
+
+    // What the collision script's cloth shapes hang from: identity
+    // matrices, so a shape is placed by its own transform, and removing the
+    // shapes of this attachment leaves every other shape in place.
+    class Dummy_Attachment final : public qmgl::IModelAttachment {
+    public:
+        void GetMatrix(int32_t, Math::Matrix44* out) const override;
+        void GetInverseMatrix(int32_t, Math::Matrix44* out) const override;
+        void MultiplyMatrix(int32_t, Math::Matrix44* out, const Math::Matrix44& in) const override { *out = in; }
+        void GetTransform(int32_t, Math::Matrix44* out) const override;
+        const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
+    };
+
+    using RtmScriptLocalLightOperate = RtmScriptKindOperate<0>;
+    using RtmScriptFlashLightOperate = RtmScriptKindOperate<1>;
+    using RtmScriptTransLightAreaOperate = RtmScriptKindOperate<2>;
+    using RtmScriptNoiseFilterOperate = RtmScriptKindOperate<3>;
+    using RtmScriptVignettingFilterOperate = RtmScriptKindOperate<4>;
+    using RtmScriptWetRateOperate = RtmScriptKindOperate<5>;
+    using RtmScriptGhostFilterOperate = RtmScriptKindOperate<6>;
+    using RtmScriptClothControlParamOperate = RtmScriptKindOperate<7>;
+    using RtmScriptClothHoldOperate = RtmScriptKindOperate<8>;
+    using RtmScriptClothIdleOperate = RtmScriptKindOperate<9>;
+    using RtmScriptAddClothCollisionOperate = RtmScriptKindOperate<10>;
+    using RtmScriptCopyClothCollisionOperate = RtmScriptKindOperate<11>;
+    using RtmScriptDepthMapRangeOperate = RtmScriptKindOperate<12>;
+    using RtmScriptTransparencyOperate = RtmScriptKindOperate<13>;
+    using RtmScriptParticleRainOperate = RtmScriptKindOperate<14>;
+    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
+    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
+    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
+    using RtmScriptConstantFadeOperate = RtmScriptKindOperate<18>;
+    using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;
+    using RtmScriptPlayMovieOperate = RtmScriptKindOperate<20>;
+    using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
+    using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
+    using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
+    using RtmScriptSubTitleOperate = RtmScriptKindOperate<24>;
+    using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
+    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
+    using RtmScriptDarknessOperate = RtmScriptKindOperate<27>;
+    using RtmScriptTitleLogoOperate = RtmScriptKindOperate<28>;
+    using RtmScriptVibrateOperate = RtmScriptKindOperate<29>;
+    using RtmScriptStaffRollOperate = RtmScriptKindOperate<30>;
+
+    // `form`: kRtmScriptText reads the image as zero-terminated XML text.
+    RtmAppScriptResource(const char* path, qmgl::IMemoryAllocator* allocator, int32_t form);
+    ~RtmAppScriptResource() override;
+
+    int32_t GetForm() const { return m_form; }
+    // Parses the loaded image by its form, then lets the image go.
+    void Load();
+    void Parse() override { Load(); }
+
+    // Builds operations from `element` and its following siblings into
+    // `list` (null at the top level, where operations are ignored).
+    void ParseXmlElement(qmx::xml::CElement element, OperateList* list);
+    // Builds the cuts from a compiled image; what was read before a damaged
+    // part stays.
+    void ParseCompiled(const uint8_t* image, uint64_t size);
+    // Parses a zero-terminated XML text; a text that does not parse or has
+    // no root gives nothing.
+    void ParseXmlText(const char* text);
+
+    // The script as XML text (4-space indent, "\n").
+    bool PrintXml(std::string* text) const;
+    // Writes PrintXml below "ROOT:" + "/binary" + the path after its "RES:";
+    // false when the path is not a content path or the file cannot be written.
+    bool WriteXml() const;
+
+    const OperateList* FindCut(const char* name) const;
+    // The same for editing; null when the cut does not exist.
+    OperateList* FindCut(const char* name);
+    OperateList& GetGlobalOperations() { return m_global; }
+    const OperateList& GetGlobalOperations() const { return m_global; }
+    const std::vector<RtmScriptCutInfoOperate*>& GetCutInfos() const { return m_cutInfos; }
+    const std::map<std::string, OperateList>& GetCuts() const { return m_cuts; }
+    qmgl::IModelAttachment* GetDummyAttachment() { return &m_dummy; }
+
+private:
+    OperateList& CutList(const std::string& name);
+    void AppendOperation(qmx::xml::CElement element, OperateList* list);
+    void ClearAll();
+
+    int32_t m_form;
+    std::map<std::string, OperateList> m_cuts;
+    OperateList m_global;
+    std::vector<RtmScriptCutInfoOperate*> m_cutInfos;
+    Dummy_Attachment m_dummy;
+};
+
+}  // namespace Rtm
