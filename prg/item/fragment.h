@@ -131,6 +131,8 @@ public:
     ItemObject* GetItem() const { return m_item; }
     FragmentControlBase* GetControl() const { return m_control; }
     int32_t GetId() const { return m_published.id; }
+    // Whether its item shows a model (the source's FRAGMENT sub-model).
+    bool HasModel() const { return m_item != nullptr && m_item->model.model != nullptr; }
 
     FragmentParam param;
     int32_t state = 1;
@@ -162,9 +164,6 @@ public:
     uint8_t expireNow = 0;
     float clock = 0.0f;
     float stateTimer = 0.0f;
-    // The manager lets idle drifting fragments go only when they show a
-    // model; fragments built without one keep this set as before.
-    bool hasModel = true;
 
 private:
     void Publish();

@@ -203,7 +203,7 @@ void FragmentManager::Update(float dt)
     m_idleCount = enemy ? 0 : m_idleCount + 1;
     if (m_idleCount > kIdleUpdates)
         for (Item::Fragment* fragment : fragments)
-            if (fragment->state == 5 && fragment->hasModel)
+            if (fragment->state == 5 && fragment->HasModel())
                 fragment->state = 4;
 
     m_clock += dt;

@@ -132,11 +132,22 @@ TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChai
     for (Item::Fragment* f : all)
         gathered = f->state == 5 ? f : gathered;
     ASSERT_NE(gathered, nullptr);
+    // Only a fragment that shows a model lets go: this one gets a stand-in
+    // model that nothing draws or frees, the others have none.
+    static uint64_t s_shownModel = 0;
+    gathered->GetItem()->model.model = reinterpret_cast<qmgl::CModelObject*>(&s_shownModel);
+    Item::Fragment* bare = nullptr;
+    for (Item::Fragment* f : all)
+        bare = f != gathered && f->state != 0 ? f : bare;
+    ASSERT_NE(bare, nullptr);
+    bare->state = 5;
     for (int32_t i = 3; i <= 15; ++i)
         manager->Update(1.0f / 60.0f);
     EXPECT_EQ(gathered->state, 5) << "15 idle updates";
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(gathered->state, 4) << "the 16th lets go";
+    EXPECT_EQ(bare->state, 5) << "without a model it stays";
+    gathered->GetItem()->model.model = nullptr;
 
     Game::Player::PlayerObject* player = rig.Make(0);
     ASSERT_NE(player, nullptr);
