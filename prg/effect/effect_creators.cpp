@@ -13,8 +13,12 @@
 #include "effect/fragment_piece_effects.h"
 #include "effect/follower_control_objects.h"
 #include "effect/ghost_body_effects.h"
+#include "effect/guest_thread_effects.h"
+#include "effect/item_point_markers.h"
 #include "effect/placed_effects.h"
 #include "effect/player_damage_effects.h"
+#include "effect/recall_and_mark_effects.h"
+#include "effect/spirit_stone_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "effect/torch_control_objects.h"
@@ -40,14 +44,6 @@ template <int32_t Kind>
 ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
     return MakeControlObject<PlaceholderControlObject>(Kind, effectIndex, handle);
-}
-
-// Flash lights of cutscenes belong to the flash light kind and always use
-// their own effect of the package. They stay placeholders until the
-// cutscene's flash-light object carries what Effect::RtmFlashLight reads.
-ControlObject* CreateRtmFlashLightPlaceholder(int32_t, int32_t handle, const void*, int32_t)
-{
-    return MakeControlObject<PlaceholderControlObject>(kFlashLight, kRtmFlashLight, handle);
 }
 
 template <int32_t... Kinds>
@@ -121,7 +117,7 @@ Creator GetDefaultCreator(int32_t kind)
     case kBossMist: return &CreateBossMist;
     case kBossBubble2: return &CreateBossBubble2;
     case kFlashLight: return &CreateFlashLight;
-    case kRtmFlashLight: return &CreateRtmFlashLightPlaceholder;
+    case kRtmFlashLight: return &CreateRtmFlashLight;
     case kSKillerTorch: return &CreateSKillerTorch;
     case kHakamoriTorch: return &CreateHakamoriTorch;
     case kHakamoriTorchBurn: return &CreateHakamoriTorchBurn;
@@ -140,6 +136,16 @@ Creator GetDefaultCreator(int32_t kind)
     case kJishouGBloodFilter: return &CreateJishouGBloodFilter;
     case kMagat00bubble_a00: return &CreateMagat00bubble_a00;
     case kMagat00bubble_a01: return &CreateMagat00bubble_a01;
+    case kItemPoint: return &CreateItemPoint;
+    case kItemPointStrong: return &CreateItemPointStrong;
+    case kYobimodoshi: return &CreateYobimodoshi;
+    case kKindanItem: return &CreateKindanItem;
+    case kKindanChara: return &CreateKindanChara;
+    case kReisekiB00: return &CreateReisekiB00;
+    case kReisekiB01: return &CreateReisekiB01;
+    case kReisekiB02: return &CreateReisekiB02;
+    case kZavuroYukari: return &CreateZavuroYukari;
+    case kZavuroYukariCon: return &CreateZavuroYukariCon;
     case kCmnGhostPieceA: return &CreateCmnGhostPieceA;
     case kCmnGhostPieceAFace: return &CreateCmnGhostPieceAFace;
     case kCmnGhostPieceNotice: return &CreateCmnGhostPieceNotice;

@@ -7,10 +7,14 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/camera/camera_manager.h"
-#include "item/light_equipment.h"
+#include "character/motion/model_reference.h"
+#include "item/item_object.h"
+#include "item/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
-#include "rtm/object/rtm_flashlight_object.h"
+#include "graphics/model/game_model_object.h"
+#include "rtm/object/rtm_flashlight_work.h"
+#include "rtm/object/rtm_object.h"
 
 namespace Effect {
 namespace {
@@ -18,9 +22,18 @@ namespace {
 constexpr float kGlareScale = 9.999998f;
 constexpr float kGlareStart = 0.9f;
 
-bool IsEquipmentInUse(const Item::LightEquipment* equipment)
+bool IsEquipmentInUse(const Item::ItemObject* item)
 {
-    return equipment != nullptr && equipment->owner != nullptr && !equipment->off;
+    return item != nullptr && item->owner != nullptr;
+}
+
+// The lamp joint of a flash light's model; false for another work or a
+// model without the joint.
+bool ReadLampMatrix(const Item::ItemObject& item, Math::Matrix44* out)
+{
+    const Graphics::ModelOperationTable* ops = item.model.ops;
+    return Item::GetTypedWork<Item::FlashLight>(&item) != nullptr && item.model.model != nullptr && ops != nullptr &&
+           ops->getJointMatrix != nullptr && ops->getJointMatrix(item.model.model, Item::kLampJoint, out);
 }
 
 // Fades a part to the level and lets it show, or floors and hides it.
@@ -46,7 +59,7 @@ FlashLight::~FlashLight()
 
 bool FlashLight::IsFinished()
 {
-    if (!IsEquipmentInUse(equipment))
+    if (!IsEquipmentInUse(item))
         return true;
     for (int32_t set = 0; set < 2; ++set) {
         if (IsEffectHandleRunning(lightA00[set]) || IsEffectHandleRunning(lightA01[set]) ||
@@ -58,15 +71,15 @@ bool FlashLight::IsFinished()
 
 void FlashLight::Stop(float /*time*/)
 {
-    if (equipment == nullptr)
+    if (item == nullptr)
         return;
     for (int32_t set = 0; set < 2; ++set) {
         StopEffectHandle(lightA00[set]);
         StopEffectHandle(lightA01[set]);
         StopEffectHandle(lightA02[set]);
     }
-    if (!IsEquipmentInUse(equipment))
-        equipment = nullptr;
+    if (!IsEquipmentInUse(item))
+        item = nullptr;
 }
 
 void FlashLight::MakeSet(const EffectDataResource* data, int32_t set)
@@ -84,7 +97,7 @@ bool FlashLight::Initialize(EffectDataResource* data, const void* attach)
     MakeSet(data, 0);
     MakeSet(data, 1);
     if (attach != nullptr)
-        equipment = static_cast<const Item::LightEquipment*>(attach);
+        item = static_cast<const Item::ItemObject*>(attach);
     return true;
 }
 
@@ -105,16 +118,16 @@ float FlashLight::ViewGlare(const Math::Matrix44& lamp)
 
 void FlashLight::Update(float dt)
 {
-    if (!IsEquipmentInUse(equipment))
+    if (!IsEquipmentInUse(item))
         return;
-    const bool hasLamp =
-        equipment->typeTag == Item::kLightEquipmentTag && equipment->holder != nullptr && equipment->hasLampJoint;
-    const Math::Matrix44* lamp = hasLamp ? &equipment->lampJoint : nullptr;
-    const bool on = equipment->holder != nullptr && equipment->holder->lightOn;
-    const float weight = equipment->fade.GetWeight();
-    float levels[2] = {weight * equipment->intensity[0], weight * equipment->intensity[1]};
-    if (equipment->owner->opacityOverride != 0)
-        levels[0] = levels[1] = equipment->owner->overrideOpacity;
+    Math::Matrix44 lampMatrix;
+    const Math::Matrix44* lamp = ReadLampMatrix(*item, &lampMatrix) ? &lampMatrix : nullptr;
+    const Item::FlashLight* light = Item::GetTypedWork<Item::FlashLight>(item);
+    const bool on = light != nullptr && light->beam != 0;
+    const float weight = item->fade.GetWeight();
+    float levels[2] = {weight * item->mainPassAlpha, weight * item->forwardPassAlpha};
+    if (item->owner->opacityOverride != 0)
+        levels[0] = levels[1] = item->owner->overrideOpacity;
     const float glare = lamp != nullptr ? ViewGlare(*lamp) : 0.0f;
     for (int32_t set = 0; set < 2; ++set) {
         const float level = levels[set];
@@ -158,16 +171,33 @@ bool RtmFlashLight::Initialize(EffectDataResource* data, const void* attach)
 {
     mirrorSet = false;
     MakeSet(data, 0);
-    eventObject = static_cast<const Rtm::RtmFlashLightObject*>(attach);
+    eventObject = static_cast<const Rtm::RtmObject*>(attach);
+    return true;
+}
+
+bool RtmFlashLight::FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on)
+{
+    *on = false;
+    const Rtm::RtmFlashLightWork* work =
+        object != nullptr ? object->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind) : nullptr;
+    if (work == nullptr)
+        return false;
+    *on = work->effectVisible != 0;
+    *lamp = object->GetObjectMatrix();
+    if (object->GetPartCount() == 0)
+        return true;
+    const Graphics::ModelObjectHandle& part = object->GetPartHandle(0);
+    if (part.object != nullptr && part.control != nullptr && part.control->getJointMatrix != nullptr)
+        if (const Math::Matrix44* joint = part.control->getJointMatrix(part.object, kSubModelLampJoint))
+            *lamp = *joint;
     return true;
 }
 
 void RtmFlashLight::Update(float dt)
 {
-    const Math::Matrix44* lamp = nullptr;
-    if (eventObject != nullptr && eventObject->typeTag == Rtm::kRtmFlashLightTag && eventObject->holder != nullptr)
-        lamp = eventObject->subModelLamp != nullptr ? eventObject->subModelLamp : &eventObject->matrix;
-    const bool on = lamp != nullptr && eventObject->holder->lightOn;
+    Math::Matrix44 matrix;
+    bool on = false;
+    const Math::Matrix44* lamp = FindLamp(eventObject, &matrix, &on) ? &matrix : nullptr;
     SetEffectHandleFade(lightA00[0], std::max(lamp != nullptr ? ViewGlare(*lamp) : 0.0f, kFloor));
     for (qmgl::CEffectHandle* part : {lightA00[0], lightA01[0], lightA02[0]}) {
         if (lamp != nullptr)

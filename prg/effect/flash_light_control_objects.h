@@ -1,9 +1,15 @@
 // The effects at the lamp of a hand-held light: a glare that grows as the
 // lamp turns towards the camera and two parts that follow the lamp's
-// brightness. Effect::FlashLight (kind 28) serves the light equipment and
-// keeps a second set for the mirror pass; Effect::RtmFlashLight (created
-// by kind 29, but of kind 28 too, so a stop of every flash light reaches
-// it) serves a cutscene's flash-light object with one set.
+// brightness. Effect::FlashLight (kind 28) serves the flash light's item
+// object and keeps a second set for the mirror pass; Effect::RtmFlashLight
+// (created by kind 29, but of kind 28 too, so a stop of every flash light
+// reaches it) serves a cutscene's flash-light object with one set.
+//
+// What the equipment light reads of its item: the owner (none: the light
+// is out of use), the flash-light work (its beam flag switches the parts;
+// another work has no lamp), the lamp joint 1 of the item's model, the
+// item's fade and its main- and forward-pass alphas (the levels of set 0
+// and set 1).
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
@@ -14,10 +20,10 @@ namespace qmgl {
 class CEffectHandle;
 }
 namespace Item {
-class LightEquipment;
+class ItemObject;
 }
 namespace Rtm {
-struct RtmFlashLightObject;
+class RtmObject;
 }
 
 namespace Effect {
@@ -31,7 +37,7 @@ public:
     ~FlashLight() override;
     bool IsFinished() override;
     void Stop(float time) override;
-    // `attach`: the equipment. A missing name leaves that part out.
+    // `attach`: the flash light's item. A missing name leaves that part out.
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
     void QueueDraw(Graphics::RenderFrame* frame) override;
@@ -41,7 +47,7 @@ public:
     // its Z row) and the view direction v, both normalised.
     static float Glare(const Math::Vector4& lampZ, const Math::Vector4& eye, const Math::Vector4& target);
 
-    const Item::LightEquipment* equipment = nullptr;
+    const Item::ItemObject* item = nullptr;
     qmgl::CEffectHandle* lightA01[2] = {nullptr, nullptr};
     qmgl::CEffectHandle* lightA02[2] = {nullptr, nullptr};
     qmgl::CEffectHandle* lightA00[2] = {nullptr, nullptr};
@@ -53,15 +59,26 @@ protected:
     static float ViewGlare(const Math::Matrix44& lamp);
 };
 
+// The cutscene object's flashlight work destroys this effect by handle
+// before the object goes.
 class RtmFlashLight final : public FlashLight {
 public:
     using FlashLight::FlashLight;
     bool IsFinished() override;
-    // `attach`: the cutscene flash-light object.
+    // The lamp of a sub-model (its first part).
+    static constexpr int32_t kSubModelLampJoint = 2;
+
+    // `attach`: the cutscene object that carries the flashlight work. A
+    // missing name leaves that part out.
     bool Initialize(EffectDataResource* data, const void* attach) override;
+    // Without the object or its flashlight work the parts are hidden.
     void Update(float dt) override;
 
-    const Rtm::RtmFlashLightObject* eventObject = nullptr;
+    // The lamp matrix of a cutscene flash-light object and whether its
+    // light is on; false when it carries no flashlight work.
+    static bool FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on);
+
+    const Rtm::RtmObject* eventObject = nullptr;
 };
 
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

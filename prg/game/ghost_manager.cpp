@@ -118,6 +118,14 @@ void GhostManager::ReleaseSpawnSlot()
         Character::CharacterManager::ReleaseCharacter(spawned);
 }
 
+Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t /*mark*/)
+{
+    if (!m_touchGhostArmed)
+        return nullptr;
+    m_touchGhostArmed = false;
+    return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
+}
+
 void GhostManager::CancelEncounter(uint8_t reselect)
 {
     if (m_encounter == nullptr)

@@ -14,6 +14,10 @@
 #pragma once
 #include <cstdint>
 
+namespace Character {
+class CharacterObject;
+}
+
 namespace Game::Ghost {
 
 // Spawn parameters, which are also the character-bank instances.
@@ -72,6 +76,17 @@ public:
     // and empties the slot.
     void ReleaseSpawnSlot();
 
+    // The ghost a touch brings along. Until the spawner exists a touch
+    // ghost is offered by ArmTouchGhost: SpawnTouchGhost then creates that
+    // character once (null when none is armed or it cannot be created).
+    void ArmTouchGhost(int32_t type, uint16_t id)
+    {
+        m_touchGhostArmed = true;
+        m_touchGhostType = type;
+        m_touchGhostId = id;
+    }
+    Character::CharacterObject* SpawnTouchGhost(int32_t mark);
+
     const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
     const GhostEncounter* GetEncounter() const { return m_encounter; }
 
@@ -84,6 +99,9 @@ private:
     bool m_spawnSlotFilled = false;
     int32_t m_spawnSlotType = 0;
     uint16_t m_spawnSlotId = 0;
+    bool m_touchGhostArmed = false;
+    int32_t m_touchGhostType = 0;
+    uint16_t m_touchGhostId = 0;
 };
 
 }  // namespace Game::Ghost

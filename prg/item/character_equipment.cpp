@@ -2,6 +2,7 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_reference.h"
+#include "item/item_load_set.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Item {
@@ -44,8 +45,17 @@ void CharacterEquipment::SetTarget(const Character::CharacterHandle* handle, int
     m_targetJoint = joint;
 }
 
-bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject*)
+Math::Vector4 CharacterEquipment::GetTargetPosition() const
 {
+    return GetEquipmentTargetPosition(m_target, m_targetJoint);
+}
+
+bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
+    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr)
+        GiveItemModel(item, *set, item->allocator);
+    m_script.Create(owner, item);
     m_owner = owner;
     m_joint = -1;
     return true;
@@ -57,6 +67,7 @@ void CharacterEquipment::Detach(Character::CharacterObject*, ItemObject* item)
     item->mainPassAlpha = 1.0f;
     item->forwardPassAlpha = 1.0f;
     m_owner = nullptr;
+    m_script.Destroy();
 }
 
 void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
@@ -77,7 +88,8 @@ void CharacterEquipment::Draw(Graphics::RenderFrame* frame, ItemObject* item)
 
 bool CharacterEquipment::Update(float dt, ItemObject* item)
 {
-    if (m_owner != nullptr && m_joint != -1) {
+    const bool followed = m_owner != nullptr && m_joint != -1;
+    if (followed) {
         // A joint the owner's skeleton lacks (costume data) leaves the item where it was.
         Math::Matrix44 joint;
         if (OwnerJointMatrix(*m_owner, m_joint, &joint))
@@ -85,6 +97,9 @@ bool CharacterEquipment::Update(float dt, ItemObject* item)
         item->forwardPassAlpha = Character::CharacterObject::GetFadeOpacity(m_owner);
         item->mainPassAlpha = m_owner->GetOpacity();
     }
+    // A script that has ended ends the item before the standard update.
+    if (!m_script.Step(dt, followed, GetTargetPosition()))
+        return false;
     UpdateItemObject(item, dt);
     return true;
 }
@@ -93,6 +108,13 @@ void CharacterEquipment::Equip(int32_t joint, const Math::Matrix44& local)
 {
     m_joint = joint;
     m_local = local;
+    m_script.Start("EQUIP", 5, GetTargetPosition());
+}
+
+void CharacterEquipment::Unequip()
+{
+    m_joint = -1;
+    m_script.Start("UNEQUIP", 7, GetTargetPosition());
 }
 
 }  // namespace Item

@@ -7,9 +7,9 @@
 #include "character/character_model_data.h"
 #include "character/equipment/character_equipment.h"
 #include "game/player/costume_data.h"
+#include "item/item_creators.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
-#include "item/spiritual_camera_work.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Item {
@@ -77,7 +77,7 @@ ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObj
         item = FileUnder(&holder, FlashLight::kTypeTag, kind, character);
         EquipAs<FlashLight>(item, kLightBone);
     } else if (kind >= kFirstCameraKind && kind <= kLastCameraKind) {
-        MakeSpiritualCameraWork(&holder, allocator, kind);
+        MakeSpiritualCameraWork(&holder, allocator);
         item = FileUnder(&holder, SpiritualCamera::kTypeTag, kind, character);
         EquipAs<SpiritualCamera>(item, kCameraBone);
     } else if (kind == kItemKindSpiritualLight) {

@@ -4,6 +4,7 @@
 #include "character/character_types.h"
 #include "character/motion/model_reference.h"
 #include "graphics/frame/render_frame.h"
+#include "item/item_attachment.h"
 #include "item/item_manager.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/core/allocation_tag.h"
@@ -72,6 +73,7 @@ ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t
     item->work = holder->Take();
     item->allocator = allocator;
     item->typedWork = TypedWorkRef{item->work, &tag};
+    item->transformTable = &GetItemAttachment();
     AddItem(item, owner);
     return item;
 }
@@ -126,8 +128,16 @@ void UpdateItemObject(ItemObject* item, float dt)
     if (item == nullptr || item->model.model == nullptr)
         return;
     item->fade.Update(dt);
-    if (item->model.ops != nullptr && item->model.ops->setModelMatrix != nullptr)
-        item->model.ops->setModelMatrix(item->model.model, item->world);
+    qmgl::CModelObject* model = item->model.model;
+    if (const Graphics::ModelOperationTable* ops = item->model.ops; ops != nullptr) {
+        // Items play no motions: their pose is the model's own.
+        if (ops->resetPose != nullptr)
+            ops->resetPose(model);
+        if (ops->setModelMatrix != nullptr)
+            ops->setModelMatrix(model, item->world);
+        if (ops->advance != nullptr)
+            ops->advance(model, dt);
+    }
     item->localLight.Update(dt);
 }
 

@@ -108,8 +108,8 @@ public:
     int32_t effect = -1;
     uint8_t hiddenWhileRaised = 0;  // written by the owner's player update, not read here
     uint8_t spotShadow = 1;  // also casts spot-light shadows
-    // Lets effects and sounds follow the item as they follow a character
-    // (set by the item's creator; null: none).
+    // The attachment interface: lets effects and sounds follow the item as
+    // they follow a character (CreateItemObject sets GetItemAttachment()).
     const Character::TransformSourceTable* transformTable = nullptr;
 };
 
@@ -171,6 +171,9 @@ ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t
                              Character::CharacterObject* owner, const qmgl::S_ALLOCATION_TAG* recordTag = nullptr);
 
 // The standard draw and per-frame advance of an item (the base work's).
+// The advance does nothing without a model; with one it advances the fade,
+// resets the model's pose, places the model at the item's world matrix,
+// advances the model by dt and then the local light.
 void DrawItemObject(ItemObject* item, Graphics::RenderFrame* frame);
 void UpdateItemObject(ItemObject* item, float dt);
 

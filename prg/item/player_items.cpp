@@ -3,6 +3,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"
+#include "item/projector_textures.h"
 
 namespace Item {
 namespace {
@@ -15,9 +16,9 @@ constexpr float kChargeHighLevel = 0.6f;
 // The flash light's beam.
 constexpr int32_t kFlashLightBeamEffect = 28;
 
-void CreateLightEffect(ItemObject* item, int32_t kind)
+int32_t CreateLightEffect(ItemObject* item, int32_t kind)
 {
-    Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
+    return Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
 }
 
 }  // namespace
@@ -32,15 +33,30 @@ void HandLightWork::SetEnabled(bool on)
     if (enabled == value)
         return;
     enabled = value;
-    if (!on) {
-        lit = 0;
-        beam = 0;
-    }
+    lit = value;
+    beam = value;
+}
+
+void HandLightWork::Draw(Graphics::RenderFrame* frame, ItemObject* item)
+{
+    CharacterEquipment::Draw(frame, item);
+    SubmitLight(frame, item);
+}
+
+void HandLightWork::TakeProjectorTextures() { projectorTextures = FindProjectorTextureList(); }
+
+FlashLight::~FlashLight()
+{
+    // The beam reads this item every step: it goes first, by handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
 }
 
 bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
-    CreateLightEffect(item, kFlashLightBeamEffect);
+    // A beam of an earlier owner would outlive this one's handle.
+    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+    m_beam = CreateLightEffect(item, kFlashLightBeamEffect);
+    TakeProjectorTextures();
     return CharacterEquipment::Attach(owner, item);
 }
 
@@ -48,6 +64,27 @@ void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
 {
     Effect::Manager::GetInstance()->StopEffectsOfKind(kFlashLightBeamEffect);
     CharacterEquipment::Detach(owner, item);
+}
+
+SpiritualLight::~SpiritualLight()
+{
+    // The charge effects read this item every step: they go first.
+    for (int32_t handle : m_chargeEffects)
+        Effect::Manager::GetInstance()->DestroyEffect(handle);
+}
+
+void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
+{
+    int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
+    Effect::Manager::GetInstance()->DestroyEffect(handle);
+    handle = CreateLightEffect(item, kind);
+}
+
+bool SpiritualLight::Attach(Character::CharacterObject* owner, ItemObject* item)
+{
+    TakeProjectorTextures();
+    textureIndex = GetConstants().projectorTextureIndex;
+    return CharacterEquipment::Attach(owner, item);
 }
 
 bool SpiritualLight::Update(float dt, ItemObject* item)
@@ -69,14 +106,14 @@ void SpiritualLight::UpdateChargeEffects(ItemObject* item)
     const float level = player->GetAltFinderChargeRatio();
     Effect::Manager* effects = Effect::Manager::GetInstance();
     if (full && m_wasFull == 0)
-        CreateLightEffect(item, kChargeFullEffect);
+        CreateChargeEffect(item, kChargeFullEffect);
     if (charging) {
         if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
             effects->StopEffectsOfKind(kChargingEffect);
-            CreateLightEffect(item, kChargedHighEffect);
+            CreateChargeEffect(item, kChargedHighEffect);
         } else if (m_wasCharging == 0) {
             effects->StopEffectsOfKind(kChargedHighEffect);
-            CreateLightEffect(item, kChargingEffect);
+            CreateChargeEffect(item, kChargingEffect);
         }
         m_previousLevel = level;
     } else if (m_wasCharging != 0) {

@@ -57,13 +57,14 @@ bool Projectile::Attach(Character::CharacterObject* owner, ItemObject* item)
     if (set != nullptr) {
         if (item->model.model == nullptr)
             InstallItemModel(item, item->allocator, set->FindModelData());
-        const System::FileDataResource<void>* script = set->FindScriptData();
+        // The script holds the image's resource: it outlives the load set.
+        System::FileDataResource<void>* script = set->FindScriptData();
         if (script != nullptr && script->GetData() != nullptr) {
             ReleaseScript();
-            m_script = CreateItemScript(item->allocator, script->GetData(), script->GetDataSize());
+            m_script = CreateItemScript(item->allocator, script, script->GetData(), script->GetDataSize());
             if (m_script != nullptr) {
                 m_scriptAllocator = item->allocator;
-                m_script->SetTargetItem(item);
+                m_script->target = item;
             }
         }
     }
@@ -109,15 +110,15 @@ void Projectile::Shoot(int32_t argument)
     if (m_script == nullptr)
         return;
     m_script->PullTargetPose();
-    m_script->SetTargetPosition(GetTargetPosition());
-    m_script->Start(kShootEntry, argument);
+    m_script->targetPosition = GetTargetPosition();
+    m_script->Start(kShootEntry, kShootEntryLength, argument);
 }
 
 bool Projectile::Update(float dt, ItemObject* item)
 {
     const uint32_t ownerFlags = item != nullptr && item->owner != nullptr ? item->owner->flags : 0;
     if (m_script != nullptr) {
-        m_script->SetTargetPosition(GetTargetPosition());
+        m_script->targetPosition = GetTargetPosition();
         m_script->Update((ownerFlags & kPauseFlags) != 0 ? 0.0f : dt);
         if (!m_script->IsActive() || (ownerFlags & kEndFlag) != 0)
             return false;

@@ -25,6 +25,7 @@ public:
     static const WorkTypeTag kTypeTag;
     // The script entry a shot runs.
     static constexpr const char* kShootEntry = "SHOOT";
+    static constexpr uint64_t kShootEntryLength = 5;
     // Owner state flags that hold the script's clock, and the one that ends it.
     static constexpr uint32_t kPauseFlags = 0x2 | 0x4;
     static constexpr uint32_t kEndFlag = 0x100;

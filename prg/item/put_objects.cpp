@@ -13,6 +13,7 @@
 #include "game/story/put_scene_context.h"
 #include "item/costume_items.h"
 #include "item/dummy_item.h"
+#include "item/item_creators.h"
 #include "item/item_manager.h"
 #include "item/put_item.h"
 #include "item/spawned_objects.h"
@@ -110,10 +111,10 @@ ItemObject* PutPlacedItem(int32_t type, uint16_t id, const PutPlacement& placeme
     ItemObject* item = nullptr;
     if (type == kItemKindDummyItem) {
         MakeWork<DummyItem>(&holder, System::get_game_allocator());
-        item = CreateItemObject(&holder, DummyItem::kTypeTag, type, static_cast<int16_t>(id), owner);
+        item = CreateDummyItemObject(&holder, type, static_cast<int16_t>(id), owner);
     } else {
         MakeWork<PutItem>(&holder, System::get_game_allocator());
-        item = CreateItemObject(&holder, PutItem::kTypeTag, type, static_cast<int16_t>(id), owner);
+        item = CreatePutItemObject(&holder, type, static_cast<int16_t>(id), owner);
     }
     if (item == nullptr)
         return nullptr;

@@ -5,6 +5,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace Map {
 
@@ -20,7 +21,22 @@ public:
     int32_t GetRoomSetCount() const { return m_roomSets; }
     void Reset();
 
+    // The doors' records by door id: locked, and visited (marked once the
+    // player touched the door). An id without a record is neither.
+    void SetDoorLocked(int32_t door, bool locked) { Record(door)->locked = locked; }
+    bool GetDoorLocked(int32_t door) const;
+    void SetDoorVisited(int32_t door, int32_t visited) { Record(door)->visited = visited; }
+    int32_t GetDoorVisited(int32_t door) const;
+
 private:
+    struct DoorRecord {
+        int32_t door;
+        bool locked;
+        int32_t visited;
+    };
+    DoorRecord* Record(int32_t door);
+    const DoorRecord* FindRecord(int32_t door) const;
+    std::vector<DoorRecord> m_doors;
     int32_t m_currentRoom = -1;
     int32_t m_roomSets = 0;
 };

@@ -335,6 +335,8 @@ protected:
     void TearDown() override
     {
         Game::Touchmode::TouchmodeManager::GetInstance()->DestroyRunner();
+        // The flows post camera requests: none is left pending for the next test.
+        Game::Camera::CameraManager::Clear();
         System::SingletonPtr<Game::Touchmode::TouchmodeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         System::SingletonPtr<Game::Event2D::LayoutHandle>::Holder().Handle(System::SingletonInvalidateEvent{});
         Game::Player::ClearPlayerCharacter();

@@ -131,6 +131,10 @@ public:
     // that fade with their instance are not drawn while it is near 0.
     float GetIntensity() const { return m_intensity; }
     void SetIntensity(float intensity) { m_intensity = intensity; }
+    // The exposure scale the GPU light output of the object's sub-particle
+    // emitters is written with (1 when made).
+    float GetAutoHdrScaleExposure() const { return m_autoHdrScaleExposure; }
+    void SetAutoHdrScaleExposure(float scale) { m_autoHdrScaleExposure = scale; }
     void SetEnabledBit(bool on);
 
     // Object memory goes back through Destroy, never through delete.
@@ -147,6 +151,7 @@ protected:
     S_EFFECT_TIMING m_timing{};
     int32_t m_kind;
     float m_intensity = 1.0f;
+    float m_autoHdrScaleExposure = 1.0f;
 };
 
 // Reads a 16-byte block from a stream; false on a short read.

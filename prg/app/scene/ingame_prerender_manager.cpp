@@ -53,6 +53,19 @@ int32_t Milliseconds(float frames)
 
 }  // namespace
 
+bool IngamePrerenderManager::IsReady() const
+{
+    if (m_readyOverride >= 0)
+        return m_readyOverride != 0;
+    const int32_t state = GetState();
+    return state == kPlaying || (state >= kStartPreparing && m_held != nullptr);
+}
+
+const PrerenderMovieInfo& IngamePrerenderManager::FindMovieInfo(int32_t id)
+{
+    return FindPrerenderMovieInfo(id);
+}
+
 IngamePrerenderManager* IngamePrerenderManager::GetInstance()
 {
     return System::SingletonPtr<IngamePrerenderManager>::GetInstance();

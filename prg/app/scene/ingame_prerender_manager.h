@@ -24,6 +24,7 @@ class CSafeResource;
 
 namespace Game {
 class PrerenderServices;
+struct PrerenderMovieInfo;
 
 class IngamePrerenderManager : public stxx::singleton<IngamePrerenderManager, System::SingletonPolicy>,
                                public System::SingletonPolicy::context<IngamePrerenderManager> {
@@ -79,6 +80,15 @@ public:
     // Null restores the default services.
     void SetServices(PrerenderServices* services);
 
+    // The requested movie reached its ready state: preparing or later with
+    // a movie held, or playing. False when none was requested.
+    bool IsReady() const;
+    // Scripts the answer of IsReady (-1: the state decides, 0 not ready,
+    // 1 ready), for callers tested without a movie player.
+    void SetReadyOverride(int32_t ready) { m_readyOverride = ready; }
+    // The movie table's row of the id (row 1's when it has none).
+    static const PrerenderMovieInfo& FindMovieInfo(int32_t id);
+
 private:
     void SetState(int32_t state) { m_ring.Push(state); }
     // One state's work; false when the update waits.
@@ -107,6 +117,7 @@ private:
     uint8_t m_fadeStarted = 0;
     std::vector<int32_t> m_pending;
     PrerenderServices* m_services;
+    int32_t m_readyOverride = -1;
 };
 
 }  // namespace Game

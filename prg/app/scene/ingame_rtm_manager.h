@@ -67,6 +67,9 @@ public:
     bool IsLoading() const;
     bool IsBusy() const;
     bool IsPlaying() const;
+    // Whether an in-game event holds the screen (the item markers hide then):
+    // the same test as IsPlaying.
+    bool IsEventActive() const { return IsPlaying(); }
     void RequestSkip();
     bool IsSkipRequested() const { return m_skipRequested != 0; }
     void CancelEvent();

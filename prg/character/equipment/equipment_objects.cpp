@@ -5,7 +5,6 @@
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
-#include "character/motion/model_joints.h"
 #include "item/character_equipment.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
@@ -22,40 +21,10 @@ constexpr qmgl::S_ALLOCATION_TAG kEquipmentObjectTag{48, 0};
 // The joint of the owner's target that holds a new prop.
 constexpr int32_t kHolderJoint = 2;
 
-const Item::ItemObject& AsItem(const void* object) { return *static_cast<const Item::ItemObject*>(object); }
-
-Graphics::ModelReference ItemModel(const Item::ItemObject& item)
-{
-    Graphics::ModelReference reference;
-    reference.model = item.model.model;
-    reference.operations = item.model.ops;
-    return reference;
-}
-
-// An item's joints come with its model; without one they are where it is.
-const TransformSourceTable kItemTransforms = {
-    [](const void* object) { return &AsItem(object).world.r[3]; },
-    [](const void* object, int32_t joint) {
-        Math::Matrix44 m = AsItem(object).world;
-        ReadJointMatrix(ItemModel(AsItem(object)), joint, &m);
-        return m.r[3];
-    },
-    [](const void* object) { return &AsItem(object).world; },
-    [](const void* object, int32_t joint) {
-        Math::Matrix44 m = AsItem(object).world;
-        ReadJointMatrix(ItemModel(AsItem(object)), joint, &m);
-        return m;
-    },
-};
-
 Item::ItemObject* MakeItemObject(Item::WorkHolder* holder, const Item::WorkTypeTag& tag, int32_t type, uint16_t id,
                                  CharacterObject* owner)
 {
-    Item::ItemObject* item =
-        Item::CreateItemObject(holder, tag, type, static_cast<int16_t>(id), owner, &kEquipmentObjectTag);
-    if (item != nullptr)
-        item->transformTable = &kItemTransforms;
-    return item;
+    return Item::CreateItemObject(holder, tag, type, static_cast<int16_t>(id), owner, &kEquipmentObjectTag);
 }
 
 // A work of class T from the character arena, in a holder; empty without memory.

@@ -58,6 +58,7 @@ struct FactoryOps {
         };
         t.getSkeleton = [](qmgl::CModelObject* model) -> const void* { return model; };
         t.finish = [](qmgl::CModelObject* model) { Control().update(model, 0.0f); };
+        t.advance = [](qmgl::CModelObject* model, float dt) { Control().update(model, dt); };
         t.getWind = [](qmgl::CModelObject* model, qmgl::CWind** wind, qmgl::S_TREE_SWAY_PARAMS** sway) {
             WindOperator* op = GetWindOperator(model);
             *wind = op != nullptr ? &op->wind : nullptr;

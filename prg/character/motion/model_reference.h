@@ -107,6 +107,9 @@ struct ModelOperationTable {
     uint32_t (*getClothPartCount)(qmgl::CModelObject* model) = nullptr;
     void (*setClothPartParameters)(qmgl::CModelObject* model, uint32_t part,
                                    const qmgl::ClothParameters& parameters) = nullptr;
+    // Advances the model's own time by dt seconds (its timers, cloth and
+    // attached matrices).
+    void (*advance)(qmgl::CModelObject* model, float dt) = nullptr;
 };
 
 struct ModelReference {

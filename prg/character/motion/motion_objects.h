@@ -84,6 +84,7 @@ public:
     float GetSourceTime() const { return m_sourceTime; }
     float GetBlendDuration() const { return m_blendDuration; }
     float GetSpeed() const { return m_speed; }
+    void SetSpeed(float speed) { m_speed = speed; }
     bool IsLooping() const { return m_loop != 0; }
     void SetLoop(bool loop) { m_loop = loop ? 1 : 0; }
     bool IsStarted() const { return m_started != 0; }

@@ -4,6 +4,7 @@
 
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
+#include "character/collision/stage_collision_world.h"
 #include "character/ground_height.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "game/player/player_object.h"
@@ -40,29 +41,6 @@ constexpr float kBehindFallback = -110.0f;
 constexpr float kBeforePlayerFallback = 150.0f;
 // The joint a line of sight is taken from.
 constexpr int32_t kEyeJoint = 2;
-
-// The stage collision world, counted for the probe's duration.
-class StageWorld {
-public:
-    StageWorld()
-    {
-        Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
-        m_world = stages != nullptr ? *stages->GetCollisionWorld() : nullptr;
-        if (m_world != nullptr)
-            m_world->AddReference();
-    }
-    ~StageWorld()
-    {
-        if (m_world != nullptr)
-            m_world->ReleaseReference();
-    }
-    StageWorld(const StageWorld&) = delete;
-    StageWorld& operator=(const StageWorld&) = delete;
-    qmgl::CCollisionWorld* Get() const { return m_world; }
-
-private:
-    qmgl::CCollisionWorld* m_world = nullptr;
-};
 
 bool ProbeDown(const Math::Vector4& position, uint64_t group, qmgl::CCollisionWorld* world, Collision::ProbeHit* hit)
 {
@@ -115,7 +93,7 @@ Math::Vector4 NoGroundPoint(const Math::Vector4& position)
 
 Math::Vector4 SampleGround(const Math::Vector4& position)
 {
-    StageWorld world;
+    StageCollisionWorld world;
     Collision::ProbeHit hit;
     if (!ProbeDown(position, kGroundGroup, world.Get(), &hit))
         return NoGroundPoint(position);
@@ -125,7 +103,7 @@ Math::Vector4 SampleGround(const Math::Vector4& position)
 Math::Vector4 SampleGroundHeight(const Math::Vector4& position)
 {
     {
-        StageWorld world;
+        StageCollisionWorld world;
         Collision::ProbeHit hit;
         if (ProbeDown(position, kHeightGroup, world.Get(), &hit) &&
             (Collision::ReadHitAttribute(hit, true, 0) & kHeightGroundAttributes) != 0)
@@ -150,7 +128,7 @@ Math::Vector4 FindGroundPointAround(const CharacterObject* character, float angl
 {
     if (character == nullptr)
         return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
-    StageWorld world;
+    StageCollisionWorld world;
     const int32_t directions = wide ? kWideDirections : kNarrowDirections;
     int32_t d = 0;
     for (int32_t i = 0; i < directions; ++i) {

@@ -58,6 +58,14 @@ void StoryManager::NoteCapture(uint32_t characterType)
         Layout::GhostDataManager::RevealProfile(entry);
 }
 
+void StoryManager::RecordGhostDefeat(uint32_t characterType)
+{
+    m_defeated = true;
+    const int32_t entry = Character::GetGhostEntryNumber(characterType);
+    if (entry >= 0)
+        Layout::GhostDataManager::RevealProfile(entry);
+}
+
 StoryManager* StoryManager::GetInstance()
 {
     return System::SingletonPtr<StoryManager>::GetInstance();

@@ -41,6 +41,21 @@ public:
     // The script the manager holds, or null; its lists are ready once its
     // set-up has run.
     Touchmode::ScriptResource* GetTouchmodeScript() const { return m_touchmodeScript.get(); }
+    // Holds `script` in place of the one held (the caller's reference
+    // becomes the manager's), as a mission restore replaces it.
+    void AdoptTouchmodeScript(Touchmode::ScriptResource* script) { m_touchmodeScript.reset(script); }
+
+    // --- the touches' records ---
+    // How often the player escaped from a touch's helper (kept at most 5).
+    int32_t GetHelperEscapeCount() const { return m_helperEscapes; }
+    void SetHelperEscapeCount(int32_t count) { m_helperEscapes = count; }
+    // Points the mortal touches earned.
+    int32_t GetPointCounter() const { return m_pointCounter; }
+    void AddToPointCounter(int32_t points) { m_pointCounter += points; }
+    // A touched ghost of this character type was defeated: the defeat flag,
+    // and its ghost list entry's profile revealed when it has one.
+    void RecordGhostDefeat(uint32_t characterType);
+    bool GetDefeatFlag() const { return m_defeated; }
 
     // --- the Finder's records of play ---
     int32_t GetChapter() const { return m_chapter; }
@@ -88,6 +103,9 @@ private:
     bool m_lensSwitched = false;
     bool m_captured = false;
     bool m_eventScriptControl = false;
+    bool m_defeated = false;
+    int32_t m_helperEscapes = 0;
+    int32_t m_pointCounter = 0;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;
     // Gives back the manager's reference.
     struct ScriptReleaser {

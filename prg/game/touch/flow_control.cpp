@@ -1,6 +1,7 @@
 #include "game/touch/flow_control.h"
 
 #include "character/character_manager.h"
+#include "character/motion/motion_objects.h"
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
@@ -38,6 +39,7 @@ FlowControl::FlowControl(const HelperHandle* helper) : m_helper(helper)
 
 FlowControl::~FlowControl()
 {
+    ReleasePlayer();
     DestroyCurrentObject();
 }
 
@@ -128,13 +130,20 @@ FlowControl::PlayerMotion FlowControl::GetPlayerMotion()
 
 bool FlowControl::IsPreOutDone(TickContext*)
 {
-    return GetPlayerMotion() != PlayerMotion::kBusy;
-}
-
-void FlowControl::EnterIn(TickContext*)
-{
-    m_stateTime = 0.0f;
-    m_lookAtCountdown = 3;
+    if (const Character::CharacterObject* player = Character::GetPlayerCharacter()) {
+        const int32_t motion = player->animation.GetMotionId();
+        for (int32_t key : {1, 0, 2}) {
+            if (Character::CharacterObject::FindMotionVariant(player, motion, key, false))
+                return true;
+        }
+        if (!player->animation.IsMotionEnded())
+            return false;
+    }
+    // The touched object finishes the way it plays, forwards or back.
+    const Animation::MotionObject* object = GetTargetMotionObject();
+    if (object != nullptr && GetTargetMoveMotion() != nullptr)
+        return object->IsAtEnd(1.0f, 0.0f);
+    return true;
 }
 
 bool FlowControl::IsInDone(TickContext* context)
@@ -143,24 +152,21 @@ bool FlowControl::IsInDone(TickContext* context)
     return IsPreOutDone(context) || (params != nullptr && m_stateTime >= params->times[0]);
 }
 
-void FlowControl::UpdateMove(TickContext* context)
-{
-    const float input = GetMoveInput(context);
-    // NaN fails the comparison, so it counts as no input.
-    m_rate = input > 0.0f ? input : 0.0f;
-    m_stateTime += context->dt * m_rate;
-}
-
 bool FlowControl::IsTouchReleased(TickContext* context)
 {
     if (!m_cancelAllowed)
         return false;
     if (GetMoveInput(context) < 0.0f)
         return true;
+    return !IsTouchHeld(context);
+}
+
+bool FlowControl::IsTouchHeld(const TickContext* context)
+{
     const System::Input::PadEntry* pad = context->pad;
     if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, kTouchAction))
-        return true;
-    return !System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, kTouchAction));
+        return false;
+    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, kTouchAction));
 }
 
 bool FlowControl::IsMoveDone(TickContext*)
@@ -176,11 +182,6 @@ bool FlowControl::IsFailedDone(TickContext*)
     return m_pauseEnded && GetPlayerMotion() != PlayerMotion::kBusy;
 }
 
-void FlowControl::UpdateResult(TickContext* context)
-{
-    m_stateTime += context->dt * m_rate;
-}
-
 bool FlowControl::IsPostMoveDone(TickContext*)
 {
     const TouchRequest* params = GetParams();
@@ -192,25 +193,11 @@ bool FlowControl::IsOutDone(TickContext* context)
     return m_stateTime >= 0.5f || IsPreOutDone(context);
 }
 
-void FlowControl::EnterCancel(TickContext*)
-{
-    m_result = kFlowCancelled;
-}
-
 bool FlowControl::IsGhostOutDone(TickContext*)
 {
-    return GetPlayerMotion() == PlayerMotion::kSettled;
-}
-
-void FlowControl::Finish(TickContext*)
-{
-    m_finished = true;
-    TouchmodeManager::GetInstance()->SetPlayerFree(true);
-}
-
-void FlowControl::UpdateScript(TickContext* context)
-{
-    m_stateTime += context->dt;
+    // Without a player nobody is held: the flow goes on to CANCEL instead
+    // of keeping the input lock for good.
+    return GetPlayerMotion() != PlayerMotion::kBusy;
 }
 
 int32_t GetPhaseOfFlowState(int32_t state)

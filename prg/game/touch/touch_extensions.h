@@ -11,6 +11,10 @@
 #include "game/touch/touch_request.h"
 #include "game/touch/touch_tables.h"
 
+namespace Stage {
+struct StageObjectRecord;
+}
+
 namespace Game::Touchmode {
 
 struct TouchControlExtension {
@@ -42,6 +46,9 @@ struct OpenDoorExtension {
     int32_t doorKind = 0;
     float doorDistance = 0.0f;
     int32_t soundIndex = kNoTouchSound;
+    // The door's static record: the object is looked up by it in its stage
+    // on each use (null: the door is never found).
+    const Stage::StageObjectRecord* objectRecord = nullptr;
 };
 
 struct PullObjectExtension {
@@ -49,6 +56,7 @@ struct PullObjectExtension {
     void* pulledObject = nullptr;  // a Stage::StageObject
     const char* pullName = nullptr;
     int32_t soundIndex = kNoTouchSound;
+    const Stage::StageObjectRecord* objectRecord = nullptr;  // as the door's
 };
 
 // The request with one extension right behind it; a pointer to the record

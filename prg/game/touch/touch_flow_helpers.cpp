@@ -1,6 +1,7 @@
 #include "game/touch/touch_flow_helpers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "character/character_manager.h"
@@ -18,44 +19,60 @@ struct TouchVariantList {
     int32_t count;
 };
 
-constexpr TouchVariant kType30Variants[] = {
-    {4, -1, 66, 62},
-    {4, -1, 100, 62},
-    {15, -1, 66, 62},
-    {15, -1, 100, 62},
+// Types 30-34 put the ghost with act 62, the common ghosts with act 5.
+constexpr TouchVariant kStrongGhostVariants[] = {
+    {4, -1, 66, 62, 353, {1, 2, 3, 7}},
+    {4, -1, 100, 62, 353, {4, 5, 6, 7}},
+    {15, -1, 66, 62, 353, {8, 10}},
+    {15, -1, 100, 62, 353, {9, 10}},
 };
-constexpr TouchVariant kType39Variants[] = {
-    {4, -1, 66, 353},
-    {4, -1, 100, 353},
+constexpr TouchVariant kCommonGhostVariants[] = {
+    {4, -1, 66, 5, 353, {1, 2, 3, 7}},
+    {4, -1, 100, 5, 353, {4, 5, 6, 7}},
+    {15, -1, 66, 5, 353, {8, 10}},
+    {15, -1, 100, 5, 353, {9, 10}},
+};
+constexpr TouchVariant kCrawlerVariants[] = {
+    {4, -1, 66, 353, -1, {11, 11}},
+    {4, -1, 100, 353, -1, {12, 12}},
 };
 
-// The types that take part in touches. Types other than 30 and 39 have no
-// variant data here yet: they keep their row and pick nothing.
+template <std::size_t N>
+constexpr TouchVariantList Row(int32_t type, const TouchVariant (&records)[N])
+{
+    return {type, records, static_cast<int32_t>(N)};
+}
+
+// The ghost types that react to touches.
 constexpr TouchVariantList kVariantLists[kTouchVariantTypeCount] = {
-    {30, kType30Variants, static_cast<int32_t>(std::size(kType30Variants))},
-    {31, nullptr, 0},
-    {32, nullptr, 0},
-    {33, nullptr, 0},
-    {34, nullptr, 0},
-    {36, nullptr, 0},
-    {38, nullptr, 0},
-    {40, nullptr, 0},
-    {45, nullptr, 0},
-    {46, nullptr, 0},
-    {47, nullptr, 0},
-    {52, nullptr, 0},
-    {53, nullptr, 0},
-    {54, nullptr, 0},
-    {55, nullptr, 0},
-    {56, nullptr, 0},
-    {58, nullptr, 0},
-    {59, nullptr, 0},
-    {62, nullptr, 0},
-    {63, nullptr, 0},
-    {64, nullptr, 0},
-    {65, nullptr, 0},
-    {66, nullptr, 0},
-    {39, kType39Variants, static_cast<int32_t>(std::size(kType39Variants))},
+    Row(30, kStrongGhostVariants), Row(31, kStrongGhostVariants), Row(32, kStrongGhostVariants),
+    Row(33, kStrongGhostVariants), Row(34, kStrongGhostVariants), Row(36, kCommonGhostVariants),
+    Row(38, kCommonGhostVariants), Row(40, kCommonGhostVariants), Row(45, kCommonGhostVariants),
+    Row(46, kCommonGhostVariants), Row(47, kCommonGhostVariants), Row(52, kCommonGhostVariants),
+    Row(53, kCommonGhostVariants), Row(54, kCommonGhostVariants), Row(55, kCommonGhostVariants),
+    Row(56, kCommonGhostVariants), Row(58, kCommonGhostVariants), Row(59, kCommonGhostVariants),
+    Row(62, kCommonGhostVariants), Row(63, kCommonGhostVariants), Row(64, kCommonGhostVariants),
+    Row(65, kCommonGhostVariants), Row(66, kCommonGhostVariants), Row(39, kCrawlerVariants),
+};
+
+constexpr const char* kTouchScriptNames[kTouchScriptNameCount] = {
+    "INVALID",
+    "STAND_BACK_TO_LEAVE_00",
+    "STAND_LEFT_TO_LEAVE_00",
+    "STAND_RIGHT_TO_LEAVE_00",
+    "STAND_BACK_TO_COMBAT_00",
+    "STAND_LEFT_TO_COMBAT_00",
+    "STAND_RIGHT_TO_COMBAT_00",
+    "NOSTAND_RIGHT_00",
+    "DOOR_STAND_FRONT_TO_LEAVE_00",
+    "DOOR_STAND_FRONT_TO_COMBAT_00",
+    "DOOR_NOSTAND_00",
+    "CRASH_MAN_CRAWL_TO_LEAVE_00",
+    "CRASH_MAN_CRAWL_TO_COMBAT_00",
+    "EVENT_HEAD",
+    "TOUCH_M07A_CBCAR_POWER_SWITCH_01",
+    "TOUCH_M08A_MINZOKU_YANEURA",
+    "TOUCH_BOSS_STATEMYIGM_F1_D004_A",
 };
 
 struct TouchKeyPair {
@@ -70,6 +87,9 @@ constexpr int32_t kRollLimit = 99;  // a roll of exactly 1.0 still counts as 99
 
 const TouchVariant* ChooseTouchVariant(int32_t characterType, int32_t kind, int32_t subKind, int32_t index)
 {
+    // A pick by index draws nothing: the script draw that follows keeps its value.
+    if (index >= 0)
+        return ChooseTouchVariantWithRoll(characterType, kind, subKind, index, 0);
     const float r = qmx::math::RandomFloat();
     const int32_t roll = std::min(static_cast<int32_t>(r * 100.0f), kRollLimit);
     return ChooseTouchVariantWithRoll(characterType, kind, subKind, index, roll);
@@ -100,6 +120,11 @@ const TouchVariant* ChooseTouchVariantWithRoll(int32_t characterType, int32_t ki
             return nullptr;
     }
     return chosen < list->count ? &list->records[chosen] : nullptr;
+}
+
+const char* GetTouchScriptName(int32_t index)
+{
+    return index >= 0 && index < kTouchScriptNameCount ? kTouchScriptNames[index] : nullptr;
 }
 
 int32_t LookupTouchKey(int32_t key)

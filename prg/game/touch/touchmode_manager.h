@@ -139,6 +139,13 @@ public:
     bool PassesTouchCheckA(int32_t id) const { return IsRunningEntryInPhase(id, 5); }
     bool PassesTouchCheckB(int32_t id) const { return IsRunningEntryInPhase(id, 6); }
 
+    // Sets the door of entry n to a pose for the story's event scripts: 0
+    // opening from its start, 1 open, 2 closing from its start, 3 shut; the
+    // motion plays on at `speed` (0 holds the pose). Marks the door's map
+    // record. False for n out of range, no door object or motion object,
+    // another pose, or a door kind without that motion.
+    bool SetDoorPose(int32_t n, int32_t pose, float speed);
+
     // A runner exists, n is in range and its state is not 0.
     bool IsEntryEnabled(int32_t n) const;
     // True without a runner or for n out of range; else whether the state is 3.

@@ -22,7 +22,8 @@ bool TouchmodeManager::StartEntry(int32_t i)
         TouchStartRecord<OpenDoorExtension> record;
         BuildTouchRequest(record.request, i);
         record.extension = OpenDoorExtension{definition.doorMapId, m_targetStageId,   m_targetObject,
-                                             definition.doorKind,  definition.doorDistance, target.soundIndex};
+                                             definition.doorKind,  definition.doorDistance, target.soundIndex,
+                                             *definition.keyRef};
         return m_runner->StartOpenDoor(record);
     }
     if (kind == kPassUnderKind) {
@@ -39,7 +40,7 @@ bool TouchmodeManager::StartEntry(int32_t i)
         TouchStartRecord<PullObjectExtension> record;
         BuildTouchRequest(record.request, i);
         record.extension = PullObjectExtension{stage != nullptr ? stage->GetId() : 0u, pulled, definition.pullName,
-                                               target.soundIndex};
+                                               target.soundIndex, *definition.keyRef};
         return m_runner->StartPullObject(record);
     }
     if (IsKindIn(kind, 27, 30)) {

@@ -79,6 +79,21 @@ int32_t Tarq5ShadowMapper::GetLiveCount()
     return g_liveMappers.load(std::memory_order_relaxed);
 }
 
+void Tarq5ShadowMapper::SetHandLightShadow(float a, float b, float c, float d)
+{
+    const int32_t row = BiasRow();
+    if (m_settings != nullptr && row >= 0) {
+        const float sign = m_mirrored ? -1.0f : 1.0f;
+        m_settings->SetVector4(row, sign * c / 2.0f, sign * b, SettingsRow(row).z, a);
+    }
+    // The row is written: a later target must not overwrite it from these.
+    m_slopeBias = c;
+    m_minimumConstantBias = b;
+    m_worldBias = -1.0f;
+    m_biasChanged = false;
+    SetLightSize(d);
+}
+
 uint32_t Tarq5ShadowMapper::EndPopFlags(uint32_t colourTargets, bool depthTarget, bool keepDepth)
 {
     const uint32_t n = std::min<uint32_t>(colourTargets, 8);

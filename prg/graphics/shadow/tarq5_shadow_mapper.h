@@ -81,9 +81,20 @@ public:
     // Mappers alive in the process.
     static int32_t GetLiveCount();
 
+    // A hand light's shadow constants a, b, c, d: the bias row ("sbias")
+    // becomes (c / 2, b, its z, a), x and y negated while mirrored (only a
+    // changed row is marked changed); slope bias c, minimum constant bias
+    // b, world bias -1 (no automatic bias) and light size d.
+    void SetHandLightShadow(float a, float b, float c, float d);
+    // The bias row as the settings hold it (zeros without one).
+    Math::Vector4 GetBiasRow() const { return SettingsRow(BiasRow()); }
+    void SetMirrored(bool mirrored) { m_mirrored = mirrored; }
+    bool IsMirrored() const { return m_mirrored; }
+
 private:
     qmgl::CRenderTarget* m_depthStencil = nullptr;
     bool m_keepDepth = true;
+    bool m_mirrored = false;
 };
 
 class Tarq5CascadeShadowMapper final : public qmgl::CCascadeShadowMapper {

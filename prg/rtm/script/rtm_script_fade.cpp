@@ -1,6 +1,7 @@
 #include "rtm/script/rtm_script_fade.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Rtm {
 

@@ -97,6 +97,8 @@ public:
     // The touch sound: loop 128 while a touch runs.
     void StartTouchSound();
     void StopTouchSound();
+    // Between StartTouchSound and StopTouchSound.
+    bool IsTouchSoundOn() const { return m_duckFlags[1] != 0; }
     void StartLoop128() { StartTouchSound(); }
     void StopLoop128() { StopTouchSound(); }
     void SwitchToLoops25645();

@@ -98,7 +98,7 @@ TEST_F(ControlObjectTest, EveryKindIsCreatedAndKeepsItsKind)
 {
     Effect::Manager manager;
     manager.RegisterEffectData(4, &m_data, 0);
-    // Kind 29 always plays effect 29 of its package.
+    // Kind 29 always takes effect index 29 of its package.
     m_data.SetEffect(29, m_prototype);
     // Every kind's creator makes an object of its kind (kind 29 is a flash
     // light); whether it starts depends on its own attach record and
@@ -124,7 +124,13 @@ TEST_F(ControlObjectTest, EveryKindIsCreatedAndKeepsItsKind)
 
     manager.Clear();
     m_data.SetEffect(29, nullptr);
-    EXPECT_EQ(manager.CreateEffect(4, nullptr, Effect::kRtmFlashLight, 0, 0), -1) << "no effect 29";
+    // A cutscene flash light plays its effects by name (absent parts are
+    // left out) and is of the flash-light kind.
+    const int32_t rtm = manager.CreateEffect(4, nullptr, Effect::kRtmFlashLight, 0, 0);
+    EXPECT_NE(rtm, -1);
+    manager.StopEffectsOfKind(Effect::kFlashLight);
+    EXPECT_TRUE(manager.FindEffect(rtm));
+    manager.Clear();
 }
 
 TEST(DistReductionTest, FadeByCameraDistance)

@@ -79,11 +79,13 @@ inline Effect::ControlObject* CreateFake(int32_t effectIndex, int32_t handle, co
 
 // A prototype of one instance (one reference), with one fake emitter
 // object of the tag when `withObject` (that needs a
-// testsupport::FakeEmitterSetScope).
-inline qmgl::CEffectHandle* MakePrototype(bool withObject = false, uint32_t tag = 0)
+// testsupport::FakeEmitterSetScope). An instance with a duration of 0 or
+// more runs for that long, else while its objects are alive.
+inline qmgl::CEffectHandle* MakePrototype(bool withObject = false, uint32_t tag = 0, float duration = -1.0f)
 {
     testsupport::EffectFileSpec spec;
     spec.instances.resize(1);
+    spec.instances[0].timing.duration = duration;
     if (withObject) {
         spec.instances[0].objects.resize(1);
         spec.instances[0].objects[0].tag = tag;

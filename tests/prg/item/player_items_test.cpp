@@ -9,6 +9,7 @@
 #include "game/player/player_object.h"
 #include "layout/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
+#include "graphics/frame/render_frame.h"
 #include "../game/player/player_rig.h"
 #include "item/item_manager.h"
 #include "support/item_manager_scope.h"
@@ -116,6 +117,27 @@ TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
     player->SetFlashlightEnabled(true);
     Update();
     EXPECT_FALSE(flashlight->beam);
+}
+
+// While a touch runs the flash light shines along the view, not the lamp.
+TEST_F(PlayerItemsTest, DuringATouchTheFlashlightShinesAlongTheView)
+{
+    flashItem->world = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    flashlight->lit = 1;
+    Graphics::RenderFrame frame;
+    frame.mainCamera.eye = {0.0f, 0.0f, 0.0f, 1.0f};
+    frame.mainCamera.target = {0.0f, -10.0f, 0.0f, 1.0f};
+    flashItem->work->Draw(&frame, flashItem);
+    EXPECT_EQ(frame.flashlight.record[1].z, 1.0f) << "no touch: the lamp's forward axis";
+    testsupport::TouchEntryScene scene;
+    ASSERT_TRUE(scene.Offer());
+    ASSERT_TRUE(scene.StartTouch(0));
+    ASSERT_TRUE(Game::Touchmode::TouchmodeManager::GetInstance()->IsActive());
+    frame.Reset();
+    flashItem->work->Draw(&frame, flashItem);
+    EXPECT_EQ(frame.flashlight.record[1].y, -1.0f) << "a touch: along the view";
+    EXPECT_EQ(frame.flashlight.record[1].z, 0.0f);
+    frame.Reset();
 }
 
 TEST_F(PlayerItemsTest, TheSpiritualLightShowsWithTheControlModeAndChargesRaised)

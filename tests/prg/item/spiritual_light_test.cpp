@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../game/player/player_rig.h"
 #include "item/item_manager.h"
@@ -63,6 +64,24 @@ TEST_F(SpiritualLightTest, TheChargeCrossingSixTenthsSwitchesTheEffectOnce)
     EXPECT_EQ(Step(true, 0.9f, 1.0f), "");
     // Charging ends: both kinds are stopped (the earlier 31 is stopped again).
     EXPECT_EQ(Step(false, 0.0f), "s32s31");
+}
+
+// The charge effects read the item: its end destroys them by handle.
+TEST_F(SpiritualLightTest, TheLightsEndTakesItsChargeEffectsWithIt)
+{
+    ASSERT_EQ(Step(true, 0.7f, 1.0f), "c30c32");
+    std::vector<int32_t> made;
+    for (const testsupport::EffectCall& call : effects.Calls())
+        if (call.kind == testsupport::EffectCall::kCreate)
+            made.push_back(call.handle);
+    effects.ClearCalls();
+    Item::ReleaseAllItems();
+    for (int32_t handle : made) {
+        bool destroyed = false;
+        for (const testsupport::EffectCall& call : effects.Calls())
+            destroyed = destroyed || (call.kind == testsupport::EffectCall::kDestroy && call.handle == handle);
+        EXPECT_TRUE(destroyed) << kinds[handle];
+    }
 }
 
 TEST_F(SpiritualLightTest, ALightNotHeldByThePlayerShowsNoCharge)

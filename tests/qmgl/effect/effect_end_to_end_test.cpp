@@ -217,7 +217,7 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
     effect->Update(1.0f / 60.0f);  // starts the instance
     ASSERT_TRUE(effect->IsStarted());
     // The emitter turned into a GPU emitter with both buffers and a sprite
-    // template of the front layer; the set reports live GPU particles.
+    // template of the front layer; a GPU emission on its way keeps the set alive.
     qmgl::ParticleEmitter* emitter = set->GetEmitter(0);
     qmgl::CGpuBuffer* state = rig.device->CreateRawBuffer(nullptr, 4096, 0, 0x88, true);
     qmgl::CGpuBuffer* vertices = rig.device->CreateRawBuffer(nullptr, 4096, 0, 0x81, false);
@@ -238,7 +238,7 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
     qmgl::CTextureSet* pack = rig.device->CreateTextureSetWithRecords(3, 3, 0);
     ASSERT_NE(pack, nullptr);
     handle->SetTexturePack(pack);
-    set->SetGpuParticleCount(5);
+    set->RaisePendingCount();
     // Shown; the update side latches the mode as it queues, the GPU pass
     // walk latches it for drawing.
     handle->SetInstanceMode(true);

@@ -39,6 +39,7 @@ namespace qmgl {
 
 class CCriticalSectionObject;
 class CGraphicsDevice;
+class CBufferObject;
 class CIndexBuffer;
 class CRenderTarget;
 class CVertexStream;
@@ -462,6 +463,8 @@ public:
     bool PushTargetSetWithClear(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
                                 uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
     void CopyTargetResource(CRenderTarget* destination, CRenderTarget* source);
+    // Whole-buffer copy (the GPU counters read back through staging buffers).
+    void CopyBufferResource(CBufferObject* destination, CBufferObject* source);
     void CopyTextureResource(CTextureObject* destination, CTextureObject* source);
     // Rectangles as left, top, right, bottom; null: the whole surface.
     // Same-size, same-format copies are one region copy (depth: whole

@@ -9,6 +9,7 @@
 #include "host/gpu/resource/resource.h"
 #include "host/gpu/resource/view.h"
 #include "qmgl/core/file/stream/output_stream.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/target_stack_entry.h"
@@ -194,6 +195,15 @@ void CGraphicsContext::CopyTargetResource(CRenderTarget* destination, CRenderTar
         return;
     FlushBatch();
     m_hostContext->CopyResource(destination->GetTexture(), source->GetTexture());
+}
+
+void CGraphicsContext::CopyBufferResource(CBufferObject* destination, CBufferObject* source)
+{
+    if (destination == nullptr || source == nullptr || m_hostContext == nullptr || destination == source ||
+        destination->GetBuffer() == nullptr || source->GetBuffer() == nullptr)
+        return;
+    FlushBatch();
+    m_hostContext->CopyResource(destination->GetBuffer(), source->GetBuffer());
 }
 
 bool CGraphicsContext::CopyTargetRect(uint32_t colorIndex, const int32_t* sourceRect, CRenderTarget* destination,

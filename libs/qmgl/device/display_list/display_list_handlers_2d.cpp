@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/render_target.h"
@@ -51,8 +52,12 @@ Words CopyDepth(CGraphicsContext& context, Words command, uint32_t)
     return command + 11;
 }
 
-Words CopyTarget(CGraphicsContext& context, Words command, uint32_t)
+Words CopyTarget(CGraphicsContext& context, Words command, uint32_t word)
 {
+    if (CommandArgument(word) == kCopyTargetBuffers) {
+        context.CopyBufferResource(LoadPointer<CBufferObject>(command + 1), LoadPointer<CBufferObject>(command + 3));
+        return command + 5;
+    }
     context.CopyTargetResource(LoadPointer<CRenderTarget>(command + 1), LoadPointer<CRenderTarget>(command + 3));
     return command + 5;
 }

@@ -131,6 +131,9 @@ constexpr uint32_t kConstantBufferContentsFlag = 1u << 28;
 constexpr uint32_t kBlendAllTargets = 0xFF;
 // Bit 21 of a vertex-buffer command: the stream steps per instance.
 constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
+// The argument of a copy command (80) whose two payload objects are
+// buffers (CBufferObject) rather than render targets.
+constexpr uint32_t kCopyTargetBuffers = 1;
 // Bit 31 of a query command: the query ends (else it begins).
 constexpr uint32_t kQueryEnd = 1u << 31;
 

@@ -97,7 +97,7 @@ bool GeneratorsAlive(const S_EMITTER_SET_BLOCK* block, bool gpu)
 void PendingRaised(void* set)
 {
     if (auto* object = static_cast<CEffectObject*>(set); object != nullptr && object->GetKind() == 1)
-        static_cast<CEffectEmitterSet*>(object)->SetPendingCount(3);
+        static_cast<CEffectEmitterSet*>(object)->RaisePendingCount();
 }
 
 }  // namespace
@@ -311,6 +311,7 @@ CEffectEmitterSet::~CEffectEmitterSet()
             emitter->workPool = nullptr;
         });
     }
+    ReleaseGpuResources();
 }
 
 CEffectEmitterSet* CEffectEmitterSet::Allocate(IMemoryAllocator* allocator, CEffectInstance* instance,

@@ -4,7 +4,11 @@
 // (0x92), the emitters (0x93 and 0x95) and the force-field nodes (0x94,
 // force_field.h). It resets, warms up, updates with a fade-out, routes
 // messages and answers the liveness queries for those lists. Its GPU
-// operations are stand-ins that report no GPU particles.
+// operations (effect_emitter_set_gpu.cpp) attach the GPU emitters to the
+// system's GPU particle manager, upload the block once per frame into one of
+// two data buffers the compute stages read, record the emitters' stages
+// around a particle-counter clear, and read that counter back through two
+// staging buffers two frames later.
 //
 // Block (little-endian, its size its own first word): +0 size, +4 state,
 // +8..+20 the four counts, +24..+36 self-relative offsets of the four
@@ -27,7 +31,10 @@
 
 namespace qmgl {
 
+class CComputeProgram;
 class CEffectSystem;
+class CGpuBuffer;
+class CGpuParticleManager;
 class CInputStream;
 class IMemoryAllocator;
 struct CParticleGenerator;
@@ -100,14 +107,12 @@ public:
     void Start() override;
     // Each emitter: its type's draw-context bind (column 20).
     void BindDrawContext(CEffectDrawContext* context) override;
-    // Accepts every system: binding GPU emitters to the system's GPU
-    // particle manager comes with the GPU operations. Refusing would make
-    // every handle holding an emitter set fail.
-    bool AttachToSystem(CEffectSystem* system) override
-    {
-        (void)system;
-        return true;
-    }
+    // The system's GPU particle manager (null: none, or no system) goes to
+    // every GPU emitter, whose GPU storage is then bound; with a GPU emitter
+    // the set makes its data, counter and staging buffers. False when one of
+    // them cannot be made (the handle then fails).
+    bool AttachToSystem(CEffectSystem* system) override;
+    bool AttachToManager(CGpuParticleManager* manager);
     void Destroy() override;
     void Update(float dt) override;
     // Each emitter hands its visible particles to `drawList` (the
@@ -129,20 +134,60 @@ public:
     uint32_t GetEmitterCount() const override;
     CParticleEmitter* GetEmitter(uint32_t index) const override;
 
+    // The GPU operations (effect_emitter_set_gpu.cpp). Every one answers
+    // false or 0 while data buffer 0 is missing (no GPU emitter attached).
+    uint32_t GetGpuParticleCount() override;
+    void LatchGpuUpdate() override;
+    void LatchGpuDraw() override;
+    // Stage 0 of pass 0 flips first; then every GPU emitter's column 27.
+    bool DispatchGpu(void* a, float time, int32_t pass, int32_t stage, void* out) override;
+    // Stage 0 (flipping first when `a` is null) clears the counter; stage 3
+    // binds it at slot 1 around the emitters' column 26 and copies it into
+    // staging buffer [index]. The block's data buffer is compute resource 0.
+    bool DrawGpu(CDisplayListContext* list, float time, void* a, int32_t stage, void* out) override;
+    bool ProcessGpu(const CCamera* camera, int32_t phase) override;
+    void NotifyGpu(uint32_t value) override;
+    // The light records of the type-10 (type-11) emitters, each starting
+    // where the previous ones' capacity ends; the number written.
+    uint32_t CollectType10(void* a, void* out, uint32_t first) override;
+    uint32_t CollectType10Commands(CDisplayListContext* list, void* out, uint32_t first) override;
+    uint32_t CollectType11(void* a, void* out, uint32_t first) override;
+    uint32_t CollectType11Commands(CDisplayListContext* list, void* out, uint32_t first) override;
+    uint32_t CountType10() override;
+    uint32_t CountType11() override;
+    // Once per frame: index := 1 - index; the count read back from staging
+    // buffer [index] (-3 -> -2 -> -1 first); the pending count down by one;
+    // the block uploaded into data buffer [index].
+    void FlipGpu();
+
     S_EMITTER_SET_BLOCK* Block() const { return m_block; }
     float GetVisibility() const { return m_visibility; }
-    int32_t GetGpuParticleCount() const { return m_gpuCount; }
-    // The GPU flips belong to the GPU path; until it exists the count and
-    // the pending count are set from outside (tests).
-    void SetGpuParticleCount(int32_t count) { m_gpuCount = count; }
+    // The count as read back: -3 never read, -2 and -1 the first two flips.
+    int32_t GetGpuReadBack() const { return m_gpuCount; }
     uint8_t GetPendingCount() const { return m_pending; }
-    void SetPendingCount(uint8_t count) { m_pending = count; }
+    // A generator filed a GPU emission: the set stays alive until it has
+    // reached the GPU (three flips).
+    void RaisePendingCount() { m_pending = kGpuPendingFlips; }
+    uint8_t GetBufferIndex() const { return m_bufferIndex; }
+    CGpuBuffer* GetDataBuffer(uint32_t index) const { return index < 2 ? m_dataBuffers[index] : nullptr; }
+    CGpuBuffer* GetCounterBuffer() const { return m_counterBuffer; }
+    CGpuBuffer* GetStagingBuffer(uint32_t index) const { return index < 2 ? m_stagingBuffers[index] : nullptr; }
+    CComputeProgram* GetCounterShader() const { return m_counterShader; }
 
 private:
+    static constexpr uint8_t kGpuPendingFlips = 3;
     static CEffectEmitterSet* Allocate(IMemoryAllocator* allocator, CEffectInstance* instance, uint32_t blockSize);
     bool GpuAlive() const;
+    bool CreateGpuBuffers(CGpuParticleManager* manager);
+    void ReleaseGpuResources();
+    uint32_t CollectLights(int32_t type, void* a, void* out, uint32_t first);
+    uint32_t CollectLightCommands(int32_t type, CDisplayListContext* list, void* out, uint32_t first);
 
     S_EMITTER_SET_BLOCK* m_block = nullptr;
+    CGpuBuffer* m_dataBuffers[2] = {};
+    CGpuBuffer* m_counterBuffer = nullptr;
+    CGpuBuffer* m_stagingBuffers[2] = {};
+    CComputeProgram* m_counterShader = nullptr;
     int32_t m_gpuCount = -3;
     uint8_t m_bufferIndex = 0;
     uint8_t m_pending = 0;

@@ -60,10 +60,22 @@ void RecordGpuElement(CDisplayListContext* list, uint32_t handle, const float va
 
 void RecordGpuUnorderedView(CDisplayListContext* list, uint32_t slot, const void* buffer)
 {
+    RecordGpuBufferUnorderedView(list, slot, static_cast<const CGpuBuffer*>(static_cast<const CResource*>(buffer)));
+}
+
+void RecordGpuBufferUnorderedView(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer)
+{
     if (uint32_t* words = list->ReserveCommand(3)) {
         words[0] = MakeCommand(DL_SET_COMPUTE_UAV, slot);
-        const auto* gpu = static_cast<const CGpuBuffer*>(static_cast<const CResource*>(buffer));
-        StorePointer(words + 1, gpu != nullptr ? gpu->GetUnorderedView() : nullptr);
+        StorePointer(words + 1, buffer != nullptr ? buffer->GetUnorderedView() : nullptr);
+    }
+}
+
+void RecordGpuBufferResource(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer)
+{
+    if (uint32_t* words = list->ReserveCommand(3)) {
+        words[0] = MakeCommand(DL_SET_SHADER_RESOURCE, kStageCompute | slot << 8);
+        StorePointer(words + 1, buffer != nullptr ? buffer->GetShaderView() : nullptr);
     }
 }
 
@@ -77,11 +89,17 @@ void RecordGpuTexture(CDisplayListContext* list, uint32_t slot, const CTextureOb
 
 void RecordGpuDispatch(CDisplayListContext* list, uint32_t groups)
 {
+    RecordGpuDispatch(list, groups, 1, 1);
+}
+
+// The countdown may hand the list over here, before the unbinds that follow.
+void RecordGpuDispatch(CDisplayListContext* list, uint32_t x, uint32_t y, uint32_t z)
+{
     if (uint32_t* words = list->ReserveCommand(4)) {
         words[0] = MakeCommand(DL_DISPATCH, 0);
-        words[1] = groups;
-        words[2] = 1;
-        words[3] = 1;
+        words[1] = x;
+        words[2] = y;
+        words[3] = z;
         list->CountDrawCommand();
     }
 }

@@ -12,6 +12,7 @@
 namespace qmgl {
 
 class CDisplayListContext;
+class CGpuBuffer;
 class CTextureObject;
 struct ParticleEmitter;
 
@@ -32,6 +33,12 @@ void RecordGpuTexture(CDisplayListContext* list, uint32_t slot, const CTextureOb
 // Command 55 (x, 1, 1), counted down: a countdown reaching 0 hands the list
 // to the dispatcher here, before the caller's unbind commands.
 void RecordGpuDispatch(CDisplayListContext* list, uint32_t groups);
+// Command 55 with x, y and z groups, counted as the one above.
+void RecordGpuDispatch(CDisplayListContext* list, uint32_t x, uint32_t y, uint32_t z);
+// Command 32 at `slot`: a buffer's unordered view; command 33 for the
+// compute stage: a buffer's shader view. Null unbinds.
+void RecordGpuBufferUnorderedView(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer);
+void RecordGpuBufferResource(CDisplayListContext* list, uint32_t slot, const CGpuBuffer* buffer);
 // Command 18 with null, when the list's compute shader is not null already.
 void ResetGpuComputeShader(CDisplayListContext* list);
 

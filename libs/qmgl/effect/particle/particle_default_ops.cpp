@@ -390,9 +390,9 @@ void DefaultGpuSimulateFrame(ParticleEmitter* emitter, const EffectViewRecord* v
     GpuSimulateParticlesFrame(emitter, view);
 }
 
-void DefaultRecordGpuInstances(ParticleEmitter*, void*) {}
+void DefaultRecordGpuInstances(ParticleEmitter*, void*, uint32_t, void*) {}
 
-void DefaultFinishGpuInstances(ParticleEmitter*, void*) {}
+void DefaultFinishGpuInstances(ParticleEmitter*, void*, uint32_t, void*) {}
 
 void DefaultSyncStamp(ParticleEmitter*, uint32_t) {}
 

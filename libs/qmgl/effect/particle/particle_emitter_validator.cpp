@@ -36,6 +36,12 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
                                                          380, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
+// The sub-particle types: the parameter bytes their messages reach, where
+// their main emitter link lies, and the size of a parent transform state.
+constexpr uint64_t kType10ParamsBytes = 76;
+constexpr uint64_t kType11ParamsBytes = 100;
+constexpr uint32_t kSubMainLinkAt = 512;
+constexpr uint64_t kSubParentTransformBytes = 224;
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
 constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8
 constexpr uint32_t kUvMinBytes = kTextureAnimCellsAt;
@@ -442,6 +448,25 @@ bool CheckLinkedEmitter(const ParticleEmitter* emitter, const Data& data, uint32
             Validate(reinterpret_cast<const ParticleEmitter*>(linked), data, depth + 1));
 }
 
+// Types 10 and 11: the parameter block holds every value their messages
+// exchange, the parent transform state lies inside the data, and the main
+// emitter they follow is a valid GPU emitter of the same data (so its
+// capacity, which their ring wraps at, is at least 1).
+bool CheckSubParticleLinks(const ParticleEmitter* emitter, const Data& data, const uint8_t* params, uint32_t depth)
+{
+    if (!data.Holds(params, emitter->typeIndex == 10 ? kType10ParamsBytes : kType11ParamsBytes))
+        return false;
+    bool ok = true;
+    data.Follow(&emitter->parentTransformOffset, kSubParentTransformBytes, &ok);
+    if (!ok)
+        return false;
+    const auto* base = reinterpret_cast<const uint8_t*>(emitter);
+    const auto* main = reinterpret_cast<const ParticleEmitter*>(data.Follow(base + kSubMainLinkAt, 8, &ok));
+    if (!ok)
+        return false;
+    return main == nullptr || (Validate(main, data, depth + 1) && (main->flags & kEmitterFlagGpu) != 0);
+}
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
 {
     if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
@@ -499,6 +524,8 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
             return false;
     }
     if (IsCompositeEmitterType(type) && !CheckCompositeGroups(emitter, data))
+        return false;
+    if ((type == 10 || type == 11) && !CheckSubParticleLinks(emitter, data, params, depth))
         return false;
     const uint32_t children = GetChildEmitterCount(emitter);
     if (children == 0)

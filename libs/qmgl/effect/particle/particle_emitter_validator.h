@@ -29,7 +29,11 @@
 // with the record, the template image or a module table, or whose spawner
 // is refused (its loads must stay inside the particle record); a linked
 // emitter (the attribute table's last word) that is the record itself or
-// does not pass this check. Children of
+// does not pass this check; a type-10 or type-11 record whose parameter
+// block is shorter than its messages reach (76 and 100 bytes), whose parent
+// transform state (224 bytes) leaves the data, or whose main emitter link
+// names anything but a valid GPU emitter of the same data (nested to the
+// same depth). Children of
 // composite types (3 and 8) are checked the same way, to a nesting depth of
 // kEmitterValidationMaxDepth, and so are the emitters that spawners name,
 // to the same depth of nested spawner checks.

@@ -31,7 +31,7 @@ using GetGpuBlockId = uint32_t (*)(ParticleEmitter*);                           
 using GetGpuMemorySize = uint32_t (*)(ParticleEmitter*);                                     // 15
 using AllocateStorage = bool (*)(ParticleEmitter*, void* context);                           // 16
 using ReleaseStorage = void (*)(ParticleEmitter*, void* context);                            // 17
-// 18, 20, 22, 24, 25, 30, 31
+// 18, 20, 22, 24, 25
 using PointerSetter = void (*)(ParticleEmitter*, void* pointer);
 using AdvanceSpawners = void (*)(ParticleEmitter*, float dt);                                // 19
 using EmitterOnly = void (*)(ParticleEmitter*);                                              // 21, 36
@@ -39,6 +39,9 @@ using Query = bool (*)(ParticleEmitter*);                                       
 using RecordGpuPass = bool (*)(ParticleEmitter*, void* list, float dt, int32_t pass, void* volume);  // 26, 27
 using GpuSimulate = bool (*)(ParticleEmitter*, const EffectViewRecord*, int32_t mode);        // 28
 using GpuSimulateFrame = void (*)(ParticleEmitter*, const EffectViewRecord*);                 // 29
+// 30: the particle-light compute (display list, first light index, extra
+// attributes); 31: the light collection without recording (a, first, out).
+using GpuInstances = void (*)(ParticleEmitter*, void* list, uint32_t first, void* extra);     // 30, 31
 using WordSetter = void (*)(ParticleEmitter*, uint32_t value);                               // 32, 34
 using ByteSetter = void (*)(ParticleEmitter*, uint8_t value);                                // 33, 35
 }  // namespace particle_columns
@@ -88,8 +91,8 @@ bool DefaultRecordGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_
 bool DefaultPrepareGpuPass(ParticleEmitter* emitter, void* list, float dt, int32_t pass, void* volume);
 bool DefaultGpuSimulate(ParticleEmitter* emitter, const EffectViewRecord* view, int32_t mode);
 void DefaultGpuSimulateFrame(ParticleEmitter* emitter, const EffectViewRecord* view);
-void DefaultRecordGpuInstances(ParticleEmitter* emitter, void* context);
-void DefaultFinishGpuInstances(ParticleEmitter* emitter, void* context);
+void DefaultRecordGpuInstances(ParticleEmitter* emitter, void* list, uint32_t first, void* extra);
+void DefaultFinishGpuInstances(ParticleEmitter* emitter, void* context, uint32_t first, void* extra);
 void DefaultSyncStamp(ParticleEmitter* emitter, uint32_t stamp);
 void DefaultNotifyParamsA(ParticleEmitter* emitter, uint8_t flag);
 void DefaultNotifyParamsB(ParticleEmitter* emitter, uint32_t word);

@@ -1,10 +1,6 @@
 // The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
 // (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
 // except where a type has a body of its own, or shares another type's.
-// Bodies owned by the types that are not built here (10, 11) are distinct
-// named placeholders that do nothing and answer false, 0 or null; each
-// notes its type and column in g_particleTypePlaceholderCall, so no two of
-// them are one function.
 #include "qmgl/effect/particle/particle_type_table.h"
 
 #include "qmgl/effect/particle/types/particle_box_types.h"
@@ -15,268 +11,12 @@
 #include "qmgl/effect/particle/trail/particle_ribbon_type.h"
 #include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/particle_update.h"
+#include "qmgl/effect/particle/types/particle_sub_particle_types.h"
+#include "qmgl/effect/gpu/gpu_sub_particle_passes.h"
 
 namespace qmgl {
 
-int32_t g_particleTypePlaceholderCall = -1;
-
 namespace {
-
-void NotePlaceholder(int32_t type, int32_t column)
-{
-    g_particleTypePlaceholderCall = type * kParticleTypeOperationCount + column;
-}
-
-template <int32_t Type>
-void Own0(ParticleEmitter*, void*, float)
-{
-    NotePlaceholder(Type, 0);
-}
-
-template <int32_t Type>
-uintptr_t Own1(ParticleEmitter*, uint32_t, void**)
-{
-    NotePlaceholder(Type, 1);
-    return 0;
-}
-
-template <int32_t Type>
-void Own2(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 2);
-}
-
-template <int32_t Type>
-void Own3(ParticleEmitter*, float, bool)
-{
-    NotePlaceholder(Type, 3);
-}
-
-template <int32_t Type>
-void Own4(ParticleEmitter*, ParticleDrawSink*, const EffectViewRecord*)
-{
-    NotePlaceholder(Type, 4);
-}
-
-template <int32_t Type>
-void Own5(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 5);
-}
-
-template <int32_t Type>
-void Own6(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 6);
-}
-
-template <int32_t Type>
-void Own7(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 7);
-}
-
-template <int32_t Type>
-uintptr_t Own8(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 8);
-    return 0;
-}
-
-template <int32_t Type>
-bool Own9(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 9);
-    return false;
-}
-
-template <int32_t Type>
-uint32_t Own10(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 10);
-    return 0;
-}
-
-template <int32_t Type>
-uint8_t* Own11(ParticleEmitter*, uint8_t*)
-{
-    NotePlaceholder(Type, 11);
-    return nullptr;
-}
-
-template <int32_t Type>
-void* Own12(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 12);
-    return nullptr;
-}
-
-template <int32_t Type>
-void* Own13(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 13);
-    return nullptr;
-}
-
-template <int32_t Type>
-uint32_t Own14(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 14);
-    return 0;
-}
-
-template <int32_t Type>
-uint32_t Own15(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 15);
-    return 0;
-}
-
-template <int32_t Type>
-bool Own16(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 16);
-    return false;
-}
-
-template <int32_t Type>
-void Own17(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 17);
-}
-
-template <int32_t Type>
-void Own18(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 18);
-}
-
-template <int32_t Type>
-void Own19(ParticleEmitter*, float)
-{
-    NotePlaceholder(Type, 19);
-}
-
-template <int32_t Type>
-void Own20(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 20);
-}
-
-template <int32_t Type>
-void Own21(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 21);
-}
-
-template <int32_t Type>
-void Own22(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 22);
-}
-
-template <int32_t Type>
-bool Own23(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 23);
-    return false;
-}
-
-template <int32_t Type>
-void Own24(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 24);
-}
-
-template <int32_t Type>
-void Own25(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 25);
-}
-
-template <int32_t Type>
-bool Own26(ParticleEmitter*, void*, float, int32_t, void*)
-{
-    NotePlaceholder(Type, 26);
-    return false;
-}
-
-template <int32_t Type>
-bool Own27(ParticleEmitter*, void*, float, int32_t, void*)
-{
-    NotePlaceholder(Type, 27);
-    return false;
-}
-
-template <int32_t Type>
-bool Own28(ParticleEmitter*, const EffectViewRecord*, int32_t)
-{
-    NotePlaceholder(Type, 28);
-    return false;
-}
-
-template <int32_t Type>
-void Own29(ParticleEmitter*, const EffectViewRecord*)
-{
-    NotePlaceholder(Type, 29);
-}
-
-template <int32_t Type>
-void Own30(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 30);
-}
-
-template <int32_t Type>
-void Own31(ParticleEmitter*, void*)
-{
-    NotePlaceholder(Type, 31);
-}
-
-template <int32_t Type>
-void Own32(ParticleEmitter*, uint32_t)
-{
-    NotePlaceholder(Type, 32);
-}
-
-template <int32_t Type>
-void Own33(ParticleEmitter*, uint8_t)
-{
-    NotePlaceholder(Type, 33);
-}
-
-template <int32_t Type>
-void Own34(ParticleEmitter*, uint32_t)
-{
-    NotePlaceholder(Type, 34);
-}
-
-template <int32_t Type>
-void Own35(ParticleEmitter*, uint8_t)
-{
-    NotePlaceholder(Type, 35);
-}
-
-template <int32_t Type>
-void Own36(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 36);
-}
-
-template <int32_t Type>
-bool Own37(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 37);
-    return false;
-}
-
-// Column 10 of the types whose count does not depend on their data.
-template <int32_t Type>
-uint32_t NoVertices(ParticleEmitter*)
-{
-    NotePlaceholder(Type, 10);
-    return 0;
-}
 
 // Type 2's own column 0: the common update over type 2's record layout.
 void Type2UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
@@ -454,30 +194,40 @@ ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperati
         TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
     },
     {  // type 10
-        TableEntry(&Own0<10>), TableEntry(&Own1<10>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
-        TableEntry(&Own4<10>), TableEntry(&Own5<10>), TableEntry(&Own6<10>), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&NoVertices<10>),
-        TableEntry(&Own11<10>), TableEntry(&Own12<10>), TableEntry(&Own13<10>), TableEntry(&Own14<10>),
-        TableEntry(&Own15<10>), TableEntry(&Own16<10>), TableEntry(&DefaultReleaseStorage),
-        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<10>), TableEntry(&DefaultSetModel),
+        TableEntry(&SubParticleUpdateParticle), TableEntry(&Type10HandleMessage), TableEntry(&SubParticleRestartModules),
+        TableEntry(&SubParticleUpdateParticles), TableEntry(&SubParticleSubmitParticles),
+        TableEntry(&SubParticleKillOrphans), TableEntry(&SubParticleSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&SubParticleVerticesPerParticle), TableEntry(&SubParticleGetColour),
+        TableEntry(&SubParticleGetChildSpawner), TableEntry(&SubParticleGetGpuBlock),
+        TableEntry(&SubParticleGetGpuBlockId), TableEntry(&GpuSubParticleBufferSize),
+        TableEntry(&CreateGpuSubParticleBuffer), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&SubParticleAdvanceSpawners), TableEntry(&DefaultSetModel),
         TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
-        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&Own26<10>), TableEntry(&Own27<10>),
-        TableEntry(&Own28<10>), TableEntry(&Own29<10>), TableEntry(&Own30<10>), TableEntry(&Own31<10>),
-        TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB),
-        TableEntry(&DefaultNotifyParamsC), TableEntry(&Own36<10>), TableEntry(&Own37<10>),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&RecordGpuSubParticlePass),
+        TableEntry(&PrepareGpuSubParticlePass), TableEntry(&SubParticleGpuSimulate),
+        TableEntry(&SubParticleGpuSimulateFrame), TableEntry(&RecordGpuSubParticleInstances),
+        TableEntry(&SubParticleCollectInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&SubParticleNotifyModules),
+        TableEntry(&SubParticleFadesWithInstance),
     },
     {  // type 11
-        TableEntry(&Own0<10>), TableEntry(&Own1<11>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
-        TableEntry(&Own4<10>), TableEntry(&Own5<10>), TableEntry(&Own6<10>), TableEntry(&DefaultUnhookParticle),
-        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&NoVertices<10>),
-        TableEntry(&Own11<10>), TableEntry(&Own12<10>), TableEntry(&Own13<10>), TableEntry(&Own14<10>),
-        TableEntry(&Own15<10>), TableEntry(&Own16<10>), TableEntry(&DefaultReleaseStorage),
-        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<10>), TableEntry(&DefaultSetModel),
+        TableEntry(&SubParticleUpdateParticle), TableEntry(&Type11HandleMessage), TableEntry(&SubParticleRestartModules),
+        TableEntry(&SubParticleUpdateParticles), TableEntry(&SubParticleSubmitParticles),
+        TableEntry(&SubParticleKillOrphans), TableEntry(&SubParticleSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&SubParticleVerticesPerParticle), TableEntry(&SubParticleGetColour),
+        TableEntry(&SubParticleGetChildSpawner), TableEntry(&SubParticleGetGpuBlock),
+        TableEntry(&SubParticleGetGpuBlockId), TableEntry(&GpuSubParticleBufferSize),
+        TableEntry(&CreateGpuSubParticleBuffer), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&SubParticleAdvanceSpawners), TableEntry(&DefaultSetModel),
         TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
-        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&Own26<10>), TableEntry(&Own27<10>),
-        TableEntry(&Own28<10>), TableEntry(&Own29<10>), TableEntry(&Own30<10>), TableEntry(&Own31<10>),
-        TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB),
-        TableEntry(&DefaultNotifyParamsC), TableEntry(&Own36<10>), TableEntry(&Own37<10>),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&RecordGpuSubParticlePass),
+        TableEntry(&PrepareGpuSubParticlePass), TableEntry(&SubParticleGpuSimulate),
+        TableEntry(&SubParticleGpuSimulateFrame), TableEntry(&RecordGpuSubParticleInstances),
+        TableEntry(&SubParticleCollectInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&SubParticleNotifyModules),
+        TableEntry(&SubParticleFadesWithInstance),
     },
     {  // type 12
         TableEntry(&BoxUpdateParticle<12>), TableEntry(&BoxHandleMessage<12>), TableEntry(&DefaultRestartModules),

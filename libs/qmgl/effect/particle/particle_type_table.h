@@ -42,10 +42,6 @@ using ParticleTypeUpdateParticle = void (*)(CParticleEmitter* emitter, void* par
 using ParticleTypeUpdateParticles = void (*)(CParticleEmitter* emitter, float dt, bool spawn);
 using ParticleTypeHookOperation = void (*)(CParticleEmitter* emitter, void* payload);
 
-// The type and column (type x 38 + column) of the last placeholder body
-// called, -1 before any: the bodies of types not built yet do nothing else.
-extern int32_t g_particleTypePlaceholderCall;
-
 // The entry of the emitter's row and `column`, or null when the emitter's
 // type is outside the table or the entry is empty.
 ParticleTypeOperation FindParticleTypeOperation(const CParticleEmitter* emitter, int32_t column);

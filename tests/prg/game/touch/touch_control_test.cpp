@@ -116,7 +116,10 @@ TEST_F(TouchControlTest, StateTimeThresholds)
         {1.5f, false, true, true},
         {1.5000001f, true, true, true},
         {0.5f, false, true, true},
-        {0.49999997f, false, false, false},
+        {0.49999997f, false, false, true},
+        // The generic control's POSTACT lasts one script frame.
+        {1.0f / 30.0f, false, false, true},
+        {0.0333333f, false, false, false},
     };
     for (const Case& c : cases) {
         control.SetStateTime(c.time);

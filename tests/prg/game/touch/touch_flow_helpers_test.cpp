@@ -52,7 +52,8 @@ TEST(TouchFlowHelpersTest, VariantsArePickedByRollKindAndIndex)
         {"an index past the records", 30, 4, -1, 4, 10, -1},
         {"an index is taken modulo 65536", 30, 4, -1, 65536 + 3, 10, 3},
         {"the last key of the table", 39, 4, -1, -1, 70, 1},
-        {"a listed type without records", 31, 4, -1, -1, 10, -1},
+        {"type 31 shares type 30's records", 31, 4, -1, -1, 10, 0},
+        {"the common ghosts' last type", 66, 15, -1, -1, 70, 3},
     };
     for (const Case& c : cases) {
         const TouchVariant* v = ChooseTouchVariantWithRoll(c.type, c.kind, c.subKind, c.index, c.roll);
@@ -71,6 +72,27 @@ TEST(TouchFlowHelpersTest, VariantsArePickedByRollKindAndIndex)
     const TouchVariant* ghost = ChooseTouchVariantWithRoll(39, 4, -1, 1, 0);
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(ghost->value, 353);
+    EXPECT_EQ(ghost->reactionAct, -1);
+    EXPECT_EQ(ghost->CountScripts(), 2);
+    EXPECT_EQ(ghost->scripts[0], 12);
+    // The common ghosts put with act 5 and react with 353; the door records
+    // list two scripts.
+    const TouchVariant* common = ChooseTouchVariantWithRoll(36, 15, -1, -1, 10);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->value, 5);
+    EXPECT_EQ(common->reactionAct, 353);
+    EXPECT_EQ(common->CountScripts(), 2);
+    EXPECT_EQ(common->scripts[1], 10);
+}
+
+TEST(TouchFlowHelpersTest, ScriptNamesByIndex)
+{
+    EXPECT_STREQ(GetTouchScriptName(0), "INVALID");
+    EXPECT_STREQ(GetTouchScriptName(13), "EVENT_HEAD");
+    EXPECT_STREQ(GetTouchScriptName(15), "TOUCH_M08A_MINZOKU_YANEURA");
+    EXPECT_STREQ(GetTouchScriptName(16), "TOUCH_BOSS_STATEMYIGM_F1_D004_A");
+    EXPECT_EQ(GetTouchScriptName(17), nullptr);
+    EXPECT_EQ(GetTouchScriptName(-1), nullptr);
 }
 
 TEST(TouchFlowHelpersTest, TheRandomPickRollsTheGlobalGenerator)
@@ -80,6 +102,10 @@ TEST(TouchFlowHelpersTest, TheRandomPickRollsTheGlobalGenerator)
     qmx::math::SetRandomSeed(1234);
     EXPECT_EQ(ChooseTouchVariant(30, 4, -1, -1), ChooseTouchVariantWithRoll(30, 4, -1, -1, roll));
     EXPECT_NE(qmx::math::GetRandomSeed(), 1234u) << "one step drawn";
+    // A pick by index draws nothing.
+    qmx::math::SetRandomSeed(1234);
+    EXPECT_EQ(ChooseTouchVariant(30, 4, -1, 0), ChooseTouchVariantWithRoll(30, -1, -1, 0, 0));
+    EXPECT_EQ(qmx::math::GetRandomSeed(), 1234u);
     qmx::math::SetRandomSeed(1);
 }
 

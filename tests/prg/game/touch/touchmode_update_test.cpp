@@ -23,6 +23,7 @@
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file_data_resource.h"
+#include "support/one_motion_pack.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -169,31 +170,7 @@ TEST_F(TouchmodeUpdateTest, ASearchTargetAndTheBlockFlagFilterKinds)
     }
 }
 
-// An animation pack of one motion (id 0) of `kind`, bound to a character.
-class OneMotionPack {
-public:
-    explicit OneMotionPack(uint16_t kind)
-    {
-        testsupport::AnimationPackSpec spec;
-        spec.packName = "G_T";
-        spec.motionNames = {"G_T_ActONE"};
-        std::vector<uint8_t> row(36, 0);
-        row[4] = static_cast<uint8_t>(kind);
-        spec.rows = {row};
-        spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr,
-                                                           nullptr)};
-        testsupport::GiveImage(&m_pack, &m_images, testsupport::BuildAnimationPack(spec).bytes);
-        for (int pass = 0; pass < 4 && !m_pack.TrySetup(); ++pass) {
-        }
-    }
-    bool Ready() const { return m_pack.GetProduct() != nullptr; }
-    const Animation::AnimationPackResource* Pack() const { return &m_pack; }
-
-private:
-    testsupport::RecordingAllocator m_allocator;
-    testsupport::RecordingAllocator m_images;
-    Animation::AnimationPackResource m_pack{"RES:/character/G_T/G_T.anmpk", &m_allocator};
-};
+using testsupport::OneMotionPack;
 
 TEST_F(TouchmodeUpdateTest, ThePlayersMotionGatesTheSearchAndTheKinds)
 {

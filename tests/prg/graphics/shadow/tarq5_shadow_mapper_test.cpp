@@ -33,6 +33,8 @@ TEST(Tarq5ShadowMapper, EndPopFlagsFollowTheTargetKindAndKeepDepth)
 TEST(Tarq5ShadowMapper, CreationKeepsDepthADepthViewDoesNotAndAFailedBlockGivesNull)
 {
     testsupport::RecordingAllocator allocator;
+    // Frames keep their mappers in their memory: other tests' may still count.
+    const int32_t before = Tarq5ShadowMapper::GetLiveCount();
     Tarq5ShadowMapper* kept = Tarq5ShadowMapper::Create(&allocator);
     Tarq5ShadowMapper* view = Tarq5ShadowMapper::CreateDepthView(&allocator);
     ASSERT_NE(kept, nullptr);
@@ -41,10 +43,10 @@ TEST(Tarq5ShadowMapper, CreationKeepsDepthADepthViewDoesNotAndAFailedBlockGivesN
     EXPECT_FALSE(view->GetKeepDepth());
     ASSERT_NE(kept->GetSettings(), nullptr);
     EXPECT_GE(kept->GetSettings()->FindParameter("sbias"), 0) << "the engine's default settings";
-    EXPECT_EQ(Tarq5ShadowMapper::GetLiveCount(), 2);
+    EXPECT_EQ(Tarq5ShadowMapper::GetLiveCount(), before + 2);
     kept->ReleaseReference();
     view->ReleaseReference();
-    EXPECT_EQ(Tarq5ShadowMapper::GetLiveCount(), 0);
+    EXPECT_EQ(Tarq5ShadowMapper::GetLiveCount(), before);
 
     allocator.FailNext(2);
     EXPECT_EQ(Tarq5ShadowMapper::CreateDepthView(&allocator), nullptr);

@@ -109,7 +109,7 @@ TEST_F(EmitterSetTest, ImageAndStreamLoadsAgree)
               0);
     EXPECT_EQ(a->Block()->state, 1u) << "reset at load";
     EXPECT_EQ(Generator(a, 2)->rate, 3.0f);
-    EXPECT_EQ(a->GetGpuParticleCount(), -3);
+    EXPECT_EQ(a->GetGpuReadBack(), -3);
     EXPECT_EQ(a->GetKind(), 1);
     // A stream that ends early gives nothing and returns the memory.
     const int32_t allocations = m_allocator.GetAllocationCount();
@@ -248,26 +248,19 @@ TEST_F(EmitterSetTest, MessagesReachTheirListAndComponent)
     EXPECT_EQ(Generator(set, 2)->flags & qmgl::kGeneratorEnabled, 0u);
 }
 
-TEST_F(EmitterSetTest, LivenessFollowsGeneratorsAndTheGpuCount)
+TEST_F(EmitterSetTest, RewindForgetsTheGpuStateAndVisibilityFollowsTheFactor)
 {
+    // The GPU count's part in the liveness is driven by real flips in
+    // effect_emitter_set_gpu_test.cpp.
     EmitterSetBlockSpec spec;  // no components
     CEffectEmitterSet* set = FromImage(SetRecord(spec));
     ASSERT_NE(set, nullptr);
-    struct Case {
-        int32_t count;
-        uint8_t pending;
-        bool alive;
-    };
-    const Case cases[] = {{-3, 0, false}, {-2, 0, true}, {-1, 0, true}, {0, 0, false},
-                          {5, 0, true},   {0, 2, true},  {-3, 1, true}};
-    for (const Case& c : cases) {
-        set->SetGpuParticleCount(c.count);
-        set->SetPendingCount(c.pending);
-        EXPECT_EQ(set->IsAlive(), c.alive) << c.count << "/" << int{c.pending};
-        EXPECT_EQ(set->IsAliveExceptEmitters(), c.alive) << c.count << "/" << int{c.pending};
-    }
+    EXPECT_FALSE(set->IsAlive());
+    set->RaisePendingCount();
+    EXPECT_TRUE(set->IsAlive());
+    EXPECT_TRUE(set->IsAliveExceptEmitters());
     set->Rewind();
-    EXPECT_EQ(set->GetGpuParticleCount(), -3);
+    EXPECT_EQ(set->GetGpuReadBack(), -3);
     EXPECT_EQ(set->GetPendingCount(), 0);
     EXPECT_FALSE(set->IsAlive());
     set->SetVisibility(0.0f);

@@ -103,19 +103,13 @@ TEST(ParticleTypeTableTest, VerticesPerParticleByType)
     }
 }
 
-TEST(ParticleTypeTableTest, PlaceholdersDoNothingAndAnswerNothing)
+TEST(ParticleTypeTableTest, ColourBlocksByType)
 {
-    // Only the GPU types 10 and 11 still have placeholder bodies: type 10's
-    // colour is null, type 11's message handler answers 0.
-    qmgl::CParticleEmitter type10 = testsupport::EmitterHead(10);
     uint8_t params[64] = {};
+    // The GPU sub-particle types keep no colour on the CPU.
+    qmgl::CParticleEmitter type10 = testsupport::EmitterHead(10);
     auto colour = reinterpret_cast<qmgl::particle_columns::GetColour>(ParticleTypeTable[10][11]);
     EXPECT_EQ(colour(&type10, params), nullptr);
-    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 10 * 38 + 11);
-    qmgl::CParticleEmitter type11 = testsupport::EmitterHead(11);
-    auto handle = reinterpret_cast<qmgl::particle_columns::HandleMessage>(ParticleTypeTable[11][1]);
-    EXPECT_EQ(handle(&type11, 0, nullptr), 0u);
-    EXPECT_EQ(qmgl::g_particleTypePlaceholderCall, 11 * 38 + 1);
     // Type 3's colour is null and type 8's the parameter block's byte 48;
     // type 0's is byte 48 too.
     qmgl::CParticleEmitter type3 = testsupport::EmitterHead(3);

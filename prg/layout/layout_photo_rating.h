@@ -1,0 +1,37 @@
+// Layout::LayoutPhotoRating: the photo rating panel that shows the points
+// of a shot or a defeat. This build keeps the last record it was asked to
+// show; the panel itself comes later.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Layout {
+
+struct PhotoRatingRecord {
+    int32_t values[3] = {0, 0, 0};  // kind, style, points
+};
+
+class LayoutPhotoRating {
+public:
+    void ShowPoints(const PhotoRatingRecord& record, int32_t mode)
+    {
+        m_last = record;
+        m_mode = mode;
+        ++m_shown;
+    }
+    const PhotoRatingRecord& GetLastRecord() const { return m_last; }
+    int32_t GetLastMode() const { return m_mode; }
+    int32_t GetShownCount() const { return m_shown; }
+    void Reset() { *this = LayoutPhotoRating{}; }
+
+private:
+    PhotoRatingRecord m_last;
+    int32_t m_mode = 0;
+    int32_t m_shown = 0;
+};
+
+// The panel; never null in this build.
+LayoutPhotoRating* GetPhotoRating();
+
+}  // namespace Layout
