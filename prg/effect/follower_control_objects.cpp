@@ -128,7 +128,7 @@ bool CmnICamA::Initialize(EffectDataResource* data, const void* attach)
     Hide();
     if (attach != nullptr)
         particle = static_cast<const Item::GhostHitParticle*>(attach);
-    lastState = particle != nullptr ? particle->state : 0;
+    lastState = particle != nullptr ? particle->ReadPublished().state : 0;
     stopped = false;
     finished = false;
     return true;
@@ -148,7 +148,10 @@ void CmnICamA::Update(float dt)
         finished = true;
         return;
     }
-    const int32_t state = particle->state;
+    // A copy of what the particle last published: the update thread moves
+    // it while this runs.
+    const Item::GhostHitParticleView seen = particle->ReadPublished();
+    const int32_t state = seen.state;
     if (state == 0) {
         const bool wasActive = lastState != 0;
         if (wasActive)
@@ -165,20 +168,20 @@ void CmnICamA::Update(float dt)
         RewindEffectHandle(effectHandle);
         UpdateEffectHandle(effectHandle, dt);
     } else {
-        const float scale = (1.0f - particle->progress * 0.97f) * 0.3f;
+        const float scale = (1.0f - seen.progress * 0.97f) * 0.3f;
         Math::Matrix44 matrix = Math::IdentityMatrix();
         matrix.r[0].x = scale;
         matrix.r[1].y = scale;
         matrix.r[2].z = scale;
-        matrix.r[3] = Math::Vector4{particle->position.x, particle->position.y, particle->position.z, 1.0f};
+        matrix.r[3] = Math::Vector4{seen.position.x, seen.position.y, seen.position.z, 1.0f};
         SetEffectHandleMatrix(effectHandle, matrix);
         UpdateEffectHandle(effectHandle, dt);
         SetEffectHandleShown(effectHandle, true);
         shown = true;
         if (IsFinderDown())
-            SetEffectHandleFade(effectHandle, 1.0f - particle->progress);
+            SetEffectHandleFade(effectHandle, 1.0f - seen.progress);
         else if (state == 2)
-            SetEffectHandleFade(effectHandle, particle->fadeValue);
+            SetEffectHandleFade(effectHandle, seen.fadeValue);
     }
     lastState = state;
 }

@@ -1,27 +1,43 @@
-// Item::FragmentTarget: the aim point that every spirit fragment and
-// projectile item keeps for the Finder's fragment circles. The circles set
-// and clear their own links; an item that goes away hands the record to
-// Game::Player::ReleaseFragmentCircles first, so that no circle keeps
-// pointing into it.
+// Item::FragmentTarget: the record through which the player's Finder sees
+// an item it can capture (a spirit fragment or a projectile). The item owns
+// it and writes its position and active byte every update; the Finder's
+// circles point at it and set the captured byte. A circle and the record
+// point at each other, so that whichever goes first clears the other's
+// pointer: a circle destroyed first clears its own link here, and Release
+// switches off and unlinks the circles still tracking the record.
 //
-// Plain record; update thread.
+// Plain record; update thread only.
 #pragma once
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
 
+namespace Character {
+class CharacterObject;
+}
 namespace Game::Player {
-class FragmentTargetCircle;
+class NormalFragmentTargetCircle;
+class SlowFragmentTargetCircle;
+}
+namespace qmgl {
+class IMemoryAllocator;
 }
 
 namespace Item {
 
 struct FragmentTarget {
-    Game::Player::FragmentTargetCircle* targetCircle = nullptr;
-    Game::Player::FragmentTargetCircle* slowCircle = nullptr;
-    Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    uint8_t alive = 1;     // a circle drops once it is clear
-    uint8_t captured = 0;  // set by the shot evaluation through the circle
+    Game::Player::NormalFragmentTargetCircle* normalCircle = nullptr;
+    Game::Player::SlowFragmentTargetCircle* slowCircle = nullptr;
+    Character::CharacterObject* source = nullptr;  // the ghost of a fragment; null for a projectile
+    Math::Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t active = 0;    // can be captured now
+    uint8_t captured = 0;  // set by a circle, cleared by the item as it reacts
+
+    // A cleared record from `allocator`; null when it has no room.
+    static FragmentTarget* Create(qmgl::IMemoryAllocator* allocator);
+    // Switches the normal circle off, then the slow one, clears their links
+    // and frees the record through `allocator`; nothing for null.
+    static void Release(FragmentTarget* record, qmgl::IMemoryAllocator* allocator);
 };
 
 }  // namespace Item

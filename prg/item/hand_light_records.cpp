@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/animation/g1a_curve.h"
 
 namespace Item {
@@ -17,14 +18,10 @@ Math::Vector4 RangeRecord(float start, float end, float falloff)
     return Math::Vector4{1.0f / (end - start), end, falloff, end * end};
 }
 
-Math::Vector4 Cross3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return Math::Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
-float Dot3(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace
+
+using Math::Cross3;
+using Math::Dot3;
 
 const HandLightConstants kFlashLightConstants = {
     {6.5f, 6.2f, 5.8f, 1.0f}, 75.0f, 0.0f, 1300.0f, 2.0f, {-11.0f, 2.0f, -7.0f, 0.0f}, {2.6f, 2.4f, 1.8f, 1.0f},

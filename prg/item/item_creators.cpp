@@ -1,20 +1,19 @@
 #include "item/item_creators.h"
 
+#include "item/dummy_item.h"
 #include "item/player_items.h"
+#include "item/put_item.h"
 
 namespace Item {
 
-const WorkTypeTag kDummyItemTag{"DummyItem"};
-const WorkTypeTag kPutItemTag{"PutItem"};
-
 ItemObject* CreateDummyItemObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner)
 {
-    return CreateItemObject(holder, kDummyItemTag, kind, id, owner);
+    return CreateItemObject(holder, DummyItem::kTypeTag, kind, id, owner);
 }
 
 ItemObject* CreatePutItemObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner)
 {
-    return CreateItemObject(holder, kPutItemTag, kind, id, owner);
+    return CreateItemObject(holder, PutItem::kTypeTag, kind, id, owner);
 }
 
 ItemObject* CreateFlashLightObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner)

@@ -16,11 +16,6 @@
 
 namespace Item {
 
-// The work type tags of the dummy item and the put item (their works'
-// kTypeTag refers to these).
-extern const WorkTypeTag kDummyItemTag;
-extern const WorkTypeTag kPutItemTag;
-
 ItemObject* CreateDummyItemObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner);
 ItemObject* CreatePutItemObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner);
 ItemObject* CreateFlashLightObject(WorkHolder* holder, int32_t kind, int16_t id, Character::CharacterObject* owner);

@@ -1,11 +1,18 @@
-// Item::PutItem: places a new object on the stage. This build carries the
-// one form the act commands use: a character (kind 1) created through the
-// character manager with its resource instance, standing at the position
-// and turned by the yaw about the vertical axis (a yaw of +90 degrees faces
-// +x).
+// Item::PutItem: the work of an item that story events and the ghost battle
+// place in the world, and the placing service. The work keeps its age and
+// gives its item the model of its kind's load set when it is filed (kind
+// 30 stays without one).
+//
+// Put places a character (kind 1) or an item (kind 4, filed under the put
+// owner) once the in-game scene has registered its context and the load
+// sets it needs are ready; a character created before a later step fails
+// stays registered with the character manager.
+//
+// Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
+#include "item/item_object.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
@@ -16,12 +23,48 @@ namespace Item {
 
 // The item kind of a character.
 constexpr int32_t kPutKindCharacter = 1;
+// The put item kind that never gets a model.
+constexpr int32_t kItemKindPutNoModel = 30;
+// The item kinds of placed objects.
+constexpr int32_t kPutKindItem = 4;
+// Placed items of this kind carry no effect.
+constexpr int32_t kItemKindPutHozuki = 32;
+// The effect every other placed item carries.
+constexpr int32_t kPutItemEffect = 33;
 
-class PutItem {
+// Where and how a placed object stands.
+struct PutPlacement {
+    int32_t reserved0 = 0;
+    Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Math::Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};  // angle about X, yaw about Y, angle about Z
+    int32_t reserved1 = 0;
+};
+
+// What a placement made: a character or an item (both null: nothing).
+struct PutObject {
+    Character::CharacterObject* character = nullptr;
+    ItemObject* item = nullptr;
+};
+
+class PutItem : public ItemWork {
 public:
-    // The new object, or null for another kind, a key in use or no memory.
-    static Character::CharacterObject* PutAt(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position,
-                                             float yaw, int32_t resourceInstance);
+    static const WorkTypeTag kTypeTag;
+
+    // The model of the kind's ready load set (instance 0), unless the item
+    // has one already or is of kind 30.
+    bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
+    void Detach(Character::CharacterObject*, ItemObject*) override {}
+    // Age, then the standard item update; true.
+    bool Update(float dt, ItemObject* item) override;
+
+    float age = 0.0f;
+
+    // A character of `type` (kind 1) or an item of kind `type` (kind 4).
+    static PutObject Put(int32_t kind, int32_t type, uint16_t id, const PutPlacement& placement,
+                         int32_t resourceInstance);
+    // Put with only the position and the yaw.
+    static PutObject PutAtPosition(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position, float yaw,
+                                   int32_t resourceInstance);
 };
 
 }  // namespace Item

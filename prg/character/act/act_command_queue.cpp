@@ -193,7 +193,7 @@ void ActCommandQueue::put_new_character_command::Execute()
     if (id == kSpawnEndId)
         return;
     CharacterObject* character =
-        Item::PutItem::PutAt(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance);
+        Item::PutItem::PutAtPosition(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance).character;
     if (character == nullptr)
         return;
     if (modeValue != -1) {

@@ -76,7 +76,7 @@ void ActContext::LaunchProjectileAtPlayer(const Act::Blackboard* blackboard, int
     projectile->SetTarget(&handle, targetJoint);
     if (handle.character != nullptr)
         CharacterHandle::Unlink(&handle);
-    projectile->Launch(argument);
+    projectile->Shoot(argument);
 }
 
 }  // namespace Character

@@ -203,7 +203,7 @@ void FragmentManager::Update(float dt)
     m_idleCount = enemy ? 0 : m_idleCount + 1;
     if (m_idleCount > kIdleUpdates)
         for (Item::Fragment* fragment : fragments)
-            if (fragment->state == 5 && fragment->hasModel)
+            if (fragment->state == 5 && fragment->HasModel())
                 fragment->state = 4;
 
     m_clock += dt;
@@ -212,8 +212,8 @@ void FragmentManager::Update(float dt)
     if (m_chainSeen) {
         if (player != nullptr && !player->IsSpecialChainActive()) {
             for (Item::Fragment* fragment : fragments)
-                if (fragment->GetType() == kFragmentForced)
-                    fragment->release = true;
+                if (fragment->GetMode() == kFragmentForced)
+                    fragment->expireNow = 1;
             m_chainSeen = false;
         }
     } else if (player != nullptr && player->IsSpecialChainActive()) {
@@ -233,8 +233,8 @@ void FragmentManager::ReleaseFragments(Character::CharacterObject* character, in
         return;
     const FragmentSpawnDesc* templateDesc = nullptr;
     for (Item::Fragment* fragment : CollectFragments()) {
-        if (fragment->GetTarget() == character && fragment->GetType() == type) {
-            templateDesc = &fragment->GetDesc();
+        if (fragment->GetSource() == character && fragment->GetMode() == type) {
+            templateDesc = &fragment->GetParam();
             break;
         }
     }
@@ -363,7 +363,7 @@ uint32_t FragmentManager::CountFragmentsOf(const Character::CharacterObject* cha
 {
     uint32_t count = 0;
     for (const Item::Fragment* fragment : CollectFragments())
-        count += fragment->GetTarget() == character ? 1 : 0;
+        count += fragment->GetSource() == character ? 1 : 0;
     return count;
 }
 
@@ -371,7 +371,7 @@ uint32_t FragmentManager::CountFragmentsOfType(const Character::CharacterObject*
 {
     uint32_t count = 0;
     for (const Item::Fragment* fragment : CollectFragments())
-        count += fragment->GetTarget() == character && fragment->GetType() == type ? 1 : 0;
+        count += fragment->GetSource() == character && fragment->GetMode() == type ? 1 : 0;
     return count;
 }
 
@@ -379,9 +379,9 @@ void FragmentManager::RetargetFragments(const Character::CharacterObject* charac
                                         float value)
 {
     for (Item::Fragment* fragment : CollectFragments()) {
-        if (fragment->GetTarget() == character && fragment->GetType() == type) {
+        if (fragment->GetSource() == character && fragment->GetMode() == type) {
             fragment->SetTargetJoint(joint);
-            fragment->PassControlValue(value);
+            fragment->SetControlTimer(value);
         }
     }
 }
@@ -389,7 +389,7 @@ void FragmentManager::RetargetFragments(const Character::CharacterObject* charac
 bool FragmentManager::HasBoundFragment() const
 {
     for (const Item::Fragment* fragment : CollectFragments())
-        if (fragment->GetType() == kFragmentBound)
+        if (fragment->GetMode() == kFragmentBound)
             return true;
     return false;
 }
@@ -432,6 +432,14 @@ FragmentRegistry& Registry()
 }
 
 }  // namespace
+
+int32_t FragmentManager::NewFragmentId()
+{
+    // Update thread only, as the fragments that take them.
+    static int32_t next = 0;
+    next = next >= 0x7FFFFFFF || next < 0 ? 1 : next + 1;
+    return next;
+}
 
 bool FragmentManager::HasFragment(int32_t id)
 {

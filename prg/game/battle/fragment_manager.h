@@ -108,6 +108,8 @@ public:
 
     uint32_t CountFragmentsOf(const Character::CharacterObject* character) const;
     uint32_t CountFragmentsOfType(const Character::CharacterObject* character, int32_t type) const;
+    // Every fragment of the source and mode gets the joint and the control
+    // timer `value`.
     void RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint, float value);
     bool HasBoundFragment() const;
 
@@ -115,9 +117,11 @@ public:
     void UnregisterFragmentEffect(int32_t handle);
     bool IsFragmentEffect(int32_t handle) const;
 
-    // Whether a fragment with the id is alive. Fragment items carry no id
-    // yet, so the ids are marked by whoever hands a SpiritFragment out.
+    // Whether a fragment with the id is alive. Each fragment takes a new id
+    // (NewFragmentId) and files its record while it lives.
     static bool HasFragment(int32_t id);
+    // A fresh fragment id (never 0 or negative).
+    static int32_t NewFragmentId();
     // Marking an id present keeps its filed record (or files a default one
     // with that id); marking it absent drops the record.
     static void SetFragmentPresent(int32_t id, bool present);

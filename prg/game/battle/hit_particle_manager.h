@@ -10,6 +10,9 @@
 namespace Character {
 class CharacterObject;
 }
+namespace Item {
+class ItemObject;
+}
 
 namespace Game::Battle {
 
@@ -26,6 +29,20 @@ public:
     };
     // The emissions since the last take, oldest first; the log is emptied.
     static std::vector<Emission> TakeEmissionLog();
+
+    // A burst of `count` hit particles at the item's world translation, or
+    // at the character's joint. Recorded only; `made` is the count the live
+    // limit lets through (none while more than 50 particles live).
+    static void SpawnAtItem(const Item::ItemObject* item, int32_t count);
+    static void SpawnAtCharacter(const Character::CharacterObject* character, int32_t joint, int32_t count);
+    struct Spawn {
+        const Item::ItemObject* item;  // null for a burst at a character
+        const Character::CharacterObject* character;
+        int32_t joint;
+        int32_t count;
+        int32_t made;
+    };
+    static std::vector<Spawn> TakeSpawnLog();
 };
 
 }  // namespace Game::Battle

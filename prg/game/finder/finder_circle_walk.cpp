@@ -20,6 +20,7 @@
 #include "game/player/player_object.h"
 #include "game/story/story_player_values.h"
 #include "item/fragment.h"
+#include "item/fragment_target.h"
 #include "layout/layout_system.h"
 #include "qmgl/model/camera.h"
 
@@ -159,9 +160,9 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
     // New circles on fragments in reach.
     const FinderTuning& tuning = FinderTuning::Get();
     for (Item::Fragment* fragment : Battle::FragmentManager::GetInstance()->CollectFragments()) {
-        Item::FragmentTarget* target = &fragment->aimPoint;
+        Item::FragmentTarget* target = fragment->GetTargetRecord();
         int32_t x = 0, y = 0;
-        if (target->targetCircle != nullptr || target->alive == 0 || ViewDistance(view, target->position) > range ||
+        if (target->normalCircle != nullptr || target->active == 0 || ViewDistance(view, target->position) > range ||
             !WorldToScreen(view, target->position, &x, &y) || !HasLineOfSight(world, target->position, view))
             continue;
         GiveDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
@@ -347,8 +348,8 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
         for (const auto& [character, entry] : wanted)
             GiveSlowDisplay(AddSlowCharacterCircle(character, entry), hudLayout);
         for (Item::Fragment* fragment : Battle::FragmentManager::GetInstance()->CollectFragments()) {
-            Item::FragmentTarget* target = &fragment->aimPoint;
-            if (target->slowCircle == nullptr && target->alive != 0 &&
+            Item::FragmentTarget* target = fragment->GetTargetRecord();
+            if (target->slowCircle == nullptr && target->active != 0 &&
                 ViewDistance(view, target->position) <= range && HasLineOfSight(world, target->position, view))
                 GiveSlowDisplay(AddSlowFragmentCircle(target, FinderTuning::Get().GetFragmentCircleWeight()), hudLayout);
         }

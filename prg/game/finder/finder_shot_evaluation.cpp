@@ -33,6 +33,7 @@
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_requests.h"
 #include "item/fragment.h"
+#include "item/fragment_target.h"
 #include "item/item_state.h"
 #include "qmgl/model/camera.h"
 
@@ -145,11 +146,11 @@ int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const C
 {
     int32_t count = 0;
     for (const Item::Fragment* fragment : fragments->CollectFragments()) {
-        if (fragment->GetTarget() != character)
+        if (fragment->GetSource() != character)
             continue;
-        const Item::FragmentTarget& aim = fragment->aimPoint;
+        const Item::FragmentTarget& aim = *fragment->GetTargetRecord();
         const bool locked =
-            (aim.targetCircle != nullptr && aim.targetCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked) ||
+            (aim.normalCircle != nullptr && aim.normalCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked) ||
             (aim.slowCircle != nullptr && aim.slowCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked);
         count += locked ? 1 : 0;
     }

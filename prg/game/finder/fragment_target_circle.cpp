@@ -20,7 +20,7 @@ void FragmentTargetCircle::MarkFragmentCaptured()
 bool FragmentTargetCircle::FollowFragment(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
                                           bool projectionShows)
 {
-    if (m_fragment == nullptr || m_fragment->alive == 0 || view == nullptr) {
+    if (m_fragment == nullptr || m_fragment->active == 0 || view == nullptr) {
         SetLockLevel(kLevelLost);
         return false;
     }
@@ -31,13 +31,13 @@ NormalFragmentTargetCircle::NormalFragmentTargetCircle(Item::FragmentTarget* fra
     : FragmentTargetCircle(fragment, weight), m_large(large)
 {
     if (fragment != nullptr)
-        fragment->targetCircle = this;
+        fragment->normalCircle = this;
 }
 
 NormalFragmentTargetCircle::~NormalFragmentTargetCircle()
 {
-    if (GetSubject() != nullptr && GetSubject()->targetCircle == this)
-        GetSubject()->targetCircle = nullptr;
+    if (GetSubject() != nullptr && GetSubject()->normalCircle == this)
+        GetSubject()->normalCircle = nullptr;
 }
 
 void NormalFragmentTargetCircle::Update(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range)
@@ -79,13 +79,16 @@ void ReleaseFragmentCircles(Item::FragmentTarget* fragment)
 {
     if (fragment == nullptr)
         return;
-    for (FragmentTargetCircle* circle : {fragment->targetCircle, fragment->slowCircle}) {
+    // The normal circle first, then the slow one.
+    for (FragmentTargetCircle* circle :
+         {static_cast<FragmentTargetCircle*>(fragment->normalCircle), static_cast<FragmentTargetCircle*>(fragment->slowCircle)}) {
         if (circle != nullptr) {
             circle->SetLockLevel(TargetCircleBase::kLevelLost);
             circle->DetachFragment();
         }
     }
-    fragment->targetCircle = fragment->slowCircle = nullptr;
+    fragment->normalCircle = nullptr;
+    fragment->slowCircle = nullptr;
 }
 
 }  // namespace Game::Player

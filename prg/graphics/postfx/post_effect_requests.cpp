@@ -166,4 +166,23 @@ void SetGhostPassEnabled(bool enabled)
     g_ghostPassEnabled = enabled;
 }
 
+namespace {
+int32_t g_lastGhostSlot = 0;
+}  // namespace
+
+int32_t FindGhostSlot(const void*)
+{
+    return 0;
+}
+
+void ApplyGhostSlot(const void*, int32_t slot)
+{
+    g_lastGhostSlot = slot;
+}
+
+int32_t GetLastAppliedGhostSlot()
+{
+    return g_lastGhostSlot;
+}
+
 }  // namespace Graphics

@@ -100,4 +100,11 @@ namespace Graphics {
 bool IsGhostPassEnabled();
 void SetGhostPassEnabled(bool enabled);
 
+// The ghost post-effect slot of a character (1-32, 0 for none), and its
+// application to a model. Until the post-effect manager keeps ghost slots
+// no character has one and applying a slot only records the last one.
+int32_t FindGhostSlot(const void* character);
+void ApplyGhostSlot(const void* model, int32_t slot);
+int32_t GetLastAppliedGhostSlot();
+
 }  // namespace Graphics

@@ -210,8 +210,8 @@ TEST_F(ActContextTest, MotionFadeTargetRowAndFragmentServices)
     ASSERT_EQ(fragments->CountFragmentsOf(m_owner), 6u);
     const std::vector<Item::Fragment*> made = fragments->CollectFragments();
     ASSERT_EQ(made.size(), 6u);
-    EXPECT_EQ(made[0]->GetTargetJoint(), 1) << "the model joint of joint 8";
-    EXPECT_EQ(made[0]->GetDesc().stayTime, -1.0f);
+    EXPECT_EQ(made[0]->GetParam().targetJoint, 1) << "the model joint of joint 8 is the source joint";
+    EXPECT_EQ(made[0]->GetParam().stayTime, -1.0f);
     EXPECT_EQ(Act::CountOwnFragments(Board(), 2), 0);
     Board().GetUInt(Act::Keys::FragmentCountGate) = 1;
     EXPECT_EQ(Act::CountOwnFragments(Board(), 2), 6);

@@ -93,6 +93,7 @@ TEST_F(FollowerTest, TheHitVisualShrinksAndFadesAsItsParticleApproaches)
     particle.state = 4;
     particle.progress = 0.5f;
     particle.position = Math::Vector4{10.0f, 20.0f, 30.0f, 1.0f};
+    particle.Publish();
     auto* hit = Make<Effect::CmnICamA>(&Effect::CreateCmnICamA);
     ASSERT_TRUE(hit->Initialize(&m_data, &particle));
     hit->Update(1.0f / 60.0f);
@@ -113,9 +114,11 @@ TEST_F(FollowerTest, TheHitVisualShrinksAndFadesAsItsParticleApproaches)
     player->RaiseFinder();
     particle.state = 2;
     particle.fadeValue = 0.25f;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(FollowerFake(hit->GetEffectHandle())->lastAlpha, 0.25f);
     particle.state = 3;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(FollowerFake(hit->GetEffectHandle())->lastAlpha, 0.25f);
     Effect::FreeControlObject(hit);
@@ -135,6 +138,7 @@ TEST_F(FollowerTest, AWaitingParticleKeepsItsVisualHiddenAndFrozenAndItsEndFinis
 
     FakeEffectObject::Log().clear();
     particle.state = 0;
+    particle.Publish();
     hit->Update(1.0f / 60.0f);
     EXPECT_TRUE(hit->IsFinished()) << "finished on the step it ends";
     EXPECT_TRUE(FollowerLogged("7:Stop"));
@@ -286,7 +290,12 @@ TEST_F(FollowerTest, TheKindsAreInTheCreatorTable)
         EXPECT_EQ(object->kind, kind);
         const bool byItem = kind == Effect::kMusubiSpirit || kind == Effect::kTadasumeSpirit ||
                             kind == Effect::kKagomeHairBall;
-        EXPECT_TRUE(object->Initialize(&m_data, byItem ? static_cast<const void*>(&reference) : &key)) << kind;
+        // The hit visual is bound to its particle, whose published state it reads.
+        const Item::GhostHitParticle particle;
+        const void* attach = byItem ? static_cast<const void*>(&reference) : &key;
+        if (kind == Effect::kCmnICamA)
+            attach = &particle;
+        EXPECT_TRUE(object->Initialize(&m_data, attach)) << kind;
         Effect::FreeControlObject(object);
     }
 }

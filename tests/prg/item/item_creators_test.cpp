@@ -6,10 +6,12 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_reference.h"
+#include "item/dummy_item.h"
 #include "item/item_attachment.h"
 #include "item/item_creators.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
+#include "item/put_item.h"
 #include "support/arena_scope.h"
 #include "support/item_manager_scope.h"
 #include "support/recording_allocator.h"
@@ -52,10 +54,9 @@ TEST_F(ItemCreatorsTest, EachCreatorTagsItsClassAndCountsTheRecordAsDefault)
         Creator create;
         const Item::WorkTypeTag* tag;
     };
-    // The dummy and put items' works stand in as plain works here.
     const Case cases[] = {
-        {"dummy item", &Item::MakeWork<Item::ItemWork>, &Item::CreateDummyItemObject, &Item::kDummyItemTag},
-        {"put item", &Item::MakeWork<Item::ItemWork>, &Item::CreatePutItemObject, &Item::kPutItemTag},
+        {"dummy item", &Item::MakeWork<Item::DummyItem>, &Item::CreateDummyItemObject, &Item::DummyItem::kTypeTag},
+        {"put item", &Item::MakeWork<Item::PutItem>, &Item::CreatePutItemObject, &Item::PutItem::kTypeTag},
         {"flash light", &Item::MakeWork<Item::FlashLight>, &Item::CreateFlashLightObject, &Item::FlashLight::kTypeTag},
         {"spiritual camera", &Item::MakeSpiritualCameraWork, &Item::CreateSpiritualCameraObject,
          &Item::SpiritualCamera::kTypeTag},
@@ -103,7 +104,7 @@ TEST_F(ItemCreatorsTest, TheSpiritualCameraWorkIsACameraOfTheAllocator)
 TEST_F(ItemCreatorsTest, TheAttachmentFollowsTheWorldMatrixAndTheModelsJoints)
 {
     Item::WorkHolder holder;
-    Item::MakeWork<Item::ItemWork>(&holder, &m_allocator);
+    Item::MakeWork<Item::DummyItem>(&holder, &m_allocator);
     Item::ItemObject* item = Item::CreateDummyItemObject(&holder, 2, 1, nullptr);
     ASSERT_NE(item, nullptr);
     item->world.r[3] = {1.0f, 2.0f, 3.0f, 1.0f};

@@ -8,7 +8,10 @@
 #include "character/act/act_behavior.h"
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
+#include "game/story/put_scene_context.h"
 #include "support/arena_scope.h"
+#include "support/bank_rig.h"
+#include "support/test_load_set.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -24,17 +27,65 @@ System::ArenaSizing WideCharacterArena()
     return sizing;
 }
 
+// The character set of the spawned type.
+int32_t g_spawnSetIndex = -1;
+
+LoadSet* MakeSpawnSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<testsupport::TestLoadSet>(g_spawnSetIndex, static_cast<int32_t>(instance));
+}
+
+void DropLoadSetManagers()
+{
+    System::SingletonPtr<System::LoadSetManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(System::SingletonInvalidateEvent{});
+}
+
 class ActCommandQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { CharacterManager::Initialize(); }
+    // Spawns need the scene's context and type 12's load set, ready in
+    // every instance the tests spawn in.
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        m_queue = System::ResourceSetupQueue::Create(m_arenas.Context());
+        ASSERT_NE(m_queue, nullptr);
+        DropLoadSetManagers();
+        System::InitializeLoadSetIdHelper();
+        m_tables.character[kSpawnSet].characterId = 12;
+        System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        g_spawnSetIndex = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(12);
+        ASSERT_EQ(g_spawnSetIndex, kSpawnSet);
+        m_factories[g_spawnSetIndex] = &MakeSpawnSet;
+        System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
+        sets->SetFactoryTable(m_factories);
+        testsupport::g_readyIndices.insert(g_spawnSetIndex);
+        for (const uint32_t instance : {0u, 3u, 4u, 6u})
+            ASSERT_NE(sets->Load(g_spawnSetIndex, System::get_game_allocator(), instance), nullptr);
+        sets->Update();
+        Game::Story::SetPutSceneContext(this, nullptr);
+    }
     void TearDown() override
     {
         while (ActCommandQueue::GetUserCount() > 0)
             ActCommandQueue::RemoveUser();
         CharacterManager::Shutdown();
+        Game::Story::SetPutSceneContext(nullptr, nullptr);
+        System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
+        sets->ReleaseAll();
+        m_queue->Flush();
+        for (int i = 0; i < 64 && sets->GetFinalizingCount() > 0; ++i)
+            sets->Update();
+        testsupport::g_readyIndices.clear();
+        DropLoadSetManagers();
     }
 
     testsupport::ArenaScope m_arenas{WideCharacterArena()};
+    System::ResourceSetupQueue* m_queue = nullptr;
+    System::LoadSetFactory m_factories[System::kLoadSetCount] = {};
+    static constexpr int32_t kSpawnSet = 60;
+    testsupport::RigTables m_tables;
 };
 
 // Appends its letter when run; counts its destruction.

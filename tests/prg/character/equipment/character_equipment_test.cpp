@@ -293,22 +293,17 @@ TEST_F(CharacterPropsTest, LaunchAtThePlayerAimsThroughATemporaryHandleAndDoesNo
     Item::ItemObject* item = Item::FindItemOfOwnerById(ProjectileKey(30 * 256), m_owner);
     ASSERT_NE(item, nullptr);
     ASSERT_NE(Item::GetTypedWork<Item::Projectile>(item), nullptr);
-    const auto& calls = Item::GetTypedWork<Item::Projectile>(item)->calls;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].kind, 'T');
-    EXPECT_EQ(calls[0].target, target);
-    EXPECT_EQ(calls[0].value, 11);
-    EXPECT_TRUE(calls[0].handleLinked);
-    EXPECT_EQ(target->GetHandles(), nullptr) << "unlinked after the call";
-    EXPECT_EQ(calls[1].kind, 'L');
-    EXPECT_EQ(calls[1].value, 4);
+    const Item::Projectile* projectile = Item::GetTypedWork<Item::Projectile>(item);
+    EXPECT_EQ(projectile->GetTargetCharacter(), target);
+    EXPECT_EQ(projectile->GetTargetJoint(), 11);
+    EXPECT_EQ(target->GetHandles(), projectile->GetTargetHandle()) << "the temporary handle is gone, the projectile's stays";
+    EXPECT_EQ(target->GetHandles()->next, nullptr);
 
     for (int i = 1; i < 255; ++i)
         ASSERT_NE(Character::CreateProjectile(9, m_owner, Math::Vector4{}), nullptr);
     const uint64_t before = Item::CollectItemsOfOwner(m_owner).count;
     Character::ActContext::LaunchProjectileAtPlayer(&bb, 9, Math::Vector4{0, 0, 0, 0}, 11, 4);
     EXPECT_EQ(Item::CollectItemsOfOwner(m_owner).count, before);
-    EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(CharacterPropsTest, ProjectileHitsReachThePlayerAndTheCompanionInsideTheirVolumes)

@@ -58,9 +58,9 @@ TEST_F(FragmentManagerTest, AnUnforcedHitOnKind41ReleasesNothingAForcedOneTypeTh
     manager->ReleaseFragments(ghost, 2, kOrigin, 3, true, false);
     ASSERT_EQ(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentForced), 3u);
     for (const Item::Fragment* f : manager->CollectFragments()) {
-        EXPECT_EQ(f->GetDesc().controlKind, 3);
-        EXPECT_FLOAT_EQ(f->GetDesc().stayTime, 3.0f);
-        EXPECT_EQ(f->GetTarget(), ghost);
+        EXPECT_EQ(f->GetParam().controlKind, 3);
+        EXPECT_FLOAT_EQ(f->GetParam().stayTime, 3.0f);
+        EXPECT_EQ(f->GetSource(), ghost);
     }
     manager->ReleaseFragments(ghost, 2, kOrigin, 3, true, true);
     EXPECT_EQ(manager->CountFragmentsOf(ghost), 3u) << "a suppressed release makes none";
@@ -74,13 +74,13 @@ TEST_F(FragmentManagerTest, APresetTypeTwoStaysForEverAndFollowsItsFirstPattern)
     manager->ReleaseFragments(ghost, 2, kOrigin, 2, false, false);
     std::vector<Item::Fragment*> first = manager->CollectFragments();
     ASSERT_FALSE(first.empty());
-    const int32_t pattern = first[0]->GetDesc().controlKind;
+    const int32_t pattern = first[0]->GetParam().controlKind;
     for (int32_t i = 0; i < 5; ++i)
         manager->ReleaseFragments(ghost, 2, kOrigin, 1, false, false);
     for (const Item::Fragment* f : manager->CollectFragments()) {
-        EXPECT_EQ(f->GetType(), Game::Battle::kFragmentBarrier);
-        EXPECT_FLOAT_EQ(f->GetDesc().stayTime, -1.0f);
-        EXPECT_EQ(f->GetDesc().controlKind, pattern) << "the first fragment is the template";
+        EXPECT_EQ(f->GetMode(), Game::Battle::kFragmentBarrier);
+        EXPECT_FLOAT_EQ(f->GetParam().stayTime, -1.0f);
+        EXPECT_EQ(f->GetParam().controlKind, pattern) << "the first fragment is the template";
     }
 }
 
@@ -132,11 +132,22 @@ TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChai
     for (Item::Fragment* f : all)
         gathered = f->state == 5 ? f : gathered;
     ASSERT_NE(gathered, nullptr);
+    // Only a fragment that shows a model lets go: this one gets a stand-in
+    // model that nothing draws or frees, the others have none.
+    static uint64_t s_shownModel = 0;
+    gathered->GetItem()->model.model = reinterpret_cast<qmgl::CModelObject*>(&s_shownModel);
+    Item::Fragment* bare = nullptr;
+    for (Item::Fragment* f : all)
+        bare = f != gathered && f->state != 0 ? f : bare;
+    ASSERT_NE(bare, nullptr);
+    bare->state = 5;
     for (int32_t i = 3; i <= 15; ++i)
         manager->Update(1.0f / 60.0f);
     EXPECT_EQ(gathered->state, 5) << "15 idle updates";
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(gathered->state, 4) << "the 16th lets go";
+    EXPECT_EQ(bare->state, 5) << "without a model it stays";
+    gathered->GetItem()->model.model = nullptr;
 
     Game::Player::PlayerObject* player = rig.Make(0);
     ASSERT_NE(player, nullptr);
@@ -145,12 +156,12 @@ TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChai
     player->GetFinder().chainActive = false;
     Item::Fragment* forced = nullptr;
     for (Item::Fragment* f : manager->CollectFragments())
-        forced = f->GetType() == Game::Battle::kFragmentForced ? f : forced;
+        forced = f->GetMode() == Game::Battle::kFragmentForced ? f : forced;
     ASSERT_NE(forced, nullptr);
-    EXPECT_FALSE(forced->release);
+    EXPECT_FALSE(forced->expireNow);
     manager->Update(1.0f / 60.0f);
-    EXPECT_TRUE(forced->release) << "the chain ended";
-    EXPECT_TRUE(forced->HasExpired());
+    EXPECT_TRUE(forced->expireNow) << "the chain ended";
+    EXPECT_TRUE(forced->IsExpired());
     EXPECT_GT(manager->GetClock(), 0.0f);
 }
 
@@ -169,7 +180,7 @@ TEST_F(FragmentManagerTest, EffectHandlesAndBonusReleases)
     EXPECT_GE(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentBound), 1u);
     manager->RetargetFragments(ghost, Game::Battle::kFragmentBound, 12, 0.5f);
     for (const Item::Fragment* f : manager->CollectFragments()) {
-        if (f->GetTarget() == ghost) {
+        if (f->GetSource() == ghost) {
             EXPECT_EQ(f->GetTargetJoint(), 12);
         }
     }

@@ -5,6 +5,8 @@
 // hands its packet to every frame.
 #include <gtest/gtest.h>
 
+#include "qmgl/core/math/math_constants.h"
+
 #include <optional>
 
 #include "character/character_manager.h"
@@ -125,11 +127,14 @@ TEST_F(EnvironmentSceneTest, TheAccentuateLightsLiveForOneSceneAndStepWithIt)
 
     Env::StepSceneAreas(1.0f / 30.0f);
     EXPECT_EQ(light->active, 1);
-    EXPECT_EQ(light->calls, "NSF");
+    EXPECT_EQ(light->near, 1) << "its checks ran";
     lights->disabled = 1;  // as the event script would
+    Math::Matrix44 away = Math::IdentityMatrix();
+    away.r[3] = Math::Vector4{600.0f, 0.0f, 0.0f, 1.0f};
+    player->SetWorldMatrix(away);
     Env::StepSceneAreas(1.0f / 30.0f);
     EXPECT_EQ(light->active, 0);
-    EXPECT_EQ(light->calls, "NSFNSF");
+    EXPECT_EQ(light->near, 0) << "checked again, with the player gone away";
 
     Env::TearDownSceneAreas();
     EXPECT_EQ(lights->GetOwner(), nullptr);

@@ -241,7 +241,7 @@ TEST_F(ShotEvaluationTest, AHitReleasesOneMoreFragmentThanTheLockedOnesOfItsGhos
     const std::vector<Item::Fragment*> out = fragments->CollectFragments();
     ASSERT_EQ(out.size(), 4u);
     for (Item::Fragment* fragment : out) {
-        NormalFragmentTargetCircle* circle = Finder().AddFragmentCircle(&fragment->aimPoint, 0.7f, false);
+        NormalFragmentTargetCircle* circle = Finder().AddFragmentCircle(fragment->GetTargetRecord(), 0.7f, false);
         ASSERT_NE(circle, nullptr);
         circle->SetLockLevel(3);
     }

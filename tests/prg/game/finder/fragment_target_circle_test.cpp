@@ -42,7 +42,7 @@ TEST_F(FragmentTargetCircleTest, FollowsTheFragmentWithinRangeAndSight)
         wall->categoryBits = c.wall ? 0x4 : 0x0;
         Item::FragmentTarget fragment;
         fragment.position = c.at;
-        fragment.alive = c.alive;
+        fragment.active = c.alive;
         NormalFragmentTargetCircle circle(&fragment, 1.2f, true);
         circle.SetLockLevel(c.level);
         circle.Update(m_world, &m_view, c.range);
@@ -54,6 +54,7 @@ TEST_F(FragmentTargetCircleTest, FollowsTheFragmentWithinRangeAndSight)
 TEST_F(FragmentTargetCircleTest, LockPowerIsDistanceTimesScreenTimesWeight)
 {
     Item::FragmentTarget fragment;
+    fragment.active = 1;
     NormalFragmentTargetCircle circle(&fragment, 1.2f, true);
     EXPECT_EQ(circle.ComputeLockPower(nullptr, false), 0.0f);
     circle.Update(m_world, &m_view, 600.0f);
@@ -80,10 +81,11 @@ TEST_F(FragmentTargetCircleTest, LockPowerIsDistanceTimesScreenTimesWeight)
 TEST_F(FragmentTargetCircleTest, LinksAndDwellOfTheTwoKinds)
 {
     Item::FragmentTarget fragment;
+    fragment.active = 1;
     {
         NormalFragmentTargetCircle normal(&fragment, 0.7f, false);
         SlowFragmentTargetCircle slow(&fragment, 0.7f);
-        EXPECT_EQ(fragment.targetCircle, &normal);
+        EXPECT_EQ(fragment.normalCircle, &normal);
         EXPECT_EQ(fragment.slowCircle, &slow);
         EXPECT_FALSE(normal.IsLarge());
         EXPECT_EQ(normal.GetWeight(), 0.7f);
@@ -101,7 +103,7 @@ TEST_F(FragmentTargetCircleTest, LinksAndDwellOfTheTwoKinds)
         normal.MarkFragmentCaptured();
         EXPECT_EQ(fragment.captured, 1);
     }
-    EXPECT_EQ(fragment.targetCircle, nullptr);
+    EXPECT_EQ(fragment.normalCircle, nullptr);
     EXPECT_EQ(fragment.slowCircle, nullptr);
 
     // The item goes first: its circles drop to 0 and forget it.

@@ -28,6 +28,7 @@ Item::AccentuateLightRecord AccentRecord(int32_t touchPoint)
     record.active = 7;
     record.touchPoint = touchPoint;
     record.position[0] = 1.0f;
+    record.levels[3] = 100.0f;  // full near level: the nearness check shows as near = 1, level 1
     return record;
 }
 
@@ -91,18 +92,18 @@ TEST_F(AccentuateLightManagerTest, UpdateNeedsTheOwnerNoTouchFlowAndThePlayer)
         testsupport::RunningTouchScope touch;
         m_manager.Update();
         EXPECT_EQ(light->active, 7) << "during a touch flow";
-        EXPECT_EQ(light->calls, "");
+        EXPECT_EQ(light->near, 0) << "no checks ran";
     }
     Character::SetPlayerCharacter(nullptr);
     m_manager.Update();
     EXPECT_EQ(light->active, 7) << "without a player";
-    EXPECT_EQ(light->calls, "");
+    EXPECT_EQ(light->near, 0);
 
     Character::SetPlayerCharacter(m_player);
     m_manager.Update();
     EXPECT_EQ(light->active, 1);
-    EXPECT_EQ(light->calls, "NSF") << "nearness, view, flash light, in this order";
-    EXPECT_FLOAT_EQ(light->lastNearnessPosition.y, 20.0f) << "the player's position";
+    EXPECT_EQ(light->near, 1) << "the checks ran";
+    EXPECT_FLOAT_EQ(light->nearLevel, 1.0f) << "from the player's position, 37 units away";
 }
 
 TEST_F(AccentuateLightManagerTest, DisabledSwitchesEveryLightOffAndStillRunsThem)
@@ -114,7 +115,7 @@ TEST_F(AccentuateLightManagerTest, DisabledSwitchesEveryLightOffAndStillRunsThem
     m_manager.Update();
     for (const Item::AccentuateLight* light : Lights()) {
         EXPECT_EQ(light->active, 0);
-        EXPECT_EQ(light->calls, "NSF");
+        EXPECT_EQ(light->near, 1);
     }
     m_manager.Initialize();
     EXPECT_EQ(m_manager.disabled, 0) << "a new set-up enables again";
@@ -126,11 +127,11 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
     struct Case {
         const char* name;
         int32_t touchPoint;
-        const char* calls;
+        uint8_t checked;
     };
     const Case cases[] = {
-        {"no entry", -1, "NSF"},       {"entry on", 0, "NSF"},         {"entry in state 3", 1, ""},
-        {"entry in state 0", 2, ""},  {"entry past the table", 5, ""},
+        {"no entry", -1, 1},       {"entry on", 0, 1},         {"entry in state 3", 1, 0},
+        {"entry in state 0", 2, 0},  {"entry past the table", 5, 0},
     };
     for (const Case& c : cases)
         m_manager.AddLight(AccentRecord(c.touchPoint));
@@ -158,15 +159,19 @@ TEST_F(AccentuateLightManagerTest, ALightTiedToAnEntryOffOrInState3KeepsItsState
     const std::vector<Item::AccentuateLight*> lights = Lights();
     ASSERT_EQ(lights.size(), std::size(cases));
     for (size_t i = 0; i < lights.size(); ++i) {
-        EXPECT_EQ(lights[i]->calls, cases[i].calls) << cases[i].name;
+        EXPECT_EQ(lights[i]->near, cases[i].checked) << cases[i].name;
         EXPECT_EQ(lights[i]->active, 1) << cases[i].name << ": switched all the same";
     }
 
     // Without a touch table every tied light keeps its state.
+    // The player steps back to 375 units: only lights checked again see it.
     touch->DestroyRunner();
+    Math::Matrix44 world{};
+    world.r[3] = Math::Vector4{376.0f, 0.0f, 0.0f, 1.0f};
+    m_player->SetWorldMatrix(world);
     m_manager.Update();
-    EXPECT_EQ(lights[1]->calls, "NSF") << "the entry that was on";
-    EXPECT_EQ(lights[0]->calls, "NSFNSF");
+    EXPECT_FLOAT_EQ(lights[1]->nearLevel, 1.0f) << "the entry that was on";
+    EXPECT_FLOAT_EQ(lights[0]->nearLevel, 0.5f);
 }
 
 TEST_F(AccentuateLightManagerTest, ALightWithoutRoomAddsNothing)

@@ -1,0 +1,98 @@
+#include "item/costume_items.h"
+
+#include <cstring>
+#include <string>
+
+#include "character/character_manager.h"
+#include "character/character_model_data.h"
+#include "character/equipment/character_equipment.h"
+#include "game/player/costume_data.h"
+#include "item/item_creators.h"
+#include "item/item_manager.h"
+#include "item/player_items.h"
+#include "qmgl/core/math/math_constants.h"
+
+namespace Item {
+namespace {
+
+// The hand bones the lights and the camera hang on.
+constexpr int32_t kLightBone = 21;
+constexpr int32_t kCameraBone = 22;
+constexpr int32_t kFirstCameraKind = 33;
+constexpr int32_t kLastCameraKind = 35;
+// The accessories: 48-59 and 61-74.
+bool IsAccessoryKind(int32_t kind)
+{
+    return (kind >= 48 && kind <= 59) || (kind >= 61 && kind <= 74);
+}
+
+// Files the holder's work as an item under the character.
+ItemObject* FileUnder(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, Character::CharacterObject* character)
+{
+    ItemObject* item = CreateItemObject(holder, tag, kind, static_cast<int16_t>(character->GetKey().id), nullptr);
+    if (item != nullptr)
+        SetItemOwner(item, character);
+    return item;
+}
+
+template <class T>
+void EquipAs(ItemObject* item, int32_t bone)
+{
+    if (T* work = GetTypedWork<T>(item))
+        work->Equip(bone, Math::IdentityMatrix());
+}
+
+void HideSuffixPart(const char* suffix, size_t capacity, Character::CharacterObject* character)
+{
+    const auto* data = static_cast<const Character::CharacterModelData*>(character->modelData);
+    if (suffix == nullptr || suffix[0] == '\0' || data == nullptr || character->modelVariant < 0)
+        return;
+    qmx::data::Name prefix;
+    qmx::data::Name rest;
+    if (!qmx::data::NameIndexTable::GetEntryName(data->partNameStrings,
+                                                 static_cast<uint64_t>(character->modelVariant), &prefix, &rest))
+        return;
+    std::string name(prefix.characters, prefix.length);
+    name.append(rest.characters, rest.length);
+    name.append(suffix, strnlen(suffix, capacity));
+    // FindPartIndex answers -1 for a number outside the part flags, which
+    // would otherwise be written.
+    const int64_t part = character->FindPartIndex(name.data(), name.size());
+    if (part >= 0)
+        character->partVisible[static_cast<size_t>(part)] = 0;
+}
+
+}  // namespace
+
+ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObject* character,
+                              qmgl::IMemoryAllocator* allocator)
+{
+    if (character == nullptr)
+        return nullptr;
+    WorkHolder holder;
+    ItemObject* item = nullptr;
+    const int32_t kind = part.itemId;
+    if (kind == kItemKindFlashLight) {
+        MakeWork<FlashLight>(&holder, allocator);
+        item = FileUnder(&holder, FlashLight::kTypeTag, kind, character);
+        EquipAs<FlashLight>(item, kLightBone);
+    } else if (kind >= kFirstCameraKind && kind <= kLastCameraKind) {
+        MakeSpiritualCameraWork(&holder, allocator);
+        item = FileUnder(&holder, SpiritualCamera::kTypeTag, kind, character);
+        EquipAs<SpiritualCamera>(item, kCameraBone);
+    } else if (kind == kItemKindSpiritualLight) {
+        MakeWork<SpiritualLight>(&holder, allocator);
+        item = FileUnder(&holder, SpiritualLight::kTypeTag, kind, character);
+        EquipAs<SpiritualLight>(item, kLightBone);
+    } else if (IsAccessoryKind(kind)) {
+        MakeWork<CharacterEquipment>(&holder, allocator);
+        item = Character::CreateEquipmentObject(&holder, kind, character->GetKey().id, nullptr);
+        if (item != nullptr)
+            SetItemOwner(item, character);
+        EquipAs<CharacterEquipment>(item, part.attachCode);
+    }
+    HideSuffixPart(part.name, sizeof(part.name), character);
+    return item;
+}
+
+}  // namespace Item

@@ -1,0 +1,7 @@
+#include "item/dummy_item.h"
+
+namespace Item {
+
+const WorkTypeTag DummyItem::kTypeTag{"DummyItem"};
+
+}  // namespace Item
