@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effect/effect_data_resource.h"
-#include "effect/placed_effects.h"
+#include "effect/kinds/placed_effects.h"
 #include "effect/tool_attach_effect_control_object.h"
 #include "effect/tool_effect_control_object.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"

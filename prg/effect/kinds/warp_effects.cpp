@@ -1,0 +1,232 @@
+#include "effect/kinds/warp_effects.h"
+
+#include "character/character_manager.h"
+#include "effect/effect_handle_ops.h"
+#include "effect/effect_kinds.h"
+#include "qmgl/core/math/math_constants.h"
+
+namespace Effect {
+namespace {
+
+constexpr WarpJoint kKagomeJoints[KagomeWarp::kParts] = {
+    {15, false, false}, {17, false, false}, {16, true, false}, {18, true, false}, {10, false, true},
+};
+constexpr WarpJoint kHakomeJoints[HakomeKWarp::kParts] = {
+    {15, false, false}, {16, true, false}, {17, false, false}, {18, true, false}, {2, false, true},
+};
+constexpr WarpJoint kMistJoints[BossMist::kParts] = {
+    {10, false, false}, {12, false, false}, {9, false, false},  {200, false, false}, {201, false, false},
+    {15, false, false}, {16, true, false},  {17, false, false}, {18, true, false},   {3, false, false},
+    {4, false, false},  {5, false, false},  {6, false, false},
+};
+constexpr const char* kMistNames[BossMist::kParts] = {
+    "301_G_BOS_A_mist_a00", "301_G_BOS_A_mist_a01", "301_G_BOS_A_mist_a01", "301_G_BOS_A_mist_a01",
+    "301_G_BOS_A_mist_a01", "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a02",
+    "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a03", "301_G_BOS_A_mist_a03", "301_G_BOS_A_mist_a03",
+    "301_G_BOS_A_mist_a03",
+};
+
+}  // namespace
+
+bool JointSetEffect::IsFinished()
+{
+    return !AnyPartRunning(Parts());
+}
+
+void JointSetEffect::Stop(float)
+{
+    StopParts(Parts());
+}
+
+void JointSetEffect::SetVisible(bool visible)
+{
+    DefaultControlObject::SetVisible(visible);
+    ShowParts(Parts(), visible);
+}
+
+void JointSetEffect::MuteEmitters()
+{
+    MuteParts(Parts());
+}
+
+bool JointSetEffect::MakeParts(EffectDataResource* data, const char* const* names)
+{
+    BodyParts parts = Parts();
+    const WarpJoint* joints = Joints();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const char* name = names != nullptr ? names[i] : joints[i].firstName ? firstName : secondName;
+        ReleaseEffectHandle(parts[i].handle);
+        parts[i].handle = CreateNamedEffectHandle(data, name);
+    }
+    return AnyPartHasHandle(parts);
+}
+
+bool JointSetEffect::FollowTarget()
+{
+    if (!FindBodyTarget(target).found)
+        return false;
+    BodyParts parts = Parts();
+    const WarpJoint* joints = Joints();
+    for (size_t i = 0; i < parts.size(); ++i)
+        ReadBodyJoint(target, joints[i].joint, joints[i].turned, &parts[i].attachment.matrix);
+    if (!bound) {
+        BindParts(parts);
+        bound = true;
+    }
+    return true;
+}
+
+// --- the Kagome family ---
+
+KagomeWarp::~KagomeWarp()
+{
+    // Part 0's handle is also the inherited one; it is released once, here.
+    effectHandle = nullptr;
+    ReleaseParts(parts);
+}
+
+const WarpJoint* KagomeWarp::Joints() const
+{
+    return kKagomeJoints;
+}
+
+bool KagomeWarp::Initialize(EffectDataResource* data, const void* attach)
+{
+    effectHandle = nullptr;
+    const bool made = MakeParts(data);
+    effectHandle = parts[0].handle;
+    target = ReadTargetKey(attach);
+    return made;
+}
+
+void KagomeWarp::Update(float dt)
+{
+    if (!FollowTarget())
+        Stop(-1.0f);
+    UpdateParts(parts, dt);
+}
+
+void KagomeWarp::QueueDraw(Graphics::RenderFrame* frame)
+{
+    // A ghost an event keeps hidden must not show through its warp.
+    if (const Character::CharacterObject* ghost = FindBodyCharacter(target))
+        if ((ghost->opacityOverride != 0 || ghost->displayOverride != 0) && (ghost->flags & 0x1) == 0)
+            return;
+    PushParts(frame, kMainEffectQueue, BodyParts(parts).subspan(1));
+    PushDraw(frame);
+}
+
+// --- the Hakome family ---
+
+HakomeKWarp::~HakomeKWarp()
+{
+    ReleaseParts(parts);
+}
+
+const WarpJoint* HakomeKWarp::Joints() const
+{
+    return kHakomeJoints;
+}
+
+bool HakomeKWarp::Initialize(EffectDataResource* data, const void* attach)
+{
+    const bool made = MakeParts(data);
+    bound = false;
+    target = ReadTargetKey(attach);
+    return made;
+}
+
+void HakomeKWarp::Update(float dt)
+{
+    if (!FollowTarget())
+        Stop(-1.0f);
+    UpdateParts(parts, dt);
+}
+
+void HakomeKWarp::QueueDraw(Graphics::RenderFrame* frame)
+{
+    PushParts(frame, kMainEffectQueue, parts);
+}
+
+// --- the boss mist ---
+
+BossMist::~BossMist()
+{
+    ReleaseParts(parts);
+}
+
+const WarpJoint* BossMist::Joints() const
+{
+    return kMistJoints;
+}
+
+bool BossMist::Initialize(EffectDataResource* data, const void* attach)
+{
+    target = ReadTargetKey(attach);
+    const bool made = MakeParts(data, kMistNames);
+    StartParts(parts);
+    return made;
+}
+
+void BossMist::Update(float dt)
+{
+    if (!FollowTarget())
+        MuteEmitters();
+    UpdateParts(parts, dt);
+}
+
+void BossMist::QueueDraw(Graphics::RenderFrame* frame)
+{
+    PushParts(frame, kSecondEffectQueue, parts);
+}
+
+// --- creators ---
+
+ControlObject* CreateKagomeWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<KagomeWarp>(kKagomeWarp, effectIndex, handle, "303_G_KAG_A_warp_a00",
+                                         "303_G_KAG_A_warp_a01");
+}
+
+ControlObject* CreateKagomeBubble(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<KagomeWarp>(kKagomeBubble, effectIndex, handle, "303_G_KAG_A_bubble_a00",
+                                         "303_G_KAG_A_bubble_a01");
+}
+
+ControlObject* CreateBossBubble(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<KagomeWarp>(kBossBubble, effectIndex, handle, "302_G_BOB_A_bubble_a00",
+                                         "302_G_BOB_A_bubble_a01");
+}
+
+ControlObject* CreateBossTransform(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<KagomeWarp>(kBossTransform, effectIndex, handle, "301_G_BOS_A_transform_a00",
+                                         "301_G_BOS_A_transform_a01");
+}
+
+ControlObject* CreateBossBubble2(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<KagomeWarp>(kBossBubble2, effectIndex, handle, "301_G_BOS_A_bubble_a00",
+                                         "301_G_BOS_A_bubble_a01");
+}
+
+ControlObject* CreateHakomeKWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<HakomeKWarp>(kHakomeKWarp, effectIndex, handle, "304_G_ISA_A_warp_a00",
+                                          "304_G_ISA_A_warp_a01");
+}
+
+ControlObject* CreateHakomeGWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<HakomeKWarp>(kHakomeGWarp, effectIndex, handle, "318_G_RUV_A_warp_a00",
+                                          "318_G_RUV_A_warp_a01");
+}
+
+ControlObject* CreateBossMist(int32_t effectIndex, int32_t handle, const void*, int32_t)
+{
+    return MakeControlObject<BossMist>(kBossMist, effectIndex, handle);
+}
+
+}  // namespace Effect
