@@ -202,11 +202,11 @@ private:
     Node* m_ghostQueue = nullptr;
 };
 
-using Holder = System::SingletonPtr<PostEffectManager>;
+using ManagerHolder = System::SingletonPtr<PostEffectManager>;
 
 PostEffectManager* Manager()
 {
-    return Holder::Holder().Peek();
+    return ManagerHolder::Holder().Peek();
 }
 
 bool Post(RequestRecord& record)
@@ -240,14 +240,14 @@ bool PostByTable(int32_t category, int32_t id, const float* position, int32_t pr
 
 void Initialize()
 {
-    Holder& holder = Holder::Holder();
+    ManagerHolder& holder = ManagerHolder::Holder();
     holder.Handle(System::SingletonInvalidateEvent{});
     holder.Get()->resetPending = true;
 }
 
 void Finalize()
 {
-    Holder::Holder().Handle(System::SingletonInvalidateEvent{});
+    ManagerHolder::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 bool IsManagerLive()

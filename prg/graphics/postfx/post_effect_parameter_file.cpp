@@ -32,7 +32,7 @@ private:
     System::PostEffectParamResource* m_resource = nullptr;
 };
 
-ResourceManager* Holder()
+ResourceManager* ParameterFileHolder()
 {
     return System::SingletonPtr<ResourceManager>::GetInstance();
 }
@@ -52,24 +52,24 @@ System::PostEffectParamResource* CreateParameterResource()
 
 void LoadParameterFile()
 {
-    Holder()->Release();
-    Holder()->Hold(CreateParameterResource());
+    ParameterFileHolder()->Release();
+    ParameterFileHolder()->Hold(CreateParameterResource());
 }
 
 bool IsParameterFileReady()
 {
-    const System::PostEffectParamResource* resource = Holder()->Get();
+    const System::PostEffectParamResource* resource = ParameterFileHolder()->Get();
     return resource != nullptr && resource->GetState() != 0;
 }
 
 void ReleaseParameterFile()
 {
-    Holder()->Release();
+    ParameterFileHolder()->Release();
 }
 
 System::PostEffectParamResource* GetParameterResource()
 {
-    return Holder()->Get();
+    return ParameterFileHolder()->Get();
 }
 
 }  // namespace Graphics::PostEffect
