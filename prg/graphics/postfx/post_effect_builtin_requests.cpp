@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "character/character_manager.h"
+#include "character/motion/character_animation_object.h"
 #include "character/character_queries.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
+#include "menu/option_manager.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
@@ -125,6 +127,8 @@ void LoadDefaultDepthOfField()
             std::memcpy(g_dof.defaults, set, sizeof g_dof.defaults);
     std::memcpy(g_dof.current, g_dof.defaults, sizeof g_dof.current);
     g_dof.suppressed = false;
+    const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    g_dof.option = options == nullptr || options->GetDepthOfFieldOption() == 1;
 }
 
 void RequestDefaultDepthOfField()
@@ -137,7 +141,10 @@ void RequestDefaultDepthOfField()
     if (Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance())
         enabled = enabled && !touch->IsActive();
     if (const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject())
-        enabled = enabled && !player->IsActionCodeAbove34() && !player->GetWetLevel();
+        enabled = enabled && !(player->IsFinderRaised() && player->GetFinderSubFlag() != 0) &&
+                  !player->IsActionCodeAbove34() && player->GetWetLevel() == 0;
+    if (const Character::CharacterObject* character = Character::GetPlayerCharacter())
+        enabled = enabled && character->GetSpecialStateFlag() == 0 && !character->animation.IsMotionKind7();
     enabled = enabled && g_dof.current[1] > 0.0f;
     PostDof(g_dof.current, enabled, kDefaultPriority);
 }
