@@ -59,6 +59,7 @@ bool CancelCategory(int32_t category);
 bool ScriptRequest(int32_t category, int32_t id, int32_t priority, float value);
 bool ScriptRequestAt(int32_t category, int32_t id, const float* position, int32_t priority, float value);
 void CallOverride(int32_t category, const void* block);
+bool IsCrossFadeRunning();
 // Empties everything, finishes and resets every object, history reset pending.
 void ResetAll();
 // dt in seconds, scaled by the game time scale; the objects get 30 dt.

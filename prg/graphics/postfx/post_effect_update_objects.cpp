@@ -107,23 +107,10 @@ private:
     float m_strength = 0.0f;
 };
 
-// A category whose object is not built yet keeps the HDR object's values.
-class InertUpdateObject final : public UpdateObject {
-public:
-    void Apply(const RequestRecord& record) override
-    {
-        m_id = record.id;
-        m_byTable = record.byTable;
-    }
-    void Update(float) override {}
-    void WriteParameters(RenderFrame*, HDRObject*) override {}
-};
-
 HdrRelatedUpdateObject g_hdr;
 ColorCorrectUpdateObject g_colorCorrect;
 DOFUpdateObject g_dof;
 VignettingUpdateObject g_vignetting;
-InertUpdateObject g_inert[12];
 
 }  // namespace
 
@@ -141,11 +128,19 @@ UpdateObject* BuiltInUpdateObject(int32_t category)
     switch (category) {
     case 0: return &g_hdr;
     case 1: return &g_colorCorrect;
+    case 2: return GhostObject();
+    case 3: return NoiseObject();
+    case 4: return RadialBlurObject();
+    case 5: return CameraFlashObject();
+    case 6: return DamageEffectObject();
     case 7: return &g_dof;
     case 8: return &g_vignetting;
+    case 9: return CrossFadeObject();
+    case 10: return FeedbackBlurObject();
+    case 11: return CctvNoiseObject();
     default: break;
     }
-    return category >= 0 && category < 12 ? &g_inert[category] : nullptr;
+    return nullptr;
 }
 
 }  // namespace Graphics::PostEffect
