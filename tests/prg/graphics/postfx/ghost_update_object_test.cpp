@@ -14,6 +14,9 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
+#include "graphics/model/game_model_object.h"
+#include "graphics/model/model_operators.h"
+#include "prg/rtm/object/rtm_object_rig.h"
 #include "rtm/object/rtm_object.h"
 #include "support/arena_scope.h"
 #include "support/post_effect_store.h"
@@ -224,17 +227,34 @@ TEST_F(GhostUpdateObjectTest, SlotNumbersAndModelsWithoutASlot)
     PE::ApplyGhostSlotToModel(2, nullptr);
 }
 
-TEST_F(GhostUpdateObjectTest, ACutsceneKeyStaysBoundWhileItsEventObjectIsFound)
+TEST_F(GhostUpdateObjectTest, ACutsceneKeyWhoseObjectIsFoundGetsItsModelsApplied)
 {
+    rtmtest::RtmModelPackage package({"H_VOZ_A", "H_VOZ_A_P_a"});
     Rtm::RtmObject* object = Rtm::RtmObject::Create(System::get_game_allocator(), 0, 6);
     ASSERT_NE(object, nullptr);
+    object->SetModelByName(&package.resource, "H_VOZ_A");
+    ASSERT_EQ(object->GetPartCount(), 1u);
     g_eventObject = object;
     g_eventKey = EventKey(3);
     PE::SetGhostEventObjectLookup(&FakeEventLookup);
-    Post(g_eventKey, 2.0f, 0.0f);
+    Post(KeyOf(Make(1)), 1.0f, 0.0f);  // slot 0
+    Post(g_eventKey, 2.0f, 0.0f);      // slot 1
     Step();
     Step();
-    EXPECT_EQ(Slot(g_eventKey), 1) << "the object is found: kept";
+    EXPECT_EQ(Slot(g_eventKey), 2) << "the object is found: kept";
+    // Index, vector A (g12-g15) and vector B (g19, g23, g27, 0) as the ghost shaders read them.
+    const float* g = kDefaultGhostParams.g;
+    for (qmgl::CModelObject* model : {object->GetModel().object, object->GetPartHandle(0).object}) {
+        const Graphics::GhostOperator* ghost = Graphics::GetGhostOperator(model);
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_EQ(ghost->values[0], 1.0f);
+        EXPECT_EQ(ghost->parameters[0], 2.0f);
+        EXPECT_EQ(ghost->parameters[2], 4.0f);
+        EXPECT_EQ(ghost->colour[0], g[19]);
+        EXPECT_EQ(ghost->colour[1], g[23]);
+        EXPECT_EQ(ghost->colour[2], g[27]);
+        EXPECT_EQ(ghost->colour[3], 0.0f);
+    }
     g_eventObject = nullptr;
     Step();
     EXPECT_EQ(Slot(g_eventKey), 0) << "gone: freed";
