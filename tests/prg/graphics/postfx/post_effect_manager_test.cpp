@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "graphics/postfx/hdr_object.h"
+#include "system/memory/arenas.h"
+#include "support/allocation_failure_counter.h"
+#include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "support/post_effect_store.h"
 #include "support/recording_update_object.h"
@@ -231,6 +234,27 @@ TEST_F(PostEffectManagerTest, ANullBlockStoresZeros)
     EXPECT_EQ(stored->value, 2.0f);
     for (const uint8_t byte : stored->params)
         ASSERT_EQ(byte, 0);
+}
+
+TEST_F(PostEffectManagerTest, ARequestWithoutANodeIsDroppedAndCounted)
+{
+    PE::Request(PE::kCategoryNoise, 1, 8, 0.0f);
+    const uint32_t before = PE::GetDroppedRequestCount();
+    {
+        testsupport::AllocationFailureCounter failures;
+        testsupport::ArenaExhaustion full(System::get_graphics_allocator());
+        EXPECT_TRUE(PE::Request(PE::kCategoryNoise, 2, 5, 0.0f));
+        EXPECT_TRUE(PE::Request(PE::kCategoryGhost, 2, 5, 0.0f));
+        EXPECT_TRUE(PE::Request(PE::kCategoryNoise, 3, 8, 0.0f)) << "an existing key needs no node";
+        EXPECT_GE(failures.counts.allocateAligned, 2) << "the arena's hook ran";
+    }
+    EXPECT_EQ(PE::GetDroppedRequestCount() - before, 2u);
+    EXPECT_FALSE(testsupport::StoredPostEffect(PE::kCategoryNoise, 5));
+    EXPECT_EQ(PE::GetQueuedGhostCount(), 0u);
+    ASSERT_TRUE(testsupport::StoredPostEffect(PE::kCategoryNoise, 8));
+    EXPECT_EQ(testsupport::StoredPostEffect(PE::kCategoryNoise, 8)->id, 3);
+    PE::Request(PE::kCategoryNoise, 2, 5, 0.0f);
+    EXPECT_TRUE(testsupport::StoredPostEffect(PE::kCategoryNoise, 5)) << "with room again, stored";
 }
 
 TEST_F(PostEffectManagerTest, RequestsByTableKeepTheirPosition)
