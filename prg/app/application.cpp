@@ -264,7 +264,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
-    {"post-effect manager", [](Application&) { Graphics::ReleasePostEffectManager(); }},
+    {"post-effect manager", [](Application&) { Graphics::PostEffect::Finalize(); Graphics::ReleasePostEffectManager(); }},
     {"costume data", [](Application&) { ::ReleaseCostumeData(); }},
     {"save-data manager",
      [](Application&) {

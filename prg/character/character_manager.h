@@ -155,6 +155,10 @@ public:
     CharacterObject& operator=(const CharacterObject&) = delete;
 
     const CharacterKey& GetKey() const { return m_key; }
+    // A state byte no step writes yet; while it is set the default depth of
+    // field is off.
+    uint8_t GetSpecialStateFlag() const { return specialStateFlag; }
+    void SetSpecialStateFlag(uint8_t flag) { specialStateFlag = flag; }
     // Transparency times the weights of both fade timers.
     float GetOpacity() const;
     // Resets the cloth of the character's model and then of each attached
@@ -449,6 +453,7 @@ public:
     float transparency = 1.0f;
     float vanishCountdown = 0.0f;
     uint8_t figureFlag = 0;
+    uint8_t specialStateFlag = 0;
     uint8_t figureFreeze = 0;
     uint8_t figureSpare = 1;
     uint8_t figureFreezeAll = 0;

@@ -32,7 +32,8 @@
 #include "game/touch/touchmode_manager.h"
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/shape/collision_aabb.h"
@@ -101,11 +102,12 @@ void PostEffectOfState(CharacterObject& c)
         return;
     if (c.pendingPostEffect >= 0 && (c.flags & kFlagPostEffectOverride) != 0)
         c.pendingPostEffect = kPostEffectOverride;
-    uint64_t owner = 0;
-    static_assert(sizeof(CharacterKey) == sizeof(owner), "a character key is one 64-bit word");
-    std::memcpy(&owner, &c.GetKey(), sizeof(owner));
-    Graphics::PostEffect::Request(kPostEffectCategory, c.pendingPostEffect, owner, kPostEffectPriority,
-                                  c.moveParamValue);
+    // The ghost object finds its slot by the key in the position's first 8 bytes.
+    float position[4] = {};
+    static_assert(sizeof(CharacterKey) == 8, "a character key is one 64-bit word");
+    std::memcpy(position, &c.GetKey(), sizeof(CharacterKey));
+    Graphics::PostEffect::RequestAt(kPostEffectCategory, c.pendingPostEffect, position, kPostEffectPriority,
+                                    c.moveParamValue);
     c.actStamp = c.pendingPostEffect;
 }
 

@@ -99,7 +99,7 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     PostEffect::CreateTargetSet(0, this, m_targetsOwner);
     m_holdsTargetSet = true;
     CreateCctvFilter();
-    PostEffect::Initialize();
+    PostEffect::InitializeForRenderer(this);
     m_builtinTexture = ReadBuiltinTexture(m_device);
 }
 
@@ -368,7 +368,7 @@ void Renderer::Resize()
     m_holdsTargetSet = true;
     if (m_cctvFilter == nullptr)
         CreateCctvFilter();
-    PostEffect::Initialize();
+    PostEffect::InitializeForRenderer(this);
 }
 
 // ---- the frame ----

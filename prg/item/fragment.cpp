@@ -1,5 +1,7 @@
 #include "item/fragment.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,7 +14,7 @@
 #include "effect/effect_character_slots.h"
 #include "effect/effect_manager.h"
 #include "game/battle/hit_particle_manager.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/ghost_update_object.h"
 #include "item/fragment_controls.h"
 #include "item/fragment_target.h"
 #include "item/item_manager.h"
@@ -170,7 +172,9 @@ bool Fragment::Attach(Character::CharacterObject* owner, ItemObject* item)
                                      static_cast<qmgl::CG1MModel*>(const_cast<void*>(data->entries[entry].resource)));
             }
         }
-        ghostSlot = Graphics::FindGhostSlot(source);
+        uint64_t key = 0;
+        std::memcpy(&key, &source->GetKey(), sizeof key);
+        ghostSlot = Graphics::PostEffect::GhostSlotNumber(&key);
     }
     return true;
 }
@@ -484,7 +488,7 @@ bool Fragment::Update(float dt, ItemObject* item)
     if (noticeEffect == -1 && param.stayTime >= 0.0f && param.stayTime - clock <= kNoticeSeconds)
         noticeEffect = CreateBoundEffect(0, kNoticeEffectKind, 0);
     if (item != nullptr && item->model.model != nullptr)
-        Graphics::ApplyGhostSlot(item->model.model, ghostSlot);
+        Graphics::PostEffect::ApplyGhostSlotToModel(ghostSlot, item->model.model);
     if (m_target != nullptr) {
         m_target->active = state == 5 ? 1 : 0;
         m_target->position = worldPosition;

@@ -56,6 +56,7 @@ struct OptionRecord {
 static_assert(sizeof(OptionRecord) == 64, "the persisted record is 64 bytes");
 static_assert(offsetof(OptionRecord, brightness) == 20, "save-image layout");
 static_assert(offsetof(OptionRecord, textLanguage) == 26, "save-image layout");
+static_assert(offsetof(OptionRecord, postEffectSwitch) == 37, "save-image layout");
 static_assert(offsetof(OptionRecord, buttonLayout) == 30, "save-image layout");
 static_assert(offsetof(OptionRecord, keyAssignment) == 38, "save-image layout");
 
@@ -75,6 +76,8 @@ public:
     uint8_t GetButtonLayout() const { return m_record.buttonLayout; }
     // 1 shows the subtitle plates (byte 15).
     uint8_t GetSubtitles() const { return m_record.subtitles; }
+    // 1: the depth of field is drawn (byte 37).
+    uint8_t GetDepthOfFieldOption() const { return m_record.postEffectSwitch; }
     uint8_t GetSubtitleDisplay() const { return GetSubtitles(); }
     void SetSubtitles(uint8_t on) { m_record.subtitles = on; }
     // Values above 1 are ignored.

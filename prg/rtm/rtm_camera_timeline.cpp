@@ -5,7 +5,8 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/camera.h"
 #include "rtm/rtm_event_body.h"

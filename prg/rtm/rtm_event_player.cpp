@@ -8,7 +8,8 @@
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/weather_state.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/memory_allocator.h"
@@ -174,7 +175,7 @@ void RtmEventPlayer::ApplyPostEffects()
     std::memcpy(block, noiseParams, sizeof noiseParams);
     PostEffect::RequestParams(PostEffect::kCategoryNoise, block, kRtmPostEffectPriority, 1.0f);
     if (feedbackBlurChanged != 0) {
-        PostEffect::Request(PostEffect::kCategoryFeedbackBlur, feedbackBlurPreset, 0, kRtmPostEffectPriority, 0.0f);
+        PostEffect::Request(PostEffect::kCategoryFeedbackBlur, feedbackBlurPreset, kRtmPostEffectPriority, 0.0f);
         feedbackBlurChanged = 0;
     }
     if (m_cameraTimeline != nullptr)
@@ -295,8 +296,8 @@ void RtmEventPlayer::Unload()
     // The table object stays for the next event; its curves go.
     if (m_curves != nullptr)
         m_curves->Release();
-    Graphics::PostEffect::ResetOverrides();
-    Graphics::PostEffect::RestoreDefaults();
+    Graphics::PostEffect::ResetNoiseState();
+    Graphics::PostEffect::LoadDefaultDepthOfField();
     ReleaseResources();
     ReleaseEffectData();
     m_frame = -0.5f;
@@ -335,8 +336,8 @@ void RtmEventPlayer::Unload()
 void RtmEventPlayer::End()
 {
     namespace PostEffect = Graphics::PostEffect;
-    PostEffect::ResetOverrides();
-    PostEffect::RestoreDefaults();
+    PostEffect::ResetNoiseState();
+    PostEffect::LoadDefaultDepthOfField();
     ReleaseEffectData();
     // Every category but 2, which the event never posts to.
     for (int32_t category = 0; category < PostEffect::kCategoryCount; ++category)

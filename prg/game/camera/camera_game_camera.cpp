@@ -3,7 +3,8 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 
 namespace Game::Camera {
 namespace {
@@ -94,13 +95,13 @@ void GameCamera::Enter(const qmgl::CCamera*, const CameraRequest& request)
     SetUpView(CameraManager::GetNearClip(), CameraManager::GetFarClip());
     ownsPostEffectFlag = request.postEffectFlag;
     if (ownsPostEffectFlag)
-        Graphics::PostEffect::SetCameraFlag(true);
+        Graphics::PostEffect::SetDepthOfFieldSuppressed(true);
 }
 
 void GameCamera::Leave(GameCamera*)
 {
     if (ownsPostEffectFlag)
-        Graphics::PostEffect::SetCameraFlag(false);
+        Graphics::PostEffect::SetDepthOfFieldSuppressed(false);
 }
 
 void GameCamera::ApplyView()

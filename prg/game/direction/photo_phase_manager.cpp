@@ -4,6 +4,7 @@ namespace Game::Direction {
 namespace {
 
 std::vector<PhotoPhaseManager::Call> g_photoPhaseCalls;
+bool g_photoPhaseActive = false;
 
 }  // namespace
 
@@ -27,6 +28,16 @@ std::vector<PhotoPhaseManager::Call> PhotoPhaseManager::TakeCallLog()
     std::vector<Call> log;
     log.swap(g_photoPhaseCalls);
     return log;
+}
+
+bool PhotoPhaseManager::IsActive()
+{
+    return g_photoPhaseActive;
+}
+
+void PhotoPhaseManager::SetActive(bool active)
+{
+    g_photoPhaseActive = active;
 }
 
 }  // namespace Game::Direction

@@ -25,6 +25,11 @@ public:
     };
     // The calls since the last take, oldest first; the log is emptied.
     static std::vector<Call> TakeCallLog();
+
+    // Whether a photo phase runs (screen effects step aside). Settable
+    // until the phases themselves are built; false by default.
+    static bool IsActive();
+    static void SetActive(bool active);
 };
 
 }  // namespace Game::Direction

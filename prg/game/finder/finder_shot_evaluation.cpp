@@ -31,7 +31,8 @@
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_player_values.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "item/fragment.h"
 #include "item/fragment_target.h"
 #include "item/item_state.h"
@@ -591,7 +592,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     else if (gripBroken && !burstShot)
         tint = 2;
     if (tint >= 0)
-        Graphics::PostEffect::Request(kShotTint, tint, 0, kShotEffectPriority, 0.0f);
+        Graphics::PostEffect::Request(kShotTint, tint, kShotEffectPriority, 0.0f);
 
     // The subject: the grip-break subject, else the nearest enemy circle,
     // else the nearest other character's.
@@ -693,7 +694,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     keepHitCounter = chainActive || m_burst.GetFramesLeft() > 0;
     if (anyDirectHit) {
         const float centre[4] = {0.5f, 0.5f, 0.0f, 0.0f};
-        Graphics::PostEffect::RequestWithVector(kHitTint, 1, centre, kShotEffectPriority, 0.0f);
+        Graphics::PostEffect::RequestAt(kHitTint, 1, centre, kShotEffectPriority, 0.0f);
         postEffectCountdown = kDirectHitCountdown;
     }
 }

@@ -12,7 +12,8 @@
 #include "game/finder/finder_tuning.h"
 #include "game/finder/finder_vibration.h"
 #include "game/player/player_object.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "system/input/vibrate_manager.h"
 #include "system/time_control_manager.h"
 
@@ -139,7 +140,7 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
         RecordShotFacts(player);
 
     UpdateViewTint();
-    Graphics::PostEffect::SetDepthOfField(enemiesPresent ? GetFinderRange(player) : kNoEnemyFocusDistance);
+    Graphics::PostEffect::SetFinderGhostRange(enemiesPresent ? GetFinderRange(player) : kNoEnemyFocusDistance);
     io.UpdateGauges(charge, lockRatio);
     if (frameAnimationRunning)
         frameAnimationElapsed += step;
@@ -174,16 +175,16 @@ void FinderState::UpdateViewTint()
     const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (chainActive) {
         if (postEffectCountdown == 0) {
-            Graphics::PostEffect::RequestWithVector(kTintCategory, kTintChain, centre, kTintPriority, 0.0f);
+            Graphics::PostEffect::RequestAt(kTintCategory, kTintChain, centre, kTintPriority, 0.0f);
             postEffectCountdown = kChainTintFrames;
         }
     } else if (lockOnMode) {
         if (postEffectCountdown == 0) {
-            Graphics::PostEffect::RequestWithVector(kTintCategory, kTintLockOn, centre, kTintPriority, 0.0f);
+            Graphics::PostEffect::RequestAt(kTintCategory, kTintLockOn, centre, kTintPriority, 0.0f);
             postEffectCountdown = -1;
         }
     } else if (postEffectCountdown <= 0) {
-        Graphics::PostEffect::RequestWithVector(kTintCategory, kTintNone, none, kTintPriority, 0.0f);
+        Graphics::PostEffect::RequestAt(kTintCategory, kTintNone, none, kTintPriority, 0.0f);
         postEffectCountdown = 0;
     }
 }

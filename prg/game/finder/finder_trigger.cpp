@@ -16,7 +16,8 @@
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
 #include "layout/main_finder_layout.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "system/input/vibrate_manager.h"
 #include "system/time_control_manager.h"
 
@@ -181,7 +182,7 @@ void FinderState::UpdateFiring(PlayerObject* player, float step, bool lockedHint
         if (delayTimer > 0.0f) {
             delayTimer -= step;
             if (delayTimer <= 0.0f)
-                Graphics::PostEffect::Request(kTriggerTintCategory, kSlowReleaseTint, 0, kTriggerEffectPriority, 0.0f);
+                Graphics::PostEffect::Request(kTriggerTintCategory, kSlowReleaseTint, kTriggerEffectPriority, 0.0f);
         } else {
             delayTimer = 0.0f;
             slowRelease = true;

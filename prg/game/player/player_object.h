@@ -69,6 +69,10 @@ public:
     void RaiseFinder();
     void LowerFinder();
     bool IsFinderRaised() const { return m_finderRaised; }
+    // A Finder flag no step writes yet; while it is set with the Finder up,
+    // the default depth of field is off.
+    uint8_t GetFinderSubFlag() const { return m_finderSubFlag; }
+    void SetFinderSubFlag(uint8_t flag) { m_finderSubFlag = flag; }
     // The kind's Finder steps with 1/60 s in the collision world and view.
     void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const qmgl::CCamera* view);
     void SetHudVisible(bool visible);
@@ -188,8 +192,10 @@ public:
     float GetWetness() const { return m_wetness; }
     void SetWetness(float wetness) { m_wetness = wetness; }
     void SetFullyWet(bool wet) { m_wetness = wet ? 1.0f : 0.0f; }
-    bool GetWetLevel() const { return m_wetLevel; }
-    void ChangeWetState(bool wet) { m_wetLevel = wet; }
+    // 0 dry; above 0 the level of wetness.
+    int32_t GetWetLevel() const { return m_wetLevel; }
+    void SetWetLevel(int32_t level) { m_wetLevel = level; }
+    void ChangeWetState(bool wet) { m_wetLevel = wet ? 1 : 0; }
     float GetChill() const { return m_chill; }
     void SetChill(float chill) { m_chill = chill; }
     void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
@@ -420,7 +426,8 @@ private:
     float m_pendingWetness = 0.0f;
     bool m_saturated = false;
     bool m_previousWetLevel = false;
-    bool m_wetLevel = false;
+    int32_t m_wetLevel = 0;
+    uint8_t m_finderSubFlag = 0;
     float m_drainAccumulator = 0.0f;
     Math::Vector4 m_hitDirection{};
     int32_t m_attackCode = 0;

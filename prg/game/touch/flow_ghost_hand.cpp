@@ -13,7 +13,7 @@
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -213,7 +213,7 @@ void FlowControl::EnterGhostHold(TickContext*)
         const bool drenched = object != nullptr && object->WouldOverflowWetness();
         const Sound::SePlayParam param;
         Sound::GameSoundManager::GetSeManager().PlaySe(drenched ? kDrenchedGrabSe : kGrabSe, param, 0, 0);
-        Graphics::PostEffect::Request(6, 0, 6, 0, 0.0f);
+        Graphics::PostEffect::Request(6, 0, 6, 0.0f);  // damage effect 0 at the touches' priority
         if (Effect::Manager* effects = Effect::Manager::GetInstance())
             effects->CreateEffect(0, player, kGrabEffect, 0, 0);
         StartVibration(kGrabVibration, 4);

@@ -22,7 +22,7 @@
 #include "game/touch/touch_placement.h"
 #include "game/touch/touch_request.h"
 #include "game/touch/touchmode_manager.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
@@ -47,7 +47,7 @@ constexpr uint16_t kHelperCharacterId = 100;
 // The touch's post effect at the start and on a cancel from OUT.
 void RequestTouchPostEffect()
 {
-    Graphics::PostEffect::Request(9, 3, 6, 0, 0.0f);
+    Graphics::PostEffect::Request(9, 3, 6, 0.0f);  // cross fade 3 at the touches' priority
 }
 
 bool IsInSettledMotion(const Character::CharacterObject* player, std::initializer_list<int32_t> keys)

@@ -134,6 +134,29 @@ public:
     // Effective values of the last BindParameters: key, range min, range
     // max, adaptation rate, threshold, bloom weight, bloom scale.
     const float* GetEffectiveValues() const { return m_effective; }
+    // What the update objects stored, as stored.
+    const float* GetFlashOffsets() const { return m_flashOffsets; }
+    const Math::Matrix44& GetDamageColorMatrix() const { return m_damageMatrix; }
+    const Math::Vector4& GetNoiseFilterParam0() const { return m_noise0; }
+    const Math::Vector4& GetNoiseFilterParam1() const { return m_noise1; }
+    const Math::Vector4& GetRadialBlurParam0() const { return m_radial0; }
+    const Math::Vector4& GetRadialBlurParam1() const { return m_radial1; }
+    bool IsRadialBlurWorldCentre() const { return m_radialWorldCentre; }
+    bool IsCrossFadeEnabled() const { return m_crossFadeEnabled; }
+    float GetCrossFadeAlpha() const { return m_crossFadeAlpha; }
+    bool IsCrossFadeCapture() const { return m_crossFadeCapture; }
+    const Math::Vector4& GetFeedbackColour() const { return m_feedbackColour; }
+    float GetFeedbackAngle() const { return m_feedbackAngle; }
+    float GetFeedbackScale() const { return m_feedbackScale; }
+    bool IsFeedbackActive() const { return m_feedbackActive; }
+    const Math::Vector4* GetCCTV() const { return m_cctv; }
+    bool IsCCTVOn() const { return m_cctvOn; }
+    int32_t GetFrameskip() const { return m_frameskip; }
+    const Math::Vector4& GetGhostAnimatedUv(uint32_t slot) const { return m_ghostUv[slot % kGhostSlots]; }
+    const Math::Vector4& GetGhostTextureScale(uint32_t slot) const { return m_ghostTexScale[slot % kGhostSlots]; }
+    const Math::Vector4& GetGhostNear(uint32_t slot) const { return m_ghostNear[slot % kGhostSlots]; }
+    const Math::Vector4& GetGhostMiddle(uint32_t slot) const { return m_ghostMiddle[slot % kGhostSlots]; }
+    const Math::Vector4& GetGhostFar(uint32_t slot) const { return m_ghostFar[slot % kGhostSlots]; }
 
 private:
     void BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const void* bytes, uint32_t length);

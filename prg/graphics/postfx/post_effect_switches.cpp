@@ -29,3 +29,22 @@ void SetGhostCharacterMode(uint32_t value) { ghostCharacterMode = value != 0 ? 1
 bool GetGhostCharacterMode() { return ghostCharacterMode != 0; }
 
 }  // namespace Graphics::PostEffect
+
+namespace Graphics {
+namespace {
+
+bool g_ghostPassEnabled = true;
+
+}  // namespace
+
+bool IsGhostPassEnabled()
+{
+    return g_ghostPassEnabled;
+}
+
+void SetGhostPassEnabled(bool enabled)
+{
+    g_ghostPassEnabled = enabled;
+}
+
+}  // namespace Graphics

@@ -51,3 +51,12 @@ void SetGhostCharacterMode(uint32_t value);
 bool GetGhostCharacterMode();
 
 }  // namespace Graphics::PostEffect
+
+namespace Graphics {
+
+// Whether the renderer draws its ghost pass (on unless switched off); a
+// settable flag until the renderer owns it.
+bool IsGhostPassEnabled();
+void SetGhostPassEnabled(bool enabled);
+
+}  // namespace Graphics

@@ -147,7 +147,7 @@ std::vector<std::string> LeftOver()
         {"item manager", Item::IsItemManagerCreated()},
         {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
-        {"post effects", Graphics::PostEffect::IsInitialized()},
+        {"post effects", Graphics::PostEffect::IsManagerLive()},
         {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
         {"layout system", Layout::IsLayoutSystemReady()},
         {"sound scene", Sound::IsSoundSceneReady()},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <optional>
 
 #include <string>
@@ -13,7 +15,7 @@
 #include "character/character_step_services.h"
 #include "recording_model.h"
 #include "game/camera/camera_request.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "character/motion/animation_pack_data.h"
 #include "character/motion/motion_objects.h"
 #include "support/arena_scope.h"
@@ -238,7 +240,7 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
     c->work = &work;  // keeps the default step out
     Character::CharacterUpdateContext context;
     context.dt = context.realDt = 1.0f / 60.0f;
-    Graphics::PostEffect::TakeRequestLog();
+    testsupport::PostEffectScope postEffects;
     struct Case {
         const char* name;
         uint32_t flags;
@@ -264,12 +266,15 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
         c->moveParamValue = 0.5f;
         CharacterObject::Update(c, context);
         CharacterObject::Update(c, context);  // unchanged: not posted again
-        const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
-        ASSERT_EQ(log.size(), 1u) << k.name;
-        EXPECT_EQ(static_cast<uint32_t>(log[0].id), k.expected) << k.name;
-        EXPECT_EQ(log[0].category, 2) << k.name;
-        EXPECT_EQ(log[0].priority, 6) << k.name;
-        EXPECT_EQ(log[0].value, 0.5f) << k.name;
+        // Ghost requests wait in the manager's queue until its next update.
+        ASSERT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 1u) << k.name;
+        const Graphics::PostEffect::RequestRecord& posted = *Graphics::PostEffect::GetQueuedGhostRequest(0);
+        EXPECT_EQ(static_cast<uint32_t>(posted.id), k.expected) << k.name;
+        EXPECT_EQ(posted.category, 2) << k.name;
+        EXPECT_EQ(posted.priority, 6) << k.name;
+        EXPECT_EQ(posted.value, 0.5f) << k.name;
+        EXPECT_EQ(std::memcmp(posted.position, &c->GetKey(), 8), 0) << k.name << ": the key names the ghost";
+        postEffects.Clear();
         EXPECT_EQ(static_cast<uint32_t>(c->actStamp), k.expected) << k.name;
     }
 
@@ -280,16 +285,16 @@ TEST_F(CharacterUpdateTest, ThePostEffectIdIsPostedOncePerChange)
     c->moveParamMode = 3;
     for (int step = 0; step < 3; ++step)
         CharacterObject::Update(c, context);
-    const std::vector<Graphics::PostEffect::EffectRequest> log = Graphics::PostEffect::TakeRequestLog();
-    ASSERT_EQ(log.size(), 3u);
-    for (const Graphics::PostEffect::EffectRequest& request : log)
-        EXPECT_EQ(static_cast<uint32_t>(request.id), 0x80000007u);
+    ASSERT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 3u);
+    for (uint32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(static_cast<uint32_t>(Graphics::PostEffect::GetQueuedGhostRequest(n)->id), 0x80000007u);
+    postEffects.Clear();
 
     // Figures post nothing.
     c->figureFlag = 1;
     c->flags = 0x1000;
     CharacterObject::Update(c, context);
-    EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
+    EXPECT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 0u);
     c->work = nullptr;
 }
 

@@ -7,7 +7,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "qmgl/core/math/math_constants.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"
@@ -59,7 +59,7 @@ protected:
         const testsupport::RtmBlob block = testsupport::BuildRtmCurveBlock(
             {ConstantCurve(0.5f), ConstantCurve(20.0f), ConstantCurve(0.25f), ConstantCurve(3.0f), ConstantCurve(1.0f), ConstantCurve(30.0f)});
         ASSERT_TRUE(curves.Load(block.data(), block.size()));
-        Graphics::PostEffect::TakeParamsRequestLog();
+        m_postEffects.Clear();
     }
     // The camera track: cut records in entry 0, plus `extra` trailing bytes.
     void SetUpTrack(const std::vector<testsupport::RtmBlob>& cuts, size_t extra = 0)
@@ -75,19 +75,21 @@ protected:
     }
     std::vector<float> PostedBlock()
     {
-        const auto log = Graphics::PostEffect::TakeParamsRequestLog();
-        EXPECT_EQ(log.size(), 1u);
-        if (log.empty())
+        // Depth of field (7) at the cutscene's priority 1.
+        const auto stored = testsupport::StoredPostEffect(7, 1);
+        EXPECT_TRUE(stored);
+        if (!stored)
             return {};
-        EXPECT_EQ(log[0].category, 7);
-        EXPECT_EQ(log[0].priority, 1);
-        EXPECT_EQ(log[0].value, 0.0f);
+        EXPECT_FALSE(stored->byTable);
+        EXPECT_EQ(stored->value, 0.0f);
         std::vector<float> values(4);
-        std::memcpy(values.data(), log[0].block, 16);
+        std::memcpy(values.data(), stored->params, 16);
+        m_postEffects.Clear();
         return values;
     }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::PostEffectScope m_postEffects;
     Rtm::RtmMotionPackResource pack{"RES:/rtm/e_Motion.motpack", System::get_game_allocator()};
     Rtm::RtmCurveTable curves{System::get_game_allocator()};
     Math::Matrix44 origin = Math::IdentityMatrix();

@@ -14,7 +14,8 @@
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/weather_state.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "support/post_effect_store.h"
 #include "rtm/script/rtm_app_script_timeline.h"
 #include "rtm/rtm_camera_timeline.h"
 #include "rtm/object/rtm_character_work.h"
@@ -74,10 +75,7 @@ protected:
         m_tables.stage[9].group = 3;
         m_tables.stage[9].flag = 1;
         Effect::Manager::GetInstance()->Clear();
-        Graphics::PostEffect::TakeParamsRequestLog();
-        Graphics::PostEffect::TakeRequestLog();
-        Graphics::PostEffect::TakeCancelLog();
-        Graphics::PostEffect::TakeResetCounts();
+        m_postEffects.Clear();
     }
     void TearDown() override
     {
@@ -116,6 +114,7 @@ protected:
     }
 
     testsupport::RecordingAllocator m_arena;
+    testsupport::PostEffectScope m_postEffects;
     RtmEventFiles m_files{&m_arena};
     std::unique_ptr<RtmEventPlayer> m_player;
 };
@@ -407,57 +406,57 @@ TEST_F(RtmEventPlayerTest, PostEffectsAndTeardown)
     namespace PostEffect = Graphics::PostEffect;
     Play(PlayerBodyEndingAt(10.0f));
     Player().ApplyPostEffects();
-    std::vector<PostEffect::ParamsRequest> params = PostEffect::TakeParamsRequestLog();
-    ASSERT_EQ(params.size(), 3u);
+    // Vignetting, noise and the camera's depth of field, each at priority 1.
+    const auto vignetting = testsupport::StoredPostEffect(PostEffect::kCategoryVignetting, 1);
+    const auto noise = testsupport::StoredPostEffect(PostEffect::kCategoryNoise, 1);
+    const auto dof = testsupport::StoredPostEffect(7, 1);
+    ASSERT_TRUE(vignetting && noise && dof);
     float values[6];
-    EXPECT_EQ(params[0].category, PostEffect::kCategoryVignetting);
-    EXPECT_EQ(params[0].priority, 1);
-    EXPECT_EQ(params[0].value, 0.0f);
-    std::memcpy(values, params[0].block, sizeof(float));
+    EXPECT_EQ(vignetting->value, 0.0f);
+    std::memcpy(values, vignetting->params, sizeof(float));
     EXPECT_EQ(values[0], 0.5f);
-    EXPECT_EQ(params[1].category, PostEffect::kCategoryNoise);
-    EXPECT_EQ(params[1].priority, 1);
-    EXPECT_EQ(params[1].value, 1.0f);
-    std::memcpy(values, params[1].block, sizeof values);
+    EXPECT_EQ(noise->value, 1.0f);
+    std::memcpy(values, noise->params, sizeof values);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(values[i], Rtm::kRtmNoiseDefaults[i]) << i;
-    // The camera's depth of field last: (focal, aperture, 1.0, 1) leading.
-    EXPECT_EQ(params[2].category, 7);
-    EXPECT_EQ(params[2].priority, 1);
-    EXPECT_EQ(params[2].value, 0.0f);
-    std::memcpy(values, params[2].block, 4 * sizeof(float));
+    // The camera's depth of field: (focal, aperture, 1.0, 1) leading.
+    EXPECT_EQ(dof->value, 0.0f);
+    std::memcpy(values, dof->params, 4 * sizeof(float));
     EXPECT_EQ(values[2], 1.0f);
     int32_t one = 0;
-    std::memcpy(&one, params[2].block + 12, sizeof one);
+    std::memcpy(&one, dof->params + 12, sizeof one);
     EXPECT_EQ(one, 1);
 
-    PostEffect::TakeRequestLog();
     Game::Environment::CreateWeatherState();
     Game::Environment::GetWeatherState()->SetRainEnabled(true);
     Player().Unload();
     EXPECT_TRUE(Player().IsIdle());
     EXPECT_FALSE(Game::Environment::GetWeatherState()->IsRainEnabled()) << "the event starts dry";
     Game::Environment::DestroyWeatherState();
+    // The feedback blur goes off (id -1 cancels priority 1), once.
+    PostEffect::Request(PostEffect::kCategoryFeedbackBlur, 2, 1, 0.0f);
     Player().ApplyPostEffects();
+    EXPECT_FALSE(testsupport::StoredPostEffect(PostEffect::kCategoryFeedbackBlur, 1));
+    PostEffect::Request(PostEffect::kCategoryFeedbackBlur, 2, 1, 0.0f);
     Player().ApplyPostEffects();
-    const std::vector<PostEffect::EffectRequest> requests = PostEffect::TakeRequestLog();
-    ASSERT_EQ(requests.size(), 1u) << "the feedback blur goes off once";
-    EXPECT_EQ(requests[0].category, PostEffect::kCategoryFeedbackBlur);
-    EXPECT_EQ(requests[0].id, -1);
-    EXPECT_EQ(requests[0].priority, 1);
+    EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryFeedbackBlur, 1)) << "not again";
 
-    PostEffect::TakeCancelLog();
-    PostEffect::TakeResetCounts();
+    for (int32_t category = 0; category < PostEffect::kCategoryCount; ++category)
+        PostEffect::Request(category, 0, 1, 0.0f);
+    PostEffect::Request(PostEffect::kCategoryNoise, 0, 2, 0.0f);
+    PostEffect::SetDepthOfFieldSuppressed(true);
+    PostEffect::Update(0.0f);  // the ghost request is spent
     Player().End();
-    std::vector<int32_t> cancelled;
-    for (const PostEffect::CancelRequest& cancel : PostEffect::TakeCancelLog()) {
-        EXPECT_EQ(cancel.priority, 1);
-        cancelled.push_back(cancel.category);
-    }
-    EXPECT_EQ(cancelled, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    const PostEffect::ResetCounts resets = PostEffect::TakeResetCounts();
-    EXPECT_GE(resets.resetOverrides, 1);
-    EXPECT_GE(resets.restoreDefaults, 1);
+    std::vector<int32_t> kept;
+    for (int32_t category = 0; category < PostEffect::kCategoryCount; ++category)
+        if (testsupport::StoredPostEffect(category, 1))
+            kept.push_back(category);
+    EXPECT_TRUE(kept.empty()) << "priority 1 of every category is cancelled";
+    EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryNoise, 2)) << "other priorities stay";
+    EXPECT_FALSE(PostEffect::IsDepthOfFieldSuppressed()) << "the default depth of field is loaded again";
+    m_postEffects.Clear();
+    PostEffect::UpdateNoiseState();
+    EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryNoise, 8)) << "the noise state starts over";
 }
 
 // Nothing the player made outlives it: timelines, curves and the
@@ -532,9 +531,9 @@ TEST_F(RtmEventPlayerTest, BeginResetsTheWorksOfEveryObject)
     EXPECT_EQ(character->GetWetRate(), 0.0f);
 
     // A ghost without its model posts nothing; the walk still reaches it.
-    Graphics::PostEffect::TakeParamsRequestLog();
+    m_postEffects.Clear();
     Player().SubmitGhostParamsA();
-    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+    EXPECT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 0u);
 }
 
 // Cloth keeps pointers to the shapes and attachment of other objects: an

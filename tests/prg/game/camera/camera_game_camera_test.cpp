@@ -98,9 +98,9 @@ TEST_F(GameCameraTest, BaseEnterRestoresRatesDeadZonesAndTheViewSetUp)
     EXPECT_EQ(camera.view.eye.z, -500.0f);
     EXPECT_EQ(camera.current.eye.y, 200.0f);
     EXPECT_EQ(camera.output.target.y, 130.0f);
-    EXPECT_TRUE(Graphics::PostEffect::GetCameraFlag());
+    EXPECT_TRUE(Graphics::PostEffect::IsDepthOfFieldSuppressed());
     camera.Leave(nullptr);
-    EXPECT_FALSE(Graphics::PostEffect::GetCameraFlag()) << "the owner clears it";
+    EXPECT_FALSE(Graphics::PostEffect::IsDepthOfFieldSuppressed()) << "the owner clears it";
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "support/recording_camera.h"
 
 namespace cameratest {
@@ -22,7 +23,7 @@ protected:
         Game::Camera::CameraManager::SetViewer(false, false, nullptr);
         Game::Camera::CameraShake::StopAll();
         Game::Camera::CameraShake::ResetRandom();
-        Graphics::PostEffect::SetCameraFlag(false);
+        Graphics::PostEffect::SetDepthOfFieldSuppressed(false);
     }
 
     static Game::Camera::CameraRequest FixedAt(const Math::Vector4& eye, const Math::Vector4& target)

@@ -21,7 +21,7 @@
 #include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "game/environment/light/light_area_blend.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "item/accentuate_light.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
@@ -48,7 +48,6 @@ protected:
         m_world = m_system->CreateWorld(0, &desc);
         ASSERT_NE(m_world, nullptr);
         Character::CharacterManager::Initialize();
-        Graphics::PostEffect::TakeParamsRequestLog();
     }
     void TearDown() override
     {
@@ -58,11 +57,11 @@ protected:
         m_world->Clear();
         m_world->ReleaseReference();
         m_system->ReleaseReference();
-        Graphics::PostEffect::TakeParamsRequestLog();
         EXPECT_EQ(m_collisionArena.LiveCount(), 0);
     }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::PostEffectScope m_postEffects;
     testsupport::ItemManagerScope m_items;
     testsupport::RecordingAllocator m_collisionArena;
     qmgl::CCollisionSystem* m_system = nullptr;
@@ -148,7 +147,9 @@ TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
         Graphics::RenderFrame frame;
         Env::SubmitPlayerLightArea(&frame, false);
         EXPECT_EQ(frame.parallelLights.size(), 3u) << "no player: the dummy's three lights";
-        EXPECT_EQ(Graphics::PostEffect::TakeParamsRequestLog().size(), 2u) << "HDR and colour correction";
+        EXPECT_TRUE(testsupport::StoredPostEffect(0, 7) && testsupport::StoredPostEffect(1, 7))
+            << "HDR and colour correction";
+        m_postEffects.Clear();
     }
     Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
     ASSERT_NE(player, nullptr);
@@ -157,17 +158,15 @@ TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
         Graphics::RenderFrame frame;
         Env::SubmitPlayerLightArea(&frame, true);
         EXPECT_TRUE(frame.parallelLights.empty()) << "a player in no area yet: nothing";
-        EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+        EXPECT_FALSE(testsupport::StoredPostEffect(0, 7) || testsupport::StoredPostEffect(1, 7));
     }
     Env::StepSceneAreas(0.1f);
     {
         Graphics::RenderFrame frame;
         Env::SubmitPlayerLightArea(&frame, true);
         EXPECT_EQ(frame.parallelLights.size(), 3u) << "the player's blend, now at the dummy area";
-        const std::vector<Graphics::PostEffect::ParamsRequest> posted =
-            Graphics::PostEffect::TakeParamsRequestLog();
-        ASSERT_EQ(posted.size(), 2u);
-        EXPECT_EQ(posted[1].category, Graphics::PostEffect::kCategoryColorCorrection);
+        EXPECT_TRUE(testsupport::StoredPostEffect(Graphics::PostEffect::kCategoryHdr, 7));
+        EXPECT_TRUE(testsupport::StoredPostEffect(Graphics::PostEffect::kCategoryColorCorrection, 7));
     }
 }
 
@@ -187,7 +186,6 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
         ASSERT_NE(frame.rainState, nullptr);
         EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
             << "in no rain area: the dummy area's count";
-        Graphics::PostEffect::TakeParamsRequestLog();
     }
     // The player in a stage's rain area: its rain reaches the frame.
     std::optional<Game::RainArea::RainAreaDataResource> rain;
@@ -209,7 +207,6 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
         EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 300.0f)
             << "rain on: the area's drops go with the packet";
         EXPECT_EQ(frame.parallelLights.size(), 3u) << "and the light areas' share";
-        Graphics::PostEffect::TakeParamsRequestLog();
     }
     Env::TearDownSceneAreas();
     EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";

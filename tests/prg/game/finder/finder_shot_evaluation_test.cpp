@@ -29,7 +29,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "prg/game/player/player_rig.h"
 
 namespace {
@@ -338,13 +338,10 @@ TEST_F(ShotEvaluationTest, TheShotTintFollowsTheChainAndTheLens)
         Finder().chainActive = c.chain;
         Finder().chainTimer = c.chain ? 50.0f : 0.0f;
         Finder().lensKind = c.lens;
-        Graphics::PostEffect::TakeRequestLog();
+        testsupport::PostEffectScope postEffects;
         Shoot();
-        int32_t tint = -1;
-        for (const Graphics::PostEffect::EffectRequest& r : Graphics::PostEffect::TakeRequestLog())
-            if (r.category == 10 && r.priority == 5)
-                tint = r.id;
-        EXPECT_EQ(tint, c.tint);
+        const auto stored = testsupport::StoredPostEffect(10, 5);
+        EXPECT_EQ(stored ? stored->id : -1, c.tint);
     }
 }
 

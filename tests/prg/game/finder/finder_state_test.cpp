@@ -12,7 +12,8 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_photograph.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "support/post_effect_store.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
 #include "system/time_control_manager.h"
@@ -35,7 +36,7 @@ protected:
     {
         SetCaptureClock(&ShotClock);
         Game::Direction::PhotoPhaseManager::TakeCallLog();
-        Graphics::PostEffect::TakeRequestLog();
+        postEffects.Clear();
     }
     void TearDown() override
     {
@@ -71,6 +72,7 @@ protected:
     }
 
     testsupport::PlayerRig rig;
+    testsupport::PostEffectScope postEffects;
     findertest::ScriptedFinderIo io;
     PlayerObject* player = nullptr;
 };
@@ -172,16 +174,15 @@ TEST_F(FinderStateTest, ADelayedShotSlowsTimeUntilTheShutterIsLetGo)
     Frame();
     EXPECT_FALSE(Finder().shutter) << "without a locked hint the shot waits";
     EXPECT_TRUE(Finder().delayedShot);
-    Graphics::PostEffect::TakeRequestLog();
+    postEffects.Clear();
     int32_t frames = 0;
     while (!Finder().slowRelease && frames < 60) {
         Frame();
         ++frames;
     }
     ASSERT_TRUE(Finder().slowRelease);
-    bool releaseTint = false;
-    for (const Graphics::PostEffect::EffectRequest& r : Graphics::PostEffect::TakeRequestLog())
-        releaseTint = releaseTint || (r.category == 10 && r.id == 8 && r.priority == 5);
+    const auto tint = testsupport::StoredPostEffect(10, 5);
+    const bool releaseTint = tint && tint->id == 8 && tint->byTable;
     EXPECT_TRUE(releaseTint) << "the delay's end is announced";
     EXPECT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
     EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 0.2f);
@@ -237,25 +238,26 @@ TEST_F(FinderStateTest, AChainRunsAtHalfTimeForItsTimerAndEndsWithTheCharge)
 TEST_F(FinderStateTest, TheViewTintAndFocusFollowTheChainTheLockOnAndTheEnemies)
 {
     ASSERT_NE(Raised(0), nullptr);
-    Graphics::PostEffect::TakeVectorRequestLog();
+    postEffects.Clear();
     Frame();
-    std::vector<Graphics::PostEffect::VectorRequest> tints = Graphics::PostEffect::TakeVectorRequestLog();
-    ASSERT_EQ(tints.size(), 1u);
-    EXPECT_EQ(tints[0].category, 4);
-    EXPECT_EQ(tints[0].id, 0) << "no chain, no lock-on";
-    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.0f);
-    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], 10000.0f) << "no enemy";
+    auto tint = testsupport::StoredPostEffect(4, 5);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->id, 0) << "no chain, no lock-on";
+    EXPECT_FLOAT_EQ(tint->position[0], 0.0f);
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetFinderGhostRange()[1], 10000.0f) << "no enemy";
 
     Finder().chainActive = true;
     Finder().chainTimer = 100.0f;
+    postEffects.Clear();
     Frame();
-    tints = Graphics::PostEffect::TakeVectorRequestLog();
-    ASSERT_EQ(tints.size(), 1u);
-    EXPECT_EQ(tints[0].id, 2);
-    EXPECT_FLOAT_EQ(tints[0].vector[0], 0.5f);
+    tint = testsupport::StoredPostEffect(4, 5);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->id, 2);
+    EXPECT_FLOAT_EQ(tint->position[0], 0.5f);
     EXPECT_EQ(Finder().postEffectCountdown, 6);
+    postEffects.Clear();
     Frame();
-    EXPECT_TRUE(Graphics::PostEffect::TakeVectorRequestLog().empty()) << "the countdown runs";
+    EXPECT_FALSE(testsupport::StoredPostEffect(4, 5)) << "the countdown runs";
 
     Finder().chainActive = false;
     Finder().postEffectCountdown = 0;
@@ -265,13 +267,14 @@ TEST_F(FinderStateTest, TheViewTintAndFocusFollowTheChainTheLockOnAndTheEnemies)
     ASSERT_NE(enemy, nullptr);
     enemy->flags |= 0x10;
     Finder().lockOnGrace = 5;
+    postEffects.Clear();
     Frame();
-    tints = Graphics::PostEffect::TakeVectorRequestLog();
-    ASSERT_EQ(tints.size(), 1u);
-    EXPECT_EQ(tints[0].id, 3);
+    tint = testsupport::StoredPostEffect(4, 5);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->id, 3);
     EXPECT_EQ(Finder().postEffectCountdown, -1) << "up while the lock-on lasts";
     EXPECT_TRUE(Finder().enemiesPresent);
-    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetDepthOfField().values[0], Finder().GetFinderRange(player));
+    EXPECT_FLOAT_EQ(Graphics::PostEffect::GetFinderGhostRange()[1], Finder().GetFinderRange(player));
 }
 
 TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
@@ -281,17 +284,19 @@ TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
     Finder().chainTimer = 100.0f;
     Frame();
     ASSERT_TRUE(TimeControlManager::GetInstance()->IsScalingEnabled());
-    Graphics::PostEffect::TakeCancelLog();
+    postEffects.Clear();
+    const std::vector<int32_t> all = {3, 4, 5, 6, 7, 8, 9, 10};
+    for (const int32_t category : all)
+        Graphics::PostEffect::Request(category, 0, 5, 0.0f);
     player->LowerFinder();
     EXPECT_FALSE(Finder().chainActive);
     EXPECT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
     EXPECT_FLOAT_EQ(TimeControlManager::GetInstance()->GetTimeScale(), 1.0f);
-    std::vector<int32_t> categories;
-    for (const Graphics::PostEffect::CancelRequest& r : Graphics::PostEffect::TakeCancelLog()) {
-        EXPECT_EQ(r.priority, 5);
-        categories.push_back(r.category);
-    }
-    EXPECT_EQ(categories, (std::vector<int32_t>{4, 10, 7}));
+    std::vector<int32_t> kept;
+    for (const int32_t category : all)
+        if (testsupport::StoredPostEffect(category, 5))
+            kept.push_back(category);
+    EXPECT_EQ(kept, (std::vector<int32_t>{3, 5, 6, 8, 9})) << "4, 10 and 7 are withdrawn at 5";
     EXPECT_TRUE(Finder().targets.empty());
     EXPECT_GE(io.stops, 1) << "the Finder's sounds stop";
 }

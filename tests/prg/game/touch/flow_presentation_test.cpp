@@ -15,7 +15,7 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost_manager.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
@@ -327,14 +327,12 @@ TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
     player->maxHitPoints = 100;
     player->hitPoints = 100;
     GrabbedFlow flow(&Runner()->Helper(), request);
-    Graphics::PostEffect::TakeRequestLog();
+    testsupport::PostEffectScope postEffects;
     RunToGrab(flow);
-    const std::vector<Graphics::PostEffect::EffectRequest> effects = Graphics::PostEffect::TakeRequestLog();
-    ASSERT_FALSE(effects.empty());
-    EXPECT_EQ(effects.back().category, 6);
-    EXPECT_EQ(effects.back().id, 0);
-    EXPECT_EQ(effects.back().owner, 6u);
-    EXPECT_EQ(effects.back().priority, 0);
+    const auto damage = testsupport::StoredPostEffect(6, 6);
+    ASSERT_TRUE(damage.has_value()) << "the damage effect at the touches' priority";
+    EXPECT_EQ(damage->id, 0);
+    EXPECT_TRUE(damage->byTable);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishEndOwnMode);
     TickContext tick = Tick();

@@ -19,7 +19,7 @@
 #include "game/touch/touch_object_motions.h"
 #include "game/touch/touch_placement.h"
 #include "game/touch/touchmode_manager.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "item/ghost_group_table.h"
 #include "item/item_state.h"
 #include "layout/layout_photo_rating.h"
@@ -48,7 +48,6 @@ protected:
         request.times[0] = 0.0f;
         request.times[1] = 0.1f;
         request.times[2] = 0.0f;
-        Graphics::PostEffect::TakeRequestLog();
     }
     void TearDown() override
     {
@@ -69,6 +68,7 @@ protected:
     }
     static Game::Event2D::LayoutHandle* Prompt() { return Game::Event2D::LayoutHandle::GetInstance(); }
     TouchRequest request;
+    testsupport::PostEffectScope m_postEffects;
 };
 
 TEST_F(TouchControlsWorldTest, AnImmediateTouchWithoutPresentationPostsOnlyThePostActCamera)
@@ -80,7 +80,8 @@ TEST_F(TouchControlsWorldTest, AnImmediateTouchWithoutPresentationPostsOnlyThePo
     TickContext tick = Tick();
     EXPECT_EQ(control.Tick(tick), -2) << "the first tick begins the flow";
     EXPECT_EQ(control.Tick(tick), kFlowSuccess);
-    EXPECT_TRUE(Graphics::PostEffect::TakeRequestLog().empty());
+    EXPECT_FALSE(testsupport::StoredPostEffect(9, 6).has_value()) << "no cross fade";
+    EXPECT_FALSE(testsupport::StoredPostEffect(6, 6).has_value()) << "no damage effect";
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, 0) << "no camera before POSTACT";
     control.PauseEnd();
     EXPECT_EQ(control.Tick(tick), kFlowPostAct);

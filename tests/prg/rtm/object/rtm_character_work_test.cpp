@@ -8,7 +8,8 @@
 
 #include "game/environment/light/local_light.h"
 #include "graphics/model/game_model_object.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
+#include "graphics/postfx/post_effect_switches.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/light_set.h"
@@ -22,7 +23,7 @@ using Rtm::RtmObject;
 
 class RtmCharacterWorkTest : public ::testing::Test {
 protected:
-    void SetUp() override { Graphics::PostEffect::TakeParamsRequestLog(); }
+    void SetUp() override { m_postEffects.Clear(); }
     void TearDown() override
     {
         for (RtmObject* object : m_made)
@@ -45,6 +46,7 @@ protected:
     RtmObject* Object() const { return m_made.back(); }
 
     testsupport::ArenaScope m_arenas;
+    testsupport::PostEffectScope m_postEffects;
     std::vector<std::unique_ptr<rtmtest::RtmModelPackage>> m_packages;
     std::vector<RtmObject*> m_made;
 };
@@ -140,18 +142,18 @@ TEST_F(RtmCharacterWorkTest, GhostParametersAreRowsOfTheDefaultsInThreeForms)
     work->SubmitGhostParamsA(Object());
     EXPECT_EQ(work->ghostParamDirty, 1);
     work->SubmitGhostParamsB(Object());
-    const std::vector<Graphics::PostEffect::ParamsRequest> log = Graphics::PostEffect::TakeParamsRequestLog();
-    ASSERT_EQ(log.size(), 3u);
+    // Ghost requests wait in the manager's queue, in posting order.
+    ASSERT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 3u);
     // y, z, w of rows 4-6 by form; z < 0 keeps the default.
     const float forms[3][3] = {{0.75f, -1.0f, 0.75f}, {0.0f, 0.0f, 0.75f}, {0.75f, 0.75f, 0.0f}};
     for (size_t form = 0; form < 3; ++form) {
         SCOPED_TRACE(form);
-        const Graphics::PostEffect::ParamsRequest& r = log[form];
+        const Graphics::PostEffect::RequestRecord& r = *Graphics::PostEffect::GetQueuedGhostRequest(uint32_t(form));
         EXPECT_EQ(r.category, Rtm::kRtmGhostParamCategory);
         EXPECT_EQ(r.priority, Rtm::kRtmGhostParamId);
         EXPECT_EQ(r.value, 0.0f);
         Math::Vector4 rows[9];
-        std::memcpy(static_cast<void*>(rows), r.block, sizeof rows);
+        std::memcpy(static_cast<void*>(rows), r.params, sizeof rows);
         for (int row = 0; row < 4; ++row)
             EXPECT_EQ(std::memcmp(&rows[row], &Rtm::kRtmGhostParamDefaults[row], 16), 0) << row;
         for (int row = 4; row <= 6; ++row) {
@@ -175,7 +177,7 @@ TEST_F(RtmCharacterWorkTest, WithTheGhostFilterOffAGhostDrawsNormallyAndItsUpdat
     work->MarkGhostParamDirty();
     Object()->visible = 1;
     Object()->Update(1.0f / 30.0f);
-    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+    EXPECT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 0u);
     EXPECT_EQ(work->ghostParamDirty, 1);
     {
         rtmtest::RtmFrame frame;
@@ -185,7 +187,7 @@ TEST_F(RtmCharacterWorkTest, WithTheGhostFilterOffAGhostDrawsNormallyAndItsUpdat
         EXPECT_EQ(frame.frame.modelQueues[Graphics::kExtraShadowQueue].size(), 1u);
     }
     work->SubmitGhostParamsA(Object());
-    EXPECT_EQ(Graphics::PostEffect::TakeParamsRequestLog().size(), 1u);
+    EXPECT_EQ(Graphics::PostEffect::GetQueuedGhostCount(), 1u);
     // The filter on: the ghost queue alone, while the renderer's pass is on.
     work->ghostFilterOff = 0;
     {

@@ -11,6 +11,7 @@
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
 #include "support/file_image.h"
+#include "support/psf_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/post_effect_resources.h"
 
@@ -21,41 +22,19 @@ using testsupport::GiveImage;
 using Graphics::PostEffectParamContainer;
 using testsupport::ByteWriter;
 
-// A chunk: tag, body size, 8 bytes, body.
 void Chunk(ByteWriter* w, const char* tag, const std::vector<uint8_t>& body)
 {
-    w->Chars(tag).U32(static_cast<uint32_t>(body.size())).Fill(8).Bytes(body.data(), body.size());
+    testsupport::PsfChunk(w, tag, body);
 }
 
-// A category body: count at chunk + 20, "ELEM" at chunk + 32, then the sets.
 std::vector<uint8_t> CategoryBody(uint32_t count, const std::vector<float>& floats, bool withElem = true)
 {
-    ByteWriter w;
-    w.U32(0).U32(count).Fill(8);
-    if (withElem) {
-        w.Chars("ELEM").U32(static_cast<uint32_t>(floats.size() * 4)).Fill(8);
-        for (float f : floats)
-            w.F32(f);
-    }
-    return w.Take();
+    return testsupport::PsfCategoryBody(count, floats, withElem);
 }
 
-// A "GHTY" sub-chunk body: type id, 4 bytes, optional "GHPE" of `sets`, "NAME".
 std::vector<uint8_t> GhostType(uint32_t type, const std::string& name, int32_t sets)
 {
-    ByteWriter w;
-    w.U32(type).U32(0);
-    if (sets >= 0) {
-        ByteWriter ghpe;
-        ghpe.U32(static_cast<uint32_t>(sets)).U32(0);
-        for (int32_t s = 0; s < sets; ++s)
-            ghpe.U32(static_cast<uint32_t>(1000 + s)).Fill(124);
-        Chunk(&w, "GHPE", ghpe.Take());
-    }
-    ByteWriter text;
-    text.U8(static_cast<uint8_t>(name.size())).CString(name);
-    Chunk(&w, "NAME", text.Take());
-    return w.Take();
+    return testsupport::PsfGhostTypeBody({type, name, sets});
 }
 
 std::vector<uint8_t> ParameterFile(bool withPsf)

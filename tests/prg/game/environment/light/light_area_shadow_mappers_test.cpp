@@ -11,7 +11,6 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "game/environment/light/light_area_blend.h"
-#include "graphics/postfx/post_effect_requests.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"
@@ -119,7 +118,6 @@ TEST(AreaShadowMappers, ThroughTheHookAReversedMainCameraNegatesTheBiases)
         EXPECT_EQ(v.y, sign * 0.25f);
         EXPECT_EQ(v.w, 0.5f);
     }
-    Graphics::PostEffect::TakeParamsRequestLog();
     SetShadowMapperMaker(nullptr);
     area->AddReference();
     area->ReleaseReference();

@@ -12,7 +12,7 @@
 #include "game/environment/light/light_area_submit.h"
 #include "graphics/frame/render_frame.h"
 #include "game/environment/light/light_area_blend.h"
-#include "graphics/postfx/post_effect_requests.h"
+#include "support/post_effect_store.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader_collection.h"
@@ -288,7 +288,7 @@ TEST(LightAreaPostEffects, HdrAndColourCorrectionFadeWithTheBlendTypeSnapAndWetS
     blend.from = a;
     blend.target = b;
     blend.weight = 0.25f;
-    Graphics::PostEffect::TakeParamsRequestLog();
+    testsupport::PostEffectScope postEffects;
 
     struct Case {
         int32_t fromType, toType;
@@ -303,33 +303,34 @@ TEST(LightAreaPostEffects, HdrAndColourCorrectionFadeWithTheBlendTypeSnapAndWetS
     for (const Case& c : cases) {
         a->colorCorrection.blendType = c.fromType;
         b->colorCorrection.blendType = c.toType;
+        postEffects.Clear();
         ApplyLightAreaBlend(blend, &frame, c.wet, 0.5f);
-        const std::vector<Graphics::PostEffect::ParamsRequest> log = Graphics::PostEffect::TakeParamsRequestLog();
-        ASSERT_EQ(log.size(), 2u);
-        EXPECT_EQ(log[0].category, 0);
-        EXPECT_EQ(log[0].priority, 7);
-        EXPECT_EQ(log[0].value, 0.0f);
+        // Both at priority 7, HDR in category 0 and colour correction in 1.
+        const auto hdrRecord = testsupport::StoredPostEffect(0, 7);
+        const auto ccRecord = testsupport::StoredPostEffect(1, 7);
+        ASSERT_TRUE(hdrRecord && ccRecord);
+        EXPECT_FALSE(hdrRecord->byTable);
+        EXPECT_EQ(hdrRecord->value, 0.0f);
         float hdr[7];
-        std::memcpy(hdr, log[0].block, sizeof hdr);
+        testsupport::BlockFloats(*hdrRecord, hdr);
         EXPECT_FLOAT_EQ(hdr[0], 0.3f);
         EXPECT_FLOAT_EQ(hdr[6], 0.75f * 1.0f + 0.25f * 3.0f);
-        EXPECT_EQ(log[1].category, 1);
-        EXPECT_EQ(log[1].priority, 7);
         float cc[8];
         int32_t type = 0;
-        std::memcpy(cc, log[1].block, sizeof cc);
-        std::memcpy(&type, log[1].block + 32, sizeof type);
+        testsupport::BlockFloats(*ccRecord, cc);
+        std::memcpy(&type, ccRecord->params + 32, sizeof type);
         EXPECT_FLOAT_EQ(cc[0], c.saturation);
         EXPECT_FLOAT_EQ(cc[4], c.colorR);
         EXPECT_FLOAT_EQ(cc[7], c.colorA);
         EXPECT_EQ(type, c.toType);
-        for (size_t i = 36; i < sizeof log[1].block; ++i)
-            ASSERT_EQ(log[1].block[i], 0) << "the rest of the block is zero";
+        for (size_t i = 36; i < sizeof ccRecord->params; ++i)
+            ASSERT_EQ(ccRecord->params[i], 0) << "the rest of the block is zero";
     }
     blend.from = nullptr;
     blend.target = nullptr;
+    postEffects.Clear();
     ApplyLightAreaBlend(blend, &frame, false, 0.5f);
-    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty()) << "no areas: no requests";
+    EXPECT_FALSE(testsupport::StoredPostEffect(0, 7) || testsupport::StoredPostEffect(1, 7)) << "no areas: no requests";
     a->AddReference();
     a->ReleaseReference();
     b->AddReference();
@@ -422,7 +423,6 @@ TEST(LightAreaShadows, ParallelShadowsChangeHandsAtTheSwitchAndAFailedMapperLeav
         mapper->ReleaseReference();
     FakeMapperMaker::made.clear();
     EXPECT_EQ(allocator.LiveCount(), 0);
-    Graphics::PostEffect::TakeParamsRequestLog();
     blend.from = nullptr;
     blend.target = nullptr;
     a->AddReference();
