@@ -2,6 +2,7 @@
 // request's time: the noise filter and the CCTV look.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_animations.h"

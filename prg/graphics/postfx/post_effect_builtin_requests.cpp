@@ -36,7 +36,7 @@ struct DofState {
     bool suppressed = false;
     bool loaded = false;
 };
-DofState g_dof;
+DofState g_dofState;
 
 float g_finderRange[4] = {50.0f, 670.0f, 700.0f, 0.0f};
 bool g_finderHighlightForced = false;
@@ -124,20 +124,20 @@ void LoadDefaultDepthOfField()
     const PostEffectParamContainer* container = PostEffectParamContainer::GetInstance();
     if (container->GetCount(kPsfDof) != 0)
         if (const uint8_t* set = container->GetSet(kPsfDof, 0))
-            std::memcpy(g_dof.defaults, set, sizeof g_dof.defaults);
-    std::memcpy(g_dof.current, g_dof.defaults, sizeof g_dof.current);
-    g_dof.suppressed = false;
+            std::memcpy(g_dofState.defaults, set, sizeof g_dofState.defaults);
+    std::memcpy(g_dofState.current, g_dofState.defaults, sizeof g_dofState.current);
+    g_dofState.suppressed = false;
     const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    g_dof.option = options == nullptr || options->GetDepthOfFieldOption() == 1;
+    g_dofState.option = options == nullptr || options->GetDepthOfFieldOption() == 1;
 }
 
 void RequestDefaultDepthOfField()
 {
-    if (!g_dof.loaded) {
+    if (!g_dofState.loaded) {
         LoadDefaultDepthOfField();
-        g_dof.loaded = true;
+        g_dofState.loaded = true;
     }
-    bool enabled = g_dof.option && !g_dof.suppressed;
+    bool enabled = g_dofState.option && !g_dofState.suppressed;
     if (Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance())
         enabled = enabled && !touch->IsActive();
     if (const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject())
@@ -145,35 +145,35 @@ void RequestDefaultDepthOfField()
                   !player->IsActionCodeAbove34() && player->GetWetLevel() == 0;
     if (const Character::CharacterObject* character = Character::GetPlayerCharacter())
         enabled = enabled && character->GetSpecialStateFlag() == 0 && !character->animation.IsMotionKind7();
-    enabled = enabled && g_dof.current[1] > 0.0f;
-    PostDof(g_dof.current, enabled, kDefaultPriority);
+    enabled = enabled && g_dofState.current[1] > 0.0f;
+    PostDof(g_dofState.current, enabled, kDefaultPriority);
 }
 
 void SetDepthOfFieldOption(bool on)
 {
-    g_dof.option = on;
+    g_dofState.option = on;
 }
 
 void SetDepthOfFieldSuppressed(bool suppressed)
 {
-    g_dof.suppressed = suppressed;
+    g_dofState.suppressed = suppressed;
 }
 
 bool IsDepthOfFieldSuppressed()
 {
-    return g_dof.suppressed;
+    return g_dofState.suppressed;
 }
 
 void RestoreDepthOfField()
 {
-    std::memcpy(g_dof.current, g_dof.defaults, sizeof g_dof.current);
+    std::memcpy(g_dofState.current, g_dofState.defaults, sizeof g_dofState.current);
 }
 
 void SetCurrentDepthOfField(float eyeToTarget, float aperture, float weightRate)
 {
-    g_dof.current[0] = eyeToTarget;
-    g_dof.current[1] = aperture;
-    g_dof.current[2] = weightRate;
+    g_dofState.current[0] = eyeToTarget;
+    g_dofState.current[1] = aperture;
+    g_dofState.current[2] = weightRate;
 }
 
 bool RequestDepthOfField(float eyeToTarget, float aperture, float weightRate)

@@ -22,19 +22,19 @@ namespace {
 namespace PE = Graphics::PostEffect;
 
 // A 144-byte block of words: floats, or int32 where written as such.
-struct Block {
+struct UpdateBlock {
     uint8_t bytes[PE::kParamBlockBytes] = {};
-    Block& F(uint32_t word, float value)
+    UpdateBlock& F(uint32_t word, float value)
     {
         std::memcpy(bytes + 4 * word, &value, 4);
         return *this;
     }
-    Block& I(uint32_t word, int32_t value)
+    UpdateBlock& I(uint32_t word, int32_t value)
     {
         std::memcpy(bytes + 4 * word, &value, 4);
         return *this;
     }
-    Block& Floats(std::initializer_list<float> values, uint32_t first = 0)
+    UpdateBlock& Floats(std::initializer_list<float> values, uint32_t first = 0)
     {
         for (const float v : values)
             F(first++, v);
@@ -51,7 +51,7 @@ public:
         PE::ResetAll();
     }
 
-    void Post(int32_t category, const Block& block, float value = 0.0f)
+    void Post(int32_t category, const UpdateBlock& block, float value = 0.0f)
     {
         PE::RequestParams(category, block.bytes, 5, value);
     }
@@ -77,7 +77,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
     const Case cases[] = {
         {"noise: duration 0 switches in the first update",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryNoise, Block().Floats({0.1f, 0.2f, 0.3f, 4.0f, 0.5f, 0.9f}), 0.0f);
+             t.Post(PE::kCategoryNoise, UpdateBlock().Floats({0.1f, 0.2f, 0.3f, 4.0f, 0.5f, 0.9f}), 0.0f);
              t.Step();
              EXPECT_FLOAT_EQ(t.hdr.GetNoiseFilterParam0().z, 0.1f);
              EXPECT_FLOAT_EQ(t.hdr.GetNoiseFilterParam0().w, 0.2f);
@@ -86,21 +86,21 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"noise: a request during a blend starts from what is shown",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryNoise, Block().Floats({0.0f, 0.0f}), 0.0f);
+             t.Post(PE::kCategoryNoise, UpdateBlock().Floats({0.0f, 0.0f}), 0.0f);
              t.Step();
-             t.Post(PE::kCategoryNoise, Block().Floats({1.0f, 1.0f}), 120.0f);
+             t.Post(PE::kCategoryNoise, UpdateBlock().Floats({1.0f, 1.0f}), 120.0f);
              for (int i = 0; i < 30; ++i)
                  t.Step();
              const float shown = t.hdr.GetNoiseFilterParam0().z;
              EXPECT_GT(shown, 0.1f);
              EXPECT_LT(shown, 0.9f);
-             t.Post(PE::kCategoryNoise, Block().Floats({0.0f, 0.0f}), 120.0f);
+             t.Post(PE::kCategoryNoise, UpdateBlock().Floats({0.0f, 0.0f}), 120.0f);
              t.Step();
              EXPECT_FLOAT_EQ(t.hdr.GetNoiseFilterParam0().z, shown) << "no jump";
          }},
         {"radial blur: one key holds its value",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryRadialBlur, Block().Floats({0.7f, 0.0f}).I(16, 1).I(17, 1).F(19, 2.0f));
+             t.Post(PE::kCategoryRadialBlur, UpdateBlock().Floats({0.7f, 0.0f}).I(16, 1).I(17, 1).F(19, 2.0f));
              for (int i = 0; i < 5; ++i)
                  t.Step();
              EXPECT_FLOAT_EQ(t.hdr.GetRadialBlurParam0().x, 0.7f);
@@ -109,7 +109,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"radial blur: two keys ramp, then the track is idle",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryRadialBlur, Block().Floats({0.0f, 0.0f, 1.0f, 2.0f}).I(16, 2).I(17, 1).F(19, 1.0f));
+             t.Post(PE::kCategoryRadialBlur, UpdateBlock().Floats({0.0f, 0.0f, 1.0f, 2.0f}).I(16, 2).I(17, 1).F(19, 1.0f));
              std::vector<float> strengths;
              for (int i = 0; i < 7; ++i) {
                  t.Step();
@@ -121,21 +121,21 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"camera flash: targets 0 are done in two updates, others never",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryCameraFlash, Block().Floats({5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 30.0f, 100.0f}));
+             t.Post(PE::kCategoryCameraFlash, UpdateBlock().Floats({5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 30.0f, 100.0f}));
              std::vector<float> keys;
              for (int i = 0; i < 3; ++i) {
                  t.Step();
                  keys.push_back(t.hdr.GetFlashOffsets()[0]);
              }
              EXPECT_EQ(keys, (std::vector<float>{5.0f, 5.0f, 0.0f}));
-             t.Post(PE::kCategoryCameraFlash, Block().Floats({5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 30.0f, 100.0f}));
+             t.Post(PE::kCategoryCameraFlash, UpdateBlock().Floats({5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 30.0f, 100.0f}));
              for (int i = 0; i < 60; ++i)
                  t.Step();
              EXPECT_EQ(t.hdr.GetFlashOffsets()[0], 5.0f) << "a falling curve with a target never ends";
          }},
         {"damage: the hold lasts until Finish; Finish later changes nothing",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryDamageEffect, Block().Floats({0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f}).I(7, 1));
+             t.Post(PE::kCategoryDamageEffect, UpdateBlock().Floats({0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f}).I(7, 1));
              for (int i = 0; i < 40; ++i)
                  t.Step();
              EXPECT_EQ(PE::GetDamageEffectPhase(), 1);
@@ -149,7 +149,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"cross fade: preset 3, capture first, then enabled",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryCrossFade, Block().F(4, 4.0f).I(5, 3));
+             t.Post(PE::kCategoryCrossFade, UpdateBlock().F(4, 4.0f).I(5, 3));
              t.frame.SetReady(true);
              t.Step();
              EXPECT_TRUE(t.hdr.IsCrossFadeCapture());
@@ -169,7 +169,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"feedback blur: the first active frame captures with alpha 0",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryFeedbackBlur, Block().Floats({0.5f, 0.5f, 0.5f, 0.8f, 90.0f, 1.2f}).F(8, 0.0f).F(9, 5.0f));
+             t.Post(PE::kCategoryFeedbackBlur, UpdateBlock().Floats({0.5f, 0.5f, 0.5f, 0.8f, 90.0f, 1.2f}).F(8, 0.0f).F(9, 5.0f));
              t.frame.SetReady(true);
              t.Step();
              EXPECT_TRUE(t.hdr.IsFeedbackActive());
@@ -184,7 +184,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"cctv: at 60 updates a second the frame counter stays 0",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryCctvNoise, Block().F(0, 1.0f).I(15, 4), 0.0f);
+             t.Post(PE::kCategoryCctvNoise, UpdateBlock().F(0, 1.0f).I(15, 4), 0.0f);
              for (int i = 0; i < 10; ++i)
                  t.Step();
              EXPECT_EQ(t.hdr.GetFrameskip(), 0);
@@ -192,7 +192,7 @@ TEST_F(UpdateObjectsTest, EachObjectFollowsItsCourse)
          }},
         {"vignetting 0.4",
          [](UpdateObjectsTest& t) {
-             t.Post(PE::kCategoryVignetting, Block().F(0, 0.4f));
+             t.Post(PE::kCategoryVignetting, UpdateBlock().F(0, 0.4f));
              t.Step();
              const Math::Vector4 v = t.hdr.GetVignetting();
              EXPECT_FLOAT_EQ(v.x, 0.4f);
@@ -220,8 +220,8 @@ TEST_F(UpdateObjectsTest, CameraFlashResetHoldsItsRestingSet)
 
 TEST_F(UpdateObjectsTest, BlursWriteNeutralValuesDuringAPhotoPhase)
 {
-    Post(PE::kCategoryRadialBlur, Block().Floats({0.7f, 0.0f}).I(16, 1).I(17, 1).F(19, 2.0f).F(24, 3.0f));
-    Post(PE::kCategoryFeedbackBlur, Block().Floats({0.5f, 0.5f, 0.5f, 0.8f, 90.0f, 1.2f}).F(9, 5.0f));
+    Post(PE::kCategoryRadialBlur, UpdateBlock().Floats({0.7f, 0.0f}).I(16, 1).I(17, 1).F(19, 2.0f).F(24, 3.0f));
+    Post(PE::kCategoryFeedbackBlur, UpdateBlock().Floats({0.5f, 0.5f, 0.5f, 0.8f, 90.0f, 1.2f}).F(9, 5.0f));
     Game::Direction::PhotoPhaseManager::SetActive(true);
     Step();
     Step();
@@ -243,7 +243,7 @@ TEST_F(UpdateObjectsTest, DamageFinishDuringFadeInOrHoldStartsTheFadeOut)
     for (const int32_t steps : {1, 12}) {
         SCOPED_TRACE(steps);
         PE::ResetAll();
-        Post(PE::kCategoryDamageEffect, Block().Floats({0.5f, 0.5f, 0.5f, 0.5f, 5.0f, 1.0f, 50.0f}).I(7, 1));
+        Post(PE::kCategoryDamageEffect, UpdateBlock().Floats({0.5f, 0.5f, 0.5f, 0.5f, 5.0f, 1.0f, 50.0f}).I(7, 1));
         for (int i = 0; i < steps; ++i)
             Step();
         EXPECT_EQ(PE::GetDamageEffectPhase(), steps == 1 ? 0 : 1);
@@ -257,7 +257,7 @@ TEST_F(UpdateObjectsTest, CctvWritesItsVectorsFromTheSeededGenerator)
 {
     qmx::math::SetRandomSeed(1234);
     PE::ResetAll();
-    Post(PE::kCategoryCctvNoise, Block().F(0, 0.3f).F(10, 1.0f).F(11, 2.0f).F(12, 3.0f).F(14, 0.5f).I(15, 0), 0.0f);
+    Post(PE::kCategoryCctvNoise, UpdateBlock().F(0, 0.3f).F(10, 1.0f).F(11, 2.0f).F(12, 3.0f).F(14, 0.5f).I(15, 0), 0.0f);
     PE::Update(2.0f);  // a step of 60: the counter moves
     PE::WriteParameters(&frame, &hdr);
     const Math::Vector4* v = hdr.GetCCTV();
@@ -272,7 +272,7 @@ TEST_F(UpdateObjectsTest, CctvWritesItsVectorsFromTheSeededGenerator)
     const float phaseA = v[0].y;
     qmx::math::SetRandomSeed(1234);
     PE::ResetAll();
-    Post(PE::kCategoryCctvNoise, Block().F(0, 0.3f).F(10, 1.0f).F(11, 2.0f).F(12, 3.0f).F(14, 0.5f).I(15, 0), 0.0f);
+    Post(PE::kCategoryCctvNoise, UpdateBlock().F(0, 0.3f).F(10, 1.0f).F(11, 2.0f).F(12, 3.0f).F(14, 0.5f).I(15, 0), 0.0f);
     PE::Update(2.0f);
     PE::WriteParameters(&frame, &hdr);
     EXPECT_EQ(hdr.GetCCTV()[0].y, phaseA);
@@ -280,7 +280,7 @@ TEST_F(UpdateObjectsTest, CctvWritesItsVectorsFromTheSeededGenerator)
 
 TEST_F(UpdateObjectsTest, CctvHandsItsFrameCounterToTheFrameskip)
 {
-    Post(PE::kCategoryCctvNoise, Block().I(15, 100), 0.0f);
+    Post(PE::kCategoryCctvNoise, UpdateBlock().I(15, 100), 0.0f);
     PE::Update(0.1f);  // a step of 3
     PE::Update(0.1f);
     PE::WriteParameters(&frame, &hdr);
@@ -292,7 +292,7 @@ TEST_F(UpdateObjectsTest, CctvHandsItsFrameCounterToTheFrameskip)
 TEST_F(UpdateObjectsTest, RadialBlurKeyCountsClampToFour)
 {
     Post(PE::kCategoryRadialBlur,
-         Block().Floats({0.0f, 0.0f, 0.2f, 1.0f, 0.4f, 2.0f, 0.6f, 3.0f, 9.0f, 3.5f}).I(16, 40).I(17, 1).F(19, 1.0f));
+         UpdateBlock().Floats({0.0f, 0.0f, 0.2f, 1.0f, 0.4f, 2.0f, 0.6f, 3.0f, 9.0f, 3.5f}).I(16, 40).I(17, 1).F(19, 1.0f));
     std::vector<float> strengths;
     for (int i = 0; i < 10; ++i) {
         Step();
@@ -306,7 +306,7 @@ TEST_F(UpdateObjectsTest, RadialBlurKeyCountsClampToFour)
 // Two keys at one time used to divide by zero: the later key's value shows.
 TEST_F(UpdateObjectsTest, ARadialBlurSegmentOfNoLengthShowsItsLaterKey)
 {
-    Post(PE::kCategoryRadialBlur, Block().Floats({0.1f, 0.0f, 0.8f, 0.0f}).I(16, 2).I(17, 1).F(19, 1.0f));
+    Post(PE::kCategoryRadialBlur, UpdateBlock().Floats({0.1f, 0.0f, 0.8f, 0.0f}).I(16, 2).I(17, 1).F(19, 1.0f));
     Step();
     EXPECT_FLOAT_EQ(hdr.GetRadialBlurParam0().x, 0.8f);
 }
@@ -314,7 +314,7 @@ TEST_F(UpdateObjectsTest, ARadialBlurSegmentOfNoLengthShowsItsLaterKey)
 // A cross fade of no length used to compute 0 / 0 and draw NaN for a frame.
 TEST_F(UpdateObjectsTest, ACrossFadeOfNoLengthEndsAtOnce)
 {
-    Post(PE::kCategoryCrossFade, Block().F(4, 0.0f).I(5, 0));
+    Post(PE::kCategoryCrossFade, UpdateBlock().F(4, 0.0f).I(5, 0));
     Step();
     Step();
     EXPECT_FALSE(std::isnan(hdr.GetCrossFadeAlpha()));
