@@ -152,6 +152,8 @@ void FragmentManager::DestroyOwner()
 void FragmentManager::Start()
 {
     DestroyOwner();
+    // A new start counts its idle updates afresh, not on from the last one.
+    m_idleCount = 0;
     qmgl::IMemoryAllocator* arena = System::get_character_allocator();
     void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Character::CharacterObject),
                                                              alignof(Character::CharacterObject), &qmgl::kDefaultTag)
