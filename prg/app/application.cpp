@@ -27,6 +27,7 @@
 #include "graphics/display_resolution.h"
 #include "host/os/debug_output.h"
 #include "graphics/postfx/post_effect_manager.h"
+#include "graphics/postfx/post_effect_parameter_file.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "layout/layout_manager.h"
@@ -264,7 +265,13 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
-    {"post-effect manager", [](Application&) { Graphics::PostEffect::Finalize(); Graphics::ReleasePostEffectManager(); }},
+    {"post-effect manager",
+     [](Application&) {
+         // The boot scene's parameter file: its image is in the texture arena.
+         Graphics::PostEffect::ReleaseParameterFile();
+         Graphics::PostEffect::Finalize();
+         Graphics::ReleasePostEffectManager();
+     }},
     {"costume data", [](Application&) { ::ReleaseCostumeData(); }},
     {"save-data manager",
      [](Application&) {

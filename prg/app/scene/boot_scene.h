@@ -1,8 +1,9 @@
 // Game::BootScene: the first scene of every run. On its first step it
 // starts reading the local-light data (released with the other singletons
-// at shutdown) and asks the voice system for the two voice pack indexes;
-// until its other boot steps exist it only waits: the game stays in it
-// until it is told to end.
+// at shutdown) and the post-effect parameter file (released by the
+// application's teardown), and asks the voice system for the two voice
+// pack indexes; until its other boot steps exist it only waits: the game
+// stays in it until it is told to end.
 //
 // Thread rules: update thread.
 #pragma once

@@ -64,12 +64,14 @@ bool IsParameterFileReady()
 
 void ReleaseParameterFile()
 {
-    ParameterFileHolder()->Release();
+    if (ResourceManager* holder = System::SingletonPtr<ResourceManager>::Holder().Peek())
+        holder->Release();
 }
 
 System::PostEffectParamResource* GetParameterResource()
 {
-    return ParameterFileHolder()->Get();
+    const ResourceManager* holder = System::SingletonPtr<ResourceManager>::Holder().Peek();
+    return holder != nullptr ? holder->Get() : nullptr;
 }
 
 }  // namespace Graphics::PostEffect

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/pause_manager.h"
+#include "app/scene/boot_scene.h"
 #include "app/platform/platform.h"
 #include "app/program_entry.h"
 #include "app/singleton_ptr.h"
@@ -33,6 +34,7 @@
 #include "graphics/display_resolution.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/postfx/post_effect_manager.h"
+#include "graphics/postfx/post_effect_parameter_file.h"
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
 #include "host/os/message_queue.h"
@@ -148,6 +150,7 @@ std::vector<std::string> LeftOver()
         {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
         {"post effects", Graphics::PostEffect::IsManagerLive()},
+        {"post-effect parameter file", Graphics::PostEffect::GetParameterResource() != nullptr},
         {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
         {"layout system", Layout::IsLayoutSystemReady()},
         {"sound scene", Sound::IsSoundSceneReady()},
@@ -419,6 +422,23 @@ TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)
     ASSERT_EQ(Run(), 0);
     EXPECT_TRUE(s_installed);
     EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{});
+}
+
+TEST_F(ApplicationTest, TheBootStepStartsTheParameterFileAndTheShutdownReleasesIt)
+{
+    static bool s_started = false;
+    s_started = false;
+    m_observed.quitAtUpdate = 2;
+    m_observed.onUpdate = [](ApplicationObserved&, int32_t update) {
+        if (update != 1)
+            return;
+        Game::BootScene boot;
+        boot.Update(nullptr);
+        s_started = Graphics::PostEffect::GetParameterResource() != nullptr;
+    };
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(s_started) << "the boot scene's first step queues the file";
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 

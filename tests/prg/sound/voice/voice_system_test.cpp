@@ -12,6 +12,7 @@
 
 #include "app/scene/boot_scene.h"
 #include "game/environment/light/local_light_loading.h"
+#include "graphics/postfx/post_effect_parameter_file.h"
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
@@ -94,9 +95,11 @@ protected:
     void TearDown() override
     {
         Menu::OptionManager::GetInstance()->SetVoiceLanguage(0);
-        // The boot scene installs the local-light data from this test's
-        // loader: it goes before the loader does, not into the next test.
+        // The boot scene installs the local-light data and the post-effect
+        // parameter file from this test's loader and arenas: they go before
+        // those do, not into the next test.
         Game::Light::ReleaseLocalLightData();
+        Graphics::PostEffect::ReleaseParameterFile();
         SoundFixture::TearDown();
     }
 
@@ -537,15 +540,18 @@ TEST_F(VoiceSystemTest, WithTheSecondVoiceLanguageTheRemappedLineIsRequested)
     Sound::ClearLanguageTables();
 }
 
-TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesAndTheLocalLightsOnce)
+TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesTheLocalLightsAndTheParameterFileOnce)
 {
     Game::BootScene boot;
     EXPECT_FALSE(boot.SoundIndexesReady());
     EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
+    EXPECT_EQ(Graphics::PostEffect::GetParameterResource(), nullptr);
     boot.Update(nullptr);
     EXPECT_EQ(voice->GetIndexPhase(), 1);
     Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
     EXPECT_NE(lights, nullptr) << "the first step starts the local-light data";
+    System::PostEffectParamResource* parameters = Graphics::PostEffect::GetParameterResource();
+    EXPECT_NE(parameters, nullptr) << "and the post-effect parameter file";
     for (int step = 0; step < 10 && !boot.SoundIndexesReady(); ++step) {
         boot.Update(nullptr);
         Step();
@@ -554,6 +560,7 @@ TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesAndTheLocalLightsOnce)
     EXPECT_EQ(voice->GetPackCount(0), kPack0Entries);
     EXPECT_EQ(voice->GetPackCount(1), 2u);
     EXPECT_EQ(Game::Light::GetLocalLightData(), lights) << "loaded once";
+    EXPECT_EQ(Graphics::PostEffect::GetParameterResource(), parameters) << "loaded once";
 }
 
 TEST(VoicePackIndex, SeedCorpus)
