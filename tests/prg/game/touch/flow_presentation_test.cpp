@@ -15,6 +15,7 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost_manager.h"
+#include "support/effect_manager_rig.h"
 #include "support/post_effect_store.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -29,6 +30,7 @@
 #include "game/touch/touchmode_script_resource.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
+#include "system/input/vibrate_manager.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -363,6 +365,52 @@ TEST_F(GhostHandTest, TheGrabDrainsTwentyPointsASecondAndHoldsAtLeastItsMinimum)
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
     EXPECT_EQ(Game::Camera::CameraManager::GetPendingRequest().onFinish, Game::Camera::kFinishDefaultBlend);
     EXPECT_EQ(player->moveState.mode, kFreeMoveMode);
+}
+
+// The grab lights effect 15 on the player and plays 4 frames at 0xAAAA, 1
+// at full and 1 at rest, looping; the release's single rest frame then
+// ends, on channel 1 both.
+TEST_F(GhostHandTest, TheGrabLightsItsEffectAndBothPatternsVibrate)
+{
+    System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance();
+    ASSERT_NE(vibrate, nullptr);
+    vibrate->Reset();
+    testsupport::EffectManagerRig effects;
+    GrabbedFlow flow(&Runner()->Helper(), request);
+    RunToGrab(flow);
+    int32_t grabEffects = 0;
+    for (const testsupport::EffectCall& call : effects.Calls()) {
+        if (call.kind != testsupport::EffectCall::kCreate)
+            continue;
+        ++grabEffects;
+        EXPECT_EQ(call.number, 15);
+        EXPECT_EQ(call.attach, player);
+        EXPECT_EQ(call.effectIndex, 0);
+    }
+    EXPECT_EQ(grabEffects, 1);
+    ASSERT_TRUE(vibrate->IsChannelActive(1));
+    EXPECT_FALSE(vibrate->IsChannelActive(0));
+    EXPECT_EQ(vibrate->GetChannelPatternId(1), System::Vibrate::kCallerPatternId);
+    // Sampled mid-frame, at odd sixtieths of a second.
+    const uint16_t grab[] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xFFFF, 0, 0xAAAA, 0xAAAA};
+    vibrate->Update(1.0f / 60.0f);
+    for (size_t frame = 0; frame < std::size(grab); ++frame) {
+        EXPECT_EQ(vibrate->GetLastLevel(), grab[frame]) << "frame " << frame;
+        vibrate->Update(1.0f / 30.0f);
+    }
+    EXPECT_TRUE(vibrate->IsChannelActive(1)) << "the grab loops";
+
+    TickContext tick = Tick();
+    while (flow.GetCurrentState() == kFlowGhostHold)
+        flow.Tick(tick);
+    ASSERT_TRUE(ShakeFree(flow));
+    ASSERT_TRUE(vibrate->IsChannelActive(1));
+    vibrate->Update(1.0f / 60.0f);
+    EXPECT_EQ(vibrate->GetLastLevel(), 0);
+    EXPECT_TRUE(vibrate->IsChannelActive(1));
+    vibrate->Update(1.0f / 30.0f);
+    EXPECT_FALSE(vibrate->IsChannelActive(1)) << "the release ends after one frame";
+    vibrate->Reset();
 }
 
 TEST_F(GhostHandTest, AWallBehindTheFreedPlayerStopsItsStepBack)

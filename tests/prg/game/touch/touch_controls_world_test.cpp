@@ -10,6 +10,7 @@
 #include "act/blackboard_keys.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "character/character_manager.h"
+#include "character/motion/animation_object.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
@@ -614,6 +615,37 @@ TEST_F(PullAndWindowTest, AWindowKeepsTheLockUntilThePlayerIsBackInControl)
     door.EnterPostAct(&tick);
     EXPECT_FALSE(System::Input::IsTouchModeInputLocked()) << "a door frees the player early";
     EXPECT_TRUE(TouchmodeManager::GetInstance()->IsPlayerFree());
+}
+
+// A pull waits out its MOVE time unless the player's animation has just
+// applied a requested motion: then MOVE ends on that tick.
+TEST_F(PullAndWindowTest, AMotionJustAppliedEndsThePullEarly)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    for (const bool applied : {false, true}) {
+        TouchRequest request = Request(20);
+        request.times[1] = 10.0f;
+        PullObjectControl control(nullptr, request);
+        control.SetCancelAllowed(false);
+        player->animation.BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(control.Start());
+        TickContext tick = Tick();
+        for (int32_t i = 0; i < 20 && control.GetCurrentState() != kFlowMove; ++i)
+            control.Tick(tick);
+        ASSERT_EQ(control.GetCurrentState(), kFlowMove) << applied;
+        control.Tick(tick);
+        ASSERT_EQ(control.GetCurrentState(), kFlowMove) << "0.017 s of a 10 s pull";
+        if (applied) {
+            player->animation.PlayMotion(3, 0, 0.0f, 1.0f, -1.0f);
+            Animation::MotionStep step;
+            player->animation.Update(player, &player->motion, &step);
+            ASSERT_TRUE(player->animation.HasStartedMotion());
+        }
+        control.Tick(tick);
+        EXPECT_EQ(control.GetCurrentState() == kFlowPostMove, applied) << applied;
+        EXPECT_EQ(control.GetCurrentState() == kFlowMove, !applied) << applied;
+        player->animation.BeginFrame(1.0f / 60.0f);
+    }
 }
 
 TEST_F(PullAndWindowTest, APullOfNamedMotionsTheSetLacksStillRunsToTheEnd)
