@@ -1,6 +1,8 @@
 #include "item/item_manager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -58,12 +60,30 @@ public:
         return std::find_if(map.begin(), map.end(), [item](const auto& entry) { return entry.second == item; });
     }
 
+    // Files the item in the owner map and the key index.
+    void Insert(const Character::CharacterObject* owner, ItemObject* item)
+    {
+        map.emplace(owner, item);
+        keys.emplace(item->key.Packed(), item);
+    }
+    // Takes the entry out of both, without destroying the item.
+    ItemMap::iterator Erase(ItemMap::iterator it)
+    {
+        auto [first, end] = keys.equal_range(it->second->key.Packed());
+        for (auto k = first; k != end; ++k)
+            if (k->second == it->second) {
+                keys.erase(k);
+                break;
+            }
+        return map.erase(it);
+    }
+
     // Takes the entry out and destroys its item, or, during the update
     // pass, once the current work has returned.
     ItemMap::iterator Remove(ItemMap::iterator it)
     {
         ItemObject* item = it->second;
-        it = map.erase(it);
+        it = Erase(it);
         if (updating) {
             removedThisPass.push_back(item);
             pendingDestroy.push_back(item);
@@ -122,6 +142,13 @@ public:
     }
 
     ItemMap map;
+    // Every filed item by its packed key, so that a look-up by key need not
+    // walk the owner map (an ordered map: its nodes go with the items, where
+    // a hash table would keep its buckets in the arena). Keys are set before
+    // an item is filed and never change while it is.
+    std::multimap<uint64_t, ItemObject*, std::less<>,
+                  System::arena_allocator<std::pair<const uint64_t, ItemObject*>, System::get_game_allocator>>
+        keys;
     bool updating = false;
     std::vector<ItemObject*> visit;
     std::vector<ItemObject*> removedThisPass;  // compared only, never read
@@ -164,7 +191,7 @@ bool AddItem(ItemObject* item, Character::CharacterObject* owner)
 {
     if (item == nullptr || g_itemManager == nullptr)
         return false;
-    g_itemManager->map.emplace(owner, item);
+    g_itemManager->Insert(owner, item);
     item->owner = owner;
     return item->work != nullptr ? item->work->Attach(owner, item) : true;
 }
@@ -187,7 +214,7 @@ bool SetItemOwner(ItemObject* item, Character::CharacterObject* owner)
         if (item->work != nullptr)
             item->work->Detach(const_cast<Character::CharacterObject*>(it->first), item);
         item->owner = nullptr;
-        g_itemManager->map.erase(it);
+        g_itemManager->Erase(it);
     }
     return AddItem(item, owner);
 }
@@ -240,6 +267,12 @@ ItemObject* FindItemById(const ItemKey& key)
     if (g_itemManager == nullptr)
         return nullptr;
     const uint64_t packed = key.Packed();
+    auto [first, end] = g_itemManager->keys.equal_range(packed);
+    if (first == end)
+        return nullptr;
+    if (std::next(first) == end)
+        return first->second;
+    // Several items share the key: the first in map order answers.
     for (const auto& entry : g_itemManager->map)
         if (entry.second->key.Packed() == packed)
             return entry.second;

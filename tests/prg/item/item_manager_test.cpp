@@ -222,6 +222,45 @@ TEST_F(ItemManagerTest, FindersCompareTheWholeKey)
     EXPECT_EQ(b->fade.GetWeight(), 1.0f);
 }
 
+// Look-ups by key follow every filing, move and removal; of items sharing a
+// key the first in map order (owners by address) answers.
+TEST_F(ItemManagerTest, LookUpsByKeyFollowFilingsMovesAndRemovals)
+{
+    Item::ItemObject* a = Make('a', ManagerOwner(1), 5);
+    Item::ItemObject* b = Make('b', ManagerOwner(0), 5);
+    Item::ItemObject* c = Make('c', ManagerOwner(0), 6);
+    Item::ItemKey key;
+    key.kind = 2;
+    key.id = 5;
+    auto firstInMapOrder = [&key]() -> Item::ItemObject* {
+        const Item::ItemRange all = Item::CollectAllItems();
+        for (auto it = all.first; it != all.end; ++it)
+            if (it->second->key.Packed() == key.Packed())
+                return it->second;
+        return nullptr;
+    };
+    ASSERT_NE(firstInMapOrder(), nullptr);
+    EXPECT_EQ(Item::FindItemById(key), firstInMapOrder()) << "two items share the key";
+    Item::ItemObject* first = Item::FindItemById(key);
+    Item::ItemObject* other = first == a ? b : a;
+    Item::RemoveItem(first->owner, first);
+    EXPECT_EQ(Item::FindItemById(key), other) << "the one left";
+
+    key.id = 6;
+    EXPECT_TRUE(Item::SetItemOwner(c, ManagerOwner(2)));
+    EXPECT_EQ(Item::FindItemById(key), c) << "a move keeps it findable, once";
+    Item::RemoveItem(ManagerOwner(2), c);
+    EXPECT_EQ(Item::FindItemById(key), nullptr);
+
+    key.id = 5;
+    Item::ReleaseItemsOfCharacter(other->owner);
+    EXPECT_EQ(Item::FindItemById(key), nullptr) << "released with its owner";
+    Item::ItemObject* d = Make('d', ManagerOwner(0), 5);
+    EXPECT_EQ(Item::FindItemById(key), d);
+    Item::ReleaseAllItems();
+    EXPECT_EQ(Item::FindItemById(key), nullptr);
+}
+
 TEST_F(ItemManagerTest, ARecordThatCannotBeMadeReleasesTheWork)
 {
     allocator.FailAfter(1, 1);  // the work fits, the record does not
