@@ -27,7 +27,8 @@ public:
         int32_t kindOffset;
         int32_t count;
     };
-    // The emissions since the last take, oldest first; the log is emptied.
+    // The emissions since the last take (the newest 256), oldest first; the
+    // log is emptied.
     static std::vector<Emission> TakeEmissionLog();
 
     // A burst of `count` hit particles at the item's world translation, or
@@ -42,6 +43,7 @@ public:
         int32_t count;
         int32_t made;
     };
+    // As TakeEmissionLog.
     static std::vector<Spawn> TakeSpawnLog();
 };
 
