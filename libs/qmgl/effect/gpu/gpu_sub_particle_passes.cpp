@@ -52,26 +52,6 @@ const CGpuBuffer* SubBufferOf(const ParticleEmitter* emitter)
     return static_cast<const CGpuBuffer*>(static_cast<const CResource*>(emitter->gpuBuffers[0]));
 }
 
-void SubWord(CDisplayListContext* list, uint32_t handle, uint32_t value)
-{
-    RecordGpuConstants(list, handle, 1, &value);
-}
-
-void SubFloat(CDisplayListContext* list, uint32_t handle, float value)
-{
-    RecordGpuConstants(list, handle, 1, &value);
-}
-
-// The byte offset of a record from the effect header: its address in the
-// compute shaders' copy of the effect data.
-uint32_t SubAddress(const ParticleEmitter* emitter, const void* record)
-{
-    const auto* header = emitter->Resolve<const uint8_t>(emitter->effectHeaderOffset);
-    if (header == nullptr || record == nullptr)
-        return 0;
-    return static_cast<uint32_t>(static_cast<const uint8_t*>(record) - header);
-}
-
 uint32_t SubCounterOffset(const ParticleEmitter* emitter)
 {
     return static_cast<uint32_t>(uint64_t{emitter->Stride()} * emitter->capacity + kSubCounterAfterRecords);
@@ -124,8 +104,8 @@ bool RecordSubInitialize(ParticleEmitter* emitter, CDisplayListContext* list)
         return false;
     const S_GPU_PARTICLE_SHADERS& shaders = SubManagerOf(emitter)->GetShaders();
     list->RecordStageProgram(kStageCompute, shaders.initializeShader);
-    SubWord(list, shaders.initializeHandles[0], emitter->capacity);
-    SubWord(list, shaders.initializeHandles[1], SubCounterOffset(emitter));
+    RecordGpuWord(list, shaders.initializeHandles[0], emitter->capacity);
+    RecordGpuWord(list, shaders.initializeHandles[1], SubCounterOffset(emitter));
     uint32_t prototype[8];
     BuildGpuParticlePrototype(emitter, prototype);
     RecordGpuConstants(list, shaders.initializeHandles[2], 8, prototype);
@@ -140,8 +120,8 @@ void RecordMainParticles(const ParticleEmitter* emitter, CDisplayListContext* li
                          uint32_t addressHandle)
 {
     const ParticleEmitter* main = GetSubParticleMainEmitter(emitter);
-    SubWord(list, maxHandle, main->capacity);
-    SubWord(list, addressHandle, SubAddress(emitter, main));
+    RecordGpuWord(list, maxHandle, main->capacity);
+    RecordGpuWord(list, addressHandle, GpuEffectAddress(emitter, main));
 }
 
 bool RecordSubEmit(ParticleEmitter* emitter, CDisplayListContext* list)
@@ -154,16 +134,16 @@ bool RecordSubEmit(ParticleEmitter* emitter, CDisplayListContext* list)
     const uint32_t* mainHandles = shaders.emitMainHandles[type];
     const ParticleEmitter* main = GetSubParticleMainEmitter(emitter);
     list->RecordStageProgram(kStageCompute, shaders.emitShaders[type]);
-    SubWord(list, handles[kSubEmitMax], emitter->capacity);
-    SubWord(list, handles[kSubEmitCreate], emitter->createCount);
-    SubWord(list, handles[kSubEmitStart], emitter->ringPosition);
-    SubWord(list, handles[kSubEmitSource], SubAddress(emitter, emitter->Resolve<const void>(emitter->spawnSourceOffset)));
-    SubWord(list, handles[kSubEmitFactory], SubAddress(emitter, emitter->Resolve<const void>(emitter->factoryLinkOffset)));
-    SubWord(list, handles[kSubEmitManager], SubAddress(emitter, emitter));
-    SubWord(list, handles[kSubEmitRandom], NextEffectRandom());
+    RecordGpuWord(list, handles[kSubEmitMax], emitter->capacity);
+    RecordGpuWord(list, handles[kSubEmitCreate], emitter->createCount);
+    RecordGpuWord(list, handles[kSubEmitStart], emitter->ringPosition);
+    RecordGpuWord(list, handles[kSubEmitSource], GpuEffectAddress(emitter, emitter->Resolve<const void>(emitter->spawnSourceOffset)));
+    RecordGpuWord(list, handles[kSubEmitFactory], GpuEffectAddress(emitter, emitter->Resolve<const void>(emitter->factoryLinkOffset)));
+    RecordGpuWord(list, handles[kSubEmitManager], GpuEffectAddress(emitter, emitter));
+    RecordGpuWord(list, handles[kSubEmitRandom], NextEffectRandom());
     RecordMainParticles(emitter, list, mainHandles[kSubMainMax], mainHandles[kSubMainAddress]);
-    SubWord(list, mainHandles[kSubMainCounter], SubCounterOffset(emitter));
-    SubFloat(list, mainHandles[kSubMainProbability], emitter->TypeField<float>(kSubParticleProbabilityAt));
+    RecordGpuWord(list, mainHandles[kSubMainCounter], SubCounterOffset(emitter));
+    RecordGpuFloat(list, mainHandles[kSubMainProbability], emitter->TypeField<float>(kSubParticleProbabilityAt));
     RecordGpuBufferUnorderedView(list, 0, SubBufferOf(emitter));
     RecordGpuBufferResource(list, kPassMainParticlesSlot, SubBufferOf(main));
     RecordGpuDispatch(list, GpuParticleGroups(emitter->createCount), 1, 1);
@@ -179,9 +159,9 @@ bool RecordSubUpdate(ParticleEmitter* emitter, CDisplayListContext* list, float 
     const int32_t type = SubType(emitter);
     const uint32_t* handles = shaders.mainUpdateHandles[type];
     list->RecordStageProgram(kStageCompute, shaders.mainUpdateShaders[type]);
-    SubWord(list, handles[kGpuUpdateMaxParticleNum], emitter->capacity);
-    SubFloat(list, handles[kGpuUpdateDt], dt);
-    SubWord(list, handles[kGpuUpdateParticleManagerAddress], SubAddress(emitter, emitter));
+    RecordGpuWord(list, handles[kGpuUpdateMaxParticleNum], emitter->capacity);
+    RecordGpuFloat(list, handles[kGpuUpdateDt], dt);
+    RecordGpuWord(list, handles[kGpuUpdateParticleManagerAddress], GpuEffectAddress(emitter, emitter));
     if (const uint8_t* parent = GetSubParticleParentTransform(emitter)) {
         RecordGpuConstants(list, handles[kGpuUpdateMatP2W], 16, parent + kParentToWorldAt);
         RecordGpuConstants(list, handles[kGpuUpdateMatW2P], 16, parent + kWorldToParentAt);
@@ -196,12 +176,6 @@ bool RecordSubUpdate(ParticleEmitter* emitter, CDisplayListContext* list, float 
     RecordGpuBufferUnorderedView(list, 0, nullptr);
     RecordGpuBufferResource(list, kPassMainParticlesSlot, nullptr);
     return true;
-}
-
-void ResetSubShader(CDisplayListContext* list)
-{
-    if (list->GetRecordedProgram(kStageCompute) != nullptr)
-        list->RecordStageProgram(kStageCompute, nullptr);
 }
 
 }  // namespace
@@ -278,7 +252,7 @@ bool RecordGpuSubParticlePass(ParticleEmitter* emitter, void* list, float dt, in
     case kGpuSubPassUpdate: worked = RecordSubUpdate(emitter, device, dt); break;
     default: break;
     }
-    ResetSubShader(device);
+    ResetGpuComputeShader(device);
     return worked;
 }
 
@@ -325,26 +299,26 @@ void RecordGpuSubParticleInstances(ParticleEmitter* emitter, void* list, uint32_
     if (extra != nullptr)
         std::memcpy(words, extra, sizeof(words));
     device->RecordStageProgram(kStageCompute, shaders.lightShaders[type]);
-    SubWord(device, handles[kLightMax], emitter->capacity);
-    SubWord(device, handles[kLightManager], SubAddress(emitter, emitter));
-    SubWord(device, handles[kLightMainMax], main->capacity);
-    SubWord(device, handles[kLightMainAddress], SubAddress(emitter, main));
-    SubWord(device, handles[kLightExFlags], words[0]);
-    SubWord(device, handles[kLightExNum], static_cast<uint32_t>(std::popcount(words[0])));
-    SubWord(device, handles[kLightAttType], words[1]);
+    RecordGpuWord(device, handles[kLightMax], emitter->capacity);
+    RecordGpuWord(device, handles[kLightManager], GpuEffectAddress(emitter, emitter));
+    RecordGpuWord(device, handles[kLightMainMax], main->capacity);
+    RecordGpuWord(device, handles[kLightMainAddress], GpuEffectAddress(emitter, main));
+    RecordGpuWord(device, handles[kLightExFlags], words[0]);
+    RecordGpuWord(device, handles[kLightExNum], static_cast<uint32_t>(std::popcount(words[0])));
+    RecordGpuWord(device, handles[kLightAttType], words[1]);
     const float occlusion = emitter->TypeField<float>(kSubParticleOcclusionAt);
-    SubFloat(device, handles[kLightOccRate], occlusion > 1.0f ? 1.0f : occlusion > 0.0f ? occlusion : 0.0f);
+    RecordGpuFloat(device, handles[kLightOccRate], occlusion > 1.0f ? 1.0f : occlusion > 0.0f ? occlusion : 0.0f);
     const float scatter[2] = {emitter->TypeField<float>(kSubParticleScatterAt),
                               emitter->TypeField<float>(kSubParticleScatterAt + 4)};
     RecordGpuConstants(device, handles[kLightScatter], 2, scatter);
-    SubFloat(device, handles[kLightExposure], SubExposure(emitter));
-    SubWord(device, handles[kLightStart], first);
+    RecordGpuFloat(device, handles[kLightExposure], SubExposure(emitter));
+    RecordGpuWord(device, handles[kLightStart], first);
     RecordGpuBufferResource(device, kLightOwnParticlesSlot, SubBufferOf(emitter));
     RecordGpuBufferResource(device, kLightMainParticlesSlot, SubBufferOf(main));
     RecordGpuDispatch(device, GpuParticleGroups(emitter->capacity), 1, 1);
     RecordGpuBufferResource(device, kLightOwnParticlesSlot, nullptr);
     RecordGpuBufferResource(device, kLightMainParticlesSlot, nullptr);
-    ResetSubShader(device);
+    ResetGpuComputeShader(device);
 }
 
 }  // namespace qmgl
