@@ -1,5 +1,6 @@
 #include "rtm/object/rtm_character_effects.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "effect/effect_kinds.h"
@@ -19,6 +20,7 @@ constexpr float kOffsetScale = 100.0f;
 constexpr float kTimeScale = 60.0f;
 
 std::vector<RtmNamedEffectCall> g_namedEffectLog;
+constexpr size_t kNamedEffectLogLimit = 64;
 
 int16_t RecordI16(const uint8_t* p)
 {
@@ -97,6 +99,9 @@ int32_t CreateNamedEffect(int32_t kind, const std::string& name, const RtmEffect
     }
     if (manager->FindEffectByName(name.c_str(), 0, &slot, &index))
         handle = manager->CreateEffect(slot, attach, kind, 0, index);
+    // Nothing takes the log in the game: it keeps the newest calls only.
+    if (g_namedEffectLog.size() >= kNamedEffectLogLimit)
+        g_namedEffectLog.erase(g_namedEffectLog.begin());
     g_namedEffectLog.push_back(RtmNamedEffectCall{kind, name, placement, handle});
     return handle;
 }

@@ -72,7 +72,8 @@ Math::Matrix44 RtmEffectStartMatrix(const RtmEffectPlacement& placement);
 // its start matrix, any other the target (its key). The handle or -1. The
 // placement is kept in a log until the effect manager takes placements.
 int32_t CreateNamedEffect(int32_t kind, const std::string& name, const RtmEffectPlacement& placement);
-// The calls since the last take, oldest first; the log is emptied.
+// The calls since the last take (the newest 64), oldest first; the log is
+// emptied.
 std::vector<RtmNamedEffectCall> TakeNamedEffectLog();
 
 }  // namespace Rtm

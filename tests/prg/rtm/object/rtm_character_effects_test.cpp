@@ -110,4 +110,18 @@ TEST_F(RtmNamedEffectTest, AFollowingEffectIsHandedTheTargetsKeyAndAnUnknownName
     EXPECT_EQ(log[1].handle, -1);
 }
 
+// Nothing takes the log in the game: it keeps the newest 64 calls.
+TEST_F(RtmNamedEffectTest, TheLogKeepsTheNewestCallsOnly)
+{
+    Rtm::TakeNamedEffectLog();
+    for (int32_t i = 0; i < 70; ++i) {
+        placement.joint = i;
+        Rtm::CreateNamedEffect(Effect::kDefaultControlObject, "nothing", placement);
+    }
+    const std::vector<Rtm::RtmNamedEffectCall> log = Rtm::TakeNamedEffectLog();
+    ASSERT_EQ(log.size(), 64u);
+    EXPECT_EQ(log.front().placement.joint, 6);
+    EXPECT_EQ(log.back().placement.joint, 69);
+}
+
 }  // namespace
