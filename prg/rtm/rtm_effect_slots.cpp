@@ -1,25 +1,22 @@
 #include "rtm/rtm_effect_slots.h"
 
+#include "effect/effect_character_slots.h"
+
 namespace Rtm {
 
 namespace {
 
-struct EffectSlotRow {
-    int32_t type;
-    int32_t slot;
-};
-constexpr EffectSlotRow kCharacterEffectSlots[] = {
-    {1, 98},   {28, 99},  {30, 100}, {36, 105}, {40, 109}, {45, 114},
-    {48, 117}, {50, 119}, {51, 120}, {54, 123}, {55, 124},
-};
+// The character types whose effect data a cutscene registers; their slots
+// are the game's own.
+constexpr int32_t kCutsceneEffectTypes[] = {1, 28, 30, 36, 40, 45, 48, 50, 51, 54, 55};
 
 }  // namespace
 
 int32_t CharacterEffectDataSlot(int32_t characterType)
 {
-    for (const EffectSlotRow& row : kCharacterEffectSlots)
-        if (row.type == characterType)
-            return row.slot;
+    for (const int32_t type : kCutsceneEffectTypes)
+        if (type == characterType)
+            return Effect::GetCharacterEffectSlot(type);
     return -1;
 }
 
