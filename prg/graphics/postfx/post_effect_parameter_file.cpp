@@ -22,8 +22,12 @@ public:
     }
     void Release()
     {
-        if (m_resource != nullptr)
-            m_resource->ReleaseReference();
+        if (m_resource == nullptr)
+            return;
+        // A pending load holds no reference: it must not outlive ours.
+        if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
+            loader->CancelJobs(m_resource);
+        m_resource->ReleaseReference();
         m_resource = nullptr;
     }
     System::PostEffectParamResource* Get() const { return m_resource; }
@@ -52,7 +56,7 @@ System::PostEffectParamResource* CreateParameterResource()
 
 void LoadParameterFile()
 {
-    ParameterFileHolder()->Release();
+    ParameterFileHolder()->Release();  // before the new load is queued
     ParameterFileHolder()->Hold(CreateParameterResource());
 }
 

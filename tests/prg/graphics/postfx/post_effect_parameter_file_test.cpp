@@ -17,6 +17,7 @@
 #include "support/seed_corpus.h"
 #include "system/memory/arenas.h"
 #include "system/resource/post_effect_resources.h"
+#include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace {
@@ -51,6 +52,27 @@ TEST(PostEffectParameterFile, TheHolderKeepsOneReferenceAndFollowsTheResourceSta
     EXPECT_FALSE(PE::IsParameterFileReady());
     queue->Flush();
     EXPECT_EQ(handles->GetAllocationCount(), baseline);
+}
+
+// A pending load holds no reference: letting the file go cancels it, so the
+// loader never starts a load of a freed resource.
+TEST(PostEffectParameterFile, LettingTheFileGoCancelsItsPendingLoad)
+{
+    testsupport::ArenaScope arenas;
+    System::ResourceSetupQueue* queue = System::ResourceSetupQueue::Create(arenas.Context());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(arenas.Context()));
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    ASSERT_NE(loader, nullptr);
+    const int32_t before = loader->GetPendingCount();
+    PE::LoadParameterFile();
+    EXPECT_EQ(loader->GetPendingCount(), before + 1);
+    PE::LoadParameterFile();
+    EXPECT_EQ(loader->GetPendingCount(), before + 1) << "the first load went with its resource";
+    PE::ReleaseParameterFile();
+    EXPECT_EQ(loader->GetPendingCount(), before);
+    System::ResourceLoader::DestroyLoaders();
+    queue->Flush();
 }
 
 TEST(PostEffectParameterFile, TheDepthOfFieldDefaultsHoldUntilTheFileHasASet)
