@@ -19,7 +19,8 @@ public:
     CommonFadeScope()
     {
         PaneSpec root = MakePane("root", 0, 1280, 720);
-        root.children = {MakePane("black_fade", kPicturePane, 1280, 720), MakePane("white_fade", kPicturePane, 1280, 720)};
+        root.children = {MakePane("black_fade", kPicturePane, 1280, 720),
+                         MakePane("white_fade", kPicturePane, 1280, 720)};
         m_instance.SetLayout(m_builder.Build(root));
         m_fade.Setup();
         Layout::SetCommonFade(&m_fade);
