@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -22,12 +21,10 @@
 #include "game/story/put_scene_context.h"
 #include "item/put_item.h"
 #include "item/spawned_objects.h"
-#include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/world/collision_world.h"
 #include "support/bank_rig.h"
+#include "support/collision_world_scope.h"
 #include "support/file_image.h"
 #include "support/item_manager_scope.h"
-#include "support/recording_allocator.h"
 #include "support/test_load_set.h"
 #include "support/touch_object_motions_fixture.h"
 #include "system/game_stage_manager.h"
@@ -228,13 +225,9 @@ TEST_F(SpawnSetupTest, ThePlayerAndTheCompanionCarryTheType73ModelAndSheHerCloth
     Item::ReleaseCompanion();
     Item::ReleasePlayer();
 
-    testsupport::RecordingAllocator arena;
-    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&arena, 4, nullptr, 64, 0, nullptr);
-    ASSERT_NE(system, nullptr);
-    qmgl::S_COLLISION_WORLD_DESC desc;
-    qmgl::CCollisionWorld* world = system->CreateWorld(0, &desc);
-    ASSERT_NE(world, nullptr);
-    Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(world);
+    testsupport::CollisionWorldScope stage;
+    ASSERT_NE(stage.world, nullptr);
+    Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(stage.world);
     Ready({kSpawnSecondModelSet});
     ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{}, 0.0f));
     EXPECT_NE(Game::Player::GetPlayerObject()->GetAttachedModel(), nullptr);
@@ -248,9 +241,6 @@ TEST_F(SpawnSetupTest, ThePlayerAndTheCompanionCarryTheType73ModelAndSheHerCloth
     Item::ReleasePlayer();
     Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(nullptr);
     System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
-    world->Clear();
-    world->ReleaseReference();
-    system->ReleaseReference();
 }
 
 }  // namespace
