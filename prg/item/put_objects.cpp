@@ -43,6 +43,8 @@ constexpr int32_t kShortPlayerKind = 2;
 constexpr uint32_t kEnemyFlag = 0x10;
 // The companion's key id and instance.
 constexpr uint16_t kCompanionId = 1;
+// A blend time below 0 takes the motion's own.
+constexpr float kOwnBlendTime = -1.0f;
 // Below this squared length the player's forward has no ground direction.
 constexpr float kForwardEpsilon = 1.1920929e-5f;
 
@@ -256,6 +258,8 @@ bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
         CostumeData::GetInstance()->CollectCostumeParts(type, parts);
     for (const ::CostumePart& part : parts)
         AttachCostumeItem(part, character, System::get_game_allocator());
+    // Whatever the behaviour asked for, the player starts from motion 0.
+    character->animation.PlayMotion(0, 0, 0.0f, 1.0f, kOwnBlendTime);
     return true;
 }
 

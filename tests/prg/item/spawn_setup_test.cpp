@@ -84,6 +84,8 @@ std::vector<std::pair<int32_t, float>> g_spawnBehaviours;
 bool RecordSpawnBehaviour(int32_t type, Character::CharacterObject* character)
 {
     g_spawnBehaviours.emplace_back(type, character->GetWorldMatrix().r[3].y);
+    // A behaviour that starts a motion of its own.
+    character->animation.PlayMotion(5, 0, 0.0f, 1.0f, -1.0f);
     return true;
 }
 
@@ -195,7 +197,7 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
     Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
 }
 
-TEST_F(SpawnSetupTest, PutCharactersAndThePlayerGetTheirBehaviourWhereTheyStand)
+TEST_F(SpawnSetupTest, PutCharactersAndThePlayerGetTheirBehaviourWhereTheyStandAndThePlayerThenMotion0)
 {
     Character::SetCreateBehaviorDispatcher(&RecordSpawnBehaviour);
     Ready({kSpawnChildSet, kSpawnParentSet, kSpawnPlayerSet});
@@ -204,6 +206,7 @@ TEST_F(SpawnSetupTest, PutCharactersAndThePlayerGetTheirBehaviourWhereTheyStand)
     ASSERT_NE(PutItem::PutAtPosition(4, 31, 1, Vector4{}, 0.0f, 0).item, nullptr);
     const std::vector<std::pair<int32_t, float>> expected = {{kSpawnPlacedType, 12.0f}, {1, 30.0f}};
     EXPECT_EQ(g_spawnBehaviours, expected) << "once placed, and none for items";
+    EXPECT_EQ(Game::Player::GetPlayerCharacter()->animation.GetPendingMotionId(), 0) << "the player restarts motion 0";
 }
 
 TEST_F(SpawnSetupTest, ThePlayerAndTheCompanionCarryTheType73ModelAndSheHerClothFileAndBody)
