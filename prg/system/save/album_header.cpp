@@ -11,22 +11,22 @@ namespace System {
 namespace {
 
 // The character index of a photo without a subject.
-constexpr int32_t kNoSubject = 80;
+constexpr int32_t kAlbumNoSubject = 80;
 
-struct Run {
+struct CatalogueRun {
     int32_t first;
     int32_t last;
     int32_t stride;
 };
 // The catalogue of subject names, in the album's catalogue order.
-constexpr Run kCatalogueRuns[] = {
+constexpr CatalogueRun kCatalogueRuns[] = {
     {12233, 12233, 1}, {12236, 12236, 1}, {12254, 12254, 1}, {12239, 12251, 3}, {12257, 12269, 3},
     {12275, 12359, 3}, {12000, 12120, 1}, {12369, 12423, 1}, {12176, 12200, 1}, {12202, 12230, 2},
 };
 
 std::atomic<PhotoEventGhostLookup> g_eventGhostLookup{nullptr};
 
-uint32_t LoadCount(const uint8_t* bytes)
+uint32_t LoadAlbumCount(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -38,7 +38,7 @@ bool ReadAlbumHeader(const uint8_t* bytes, uint64_t size, AlbumList* list)
 {
     if (bytes == nullptr || size < kAlbumCountSize)
         return false;
-    const uint64_t count = LoadCount(bytes);
+    const uint64_t count = LoadAlbumCount(bytes);
     if (count > kAlbumCapacity || AlbumHeaderSize(count) > size || list->count + count > kAlbumCapacity)
         return false;
     for (uint64_t i = 0; i < count; ++i) {
@@ -69,7 +69,7 @@ uint32_t CatalogueRank(int32_t textId)
     if (textId < 0)
         return kUnlistedRank;
     uint32_t rank = 0;
-    for (const Run& run : kCatalogueRuns) {
+    for (const CatalogueRun& run : kCatalogueRuns) {
         if (textId >= run.first && textId <= run.last && (textId - run.first) % run.stride == 0)
             return rank + static_cast<uint32_t>((textId - run.first) / run.stride);
         rank += static_cast<uint32_t>((run.last - run.first) / run.stride + 1);
@@ -89,7 +89,7 @@ int32_t SubjectTextId(const AlbumPhotoRecord& record)
         const int32_t ghost = lookup != nullptr ? lookup(record.photoEventId) : -1;
         return ghost >= 0 ? Layout::GhostDataManager::FindGhost(ghost).name : -1;
     }
-    if (record.subjectType == kNoSubject)
+    if (record.subjectType == kAlbumNoSubject)
         return -1;
     return Character::GetCharacterNameMessageId(static_cast<uint32_t>(record.subjectType));
 }

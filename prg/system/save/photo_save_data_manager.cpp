@@ -13,39 +13,39 @@ namespace {
 
 using Game::Photograph::ImageBuffer;
 
-constexpr const char* kHeaderItem = "HEADERDATA";
+constexpr const char* kAlbumHeaderItem = "HEADERDATA";
 // Every album buffer's alignment.
-constexpr uint64_t kBufferAlignment = 64;
+constexpr uint64_t kAlbumBufferAlignment = 64;
 // The allocator's layout over the block: 16-byte blocks, 16 size classes.
-constexpr uint32_t kAlignmentExponent = 4;
-constexpr uint32_t kSizeClassShift = 4;
-constexpr uint32_t kSizeClassCount = 16;
+constexpr uint32_t kAlbumAlignmentExponent = 4;
+constexpr uint32_t kAlbumSizeClassShift = 4;
+constexpr uint32_t kAlbumSizeClassCount = 16;
 // The only size a photo item has.
-constexpr int32_t kPhotoBytes = Game::Photograph::kPhotoImageBytes;
+constexpr int32_t kAlbumPhotoBytes = Game::Photograph::kPhotoImageBytes;
 
 // Sub-steps.
-constexpr int32_t kAddFindNumber = 12;
-constexpr int32_t kAddFreeHeader = 13;
-constexpr int32_t kAddSavePhoto = 14;
-constexpr int32_t kAddWaitPhoto = 15;
-constexpr int32_t kAddCloseWindow = 16;
-constexpr int32_t kAddWaitWindow = 17;
-constexpr int32_t kLoadHeaderSize = 18;
-constexpr int32_t kLoadHeaderRead = 19;
-constexpr int32_t kRewriteBuild = 20;
-constexpr int32_t kRewriteFree = 21;
-constexpr int32_t kDeleteFreeHeader = 22;
-constexpr int32_t kDeleteItem = 23;
-constexpr int32_t kDeleteWaitItem = 24;
-constexpr int32_t kDeleteCloseWindow = 25;
-constexpr int32_t kDeleteWaitWindow = 26;
-constexpr int32_t kViewSize = 27;
-constexpr int32_t kViewRead = 28;
-constexpr int32_t kSequentialSize = 29;
-constexpr int32_t kSequentialRead = 30;
+constexpr int32_t kAlbumAddFindNumber = 12;
+constexpr int32_t kAlbumAddFreeHeader = 13;
+constexpr int32_t kAlbumAddSavePhoto = 14;
+constexpr int32_t kAlbumAddWaitPhoto = 15;
+constexpr int32_t kAlbumAddCloseWindow = 16;
+constexpr int32_t kAlbumAddWaitWindow = 17;
+constexpr int32_t kAlbumLoadHeaderSize = 18;
+constexpr int32_t kAlbumLoadHeaderRead = 19;
+constexpr int32_t kAlbumRewriteBuild = 20;
+constexpr int32_t kAlbumRewriteFree = 21;
+constexpr int32_t kAlbumDeleteFreeHeader = 22;
+constexpr int32_t kAlbumDeleteItem = 23;
+constexpr int32_t kAlbumDeleteWaitItem = 24;
+constexpr int32_t kAlbumDeleteCloseWindow = 25;
+constexpr int32_t kAlbumDeleteWaitWindow = 26;
+constexpr int32_t kAlbumViewSize = 27;
+constexpr int32_t kAlbumViewRead = 28;
+constexpr int32_t kAlbumSequentialSize = 29;
+constexpr int32_t kAlbumSequentialRead = 30;
 
 // The common window's mode for the album's notices.
-constexpr uint32_t kWindowMode = 2;
+constexpr uint32_t kAlbumWindowMode = 2;
 
 }  // namespace
 
@@ -75,12 +75,12 @@ bool PhotoSaveDataManager::Open()
         m_blockOwner = get_game_allocator();
         if (m_blockOwner == nullptr)
             return false;
-        m_block = m_blockOwner->AllocateAligned(kBlockSize, kBufferAlignment, nullptr);
+        m_block = m_blockOwner->AllocateAligned(kBlockSize, kAlbumBufferAlignment, nullptr);
         if (m_block == nullptr)
             return false;
     }
     if (!m_allocator.IsSetUp())
-        m_allocator.Initialize(m_block, kBlockSize, kAlignmentExponent, kSizeClassShift, kSizeClassCount);
+        m_allocator.Initialize(m_block, kBlockSize, kAlbumAlignmentExponent, kAlbumSizeClassShift, kAlbumSizeClassCount);
     return m_allocator.IsSetUp();
 }
 
@@ -88,7 +88,7 @@ void* PhotoSaveDataManager::Allocate(uint64_t size)
 {
     if (!m_allocator.IsSetUp() || size == 0)
         return nullptr;
-    return m_allocator.AllocateAligned(size, kBufferAlignment, nullptr);
+    return m_allocator.AllocateAligned(size, kAlbumBufferAlignment, nullptr);
 }
 
 void PhotoSaveDataManager::FreeBuffer(uint8_t** buffer)
@@ -198,14 +198,14 @@ const ImageBuffer* PhotoSaveDataManager::GetSlotTexture(int32_t slot) const
 void PhotoSaveDataManager::RequestLoadHeader()
 {
     m_operation = kOpLoadHeader;
-    m_subStep = kLoadHeaderSize;
+    m_subStep = kAlbumLoadHeaderSize;
     if (SaveDataManager* save = Save())
-        save->RequestItemSize(kHeaderItem);
+        save->RequestItemSize(kAlbumHeaderItem);
 }
 
 void PhotoSaveDataManager::RequestAddPhoto(Game::Photograph::PhotoDataContainer* photo)
 {
-    Layout::OpenCommonWindow(kSavingMessage, kWindowMode, -1, 0);
+    Layout::OpenCommonWindow(kSavingMessage, kAlbumWindowMode, -1, 0);
     m_photoToAdd = photo;
     if (SaveBusy()) {
         m_sequentialActive = false;
@@ -213,14 +213,14 @@ void PhotoSaveDataManager::RequestAddPhoto(Game::Photograph::PhotoDataContainer*
         return;
     }
     m_operation = kOpAddPhoto;
-    m_subStep = kAddFindNumber;
+    m_subStep = kAlbumAddFindNumber;
 }
 
 void PhotoSaveDataManager::RequestDeletePhoto(int32_t index)
 {
     if (index < 0 || static_cast<uint32_t>(index) >= m_list.count)
         return;
-    Layout::OpenCommonWindow(kDeletingMessage, kWindowMode, -1, 0);
+    Layout::OpenCommonWindow(kDeletingMessage, kAlbumWindowMode, -1, 0);
     m_deleteNumber = m_list.records[index].albumNumber;
     BuildHeader(index, nullptr);
     if (SaveBusy()) {
@@ -229,8 +229,8 @@ void PhotoSaveDataManager::RequestDeletePhoto(int32_t index)
         return;
     }
     m_operation = kOpDeletePhoto;
-    m_subStep = kDeleteFreeHeader;
-    Save()->RequestItemSave(kHeaderItem, m_outgoingHeader, m_outgoingSize, false);
+    m_subStep = kAlbumDeleteFreeHeader;
+    Save()->RequestItemSave(kAlbumHeaderItem, m_outgoingHeader, m_outgoingSize, false);
 }
 
 void PhotoSaveDataManager::RequestSetMark(int32_t index)
@@ -243,7 +243,7 @@ void PhotoSaveDataManager::RequestSetMark(int32_t index)
         return;
     }
     m_operation = kOpRewriteHeader;
-    m_subStep = kRewriteBuild;
+    m_subStep = kAlbumRewriteBuild;
 }
 
 void PhotoSaveDataManager::RequestClearMark(int32_t index)
@@ -256,7 +256,7 @@ void PhotoSaveDataManager::RequestClearMark(int32_t index)
         return;
     }
     m_operation = kOpRewriteHeader;
-    m_subStep = kRewriteBuild;
+    m_subStep = kAlbumRewriteBuild;
 }
 
 void PhotoSaveDataManager::RequestViewPhoto(int32_t index)
@@ -271,7 +271,7 @@ void PhotoSaveDataManager::RequestViewPhoto(int32_t index)
         return;
     }
     m_operation = kOpViewPhoto;
-    m_subStep = kViewSize;
+    m_subStep = kAlbumViewSize;
     SetItemName(m_viewNumber);
     Save()->RequestItemSize(m_itemName);
 }
@@ -302,7 +302,7 @@ void PhotoSaveDataManager::RequestSequentialPhoto()
     FreeSlot(index % kSlotCount);
     m_sequentialNumber = m_list.records[index].albumNumber;
     m_operation = kOpSequentialLoad;
-    m_subStep = kSequentialSize;
+    m_subStep = kAlbumSequentialSize;
     SetItemName(m_sequentialNumber);
     if (SaveDataManager* save = Save())
         save->RequestItemSize(m_itemName);
@@ -345,10 +345,10 @@ void PhotoSaveDataManager::Update()
     case kOpAddPhoto: StepAdd(); break;
     case kOpLoadHeader: StepLoadHeader(); break;
     case kOpRewriteHeader:
-        if (m_subStep == kRewriteBuild) {
+        if (m_subStep == kAlbumRewriteBuild) {
             BuildHeader(-1, nullptr);
-            Save()->RequestItemSave(kHeaderItem, m_outgoingHeader, m_outgoingSize, true);
-            m_subStep = kRewriteFree;
+            Save()->RequestItemSave(kAlbumHeaderItem, m_outgoingHeader, m_outgoingSize, true);
+            m_subStep = kAlbumRewriteFree;
         } else if (!SaveBusy()) {
             FreeBuffer(&m_outgoingHeader);
             End();
@@ -375,23 +375,23 @@ void PhotoSaveDataManager::ReplayPending()
     switch (m_pending) {
     case kPendingAdd:
         m_operation = kOpAddPhoto;
-        m_subStep = kAddFindNumber;
+        m_subStep = kAlbumAddFindNumber;
         break;
     case kPendingDelete:
         m_operation = kOpDeletePhoto;
-        m_subStep = kDeleteFreeHeader;
-        Save()->RequestItemSave(kHeaderItem, m_outgoingHeader, m_outgoingSize, false);
+        m_subStep = kAlbumDeleteFreeHeader;
+        Save()->RequestItemSave(kAlbumHeaderItem, m_outgoingHeader, m_outgoingSize, false);
         break;
     case kPendingView:
         m_operation = kOpViewPhoto;
-        m_subStep = kViewSize;
+        m_subStep = kAlbumViewSize;
         SetItemName(m_viewNumber);
         Save()->RequestItemSize(m_itemName);
         break;
     case kPendingMark:
     case kPendingUnmark:
         m_operation = kOpRewriteHeader;
-        m_subStep = kRewriteBuild;
+        m_subStep = kAlbumRewriteBuild;
         break;
     default:
         if (m_continue && m_sequentialActive)
@@ -403,7 +403,7 @@ void PhotoSaveDataManager::ReplayPending()
 
 void PhotoSaveDataManager::StepAdd()
 {
-    if (m_subStep == kAddWaitWindow) {
+    if (m_subStep == kAlbumAddWaitWindow) {
         if (!Layout::IsCommonWindowOpen())
             End();
         return;
@@ -412,7 +412,7 @@ void PhotoSaveDataManager::StepAdd()
         return;
     SaveDataManager* save = Save();
     switch (m_subStep) {
-    case kAddFindNumber: {
+    case kAlbumAddFindNumber: {
         bool used[kAlbumCapacity] = {};
         for (uint32_t i = 0; i < m_list.count; ++i)
             used[m_list.records[i].albumNumber] = true;
@@ -421,29 +421,29 @@ void PhotoSaveDataManager::StepAdd()
             ++number;
         if (number == kAlbumCapacity || m_photoToAdd == nullptr) {
             Layout::CloseCommonWindow(false);
-            m_subStep = kAddWaitWindow;
+            m_subStep = kAlbumAddWaitWindow;
             return;
         }
         m_newNumber = static_cast<int32_t>(number);
         m_photoToAdd->info.albumNumber = number;
         BuildHeader(-1, &m_photoToAdd->info);
-        save->RequestItemSave(kHeaderItem, m_outgoingHeader, m_outgoingSize, false);
-        m_subStep = kAddFreeHeader;
+        save->RequestItemSave(kAlbumHeaderItem, m_outgoingHeader, m_outgoingSize, false);
+        m_subStep = kAlbumAddFreeHeader;
         return;
     }
-    case kAddFreeHeader:
+    case kAlbumAddFreeHeader:
         FreeBuffer(&m_outgoingHeader);
-        m_subStep = kAddSavePhoto;
+        m_subStep = kAlbumAddSavePhoto;
         return;
-    case kAddSavePhoto:
+    case kAlbumAddSavePhoto:
         SetItemName(static_cast<uint32_t>(m_newNumber));
         save->RequestItemSave(m_itemName, m_photoToAdd->image.GetData(), m_photoToAdd->image.GetSize(), false);
-        m_subStep = kAddWaitPhoto;
+        m_subStep = kAlbumAddWaitPhoto;
         return;
-    case kAddWaitPhoto: m_subStep = kAddCloseWindow; return;
-    case kAddCloseWindow:
+    case kAlbumAddWaitPhoto: m_subStep = kAlbumAddCloseWindow; return;
+    case kAlbumAddCloseWindow:
         Layout::CloseCommonWindow(false);
-        m_subStep = kAddWaitWindow;
+        m_subStep = kAlbumAddWaitWindow;
         return;
     default: End(); return;
     }
@@ -454,19 +454,19 @@ void PhotoSaveDataManager::StepLoadHeader()
     if (SaveBusy())
         return;
     SaveDataManager* save = Save();
-    if (m_subStep == kLoadHeaderSize) {
+    if (m_subStep == kAlbumLoadHeaderSize) {
         FreeBuffer(&m_loadedHeader);
         m_loadedSize = save->GetItemSize();
         // A header too small for its count, or a buffer the block cannot
         // give, leaves the list as it is.
         m_loadedHeader = static_cast<uint8_t*>(Allocate(static_cast<uint64_t>(m_loadedSize)));
         if (m_loadedHeader == nullptr || m_loadedSize > static_cast<int32_t>(AlbumHeaderSize(kAlbumCapacity)) ||
-            !save->RequestItemLoad(kHeaderItem, m_loadedHeader, m_loadedSize)) {
+            !save->RequestItemLoad(kAlbumHeaderItem, m_loadedHeader, m_loadedSize)) {
             FreeBuffer(&m_loadedHeader);
             End();
             return;
         }
-        m_subStep = kLoadHeaderRead;
+        m_subStep = kAlbumLoadHeaderRead;
         return;
     }
     if (save->WasItemLoaded() && ReadAlbumHeader(m_loadedHeader, static_cast<uint64_t>(m_loadedSize), &m_list))
@@ -476,7 +476,7 @@ void PhotoSaveDataManager::StepLoadHeader()
 
 void PhotoSaveDataManager::StepDelete()
 {
-    if (m_subStep == kDeleteWaitWindow) {
+    if (m_subStep == kAlbumDeleteWaitWindow) {
         if (!Layout::IsCommonWindowOpen())
             End();
         return;
@@ -484,19 +484,19 @@ void PhotoSaveDataManager::StepDelete()
     if (SaveBusy())
         return;
     switch (m_subStep) {
-    case kDeleteFreeHeader:
+    case kAlbumDeleteFreeHeader:
         FreeBuffer(&m_outgoingHeader);
-        m_subStep = kDeleteItem;
+        m_subStep = kAlbumDeleteItem;
         return;
-    case kDeleteItem:
+    case kAlbumDeleteItem:
         SetItemName(m_deleteNumber);
         Save()->RequestItemDelete(m_itemName, false);
-        m_subStep = kDeleteWaitItem;
+        m_subStep = kAlbumDeleteWaitItem;
         return;
-    case kDeleteWaitItem: m_subStep = kDeleteCloseWindow; return;
-    case kDeleteCloseWindow:
+    case kAlbumDeleteWaitItem: m_subStep = kAlbumDeleteCloseWindow; return;
+    case kAlbumDeleteCloseWindow:
         Layout::CloseCommonWindow(false);
-        m_subStep = kDeleteWaitWindow;
+        m_subStep = kAlbumDeleteWaitWindow;
         return;
     default: End(); return;
     }
@@ -508,30 +508,30 @@ void PhotoSaveDataManager::StepView()
         return;
     SaveDataManager* save = Save();
     uint8_t*& buffer = m_slotBuffers[m_viewSlot];
-    if (m_subStep == kViewSize) {
+    if (m_subStep == kAlbumViewSize) {
         // The page's load may already hold this photo: no file is read.
         m_viewFromSlot = buffer != nullptr && m_slotNumbers[m_viewSlot] == m_viewNumber;
         if (!m_viewFromSlot) {
             FreeSlot(m_viewSlot);
             // A photo item of any other size is not a photo.
-            if (save->GetItemSize() != kPhotoBytes) {
+            if (save->GetItemSize() != kAlbumPhotoBytes) {
                 End();
                 return;
             }
-            buffer = static_cast<uint8_t*>(Allocate(kPhotoBytes));
+            buffer = static_cast<uint8_t*>(Allocate(kAlbumPhotoBytes));
             SetItemName(m_viewNumber);
-            if (buffer == nullptr || !save->RequestItemLoad(m_itemName, buffer, kPhotoBytes)) {
+            if (buffer == nullptr || !save->RequestItemLoad(m_itemName, buffer, kAlbumPhotoBytes)) {
                 FreeBuffer(&buffer);
                 End();
                 return;
             }
             m_slotNumbers[m_viewSlot] = m_viewNumber;
         }
-        m_subStep = kViewRead;
+        m_subStep = kAlbumViewRead;
         return;
     }
     if (buffer != nullptr && (m_viewFromSlot || save->WasItemLoaded()))
-        m_viewTexture = MakeTexture(buffer, kPhotoBytes);
+        m_viewTexture = MakeTexture(buffer, kAlbumPhotoBytes);
     else
         FreeBuffer(&buffer);
     End();
@@ -544,14 +544,14 @@ void PhotoSaveDataManager::StepSequential()
     SaveDataManager* save = Save();
     const int32_t slot = (m_sequentialStart + m_sequentialCount) % kSlotCount;
     bool next = true;
-    if (m_subStep == kSequentialSize) {
-        if (save->GetItemSize() == kPhotoBytes) {
-            m_slotBuffers[slot] = static_cast<uint8_t*>(Allocate(kPhotoBytes));
+    if (m_subStep == kAlbumSequentialSize) {
+        if (save->GetItemSize() == kAlbumPhotoBytes) {
+            m_slotBuffers[slot] = static_cast<uint8_t*>(Allocate(kAlbumPhotoBytes));
             SetItemName(m_sequentialNumber);
             if (m_slotBuffers[slot] != nullptr &&
-                save->RequestItemLoad(m_itemName, m_slotBuffers[slot], kPhotoBytes)) {
+                save->RequestItemLoad(m_itemName, m_slotBuffers[slot], kAlbumPhotoBytes)) {
                 m_slotNumbers[slot] = m_sequentialNumber;
-                m_subStep = kSequentialRead;
+                m_subStep = kAlbumSequentialRead;
                 next = false;
             } else {
                 FreeBuffer(&m_slotBuffers[slot]);
@@ -559,7 +559,7 @@ void PhotoSaveDataManager::StepSequential()
         }
     } else if (save->WasItemLoaded() && m_slotBuffers[slot] != nullptr) {
         // (A free while the load ran took the buffer: no texture then.)
-        m_slotTextures[slot] = MakeTexture(m_slotBuffers[slot], kPhotoBytes);
+        m_slotTextures[slot] = MakeTexture(m_slotBuffers[slot], kAlbumPhotoBytes);
     } else {
         FreeBuffer(&m_slotBuffers[slot]);
     }

@@ -1,10 +1,11 @@
 // System::SaveDataManager: runs the one save request that may be in flight
 // at a time. A request is advanced once per update step by UpdateRequest;
 // its file work runs on a save worker (save_load_worker.h), one thread per
-// request, whose busy flag the steps poll. What exists so far: the item
-// requests of the photo album (delete, load, save, size) and the request
-// state word; the user load still finishes at once as "no save data" (a
-// failed request), until the game's save owners can take the data.
+// request, whose busy flag the steps poll. It owns the save image (a
+// 128-byte head and the game data, save_image.h), the live game-data block
+// that the running game writes into, and the 65,536-byte transfer buffer
+// of the "GAMEDATA" file. The owners of the block's regions are called in
+// the order of save_owners.h.
 //
 // States: Idle -> a request -> Finished or Failed; Failed shows for one
 // step (counted as busy) and then becomes Idle; Finished stays until the
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "system/save/save_image.h"
 
 namespace qmgl {
 class CThreadObject;
@@ -42,6 +45,10 @@ public:
 
     // The longest item name kept, with its terminating 0.
     static constexpr size_t kItemNameCapacity = 32;
+
+    // Zeroed image with the default head, and a constructed block in the
+    // image and in the live block; state Idle.
+    SaveDataManager();
 
     // The process-wide manager (the object in static storage), or null.
     static SaveDataManager* GetInstance();
@@ -77,6 +84,31 @@ public:
     // The buffer of the item request now running, or null.
     const void* GetBusyBuffer() const { return IsBusy() ? m_callerBuffer : nullptr; }
 
+    // The game save. PrepareSave: version 53; kind 0 copies the option part
+    // into the head, kind 1 collects the game data into the live block and
+    // stamps the save time (no busy check). The requests copy the live
+    // block into the image, show the saving indicator and write the file.
+    void PrepareSave(int32_t kind);
+    bool PrepareAndRequestSave(int32_t kind);
+    bool RequestSave();
+    // A new game that keeps the costume data and the unlock bits.
+    void StartNewGame();
+    // Hands the live block to its owners.
+    void ApplyGameData();
+    uint8_t* GetGameData() { return m_live; }
+    const uint8_t* GetImage() const { return m_image; }
+    // Event-script variable 0, where the scripts keep the last save point.
+    int32_t GetLastSavePoint() const { return ReadI32(m_live + kScriptVariablesOffset); }
+    int32_t GetLastZoneCode() const { return ReadI32(m_live + kReturnRoomOffset); }
+    int64_t GetLastSaveTime() const { return m_lastSaveTime; }
+    void SetDifficulty(int32_t difficulty) { WriteI32(m_live + kDifficultyOffset, difficulty); }
+    // Fills the transfer buffer with 0.
+    static void ClearTransferBuffer();
+    static uint8_t* GetTransferBuffer();
+    // The clock of a collect (seconds since 1970); null restores the system's.
+    using Clock = int64_t (*)();
+    void SetClock(Clock clock) { m_clock = clock; }
+
     // Tests: run each worker's body inside the step that starts it, so that
     // a request advances without another thread.
     void SetRunWorkersInline(bool inlineWorkers) { m_inlineWorkers = inlineWorkers; }
@@ -90,11 +122,18 @@ private:
     void EndWorker();
     // One sub-step of each request kind.
     void StepInitialLoad();
+    void StepSaveGame();
+    void FinishInitialLoad();
+    bool StartGameSave();
     void StepDeleteItem();
     void StepLoadItem();
     void StepSaveItem();
     void StepQueryItemSize();
 
+    uint8_t m_image[kSaveImageSize] = {};
+    uint8_t m_live[kGameDataSize] = {};
+    int64_t m_lastSaveTime = 0;
+    Clock m_clock = nullptr;
     std::atomic<int32_t> m_state{kStateIdle};
     std::atomic<int32_t> m_firstOutcome{kStateIdle};
     int32_t m_subStep = 0;

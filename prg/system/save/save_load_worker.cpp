@@ -16,16 +16,16 @@ WorkerArguments g_arguments;
 bool g_hasArguments = false;
 
 // Worker -> update thread: result and size are stored before busy falls.
-std::atomic<uint8_t> g_busy{0};
-std::atomic<uint8_t> g_result{kResultRunning};
+std::atomic<uint8_t> g_workerBusy{0};
+std::atomic<uint8_t> g_workerResult{kResultRunning};
 std::atomic<int32_t> g_measuredSize{0};
 
-struct Codes {
+struct WorkerCodes {
     uint8_t success;
     uint8_t failure;
 };
 
-Codes CodesOf(WorkerKind kind)
+WorkerCodes WorkerCodesOf(WorkerKind kind)
 {
     switch (kind) {
     case WorkerKind::Save: return {kResultSaved, kResultSaveFailed};
@@ -36,53 +36,53 @@ Codes CodesOf(WorkerKind kind)
     return {kResultSaveFailed, kResultSaveFailed};
 }
 
-void Report(uint8_t result, int32_t size)
+void ReportWorkerEnd(uint8_t result, int32_t size)
 {
     g_measuredSize.store(size, std::memory_order_relaxed);
-    g_result.store(result, std::memory_order_relaxed);
-    g_busy.store(0, std::memory_order_release);
+    g_workerResult.store(result, std::memory_order_relaxed);
+    g_workerBusy.store(0, std::memory_order_release);
 }
 
-void RunToEnd(SaveLoadBase* request)
+void RunRequestToEnd(SaveLoadBase* request)
 {
     while (!request->IsFinished())
         request->Step();
 }
 
-void RunBody(WorkerKind kind)
+void RunWorkerBody(WorkerKind kind)
 {
-    const Codes codes = CodesOf(kind);
-    g_result.store(kResultRunning, std::memory_order_relaxed);
+    const WorkerCodes codes = WorkerCodesOf(kind);
+    g_workerResult.store(kResultRunning, std::memory_order_relaxed);
     switch (kind) {
     case WorkerKind::Save: {
         SaveLoadSaveData request(g_arguments.buffer, g_arguments.size, g_fileName);
-        RunToEnd(&request);
-        Report(request.IsOk() ? codes.success : codes.failure, 0);
+        RunRequestToEnd(&request);
+        ReportWorkerEnd(request.IsOk() ? codes.success : codes.failure, 0);
         return;
     }
     case WorkerKind::Load: {
         if (!g_hasArguments) {
-            Report(codes.failure, 0);
+            ReportWorkerEnd(codes.failure, 0);
             return;
         }
         SaveLoadLoadData request(g_arguments.buffer, g_arguments.size, g_fileName);
-        RunToEnd(&request);
-        Report(request.IsOk() ? codes.success : codes.failure, 0);
+        RunRequestToEnd(&request);
+        ReportWorkerEnd(request.IsOk() ? codes.success : codes.failure, 0);
         return;
     }
     case WorkerKind::Delete: {
         SaveLoadDeleteData request(g_fileName);
-        RunToEnd(&request);
-        Report(request.IsOk() ? codes.success : codes.failure, 0);
+        RunRequestToEnd(&request);
+        ReportWorkerEnd(request.IsOk() ? codes.success : codes.failure, 0);
         return;
     }
     case WorkerKind::GetSize: {
         SaveLoadGetDataSize request(g_fileName);
-        RunToEnd(&request);
+        RunRequestToEnd(&request);
         if (request.IsOk())
-            Report(codes.success, static_cast<int32_t>(request.GetSizeFound()));
+            ReportWorkerEnd(codes.success, static_cast<int32_t>(request.GetSizeFound()));
         else
-            Report(codes.failure, 0);
+            ReportWorkerEnd(codes.failure, 0);
         return;
     }
     }
@@ -91,7 +91,7 @@ void RunBody(WorkerKind kind)
 template <WorkerKind Kind>
 uint32_t WorkerProcedure(qmgl::CThreadObject*, void*)
 {
-    RunBody(Kind);
+    RunWorkerBody(Kind);
     return 0;
 }
 
@@ -132,14 +132,14 @@ void SetWorkerArguments(const WorkerArguments& arguments)
 
 qmgl::CThreadObject* StartWorker(WorkerKind kind)
 {
-    g_busy.store(1, std::memory_order_release);
+    g_workerBusy.store(1, std::memory_order_release);
     qmgl::CEngineContext* context = qmgl::GetEngineContext();
     qmgl::CThreadObject* thread =
         context != nullptr ? context->CreateThread(ProcedureOf(kind), nullptr, kWorkerStackSize,
                                                    kWorkerPriorityIndex, 0, WorkerName(kind))
                            : nullptr;
     if (thread == nullptr) {
-        Report(CodesOf(kind).failure, 0);
+        ReportWorkerEnd(WorkerCodesOf(kind).failure, 0);
         return nullptr;
     }
     thread->Start();
@@ -148,18 +148,18 @@ qmgl::CThreadObject* StartWorker(WorkerKind kind)
 
 void RunWorker(WorkerKind kind)
 {
-    g_busy.store(1, std::memory_order_release);
-    RunBody(kind);
+    g_workerBusy.store(1, std::memory_order_release);
+    RunWorkerBody(kind);
 }
 
 bool IsWorkerBusy()
 {
-    return g_busy.load(std::memory_order_acquire) != 0;
+    return g_workerBusy.load(std::memory_order_acquire) != 0;
 }
 
 uint8_t GetWorkerResult()
 {
-    return g_result.load(std::memory_order_acquire);
+    return g_workerResult.load(std::memory_order_acquire);
 }
 
 int32_t GetMeasuredSize()
