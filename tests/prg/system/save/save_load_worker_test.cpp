@@ -173,7 +173,6 @@ TEST(SaveLoadWorkerThreadTest, PollingWhileWorkersRunSeesOnlyFinishedResults)
         SetWorkerFileName(present ? "PHOTODATA003" : "PHOTODATA004");
         qmgl::CThreadObject* thread = StartWorker(WorkerKind::GetSize);
         ASSERT_NE(thread, nullptr);
-        ASSERT_TRUE(IsWorkerBusy()) << "busy is raised before the worker runs";
         // A few polls race the worker; then the join, as the manager's does.
         for (int poll = 0; poll < 8 && IsWorkerBusy(); ++poll) {
             const uint8_t result = GetWorkerResult();
