@@ -5,7 +5,9 @@
 #include <new>
 #include <string>
 
+#include "game/player/costume_data.h"
 #include "host/os/file/directory.h"
+#include "item/item_state.h"
 #include "host/os/file/file_error.h"
 #include "layout/layout_common_loading_simple.h"
 #include "qmgl/core/thread_object.h"
@@ -141,8 +143,29 @@ bool SaveDataManager::RequestSave()
     return StartGameSave();
 }
 
+namespace {
+
+// The unlock manager's merge comes with the unlockable extras; until then
+// the live block keeps the bits it holds.
+void MergeUnlockBits(uint8_t*) {}
+
+}  // namespace
+
+void SaveDataManager::RequestSaveWithUnlocks()
+{
+    MergeUnlockBits(m_live + kUnlockBitsOffset);
+    RequestSave();
+}
+
+void SaveDataManager::StoreCostumeAndPoints()
+{
+    CostumeData::GetInstance()->WriteSave(m_live);
+    Game::Baggage::BaggageManager::GetInstance()->WritePointsToSave(m_live);
+}
+
 void SaveDataManager::StartNewGame()
 {
+    MergeUnlockBits(m_live + kUnlockBitsOffset);
     uint8_t costume[kCostumeSize];
     uint8_t unlocks[kUnlockBitsSize];
     std::memcpy(costume, m_live + kCostumeOffset, kCostumeSize);

@@ -91,8 +91,13 @@ public:
     void PrepareSave(int32_t kind);
     bool PrepareAndRequestSave(int32_t kind);
     bool RequestSave();
+    // Merges the unlock bits into the live block (also while busy), then as
+    // RequestSave.
+    void RequestSaveWithUnlocks();
     // A new game that keeps the costume data and the unlock bits.
     void StartNewGame();
+    // The costume data and the inventory's current points into the live block.
+    void StoreCostumeAndPoints();
     // Hands the live block to its owners.
     void ApplyGameData();
     uint8_t* GetGameData() { return m_live; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/player/costume_data.h"
+
 namespace System {
 namespace {
 
@@ -74,8 +76,11 @@ void ResetGameData(uint8_t* b)
     b[579] = 1;
     b[580] = 0;
     b[581] = 0;
-    // Items and points; the unlock bits.
+    // Items and points; the costume table's new-game values; the unlock bits.
     ZeroBytes(b, 584, 2392);
+    CostumeData defaults;
+    defaults.Reset();
+    defaults.WriteSave(b);
     ZeroBytes(b, kUnlockBitsOffset, kUnlockBitsOffset + kUnlockBitsSize);
     // The story fields.
     WriteI32(b + 2896, -1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/costume_data.h"
 #include "support/save_folder_scope.h"
 #include "support/save_image_builder.h"
 #include "system/save/save_owners.h"
@@ -217,7 +218,13 @@ TEST_F(GameSaveTest, ANewGameBlockHasTheNewGameValuesAndKeepsTheReturnRoom)
         ASSERT_EQ(block[i], 0xFF) << i;
     for (size_t i = 34616; i < 34736; ++i)
         ASSERT_EQ(block[i], 0xFF) << i;
-    EXPECT_EQ(block[2392], 0xA5) << "the costume table resets its own bytes";
+    std::vector<uint8_t> costume(System::kGameDataSize, 0);
+    CostumeData defaults;
+    defaults.Reset();
+    defaults.WriteSave(costume.data());
+    EXPECT_TRUE(std::equal(block.begin() + 2392, block.begin() + 2888, costume.begin() + 2392))
+        << "the costume table's new-game values";
+    EXPECT_EQ(block[8736], 0xA5) << "the banks reset their own lists";
 }
 
 TEST_F(GameSaveTest, ACollectedSaveWritesTheVersionTheTimeAndTheTransferTail)
