@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/player/costume_data.h"
+#include "game/story/secret_release_manager.h"
 #include "host/os/file/directory.h"
 #include "item/item_state.h"
 #include "host/os/file/file_error.h"
@@ -145,9 +146,10 @@ bool SaveDataManager::RequestSave()
 
 namespace {
 
-// The unlock manager's merge comes with the unlockable extras; until then
-// the live block keeps the bits it holds.
-void MergeUnlockBits(uint8_t*) {}
+void MergeUnlockBits(uint8_t* words)
+{
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(words);
+}
 
 }  // namespace
 
@@ -165,6 +167,7 @@ void SaveDataManager::StoreCostumeAndPoints()
 
 void SaveDataManager::StartNewGame()
 {
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->EvaluateSecrets();
     MergeUnlockBits(m_live + kUnlockBitsOffset);
     uint8_t costume[kCostumeSize];
     uint8_t unlocks[kUnlockBitsSize];

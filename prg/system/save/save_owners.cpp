@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/finder/finder_customize_manager.h"
+#include "game/story/secret_release_manager.h"
 #include "item/item_state.h"
 #include "layout/ghost_data_manager.h"
 
@@ -15,7 +16,6 @@ constexpr size_t kMapDataSize = 14260;
 constexpr size_t kGhostWordsOffset = 34616;
 constexpr size_t kGhostWordsSize = 120;
 constexpr size_t kUnlockOffset = 2888;
-constexpr size_t kUnlockSize = 8;
 
 int32_t g_standInCalls = 0;
 
@@ -48,8 +48,11 @@ void DistributeItems(const uint8_t* gameData)
 }
 void CollectUnlocks(uint8_t* gameData)
 {
-    ++g_standInCalls;
-    std::memset(gameData + kUnlockOffset, 0, kUnlockSize);
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(gameData + kUnlockOffset);
+}
+void DistributeUnlocks(const uint8_t* gameData)
+{
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->LoadFromGameData(gameData + kUnlockOffset);
 }
 void CollectMaps(uint8_t* gameData)
 {
@@ -74,7 +77,7 @@ constexpr SaveOwner kGameOwners[] = {
     {"story manager", &CollectStory, &CountStandInCall},
     {"finder customisation", &CollectFinder, &DistributeFinder},
     {"item state", &CollectItems, &DistributeItems},
-    {"unlock bits", &CollectUnlocks, &CountStandInCall},
+    {"unlock bits", &CollectUnlocks, &DistributeUnlocks},
     {"map data", &CollectMaps, &CountStandInCall},
     {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue},
     {"ghost manager", &CollectGhostWords, &CountStandInCall},
