@@ -43,6 +43,8 @@ ScriptThread* EventScriptControl::FindThread(int32_t eventId)
 
 ScriptThread* EventScriptControl::StartEvent(int32_t eventId, double startParameter, const ScriptThread* copyFrom)
 {
+    if (m_threads.size() >= kMaxThreads)
+        return nullptr;
     if (eventId != kNoEvent) {
         for (const ScriptThread& thread : m_threads)
             if (!thread.IsRemoved() && thread.GetEventId() == eventId && thread.IsActive())

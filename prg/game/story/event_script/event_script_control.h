@@ -10,6 +10,7 @@
 // Thread rules: update thread only, inside the story update; nothing is
 // locked.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -38,6 +39,10 @@ struct ControlHooks {
     void (*clearHintPoints)() = nullptr;
 };
 
+// The list holds at most this many threads, ended ones waiting to be taken
+// out included: a script that starts events in a loop without yielding is
+// refused once it is full instead of growing the list without end.
+constexpr size_t kMaxThreads = 2048;
 // RestoreEvents starts at most this many listed events.
 constexpr int32_t kMaxRestoredEvents = 1024;
 // The id that ends an id list and means "no event".
@@ -55,7 +60,8 @@ public:
     static EventScriptControl* GetInstance();
 
     // Starts event `eventId`; null when a thread of that id is in the list
-    // and active, when the event has no code, or when the list cannot grow.
+    // and active, when the event has no code, or when the list is full or
+    // cannot grow.
     // The new thread runs its first step at once with step time 0.
     ScriptThread* StartEvent(int32_t eventId, double startParameter, const ScriptThread* copyFrom);
     // The mission's main event: ignored for -1.
