@@ -43,6 +43,11 @@ struct ControlHooks {
 // out included: a script that starts events in a loop without yielding is
 // refused once it is full instead of growing the list without end.
 constexpr size_t kMaxThreads = 2048;
+// The instructions all threads together may dispatch in one update (or in
+// one start's first step): past it, each thread that dispatches again ends,
+// so that scripts caught in loops that start one another cannot hold the
+// update for ever.
+constexpr int64_t kMaxDispatchesPerUpdate = 1000000;
 // RestoreEvents starts at most this many listed events.
 constexpr int32_t kMaxRestoredEvents = 1024;
 // The id that ends an id list and means "no event".
@@ -123,6 +128,8 @@ private:
     void Remove(ThreadList::iterator entry);
     void RemoveAll();
     void PurgeRemoved();
+    // Enters stepping; the outermost entry refills the dispatch budget.
+    void BeginStepping();
     void ReleaseHolder();
     void CreateHolder();
     void ClearHintPoints();
@@ -139,6 +146,8 @@ private:
     // While threads are being stepped (an update, a first step), removals
     // only mark threads; they are taken out once the stepping ends.
     int32_t m_stepDepth = 0;
+    // What is left of kMaxDispatchesPerUpdate while threads are stepped.
+    int64_t m_dispatchBudget = 0;
     Character::CharacterObject* m_holder = nullptr;
     qmgl::IMemoryAllocator* m_holderArena = nullptr;
     // Event collisions by id; filled by the story areas.
