@@ -27,6 +27,15 @@ protected:
             code.Op(opcode);
         return code;
     }
+    // Marks 1 and yields, marks 2 and yields, then halts.
+    static EventScriptAssembler MarksOneThenTwo()
+    {
+        EventScriptAssembler code;
+        code.Op(EventScriptProbes::kMarkYield, {1});
+        code.Op(EventScriptProbes::kMarkYield, {2});
+        code.Op(EventScriptAssembler::kHalt);
+        return code;
+    }
     // Event `eventId` starts `started` in a loop that never yields.
     void AddStarterLoop(int32_t eventId, int32_t started)
     {
@@ -52,10 +61,7 @@ protected:
 
 TEST_F(EventScriptControlTest, SecondStartOfAnActiveEventIsRefused)
 {
-    EventScriptAssembler code;
-    code.Op(EventScriptProbes::kMarkYield, {1});
-    code.Op(EventScriptProbes::kMarkYield, {2});
-    code.Op(EventScriptAssembler::kHalt);
+    const EventScriptAssembler code = MarksOneThenTwo();
     Add(4, code);
     ScriptThread* first = Control()->StartEvent(4, -1.0, nullptr);
     ASSERT_NE(first, nullptr);
@@ -218,10 +224,7 @@ TEST_F(EventScriptControlTest, MissionEventsRunUntilTheListEmpties)
 
 TEST_F(EventScriptControlTest, PauseHoldsAThreadUntilResumed)
 {
-    EventScriptAssembler code;
-    code.Op(EventScriptProbes::kMarkYield, {1});
-    code.Op(EventScriptProbes::kMarkYield, {2});
-    code.Op(EventScriptAssembler::kHalt);
+    const EventScriptAssembler code = MarksOneThenTwo();
     Add(8, code);
     Control()->StartMissionEvents(8, 0);
     const int32_t ids[] = {8, -1};
