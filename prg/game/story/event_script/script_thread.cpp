@@ -110,7 +110,7 @@ bool ScriptThread::TestTrigger() const
             return false;
         const int32_t step = GetVariable(kStoryStepVariable);
         const bool match = std::any_of(m_steps.begin(), m_steps.end(), [step](int32_t entry) {
-            return entry == step || (entry == kNoStoryStep && step != kNoStoryStep);
+            return entry == kNoStoryStep ? step != kNoStoryStep : entry == step;
         });
         if (!match)
             return false;
