@@ -10,17 +10,17 @@ namespace {
 
 using Game::Story::EventScript::CollectEventRecords;
 using Game::Story::EventScript::EventRecordKind;
-using Asm = testsupport::EventScriptAssembler;
+using ScanAsm = testsupport::EventScriptAssembler;
 
 TEST(EventCodeScanTest, EachScanCollectsItsRecordsUpToTheFirstEnd)
 {
-    Asm c;
-    c.Op(Asm::kIf);
+    ScanAsm c;
+    c.Op(ScanAsm::kIf);
     c.Test(9, {4}).Or().Test(10, {6}).Or().Test(43, {8}).Or().Test(44, {12});
-    c.Op(Asm::kEndIf);
+    c.Op(ScanAsm::kEndIf);
     c.Op(328, {70, 71, 0, 0, 0});
     c.Op(53);
-    c.Op(Asm::kNot);
+    c.Op(ScanAsm::kNot);
     c.Op(55, {7, 4, 33});  // candidate in box 33
     c.Op(53);
     c.Op(55, {6, 4, 34});  // another candidate test: no box
@@ -28,7 +28,7 @@ TEST(EventCodeScanTest, EachScanCollectsItsRecordsUpToTheFirstEnd)
     c.Op(57, {1, 2, 3, 21});
     c.Op(59, {22, 5});
     c.Op(165, {23, 24});
-    c.Op(Asm::kEnd);
+    c.Op(ScanAsm::kEnd);
     c.Test(9, {99});
     c.Op(361, {98, 97});
     struct Case {
@@ -52,7 +52,7 @@ TEST(EventCodeScanTest, EachScanCollectsItsRecordsUpToTheFirstEnd)
 // instruction that does not fit.
 TEST(EventCodeScanTest, ScanStopsAtTheCodeEnd)
 {
-    Asm c;
+    ScanAsm c;
     c.Test(10, {3});
     c.Word(18u | 5u << 16).Word(10).Word(4);
     std::set<int32_t> found;

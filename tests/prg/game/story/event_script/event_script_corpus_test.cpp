@@ -8,60 +8,60 @@
 
 namespace {
 
-using Asm = testsupport::EventScriptAssembler;
+using CorpusAsm = testsupport::EventScriptAssembler;
 
 std::vector<uint8_t> Branches()
 {
-    Asm c;
-    c.Op(Asm::kIf);
+    CorpusAsm c;
+    c.Op(CorpusAsm::kIf);
     c.Test(3, {0});
     c.Op(100, {1});
-    c.Op(Asm::kIf);
+    c.Op(CorpusAsm::kIf);
     c.Test(5, {1}).And().Not().Test(6, {0}).Or().Test(7, {1});
     c.Op(100, {2});
-    c.Op(Asm::kElse);
+    c.Op(CorpusAsm::kElse);
     c.Op(100, {3});
-    c.Op(Asm::kEndIf);
-    c.Op(Asm::kElseIf);
+    c.Op(CorpusAsm::kEndIf);
+    c.Op(CorpusAsm::kElseIf);
     c.Test(4, {1});
     c.Op(100, {4});
-    c.Op(Asm::kElse);
+    c.Op(CorpusAsm::kElse);
     c.Op(100, {5});
-    c.Op(Asm::kEndIf);
-    c.Op(Asm::kEnd);
+    c.Op(CorpusAsm::kEndIf);
+    c.Op(CorpusAsm::kEnd);
     return c.Bytes();
 }
 
 std::vector<uint8_t> Loops()
 {
-    Asm c;
+    CorpusAsm c;
     c.Op(44, {20, 20, 21});
-    c.Op(Asm::kWhile);
+    c.Op(CorpusAsm::kWhile);
     c.Not().Test(9, {0x1400});
     c.Op(44, {20, 20, 22});
-    c.Op(Asm::kIf);
+    c.Op(CorpusAsm::kIf);
     c.Test(9, {1});
-    c.Op(Asm::kBreak);
-    c.Op(Asm::kEndIf);
-    c.Op(Asm::kWait, {3});
-    c.Op(Asm::kEndWhile);
-    c.Op(Asm::kHalt);
+    c.Op(CorpusAsm::kBreak);
+    c.Op(CorpusAsm::kEndIf);
+    c.Op(CorpusAsm::kWait, {3});
+    c.Op(CorpusAsm::kEndWhile);
+    c.Op(CorpusAsm::kHalt);
     return c.Bytes();
 }
 
 std::vector<uint8_t> Triggers()
 {
-    Asm c;
+    CorpusAsm c;
     c.Op(28, {-1});
-    c.Op(Asm::kSetRepeat);
-    c.Op(Asm::kArmTrigger);
+    c.Op(CorpusAsm::kSetRepeat);
+    c.Op(CorpusAsm::kArmTrigger);
     c.Op(34, {1});
-    c.Op(Asm::kWait, {30});
+    c.Op(CorpusAsm::kWait, {30});
     c.Op(40, {3, 1});
-    c.Op(Asm::kWaitUntil);
+    c.Op(CorpusAsm::kWaitUntil);
     c.Test(1, {7});
     c.Op(35, {2});
-    c.Op(Asm::kRestart);
+    c.Op(CorpusAsm::kRestart);
     return c.Bytes();
 }
 

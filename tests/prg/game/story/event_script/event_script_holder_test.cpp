@@ -13,12 +13,12 @@
 namespace {
 
 using Game::Story::EventScript::ScriptThread;
-using Asm = testsupport::EventScriptAssembler;
+using HolderAsm = testsupport::EventScriptAssembler;
 
 std::vector<uint8_t> Halting()
 {
-    Asm c;
-    c.Op(Asm::kHalt);
+    HolderAsm c;
+    c.Op(HolderAsm::kHalt);
     return c.Bytes();
 }
 
@@ -29,9 +29,9 @@ TEST(EventScriptHolderTest, ResetMakesTheHolderAndTheEndReleasesIt)
     testsupport::ArenaScope arenas;
     testsupport::ItemManagerScope items;
     testsupport::EventCodeTable codes;
-    Asm ending;
-    ending.Op(Asm::kWait, {1});
-    ending.Op(Asm::kEnd);
+    HolderAsm ending;
+    ending.Op(HolderAsm::kWait, {1});
+    ending.Op(HolderAsm::kEnd);
     codes.Add(1, ending.Bytes());
     testsupport::EventScriptControlRig rig(&codes);
     auto* control = rig.Control();
@@ -73,15 +73,15 @@ TEST(EventScriptHolderTest, QueriesByEventId)
 {
     testsupport::EventScriptProbes probes;
     testsupport::EventCodeTable codes;
-    Asm waiting;
-    waiting.Op(Asm::kWaitUntil);
+    HolderAsm waiting;
+    waiting.Op(HolderAsm::kWaitUntil);
     waiting.Test(testsupport::EventScriptProbes::kLiteral, {1, 0});
-    waiting.Op(Asm::kHalt);
+    waiting.Op(HolderAsm::kHalt);
     codes.Add(1, waiting.Bytes());
-    Asm dormant;
+    HolderAsm dormant;
     dormant.Op(testsupport::EventScriptProbes::kAddZone, {-12345});
-    const size_t armed = dormant.Op(Asm::kArmTrigger);
-    dormant.Op(Asm::kHalt);
+    const size_t armed = dormant.Op(HolderAsm::kArmTrigger);
+    dormant.Op(HolderAsm::kHalt);
     codes.Add(2, dormant.Bytes());
     testsupport::EventScriptControlRig rig(&codes);
     auto* control = rig.Control();

@@ -15,49 +15,49 @@ using namespace Game::Story::EventScript;
 using testsupport::EventScriptAssembler;
 using testsupport::EventScriptProbes;
 using testsupport::ProbeLog;
-using Asm = EventScriptAssembler;
+using BoundsAsm = EventScriptAssembler;
 
 // The opcode these tests empty with a guard.
 constexpr uint16_t kEmptied = 200;
 
 struct BoundsCase {
     const char* name;
-    void (*build)(Asm& code);
+    void (*build)(BoundsAsm& code);
 };
 
 const BoundsCase kBoundsCases[] = {
-    {"opcode 370 reaches no condition", [](Asm& c) { c.Op(370); }},
-    {"opcode 65535", [](Asm& c) { c.Op(0xFFFF); }},
-    {"empty opcode entry", [](Asm& c) { c.Op(kEmptied); }},
-    {"length 0", [](Asm& c) { c.Word(EventScriptProbes::kMark); }},
-    {"instruction past the end", [](Asm& c) { c.Word(EventScriptProbes::kMark | 3u << 16).Word(1); }},
-    {"running off the end", [](Asm& c) { c.Op(EventScriptProbes::kMark, {1}); }},
-    {"word cut by the end", [](Asm& c) { c.Op(EventScriptProbes::kMark, {1}); c.Word(0); }},
-    {"if without endif", [](Asm& c) {
-         c.Op(Asm::kIf);
+    {"opcode 370 reaches no condition", [](BoundsAsm& c) { c.Op(370); }},
+    {"opcode 65535", [](BoundsAsm& c) { c.Op(0xFFFF); }},
+    {"empty opcode entry", [](BoundsAsm& c) { c.Op(kEmptied); }},
+    {"length 0", [](BoundsAsm& c) { c.Word(EventScriptProbes::kMark); }},
+    {"instruction past the end", [](BoundsAsm& c) { c.Word(EventScriptProbes::kMark | 3u << 16).Word(1); }},
+    {"running off the end", [](BoundsAsm& c) { c.Op(EventScriptProbes::kMark, {1}); }},
+    {"word cut by the end", [](BoundsAsm& c) { c.Op(EventScriptProbes::kMark, {1}); c.Word(0); }},
+    {"if without endif", [](BoundsAsm& c) {
+         c.Op(BoundsAsm::kIf);
          c.Test(EventScriptProbes::kLiteral, {1, 0});
          c.Op(EventScriptProbes::kMark, {2});
      }},
-    {"else without endif", [](Asm& c) {
-         c.Op(Asm::kIf);
+    {"else without endif", [](BoundsAsm& c) {
+         c.Op(BoundsAsm::kIf);
          c.Test(EventScriptProbes::kLiteral, {1, 1});
-         c.Op(Asm::kElse);
-         c.Op(Asm::kHalt);
+         c.Op(BoundsAsm::kElse);
+         c.Op(BoundsAsm::kHalt);
      }},
-    {"while without end-while", [](Asm& c) {
-         c.Op(Asm::kWhile);
+    {"while without end-while", [](BoundsAsm& c) {
+         c.Op(BoundsAsm::kWhile);
          c.Test(EventScriptProbes::kLiteral, {1, 0});
-         c.Op(Asm::kHalt);
+         c.Op(BoundsAsm::kHalt);
      }},
-    {"break without end-while", [](Asm& c) { c.Op(Asm::kBreak); c.Op(Asm::kHalt); }},
-    {"end-while with an empty loop stack", [](Asm& c) { c.Op(Asm::kEndWhile); c.Op(Asm::kHalt); }},
-    {"break out of no loop", [](Asm& c) { c.Op(Asm::kBreak); c.Op(Asm::kEndWhile); c.Op(Asm::kHalt); }},
-    {"wait-until list off the end", [](Asm& c) { c.Op(Asm::kWaitUntil); c.Test(EventScriptProbes::kLiteral, {1, 1}); }},
-    {"restart loop that never yields", [](Asm& c) { c.Op(Asm::kRestart); }},
-    {"loop that never yields", [](Asm& c) {
-         c.Op(Asm::kWhile);
+    {"break without end-while", [](BoundsAsm& c) { c.Op(BoundsAsm::kBreak); c.Op(BoundsAsm::kHalt); }},
+    {"end-while with an empty loop stack", [](BoundsAsm& c) { c.Op(BoundsAsm::kEndWhile); c.Op(BoundsAsm::kHalt); }},
+    {"break out of no loop", [](BoundsAsm& c) { c.Op(BoundsAsm::kBreak); c.Op(BoundsAsm::kEndWhile); c.Op(BoundsAsm::kHalt); }},
+    {"wait-until list off the end", [](BoundsAsm& c) { c.Op(BoundsAsm::kWaitUntil); c.Test(EventScriptProbes::kLiteral, {1, 1}); }},
+    {"restart loop that never yields", [](BoundsAsm& c) { c.Op(BoundsAsm::kRestart); }},
+    {"loop that never yields", [](BoundsAsm& c) {
+         c.Op(BoundsAsm::kWhile);
          c.Test(EventScriptProbes::kLiteral, {1, 1});
-         c.Op(Asm::kEndWhile);
+         c.Op(BoundsAsm::kEndWhile);
      }},
 };
 
@@ -80,7 +80,7 @@ TEST(ScriptCodeBoundsTest, FaultyCodeEndsTheThread)
     for (const BoundsCase& c : kBoundsCases) {
         testsupport::EventCodeTable codes;
         testsupport::EventScriptControlRig rig(&codes);
-        Asm code;
+        BoundsAsm code;
         c.build(code);
         codes.Add(1, code.Bytes(), 2);
         ProbeLog().marks.clear();
@@ -102,7 +102,7 @@ TEST(ScriptCodeBoundsTest, ControlDropsTheEndedThread)
     EventScriptProbes probes;
     testsupport::EventCodeTable codes;
     testsupport::EventScriptControlRig rig(&codes);
-    Asm code;
+    BoundsAsm code;
     code.Op(EventScriptProbes::kMarkYield, {1});
     code.Op(EventScriptProbes::kMark, {2});
     codes.Add(1, code.Bytes());

@@ -16,7 +16,7 @@ using Game::Story::EventScript::ScriptThread;
 using testsupport::EventScriptAssembler;
 using testsupport::EventScriptProbes;
 using testsupport::ProbeLog;
-using Asm = EventScriptAssembler;
+using FlowAsm = EventScriptAssembler;
 using Probe = EventScriptProbes;
 
 constexpr double kHalfTick = 0.5;  // one 1/60 s update
@@ -26,7 +26,7 @@ protected:
     void SetUp() override { Game::Story::EventScript::ClearVariables(); }
     void TearDown() override { Game::Story::EventScript::ClearVariables(); }
 
-    ScriptThread* Start(int32_t eventId, const Asm& code, size_t misalign = 0)
+    ScriptThread* Start(int32_t eventId, const FlowAsm& code, size_t misalign = 0)
     {
         m_codes.Add(eventId, code.Bytes(), misalign);
         auto* control = testsupport::EventScriptControlRig::Control();
@@ -63,25 +63,25 @@ TEST_F(ScriptFlowTest, IfElseIfElseChainRunsOneBranch)
         ProbeLog() = {};
         Game::Story::EventScript::SetVariable(10, c.a);
         Game::Story::EventScript::SetVariable(11, c.b);
-        Asm code;
+        FlowAsm code;
         code.Op(Probe::kMark, {1});
-        code.Op(Asm::kIf);
+        code.Op(FlowAsm::kIf);
         code.Test(Probe::kEquals, {10, 1});
         code.Op(Probe::kMark, {2});
-        code.Op(Asm::kIf);
+        code.Op(FlowAsm::kIf);
         code.Test(Probe::kEquals, {11, 1});
         code.Op(Probe::kMark, {20});
-        code.Op(Asm::kElse);
+        code.Op(FlowAsm::kElse);
         code.Op(Probe::kMark, {21});
-        code.Op(Asm::kEndIf);
-        code.Op(Asm::kElseIf);
+        code.Op(FlowAsm::kEndIf);
+        code.Op(FlowAsm::kElseIf);
         code.Test(Probe::kEquals, {11, 1});
         code.Op(Probe::kMark, {3});
-        code.Op(Asm::kElse);
+        code.Op(FlowAsm::kElse);
         code.Op(Probe::kMark, {4});
-        code.Op(Asm::kEndIf);
+        code.Op(FlowAsm::kEndIf);
         code.Op(Probe::kMark, {5});
-        code.Op(Asm::kHalt);
+        code.Op(FlowAsm::kHalt);
         ScriptThread* thread = Start(7, code, 3);
         ASSERT_NE(thread, nullptr) << c.name;
         EXPECT_EQ(ProbeLog().marks, c.trace) << c.name;
@@ -94,23 +94,23 @@ TEST_F(ScriptFlowTest, IfElseIfElseChainRunsOneBranch)
 // break and leaves its stack empty.
 TEST_F(ScriptFlowTest, WhileWithNestedIfAndBreak)
 {
-    Asm code;
-    code.Op(Asm::kWhile);
+    FlowAsm code;
+    code.Op(FlowAsm::kWhile);
     code.Not().Test(Probe::kEquals, {20, 99});
     code.Op(Probe::kIncrement, {20});
-    code.Op(Asm::kWhile);  // an inner loop that never runs
+    code.Op(FlowAsm::kWhile);  // an inner loop that never runs
     code.Test(Probe::kEquals, {21, 1});
     code.Op(Probe::kMark, {50});
-    code.Op(Asm::kEndWhile);
-    code.Op(Asm::kIf);
+    code.Op(FlowAsm::kEndWhile);
+    code.Op(FlowAsm::kIf);
     code.Test(Probe::kEquals, {20, 3});
     code.Op(Probe::kMark, {100});
-    code.Op(Asm::kBreak);
-    code.Op(Asm::kEndIf);
+    code.Op(FlowAsm::kBreak);
+    code.Op(FlowAsm::kEndIf);
     code.Op(Probe::kMark, {7});
-    code.Op(Asm::kEndWhile);
+    code.Op(FlowAsm::kEndWhile);
     code.Op(Probe::kMark, {8});
-    const size_t halt = code.Op(Asm::kHalt);
+    const size_t halt = code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code, 1);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(ProbeLog().marks, (std::vector<int32_t>{7, 7, 100, 8}));
@@ -124,11 +124,11 @@ TEST_F(ScriptFlowTest, WhileWithNestedIfAndBreak)
 // 21, with the surplus (0) as its step time.
 TEST_F(ScriptFlowTest, WaitRunsNextInstructionFiftyNineUpdatesLater)
 {
-    Asm code;
+    FlowAsm code;
     code.Op(Probe::kMarkYield, {1});
-    code.Op(Asm::kWait, {30});
+    code.Op(FlowAsm::kWait, {30});
     code.Op(Probe::kStepTime);
-    code.Op(Asm::kHalt);
+    code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code);
     ASSERT_NE(thread, nullptr);
     Update();  // runs the 21
@@ -151,11 +151,11 @@ TEST_F(ScriptFlowTest, WaitRunsNextInstructionFiftyNineUpdatesLater)
 // Opcode 14 holds the thread on itself, marked waiting, until its list holds.
 TEST_F(ScriptFlowTest, WaitUntilHoldsUntilTheListHolds)
 {
-    Asm code;
-    const size_t wait = code.Op(Asm::kWaitUntil);
+    FlowAsm code;
+    const size_t wait = code.Op(FlowAsm::kWaitUntil);
     code.Test(Probe::kEquals, {30, 1});
     code.Op(Probe::kMark, {1});
-    code.Op(Asm::kHalt);
+    code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code);
     ASSERT_NE(thread, nullptr);
     Update();
@@ -171,10 +171,10 @@ TEST_F(ScriptFlowTest, WaitUntilHoldsUntilTheListHolds)
 
 TEST_F(ScriptFlowTest, StepOfZeroNeverFiresATrigger)
 {
-    Asm code;
-    code.Op(Asm::kArmTrigger);
+    FlowAsm code;
+    code.Op(FlowAsm::kArmTrigger);
     code.Op(Probe::kMarkYield, {1});
-    code.Op(Asm::kHalt);
+    code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code);
     ASSERT_NE(thread, nullptr);
     EXPECT_FALSE(thread->IsStarted());
@@ -192,14 +192,14 @@ TEST_F(ScriptFlowTest, RepeatingThreadRestartsOnEachRisingTrigger)
     Game::ZoneManager* zones = Game::ZoneManager::GetInstance();
     const int32_t savedZone = zones->GetCurrentZone();
     zones->SetCurrentZone(5);
-    Asm code;
+    FlowAsm code;
     code.Op(Probe::kAddZone, {5});
-    code.Op(Asm::kSetRepeat);
-    code.Op(Asm::kArmTrigger);
+    code.Op(FlowAsm::kSetRepeat);
+    code.Op(FlowAsm::kArmTrigger);
     const size_t restart = code.Op(Probe::kMark, {1});
-    code.Op(Asm::kWait, {10});
+    code.Op(FlowAsm::kWait, {10});
     code.Op(Probe::kMark, {2});
-    code.Op(Asm::kHalt);
+    code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->GetRestartPoint(), m_codes.CodeOf(1) + restart);
@@ -230,17 +230,17 @@ TEST_F(ScriptFlowTest, StartParameterIsTheFirstTriggeredStepTime)
     Game::ZoneManager* zones = Game::ZoneManager::GetInstance();
     const int32_t savedZone = zones->GetCurrentZone();
     zones->SetCurrentZone(1);
-    Asm started;
+    FlowAsm started;
     started.Op(Probe::kAddZone, {9});
-    started.Op(Asm::kArmTrigger);
+    started.Op(FlowAsm::kArmTrigger);
     started.Op(Probe::kStepTime);
     started.Op(Probe::kStepTime);
-    started.Op(Asm::kHalt);
+    started.Op(FlowAsm::kHalt);
     m_codes.Add(2, started.Bytes());
-    Asm starter;
+    FlowAsm starter;
     starter.Op(Probe::kMarkYield, {1});
     starter.Op(Probe::kStartWithStepTime, {2});
-    starter.Op(Asm::kHalt);
+    starter.Op(FlowAsm::kHalt);
     ASSERT_NE(Start(1, starter), nullptr);
     Update(0.75);
     ScriptThread* thread = testsupport::EventScriptControlRig::Control()->FindThread(2);
@@ -258,9 +258,9 @@ TEST_F(ScriptFlowTest, StartParameterIsTheFirstTriggeredStepTime)
 // Clocks are kept in double: half a tick still counts at 9,000,000.
 TEST_F(ScriptFlowTest, ClockMovesAtLargeValues)
 {
-    Asm code;
-    code.Op(Asm::kSetClock, {9000000});
-    code.Op(Asm::kHalt);
+    FlowAsm code;
+    code.Op(FlowAsm::kSetClock, {9000000});
+    code.Op(FlowAsm::kHalt);
     ScriptThread* thread = Start(1, code);
     ASSERT_NE(thread, nullptr);
     Update();

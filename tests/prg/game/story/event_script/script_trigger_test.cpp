@@ -14,7 +14,7 @@
 namespace {
 
 namespace es = Game::Story::EventScript;
-using Asm = testsupport::EventScriptAssembler;
+using TriggerAsm = testsupport::EventScriptAssembler;
 
 bool g_stepActive = false;
 
@@ -51,9 +51,9 @@ TEST(ScriptTriggerTest, TriggerListsDecide)
     es::ControlHooks hooks;
     hooks.isStepActive = [] { return g_stepActive; };
     testsupport::EventScriptControlRig rig(nullptr, hooks);
-    Asm code;
-    code.Op(Asm::kArmTrigger);
-    code.Op(Asm::kHalt);
+    TriggerAsm code;
+    code.Op(TriggerAsm::kArmTrigger);
+    code.Op(TriggerAsm::kHalt);
     for (const TriggerCase& c : cases) {
         es::ScriptThread thread(1, code.Bytes().data(), static_cast<uint32_t>(code.Size()), -1.0);
         thread.Step(0.0);
