@@ -125,8 +125,6 @@ bool EventScriptControl::Update(double t)
         m_running = false;
     if (m_running)
         return true;
-    if (m_holder != nullptr)
-        Item::ReleaseItemsOfCharacter(m_holder);
     ReleaseHolder();
     m_mainEventId = kNoEvent;
     m_totalTime = 0.0;
@@ -172,8 +170,6 @@ void EventScriptControl::RemoveAll()
 
 void EventScriptControl::Stop()
 {
-    if (m_holder != nullptr)
-        Item::ReleaseItemsOfCharacter(m_holder);
     ReleaseHolder();
     m_running = false;
     m_mainEventId = kNoEvent;
@@ -297,10 +293,13 @@ void EventScriptControl::CreateHolder()
     m_holderArena = arena;
 }
 
+// The items scripts handed out go with the holder, on every path (a reset
+// too), so that no item keeps an owner that is gone.
 void EventScriptControl::ReleaseHolder()
 {
     if (m_holder == nullptr)
         return;
+    Item::ReleaseItemsOfCharacter(m_holder);
     m_holder->~CharacterObject();
     if (m_holderArena != nullptr)
         m_holderArena->Free(m_holder);

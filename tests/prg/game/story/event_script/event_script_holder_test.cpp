@@ -9,6 +9,8 @@
 #include "support/event_script_probes.h"
 #include "support/event_script_rig.h"
 #include "support/item_manager_scope.h"
+#include "item/item_manager.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -22,8 +24,8 @@ std::vector<uint8_t> Halting()
     return c.Bytes();
 }
 
-// Reset makes the holder (type 0, id 0); Stop, and the end of the last
-// thread, let it go.
+// Reset makes the holder (type 0, id 0); Stop, the end of the last thread
+// and a second reset let it go, and the items it holds with it.
 TEST(EventScriptHolderTest, ResetMakesTheHolderAndTheEndReleasesIt)
 {
     testsupport::ArenaScope arenas;
@@ -38,9 +40,20 @@ TEST(EventScriptHolderTest, ResetMakesTheHolderAndTheEndReleasesIt)
     control->Reset();
     ASSERT_NE(control->GetHolderCharacter(), nullptr);
     EXPECT_EQ(control->GetHolderCharacter()->GetType(), 0);
+    const auto holdItem = [control] {
+        return testsupport::MakeItem<Item::ItemWork>(System::get_game_allocator(), 4, 6,
+                                                     control->GetHolderCharacter(), Item::kDefaultWorkTag);
+    };
+    const auto heldCount = [] { return Item::CollectAllItems().count; };
+    ASSERT_NE(holdItem(), nullptr);
+    EXPECT_EQ(heldCount(), 1u);
     control->Stop();
     EXPECT_EQ(control->GetHolderCharacter(), nullptr);
     control->Reset();
+    ASSERT_NE(holdItem(), nullptr);
+    control->Reset();
+    EXPECT_EQ(heldCount(), 0u);
+    EXPECT_NE(control->GetHolderCharacter(), nullptr);
     control->StartMissionEvents(1, 0);
     EXPECT_TRUE(control->Update(0.5));
     EXPECT_NE(control->GetHolderCharacter(), nullptr);
