@@ -17,6 +17,7 @@
 #include "qmgl/effect/particle/types/particle_mesh_types.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
@@ -123,6 +124,19 @@ struct ModuleNeighbours {
 // The pool's links in every particle record.
 constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
 constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
+// A GPU emitter's particle states (and, for the drawn types, its vertices)
+// each live in one device buffer: a capacity whose buffer the device cannot
+// make would also carry the counter and draw offsets past 32 bits.
+bool GpuBuffersFit(int32_t type, uint32_t stride, uint32_t capacity)
+{
+    if (uint64_t{stride} * capacity + kGpuStateBufferTailBytes > kGpuBufferMaxBytes)
+        return false;
+    if (type == 10 || type == 11)
+        return true;  // the sub-particle types keep only their states
+    const uint64_t vertexBytes = type == 7 ? kGpuVertexBytesMesh : kGpuVertexBytesQuad;
+    return vertexBytes * capacity <= kGpuBufferMaxBytes;
+}
 
 // Where a module reads the depth, the position it reads lies in the record.
 bool HoldsDepthPosition(const ParticleEmitter* emitter)
@@ -568,6 +582,8 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
     const bool gpu = (emitter->flags & kEmitterFlagGpu) != 0;
     if (gpu && emitter->capacity == 0)
         return false;  // the GPU ring update divides by the capacity
+    if (gpu && !GpuBuffersFit(type, stride, emitter->capacity))
+        return false;
     if (!gpu && uint64_t{emitter->capacity} * emitter->capacityFactor > kParticleChunkMaxCapacity)
         return false;
     if (!CheckLinkedEmitter(emitter, data, depth))

@@ -11,8 +11,9 @@
 // fields; a template image (the stride less the gap) outside the data or of
 // a layout kind outside 0-13; an attribute whose field does not fit the
 // stride; a module kind outside 0-37 or a UV animation kind outside 0-4; a
-// GPU emitter of capacity 0; a CPU emitter whose capacity x factor exceeds
-// the 65535 records a chunk counts; a resource or model-handle slot over a
+// GPU emitter of capacity 0, or whose particle states (stride x capacity
+// and 24 bytes) or vertices pass the 2 GiB of one device buffer; a CPU
+// emitter whose capacity x factor exceeds the 65535 records a chunk counts; a resource or model-handle slot over a
 // field the type's update writes (time state, age, life, UV rectangle, the
 // mesh types' chosen part); a module list of more than 256 modules; a
 // module that writes the pool's links of the particle record, holds an
