@@ -84,19 +84,34 @@ void NoFalloffStep(uint8_t*) {}
 // --- fields ------------------------------------------------------------------
 
 thread_local uint32_t t_fieldDepth = 0;
+thread_local uint32_t t_fieldVisits = 0;
 
 // Counts the nesting of field evaluations on this thread, so that a child
-// offset leading back to an ancestor ends instead of recursing for ever.
+// offset leading back to an ancestor ends instead of recursing for ever,
+// and the records one outermost call visits: children that lead back more
+// than once (or a child listed many times, level after level) would
+// otherwise be walked exponentially many times before the depth ends them.
 class DepthScope {
 public:
-    DepthScope() { ++t_fieldDepth; }
+    DepthScope()
+    {
+        if (t_fieldDepth++ == 0)
+            t_fieldVisits = 0;
+        ++t_fieldVisits;
+    }
     ~DepthScope() { --t_fieldDepth; }
     DepthScope(const DepthScope&) = delete;
     DepthScope& operator=(const DepthScope&) = delete;
-    bool TooDeep() const { return t_fieldDepth > kParticleFieldMaxDepth; }
+    bool TooDeep() const { return t_fieldDepth > kParticleFieldMaxDepth || t_fieldVisits > kParticleFieldMaxVisits; }
 };
 
-uint32_t ChildCount(const uint8_t* field) { return ReadAt<uint32_t>(field, kChildCount); }
+// Each child costs a visit: past the bound the rest would all be cut off,
+// so the loops end there instead of running up a count from the data.
+uint32_t ChildCount(const uint8_t* field)
+{
+    const uint32_t count = ReadAt<uint32_t>(field, kChildCount);
+    return count < kParticleFieldMaxVisits ? count : kParticleFieldMaxVisits;
+}
 uint8_t* Child(const uint8_t* field, uint32_t i)
 {
     const uint32_t at = kChildOffsets + 4 * i;

@@ -9,7 +9,8 @@
 // children of combinators sit at self-relative offsets, so a whole tree is
 // used in place. Kinds outside the tables install no row; evaluating an
 // uninstalled record gives 0, and trees deeper than kParticleFieldMaxDepth
-// are cut off there (a child offset may point back at its parent).
+// or walking more than kParticleFieldMaxVisits records are cut off there (a
+// child offset may point back at its parent).
 //
 // Thread rules: one module drives its field tree on one thread.
 #pragma once
@@ -49,8 +50,11 @@ enum ParticleFieldKind : int32_t {
     kParticleFieldKindCount
 };
 
-// Deepest combinator nesting evaluated.
+// Deepest combinator nesting evaluated, and the most records one call
+// (an evaluation, update, init or release of a tree) visits; the records
+// past either count as uninstalled.
 constexpr uint32_t kParticleFieldMaxDepth = 32;
+constexpr uint32_t kParticleFieldMaxVisits = 256;
 
 struct S_PARTICLE_FALLOFF_OPERATIONS {
     float (*Evaluate)(const uint8_t* falloff, float x);

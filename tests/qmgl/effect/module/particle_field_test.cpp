@@ -163,6 +163,45 @@ TEST(ParticleField, Combinators)
     qmgl::ReleaseParticleField(bytes.data());
 }
 
+// Averages that list the next level twice, level after level, over a
+// constant leaf of 1: a walk makes 2^(n+1) - 1 visits. Within the bound the
+// tree evaluates to 1; past it the walk is cut off (the records it does not
+// reach count 0) instead of taking every path, which a child leading back
+// to its parent twice would make 2^32 of.
+TEST(ParticleField, AWalkEndsAtTheVisitBound)
+{
+    auto average = [](uint32_t levels) {
+        ByteWriter w;
+        for (uint32_t k = 0; k < levels; ++k) {
+            Header(w, qmgl::kFieldAverage);
+            w.U32(2).I32(12).I32(8).U32(0);  // both children: the next record, 32 bytes on
+        }
+        ConstantField(w, 1.0f);
+        return w.Bytes();
+    };
+    const uint8_t context[32] = {};
+    std::vector<uint8_t> within = average(7);  // 255 visits
+    qmgl::InitParticleField(within.data(), context);
+    EXPECT_EQ(qmgl::EvaluateParticleField(within.data(), {}), 1.0f);
+    std::vector<uint8_t> past = average(8);  // 511
+    qmgl::InitParticleField(past.data(), context);
+    EXPECT_LT(qmgl::EvaluateParticleField(past.data(), {}), 1.0f);
+    // The bound holds for each outermost call anew.
+    EXPECT_EQ(qmgl::EvaluateParticleField(within.data(), {}), 1.0f);
+    qmgl::ReleaseParticleField(past.data());
+    qmgl::ReleaseParticleField(within.data());
+
+    // Two children that both lead back to their parent.
+    ByteWriter loop;
+    Header(loop, qmgl::kFieldAverage);
+    loop.U32(2).I32(-20).I32(-24);
+    std::vector<uint8_t> bytes = loop.Bytes();
+    qmgl::InitParticleField(bytes.data(), nullptr);
+    EXPECT_EQ(qmgl::EvaluateParticleField(bytes.data(), {}), 0.0f);
+    qmgl::UpdateParticleField(bytes.data(), nullptr);
+    qmgl::ReleaseParticleField(bytes.data());
+}
+
 // A plane or axis field: identity matrix with the given direction row 1 and
 // centre row 3, no context offsets, then a falloff of `kind`.
 std::vector<uint8_t> Oriented(int32_t fieldKind, int32_t falloffKind, float a, float b)
