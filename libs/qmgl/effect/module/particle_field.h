@@ -86,4 +86,13 @@ float EvaluateParticleField(const uint8_t* field, const Math::Vector4& point);
 void UpdateParticleField(uint8_t* field, const uint8_t* context);
 void ReleaseParticleField(uint8_t* field);
 
+// True when the field tree at `field` may be used with a context of
+// `contextBytes` bytes (the record its updates read): every record of a
+// known kind and inside [begin, end) with its falloff, each row word 0 or
+// the row of its own kind (an installed tree), combinators with at least one
+// child, context offsets inside the context, kind-5 falloff programs
+// verified on their 4-byte input, at most kParticleFieldMaxDepth levels and
+// kParticleFieldMaxVisits records walked path by path.
+bool ValidateParticleField(const uint8_t* field, const uint8_t* begin, const uint8_t* end, uint64_t contextBytes);
+
 }  // namespace qmgl

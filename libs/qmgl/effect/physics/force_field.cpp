@@ -488,8 +488,11 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
     const int32_t base = kind % kForceFieldWeightedBase;
     if (!RecordInside(node, kLeafShapes[base].extent, begin, end))
         return false;
-    if (LoadField<int32_t>(node, kForceFieldWeightAt) != 0 && kind >= kForceFieldWeightedBase &&
-        !RecordInside(FieldWeightNode(node), 32, begin, end))
+    // Every kind installs and updates a weight node that is linked (only the
+    // weighted kinds evaluate it), reading the node's fixed part as its
+    // context.
+    if (LoadField<int32_t>(node, kForceFieldWeightAt) != 0 &&
+        !ValidateParticleField(FieldWeightNode(node), begin, end, kLeafShapes[base].extent))
         return false;
     if (LoadField<uint32_t>(node, kForceFieldModuleCountAt) != 0) {
         const uint32_t count = LoadField<uint32_t>(node, kForceFieldModuleCountAt);

@@ -104,7 +104,8 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 
 // True when the node at `node`, with `available` bytes of data from it on,
 // may be used: a known kind, its body inside the data, composite children
-// and locators inside, weight nodes inside, +36 either 0 or naming a block
+// and locators inside, a linked weight node (of any kind: all install it)
+// that ValidateParticleField accepts, +36 either 0 or naming a block
 // whose owner word lies inside the data, nesting at most kForceFieldMaxDepth
 // and at most kForceFieldMaxNodes nodes walked path by path.
 bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end);

@@ -338,6 +338,24 @@ TEST(ForceFieldTest, ValidationRefusesNodesThatReachOutside)
              testsupport::WriteForceFieldLeaf(i, 64, {12});
              i.Link(64 + 28, 4000);
          }, false},
+        // Every kind installs a linked weight node, weighted or not.
+        {"unweighted leaf with a weight link outside", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {2});
+             i.Link(64 + 28, 4000);
+         }, false},
+        {"weighted leaf with a constant weight", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, nullptr);
+         }, true},
+        {"weighted leaf whose weight holds a row word of the data", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, reinterpret_cast<const void*>(uintptr_t{0x1000}));
+         }, false},
+        {"weighted leaf whose weight is of kind 8", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, nullptr);
+             i.Put<int32_t>(512 + 4, 8);
+         }, false},
     };
     for (const Case& c : cases) {
         EffectRecordImage image(1024);
