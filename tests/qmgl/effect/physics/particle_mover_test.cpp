@@ -231,6 +231,19 @@ TEST(ParticleMoverTest, TheEmitterValidatorChecksTheWholeMoverTree)
              testsupport::WriteKindHeader(r.image, kMvMoverAt + 64, 40);
          },
          false},
+        // Bytes 8-23 of every particle are the pool's links.
+        {"forces with the position over the pool's links",
+         [](PhysicsRig& r) {
+             testsupport::WriteLinkList(r.image, kMvMoverAt, qmgl::kMoverForces, {});
+             r.Emitter()->attributeOffsets[qmgl::kPhysPosition] = 4;
+         },
+         false},
+        {"forces with the velocity just past the pool's links",
+         [](PhysicsRig& r) {
+             testsupport::WriteLinkList(r.image, kMvMoverAt, qmgl::kMoverForces, {});
+             r.Emitter()->attributeOffsets[qmgl::kPhysVelocity] = 24;
+         },
+         true},
         {"a position program reading the position",
          [](PhysicsRig& r) {
              MvProgram(r, qmgl::kMoverPositionProgram,
