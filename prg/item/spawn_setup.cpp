@@ -19,14 +19,7 @@ namespace Item {
 
 int32_t FindSpawnLoadSet(int32_t type)
 {
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    if (ids == nullptr)
-        return -1;
-    int32_t index = ids->FindCharacterLoadSet(type);
-    // Without the costume table nothing is swapped.
-    if (IsCostumeDataReady())
-        CostumeData::GetInstance()->FindEntry(index);
-    return index;
+    return FindWornCharacterLoadSet(type);
 }
 
 const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance)
