@@ -13,6 +13,13 @@ constexpr float kBoxTolerance = 0.0011920929f;
 
 }  // namespace
 
+void AreaBox::InitBox(const Math::Vector4& corner, const Math::Vector4& extent, const Math::Vector4& angles,
+                      bool centredPivot)
+{
+    InitBoxValues(corner.x, corner.y, corner.z, extent.x, extent.y, extent.z, angles.x, angles.y, angles.z,
+                  centredPivot);
+}
+
 void AreaBox::InitBoxValues(float x, float y, float z, float sx, float sy, float sz, float rx, float ry, float rz,
                             bool centredPivot)
 {
