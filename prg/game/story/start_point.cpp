@@ -1,5 +1,7 @@
 #include "game/story/start_point.h"
 
+#include <cstddef>
+
 #include <array>
 
 namespace Game::Story {

@@ -1,10 +1,11 @@
 #include "game/story/story_links.h"
 
+#include "game/story/data_manage.h"
 #include "game/story/start_point.h"
 
-// SEAM: until the event-script machine and the story data land, the script
-// state here is a minimal one of the manager's own (variable 0 only) and the
-// control calls do nothing.
+// SEAM: until the event-script machine lands, the script state here is a
+// minimal one of the manager's own (variable 0 only) and the control calls
+// do nothing.
 namespace Game::Story::Links {
 namespace {
 
@@ -12,15 +13,10 @@ int32_t g_storyStep = -1;
 
 }  // namespace
 
-bool ReadStartPoint(int32_t index, StartPointFields* out)
+const StartPoint& StartPointOf(int32_t index)
 {
-    *out = StartPointFields{};
     const StartPoint* point = GetStartPoint(index);
-    if (point == nullptr)
-        return false;
-    out->playerKind = ResolvePlayerKind(*point);
-    out->missionBankEntry = point->missionBankEntry;
-    return true;
+    return point != nullptr ? *point : *GetStartPoint(kEndStartPoint);
 }
 
 int32_t GetStoryStep() { return g_storyStep; }
@@ -43,8 +39,8 @@ void StopEvents() {}
 bool GetControlMissionMark(int32_t) { return false; }
 int32_t CollectEventIds(int32_t*, int32_t) { return 0; }
 
-void ParseStoryData(const uint8_t*, size_t) {}
-void ResetStoryData() {}
-int32_t GetStoryDataBase() { return 0; }
+void ParseStoryData(const uint8_t* image, size_t size) { DataManage::GetInstance()->Parse(image, size); }
+void ResetStoryData() { DataManage::GetInstance()->Reset(); }
+int32_t GetStoryDataBase() { return DataManage::GetInstance()->GetBase(); }
 
 }  // namespace Game::Story::Links

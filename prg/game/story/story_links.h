@@ -7,28 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qmgl/core/math/math_types.h"
+#include "game/story/start_point.h"
 
 namespace Game::Story::Links {
 
-// The fields of a start-point record the manager reads.
-struct StartPointFields {
-    Math::Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
-    float yaw = 0.0f;
-    int32_t zone = 0;
-    int32_t subZone = 0;
-    uint32_t stageId = 0;  // 0: no zone request
-    int32_t secondBankSet = 0;
-    int32_t firstEvent = -1;
-    int32_t missionFirstEvent = 0;
-    int32_t playerKind = 0;  // resolved through the override
-    int32_t bankSet = -1;
-    int32_t missionBankEntry = 0xFFFF;
-    int32_t subEntry = -1;
-    int32_t missionKind = 0;
-};
-// False (and defaults) for a start point without a record.
-bool ReadStartPoint(int32_t index, StartPointFields* out);
+// The record of a start point, or the neutral end record for one without.
+const StartPoint& StartPointOf(int32_t index);
 
 // Script variable 0, the story step (-1 none).
 int32_t GetStoryStep();

@@ -86,8 +86,7 @@ void StoryManager::RecordGhostDefeat(uint32_t characterType)
 
 int32_t StoryManager::GetPlayerKind() const
 {
-    Links::StartPointFields point;
-    return Links::ReadStartPoint(m_startPoint, &point) ? point.playerKind : 0;
+    return ResolvePlayerKind(Links::StartPointOf(m_startPoint));
 }
 
 void StoryManager::ApplyPlayerKindActs(int32_t kind)

@@ -22,8 +22,7 @@ constexpr int32_t kResultEnd = 2;
 
 int32_t MissionKind(int32_t mission)
 {
-    Links::StartPointFields point;
-    Links::ReadStartPoint(mission, &point);
+    const StartPoint& point = Links::StartPointOf(mission);
     return point.missionKind;
 }
 

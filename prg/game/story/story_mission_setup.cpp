@@ -57,8 +57,7 @@ void StoryManager::SetStartPoint(int32_t startPoint, bool resumed)
         return;
     double time = 0.0;
     int32_t score = 0;
-    Links::StartPointFields next;
-    Links::ReadStartPoint(startPoint, &next);
+    const StartPoint& next = Links::StartPointOf(startPoint);
     if (previous != -1 && next.missionKind == kKindChained) {
         if (const ProgressRecord* record = GetProgressRecord(previous, DifficultyColumn(m_difficulty))) {
             time = record->bestTime;
@@ -71,27 +70,25 @@ void StoryManager::SetStartPoint(int32_t startPoint, bool resumed)
 
 void StoryManager::LoadMissionBankAndScript()
 {
-    Links::StartPointFields point;
-    Links::ReadStartPoint(m_startPoint, &point);
+    const StartPoint& point = Links::StartPointOf(m_startPoint);
     StorySetupServices* services = GetStorySetupServices();
     if (services != nullptr && point.missionBankEntry != kNoMissionBank)
-        services->LoadMissionBank(point.missionBankEntry, point.subEntry);
+        services->LoadMissionBank(point.missionBankEntry, point.missionBankSubEntry);
     LoadTouchmodeScript();
     if (services != nullptr)
-        services->LoadPlayerBank(point.playerKind, m_startPoint);
+        services->LoadPlayerBank(ResolvePlayerKind(point), m_startPoint);
 }
 
 void StoryManager::Begin(bool resumed, double time, int32_t score)
 {
-    Links::StartPointFields point;
-    Links::ReadStartPoint(m_startPoint, &point);
+    const StartPoint& point = Links::StartPointOf(m_startPoint);
     StorySetupServices* services = GetStorySetupServices();
     ZoneManager* zones = ZoneManager::GetInstance();
     if (resumed) {
         m_resumed = true;
         LoadMissionBankAndScript();
         if (services != nullptr)
-            services->RequestCharacterBankSet(point.bankSet);
+            services->RequestCharacterBankSet(point.characterBankSet);
         const uint8_t* data = LiveGameData();
         int32_t zone = 0;
         int32_t subZone = 0;
@@ -125,9 +122,9 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
             zones->RequestZoneChangeAt(static_cast<uint32_t>(point.zone), static_cast<uint32_t>(point.subZone),
                                        point.stageId, point.position, point.yaw);
         if (services != nullptr) {
-            services->RequestCharacterBankSet(point.bankSet);
-            if (point.secondBankSet != 0)
-                services->RequestCharacterBankSet(point.secondBankSet);
+            services->RequestCharacterBankSet(point.characterBankSet);
+            if (point.secondCharacterBankSet != 0)
+                services->RequestCharacterBankSet(point.secondCharacterBankSet);
         }
         m_beginPosition = point.position;
         m_beginYaw = point.yaw;
@@ -141,11 +138,10 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
 
 bool StoryManager::IsMissionBankReady() const
 {
-    Links::StartPointFields point;
-    Links::ReadStartPoint(m_startPoint, &point);
+    const StartPoint& point = Links::StartPointOf(m_startPoint);
     StorySetupServices* services = GetStorySetupServices();
     return point.missionBankEntry == kNoMissionBank || services == nullptr ||
-           services->IsMissionBankLoaded(point.missionBankEntry, point.subEntry);
+           services->IsMissionBankLoaded(point.missionBankEntry, point.missionBankSubEntry);
 }
 
 bool StoryManager::IsPlayerBankReady() const
@@ -194,8 +190,7 @@ void StoryManager::PlacePlayer(qmgl::CSafeResource* sceneResource)
         return;
     m_achievementMark = false;
     m_eventsRunning = true;
-    Links::StartPointFields point;
-    Links::ReadStartPoint(m_startPoint, &point);
+    const StartPoint& point = Links::StartPointOf(m_startPoint);
     if (StorySetupServices* services = GetStorySetupServices()) {
         PlayerPlacement placement;
         placement.playerKind = GetPlayerKind();
@@ -208,13 +203,12 @@ void StoryManager::PlacePlayer(qmgl::CSafeResource* sceneResource)
         placement.sceneResource = sceneResource;
         services->PlacePlayer(placement);
     }
-    ApplyPlayerKindActs(point.subEntry);
+    ApplyPlayerKindActs(point.missionBankSubEntry);
 }
 
 void StoryManager::StartEvents()
 {
-    Links::StartPointFields point;
-    Links::ReadStartPoint(m_startPoint, &point);
+    const StartPoint& point = Links::StartPointOf(m_startPoint);
     StorySetupServices* services = GetStorySetupServices();
     size_t size = 0;
     const uint8_t* image = services != nullptr ? services->FindStoryData(point.missionBankEntry, &size) : nullptr;
