@@ -1,0 +1,109 @@
+// Code that would run the machine off its event's code, or into the wrong
+// part of the handler table, ends the thread instead (active 0).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/story/event_script/handler_table.h"
+#include "support/event_script_assembler.h"
+#include "support/event_script_probes.h"
+#include "support/event_script_rig.h"
+
+namespace {
+
+using namespace Game::Story::EventScript;
+using testsupport::EventScriptAssembler;
+using testsupport::EventScriptProbes;
+using testsupport::ProbeLog;
+using Asm = EventScriptAssembler;
+
+// The opcode these tests empty with a guard.
+constexpr uint16_t kEmptied = 200;
+
+struct BoundsCase {
+    const char* name;
+    void (*build)(Asm& code);
+};
+
+const BoundsCase kBoundsCases[] = {
+    {"opcode 370 reaches no condition", [](Asm& c) { c.Op(370); }},
+    {"opcode 65535", [](Asm& c) { c.Op(0xFFFF); }},
+    {"empty opcode entry", [](Asm& c) { c.Op(kEmptied); }},
+    {"length 0", [](Asm& c) { c.Word(EventScriptProbes::kMark); }},
+    {"instruction past the end", [](Asm& c) { c.Word(EventScriptProbes::kMark | 3u << 16).Word(1); }},
+    {"running off the end", [](Asm& c) { c.Op(EventScriptProbes::kMark, {1}); }},
+    {"word cut by the end", [](Asm& c) { c.Op(EventScriptProbes::kMark, {1}); c.Word(0); }},
+    {"if without endif", [](Asm& c) {
+         c.Op(Asm::kIf);
+         c.Test(EventScriptProbes::kLiteral, {1, 0});
+         c.Op(EventScriptProbes::kMark, {2});
+     }},
+    {"else without endif", [](Asm& c) {
+         c.Op(Asm::kIf);
+         c.Test(EventScriptProbes::kLiteral, {1, 1});
+         c.Op(Asm::kElse);
+         c.Op(Asm::kHalt);
+     }},
+    {"while without end-while", [](Asm& c) {
+         c.Op(Asm::kWhile);
+         c.Test(EventScriptProbes::kLiteral, {1, 0});
+         c.Op(Asm::kHalt);
+     }},
+    {"break without end-while", [](Asm& c) { c.Op(Asm::kBreak); c.Op(Asm::kHalt); }},
+    {"end-while with an empty loop stack", [](Asm& c) { c.Op(Asm::kEndWhile); c.Op(Asm::kHalt); }},
+    {"break out of no loop", [](Asm& c) { c.Op(Asm::kBreak); c.Op(Asm::kEndWhile); c.Op(Asm::kHalt); }},
+    {"wait-until list off the end", [](Asm& c) { c.Op(Asm::kWaitUntil); c.Test(EventScriptProbes::kLiteral, {1, 1}); }},
+    {"restart loop that never yields", [](Asm& c) { c.Op(Asm::kRestart); }},
+    {"loop that never yields", [](Asm& c) {
+         c.Op(Asm::kWhile);
+         c.Test(EventScriptProbes::kLiteral, {1, 1});
+         c.Op(Asm::kEndWhile);
+     }},
+};
+
+TEST(ScriptCodeBoundsTest, FaultyCodeEndsTheThread)
+{
+    EventScriptProbes probes;
+    // Condition 0 records where opcode 370 would land without the range test.
+    const ConditionHandler stray = [](ScriptThread*, const uint8_t**) {
+        ProbeLog().marks.push_back(-370);
+        return true;
+    };
+    testsupport::ScopedHandlerEntry condition0(ConditionEntry(0), testsupport::ScopedHandlerEntry::Condition(stray));
+    testsupport::ScopedHandlerEntry emptied(OpcodeEntry(kEmptied), HandlerEntry{});
+    for (const BoundsCase& c : kBoundsCases) {
+        testsupport::EventCodeTable codes;
+        testsupport::EventScriptControlRig rig(&codes);
+        Asm code;
+        c.build(code);
+        codes.Add(1, code.Bytes(), 2);
+        ProbeLog().marks.clear();
+        ScriptThread* thread = rig.Control()->StartEvent(1, -1.0, nullptr);
+        ASSERT_NE(thread, nullptr) << c.name;
+        // Some faults show only once the thread runs on.
+        for (int32_t i = 0; i < 3 && thread->IsActive(); ++i)
+            thread->Step(0.5);
+        EXPECT_FALSE(thread->IsActive()) << c.name;
+        for (int32_t mark : ProbeLog().marks)
+            EXPECT_NE(mark, -370) << c.name;
+    }
+}
+
+// The same faults in a running control: the thread is dropped at the next
+// update and the control stops.
+TEST(ScriptCodeBoundsTest, ControlDropsTheEndedThread)
+{
+    EventScriptProbes probes;
+    testsupport::EventCodeTable codes;
+    testsupport::EventScriptControlRig rig(&codes);
+    Asm code;
+    code.Op(EventScriptProbes::kMarkYield, {1});
+    code.Op(EventScriptProbes::kMark, {2});
+    codes.Add(1, code.Bytes());
+    rig.Control()->StartMissionEvents(1, 0);
+    EXPECT_FALSE(rig.Control()->Update(0.5));
+    EXPECT_EQ(ProbeLog().marks, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(rig.Control()->GetThreads().empty());
+}
+
+}  // namespace
