@@ -1,15 +1,20 @@
 #include "game/story/story_links.h"
 
 #include "game/story/data_manage.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/event_script/script_variables.h"
 #include "game/story/start_point.h"
 
-// SEAM: until the event-script machine lands, the script state here is a
-// minimal one of the manager's own (variable 0 only) and the control calls
-// do nothing.
 namespace Game::Story::Links {
 namespace {
 
-int32_t g_storyStep = -1;
+namespace LinkedScript = EventScript;
+
+LinkedScript::EventScriptControl* LinkedControl() { return LinkedScript::EventScriptControl::GetInstance(); }
+
+static_assert(kStoryFlagBytes == LinkedScript::kStoryFlagBlockSize);
+static_assert(kPersistentFlagBytes == LinkedScript::kPersistentFlagBlockSize);
+static_assert(kVariableBytes == LinkedScript::kVariableBlockSize);
 
 }  // namespace
 
@@ -19,25 +24,33 @@ const StartPoint& StartPointOf(int32_t index)
     return point != nullptr ? *point : *GetStartPoint(kEndStartPoint);
 }
 
-int32_t GetStoryStep() { return g_storyStep; }
-void SetStoryStep(int32_t step) { g_storyStep = step; }
-void ClearScriptState() { g_storyStep = 0; }
-void ClearStoryFlags() {}
-void ClearPersistentFlag(int32_t) {}
-void CopyOutStoryFlags(uint8_t*) {}
-void CopyInStoryFlags(const uint8_t*) {}
-void CopyOutPersistentFlags(uint8_t*) {}
-void CopyInPersistentFlags(const uint8_t*) {}
-void CopyOutVariables(uint8_t*) {}
-void CopyInVariables(const uint8_t*) {}
+int32_t GetStoryStep() { return LinkedScript::GetVariable(LinkedScript::kStoryStepVariable); }
+void SetStoryStep(int32_t step) { LinkedScript::SetVariable(LinkedScript::kStoryStepVariable, step); }
+void ClearScriptState()
+{
+    LinkedScript::GetStoryFlags().Clear();
+    LinkedScript::GetPersistentFlags().Clear();
+    LinkedScript::ClearVariables();
+}
+void ClearStoryFlags() { LinkedScript::GetStoryFlags().Clear(); }
+void ClearPersistentFlag(int32_t bit) { LinkedScript::SetPersistentFlag(bit, false); }
+void CopyOutStoryFlags(uint8_t* out) { LinkedScript::CopyOutStoryFlags(out); }
+void CopyInStoryFlags(const uint8_t* in) { LinkedScript::CopyInStoryFlags(in); }
+void CopyOutPersistentFlags(uint8_t* out) { LinkedScript::CopyOutPersistentFlags(out); }
+void CopyInPersistentFlags(const uint8_t* in) { LinkedScript::CopyInPersistentFlags(in); }
+void CopyOutVariables(uint8_t* out) { LinkedScript::CopyOutVariables(out); }
+void CopyInVariables(const uint8_t* in) { LinkedScript::CopyInVariables(in); }
 
-bool UpdateEvents(double) { return false; }
-void StartMissionEvents(int32_t, int32_t) {}
-void RestoreEvents(const int32_t*) {}
-void ResetEvents() {}
-void StopEvents() {}
-bool GetControlMissionMark(int32_t) { return false; }
-int32_t CollectEventIds(int32_t*, int32_t) { return 0; }
+bool UpdateEvents(double ticks) { return LinkedControl()->Update(ticks); }
+void StartMissionEvents(int32_t eventId, int32_t startPoint) { LinkedControl()->StartMissionEvents(eventId, startPoint); }
+void RestoreEvents(const int32_t* ids) { LinkedControl()->RestoreEvents(ids); }
+void ResetEvents() { LinkedControl()->Reset(); }
+void StopEvents() { LinkedControl()->Stop(); }
+bool GetControlMissionMark(int32_t which)
+{
+    return which == 0 ? LinkedControl()->GetMissionMark() : LinkedControl()->GetMissionMark2();
+}
+int32_t CollectEventIds(int32_t* out, int32_t capacity) { return LinkedControl()->CollectEventIds(out, capacity); }
 
 void ParseStoryData(const uint8_t* image, size_t size) { DataManage::GetInstance()->Parse(image, size); }
 void ResetStoryData() { DataManage::GetInstance()->Reset(); }

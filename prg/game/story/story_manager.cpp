@@ -7,6 +7,7 @@
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/character_routes.h"
+#include "game/story/event_script/event_script_control.h"
 #include "game/story/story_links.h"
 #include "game/story/story_setup_services.h"
 #include "game/touch/touchmode_script_resource.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char kTouchmodeScriptPath[] = "RES:/touchmode/touchmode.tmscript";
 // Event-script clocks count 1/30-second ticks.
-constexpr double kTicksPerSecond = 30.0;
+constexpr float kTicksPerSecond = 30.0f;
 // The act-macro slots a player kind sets, and the macro they take.
 constexpr int32_t kFirstKindActSlot = 8;
 constexpr int32_t kKindActSlotCount = 4;
@@ -27,7 +28,19 @@ constexpr int32_t kKindActMacro = 152;
 
 uint8_t g_secondScriptValue = 0;
 
+bool IsStoryStepActive() { return StoryManager::GetInstance()->IsStepActive(); }
+void ClearStoryHintPoints() { HintSubject::HintPointManager::GetInstance()->Clear(); }
+
 }  // namespace
+
+void StoryManager::InitializeEventScriptControl()
+{
+    EventScript::ControlHooks hooks;
+    hooks.isStepActive = &IsStoryStepActive;
+    hooks.clearHintPoints = &ClearStoryHintPoints;
+    EventScript::EventScriptControl::GetInstance()->SetHooks(hooks);
+    m_eventScriptControl = true;
+}
 
 StoryManager::StoryManager()
 {
@@ -115,7 +128,9 @@ void StoryManager::Update(float dt)
     // A frozen step leaves the clocks, the events and the marks alone.
     if (dt == 0.0f)
         return;
-    const double ticks = static_cast<double>(dt) * kTicksPerSecond;
+    // The step in ticks is formed in f32, as the machine's handlers see it
+    // (1/60 s gives exactly 0.5); only the sums are kept in double.
+    const double ticks = static_cast<double>(dt * kTicksPerSecond);
     m_playTime = m_playTime + ticks < kPlayTimeCap ? m_playTime + ticks : kPlayTimeCap;
     m_eventsRunning = Links::UpdateEvents(ticks);
     HintSubject::HintPointManager::GetInstance()->Update();
@@ -165,6 +180,9 @@ void StoryManager::EndScene()
     m_scriptMarkC = false;
     m_stepActive = false;
     m_beginStep = -1;
+    // The next scene's start point may be chained to this one.
+    if (m_startPoint != -1)
+        m_previousStartPoint = m_startPoint;
     m_startPoint = -1;
     m_sceneBegun = false;
 }

@@ -140,8 +140,9 @@ public:
     void WriteGameData(uint8_t* block, size_t size) const;
     void ReadGameData(const uint8_t* block, size_t size);
     void ReadGameDataFlags(const uint8_t* block, size_t size);
-    // Sets up the event-script control of the run.
-    void InitializeEventScriptControl() { m_eventScriptControl = true; }
+    // Sets up the event-script control of the run: it asks the manager
+    // whether a story step is active and clears the hint points.
+    void InitializeEventScriptControl();
     bool HasEventScriptControl() const { return m_eventScriptControl; }
     // The live route graph of the current zone; never null.
     RouteSearch::AreaLookup* GetRouteGraph();

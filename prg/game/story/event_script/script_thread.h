@@ -15,6 +15,7 @@
 //
 // Thread rules: update thread only; stepped by EventScriptControl.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -155,8 +155,9 @@ TEST_F(StoryMissionClearTest, CompletionCountsTheTwentyMissionsOnly)
         ++counted;
         for (int32_t d = 0; d < 3; ++d)
             story.GetProgressRecord(m, d)->cleared = 1;
-        if (counted == 1)
+        if (counted == 1) {
             EXPECT_EQ(story.GetCompletionPercent(), 5);  // 3 of 60
+        }
     }
     EXPECT_EQ(counted, 20);
     EXPECT_EQ(story.GetCompletionPercent(), 100);
