@@ -15,7 +15,7 @@ EventScriptControl::EventScriptControl() = default;
 
 EventScriptControl::~EventScriptControl()
 {
-    m_stepping = false;
+    m_stepDepth = 0;
     m_threads.clear();
     ReleaseHolder();
 }
@@ -62,8 +62,14 @@ ScriptThread* EventScriptControl::StartEvent(int32_t eventId, double startParame
             m_threads.pop_back();
         return nullptr;
     }
+    ++m_stepDepth;
     thread->Step(0.0);
-    return thread;
+    --m_stepDepth;
+    // A thread its own first step removed (a kill of its own id) is gone.
+    const bool removed = thread->IsRemoved();
+    if (m_stepDepth == 0)
+        PurgeRemoved();
+    return removed ? nullptr : thread;
 }
 
 void EventScriptControl::StartMissionEvents(int32_t eventId, int32_t startPoint)
@@ -97,22 +103,21 @@ bool EventScriptControl::Update(double t)
     if (!m_running)
         return false;
     m_lastStepTime = t;
-    const bool outer = !m_stepping;
-    m_stepping = true;
+    ++m_stepDepth;
     // Threads started by handlers are appended and stepped in this loop.
     for (auto entry = m_threads.begin(); entry != m_threads.end();) {
         if (!entry->IsRemoved())
             entry->Step(t);
-        if (!entry->IsActive() && outer)
+        if (!entry->IsActive() && m_stepDepth == 1)
             entry = m_threads.erase(entry);
         else
             ++entry;
     }
-    if (!outer)
+    --m_stepDepth;
+    if (m_stepDepth != 0)
         return m_running;
-    m_stepping = false;
     // Threads removed behind the loop's position.
-    m_threads.remove_if([](const ScriptThread& thread) { return thread.IsRemoved(); });
+    PurgeRemoved();
     m_totalTime += t;
     if (m_threads.empty())
         m_running = false;
@@ -128,9 +133,14 @@ bool EventScriptControl::Update(double t)
     return false;
 }
 
+void EventScriptControl::PurgeRemoved()
+{
+    m_threads.remove_if([](const ScriptThread& thread) { return thread.IsRemoved(); });
+}
+
 void EventScriptControl::Remove(ThreadList::iterator entry)
 {
-    if (m_stepping)
+    if (m_stepDepth > 0)
         entry->MarkRemoved();
     else
         m_threads.erase(entry);
@@ -138,7 +148,7 @@ void EventScriptControl::Remove(ThreadList::iterator entry)
 
 void EventScriptControl::RemoveAll()
 {
-    if (!m_stepping) {
+    if (m_stepDepth == 0) {
         m_threads.clear();
         return;
     }

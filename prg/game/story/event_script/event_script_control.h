@@ -2,9 +2,10 @@
 // running event script. It starts and kills threads by event id and steps
 // them all, in start order, once per story update.
 //
-// A thread removed while the threads are being stepped (killed by another
-// thread's handler, or by its own) is taken out of the list after the loop;
-// it is not stepped again and no longer found by id.
+// A thread removed while threads are being stepped (killed by another
+// thread's handler, or by its own, in an update or in a thread's first step)
+// is taken out of the list once the stepping ends; it is not stepped again
+// and no longer found by id.
 //
 // Thread rules: update thread only, inside the story update; nothing is
 // locked.
@@ -115,6 +116,7 @@ private:
     // Takes a thread out: at once, or after the update loop while it runs.
     void Remove(ThreadList::iterator entry);
     void RemoveAll();
+    void PurgeRemoved();
     void ReleaseHolder();
     void CreateHolder();
     void ClearHintPoints();
@@ -128,8 +130,9 @@ private:
     bool m_missionMark = false;
     bool m_missionMark2 = false;
     bool m_companionMark = false;
-    // While set, removals only mark threads; the loop takes them out.
-    bool m_stepping = false;
+    // While threads are being stepped (an update, a first step), removals
+    // only mark threads; they are taken out once the stepping ends.
+    int32_t m_stepDepth = 0;
     Character::CharacterObject* m_holder = nullptr;
     qmgl::IMemoryAllocator* m_holderArena = nullptr;
     // Event collisions by id; filled by the story areas.

@@ -99,6 +99,25 @@ TEST_F(EventScriptControlTest, KilledThreadIsNotSteppedAgainInThatUpdate)
     EXPECT_EQ(Control()->FindThread(2), nullptr);
 }
 
+// A first step (outside any update) that kills its own thread and another
+// one: both are taken out once the step ends and the start gives null.
+TEST_F(EventScriptControlTest, ThreadKilledInItsFirstStepIsGone)
+{
+    EventScriptAssembler other;
+    other.Op(EventScriptAssembler::kHalt);
+    EventScriptAssembler self;
+    self.Op(EventScriptProbes::kKill, {2});
+    self.Op(EventScriptProbes::kKill, {1});
+    self.Op(EventScriptProbes::kMark, {11});
+    self.Op(EventScriptAssembler::kHalt);
+    Add(1, self);
+    Add(2, other);
+    ASSERT_NE(Control()->StartEvent(2, -1.0, nullptr), nullptr);
+    EXPECT_EQ(Control()->StartEvent(1, -1.0, nullptr), nullptr);
+    EXPECT_TRUE(ProbeLog().marks.empty());
+    EXPECT_TRUE(Control()->GetThreads().empty());
+}
+
 TEST_F(EventScriptControlTest, RestoreStartsAtMostTheFirst1024Events)
 {
     std::vector<int32_t> ids;
