@@ -42,6 +42,9 @@ public:
         {"return room", 28468, 4},
         {"rain byte", 34736, 1},
         {"story extras", 34738, 23},
+        {"player state", 0, 352},
+        {"costume", 2392, 496},
+        {"stage objects", 10064, 48},
     };
 
     SaveImageBuilder() : m_gameData(kGameDataSize, kCanary) {}

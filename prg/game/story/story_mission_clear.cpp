@@ -11,8 +11,8 @@ namespace {
 // Mission kinds of the start-point records.
 constexpr int32_t kKindMarksAll = 1;
 // Missions whose clear ends the story's line: result 2 and a save.
-constexpr int32_t kFinalMission = 31;
-constexpr int32_t kLastMission = 35;
+constexpr int32_t kLineEndFinalMission = 31;
+constexpr int32_t kLineEndLastMission = 35;
 // The chained missions go on to the next start point without a save.
 constexpr int32_t kFirstChained = 25;
 constexpr int32_t kLastChained = 30;
@@ -89,8 +89,8 @@ int32_t StoryManager::RecordMissionClear()
 
     int32_t result = kResultNone;
     bool save = false;
-    if (m == kFinalMission || m == kLastMission) {
-        m_finalMissionCleared = m_finalMissionCleared || m == kFinalMission;
+    if (m == kLineEndFinalMission || m == kLineEndLastMission) {
+        m_finalMissionCleared = m_finalMissionCleared || m == kLineEndFinalMission;
         result = kResultEnd;
         save = true;
     } else {

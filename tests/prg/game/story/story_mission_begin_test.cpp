@@ -11,6 +11,7 @@
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost_manager.h"
+#include "game/hint_subject/hint_point_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
@@ -355,6 +356,30 @@ TEST(StoryPlayerKindActs, EachKindSetsItsMacroSlots)
     }
     Character::ActCommandQueue::RemoveUser();
     Character::CharacterManager::Shutdown();
+}
+
+TEST_F(StoryMissionBeginTest, TheControlAsksTheManagerForTheStepAndClearsTheHintPoints)
+{
+    ES::EventScriptControl* control = ES::EventScriptControl::GetInstance();
+    const ES::ControlHooks saved = control->GetHooks();
+    StoryManager* story = StoryManager::GetInstance();
+    story->InitializeEventScriptControl();
+    const ES::ControlHooks hooks = control->GetHooks();
+    ASSERT_NE(hooks.isStepActive, nullptr);
+    ASSERT_NE(hooks.clearHintPoints, nullptr);
+
+    testsupport::ScopedStartPoint mission(12, TestMission());
+    ES::SetVariable(0, 3);
+    story->SetStartPoint(12, true);  // a resumed begin keeps the step
+    EXPECT_TRUE(hooks.isStepActive());
+    story->EndScene();
+    EXPECT_FALSE(hooks.isStepActive());
+
+    auto* hints = Game::HintSubject::HintPointManager::GetInstance();
+    const int32_t clears = hints->GetClearCount();
+    control->Stop();
+    EXPECT_EQ(hints->GetClearCount(), clears + 1);
+    control->SetHooks(saved);
 }
 
 }  // namespace
