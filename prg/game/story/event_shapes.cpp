@@ -1,45 +1,28 @@
 #include "game/story/event_shapes.h"
 
-#include <cstring>
+#include "game/story/story_bytes.h"
 
 namespace Game::Story {
-namespace {
-
-uint32_t ReadShapeWord(const uint8_t* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-float ReadShapeFloat(const uint8_t* at)
-{
-    float value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-}  // namespace
 
 void BuildBox(EventBox& record, const uint8_t* entry)
 {
-    record.id = ReadShapeWord(entry);
-    record.value = ReadShapeWord(entry + 4);
-    record.shape.InitBoxValues(ReadShapeFloat(entry + 8), ReadShapeFloat(entry + 12), ReadShapeFloat(entry + 16),
-                               ReadShapeFloat(entry + 20), ReadShapeFloat(entry + 24), ReadShapeFloat(entry + 28),
-                               ReadShapeFloat(entry + 32), ReadShapeFloat(entry + 36), ReadShapeFloat(entry + 40),
+    record.id = LoadStoryWord(entry);
+    record.value = LoadStoryWord(entry + 4);
+    record.shape.InitBoxValues(LoadStoryFloat(entry + 8), LoadStoryFloat(entry + 12), LoadStoryFloat(entry + 16),
+                               LoadStoryFloat(entry + 20), LoadStoryFloat(entry + 24), LoadStoryFloat(entry + 28),
+                               LoadStoryFloat(entry + 32), LoadStoryFloat(entry + 36), LoadStoryFloat(entry + 40),
                                false);
 }
 
 void BuildCylinder(EventCylinder& record, const uint8_t* entry)
 {
-    record.id = ReadShapeWord(entry);
-    record.value = ReadShapeWord(entry + 4);
-    record.shape.base = {ReadShapeFloat(entry + 8), ReadShapeFloat(entry + 12), ReadShapeFloat(entry + 16), 1.0f};
-    record.shape.radius = ReadShapeFloat(entry + 20);
-    record.shape.height = ReadShapeFloat(entry + 24);
-    record.shape.yaw = ReadShapeFloat(entry + 28);
-    record.shape.sectorAngle = ReadShapeFloat(entry + 32);
+    record.id = LoadStoryWord(entry);
+    record.value = LoadStoryWord(entry + 4);
+    record.shape.base = {LoadStoryFloat(entry + 8), LoadStoryFloat(entry + 12), LoadStoryFloat(entry + 16), 1.0f};
+    record.shape.radius = LoadStoryFloat(entry + 20);
+    record.shape.height = LoadStoryFloat(entry + 24);
+    record.shape.yaw = LoadStoryFloat(entry + 28);
+    record.shape.sectorAngle = LoadStoryFloat(entry + 32);
 }
 
 }  // namespace Game::Story

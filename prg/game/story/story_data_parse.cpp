@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "game/story/data_manage.h"
+#include "game/story/story_bytes.h"
 
 namespace Game::Story {
 namespace {
@@ -51,20 +52,6 @@ ChunkKind FindKind(const uint8_t* tag)
     return ChunkKind::kUnknown;
 }
 
-uint32_t LoadWord(const uint8_t* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-float LoadFloat(const uint8_t* at)
-{
-    float value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
 // The content of one chunk after its count.
 struct Chunk {
     const uint8_t* body;
@@ -77,16 +64,16 @@ uint64_t SumWords(const uint8_t* at, uint32_t count)
 {
     uint64_t sum = 0;
     for (uint32_t i = 0; i < count; ++i)
-        sum += LoadWord(at + 4ull * i);
+        sum += LoadStoryWord(at + 4ull * i);
     return sum;
 }
 
 void ConvertPosition(EventPosition& out, const uint8_t* at)
 {
-    out.id = LoadWord(at);
-    out.position = {LoadFloat(at + 4), LoadFloat(at + 8), LoadFloat(at + 12), 0.0f};
-    out.rotation = {LoadFloat(at + 16), LoadFloat(at + 20), LoadFloat(at + 24), 0.0f};
-    out.value = LoadWord(at + 28);
+    out.id = LoadStoryWord(at);
+    out.position = {LoadStoryFloat(at + 4), LoadStoryFloat(at + 8), LoadStoryFloat(at + 12), 0.0f};
+    out.rotation = {LoadStoryFloat(at + 16), LoadStoryFloat(at + 20), LoadStoryFloat(at + 24), 0.0f};
+    out.value = LoadStoryWord(at + 28);
 }
 
 bool ReadPositions(const Chunk& chunk, MissionEventData& data)
@@ -115,7 +102,7 @@ bool ReadPositionLists(const Chunk& chunk, MissionEventData& data)
     uint64_t first = 0;
     for (uint32_t i = 0; i < chunk.count; ++i) {
         EventPositionList& list = data.positionLists[i];
-        list.count = LoadWord(chunk.body + 4ull * i);
+        list.count = LoadStoryWord(chunk.body + 4ull * i);
         list.points = first < pointCount ? data.listPoints.data() + first : nullptr;
         first += list.count;
     }
@@ -157,7 +144,7 @@ bool ReadGroups(const Chunk& chunk, MissionEventData& data)
     data.groupLengths.resize(chunk.count);
     uint64_t first = 0;
     for (uint32_t i = 0; i < chunk.count; ++i) {
-        data.groupLengths[i] = LoadWord(chunk.body + 4ull * i);
+        data.groupLengths[i] = LoadStoryWord(chunk.body + 4ull * i);
         data.groups[i] = first < memberCount ? data.groupMembers.data() + first : nullptr;
         first += data.groupLengths[i];
     }
@@ -179,10 +166,10 @@ bool DataManage::Parse(const void* image, uint64_t size)
         if (size - at < kChunkHeaderSize)
             return false;
         const uint8_t* const start = data + at;
-        const uint64_t chunkSize = LoadWord(start + 4);
+        const uint64_t chunkSize = LoadStoryWord(start + 4);
         if (chunkSize < kChunkHeaderSize || chunkSize > size - at)
             return false;
-        const Chunk chunk{start + kChunkHeaderSize, chunkSize - kChunkHeaderSize, LoadWord(start + 8)};
+        const Chunk chunk{start + kChunkHeaderSize, chunkSize - kChunkHeaderSize, LoadStoryWord(start + 8)};
         bool read = false;
         switch (FindKind(start)) {
         case ChunkKind::kHeader:
@@ -223,8 +210,8 @@ bool DataManage::ReadEvents(const uint8_t* body, uint64_t bodySize, uint32_t cou
     const uint64_t sizesSize = 4ull * count;
     if (kEventNumberingSize + sizesSize > bodySize)
         return false;
-    const int32_t split = static_cast<int32_t>(LoadWord(body));
-    const int32_t base = static_cast<int32_t>(LoadWord(body + 4));
+    const int32_t split = static_cast<int32_t>(LoadStoryWord(body));
+    const int32_t base = static_cast<int32_t>(LoadStoryWord(body + 4));
     const uint8_t* const sizes = body + kEventNumberingSize;
     const uint64_t codeSize = SumWords(sizes, count);
     if (codeSize > bodySize - kEventNumberingSize - sizesSize)
@@ -242,7 +229,7 @@ bool DataManage::ReadEvents(const uint8_t* body, uint64_t bodySize, uint32_t cou
     uint64_t offset = 0;
     for (uint32_t i = 0; i < count; ++i) {
         m_data.eventOffsets[i] = static_cast<uint32_t>(offset);
-        m_data.eventSizes[i] = LoadWord(sizes + 4ull * i);
+        m_data.eventSizes[i] = LoadStoryWord(sizes + 4ull * i);
         offset += m_data.eventSizes[i];
     }
     m_data.code.assign((codeSize + kCodeAlignment - 1) / kCodeAlignment * kCodeAlignment, 0);
