@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include <array>
+#include <cstddef>
 
 namespace Game::Story {
 namespace {

@@ -52,6 +52,7 @@ public:
     const uint8_t* GetCodeStart() const { return m_codeStart; }
     const uint8_t* GetCodeEnd() const { return m_codeEnd; }
     const uint8_t* GetRestartPoint() const { return m_restartPoint; }
+    bool IsAtRestartPoint() const { return m_pc == m_restartPoint; }
     void SetRestartPoint(const uint8_t* at) { m_restartPoint = at; }
     // Whether a whole instruction starts at `at`: its word 0 and its
     // `length` words lie inside the code and the length is not 0.

@@ -64,12 +64,18 @@ const BoundsCase kBoundsCases[] = {
 TEST(ScriptCodeBoundsTest, FaultyCodeEndsTheThread)
 {
     EventScriptProbes probes;
-    // Condition 0 records where opcode 370 would land without the range test.
-    const ConditionHandler stray = [](ScriptThread*, const uint8_t**) {
+    // Condition 0's entry records a call of either kind, as opcode 370
+    // would make it without the opcode range test.
+    HandlerEntry stray;
+    stray.condition = [](ScriptThread*, const uint8_t**) {
         ProbeLog().marks.push_back(-370);
         return true;
     };
-    testsupport::ScopedHandlerEntry condition0(ConditionEntry(0), testsupport::ScopedHandlerEntry::Condition(stray));
+    stray.opcode = [](ScriptThread*) -> uint32_t {
+        ProbeLog().marks.push_back(-370);
+        return 3;
+    };
+    testsupport::ScopedHandlerEntry condition0(ConditionEntry(0), stray);
     testsupport::ScopedHandlerEntry emptied(OpcodeEntry(kEmptied), HandlerEntry{});
     for (const BoundsCase& c : kBoundsCases) {
         testsupport::EventCodeTable codes;
