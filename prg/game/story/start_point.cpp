@@ -1,7 +1,5 @@
 #include "game/story/start_point.h"
 
-#include <cstddef>
-
 #include <array>
 #include <cstddef>
 

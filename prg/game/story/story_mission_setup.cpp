@@ -222,8 +222,7 @@ void StoryManager::StartEvents()
         ReadSavedEventIds(LiveGameData(), System::SaveDataManager::kGameDataSize, ids);
         Links::RestoreEvents(ids);
     } else {
-        Links::StartMissionEvents(point.firstEvent + Links::GetStoryDataBase() - point.missionFirstEvent,
-                                  m_startPoint);
+        Links::StartMissionEvents(GetFreshStartEventId(point, Links::GetStoryDataBase()), m_startPoint);
     }
 }
 

@@ -2,20 +2,14 @@
 // save is asked for, and the achievements and completion they earn.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/platform/achievement_table.h"
-#include "app/platform/platform.h"
 #include "app/scene/scene_selection.h"
 #include "game/story/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "host/os/file/user_folder.h"
-#include "host/store/store.h"
-#include "host/store/store_script.h"
-#include "support/temp_directory.h"
+#include "support/achievement_platform_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {
@@ -172,32 +166,10 @@ protected:
     void SetUp() override
     {
         StoryMissionClearTest::SetUp();
-        host::os::SetDocumentsFolderOverride(m_documents.Path().c_str());
-        host::store::ResetScript();
-        System::ResetPlatform();
-        host::store::SetScript(host::store::Script{});
-        ASSERT_TRUE(System::InitializePlatform());
-        System::StartPlatformCallbacks();
-        System::InitializeAchievements();
-        host::store::TakeCallLog();
-    }
-    void TearDown() override
-    {
-        System::ResetPlatform();
-        host::store::ResetScript();
-        host::os::SetDocumentsFolderOverride(nullptr);
-        StoryMissionClearTest::TearDown();
-    }
-    static bool Unlocked(const std::vector<std::string>& log, int32_t index)
-    {
-        const std::string line = std::string("SetAchievement ") + System::GetAchievementEntry(index)->apiName;
-        for (const std::string& entry : log)
-            if (entry == line)
-                return true;
-        return false;
+        ASSERT_TRUE(m_platform.Start());
     }
 
-    testsupport::TempDirectory m_documents;
+    testsupport::AchievementPlatformScope m_platform;
 };
 
 TEST_F(StoryClearAchievementTest, AClearUnlocksItsMissionsAchievement)
@@ -218,14 +190,10 @@ TEST_F(StoryClearAchievementTest, AClearUnlocksItsMissionsAchievement)
         Play(story, c.mission, 1);
         story.SetAchievementMark(c.mark);
         story.RecordMissionClear();
-        const std::vector<std::string> log = host::store::TakeCallLog();
-        if (c.achievement < 0) {
-            EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                    [](const std::string& l) { return l.rfind("SetAchievement", 0) == 0; }),
-                      0)
-                << c.name;
-        } else {
-            EXPECT_TRUE(Unlocked(log, c.achievement)) << c.name;
+        const std::vector<std::string> calls = testsupport::AchievementPlatformScope::TakeCalls();
+        EXPECT_EQ(testsupport::AchievementPlatformScope::CountUnlocks(calls), c.achievement < 0 ? 0 : 1) << c.name;
+        if (c.achievement >= 0) {
+            EXPECT_TRUE(testsupport::AchievementPlatformScope::Unlocks(calls, c.achievement)) << c.name;
         }
     }
 }
