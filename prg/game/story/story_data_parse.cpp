@@ -216,10 +216,13 @@ bool DataManage::ReadEvents(const uint8_t* body, uint64_t bodySize, uint32_t cou
     const uint64_t codeSize = SumWords(sizes, count);
     if (codeSize > bodySize - kEventNumberingSize - sizesSize)
         return false;
-    // The numbered ids must be representable and the split must lie among
-    // the events, or ids and indices would not map one to one.
+    // The split must lie among the events and the numbered ids above the
+    // plain ones, all representable, or ids and indices would not map one to
+    // one.
     const int64_t lastId = int64_t{base} + count - split - 1;
     if (split < 0 || static_cast<uint64_t>(split) > count || lastId > INT32_MAX || lastId < INT32_MIN)
+        return false;
+    if (static_cast<uint64_t>(split) < count && base < split)
         return false;
     m_split = split;
     m_base = base;

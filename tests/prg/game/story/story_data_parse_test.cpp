@@ -254,6 +254,8 @@ TEST(StoryDataParseTest, AChunkThatDoesNotFitEndsReadingAndKeepsTheEarlierChunks
         {"split above the count", [](SpdWriter& w) { w.Events(3, 10, {Code(0, 4)}); }},
         {"negative split", [](SpdWriter& w) { w.Events(-1, 10, {Code(0, 4)}); }},
         {"last id past the ids", [](SpdWriter& w) { w.Events(0, 0x7FFFFFFF, {Code(0, 4), Code(1, 4)}); }},
+        // Event 2 would have id 0 as well as event 0.
+        {"numbered ids among the plain ones", [](SpdWriter& w) { w.Events(2, 0, {Code(0, 4), Code(1, 4), Code(2, 4)}); }},
     };
     for (const Case& c : cases) {
         SpdWriter w;
