@@ -43,6 +43,8 @@ ScriptThread* EventScriptControl::FindThread(int32_t eventId)
 
 ScriptThread* EventScriptControl::StartEvent(int32_t eventId, double startParameter, const ScriptThread* copyFrom)
 {
+    if (m_threads.size() >= kMaxThreads)
+        return nullptr;
     if (eventId != kNoEvent) {
         for (const ScriptThread& thread : m_threads)
             if (!thread.IsRemoved() && thread.GetEventId() == eventId && thread.IsActive())
@@ -62,8 +64,8 @@ ScriptThread* EventScriptControl::StartEvent(int32_t eventId, double startParame
             m_threads.pop_back();
         return nullptr;
     }
-    ++m_stepDepth;
-    thread->Step(0.0);
+    BeginStepping();
+    thread->Step(0.0, &m_dispatchBudget);
     --m_stepDepth;
     // A thread its own first step removed (a kill of its own id) is gone.
     const bool removed = thread->IsRemoved();
@@ -103,11 +105,11 @@ bool EventScriptControl::Update(double t)
     if (!m_running)
         return false;
     m_lastStepTime = t;
-    ++m_stepDepth;
+    BeginStepping();
     // Threads started by handlers are appended and stepped in this loop.
     for (auto entry = m_threads.begin(); entry != m_threads.end();) {
         if (!entry->IsRemoved())
-            entry->Step(t);
+            entry->Step(t, &m_dispatchBudget);
         if (!entry->IsActive() && m_stepDepth == 1)
             entry = m_threads.erase(entry);
         else
@@ -131,6 +133,12 @@ bool EventScriptControl::Update(double t)
     m_threads.clear();
     ClearHintPoints();
     return false;
+}
+
+void EventScriptControl::BeginStepping()
+{
+    if (m_stepDepth++ == 0)
+        m_dispatchBudget = kMaxDispatchesPerUpdate;
 }
 
 void EventScriptControl::PurgeRemoved()

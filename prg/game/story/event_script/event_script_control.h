@@ -10,6 +10,7 @@
 // Thread rules: update thread only, inside the story update; nothing is
 // locked.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -38,6 +39,15 @@ struct ControlHooks {
     void (*clearHintPoints)() = nullptr;
 };
 
+// The list holds at most this many threads, ended ones waiting to be taken
+// out included: a script that starts events in a loop without yielding is
+// refused once it is full instead of growing the list without end.
+constexpr size_t kMaxThreads = 2048;
+// The instructions all threads together may dispatch in one update (or in
+// one start's first step): past it, each thread that dispatches again ends,
+// so that scripts caught in loops that start one another cannot hold the
+// update for ever.
+constexpr int64_t kMaxDispatchesPerUpdate = 1000000;
 // RestoreEvents starts at most this many listed events.
 constexpr int32_t kMaxRestoredEvents = 1024;
 // The id that ends an id list and means "no event".
@@ -55,7 +65,8 @@ public:
     static EventScriptControl* GetInstance();
 
     // Starts event `eventId`; null when a thread of that id is in the list
-    // and active, when the event has no code, or when the list cannot grow.
+    // and active, when the event has no code, or when the list is full or
+    // cannot grow.
     // The new thread runs its first step at once with step time 0.
     ScriptThread* StartEvent(int32_t eventId, double startParameter, const ScriptThread* copyFrom);
     // The mission's main event: ignored for -1.
@@ -117,6 +128,8 @@ private:
     void Remove(ThreadList::iterator entry);
     void RemoveAll();
     void PurgeRemoved();
+    // Enters stepping; the outermost entry refills the dispatch budget.
+    void BeginStepping();
     void ReleaseHolder();
     void CreateHolder();
     void ClearHintPoints();
@@ -133,6 +146,8 @@ private:
     // While threads are being stepped (an update, a first step), removals
     // only mark threads; they are taken out once the stepping ends.
     int32_t m_stepDepth = 0;
+    // What is left of kMaxDispatchesPerUpdate while threads are stepped.
+    int64_t m_dispatchBudget = 0;
     Character::CharacterObject* m_holder = nullptr;
     qmgl::IMemoryAllocator* m_holderArena = nullptr;
     // Event collisions by id; filled by the story areas.

@@ -158,11 +158,13 @@ bool ScriptThread::TestTrigger() const
     return true;
 }
 
-uint32_t ScriptThread::RunInstructions()
+uint32_t ScriptThread::RunInstructions(int64_t* sharedBudget)
 {
     uint32_t result = 0;
     for (int32_t dispatched = 0;; ++dispatched) {
         if (dispatched >= kMaxInstructionsPerStep || !HasInstructionAt(m_pc))
+            return End();
+        if (sharedBudget != nullptr && (*sharedBudget)-- <= 0)
             return End();
         const OpcodeHandler handler = FindOpcodeHandler(OpcodeAt(m_pc));
         if (handler == nullptr)
@@ -182,7 +184,7 @@ uint32_t ScriptThread::RunInstructions()
     }
 }
 
-bool ScriptThread::Step(double t)
+bool ScriptThread::Step(double t, int64_t* sharedBudget)
 {
     if (!m_active)
         return true;
@@ -218,7 +220,7 @@ bool ScriptThread::Step(double t)
     uint32_t result = 0;
     if (run) {
         m_waiting = false;
-        result = RunInstructions();
+        result = RunInstructions(sharedBudget);
         if (m_active && OpcodeAt(m_pc) == kOpWaitUntil)
             m_waiting = true;
     } else {

@@ -43,8 +43,11 @@ public:
     // A thread over `size` bytes of code at `code` (the code outlives it).
     ScriptThread(int32_t eventId, const uint8_t* code, uint32_t size, double startParameter);
 
-    // One step of `t` ticks; returns the active flag (true when already inactive).
-    bool Step(double t);
+    // One step of `t` ticks; returns the active flag (true when already
+    // inactive). A step that dispatches 100,000 instructions without
+    // yielding ends the thread; `sharedBudget` (may be null), which the
+    // step draws on too, bounds the instructions of all steps of one update.
+    bool Step(double t, int64_t* sharedBudget = nullptr);
 
     // --- code access for handlers ---
     const uint8_t* GetProgramCounter() const { return m_pc; }
@@ -129,7 +132,7 @@ public:
 
 private:
     bool TestTrigger() const;
-    uint32_t RunInstructions();
+    uint32_t RunInstructions(int64_t* sharedBudget);
 
     int32_t m_eventId;
     bool m_active = true;

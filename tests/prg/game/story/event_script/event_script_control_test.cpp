@@ -118,6 +118,50 @@ TEST_F(EventScriptControlTest, ThreadKilledInItsFirstStepIsGone)
     EXPECT_TRUE(Control()->GetThreads().empty());
 }
 
+// A script that starts an event in a loop without yielding, the event
+// ending in its first step: the list fills with ended threads up to its cap,
+// then further starts are refused; the update takes them all out.
+TEST_F(EventScriptControlTest, StartsInALoopStopAtTheListCap)
+{
+    using Game::Story::EventScript::kMaxThreads;
+    Add(2, Code({EventScriptAssembler::kEnd}));
+    EventScriptAssembler starter;
+    starter.Op(EventScriptAssembler::kWhile);
+    starter.Test(EventScriptProbes::kLiteral, {1, 1});
+    starter.Op(EventScriptProbes::kStartWithStepTime, {2});
+    starter.Op(EventScriptAssembler::kEndWhile);
+    Add(1, starter);
+    Control()->StartMissionEvents(1, 0);
+    EXPECT_EQ(Control()->GetThreads().size(), kMaxThreads);
+    EXPECT_EQ(Control()->StartEvent(2, -1.0, nullptr), nullptr);
+    EXPECT_FALSE(Control()->Update(0.5));
+    EXPECT_TRUE(Control()->GetThreads().empty());
+}
+
+// A loop that keeps starting an event that itself never yields: each
+// started thread ends at its step's limit of 100,000 instructions, and once
+// the update's budget of 1,000,000 is spent the starter ends too, after
+// about ten starts instead of one endless thread after another up to the
+// list's cap.
+TEST_F(EventScriptControlTest, DispatchBudgetEndsLoopsThatStartLoops)
+{
+    Add(2, Code({EventScriptAssembler::kRestart}));
+    EventScriptAssembler starter;
+    starter.Op(EventScriptAssembler::kWhile);
+    starter.Test(EventScriptProbes::kLiteral, {1, 1});
+    starter.Op(EventScriptProbes::kStartWithStepTime, {2});
+    starter.Op(EventScriptAssembler::kEndWhile);
+    Add(1, starter);
+    Control()->StartMissionEvents(1, 0);
+    const std::vector<int32_t> ids = ThreadIds();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_LE(ids.size(), 12u);
+    EXPECT_EQ(ids.front(), 1);
+    for (const ScriptThread& thread : Control()->GetThreads())
+        EXPECT_FALSE(thread.IsActive()) << thread.GetEventId();
+    EXPECT_FALSE(Control()->Update(0.5));
+}
+
 TEST_F(EventScriptControlTest, RestoreStartsAtMostTheFirst1024Events)
 {
     std::vector<int32_t> ids;
