@@ -214,7 +214,9 @@ TEST_F(StoryMissionBeginTest, AResumedBeginRestoresTheSavedEventList)
         ASSERT_NE(control->StartEvent(1, -1.0, nullptr), nullptr);
         ASSERT_NE(control->StartEvent(1004, -1.0, nullptr), nullptr);
         StoryManager saved;
+        Game::ZoneManager::GetInstance()->SetCurrentZone(5u, 2u);
         saved.WriteGameData(m_saves->GetGameData(), System::SaveDataManager::kGameDataSize);
+        Game::ZoneManager::GetInstance()->SetCurrentZone(0u, 0u);
         control->Stop();
         Game::Story::DataManage::GetInstance()->Reset();
     }
@@ -231,6 +233,12 @@ TEST_F(StoryMissionBeginTest, AResumedBeginRestoresTheSavedEventList)
     EXPECT_EQ(story.GetBeginStep(), 42);
     EXPECT_EQ(m_services.log,
               (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12", "bank set 7", "restores"}));
+    // The saved zone, not the start point's stage.
+    const Game::ZoneChangeRecord* request = Game::ZoneManager::GetInstance()->GetRequest();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->zone, 5u);
+    EXPECT_EQ(request->subZone, 2u);
+    EXPECT_EQ(request->placePlayer, 0u);
 
     RunZones();
     m_services.restoresDone = false;
