@@ -1,6 +1,7 @@
 #include "game/story/story_game_services.h"
 
 #include <cstring>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
@@ -15,6 +16,7 @@
 #include "system/bank/character_bank_manager.h"
 #include "system/game_stage_manager.h"
 #include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
@@ -34,11 +36,13 @@ constexpr int32_t kBackgroundBank = 0;
 constexpr int32_t kStageBank = 1;
 constexpr int32_t kCharacterBank = 2;
 
+// The player character's own set, or -1.
 int32_t PlayerLoadSet(int32_t playerKind)
 {
     const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
     const int32_t type = Player::GetPlayableCharacterType(playerKind);
-    return ids != nullptr && type >= 0 ? ids->FindCharacterLoadSet(type) : -1;
+    const int32_t set = ids != nullptr && type >= 0 ? ids->FindCharacterLoadSet(type) : System::kNoLoadSet;
+    return set == System::kNoLoadSet ? -1 : set;
 }
 
 void PutStageWord(uint8_t* block, size_t offset, int32_t v)
@@ -73,8 +77,21 @@ void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t /*startP
     PlayerBankManager* bank = PlayerBankManager::GetInstance();
     if (set < 0 || bank->IsLoadsetRequested(set, 0))
         return;
+    // The worn accessories' item sets come first, then the character's own.
+    System::LoadsetList list;
+    if (const CostumeData* costumes = CostumeData::GetInstance()) {
+        std::vector<CostumePart> parts;
+        costumes->CollectCostumeParts(Player::GetPlayableCharacterType(playerKind), parts);
+        const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+        for (const CostumePart& part : parts) {
+            const int32_t itemSet = ids->FindItemLoadSet(part.itemId);
+            if (itemSet != System::kNoLoadSet)
+                list.push_back(itemSet);
+        }
+    }
+    list.push_back(set);
     bank->ReleaseSlot(0);
-    bank->LoadLoadsetToSlot(set, 0, 1, 0);
+    bank->LoadLoadsetListToSlot(list, 0, 1, 0);
 }
 
 bool GameStorySetupServices::IsPlayerBankReady(int32_t playerKind)

@@ -3,10 +3,9 @@
 // sets, the game-stage manager, the costume data and the player object. The
 // in-game scene installs one with SetStorySetupServices while it plays.
 //
-// Creating and placing the player character and the costume parts of the
-// player bank wait for the player creation of the item code: until then
-// PlacePlayer only applies a resumed player's saved state, and the player
-// bank holds the player character's own set.
+// Creating and placing the player character waits for the player creation
+// of the item code: until then PlacePlayer only applies a resumed player's
+// saved state to a player character that exists.
 //
 // Thread rules: update thread only.
 #pragma once
