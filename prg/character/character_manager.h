@@ -433,6 +433,8 @@ public:
     uint32_t flags = kCharacterFlagsAtStart;
     int32_t hitPoints = kDefaultHitPoints;
     int32_t maxHitPoints = kDefaultHitPoints;
+    // The life a defeat by touch took away.
+    int32_t previousHitPoints = kDefaultHitPoints;
     int32_t spirit = kDefaultSpirit;
     int32_t maxSpirit = kDefaultSpirit;
     int32_t lastDamage = 0;

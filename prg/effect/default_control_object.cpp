@@ -122,16 +122,19 @@ void DefaultDistReduction::Update(float dt)
         distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     }
     SetEffectHandleMatrix(effectHandle, matrix);
-    const float fade = FadeAt(distance, nearDistance, farDistance);
+    ApplyDistanceFade(effectHandle, FadeAt(distance, nearDistance, farDistance), dt);
+}
+
+void DefaultDistReduction::ApplyDistanceFade(qmgl::CEffectHandle* handle, float fade, float dt)
+{
     if (fade < 0.0f) {
-        // Beyond the far distance the effect is hidden and frozen.
-        SetEffectHandleFade(effectHandle, 0.01f);
-        SetEffectHandleShown(effectHandle, false);
+        SetEffectHandleFade(handle, kFarFade);
+        SetEffectHandleShown(handle, false);
         return;
     }
-    SetEffectHandleFade(effectHandle, fade);
-    SetEffectHandleShown(effectHandle, true);
-    UpdateEffectHandle(effectHandle, dt);
+    SetEffectHandleFade(handle, fade);
+    SetEffectHandleShown(handle, true);
+    UpdateEffectHandle(handle, dt);
 }
 
 void DefaultDistReduction::QueueDraw(Graphics::RenderFrame* frame)

@@ -75,6 +75,8 @@ public:
     static constexpr float kDefaultFar = 3000.0f;
     // The distance taken when there is no active view.
     static constexpr float kNoViewDistance = 10000.0f;
+    // The fade a hidden effect keeps beyond its far distance.
+    static constexpr float kFarFade = 0.01f;
 
     using DefaultControlObject::DefaultControlObject;
     bool Initialize(EffectDataResource* data, const void* attach) override;
@@ -85,6 +87,10 @@ public:
     // The fade factor at camera distance d, or a negative value when the
     // effect is beyond its far distance (hidden and not advanced).
     static float FadeAt(float distance, float nearDistance, float farDistance);
+    // Shows the handle at a FadeAt result and advances it by dt; beyond the
+    // far distance hides it at fade 0.01 and leaves it frozen, so that it
+    // does not run down unseen.
+    static void ApplyDistanceFade(qmgl::CEffectHandle* handle, float fade, float dt);
 
     Math::Matrix44 matrix;
     Math::Vector4 position;

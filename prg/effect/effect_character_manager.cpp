@@ -16,8 +16,6 @@
 namespace Effect {
 namespace {
 
-constexpr char kModelEffectSection[] = "EFECT";
-constexpr size_t kModelEffectSectionLength = sizeof(kModelEffectSection) - 1;
 // The standing effects run until they finish or are stopped.
 constexpr int32_t kStandingEndMode = Character::CharacterEffectList::kEndNever;
 
@@ -42,16 +40,11 @@ bool FindLoadSetSource(const Character::CharacterObject* character, CharacterEff
     if (GetCharacterEffectSlot(character->GetType(), character->alternativeData) >= 0)
         out->data = set->FindEffectData();
     const System::FileDataResource<Animation::AnimationPackData>* pack = set->FindAnimationPackData();
-    const Animation::AnimationPackData* product = pack != nullptr ? pack->GetProduct() : nullptr;
-    if (product != nullptr) {
-        // The section is the pack entry of that name, read as it stands: its
-        // records run at most to the image end (entries carry no size).
-        const int32_t index = product->FindByName(kModelEffectSection, kModelEffectSectionLength);
-        const Animation::BlockView section = index >= 0 ? product->GetEntryView(index).motionBlock
-                                                        : Animation::BlockView{};
-        out->records = section.data;
-        out->recordBytes = section.data != nullptr ? section.size : 0;
-    }
+    // The section's own record list: reading the entry's bytes as records up
+    // to the image end would take whatever follows it for effects.
+    const ModelEffectSection section = FindModelEffectSection(pack != nullptr ? pack->GetProduct() : nullptr);
+    out->records = section.records;
+    out->recordBytes = section.bytes;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "character/character_types.h"
+#include "character/motion/animation_pack_data.h"
 #include "effect/effect_bytes.h"
 #include "effect/effect_kinds.h"
 
@@ -27,6 +28,10 @@ constexpr int32_t kAlternativeType = 29;
 constexpr int32_t kSharedTypeSlot = 99;
 constexpr int32_t kAlternativeTypeSlot = 140;
 constexpr int32_t kNoBlurType = 73;
+constexpr char kModelEffectSectionName[] = "EFECT";
+constexpr float kRotationUnits = 10000.0f;
+constexpr float kLengthUnits = 100.0f;
+constexpr float kFramesPerSecond = 60.0f;
 
 int16_t I16(const uint8_t* at)
 {
@@ -79,6 +84,21 @@ int32_t GetStandingEffects(int32_t type, uint32_t traits, StandingEffect (&out)[
     return n;
 }
 
+ModelEffectSection FindModelEffectSection(const Animation::AnimationPackData* pack)
+{
+    if (pack == nullptr)
+        return {};
+    const Animation::AnimationPackData::Section section =
+        pack->FindSection(kModelEffectSectionName, sizeof(kModelEffectSectionName) - 1);
+    if (section.index < 0 || section.record == nullptr || section.record->effectBegin == nullptr)
+        return {};
+    static_assert(sizeof(Animation::EffectEvent) == kModelEffectRecordBytes, "the copies lie back to back");
+    ModelEffectSection out;
+    out.records = section.record->effectBegin->bytes;
+    out.bytes = uint64_t{section.record->GetEffectEventCount()} * kModelEffectRecordBytes;
+    return out;
+}
+
 uint32_t CountModelEffectRecords(uint64_t sectionBytes)
 {
     const uint64_t count = sectionBytes / kModelEffectRecordBytes;
@@ -92,11 +112,12 @@ bool ReadModelEffectRecord(const uint8_t* section, uint64_t sectionBytes, uint32
     const uint8_t* at = section + uint64_t{index} * kModelEffectRecordBytes;
     ModelEffectRecord record;
     for (int i = 0; i < 4; ++i)
-        record.rotation[i] = static_cast<float>(I16(at + 2 * i)) / 10000.0f;
+        record.rotation[i] = static_cast<float>(I16(at + 2 * i)) / kRotationUnits;
     for (int i = 0; i < 3; ++i) {
-        record.offset[i] = static_cast<float>(I16(at + 8 + 2 * i)) / 100.0f;
-        record.scale[i] = static_cast<float>(I16(at + 80 + 2 * i)) / 100.0f;
+        record.offset[i] = static_cast<float>(I16(at + 8 + 2 * i)) / kLengthUnits;
+        record.scale[i] = static_cast<float>(I16(at + 80 + 2 * i)) / kLengthUnits;
     }
+    record.time = static_cast<float>(bytes::U16(at + 88)) / kFramesPerSecond;
     // Format 0 keeps the joint in the second byte of the joint field.
     record.joint = I16(at + 14) != 0 ? I16(at + 92) : at[93];
     record.preRoll = static_cast<int8_t>(at[91]);

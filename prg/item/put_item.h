@@ -5,8 +5,11 @@
 //
 // Put places a character (kind 1) or an item (kind 4, filed under the put
 // owner) once the in-game scene has registered its context and the load
-// sets it needs are ready; a character created before a later step fails
-// stays registered with the character manager.
+// sets it needs are ready (a character's is its costume's when the worn
+// costume swaps it); a character takes its motions and animations from that
+// set's chain and gets its behaviour once it stands where it was put. A
+// character created before a later step fails stays registered with the
+// character manager.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -16,6 +16,7 @@
 #include "item/item_creators.h"
 #include "item/item_manager.h"
 #include "item/put_item.h"
+#include "item/spawn_setup.h"
 #include "item/spawned_objects.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
@@ -42,17 +43,10 @@ constexpr int32_t kShortPlayerKind = 2;
 constexpr uint32_t kEnemyFlag = 0x10;
 // The companion's key id and instance.
 constexpr uint16_t kCompanionId = 1;
+// A blend time below 0 takes the motion's own.
+constexpr float kOwnBlendTime = -1.0f;
 // Below this squared length the player's forward has no ground direction.
 constexpr float kForwardEpsilon = 1.1920929e-5f;
-
-const LoadSet* FindReadySet(int32_t index, int32_t instance)
-{
-    const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
-    if (sets == nullptr || index < 0 || instance < 0)
-        return nullptr;
-    const LoadSet* set = sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(instance));
-    return set != nullptr && set->IsReady() ? set : nullptr;
-}
 
 // Gives the character the reduced step; it keeps its work without memory.
 void InstallSimpleWork(Character::CharacterObject* character)
@@ -80,14 +74,14 @@ void InstallSimpleWork(Character::CharacterObject* character)
 Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPlacement& placement, int32_t instance)
 {
     const float s = type == kShortTypeA ? kShortScaleA : type == kShortTypeB ? kShortScaleB : 1.0f;
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    const int32_t index = ids != nullptr ? ids->FindCharacterLoadSet(type) : -1;
-    if (FindReadySet(index, instance) == nullptr || !AreDependentLoadSetsReady(index, instance))
+    const int32_t index = FindSpawnLoadSet(type);
+    const LoadSet* set = FindReadySpawnSet(index, instance);
+    if (set == nullptr || !AreDependentLoadSetsReady(index, instance))
         return nullptr;
     Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, id, instance);
     if (character == nullptr)
         return nullptr;
-    character->motion.SetRootAxisScale(Math::Vector4{1.0f, s, 1.0f, 1.0f});
+    SetUpFromLoadSet(character, *set, Math::Vector4{1.0f, s, 1.0f, 1.0f});
     const float yaw = placement.rotation.y;
     const float c = std::cos(yaw);
     const float sn = std::sin(yaw);
@@ -95,6 +89,7 @@ Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPla
     character->SetWorldMatrix(Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {p.x, p.y, p.z, 1}}});
     if (type >= kFirstSimpleType && type <= kLastSimpleType)
         InstallSimpleWork(character);
+    Character::CharacterObject::CreateBehavior(character);
     if (CostumeData::HasCostume(type)) {
         std::vector<::CostumePart> parts;
         CostumeData::GetInstance()->CollectCostumeParts(type, parts);
@@ -165,7 +160,7 @@ bool AreDependentLoadSetsReady(int32_t index, int32_t instance)
     list.push_back(index);
     ids->AddDependentItemSets(list);
     for (const int32_t listed : list)
-        if (listed != index && FindReadySet(listed, instance) == nullptr)
+        if (listed != index && FindReadySpawnSet(listed, instance) == nullptr)
             return false;
     return true;
 }
@@ -216,7 +211,7 @@ Character::CharacterObject* SpawnCompanion(int32_t type)
         PutItem::PutAtPosition(kPutKindCharacter, type, kCompanionId, world.r[3], CompanionYawFor(world.r[2]), 0)
             .character;
     if (companion != nullptr)
-        Game::Buddy::SetBuddyCharacter(companion);
+        ConnectCompanion(Game::Buddy::SetBuddyCharacter(companion), FindReadySpawnSet(FindSpawnLoadSet(type), 0));
     return companion;
 }
 
@@ -240,26 +235,31 @@ bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
     static constexpr int32_t kPlayerTypes[] = {1, 4, 3, 5};
     const int32_t type = playerKind >= 0 && playerKind < 4 ? kPlayerTypes[playerKind] : 0;
     const float s = playerKind == kShortPlayerKind ? kShortScaleA : 1.0f;
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    if (FindReadySet(ids != nullptr ? ids->FindCharacterLoadSet(type) : -1, 0) == nullptr)
+    const LoadSet* set = FindReadySpawnSet(FindSpawnLoadSet(type), 0);
+    if (set == nullptr)
         return false;
     Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, 0, 0);
     if (character == nullptr)
         return false;
-    character->motion.SetRootAxisScale(Math::Vector4{1.0f, s, 1.0f, 1.0f});
+    SetUpFromLoadSet(character, *set, Math::Vector4{1.0f, s, 1.0f, 1.0f});
     const float c = std::cos(yaw);
     const float sn = std::sin(yaw);
     character->SetWorldMatrix(
         Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {position.x, position.y, position.z, 1}}});
     character->flags &= ~kEnemyFlag;
-    if (Game::Player::CreatePlayerObject(playerKind, character) == nullptr)
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(playerKind, character);
+    if (player == nullptr)
         return false;
+    GiveSecondModel(player);
+    Character::CharacterObject::CreateBehavior(character);
     std::vector<::CostumePart> parts;
     CostumeData::CollectFixedParts(type, parts);
     if (CostumeData::HasCostume(type))
         CostumeData::GetInstance()->CollectCostumeParts(type, parts);
     for (const ::CostumePart& part : parts)
         AttachCostumeItem(part, character, System::get_game_allocator());
+    // Whatever the behaviour asked for, the player starts from motion 0.
+    character->animation.PlayMotion(0, 0, 0.0f, 1.0f, kOwnBlendTime);
     return true;
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kFullAlpha = 255.0f;
 
+LayoutCommonFade* g_installedFade = nullptr;
+
 }  // namespace
 
 void LayoutCommonFade::HidePane(qmgl::scl::CPane* pane)
@@ -150,8 +152,12 @@ void LayoutCommonFade::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScr
 
 LayoutCommonFade* GetCommonFade()
 {
+    if (g_installedFade != nullptr)
+        return g_installedFade;
     LayoutManager* manager = LayoutManager::GetInstance();
     return manager != nullptr ? manager->GetLayout<LayoutCommonFade>(LayoutCommonFade::kKind) : nullptr;
 }
+
+void SetCommonFade(LayoutCommonFade* fade) { g_installedFade = fade; }
 
 }  // namespace Layout

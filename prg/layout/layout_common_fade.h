@@ -60,7 +60,12 @@ private:
     qmgl::scl::CPane* m_activePane = nullptr;
 };
 
-// The fade layout, or null while kind 6 is not loaded.
+// The fade layout: the installed one, else kind 6 of the layout manager;
+// null while neither exists.
 LayoutCommonFade* GetCommonFade();
+// Installs `fade` in place of the manager's (null takes it away), for tools
+// and tests that drive the fade's callers without layout files; the caller
+// keeps ownership.
+void SetCommonFade(LayoutCommonFade* fade);
 
 }  // namespace Layout

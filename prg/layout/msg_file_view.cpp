@@ -35,13 +35,19 @@ MsgFileView::MsgFileView(const uint8_t* image, uint64_t size)
     // sum can wrap. The next entry depends only on the current one, so the
     // walk ends at N, outside the image, or at the first entry seen twice;
     // that bounds the index by the image size however large N is.
+    struct Entry {
+        uint64_t text = 0;      // offset of the text
+        uint32_t length = 0;    // stored length
+        bool readable = false;  // the text ends inside the image, on an even offset
+    };
+    std::vector<Entry> entries;
     std::unordered_map<int64_t, int64_t> seen;
     const int64_t last = static_cast<int64_t>(size - kEntryHeaderSize);
     int64_t offset = ReadI32(image + kFirstEntryOffset);
     for (int32_t i = 0; i < m_count; ++i) {
         if (offset < 0 || offset > last)
             break;
-        const auto [at, fresh] = seen.emplace(offset, static_cast<int64_t>(m_entries.size()));
+        const auto [at, fresh] = seen.emplace(offset, static_cast<int64_t>(entries.size()));
         if (!fresh) {
             m_repeatFrom = at->second;
             break;
@@ -49,7 +55,7 @@ MsgFileView::MsgFileView(const uint8_t* image, uint64_t size)
         Entry entry;
         entry.text = static_cast<uint64_t>(offset) + kEntryHeaderSize;
         entry.length = ReadU32(image + offset);
-        m_entries.push_back(entry);
+        entries.push_back(entry);
         offset += ReadI32(image + offset + kEntryStepOffset);
     }
 
@@ -60,7 +66,7 @@ MsgFileView::MsgFileView(const uint8_t* image, uint64_t size)
     // after one text serves every later text that starts before it, so the
     // image is scanned once.
     std::vector<Entry*> byOffset;
-    for (Entry& entry : m_entries)
+    for (Entry& entry : entries)
         if ((entry.text & 1) == 0)
             byOffset.push_back(&entry);
     std::sort(byOffset.begin(), byOffset.end(), [](const Entry* a, const Entry* b) { return a->text < b->text; });
@@ -82,33 +88,21 @@ MsgFileView::MsgFileView(const uint8_t* image, uint64_t size)
         entry->readable = true;
         entry->length = entry->length < units ? entry->length : static_cast<uint32_t>(units);
     }
-}
 
-const MsgFileView::Entry* MsgFileView::FindEntry(int32_t index) const
-{
-    if (index < 0 || index >= m_count)
-        return nullptr;
-    const int64_t walked = static_cast<int64_t>(m_entries.size());
-    int64_t at = index;
-    if (at >= walked) {
-        if (m_repeatFrom < 0)
-            return nullptr;
-        at = m_repeatFrom + (at - m_repeatFrom) % (walked - m_repeatFrom);
+    m_texts.reserve(entries.size());
+    m_lengths.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        m_texts.push_back(entry.readable ? reinterpret_cast<const char16_t*>(image + entry.text) : nullptr);
+        m_lengths.push_back(entry.readable ? entry.length : 0);
     }
-    const Entry& entry = m_entries[static_cast<size_t>(at)];
-    return entry.readable ? &entry : nullptr;
 }
 
-const char16_t* MsgFileView::GetText(int32_t index) const
+int64_t MsgFileView::RepeatedEntry(int32_t index) const
 {
-    const Entry* entry = FindEntry(index);
-    return entry != nullptr ? reinterpret_cast<const char16_t*>(m_image + entry->text) : nullptr;
-}
-
-uint32_t MsgFileView::GetTextLength(int32_t index) const
-{
-    const Entry* entry = FindEntry(index);
-    return entry != nullptr ? entry->length : 0;
+    const int64_t walked = static_cast<int64_t>(m_texts.size());
+    if (index < walked || index >= m_count || m_repeatFrom < 0)
+        return -1;
+    return m_repeatFrom + (index - m_repeatFrom) % (walked - m_repeatFrom);
 }
 
 }  // namespace Message

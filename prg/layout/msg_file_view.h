@@ -35,26 +35,38 @@ public:
     // N, or 0 without a view or for a negative count.
     int32_t GetCount() const { return m_count; }
     // Entry i's text, or null (i outside 0..N-1, or the chain leaves the
-    // image, or the text has no null unit inside it).
-    const char16_t* GetText(int32_t index) const;
+    // image, or the text has no null unit inside it). Inline: the index of
+    // the walked entries answers most lookups with one read.
+    const char16_t* GetText(int32_t index) const
+    {
+        if (static_cast<uint32_t>(index) < m_texts.size())
+            return m_texts[static_cast<uint32_t>(index)];
+        const int64_t at = RepeatedEntry(index);
+        return at >= 0 ? m_texts[static_cast<size_t>(at)] : nullptr;
+    }
     // Entry i's stored length, at most its text's length; 0 where GetText
     // gives null.
-    uint32_t GetTextLength(int32_t index) const;
+    uint32_t GetTextLength(int32_t index) const
+    {
+        if (static_cast<uint32_t>(index) < m_lengths.size())
+            return m_lengths[static_cast<uint32_t>(index)];
+        const int64_t at = RepeatedEntry(index);
+        return at >= 0 ? m_lengths[static_cast<size_t>(at)] : 0;
+    }
 
 private:
-    struct Entry {
-        uint64_t text = 0;      // offset of the text
-        uint32_t length = 0;    // stored length, capped at the text's units
-        bool readable = false;  // the text ends inside the image, on an even offset
-    };
-    const Entry* FindEntry(int32_t index) const;
+    // The walked entry that entry `index` (past the walked ones) repeats, or
+    // -1 (i outside 0..N-1, or the chain has no cycle).
+    int64_t RepeatedEntry(int32_t index) const;
 
     const uint8_t* m_image = nullptr;
     int32_t m_count = 0;
-    // The distinct entries of the chain in walk order. A chain that comes
-    // back to an entry repeats from there: entries from m_repeatFrom on
-    // form its cycle (-1: the chain ends, or leaves the image, after them).
-    std::vector<Entry> m_entries;
+    // The distinct entries of the chain in walk order (never more than N).
+    // A chain that comes back to an entry repeats from there: entries from
+    // m_repeatFrom on form its cycle (-1: the chain ends, or leaves the
+    // image, after them).
+    std::vector<const char16_t*> m_texts;  // null: no null unit inside the image
+    std::vector<uint32_t> m_lengths;       // stored length, capped at the text's units
     int64_t m_repeatFrom = -1;
 };
 

@@ -1,6 +1,7 @@
 // An animation pack of one motion (id 0) whose record carries a motion kind,
 // ready to bind to a character's animation object (so that its current
-// motion is of that kind).
+// motion is of that kind). The motion loops unless it is given a negative
+// follow-up: then it ends on the first advance of its owner.
 //
 // Header-only.
 #pragma once
@@ -18,12 +19,14 @@ namespace testsupport {
 
 class OneMotionPack {
 public:
-    explicit OneMotionPack(uint16_t kind)
+    explicit OneMotionPack(uint16_t kind, int16_t next = 0)
     {
         testsupport::AnimationPackSpec spec;
         spec.packName = "G_T";
         spec.motionNames = {"G_T_ActONE"};
         std::vector<uint8_t> row(36, 0);
+        row[2] = static_cast<uint8_t>(next);
+        row[3] = static_cast<uint8_t>(static_cast<uint16_t>(next) >> 8);
         row[4] = static_cast<uint8_t>(kind);
         spec.rows = {row};
         spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr,

@@ -196,29 +196,6 @@ RtmTableFile BuildRtmObjectEntry(const RtmObjectEntrySpec& spec)
     return BuildRtmTable({BuildRtmObjectHeader(spec), BuildRtmObjectKeys(spec.keys)});
 }
 
-RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec)
-{
-    ByteWriter w;
-    for (int16_t v : spec.rotation)
-        w.I16(v);
-    for (int16_t v : spec.offset)
-        w.I16(v);
-    w.I16(spec.jointWidth);
-    FixedText(w, spec.name, 64);
-    for (int16_t v : spec.second)
-        w.I16(v);
-    w.U16(0);
-    w.U16(spec.time);
-    w.U8(0);
-    w.I8(spec.parameter);
-    w.I16(spec.joint);
-    w.Fill(10);
-    for (int16_t v : spec.values)
-        w.I16(v);
-    w.Fill(8);
-    return w.Take();
-}
-
 RtmBlob BuildRtmCameraTrack(const std::vector<RtmCameraCutSpec>& cuts, size_t trailing)
 {
     ByteWriter w;

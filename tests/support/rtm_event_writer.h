@@ -129,21 +129,6 @@ RtmBlob BuildRtmObjectKeys(const std::vector<RtmObjectKeySpec>& keys);
 // The entry: a table of {header, keys}.
 RtmTableFile BuildRtmObjectEntry(const RtmObjectEntrySpec& spec);
 
-// One 120-byte record of an animation pack's "EFECT" section, its values
-// as stored (rotation in 1/10000, offsets in 1/100, time in 1/60 s).
-struct RtmEffectRecordSpec {
-    std::array<int16_t, 4> rotation{};
-    std::array<int16_t, 3> offset{};
-    int16_t jointWidth = 1;
-    std::string name;
-    std::array<int16_t, 3> second{};
-    uint16_t time = 0;
-    int8_t parameter = 0;
-    int16_t joint = 0;
-    std::array<int16_t, 4> values{};
-};
-RtmBlob BuildRtmEffectRecord(const RtmEffectRecordSpec& spec);
-
 // A camera track (body entry 2): a table whose entry 0 holds the 20-byte
 // cut records; `trailing` bytes follow the records inside that entry.
 struct RtmCameraCutSpec {

@@ -6,7 +6,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -384,6 +386,23 @@ protected:
             }
         }
         ADD_FAILURE() << "no pad button carries action " << action;
+    }
+
+    // Holds the pad buttons that carry each of `actions` at once, and runs
+    // the input frame.
+    void HoldActions(std::initializer_list<int32_t> actions)
+    {
+        host::pad::GamepadState all;
+        for (int32_t action : actions) {
+            HoldAction(action, true);
+            host::pad::GamepadState one;
+            env.backend.GetGamepadState(0, &one);
+            all.buttons = static_cast<uint16_t>(all.buttons | one.buttons);
+            all.leftTrigger = std::max(all.leftTrigger, one.leftTrigger);
+            all.rightTrigger = std::max(all.rightTrigger, one.rightTrigger);
+        }
+        env.backend.SetGamepadInput(0, all);
+        Frame();
     }
 
     Game::Touchmode::TickContext Tick() { return Game::Touchmode::TickContext{1.0f / 60.0f, Entry(), {}}; }

@@ -1,7 +1,8 @@
 // Finding the last entry (index 999) of a 1,000-entry message file: the
 // view, made once as a loaded file makes it, reads the index of entries it
 // built from the chain (every header and null unit checked against the
-// image); the reference reads a bare offset index built once at set-up.
+// image); the reference reads a bare offset index built once at set-up,
+// with the same check of the index against its size.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -81,8 +82,11 @@ void BM_OffsetIndex(benchmark::State& state)
     }
     for (auto _ : state) {
         for (int i = 0; i < kLookups; ++i) {
-            const char16_t* text = reinterpret_cast<const char16_t*>(image.Bytes() + offsets[kLastEntry]);
-            if (text[20] != u'9') {
+            // An index from a caller is checked against the index, as the view checks it.
+            const char16_t* text = static_cast<size_t>(kLastEntry) < offsets.size()
+                                       ? reinterpret_cast<const char16_t*>(image.Bytes() + offsets[kLastEntry])
+                                       : nullptr;
+            if (text == nullptr || text[20] != u'9') {
                 state.SkipWithError("wrong text");
                 return;
             }

@@ -212,6 +212,13 @@ const MotionRecord& AnimationObject::GetOwnMotionRecord(int32_t id) const
     return table != nullptr ? table->GetRecord(id) : AnimationPackData::GetEmptyRecord();
 }
 
+bool AnimationObject::IsListMotion() const
+{
+    const AnimationPackData* table = GetOwnMotionTable();
+    return table != nullptr && m_record != nullptr && !m_fromSource && m_motionId >= 0 &&
+           m_motionId < table->GetMotionCount() && m_record == &table->GetRecord(m_motionId);
+}
+
 const MotionRecord& AnimationObject::FindOwnMotionRecordByKey(const char* key, size_t length) const
 {
     const AnimationPackData* table = GetOwnMotionTable();

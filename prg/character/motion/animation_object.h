@@ -133,6 +133,10 @@ public:
     const MotionRecord& FindOwnMotionRecordByKey(const char* key, size_t length) const;
     // The current motion's record (set when a clip starts).
     const MotionRecord* GetCurrentRecord() const { return m_record; }
+    // Whether that record is one of the own pack's list: false for the
+    // empty record of an id outside the table and for a motion of another
+    // character (its record is that character's).
+    bool IsListMotion() const;
     Character::CharacterObject* GetSourceCharacter() const;
 
     // Kind tests of the current motion (false without a table) and of a

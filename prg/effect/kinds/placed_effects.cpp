@@ -112,16 +112,7 @@ void DistParticleFog::Update(float dt)
         const float z = position.z - cameraPosition.z;
         distance = std::sqrt(x * x + y * y + z * z);
     }
-    const float fade = DefaultDistReduction::FadeAt(distance, -1.0f, -1.0f);
-    if (fade < 0.0f) {
-        // Far away: hidden and frozen, so it does not run down unseen.
-        SetEffectHandleFade(effectHandle, 0.01f);
-        SetEffectHandleShown(effectHandle, false);
-        return;
-    }
-    SetEffectHandleFade(effectHandle, fade);
-    SetEffectHandleShown(effectHandle, true);
-    UpdateEffectHandle(effectHandle, dt);
+    DefaultDistReduction::ApplyDistanceFade(effectHandle, DefaultDistReduction::FadeAt(distance, -1.0f, -1.0f), dt);
 }
 
 // --- creators ---

@@ -98,6 +98,19 @@ float ModeSeconds(const Character::CharacterObject* character)
     return character->sneakMode == kChanceActMode ? character->combatTime : 0.0f;
 }
 
+// Walks the owner's fragments in filing order, in place, until visit
+// answers false.
+template <typename Visit>
+void WalkOwnFragments(const Character::CharacterObject* owner, Visit visit)
+{
+    if (owner == nullptr)
+        return;
+    const Item::ItemRange items = Item::CollectItemsOfOwner(owner);
+    for (auto it = items.first; it != items.end; ++it)
+        if (Item::Fragment* fragment = Item::Fragment::FromItem(it->second); fragment != nullptr && !visit(fragment))
+            return;
+}
+
 }  // namespace
 
 void FragmentCharacterEventManager::Handle(const Character::CharacterReleaseEvent& event)
@@ -169,15 +182,18 @@ void FragmentManager::Stop()
     DestroyOwner();
 }
 
+void FragmentManager::VisitFragments(FragmentVisit visit, const void* context) const
+{
+    WalkOwnFragments(m_owner, [visit, context](Item::Fragment* fragment) {
+        visit(fragment, context);
+        return true;
+    });
+}
+
 std::vector<Item::Fragment*> FragmentManager::CollectFragments() const
 {
     std::vector<Item::Fragment*> out;
-    if (m_owner == nullptr)
-        return out;
-    const Item::ItemRange items = Item::CollectItemsOfOwner(m_owner);
-    for (auto it = items.first; it != items.end; ++it)
-        if (Item::Fragment* fragment = Item::Fragment::FromItem(it->second))
-            out.push_back(fragment);
+    ForEachFragment([&out](Item::Fragment* fragment) { out.push_back(fragment); });
     return out;
 }
 
@@ -188,10 +204,10 @@ void FragmentManager::Update(float dt)
     for (Item::ItemObject* item : m_pendingRemovals)
         Item::RemoveItem(m_owner, item);
     m_pendingRemovals.clear();
-    const std::vector<Item::Fragment*> fragments = CollectFragments();
-    for (Item::Fragment* fragment : fragments)
+    ForEachFragment([this](Item::Fragment* fragment) {
         if (fragment->state == 0)
             m_pendingRemovals.push_back(fragment->GetItem());
+    });
 
     bool enemy = false;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
@@ -204,18 +220,20 @@ void FragmentManager::Update(float dt)
     }
     m_idleCount = enemy ? 0 : m_idleCount + 1;
     if (m_idleCount > kIdleUpdates)
-        for (Item::Fragment* fragment : fragments)
+        ForEachFragment([](Item::Fragment* fragment) {
             if (fragment->state == 5 && fragment->HasModel())
                 fragment->state = 4;
+        });
 
     m_clock += dt;
 
     const Player::PlayerObject* player = Player::GetPlayerObject();
     if (m_chainSeen) {
         if (player != nullptr && !player->IsSpecialChainActive()) {
-            for (Item::Fragment* fragment : fragments)
+            ForEachFragment([](Item::Fragment* fragment) {
                 if (fragment->GetMode() == kFragmentForced)
                     fragment->expireNow = 1;
+            });
             m_chainSeen = false;
         }
     } else if (player != nullptr && player->IsSpecialChainActive()) {
@@ -234,12 +252,12 @@ void FragmentManager::ReleaseFragments(Character::CharacterObject* character, in
     if (type < 0)
         return;
     const FragmentSpawnDesc* templateDesc = nullptr;
-    for (Item::Fragment* fragment : CollectFragments()) {
-        if (fragment->GetSource() == character && fragment->GetMode() == type) {
-            templateDesc = &fragment->GetParam();
-            break;
-        }
-    }
+    WalkOwnFragments(m_owner, [&](Item::Fragment* fragment) {
+        if (fragment->GetSource() != character || fragment->GetMode() != type)
+            return true;
+        templateDesc = &fragment->GetParam();
+        return false;
+    });
     int32_t pattern = PickReleasePattern(kind, type);
     if (templateDesc != nullptr)
         pattern = templateDesc->controlKind;
@@ -364,36 +382,38 @@ float FragmentManager::GetYawTowardsPlayer(const Math::Vector4& point)
 uint32_t FragmentManager::CountFragmentsOf(const Character::CharacterObject* character) const
 {
     uint32_t count = 0;
-    for (const Item::Fragment* fragment : CollectFragments())
-        count += fragment->GetSource() == character ? 1 : 0;
+    ForEachFragment([&](const Item::Fragment* fragment) { count += fragment->GetSource() == character ? 1 : 0; });
     return count;
 }
 
 uint32_t FragmentManager::CountFragmentsOfType(const Character::CharacterObject* character, int32_t type) const
 {
     uint32_t count = 0;
-    for (const Item::Fragment* fragment : CollectFragments())
+    ForEachFragment([&](const Item::Fragment* fragment) {
         count += fragment->GetSource() == character && fragment->GetMode() == type ? 1 : 0;
+    });
     return count;
 }
 
 void FragmentManager::RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint,
                                         float value)
 {
-    for (Item::Fragment* fragment : CollectFragments()) {
+    ForEachFragment([&](Item::Fragment* fragment) {
         if (fragment->GetSource() == character && fragment->GetMode() == type) {
             fragment->SetTargetJoint(joint);
             fragment->SetControlTimer(value);
         }
-    }
+    });
 }
 
 bool FragmentManager::HasBoundFragment() const
 {
-    for (const Item::Fragment* fragment : CollectFragments())
-        if (fragment->GetMode() == kFragmentBound)
-            return true;
-    return false;
+    bool found = false;
+    WalkOwnFragments(m_owner, [&found](const Item::Fragment* fragment) {
+        found = fragment->GetMode() == kFragmentBound;
+        return !found;
+    });
+    return found;
 }
 
 int32_t FragmentManager::RegisterFragmentEffect(int32_t handle)

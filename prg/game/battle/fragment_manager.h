@@ -134,10 +134,21 @@ public:
     // or goes on another thread.
     static bool FindFragment(int32_t id, SpiritFragment* out);
 
-    // The live fragments of the owner, in filing order.
+    // Calls visit(fragment) for every live fragment of the owner, in filing
+    // order, walking the owner's items in place: the Finder asks every
+    // frame, so no list is made. The visit must not add or remove items.
+    template <typename Visit>
+    void ForEachFragment(const Visit& visit) const
+    {
+        VisitFragments([](Item::Fragment* fragment, const void* context) { (*static_cast<const Visit*>(context))(fragment); },
+                       &visit);
+    }
+    // The live fragments as a list, for queries outside the frame loop.
     std::vector<Item::Fragment*> CollectFragments() const;
 
 private:
+    using FragmentVisit = void (*)(Item::Fragment* fragment, const void* context);
+    void VisitFragments(FragmentVisit visit, const void* context) const;
     void DestroyOwner();
 
     std::vector<int32_t> m_effectHandles;

@@ -159,14 +159,14 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
 
     // New circles on fragments in reach.
     const FinderTuning& tuning = FinderTuning::Get();
-    for (Item::Fragment* fragment : Battle::FragmentManager::GetInstance()->CollectFragments()) {
+    Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
         Item::FragmentTarget* target = fragment->GetTargetRecord();
         int32_t x = 0, y = 0;
         if (target->normalCircle != nullptr || target->active == 0 || ViewDistance(view, target->position) > range ||
             !WorldToScreen(view, target->position, &x, &y) || !HasLineOfSight(world, target->position, view))
-            continue;
+            return;
         GiveDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
-    }
+    });
 
     // Updates.
     const bool excludingMode = Camera::CameraManager::GetCurrentMode() == kExcludingCameraMode;
@@ -347,12 +347,12 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
         }
         for (const auto& [character, entry] : wanted)
             GiveSlowDisplay(AddSlowCharacterCircle(character, entry), hudLayout);
-        for (Item::Fragment* fragment : Battle::FragmentManager::GetInstance()->CollectFragments()) {
+        Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
             Item::FragmentTarget* target = fragment->GetTargetRecord();
             if (target->slowCircle == nullptr && target->active != 0 &&
                 ViewDistance(view, target->position) <= range && HasLineOfSight(world, target->position, view))
                 GiveSlowDisplay(AddSlowFragmentCircle(target, FinderTuning::Get().GetFragmentCircleWeight()), hudLayout);
-        }
+        });
     }
     for (SlowCharacterTargetCircle* circle : slowCharacterCircles) {
         circle->SetChargedFlag(grade == 2);

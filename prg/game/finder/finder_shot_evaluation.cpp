@@ -146,15 +146,15 @@ bool HasEntryAtLevelSix(const Character::CharacterObject* character)
 int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const Character::CharacterObject* character)
 {
     int32_t count = 0;
-    for (const Item::Fragment* fragment : fragments->CollectFragments()) {
+    fragments->ForEachFragment([&](const Item::Fragment* fragment) {
         if (fragment->GetSource() != character)
-            continue;
+            return;
         const Item::FragmentTarget& aim = *fragment->GetTargetRecord();
         const bool locked =
             (aim.normalCircle != nullptr && aim.normalCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked) ||
             (aim.slowCircle != nullptr && aim.slowCircle->GetLockLevel() >= TargetCircleBase::kLevelTracked);
         count += locked ? 1 : 0;
-    }
+    });
     return count;
 }
 

@@ -280,6 +280,10 @@ public:
 
     bool GetControlMode() const { return m_controlMode; }
     void SetControlMode(bool on) { m_controlMode = on; }
+    // The second control flag, read with the control mode when a door touch
+    // hands the player back; no step writes it yet.
+    bool GetSecondControlFlag() const { return m_secondControlFlag; }
+    void SetSecondControlFlag(bool on) { m_secondControlFlag = on; }
     // The control countdown is the camera-look counter: the update's
     // camera-look step holds it at 15 while the running camera is steered
     // by the pad and counts it down otherwise; under control while it is
@@ -407,6 +411,7 @@ private:
     bool m_flashlightEnabled = true;
     bool m_motionBusy = false;
     bool m_controlMode = true;
+    bool m_secondControlFlag = false;
     int32_t m_maxPsychoGauge = kGaugeScale;
     int32_t m_psychoGauge = kGaugeScale;
     bool m_psychoGaugeGained = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "game/route_search/route_tables.h"
@@ -38,28 +39,59 @@ void DeleteInGameArena(T* object)
         arena->Free(object);
 }
 
-// The loaded nodes by id: sorted once, so that every link, area and path
-// entry finds its node in log time; a stable sort keeps the first node of an
-// id first, as FindNodeById answers.
+// The loaded nodes by id, as indices into the node list; the first node of
+// an id answers, as FindNodeById does. Ids of a compiled image are nearly
+// always the load order, so a table over the id range serves them in one
+// read; ids spread wider than kDenseIdSpread per node fall back to a stable
+// sort and binary search.
 class LoadedIds {
 public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     explicit LoadedIds(const AreaLookup::NodeList& nodes)
     {
-        m_ids.reserve(nodes.size());
-        for (RouteNode* node : nodes)
-            m_ids.push_back(node);
-        std::stable_sort(m_ids.begin(), m_ids.end(),
-                         [](const RouteNode* a, const RouteNode* b) { return a->id < b->id; });
+        if (nodes.empty())
+            return;
+        int64_t low = INT64_MAX, high = INT64_MIN;
+        for (const RouteNode* node : nodes) {
+            low = std::min<int64_t>(low, node->id);
+            high = std::max<int64_t>(high, node->id);
+        }
+        if (high - low < kDenseIdSpread * static_cast<int64_t>(nodes.size())) {
+            m_low = low;
+            m_dense.assign(static_cast<size_t>(high - low + 1), kNone);
+            for (size_t i = nodes.size(); i-- > 0;)
+                m_dense[static_cast<size_t>(nodes[i]->id - low)] = static_cast<uint32_t>(i);
+            return;
+        }
+        m_sorted.reserve(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            m_sorted.push_back({nodes[i]->id, static_cast<uint32_t>(i)});
+        std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                         [](const IdSlot& a, const IdSlot& b) { return a.id < b.id; });
     }
-    RouteNode* Find(int32_t id) const
+    // The node's index in the list, or kNone.
+    uint32_t Find(int32_t id) const
     {
-        auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id,
-                                   [](const RouteNode* n, int32_t v) { return n->id < v; });
-        return at != m_ids.end() && (*at)->id == id ? *at : nullptr;
+        if (!m_dense.empty()) {
+            const int64_t at = int64_t{id} - m_low;
+            return at >= 0 && at < static_cast<int64_t>(m_dense.size()) ? m_dense[static_cast<size_t>(at)] : kNone;
+        }
+        auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                                   [](const IdSlot& s, int32_t v) { return s.id < v; });
+        return at != m_sorted.end() && at->id == id ? at->index : kNone;
     }
 
 private:
-    GameList<RouteNode*> m_ids;
+    // Most table entries per loaded node before the sorted form is used.
+    static constexpr int64_t kDenseIdSpread = 4;
+    struct IdSlot {
+        int32_t id;
+        uint32_t index;
+    };
+    int64_t m_low = 0;
+    GameList<uint32_t> m_dense;
+    GameList<IdSlot> m_sorted;
 };
 
 int32_t DistanceCost(const RouteNode* a, const RouteNode* b)
@@ -104,22 +136,38 @@ void AreaLookup::Load(const RouteTables& tables)
         AddNode({r.x, r.y, r.z, 0.0f}, r.floor, r.room, r.door, r.attribute, r.id);
     }
     const LoadedIds ids(m_nodes);
+    auto node = [&](int32_t id) {
+        const uint32_t at = ids.Find(id);
+        return at != LoadedIds::kNone ? m_nodes[at] : nullptr;
+    };
+    // Each node's links are reserved at once (an upper bound: links named
+    // twice are kept once) instead of growing one by one.
+    {
+        GameList<uint32_t> degree(m_nodes.size(), 0);
+        for (uint64_t i = 0; i < tables.linkCount; ++i) {
+            const uint32_t a = ids.Find(tables.links[i].node1);
+            const uint32_t b = ids.Find(tables.links[i].node2);
+            if (a != LoadedIds::kNone && b != LoadedIds::kNone) {
+                ++degree[a];
+                ++degree[b];
+            }
+        }
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            m_nodes[i]->links.reserve(degree[i]);
+    }
     for (uint64_t i = 0; i < tables.linkCount; ++i) {
         const RouteLinkRecord& r = tables.links[i];
-        RouteNode* a = ids.Find(r.node1);
-        RouteNode* b = ids.Find(r.node2);
-        if (a != nullptr && b != nullptr)
-            AddLinkPair(a, b, r.cost);
+        AddLinkPair(node(r.node1), node(r.node2), r.cost);
     }
     for (uint64_t i = 0; i < tables.areaCount; ++i) {
         const RouteAreaRecord& r = tables.areas[i];
-        RouteNode* node = ids.Find(r.nodeId);
-        if (node == nullptr)
+        RouteNode* target = node(r.nodeId);
+        if (target == nullptr)
             continue;
         Story::AreaBox box;
         box.InitBoxValues(r.minPos[0], r.minPos[1], r.minPos[2], r.length[0], r.length[1], r.length[2],
                           r.rotation[0], r.rotation[1], r.rotation[2], false);
-        node->AddArea(box);
+        target->AddArea(box);
     }
     for (uint64_t i = 0; i < tables.pathCount; ++i) {
         const RoutePathView& view = tables.paths[i];
@@ -128,8 +176,8 @@ void AreaLookup::Load(const RouteTables& tables)
             continue;
         for (int32_t e = 0; e < view.count; ++e) {
             // An entry names its node by the low 32 bits.
-            if (RouteNode* node = ids.Find(static_cast<int32_t>(view.EntryAt(e))))
-                path->nodes.push_back(node);
+            if (RouteNode* entry = node(static_cast<int32_t>(view.EntryAt(e))))
+                path->nodes.push_back(entry);
         }
     }
 }

@@ -161,12 +161,12 @@ bool FlowControl::IsTouchReleased(TickContext* context)
     return !IsTouchHeld(context);
 }
 
-bool FlowControl::IsTouchHeld(const TickContext* context)
+bool FlowControl::IsActionHeld(const TickContext* context, int32_t action)
 {
     const System::Input::PadEntry* pad = context->pad;
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, kTouchAction))
+    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
         return false;
-    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, kTouchAction));
+    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
 }
 
 bool FlowControl::IsMoveDone(TickContext*)

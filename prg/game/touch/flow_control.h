@@ -229,8 +229,9 @@ protected:
     // player taken (no cloth value) and placed, its IN motion, the camera;
     // the look-at control stays on.
     void EnterInPlain(TickContext* context);
-    // The touch action is held on the tick's pad.
-    static bool IsTouchHeld(const TickContext* context);
+    // The touch action (any game action) is held on the tick's pad.
+    static bool IsTouchHeld(const TickContext* context) { return IsActionHeld(context, kTouchAction); }
+    static bool IsActionHeld(const TickContext* context, int32_t action);
     // The script step with a tick whose dt is scaled by `rate`.
     void UpdateScriptScaled(TickContext* context, float rate);
     bool IsHelperPresent() const;

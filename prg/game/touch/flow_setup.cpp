@@ -165,7 +165,11 @@ void FlowControl::ReleasePlayer()
 {
     if (Character::CharacterObject* player = Character::GetPlayerCharacter()) {
         player->animation.SetSpeed(1.0f);
-        if (Character::CharacterObject::FindMotionVariant(player, player->animation.GetMotionId(), 2, false)) {
+        // A key-2 motion of the player's own list plays on; one outside it
+        // (an id the pack lacks, another character's motion) gives way to
+        // standing.
+        if (Character::CharacterObject::FindMotionVariant(player, player->animation.GetMotionId(), 2, false) &&
+            !player->animation.IsListMotion()) {
             const float blend = Camera::CameraManager::GetCurrentMode() == Camera::CameraManager::GetDefaultMode()
                                     ? kTeardownBlend
                                     : 0.0f;

@@ -220,6 +220,7 @@ void MortalTouchControl::LeaveSuccess(TickContext*)
     story->AddToPointCounter(points);
     if (Item::ItemState* items = Item::ItemState::GetInstance())
         items->AddPoints(points);
+    touched->previousHitPoints = touched->hitPoints;
     touched->hitPoints = touched->maxHitPoints < 0 ? touched->maxHitPoints : 0;
     Character::CharacterObject::SetFlagBit5(touched, true);
     touched->flags |= kDefeatedFlag;

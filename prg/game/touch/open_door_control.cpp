@@ -62,6 +62,9 @@ constexpr int32_t kWindowSmallActKey = 208;  // the window's climb-out act, by m
 constexpr int32_t kWindowLowActKey = 213;
 constexpr int32_t kWalkAwayAct = 311;     // the player walks on from the door
 constexpr float kStickMoveLength = 0.1f;  // a stick pushed this far walks away
+constexpr int32_t kControlModeAct = 194;  // in control mode, second flag set, Finder down
+constexpr int32_t kSubStateAction = 39;   // held without the sense action: no act this tick
+constexpr int32_t kSenseAction = 37;
 
 bool IsWindow(int32_t doorKind)
 {
@@ -247,9 +250,22 @@ void OpenDoorControl::UpdatePostAct(TickContext* context)
     const System::Input::StickVector stick =
         pad != nullptr ? System::Input::GetStickVector(pad, 0) : System::Input::StickVector{};
     const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
+    Player::PlayerObject* object = Player::GetPlayerObject();
+    if (object != nullptr && object->GetControlMode() && object->GetSecondControlFlag() && !object->IsFinderRaised()) {
+        player->moveState.SetMode(kFreeMoveMode);
+        Character::CharacterObject::RequestAct(player, kControlModeAct);
+        return;
+    }
     if (length >= kStickMoveLength) {
         player->moveState.SetMode(kFreeMoveMode);
         Character::CharacterObject::RequestAct(player, kWalkAwayAct);
+        return;
+    }
+    if (IsActionHeld(context, kSubStateAction) && !IsActionHeld(context, kSenseAction)) {
+        // The sub-state is the player's action-39 counter: armed when
+        // negative.
+        if (object != nullptr && object->GetMoveRecord().GetSubState() < 0)
+            object->GetMoveRecord().SetSubState(0);
         return;
     }
     if (player->animation.IsMotionEnded()) {

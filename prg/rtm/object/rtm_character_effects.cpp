@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effect/effect_character_slots.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/tool_effect_control_object.h"
@@ -13,62 +14,27 @@ namespace Rtm {
 
 namespace {
 
-constexpr uint64_t kNameOffset = 16;
-constexpr uint64_t kNameBytes = 64;
-constexpr float kRotationScale = 10000.0f;
-constexpr float kOffsetScale = 100.0f;
-constexpr float kTimeScale = 60.0f;
-
 std::vector<RtmNamedEffectCall> g_namedEffectLog;
 constexpr size_t kNamedEffectLogLimit = 64;
 
-int16_t RecordI16(const uint8_t* p)
-{
-    return static_cast<int16_t>(p[0] | (p[1] << 8));
-}
-
-Math::Vector4 Vector3Of(const uint8_t* p, float scale)
-{
-    return Math::Vector4{RecordI16(p) / scale, RecordI16(p + 2) / scale, RecordI16(p + 4) / scale, 0.0f};
-}
-
 }  // namespace
 
-void ReadRtmEffectRecords(const uint8_t* data, uint64_t size, std::vector<RtmEffectRecord>* out)
+bool IsRtmMaskEffect(const Effect::ModelEffectRecord& record)
 {
-    out->clear();
-    if (data == nullptr)
-        return;
-    const uint64_t count = size / kRtmEffectRecordBytes;
-    out->resize(count);
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + i * kRtmEffectRecordBytes;
-        RtmEffectRecord& r = (*out)[i];
-        r.rotation = Math::Quaternion{RecordI16(p) / kRotationScale, RecordI16(p + 2) / kRotationScale,
-                                      RecordI16(p + 4) / kRotationScale, RecordI16(p + 6) / kRotationScale};
-        r.offset = Vector3Of(p + 8, kOffsetScale);
-        r.joint = RecordI16(p + 14) == 0 ? p[93] : RecordI16(p + 92);
-        const char* name = reinterpret_cast<const char*>(p + kNameOffset);
-        r.name.assign(name, strnlen(name, kNameBytes));
-        r.second = Vector3Of(p + 80, kOffsetScale);
-        r.time = static_cast<float>(static_cast<uint16_t>(p[88] | (p[89] << 8))) / kTimeScale;
-        r.parameter = static_cast<int8_t>(p[91]);
-        for (int k = 0; k < 4; ++k)
-            r.values[k] = RecordI16(p + 104 + 2 * k);
-    }
+    return std::strstr(record.name, "mask") != nullptr;
 }
 
-RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const RtmEffectRecord& record)
+RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const Effect::ModelEffectRecord& record)
 {
     RtmEffectPlacement placement;
     placement.target = target;
     placement.joint = record.joint;
-    placement.parameter = record.parameter;
+    placement.parameter = record.preRoll;
     placement.time = record.time;
-    placement.offset = record.offset;
-    placement.second = record.second;
-    placement.rotation = record.rotation;
-    std::memcpy(placement.values, record.values, sizeof placement.values);
+    placement.offset = Math::Vector4{record.offset[0], record.offset[1], record.offset[2], 0.0f};
+    placement.second = Math::Vector4{record.scale[0], record.scale[1], record.scale[2], 0.0f};
+    placement.rotation = Math::Quaternion{record.rotation[0], record.rotation[1], record.rotation[2], record.rotation[3]};
+    std::memcpy(placement.values, record.colour, sizeof placement.values);
     return placement;
 }
 

@@ -1,13 +1,8 @@
-// The "EFECT" section of a character's animation pack: a data block whose
-// entries are 120-byte records of effects placed on the character (an
-// entry too short for a record is skipped), and the logged start of a
-// named effect at such a placement.
-//
-// Record (little-endian): rotation four i16 / 10000 at 0; offset three i16
-// / 100 at 8; joint width i16 at 14 (0: the joint is the byte at 93, else
-// the i16 at 92); name (64 bytes) at 16; second vector three i16 / 100 at
-// 80; time u16 / 60 at 88; parameter i8 at 91; four i16 at 104. A name
-// holding "mask" makes a mask effect.
+// The effects placed on a cutscene character by the "EFECT" records of its
+// animation pack (read by `Effect::FindModelEffectSection` and
+// `Effect::ReadModelEffectRecord`, shared with the in-game characters), and
+// the logged start of a named effect at such a placement. A record whose
+// name holds "mask" makes a mask effect.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -17,29 +12,17 @@
 
 #include "qmgl/core/math/math_types.h"
 
+namespace Effect {
+struct ModelEffectRecord;
+}
+
 namespace Game {
 struct GameObject;
 }
 
 namespace Rtm {
 
-constexpr uint64_t kRtmEffectRecordBytes = 120;
-
-struct RtmEffectRecord {
-    Math::Quaternion rotation{};
-    Math::Vector4 offset{};
-    int32_t joint = 0;
-    std::string name;
-    Math::Vector4 second{};
-    float time = 0.0f;
-    int32_t parameter = 0;
-    int32_t values[4] = {};
-
-    bool IsMask() const { return name.find("mask") != std::string::npos; }
-};
-
-// Only the whole records inside [data, data + size).
-void ReadRtmEffectRecords(const uint8_t* data, uint64_t size, std::vector<RtmEffectRecord>* out);
+bool IsRtmMaskEffect(const Effect::ModelEffectRecord& record);
 
 // What the effect manager is handed for a record, in its order.
 struct RtmEffectPlacement {
@@ -61,7 +44,7 @@ struct RtmNamedEffectCall {
     int32_t handle = -1;
 };
 
-RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const RtmEffectRecord& record);
+RtmEffectPlacement MakeRtmEffectPlacement(const Game::GameObject* target, const Effect::ModelEffectRecord& record);
 // Where a placement puts an effect that stays where it starts: scaled by
 // the second vector, rotated, moved by the offset, in the frame of the
 // target's joint (its own frame without a target), as the in-game

@@ -9,6 +9,7 @@
 #include "app/scene/ingame_rtm_manager.h"
 #include "character/character_queries.h"
 #include "character/motion/animation_pack_data.h"
+#include "effect/effect_character_slots.h"
 #include "effect/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
@@ -37,7 +38,6 @@ constexpr const char* kWornGlasses = "_P_megane";
 // Characters of these types get their masks without the ghost damage.
 constexpr int32_t kNoGhostDamageTypes[] = {65, 66};
 constexpr size_t kMostPathBytes = 256;
-constexpr char kEffectSection[] = "EFECT";
 // The creator kinds of the effects a character gets.
 constexpr int32_t kCharacterEffectSlot = 0;
 constexpr int32_t kPlayerCharacterType = 1;
@@ -48,21 +48,20 @@ const LoadSet* FindLiveSet(uint32_t index)
     return manager != nullptr && index != kRtmNoLoadSet ? manager->FindLoadSet(index, 0) : nullptr;
 }
 
-void EffectRecordsOf(const RtmAnimationPackResource* pack, std::vector<RtmEffectRecord>* out)
+// The "EFECT" records of the pack, in order; a record that cannot be read
+// ends the list.
+void EffectRecordsOf(const RtmAnimationPackResource* pack, std::vector<Effect::ModelEffectRecord>* out)
 {
     out->clear();
-    const Animation::AnimationPackData* data = pack != nullptr ? pack->GetProduct() : nullptr;
-    if (data == nullptr)
-        return;
-    const Animation::AnimationPackData::Section section = data->FindSection(kEffectSection, sizeof kEffectSection - 1);
-    if (section.index < 0)
-        return;
-    // The section is a data block of one record an entry.
-    std::vector<RtmEffectRecord> one;
-    for (uint32_t i = 0; i < section.block.GetEntryCount(); ++i) {
-        const Animation::BlockView entry = section.block.GetEntry(i);
-        ReadRtmEffectRecords(entry.data, entry.size < kRtmEffectRecordBytes ? entry.size : kRtmEffectRecordBytes, &one);
-        out->insert(out->end(), one.begin(), one.end());
+    const Effect::ModelEffectSection section =
+        Effect::FindModelEffectSection(pack != nullptr ? pack->GetProduct() : nullptr);
+    const uint32_t count = Effect::CountModelEffectRecords(section.bytes);
+    out->reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        Effect::ModelEffectRecord record;
+        if (!Effect::ReadModelEffectRecord(section.records, section.bytes, i, &record))
+            break;
+        out->push_back(record);
     }
 }
 
@@ -176,10 +175,10 @@ void RtmObjectTimeline::AttachCharacterEffects()
     Effect::Manager* manager = Effect::Manager::GetInstance();
     if (const int32_t slot = CharacterEffectDataSlot(character->GetCharacterType()); slot != -1)
         manager->RegisterEffectData(slot, m_effectData, 0);
-    std::vector<RtmEffectRecord> records;
+    std::vector<Effect::ModelEffectRecord> records;
     EffectRecordsOf(m_animationPack, &records);
-    for (const RtmEffectRecord& record : records)
-        if (!record.IsMask())
+    for (const Effect::ModelEffectRecord& record : records)
+        if (!IsRtmMaskEffect(record))
             CreateNamedEffect(Effect::kDefaultControlObject, record.name, MakeRtmEffectPlacement(m_object, record));
     if (character->GetCharacterType() == kPlayerCharacterType) {
         manager->CreateEffect(kCharacterEffectSlot, static_cast<Game::GameObject*>(m_object),
@@ -204,10 +203,10 @@ void RtmObjectTimeline::CreateMaskEffects()
                                                         Effect::kGhostDamage, 0, 0));
     if (m_animationPack == nullptr)
         return;
-    std::vector<RtmEffectRecord> records;
+    std::vector<Effect::ModelEffectRecord> records;
     EffectRecordsOf(m_animationPack, &records);
-    for (const RtmEffectRecord& record : records)
-        if (record.IsMask())
+    for (const Effect::ModelEffectRecord& record : records)
+        if (IsRtmMaskEffect(record))
             m_effectHandles.push_back(CreateNamedEffect(Effect::kDefaultAttachControlObject, record.name,
                                                         MakeRtmEffectPlacement(m_object, record)));
 }

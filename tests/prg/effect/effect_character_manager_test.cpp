@@ -334,9 +334,14 @@ TEST_F(CharacterLoadSetEffectsTest, TheLoadSetOfTheTypeAndInstanceGivesPackageAn
     testsupport::ModelEffectRecordSpec record;
     record.name = "z";
     testsupport::AnimationPackSpec spec;
-    spec.motionNames = {"G_RUV_A_ActIdle", "EFECT"};
+    // The section's records are its own: the motion after it holds effect
+    // events of its own, which are not read for the character.
+    const std::vector<std::vector<uint8_t>> motionEffects{testsupport::BuildEffectEvent("dust", 1, 3, 0, 10)};
+    spec.motionNames = {"EFECT", "G_RUV_A_ActIdle"};
     spec.rows = {std::vector<uint8_t>(36, 0), std::vector<uint8_t>(36, 0)};
-    spec.motionBlocks = {{}, testsupport::BuildModelEffectRecord(record)};
+    spec.motionBlocks = {testsupport::BuildModelEffectSection({testsupport::BuildModelEffectRecord(record)}),
+                         testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("IDLE", 0, 60, 0), nullptr,
+                                                       &motionEffects)};
     testsupport::RecordingAllocator allocator;
     testsupport::RecordingAllocator images;
     System::FileDataResource<Animation::AnimationPackData> pack{"RES:/character/G_X/G_X.anmpk", &allocator};

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "character/character_types.h"
+#include "character/motion/animation_pack_data.h"
 #include "effect/effect_kinds.h"
 #include "support/byte_writer.h"
+#include "support/model_effect_record_writer.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -98,6 +102,7 @@ TEST(EffectCharacterSlotsTest, ModelEffectRecordsGiveKindPlacementAndJoint)
         EXPECT_EQ(record.preRoll, -3);
         EXPECT_EQ(record.colour[0], -1);
         EXPECT_EQ(record.colour[1], 255);
+        EXPECT_FLOAT_EQ(record.time, 0.5f) << "30 frames";
     }
     // Mended: the count comes from the section size, and names stop at 64.
     Effect::ModelEffectRecord record;
@@ -105,6 +110,54 @@ TEST(EffectCharacterSlotsTest, ModelEffectRecordsGiveKindPlacementAndJoint)
     const std::vector<uint8_t> full = Record(std::string(70, 'q'), 1, 0, 0);
     ASSERT_TRUE(Effect::ReadModelEffectRecord(full.data(), full.size(), 0, &record));
     EXPECT_EQ(std::string(record.name), std::string(64, 'q'));
+}
+
+// The section is the pack entry "EFECT" and its records are that entry's
+// effect events: only those, however much of the image follows.
+TEST(EffectCharacterSlotsTest, TheSectionIsTheEffectListOfItsPackEntry)
+{
+    testsupport::ModelEffectRecordSpec first;
+    first.name = "first";
+    testsupport::ModelEffectRecordSpec second;
+    second.name = "second_mask";
+    const std::vector<std::vector<uint8_t>> motionEffects{testsupport::BuildEffectEvent("dust", 1, 3, 0, 10)};
+    const std::vector<uint8_t> motion =
+        testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("IDLE", 0, 60, 0), nullptr, &motionEffects);
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::vector<uint8_t>> blocks;
+        std::vector<std::string> expected;
+    };
+    const std::vector<uint8_t> both = testsupport::BuildModelEffectSection(
+        {testsupport::BuildModelEffectRecord(first), testsupport::BuildModelEffectRecord(second)});
+    const Case cases[] = {
+        {"first entry", {"EFECT", "G_RUV_A_ActIdle"}, {both, motion}, {"first", "second_mask"}},
+        {"last entry", {"G_RUV_A_ActIdle", "EFECT"}, {motion, both}, {"first", "second_mask"}},
+        {"no effect list", {"EFECT", "G_RUV_A_ActIdle"}, {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("NONE", 0, 0, 0), nullptr, nullptr), motion}, {}},
+        {"empty effect list", {"EFECT"}, {testsupport::BuildModelEffectSection({})}, {}},
+        {"absent entry", {"EFECT", "G_RUV_A_ActIdle"}, {{}, motion}, {}},
+        {"no section", {"G_RUV_A_ActIdle"}, {motion}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AnimationPackSpec spec;
+        spec.motionNames = c.names;
+        spec.rows.assign(c.names.size(), std::vector<uint8_t>(36, 0));
+        spec.motionBlocks = c.blocks;
+        const std::vector<uint8_t> image = testsupport::BuildAnimationPack(spec).bytes;
+        testsupport::RecordingAllocator allocator;
+        Animation::AnimationPackData pack;
+        ASSERT_TRUE(pack.Build(image.data(), image.size(), &allocator));
+        const Effect::ModelEffectSection section = Effect::FindModelEffectSection(&pack);
+        ASSERT_EQ(Effect::CountModelEffectRecords(section.bytes), c.expected.size());
+        for (uint32_t i = 0; i < c.expected.size(); ++i) {
+            Effect::ModelEffectRecord record;
+            ASSERT_TRUE(Effect::ReadModelEffectRecord(section.records, section.bytes, i, &record));
+            EXPECT_EQ(std::string(record.name), c.expected[i]);
+        }
+    }
+    EXPECT_EQ(Effect::FindModelEffectSection(nullptr).records, nullptr);
 }
 
 }  // namespace

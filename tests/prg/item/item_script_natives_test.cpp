@@ -8,12 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "act/blackboard_keys.h"
 #include "character/character_manager.h"
+#include "character/equipment/character_equipment.h"
 #include "character/item_hit.h"
+#include "game/battle/attack_hits.h"
 #include "item/item_kinds.h"
+#include "item/item_manager.h"
 #include "item/item_object.h"
 #include "item/item_script.h"
 #include "qmgl/script/script_context.h"
@@ -21,7 +26,10 @@
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
 #include "support/item_script_program.h"
+#include "support/item_manager_scope.h"
 #include "support/item_script_rig.h"
+#include "support/name_table_writer.h"
+#include "../game/player/player_rig.h"
 
 namespace {
 
@@ -390,6 +398,72 @@ TEST(ItemScriptNativesTest, HitResultAsksTheHitTestWithTheOwnerFoundAgain)
     }
     Character::CharacterManager::Shutdown();
     Character::SetItemHitCheck(previous);
+}
+
+// The item data block naming one kind, its one record holding the hit
+// values {flags, damage, wetness change}.
+std::vector<uint8_t> HitValuesBlock(int32_t kind, uint32_t flags, int32_t damage, float push)
+{
+    testsupport::NameIndexWriter writer("ITEMDATA", 7, false);
+    writer.Add(Item::GetItemKindName(kind).name, "");
+    std::vector<uint8_t> block = writer.Build();
+    while (block.size() % 4 != 0)
+        block.push_back(0);
+    const auto at = static_cast<uint32_t>(block.size());
+    uint32_t words[3] = {flags, static_cast<uint32_t>(damage), 0};
+    std::memcpy(&words[2], &push, sizeof(push));
+    for (int b = 0; b < 4; ++b)
+        block[12 + b] = static_cast<uint8_t>(at >> (8 * b));
+    for (uint32_t word : words)
+        for (int b = 0; b < 4; ++b)
+            block.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    return block;
+}
+
+// Without an installed check the native runs the projectile hit test: a
+// projectile inside the player's volume hits with its kind's hit values and
+// tells its owner; one beside it misses and applies nothing.
+TEST(ItemScriptNativesTest, HitResultHitsThePlayerWithTheKindsHitValues)
+{
+    constexpr int32_t kKnifeKind = 9;
+    ItemScriptProgram program;
+    program.Global("hit", testsupport::kItemCellBoolean);
+    program.Begin("T::initialize").Store("hit_result", {"hit"}).Return();
+    testsupport::PlayerRig players;
+    testsupport::ItemManagerScope items;
+    Game::Player::PlayerObject* player = players.Make(0);
+    ASSERT_NE(player, nullptr);
+    player->hitVolumeRadius = 20.0f;
+    player->hitVolumeHeight = 100.0f;
+    Character::CharacterObject* owner = Character::CharacterManager::CreateCharacter(30, 7, 0);
+    ASSERT_NE(owner, nullptr);
+    Item::ItemObject* knife = Character::CreateProjectile(kKnifeKind, owner, Math::Vector4{0.0f, 50.0f, 0.0f, 0.0f});
+    ASSERT_NE(knife, nullptr);
+    const std::vector<uint8_t> data = HitValuesBlock(kKnifeKind, 0x10, 25, 0.3f);
+    ASSERT_TRUE(Item::BindItemKindData(data.data(), data.size()));
+    {
+        ItemScriptRig rig(program);
+        rig.script->target = knife;
+        Game::Battle::ClearAttackCalls();
+        rig.Start("T");
+        EXPECT_TRUE(rig.Bool("hit"));
+        const auto& calls = Game::Battle::GetAttackCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].victim, player);
+        EXPECT_EQ(calls[0].flags, 0x10u);
+        EXPECT_EQ(calls[0].damage, 25);
+        EXPECT_FLOAT_EQ(calls[0].wetnessChange, 0.3f);
+        EXPECT_EQ(owner->blackboard.FindInt(Act::Keys::HitObjectType), kKnifeKind);
+
+        knife->world.r[3] = Math::Vector4{300.0f, 50.0f, 0.0f, 1.0f};
+        rig.Start("T");
+        EXPECT_FALSE(rig.Bool("hit"));
+        EXPECT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "a miss applies nothing";
+        rig.script->target = nullptr;
+    }
+    Item::BindItemKindData(nullptr, 0);
+    Item::ReleaseItemsOfCharacter(owner);
+    Game::Battle::ClearAttackCalls();
 }
 
 // Writes the seeds of the item-script fuzz target: run this test by name

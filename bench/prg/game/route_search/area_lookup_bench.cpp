@@ -1,5 +1,5 @@
 // The route graph: checking and loading a 500-node, 1,500-link image against
-// a raw read of the same records; the linear id look-ups of the load
+// the same graph built on the standard heap, and a raw read of the records; the linear id look-ups of the load
 // against a hash map built once; and FindRoute's whole-frontier search on
 // 300-node graphs against a binary-heap Dijkstra, plus a graph built to
 // make the frontier search reach nodes again and again (its peak frontier
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <random>
 #include <unordered_map>
@@ -24,6 +25,7 @@ namespace {
 constexpr int kImageNodes = 500;
 constexpr int kImageLinks = 1500;
 constexpr int kRouteNodes = 300;
+using RouteSearchRecord = Game::RouteSearch::RouteNodeRecord;
 
 // A connected graph: a random spanning tree, then random extra links.
 testsupport::RouteImageWriter RandomGraph(int nodes, int links, uint32_t seed)
@@ -96,6 +98,57 @@ void BM_RouteImageRawRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RouteImageRawRead);
+
+// The fair reference: the same records linked into the graph a user would
+// write on the standard heap (one node object each, links in a vector per
+// node, ids through a hash map, a link named twice kept once). The raw read
+// above is the floor of a load that builds nothing.
+struct StdNode {
+    RouteSearchRecord record;
+    std::vector<std::pair<StdNode*, int32_t>> links;
+    void AddLink(StdNode* to, int32_t cost)
+    {
+        for (const auto& link : links)
+            if (link.first == to)
+                return;
+        links.emplace_back(to, cost);
+    }
+};
+
+void BM_RouteImageStdGraph(benchmark::State& state)
+{
+    const AlignedImage image(RandomGraph(kImageNodes, kImageLinks, 1).Build());
+    for (auto _ : state) {
+        uint64_t nodeOffset = 0, linkOffset = 0;
+        std::memcpy(&nodeOffset, image.Data() + 16, 8);
+        std::memcpy(&linkOffset, image.Data() + 32, 8);
+        const auto* nodeRecords = reinterpret_cast<const RouteSearchRecord*>(image.Data() + nodeOffset);
+        const auto* linkRecords =
+            reinterpret_cast<const Game::RouteSearch::RouteLinkRecord*>(image.Data() + linkOffset);
+        std::vector<std::unique_ptr<StdNode>> nodes;
+        nodes.reserve(kImageNodes);
+        std::unordered_map<int32_t, StdNode*> byId;
+        byId.reserve(kImageNodes);
+        for (int i = 0; i < kImageNodes; ++i) {
+            nodes.push_back(std::make_unique<StdNode>());
+            nodes.back()->record = nodeRecords[i];
+            byId.emplace(nodeRecords[i].id, nodes.back().get());
+        }
+        for (int i = 0; i < kImageLinks; ++i) {
+            const auto a = byId.find(linkRecords[i].node1), b = byId.find(linkRecords[i].node2);
+            if (a == byId.end() || b == byId.end())
+                continue;
+            a->second->AddLink(b->second, linkRecords[i].cost);
+            b->second->AddLink(a->second, linkRecords[i].cost);
+        }
+        benchmark::DoNotOptimize(nodes.data());
+        if (nodes.back()->record.id != kImageNodes - 1 || nodes.back()->links.empty()) {
+            state.SkipWithError("graph not built");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RouteImageStdGraph);
 
 // A loaded 500-node graph and the link records it was loaded from.
 struct LoadedGraph {

@@ -1,11 +1,13 @@
 // Recording trails into one slot through the recorder's kind-5 callbacks:
 // 1,000 camera-facing ribbon trails (type 4) of 32 points, 66,000 vertices
-// (2,112,000 bytes), against a memcpy of the same vertex bytes; and a
+// (2,112,000 bytes), against the same ribbons computed by a flat loop and a
+// memcpy of the same vertex bytes; and a
 // 1,000-particle ribbon (type 9), whose segments the strip segment writer
 // turns into plain quads (four vertices each), against a memcpy of as many
 // 176-byte segment records.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -166,6 +168,139 @@ void BM_MemcpyTypeFourTrailVertices(benchmark::State& state)
     SetVertexRate(state, kTrailVertices);
 }
 BENCHMARK(BM_MemcpyTypeFourTrailVertices);
+
+// The fair reference of the type-4 record: the same camera-facing ribbon
+// computed by a plain loop over flat arrays of the same points (the side
+// found, normalised and turned per point as the draw turns it, two vertices
+// per point written whole), without rings, items, the draw mode's hook or
+// a transform. The memcpy above is the floor of writing the vertices.
+struct FlatVertex {
+    float x, y, z, w;
+    uint32_t colour0, colour1;
+    float u, v;
+};
+static_assert(sizeof(FlatVertex) == kVertexBytes, "one vertex unit");
+
+struct FlatPoint {
+    float x, y, z, half, age;
+    uint32_t colour;
+};
+
+struct FlatTrails {
+    std::vector<FlatPoint> points;  // kPoints per trail
+    std::vector<float> heads;       // x, y per trail
+    std::vector<FlatVertex> out = std::vector<FlatVertex>(kTrailVertices);
+
+    FlatTrails()
+    {
+        for (uint32_t t = 0; t < kTrails; ++t) {
+            const float x = static_cast<float>(t % 40), y = static_cast<float>(t / 40);
+            heads.push_back(x);
+            heads.push_back(y);
+            for (uint32_t i = 0; i < kPoints; ++i) {
+                const float along = 1.0f + static_cast<float>(i);
+                points.push_back({x + 0.01f * along * along, y - along, 0.05f * along, 0.5f, 0.1f * along,
+                                  0xFF000000u | (t * 2654435761u >> 8)});
+            }
+        }
+    }
+};
+
+struct Flat3 {
+    float x, y, z;
+};
+Flat3 FlatSub(const Flat3& a, const Flat3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Flat3 FlatCross(const Flat3& a, const Flat3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float FlatDot(const Flat3& a, const Flat3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+void FlatRibbons(FlatTrails& f)
+{
+    constexpr float kEpsilon = 1.1920929e-05f, kPointW = 0.5f, kStep = 1.0f / (0.1f * (kPoints - 1));
+    const Flat3 eye{0, 0, 10};
+    FlatVertex* out = f.out.data();
+    auto pair = [&out](const Flat3& c, const Flat3& side, float half, uint32_t colour, float age) {
+        const uint32_t c1 = 0xFF000000u;
+        *out++ = {c.x + side.x * half, c.y + side.y * half, c.z + side.z * half, 1.0f, colour, c1, age * kStep, 0.0f};
+        *out++ = {c.x - side.x * half, c.y - side.y * half, c.z - side.z * half, 1.0f, colour, c1, age * kStep, 1.0f};
+    };
+    for (uint32_t t = 0; t < kTrails; ++t) {
+        const FlatPoint* pts = &f.points[size_t{t} * kPoints];
+        const Flat3 p{f.heads[2 * t], f.heads[2 * t + 1], 0.0f};
+        const Flat3 toEye = FlatSub(eye, p);
+        Flat3 side{};
+        float lengthSq = 0.0f;
+        for (uint32_t i = 0; i < kPoints; ++i) {
+            side = FlatCross(toEye, FlatSub({pts[i].x, pts[i].y, pts[i].z}, p));
+            lengthSq = FlatDot(side, side);
+            if (lengthSq > (kPointW / 2) * (kPointW / 2))
+                break;
+        }
+        if (lengthSq > kPointW * kPointW * kEpsilon) {
+            const float length = std::sqrt(lengthSq);
+            side = {side.x / length, side.y / length, side.z / length};
+        } else {
+            side = {1, 0, 0};
+        }
+        pair(p, side, kPointW, 0xFF405060u, 0.0f);
+        for (uint32_t i = 0; i < kPoints; ++i) {
+            const Flat3 here{pts[i].x, pts[i].y, pts[i].z};
+            if (i + 1 < kPoints) {
+                const Flat3 next{pts[i + 1].x, pts[i + 1].y, pts[i + 1].z};
+                const Flat3 turned = FlatCross(FlatSub(eye, next), FlatSub(next, i == 0 ? p : here));
+                const float turnedSq = FlatDot(turned, turned);
+                if (turnedSq > pts[i].half * pts[i].half * kEpsilon) {
+                    const float length = std::sqrt(turnedSq);
+                    const float sign = FlatDot(turned, side) < 0.0f ? -1.0f : 1.0f;
+                    side = {sign * turned.x / length, sign * turned.y / length, sign * turned.z / length};
+                }
+            }
+            pair(here, side, pts[i].half, pts[i].colour, pts[i].age);
+        }
+    }
+}
+
+// The flat ribbons put every vertex where the recorder puts it.
+bool FlatMatchesRecorder()
+{
+    TrailFrame frame;
+    frame.target.Record(kTrailVertices);
+    if (!frame.Recorded())
+        return false;
+    FlatTrails flat;
+    FlatRibbons(flat);
+    for (uint32_t i = 0; i < kTrailVertices; ++i) {
+        float recorded[3];
+        std::memcpy(recorded, frame.target.memory.data() + size_t{i} * kVertexBytes, sizeof(recorded));
+        const FlatVertex& v = flat.out[i];
+        if (std::fabs(recorded[0] - v.x) > 1e-4f || std::fabs(recorded[1] - v.y) > 1e-4f ||
+            std::fabs(recorded[2] - v.z) > 1e-4f)
+            return false;
+    }
+    return true;
+}
+
+void BM_FlatTypeFourRibbons(benchmark::State& state)
+{
+    if (!FlatMatchesRecorder()) {
+        state.SkipWithError("the flat ribbons differ from the recorded trails");
+        return;
+    }
+    FlatTrails flat;
+    for (auto _ : state) {
+        FlatRibbons(flat);
+        benchmark::ClobberMemory();
+        if (flat.out.back().v != 1.0f || !(flat.out.back().y < 0.0f)) {
+            state.SkipWithError("the flat ribbons were not written");
+            break;
+        }
+    }
+    SetVertexRate(state, kTrailVertices);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * int64_t{kTrailVertices} * kVertexBytes);
+}
+BENCHMARK(BM_FlatTypeFourRibbons);
 
 // One ribbon record K shared by 1,000 type-9 particles, segment i on K's
 // curve (i + t, 0, 0, 1); with `pieces` each segment is cut into that many.

@@ -5,6 +5,7 @@
 
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_attach_target.h"
 #include "qmgl/effect/emitter/particle_generator.h"
@@ -19,7 +20,6 @@ namespace qmgl {
 
 namespace {
 
-constexpr uint32_t kHeaderCurveTimeAt = 76;
 constexpr int32_t kAttributeOwnerScale = 41;
 
 template <typename T>
@@ -157,10 +157,10 @@ void EmitChildParticles(S_CHILD_EMISSION* record, float dt)
         amount = rate * dt * (shape != nullptr ? EmitterShapeMeasure(shape) : 1.0f);
     const ParticleEmitter* emitter = record->Emitter();
     if ((record->flags & kChildRateFades) != 0)
-        amount *= HeaderFloat(emitter, kHeaderFadeAt, 1.0f);
+        amount *= HeaderFloat(emitter, kEmitterSetFadeLevelAt, 1.0f);
     if (const auto* curve = FollowChild<const S_PARTICLE_CURVE>(record->rateCurveOffset)) {
         if (const S_PARTICLE_CURVE_OPERATIONS* row = FindParticleCurveRow(curve))
-            amount *= row->Evaluate(curve, dt, HeaderFloat(emitter, kHeaderCurveTimeAt, 0.0f), 0.0f);
+            amount *= row->Evaluate(curve, dt, HeaderFloat(emitter, kEmitterSetCurveTimeAt, 0.0f), 0.0f);
     }
     const float total = amount + LoadField<float>(slot, 4);
     // An amount that is not finite spawns nothing and is not carried over.

@@ -49,8 +49,6 @@ constexpr uint32_t kTargetForceSource = 1u << 6;
 constexpr uint32_t kTargetForced = 1u << 7;
 
 // Owner particle fields.
-// The effect's fade value in the emitter header.
-constexpr uint32_t kHeaderFadeAt = 52;
 constexpr uint32_t kType3RateSlotsAt = 336;
 constexpr uint32_t kRateSlotBytes = 12;
 constexpr uint32_t kType8RateSlotAt = 372;

@@ -25,9 +25,11 @@
 // Thread rules: update, start, rewind and messages on the update side under
 // the game's effect mutex; the set holds no lock.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 
 namespace qmgl {
 
@@ -61,6 +63,10 @@ struct S_EMITTER_SET_BLOCK {
     float curveTime;
 };
 static_assert(sizeof(S_EMITTER_SET_BLOCK) == kEmitterSetHeaderBytes, "the block header is 80 bytes");
+static_assert(offsetof(S_EMITTER_SET_BLOCK, fadeLevel) == kEmitterSetFadeLevelAt &&
+                  offsetof(S_EMITTER_SET_BLOCK, owner) == kEmitterSetOwnerAt &&
+                  offsetof(S_EMITTER_SET_BLOCK, curveTime) == kEmitterSetCurveTimeAt,
+              "the fields components read by offset");
 
 // Component `index` of list `list`, or null past the count or for an
 // absent entry.

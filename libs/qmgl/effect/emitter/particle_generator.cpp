@@ -12,6 +12,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/emitter_texture_source.h"
 #include "qmgl/effect/emitter/gpu_emission_request.h"
@@ -37,9 +38,6 @@ const Matrix44& Identity()
 }
 
 // The emitter set block fields a generator reads.
-constexpr uint32_t kBlockFadeAt = 52;
-constexpr uint32_t kBlockOwnerAt = 56;
-constexpr uint32_t kBlockCurveTimeAt = 76;
 constexpr uint32_t kBlockMinBytes = 80;
 constexpr uint32_t kShapeKindWithResources = 11;
 constexpr uint32_t kSpawnerForcedBit = 1u << 7;
@@ -105,7 +103,7 @@ void FileGpuRequest(CParticleGenerator* g, CParticleSpawner* spawner, ParticleEm
         return;
     if (const uint8_t* owner = g->Owner()) {
         if (GeneratorPendingHook hook = g_pendingHook.load(std::memory_order_acquire))
-            hook(LoadField<void*>(owner, kBlockOwnerAt));
+            hook(LoadField<void*>(owner, kEmitterSetOwnerAt));
     }
     if (whole)
         RequestGpuEmission(emitter, g, spawner, count);
@@ -269,7 +267,7 @@ uint8_t* CParticleGenerator::Owner() const
 CEffectInstance* CParticleGenerator::GetInstanceContext() const
 {
     const uint8_t* owner = Owner();
-    const auto* set = owner != nullptr ? LoadField<const CEffectObject*>(owner, generator_ops::kBlockOwnerAt) : nullptr;
+    const auto* set = owner != nullptr ? LoadField<const CEffectObject*>(owner, kEmitterSetOwnerAt) : nullptr;
     return set != nullptr ? set->GetInstance() : nullptr;
 }
 
@@ -315,7 +313,7 @@ void CParticleGenerator::Update(CParticleGenerator* g, float dt)
         amount = dt * g->rate * (shape != nullptr ? EmitterShapeMeasure(shape) : 1.0f);
     }
     if ((g->flags & kGeneratorRateFades) != 0)
-        amount *= OwnerFloat(g, kBlockFadeAt, 1.0f);
+        amount *= OwnerFloat(g, kEmitterSetFadeLevelAt, 1.0f);
     Advance(g, amount, dt);
     g->elapsed += dt;
 }
@@ -324,7 +322,7 @@ void CParticleGenerator::Advance(CParticleGenerator* g, float d, float dt)
 {
     using namespace generator_ops;  // NOLINT
     if (const auto* curve = Follow<S_PARTICLE_CURVE>(g->rateCurveOffset))
-        d *= ParticleCurveTable[curve->kind].Evaluate(curve, 1.0f, OwnerFloat(g, kBlockCurveTimeAt, 0.0f), 0.0f);
+        d *= ParticleCurveTable[curve->kind].Evaluate(curve, 1.0f, OwnerFloat(g, kEmitterSetCurveTimeAt, 0.0f), 0.0f);
     g->fraction += d;
     if (!std::isfinite(g->fraction) || g->fraction < 0.0f) {
         // A NaN or infinite amount births nothing and is not carried over.

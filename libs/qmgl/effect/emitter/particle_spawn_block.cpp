@@ -6,6 +6,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/particle_attach_target.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/particle/particle_bytes.h"
@@ -16,8 +17,6 @@ namespace qmgl {
 
 namespace {
 
-// The bytes of the effect header that hold the owning emitter object.
-constexpr uint32_t kSpawnBlockHeaderObjectAt = 56;
 // The owner's scale, handed to the spawner as its position scale.
 constexpr int32_t kSpawnBlockScaleAttribute = 41;
 // Emitter-particles: world matrix and child transform state.
@@ -104,7 +103,7 @@ Math::Matrix44 EmitterOwnerMatrix(const ParticleEmitter* emitter)
 {
     Math::Matrix44 m = Math::IdentityMatrix();
     const uint8_t* header = emitter != nullptr ? emitter->Resolve<uint8_t>(emitter->effectHeaderOffset) : nullptr;
-    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kSpawnBlockHeaderObjectAt)
+    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kEmitterSetOwnerAt)
                                            : nullptr;
     if (object != nullptr && object->GetInstance() != nullptr)
         object->GetInstance()->GetMatrix(0, &m);

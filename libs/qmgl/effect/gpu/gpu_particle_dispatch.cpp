@@ -21,18 +21,8 @@ namespace {
 constexpr uint32_t kDrawKindAt = 42;  // in the parameter block
 constexpr uint32_t kBuildGroupThreads = 32;
 constexpr uint32_t kEngineInstanceCount = 1;
-
-void Vectors3(CDisplayListContext* list, uint32_t handle, const uint32_t* values, uint32_t count)
-{
-    if (handle == 0)
-        return;
-    if (uint32_t* words = list->ReserveCommand(3 + 3 * count)) {
-        words[0] = MakeCommand(DL_SET_CONSTANT_ARRAY_CS, 12);
-        words[1] = handle;
-        words[2] = count << 16;
-        std::memcpy(words + 3, values, 12ull * count);
-    }
-}
+// A matrix row as the sprite programs take it: three packed directions.
+constexpr uint32_t kPackedRowBytes = 12;
 
 void PackRow(const float* row, bool negate, uint32_t* out)
 {
@@ -105,14 +95,14 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
                     PackRow(r, false, packed + 3 * d);
                     PackRow(reflection, false, reflected + 3 * d);
                 }
-                Vectors3(list, c[kGpuBuildSpriteVolumeNormal], packed, 4);
-                Vectors3(list, c[kGpuBuildSpriteVolumeNormal2], reflected, 4);
+                RecordGpuElements(list, c[kGpuBuildSpriteVolumeNormal], kPackedRowBytes, 4, packed);
+                RecordGpuElements(list, c[kGpuBuildSpriteVolumeNormal2], kPackedRowBytes, 4, reflected);
             }
         } else if (InKinds(kind, {{23, 25}})) {
             if (c[kGpuBuildSpriteDir] != 0) {
                 PackRow(viewMatrix, false, packed);
                 PackRow(viewMatrix + 4, true, packed + 3);
-                Vectors3(list, c[kGpuBuildSpriteDir], packed, 2);
+                RecordGpuElements(list, c[kGpuBuildSpriteDir], kPackedRowBytes, 2, packed);
             }
         } else {
             const bool tangent = InKinds(kind, {{42, 47}, {61, 74}, {86, 111}, {116, 121}, {130, 155}});

@@ -10,6 +10,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/gpu/gpu_pass_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_pass_steps.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
@@ -22,9 +23,6 @@
 namespace qmgl {
 namespace {
 
-// In the effect header: the fade value and the emitter object that owns the data.
-constexpr uint32_t kUpdateHeaderFadeAt = 52;
-constexpr uint32_t kUpdateHeaderObjectAt = 56;
 // The instance context that holds the effect camera.
 constexpr int32_t kUpdateCameraContext = 1;
 constexpr int32_t kGetGpuBlockColumn = 13;
@@ -50,7 +48,7 @@ const uint8_t* UpdateHeaderOf(const ParticleEmitter* emitter)
 float UpdateFadeOf(const ParticleEmitter* emitter)
 {
     const uint8_t* header = UpdateHeaderOf(emitter);
-    return header != nullptr ? LoadField<float>(header, kUpdateHeaderFadeAt) : 1.0f;
+    return header != nullptr ? LoadField<float>(header, kEmitterSetFadeLevelAt) : 1.0f;
 }
 
 // The third column of the effect camera's view matrix; the identity's
@@ -59,7 +57,7 @@ void UpdateViewZ(const ParticleEmitter* emitter, float out[4])
 {
     Math::Matrix44 view = Math::IdentityMatrix();
     const uint8_t* header = UpdateHeaderOf(emitter);
-    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kUpdateHeaderObjectAt) : nullptr;
+    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kEmitterSetOwnerAt) : nullptr;
     const CEffectInstance* instance = object != nullptr ? object->GetInstance() : nullptr;
     const auto* camera =
         instance != nullptr ? static_cast<const IModelAttachment*>(instance->GetContext(kUpdateCameraContext)) : nullptr;

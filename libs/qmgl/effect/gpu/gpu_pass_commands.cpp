@@ -48,13 +48,20 @@ void RecordGpuMatrix(CDisplayListContext* list, uint32_t handle, const float row
 
 void RecordGpuElement(CDisplayListContext* list, uint32_t handle, const float values[4])
 {
+    RecordGpuElements(list, handle, kGpuElementBytes, 1, values);
+}
+
+void RecordGpuElements(CDisplayListContext* list, uint32_t handle, uint32_t elementBytes, uint32_t count,
+                       const void* values)
+{
     if (handle == 0)
         return;
-    if (uint32_t* words = list->ReserveCommand(7)) {
-        words[0] = MakeCommand(DL_SET_CONSTANT_ARRAY_CS, kGpuElementBytes);
+    const uint64_t bytes = uint64_t{elementBytes} * count;
+    if (uint32_t* words = list->ReserveCommand(static_cast<uint32_t>(3 + bytes / 4))) {
+        words[0] = MakeCommand(DL_SET_CONSTANT_ARRAY_CS, elementBytes);
         words[1] = handle;
-        words[2] = 1u << 16;  // one element, from the first
-        std::memcpy(words + 3, values, kGpuElementBytes);
+        words[2] = count << 16;  // `count` elements, from the first
+        std::memcpy(words + 3, values, bytes);
     }
 }
 

@@ -24,6 +24,10 @@ void RecordGpuFloat(CDisplayListContext* list, uint32_t handle, float value);
 void RecordGpuMatrix(CDisplayListContext* list, uint32_t handle, const float rows[16]);
 // Command 67: one 16-byte element.
 void RecordGpuElement(CDisplayListContext* list, uint32_t handle, const float values[4]);
+// Command 67: `count` elements of `elementBytes` each (a multiple of 4),
+// from the first element of the array at `handle`.
+void RecordGpuElements(CDisplayListContext* list, uint32_t handle, uint32_t elementBytes, uint32_t count,
+                       const void* values);
 // Command 32 at `slot`: the unordered view of an emitter buffer slot (a
 // CGpuBuffer held as a CResource), null unbinding.
 void RecordGpuUnorderedView(CDisplayListContext* list, uint32_t slot, const void* buffer);

@@ -12,6 +12,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_random.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/gpu/gpu_pass_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
@@ -40,7 +41,6 @@ constexpr uint32_t kLightMainParticlesSlot = 2;
 constexpr uint32_t kSourceShapeLinkAt = 128;
 constexpr uint32_t kShapeKindFieldAt = 4;
 constexpr int32_t kScreenSourceKind = 11;
-constexpr uint32_t kHeaderObjectAt = 56;  // the emitter object, in the effect header
 
 const CGpuParticleManager* SubManagerOf(const ParticleEmitter* emitter)
 {
@@ -60,7 +60,7 @@ uint32_t SubCounterOffset(const ParticleEmitter* emitter)
 float SubExposure(const ParticleEmitter* emitter)
 {
     const uint8_t* header = emitter->Resolve<uint8_t>(emitter->effectHeaderOffset);
-    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kHeaderObjectAt) : nullptr;
+    const auto* object = header != nullptr ? LoadField<const CEffectObject*>(header, kEmitterSetOwnerAt) : nullptr;
     return object != nullptr ? object->GetAutoHdrScaleExposure() : 1.0f;
 }
 

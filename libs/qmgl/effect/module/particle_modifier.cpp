@@ -8,6 +8,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/module/particle_curve.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kPi = 3.14159265358979323846f;
 
-// Emitter-set block fields the alpha kinds read (the block is the one the
-// emitter's effect-header link names).
-constexpr uint32_t kSetBlockFadeAt = 52;
-constexpr uint32_t kSetBlockOwnerAt = 56;
 // The camera's context slot of an instance.
 constexpr int32_t kCameraContextSlot = 1;
 
@@ -500,13 +497,13 @@ const uint8_t* SetBlockOf(const ParticleEmitter* emitter)
 const CEffectObject* SetObjectOf(const ParticleEmitter* emitter)
 {
     const uint8_t* block = SetBlockOf(emitter);
-    return block != nullptr ? LoadField<const CEffectObject*>(block, kSetBlockOwnerAt) : nullptr;
+    return block != nullptr ? LoadField<const CEffectObject*>(block, kEmitterSetOwnerAt) : nullptr;
 }
 
 float FadeOf(const ParticleEmitter* emitter)
 {
     const uint8_t* block = SetBlockOf(emitter);
-    return block != nullptr ? LoadField<float>(block, kSetBlockFadeAt) : 1.0f;
+    return block != nullptr ? LoadField<float>(block, kEmitterSetFadeLevelAt) : 1.0f;
 }
 
 float VisibilityOf(const ParticleEmitter* emitter)

@@ -9,6 +9,7 @@
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr uint32_t kDefaultSpawnBlockAt = 540;
 constexpr uint32_t kDefaultGpuBlockAt = 544;
 constexpr uint32_t kDefaultColourAt = 48;           // parameter block: B, G, R, A bytes
-// The bytes of the effect header that hold the owning emitter object.
-constexpr uint32_t kHeaderEmitterObjectAt = 56;
 // A resource reference record: 16-bit state at 4 (2 and above: released).
 constexpr uint32_t kResourceStateAt = 4;
 // Module kinds that fade with the emitter object's intensity.
@@ -102,7 +101,7 @@ float GetEmitterIntensity(const ParticleEmitter* emitter)
     const uint8_t* header = emitter->Resolve<uint8_t>(emitter->effectHeaderOffset);
     if (header == nullptr)
         return 1.0f;
-    const auto* object = LoadField<const CEffectObject*>(header, kHeaderEmitterObjectAt);
+    const auto* object = LoadField<const CEffectObject*>(header, kEmitterSetOwnerAt);
     return object != nullptr ? object->GetIntensity() : 1.0f;
 }
 

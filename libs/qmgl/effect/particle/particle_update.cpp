@@ -52,6 +52,12 @@ constexpr uint32_t kCompositeMotionAt = 512;
 constexpr uint32_t kCompositeCountAt = 516;
 constexpr uint32_t kCompositeDataFlagsAt = 524;
 constexpr uint32_t kType8UvAnimationAt = 580;
+// The GPU sub-particle types keep only their one module list (count, s-r
+// table) among these fields; their 512 is the main emitter link and their
+// 536-551 hold floats of their own.
+constexpr int32_t kSubParticleTypeFirst = 10;
+constexpr int32_t kSubParticleTypeLast = 11;
+constexpr uint32_t kSubParticleCountAt = 516;
 
 // Matrix and transform state of the emitter-particles.
 constexpr int32_t kType3MatrixAt = 32;
@@ -196,7 +202,10 @@ S_PARTICLE_UPDATE_FIELDS GetParticleUpdateFields(const ParticleEmitter* emitter)
         return value > 0 ? static_cast<uint32_t>(value) : 0u;
     };
     auto table = [emitter](uint32_t at) { return static_cast<const int32_t*>(UpdateTypeBlock(emitter, at)); };
-    if (IsCompositeEmitterType(emitter->typeIndex)) {
+    if (emitter->typeIndex >= kSubParticleTypeFirst && emitter->typeIndex <= kSubParticleTypeLast) {
+        fields.preCount = count(kSubParticleCountAt);
+        fields.preTable = table(kSubParticleCountAt + 4);
+    } else if (IsCompositeEmitterType(emitter->typeIndex)) {
         fields.motion = UpdateTypeBlock(emitter, kCompositeMotionAt);
         fields.preCount = count(kCompositeCountAt);
         fields.preTable = table(kCompositeCountAt + 4);
@@ -212,9 +221,7 @@ S_PARTICLE_UPDATE_FIELDS GetParticleUpdateFields(const ParticleEmitter* emitter)
         fields.dataFlags = emitter->TypeField<uint32_t>(kUpdateDataFlagsAt);
         fields.postCount = count(kUpdatePostCountAt);
         fields.postTable = table(kUpdatePostCountAt + 4);
-        // The GPU types keep other fields at 540.
-        if (emitter->typeIndex != 10 && emitter->typeIndex != 11)
-            fields.spawnBlock = UpdateTypeBlock(emitter, kUpdateSpawnBlockAt);
+        fields.spawnBlock = UpdateTypeBlock(emitter, kUpdateSpawnBlockAt);
     }
     if (fields.preTable == nullptr)
         fields.preCount = 0;

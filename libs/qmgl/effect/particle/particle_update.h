@@ -62,7 +62,9 @@ struct S_PARTICLE_UPDATE_FIELDS {
     const int32_t* postTable;
 };
 // Types 0-2, 4-7, 9, 12-14 have two module lists; types 3 and 8 one (the
-// pre list), their motion block, data flags and spawn block elsewhere.
+// pre list), their motion block, data flags and spawn block elsewhere;
+// types 10 and 11 only the one list (the pre list, at 516), the other
+// fields empty.
 S_PARTICLE_UPDATE_FIELDS GetParticleUpdateFields(const ParticleEmitter* emitter);
 
 void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt);

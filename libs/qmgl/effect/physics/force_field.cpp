@@ -6,6 +6,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/particle_locator.h"
 #include "qmgl/effect/module/particle_field.h"
 #include "qmgl/effect/module/particle_modifier.h"
@@ -467,7 +468,7 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node)
     const uint8_t* block = ResolveRelative<const uint8_t>(node, kFieldBlockAt);
     if (block == nullptr)
         return nullptr;
-    const auto* owner = LoadField<const CEffectObject*>(block, kFieldBlockOwnerAt);
+    const auto* owner = LoadField<const CEffectObject*>(block, kEmitterSetOwnerAt);
     return owner != nullptr ? owner->GetInstance() : nullptr;
 }
 
@@ -513,7 +514,7 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
     // holds the node, inside the data.
     if (LoadField<int32_t>(node, kFieldBlockAt) != 0) {
         const uint8_t* block = ResolveRelative<const uint8_t>(node, kFieldBlockAt);
-        if (block > node || !RecordInside(block, kFieldBlockOwnerAt + 8, begin, end))
+        if (block > node || !RecordInside(block, kEmitterSetOwnerAt + 8, begin, end))
             return false;
     }
     for (uint32_t i = 0; i < count; ++i) {

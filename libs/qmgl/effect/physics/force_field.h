@@ -57,8 +57,6 @@ constexpr uint32_t kFieldBlockAt = 36;       // s-r holding block (0: none); its
 constexpr uint32_t kFieldLocatorLockAt = 40; // nonzero: value messages 17-20 ignored
 constexpr uint32_t kFieldChildCountAt = 44;
 constexpr uint32_t kFieldChildrenAt = 48;
-// The holding block keeps its owning effect object here.
-constexpr uint32_t kFieldBlockOwnerAt = 56;
 
 // Deepest composite nesting evaluated (a child offset may point back at its
 // parent); deeper children count as 0.

@@ -50,9 +50,9 @@ Vector4 MotionNormalized3(const Vector4& v)
     return {v.x / l, v.y / l, v.z / l, 0.0f};
 }
 
-// The body of RotateByAngularVelocity, file-local so that the spins
-// inline it.
-void MotionRotateBy(Matrix44* t, const Vector4& w, float dt)
+// The body of RotateByAngularVelocity, file-local and marked inline so
+// that the spins inline it (unmarked, the compiler kept it a call).
+inline void MotionRotateBy(Matrix44* t, const Vector4& w, float dt)
 {
     const Vector4 theta{w.x * dt, w.y * dt, w.z * dt, 0.0f};
     const float l2 = Math::Dot3(theta, theta);
@@ -120,7 +120,8 @@ SpinBasis SpinAdd(const SpinBasis& a, const SpinBasis& b, float s)
     return r;
 }
 // By cofactors; false (unchanged) when the determinant is exactly 0.
-bool SpinInvert(SpinBasis* io)
+// Marked inline so that the rigid spin keeps its tensor in registers.
+inline bool SpinInvert(SpinBasis* io)
 {
     const float(&a)[3][3] = io->m;
     const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];

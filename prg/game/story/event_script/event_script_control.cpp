@@ -143,15 +143,20 @@ void EventScriptControl::BeginStepping()
 
 void EventScriptControl::PurgeRemoved()
 {
+    if (!m_removedPending)
+        return;
+    m_removedPending = false;
     m_threads.remove_if([](const ScriptThread& thread) { return thread.IsRemoved(); });
 }
 
 void EventScriptControl::Remove(ThreadList::iterator entry)
 {
-    if (m_stepDepth > 0)
+    if (m_stepDepth > 0) {
         entry->MarkRemoved();
-    else
+        m_removedPending = true;
+    } else {
         m_threads.erase(entry);
+    }
 }
 
 void EventScriptControl::RemoveAll()
@@ -162,6 +167,7 @@ void EventScriptControl::RemoveAll()
     }
     for (ScriptThread& thread : m_threads)
         thread.MarkRemoved();
+    m_removedPending = true;
 }
 
 void EventScriptControl::Stop()

@@ -146,6 +146,7 @@ private:
     // While threads are being stepped (an update, a first step), removals
     // only mark threads; they are taken out once the stepping ends.
     int32_t m_stepDepth = 0;
+    bool m_removedPending = false;
     // What is left of kMaxDispatchesPerUpdate while threads are stepped.
     int64_t m_dispatchBudget = 0;
     Character::CharacterObject* m_holder = nullptr;

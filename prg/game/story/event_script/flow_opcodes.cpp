@@ -51,16 +51,17 @@ const uint8_t* SkipFalseBranch(ScriptThread* thread, const uint8_t* at)
     return nullptr;
 }
 
-// From inside a branch that ran: the instruction after its endif.
-const uint8_t* SkipPastEndIf(ScriptThread* thread, const uint8_t* at)
+// The instruction after the `close` that matches, counting `open` and
+// `close` from `at` on; null at the code end.
+const uint8_t* SkipPastMatching(ScriptThread* thread, const uint8_t* at, uint32_t open, uint32_t close)
 {
     int64_t depth = 0;
     while (thread->HasInstructionAt(at)) {
         const uint32_t opcode = thread->OpcodeAt(at);
         const uint8_t* next = thread->NextInstruction(at);
-        if (opcode == kOpIf) {
+        if (opcode == open) {
             ++depth;
-        } else if (opcode == kOpEndIf) {
+        } else if (opcode == close) {
             if (depth == 0)
                 return next;
             --depth;
@@ -70,24 +71,18 @@ const uint8_t* SkipPastEndIf(ScriptThread* thread, const uint8_t* at)
     return nullptr;
 }
 
+// From inside a branch that ran: the instruction after its endif.
+const uint8_t* SkipPastEndIf(ScriptThread* thread, const uint8_t* at)
+{
+    return SkipPastMatching(thread, at, kOpIf, kOpEndIf);
+}
+
 // From inside a loop: the instruction after its end-while, popping the
 // loop's entry; null at the code end or with an empty loop stack.
 const uint8_t* LeaveLoop(ScriptThread* thread, const uint8_t* at)
 {
-    int64_t depth = 0;
-    while (thread->HasInstructionAt(at)) {
-        const uint32_t opcode = thread->OpcodeAt(at);
-        const uint8_t* next = thread->NextInstruction(at);
-        if (opcode == kOpWhile) {
-            ++depth;
-        } else if (opcode == kOpEndWhile) {
-            if (depth == 0)
-                return thread->PopLoop() != nullptr ? next : nullptr;
-            --depth;
-        }
-        at = next;
-    }
-    return nullptr;
+    const uint8_t* after = SkipPastMatching(thread, at, kOpWhile, kOpEndWhile);
+    return after != nullptr && thread->PopLoop() != nullptr ? after : nullptr;
 }
 
 const uint8_t* Next(ScriptThread* thread) { return thread->NextInstruction(thread->GetProgramCounter()); }

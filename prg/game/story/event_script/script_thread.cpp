@@ -1,7 +1,6 @@
 #include "game/story/event_script/script_thread.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "game/environment/zone/zone_manager.h"
@@ -19,13 +18,6 @@ namespace {
 // holding the update for ever.
 constexpr int32_t kMaxInstructionsPerStep = 100000;
 
-uint32_t ReadWord(const uint8_t* at)
-{
-    uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
 }  // namespace
 
 ScriptThread::ScriptThread(int32_t eventId, const uint8_t* code, uint32_t size, double startParameter)
@@ -36,38 +28,6 @@ ScriptThread::ScriptThread(int32_t eventId, const uint8_t* code, uint32_t size, 
       m_codeEnd(code + size),
       m_restartPoint(code)
 {
-}
-
-bool ScriptThread::HasInstructionAt(const uint8_t* at) const
-{
-    if (at == nullptr || at < m_codeStart || at >= m_codeEnd)
-        return false;
-    const uint64_t left = static_cast<uint64_t>(m_codeEnd - at);
-    if (left < 4)
-        return false;
-    const uint64_t length = ReadWord(at) >> 16;
-    return length != 0 && length * 4 <= left;
-}
-
-uint32_t ScriptThread::OpcodeAt(const uint8_t* at) const
-{
-    if (at == nullptr || at < m_codeStart || at >= m_codeEnd || m_codeEnd - at < 4)
-        return 0;
-    return ReadWord(at) & 0xFFFFu;
-}
-
-uint32_t ScriptThread::LengthAt(const uint8_t* at) const
-{
-    if (at == nullptr || at < m_codeStart || at >= m_codeEnd || m_codeEnd - at < 4)
-        return 0;
-    return ReadWord(at) >> 16;
-}
-
-const uint8_t* ScriptThread::NextInstruction(const uint8_t* at) const
-{
-    if (!HasInstructionAt(at))
-        return nullptr;
-    return at + static_cast<size_t>(LengthAt(at)) * 4;
 }
 
 int32_t ScriptThread::OperandAt(const uint8_t* at, int32_t i) const

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Game::Story::EventScript {
@@ -59,12 +60,21 @@ public:
     void SetRestartPoint(const uint8_t* at) { m_restartPoint = at; }
     // Whether a whole instruction starts at `at`: its word 0 and its
     // `length` words lie inside the code and the length is not 0.
-    bool HasInstructionAt(const uint8_t* at) const;
+    bool HasInstructionAt(const uint8_t* at) const
+    {
+        if (!HasWordAt(at))
+            return false;
+        const uint64_t length = ReadWord(at) >> 16;
+        return length != 0 && length * 4 <= static_cast<uint64_t>(m_codeEnd - at);
+    }
     // The opcode and length of the instruction at `at` (0 when no word fits).
-    uint32_t OpcodeAt(const uint8_t* at) const;
-    uint32_t LengthAt(const uint8_t* at) const;
+    uint32_t OpcodeAt(const uint8_t* at) const { return HasWordAt(at) ? ReadWord(at) & 0xFFFFu : 0; }
+    uint32_t LengthAt(const uint8_t* at) const { return HasWordAt(at) ? ReadWord(at) >> 16 : 0; }
     // The instruction after the one at `at`, or null when none fits.
-    const uint8_t* NextInstruction(const uint8_t* at) const;
+    const uint8_t* NextInstruction(const uint8_t* at) const
+    {
+        return HasInstructionAt(at) ? at + static_cast<size_t>(ReadWord(at) >> 16) * 4 : nullptr;
+    }
     // Operand i (1 = the word after word 0) of the current instruction as a
     // signed integer, or as 16.16 fixed point; 0 when the instruction has no
     // such operand.
@@ -131,6 +141,17 @@ public:
     void CopyFrom(const ScriptThread& from);
 
 private:
+    // Code words may start at any byte.
+    static uint32_t ReadWord(const uint8_t* at)
+    {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    bool HasWordAt(const uint8_t* at) const
+    {
+        return at != nullptr && at >= m_codeStart && at < m_codeEnd && m_codeEnd - at >= 4;
+    }
     bool TestTrigger() const;
     uint32_t RunInstructions(int64_t* sharedBudget);
 

@@ -23,36 +23,40 @@ constexpr uint32_t kPersistentFlagBlockSize = kPersistentFlagCount / 8;  // 160 
 constexpr int32_t kStoryStepVariable = 0;
 constexpr int32_t kNoStoryStep = -1;
 
-// A fixed set of N bits stored byte-wise, bit n in byte n / 8 at bit n % 8.
-template <int32_t N>
+// A fixed set of bits stored byte-wise, bit n in byte n / 8 at bit n % 8.
 class FlagBits {
 public:
-    static constexpr int32_t kCount = N;
-    static constexpr uint32_t kBytes = N / 8;
-
-    bool Get(int32_t n) const
-    {
-        return n >= 0 && n < N && (m_bytes[n >> 3] >> (n & 7) & 1) != 0;
-    }
-    void Set(int32_t n, bool on)
-    {
-        if (n < 0 || n >= N)
-            return;
-        const uint8_t bit = static_cast<uint8_t>(1u << (n & 7));
-        m_bytes[n >> 3] = on ? static_cast<uint8_t>(m_bytes[n >> 3] | bit) : static_cast<uint8_t>(m_bytes[n >> 3] & ~bit);
-    }
+    bool Get(int32_t n) const;
+    void Set(int32_t n, bool on);
     void Clear();
     void CopyOut(uint8_t* out) const;
     void CopyIn(const uint8_t* in);
+    int32_t GetCount() const { return m_count; }
+
+protected:
+    constexpr FlagBits(uint8_t* bytes, int32_t count) : m_bytes(bytes), m_count(count) {}
+    FlagBits(const FlagBits&) = delete;
+    FlagBits& operator=(const FlagBits&) = delete;
 
 private:
-    static_assert(N % 8 == 0);
-    uint8_t m_bytes[kBytes] = {};
+    uint8_t* m_bytes;
+    int32_t m_count;
 };
 
-class StoryFlags : public FlagBits<kStoryFlagCount> {
+class StoryFlags : public FlagBits {
+public:
+    constexpr StoryFlags() : FlagBits(m_storage, kStoryFlagCount) {}
+
+private:
+    uint8_t m_storage[kStoryFlagBlockSize] = {};
 };
-class PersistentFlags : public FlagBits<kPersistentFlagCount> {
+
+class PersistentFlags : public FlagBits {
+public:
+    constexpr PersistentFlags() : FlagBits(m_storage, kPersistentFlagCount) {}
+
+private:
+    uint8_t m_storage[kPersistentFlagBlockSize] = {};
 };
 
 StoryFlags& GetStoryFlags();

@@ -245,6 +245,34 @@ TEST_F(CharacterAnimationObjectTest, AReleasedSourceFallsBackToOwnMotionZero)
     EXPECT_TRUE(Anim().HasMotionTable());
 }
 
+// Only a record of the character's own list counts as a list motion: not
+// the empty record of an id the pack lacks, not a partner's record (even
+// of the same pack), not a motion without a pack.
+TEST_F(CharacterAnimationObjectTest, AListMotionIsARecordOfTheOwnPack)
+{
+    Frame(0.1f);
+    EXPECT_TRUE(Anim().IsListMotion()) << "motion 0 after the bind";
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    Frame(0.1f);
+    EXPECT_TRUE(Anim().IsListMotion());
+    CharacterObject* partner = Make(2);
+    Frame(0.1f, partner);
+    Anim().PlayMotionOf(partner, 1, 0, 0.0f, 1.0f, 0.0f);
+    Frame(0.1f);
+    ASSERT_EQ(Anim().GetSourceCharacter(), partner);
+    EXPECT_FALSE(Anim().IsListMotion()) << "the partner's motion";
+    Anim().PlayMotion(40, 0, 0.0f, 1.0f, 0.0f);
+    Frame(0.1f);
+    ASSERT_EQ(Anim().GetMotionId(), 40);
+    EXPECT_FALSE(Anim().IsListMotion()) << "an id outside the table";
+    Anim().PlayMotion(1, 0, 0.0f, 1.0f, 0.0f);
+    Frame(0.1f);
+    EXPECT_TRUE(Anim().IsListMotion());
+    Anim().Bind(nullptr, nullptr);
+    EXPECT_FALSE(Anim().IsListMotion()) << "no pack";
+    CharacterManager::ReleaseCharacter(partner);
+}
+
 // The character update runs the frame through the default step: the move
 // state, the sub-steps of the main animation object, the effect list
 // against the motion the frame ends on, and the status timers.

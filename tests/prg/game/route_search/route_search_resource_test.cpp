@@ -115,6 +115,38 @@ TEST_F(RouteImageTest, ADuplicateIdNamesTheFirstNodeWithIt)
     EXPECT_EQ(graph.FindCharPath(1)->nodes, (AreaLookup::NodeList{nodes[0]}));
 }
 
+// The load finds ids through a table over the id range when they lie close
+// together and through a sorted list when they spread: both give the first
+// node of an id, the id a negative one became, and nothing for an unknown id.
+TEST_F(RouteImageTest, CloseAndSpreadIdsNameTheSameNodes)
+{
+    struct Case {
+        const char* name;
+        int32_t far;  // the id of nodes 0 and 2
+    };
+    const Case cases[] = {{"close", 10}, {"spread", 2000000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteImageWriter w;
+        w.AddNode({0, 0, 0, 0, 1, 0, 0, c.far}).AddNode({5, 0, 0, 0, 2, 0, 0, 7});
+        w.AddNode({9, 0, 0, 0, 3, 0, 0, c.far}).AddNode({1, 0, 0, 0, 4, 0, 0, -5});
+        w.AddLink(7, c.far, 4).AddLink(c.far + 1, 7, 2).AddLink(-5, c.far, 1).AddLink(8, 7, 1);
+        w.AddPath(1, {c.far, c.far + 1, 6});
+        const Game::RouteSearch::RouteTables* tables = Parse(w.Build());
+        ASSERT_NE(tables, nullptr);
+        graph.Load(*tables);
+        const AreaLookup::NodeList& nodes = graph.GetNodes();
+        ASSERT_EQ(nodes.size(), 4u);
+        ASSERT_EQ(nodes[3]->id, c.far + 1);
+        EXPECT_EQ(nodes[0]->links.size(), 1u);
+        EXPECT_NE(nodes[0]->FindLink(nodes[1]), nullptr);
+        EXPECT_EQ(nodes[1]->links.size(), 2u);
+        EXPECT_NE(nodes[3]->FindLink(nodes[1]), nullptr);
+        EXPECT_TRUE(nodes[2]->links.empty());
+        EXPECT_EQ(graph.FindCharPath(1)->nodes, (AreaLookup::NodeList{nodes[0], nodes[3]}));
+    }
+}
+
 TEST_F(RouteImageTest, BuildGivesBackTheFixturesBytes)
 {
     // Costs of 0 or more, links in the order first met, areas in node order

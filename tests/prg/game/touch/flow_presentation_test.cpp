@@ -31,6 +31,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/vibrate_manager.h"
+#include "support/achievement_store_scope.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -144,10 +145,11 @@ TEST_F(FlowPresentationTest, TheLookAtGoesOffOnTheThirdScriptStepAfterIn)
     EXPECT_EQ(again.GetLookAtCountdown(), -1);
 }
 
-// The count the achievement is given by; the unlock itself is the
-// platform's (its tests cover it).
+// Escapes from a helper are counted up to five; the fifth and every later
+// one unlock the achievement.
 TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
 {
+    testsupport::AchievementStoreScope store;
     Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     int scene = 0;
@@ -167,12 +169,16 @@ TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
         ASSERT_TRUE(runner->Helper().Hold(Character::CharacterManager::CreateCharacter(72, 100, 0))) << escape;
         letGo();
         EXPECT_EQ(story->GetHelperEscapeCount(), std::min(escape, 5)) << escape;
+        EXPECT_EQ(store.Unlocks(34), escape >= 5 ? 1 : 0) << escape;
         runner->Helper().Release();
     }
     // Without a helper nobody escaped.
     story->SetHelperEscapeCount(2);
     letGo();
     EXPECT_EQ(story->GetHelperEscapeCount(), 2);
+    story->SetHelperEscapeCount(5);
+    letGo();
+    EXPECT_EQ(store.Unlocks(34), 0) << "nobody escaped";
 }
 
 TEST_F(FlowPresentationTest, QuietZonesHaveNoLoopAndTheWeatherFlagComesBack)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/motion/motion_keys.h"
 #include "game/environment/weather_state.h"
 #include "game/ghost_manager.h"
 #include "game/player/player_object.h"
@@ -16,7 +18,11 @@
 #include "game/touch/touchmode_script_resource.h"
 #include "qmx/math/random.h"
 #include "qmx/xml/xml_element.h"
+#include "support/file_image.h"
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
 #include "support/touch_rig.h"
+#include "system/resource/file_data_resource.h"
 
 namespace {
 
@@ -301,6 +307,71 @@ TEST_F(FlowSetupTest, TeardownInEveryStateGivesThePlayerAndTheWeatherBack)
     }
     EXPECT_GE(reached.size(), 5u);
     Game::Environment::DestroyWeatherState();
+}
+
+// An animation pack of `count` motions without clips: its records are the
+// list a player's current motion may come from.
+class MotionListPack {
+public:
+    explicit MotionListPack(int32_t count)
+    {
+        testsupport::AnimationPackSpec spec;
+        spec.packName = "G_L";
+        for (int32_t i = 0; i < count; ++i) {
+            spec.motionNames.push_back("G_L_ActM" + std::to_string(i));
+            spec.rows.emplace_back(36, 0);
+        }
+        testsupport::GiveImage(&m_pack, &m_images, testsupport::BuildAnimationPack(spec).bytes);
+        for (int pass = 0; pass < 4 && !m_pack.TrySetup(); ++pass) {
+        }
+    }
+    const Animation::AnimationPackResource* Pack() const { return &m_pack; }
+
+private:
+    testsupport::RecordingAllocator m_allocator;
+    testsupport::RecordingAllocator m_images;
+    Animation::AnimationPackResource m_pack{"RES:/character/G_L/G_L.anmpk", &m_allocator};
+};
+
+// Teardown sends the player back to standing from a key-2 motion only when
+// that motion is not one of its pack's list.
+TEST_F(FlowSetupTest, TeardownReplacesOnlyAKeyTwoMotionOutsideThePlayersList)
+{
+    // Standing is motion 1, key 2 is motion 3.
+    static const int32_t kStandingRow[6] = {1, 1, 1, 1, 1, 1};
+    static const int32_t kKeyTwoRow[6] = {3, 3, 3, 3, 3, 3};
+    static const Character::MotionKeyRecord kKeys[] = {{0, {kStandingRow, nullptr, nullptr}},
+                                                       {2, {kKeyTwoRow, nullptr, nullptr}}};
+    Character::InstallMotionKeyTable(player->GetType(), std::begin(kKeys), std::end(kKeys));
+    struct BuiltInKeysBack {
+        int32_t type;
+        ~BuiltInKeysBack() { Character::InstallMotionKeyTable(type, nullptr, nullptr); }
+    } keysBack{player->GetType()};
+    const int32_t keyTwo = 3;
+    const int32_t standing = 1;
+    struct Case {
+        int32_t packMotions;
+        bool replaced;
+    };
+    for (const Case& c : {Case{keyTwo + 1, false}, Case{1, true}}) {
+        MotionListPack pack(c.packMotions);
+        ASSERT_NE(pack.Pack()->GetProduct(), nullptr);
+        player->animation.Bind(pack.Pack(), nullptr);
+        player->animation.PlayMotion(keyTwo, 0, 0.0f, 1.0f, 0.0f);
+        Animation::MotionStep step;
+        player->animation.Update(player, &player->motion, &step);
+        ASSERT_EQ(player->animation.GetMotionId(), keyTwo);
+        ASSERT_EQ(player->animation.IsListMotion(), !c.replaced);
+        { BaseFlow flow(nullptr, TouchRequest{}); }
+        EXPECT_EQ(player->animation.IsStartRequested(), c.replaced) << c.packMotions;
+        if (c.replaced) {
+            EXPECT_EQ(player->animation.GetPendingMotionId(), standing);
+            const bool defaultCamera =
+                Game::Camera::CameraManager::GetCurrentMode() == Game::Camera::CameraManager::GetDefaultMode();
+            EXPECT_FLOAT_EQ(player->animation.GetPendingBlendTime(), defaultCamera ? 0.33333334f : 0.0f);
+        }
+        player->animation.Bind(nullptr, nullptr);
+    }
 }
 
 }  // namespace

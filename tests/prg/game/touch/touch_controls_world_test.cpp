@@ -9,11 +9,13 @@
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
 #include "app/scene/ingame_prerender_manager.h"
+#include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "character/motion/animation_object.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
+#include "game/player/player_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_machine.h"
@@ -30,9 +32,11 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "support/touch_door_stage.h"
+#include "support/one_motion_pack.h"
 #include "support/touch_object_motions_fixture.h"
 #include "support/touch_rig.h"
 #include "system/input/input_actions.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -273,7 +277,8 @@ TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTh
     struct Case {
         int32_t life, maximum, points;
     };
-    const Case cases[] = {{0, 100, 500}, {50, 100, 1000}, {100, 100, 1500}, {251, 500, 1001}, {10, 0, 500}};
+    const Case cases[] = {{0, 100, 500},   {50, 100, 1000}, {100, 100, 1500},
+                          {251, 500, 1001}, {10, 0, 500},    {10, -5, 500}};
     for (const Case& c : cases) {
         Character::CharacterObject* touched = Character::CharacterManager::CreateCharacter(30, 70, 0);
         ASSERT_NE(touched, nullptr);
@@ -294,7 +299,8 @@ TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTh
         EXPECT_EQ(story->GetPointCounter() - counter, c.points) << c.life << "/" << c.maximum;
         EXPECT_EQ(Item::ItemState::GetInstance()->GetPoints() - points, c.points);
         EXPECT_EQ(Layout::GetPhotoRating()->GetLastRecord().values[2], c.points);
-        EXPECT_EQ(touched->hitPoints, 0);
+        EXPECT_EQ(touched->previousHitPoints, c.life) << "the life the defeat took";
+        EXPECT_EQ(touched->hitPoints, c.maximum < 0 ? c.maximum : 0);
         EXPECT_NE(touched->flags & 0x100000u, 0u);
         EXPECT_TRUE(story->GetDefeatFlag());
         Character::CharacterManager::ReleaseCharacter(touched);
@@ -572,6 +578,88 @@ TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
     Character::CharacterObject::SetWorldMatrix(
         player, Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}});
     EXPECT_TRUE(control.IsPostActDone(&tick));
+}
+
+// Does nothing, so that the player takes act requests.
+struct HandedBackBehavior final : Character::ActBehaviorBase {};
+
+// Handed back in POSTACT (motion kind 12), the player gets act 194 in
+// control mode with the second flag and the Finder down, act 311 once the
+// stick is pushed or its motion has ended; action 39 held without 37 only
+// arms its sub-state.
+TEST_F(OpenDoorStageTest, TheHandedBackPlayerTakesItsActFromTheControlsAndTheStick)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    Game::Player::PlayerObject* object = Game::Player::GetPlayerObject();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(System::Input::GetActionButton(Entry(), 39), System::Input::GetActionButton(Entry(), 37));
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    player->InstallBehavior(::new (arena->Allocate(sizeof(HandedBackBehavior), &qmgl::kDefaultTag))
+                                HandedBackBehavior,
+                            arena);
+    TouchRequest request;
+    request.kind = 15;
+    OpenDoorControl control(nullptr, request, DoorExtension(14));
+    struct Case {
+        const char* name;
+        bool controlMode, secondFlag, finderRaised, stick, hold39, hold37, ended;
+        int32_t subState;
+        int32_t act;  // -1: none
+        int32_t subStateAfter;
+    };
+    const Case cases[] = {
+        {"idle", true, false, false, false, false, false, false, -1, -1, -1},
+        {"second flag", true, true, false, false, false, false, false, -1, 194, -1},
+        {"second flag before the stick", true, true, false, true, false, false, false, -1, 194, -1},
+        {"Finder up", true, true, true, false, false, false, false, -1, -1, -1},
+        {"no control mode", false, true, false, false, false, false, false, -1, -1, -1},
+        {"stick", true, false, false, true, false, false, false, -1, 311, -1},
+        {"motion ended", true, false, false, false, false, false, true, -1, 311, -1},
+        {"39 arms", true, false, false, false, true, false, true, -1, -1, 0},
+        {"39 keeps an armed count", true, false, false, false, true, false, false, 3, -1, 3},
+        {"39 with 37", true, false, false, false, true, true, true, -1, 311, -1},
+    };
+    for (const Case& c : cases) {
+        testsupport::OneMotionPack pack(12, c.ended ? -1 : 0);
+        ASSERT_TRUE(pack.Ready());
+        player->animation.Bind(pack.Pack(), nullptr);
+        // Takes the bound motion; a step ends the one without a follow-up.
+        const float dt = c.ended ? 0.1f : 0.0f;
+        player->animation.BeginFrame(dt);
+        Animation::MotionStep step;
+        player->animation.Advance(dt, player, &player->motion, &step);
+        ASSERT_TRUE(player->animation.IsMotionKind12()) << c.name;
+        ASSERT_EQ(player->animation.IsMotionEnded(), c.ended) << c.name;
+        object->SetControlMode(c.controlMode);
+        object->SetSecondControlFlag(c.secondFlag);
+        if (c.finderRaised)
+            object->RaiseFinder();
+        object->GetMoveRecord().SetSubState(c.subState);
+        host::pad::GamepadState stick;
+        stick.thumbLeftX = c.stick ? 32767 : 0;
+        env.backend.SetGamepadInput(0, stick);
+        Frame();
+        if (c.hold39 && c.hold37)
+            HoldActions({39, 37});
+        else if (c.hold39)
+            HoldActions({39});
+        Character::CharacterObject::RequestAct(player, -1);
+        player->moveState.SetMode(0);
+        TickContext tick = Tick();
+        control.UpdatePostAct(&tick);
+        int32_t act = 0;
+        Character::CharacterObject::GetActRequest(player, &act, nullptr);
+        EXPECT_EQ(act, c.act) << c.name;
+        EXPECT_EQ(player->moveState.mode, c.act != -1 ? 12 : 0) << c.name;
+        EXPECT_EQ(object->GetMoveRecord().GetSubState(), c.subStateAfter) << c.name;
+        if (c.finderRaised)
+            object->LowerFinder();
+        env.backend.SetGamepadInput(0, host::pad::GamepadState{});
+        Frame();
+        player->animation.Bind(nullptr, nullptr);
+    }
+    object->SetControlMode(true);
+    object->SetSecondControlFlag(false);
 }
 
 }  // namespace

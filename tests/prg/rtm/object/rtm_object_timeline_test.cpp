@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "rtm/object/rtm_character_effects.h"
 #include "rtm/object/rtm_character_work.h"
 #include "support/file_image.h"
+#include "support/model_effect_record_writer.h"
 #include "support/package_writer.h"
 #include "system/resource/file_data_resource.h"
 #include "support/seed_corpus.h"
@@ -325,28 +329,38 @@ protected:
     {
         Effect::Manager::GetInstance()->Clear();
         Rtm::TakeNamedEffectLog();
-        testsupport::RtmEffectRecordSpec plain;
-        plain.rotation = {10000, -5000, 0, 2500};
-        plain.offset = {150, -200, 0};
+        testsupport::ModelEffectRecordSpec plain;
+        plain.rotation[0] = 10000;
+        plain.rotation[1] = -5000;
+        plain.rotation[2] = 0;
+        plain.rotation[3] = 2500;
+        plain.offset[0] = 150;
+        plain.offset[1] = -200;
+        plain.offset[2] = 0;
         plain.name = "spark";
-        plain.second = {100, 0, -50};
-        plain.time = 90;
-        plain.parameter = -3;
+        plain.scale[0] = 100;
+        plain.scale[1] = 0;
+        plain.scale[2] = -50;
+        plain.timeFrames = 90;
+        plain.preRoll = -3;
         plain.joint = 7;
-        plain.values = {1, -2, 3, 4};
-        testsupport::RtmEffectRecordSpec mask = plain;
+        const int16_t values[4] = {1, -2, 3, 4};
+        std::copy(std::begin(values), std::end(values), plain.colour);
+        testsupport::ModelEffectRecordSpec mask = plain;
         mask.name = "face_mask";
-        mask.jointWidth = 0;
-        mask.joint = 0x0500;  // width 0: the byte at 93 is the joint
-        // A third entry too short for a record is passed over.
-        const std::vector<uint8_t> records = testsupport::BuildDataBlock(
-            {testsupport::BuildRtmEffectRecord(plain), testsupport::BuildRtmEffectRecord(mask), std::vector<uint8_t>(40, 1)})
-                                                 .bytes;
+        mask.format = 0;
+        mask.jointByte = 5;  // format 0: the byte at 93 is the joint
+        // The section is the pack's first entry; the motion after it holds
+        // effect events of its own, which are not the character's.
+        const std::vector<std::vector<uint8_t>> motionEffects{testsupport::BuildEffectEvent("dust", 1, 3, 0, 10)};
         testsupport::AnimationPackSpec spec;
         spec.packName = "G_TST_A";
-        spec.motionNames = {"EFECT"};
-        spec.rows = {std::vector<uint8_t>(36, 0)};
-        spec.motionBlocks = {records};
+        spec.motionNames = {"EFECT", "G_TST_A_ActIdle"};
+        spec.rows = {std::vector<uint8_t>(36, 0), std::vector<uint8_t>(36, 0)};
+        spec.motionBlocks = {testsupport::BuildModelEffectSection({testsupport::BuildModelEffectRecord(plain),
+                                                                   testsupport::BuildModelEffectRecord(mask)}),
+                             testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("IDLE", 0, 60, 0), nullptr,
+                                                           &motionEffects)};
         testsupport::GiveImage(&m_animation, System::get_game_allocator(), testsupport::BuildAnimationPack(spec).bytes);
         m_animation.TrySetup();
         testsupport::GiveImage(&m_effects, System::get_graphics_allocator(), {1, 2, 3, 4});

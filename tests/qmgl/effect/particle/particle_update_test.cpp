@@ -17,6 +17,7 @@
 #include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/effect_aliases.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
@@ -160,6 +161,37 @@ TEST_F(UpdateTest, LifeAlphaAndVisibilityCases)
             EXPECT_FLOAT_EQ(ParticleUpdateGet<float>(particle, layout.age), c.age + c.dt * static_cast<float>(c.updates)) << c.name;
         }
         qmgl::ReleaseParticleBlocks(&rig.record);
+    }
+}
+
+// Types 10 and 11 keep one module list at 516/520 and none of the other
+// fields: their 512 links the main emitter and 536-551 hold floats, which
+// must not be taken for lists, flags or blocks.
+TEST_F(UpdateTest, SubParticleTypesHaveOnlyTheirOneModuleList)
+{
+    for (int32_t type : {10, 11}) {
+        SCOPED_TRACE(type);
+        UpdateRig rig(type, 192);
+        rig.preModule[1] = 34;  // a kind that fades with the emitter object
+        for (uint32_t at = 512; at < 552; at += 4)
+            rig.record.SetTypeField<float>(at, 0.5f);
+        rig.record.SetTypeField<int32_t>(516, 1);
+        rig.record.SetTypeField<int32_t>(520, UpdateRig::Relative(rig.Field(520), rig.preTable));
+        const qmgl::S_PARTICLE_UPDATE_FIELDS fields = qmgl::GetParticleUpdateFields(&rig.record);
+        EXPECT_EQ(fields.preCount, 1u);
+        EXPECT_EQ(fields.preTable, rig.preTable);
+        EXPECT_EQ(fields.postCount, 0u);
+        EXPECT_EQ(fields.postTable, nullptr);
+        EXPECT_EQ(fields.motion, nullptr);
+        EXPECT_EQ(fields.uvAnimation, nullptr);
+        EXPECT_EQ(fields.spawnBlock, nullptr);
+        EXPECT_EQ(fields.dataFlags, 0u);
+        // The type's columns walk that list.
+        const auto fades = reinterpret_cast<qmgl::ParticleTypeQuery>(qmgl::FindParticleTypeOperation(&rig.record, 37));
+        ASSERT_NE(fades, nullptr);
+        EXPECT_TRUE(fades(&rig.record));
+        rig.record.SetTypeField<int32_t>(516, 0);
+        EXPECT_FALSE(fades(&rig.record));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_tags.h"
 #include "qmgl/effect/emitter/child_emission.h"
+#include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/module/particle_modifier.h"
@@ -570,7 +571,7 @@ void CompositeSetParticleHook(ParticleEmitter* emitter, void* payload)
 bool CompositeHasLiveParticles(ParticleEmitter* emitter)
 {
     const uint8_t* header = emitter->Resolve<uint8_t>(emitter->effectHeaderOffset);
-    const float fade = header != nullptr ? LoadField<float>(header, kHeaderFadeAt) : 1.0f;
+    const float fade = header != nullptr ? LoadField<float>(header, kEmitterSetFadeLevelAt) : 1.0f;
     if (fade >= kCompositeRateFloor && DefaultHasLiveParticles(emitter))
         return true;
     bool live = false;

@@ -2,23 +2,15 @@
 
 #include <cstring>
 
-#include "qmgl/effect/module/particle_modifier.h"
-#include "qmgl/effect/module/particle_module_program.h"
-#include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "qmgl/effect/particle/particle_runtime_tables.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kSubModuleCountAt = 516;
-constexpr uint32_t kSubModuleTableAt = 520;
 constexpr uint32_t kSubSetParameters = 16;
 constexpr uint32_t kSubGetParameters = 17;
-constexpr uint32_t kSubFadingKindFirst = 34;
-constexpr uint32_t kSubFadingKindLast = 37;
 
 // One word of a parameter record: a float or a 16-bit value of the
 // parameter block (widened without sign), or a word that reads 0.
@@ -38,27 +30,6 @@ constexpr SubWordPlace kType11Record[kType11ParameterWords] = {
     {SubField::kFloat, 84}, {SubField::kFloat, 88}, {SubField::kHalf, 42},  {SubField::kFloat, 76},
     {SubField::kHalf, 44},  {SubField::kFloat, 92}, {SubField::kFloat, 96},
 };
-
-template <typename Visit>
-void ForEachSubModule(const ParticleEmitter* emitter, Visit visit)
-{
-    const auto count = emitter->TypeField<int32_t>(kSubModuleCountAt);
-    const auto* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(emitter) + kSubModuleTableAt);
-    const auto* table = emitter->Resolve<const uint8_t>(*field);
-    if (table == nullptr || count <= 0)
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        // Module tables need not be aligned in the data.
-        const uint8_t* at = table + 4 * int64_t{i};
-        const auto entry = LoadField<int32_t>(at, 0);
-        if (entry == 0)
-            continue;
-        void* module = SelfRelative(at, entry);
-        const auto kind = LoadField<uint32_t>(module, 4);
-        if (kind < kParticleModuleKindCount)
-            visit(module, kind);
-    }
-}
 
 template <uint32_t Words>
 uintptr_t HandleSubParameters(ParticleEmitter* emitter, uint32_t code, void** payload,
@@ -112,11 +83,7 @@ uintptr_t Type11HandleMessage(ParticleEmitter* emitter, uint32_t code, void** pa
 
 void SubParticleRestartModules(ParticleEmitter* emitter)
 {
-    ForEachSubModule(emitter, [emitter](void* module, uint32_t kind) {
-        auto* modifier = static_cast<S_PARTICLE_MODIFIER*>(module);
-        BeginParticleModifier(modifier);
-        ParticleModifierTable[kind].BindEmitter(modifier, emitter);
-    });
+    DefaultRestartModules(emitter);
 }
 
 void SubParticleUpdateParticles(ParticleEmitter*, float, bool) {}
@@ -165,20 +132,12 @@ void SubParticleCollectInstances(ParticleEmitter*, void*, uint32_t, void*) {}
 
 void SubParticleNotifyModules(ParticleEmitter* emitter)
 {
-    if (uint8_t* image = emitter->Params())
-        ParticleTemplatePrepare(image, ParticleTemplateImageBytes(emitter));
-    ForEachSubModule(emitter, [](void* module, uint32_t kind) {
-        ParticleModifierTable[kind].Prepare(static_cast<S_PARTICLE_MODIFIER*>(module));
-    });
+    DefaultNotifyModules(emitter);
 }
 
 bool SubParticleFadesWithInstance(ParticleEmitter* emitter)
 {
-    bool fades = false;
-    ForEachSubModule(emitter, [&fades](void*, uint32_t kind) {
-        fades = fades || (kind >= kSubFadingKindFirst && kind <= kSubFadingKindLast);
-    });
-    return fades;
+    return DefaultFadesWithInstance(emitter);
 }
 
 }  // namespace qmgl

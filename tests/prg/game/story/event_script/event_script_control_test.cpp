@@ -27,6 +27,16 @@ protected:
             code.Op(opcode);
         return code;
     }
+    // Event `eventId` starts `started` in a loop that never yields.
+    void AddStarterLoop(int32_t eventId, int32_t started)
+    {
+        EventScriptAssembler starter;
+        starter.Op(EventScriptAssembler::kWhile);
+        starter.Test(EventScriptProbes::kLiteral, {1, 1});
+        starter.Op(EventScriptProbes::kStartWithStepTime, {started});
+        starter.Op(EventScriptAssembler::kEndWhile);
+        Add(eventId, starter);
+    }
     std::vector<int32_t> ThreadIds() const
     {
         std::vector<int32_t> ids;
@@ -125,12 +135,7 @@ TEST_F(EventScriptControlTest, StartsInALoopStopAtTheListCap)
 {
     using Game::Story::EventScript::kMaxThreads;
     Add(2, Code({EventScriptAssembler::kEnd}));
-    EventScriptAssembler starter;
-    starter.Op(EventScriptAssembler::kWhile);
-    starter.Test(EventScriptProbes::kLiteral, {1, 1});
-    starter.Op(EventScriptProbes::kStartWithStepTime, {2});
-    starter.Op(EventScriptAssembler::kEndWhile);
-    Add(1, starter);
+    AddStarterLoop(1, 2);
     Control()->StartMissionEvents(1, 0);
     EXPECT_EQ(Control()->GetThreads().size(), kMaxThreads);
     EXPECT_EQ(Control()->StartEvent(2, -1.0, nullptr), nullptr);
@@ -146,12 +151,7 @@ TEST_F(EventScriptControlTest, StartsInALoopStopAtTheListCap)
 TEST_F(EventScriptControlTest, DispatchBudgetEndsLoopsThatStartLoops)
 {
     Add(2, Code({EventScriptAssembler::kRestart}));
-    EventScriptAssembler starter;
-    starter.Op(EventScriptAssembler::kWhile);
-    starter.Test(EventScriptProbes::kLiteral, {1, 1});
-    starter.Op(EventScriptProbes::kStartWithStepTime, {2});
-    starter.Op(EventScriptAssembler::kEndWhile);
-    Add(1, starter);
+    AddStarterLoop(1, 2);
     Control()->StartMissionEvents(1, 0);
     const std::vector<int32_t> ids = ThreadIds();
     ASSERT_GE(ids.size(), 2u);

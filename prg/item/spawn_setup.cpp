@@ -1,0 +1,90 @@
+// The load-set side of spawning characters.
+#include "item/spawn_setup.h"
+
+#include "app/singleton_ptr.h"
+#include "character/character_manager.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
+#include "game/buddy/buddy_work.h"
+#include "game/player/costume_data.h"
+#include "game/player/player_object.h"
+#include "system/game_stage_manager.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
+
+namespace Item {
+
+int32_t FindSpawnLoadSet(int32_t type)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    if (ids == nullptr)
+        return -1;
+    int32_t index = ids->FindCharacterLoadSet(type);
+    // Without the costume table nothing is swapped.
+    if (IsCostumeDataReady())
+        CostumeData::GetInstance()->FindEntry(index);
+    return index;
+}
+
+const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance)
+{
+    const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
+    if (sets == nullptr || index < 0 || instance < 0)
+        return nullptr;
+    const LoadSet* set = sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(instance));
+    return set != nullptr && set->IsReady() ? set : nullptr;
+}
+
+void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set, const Math::Vector4& scale)
+{
+    if (character == nullptr)
+        return;
+    const System::MotionPackageResource* motions = set.FindMotionPackage();
+    for (Animation::MotionObject* object :
+         {static_cast<Animation::MotionObject*>(&character->motion), static_cast<Animation::MotionObject*>(&character->blend0),
+          static_cast<Animation::MotionObject*>(&character->blend1), static_cast<Animation::MotionObject*>(&character->blend2),
+          static_cast<Animation::MotionObject*>(&character->blend3), static_cast<Animation::MotionObject*>(&character->blend4),
+          static_cast<Animation::MotionObject*>(&character->shapeMotion)})
+        object->SetPackage(motions);
+    const Animation::AnimationPackResource* pack = set.FindAnimationPackData();
+    character->animation.Bind(pack, set.FindScriptInChain());
+    character->animation1.Bind(pack, nullptr);
+    character->animation2.Bind(pack, nullptr);
+    character->animation3.Bind(pack, nullptr);
+    // Motion 0 at once, from its start, at rate 1.
+    character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, 1.0f, false);
+    character->motion.SetRootAxisScale(scale);
+}
+
+void GiveSecondModel(Game::Player::PlayerObject* player)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    const LoadSet* set = ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0)
+                                        : nullptr;
+    if (player != nullptr && set != nullptr && set->FindModelData() != nullptr)
+        player->SetAttachedModel(set->FindModelData());
+}
+
+void ConnectCompanion(Game::Buddy::BuddyWork* work, const LoadSet* set)
+{
+    if (work == nullptr)
+        return;
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    if (ids != nullptr)
+        work->CreateAuxiliaryModel(FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0));
+    // Her cloth parameter file is the file-data resource of her set's chain.
+    const System::FileDataResource<System::DataPack*>* cloth = set != nullptr ? set->FindDataPackInChain() : nullptr;
+    if (cloth != nullptr && cloth->GetData() != nullptr) {
+        work->clothParameters = cloth->GetData();
+        work->clothParameterSize = cloth->GetDataSize();
+    }
+    // A stage manager is not made for her; without a world she gets no body.
+    Game::GameStage::GameStageManager* stages = System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Peek();
+    if (stages != nullptr && *stages->GetCollisionWorld() != nullptr)
+        work->CreateCollisionBody(stages->GetCollisionWorld(), stages->GetPushNormalHandler());
+}
+
+}  // namespace Item
