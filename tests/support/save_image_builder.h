@@ -32,6 +32,19 @@ public:
         {"finder customisation", 448, 134},
         {"ghost catalogue", 28472, 6144},
         {"companion state", 352, 96},
+        {"story fields", 2896, 24},
+        {"story progress", 2920, 1296},
+        {"story mission result", 4216, 4},
+        {"story flags", 4224, 3328},
+        {"persistent flags", 7552, 160},
+        {"script variables", 7712, 1024},
+        {"running events", 10112, 4096},
+        {"return room", 28468, 4},
+        {"rain byte", 34736, 1},
+        {"story extras", 34738, 23},
+        {"player state", 0, 352},
+        {"costume", 2392, 496},
+        {"stage objects", 10064, 48},
     };
 
     SaveImageBuilder() : m_gameData(kGameDataSize, kCanary) {}

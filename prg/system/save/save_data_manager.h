@@ -9,6 +9,7 @@
 // The state word is atomic, as the render thread may read it.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace System {
@@ -38,8 +39,22 @@ public:
     bool IsBusy() const;
     int32_t GetRequestState() const { return m_state.load(std::memory_order_acquire); }
 
+    // The live game-data block that the running game writes into.
+    static constexpr size_t kGameDataSize = 34768;
+    uint8_t* GetGameData() { return m_gameData; }
+    // Asks for the live block to be saved. Until the save worker is built
+    // the request is only counted; true.
+    bool RequestSave()
+    {
+        ++m_saveRequests;
+        return true;
+    }
+    int32_t GetSaveRequestCount() const { return m_saveRequests; }
+
 private:
     std::atomic<int32_t> m_state{kStateIdle};
+    uint8_t m_gameData[kGameDataSize] = {};
+    int32_t m_saveRequests = 0;
 };
 
 }  // namespace System
