@@ -9,15 +9,15 @@ namespace {
 
 using Game::Story::StoryManager;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kClockStep = 1.0f / 60.0f;
 
 TEST(StoryManagerClock, PlayTimeKeepsCountingWhereAFloatWouldStop)
 {
     // An f32 clock at 9,000,000 does not move by half a tick.
     StoryManager story;
     story.SetPlayTime(9000000.0);
-    story.Update(kStep);
-    story.Update(kStep);
+    story.Update(kClockStep);
+    story.Update(kClockStep);
     EXPECT_DOUBLE_EQ(story.GetPlayTime(), 9000001.0);
 }
 
@@ -25,16 +25,16 @@ TEST(StoryManagerClock, PlayTimeEndsExactlyOnTheCapAndStaysThere)
 {
     StoryManager story;
     story.SetPlayTime(10799969.0);
-    story.Update(kStep);
-    story.Update(kStep);
+    story.Update(kClockStep);
+    story.Update(kClockStep);
     EXPECT_EQ(story.GetPlayTime(), 10799970.0);
-    story.Update(kStep);
+    story.Update(kClockStep);
     story.Update(1.0f);
     EXPECT_EQ(story.GetPlayTime(), 10799970.0);
 
     // Within one step of the cap: the step ends on it.
     story.SetPlayTime(10799969.75);
-    story.Update(kStep);
+    story.Update(kClockStep);
     EXPECT_EQ(story.GetPlayTime(), 10799970.0);
 }
 
@@ -53,7 +53,7 @@ TEST(StoryManagerClock, AFrozenStepChangesNothingAndKeepsTheMarks)
     EXPECT_TRUE(story.GetGhostMark());
     EXPECT_EQ(hints->GetUpdateCount(), updates);
 
-    story.Update(kStep);
+    story.Update(kClockStep);
     EXPECT_DOUBLE_EQ(story.GetPlayTime(), 100.5);
     EXPECT_FALSE(story.GetLensSwitched());
     EXPECT_FALSE(story.GetGhostMark());
