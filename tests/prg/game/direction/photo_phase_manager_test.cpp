@@ -182,7 +182,8 @@ TEST_F(PhotoPhaseTest, HintSevenFourChainsThreePicturesAndMessages)
         phases->Update(kStep);
         ASSERT_EQ(panel->GetCallCount(), 2 * i + 1);
         EXPECT_EQ(panel->GetLastCall().kind, Game::Event2D::PanelCall::kShow);
-        EXPECT_EQ(panel->GetLastCall().text, 4) << "caption kind 4";
+        EXPECT_EQ(panel->GetLastCall().caption, 4);
+        EXPECT_EQ(panel->GetLastCall().text, -1);
         EXPECT_EQ(panel->GetLastCall().value, 1);
         phases->Update(kStep);
         EXPECT_FALSE(window.IsMessageOpen()) << "waiting for the confirm";
