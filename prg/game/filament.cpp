@@ -158,12 +158,17 @@ void GetRimExtents(const FilamentTuning& tuning, float* rx, float* ry)
     }
 }
 
-EdgePosition FinderFilament::UpdatePosition() const
+EdgePosition FilamentBase::PositionOnRim(const FilamentTuning& tuning) const
 {
     float rx = 0.0f;
     float ry = 0.0f;
-    GetRimExtents(kTuning, &rx, &ry);
+    GetRimExtents(tuning, &rx, &ry);
     return ComputeEdgePosition(pointerAngle, rx, ry);
+}
+
+EdgePosition FinderFilament::UpdatePosition() const
+{
+    return PositionOnRim(kTuning);
 }
 
 void FinderFilament::UpdateScale(float* sx, float* sy) const
@@ -173,10 +178,7 @@ void FinderFilament::UpdateScale(float* sx, float* sy) const
 
 EdgePosition NavigateFilament::UpdatePosition() const
 {
-    float rx = 0.0f;
-    float ry = 0.0f;
-    GetRimExtents(kTuning, &rx, &ry);
-    return ComputeEdgePosition(pointerAngle, rx, ry);
+    return PositionOnRim(kTuning);
 }
 
 void NavigateFilament::UpdateScale(float* sx, float* sy) const

@@ -58,6 +58,9 @@ public:
     float pointerAngle = 0.0f;
 
 protected:
+    // On the family's rim at the pointer angle.
+    EdgePosition PositionOnRim(const FilamentTuning& tuning) const;
+
     ~FilamentBase() = default;
 };
 
