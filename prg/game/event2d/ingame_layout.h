@@ -28,6 +28,8 @@ public:
     ~IngameLayout() override = default;
 
     void Update() override;
+    // The layout manager's draw step.
+    void QueueDraw(Graphics::RenderFrame* frame, void* /*secondList*/) override { DrawExtra(frame); }
     void DrawExtra(Graphics::RenderFrame* frame);
 
     int32_t GetFinderDownFlag() const { return m_finderDown; }

@@ -29,6 +29,8 @@ public:
     // the second-list flag is set; nothing before the key texture is bound,
     // during a cutscene or while disabled.
     void DrawExtra(Graphics::RenderFrame* frame, void* secondList);
+    // The layout manager's draw step.
+    void QueueDraw(Graphics::RenderFrame* frame, void* secondList) override { DrawExtra(frame, secondList); }
 
     Layout::BtnCaptionHolder* GetCaptionHolder() { return m_captions ? &m_captionHolder : nullptr; }
     void HideUnderWordPanel();

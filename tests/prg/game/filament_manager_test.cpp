@@ -195,6 +195,53 @@ TEST_F(FilamentTest, APhotoPhaseHidesEveryFilament)
     EXPECT_FALSE(manager.IsEveryHintFilamentShown());
 }
 
+TEST_F(FilamentTest, TheViewGivesYawAndPitchOffsetsOfTheTarget)
+{
+    const struct {
+        const char* what;
+        Vector4 point;
+        float yaw;
+        float pitch;
+    } cases[] = {
+        {"ahead", {0, 0, 10, 1}, 0.0f, 0.0f},
+        {"45 degrees to +x", {10, 0, 10, 1}, -45.0f * kDegrees, 0.0f},
+        {"45 degrees to -x", {-10, 0, 10, 1}, 45.0f * kDegrees, 0.0f},
+        {"45 degrees up", {0, 10, 10, 1}, 0.0f, 45.0f * kDegrees},
+        {"45 degrees down", {0, -10, 10, 1}, 0.0f, -45.0f * kDegrees},
+    };
+    for (const auto& c : cases) {
+        SO::SearchTargetEntry entry;
+        entry.points[0] = entry.points[1] = entry.points[2] = c.point;
+        FinderFilament filament(entry);
+        filament.offset = Vector4{9, 9, 0, 0};
+        filament.Update(&camera);
+        EXPECT_NEAR(filament.offset.x, c.yaw, 1e-5f) << c.what;
+        EXPECT_NEAR(filament.offset.y, c.pitch, 1e-5f) << c.what;
+        EXPECT_EQ(filament.previousOffset.x, 9.0f) << c.what;
+        EXPECT_EQ(filament.behind, 0) << c.what;
+    }
+
+    // Behind and steep above: folded over the top of the view.
+    {
+        SO::SearchTargetEntry entry;
+        entry.points[0] = entry.points[1] = entry.points[2] = Vector4{0.1f, 100, -1, 1};
+        FinderFilament filament(entry);
+        filament.Update(&camera);
+        EXPECT_EQ(filament.behind, 1);
+        EXPECT_NEAR(filament.offset.x, -std::atan(0.1f), 1e-4f);
+        EXPECT_NEAR(filament.offset.y, 3.14159265f, 1e-5f);
+    }
+
+    // A camera pitched down 30 degrees sees a level target 30 degrees up.
+    camera.Setup(Vector4{0, 0, 0, 1}, Vector4{0, -std::tan(30.0f * kDegrees) * 10.0f, 10, 1}, Vector4{0, 1, 0, 0},
+                 0.0f, 1.0f, 1.0f, 10000.0f, 1.7777778f, 0.0f);
+    SO::SearchTargetEntry entry;
+    entry.points[0] = entry.points[1] = entry.points[2] = Vector4{0, 0, 10, 1};
+    FinderFilament filament(entry);
+    filament.Update(&camera);
+    EXPECT_NEAR(filament.offset.y, 30.0f * kDegrees, 1e-5f);
+}
+
 TEST_F(FilamentTest, ThePointerSnapsAcrossTheBackAndOtherwiseEasesTheShortWay)
 {
     SO::SearchTargetEntry entry;
