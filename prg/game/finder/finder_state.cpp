@@ -65,7 +65,7 @@ FinderState::FinderState() : m_allocator(System::get_game_allocator())
 {
     centreCircle.SetScale(1.0f);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
 }
 
 FinderState::~FinderState()
@@ -77,7 +77,7 @@ FinderState::~FinderState()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     CancelRequests(true);
 }
@@ -86,7 +86,7 @@ void FinderState::OnRaised()
 {
     FinderCallRecord::OnRaised();
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     grade = 0;
     targetLifeShown = false;
     lifeDisplay = lifeDisplayTrail = 0.0f;
@@ -125,7 +125,7 @@ void FinderState::OnLowered()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     postEffectCountdown = 0;
     targets.clear();

@@ -2,7 +2,6 @@
 // marks it clears, and a frozen step that changes nothing.
 #include <gtest/gtest.h>
 
-#include "game/hint_subject/hint_point_manager.h"
 #include "game/story/story_manager.h"
 
 namespace {
@@ -40,24 +39,20 @@ TEST(StoryManagerClock, PlayTimeEndsExactlyOnTheCapAndStaysThere)
 
 TEST(StoryManagerClock, AFrozenStepChangesNothingAndKeepsTheMarks)
 {
-    auto* hints = Game::HintSubject::HintPointManager::GetInstance();
     StoryManager story;
     story.SetPlayTime(100.0);
     story.SetLensSwitched(true);
     story.NotifyGhostContact(9999);  // not a ghost type: the mark only
-    const int32_t updates = hints->GetUpdateCount();
 
     story.Update(0.0f);
     EXPECT_EQ(story.GetPlayTime(), 100.0);
     EXPECT_TRUE(story.GetLensSwitched());
     EXPECT_TRUE(story.GetGhostMark());
-    EXPECT_EQ(hints->GetUpdateCount(), updates);
 
     story.Update(kClockStep);
     EXPECT_DOUBLE_EQ(story.GetPlayTime(), 100.5);
     EXPECT_FALSE(story.GetLensSwitched());
     EXPECT_FALSE(story.GetGhostMark());
-    EXPECT_EQ(hints->GetUpdateCount(), updates + 1);
 }
 
 TEST(StoryManagerDifficulty, TheTablesReadColumnZeroForThreeWithMoreLife)

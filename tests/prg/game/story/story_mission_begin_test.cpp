@@ -368,6 +368,7 @@ TEST(StoryPlayerKindActs, EachKindSetsItsMacroSlots)
 
 TEST_F(StoryMissionBeginTest, TheControlAsksTheManagerForTheStepAndClearsTheHintPoints)
 {
+    testsupport::ArenaScope arenas;  // the hint list's nodes
     ES::EventScriptControl* control = ES::EventScriptControl::GetInstance();
     const ES::ControlHooks saved = control->GetHooks();
     StoryManager* story = StoryManager::GetInstance();
@@ -383,10 +384,12 @@ TEST_F(StoryMissionBeginTest, TheControlAsksTheManagerForTheStepAndClearsTheHint
     story->EndScene();
     EXPECT_FALSE(hooks.isStepActive());
 
+    // Stopping the events lets the story's hint points go.
     auto* hints = Game::HintSubject::HintPointManager::GetInstance();
-    const int32_t clears = hints->GetClearCount();
+    hints->AddHint(5, Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f});
+    ASSERT_EQ(hints->GetCount(), 1);
     control->Stop();
-    EXPECT_EQ(hints->GetClearCount(), clears + 1);
+    EXPECT_EQ(hints->GetCount(), 0);
     control->SetHooks(saved);
 }
 
