@@ -32,6 +32,36 @@ void FilamentManager::UpdateAlert()
     ++g_filamentCalls.alertUpdates;
 }
 
+void FilamentManager::TrackNavigateGhosts(const qmgl::CCamera* /*view*/)
+{
+    ++g_filamentCalls.navigateTracks;
+}
+
+void FilamentManager::TrackNavigateHints(const qmgl::CCamera* /*view*/)
+{
+    ++g_filamentCalls.navigateTracks;
+}
+
+void FilamentManager::TrackNavigateItems(const qmgl::CCamera* /*view*/)
+{
+    ++g_filamentCalls.navigateTracks;
+}
+
+void FilamentManager::PlaceNavigateGhosts()
+{
+    ++g_filamentCalls.navigatePlacements;
+}
+
+void FilamentManager::PlaceNavigateHints()
+{
+    ++g_filamentCalls.navigatePlacements;
+}
+
+void FilamentManager::PlaceNavigateItems()
+{
+    ++g_filamentCalls.navigatePlacements;
+}
+
 FilamentManager::CallCounts FilamentManager::TakeCallCounts()
 {
     const CallCounts counts = g_filamentCalls;

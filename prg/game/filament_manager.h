@@ -19,6 +19,13 @@ public:
     static void TrackFinderHints(const qmgl::CCamera* view);
     static void TrackFinderItems(const qmgl::CCamera* view);
     static void UpdateAlert();
+    // The navigate family, driven by the in-game event layout.
+    static void TrackNavigateGhosts(const qmgl::CCamera* view);
+    static void TrackNavigateHints(const qmgl::CCamera* view);
+    static void TrackNavigateItems(const qmgl::CCamera* view);
+    static void PlaceNavigateGhosts();
+    static void PlaceNavigateHints();
+    static void PlaceNavigateItems();
 
     struct CallCounts {
         int32_t clears = 0;
@@ -26,6 +33,8 @@ public:
         int32_t hintTracks = 0;
         int32_t itemTracks = 0;
         int32_t alertUpdates = 0;
+        int32_t navigateTracks = 0;
+        int32_t navigatePlacements = 0;
     };
     // The calls since the last take; the counts go back to 0.
     static CallCounts TakeCallCounts();

@@ -87,6 +87,11 @@ public:
     }
     Character::CharacterObject* SpawnTouchGhost(int32_t mark);
 
+    // 1 when encounter ghosts appeared in this update. Until the encounter
+    // update exists its owner (or a test) sets it.
+    int32_t GetEncounterPresence() const { return m_encounterPresence; }
+    void SetEncounterPresence(int32_t presence) { m_encounterPresence = presence; }
+
     const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
     const GhostEncounter* GetEncounter() const { return m_encounter; }
 
@@ -98,6 +103,7 @@ private:
     GhostEncounter* m_encounter = nullptr;
     bool m_spawnSlotFilled = false;
     int32_t m_spawnSlotType = 0;
+    int32_t m_encounterPresence = 0;
     uint16_t m_spawnSlotId = 0;
     bool m_touchGhostArmed = false;
     int32_t m_touchGhostType = 0;

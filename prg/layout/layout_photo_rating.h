@@ -38,10 +38,35 @@ public:
     int32_t GetShownCount() const { return m_shown; }
     void Reset() { *this = LayoutPhotoRating{}; }
 
+    // The ghost's name card after a photo of an event ghost; showing until
+    // hidden and its closing animation has run (the shell closes at once
+    // unless told to keep showing).
+    void ShowGhostName(int32_t ghostIndex)
+    {
+        m_ghostName = ghostIndex;
+        m_showing = true;
+    }
+    void HideGhostName()
+    {
+        m_ghostName = -1;
+        m_showing = m_keepShowing;
+    }
+    bool IsShowing() const { return m_showing; }
+    int32_t GetGhostName() const { return m_ghostName; }
+    void SetKeepShowing(bool keep)
+    {
+        m_keepShowing = keep;
+        if (!keep && m_ghostName == -1)
+            m_showing = false;
+    }
+
 private:
     PhotoRatingRecord m_last;
     int32_t m_mode = 0;
     int32_t m_shown = 0;
+    int32_t m_ghostName = -1;
+    bool m_showing = false;
+    bool m_keepShowing = false;
 };
 
 // The panel; never null in this build.
