@@ -69,4 +69,46 @@ FilamentManager::CallCounts FilamentManager::TakeCallCounts()
     return counts;
 }
 
+namespace {
+
+FilamentManager::Placements g_finderPlacements;
+bool g_everyGhostShown = true;
+bool g_everyHintShown = true;
+
+}  // namespace
+
+void FilamentManager::PlaceFinderGhosts(float angle)
+{
+    g_finderPlacements.ghostAngle = angle;
+    ++g_finderPlacements.calls;
+}
+
+void FilamentManager::PlaceFinderHints(float angle)
+{
+    g_finderPlacements.hintAngle = angle;
+    ++g_finderPlacements.calls;
+}
+
+void FilamentManager::PlaceFinderItems(float angle)
+{
+    g_finderPlacements.itemAngle = angle;
+    ++g_finderPlacements.calls;
+}
+
+FilamentManager::Placements FilamentManager::TakePlacements()
+{
+    const Placements placements = g_finderPlacements;
+    g_finderPlacements = Placements{};
+    return placements;
+}
+
+bool FilamentManager::IsEveryGhostFilamentShown() { return g_everyGhostShown; }
+bool FilamentManager::IsEveryHintFilamentShown() { return g_everyHintShown; }
+
+void FilamentManager::SetEveryFilamentShown(bool ghosts, bool hints)
+{
+    g_everyGhostShown = ghosts;
+    g_everyHintShown = hints;
+}
+
 }  // namespace Game

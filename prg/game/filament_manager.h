@@ -38,6 +38,26 @@ public:
     };
     // The calls since the last take; the counts go back to 0.
     static CallCounts TakeCallCounts();
+
+    // The raised Finder's placement of its three families, turned by the
+    // angle (minus the Finder's total roll); the stand-in keeps the last
+    // angle of each and counts the calls.
+    static void PlaceFinderGhosts(float angle);
+    static void PlaceFinderHints(float angle);
+    static void PlaceFinderItems(float angle);
+    struct Placements {
+        int32_t calls = 0;  // of all three
+        float ghostAngle = 0.0f;
+        float hintAngle = 0.0f;
+        float itemAngle = 0.0f;
+    };
+    static Placements TakePlacements();
+    // Whether every ghost (hint) target has its filament shown; the HUD
+    // tells of ghosts near and hints pending otherwise. Settable until
+    // the filaments answer it.
+    static bool IsEveryGhostFilamentShown();
+    static bool IsEveryHintFilamentShown();
+    static void SetEveryFilamentShown(bool ghosts, bool hints);
 };
 
 }  // namespace Game

@@ -15,6 +15,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl {
 class IMemoryAllocator;
 }
@@ -73,7 +75,20 @@ public:
 
     const uint8_t* const* GetBlock() const { return m_block; }
 
+    // The 16-byte vector entries the Finder's frame animation blends
+    // (entries 1 and 2). The parameter file names no vector table, so the
+    // entries are set here (by the owner or a test); an index past the
+    // table reads entry 0. All zero at first.
+    static constexpr uint32_t kVectorCount = 4;
+    const Math::Vector4& GetVector(uint32_t index) const { return m_vectors[index < kVectorCount ? index : 0]; }
+    void SetVector(uint32_t index, const Math::Vector4& value)
+    {
+        if (index < kVectorCount)
+            m_vectors[index] = value;
+    }
+
 private:
+    Math::Vector4 m_vectors[kVectorCount]{};
     void Parse(uint8_t* image, uint64_t length);
     void ParseGhostTable(uint8_t* image, uint64_t start, uint64_t end);
 
