@@ -29,9 +29,9 @@ void IngameLayout::Update()
     }
     m_attention = attention;
     if (view != nullptr) {
-        FilamentManager::TrackNavigateGhosts(view);
-        FilamentManager::TrackNavigateHints(view);
-        FilamentManager::TrackNavigateItems(view);
+        FilamentManager::GetInstance()->TrackNavigateGhosts(view);
+        FilamentManager::GetInstance()->TrackNavigateHints(view);
+        FilamentManager::GetInstance()->TrackNavigateItems(view);
     }
 }
 
@@ -40,10 +40,10 @@ void IngameLayout::DrawExtra(Graphics::RenderFrame* frame)
     if (GetLayoutInstance() == nullptr || IsCutsceneRunning() || m_finderDown == 0 ||
         Player::GetPlayerObject() == nullptr || enabled == 0)
         return;
-    FilamentManager::PlaceNavigateGhosts();
-    FilamentManager::PlaceNavigateHints();
-    FilamentManager::PlaceNavigateItems();
-    FilamentManager::UpdateAlert();
+    FilamentManager::GetInstance()->PlaceNavigateGhosts();
+    FilamentManager::GetInstance()->PlaceNavigateHints();
+    FilamentManager::GetInstance()->PlaceNavigateItems();
+    FilamentManager::GetInstance()->UpdateAlert();
     if (Layout::LayoutDrawItem* item = CreateDrawItem(frame))
         Layout::QueueLayoutDrawItem(frame, item);
     ++m_drawCount;

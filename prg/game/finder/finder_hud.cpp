@@ -11,6 +11,7 @@
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/solid_target_circle.h"
 #include "game/player/player_object.h"
+#include "game/story/search_object_list.h"
 #include "layout/layout_photo_rating.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -60,11 +61,13 @@ void FindLocked(const List& circles, const TargetCircleBase** found)
             *found = circle;
 }
 
-// The search object's target list is not kept yet: no ghost target is
-// known to be near.
 bool IsGhostNearby()
 {
-    (void)kGhostNearDistance;
+    const SearchObject::SearchTargetEntry* entries = SearchObject::GetTargetEntries();
+    const int32_t count = SearchObject::GetTargetEntryCount();
+    for (int32_t i = 0; entries != nullptr && i < count; ++i)
+        if (entries[i].kind == SearchObject::kTargetGhost && entries[i].distance <= kGhostNearDistance)
+            return true;
     return false;
 }
 
@@ -136,8 +139,9 @@ void FinderState::UpdateHud(PlayerObject* player)
     record.previousLens = previousLens;
     record.hudVisible = hudVisible;
     record.lensShot = shutter && lensKind != -1;
-    record.ghostNearby = IsGhostNearby() && !FilamentManager::IsEveryGhostFilamentShown();
-    record.hintPending = !FilamentManager::IsEveryHintFilamentShown();
+    const FilamentManager* filaments = FilamentManager::GetInstance();
+    record.ghostNearby = IsGhostNearby() && !filaments->IsEveryGhostFilamentShown();
+    record.hintPending = !filaments->IsEveryHintFilamentShown();
     // The pad's two thresholds, for the HUD's controller panel.
     if (const System::Input::PadEntry* pad = System::Input::GetPad(0); pad != nullptr && pad->pad != nullptr) {
         record.padValues[0] = pad->pad->GetStickThreshold();

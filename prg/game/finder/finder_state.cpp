@@ -75,7 +75,7 @@ FinderState::FinderState() : m_allocator(System::get_game_allocator())
 {
     centreCircle.SetScale(1.0f);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
 }
 
 FinderState::~FinderState()
@@ -87,7 +87,7 @@ FinderState::~FinderState()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     CancelRequests(true);
 }
@@ -96,7 +96,7 @@ void FinderState::OnRaised()
 {
     FinderCallRecord::OnRaised();
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     grade = 0;
     targetLifeShown = false;
     lifeDisplay = lifeDisplayTrail = 0.0f;
@@ -135,7 +135,7 @@ void FinderState::OnLowered()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     postEffectCountdown = 0;
     targets.clear();
@@ -231,9 +231,12 @@ void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame
         QueuePhotograph(player, shutter, burstShot, frameRecord);
         photoPending = false;
     }
-    FilamentManager::PlaceFinderGhosts(-totalRoll);
-    FilamentManager::PlaceFinderHints(-totalRoll);
-    FilamentManager::PlaceFinderItems(-totalRoll);
+    // The filaments keep their pointers upright on the rim: they place
+    // with roll 0, not against the Finder's roll.
+    FilamentManager* filaments = FilamentManager::GetInstance();
+    filaments->PlaceFinderGhosts();
+    filaments->PlaceFinderHints();
+    filaments->PlaceFinderItems();
     if (frameAnimationRunning)
         RequestFrameBlend();
     FinderCallRecord::DrawOverlay(player, frameRecord);

@@ -164,9 +164,8 @@ public:
         totalRoll = roll + rollOffset;
     }
     // The Finder's share of the player's draw: first the photograph of a
-    // shot taken since the last draw (QueuePhotograph), then the filaments
-    // turned against the roll, and the view's blend while the frame
-    // animation runs.
+    // shot taken since the last draw (QueuePhotograph), then the filaments,
+    // and the view's blend while the frame animation runs.
     void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame);
     // With a shutter or burst shot: the record keeps until drawn, and with a
     // player the photo of the shot is queued on it. True when queued.

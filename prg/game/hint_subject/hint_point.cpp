@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/finder/solid_target_circle.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "game/hint_subject/hint_point_io.h"
 
 namespace Game::HintSubject {
@@ -11,15 +12,12 @@ namespace {
 constexpr int32_t kCircleLevelAboveWhole = 2;
 constexpr int32_t kSubPointLevel = 3;
 
-float Distance(const Math::Vector4& a, const Math::Vector4& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 }  // namespace
+
+float HintDistance(const Math::Vector4& a, const Math::Vector4& b)
+{
+    return std::sqrt(Math::Vector3LengthSquared(a - b));
+}
 
 bool HintPoint::IsComplete(bool lockedOn) const
 {
@@ -77,7 +75,7 @@ bool HintPoint::InRange(bool skipZone, bool zoneOnly) const
         return false;
     if (zoneOnly)
         return true;
-    return Distance(player, areaPosition) <= areaRadius;
+    return HintDistance(player, areaPosition) <= areaRadius;
 }
 
 void HintPoint::OnPhotographed()

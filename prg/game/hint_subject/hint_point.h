@@ -43,6 +43,9 @@ struct HintEffectParams {
 };
 static_assert(sizeof(HintEffectParams) == 32);
 
+// Distance in space between two points.
+float HintDistance(const Math::Vector4& a, const Math::Vector4& b);
+
 struct HintPoint {
     // Ids from here on belong to scripted hints, which the Finder never aims at.
     static constexpr int32_t kScriptedIdBase = 0x10000000;

@@ -24,14 +24,6 @@ constexpr float kFadeEnd = 0.85f;
 constexpr float kFadeSpan = 0.15000004f;
 constexpr float kFadeRange = 0.7f;
 
-float HintDistance(const Math::Vector4& a, const Math::Vector4& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 void ComputeMatch(const HintPoint& hint, const Math::Vector4& player, float roll, float* g, float* h)
 {
     const float d = HintDistance(player, hint.areaPosition);

@@ -75,11 +75,10 @@ public:
 
     const uint8_t* const* GetBlock() const { return m_block; }
 
-    // The 16-byte vector entries the Finder's frame animation blends
-    // (entries 1 and 2). The parameter file names no vector table, so the
-    // entries are set here (by the owner or a test); an index past the
-    // table reads entry 0. All zero at first.
-    static constexpr uint32_t kVectorCount = 4;
+    // The vector table the Finder's overlay reads (entries 1 and 2). The
+    // file names no such table yet: it is a small table of the container
+    // that its owner (or a test) fills; an index outside it reads entry 0.
+    static constexpr uint32_t kVectorCount = 8;
     const Math::Vector4& GetVector(uint32_t index) const { return m_vectors[index < kVectorCount ? index : 0]; }
     void SetVector(uint32_t index, const Math::Vector4& value)
     {
@@ -88,12 +87,12 @@ public:
     }
 
 private:
-    Math::Vector4 m_vectors[kVectorCount]{};
     void Parse(uint8_t* image, uint64_t length);
     void ParseGhostTable(uint8_t* image, uint64_t start, uint64_t end);
 
     const uint8_t** m_block = nullptr;
     qmgl::IMemoryAllocator* m_allocator = nullptr;
+    Math::Vector4 m_vectors[kVectorCount] = {};
 };
 
 }  // namespace Graphics

@@ -7,7 +7,6 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
-#include "game/filament_manager.h"
 #include "game/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "menu/option_manager.h"
@@ -186,16 +185,15 @@ TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
     EXPECT_FALSE(ingame.HasAttention());
 }
 
-TEST_F(Event2DTest, TheRaisedFinderStopsTheDrawButNotTheTracking)
+TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
 {
     Game::Player::PlayerObject* player = Player();
     ASSERT_NE(player, nullptr);
-    Game::FilamentManager::TakeCallCounts();
     player->LowerFinder();
     ingame.Update();
     EXPECT_EQ(ingame.GetFinderDownFlag(), 2);
     ingame.DrawExtra(nullptr);
-    EXPECT_EQ(Game::FilamentManager::TakeCallCounts().navigatePlacements, 0) << "no layout instance";
+    EXPECT_EQ(ingame.GetDrawCount(), 0) << "no layout instance";
     player->RaiseFinder();
     ingame.Update();
     EXPECT_EQ(ingame.GetFinderDownFlag(), 0);

@@ -13,6 +13,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_state.h"
 #include "graphics/postfx/post_effect_param_container.h"
+#include "layout/filament_layout.h"
 #include "layout/layout_photo_rating.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
@@ -20,6 +21,7 @@
 #include "qmgl/core/math/trig.h"
 #include "qmgl/model/camera.h"
 #include "support/post_effect_store.h"
+#include "support/search_target_builder.h"
 
 namespace {
 
@@ -34,15 +36,16 @@ protected:
         ASSERT_NE(player, nullptr);
         player->RaiseFinder();
         Finder().hudLayout = &hud;
-        Game::FilamentManager::SetEveryFilamentShown(true, true);
-        Game::FilamentManager::TakePlacements();
+        testsupport::ResetSearchObjectList();
         Layout::GetPhotoRating()->Reset();
     }
     void TearDown() override
     {
         Finder().hudLayout = nullptr;
         Finder().ClearTargetCircles();
-        Game::FilamentManager::SetEveryFilamentShown(true, true);
+        Game::FilamentManager::GetInstance()->Clear();
+        Layout::SetFilamentLayout(nullptr);
+        testsupport::ResetSearchObjectList();
         Layout::GetPhotoRating()->Reset();
     }
     FinderState& Finder() { return player->GetFinder(); }
@@ -113,7 +116,6 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     f.lifeDisplayTrail = 0.5f;
     Circle(Ghost(600), 5);
     Circle(Ghost(240), 6);  // the aimed enemy at 40 %
-    Game::FilamentManager::SetEveryFilamentShown(true, false);
     f.UpdateHud(player);
     ASSERT_EQ(hud.hudRecords, 1);
 
@@ -137,7 +139,6 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     expected[89] = 0x03;  // the low byte of the lock count
     expected[92] = 1;     // next lens
     expected[94] = 1;
-    expected[100] = 1;    // a hint filament not shown
     Put(expected, 112, int32_t{1});
     uint8_t seen[116];
     static_assert(sizeof(Layout::FinderHudRecord) == sizeof seen);
@@ -242,7 +243,7 @@ TEST_F(FinderHudTest, AfterAShotTheRatingGoesOutWithTheFlagOfKindSeven)
     f.shutter = f.burstShot = false;
 }
 
-TEST_F(FinderHudTest, TheOverlayTurnsTheFilamentsAndKeepsTheBlendInsideTheAnimation)
+TEST_F(FinderHudTest, TheOverlayBlendStaysInsideTheAnimationLongAfterItsDuration)
 {
     Graphics::PostEffectParamContainer* container = Graphics::PostEffectParamContainer::GetInstance();
     container->SetVector(1, Vector4{1.0f, 2.0f, 3.0f, 9.0f});
@@ -270,14 +271,39 @@ TEST_F(FinderHudTest, TheOverlayTurnsTheFilamentsAndKeepsTheBlendInsideTheAnimat
         std::memcpy(&one, stored->params + 12, sizeof one);
         EXPECT_EQ(one, 1);
     }
-    const Game::FilamentManager::Placements placed = Game::FilamentManager::TakePlacements();
-    EXPECT_EQ(placed.calls, 12);
-    EXPECT_FLOAT_EQ(placed.ghostAngle, -0.4f);
-    EXPECT_FLOAT_EQ(placed.hintAngle, -0.4f);
-    EXPECT_FLOAT_EQ(placed.itemAngle, -0.4f);
     container->SetVector(1, Vector4{});
     container->SetVector(2, Vector4{});
     f.frameAnimationRunning = false;
+}
+
+TEST_F(FinderHudTest, AGhostIsNearWhileAGhostTargetWithinRangeHasAHiddenFilament)
+{
+    Layout::FilamentLayout layout;
+    Layout::SetFilamentLayout(&layout);
+    Game::FilamentManager* filaments = Game::FilamentManager::GetInstance();
+    filaments->Begin();
+    qmgl::CCamera camera;  // at the origin looking down +z
+    camera.Setup(Vector4{0, 0, 0, 1}, Vector4{0, 0, 10, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.0f, 1.0f, 10000.0f,
+                 1.7777778f, 0.0f);
+    const struct {
+        const char* what;
+        float distance;
+        Vector4 point;
+        uint8_t nearby;
+    } cases[] = {
+        {"in front, in the box: hidden", 1500.0f, Vector4{0, 0, 100, 1}, 1},
+        {"2000 still counts", 2000.0f, Vector4{0, 0, 100, 1}, 1},
+        {"behind: shown", 1500.0f, Vector4{0, 0, -100, 1}, 0},
+        {"beyond 2000: no filament and not near", 2000.5f, Vector4{0, 0, 100, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        testsupport::SearchTargetBuilder targets;
+        targets.Add(Game::SearchObject::kTargetGhost, 7, -1, c.point, c.distance, 2).Install();
+        filaments->TrackFinderGhosts(&camera);
+        Finder().UpdateHud(player);
+        EXPECT_EQ(hud.hudRecord.ghostNearby, c.nearby) << c.what;
+        EXPECT_EQ(hud.hudRecord.hintPending, 0) << c.what;
+    }
 }
 
 TEST_F(FinderHudTest, ThePendingPhotoIsQueuedOnceByTheOverlay)
