@@ -43,8 +43,9 @@ protected:
     {
         Finder().hudLayout = nullptr;
         Finder().ClearTargetCircles();
-        Game::FilamentManager::GetInstance()->Clear();
+        // Unbinds the test's filament layout from the manager, which outlives it.
         Layout::SetFilamentLayout(nullptr);
+        Game::FilamentManager::GetInstance()->Begin();
         testsupport::ResetSearchObjectList();
         Layout::GetPhotoRating()->Reset();
     }

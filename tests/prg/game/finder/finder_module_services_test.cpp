@@ -4,6 +4,8 @@
 
 #include "app/singleton_ptr.h"
 #include "game/battle/hit_particle_manager.h"
+#include "game/direction/photo_phase_manager.h"
+#include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "layout/main_finder_layout.h"
@@ -44,6 +46,15 @@ TEST(FinderModuleServicesTest, EachManagerIsMadeOnceAndAgainAfterTheInvalidateEv
     const Graphics::PostEffectParamContainer* container = Graphics::PostEffectParamContainer::GetInstance();
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(Graphics::PostEffectParamContainer::GetInstance(), container);
+    const Game::HintSubject::HintPointManager* hints = Game::HintSubject::HintPointManager::GetInstance();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(Game::HintSubject::HintPointManager::GetInstance(), hints);
+    const Game::Direction::PhotoPhaseManager* phase = Game::Direction::PhotoPhaseManager::GetInstance();
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(Game::Direction::PhotoPhaseManager::GetInstance(), phase);
+    // Both keep lists in this test's arenas.
+    System::SingletonPtr<Game::HintSubject::HintPointManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<Game::Direction::PhotoPhaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 TEST(FinderModuleServicesTest, WithoutTheHardwareManagerNoSlotHasADevice)
