@@ -24,6 +24,12 @@ void SetControlTypeOption(uint8_t option)
     Layout::SetFinderDisplayMode(kOptionDisplayMode);
 }
 
+void ApplyControlSetting(uint8_t setting)
+{
+    if (setting <= 1)
+        SetControlTypeOption(setting == 0 ? 1 : 0);
+}
+
 void PlayerAim::AddRoll(float angle)
 {
     roll += angle;

@@ -26,6 +26,15 @@ TEST(FinderModuleServicesTest, SettingTheOptionEitherWayPutsTheLayoutInDisplayMo
     Layout::SetFinderDisplayMode(3);
     Layout::SetFinderDisplayMode(4);
     EXPECT_EQ(Layout::GetFinderDisplayMode(), 3) << "4 and more keep the mode";
+    // The options' control setting arrives negated; 2 and more change nothing.
+    const struct {
+        uint8_t setting;
+        uint8_t option;
+    } settings[] = {{0, 1}, {1, 0}, {2, 0}, {0, 1}, {7, 1}};
+    for (const auto& c : settings) {
+        Game::Player::ApplyControlSetting(c.setting);
+        EXPECT_EQ(Game::Player::GetControlTypeOption(), c.option) << int{c.setting};
+    }
     Layout::SetFinderDisplayMode(0);
     Game::Player::SetControlTypeOption(kept);
 }
