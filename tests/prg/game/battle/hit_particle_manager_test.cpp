@@ -11,6 +11,7 @@
 #include "app/singleton_ptr.h"
 #include "game/story/story_player_values.h"
 #include "item/item_manager.h"
+#include "sound/game_sound_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -44,6 +45,8 @@ protected:
         manager->Stop();
         EXPECT_EQ(Item::GhostHitParticle::GetLiveCount(), 0);
         System::SingletonPtr<HitParticleManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        // The retired particles' sounds made one, without the sound running.
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     }
 
     std::vector<Item::GhostHitParticle*> Particles() const

@@ -17,6 +17,9 @@ class HitParticleSoundTest : public GameSoundFixture {
 protected:
     void SetUp() override
     {
+        // A sound manager made by earlier tests without the sound running
+        // would be the one asked here.
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         GameSoundFixture::SetUp();
         items.emplace();  // over the rig's game arena
         manager = Game::Battle::HitParticleManager::GetInstance();
