@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/finder_hud_record.h"
+
 namespace Layout {
 
 struct PhotoRatingRecord {
@@ -14,6 +16,17 @@ struct PhotoRatingRecord {
 
 class LayoutPhotoRating {
 public:
+    // The rating of a Finder shot; `special` for photo kind 7.
+    void Show(const FinderRatingRecord& record, bool special)
+    {
+        finderRating = record;
+        finderRatingSpecial = special;
+        ++finderRatings;
+    }
+    FinderRatingRecord finderRating;
+    bool finderRatingSpecial = false;
+    int32_t finderRatings = 0;
+
     void ShowPoints(const PhotoRatingRecord& record, int32_t mode)
     {
         m_last = record;

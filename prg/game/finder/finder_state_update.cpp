@@ -144,6 +144,7 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
     io.UpdateGauges(charge, lockRatio);
     if (frameAnimationRunning)
         frameAnimationElapsed += step;
+    UpdateHud(player);
 }
 
 void FinderState::UpdateVibration(bool chargeBecameFull)

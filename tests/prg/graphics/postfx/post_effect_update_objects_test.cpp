@@ -12,6 +12,7 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_objects.h"
+#include "support/arena_scope.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "qmx/math/random.h"
 #include "support/post_effect_store.h"
