@@ -22,6 +22,8 @@
 #include "system/save/save_data_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/content_stage.h"
+#include "game/story/data_manage.h"
+#include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"
 #include "graphics/display_resolution.h"
@@ -160,6 +162,12 @@ const Application::Step Application::kConstructionSteps[] = {
          return true;
      }},
     {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},
+    {"story data",
+     [](Application&) {
+         Story::DataManage::GetInstance()->Reset();
+         Story::InitializeStartPoints();
+         return true;
+     }},
     {"save-data manager", [](Application&) { System::SaveDataManager::Create(); return true; }},
     {"story manager",
      [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},

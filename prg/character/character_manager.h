@@ -438,6 +438,8 @@ public:
     int32_t spirit = kDefaultSpirit;
     int32_t maxSpirit = kDefaultSpirit;
     int32_t lastDamage = 0;
+    // Damage an attack left for the character's own update to take.
+    int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
     int32_t battleEntry = -1;
     float slowTimer = 0.0f;

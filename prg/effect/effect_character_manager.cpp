@@ -23,14 +23,12 @@ EffectCharacterManager::SourceFinder g_sourceFinder = nullptr;
 
 bool FindLoadSetSource(const Character::CharacterObject* character, CharacterEffectSource* out)
 {
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
     const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
-    if (ids == nullptr || sets == nullptr)
+    if (sets == nullptr)
         return false;
-    int32_t index = ids->FindCharacterLoadSet(character->GetType());
+    const int32_t index = FindWornCharacterLoadSet(character->GetType());
     if (index < 0 || index == System::kNoLoadSet)
         return false;
-    CostumeData::GetInstance()->FindEntry(index);
     const LoadSet* set =
         sets->FindLoadSet(static_cast<uint32_t>(index), static_cast<uint32_t>(character->GetResourceInstance()));
     if (set == nullptr)

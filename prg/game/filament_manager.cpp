@@ -1,42 +1,295 @@
 #include "game/filament_manager.h"
 
+#include <new>
+
+#include "app/pause_manager.h"
+#include "app/singleton_ptr.h"
+#include "character/character_manager.h"
+#include "game/filament.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/player/player_object.h"
+#include "game/story/search_object_list.h"
+#include "layout/filament_layout.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/memory/arenas.h"
+
 namespace Game {
 namespace {
 
-FilamentManager::CallCounts g_filamentCalls;
+constexpr int32_t kAlertPart = 2;
+constexpr int32_t kAlertPlayerKind = 3;
+
+template <class T, class... Args>
+T* NewInGameArena(Args&&... args)
+{
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    void* memory = arena != nullptr ? arena->Allocate(sizeof(T), &qmgl::kDefaultTag) : nullptr;
+    return memory != nullptr ? new (memory) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template <class T>
+void DeleteInGameArena(T* object)
+{
+    object->~T();
+    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
+        arena->Free(object);
+}
+
+bool MatchesByHandle(int32_t kind)
+{
+    return kind == SearchObject::kTargetGhost || kind == SearchObject::kTargetItem;
+}
+
+void SetNewFilamentLevel(FinderFilament*) {}
+void SetNewFilamentLevel(NavigateFilament* filament)
+{
+    filament->searchLevel = SearchObject::GetLevel();
+}
 
 }  // namespace
 
+FilamentManager* FilamentManager::GetInstance()
+{
+    return System::SingletonPtr<FilamentManager>::GetInstance();
+}
+
+FilamentManager::~FilamentManager()
+{
+    Clear();
+}
+
+void FilamentManager::Begin()
+{
+    m_layout = Layout::GetFilamentLayout();
+    Clear();
+}
+
 void FilamentManager::Clear()
 {
-    ++g_filamentCalls.clears;
+    ClearFinderFilaments();
+    ClearNavigateFilaments();
 }
 
-void FilamentManager::TrackFinderGhosts(const qmgl::CCamera* /*view*/)
+void FilamentManager::ClearFinderFilaments()
 {
-    ++g_filamentCalls.ghostTracks;
+    DestroyAll(&m_finderGhosts);
+    DestroyAll(&m_finderHints);
+    DestroyAll(&m_finderItems);
 }
 
-void FilamentManager::TrackFinderHints(const qmgl::CCamera* /*view*/)
+void FilamentManager::ClearNavigateFilaments()
 {
-    ++g_filamentCalls.hintTracks;
+    DestroyAll(&m_navigateGhosts);
+    DestroyAll(&m_navigateHints);
+    DestroyAll(&m_navigateItems);
 }
 
-void FilamentManager::TrackFinderItems(const qmgl::CCamera* /*view*/)
+int32_t FilamentManager::AcquireSlot()
 {
-    ++g_filamentCalls.itemTracks;
+    for (int32_t i = 0; i < kSlotCount; ++i) {
+        if (m_slots[i] == 0) {
+            m_slots[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void FilamentManager::ReleaseSlot(int32_t slot)
+{
+    if (slot >= 0 && slot < kSlotCount)
+        m_slots[slot] = 0;
+}
+
+template <class T>
+void FilamentManager::Destroy(T* filament)
+{
+    if (filament->parts != nullptr) {
+        ReleaseSlot(filament->parts->GetSlot());
+        DeleteInGameArena(filament->parts);
+    }
+    DeleteInGameArena(filament);
+}
+
+template <class T>
+void FilamentManager::DestroyAll(List<T>* list)
+{
+    for (T* filament : *list)
+        Destroy(filament);
+    list->clear();
+}
+
+template <class T>
+void FilamentManager::Track(List<T>* list, int32_t kindA, int32_t kindB, bool gate, int32_t guided,
+                            const qmgl::CCamera* view)
+{
+    List<T> previous;
+    previous.splice(previous.end(), *list);
+    if (m_layout != nullptr && gate) {
+        const SearchObject::SearchTargetEntry* entries = SearchObject::GetTargetEntries();
+        const int32_t count = SearchObject::GetTargetEntryCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const SearchObject::SearchTargetEntry& entry = entries[i];
+            if (entry.kind != kindA && entry.kind != kindB)
+                continue;
+            const bool byHandle = MatchesByHandle(entry.kind);
+            if (byHandle && entry.distance > kRangeLimit)
+                continue;
+            auto found = previous.begin();
+            for (; found != previous.end(); ++found) {
+                if (byHandle ? (*found)->GetTargetHandle() == entry.handle : (*found)->GetTargetId() == entry.id)
+                    break;
+            }
+            if (found != previous.end()) {
+                (*found)->Refresh(entry);
+                list->splice(list->end(), previous, found);
+                continue;
+            }
+            const int32_t slot = AcquireSlot();
+            T* filament = NewInGameArena<T>(entry);
+            if (filament == nullptr) {
+                ReleaseSlot(slot);
+                continue;
+            }
+            filament->parts = NewInGameArena<Layout::FilamentParts>(m_layout, slot);
+            if (filament->parts == nullptr)
+                ReleaseSlot(slot);
+            filament->pointerAngle = 0.0f;
+            SetNewFilamentLevel(filament);
+            list->push_back(filament);
+            if (filament->parts != nullptr)
+                filament->parts->SetStyle(guided, filament->type);
+        }
+        if (view != nullptr) {
+            for (T* filament : *list)
+                filament->Update(view);
+        }
+    }
+    DestroyAll(&previous);
+}
+
+template <class T>
+void FilamentManager::Place(List<T>* list, bool ghosts)
+{
+    const bool enabled = !SearchObject::IsMarkerSuppressed();
+    for (T* filament : *list) {
+        filament->pointerAngle = FilamentBase::SmoothPointerAngle(*filament, filament->pointerAngle, 0.0f);
+        const EdgePosition at = filament->UpdatePosition();
+        float sx = 0.0f;
+        float sy = 0.0f;
+        filament->UpdateScale(&sx, &sy);
+        Layout::FilamentParts* parts = filament->parts;
+        if (parts == nullptr)
+            continue;
+        parts->SetPosition(at.x, at.y);
+        parts->SetRotation(filament->pointerAngle);
+        parts->SetScale(sx, sy);
+        parts->SetVisible(filament->IsShown(T::kTuning.boxX, T::kTuning.boxY, enabled));
+        if (ghosts)
+            parts->SetTypeMarks(filament->type);
+    }
+}
+
+void FilamentManager::TrackFinderGhosts(const qmgl::CCamera* view)
+{
+    Track(&m_finderGhosts, SearchObject::kTargetGhost, SearchObject::kTargetGhost, SearchObject::IsSearchActive(), 1,
+          view);
+}
+
+void FilamentManager::TrackFinderHints(const qmgl::CCamera* view)
+{
+    Track(&m_finderHints, SearchObject::kTargetHint, SearchObject::kTargetEventCharacter, m_finderGhosts.empty(), 0,
+          view);
+}
+
+void FilamentManager::TrackFinderItems(const qmgl::CCamera* view)
+{
+    Track(&m_finderItems, SearchObject::kTargetItem, SearchObject::kTargetItem, SearchObject::IsSearchActive(), 1,
+          view);
+}
+
+void FilamentManager::TrackNavigateGhosts(const qmgl::CCamera* view)
+{
+    Track(&m_navigateGhosts, SearchObject::kTargetGhost, SearchObject::kTargetGhost, SearchObject::IsSearchActive(),
+          1, view);
+}
+
+void FilamentManager::TrackNavigateHints(const qmgl::CCamera* view)
+{
+    Track(&m_navigateHints, SearchObject::kTargetHint, SearchObject::kTargetEventCharacter,
+          SearchObject::GetLevel() == 0, 0, view);
+}
+
+void FilamentManager::TrackNavigateItems(const qmgl::CCamera* view)
+{
+    Track(&m_navigateItems, SearchObject::kTargetItem, SearchObject::kTargetItem, SearchObject::IsSearchActive(), 1,
+          view);
+}
+
+void FilamentManager::PlaceFinderGhosts()
+{
+    Place(&m_finderGhosts, true);
+}
+
+void FilamentManager::PlaceFinderHints()
+{
+    Place(&m_finderHints, false);
+}
+
+void FilamentManager::PlaceFinderItems()
+{
+    Place(&m_finderItems, false);
+}
+
+void FilamentManager::PlaceNavigateGhosts()
+{
+    Place(&m_navigateGhosts, true);
+}
+
+void FilamentManager::PlaceNavigateHints()
+{
+    Place(&m_navigateHints, false);
+}
+
+void FilamentManager::PlaceNavigateItems()
+{
+    Place(&m_navigateItems, false);
+}
+
+bool FilamentManager::IsEveryGhostFilamentShown() const
+{
+    const bool enabled = !SearchObject::IsMarkerSuppressed();
+    for (const FinderFilament* filament : m_finderGhosts) {
+        if (!filament->IsShown(FinderFilament::kTuning.boxX, FinderFilament::kTuning.boxY, enabled))
+            return false;
+    }
+    return true;
+}
+
+bool FilamentManager::IsEveryHintFilamentShown() const
+{
+    const bool enabled = !SearchObject::IsMarkerSuppressed();
+    for (const FinderFilament* filament : m_finderHints) {
+        if (!filament->IsShown(FinderFilament::kTuning.boxX, FinderFilament::kTuning.boxY, enabled))
+            return false;
+    }
+    return true;
 }
 
 void FilamentManager::UpdateAlert()
 {
-    ++g_filamentCalls.alertUpdates;
-}
-
-FilamentManager::CallCounts FilamentManager::TakeCallCounts()
-{
-    const CallCounts counts = g_filamentCalls;
-    g_filamentCalls = CallCounts{};
-    return counts;
+    if (m_layout == nullptr)
+        return;
+    const Player::PlayerObject* player = Player::GetPlayerObject();
+    bool alert = false;
+    if (player != nullptr && player->GetCharacter() != nullptr && player->GetCharacter()->hitPoints > 0) {
+        const bool part = Player::FinderCustomizeManager::GetInstance()->IsPartActive(kAlertPart) ||
+                          player->GetCharacterKind() == kAlertPlayerKind;
+        alert = part && player->IsEnemyAlert();
+    }
+    m_layout->SetAlert(alert);
+    if (PauseManager::GetInstance()->GetPauseLevel() == 0)
+        m_layout->StepAnimations();
 }
 
 }  // namespace Game

@@ -87,6 +87,20 @@ public:
     }
     Character::CharacterObject* SpawnTouchGhost(int32_t mark);
 
+    // The two enable switches a story scene sets at its start. Until the
+    // ghost spawner is built nothing reads them but tests.
+    void SetEnableSwitches(uint8_t first, uint8_t second)
+    {
+        m_enableFirst = first;
+        m_enableSecond = second;
+    }
+    uint8_t GetFirstEnableSwitch() const { return m_enableFirst; }
+    uint8_t GetSecondEnableSwitch() const { return m_enableSecond; }
+    // 1 when encounter ghosts appeared in this update. Until the encounter
+    // update exists its owner (or a test) sets it.
+    int32_t GetEncounterPresence() const { return m_encounterPresence; }
+    void SetEncounterPresence(int32_t presence) { m_encounterPresence = presence; }
+
     const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
     const GhostEncounter* GetEncounter() const { return m_encounter; }
 
@@ -98,10 +112,13 @@ private:
     GhostEncounter* m_encounter = nullptr;
     bool m_spawnSlotFilled = false;
     int32_t m_spawnSlotType = 0;
+    int32_t m_encounterPresence = 0;
     uint16_t m_spawnSlotId = 0;
     bool m_touchGhostArmed = false;
     int32_t m_touchGhostType = 0;
     uint16_t m_touchGhostId = 0;
+    uint8_t m_enableFirst = 0;
+    uint8_t m_enableSecond = 0;
 };
 
 }  // namespace Game::Ghost

@@ -368,7 +368,8 @@ int32_t Fragment::CheckExpiry(int32_t next, const Math::Vector4& fallback)
 
 int32_t Fragment::Capture(float, ItemObject* item)
 {
-    Game::Battle::HitParticleManager::SpawnAtItem(item, kCaptureParticles);
+    if (item != nullptr)
+        Game::Battle::HitParticleManager::GetInstance()->EmitAt(item->world, kCaptureParticles);
     StopEffects();
     return 4;
 }

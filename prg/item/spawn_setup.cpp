@@ -19,14 +19,7 @@ namespace Item {
 
 int32_t FindSpawnLoadSet(int32_t type)
 {
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    if (ids == nullptr)
-        return -1;
-    int32_t index = ids->FindCharacterLoadSet(type);
-    // Without the costume table nothing is swapped.
-    if (IsCostumeDataReady())
-        CostumeData::GetInstance()->FindEntry(index);
-    return index;
+    return FindWornCharacterLoadSet(type);
 }
 
 const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance)
@@ -59,11 +52,20 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
     character->motion.SetRootAxisScale(scale);
 }
 
-void GiveSecondModel(Game::Player::PlayerObject* player)
+namespace {
+
+// The ready set of the second model's character type (instance 0), or null.
+const LoadSet* FindSecondModelSet()
 {
     const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    const LoadSet* set = ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0)
-                                        : nullptr;
+    return ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0) : nullptr;
+}
+
+}  // namespace
+
+void GiveSecondModel(Game::Player::PlayerObject* player)
+{
+    const LoadSet* set = FindSecondModelSet();
     if (player != nullptr && set != nullptr && set->FindModelData() != nullptr)
         player->SetAttachedModel(set->FindModelData());
 }
@@ -72,9 +74,8 @@ void ConnectCompanion(Game::Buddy::BuddyWork* work, const LoadSet* set)
 {
     if (work == nullptr)
         return;
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    if (ids != nullptr)
-        work->CreateAuxiliaryModel(FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0));
+    if (const LoadSet* second = FindSecondModelSet())
+        work->CreateAuxiliaryModel(second);
     // Her cloth parameter file is the file-data resource of her set's chain.
     const System::FileDataResource<System::DataPack*>* cloth = set != nullptr ? set->FindDataPackInChain() : nullptr;
     if (cloth != nullptr && cloth->GetData() != nullptr) {

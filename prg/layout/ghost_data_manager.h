@@ -78,6 +78,8 @@ public:
     static int32_t GetTotalCompletionPercent();
 
     static void MarkPhotographed(int32_t entry);
+    // Marks the entry registered (a ghost met in the story).
+    static void RegisterEntry(int32_t entry);
     static void MarkViewed(int32_t entry);
     // The entry and every static entry of its group.
     static void RevealProfile(int32_t entry);

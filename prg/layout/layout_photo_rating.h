@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/finder_hud_record.h"
+
 namespace Layout {
 
 struct PhotoRatingRecord {
@@ -14,6 +16,17 @@ struct PhotoRatingRecord {
 
 class LayoutPhotoRating {
 public:
+    // The rating of a Finder shot; `special` for photo kind 7.
+    void Show(const FinderRatingRecord& record, bool special)
+    {
+        finderRating = record;
+        finderRatingSpecial = special;
+        ++finderRatings;
+    }
+    FinderRatingRecord finderRating;
+    bool finderRatingSpecial = false;
+    int32_t finderRatings = 0;
+
     void ShowPoints(const PhotoRatingRecord& record, int32_t mode)
     {
         m_last = record;
@@ -25,10 +38,35 @@ public:
     int32_t GetShownCount() const { return m_shown; }
     void Reset() { *this = LayoutPhotoRating{}; }
 
+    // The ghost's name card after a photo of an event ghost; showing until
+    // hidden and its closing animation has run (the shell closes at once
+    // unless told to keep showing).
+    void ShowGhostName(int32_t ghostIndex)
+    {
+        m_ghostName = ghostIndex;
+        m_showing = true;
+    }
+    void HideGhostName()
+    {
+        m_ghostName = -1;
+        m_showing = m_keepShowing;
+    }
+    bool IsShowing() const { return m_showing; }
+    int32_t GetGhostName() const { return m_ghostName; }
+    void SetKeepShowing(bool keep)
+    {
+        m_keepShowing = keep;
+        if (!keep && m_ghostName == -1)
+            m_showing = false;
+    }
+
 private:
     PhotoRatingRecord m_last;
     int32_t m_mode = 0;
     int32_t m_shown = 0;
+    int32_t m_ghostName = -1;
+    bool m_showing = false;
+    bool m_keepShowing = false;
 };
 
 // The panel; never null in this build.

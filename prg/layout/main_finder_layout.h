@@ -1,13 +1,15 @@
-// Layout::MainFinderLayout, as far as the target circles use it: the HUD
-// layout's instance and the creators of the marker panes a circle's HUD
-// object is built on. The markers are instances of template panes placed
-// under "target_parts"; until the Finder HUD exists the creators answer the
-// panes set here (null: no marker).
+// Layout::MainFinderLayout, as far as the Finder uses it: the HUD layout's
+// instance, the creators of the marker panes a circle's HUD object is built
+// on, and the frame's HUD record. The markers are instances of template
+// panes placed under "target_parts"; until the Finder HUD exists the
+// creators answer the panes set here (null: no marker), and the record,
+// visibility, reset and clear are only kept and counted.
 //
 // Update thread.
 #pragma once
 #include <cstdint>
 
+#include "layout/finder_hud_record.h"
 #include "layout/layout_base.h"
 
 namespace qmgl::scl {
@@ -31,6 +33,23 @@ public:
     int32_t filmPartState = 0;
     int32_t lensPartState = 0;
 
+    // The frame's record, the HUD's visibility, its reset and the clear of
+    // its state value.
+    void SetHudRecord(const FinderHudRecord& record)
+    {
+        hudRecord = record;
+        ++hudRecords;
+    }
+    void SetHudVisible(bool visible) { hudVisible = visible; }
+    void Reset() { ++resets; }
+    void Clear() { stateValue = 0; }
+
+    FinderHudRecord hudRecord;
+    int32_t hudRecords = 0;
+    bool hudVisible = false;
+    int32_t resets = 0;
+    int32_t stateValue = 0;
+
     qmgl::scl::CPane* targetMarker = nullptr;
     qmgl::scl::CPane* mainLockMarker = nullptr;
     qmgl::scl::CPane* slowMarker = nullptr;
@@ -43,5 +62,10 @@ private:
         return pane;
     }
 };
+
+// The Finder layout's display mode (0..3; 4 or more keeps the current one),
+// which the HUD compares with its own every frame.
+void SetFinderDisplayMode(int32_t mode);
+int32_t GetFinderDisplayMode();
 
 }  // namespace Layout

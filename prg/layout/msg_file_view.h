@@ -16,6 +16,7 @@
 // Thread rules: made on one thread; afterwards it only reads, from any
 // thread while the image lives.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

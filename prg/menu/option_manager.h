@@ -79,6 +79,9 @@ public:
     // 1: the depth of field is drawn (byte 37).
     uint8_t GetDepthOfFieldOption() const { return m_record.postEffectSwitch; }
     uint8_t GetSubtitleDisplay() const { return GetSubtitles(); }
+    // 1: the small reticle.
+    uint8_t GetReticleSizeOption() const { return m_record.reticleSize; }
+    void SetReticleSizeOption(uint8_t size) { m_record.reticleSize = size; }
     void SetSubtitles(uint8_t on) { m_record.subtitles = on; }
     // Values above 1 are ignored.
     void SetButtonLayout(uint8_t layout);

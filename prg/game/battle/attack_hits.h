@@ -1,7 +1,8 @@
-// Game::Battle: an attack that lands on the player or on the companion.
-// Until the battle code that applies the damage and the wetness change
-// exists, each call is only recorded, so that the attackers can be run and
-// watched.
+// Game::Battle: an attack that lands on the player or on the companion
+// becomes pending damage on the victim's character (after its defence), a
+// horizontal hit direction, an attack code and a wetness change on the
+// victim's work; the victim's own update plays the reaction. Every call is
+// also kept in a record, so that the attackers can be watched.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -28,6 +29,9 @@ struct AttackCall {
     float wetnessChange;
 };
 
+// Nothing for a null victim, nor when the defence leaves no damage. The
+// player's pending damage is 0 while it is invulnerable; the rest still
+// applies.
 void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& point, uint32_t flags, int32_t damage,
                          float wetnessChange);
 void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& point, uint32_t flags,

@@ -175,7 +175,7 @@ void GameCameraFps::Update(bool paused)
     CameraSensorPad::Update(o);
     Math::Vector4 f = c->GetWorldMatrix().r[2];
     FirstPersonStick stick = ReadFirstPersonStick();
-    const bool sensorMode = Player::GetControlTypeOption();
+    const bool sensorMode = Player::GetControlTypeOption() != 0;
     const float k = sensorMode ? GetFirstPersonScale() * kFpsSensorScale : 1.0f;
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();

@@ -211,7 +211,7 @@ void GameCameraDownFps::Update(bool paused)
     const DownFpsCameraParam& r = DownRecord(o, c);
     CameraSensorPad::Update(o);
     FirstPersonStick stick = ReadFirstPersonStick();
-    const bool sensorMode = Player::GetControlTypeOption();
+    const bool sensorMode = Player::GetControlTypeOption() != 0;
     const float k = sensorMode ? GetFirstPersonScale() * kVariantSensorScale : 1.0f;
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();

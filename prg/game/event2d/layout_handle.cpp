@@ -1,37 +1,105 @@
 #include "game/event2d/layout_handle.h"
 
+#include <cmath>
+
 #include "app/singleton_ptr.h"
+#include "game/event2d/ingame_layout.h"
+#include "game/event2d/system_layout.h"
+#include "game/player/player_object.h"
+#include "layout/layout_manager.h"
+#include "menu/option_manager.h"
 
 namespace Game::Event2D {
 
-LayoutHandle* LayoutHandle::GetInstance()
+Event2D_Test* Event2D_Test::GetInstance()
 {
-    return System::SingletonPtr<LayoutHandle>::GetInstance();
+    return System::SingletonPtr<Event2D_Test>::GetInstance();
 }
 
-void LayoutHandle::ShowUnderWordPanel(int32_t text, int32_t mode, int32_t value)
+IngameLayout* GetIngameLayout()
 {
-    Log(PanelCall{PanelCall::kShow, text, mode, value});
+    Layout::LayoutManager* manager = Layout::LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetLayout<IngameLayout>(IngameLayout::kKind) : nullptr;
 }
 
-void LayoutHandle::HideUnderWordPanel()
+SystemLayout* GetSystemLayout()
+{
+    Layout::LayoutManager* manager = Layout::LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetLayout<SystemLayout>(SystemLayout::kKind) : nullptr;
+}
+
+void Event2D_Test::Setup()
+{
+    SetLayouts(GetSystemLayout(), GetIngameLayout());
+}
+
+void Event2D_Test::SetLayouts(SystemLayout* system, IngameLayout* ingame)
+{
+    m_ingame = ingame;
+    m_system = system;
+    if (m_system != nullptr && m_system->GetCaptionHolder() != nullptr)
+        m_system->HideUnderWordPanel();
+}
+
+void Event2D_Test::ShowUnderWordPanel(int32_t kind, int32_t text, int32_t value)
+{
+    Log(PanelCall{PanelCall::kShow, kind, text, value});
+    if (m_system == nullptr)
+        return;
+    m_system->secondListFlag = static_cast<uint8_t>(value);
+    m_system->drawLayer = SystemLayout::kCaptionDrawLayer;
+    if (m_system->IsKeyTextureBound())
+        m_system->OnKeyTextureBound();
+    Layout::BtnCaptionHolder* captions = m_system->GetCaptionHolder();
+    if (captions == nullptr)
+        return;
+    if (kind != kAlertCaption || captions->GetKind() == -1)
+        captions->SetKind(kind);
+    if (text >= 0)
+        captions->SetText(text);
+    if (kind != kAlertCaption || Menu::OptionManager::GetInstance()->GetReticleSizeOption() != 1)
+        return;
+    const Player::PlayerObject* player = Player::GetPlayerObject();
+    const Layout::LayoutManager* manager = Layout::LayoutManager::GetInstance();
+    if (player != nullptr && player->IsFinderRaised() &&
+        (manager == nullptr || manager->GetMissionKind() != kMissionWithoutPanel))
+        m_system->SetUnderWordPanelVisible(true);
+}
+
+void Event2D_Test::HideUnderWordPanel()
 {
     Log(PanelCall{PanelCall::kHide, 0, 0, 0});
+    if (m_system != nullptr)
+        m_system->HideUnderWordPanel();
 }
 
-void LayoutHandle::Log(const PanelCall& call)
+int32_t Event2D_Test::GetCaptionKind() const
+{
+    if (m_system == nullptr)
+        return m_state;
+    const Layout::BtnCaptionHolder* captions = m_system->GetCaptionHolder();
+    return captions != nullptr ? captions->GetKind() : 0;
+}
+
+void Event2D_Test::SetFrameStep(const void* /*view*/, float step)
+{
+    if (m_ingame != nullptr && (step != 0.0f || std::isnan(step)))
+        m_ingame->SetFrameStep(step);
+}
+
+void Event2D_Test::Log(const PanelCall& call)
 {
     m_log[m_calls % kLogCapacity] = call;
     ++m_calls;
 }
 
-const PanelCall& LayoutHandle::GetCall(int64_t i) const
+const PanelCall& Event2D_Test::GetCall(int64_t i) const
 {
     const int64_t first = m_calls > kLogCapacity ? m_calls - kLogCapacity : 0;
     return m_log[(first + i) % kLogCapacity];
 }
 
-PanelCall LayoutHandle::GetLastCall() const
+PanelCall Event2D_Test::GetLastCall() const
 {
     return m_calls > 0 ? m_log[(m_calls - 1) % kLogCapacity] : PanelCall{};
 }

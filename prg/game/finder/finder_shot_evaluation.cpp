@@ -110,6 +110,8 @@ constexpr BodyPoint kBodyPoints[] = {{12, 0, 3, 0}, {10, 0, 0, 0}, {2, 0, 0, 0},
                                      {18, 0, 0, 0}, {21, 0, 0, 0}, {22, 0, 0, 0}};
 // One hit particle more per this much damage.
 constexpr float kDamagePerParticle = 15.0f;
+// Hit particles start at the struck joint itself.
+const Math::Vector4 kJointOrigin{0.0f, 0.0f, 0.0f, 1.0f};
 // The character effect of a ghost's guard, which a direct hit ends.
 constexpr uint32_t kGuardEffect = 46;
 // Camera shakes of a damaging shot: {preset, duration}.
@@ -482,7 +484,8 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             ghost->lastDamage = static_cast<int32_t>(damage);
             if (ghost->stopTimer > 0.0f)
                 ghost->ClearStop();
-            Battle::HitParticleManager::Emit(ghost, joint, 0, 1 + static_cast<int32_t>(damage / kDamagePerParticle));
+            Battle::HitParticleManager::GetInstance()->Emit(ghost, joint, kJointOrigin,
+                                                           1 + static_cast<int32_t>(damage / kDamagePerParticle));
             ++hitCounter;
         }
 

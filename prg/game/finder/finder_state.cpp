@@ -1,5 +1,7 @@
 #include "game/finder/finder_state.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "character/character_manager.h"
@@ -15,6 +17,7 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
+#include "graphics/postfx/post_effect_param_container.h"
 #include "layout/layout_system.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -36,6 +39,13 @@ constexpr float kRaiseAnimationSeconds = 0.5f;
 // Ability 0 is the range; a wet player sees this much less.
 constexpr int32_t kRangeAbility = 0;
 constexpr float kWetRangeLoss = 100.0f;
+// The frame animation blends the view's lens parameters between two vector
+// entries of the parameter container.
+constexpr int32_t kFrameBlendCategory = kLensParamsCategory;
+constexpr int32_t kFrameBlendPriority = kFinderEffectPriority;
+constexpr uint32_t kBlendFromEntry = 1;
+constexpr uint32_t kBlendToEntry = 2;
+constexpr size_t kPostEffectBlockSize = 144;
 
 // A circle made in the arena and appended to its list; null without room.
 template <class T, class... Args>
@@ -65,7 +75,7 @@ FinderState::FinderState() : m_allocator(System::get_game_allocator())
 {
     centreCircle.SetScale(1.0f);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
 }
 
 FinderState::~FinderState()
@@ -77,7 +87,7 @@ FinderState::~FinderState()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     CancelRequests(true);
 }
@@ -86,7 +96,7 @@ void FinderState::OnRaised()
 {
     FinderCallRecord::OnRaised();
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     grade = 0;
     targetLifeShown = false;
     lifeDisplay = lifeDisplayTrail = 0.0f;
@@ -125,7 +135,7 @@ void FinderState::OnLowered()
     time->SetTimeScale(1.0f);
     time->SetScalingEnabled(false);
     ClearTargetCircles();
-    FilamentManager::Clear();
+    FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     postEffectCountdown = 0;
     targets.clear();
@@ -221,7 +231,33 @@ void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame
         QueuePhotograph(player, shutter, burstShot, frameRecord);
         photoPending = false;
     }
+    // The filaments keep their pointers upright on the rim: they place
+    // with roll 0, not against the Finder's roll.
+    FilamentManager* filaments = FilamentManager::GetInstance();
+    filaments->PlaceFinderGhosts();
+    filaments->PlaceFinderHints();
+    filaments->PlaceFinderItems();
+    if (frameAnimationRunning)
+        RequestFrameBlend();
     FinderCallRecord::DrawOverlay(player, frameRecord);
+}
+
+void FinderState::RequestFrameBlend() const
+{
+    const float t = frameAnimationDuration > 0.0f
+                        ? std::clamp(frameAnimationElapsed / frameAnimationDuration, 0.0f, 1.0f)
+                        : 1.0f;
+    const Graphics::PostEffectParamContainer* container = Graphics::PostEffectParamContainer::GetInstance();
+    const Math::Vector4& from = container->GetVector(kBlendFromEntry);
+    const Math::Vector4& to = container->GetVector(kBlendToEntry);
+    // Three floats and the integer 1 lead the category's block.
+    uint8_t block[kPostEffectBlockSize] = {};
+    const float p[3] = {from.x * (1.0f - t) + to.x * t, from.y * (1.0f - t) + to.y * t,
+                        from.z * (1.0f - t) + to.z * t};
+    const int32_t one = 1;
+    std::memcpy(block, p, sizeof p);
+    std::memcpy(block + sizeof p, &one, sizeof one);
+    Graphics::PostEffect::RequestParams(kFrameBlendCategory, block, kFrameBlendPriority, 0.0f);
 }
 
 bool FinderState::QueuePhotograph(PlayerObject* player, bool shutterFired, bool burstShotFired,

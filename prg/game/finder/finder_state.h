@@ -164,7 +164,8 @@ public:
         totalRoll = roll + rollOffset;
     }
     // The Finder's share of the player's draw: first the photograph of a
-    // shot taken since the last draw (QueuePhotograph), then the overlay.
+    // shot taken since the last draw (QueuePhotograph), then the filaments,
+    // and the view's blend while the frame animation runs.
     void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame);
     // With a shutter or burst shot: the record keeps until drawn, and with a
     // player the photo of the shot is queued on it. True when queued.
@@ -172,16 +173,15 @@ public:
 
     // Where the first-person camera steers so that the locked target stays
     // in the aim cone; false (nothing written) while nothing is locked.
+    // Also false without both outputs or a view. A is the target moved onto
+    // the cone's faces it lies outside of, B the target moved in by the
+    // cone's margin; both in world space.
     bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
-                              const qmgl::CCamera* camera)
-    {
-        (void)pointA;
-        (void)pointB;
-        (void)view;
-        (void)camera;
-        ++aimCorrectionCalls;
-        return false;
-    }
+                              const qmgl::CCamera* camera);
+    // The end of a raised frame: the HUD record to the HUD layout (when
+    // bound), the aimed ghost's life display, and after a shot its rating.
+    // Nothing without a player object.
+    void UpdateHud(PlayerObject* player);
 
     const FinderBurst& GetBurst() const { return m_burst; }
     // Starts a burst as the burst action does (tests and the trigger).
@@ -277,6 +277,8 @@ private:
     void UpdateSwitchingAndRefusal();
     void EndChain();
     void RestartFrameAnimation(float duration);
+    // The frame animation's blend of the lens parameters (category 7).
+    void RequestFrameBlend() const;
     // The rate timer counts down; reaching 0 resets the charge rate.
     void TickRateTimer(float step);
     // The view tint of the frame (step 17).

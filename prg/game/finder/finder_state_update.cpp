@@ -122,10 +122,10 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
         centreCircle.SetScale(1.0f);
     }
 
-    FilamentManager::TrackFinderGhosts(view);
-    FilamentManager::TrackFinderHints(view);
-    FilamentManager::TrackFinderItems(view);
-    FilamentManager::UpdateAlert();
+    FilamentManager::GetInstance()->TrackFinderGhosts(view);
+    FilamentManager::GetInstance()->TrackFinderHints(view);
+    FilamentManager::GetInstance()->TrackFinderItems(view);
+    FilamentManager::GetInstance()->UpdateAlert();
 
     qmgl::CCollisionWorld* world = worldHolder != nullptr ? *worldHolder : nullptr;
     UpdateTargetCircles(player, world, view);
@@ -144,6 +144,7 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
     io.UpdateGauges(charge, lockRatio);
     if (frameAnimationRunning)
         frameAnimationElapsed += step;
+    UpdateHud(player);
 }
 
 void FinderState::UpdateVibration(bool chargeBecameFull)

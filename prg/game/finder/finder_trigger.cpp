@@ -269,7 +269,7 @@ void FinderState::FireShot(PlayerObject* player)
         m_burst.Cut();
     }
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Shot);
-    Direction::PhotoPhaseManager::NoteShot(enemiesPresent ? kShotWithEnemies : kShotWithoutEnemies, burstShot);
+    Direction::PhotoPhaseManager::GetInstance()->StartNormal(enemiesPresent ? kShotWithEnemies : kShotWithoutEnemies, burstShot);
     photoPending = true;
     (void)player;
 }

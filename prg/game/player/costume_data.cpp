@@ -455,3 +455,14 @@ bool IsCostumeDataReady()
 {
     return g_costumeDataReady.load(std::memory_order_acquire);
 }
+
+int32_t FindWornCharacterLoadSet(int32_t characterType)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    if (ids == nullptr)
+        return -1;
+    int32_t index = ids->FindCharacterLoadSet(characterType);
+    if (IsCostumeDataReady())
+        CostumeData::GetInstance()->FindEntry(index);
+    return index;
+}

@@ -139,3 +139,7 @@ void InitializeCostumeData();
 void ReleaseCostumeData();
 // True between InitializeCostumeData and ReleaseCostumeData.
 bool IsCostumeDataReady();
+// The load set of a character type: the worn costume's set where the
+// costume table swaps the type's own (before start-up nothing is swapped);
+// -1 without the load-set id table.
+int32_t FindWornCharacterLoadSet(int32_t characterType);

@@ -3,18 +3,32 @@
 #include <numbers>
 
 #include "character/character_manager.h"
+#include "layout/main_finder_layout.h"
 #include "system/input/input.h"
 
 namespace Game::Player {
 namespace {
 
 constexpr float kRollPi = std::numbers::pi_v<float>;
-bool g_controlTypeOption = false;
+uint8_t g_controlTypeOption = 0;
+// The display mode the Finder layout takes whenever the option is set.
+constexpr int32_t kOptionDisplayMode = 2;
 
 }  // namespace
 
-bool GetControlTypeOption() { return g_controlTypeOption; }
-void SetControlTypeOption(bool on) { g_controlTypeOption = on; }
+uint8_t GetControlTypeOption() { return g_controlTypeOption; }
+
+void SetControlTypeOption(uint8_t option)
+{
+    g_controlTypeOption = option;
+    Layout::SetFinderDisplayMode(kOptionDisplayMode);
+}
+
+void ApplyControlSetting(uint8_t setting)
+{
+    if (setting <= 1)
+        SetControlTypeOption(setting == 0 ? 1 : 0);
+}
 
 void PlayerAim::AddRoll(float angle)
 {
@@ -50,7 +64,7 @@ void PlayerAim::ResetInput()
     count = 0;
 }
 
-bool PlayerAim::GetInputFlagA() const { return GetControlTypeOption() && inputFlagA; }
-bool PlayerAim::GetInputFlagB() const { return GetControlTypeOption() && inputFlagB; }
+bool PlayerAim::GetInputFlagA() const { return GetControlTypeOption() != 0 && inputFlagA; }
+bool PlayerAim::GetInputFlagB() const { return GetControlTypeOption() != 0 && inputFlagB; }
 
 }  // namespace Game::Player

@@ -39,8 +39,12 @@ struct PlayerAim {
     bool IsInputActive() const { return activity1 && !activity2; }
 };
 
-// The Finder's control type option; set by the options menu.
-bool GetControlTypeOption();
-void SetControlTypeOption(bool on);
+// The Finder's control type option: 0 at start, 0 or 1 in use, written by
+// the options. Setting it also puts the Finder layout in display mode 2.
+uint8_t GetControlTypeOption();
+void SetControlTypeOption(uint8_t option);
+// What the options write: the negation of their control setting (0 gives
+// 1, 1 gives 0); a setting of 2 or more leaves the option alone.
+void ApplyControlSetting(uint8_t setting);
 
 }  // namespace Game::Player

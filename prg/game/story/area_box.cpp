@@ -2,16 +2,17 @@
 
 #include <cmath>
 
+#include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace Game::Story {
-namespace {
-
-// Face tolerance of the point test; also what an empty extent is widened by.
-constexpr float kBoxTolerance = 0.0011920929f;
-
-}  // namespace
+void AreaBox::InitBox(const Math::Vector4& corner, const Math::Vector4& extent, const Math::Vector4& angles,
+                      bool centredPivot)
+{
+    InitBoxValues(corner.x, corner.y, corner.z, extent.x, extent.y, extent.z, angles.x, angles.y, angles.z,
+                  centredPivot);
+}
 
 void AreaBox::InitBoxValues(float x, float y, float z, float sx, float sy, float sz, float rx, float ry, float rz,
                             bool centredPivot)
@@ -49,17 +50,17 @@ bool AreaBox::Contains(const Math::Vector4& point, const Math::Matrix44* parent)
         world = Math::MatrixMultiply(world, *parent);
     const Math::Matrix44 inverse = Math::MatrixInverse(nullptr, world);
     const Math::Vector4 local = Math::Vector4Transform({point.x, point.y, point.z, 1.0f}, inverse);
-    const float extent[3] = {size.x, size.y, size.z};
-    const float at[3] = {local.x, local.y, local.z};
-    for (int i = 0; i < 3; ++i) {
-        float low = centred ? -extent[i] * 0.5f : 0.0f;
-        const float high = centred ? extent[i] * 0.5f : extent[i];
-        if (low == high)
-            low -= kBoxTolerance;
-        if (!(low - kBoxTolerance < at[i] && at[i] < high + kBoxTolerance))
-            return false;
+    qmgl::CCollisionAabb bounds;
+    if (centred) {
+        bounds.min = {-size.x * 0.5f, -size.y * 0.5f, -size.z * 0.5f, 0.0f};
+        bounds.max = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f, 0.0f};
+    } else {
+        bounds.min = {0.0f, 0.0f, 0.0f, 0.0f};
+        bounds.max = {size.x, size.y, size.z, 0.0f};
     }
-    return true;
+    // A flat box still holds the points of its plane.
+    bounds.EnsureNonEmpty();
+    return bounds.ContainsPoint(local);
 }
 
 }  // namespace Game::Story

@@ -15,6 +15,10 @@ struct AreaBox {
     Math::Vector4 rotation;
     bool centred = false;
 
+    // Fills the box from vectors; the w components become 1 for the
+    // position and 0 for the size and the rotation.
+    void InitBox(const Math::Vector4& corner, const Math::Vector4& extent, const Math::Vector4& angles,
+                 bool centredPivot);
     // Fills the box from single values (w 1 for the position, 0 for the rest).
     void InitBoxValues(float x, float y, float z, float sx, float sy, float sz, float rx, float ry, float rz,
                        bool centredPivot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -36,7 +37,12 @@ bool AreaCylinder::Contains(const Math::Vector4& point, const Math::Matrix44* pa
         const Math::Matrix44 inverse = Math::MatrixInverse(nullptr, world);
         local = Math::Vector4Transform({point.x, point.y, point.z, 1.0f}, inverse);
     }
-    if (std::fabs(local.y) > height * 0.5f || local.x * local.x + local.z * local.z > radius * radius)
+    qmgl::CCollisionCylinder upright;
+    upright.centre = {0.0f, 0.0f, 0.0f, 1.0f};
+    upright.axis = {0.0f, 1.0f, 0.0f, 0.0f};
+    upright.halfLength = height * 0.5f;
+    upright.radius = radius;
+    if (!upright.ContainsPoint(local))
         return false;
     if (sectorAngle == 0.0f)
         return true;

@@ -5,6 +5,8 @@
 #include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
 #include "game/player/costume_data.h"
+#include "game/story/start_point.h"
+#include "game/story/story_manager.h"
 #include "item/item_state.h"
 #include "layout/ghost_data_manager.h"
 
@@ -92,7 +94,45 @@ constexpr int32_t kScoredMissionLast = 35;
 constexpr int32_t kUnscoredMission = 19;
 constexpr int32_t kTopResult = 6;
 
-SecretStoryQueries g_storyQueries;
+// The story manager's answers, from the run's story manager and the
+// start-point table.
+const Game::Story::ProgressRecord* StoryRecord(int32_t mission, int32_t difficulty)
+{
+    return Game::Story::StoryManager::GetInstance()->GetProgressRecord(mission, difficulty);
+}
+bool StoryHasProgressRecord(int32_t mission, int32_t difficulty)
+{
+    const Game::Story::ProgressRecord* record = StoryRecord(mission, difficulty);
+    return record != nullptr && record->cleared != 0;
+}
+int32_t StoryProgressResult(int32_t mission, int32_t difficulty)
+{
+    const Game::Story::ProgressRecord* record = StoryRecord(mission, difficulty);
+    return record != nullptr ? record->resultValue : -1;
+}
+int32_t StoryCompletionPercent()
+{
+    return Game::Story::StoryManager::GetInstance()->GetCompletionPercent();
+}
+bool StoryStartPointKind(int32_t mission, int32_t* kind)
+{
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(mission);
+    if (point == nullptr)
+        return false;
+    *kind = point->missionKind;
+    return true;
+}
+SecretStoryQueries StoryManagerQueries()
+{
+    SecretStoryQueries queries;
+    queries.hasProgressRecord = &StoryHasProgressRecord;
+    queries.progressResult = &StoryProgressResult;
+    queries.completionPercent = &StoryCompletionPercent;
+    queries.startPointKind = &StoryStartPointKind;
+    return queries;
+}
+
+SecretStoryQueries g_storyQueries = StoryManagerQueries();
 
 uint32_t LoadWord(const uint8_t* at)
 {
@@ -160,6 +200,11 @@ bool EarnWithAchievement(bool earned, int32_t achievement)
 void SetSecretStoryQueries(const SecretStoryQueries& queries)
 {
     g_storyQueries = queries;
+}
+
+void RestoreSecretStoryQueries()
+{
+    g_storyQueries = StoryManagerQueries();
 }
 
 SecretReleaseManager* SecretReleaseManager::GetInstance()

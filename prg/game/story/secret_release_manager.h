@@ -6,8 +6,8 @@
 // released secrets, u32 watched movies).
 //
 // The story manager's answers (mission records, completion, start points)
-// come through SecretStoryQueries; until the story manager gives them,
-// every query answers "none".
+// come through SecretStoryQueries: by default from the run's story manager
+// and the start-point table; a null entry answers "none".
 //
 // Thread rules: update thread only.
 #pragma once
@@ -29,6 +29,8 @@ struct SecretStoryQueries {
     bool (*startPointKind)(int32_t mission, int32_t* kind) = nullptr;
 };
 void SetSecretStoryQueries(const SecretStoryQueries& queries);
+// Back to the story manager's answers.
+void RestoreSecretStoryQueries();
 
 class SecretReleaseManager {
 public:

@@ -1,28 +1,121 @@
 #include "game/story/start_point.h"
 
+#include <array>
+#include <cstddef>
+
 namespace Game::Story {
 namespace {
 
-const StartPointRow* g_startPointRows = nullptr;
-int32_t g_startPointRowCount = 0;
+using StartPointTable = std::array<StartPoint, kStartPointCount>;
+
+// What every record without data of its own holds: no event, no banks, no
+// mission record.
+constexpr StartPoint kNeutralStartPoint = {
+    {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0, 0, 0u, 0, 0, -1, 0, 0, -1, kNoMissionBankEntry, -1, -1, kMissionKindPlain,
+    0, 0};
+
+// Mission 9 and its checkpoint share everything but the first event.
+constexpr StartPoint MissionNine(int32_t firstEvent)
+{
+    StartPoint p = kNeutralStartPoint;
+    p.position = {-2686.0f, -536.9f, -2351.3f, 0.0f};
+    p.yaw = -2.215f;
+    p.secondCharacterBankSet = 5;
+    p.firstEvent = firstEvent;
+    p.missionFirstEvent = 1809;
+    p.playerKind = 2;
+    p.characterBankSet = 1;
+    p.missionBankEntry = 898;
+    p.missionBankSubEntry = 0;
+    p.missionRecordIndex = 0;
+    p.missionKind = kMissionKindAllRecords;
+    return p;
+}
+
+constexpr StartPoint OpeningStart()
+{
+    StartPoint p = kNeutralStartPoint;
+    p.position = {500.0f, 10.0f, 500.0f, 0.0f};
+    p.firstEvent = 1665;
+    p.missionFirstEvent = 1665;
+    p.missionBankEntry = 926;
+    return p;
+}
+
+constexpr StartPoint ChainedMission()
+{
+    StartPoint p = kNeutralStartPoint;
+    p.position = {272.6f, 28.6f, 1097.1f, 0.0f};
+    p.yaw = 1.571f;
+    p.firstEvent = 5137;
+    p.missionFirstEvent = 5037;
+    p.missionKind = kMissionKindChained;
+    p.sceneFlag = 1;
+    return p;
+}
+
+// The static image: the zones are 0 here and filled at start-up.
+constexpr StartPointTable MakeBuiltInTable()
+{
+    StartPointTable table{};
+    for (StartPoint& p : table)
+        p = kNeutralStartPoint;
+    table[0] = OpeningStart();
+    table[9] = MissionNine(1909);
+    table[26] = ChainedMission();
+    table[64] = MissionNine(1911);
+    return table;
+}
+
+constexpr StartPointTable kBuiltInTable = MakeBuiltInTable();
+
+struct ZoneFill {
+    int32_t first;  // records first .. last
+    int32_t last;
+    int32_t zone;
+    int32_t subZone;
+};
+
+// The zones of the records this build knows; the others keep zone 0.
+constexpr ZoneFill kZoneFills[] = {
+    {0, 0, 1, 1}, {9, 9, 15, 0}, {10, 10, 3, 2}, {13, 13, 1, 0}, {31, 31, 18, 0}, {67, 71, 3, 2},
+};
+
+StartPointTable g_startPoints = kBuiltInTable;
 int32_t g_playerKindOverride = 0;
 
 }  // namespace
 
-void SetStartPointTable(const StartPointRow* rows, int32_t count)
+const StartPoint* GetStartPoint(int32_t index)
 {
-    g_startPointRows = rows;
-    g_startPointRowCount = rows != nullptr && count > 0 ? count : 0;
+    // Every index outside the table, not only -1, has no record.
+    if (index < 0 || index >= kStartPointCount)
+        return nullptr;
+    return &g_startPoints[static_cast<size_t>(index)];
 }
 
-const StartPoint* GetStartPoint(int32_t missionId)
+void InitializeStartPoints()
 {
-    if (missionId == -1)
-        return nullptr;
-    for (int32_t i = 0; i < g_startPointRowCount; ++i)
-        if (g_startPointRows[i].missionId == missionId)
-            return &g_startPointRows[i].point;
-    return nullptr;
+    g_startPoints = kBuiltInTable;
+    for (const ZoneFill& fill : kZoneFills) {
+        for (int32_t i = fill.first; i <= fill.last && i < kEndStartPoint; ++i) {
+            g_startPoints[static_cast<size_t>(i)].zone = fill.zone;
+            g_startPoints[static_cast<size_t>(i)].subZone = fill.subZone;
+        }
+    }
+}
+
+bool SetStartPointRecord(int32_t index, const StartPoint& record)
+{
+    if (index < 0 || index >= kStartPointCount)
+        return false;
+    g_startPoints[static_cast<size_t>(index)] = record;
+    return true;
+}
+
+int32_t GetFreshStartEventId(const StartPoint& point, int32_t base)
+{
+    return point.firstEvent + base - point.missionFirstEvent;
 }
 
 void SetPlayerKindOverride(int32_t kind) { g_playerKindOverride = kind; }

@@ -1,9 +1,15 @@
 #include "game/story/story_manager.h"
 
 #include "app/singleton_ptr.h"
+#include "character/act/act_command_queue.h"
 #include "character/character_types.h"
+#include "game/ghost_manager.h"
+#include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/character_routes.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/story_links.h"
+#include "game/story/story_setup_services.h"
 #include "game/touch/touchmode_script_resource.h"
 #include "layout/ghost_data_manager.h"
 #include "system/resource/file_load_job.h"
@@ -13,10 +19,35 @@ namespace Game::Story {
 namespace {
 
 constexpr const char kTouchmodeScriptPath[] = "RES:/touchmode/touchmode.tmscript";
+// Event-script clocks count 1/30-second ticks.
+constexpr float kTicksPerSecond = 30.0f;
+// The act-macro slots a player kind sets, and the macro they take.
+constexpr int32_t kFirstKindActSlot = 8;
+constexpr int32_t kKindActSlotCount = 4;
+constexpr int32_t kKindActMacro = 152;
+
+uint8_t g_secondScriptValue = 0;
+
+bool IsStoryStepActive() { return StoryManager::GetInstance()->IsStepActive(); }
+void ClearStoryHintPoints() { HintSubject::HintPointManager::GetInstance()->Clear(); }
 
 }  // namespace
 
-StoryManager::StoryManager() = default;
+void StoryManager::InitializeEventScriptControl()
+{
+    EventScript::ControlHooks hooks;
+    hooks.isStepActive = &IsStoryStepActive;
+    hooks.clearHintPoints = &ClearStoryHintPoints;
+    EventScript::EventScriptControl::GetInstance()->SetHooks(hooks);
+    m_eventScriptControl = true;
+}
+
+StoryManager::StoryManager()
+{
+    Links::ClearScriptState();
+    Links::ResetStoryData();
+}
+
 StoryManager::~StoryManager() = default;
 StoryManager::StoryManager(StoryManager&&) noexcept = default;
 StoryManager& StoryManager::operator=(StoryManager&&) noexcept = default;
@@ -66,6 +97,99 @@ void StoryManager::RecordGhostDefeat(uint32_t characterType)
         Layout::GhostDataManager::RevealProfile(entry);
 }
 
+int32_t StoryManager::GetPlayerKind() const
+{
+    return ResolvePlayerKind(Links::StartPointOf(m_startPoint));
+}
+
+void StoryManager::ApplyPlayerKindActs(int32_t kind)
+{
+    for (int32_t i = 0; i < kKindActSlotCount; ++i)
+        Character::ActCommandQueue::ClearModeSlot(kFirstKindActSlot + i);
+    switch (kind) {
+    case 0:
+    case 1:
+        Character::ActCommandQueue::SetModeSlot(8, kKindActMacro);
+        break;
+    case 2:
+        for (int32_t i = 0; i < kKindActSlotCount; ++i)
+            Character::ActCommandQueue::SetModeSlot(kFirstKindActSlot + i, kKindActMacro);
+        break;
+    case 3:
+        Character::ActCommandQueue::SetModeSlot(10, kKindActMacro);
+        break;
+    default:
+        break;
+    }
+}
+
+void StoryManager::Update(float dt)
+{
+    // A frozen step leaves the clocks, the events and the marks alone.
+    if (dt == 0.0f)
+        return;
+    // The step in ticks is formed in f32, as the machine's handlers see it
+    // (1/60 s gives exactly 0.5); only the sums are kept in double.
+    const double ticks = static_cast<double>(dt * kTicksPerSecond);
+    m_playTime = m_playTime + ticks < kPlayTimeCap ? m_playTime + ticks : kPlayTimeCap;
+    m_eventsRunning = Links::UpdateEvents(ticks);
+    HintSubject::HintPointManager::GetInstance()->Update();
+    m_lensSwitched = false;
+    m_ghostMark = false;
+}
+
+void StoryManager::NotifyGhostContact(uint32_t characterType)
+{
+    m_ghostMark = true;
+    const int32_t entry = Character::GetGhostEntryNumber(characterType);
+    if (entry >= 0)
+        Layout::GhostDataManager::RegisterEntry(entry);
+}
+
+void StoryManager::BeginScene()
+{
+    if (m_sceneBegun)
+        return;
+    m_sceneBegun = true;
+    m_beginMode = kBeginNone;
+    m_eventsRunning = false;
+    Ghost::GhostManager::GetInstance()->SetEnableSwitches(1, 1);
+    Links::ResetEvents();
+    g_secondScriptValue = 0;
+}
+
+void StoryManager::EndScene()
+{
+    m_beginMode = kBeginNone;
+    m_eventsRunning = false;
+    m_setupPending = false;
+    m_resumed = false;
+    m_beginPosition = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    m_beginYaw = 0.0f;
+    m_beginStageId = 0;
+    for (uint32_t& command : m_restoreCommands)
+        command = 0;
+    Links::StopEvents();
+    g_secondScriptValue = 0;
+    if (StorySetupServices* services = GetStorySetupServices())
+        services->ReleasePlayer();
+    m_touchmodeScript.reset();
+    m_scriptMarkA = false;
+    m_lensSwitched = false;
+    m_ghostMark = false;
+    m_scriptMarkC = false;
+    m_stepActive = false;
+    m_beginStep = -1;
+    // The next scene's start point may be chained to this one.
+    if (m_startPoint != -1)
+        m_previousStartPoint = m_startPoint;
+    m_startPoint = -1;
+    m_sceneBegun = false;
+}
+
+bool StoryManager::GetMissionMark() const { return Links::GetControlMissionMark(0); }
+bool StoryManager::GetMissionMark2() const { return Links::GetControlMissionMark(1); }
+
 StoryManager* StoryManager::GetInstance()
 {
     return System::SingletonPtr<StoryManager>::GetInstance();
@@ -76,5 +200,8 @@ void ReleaseStory()
     if (StoryManager* manager = System::SingletonPtr<StoryManager>::Holder().Peek())
         *manager = StoryManager();
 }
+
+uint8_t GetSecondScriptValue() { return g_secondScriptValue; }
+void SetSecondScriptValue(uint8_t value) { g_secondScriptValue = value; }
 
 }  // namespace Game::Story

@@ -1,15 +1,25 @@
-// Game::Story::StoryManager: runs missions and their event scripts. What
-// exists so far is the singleton, the set-up of its event-script control,
-// the live route graph (made on first use, destroyed with the manager; its
-// nodes are let go by every character before it is rebuilt or cleared) and
-// its release at shutdown.
+// Game::Story::StoryManager: runs a mission. It takes a start point, loads
+// the mission's banks and story data, places the player, starts the
+// mission's event scripts and steps them once per update together with the
+// play clock, records mission clears in the progress records, answers the
+// difficulty tables and copies the story state into the game data and back.
+// It also keeps the live route graph (made on first use, destroyed with the
+// manager; its nodes are let go by every character before it is rebuilt or
+// cleared), the touch-mode script and the Finder's records of play.
 //
 // Thread rules: built on the render thread while the application is built;
 // used on the update thread; released on the render thread at shutdown.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "game/story/story_progress.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace qmgl {
+class CSafeResource;
+}
 namespace Game::RouteSearch {
 class AreaLookup;
 }
@@ -21,14 +31,118 @@ namespace Game::Story {
 
 class StoryManager {
 public:
+    // Begin modes.
+    static constexpr int32_t kBeginNone = 0;
+    static constexpr int32_t kBeginFresh = 1;
+    static constexpr int32_t kBeginResumed = 2;
+    // Play time stops at 99 h 59 min 59 s, in 1/30-second ticks.
+    static constexpr double kPlayTimeCap = 10799970.0;
+    static constexpr int32_t kSavedExtraCount = 5;
+
+    // Start point and mission -1, difficulty 1, every record and mark clear;
+    // clears the script flags and variables and the mission event data.
     StoryManager();
-    ~StoryManager();
+    virtual ~StoryManager();
     StoryManager(StoryManager&&) noexcept;
     StoryManager& operator=(StoryManager&&) noexcept;
 
     static StoryManager* GetInstance();
-    // Sets up the event-script control of the run.
-    void InitializeEventScriptControl() { m_eventScriptControl = true; }
+
+    // --- a mission ---
+    // Starts the set-up of start point p (-1: none) as a fresh or a resumed
+    // begin; the current start point again only clears the restart mode.
+    void SetStartPoint(int32_t startPoint, bool resumed);
+    // True while the set-up is pending; the scene calls it every step.
+    bool UpdateSetup(qmgl::CSafeResource* sceneResource = nullptr);
+    // Once per in-game step; dt in seconds (0 changes nothing).
+    void Update(float dt);
+    void BeginScene();
+    void EndScene();
+    // The mission result: 0, 1 (a next start point was chosen) or 2.
+    int32_t RecordMissionClear();
+    void NotifyGhostContact(uint32_t characterType);
+
+    int32_t GetStartPointIndex() const { return m_startPoint; }
+    int32_t GetMission() const { return m_mission; }
+    int32_t GetBeginMode() const { return m_beginMode; }
+    bool IsResumed() const { return m_resumed; }
+    bool IsSetupPending() const { return m_setupPending; }
+    bool AreEventsRunning() const { return m_eventsRunning; }
+    bool IsSceneBegun() const { return m_sceneBegun; }
+    const Math::Vector4& GetBeginPosition() const { return m_beginPosition; }
+    float GetBeginYaw() const { return m_beginYaw; }
+    uint32_t GetBeginStageId() const { return m_beginStageId; }
+    int32_t GetPreviousStartPoint() const { return m_previousStartPoint; }
+
+    // Readiness of the set-up's loads.
+    bool IsMissionBankReady() const;
+    bool IsPlayerBankReady() const;
+    bool AreRestoreCommandsDone() const;
+
+    // The start point's player kind, the override resolved; 0 without one.
+    int32_t GetPlayerKind() const;
+    // Act-macro slots 8-11 of the act command queue for a player kind.
+    static void ApplyPlayerKindActs(int32_t kind);
+
+    // --- progress ---
+    // Null outside missions 9-35 and difficulties 0-2.
+    const ProgressRecord* GetProgressRecord(int32_t mission, int32_t difficulty) const;
+    ProgressRecord* GetProgressRecord(int32_t mission, int32_t difficulty);
+    bool HasProgressRecord(int32_t mission) const;
+    int32_t GetCompletionPercent() const;
+    bool IsFinalMissionCleared() const { return m_finalMissionCleared; }
+    int32_t GetMissionResult() const { return m_missionResult; }
+    // Ticks of play, and the score a chained mission carries.
+    double GetPlayTime() const { return m_playTime; }
+    void SetPlayTime(double ticks) { m_playTime = ticks; }
+    int32_t GetScore() const { return m_carriedScore; }
+
+    // --- difficulty ---
+    int32_t GetDifficulty() const { return m_difficulty; }
+    void SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
+    int32_t GetPlayerLifeKind3() const;
+    int32_t GetPlayerLife() const;
+    int32_t GetShotThreshold() const;
+    float GetGhostFactorA() const;
+    float GetGhostFactorB() const;
+    float GetGhostFactorC() const;
+    float GetGhostFactorD() const;
+
+    // --- marks ---
+    int32_t GetRestartMode() const { return m_restartMode; }
+    void SetRestartMode(int32_t mode) { m_restartMode = mode; }
+    bool GetAchievementMark() const { return m_achievementMark; }
+    void SetAchievementMark(bool on) { m_achievementMark = on; }
+    bool GetGhostMark() const { return m_ghostMark; }
+    bool GetScriptMarkA() const { return m_scriptMarkA; }
+    void SetScriptMarkA(bool on) { m_scriptMarkA = on; }
+    bool GetScriptMarkB() const { return m_scriptMarkB; }
+    void SetScriptMarkB(bool on) { m_scriptMarkB = on; }
+    bool GetScriptMarkC() const { return m_scriptMarkC; }
+    void SetScriptMarkC(bool on) { m_scriptMarkC = on; }
+    bool IsStepActive() const { return m_stepActive; }
+    int32_t GetBeginStep() const { return m_beginStep; }
+    // The control's two mission marks.
+    bool GetMissionMark() const;
+    bool GetMissionMark2() const;
+    int32_t GetSavedExtra(int32_t i) const { return i >= 0 && i < kSavedExtraCount ? m_savedExtras[i] : 0; }
+    void SetSavedExtra(int32_t i, int32_t v)
+    {
+        if (i >= 0 && i < kSavedExtraCount)
+            m_savedExtras[i] = v;
+    }
+    uint8_t GetSavedExtraByte() const { return m_savedExtraByte; }
+    void SetSavedExtraByte(uint8_t v) { m_savedExtraByte = v; }
+
+    // --- game data (the save-data manager's live block, `size` bytes) ---
+    // Each does nothing on a block smaller than the game data.
+    void InitGameData(uint8_t* block, size_t size) const;
+    void WriteGameData(uint8_t* block, size_t size) const;
+    void ReadGameData(const uint8_t* block, size_t size);
+    void ReadGameDataFlags(const uint8_t* block, size_t size);
+    // Sets up the event-script control of the run: it asks the manager
+    // whether a story step is active and clears the hint points.
+    void InitializeEventScriptControl();
     bool HasEventScriptControl() const { return m_eventScriptControl; }
     // The live route graph of the current zone; never null.
     RouteSearch::AreaLookup* GetRouteGraph();
@@ -86,12 +200,48 @@ public:
     static constexpr int32_t kWetKillLimit = 30;
 
 private:
+    void Begin(bool resumed, double time, int32_t score);
+    void LoadMissionBankAndScript();
+    void PlacePlayer(qmgl::CSafeResource* sceneResource);
+    void StartEvents();
     static bool CountUpTo(int32_t* counter, int32_t limit)
     {
         if (*counter >= limit)
             return false;
         return ++*counter == limit;
     }
+
+    int32_t m_startPoint = -1;
+    int32_t m_mission = -1;
+    int32_t m_beginMode = kBeginNone;
+    bool m_eventsRunning = false;
+    bool m_setupPending = false;
+    bool m_resumed = false;
+    Math::Vector4 m_beginPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_beginYaw = 0.0f;
+    uint32_t m_beginStageId = 0;
+    // Background, stage and character bank restore commands.
+    uint32_t m_restoreCommands[3] = {};
+    bool m_sceneBegun = false;
+    int32_t m_difficulty = 1;
+    // Kept in double: an f32 clock stops once half a tick falls below its
+    // precision (9,000,000 + 0.5 is 9,000,000); it is saved as f32.
+    double m_playTime = 0.0;
+    int32_t m_carriedScore = 0;
+    bool m_finalMissionCleared = false;
+    ProgressRecord m_progress[kProgressRecordCount] = {};
+    int32_t m_previousStartPoint = -1;
+    int32_t m_restartMode = 0;
+    int32_t m_missionResult = 0;
+    bool m_ghostMark = false;
+    bool m_scriptMarkA = false;
+    bool m_scriptMarkB = false;
+    bool m_scriptMarkC = false;
+    bool m_stepActive = false;
+    int32_t m_beginStep = -1;
+    bool m_achievementMark = false;
+    int32_t m_savedExtras[kSavedExtraCount] = {};
+    uint8_t m_savedExtraByte = 0;
 
     int32_t m_chapter = 0;
     int32_t m_totalScore = 0;
@@ -117,5 +267,9 @@ private:
 // Releases what the story manager holds; the instance itself goes with the
 // singletons.
 void ReleaseStory();
+
+// A script value (a byte an opcode sets) that BeginScene and EndScene clear.
+uint8_t GetSecondScriptValue();
+void SetSecondScriptValue(uint8_t value);
 
 }  // namespace Game::Story

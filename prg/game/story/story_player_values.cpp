@@ -1,27 +1,13 @@
 #include "game/story/story_player_values.h"
 
+#include "game/story/story_manager.h"
+
 namespace Game::Story {
-namespace {
 
-int32_t g_difficulty = 0;
-constexpr int32_t kSpecialDifficulty = 3;
-constexpr int32_t kSpecialMaxLife = 1500;
-constexpr int32_t kPlayerMaxLife[] = {1000, 750, 500};
-constexpr int32_t kZavuroMaxLife[] = {1000, 500, 250};
-
-int32_t PickLife(const int32_t (&table)[3])
-{
-    if (g_difficulty == kSpecialDifficulty)
-        return kSpecialMaxLife;
-    return g_difficulty >= 0 && g_difficulty < 3 ? table[g_difficulty] : table[0];
-}
-
-}  // namespace
-
-int32_t GetDifficulty() { return g_difficulty; }
-void SetDifficulty(int32_t difficulty) { g_difficulty = difficulty; }
-int32_t GetPlayerMaxLife() { return PickLife(kPlayerMaxLife); }
-int32_t GetZavuroMaxLife() { return PickLife(kZavuroMaxLife); }
+int32_t GetDifficulty() { return StoryManager::GetInstance()->GetDifficulty(); }
+void SetDifficulty(int32_t difficulty) { StoryManager::GetInstance()->SetDifficulty(difficulty); }
+int32_t GetPlayerMaxLife() { return StoryManager::GetInstance()->GetPlayerLife(); }
+int32_t GetZavuroMaxLife() { return StoryManager::GetInstance()->GetPlayerLifeKind3(); }
 
 }  // namespace Game::Story
 

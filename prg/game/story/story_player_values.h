@@ -1,5 +1,6 @@
-// What the player object reads of the story manager until it is built: the
-// difficulty (0..3, 3 the special one) and the maximum life it gives.
+// What the player object and the Finder read of the story manager: the
+// difficulty (0..3, 3 the special one) and the maximum life it gives, as
+// free functions over the manager.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -8,10 +9,11 @@
 namespace Game::Story {
 
 int32_t GetDifficulty();
+// For tests and the game-over menu: the manager's difficulty.
 void SetDifficulty(int32_t difficulty);
-// 1000, 750, 500 for difficulties 0..2, 1500 on 3.
+// The manager's GetPlayerLife: 1000, 750, 500 for difficulties 0..2, 1500 on 3.
 int32_t GetPlayerMaxLife();
-// The same for player kind 3: 1000, 500, 250, and 1500 on 3.
+// The manager's GetPlayerLifeKind3: 1000, 500, 250, and 1500 on 3.
 int32_t GetZavuroMaxLife();
 
 }  // namespace Game::Story

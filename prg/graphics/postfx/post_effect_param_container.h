@@ -15,6 +15,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl {
 class IMemoryAllocator;
 }
@@ -73,12 +75,24 @@ public:
 
     const uint8_t* const* GetBlock() const { return m_block; }
 
+    // The vector table the Finder's overlay reads (entries 1 and 2). The
+    // file names no such table yet: it is a small table of the container
+    // that its owner (or a test) fills; an index outside it reads entry 0.
+    static constexpr uint32_t kVectorCount = 8;
+    const Math::Vector4& GetVector(uint32_t index) const { return m_vectors[index < kVectorCount ? index : 0]; }
+    void SetVector(uint32_t index, const Math::Vector4& value)
+    {
+        if (index < kVectorCount)
+            m_vectors[index] = value;
+    }
+
 private:
     void Parse(uint8_t* image, uint64_t length);
     void ParseGhostTable(uint8_t* image, uint64_t start, uint64_t end);
 
     const uint8_t** m_block = nullptr;
     qmgl::IMemoryAllocator* m_allocator = nullptr;
+    Math::Vector4 m_vectors[kVectorCount] = {};
 };
 
 }  // namespace Graphics

@@ -86,7 +86,7 @@ public:
 
     void WriteParameters(RenderFrame*, HDRObject* hdr) override
     {
-        if (Game::Direction::PhotoPhaseManager::IsActive()) {
+        if (Game::Direction::PhotoPhaseManager::GetInstance()->IsActive()) {
             hdr->SetRadialBlur({}, {});
             hdr->SetRadialBlurCenter({0.0f, 0.0f, 0.0f, 1.0f}, false);
             return;
@@ -360,7 +360,7 @@ public:
                 frame->SetReady(false);
             colour.w = 0.0f;
         }
-        if (Game::Direction::PhotoPhaseManager::IsActive())
+        if (Game::Direction::PhotoPhaseManager::GetInstance()->IsActive())
             hdr->SetFeedbackBlur({}, 0.0f, 0.0f, m_active);
         else
             hdr->SetFeedbackBlur(colour, m_current.angle * kDegreesToRadians, m_current.scale, m_active);

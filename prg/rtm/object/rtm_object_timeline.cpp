@@ -122,8 +122,7 @@ void RtmObjectTimeline::RefreshCharacterLoadSet()
 {
     System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
     const int32_t index = static_cast<int32_t>(m_characterLoadSet);
-    int32_t character = ids->FindCharacterLoadSet(ids->GetObjectCharacterId(index));
-    CostumeData::GetInstance()->FindEntry(character);
+    const int32_t character = FindWornCharacterLoadSet(ids->GetObjectCharacterId(index));
     if (LiveReadySet(character) != nullptr)
         m_characterLoadSet = static_cast<uint32_t>(character);
 }

@@ -122,8 +122,7 @@ bool RtmLoadListResource::ExecuteOperate(int32_t index, RtmEventPlayer* player)
 bool RtmLoadListResource::RtmLoadScriptLoadObjectOperate::Execute(RtmEventPlayer*)
 {
     System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    int32_t current = ids->FindCharacterLoadSet(ids->GetObjectCharacterId(loadSet));
-    CostumeData::GetInstance()->FindEntry(current);
+    const int32_t current = FindWornCharacterLoadSet(ids->GetObjectCharacterId(loadSet));
     if (System::LoadSetManager* manager = System::LoadSetManager::GetInstance(); manager != nullptr && current >= 0)
         if (const LoadSet* set = manager->FindLoadSet(static_cast<uint32_t>(current), 0);
             set != nullptr && set->IsReady())

@@ -90,6 +90,8 @@ public:
     void SetDangerEvent(int32_t type, int32_t phase);
     void PlayRapidSe();
     void PlayRapidSeNow();
+    // The rapid requests waiting for their turn (at most 3).
+    int32_t GetRapidRepeatCount() const { return m_repeatCount; }
     void PlayFinderSe(bool a, bool b);
     void PlayShutterSe(bool a, bool b, bool c);
     void PlayFixedSe(int32_t id);

@@ -74,6 +74,9 @@ inline bool IsPadConnected(int32_t index)
 // The hardware input manager's device `index` exists and has a device open;
 // false without a manager or past the device count.
 bool IsDeviceOpen(uint32_t index);
+// A device sits in the hardware manager's slot (one of its two device
+// interfaces is set); false without a manager.
+inline bool HasInputDevice(uint32_t slot) { return IsDeviceOpen(slot); }
 int32_t GetPressedKeyCode(uint32_t index);
 int32_t FindKeyBindingSlot(uint32_t index, int32_t code);
 

@@ -43,6 +43,8 @@ public:
     static constexpr int32_t kStateFinished = 11;
     static constexpr int32_t kStateFailed = 12;
 
+    // The size of the live game-data block.
+    static constexpr size_t kGameDataSize = System::kGameDataSize;
     // The longest item name kept, with its terminating 0.
     static constexpr size_t kItemNameCapacity = 32;
 

@@ -4,8 +4,10 @@
 
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/secret_release_manager.h"
+#include "game/story/story_manager.h"
 #include "item/item_state.h"
 #include "layout/ghost_data_manager.h"
+#include "system/save/save_image.h"
 
 namespace System {
 namespace {
@@ -24,11 +26,18 @@ void CountStandInCall(const uint8_t*)
     ++g_standInCalls;
 }
 
-// The story manager's save copy writes its own fields; until it is here the
-// block keeps what the reset gave it.
-void CollectStory(uint8_t*)
+// The story manager's save copy also writes, through its set-up services,
+// the player's state, the costume data, the bank slot lists and the stage
+// object states; no other owner writes those.
+void CollectStory(uint8_t* gameData)
 {
-    ++g_standInCalls;
+    Game::Story::StoryManager::GetInstance()->WriteGameData(gameData, kGameDataSize);
+}
+void DistributeStory(const uint8_t* gameData)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    story->ReadGameDataFlags(gameData, kGameDataSize);
+    story->ReadGameData(gameData, kGameDataSize);
 }
 void CollectFinder(uint8_t* gameData)
 {
@@ -74,7 +83,7 @@ void CollectGhostWords(uint8_t* gameData)
 }
 
 constexpr SaveOwner kGameOwners[] = {
-    {"story manager", &CollectStory, &CountStandInCall},
+    {"story manager", &CollectStory, &DistributeStory},
     {"finder customisation", &CollectFinder, &DistributeFinder},
     {"item state", &CollectItems, &DistributeItems},
     {"unlock bits", &CollectUnlocks, &DistributeUnlocks},

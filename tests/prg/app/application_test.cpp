@@ -334,7 +334,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     const std::vector<std::string> construction = {
         "scene", "height-map hook", "collision system", "renderer", "display output",
         "system information", "achievements", "input", "vibration reset",
-        "resource setup queue", "resource loaders", "load-set manager", "load-set id maps",
+        "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
         "sound scene", "language tables", "stream-set manager", "sound system", "sound links", "layout system",
         "layout manager", "layout input wait", "ik settings", "script allocator",

@@ -65,12 +65,15 @@ protected:
         manager = Game::Battle::FragmentManager::GetInstance();
         manager->Start();
         ASSERT_TRUE(manager->HasOwner());
-        Game::Battle::HitParticleManager::TakeSpawnLog();
+        particles = Game::Battle::HitParticleManager::GetInstance();
+        particles->Start();
     }
     void TearDown() override
     {
         manager->Stop();
+        particles->Stop();
         EXPECT_EQ(Item::Fragment::GetLiveCount(), 0);
+        System::SingletonPtr<Game::Battle::HitParticleManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         // The manager goes too: it would hear the character releases of
         // later tests.
         System::SingletonPtr<Game::Battle::FragmentManager>::Holder().Handle(System::SingletonInvalidateEvent{});
@@ -153,6 +156,7 @@ protected:
     Game::Player::PlayerObject* player = nullptr;
     Character::CharacterObject* ghost = nullptr;
     Game::Battle::FragmentManager* manager = nullptr;
+    Game::Battle::HitParticleManager* particles = nullptr;
 
 private:
     testsupport::RecordingSkeleton m_skeletons[8];

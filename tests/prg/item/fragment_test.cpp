@@ -67,11 +67,17 @@ TEST_F(FragmentTest, TheCapturedByteEndsAFragmentAFifthOfASecondLaterInAnyStateA
             Step(f);
             EXPECT_EQ(f->state, 4) << type << "/" << state;
             EXPECT_EQ(f->GetTargetRecord()->captured, 0) << "cleared as it reacts";
-            const std::vector<Game::Battle::HitParticleManager::Spawn> spawns =
-                Game::Battle::HitParticleManager::TakeSpawnLog();
-            ASSERT_EQ(spawns.size(), 1u);
-            EXPECT_EQ(spawns[0].item, f->GetItem());
-            EXPECT_EQ(spawns[0].count, 3);
+            // A burst of three at the fragment: three particles, one gain.
+            ASSERT_EQ(particles->GetPendingGains().size(), 1u);
+            EXPECT_EQ(particles->GetPendingGains().front().amount, 225) << "1.5 x 50 x 3 at difficulty 0";
+            const Item::ItemRange burst = Item::CollectItemsOfOwner(particles->GetOwner());
+            ASSERT_EQ(burst.count, 3u);
+            const auto* spark = Item::GetTypedWork<Item::GhostHitParticle>(burst.first->second);
+            ASSERT_NE(spark, nullptr);
+            EXPECT_EQ(spark->GetSource(), nullptr);
+            EXPECT_EQ(spark->GetParam().startOffset.x, f->GetItem()->world.r[3].x) << "at the fragment";
+            EXPECT_EQ(spark->GetParam().startOffset.z, f->GetItem()->world.r[3].z);
+            particles->Start();
             EXPECT_TRUE(WasStopped(f->mainEffect)) << "its effects stop";
             EXPECT_EQ(1 + StepsIn(f, 4), vanish) << type << "/" << state;
             EXPECT_EQ(f->state, 0);

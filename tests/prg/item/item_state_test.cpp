@@ -12,6 +12,7 @@
 #include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
 #include "game/story/start_point.h"
+#include "support/start_point_scope.h"
 #include "game/story/story_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
@@ -229,8 +230,7 @@ TEST_F(ItemStateTest, TheRevivalItemRefillsLifeAndShowsTheGauge)
 TEST_F(ItemStateTest, MissionItemsResetConsumablesAndKeepKeyItems)
 {
     // Mission record 2 gives 60, 42 or 36 of film 1 (slot 5) and lists slot 26 with 0.
-    static const Game::Story::StartPointRow kRows[] = {{7, {0, Game::Story::kNoMissionBankEntry, 2}}};
-    Game::Story::SetStartPointTable(kRows, 1);
+    const testsupport::ScopedStartPoint point(7, testsupport::MissionStartPoint(0, Game::Story::kNoMissionBankEntry, 2));
     Items().SetItemCount(0, 9);
     Items().SetItemBoughtCount(0, 4);
     Items().SetItemCount(8, 3);
@@ -238,7 +238,6 @@ TEST_F(ItemStateTest, MissionItemsResetConsumablesAndKeepKeyItems)
     Items().SetItemCount(26, 1);
     Finder().SetFilmAvailable(1, false);
     Items().PrepareMissionItems(7, 1);
-    Game::Story::SetStartPointTable(nullptr, 0);
     EXPECT_EQ(Items().GetItemCount(0), 10) << "the list's count for difficulty 1";
     EXPECT_EQ(Items().GetItemBoughtCount(0), 0);
     EXPECT_EQ(Items().GetItemCount(8), 0) << "a film outside the list";

@@ -12,6 +12,7 @@
 
 #include "app/pause_manager.h"
 #include "game/story/start_point.h"
+#include "support/start_point_scope.h"
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_common_loading_simple.h"
@@ -300,19 +301,17 @@ TEST_F(LayoutManagerTest, ScreenStateTwoWaitsForFourCallsFromPlay)
 
 TEST_F(LayoutManagerTest, TheMissionKindFollowsTheStartPoint)
 {
-    const Game::Story::StartPointRow rows[] = {
-        {100, {2, 890, 0}},
-        {101, {Game::Story::kPlayerKindFromOverride, 891, 1}},
-        {103, {1, 892, 24}},
-    };
-    Game::Story::SetStartPointTable(rows, 3);
+    const testsupport::ScopedStartPoint point100(100, testsupport::MissionStartPoint(2, 890, 0));
+    const testsupport::ScopedStartPoint point101(
+        101, testsupport::MissionStartPoint(Game::Story::kPlayerKindFromOverride, 891, 1));
+    const testsupport::ScopedStartPoint point103(103, testsupport::MissionStartPoint(1, 892, 24));
     Game::Story::SetPlayerKindOverride(3);
     struct Case {
         int32_t mission;
         int32_t kind;
         int32_t titleKind;  // the title picture of the start point's mission record
     };
-    const Case cases[] = {{100, 2, 400}, {101, 3, 401}, {103, 1, 419}, {102, 0, -1}, {-1, 0, -1}};
+    const Case cases[] = {{100, 2, 400}, {101, 3, 401}, {103, 1, 419}, {Game::Story::kStartPointCount, 0, -1}, {-1, 0, -1}};
     for (const Case& c : cases) {
         manager->SetMission(c.mission);
         EXPECT_EQ(manager->GetMissionKind(), c.kind) << c.mission;
@@ -323,7 +322,6 @@ TEST_F(LayoutManagerTest, TheMissionKindFollowsTheStartPoint)
     manager->SetMission(101);
     EXPECT_EQ(manager->GetMissionKind(), 0) << "an override of -2 reads 0";
     Game::Story::SetPlayerKindOverride(0);
-    Game::Story::SetStartPointTable(nullptr, 0);
 }
 
 TEST_F(LayoutManagerTest, KindsOutsideTheTableAreRefused)

@@ -2,10 +2,12 @@
 // the first set up its parent chain that publishes the file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/singleton_ptr.h"
 #include "game/story/start_point.h"
+#include "support/start_point_scope.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_data_resource.h"
 #include "layout/msg_manager.h"
@@ -66,13 +68,13 @@ protected:
         factories[kMissionSet] = &MakeNarrationSet<kMissionSet>;
         sets = System::LoadSetManager::GetInstance();
         sets->SetFactoryTable(factories);
-        Game::Story::SetStartPointTable(kStartPoints, 1);
+        point.emplace(kMission, testsupport::MissionStartPoint(0, kMissionSet, 0));
         Layout::CreateLayoutManager();
     }
     void TearDown() override
     {
         Layout::ReleaseLayoutManager();
-        Game::Story::SetStartPointTable(nullptr, 0);
+        point.reset();
         if (g_narration != nullptr)
             qmgl::CSafeResource::Release(g_narration);
         g_narration = nullptr;
@@ -89,7 +91,7 @@ protected:
         LoaderFixture::TearDown();
     }
 
-    static constexpr Game::Story::StartPointRow kStartPoints[] = {{kMission, {0, kMissionSet, 0}}};
+    std::optional<testsupport::ScopedStartPoint> point;
     testsupport::RigTables tables;
     System::LoadSetFactory factories[System::kLoadSetCount] = {};
     System::LoadSetManager* sets = nullptr;

@@ -1,5 +1,7 @@
 #include "qmgl/effect/gpu/gpu_particle_buffers.h"
 
+#include <limits>
+
 #include "qmgl/core/resource.h"
 #include "qmgl/effect/effect_model.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -13,6 +15,13 @@ constexpr uint32_t kDrawRecordFirstIndex = 3;
 constexpr uint32_t kDrawRecordIndexCount = 4;
 
 }  // namespace
+
+uint32_t GpuParticleStateOffset(const ParticleEmitter* emitter, uint32_t after)
+{
+    const uint64_t offset = uint64_t{emitter->Stride()} * emitter->capacity + after;
+    return offset > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                         : static_cast<uint32_t>(offset);
+}
 
 void ReleaseGpuParticleBuffers(ParticleEmitter* emitter)
 {

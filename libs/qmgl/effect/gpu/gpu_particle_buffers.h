@@ -11,6 +11,11 @@ namespace qmgl {
 
 struct ParticleEmitter;
 
+// The byte `after` bytes past the records of the state buffer (stride x
+// capacity), computed in 64 bits. The check at bind keeps a GPU emitter's
+// states inside one buffer of at most 2 GiB, so it fits; for an emitter
+// that was not checked it saturates rather than wrap into the records.
+uint32_t GpuParticleStateOffset(const ParticleEmitter* emitter, uint32_t after);
 // Releases both buffers and clears their slots.
 void ReleaseGpuParticleBuffers(ParticleEmitter* emitter);
 // The emitter's 32-byte draw record (an EffectModelPart), or null when it

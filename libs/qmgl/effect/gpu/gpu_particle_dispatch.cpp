@@ -33,7 +33,7 @@ void PackRow(const float* row, bool negate, uint32_t* out)
 void RecordInitialize(ParticleEmitter* emitter, CDisplayListContext* list, const S_GPU_PARTICLE_SHADERS& shaders)
 {
     list->RecordStageProgram(kStageCompute, shaders.indirectArgsShader);
-    const uint32_t offset[2] = {emitter->Stride() * emitter->capacity, kEngineInstanceCount};
+    const uint32_t offset[2] = {GpuParticleStateOffset(emitter, 0), kEngineInstanceCount};
     RecordGpuConstants(list, shaders.indirectArgsHandles[0], 2, offset);
     uint32_t mesh[3] = {0, 0, 0};
     if (emitter->typeIndex == 7) {
@@ -65,7 +65,7 @@ void RecordBuild(ParticleEmitter* emitter, const EffectViewRecord* view, CDispla
     float viewMatrix[16];
     BuildViewMatrix(view, viewMatrix);
     const uint32_t capacity = emitter->capacity;
-    const uint32_t bytes = emitter->Stride() * capacity;
+    const uint32_t bytes = GpuParticleStateOffset(emitter, 0);
     RecordGpuConstants(list, c[kGpuBuildMaxParticleNum], 1, &capacity);
     RecordGpuConstants(list, c[kGpuBuildIndirectOffset], 1, &bytes);
     RecordGpuMatrix(list, c[kGpuBuildWorldToClip], view->viewProjection);

@@ -8,6 +8,7 @@
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_pass_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_pass_steps.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
@@ -50,7 +51,7 @@ bool RunInitialize(ParticleEmitter* emitter, CDisplayListContext* list)
         const uint32_t* handles = shaders.initializeHandles;
         list->RecordStageProgram(kStageCompute, shaders.initializeShader);
         RecordGpuWord(list, handles[0], emitter->capacity);
-        RecordGpuWord(list, handles[1], emitter->Stride() * emitter->capacity + kCounterAfterRecords);
+        RecordGpuWord(list, handles[1], GpuParticleStateOffset(emitter, kCounterAfterRecords));
         uint32_t prototype[8];
         BuildGpuParticlePrototype(emitter, prototype);
         RecordGpuConstants(list, handles[2], 8, prototype);

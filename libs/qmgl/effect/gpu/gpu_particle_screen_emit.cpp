@@ -14,6 +14,7 @@
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/emitter/emitter_texture_source.h"
 #include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_pass_commands.h"
 #include "qmgl/effect/gpu/gpu_particle_pass_steps.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
@@ -100,8 +101,7 @@ bool RunGpuScreenEmit(ParticleEmitter* emitter, CDisplayListContext* list)
     const bool pushed = PushGpuPassTarget(emitter, list);
     list->RecordStageProgram(kStageCompute, shader);
     RecordGpuWord(list, handles[kScreenMaxParticleNum], emitter->capacity);
-    RecordGpuWord(list, handles[kScreenCounterOffset],
-                  emitter->Stride() * emitter->capacity + kScreenCounterAfterRecords);
+    RecordGpuWord(list, handles[kScreenCounterOffset], GpuParticleStateOffset(emitter, kScreenCounterAfterRecords));
     const uint32_t size[2] = {width, width * height};
     RecordGpuConstants(list, handles[kScreenSize], 2, size);
     const float recip[2] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)};

@@ -84,19 +84,34 @@ void NoFalloffStep(uint8_t*) {}
 // --- fields ------------------------------------------------------------------
 
 thread_local uint32_t t_fieldDepth = 0;
+thread_local uint32_t t_fieldVisits = 0;
 
 // Counts the nesting of field evaluations on this thread, so that a child
-// offset leading back to an ancestor ends instead of recursing for ever.
+// offset leading back to an ancestor ends instead of recursing for ever,
+// and the records one outermost call visits: children that lead back more
+// than once (or a child listed many times, level after level) would
+// otherwise be walked exponentially many times before the depth ends them.
 class DepthScope {
 public:
-    DepthScope() { ++t_fieldDepth; }
+    DepthScope()
+    {
+        if (t_fieldDepth++ == 0)
+            t_fieldVisits = 0;
+        ++t_fieldVisits;
+    }
     ~DepthScope() { --t_fieldDepth; }
     DepthScope(const DepthScope&) = delete;
     DepthScope& operator=(const DepthScope&) = delete;
-    bool TooDeep() const { return t_fieldDepth > kParticleFieldMaxDepth; }
+    bool TooDeep() const { return t_fieldDepth > kParticleFieldMaxDepth || t_fieldVisits > kParticleFieldMaxVisits; }
 };
 
-uint32_t ChildCount(const uint8_t* field) { return ReadAt<uint32_t>(field, kChildCount); }
+// Each child costs a visit: past the bound the rest would all be cut off,
+// so the loops end there instead of running up a count from the data.
+uint32_t ChildCount(const uint8_t* field)
+{
+    const uint32_t count = ReadAt<uint32_t>(field, kChildCount);
+    return count < kParticleFieldMaxVisits ? count : kParticleFieldMaxVisits;
+}
 uint8_t* Child(const uint8_t* field, uint32_t i)
 {
     const uint32_t at = kChildOffsets + 4 * i;
@@ -259,6 +274,93 @@ void ScalarInit(uint8_t* field, const uint8_t* context)
 }
 void ScalarRelease(uint8_t* field) { ReleaseParticleFalloff(field + kScalarFalloff); }
 
+// What the check of a tree knows: a record's header, a falloff's fields
+// (A and B at 16 and 20), a vector read from the context, and the input a
+// falloff program reads (x).
+constexpr uint64_t kTreeHeaderBytes = 16;
+constexpr uint64_t kTreeFalloffBytes = 24;
+constexpr uint64_t kTreeContextVectorBytes = 16;
+constexpr uint64_t kTreeFalloffInputBytes = 4;
+
+// The check of a tree; `visits` counts the records met, each path once.
+struct FieldTreeCheck {
+    const uint8_t* begin;
+    const uint8_t* end;
+    uint64_t contextBytes;
+    uint32_t visits = 0;
+
+    bool Holds(const uint8_t* at, uint64_t bytes) const
+    {
+        return at >= begin && at <= end && bytes <= static_cast<uint64_t>(end - at);
+    }
+    // The row word is 0 in loaded data; a tree already installed holds the
+    // row of each record's own kind. Anything else would be called.
+    bool RowIs(const uint8_t* record, const void* installed) const
+    {
+        const void* row = ReadAt<const void*>(record, kParticleRecordRow);
+        return row == nullptr || row == installed;
+    }
+    // A context offset of 0 or below reads nothing.
+    bool ContextHolds(const uint8_t* record, uint32_t at) const
+    {
+        const int32_t offset = ReadAt<int32_t>(record, at);
+        return offset <= 0 || uint64_t{static_cast<uint32_t>(offset)} + kTreeContextVectorBytes <= contextBytes;
+    }
+    bool Falloff(const uint8_t* falloff) const
+    {
+        if (!Holds(falloff, kTreeFalloffBytes))
+            return false;
+        const int32_t kind = ReadAt<int32_t>(falloff, kParticleRecordKind);
+        if (kind < 0 || kind >= kParticleFalloffKindCount || !RowIs(falloff, &ParticleFalloffTable[kind]))
+            return false;
+        if (kind != kFalloffExpression)
+            return true;
+        S_EXPRESSION_LIMITS limits;
+        limits.baseBytes = kTreeFalloffInputBytes;
+        limits.allowIndirect = false;
+        const uint64_t root = static_cast<uint64_t>(falloff - begin) + kFalloffProgram;
+        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, ExpressionSet::kScalar,
+                                       limits);
+    }
+    bool Field(const uint8_t* field, uint32_t depth)
+    {
+        // Each path to a record counts: every evaluation walks them all.
+        if (depth >= kParticleFieldMaxDepth || ++visits > kParticleFieldMaxVisits ||
+            !Holds(field, kTreeHeaderBytes))
+            return false;
+        const int32_t kind = ReadAt<int32_t>(field, kParticleRecordKind);
+        if (kind < 0 || kind >= kParticleFieldKindCount || !RowIs(field, &ParticleFieldTable[kind]))
+            return false;
+        switch (kind) {
+        case kFieldPoint:
+            return Holds(field, kPointFalloff) && ContextHolds(field, kPointPositionOffset) &&
+                   Falloff(field + kPointFalloff);
+        case kFieldAxis:
+        case kFieldPlane:
+            return Holds(field, kAxisFalloff) && ContextHolds(field, kAxisPositionOffset) &&
+                   ContextHolds(field, kAxisDirectionOffset) && Falloff(field + kAxisFalloff);
+        case kFieldScalar:
+            return contextBytes >= kScalarContextValue + sizeof(float) && Holds(field, kScalarFalloff) &&
+                   Falloff(field + kScalarFalloff);
+        default:
+            break;
+        }
+        // The combinators read their first child whatever the count says.
+        if (!Holds(field, kChildOffsets))
+            return false;
+        const uint32_t count = ReadAt<uint32_t>(field, kChildCount);
+        if (count == 0 || !Holds(field, kChildOffsets + 4 * uint64_t{count}))
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t at = kChildOffsets + 4 * i;
+            const int64_t child = (field - begin) + at + int64_t{ReadAt<int32_t>(field, at)};
+            if (child < 0 || child > end - begin || !Field(begin + child, depth + 1))
+                return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 const S_PARTICLE_FALLOFF_OPERATIONS ParticleFalloffTable[kParticleFalloffKindCount] = {
@@ -339,6 +441,14 @@ void ReleaseParticleField(uint8_t* field)
         return;
     row->Release(field);
     WriteAt(field, kParticleRecordRow, static_cast<const S_PARTICLE_FIELD_OPERATIONS*>(nullptr));
+}
+
+bool ValidateParticleField(const uint8_t* field, const uint8_t* begin, const uint8_t* end, uint64_t contextBytes)
+{
+    if (field == nullptr || begin == nullptr || end < begin)
+        return false;
+    FieldTreeCheck check{begin, end, contextBytes};
+    return check.Field(field, 0);
 }
 
 }  // namespace qmgl

@@ -9,7 +9,8 @@
 // children of combinators sit at self-relative offsets, so a whole tree is
 // used in place. Kinds outside the tables install no row; evaluating an
 // uninstalled record gives 0, and trees deeper than kParticleFieldMaxDepth
-// are cut off there (a child offset may point back at its parent).
+// or walking more than kParticleFieldMaxVisits records are cut off there (a
+// child offset may point back at its parent).
 //
 // Thread rules: one module drives its field tree on one thread.
 #pragma once
@@ -49,8 +50,11 @@ enum ParticleFieldKind : int32_t {
     kParticleFieldKindCount
 };
 
-// Deepest combinator nesting evaluated.
+// Deepest combinator nesting evaluated, and the most records one call
+// (an evaluation, update, init or release of a tree) visits; the records
+// past either count as uninstalled.
 constexpr uint32_t kParticleFieldMaxDepth = 32;
+constexpr uint32_t kParticleFieldMaxVisits = 256;
 
 struct S_PARTICLE_FALLOFF_OPERATIONS {
     float (*Evaluate)(const uint8_t* falloff, float x);
@@ -81,5 +85,14 @@ void InitParticleField(uint8_t* field, const uint8_t* context);
 float EvaluateParticleField(const uint8_t* field, const Math::Vector4& point);
 void UpdateParticleField(uint8_t* field, const uint8_t* context);
 void ReleaseParticleField(uint8_t* field);
+
+// True when the field tree at `field` may be used with a context of
+// `contextBytes` bytes (the record its updates read): every record of a
+// known kind and inside [begin, end) with its falloff, each row word 0 or
+// the row of its own kind (an installed tree), combinators with at least one
+// child, context offsets inside the context, kind-5 falloff programs
+// verified on their 4-byte input, at most kParticleFieldMaxDepth levels and
+// kParticleFieldMaxVisits records walked path by path.
+bool ValidateParticleField(const uint8_t* field, const uint8_t* begin, const uint8_t* end, uint64_t contextBytes);
 
 }  // namespace qmgl

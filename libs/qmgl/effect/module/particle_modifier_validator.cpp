@@ -30,6 +30,10 @@ bool ProgramOk(const uint8_t* modifier, uint64_t available, ExpressionSet set, u
 {
     S_EXPRESSION_LIMITS limits;
     limits.baseBytes = stride;
+    // The base is a particle record (or a record of the data): its words
+    // start as bytes of the data, and a pointer or offset read from it is
+    // not ours to follow.
+    limits.allowIndirect = false;
     return VerifyExpressionProgram(modifier, available, kModifierProgramAt, set, limits, bytes);
 }
 

@@ -233,7 +233,7 @@ uint32_t DefaultGetGpuMemorySize(ParticleEmitter* emitter)
         return 0;
     const uint32_t vertexBytes = emitter->typeIndex == 7 ? kGpuVertexBytesMesh : kGpuVertexBytesQuad;
     // In 64 bits: stride x capacity passes 32 bits for large emitters.
-    const uint64_t bytes = (uint64_t{emitter->Stride()} + vertexBytes) * emitter->capacity + 24;
+    const uint64_t bytes = (uint64_t{emitter->Stride()} + vertexBytes) * emitter->capacity + kGpuStateBufferTailBytes;
     return bytes > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                         : static_cast<uint32_t>(bytes);
 }
@@ -255,7 +255,7 @@ bool AllocateEmitterGpuBuffers(ParticleEmitter* emitter)
         return false;
     const uint64_t capacity = emitter->capacity;
     if (emitter->gpuBuffers[0] == nullptr) {
-        const uint64_t bytes = uint64_t{emitter->Stride()} * capacity + 24;
+        const uint64_t bytes = uint64_t{emitter->Stride()} * capacity + kGpuStateBufferTailBytes;
         CGpuBuffer* state = device->CreateRawBuffer(nullptr, bytes, 0, kGpuStateBufferBind, true);
         emitter->gpuBuffers[0] = state != nullptr ? static_cast<CResource*>(state) : nullptr;
         if (state != nullptr) {

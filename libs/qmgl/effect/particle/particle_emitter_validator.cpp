@@ -17,6 +17,7 @@
 #include "qmgl/effect/particle/types/particle_mesh_types.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/module/texture_anim_controller.h"
@@ -123,6 +124,19 @@ struct ModuleNeighbours {
 // The pool's links in every particle record.
 constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
 constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
+// A GPU emitter's particle states (and, for the drawn types, its vertices)
+// each live in one device buffer: a capacity whose buffer the device cannot
+// make would also carry the counter and draw offsets past 32 bits.
+bool GpuBuffersFit(int32_t type, uint32_t stride, uint32_t capacity)
+{
+    if (uint64_t{stride} * capacity + kGpuStateBufferTailBytes > kGpuBufferMaxBytes)
+        return false;
+    if (type == 10 || type == 11)
+        return true;  // the sub-particle types keep only their states
+    const uint64_t vertexBytes = type == 7 ? kGpuVertexBytesMesh : kGpuVertexBytesQuad;
+    return vertexBytes * capacity <= kGpuBufferMaxBytes;
+}
 
 // Where a module reads the depth, the position it reads lies in the record.
 bool HoldsDepthPosition(const ParticleEmitter* emitter)
@@ -428,6 +442,52 @@ bool CheckCompositeGroups(const ParticleEmitter* emitter, const Data& data)
     return true;
 }
 
+// One emitter's check covers the records it reaches: its children, its
+// linked and main emitters and, through ValidateParticleEmitter entered
+// again by the spawner checks, the emitters its spawners name. The walk
+// keeps one depth over that whole chain, and remembers the records that
+// passed: a record named again (a child that is also a spawn target, a
+// table listing one record many times) is not checked again unless it is
+// reached deeper than before, so the work grows with the records, not with
+// the paths to them.
+struct CheckedRecord {
+    const ParticleEmitter* emitter;
+    uint32_t depth;   // the deepest depth it passed at
+    uint32_t walked;  // records a walk down its children tables visits, itself included
+};
+
+struct EmitterWalk {
+    Data data{nullptr, nullptr};
+    uint32_t depth = 0;  // of the record being checked
+    uint32_t checks = 0;
+    uint32_t recordCount = 0;
+    CheckedRecord records[kEmitterValidationMaxRecords];
+
+    CheckedRecord* Find(const ParticleEmitter* emitter)
+    {
+        for (uint32_t i = 0; i < recordCount; ++i) {
+            if (records[i].emitter == emitter)
+                return &records[i];
+        }
+        return nullptr;
+    }
+};
+
+thread_local EmitterWalk* t_walk = nullptr;
+
+// The record being checked, for the spawner checks that nest below it.
+class WalkDepthScope {
+public:
+    WalkDepthScope(EmitterWalk* walk, uint32_t depth) : m_walk(walk), m_saved(walk->depth) { walk->depth = depth; }
+    ~WalkDepthScope() { m_walk->depth = m_saved; }
+    WalkDepthScope(const WalkDepthScope&) = delete;
+    WalkDepthScope& operator=(const WalkDepthScope&) = delete;
+
+private:
+    EmitterWalk* m_walk;
+    uint32_t m_saved;
+};
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth);
 
 // The emitter the spawn counts and the ring position are copied to (the
@@ -467,9 +527,19 @@ bool CheckSubParticleLinks(const ParticleEmitter* emitter, const Data& data, con
     return main == nullptr || (Validate(main, data, depth + 1) && (main->flags & kEmitterFlagGpu) != 0);
 }
 
+bool CheckRecord(const ParticleEmitter* emitter, const Data& data, uint32_t depth, uint32_t* walked);
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
 {
-    if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
+    uint32_t walked = 0;
+    return CheckRecord(emitter, data, depth, &walked);
+}
+
+// The checks of one record; `walked` receives the records a walk down its
+// children tables visits.
+bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t depth, uint32_t* walked)
+{
+    if (!data.Holds(emitter, 8))
         return false;
     if (reinterpret_cast<uintptr_t>(emitter) % kRecordAlignment != 0)
         return false;
@@ -512,6 +582,8 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
     const bool gpu = (emitter->flags & kEmitterFlagGpu) != 0;
     if (gpu && emitter->capacity == 0)
         return false;  // the GPU ring update divides by the capacity
+    if (gpu && !GpuBuffersFit(type, stride, emitter->capacity))
+        return false;
     if (!gpu && uint64_t{emitter->capacity} * emitter->capacityFactor > kParticleChunkMaxCapacity)
         return false;
     if (!CheckLinkedEmitter(emitter, data, depth))
@@ -527,6 +599,7 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         return false;
     if ((type == 10 || type == 11) && !CheckSubParticleLinks(emitter, data, params, depth))
         return false;
+    *walked = 1;
     const uint32_t children = GetChildEmitterCount(emitter);
     if (children == 0)
         return true;
@@ -540,9 +613,50 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         const uint8_t* child = data.Follow(table + 4 * i, 8, &ok);
         if (!ok || child == nullptr)
             return false;
-        if (!Validate(reinterpret_cast<const ParticleEmitter*>(child), data, depth + 1))
+        uint32_t childWalked = 0;
+        if (!CheckRecord(reinterpret_cast<const ParticleEmitter*>(child), data, depth + 1, &childWalked))
+            return false;
+        // The updates, draws and releases walk the children tables path by
+        // path: a table that lists one child many times, level after level,
+        // is refused before that walk grows past the bound.
+        *walked += childWalked;
+        if (*walked > kEmitterChildWalkMax)
             return false;
     }
+    return true;
+}
+
+bool CheckRecord(const ParticleEmitter* emitter, const Data& data, uint32_t depth, uint32_t* walked)
+{
+    EmitterWalk* walk = t_walk;
+    if (depth > kEmitterValidationMaxDepth)
+        return false;
+    CheckedRecord* known = walk->Find(emitter);
+    // A check that passed with fewer levels left passes with more.
+    if (known != nullptr && known->depth >= depth) {
+        *walked = known->walked;
+        return true;
+    }
+    if (known == nullptr && walk->recordCount == kEmitterValidationMaxRecords)
+        return false;
+    ++walk->checks;
+    bool valid = false;
+    {
+        WalkDepthScope scope(walk, depth);
+        valid = CheckFields(emitter, data, depth, walked);
+    }
+    if (!valid)
+        return false;
+    // The deeper records of this check may have been added meanwhile.
+    known = walk->Find(emitter);
+    if (known == nullptr) {
+        if (walk->recordCount == kEmitterValidationMaxRecords)
+            return false;
+        known = &walk->records[walk->recordCount++];
+        known->emitter = emitter;
+    }
+    known->depth = depth;
+    known->walked = *walked;
     return true;
 }
 
@@ -558,19 +672,28 @@ uint32_t GetMinimumParticleStride(int32_t type)
     return type >= 0 && type < kParticleTypeCount ? kMinimumStride[type] : 0;
 }
 
-bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end)
+bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end,
+                             uint32_t* checks)
 {
     if (emitter == nullptr || begin == nullptr || end < begin)
         return false;
-    // Spawners check their emitters, which may hold spawners again (their
-    // own emitter among them): such chains end at the nesting limit instead
-    // of running the stack out.
-    thread_local uint32_t t_spawnerNesting = 0;
-    if (t_spawnerNesting > kEmitterValidationMaxDepth)
-        return false;
-    ++t_spawnerNesting;
-    const bool valid = Validate(emitter, Data{begin, end}, 0);
-    --t_spawnerNesting;
+    // A spawner's emitter, checked inside the walk of the emitter that holds
+    // the spawner, goes on at the next depth of that walk.
+    EmitterWalk* outer = t_walk;
+    if (outer != nullptr && outer->data.begin == begin && outer->data.end == end) {
+        const uint32_t before = outer->checks;
+        const bool valid = Validate(emitter, outer->data, outer->depth + 1);
+        if (checks != nullptr)
+            *checks = outer->checks - before;
+        return valid;
+    }
+    EmitterWalk walk;
+    walk.data = Data{begin, end};
+    t_walk = &walk;
+    const bool valid = Validate(emitter, walk.data, 0);
+    t_walk = outer;
+    if (checks != nullptr)
+        *checks = walk.checks;
     return valid;
 }
 

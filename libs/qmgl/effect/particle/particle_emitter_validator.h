@@ -11,8 +11,9 @@
 // fields; a template image (the stride less the gap) outside the data or of
 // a layout kind outside 0-13; an attribute whose field does not fit the
 // stride; a module kind outside 0-37 or a UV animation kind outside 0-4; a
-// GPU emitter of capacity 0; a CPU emitter whose capacity x factor exceeds
-// the 65535 records a chunk counts; a resource or model-handle slot over a
+// GPU emitter of capacity 0, or whose particle states (stride x capacity
+// and 24 bytes) or vertices pass the 2 GiB of one device buffer; a CPU
+// emitter whose capacity x factor exceeds the 65535 records a chunk counts; a resource or model-handle slot over a
 // field the type's update writes (time state, age, life, UV rectangle, the
 // mesh types' chosen part); a module list of more than 256 modules; a
 // module that writes the pool's links of the particle record, holds an
@@ -34,9 +35,14 @@
 // transform state (224 bytes) leaves the data, or whose main emitter link
 // names anything but a valid GPU emitter of the same data (nested to the
 // same depth). Children of
-// composite types (3 and 8) are checked the same way, to a nesting depth of
-// kEmitterValidationMaxDepth, and so are the emitters that spawners name,
-// to the same depth of nested spawner checks.
+// composite types (3 and 8) and the emitters that spawners name are checked
+// the same way, to one nesting depth of kEmitterValidationMaxDepth over the
+// whole chain (a spawner's emitter is one level below the record holding
+// the spawner). A record reached again at no greater depth is not checked
+// again. Also refused: a check reaching more than
+// kEmitterValidationMaxRecords distinct records, and an emitter whose
+// children tables, followed down every entry, visit more than
+// kEmitterChildWalkMax records (the updates and draws walk them so).
 //
 // Thread rules: none; reads only.
 #pragma once
@@ -47,6 +53,11 @@ namespace qmgl {
 struct ParticleEmitter;
 
 constexpr uint32_t kEmitterValidationMaxDepth = 8;
+// Most distinct emitter records one emitter's check may reach.
+constexpr uint32_t kEmitterValidationMaxRecords = 256;
+// Most records a walk down an emitter's children tables may visit, a child
+// listed n times counting n times.
+constexpr uint32_t kEmitterChildWalkMax = 1024;
 
 // Bytes of the record that the type's fields reach (the common part and the
 // type's own part).
@@ -55,7 +66,9 @@ uint32_t GetEmitterRecordBytes(int32_t type);
 uint32_t GetMinimumParticleStride(int32_t type);
 
 // True when the record at `emitter`, inside the data [begin, end), may be
-// bound.
-bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end);
+// bound. `checks`, when given, receives how many records were checked in
+// full (the work the check did).
+bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end,
+                             uint32_t* checks = nullptr);
 
 }  // namespace qmgl

@@ -56,6 +56,10 @@ constexpr float kParticleIntensityFloor = 1.1920929e-5f;
 // GPU vertex bytes per particle: 64 for type 7, 192 for the others.
 constexpr uint32_t kGpuVertexBytesMesh = 64;
 constexpr uint32_t kGpuVertexBytesQuad = 192;
+// The state buffer holds the records, then five words and the live counter.
+constexpr uint64_t kGpuStateBufferTailBytes = 24;
+// The largest buffer the device makes; its sizes and offsets are 32-bit.
+constexpr uint64_t kGpuBufferMaxBytes = 1ull << 31;
 // Bind flags of a GPU emitter's buffers: the state buffer is read and written
 // by the compute passes, the vertex buffer written by them and drawn from.
 constexpr uint32_t kGpuStateBufferBind = 0x88;

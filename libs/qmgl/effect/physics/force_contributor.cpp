@@ -248,6 +248,9 @@ bool ValidateForceContributor(const void* record, const uint8_t* begin, const ui
         const uint64_t available = static_cast<uint64_t>(end - c);
         S_EXPRESSION_LIMITS limits;
         limits.baseBytes = emitter->Stride();
+        // The base is the particle record, whose words start as the template's
+        // bytes from the data: a pointer or offset read from it is not ours to follow.
+        limits.allowIndirect = false;
         if (!RecordInside(c, kContribProgramAt + 4, begin, end) ||
             !VerifyExpressionProgram(c, available, kContribProgramAt, ExpressionSet::kVector, limits, &programEnd))
             return false;

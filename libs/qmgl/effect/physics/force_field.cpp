@@ -472,10 +472,16 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node)
     return owner != nullptr ? owner->GetInstance() : nullptr;
 }
 
-bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t* end, uint32_t depth)
+namespace {
+
+// `walked` counts the nodes met so far, each path to a node once: a
+// composite listing one child many times, level after level, would make the
+// check (and every evaluation after it) walk exponentially many paths, so
+// it is refused past the bound instead.
+bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_t* end, uint32_t depth,
+                         uint32_t* walked)
 {
-    const auto* node = static_cast<const uint8_t*>(record);
-    if (depth > kForceFieldMaxDepth || !RecordInside(node, 32, begin, end))
+    if (depth > kForceFieldMaxDepth || ++*walked > kForceFieldMaxNodes || !RecordInside(node, 32, begin, end))
         return false;
     const int32_t kind = FieldKindOf(node);
     if (kind < 0 || kind >= kForceFieldKindCount)
@@ -483,8 +489,11 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
     const int32_t base = kind % kForceFieldWeightedBase;
     if (!RecordInside(node, kLeafShapes[base].extent, begin, end))
         return false;
-    if (LoadField<int32_t>(node, kForceFieldWeightAt) != 0 && kind >= kForceFieldWeightedBase &&
-        !RecordInside(FieldWeightNode(node), 32, begin, end))
+    // Every kind installs and updates a weight node that is linked (only the
+    // weighted kinds evaluate it), reading the node's fixed part as its
+    // context.
+    if (LoadField<int32_t>(node, kForceFieldWeightAt) != 0 &&
+        !ValidateParticleField(FieldWeightNode(node), begin, end, kLeafShapes[base].extent))
         return false;
     if (LoadField<uint32_t>(node, kForceFieldModuleCountAt) != 0) {
         const uint32_t count = LoadField<uint32_t>(node, kForceFieldModuleCountAt);
@@ -519,10 +528,18 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
     }
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* child = FieldChild(node, static_cast<uint32_t>(i));
-        if (child == nullptr || !ValidateForceField(child, begin, end, depth + 1))
+        if (child == nullptr || !CheckForceFieldNode(child, begin, end, depth + 1, walked))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t* end)
+{
+    uint32_t walked = 0;
+    return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked);
 }
 
 }  // namespace qmgl

@@ -61,6 +61,9 @@ constexpr uint32_t kFieldChildrenAt = 48;
 // Deepest composite nesting evaluated (a child offset may point back at its
 // parent); deeper children count as 0.
 constexpr uint32_t kForceFieldMaxDepth = 32;
+// Most nodes one tree may hold, a node its composites list n times over
+// counting n times: every evaluation walks the tree path by path.
+constexpr uint32_t kForceFieldMaxNodes = 256;
 
 // The frame a composite is evaluated in instead of its own locator: a
 // record with a local-to-world matrix at byte 16 and world-to-local at 80
@@ -99,8 +102,10 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 
 // True when the node at `node`, with `available` bytes of data from it on,
 // may be used: a known kind, its body inside the data, composite children
-// and locators inside, weight nodes inside, +36 either 0 or naming a block
-// whose owner word lies inside the data, nesting at most kForceFieldMaxDepth.
-bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end, uint32_t depth = 0);
+// and locators inside, a linked weight node (of any kind: all install it)
+// that ValidateParticleField accepts, +36 either 0 or naming a block
+// whose owner word lies inside the data, nesting at most kForceFieldMaxDepth
+// and at most kForceFieldMaxNodes nodes walked path by path.
+bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end);
 
 }  // namespace qmgl

@@ -523,6 +523,9 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
     uint64_t extent = kMoBodyAt;
     S_EXPRESSION_LIMITS limits;
     limits.baseBytes = emitter->Stride();
+    // The base is the particle record, whose words start as the template's
+    // bytes from the data: a pointer or offset read from it is not ours to follow.
+    limits.allowIndirect = false;
     if ((shape & kTorques) != 0) {
         if (!RecordInside(m, kMotionTorquesAt, begin, end))
             return false;

@@ -310,6 +310,9 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
     case kMoverVelocityProgram: {
         S_EXPRESSION_LIMITS limits;
         limits.baseBytes = emitter->Stride();
+        // The base is the particle record, whose words start as the template's
+        // bytes from the data: a pointer or offset read from it is not ours to follow.
+        limits.allowIndirect = false;
         if (!VerifyExpressionProgram(m, static_cast<uint64_t>(end - m), kMoverProgramAt, ExpressionSet::kVector,
                                      limits, &extent))
             return false;

@@ -180,6 +180,9 @@ bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint
     } else if (kind == kTorqueExpression) {
         S_EXPRESSION_LIMITS limits;
         limits.baseBytes = emitter->Stride();
+        // The base is the particle record, whose words start as the template's
+        // bytes from the data: a pointer or offset read from it is not ours to follow.
+        limits.allowIndirect = false;
         if (!VerifyExpressionProgram(t, static_cast<uint64_t>(end - t), kTorqueProgramAt, ExpressionSet::kVector,
                                      limits, &extent))
             return false;

@@ -3,16 +3,18 @@
 // through the emitter's layout (slot = (byte offset in the emitter - 32) / 4).
 //
 // Attribute reads assume a validated emitter: every attribute a record
-// reads was checked present and inside the stride by its validator. An
-// absent attribute (negative offset) still reads as zero and is not
-// written, so that a record can never reach outside a particle.
+// reads was checked present, inside the stride and off the pool's links by
+// its validator. An absent attribute (negative offset) still reads as zero
+// and is not written, so that a record can never reach outside a particle.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 
 namespace qmgl {
@@ -83,11 +85,22 @@ inline bool RecordInside(const void* record, uint64_t bytes, const uint8_t* begi
     return record != nullptr && at >= lo && at <= hi && bytes <= hi - at;
 }
 
-// The attribute is present and `bytes` of it fit the emitter's stride.
+// The particle record's links to its neighbours in the pool's live list
+// (bytes 8-23): physics records write their attributes, and one over the
+// links would cut or loop the list that updates and kills walk.
+constexpr uint64_t kPhysRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr uint64_t kPhysRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
+// The attribute is present, `bytes` of it fit the emitter's stride and miss
+// the pool's links.
 inline bool HasAttribute(const ParticleEmitter* emitter, int32_t slot, uint32_t bytes)
 {
     const int32_t at = emitter->attributeOffsets[slot];
-    return at >= 0 && uint64_t{static_cast<uint32_t>(at)} + bytes <= emitter->Stride();
+    if (at < 0)
+        return false;
+    const uint64_t begin = static_cast<uint32_t>(at);
+    const uint64_t end = begin + bytes;
+    return end <= emitter->Stride() && (end <= kPhysRecordLinksBegin || begin >= kPhysRecordLinksEnd);
 }
 
 // One particle seen through its emitter's layout.

@@ -207,7 +207,7 @@ TEST_F(FpsCameraTest, AnAimRequestSnapsOrGlides)
 TEST_F(FpsCameraTest, InSensorModeTheStickPitchGivesWaySoTheSumStaysInTheLimit)
 {
     Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
-    Game::Player::SetControlTypeOption(true);
+    Game::Player::SetControlTypeOption(1);
     GameCameraFps& fps = Start();
     const float down[4] = {100.0f * kDegToRad, 0.0f, 0.0f, 0.0f};
     o->SetSensorActive(true);
@@ -224,7 +224,7 @@ TEST_F(FpsCameraTest, InSensorModeTheStickPitchGivesWaySoTheSumStaysInTheLimit)
     EXPECT_NEAR(fps.sensorPitch, limit, 1e-5f) << "the sensor part stops at the limit";
     EXPECT_NEAR(fps.pitchTotal, limit, 1e-5f);
     EXPECT_NEAR(fps.pitch, 0.0f, 1e-5f) << "the stick part gave way";
-    Game::Player::SetControlTypeOption(false);
+    Game::Player::SetControlTypeOption(0);
 }
 
 }  // namespace

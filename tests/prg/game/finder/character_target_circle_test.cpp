@@ -11,6 +11,7 @@
 
 #include "game/finder/target_circle_geometry.h"
 #include "game/story/start_point.h"
+#include "support/start_point_scope.h"
 #include "layout/finder_target.h"
 #include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
@@ -405,8 +406,7 @@ TEST_F(CharacterTargetCircleTest, MissionKindThreeHasNoMainLockMarker)
     ASSERT_NE(ghost, nullptr);
     Layout::LayoutManager* manager = Layout::LayoutManager::Create();
     ASSERT_NE(manager, nullptr);
-    const Game::Story::StartPointRow rows[] = {{100, {3, 890, 0}}};
-    Game::Story::SetStartPointTable(rows, 1);
+    const testsupport::ScopedStartPoint point(100, testsupport::MissionStartPoint(3, 890, 0));
     manager->SetMission(100);
     ASSERT_EQ(manager->GetMissionKind(), 3);
     int panes[2] = {};
@@ -420,7 +420,6 @@ TEST_F(CharacterTargetCircleTest, MissionKindThreeHasNoMainLockMarker)
         EXPECT_EQ(circle.GetDisplay()->GetLockPane(), nullptr);
         EXPECT_EQ(hud.markersCreated, 1) << "no lock marker was made";
     }
-    Game::Story::SetStartPointTable(nullptr, 0);
     Layout::LayoutManager::Destroy();
 }
 

@@ -197,15 +197,22 @@ TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
     Character::CharacterObject* ghost = Ghost(0);
     ASSERT_NE(ghost, nullptr);
     Finder().targets = {Target(ghost)};
-    Game::Battle::HitParticleManager::TakeEmissionLog();
+    Game::Battle::HitParticleManager* particles = Game::Battle::HitParticleManager::GetInstance();
+    particles->Start();
     Shoot();
-    const std::vector<Game::Battle::HitParticleManager::Emission> sparks =
-        Game::Battle::HitParticleManager::TakeEmissionLog();
-    ASSERT_EQ(sparks.size(), 1u);
-    EXPECT_EQ(sparks[0].character, ghost);
-    EXPECT_EQ(sparks[0].count, 1 + 75 / 15);
+    // 1 + 75 / 15 particles from the ghost, and the gain of that many.
+    ASSERT_EQ(particles->GetPendingGains().size(), 1u);
+    EXPECT_EQ(particles->GetPendingGains().front().amount, static_cast<int32_t>(1.5f * 50.0f * 6.0f));
+    const Item::ItemRange sparks = Item::CollectItemsOfOwner(particles->GetOwner());
+    ASSERT_EQ(sparks.count, 6u);
+    for (auto it = sparks.first; it != sparks.end; ++it) {
+        const auto* spark = Item::GetTypedWork<Item::GhostHitParticle>(it->second);
+        ASSERT_NE(spark, nullptr);
+        EXPECT_EQ(spark->GetSource(), ghost);
+    }
     EXPECT_GE(fragments->CountFragmentsOf(ghost), 1u) << "a hit releases at least one fragment";
     fragments->Stop();
+    particles->Stop();
 }
 
 TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardLocked)

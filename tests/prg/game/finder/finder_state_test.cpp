@@ -35,13 +35,13 @@ protected:
     void SetUp() override
     {
         SetCaptureClock(&ShotClock);
-        Game::Direction::PhotoPhaseManager::TakeCallLog();
+        Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         postEffects.Clear();
     }
     void TearDown() override
     {
         SetCaptureClock(nullptr);
-        Game::Direction::PhotoPhaseManager::TakeCallLog();
+        Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
     }
     // A raised player of `kind`; the raise's own sound is forgotten.
     PlayerObject* Raised(int32_t kind)
@@ -88,10 +88,10 @@ TEST_F(FinderStateTest, AChargedShutterFiresOnceAndQueuesAPhotoWithoutSubject)
     EXPECT_TRUE(Finder().photoPending);
     EXPECT_FLOAT_EQ(Finder().charge, 0.0f) << "the shot takes the charge";
     EXPECT_EQ(io.shutterSounds, 1);
-    const std::vector<Game::Direction::PhotoPhaseManager::Call> calls =
-        Game::Direction::PhotoPhaseManager::TakeCallLog();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].value, 1) << "no enemy present";
+    const Game::Direction::PhotoPhaseManager* phases = Game::Direction::PhotoPhaseManager::GetInstance();
+    ASSERT_EQ(phases->GetQueueCount(), 1);
+    EXPECT_EQ(phases->GetPhase(), 1) << "no enemy present";
+    EXPECT_FALSE(phases->GetBurst());
     const Game::Photograph::PhotoInfo info = MakeShotPhotoInfo(Finder().shotFacts);
     EXPECT_EQ(info.photoEventId, -1);
     EXPECT_EQ(info.subjectType, 80);

@@ -687,13 +687,13 @@ TEST(PlayerAim, RollWrapsOnceAndTheFlagsNeedTheControlType)
     }
     Game::Player::PlayerAim aim;
     aim.inputFlagA = aim.inputFlagB = true;
-    Game::Player::SetControlTypeOption(false);
+    Game::Player::SetControlTypeOption(0);
     EXPECT_FALSE(aim.GetInputFlagA());
     EXPECT_FALSE(aim.GetInputFlagB());
-    Game::Player::SetControlTypeOption(true);
+    Game::Player::SetControlTypeOption(1);
     EXPECT_TRUE(aim.GetInputFlagA());
     EXPECT_TRUE(aim.GetInputFlagB());
-    Game::Player::SetControlTypeOption(false);
+    Game::Player::SetControlTypeOption(0);
     aim.activity1 = true;
     EXPECT_TRUE(aim.IsInputActive());
     aim.activity2 = true;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/singleton_ptr.h"
+#include "game/battle/hit_particle_manager.h"
+#include "game/direction/photo_phase_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
@@ -33,6 +35,10 @@ inline void ResetPlayerSurroundings()
     Game::SearchObject::SetTargets(false, false);
     System::SingletonPtr<Game::Player::FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     System::SingletonPtr<Game::Touchmode::TouchmodeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    // Its pending gains live in the game arena of the rig.
+    System::SingletonPtr<Game::Battle::HitParticleManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    // Queued directions live in the rig's game arena.
+    System::SingletonPtr<Game::Direction::PhotoPhaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 class PlayerRig {

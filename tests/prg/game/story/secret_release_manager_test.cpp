@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "game/player/costume_data.h"
+#include "game/story/start_point.h"
+#include "game/story/story_manager.h"
 
 namespace {
 
 using Game::SecretRelease::SecretReleaseManager;
 
+// The story answers "none" unless a test says otherwise.
 class SecretReleaseTest : public ::testing::Test {
 protected:
-    ~SecretReleaseTest() override { Game::SecretRelease::SetSecretStoryQueries({}); }
+    SecretReleaseTest() { Game::SecretRelease::SetSecretStoryQueries({}); }
+    ~SecretReleaseTest() override { Game::SecretRelease::RestoreSecretStoryQueries(); }
     SecretReleaseManager manager;
 };
 
@@ -91,6 +95,71 @@ TEST_F(SecretReleaseTest, MergesNeverClearABitAndLoadsKeepWhatIsEarned)
     EXPECT_EQ(manager.GetReleased(), 1u << 2) << "bits past secret 24 are dropped";
     EXPECT_EQ(manager.GetMovies(), 0x3FFu) << "ten movie bits";
     EXPECT_NE(manager.GetEarned() & (1u << 11), 0u) << "earned stays";
+}
+
+// The default answers come from the run's story manager and the start-point
+// table.
+class SecretStoryManagerTest : public ::testing::Test {
+protected:
+    SecretStoryManagerTest()
+    {
+        Game::SecretRelease::RestoreSecretStoryQueries();
+        Game::Story::InitializeStartPoints();
+        Game::Story::ReleaseStory();
+    }
+    ~SecretStoryManagerTest() override { Game::Story::ReleaseStory(); }
+    static Game::Story::ProgressRecord* Record(int32_t mission, int32_t difficulty)
+    {
+        return Game::Story::StoryManager::GetInstance()->GetProgressRecord(mission, difficulty);
+    }
+    static bool Earned(const SecretReleaseManager& secrets, int32_t secret)
+    {
+        return (secrets.GetEarned() & (1u << secret)) != 0;
+    }
+};
+
+TEST_F(SecretStoryManagerTest, TheFinalMissionsRecordEarnsItsSecretsOnceSet)
+{
+    SecretReleaseManager before;
+    before.EvaluateSecrets();
+    EXPECT_EQ(before.GetEarned(), 0u) << "a fresh story has no records";
+    Record(31, 1)->cleared = 1;
+    SecretReleaseManager after;
+    after.EvaluateSecrets();
+    EXPECT_EQ(after.GetEarned(), (1u << 0) | (1u << 5) | (1u << 18) | (1u << 21) | (1u << 22));
+}
+
+TEST_F(SecretStoryManagerTest, FullCompletionEarnsSecretNineteen)
+{
+    for (int32_t m = 9; m <= 35; ++m)
+        for (int32_t d = 0; d < 3; ++d)
+            if (Game::Story::ProgressRecord* record = Record(m, d))
+                record->cleared = 1;
+    Record(14, 2)->cleared = 0;
+    SecretReleaseManager partial;
+    partial.EvaluateSecrets();
+    EXPECT_FALSE(Earned(partial, 19));
+    Record(14, 2)->cleared = 1;
+    SecretReleaseManager full;
+    full.EvaluateSecrets();
+    EXPECT_TRUE(Earned(full, 19));
+}
+
+// Missions of kind 1 (9) and 2 (26) in the start-point table need no top
+// result; every other scored mission does, on difficulties 1 and 2.
+TEST_F(SecretStoryManagerTest, TopResultsEarnSecretTwentyWhereTheStartPointsKindCounts)
+{
+    for (int32_t m = 10; m <= 35; ++m)
+        if (m != 19 && m != 26)
+            for (int32_t d = 1; d <= 2; ++d)
+                Record(m, d)->resultValue = 6;
+    SecretReleaseManager topped;
+    topped.EvaluateSecrets();
+    EXPECT_TRUE(Earned(topped, 20));
+    Record(14, 2)->resultValue = 5;
+    SecretReleaseManager oneShort;
+    oneShort.EvaluateSecrets();
+    EXPECT_FALSE(Earned(oneShort, 20));
 }
 
 }  // namespace

@@ -46,4 +46,19 @@ TEST(StoryManagerRecords, NoteCaptureRevealsTheGhostEntry)
     EXPECT_TRUE(Layout::GhostDataManager::IsProfileRevealed(Character::GetGhostEntryNumber(static_cast<uint32_t>(type))));
 }
 
+TEST(StoryManagerRecords, AGhostContactSetsTheMarkAndRegistersTheGhostEntry)
+{
+    int32_t type = -1;
+    for (uint32_t t = 0; t < 80 && type < 0; ++t)
+        if (Character::HasGhostEntry(t) && !Layout::GhostDataManager::IsEntryRegistered(Character::GetGhostEntryNumber(t)))
+            type = static_cast<int32_t>(t);
+    StoryManager story;
+    story.NotifyGhostContact(9999);  // no ghost: the mark only
+    EXPECT_TRUE(story.GetGhostMark());
+    if (type < 0)
+        GTEST_SKIP() << "no unregistered ghost entry in the shipped table";
+    story.NotifyGhostContact(static_cast<uint32_t>(type));
+    EXPECT_TRUE(Layout::GhostDataManager::IsEntryRegistered(Character::GetGhostEntryNumber(static_cast<uint32_t>(type))));
+}
+
 }  // namespace

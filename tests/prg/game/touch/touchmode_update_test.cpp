@@ -391,8 +391,8 @@ TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
     EXPECT_TRUE(manager->IsPromptShownFor(1));
     const PanelCall shown = panel->GetLastCall();
     EXPECT_EQ(shown.kind, PanelCall::kShow);
-    EXPECT_EQ(shown.text, 101);
-    EXPECT_EQ(shown.mode, 6);
+    EXPECT_EQ(shown.caption, 101);
+    EXPECT_EQ(shown.text, 6);
     EXPECT_EQ(manager->GetTouchKind(), 2u) << "kind 3's class";
 
     Character::CharacterObject* spawned = Character::CharacterManager::CreateCharacter(30, 77, 0);

@@ -12,9 +12,9 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_objects.h"
+#include "support/arena_scope.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "qmx/math/random.h"
-#include "support/arena_scope.h"
 #include "support/post_effect_store.h"
 
 namespace {
@@ -47,7 +47,7 @@ public:
     void SetUp() override { PE::ResetAll(); }
     void TearDown() override
     {
-        Game::Direction::PhotoPhaseManager::SetActive(false);
+        Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         PE::ResetAll();
     }
 
@@ -222,7 +222,9 @@ TEST_F(UpdateObjectsTest, BlursWriteNeutralValuesDuringAPhotoPhase)
 {
     Post(PE::kCategoryRadialBlur, UpdateBlock().Floats({0.7f, 0.0f}).I(16, 1).I(17, 1).F(19, 2.0f).F(24, 3.0f));
     Post(PE::kCategoryFeedbackBlur, UpdateBlock().Floats({0.5f, 0.5f, 0.5f, 0.8f, 90.0f, 1.2f}).F(9, 5.0f));
-    Game::Direction::PhotoPhaseManager::SetActive(true);
+    Game::Direction::PhotoPhaseManager* phases = Game::Direction::PhotoPhaseManager::GetInstance();
+    phases->StartNormal(1, false);
+    ASSERT_TRUE(phases->IsActive());
     Step();
     Step();
     EXPECT_EQ(hdr.GetRadialBlurParam0().x, 0.0f);
@@ -232,7 +234,7 @@ TEST_F(UpdateObjectsTest, BlursWriteNeutralValuesDuringAPhotoPhase)
     EXPECT_EQ(hdr.GetFeedbackColour().x, 0.0f);
     EXPECT_EQ(hdr.GetFeedbackScale(), 0.0f);
     EXPECT_TRUE(hdr.IsFeedbackActive());
-    Game::Direction::PhotoPhaseManager::SetActive(false);
+    phases->Clear();
     Step();
     EXPECT_FLOAT_EQ(hdr.GetRadialBlurParam0().x, 0.7f);
     EXPECT_FLOAT_EQ(hdr.GetFeedbackScale(), 1.2f);

@@ -124,7 +124,7 @@ namespace {
 
 using System::SaveDataManager;
 
-int64_t FixedClock()
+int64_t SaveTimeClock()
 {
     return 0x0123456789AB;
 }
@@ -165,7 +165,7 @@ protected:
     GameSaveTest()
     {
         manager.SetRunWorkersInline(true);
-        manager.SetClock(&FixedClock);
+        manager.SetClock(&SaveTimeClock);
         g_ownerLog.clear();
         System::SetSaveOwners(kRecordingOwners, std::size(kRecordingOwners));
         SaveDataManager::ClearTransferBuffer();
@@ -241,8 +241,8 @@ TEST_F(GameSaveTest, ACollectedSaveWritesTheVersionTheTimeAndTheTransferTail)
     const std::vector<uint8_t> file = folder.ReadItem("GAMEDATA");
     ASSERT_EQ(file.size(), System::kTransferBufferSize);
     EXPECT_EQ(System::ReadI32(file.data()), 53);
-    EXPECT_EQ(ReadU64(file.data() + 8), static_cast<uint64_t>(FixedClock()));
-    EXPECT_EQ(manager.GetLastSaveTime(), FixedClock());
+    EXPECT_EQ(ReadU64(file.data() + 8), static_cast<uint64_t>(SaveTimeClock()));
+    EXPECT_EQ(manager.GetLastSaveTime(), SaveTimeClock());
     EXPECT_EQ(file[128 + 34737], 1) << "the saved flag";
     EXPECT_EQ(file[128 + 448], 0x22) << "an owner's save copy";
     for (size_t i = System::kSaveImageSize; i < file.size(); ++i)

@@ -163,6 +163,117 @@ TEST(ParticleField, Combinators)
     qmgl::ReleaseParticleField(bytes.data());
 }
 
+// `levels` averages that each list the next record twice, over a constant
+// leaf of 1: a walk makes 2^(levels+1) - 1 visits.
+std::vector<uint8_t> DoubledAverages(uint32_t levels)
+{
+    ByteWriter w;
+    for (uint32_t k = 0; k < levels; ++k) {
+        Header(w, qmgl::kFieldAverage);
+        w.U32(2).I32(12).I32(8).U32(0);  // both children: the next record, 32 bytes on
+    }
+    ConstantField(w, 1.0f);
+    return w.Bytes();
+}
+
+// Averages that list the next level twice, level after level, over a
+// constant leaf of 1: a walk makes 2^(n+1) - 1 visits. Within the bound the
+// tree evaluates to 1; past it the walk is cut off (the records it does not
+// reach count 0) instead of taking every path, which a child leading back
+// to its parent twice would make 2^32 of.
+TEST(ParticleField, AWalkEndsAtTheVisitBound)
+{
+    const uint8_t context[32] = {};
+    std::vector<uint8_t> within = DoubledAverages(7);  // 255 visits
+    qmgl::InitParticleField(within.data(), context);
+    EXPECT_EQ(qmgl::EvaluateParticleField(within.data(), {}), 1.0f);
+    std::vector<uint8_t> past = DoubledAverages(8);  // 511
+    qmgl::InitParticleField(past.data(), context);
+    EXPECT_LT(qmgl::EvaluateParticleField(past.data(), {}), 1.0f);
+    // The bound holds for each outermost call anew.
+    EXPECT_EQ(qmgl::EvaluateParticleField(within.data(), {}), 1.0f);
+    qmgl::ReleaseParticleField(past.data());
+    qmgl::ReleaseParticleField(within.data());
+
+    // Two children that both lead back to their parent.
+    ByteWriter loop;
+    Header(loop, qmgl::kFieldAverage);
+    loop.U32(2).I32(-20).I32(-24);
+    std::vector<uint8_t> bytes = loop.Bytes();
+    qmgl::InitParticleField(bytes.data(), nullptr);
+    EXPECT_EQ(qmgl::EvaluateParticleField(bytes.data(), {}), 0.0f);
+    qmgl::UpdateParticleField(bytes.data(), nullptr);
+    qmgl::ReleaseParticleField(bytes.data());
+}
+
+// A point field at the origin reading its centre at `contextOffset` of the
+// context, with a falloff of `falloffKind` and `program`.
+std::vector<uint8_t> PointField(int32_t contextOffset, int32_t falloffKind, const std::vector<uint32_t>& program = {})
+{
+    ByteWriter w;
+    Header(w, qmgl::kFieldPoint);
+    Vec(w, {});
+    Vec(w, {});
+    w.I32(contextOffset).Fill(12);
+    Falloff(w, falloffKind, 0, 1, program);
+    return w.Bytes();
+}
+
+// Trees come with the data: every record, offset, row word and program is
+// checked before Init follows them, for a context of 32 bytes.
+TEST(ParticleField, TheCheckRefusesTreesThatReachOutside)
+{
+    auto constant = [](float v) { return [=](ByteWriter& w) { ConstantField(w, v); }; };
+    auto patched = [](std::vector<uint8_t> bytes, size_t at, uint32_t word) {
+        std::memcpy(bytes.data() + at, &word, 4);
+        return bytes;
+    };
+    const std::vector<uint8_t> pair = Combinator(qmgl::kFieldAverage, constant(1), constant(2));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool valid;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"an average of two constants", pair, true});
+    cases.push_back({"kind 8", patched(pair, 4, 8), false});
+    cases.push_back({"a row word in the data", patched(pair, 8, 0x1000), false});
+    cases.push_back({"a falloff row word in the data", patched(pair, 32 + 32 + 8, 0x1000), false});
+    cases.push_back({"no children", patched(pair, 16, 0), false});
+    cases.push_back({"a child count past the table", patched(pair, 16, 1000), false});
+    cases.push_back({"a child past the data", patched(pair, 20, 4096), false});
+    cases.push_back({"a child before the data", patched(pair, 20, static_cast<uint32_t>(-100)), false});
+    cases.push_back({"a point reading the context's last vector", PointField(16, qmgl::kFalloffLinear), true});
+    cases.push_back({"a point reading past the context", PointField(20, qmgl::kFalloffLinear), false});
+    cases.push_back({"a falloff of kind 6", PointField(0, 6), false});
+    cases.push_back({"a falloff program reading x",
+                     PointField(0, qmgl::kFalloffExpression, {qmgl::ScalarOp::Load, 0}), true});
+    cases.push_back({"a falloff program reading past x",
+                     PointField(0, qmgl::kFalloffExpression, {qmgl::ScalarOp::Load, 4}), false});
+    cases.push_back({"a falloff program cut short", PointField(0, qmgl::kFalloffExpression, {qmgl::ScalarOp::Add}),
+                     false});
+    std::vector<uint8_t> cut = PointField(0, qmgl::kFalloffLinear);
+    cut.resize(80);  // the falloff's B lies past the end
+    cases.push_back({"a point cut short", cut, false});
+    cases.push_back({"averages two wide, seven deep", DoubledAverages(7), true});
+    cases.push_back({"averages two wide, eight deep", DoubledAverages(8), false});
+    ByteWriter loop;
+    Header(loop, qmgl::kFieldAverage);
+    loop.U32(1).I32(-20);
+    cases.push_back({"a child that leads back to its parent", loop.Bytes(), false});
+    for (const Case& c : cases) {
+        EXPECT_EQ(qmgl::ValidateParticleField(c.bytes.data(), c.bytes.data(), c.bytes.data() + c.bytes.size(), 32),
+                  c.valid)
+            << c.name;
+    }
+    // An installed tree holds the rows of its own kinds, and passes again.
+    std::vector<uint8_t> installed = pair;
+    const uint8_t context[32] = {};
+    qmgl::InitParticleField(installed.data(), context);
+    EXPECT_TRUE(qmgl::ValidateParticleField(installed.data(), installed.data(), installed.data() + installed.size(), 32));
+    qmgl::ReleaseParticleField(installed.data());
+}
+
 // A plane or axis field: identity matrix with the given direction row 1 and
 // centre row 3, no context offsets, then a falloff of `kind`.
 std::vector<uint8_t> Oriented(int32_t fieldKind, int32_t falloffKind, float a, float b)

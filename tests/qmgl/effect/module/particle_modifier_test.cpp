@@ -307,6 +307,14 @@ TEST(ParticleModifierTest, DepthWeightScalesAlphaAndTheDrawWeight)
     }
 }
 
+// A scalar program modifier (kind 4) writing byte 0 with the program `words`.
+std::vector<uint8_t> ProgramModifier(const std::vector<uint32_t>& words)
+{
+    std::vector<uint8_t> stream(4 * words.size());
+    std::memcpy(stream.data(), words.data(), stream.size());
+    return testsupport::BuildProgramModifier(qmgl::kModifierExpression, 0, stream);
+}
+
 TEST(ParticleModifierTest, ValidatorRefusesWhatWouldReadOrWriteOutside)
 {
     const auto curve = testsupport::BuildCurveModifier(0, 8, 0, 4, 4, 0.0f, Constant(1.0f));
@@ -345,6 +353,13 @@ TEST(ParticleModifierTest, ValidatorRefusesWhatWouldReadOrWriteOutside)
         {"a wrapper without its inner", testsupport::BuildWrapperModifier(13, 0, {}), 0, false},
         {"alpha byte at the last byte", testsupport::BuildLinkModifier(34, 63, 0, 0, Constant(1)), 0, true},
         {"alpha float at the last byte", testsupport::BuildLinkModifier(34, 63, 1, 0, Constant(1)), 0, false},
+        {"a program loading the particle", ProgramModifier({qmgl::ScalarOp::Load, 8}), 0, true},
+        // The particle's words start as template bytes from the data: a
+        // program may not follow a pointer or an offset read from them.
+        {"a program re-based by an offset in the particle",
+         ProgramModifier({qmgl::ScalarOp::RebaseRelative, 8, qmgl::ScalarOp::Load, 0}), 0, false},
+        {"a program re-based by a pointer in the particle",
+         ProgramModifier({qmgl::ScalarOp::RebasePointer, 8, qmgl::ScalarOp::Load, 0}), 0, false},
     };
     for (const Case& c : cases) {
         Modifier m(c.record);

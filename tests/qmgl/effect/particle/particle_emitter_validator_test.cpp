@@ -190,6 +190,34 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
     EXPECT_FALSE(EmitterData().Valid(0, 500));
 }
 
+// A GPU emitter's particle states (stride x capacity and 24 bytes) and its
+// vertices (192 bytes a particle) each live in one device buffer of at most
+// 2 GiB; past that the counter and draw offsets would also wrap 32 bits.
+TEST(EmitterValidatorTest, GpuBuffersMustFitWhatTheDeviceMakes)
+{
+    struct Case {
+        const char* name;
+        uint32_t stride;
+        uint32_t capacity;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"states of 2 GiB", 256, (1u << 23) - 1, true},
+        {"states past 2 GiB", 256, 1u << 23, false},
+        {"stride x capacity wrapping 32 bits to 128", 192, 22369622, false},
+        {"vertices of 2 GiB", 112, 11184810, true},
+        {"vertices past 2 GiB, states within", 112, 11184811, false},
+        {"the largest capacity", 112, 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
+        data.Put<uint32_t>(12, c.capacity);
+        data.Put<uint32_t>(EmitterData::kParamsAt, c.stride);
+        EXPECT_EQ(data.Valid(), c.valid) << c.name;
+    }
+}
+
 TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
 {
     EmitterData data;

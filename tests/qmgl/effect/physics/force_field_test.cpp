@@ -338,11 +338,67 @@ TEST(ForceFieldTest, ValidationRefusesNodesThatReachOutside)
              testsupport::WriteForceFieldLeaf(i, 64, {12});
              i.Link(64 + 28, 4000);
          }, false},
+        // Every kind installs a linked weight node, weighted or not.
+        {"unweighted leaf with a weight link outside", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {2});
+             i.Link(64 + 28, 4000);
+         }, false},
+        {"weighted leaf with a constant weight", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, nullptr);
+         }, true},
+        {"weighted leaf whose weight holds a row word of the data", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, reinterpret_cast<const void*>(uintptr_t{0x1000}));
+         }, false},
+        {"weighted leaf whose weight is of kind 8", [](EffectRecordImage& i) {
+             testsupport::WriteForceFieldLeaf(i, 64, {12});
+             testsupport::WriteConstantWeight(i, 512, 64, 0.5f, nullptr);
+             i.Put<int32_t>(512 + 4, 8);
+         }, false},
     };
     for (const Case& c : cases) {
         EffectRecordImage image(1024);
         c.build(image);
         EXPECT_EQ(qmgl::ValidateForceField(image.At(64), image.Begin(), image.End()), c.valid) << c.name;
+    }
+}
+
+// Every evaluation walks a tree path by path: composites that list the next
+// level twice, level after level, make 2^(n+1) - 1 visits (2^33 at the
+// depth limit, in the check as in every evaluation). Trees within the node
+// bound pass and sum every path's leaf; past it they are refused.
+TEST(ForceFieldTest, TreesThatMultiplyPastTheNodeBoundAreRefused)
+{
+    auto build = [](EffectRecordImage& image, uint32_t levels, uint32_t fanOut) {
+        const size_t nodeBytes = (48 + 4 * size_t{fanOut} + 63) / 64 * 64;
+        for (uint32_t k = 0; k < levels; ++k)
+            testsupport::WriteForceFieldComposite(image, k * nodeBytes, 0,
+                                                  std::vector<size_t>(fanOut, (k + 1) * nodeBytes));
+        testsupport::WriteForceFieldLeaf(image, levels * nodeBytes, {1, {1, 0, 0, 0}});
+    };
+    struct Case {
+        const char* name;
+        uint32_t levels;
+        uint32_t fanOut;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"seven levels of two (255 visits)", 7, 2, true},
+        {"eight levels of two (511 visits)", 8, 2, false},
+        {"one composite, 255 children", 1, 255, true},
+        {"one composite, 256 children", 1, 256, false},
+    };
+    for (const Case& c : cases) {
+        EffectRecordImage image(4096);
+        build(image, c.levels, c.fanOut);
+        EXPECT_EQ(qmgl::ValidateForceField(image.At(0), image.Begin(), image.End()), c.valid) << c.name;
+        if (!c.valid)
+            continue;
+        float paths = 1.0f;
+        for (uint32_t k = 0; k < c.levels; ++k)
+            paths *= static_cast<float>(c.fanOut);
+        FfExpectVector(FfEval(image, 0, {}), {paths, 0, 0, 0}, 0.0f, c.name);
     }
 }
 

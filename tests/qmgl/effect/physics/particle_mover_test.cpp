@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
@@ -192,6 +194,14 @@ TEST(ParticleMoverTest, TheEmitterBindsItsMoverAndHooksIt)
     EXPECT_FLOAT_EQ(g_mvPositionSeenByHook, 2.0f) << "the hook ran before the kind's apply";
 }
 
+// A program mover of `kind` whose program (from byte 28) is `words`.
+void MvProgram(PhysicsRig& rig, int32_t kind, const std::vector<uint32_t>& words)
+{
+    testsupport::WriteKindHeader(rig.image, kMvMoverAt, kind);
+    for (size_t i = 0; i < words.size(); ++i)
+        rig.image.Put<uint32_t>(kMvMoverAt + 28 + 4 * i, words[i]);
+}
+
 TEST(ParticleMoverTest, TheEmitterValidatorChecksTheWholeMoverTree)
 {
     struct Case {
@@ -219,6 +229,39 @@ TEST(ParticleMoverTest, TheEmitterValidatorChecksTheWholeMoverTree)
          [](PhysicsRig& r) {
              testsupport::WriteLinkList(r.image, kMvMoverAt, qmgl::kMoverForces, {kMvMoverAt + 64});
              testsupport::WriteKindHeader(r.image, kMvMoverAt + 64, 40);
+         },
+         false},
+        // Bytes 8-23 of every particle are the pool's links.
+        {"forces with the position over the pool's links",
+         [](PhysicsRig& r) {
+             testsupport::WriteLinkList(r.image, kMvMoverAt, qmgl::kMoverForces, {});
+             r.Emitter()->attributeOffsets[qmgl::kPhysPosition] = 4;
+         },
+         false},
+        {"forces with the velocity just past the pool's links",
+         [](PhysicsRig& r) {
+             testsupport::WriteLinkList(r.image, kMvMoverAt, qmgl::kMoverForces, {});
+             r.Emitter()->attributeOffsets[qmgl::kPhysVelocity] = 24;
+         },
+         true},
+        {"a position program reading the position",
+         [](PhysicsRig& r) {
+             MvProgram(r, qmgl::kMoverPositionProgram,
+                       {qmgl::VectorOp::Field, static_cast<uint32_t>(L::kPosition)});
+         },
+         true},
+        // The particle's words start as template bytes from the data: a
+        // program may not follow a pointer or offset read from them.
+        {"a position program following a pointer in the particle",
+         [](PhysicsRig& r) {
+             MvProgram(r, qmgl::kMoverPositionProgram,
+                       {qmgl::VectorOp::FromObject, qmgl::ObjectOp::PointerAt, static_cast<uint32_t>(L::kNoiseInput)});
+         },
+         false},
+        {"a velocity program re-based by an offset in the particle",
+         [](PhysicsRig& r) {
+             MvProgram(r, qmgl::kMoverVelocityProgram,
+                       {qmgl::VectorOp::RebaseRelative, static_cast<uint32_t>(L::kNoiseInput), qmgl::VectorOp::Field, 0});
          },
          false},
         {"movers nested past the depth",

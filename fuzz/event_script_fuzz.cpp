@@ -1,0 +1,180 @@
+// Fuzzes the event-script machine: the input is event code, run as event 1
+// (the whole input) and as events 2 and 3 (its last two thirds and last
+// third, so they start at any byte), for 200 updates under a stand-in
+// handler table. The machine's own opcodes stay; every other opcode and
+// condition is a stand-in that reads its operands and answers from them,
+// and a few start, kill, pause and resume events or write the trigger
+// lists, local flags and variables. Whatever the code, no thread may read
+// outside its event's code and every step must end.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/story/event_script/event_code_source.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/script_thread.h"
+#include "game/story/event_script/script_variables.h"
+
+namespace {
+
+namespace es = Game::Story::EventScript;
+
+// The opcodes the machine runs itself.
+constexpr uint32_t kLastMachineOpcode = 23;
+constexpr int32_t kUpdates = 200;
+constexpr int32_t kEvents = 3;
+
+class InputCode final : public es::EventCodeSource {
+public:
+    InputCode(const uint8_t* data, size_t size) : m_data(data, data + size) {}
+    es::EventCode GetEventCode(int32_t eventId) const override
+    {
+        if (eventId < 1 || eventId > kEvents || m_data.empty())
+            return {};
+        const size_t from = m_data.size() * static_cast<size_t>(eventId - 1) / kEvents;
+        return {m_data.data() + from, static_cast<uint32_t>(m_data.size() - from)};
+    }
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
+int32_t EventOf(const es::ScriptThread* thread) { return 1 + (thread->GetOperand(1) & 0x7FFF) % (kEvents + 1); }
+
+// A stand-in answers from its first operand: advance and yield bits, never
+// a result that would leave the counter where it is.
+uint32_t StandIn(es::ScriptThread* thread)
+{
+    uint32_t result = static_cast<uint32_t>(thread->GetOperand(1)) & 7u;
+    if ((result & 3u) == 0)
+        result |= 1u;
+    return result;
+}
+
+uint32_t StartWithStepTime(es::ScriptThread* thread)
+{
+    es::EventScriptControl::GetInstance()->StartEvent(EventOf(thread), thread->GetStepTime(), nullptr);
+    return 1;
+}
+
+uint32_t Kill(es::ScriptThread* thread)
+{
+    es::EventScriptControl::GetInstance()->KillEvent(EventOf(thread));
+    return 1;
+}
+
+uint32_t Pause(es::ScriptThread* thread)
+{
+    es::EventScriptControl::GetInstance()->PauseEvent(EventOf(thread));
+    return 1;
+}
+
+uint32_t Resume(es::ScriptThread* thread)
+{
+    es::EventScriptControl::GetInstance()->ResumeEvent(EventOf(thread));
+    return 1;
+}
+
+uint32_t AddZone(es::ScriptThread* thread)
+{
+    thread->ZoneList().push_back(thread->GetOperand(1));
+    return 1;
+}
+
+uint32_t AddStep(es::ScriptThread* thread)
+{
+    thread->StepList().push_back(thread->GetOperand(1));
+    return 1;
+}
+
+uint32_t LocalFlag(es::ScriptThread* thread)
+{
+    thread->SetLocalFlag(thread->GetOperand(1), thread->GetOperand(2) != 0);
+    return 1;
+}
+
+uint32_t Variable(es::ScriptThread* thread)
+{
+    es::SumVariables(thread->GetOperand(1), thread->GetOperand(2), thread->GetOperand(3));
+    es::SetStoryFlag(thread->GetOperand(2), true);
+    es::SetPersistentFlag(thread->GetOperand(3), true);
+    return 1;
+}
+
+bool StandInCondition(es::ScriptThread* thread, const uint8_t** pc)
+{
+    const int32_t operand = thread->OperandAt(*pc, 2);
+    return (operand & 1) != 0 || thread->GetLocalFlag(operand >> 1) || es::GetVariable(operand >> 8) != 0;
+}
+
+// Swaps the stand-ins into the table for one run and puts the table back.
+class StandInTable {
+public:
+    StandInTable()
+    {
+        for (uint32_t opcode = kLastMachineOpcode + 1; opcode < es::kOpcodeCount; ++opcode)
+            Put(es::OpcodeEntry(static_cast<int32_t>(opcode)), Pick(opcode));
+        for (int32_t condition = 0; condition < es::kConditionCount; ++condition) {
+            es::HandlerEntry entry;
+            entry.condition = StandInCondition;
+            m_old.push_back({es::ConditionEntry(condition), es::SwapHandlerEntry(es::ConditionEntry(condition), entry)});
+        }
+    }
+    ~StandInTable()
+    {
+        for (auto it = m_old.rbegin(); it != m_old.rend(); ++it)
+            es::SwapHandlerEntry(it->first, it->second);
+    }
+
+private:
+    static es::OpcodeHandler Pick(uint32_t opcode)
+    {
+        switch (opcode) {
+        case 27: return AddZone;
+        case 28: return AddStep;
+        case 34: return StartWithStepTime;
+        case 35: return Kill;
+        case 36: return Pause;
+        case 37: return Resume;
+        case 40: return LocalFlag;
+        case 44: return Variable;
+        default: return StandIn;
+        }
+    }
+    void Put(int32_t index, es::OpcodeHandler handler)
+    {
+        es::HandlerEntry entry;
+        entry.opcode = handler;
+        m_old.push_back({index, es::SwapHandlerEntry(index, entry)});
+    }
+
+    std::vector<std::pair<int32_t, es::HandlerEntry>> m_old;
+};
+
+bool StepActive() { return true; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StandInTable table;
+    InputCode code(data, size);
+    es::EventScriptControl* control = es::EventScriptControl::GetInstance();
+    control->SetEventCodeSource(&code);
+    es::ControlHooks hooks;
+    hooks.isStepActive = StepActive;
+    control->SetHooks(hooks);
+    es::ClearVariables();
+    control->StartMissionEvents(1, 0);
+    control->StartEvent(2, -1.0, nullptr);
+    for (int32_t i = 0; i < kUpdates && control->Update(i % 7 == 3 ? 0.0 : 0.5); ++i) {
+        if (i == kUpdates / 2)
+            control->StartEvent(3, 0.25, nullptr);
+    }
+    control->Stop();
+    control->SetEventCodeSource(nullptr);
+    control->SetHooks({});
+    return 0;
+}

@@ -1,0 +1,73 @@
+// Fuzzes the story data file: the whole input is the file. Whatever the
+// parser keeps must be self-consistent: every event's code inside the code
+// block, ids and indices mapping one to one, every list's points and every
+// group's members inside their arrays. Reading every byte handed out lets
+// the sanitizers see a pointer that escaped.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "game/story/data_manage.h"
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An exact-size copy, so that a read past the image is caught.
+    std::vector<uint8_t> image(data, data + size);
+    Game::Story::DataManage story;
+    story.Parse(image.data(), image.size());
+    image.assign(image.size(), 0xA5);  // the parser must have copied what it keeps
+
+    const Game::Story::MissionEventData& parsed = story.GetData();
+    const uint8_t* const block = parsed.code.data();
+    const uint8_t* const blockEnd = block + parsed.code.size();
+    Require(parsed.code.size() % 4 == 0);
+    uint32_t sum = 0;
+    for (int32_t index = 0; index < story.GetEventCount(); ++index) {
+        const int32_t id = story.EventIndexToId(index);
+        Require(id >= 0 && story.IdToEventIndex(id) == index);
+        const uint8_t* code = story.GetEventCode(id);
+        const uint32_t codeSize = story.GetEventCodeSize(id);
+        Require((code == nullptr) == (codeSize == 0));
+        if (code != nullptr) {
+            Require(code >= block && codeSize <= static_cast<uint64_t>(blockEnd - code));
+            for (uint32_t b = 0; b < codeSize; ++b)
+                sum += code[b];
+        }
+    }
+    for (int32_t i = 0; i < story.GetPositionListCount(); ++i) {
+        const Game::Story::EventPositionList* list = story.GetPositionList(i);
+        Require(list != nullptr);
+        if (list->count == 0)
+            continue;
+        Require(list->points >= parsed.listPoints.data() &&
+                list->count <= static_cast<uint64_t>(parsed.listPoints.data() + parsed.listPoints.size() - list->points));
+        sum += list->points[list->count - 1].id;
+    }
+    for (int32_t i = 0; i < story.GetGroupCount(); ++i) {
+        const uint32_t* group = story.GetGroup(i);
+        const uint32_t length = story.GetGroupLength(i);
+        if (length == 0)
+            continue;
+        Require(group >= parsed.groupMembers.data() &&
+                length <= static_cast<uint64_t>(parsed.groupMembers.data() + parsed.groupMembers.size() - group));
+        sum += group[length - 1];
+    }
+    for (int32_t i = 0; i < story.GetBoxCount(); ++i)
+        sum += Game::Story::BoxContains(*story.GetBox(i), {0.0f, 0.0f, 0.0f, 1.0f}) ? 1 : 0;
+    for (int32_t i = 0; i < story.GetCylinderCount(); ++i)
+        sum += Game::Story::CylinderContains(*story.GetCylinder(i), {0.0f, 0.0f, 0.0f, 1.0f}) ? 1 : 0;
+    volatile uint32_t sink = sum;
+    (void)sink;
+    return 0;
+}

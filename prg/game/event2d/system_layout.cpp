@@ -1,0 +1,95 @@
+#include "game/event2d/system_layout.h"
+
+#include "host/os/keyboard_layout.h"
+#include "layout/layout_draw_item.h"
+#include "system/input/input.h"
+
+namespace Game::Event2D {
+namespace {
+
+bool (*g_cutsceneRunning)() = nullptr;
+
+// Whether pad slot 0 has a device.
+bool HasInputDeviceInSlot0()
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    return pad != nullptr && pad->pad != nullptr;
+}
+
+}  // namespace
+
+const char* KeyTexturePath(uint32_t keyboardLayout)
+{
+    switch (keyboardLayout) {
+    case host::os::kKeyboardLayoutJapanese:
+        return "RES:/layout/ex_texture/system_layout/system_layout_pc_key.qslt";
+    case host::os::kKeyboardLayoutFrench:
+        return "RES:/layout/ex_texture/system_layout/system_layout_pc_key_fr.qslt";
+    case host::os::kKeyboardLayoutGerman:
+        return "RES:/layout/ex_texture/system_layout/system_layout_pc_key_ge.qslt";
+    default:
+        return "RES:/layout/ex_texture/system_layout/system_layout_pc_key_ukus.qslt";
+    }
+}
+
+bool IsCutsceneRunning()
+{
+    return g_cutsceneRunning != nullptr && g_cutsceneRunning();
+}
+
+void SetCutsceneRunningQuery(bool (*query)())
+{
+    g_cutsceneRunning = query;
+}
+
+void SystemLayout::Setup()
+{
+    m_captions = true;
+    m_captionHolder = Layout::BtnCaptionHolder{};
+    m_panelVisible = false;
+    // The keyboard layout is read once, here.
+    m_keyTexturePath = KeyTexturePath(host::os::GetKeyboardLayout());
+    m_keyTextureLoaded = false;
+    m_keyTextureBound = 0;
+}
+
+void SystemLayout::Update()
+{
+    if (m_keyTextureLoaded && m_keyTextureBound != 0 && m_captions)
+        m_captionHolder.Update();
+}
+
+void SystemLayout::HideUnderWordPanel()
+{
+    if (!m_captions)
+        return;
+    m_captionHolder.SetKind(-1);
+    if (m_panelVisible)
+        m_panelVisible = false;
+}
+
+void SystemLayout::OnKeyTextureBound()
+{
+    if (m_captions)
+        m_captionHolder.SetWithoutInputDevice(!HasInputDeviceInSlot0());
+}
+
+void SystemLayout::DrawExtra(Graphics::RenderFrame* frame, void* secondList)
+{
+    if (m_keyTexturePath == nullptr || !m_keyTextureLoaded)
+        return;
+    if (m_keyTextureBound == 0) {
+        OnKeyTextureBound();
+        m_keyTextureBound = 1;
+    }
+    if (IsCutsceneRunning() || enabled == 0)
+        return;
+    Layout::LayoutDrawItem* item = CreateDrawItem(frame);
+    if (item != nullptr)
+        Layout::QueueLayoutDrawItem(frame, item);
+    ++drawCount;
+    if (secondListFlag != 0 && item != nullptr && secondList != nullptr)
+        ++secondDrawCount;
+}
+
+}  // namespace Game::Event2D

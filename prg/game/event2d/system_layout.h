@@ -1,0 +1,69 @@
+// Game::Event2D::SystemLayout (layout kind 3): the button captions and the
+// "Under_Word_panel" pane, over a key-glyph texture chosen by the machine's
+// keyboard layout. The key texture is bound on the first draw after it has
+// loaded; until then the layout is not drawn.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "layout/btn_caption_layout.h"
+#include "layout/layout_base.h"
+
+namespace Game::Event2D {
+
+// The key-glyph texture list of a keyboard layout word.
+const char* KeyTexturePath(uint32_t keyboardLayout);
+
+class SystemLayout : public Layout::LayoutParts {
+public:
+    static constexpr int32_t kKind = 3;
+    static constexpr int32_t kCaptionDrawLayer = 5;
+
+    explicit SystemLayout(Layout::LayoutInstance* instance) : LayoutParts(instance) {}
+    ~SystemLayout() override = default;
+
+    void Setup() override;
+    void Update() override;
+    // The layout's item on the draw list, and on the second list too while
+    // the second-list flag is set; nothing before the key texture is bound,
+    // during a cutscene or while disabled.
+    void DrawExtra(Graphics::RenderFrame* frame, void* secondList);
+    // The layout manager's draw step.
+    void QueueDraw(Graphics::RenderFrame* frame, void* secondList) override { DrawExtra(frame, secondList); }
+
+    Layout::BtnCaptionHolder* GetCaptionHolder() { return m_captions ? &m_captionHolder : nullptr; }
+    void HideUnderWordPanel();
+    bool IsUnderWordPanelVisible() const { return m_panelVisible; }
+    void SetUnderWordPanelVisible(bool visible) { m_panelVisible = visible; }
+    // Binding the key texture tells the captions which glyphs to use.
+    void OnKeyTextureBound();
+
+    const char* GetKeyTexturePath() const { return m_keyTexturePath; }
+    // The key texture's load state, as the resource loader reports it.
+    void SetKeyTextureLoaded(bool loaded) { m_keyTextureLoaded = loaded; }
+    bool IsKeyTextureBound() const { return m_keyTextureBound != 0; }
+
+    int32_t drawLayer = 4;
+    int32_t enabled = 1;
+    uint8_t secondListFlag = 0;
+    // How often the layout's item went on the draw list and on the second.
+    int32_t drawCount = 0;
+    int32_t secondDrawCount = 0;
+
+private:
+    bool m_captions = false;
+    Layout::BtnCaptionHolder m_captionHolder;
+    bool m_panelVisible = false;
+    int32_t m_unused = 0;
+    uint8_t m_keyTextureBound = 0;
+    bool m_keyTextureLoaded = false;
+    const char* m_keyTexturePath = nullptr;
+};
+
+// Whether a cutscene timeline runs; settable until the cutscene manager
+// answers it (null: none runs).
+bool IsCutsceneRunning();
+void SetCutsceneRunningQuery(bool (*query)());
+
+}  // namespace Game::Event2D

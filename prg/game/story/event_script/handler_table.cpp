@@ -1,0 +1,46 @@
+#include "game/story/event_script/handler_table.h"
+
+#include "game/story/event_script/script_opcodes.h"
+
+namespace Game::Story::EventScript {
+namespace {
+
+struct Table {
+    HandlerEntry entries[kHandlerTableSize];
+    Table() { InstallFlowHandlers(entries); }
+};
+
+Table& TheTable()
+{
+    static Table table;
+    return table;
+}
+
+}  // namespace
+
+const HandlerEntry* GetHandlerTable() { return TheTable().entries; }
+
+OpcodeHandler FindOpcodeHandler(uint32_t opcode)
+{
+    if (opcode >= static_cast<uint32_t>(kOpcodeCount))
+        return nullptr;
+    return TheTable().entries[OpcodeEntry(static_cast<int32_t>(opcode))].opcode;
+}
+
+ConditionHandler FindConditionHandler(int32_t condition)
+{
+    if (condition < 0 || condition >= kConditionCount)
+        return nullptr;
+    return TheTable().entries[ConditionEntry(condition)].condition;
+}
+
+HandlerEntry SwapHandlerEntry(int32_t index, const HandlerEntry& entry)
+{
+    if (index < 0 || index >= kHandlerTableSize)
+        return HandlerEntry{};
+    HandlerEntry old = TheTable().entries[index];
+    TheTable().entries[index] = entry;
+    return old;
+}
+
+}  // namespace Game::Story::EventScript

@@ -1,0 +1,58 @@
+// Game::Story::EventScript handler table: the one table through which every
+// instruction and every condition test of an event script is dispatched.
+//
+// Entry 0 is empty; entry n + 1 runs opcode n (0 .. 369); entries 371 .. 491
+// test conditions 0 .. 120; entries 492 .. 495 are the four facial-value
+// setters that opcode 236 picks by a model's kind; entry 496 is empty. Each
+// entry keeps the one kind of pointer its position calls for; the other two
+// stay null.
+//
+// Thread rules: update thread only. The table is filled once before the
+// first script runs; SwapHandlerEntry is the test seam.
+#pragma once
+#include <cstdint>
+
+namespace Game::Story::EventScript {
+
+class ScriptThread;
+
+// Runs the instruction at the thread's program counter; returns result bits.
+using OpcodeHandler = uint32_t (*)(ScriptThread* thread);
+// Tests the condition of the testing instruction at *pc; may move *pc.
+using ConditionHandler = bool (*)(ScriptThread* thread, const uint8_t** pc);
+// Stores a facial value into one kind's override slot of a model object.
+using FacialValueSetter = void (*)(float value, void* modelObject);
+
+struct HandlerEntry {
+    OpcodeHandler opcode = nullptr;
+    ConditionHandler condition = nullptr;
+    FacialValueSetter facialValue = nullptr;
+};
+
+// Result bits of an opcode handler.
+constexpr uint32_t kResultAdvance = 1;    // move past the current instruction
+constexpr uint32_t kResultYield = 2;      // end the thread's step for this update
+constexpr uint32_t kResultKeepClock = 4;  // do not add this step's time to the clock
+
+constexpr int32_t kHandlerTableSize = 497;
+constexpr int32_t kOpcodeCount = 370;      // opcodes 0 .. 369
+constexpr int32_t kConditionCount = 121;   // conditions 0 .. 120
+constexpr int32_t kFirstConditionEntry = 371;
+constexpr int32_t kFirstFacialValueEntry = 492;
+constexpr int32_t kFacialValueCount = 4;
+
+constexpr int32_t OpcodeEntry(int32_t opcode) { return opcode + 1; }
+constexpr int32_t ConditionEntry(int32_t condition) { return kFirstConditionEntry + condition; }
+
+// The table (497 entries).
+const HandlerEntry* GetHandlerTable();
+// The handler of an opcode, or null for an empty entry or an opcode outside
+// 0 .. 369 (so a stray opcode never reaches a condition entry).
+OpcodeHandler FindOpcodeHandler(uint32_t opcode);
+// The handler of a condition, or null outside 0 .. 120 or for an empty entry.
+ConditionHandler FindConditionHandler(int32_t condition);
+// Replaces entry `index` (0 .. 496) and returns what it held; an index
+// outside the table changes nothing and returns an empty entry.
+HandlerEntry SwapHandlerEntry(int32_t index, const HandlerEntry& entry);
+
+}  // namespace Game::Story::EventScript

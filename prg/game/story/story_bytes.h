@@ -1,0 +1,23 @@
+// Little-endian words of the story data and event code, read from any byte
+// (records and code are packed, so nothing is aligned).
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace Game::Story {
+
+inline uint32_t LoadStoryWord(const uint8_t* at)
+{
+    uint32_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+inline float LoadStoryFloat(const uint8_t* at)
+{
+    float value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+}  // namespace Game::Story

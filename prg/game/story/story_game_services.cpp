@@ -1,0 +1,237 @@
+#include "game/story/story_game_services.h"
+
+#include <cstring>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "game/buddy/buddy_state.h"
+#include "game/player/costume_data.h"
+#include "game/player/player_object.h"
+#include "game/player/player_state_record.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/route_node.h"
+#include "game/story/story_manager.h"
+#include "system/bank/bank_kinds.h"
+#include "system/bank/bank_save_records.h"
+#include "system/bank/bank_set.h"
+#include "system/bank/character_bank_manager.h"
+#include "system/game_stage_manager.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/loadset/loadset_list.h"
+#include "system/resource/file_data_resource.h"
+
+namespace Game::Story {
+namespace {
+
+// The regions these services own in the game-data block.
+constexpr size_t kServicesGameDataSize = 34768;
+constexpr size_t kPlayerStateOffset = 0;
+constexpr size_t kStageStatesOffset = 10064;
+constexpr size_t kStageStateBytes = 12;
+// The bank restores, in the order of the command numbers.
+constexpr int32_t kBackgroundBank = 0;
+constexpr int32_t kStageBank = 1;
+constexpr int32_t kCharacterBank = 2;
+
+// The player character's own set, or -1.
+int32_t PlayerLoadSet(int32_t playerKind)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    const int32_t type = Player::GetPlayableCharacterType(playerKind);
+    const int32_t set = ids != nullptr && type >= 0 ? ids->FindCharacterLoadSet(type) : System::kNoLoadSet;
+    return set == System::kNoLoadSet ? -1 : set;
+}
+
+void PutStageWord(uint8_t* block, size_t offset, int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (size_t b = 0; b < 4; ++b)
+        block[offset + b] = static_cast<uint8_t>(u >> (8 * b));
+}
+int32_t GetStageWord(const uint8_t* block, size_t offset)
+{
+    uint32_t v = 0;
+    for (size_t b = 0; b < 4; ++b)
+        v |= static_cast<uint32_t>(block[offset + b]) << (8 * b);
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void GameStorySetupServices::LoadMissionBank(int32_t entry, int32_t subEntry)
+{
+    MissionBankManager::GetInstance()->LoadMission(entry, subEntry);
+}
+
+bool GameStorySetupServices::IsMissionBankLoaded(int32_t entry, int32_t subEntry)
+{
+    return MissionBankManager::GetInstance()->IsMissionLoaded(entry, subEntry);
+}
+
+void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t /*startPoint*/)
+{
+    const int32_t set = PlayerLoadSet(playerKind);
+    PlayerBankManager* bank = PlayerBankManager::GetInstance();
+    if (set < 0 || bank->IsLoadsetRequested(set, 0))
+        return;
+    // The worn accessories' item sets come first, then the character's own.
+    System::LoadsetList list;
+    if (const CostumeData* costumes = CostumeData::GetInstance()) {
+        std::vector<CostumePart> parts;
+        costumes->CollectCostumeParts(Player::GetPlayableCharacterType(playerKind), parts);
+        const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+        for (const CostumePart& part : parts) {
+            const int32_t itemSet = ids->FindItemLoadSet(part.itemId);
+            if (itemSet != System::kNoLoadSet)
+                list.push_back(itemSet);
+        }
+    }
+    list.push_back(set);
+    bank->ReleaseSlot(0);
+    bank->LoadLoadsetListToSlot(list, 0, 1, 0);
+}
+
+bool GameStorySetupServices::IsPlayerBankReady(int32_t playerKind)
+{
+    const int32_t set = PlayerLoadSet(playerKind);
+    return set < 0 || PlayerBankManager::GetInstance()->IsLoadsetLoaded(set, 0);
+}
+
+void GameStorySetupServices::RequestCharacterBankSet(int32_t id)
+{
+    if (id >= 0)
+        Game::RequestCharacterBankSet(static_cast<uint16_t>(id));
+}
+
+bool GameStorySetupServices::IsCharacterBankSetReady()
+{
+    return Game::IsCharacterBankSetReady(GetCharacterBankSetId());
+}
+
+void GameStorySetupServices::StartBankRestores(const uint8_t* gameData, size_t size, uint32_t commands[3])
+{
+    BankSlotRecord background;
+    StageBankRecord stage;
+    CharacterBankRecord character;
+    if (!LoadBankRecords(gameData, size, background, stage, character))
+        return;
+    commands[kBackgroundBank] = RestoreBackgroundBank(background);
+    commands[kStageBank] = RestoreStageBank(stage);
+    commands[kCharacterBank] = RestoreCharacterBank(character);
+}
+
+bool GameStorySetupServices::IsBankCommandDone(int32_t bank, uint32_t command)
+{
+    switch (bank) {
+    case kBackgroundBank:
+        return BgBankManager::GetInstance()->IsCommandDone(command);
+    case kStageBank:
+        return StageBankManager::GetInstance()->IsCommandDone(command);
+    case kCharacterBank:
+        return CharacterBankManager::GetInstance()->IsCommandDone(command);
+    default:
+        return true;
+    }
+}
+
+void GameStorySetupServices::RestoreStageStates(const uint8_t* gameData, size_t size)
+{
+    if (gameData == nullptr || size < kServicesGameDataSize)
+        return;
+    GameStage::StageSaveRecord records[GameStage::kStageSaveRecordCount];
+    for (int32_t i = 0; i < GameStage::kStageSaveRecordCount; ++i) {
+        const size_t at = kStageStatesOffset + static_cast<size_t>(i) * kStageStateBytes;
+        records[i].loadSetIndex = GetStageWord(gameData, at);
+        records[i].bank = GetStageWord(gameData, at + 4);
+        records[i].enabled = GetStageWord(gameData, at + 8);
+    }
+    GameStage::GameStageManager::GetInstance()->RestoreStages(records);
+    BankSlotRecord background;
+    StageBankRecord stage;
+    CharacterBankRecord character;
+    if (LoadBankRecords(gameData, size, background, stage, character))
+        RestoreStageValues(stage);
+}
+
+const uint8_t* GameStorySetupServices::FindStoryData(int32_t missionBankEntry, size_t* size)
+{
+    *size = 0;
+    LoadSet* set = System::FindLiveLoadSet(missionBankEntry);
+    auto* file = set != nullptr ? static_cast<System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotStoryData))
+                                : nullptr;
+    if (file == nullptr || file->GetData() == nullptr)
+        return nullptr;
+    *size = static_cast<size_t>(file->GetDataSize());
+    return file->GetData();
+}
+
+void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
+{
+    // SEAM: the player character is created by the item code's player
+    // creation; a resumed player that exists takes its saved state.
+    if (placement.resumed && placement.gameData != nullptr && placement.gameDataSize >= kServicesGameDataSize) {
+        Player::PlayerStateRecord record;
+        std::memcpy(&record, placement.gameData + kPlayerStateOffset, sizeof record);
+        Player::ApplyPlayerState(&record);
+    }
+}
+
+void GameStorySetupServices::ReleasePlayer()
+{
+    if (Character::CharacterObject* player = Player::GetPlayerCharacter())
+        Character::CharacterManager::ReleaseCharacter(player);
+}
+
+void GameStorySetupServices::WritePlayerRegions(uint8_t* gameData, size_t size)
+{
+    if (gameData == nullptr || size < kServicesGameDataSize)
+        return;
+    Player::PlayerStateRecord record{};
+    Player::CapturePlayerState(&record);
+    std::memcpy(gameData + kPlayerStateOffset, &record, sizeof record);
+    Buddy::BuddyState companion;
+    Buddy::SaveBuddyState(&companion);
+    std::memcpy(gameData + Buddy::kBuddyStateOffset, &companion, sizeof companion);
+    if (CostumeData* costumes = CostumeData::GetInstance())
+        costumes->WriteSave(gameData);
+    BankSlotRecord background;
+    BgBankManager::GetInstance()->WriteSlotRecords(&background, 1);
+    StageBankRecord stage;
+    WriteStageRecord(stage);
+    CharacterBankRecord character;
+    WriteCharacterRecord(character);
+    StoreBankRecords(gameData, size, background, stage, character);
+    GameStage::StageSaveRecord records[GameStage::kStageSaveRecordCount];
+    GameStage::GameStageManager::GetInstance()->SaveStages(records);
+    for (int32_t i = 0; i < GameStage::kStageSaveRecordCount; ++i) {
+        const size_t at = kStageStatesOffset + static_cast<size_t>(i) * kStageStateBytes;
+        PutStageWord(gameData, at, records[i].loadSetIndex);
+        PutStageWord(gameData, at + 4, records[i].bank);
+        PutStageWord(gameData, at + 8, records[i].enabled);
+    }
+}
+
+void GameStorySetupServices::ReadCostume(const uint8_t* gameData, size_t size)
+{
+    if (gameData != nullptr && size >= kServicesGameDataSize)
+        if (CostumeData* costumes = CostumeData::GetInstance())
+            costumes->ReadSave(gameData);
+}
+
+int32_t GameStorySetupServices::FindPlayerAreaCode()
+{
+    const Character::CharacterObject* player = Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return -1;
+    const RouteSearch::RouteNode* area =
+        StoryManager::GetInstance()->GetRouteGraph()->FindArea(player->GetWorldMatrix().r[3], nullptr, false);
+    if (area != nullptr)
+        return area->room;
+    return player->placement != nullptr ? player->placement->areaCode : -1;
+}
+
+}  // namespace Game::Story

@@ -1,0 +1,35 @@
+// Game::Story::GameStorySetupServices: the game's own set-up services of the
+// story manager, over the bank managers, the character bank set, the load
+// sets, the game-stage manager, the costume data and the player object. The
+// in-game scene installs one with SetStorySetupServices while it plays.
+//
+// Creating and placing the player character waits for the player creation
+// of the item code: until then PlacePlayer only applies a resumed player's
+// saved state to a player character that exists.
+//
+// Thread rules: update thread only.
+#pragma once
+#include "game/story/story_setup_services.h"
+
+namespace Game::Story {
+
+class GameStorySetupServices final : public StorySetupServices {
+public:
+    void LoadMissionBank(int32_t entry, int32_t subEntry) override;
+    bool IsMissionBankLoaded(int32_t entry, int32_t subEntry) override;
+    void LoadPlayerBank(int32_t playerKind, int32_t startPoint) override;
+    bool IsPlayerBankReady(int32_t playerKind) override;
+    void RequestCharacterBankSet(int32_t id) override;
+    bool IsCharacterBankSetReady() override;
+    void StartBankRestores(const uint8_t* gameData, size_t size, uint32_t commands[3]) override;
+    bool IsBankCommandDone(int32_t bank, uint32_t command) override;
+    void RestoreStageStates(const uint8_t* gameData, size_t size) override;
+    const uint8_t* FindStoryData(int32_t missionBankEntry, size_t* size) override;
+    void PlacePlayer(const PlayerPlacement& placement) override;
+    void ReleasePlayer() override;
+    void WritePlayerRegions(uint8_t* gameData, size_t size) override;
+    void ReadCostume(const uint8_t* gameData, size_t size) override;
+    int32_t FindPlayerAreaCode() override;
+};
+
+}  // namespace Game::Story

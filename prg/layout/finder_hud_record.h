@@ -1,0 +1,68 @@
+// Layout::FinderHudRecord: what the Finder hands its HUD every frame, and
+// Layout::FinderRatingRecord: the rating of a shot. The HUD reads the
+// record by offset, so its layout is fixed (natural alignment, 116 bytes);
+// the fields marked kind 3 are the alternative Finder's and stay 0 for the
+// others.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace Layout {
+
+struct FinderHudRecord {
+    uint8_t candidatePresent = 0;
+    uint8_t targetAimed = 0;
+    float rollAngle = 0.0f;
+    float rollOffset = 0.0f;
+    float totalRoll = 0.0f;
+    float playerLife = 0.0f;   // ratio of the maximum
+    float psychoGauge = 0.0f;  // ratio of the maximum
+    float altChargeRatio = 0.0f;     // kind 3
+    int32_t altPsychoGauge = 0;      // kind 3
+    int32_t altChargePoints = 0;     // kind 3
+    float altHudGaugeRatios[2] = {0.0f, 0.0f};  // kind 3
+    uint8_t wetLevel = 0;
+    float wetness = 0.0f;
+    uint8_t enemyGauge = 0;
+    float targetLifeShown = 0.0f;
+    float targetLifeTrail = 0.0f;
+    float charge = 0.0f;
+    int32_t grade = 0;
+    int32_t altValues[3] = {0, 0, 0};  // kind 3
+    float aimAngle = 0.0f;
+    uint8_t playerFlag = 0;
+    uint8_t lockCount = 0;
+    uint8_t nextFilm = 0;
+    uint8_t previousFilm = 0;
+    uint8_t nextLens = 0;
+    uint8_t previousLens = 0;
+    uint8_t hudVisible = 0;
+    uint8_t lensShot = 0;
+    uint8_t altShutterFired = 0;    // kind 3
+    uint8_t altGaugeDropped = 0;    // kind 3
+    uint8_t altSpare = 0;           // kind 3
+    uint8_t ghostNearby = 0;
+    uint8_t hintPending = 0;
+    float padValues[2] = {0.0f, 0.0f};
+    int32_t burstRunning = 0;
+};
+static_assert(sizeof(FinderHudRecord) == 116, "the HUD reads the record by offset");
+static_assert(offsetof(FinderHudRecord, rollAngle) == 4);
+static_assert(offsetof(FinderHudRecord, wetLevel) == 44);
+static_assert(offsetof(FinderHudRecord, grade) == 68);
+static_assert(offsetof(FinderHudRecord, padValues) == 104);
+static_assert(offsetof(FinderHudRecord, burstRunning) == 112);
+
+// The rating of one shot, in the rating panel's order.
+struct FinderRatingRecord {
+    int32_t lockCount = 0;
+    int32_t photoKind = 0;
+    int32_t score = 0;
+    int32_t damage = 0;
+    int32_t hits = 0;
+    int32_t powerTimesTen = 0;
+    int32_t bonusFlags = 0;
+};
+static_assert(sizeof(FinderRatingRecord) == 28);
+
+}  // namespace Layout

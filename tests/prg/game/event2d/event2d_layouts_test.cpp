@@ -1,0 +1,204 @@
+// The event layouts' holder: captions and the "Under_Word_panel" pane, the
+// key texture by keyboard layout, the frame step, the life gauge's
+// attention and when the in-game layout draws and drives the filaments.
+#include <gtest/gtest.h>
+
+#include "character/character_manager.h"
+#include "game/event2d/ingame_layout.h"
+#include "game/event2d/layout_handle.h"
+#include "game/event2d/system_layout.h"
+#include "game/ghost_manager.h"
+#include "host/os/keyboard_layout.h"
+#include "menu/option_manager.h"
+#include "prg/game/player/player_rig.h"
+
+namespace {
+
+using Game::Event2D::Event2D_Test;
+using Game::Event2D::IngameLayout;
+using Game::Event2D::SystemLayout;
+
+bool CutsceneRuns()
+{
+    return true;
+}
+
+class Event2DTest : public ::testing::Test {
+protected:
+    Event2DTest()
+    {
+        system.Setup();
+        holder.SetLayouts(&system, &ingame);
+        Menu::OptionManager::GetInstance()->SetReticleSizeOption(1);
+    }
+    ~Event2DTest() override
+    {
+        Menu::OptionManager::GetInstance()->SetDefaults();
+        Game::Event2D::SetCutsceneRunningQuery(nullptr);
+        Game::Ghost::GhostManager::GetInstance()->SetEncounterPresence(0);
+        Character::SetPlayerCharacter(nullptr);
+    }
+    Game::Player::PlayerObject* Player()
+    {
+        Game::Player::PlayerObject* player = rig.Make(0);
+        if (player != nullptr)
+            Character::SetPlayerCharacter(player->GetCharacter());
+        return player;
+    }
+
+    testsupport::PlayerRig rig;
+    SystemLayout system{nullptr};
+    IngameLayout ingame{nullptr};
+    Event2D_Test holder;
+};
+
+TEST_F(Event2DTest, AnAlertCaptionNeverReplacesAnotherButItsTextApplies)
+{
+    EXPECT_EQ(holder.GetCaptionKind(), -1) << "after set-up";
+    holder.ShowUnderWordPanel(4, 12, 1);
+    EXPECT_EQ(holder.GetCaptionKind(), 4);
+    EXPECT_EQ(system.secondListFlag, 1);
+    EXPECT_EQ(system.drawLayer, 5);
+    holder.ShowUnderWordPanel(Event2D_Test::kAlertCaption, 0, 0);
+    EXPECT_EQ(holder.GetCaptionKind(), 4);
+    EXPECT_EQ(system.GetCaptionHolder()->GetText(), 0) << "the text still applies";
+    holder.ShowUnderWordPanel(3, -1, 0);
+    EXPECT_EQ(holder.GetCaptionKind(), 3);
+    EXPECT_EQ(system.GetCaptionHolder()->GetText(), 0) << "a negative text keeps it";
+    holder.HideUnderWordPanel();
+    EXPECT_EQ(holder.GetCaptionKind(), -1);
+    holder.ShowUnderWordPanel(Event2D_Test::kAlertCaption, -1, 0);
+    EXPECT_EQ(holder.GetCaptionKind(), 9) << "over no caption";
+
+    // Without layouts nothing is driven and the caption kind is 0.
+    Event2D_Test empty;
+    empty.ShowUnderWordPanel(4, 1, 1);
+    EXPECT_EQ(empty.GetCaptionKind(), 0);
+    EXPECT_EQ(empty.GetCallCount(), 1);
+}
+
+TEST_F(Event2DTest, TheUnderWordPanelNeedsTheSmallReticleTheRaisedFinderAndAMission)
+{
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    const struct {
+        const char* what;
+        uint8_t reticle;
+        bool raised;
+        bool shown;
+    } cases[] = {
+        {"all conditions", 1, true, true},
+        {"large reticle", 0, true, false},
+        {"Finder down", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        holder.HideUnderWordPanel();
+        ASSERT_FALSE(system.IsUnderWordPanelVisible());
+        Menu::OptionManager::GetInstance()->SetReticleSizeOption(c.reticle);
+        if (c.raised)
+            player->RaiseFinder();
+        else
+            player->LowerFinder();
+        holder.ShowUnderWordPanel(4, -1, 0);
+        holder.ShowUnderWordPanel(Event2D_Test::kAlertCaption, -1, 0);
+        EXPECT_EQ(system.IsUnderWordPanelVisible(), c.shown) << c.what;
+        EXPECT_EQ(holder.GetCaptionKind(), 4) << c.what;
+    }
+}
+
+TEST(Event2DKeyTexture, FollowsTheKeyboardLayout)
+{
+    const struct {
+        uint32_t layout;
+        const char* suffix;
+    } cases[] = {
+        {0x04110411, "system_layout_pc_key.qslt"},   {0x040C040C, "system_layout_pc_key_fr.qslt"},
+        {0x04070407, "system_layout_pc_key_ge.qslt"}, {0x08090809, "system_layout_pc_key_ukus.qslt"},
+        {0x12345678, "system_layout_pc_key_ukus.qslt"},
+    };
+    for (const auto& c : cases) {
+        host::os::SetKeyboardLayout(c.layout);
+        SystemLayout layout(nullptr);
+        layout.Setup();
+        const std::string path = layout.GetKeyTexturePath();
+        EXPECT_EQ(path, std::string("RES:/layout/ex_texture/system_layout/") + c.suffix) << std::hex << c.layout;
+    }
+    host::os::SetKeyboardLayout(host::os::kKeyboardLayoutUnitedStates);
+}
+
+TEST_F(Event2DTest, TheSystemLayoutDrawsOnceItsKeyTextureIsBound)
+{
+    system.DrawExtra(nullptr, nullptr);
+    EXPECT_EQ(system.drawCount, 0) << "not loaded";
+    system.SetKeyTextureLoaded(true);
+    int32_t second = 0;
+    system.secondListFlag = 1;
+    system.DrawExtra(nullptr, &second);
+    EXPECT_TRUE(system.IsKeyTextureBound());
+    EXPECT_EQ(system.drawCount, 1);
+    EXPECT_EQ(system.secondDrawCount, 0) << "no item without an instance";
+    EXPECT_TRUE(system.GetCaptionHolder()->IsWithoutInputDevice()) << "no pad";
+    system.Update();
+    EXPECT_EQ(system.GetCaptionHolder()->GetUpdateCount(), 1);
+    Game::Event2D::SetCutsceneRunningQuery(&CutsceneRuns);
+    system.DrawExtra(nullptr, &second);
+    EXPECT_EQ(system.drawCount, 1) << "not during a cutscene";
+}
+
+TEST_F(Event2DTest, AZeroFrameStepKeepsTheStoredOne)
+{
+    holder.SetFrameStep(nullptr, 0.5f);
+    holder.SetFrameStep(nullptr, 0.0f);
+    EXPECT_EQ(ingame.GetFrameStep(), 0.5f);
+    holder.SetFrameStep(nullptr, 0.25f);
+    EXPECT_EQ(ingame.GetFrameStep(), 0.25f);
+}
+
+TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
+{
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    Game::Ghost::GhostManager* ghosts = Game::Ghost::GhostManager::GetInstance();
+    player->SetWetness(0.9f);
+    ingame.Update();
+    EXPECT_FALSE(ingame.HasAttention());
+    ghosts->SetEncounterPresence(1);
+    ingame.Update();
+    ghosts->SetEncounterPresence(0);
+    int32_t updates = 1;
+    while (ingame.HasAttention() && updates < 200) {
+        ingame.Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 91) << "90 updates with attention";
+
+    ghosts->SetEncounterPresence(1);
+    ingame.Update();
+    EXPECT_TRUE(ingame.HasAttention());
+    player->SetWetness(0.8f);
+    ingame.Update();
+    EXPECT_FALSE(ingame.HasAttention()) << "ends at once";
+    EXPECT_EQ(ingame.GetAttentionCountdown(), 0);
+
+    // Encounters at wetness 0.8 give none.
+    ingame.Update();
+    EXPECT_FALSE(ingame.HasAttention());
+}
+
+TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
+{
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->LowerFinder();
+    ingame.Update();
+    EXPECT_EQ(ingame.GetFinderDownFlag(), 2);
+    ingame.DrawExtra(nullptr);
+    EXPECT_EQ(ingame.GetDrawCount(), 0) << "no layout instance";
+    player->RaiseFinder();
+    ingame.Update();
+    EXPECT_EQ(ingame.GetFinderDownFlag(), 0);
+    ingame.DrawExtra(nullptr);
+    EXPECT_EQ(ingame.GetDrawCount(), 0);
+}
+
+}  // namespace
