@@ -1,6 +1,7 @@
 #include "game/story/start_point.h"
 
 #include <array>
+#include <cstddef>
 
 namespace Game::Story {
 namespace {
