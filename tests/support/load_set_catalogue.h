@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system/file/content_file_table.h"
+#include "system/loadset/file_list_load_set.h"
 #include "system/loadset/load_set_factory_table.h"
 
 namespace testsupport {

@@ -100,6 +100,11 @@ public:
     int32_t GetBurstVariant() const { return GetBurstVariantState(m_burstSelection); }
     int32_t GetBurstVariantState(int32_t variant) const;
 
+    // Whether the player held film 1 (item slot 5) when the mission began
+    // afresh: the story manager sets it at each fresh begin. Not saved.
+    bool IsSecondFilmHeld() const { return m_secondFilmHeld; }
+    void SetSecondFilmHeld(bool held) { m_secondFilmHeld = held; }
+
     // The saved fields at kSaveOffset of the game block.
     void WriteSave(uint8_t* gameData) const;
     void ReadSave(const uint8_t* gameData);
@@ -117,6 +122,7 @@ private:
     bool m_partOwned[5] = {};
     bool m_partEnabled[5] = {};
     bool m_partSuppressed[5] = {};
+    bool m_secondFilmHeld = false;
 };
 
 }  // namespace Game::Player

@@ -45,15 +45,6 @@ float Ratio(int32_t value, int32_t maximum)
 }
 
 template <class List>
-bool AnyAtLevel(const List& circles, int32_t level)
-{
-    for (const auto* circle : circles)
-        if (circle != nullptr && circle->GetLockLevel() == level)
-            return true;
-    return false;
-}
-
-template <class List>
 void FindLocked(const List& circles, const TargetCircleBase** found)
 {
     for (const auto* circle : circles)
@@ -88,9 +79,9 @@ void FinderState::UpdateHud(PlayerObject* player)
     if (player == nullptr)
         return;
     Layout::FinderHudRecord record;
-    record.candidatePresent = AnyAtLevel(characterCircles, kCandidateLevel) ||
-                              AnyAtLevel(fragmentCircles, kCandidateLevel) ||
-                              AnyAtLevel(hintCircles, kCandidateLevel);
+    record.candidatePresent = AnyCircleAtLevel(characterCircles, kCandidateLevel) ||
+                              AnyCircleAtLevel(fragmentCircles, kCandidateLevel) ||
+                              AnyCircleAtLevel(hintCircles, kCandidateLevel);
     if (const Character::CharacterObject* c = player->GetCharacter(); c != nullptr)
         record.playerLife = Ratio(c->hitPoints, c->maxHitPoints);
     record.psychoGauge = Ratio(player->GetPsychoGauge(), player->GetMaxPsychoGauge());

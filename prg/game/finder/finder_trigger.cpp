@@ -54,15 +54,6 @@ constexpr uint32_t kEnemyFlag = 0x10;
 constexpr int32_t kFilmPartSwitching = 1;
 constexpr int32_t kLensPartSwitching = 2;
 
-template <class List>
-bool AnyAtLevel(const List& list, int32_t level)
-{
-    for (const auto* circle : list)
-        if (circle->GetLockLevel() == level)
-            return true;
-    return false;
-}
-
 bool AnyEnemy()
 {
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
@@ -113,9 +104,9 @@ void FinderState::UpdateTargetsAndTrigger(PlayerObject* player, float step)
 
     bool lockedHint = false;
     if (io.IsActionHeld(kActionLockOn) && !slowRelease && !suppressLockOnTest) {
-        lockedHint = AnyAtLevel(hintCircles, TargetCircleBase::kLevelLocked);
-        const bool keep = AnyAtLevel(characterCircles, TargetCircleBase::kLevelLocked) || lockedHint ||
-                          AnyAtLevel(fragmentCircles, TargetCircleBase::kLevelLocked) || lockOnGrace > 0;
+        lockedHint = AnyCircleAtLevel(hintCircles, TargetCircleBase::kLevelLocked);
+        const bool keep = AnyCircleAtLevel(characterCircles, TargetCircleBase::kLevelLocked) || lockedHint ||
+                          AnyCircleAtLevel(fragmentCircles, TargetCircleBase::kLevelLocked) || lockOnGrace > 0;
         if (keep) {
             io.SetLockOnFlag(lockOnGrace == 0);
         } else {

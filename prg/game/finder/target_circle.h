@@ -134,4 +134,14 @@ private:
 // above 3 s 3; the stage never falls.
 int32_t DwellStage(float dwellTime, int32_t stage);
 
+// Whether any circle of a list is at the lock level; null entries are skipped.
+template <class List>
+bool AnyCircleAtLevel(const List& circles, int32_t level)
+{
+    for (const auto* circle : circles)
+        if (circle != nullptr && circle->GetLockLevel() == level)
+            return true;
+    return false;
+}
+
 }  // namespace Game::Player

@@ -98,6 +98,10 @@ public:
     static void CollectFixedParts(int32_t type, std::vector<CostumePart>& out);
     // The item load sets of every playable character's worn accessories.
     void AddCostumeLoadSets(System::LoadsetList& list) const;
+    // Player kind 3's variant: whether its mission begins at start point
+    // 32, told before the player bank is loaded. Not saved.
+    void ChooseVariantForKind3(bool startPoint32) { m_kind3Variant = startPoint32; }
+    bool IsKind3VariantChosen() const { return m_kind3Variant; }
 
     // New-game values: selections 0, costume 0 unlocked (and costume 9 of
     // character 0), option 0 of each accessory type unlocked.
@@ -129,6 +133,7 @@ private:
 
     Block m_block = MakeNewGameBlock();
     SubstitutionMap m_map;
+    bool m_kind3Variant = false;
 
     static Block MakeNewGameBlock();
 };

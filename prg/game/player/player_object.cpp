@@ -11,6 +11,7 @@
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/resource.h"
 #include "system/memory/arenas.h"
 #include "system/input/input_actions.h"
 
@@ -80,6 +81,7 @@ PlayerObject::~PlayerObject()
     Camera::CameraManager::ClearFpsAimPoint();
     SetAttentionTarget(nullptr);
     ReleaseAttachedModel();
+    AttachResource(nullptr, Math::Vector4{});
     ForgetExpression(m_character);
     Animation::ScriptServices services = Animation::GetScriptServices();
     if (services.player == &m_script) {
@@ -124,6 +126,18 @@ void PlayerObject::ReleaseAttachedModel()
     m_attachedAllocator = nullptr;
     m_attachedModel = nullptr;
     m_attachedOps = nullptr;
+}
+
+void PlayerObject::AttachResource(qmgl::CSafeResource* resource, const Math::Vector4& position)
+{
+    // The new reference is taken before the old one goes, so that handing
+    // over the resource already held never drops it to zero.
+    if (resource != nullptr)
+        qmgl::CSafeResource::AddRef(resource);
+    if (m_attachedResource != nullptr)
+        m_attachedResource->ReleaseReference();
+    m_attachedResource = resource;
+    m_attachedResourcePosition = position;
 }
 
 void PlayerObject::SetAttentionTarget(Character::CharacterObject* target)

@@ -33,6 +33,7 @@ class CCollisionObject;
 class CCollisionWorld;
 class CG1MModel;
 class CModelObject;
+class CSafeResource;
 class IMemoryAllocator;
 }
 namespace Game {
@@ -297,6 +298,7 @@ public:
     bool IsMotionBusy() const { return m_motionBusy; }
     void SetMotionBusy(bool on) { m_motionBusy = on; }
     int32_t GetStageId() const { return m_stageId; }
+    void SetStageId(int32_t id) { m_stageId = id; }
 
     const Math::Vector4& GetRespawnPoint() const { return m_respawnPoint; }
     bool IsRespawnPointValid() const { return m_respawnValid; }
@@ -317,6 +319,14 @@ public:
     // matrices of the ids both skeletons map and steps with the update.
     void SetAttachedModel(qmgl::CG1MModel* modelData);
     qmgl::CModelObject* GetAttachedModel() const { return m_attachedModel; }
+
+    // The resource the in-game scene hands over when the player is placed,
+    // with the player's position then. The player object holds a reference
+    // (the previous one is let go) until the next attach or its end; null
+    // holds nothing.
+    void AttachResource(qmgl::CSafeResource* resource, const Math::Vector4& position);
+    qmgl::CSafeResource* GetAttachedResource() const { return m_attachedResource; }
+    const Math::Vector4& GetAttachedResourcePosition() const { return m_attachedResourcePosition; }
 
     // State record. Apply refuses a record it cannot take whole.
     bool ApplyState(const PlayerStateRecord& record);
@@ -394,6 +404,8 @@ private:
     qmgl::IMemoryAllocator* m_attachedAllocator = nullptr;
     qmgl::CModelObject* m_attachedModel = nullptr;
     const Graphics::ModelControlTable* m_attachedOps = nullptr;
+    qmgl::CSafeResource* m_attachedResource = nullptr;
+    Math::Vector4 m_attachedResourcePosition{};
     PlayerAim m_aim;
     FinderState m_finder;
     AltFinderState m_altFinder;

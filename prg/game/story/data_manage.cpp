@@ -1,5 +1,7 @@
 #include "game/story/data_manage.h"
 
+#include <cstddef>
+
 namespace Game::Story {
 namespace {
 

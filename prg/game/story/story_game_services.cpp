@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "character/character_update.h"
 #include "game/buddy/buddy_state.h"
 #include "game/player/costume_data.h"
 #include "game/player/player_object.h"
@@ -11,6 +12,7 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
+#include "item/spawned_objects.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_save_records.h"
 #include "system/bank/bank_set.h"
@@ -32,6 +34,9 @@ constexpr size_t kServicesGameDataSize = 34768;
 constexpr size_t kPlayerStateOffset = 0;
 constexpr size_t kStageStatesOffset = 10064;
 constexpr size_t kStageStateBytes = 12;
+// Player kind 3 plays a variant when its mission begins at start point 32.
+constexpr int32_t kVariantPlayerKind = 3;
+constexpr int32_t kVariantStartPoint = 32;
 // The bank restores, in the order of the command numbers.
 constexpr int32_t kBackgroundBank = 0;
 constexpr int32_t kStageBank = 1;
@@ -72,8 +77,11 @@ bool GameStorySetupServices::IsMissionBankLoaded(int32_t entry, int32_t subEntry
     return MissionBankManager::GetInstance()->IsMissionLoaded(entry, subEntry);
 }
 
-void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t /*startPoint*/)
+void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t startPoint)
 {
+    if (playerKind == kVariantPlayerKind)
+        if (CostumeData* costumes = CostumeData::GetInstance())
+            costumes->ChooseVariantForKind3(startPoint == kVariantStartPoint);
     const int32_t set = PlayerLoadSet(playerKind);
     PlayerBankManager* bank = PlayerBankManager::GetInstance();
     if (set < 0 || bank->IsLoadsetRequested(set, 0))
@@ -171,19 +179,41 @@ const uint8_t* GameStorySetupServices::FindStoryData(int32_t missionBankEntry, s
 
 void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
 {
-    // SEAM: the player character is created by the item code's player
-    // creation; a resumed player that exists takes its saved state.
-    if (placement.resumed && placement.gameData != nullptr && placement.gameDataSize >= kServicesGameDataSize) {
+    // A player left from an earlier begin goes first: the game has one.
+    ReleasePlayer();
+    const bool restore =
+        placement.resumed && placement.gameData != nullptr && placement.gameDataSize >= kServicesGameDataSize;
+    // A fresh player is made where it begins (the spawn's rows and cleared
+    // enemy flag are the begin's); a resumed one at the origin, then moved by
+    // its saved state.
+    const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
+    if (!Item::SpawnPlayer(placement.playerKind, placement.resumed ? origin : placement.position,
+                           placement.resumed ? 0.0f : placement.yaw))
+        return;
+    Player::PlayerObject* player = Player::GetPlayerObject();
+    if (player == nullptr)
+        return;
+    if (!placement.resumed) {
+        player->SetStageId(static_cast<int32_t>(placement.stageId));
+    } else if (restore) {
         Player::PlayerStateRecord record;
         std::memcpy(&record, placement.gameData + kPlayerStateOffset, sizeof record);
         Player::ApplyPlayerState(&record);
+        Buddy::BuddyState companion;
+        std::memcpy(&companion, placement.gameData + Buddy::kBuddyStateOffset, sizeof companion);
+        if (companion.valid != 0 && Item::SpawnCompanion(companion.characterType) != nullptr)
+            Buddy::LoadBuddyState(&companion);
     }
+    Character::CharacterObject* character = player->GetCharacter();
+    // One step without time, so that the placed player has taken its pose.
+    Character::CharacterObject::Update(character, Character::CharacterUpdateContext{});
+    player->AttachResource(placement.sceneResource, character->GetWorldMatrix().r[3]);
 }
 
 void GameStorySetupServices::ReleasePlayer()
 {
-    if (Character::CharacterObject* player = Player::GetPlayerCharacter())
-        Character::CharacterManager::ReleaseCharacter(player);
+    Item::ReleaseCompanion();
+    Item::ReleasePlayer();
 }
 
 void GameStorySetupServices::WritePlayerRegions(uint8_t* gameData, size_t size)

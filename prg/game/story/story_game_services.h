@@ -3,9 +3,11 @@
 // sets, the game-stage manager, the costume data and the player object. The
 // in-game scene installs one with SetStorySetupServices while it plays.
 //
-// Creating and placing the player character waits for the player creation
-// of the item code: until then PlacePlayer only applies a resumed player's
-// saved state to a player character that exists.
+// PlacePlayer creates the player character through the item code's spawn:
+// a fresh one where the mission begins, with the begin's stage id; a
+// resumed one from its saved state, with the saved companion when her
+// record is valid. Either then steps once without time and takes the
+// scene's resource. ReleasePlayer lets the companion and the player go.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "game/environment/zone/zone_manager.h"
+#include "game/finder/finder_customize_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
+#include "item/item_state.h"
 #include "layout/sub_screen_map_manager.h"
 #include "system/save/save_data_manager.h"
 
@@ -22,6 +24,8 @@ constexpr int32_t kNoMissionBank = 0xFFFF;
 constexpr int32_t kKindChained = 2;
 // Persistent flags that only last one mission.
 constexpr int32_t kMissionPersistentFlags[] = {1024, 1025};
+// The item slot of film 1, which the Finder customisation notes at a fresh begin.
+constexpr int32_t kSecondFilmSlot = 5;
 // The saved extra a fresh begin clears.
 constexpr int32_t kFreshClearedExtra = 4;
 // Where the player's saved record keeps its stage, position and yaw.
@@ -114,8 +118,8 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
             Links::ClearPersistentFlag(bit);
         Map::SubScreenMapManager::GetInstance().Reset();
         GetRouteGraph()->Clear();
-        // SEAM: the Finder customisation's flag for a held slot-5 item comes
-        // with the customisation's story hooks.
+        Player::FinderCustomizeManager::GetInstance()->SetSecondFilmHeld(
+            Item::ItemState::GetInstance()->GetItemCount(kSecondFilmSlot) > 0);
         m_savedExtras[kFreshClearedExtra] = 0;
         LoadMissionBankAndScript();
         if (point.stageId != 0)

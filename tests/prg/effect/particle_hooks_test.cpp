@@ -13,6 +13,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/model/camera.h"

@@ -18,13 +18,12 @@
 #include "game/buddy/buddy_character.h"
 #include "game/player/costume_data.h"
 #include "game/player/player_object.h"
-#include "game/story/put_scene_context.h"
 #include "item/put_item.h"
 #include "item/spawned_objects.h"
 #include "support/bank_rig.h"
 #include "support/collision_world_scope.h"
 #include "support/file_image.h"
-#include "support/item_manager_scope.h"
+#include "support/put_scene_scope.h"
 #include "support/test_load_set.h"
 #include "support/touch_object_motions_fixture.h"
 #include "system/game_stage_manager.h"
@@ -115,20 +114,14 @@ protected:
         testsupport::GiveImage(&m_cloth, System::get_game_allocator(), {1, 2, 3, 4, 5});
         m_cloth.TrySetup();
         Character::CharacterManager::Initialize();
-        m_items = std::make_unique<testsupport::ItemManagerScope>();
-        m_owner = Character::CharacterManager::CreateCharacter(2, 1, 0);
-        ASSERT_NE(m_owner, nullptr);
-        Game::Story::SetPutSceneContext(&m_scene, m_owner);
+        m_scene = std::make_unique<testsupport::PutSceneScope>();
+        ASSERT_NE(m_scene->owner, nullptr);
         m_previousDispatcher = Character::GetCreateBehaviorDispatcher();
     }
     void TearDown() override
     {
         Character::SetCreateBehaviorDispatcher(m_previousDispatcher);
-        Item::ReleaseCompanion();
-        Item::ReleasePlayer();
-        Game::Buddy::ClearBuddyCharacter();
-        Game::Story::SetPutSceneContext(nullptr, nullptr);
-        m_items.reset();
+        m_scene.reset();
         Character::CharacterManager::Shutdown();
         ReleaseCostumeData();
         testsupport::LoadSetFixture::TearDown();
@@ -145,9 +138,7 @@ protected:
     }
 
     testsupport::RigTables m_tables;
-    std::unique_ptr<testsupport::ItemManagerScope> m_items;
-    Character::CharacterObject* m_owner = nullptr;
-    int32_t m_scene = 0;
+    std::unique_ptr<testsupport::PutSceneScope> m_scene;
     Character::CreateBehaviorFunction m_previousDispatcher = nullptr;
     System::FileDataResource<System::DataPack*> m_cloth{"RES:/character/t/t.cltpk", System::get_game_allocator()};
 };

@@ -18,6 +18,7 @@
 #include "character/motion/model_reference.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "rtm/object/rtm_flashlight_work.h"

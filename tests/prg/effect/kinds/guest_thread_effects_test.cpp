@@ -16,6 +16,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/story/search_targets.h"
 #include "graphics/frame/render_frame.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/fake_effect_object.h"

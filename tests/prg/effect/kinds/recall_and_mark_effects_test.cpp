@@ -13,6 +13,7 @@
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/arena_scope.h"

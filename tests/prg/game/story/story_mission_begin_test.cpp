@@ -10,6 +10,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/finder/finder_customize_manager.h"
 #include "game/ghost_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/story/data_manage.h"
@@ -18,6 +19,7 @@
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
+#include "item/item_state.h"
 #include "support/arena_scope.h"
 #include "support/event_script_assembler.h"
 #include "support/spd_writer.h"
@@ -262,6 +264,34 @@ TEST_F(StoryMissionBeginTest, WithoutStoryDataTheSetUpStillEnds)
     EXPECT_FALSE(story.UpdateSetup());
     EXPECT_TRUE(ThreadIds().empty());
     EXPECT_EQ(m_services.placed.size(), 1u);
+}
+
+TEST_F(StoryMissionBeginTest, AFreshBeginNotesForTheFinderWhetherFilm1IsHeld)
+{
+    testsupport::ScopedStartPoint mission(12, TestMission());
+    Game::Player::FinderCustomizeManager* finder = Game::Player::FinderCustomizeManager::GetInstance();
+    Game::Baggage::BaggageManager* items = Game::Baggage::BaggageManager::GetInstance();
+    struct Case {
+        int32_t count;  // of item slot 5
+        bool resumed;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {2, false, false, true},
+        {0, false, true, false},
+        {2, true, false, false},  // a resumed begin leaves it
+    };
+    for (const Case& c : cases) {
+        items->SetItemCount(5, c.count);
+        ASSERT_EQ(items->GetItemCount(5), c.count);
+        finder->SetSecondFilmHeld(c.before);
+        StoryManager story;
+        story.SetStartPoint(12, c.resumed);
+        EXPECT_EQ(finder->IsSecondFilmHeld(), c.after) << c.count << (c.resumed ? " resumed" : " fresh");
+    }
+    items->SetItemCount(5, 0);
+    finder->SetSecondFilmHeld(false);
 }
 
 TEST_F(StoryMissionBeginTest, TheSameStartPointOnlyClearsTheRestartMode)

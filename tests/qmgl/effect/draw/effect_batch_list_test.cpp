@@ -11,6 +11,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/effect_render_queue.h"
