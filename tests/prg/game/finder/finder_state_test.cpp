@@ -219,6 +219,10 @@ TEST_F(FinderStateTest, TheLockOnEndsOnceItsGraceRunsOutWithNothingLocked)
 TEST_F(FinderStateTest, AChainRunsAtHalfTimeForItsTimerAndEndsWithTheCharge)
 {
     ASSERT_NE(Raised(0), nullptr);
+    // A frame without a chain first, as before any chain: it leaves the
+    // time scale off (a fresh time control starts with it on).
+    Frame();
+    ASSERT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
     Finder().chainActive = true;
     Finder().chainTimer = 15.0f;  // half a second at 30 units a second
     Frame();
