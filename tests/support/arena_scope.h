@@ -1,11 +1,15 @@
 // Holds an engine context and the game's named arenas for one test: the
 // arenas are laid out (by default at full size: their regions cost only the
 // pages a test touches) and destroyed again, before the context goes.
+// Before the arenas go the managers are invalidated, as the application's
+// shutdown does: a manager built during the test would otherwise keep
+// blocks of the dead arenas and free them into the next test's.
 //
 // Header-only, for the game's test program.
 #pragma once
 #include <gtest/gtest.h>
 
+#include "app/singleton_ptr.h"
 #include "support/engine_context_scope.h"
 #include "system/memory/arenas.h"
 
@@ -17,7 +21,11 @@ public:
     {
         m_complete = System::InitializeArenas(m_context.Get(), sizing);
     }
-    ~ArenaScope() { System::DestroyArenas(); }
+    ~ArenaScope()
+    {
+        System::InvalidateAllSingletons();
+        System::DestroyArenas();
+    }
     ArenaScope(const ArenaScope&) = delete;
     ArenaScope& operator=(const ArenaScope&) = delete;
 

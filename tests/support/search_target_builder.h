@@ -4,6 +4,7 @@
 //
 // Header-only, for the game's test program.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "game/story/search_object_list.h"

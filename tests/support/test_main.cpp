@@ -5,12 +5,17 @@
 // GTEST_FILTER variable. To run one test of a suite through CTest
 // (scripts/test -R Suite.Test), a filter exported in GTEST_FILTER narrows
 // the command line's: the program runs the tests that match both.
+//
+// A debug check that fires in a test which does not expect it fails that
+// test (support/expect_debug_checks.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/expect_debug_checks.h"
 
 namespace {
 
@@ -91,5 +96,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     NarrowFilterByEnvironment();
+    testsupport::InstallDebugCheckListener();
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "act/blackboard.h"
-#include "qmgl/core/debug_check.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ TEST(BlackboardTest, AnEntryOfAnotherTypeIsReportedAndNotReinterpreted)
     EXPECT_FLOAT_EQ(board.GetFloat(Keys::TargetDistance), -1.0f);
     EXPECT_EQ(board.GetEntryCount(), 1u);
     entry->type = Act::BlackboardType::Int32;
-    const uint64_t failures = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     float& value = board.GetFloat(Keys::TargetDistance);
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 1);
+    EXPECT_EQ(checks.Count(), 1u);
     EXPECT_FLOAT_EQ(value, -1.0f);
     EXPECT_NE(static_cast<void*>(&value), static_cast<void*>(entry->storage));
 }

@@ -15,10 +15,10 @@
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/shape/collision_triangle.h"
-#include "qmgl/core/debug_check.h"
 #include "qmgl/core/engine_context.h"
 #include "support/collision_writer.h"
 #include "support/engine_context_scope.h"
+#include "support/expect_debug_checks.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -244,9 +244,9 @@ TEST(CollisionSystemTest, ObjectLockReleasesWithAStoreAndReportsADoubleRelease)
     EXPECT_FALSE(lock.IsHeld());
     EXPECT_TRUE(lock.TryLock());
     lock.Unlock();
-    const uint64_t failures = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     lock.Unlock();
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 1) << "a double release is reported";
+    EXPECT_EQ(checks.Count(), 1u) << "a double release is reported";
     EXPECT_FALSE(lock.IsHeld());
     EXPECT_TRUE(lock.TryLock()) << "and leaves the lock usable";
     lock.Unlock();
@@ -263,9 +263,9 @@ TEST(CollisionSystemTest, ObjectsLeftInThePoolAtDestroyAreReported)
     CCollisionSystem* system = CCollisionSystem::Create(&arena, 1, nullptr, 4, 0, nullptr);
     ASSERT_NE(system, nullptr);
     ASSERT_NE(system->CreateSphere(Vector4{}, 1.0f), nullptr);  // never released: a caller's fault
-    const uint64_t failures = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     system->ReleaseReference();
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 1);
+    EXPECT_EQ(checks.Count(), 1u);
     EXPECT_EQ(arena.LiveCount(), 0) << "the blocks still go back";
 }
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "qmgl/core/debug_check.h"
 #include "support/aligned_buffer.h"
 #include "support/allocation_failure_counter.h"
+#include "support/expect_debug_checks.h"
 
 namespace {
 
@@ -442,13 +442,13 @@ TEST(FreeListAllocator, ForeignOrFreedPointersAreRefused)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const uint64_t failures = qmgl::GetDebugFailureCount();
+        testsupport::ExpectDebugChecks checks;
         allocator.Free(test.pointer);
         EXPECT_EQ(allocator.Reallocate(test.pointer, 4096, nullptr), nullptr);
         EXPECT_EQ(allocator.ReallocateAligned(test.pointer, 32, 64, nullptr), nullptr);
         EXPECT_EQ(allocator.GetAllocationSize(test.pointer), 0);
         EXPECT_EQ(allocator.GetAllocationTag(test.pointer), nullptr);
-        EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 3);
+        EXPECT_EQ(checks.Count(), 3u);
         EXPECT_TRUE(allocator.CheckConsistency());
         EXPECT_EQ(allocator.GetAllocationCount(), 2);
         EXPECT_EQ(allocator.GetUsedSize(), 128);

@@ -13,6 +13,7 @@
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "support/engine_context_scope.h"
+#include "support/expect_debug_checks.h"
 #include "support/recording_allocator.h"
 #include "text/text_font_fixture.h"
 
@@ -351,7 +352,11 @@ TEST(LayoutSystemJobs, HoldingTwiceIsRefused)
     ASSERT_TRUE(rig.system->HoldRenderers());
     EXPECT_EQ(a.State().load(), ILayoutRenderer::kStateHeld);
     EXPECT_FALSE(a.BeginDraw());
-    EXPECT_FALSE(rig.system->HoldRenderers());
+    {
+        testsupport::ExpectDebugChecks checks;
+        EXPECT_FALSE(rig.system->HoldRenderers());
+        EXPECT_EQ(checks.Count(), 1u) << "a second hold is reported";
+    }
     EXPECT_EQ(rig.system->GetCounters().refusedHolds, 1u);
     rig.system->ReleaseRenderers();
     EXPECT_EQ(b.State().load(), ILayoutRenderer::kStateIdle);

@@ -384,6 +384,8 @@ qmgl::CResource* MakeSharedProbe(qmgl::IMemoryAllocator* allocator, qmgl::CGraph
 
 TEST(LayoutSystem, TheSharedObjectIsMadeOnceOnFirstRequest)
 {
+    SharedProbe::made = 0;  // the program may run this test more than once
+    SharedProbe::destroyed = 0;
     testsupport::RecordingAllocator heap;
     CLayoutSystem* system = Create(&heap);
     ASSERT_NE(system, nullptr);

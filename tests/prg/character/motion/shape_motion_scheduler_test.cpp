@@ -6,10 +6,10 @@
 #include <set>
 
 #include "character/motion/model_reference.h"
-#include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "../recording_model.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -207,12 +207,12 @@ TEST_F(ShapeMotionSchedulerTest, ASecondJobForOneModelInAStepIsReported)
     testsupport::ArenaScope arenas;
     SchedulerScope scheduler(arenas.Context());
     Models models;
-    const uint64_t before = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     Character::PostShapeMotionJob(&models.references[0], &models.motion.animation, 0.0f);
     Character::PostShapeMotionJob(&models.references[1], &models.motion.animation, 0.0f);
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), before);
+    EXPECT_EQ(checks.Count(), 0u);
     Character::PostShapeMotionJob(&models.references[0], &models.motion.animation, 0.5f);
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), before + 1);
+    EXPECT_EQ(checks.Count(), 1u);
     Character::WaitShapeMotionJobs();
     EXPECT_EQ(ModelCallLog::Get().Take().size(), 3u) << "the job still runs";
 }

@@ -130,10 +130,13 @@ TEST_F(FinderStateTest, BurstsFireTheirSeriesAtTheIntervalOfTheirAbility)
         {"short at level 0", 0, 0, 0, {30, 20, 10, 0}},
         {"long at level 2", 2, 1, 1, {35, 30, 25, 20, 15, 10, 5, 0}},
     };
+    uint16_t id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::PlayerRig caseRig;
-        player = caseRig.Make(1);
+        // A fresh player of its own in the fixture's rig: a second rig would
+        // lay the arenas out anew under the fixture's character manager.
+        testsupport::ResetPlayerSurroundings();
+        player = rig.Make(1, id++);
         ASSERT_NE(player, nullptr);
         FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
         custom->SetBurstAbilityLevel(kBurstIntervalAbility, c.abilityLevel);
@@ -216,6 +219,10 @@ TEST_F(FinderStateTest, TheLockOnEndsOnceItsGraceRunsOutWithNothingLocked)
 TEST_F(FinderStateTest, AChainRunsAtHalfTimeForItsTimerAndEndsWithTheCharge)
 {
     ASSERT_NE(Raised(0), nullptr);
+    // A frame without a chain first, as before any chain: it leaves the
+    // time scale off (a fresh time control starts with it on).
+    Frame();
+    ASSERT_FALSE(TimeControlManager::GetInstance()->IsScalingEnabled());
     Finder().chainActive = true;
     Finder().chainTimer = 15.0f;  // half a second at 30 units a second
     Frame();

@@ -54,6 +54,7 @@ protected:
         g_namedLogging = m_rig.Manager().SetCreator(Effect::kDefaultControlObject, &CopyingNamedCreator);
         m_rig.Manager().SetCreator(Effect::kDefaultAttachControlObject, &CopyingNamedCreator);
         g_namedHanded.clear();
+        Rtm::TakeNamedEffectLog();  // other suites' event scripts log named effects too
         target.key = 0x0003000500000000ull;  // category 5, id 3
         target.queries = &kNamedTargetQueries;
         // A half turn about Z, scale 2, offset (1, 0, 0) at joint 7.

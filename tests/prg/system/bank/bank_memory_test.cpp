@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/core/debug_check.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST(BankMemory, RunsOutsideTheSlotsNeverReachPastTheBlock)
     testsupport::RecordingAllocator blocks;
     BankMemory bank;
     bank.Initialize(4096, 4, &blocks);
-    const uint64_t before = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     struct Case {
         const char* name;
         int32_t index;
@@ -133,7 +133,7 @@ TEST(BankMemory, RunsOutsideTheSlotsNeverReachPastTheBlock)
             EXPECT_EQ(run->GetCapacity(), c.capacity) << c.name;
         }
     }
-    EXPECT_EQ(qmgl::GetDebugFailureCount() - before, 3u);
+    EXPECT_EQ(checks.Count(), 3u);
     bank.ReleaseSlot(17);  // outside: nothing
     EXPECT_EQ(bank.FindSlot(-3), nullptr);
     bank.Reset();

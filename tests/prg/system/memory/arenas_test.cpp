@@ -11,6 +11,7 @@
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/logger.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 #include "system/memory/allocator_holder.h"
 #include "system/memory/byte_allocator.h"
 
@@ -211,13 +212,13 @@ TEST(Arenas, PlainArenaUsedOffItsOwnerThreadIsCaught)
         {"guarded file-handle arena", System::get_file_handle_allocator, false},
     };
     for (const Use& use : uses) {
-        const uint64_t before = qmgl::GetDebugFailureCount();
+        testsupport::ExpectDebugChecks checks;
         std::thread other([&] {
             void* block = use.accessor()->Allocate(32, &qmgl::kDefaultTag);
             use.accessor()->Free(block);
         });
         other.join();
-        EXPECT_EQ(qmgl::GetDebugFailureCount() - before, use.caught ? 2u : 0u) << use.name;
+        EXPECT_EQ(checks.Count(), use.caught ? 2u : 0u) << use.name;
     }
 
     // After a hand-over the new owner is fine and the old one is caught.
@@ -229,9 +230,9 @@ TEST(Arenas, PlainArenaUsedOffItsOwnerThreadIsCaught)
         EXPECT_EQ(qmgl::GetDebugFailureCount(), before);
     });
     updateThread.join();
-    const uint64_t before = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     EXPECT_EQ(System::get_game_allocator()->GetUsedSize(), 0);
-    EXPECT_EQ(qmgl::GetDebugFailureCount() - before, 1u);
+    EXPECT_EQ(checks.Count(), 1u);
     System::ClaimUnguardedArenas();
 #endif
 }

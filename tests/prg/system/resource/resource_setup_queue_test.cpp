@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "qmgl/core/debug_check.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 
 namespace {
 
@@ -385,9 +385,9 @@ TEST_F(ResourceSetupQueueTest, SecondSetUpPushWhileQueuedIsRefused)
     ResourceSetupQueueRecord record;
     NonGraphicsResource* d = System::NewResource<TestData>(&record);
     ResourceSetupQueue::PushDataSetup(d);
-    const uint64_t before = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     ResourceSetupQueue::PushDataSetup(d);
-    EXPECT_EQ(qmgl::GetDebugFailureCount() - before, 1u);
+    EXPECT_EQ(checks.Count(), 1u);
     EXPECT_EQ(d->GetReferenceCount(), 2);
     EXPECT_EQ(m_queue->CountDataSetups(), 1);
     Passes(1);

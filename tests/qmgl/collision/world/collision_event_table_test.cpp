@@ -14,6 +14,7 @@
 #include "qmgl/collision/world/collision_task.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/debug_check.h"
+#include "support/expect_debug_checks.h"
 
 namespace {
 
@@ -285,14 +286,14 @@ TEST_F(EventGroupTest, AHandlerCallingBackIntoItsWorldIsRefused)
         updated = world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
         dispatched = world->DispatchEvents(false, nullptr);
     };
-    const uint64_t failures = qmgl::GetDebugFailureCount();
+    testsupport::ExpectDebugChecks checks;
     Step();  // would wait for ever on its own locks without the refusal
     ASSERT_EQ(handler.events.size(), 1u);
     EXPECT_EQ(added, -1);
     EXPECT_FALSE(member);
     EXPECT_FALSE(updated);
     EXPECT_FALSE(dispatched);
-    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 4);
+    EXPECT_EQ(checks.Count(), 4u);
     handler.onEvent = nullptr;
     EXPECT_EQ(Install(qmgl::kEventModePair, 0, 0), 1) << "outside the dispatch it works again";
 }

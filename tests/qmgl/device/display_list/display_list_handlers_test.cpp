@@ -197,6 +197,8 @@ std::vector<uint32_t> WithPointers(std::vector<uint32_t> words, std::initializer
 
 TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
 {
+    g_callbackCount = 0;  // the program may run this test more than once
+    g_callbackArgument = 0;
     devicetest::ListRig rig(devicetest::SmallListDesc(4096, 256));
     Objects objects(rig.rig);
     CGraphicsContext& context = *rig.recording;
