@@ -132,6 +132,9 @@ void SetWorkerArguments(const WorkerArguments& arguments)
 
 qmgl::CThreadObject* StartWorker(WorkerKind kind)
 {
+    // The result is cleared with busy, before the thread runs: a poll made
+    // before the worker's first step sees "running", not the last worker's end.
+    g_workerResult.store(kResultRunning, std::memory_order_relaxed);
     g_workerBusy.store(1, std::memory_order_release);
     qmgl::CEngineContext* context = qmgl::GetEngineContext();
     qmgl::CThreadObject* thread =

@@ -167,6 +167,10 @@ TEST(SaveLoadWorkerThreadTest, PollingWhileWorkersRunSeesOnlyFinishedResults)
     testsupport::EngineContextScope context;
     testsupport::SaveFolderScope folder;
     folder.WriteItem("PHOTODATA003", Pattern(321, 0));
+    // The last worker before ended with a code no measure gives.
+    SetWorkerFileName("PHOTODATA009");
+    RunWorker(WorkerKind::Delete);
+    ASSERT_EQ(GetWorkerResult(), kResultDeleteFailed);
     constexpr int kWorkers = 200;
     for (int i = 0; i < kWorkers; ++i) {
         const bool present = i % 2 == 0;
