@@ -122,6 +122,8 @@ void UpdateNoiseState()
 void LoadDefaultDepthOfField()
 {
     const PostEffectParamContainer* container = PostEffectParamContainer::GetInstance();
+    // A file without a set gives the built-in values, not an earlier file's.
+    std::memcpy(g_dofState.defaults, kBuiltInDof, sizeof g_dofState.defaults);
     if (container->GetCount(kPsfDof) != 0)
         if (const uint8_t* set = container->GetSet(kPsfDof, 0))
             std::memcpy(g_dofState.defaults, set, sizeof g_dofState.defaults);

@@ -6,6 +6,7 @@
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/environment/zone/zone_data_resources.h"
+#include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
@@ -183,11 +184,13 @@ bool ZoneGameSurroundings::HasCurrentStageArea() { return StageAreaManager::GetI
 
 bool ZoneGameSurroundings::AreStageAreaLoadsReady() { return StageAreaManager::GetInstance()->AreAreaLoadsReady(); }
 
-void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math::Vector4& direction, uint32_t)
+void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math::Vector4& direction, uint32_t stage)
 {
     Character::CharacterObject* player = Character::GetPlayerCharacter();
     if (player == nullptr)
         return;
+    if (Player::PlayerObject* object = Player::GetPlayerObject())
+        object->SetStageId(static_cast<int32_t>(stage));
     player->animation.PlayMotion(0, 0, 0.0f, 1.0f, 0.0f);
     // One step without time takes the new motion before the character moves.
     Character::CharacterObject::Update(player, Character::CharacterUpdateContext{});

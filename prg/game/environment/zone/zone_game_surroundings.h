@@ -22,9 +22,9 @@
 //   push characters as the stages' own walls do.
 // - The in-game text window's subtitle starts over when a change begins
 //   (no window: nothing); the inventory map opens on the new zone.
-// The steps whose services the game does not hand out yet (the sound-effect
-// set, the second-screen guide map, the companion's act and the player
-// object's stage) are skipped, as for a missing service; a scene that has them derives and overrides those
+// The player object, when there is one, keeps the stage it stands on. The
+// steps whose services the game does not hand out yet (the sound-effect
+// set, the second-screen guide map and the companion's act) are skipped, as for a missing service; a scene that has them derives and overrides those
 // operations.
 //
 // Thread rules: update thread only, as the zone manager.

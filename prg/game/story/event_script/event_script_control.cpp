@@ -1,6 +1,7 @@
 #include "game/story/event_script/event_script_control.h"
 
 #include <new>
+#include <utility>
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
@@ -33,12 +34,19 @@ EventScriptControl::ThreadList::iterator EventScriptControl::FindEntry(int32_t e
     return m_threads.end();
 }
 
-ScriptThread* EventScriptControl::FindThread(int32_t eventId)
+const ScriptThread* EventScriptControl::FindThread(int32_t eventId) const
 {
     if (eventId == kNoEvent)
         return nullptr;
-    const auto entry = FindEntry(eventId);
-    return entry != m_threads.end() ? &*entry : nullptr;
+    for (const ScriptThread& thread : m_threads)
+        if (!thread.IsRemoved() && thread.GetEventId() == eventId)
+            return &thread;
+    return nullptr;
+}
+
+ScriptThread* EventScriptControl::FindThread(int32_t eventId)
+{
+    return const_cast<ScriptThread*>(std::as_const(*this).FindThread(eventId));
 }
 
 ScriptThread* EventScriptControl::StartEvent(int32_t eventId, double startParameter, const ScriptThread* copyFrom)
@@ -253,19 +261,19 @@ void EventScriptControl::StartEvents(const int32_t* eventIds)
 
 bool EventScriptControl::IsEventActive(int32_t eventId) const
 {
-    const ScriptThread* thread = const_cast<EventScriptControl*>(this)->FindThread(eventId);
+    const ScriptThread* thread = FindThread(eventId);
     return thread != nullptr && thread->IsActive();
 }
 
 bool EventScriptControl::IsEventTriggered(int32_t eventId) const
 {
-    const ScriptThread* thread = const_cast<EventScriptControl*>(this)->FindThread(eventId);
+    const ScriptThread* thread = FindThread(eventId);
     return thread != nullptr && thread->GetTriggerState();
 }
 
 bool EventScriptControl::IsEventWaiting(int32_t eventId) const
 {
-    const ScriptThread* thread = const_cast<EventScriptControl*>(this)->FindThread(eventId);
+    const ScriptThread* thread = FindThread(eventId);
     return thread != nullptr && thread->IsWaiting();
 }
 

@@ -81,6 +81,7 @@ public:
 
     void KillEvent(int32_t eventId);
     ScriptThread* FindThread(int32_t eventId);
+    const ScriptThread* FindThread(int32_t eventId) const;
     // Removes the threads whose id lies in [first, end).
     void KillEventsInRange(int32_t first, int32_t end);
     // Removes the threads of the listed ids (ending with -1) except `keep`.

@@ -112,6 +112,13 @@ TEST(PostEffectParameterFile, TheDepthOfFieldDefaultsHoldUntilTheFileHasASet)
     EXPECT_EQ(set.eyeToTarget, 30.0f);
     EXPECT_EQ(set.aperture, 0.5f);
     EXPECT_EQ(set.weightRate, 0.25f);
+    // A later file without a set is back on the built-in values.
+    testsupport::ByteWriter empty;
+    testsupport::PsfChunk(&empty, "DOF ", testsupport::PsfCategoryBody(0, std::vector<float>{}));
+    std::vector<uint8_t> second = empty.Take();
+    ASSERT_TRUE(container->Load(second.data(), second.size()));
+    PE::LoadDefaultDepthOfField();
+    EXPECT_FLOAT_EQ(posted().eyeToTarget, 18.4f);
     container->Release();
 }
 

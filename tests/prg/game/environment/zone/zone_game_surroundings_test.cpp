@@ -21,6 +21,7 @@
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_game_surroundings.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
 #include "game/story/story_manager.h"
@@ -305,6 +306,8 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
     ASSERT_NE(player, nullptr);
     Character::SetPlayerCharacter(player);
+    Game::Player::PlayerObject* object = Game::Player::CreatePlayerObject(0, player);
+    ASSERT_NE(object, nullptr);
     player->flags |= 0x10;
     player->animation.PlayMotion(7, 0, 0.0f, 2.0f, 0.0f);
     const float yaw = 1.0f;
@@ -323,6 +326,7 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     EXPECT_EQ(player->flags & 0x10, 0u);
     EXPECT_EQ(player->animation.GetMotionId(), 0) << "motion 0 restarted";
     EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
+    EXPECT_EQ(object->GetStageId(), 0x9999) << "the player object keeps the stage it stands on";
     const Game::Camera::CameraRequest& camera = Game::Camera::CameraManager::GetPendingRequest();
     EXPECT_EQ(camera.mode, Game::Camera::kCameraModeDefault);
     EXPECT_FALSE(camera.blendFromPrevious);
