@@ -96,6 +96,8 @@ public:
     // Frames drawn and update passes run (any thread).
     uint64_t GetDrawCount() const { return m_draws.load(std::memory_order_relaxed); }
     uint64_t GetUpdatePassCount() const { return m_passes.load(std::memory_order_relaxed); }
+    // Update thread (tests): the update steps of each later frame (at least 1).
+    void SetStepsPerFrame(uint32_t steps) { m_stepsPerFrame = steps > 0 ? steps : 1; }
 
 private:
     // A start-up step answers false when what it builds could not be had.

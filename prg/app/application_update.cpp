@@ -192,7 +192,9 @@ void Application::ApplyDisplaySettings()
     if (DisplayResolution::AreSettingsApplied())
         return;
     const System::SaveDataManager* saveData = System::SaveDataManager::GetInstance();
-    const int32_t state = saveData != nullptr ? saveData->GetRequestState() : 0;
+    // The first request's outcome is kept, as a failed request shows its
+    // state for a single update step and a frame may run several.
+    const int32_t state = saveData != nullptr ? saveData->GetFirstOutcome() : 0;
     int32_t resolution = 0;
     int32_t mode = 0;
     if (state == System::SaveDataManager::kStateFinished) {

@@ -7,6 +7,7 @@ namespace host::os {
 namespace {
 // Written by tests before output starts, read by any logging thread.
 std::atomic<DebugOutputHook> g_hook{nullptr};
+std::atomic<MessageBoxHook> g_messageBoxHook{nullptr};
 }  // namespace
 
 void OutputDebugText(const char* text)
@@ -25,8 +26,15 @@ DebugOutputHook SetDebugOutputHook(DebugOutputHook hook)
     return g_hook.exchange(hook, std::memory_order_acq_rel);
 }
 
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    return g_messageBoxHook.exchange(hook, std::memory_order_acq_rel);
+}
+
 void ShowMessageBox(const char* text, const char* caption)
 {
+    if (const MessageBoxHook hook = g_messageBoxHook.load(std::memory_order_acquire))
+        hook(text, caption);
     std::fprintf(stderr, "[message box] %s: %s\n", caption ? caption : "", text ? text : "");
 }
 

@@ -14,4 +14,9 @@ DebugOutputHook SetDebugOutputHook(DebugOutputHook hook);
 // The system's one message box: logged, never shown.
 void ShowMessageBox(const char* text, const char* caption);
 
+// Sees every message box as it is logged (tests); null removes it. Returns
+// the old hook.
+using MessageBoxHook = void (*)(const char* text, const char* caption);
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
 }  // namespace host::os

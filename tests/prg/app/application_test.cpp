@@ -570,6 +570,34 @@ void ScriptDisplaySettings(ApplicationObserved& o, int32_t update)
     }
 }
 
+// Frames of two update steps from update 1 on; the read starts on the
+// second step of the first such frame, so that the next frame's first step
+// ends it in Failed and its second step finds the manager Idle.
+void ScriptTwoStepFrames(ApplicationObserved& o, int32_t update)
+{
+    using Graphics::DisplayResolution;
+    if (update == 1) {
+        DisplayResolution::SetResolutionIndex(5);
+        o.application->SetStepsPerFrame(2);
+    } else if (update == 2) {
+        System::SaveDataManager::GetInstance()->StartUserLoad();
+    } else if (update == 5) {
+        o.appliedAfterRead = DisplayResolution::AreSettingsApplied();
+        o.indexAfterRead = DisplayResolution::GetRequestedResolutionIndex();
+    }
+}
+
+// The first outcome is kept, so a Failed that lasted one step of a frame
+// still applies the default resolution at the frame's end.
+TEST_F(ApplicationTest, AFailedReadInsideAFrameOfTwoStepsStillAppliesTheDefaults)
+{
+    m_observed.onUpdate = &ScriptTwoStepFrames;
+    m_observed.framesToRun = 8;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(m_observed.appliedAfterRead);
+    EXPECT_EQ(m_observed.indexAfterRead, 2);
+}
+
 // Window changes on consecutive render passes: the update thread must not
 // wait for the resizing flag of a pass that waits for its next record.
 TEST_F(ApplicationTest, StoredDisplaySettingsAreRequestedOnceTheSaveDataIsRead)

@@ -211,6 +211,13 @@ uint32_t DeleteFileAt(const char* path)
     return unlink(path) == 0 ? kErrorNone : ErrorForPath(errno, path);
 }
 
+uint32_t ReplacePath(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr)
+        return kErrorInvalidParameter;
+    return rename(from, to) == 0 ? kErrorNone : ErrorForPath(errno, from);
+}
+
 uint32_t MovePath(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr)

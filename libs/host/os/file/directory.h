@@ -48,6 +48,10 @@ uint32_t DeleteFileAt(const char* path);
 // replaced (kErrorAlreadyExists).
 uint32_t MovePath(const char* from, const char* to);
 
+// Renames a file over an existing target in one step: a reader sees the
+// old file or the new one, never neither (rename(2) on one file system).
+uint32_t ReplacePath(const char* from, const char* to);
+
 // Sets the times given (null keeps one). The host keeps no settable creation
 // time, so `creation` is accepted and ignored. The file must exist.
 uint32_t SetPathTimes(const char* path, const FileTime* creation, const FileTime* lastWrite,

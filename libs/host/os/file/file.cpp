@@ -20,6 +20,31 @@ constexpr uint64_t kMaxTransfer = 1u << 30;
 
 // Set by tests, read by every reader; the hook itself needs no ordering.
 std::atomic<FileReadHook> g_readHook{nullptr};
+std::atomic<FileWriteHook> g_writeHook{nullptr};
+
+// Writes every byte or reports how far it got.
+uint32_t WriteAll(int fd, uint64_t offset, const void* data, uint64_t size, uint64_t* done)
+{
+    uint64_t total = 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (total < size) {
+        const uint64_t step = size - total < kMaxTransfer ? size - total : kMaxTransfer;
+        const ssize_t put = pwrite(fd, bytes + total, step, static_cast<off_t>(offset + total));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (done != nullptr)
+                *done = total;
+            return ErrorFromErrno(errno);
+        }
+        if (put == 0)
+            break;
+        total += static_cast<uint64_t>(put);
+    }
+    if (done != nullptr)
+        *done = total;
+    return total == size ? kErrorNone : kErrorDiskFull;
+}
 
 int Descriptor(int64_t file)
 {
@@ -123,6 +148,11 @@ uint32_t ReadFileAt(int64_t file, uint64_t offset, void* buffer, uint64_t size, 
     return kErrorNone;
 }
 
+FileWriteHook SetFileWriteHook(FileWriteHook hook)
+{
+    return g_writeHook.exchange(hook, std::memory_order_acq_rel);
+}
+
 uint32_t WriteFileAt(int64_t file, uint64_t offset, const void* data, uint64_t size,
                      uint64_t* done)
 {
@@ -135,26 +165,16 @@ uint32_t WriteFileAt(int64_t file, uint64_t offset, const void* data, uint64_t s
         return kErrorInvalidParameter;
     if (offset > static_cast<uint64_t>(LLONG_MAX) || size > static_cast<uint64_t>(LLONG_MAX) - offset)
         return kErrorInvalidParameter;
-    uint64_t total = 0;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (total < size) {
-        const uint64_t step = size - total < kMaxTransfer ? size - total : kMaxTransfer;
-        const ssize_t put = pwrite(fd, bytes + total, step, static_cast<off_t>(offset + total));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            if (done != nullptr)
-                *done = total;
-            return ErrorFromErrno(errno);
-        }
-        if (put == 0)
-            break;
-        total += static_cast<uint64_t>(put);
+    uint64_t allowed = size;
+    if (const FileWriteHook hook = g_writeHook.load(std::memory_order_acquire))
+        allowed = hook(file, offset, size);
+    if (allowed < size) {
+        WriteAll(fd, offset, data, allowed, done);
+        return kErrorDiskFull;
     }
-    if (done != nullptr)
-        *done = total;
-    return total == size ? kErrorNone : kErrorDiskFull;
+    return WriteAll(fd, offset, data, size, done);
 }
+
 
 uint32_t GetFileSize(int64_t file, uint64_t* size)
 {

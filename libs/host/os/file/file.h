@@ -73,6 +73,13 @@ void CloseFile(int64_t file);
 using FileReadHook = void (*)(int64_t file, uint64_t offset, uint64_t size);
 FileReadHook SetFileReadHook(FileReadHook hook);
 
+// Lets tests make a write fail part way: the hook answers how many of the
+// `size` bytes at `offset` may reach the file; a shorter answer writes that
+// many and fails the write with kErrorDiskFull. Runs on the writing thread;
+// null removes it. Returns the old hook.
+using FileWriteHook = uint64_t (*)(int64_t file, uint64_t offset, uint64_t size);
+FileWriteHook SetFileWriteHook(FileWriteHook hook);
+
 // Empties or cuts a file by path (tests use it to shorten a file that is open).
 uint32_t TruncateFile(const char* path, uint64_t size);
 

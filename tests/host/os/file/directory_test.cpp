@@ -83,6 +83,20 @@ TEST(HostDirectoryTest, MovesNeverReplaceAnExistingTarget)
               host::os::kErrorFileNotFound);
 }
 
+TEST(HostDirectoryTest, ReplaceRenamesOverAnExistingTarget)
+{
+    testsupport::TempDirectory dir;
+    dir.Write("new.tmp", std::string_view("fresh"));
+    dir.Write("save.bin", std::string_view("old"));
+    ASSERT_EQ(host::os::ReplacePath(dir.At("new.tmp").c_str(), dir.At("save.bin").c_str()),
+              host::os::kErrorNone);
+    EXPECT_FALSE(dir.Exists("new.tmp"));
+    const std::vector<uint8_t> bytes = dir.Read("save.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fresh");
+    EXPECT_EQ(host::os::ReplacePath(dir.At("gone.tmp").c_str(), dir.At("save.bin").c_str()),
+              host::os::kErrorFileNotFound);
+}
+
 TEST(HostDirectoryTest, DirectoryOperationsReportWindowsErrors)
 {
     testsupport::TempDirectory temp;

@@ -128,6 +128,20 @@ TEST_F(HostFileTest, PositionedReadsAndWritesMoveExactlyTheirBytes)
     EXPECT_EQ(host::os::ReadFileAt(file, 0, back.data(), 1, &done), host::os::kErrorInvalidHandle);
 }
 
+TEST_F(HostFileTest, TheWriteHookCutsAWriteShortAndFailsIt)
+{
+    const int64_t file = OpenOrFail(temp.At("cut.bin"), kFileAccessWrite, FileDisposition::CreateAlways);
+    const host::os::FileWriteHook old =
+        host::os::SetFileWriteHook([](int64_t, uint64_t, uint64_t size) { return size / 2; });
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6};
+    uint64_t done = 0;
+    EXPECT_EQ(host::os::WriteFileAt(file, 0, data.data(), data.size(), &done), host::os::kErrorDiskFull);
+    EXPECT_EQ(done, 3u);
+    host::os::SetFileWriteHook(old);
+    host::os::CloseFile(file);
+    EXPECT_EQ(temp.Read("cut.bin"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST_F(HostFileTest, SharingLetsReadersTogetherAndWritersAlone)
 {
     temp.Write("shared.bin", "contents");

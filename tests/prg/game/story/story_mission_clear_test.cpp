@@ -1,5 +1,6 @@
 // Mission clears: which records a clear marks, where play goes next, when a
-// save is asked for, and the achievements and completion they earn.
+// save is asked for (and what it writes), and the achievements and
+// completion they earn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,9 @@
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "support/achievement_platform_scope.h"
+#include "support/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
+#include "system/save/save_image.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ protected:
         Game::SetSelectedStartPoint(-1);
         Game::SetResumeFromSave(true);
         m_saves = System::SaveDataManager::Create();
+        m_saves->SetRunWorkersInline(true);
     }
     void TearDown() override
     {
@@ -39,8 +43,26 @@ protected:
         story.SetDifficulty(difficulty);
         story.SetStartPoint(mission, false);
     }
-    int32_t Saves() const { return m_saves->GetSaveRequestCount(); }
+    // Whether a game save is running; it is then run to its end, so the
+    // next clear finds the manager free.
+    bool SaveRunning()
+    {
+        const bool running = m_saves->GetRequestState() == System::SaveDataManager::kStateSaveGame;
+        for (int steps = 0; steps < 100 && m_saves->IsBusy(); ++steps)
+            m_saves->UpdateRequest();
+        return running;
+    }
+    // The "GAMEDATA" file's game-data word at `offset`, or `none` without a file.
+    int32_t SavedWord(size_t offset, int32_t none) const
+    {
+        const std::vector<uint8_t> file = m_folder.ReadItem("GAMEDATA");
+        if (file.size() < System::kSaveHeadSize + offset + 4)
+            return none;
+        return System::ReadI32(file.data() + System::kSaveHeadSize + offset);
+    }
+    static constexpr size_t kMissionResultOffset = 4216;
 
+    testsupport::SaveFolderScope m_folder;
     System::SaveDataManager* m_saves = nullptr;
 };
 
@@ -73,11 +95,14 @@ TEST_F(StoryMissionClearTest, TheClearTableChoosesTheNextStartAndTheSave)
             story.GetProgressRecord(c.mission, 2)->cleared = 1;
         Game::SetSelectedStartPoint(-1);
         Game::SetResumeFromSave(true);
-        const int32_t saves = Saves();
         EXPECT_EQ(story.RecordMissionClear(), c.result) << c.name;
         EXPECT_EQ(story.GetMissionResult(), c.result) << c.name;
         EXPECT_EQ(Game::GetSelectedStartPoint(), c.selected) << c.name;
-        EXPECT_EQ(Saves() - saves, c.save ? 1 : 0) << c.name;
+        EXPECT_EQ(SaveRunning(), c.save) << c.name;
+        if (c.save) {
+            EXPECT_EQ(m_saves->GetRequestState(), System::SaveDataManager::kStateFinished) << c.name;
+            EXPECT_EQ(SavedWord(kMissionResultOffset, -1), c.result) << c.name << ": the clear is in the file";
+        }
         // Only the missions that end the line keep the resume flag.
         EXPECT_EQ(Game::IsResumeFromSave(), c.result == 2) << c.name;
         EXPECT_TRUE(story.HasProgressRecord(c.mission)) << c.name;
@@ -114,9 +139,10 @@ TEST_F(StoryMissionClearTest, MissionsWithoutRecordsChangeNothing)
     for (int32_t mission : {0, 8, 36, 64}) {
         StoryManager story;
         Play(story, mission, 1);
-        const int32_t saves = Saves();
         EXPECT_EQ(story.RecordMissionClear(), 0) << mission;
-        EXPECT_EQ(Saves(), saves) << mission;
+        EXPECT_FALSE(SaveRunning()) << mission;
+        EXPECT_EQ(m_saves->GetRequestState(), System::SaveDataManager::kStateIdle) << mission;
+        EXPECT_FALSE(m_folder.HasItem("GAMEDATA")) << mission;
         EXPECT_EQ(Game::GetSelectedStartPoint(), -1) << mission;
         EXPECT_EQ(story.GetCompletionPercent(), 0) << mission;
     }
@@ -124,14 +150,24 @@ TEST_F(StoryMissionClearTest, MissionsWithoutRecordsChangeNothing)
 
 TEST_F(StoryMissionClearTest, EveryClearLetsTheExtrasLookAgain)
 {
-    auto* secrets = Game::SecretRelease::SecretReleaseManager::GetInstance();
-    const int32_t before = secrets->GetEvaluationCount();
+    using Game::SecretRelease::SecretReleaseManager;
+    SecretReleaseManager* secrets = SecretReleaseManager::GetInstance();
+    *secrets = SecretReleaseManager();
+    // The two last movies earn secrets 1-4 and 17 once the extras look.
+    secrets->RecordMovie(131);
+    secrets->RecordMovie(132);
+    const uint32_t moviesEarn = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 17);
     StoryManager story;
     Play(story, 25, 0);
     story.RecordMissionClear();
+    EXPECT_EQ(secrets->GetEarned(), moviesEarn);
+    // Movie 62 would earn secret 11, but a mission without records does not
+    // make the extras look.
+    secrets->RecordMovie(62);
     Play(story, 8, 0);
     story.RecordMissionClear();
-    EXPECT_EQ(secrets->GetEvaluationCount(), before + 1);
+    EXPECT_EQ(secrets->GetEarned(), moviesEarn);
+    *secrets = SecretReleaseManager();
 }
 
 TEST_F(StoryMissionClearTest, CompletionCountsTheTwentyMissionsOnly)

@@ -1,0 +1,134 @@
+#include "system/save/save_owners.h"
+
+#include <cstring>
+
+#include "game/finder/finder_customize_manager.h"
+#include "game/story/secret_release_manager.h"
+#include "game/story/story_manager.h"
+#include "item/item_state.h"
+#include "layout/ghost_data_manager.h"
+#include "system/save/save_image.h"
+
+namespace System {
+namespace {
+
+// Regions the stand-ins write.
+constexpr size_t kMapDataOffset = 14208;
+constexpr size_t kMapDataSize = 14260;
+constexpr size_t kGhostWordsOffset = 34616;
+constexpr size_t kGhostWordsSize = 120;
+constexpr size_t kUnlockOffset = 2888;
+
+int32_t g_standInCalls = 0;
+
+void CountStandInCall(const uint8_t*)
+{
+    ++g_standInCalls;
+}
+
+// The story manager's save copy also writes, through its set-up services,
+// the player's state, the costume data, the bank slot lists and the stage
+// object states; no other owner writes those.
+void CollectStory(uint8_t* gameData)
+{
+    Game::Story::StoryManager::GetInstance()->WriteGameData(gameData, kGameDataSize);
+}
+void DistributeStory(const uint8_t* gameData)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    story->ReadGameDataFlags(gameData, kGameDataSize);
+    story->ReadGameData(gameData, kGameDataSize);
+}
+void CollectFinder(uint8_t* gameData)
+{
+    Game::Player::FinderCustomizeManager::GetInstance()->WriteSave(gameData);
+}
+void DistributeFinder(const uint8_t* gameData)
+{
+    Game::Player::FinderCustomizeManager::GetInstance()->ReadSave(gameData);
+}
+void CollectItems(uint8_t* gameData)
+{
+    Game::Baggage::BaggageManager::GetInstance()->WriteSave(gameData);
+}
+void DistributeItems(const uint8_t* gameData)
+{
+    Game::Baggage::BaggageManager::GetInstance()->ReadSave(gameData);
+}
+void CollectUnlocks(uint8_t* gameData)
+{
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(gameData + kUnlockOffset);
+}
+void DistributeUnlocks(const uint8_t* gameData)
+{
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->LoadFromGameData(gameData + kUnlockOffset);
+}
+void CollectMaps(uint8_t* gameData)
+{
+    ++g_standInCalls;
+    std::memset(gameData + kMapDataOffset, 0, kMapDataSize);
+}
+void CollectGhostCatalogue(uint8_t* gameData)
+{
+    Layout::GhostDataManager::WriteSave(gameData);
+}
+void DistributeGhostCatalogue(const uint8_t* gameData)
+{
+    Layout::GhostDataManager::ReadSave(gameData);
+}
+void CollectGhostWords(uint8_t* gameData)
+{
+    ++g_standInCalls;
+    std::memset(gameData + kGhostWordsOffset, 0xFF, kGhostWordsSize);
+}
+
+constexpr SaveOwner kGameOwners[] = {
+    {"story manager", &CollectStory, &DistributeStory},
+    {"finder customisation", &CollectFinder, &DistributeFinder},
+    {"item state", &CollectItems, &DistributeItems},
+    {"unlock bits", &CollectUnlocks, &DistributeUnlocks},
+    {"map data", &CollectMaps, &CountStandInCall},
+    {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue},
+    {"ghost manager", &CollectGhostWords, &CountStandInCall},
+};
+
+const SaveOwner* g_saveOwners = kGameOwners;
+size_t g_saveOwnerCount = sizeof(kGameOwners) / sizeof(kGameOwners[0]);
+
+}  // namespace
+
+const SaveOwner* GetSaveOwners(size_t* count)
+{
+    *count = g_saveOwnerCount;
+    return g_saveOwners;
+}
+
+void SetSaveOwners(const SaveOwner* owners, size_t count)
+{
+    if (owners == nullptr) {
+        g_saveOwners = kGameOwners;
+        g_saveOwnerCount = sizeof(kGameOwners) / sizeof(kGameOwners[0]);
+        return;
+    }
+    g_saveOwners = owners;
+    g_saveOwnerCount = count;
+}
+
+int32_t GetStandInOwnerCalls()
+{
+    return g_standInCalls;
+}
+
+void CollectGameData(uint8_t* gameData)
+{
+    for (size_t i = 0; i < g_saveOwnerCount; ++i)
+        g_saveOwners[i].collect(gameData);
+}
+
+void DistributeGameData(const uint8_t* gameData)
+{
+    for (size_t i = 0; i < g_saveOwnerCount; ++i)
+        g_saveOwners[i].distribute(gameData);
+}
+
+}  // namespace System
