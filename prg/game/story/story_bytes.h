@@ -1,5 +1,6 @@
-// Little-endian words of the story data and event code, read from any byte
-// (records and code are packed, so nothing is aligned).
+// Little-endian words of the story data, the event code and the story's
+// game-data regions, read and written at any byte (records and code are
+// packed, so nothing is aligned).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -19,5 +20,9 @@ inline float LoadStoryFloat(const uint8_t* at)
     std::memcpy(&value, at, sizeof(value));
     return value;
 }
+
+inline void StoreStoryWord(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof(value)); }
+
+inline void StoreStoryFloat(uint8_t* at, float value) { std::memcpy(at, &value, sizeof(value)); }
 
 }  // namespace Game::Story

@@ -17,13 +17,14 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_links.h"
+#include "game/story/story_bytes.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
+#include "system/save/save_image.h"
 
 namespace Game::Story {
 namespace {
 
-constexpr size_t kGameDataSize = 34768;
 constexpr size_t kStartPointOffset = 2896;
 constexpr size_t kZoneOffset = 2900;
 constexpr size_t kDifficultyOffset = 2908;
@@ -53,33 +54,12 @@ constexpr FixedReturnRoom kFixedReturnRooms[] = {
     {19, 1900000}, {24, 2400000}, {26, 2600000}, {27, 2700000},
 };
 
-void PutWord(uint8_t* block, size_t offset, uint32_t v)
-{
-    for (size_t b = 0; b < 4; ++b)
-        block[offset + b] = static_cast<uint8_t>(v >> (8 * b));
-}
-uint32_t GetWord(const uint8_t* block, size_t offset)
-{
-    uint32_t v = 0;
-    for (size_t b = 0; b < 4; ++b)
-        v |= static_cast<uint32_t>(block[offset + b]) << (8 * b);
-    return v;
-}
+void PutWord(uint8_t* block, size_t offset, uint32_t v) { StoreStoryWord(block + offset, v); }
+uint32_t GetWord(const uint8_t* block, size_t offset) { return LoadStoryWord(block + offset); }
 void PutInt(uint8_t* block, size_t offset, int32_t v) { PutWord(block, offset, static_cast<uint32_t>(v)); }
 int32_t GetInt(const uint8_t* block, size_t offset) { return static_cast<int32_t>(GetWord(block, offset)); }
-void PutFloat(uint8_t* block, size_t offset, float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    PutWord(block, offset, bits);
-}
-float GetFloat(const uint8_t* block, size_t offset)
-{
-    const uint32_t bits = GetWord(block, offset);
-    float v = 0.0f;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
+void PutFloat(uint8_t* block, size_t offset, float v) { StoreStoryFloat(block + offset, v); }
+float GetFloat(const uint8_t* block, size_t offset) { return LoadStoryFloat(block + offset); }
 
 int32_t ReturnRoom()
 {
@@ -95,7 +75,7 @@ int32_t ReturnRoom()
 
 void StoryManager::InitGameData(uint8_t* block, size_t size) const
 {
-    if (block == nullptr || size < kGameDataSize)
+    if (block == nullptr || size < System::kGameDataSize)
         return;
     PutInt(block, kStartPointOffset, -1);
     PutInt(block, kZoneOffset, 0);
@@ -113,7 +93,7 @@ void StoryManager::InitGameData(uint8_t* block, size_t size) const
 
 void StoryManager::WriteGameData(uint8_t* block, size_t size) const
 {
-    if (block == nullptr || size < kGameDataSize)
+    if (block == nullptr || size < System::kGameDataSize)
         return;
     PutInt(block, kStartPointOffset, Links::GetStoryStep() == -1 ? GetSelectedStartPoint() : m_startPoint);
     const ZoneManager* zones = ZoneManager::GetInstance();
@@ -154,7 +134,7 @@ void StoryManager::WriteGameData(uint8_t* block, size_t size) const
 
 void StoryManager::ReadGameDataFlags(const uint8_t* block, size_t size)
 {
-    if (block == nullptr || size < kGameDataSize)
+    if (block == nullptr || size < System::kGameDataSize)
         return;
     Links::CopyInPersistentFlags(block + kPersistentFlagsOffset);
     Links::CopyInVariables(block + kVariablesOffset);
@@ -164,7 +144,7 @@ void StoryManager::ReadGameDataFlags(const uint8_t* block, size_t size)
 
 void StoryManager::ReadGameData(const uint8_t* block, size_t size)
 {
-    if (block == nullptr || size < kGameDataSize)
+    if (block == nullptr || size < System::kGameDataSize)
         return;
     if (StorySetupServices* services = GetStorySetupServices())
         services->ReadCostume(block, size);
@@ -194,7 +174,7 @@ void StoryManager::ReadGameData(const uint8_t* block, size_t size)
 int32_t ReadSavedEventIds(const uint8_t* block, size_t size, int32_t* out)
 {
     int32_t n = 0;
-    if (block != nullptr && size >= kGameDataSize)
+    if (block != nullptr && size >= System::kGameDataSize)
         for (; n < kSavedEventIds; ++n) {
             out[n] = GetInt(block, kEventIdsOffset + static_cast<size_t>(n) * 4);
             if (out[n] == -1)
@@ -206,7 +186,7 @@ int32_t ReadSavedEventIds(const uint8_t* block, size_t size, int32_t* out)
 
 bool ReadSavedZone(const uint8_t* block, size_t size, int32_t* zone, int32_t* subZone)
 {
-    if (block == nullptr || size < kGameDataSize)
+    if (block == nullptr || size < System::kGameDataSize)
         return false;
     *zone = GetInt(block, kZoneOffset);
     *subZone = GetInt(block, kZoneOffset + 4);

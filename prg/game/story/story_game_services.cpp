@@ -11,6 +11,7 @@
 #include "game/player/player_state_record.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_node.h"
+#include "game/story/story_bytes.h"
 #include "game/story/story_manager.h"
 #include "item/spawned_objects.h"
 #include "system/bank/bank_kinds.h"
@@ -25,12 +26,12 @@
 #include "system/loadset/load_set_slots.h"
 #include "system/loadset/loadset_list.h"
 #include "system/resource/file_data_resource.h"
+#include "system/save/save_image.h"
 
 namespace Game::Story {
 namespace {
 
 // The regions these services own in the game-data block.
-constexpr size_t kServicesGameDataSize = 34768;
 constexpr size_t kPlayerStateOffset = 0;
 constexpr size_t kStageStatesOffset = 10064;
 constexpr size_t kStageStateBytes = 12;
@@ -51,19 +52,6 @@ int32_t PlayerLoadSet(int32_t playerKind)
     return set == System::kNoLoadSet ? -1 : set;
 }
 
-void PutStageWord(uint8_t* block, size_t offset, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (size_t b = 0; b < 4; ++b)
-        block[offset + b] = static_cast<uint8_t>(u >> (8 * b));
-}
-int32_t GetStageWord(const uint8_t* block, size_t offset)
-{
-    uint32_t v = 0;
-    for (size_t b = 0; b < 4; ++b)
-        v |= static_cast<uint32_t>(block[offset + b]) << (8 * b);
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -148,14 +136,14 @@ bool GameStorySetupServices::IsBankCommandDone(int32_t bank, uint32_t command)
 
 void GameStorySetupServices::RestoreStageStates(const uint8_t* gameData, size_t size)
 {
-    if (gameData == nullptr || size < kServicesGameDataSize)
+    if (gameData == nullptr || size < System::kGameDataSize)
         return;
     GameStage::StageSaveRecord records[GameStage::kStageSaveRecordCount];
     for (int32_t i = 0; i < GameStage::kStageSaveRecordCount; ++i) {
         const size_t at = kStageStatesOffset + static_cast<size_t>(i) * kStageStateBytes;
-        records[i].loadSetIndex = GetStageWord(gameData, at);
-        records[i].bank = GetStageWord(gameData, at + 4);
-        records[i].enabled = GetStageWord(gameData, at + 8);
+        records[i].loadSetIndex = static_cast<int32_t>(LoadStoryWord(gameData + at));
+        records[i].bank = static_cast<int32_t>(LoadStoryWord(gameData + at + 4));
+        records[i].enabled = static_cast<int32_t>(LoadStoryWord(gameData + at + 8));
     }
     GameStage::GameStageManager::GetInstance()->RestoreStages(records);
     BankSlotRecord background;
@@ -182,7 +170,7 @@ void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
     // A player left from an earlier begin goes first: the game has one.
     ReleasePlayer();
     const bool restore =
-        placement.resumed && placement.gameData != nullptr && placement.gameDataSize >= kServicesGameDataSize;
+        placement.resumed && placement.gameData != nullptr && placement.gameDataSize >= System::kGameDataSize;
     // A fresh player is made where it begins (the spawn's rows and cleared
     // enemy flag are the begin's); a resumed one at the origin, then moved by
     // its saved state.
@@ -218,7 +206,7 @@ void GameStorySetupServices::ReleasePlayer()
 
 void GameStorySetupServices::WritePlayerRegions(uint8_t* gameData, size_t size)
 {
-    if (gameData == nullptr || size < kServicesGameDataSize)
+    if (gameData == nullptr || size < System::kGameDataSize)
         return;
     Player::PlayerStateRecord record{};
     Player::CapturePlayerState(&record);
@@ -239,15 +227,15 @@ void GameStorySetupServices::WritePlayerRegions(uint8_t* gameData, size_t size)
     GameStage::GameStageManager::GetInstance()->SaveStages(records);
     for (int32_t i = 0; i < GameStage::kStageSaveRecordCount; ++i) {
         const size_t at = kStageStatesOffset + static_cast<size_t>(i) * kStageStateBytes;
-        PutStageWord(gameData, at, records[i].loadSetIndex);
-        PutStageWord(gameData, at + 4, records[i].bank);
-        PutStageWord(gameData, at + 8, records[i].enabled);
+        StoreStoryWord(gameData + at, static_cast<uint32_t>(records[i].loadSetIndex));
+        StoreStoryWord(gameData + at + 4, static_cast<uint32_t>(records[i].bank));
+        StoreStoryWord(gameData + at + 8, static_cast<uint32_t>(records[i].enabled));
     }
 }
 
 void GameStorySetupServices::ReadCostume(const uint8_t* gameData, size_t size)
 {
-    if (gameData != nullptr && size >= kServicesGameDataSize)
+    if (gameData != nullptr && size >= System::kGameDataSize)
         if (CostumeData* costumes = CostumeData::GetInstance())
             costumes->ReadSave(gameData);
 }
