@@ -185,6 +185,48 @@ TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
     EXPECT_FALSE(ingame.HasAttention());
 }
 
+TEST_F(Event2DTest, TheHolderDrivesTheInGameLifeGauge)
+{
+    // Before Setup there is no gauge: nothing happens and it reads idle.
+    holder.PlayLifeGaugeRecover();
+    holder.HideLifeGauge();
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+    ASSERT_EQ(ingame.GetLifeGauge(), nullptr);
+
+    ingame.Setup();
+    Layout::HPGaugeCtrl* gauge = ingame.GetLifeGauge();
+    ASSERT_NE(gauge, nullptr);
+    holder.HideLifeGauge();
+    EXPECT_FALSE(gauge->IsEnabled());
+    holder.ShowLifeGauge();
+    EXPECT_TRUE(gauge->IsEnabled());
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+    holder.PlayLifeGaugeRecover();
+    EXPECT_FALSE(holder.IsLifeGaugeIdle()) << "recovering";
+    EXPECT_EQ(gauge->recoverPlays, 1);
+    gauge->StopRecover();
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+
+    // The update hands the gauge the stored step and the attention.
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    holder.SetFrameStep(nullptr, 0.25f);
+    player->SetWetness(0.9f);
+    Game::Ghost::GhostManager::GetInstance()->SetEncounterPresence(1);
+    ingame.Update();
+    EXPECT_EQ(gauge->updates, 1);
+    EXPECT_EQ(gauge->lastStep, 0.25f);
+    EXPECT_TRUE(gauge->lastAttention);
+    player->SetWetness(0.5f);
+    ingame.Update();
+    EXPECT_FALSE(gauge->lastAttention);
+
+    // Without the in-game layout the holder answers idle.
+    Event2D_Test empty;
+    empty.PlayLifeGaugeRecover();
+    EXPECT_TRUE(empty.IsLifeGaugeIdle());
+}
+
 TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
 {
     Game::Player::PlayerObject* player = Player();
