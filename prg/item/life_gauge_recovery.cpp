@@ -1,5 +1,7 @@
 #include "item/life_gauge_recovery.h"
 
+#include "game/event2d/layout_handle.h"
+
 namespace Item {
 namespace {
 
@@ -7,7 +9,12 @@ int32_t g_lifeGaugeRecoverCounts[2] = {};
 
 }  // namespace
 
-void PlayLifeGaugeRecover(LifeGaugeDisplay display) { ++g_lifeGaugeRecoverCounts[static_cast<int32_t>(display)]; }
+void PlayLifeGaugeRecover(LifeGaugeDisplay display)
+{
+    ++g_lifeGaugeRecoverCounts[static_cast<int32_t>(display)];
+    if (display == LifeGaugeDisplay::kEventLayout)
+        Game::Event2D::Event2D_Test::GetInstance()->PlayLifeGaugeRecover();
+}
 
 int32_t GetLifeGaugeRecoverCount(LifeGaugeDisplay display)
 {

@@ -438,8 +438,9 @@ bool LayoutSystem::BindTextureList(qmgl::scl::CLayout* layout, CommonTextureData
 bool LayoutSystem::BindExternalTexture(qmgl::scl::CLayout* layout, ExternalTextureDataResource* texture,
                                        const char* name)
 {
-    const bool bound =
-        layout != nullptr && texture != nullptr && name != nullptr && texture->BindAllTexturesAs(m_device, layout, name);
+    const bool bound = layout != nullptr && texture != nullptr &&
+                       (name != nullptr ? texture->BindAllTexturesAs(m_device, layout, name)
+                                        : texture->BindAllTextures(m_device, layout));
     if (texture != nullptr)
         qmgl::CSafeResource::Release(texture);
     return bound;

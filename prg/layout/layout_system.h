@@ -142,7 +142,8 @@ public:
     // reference on `list` and drops it.
     bool BindTextureList(qmgl::scl::CLayout* layout, CommonTextureDataResource* list);
     // Binds the entries of `texture` under `name` (the last readable one
-    // stays); the answer is the list's. Takes over and drops the reference.
+    // stays), or each under its own name when `name` is null; the answer is
+    // the list's. Takes over and drops the reference.
     bool BindExternalTexture(qmgl::scl::CLayout* layout, ExternalTextureDataResource* texture, const char* name);
 
     // The render thread's passes over the frame record's layout list, under

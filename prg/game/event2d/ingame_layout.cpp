@@ -1,5 +1,7 @@
 #include "game/event2d/ingame_layout.h"
 
+#include <new>
+
 #include "game/camera/camera_manager.h"
 #include "game/event2d/system_layout.h"
 #include "game/filament_manager.h"
@@ -8,6 +10,11 @@
 #include "layout/layout_draw_item.h"
 
 namespace Game::Event2D {
+
+void IngameLayout::Setup()
+{
+    m_lifeGauge.reset(new (std::nothrow) Layout::HPGaugeCtrl());
+}
 
 void IngameLayout::Update()
 {
@@ -28,6 +35,8 @@ void IngameLayout::Update()
         attention = true;
     }
     m_attention = attention;
+    if (m_lifeGauge != nullptr)
+        m_lifeGauge->Update(m_frameStep, attention);
     if (view != nullptr) {
         FilamentManager::GetInstance()->TrackNavigateGhosts(view);
         FilamentManager::GetInstance()->TrackNavigateHints(view);

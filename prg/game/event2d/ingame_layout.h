@@ -5,14 +5,15 @@
 // draw places the filaments and queues the layout only while the Finder is
 // down and no cutscene runs.
 //
-// The life gauge control is the HUD's; until it is built here the gauge
-// operations of the holder act on nothing and the attention is kept for
-// the gauge to read.
+// Setup builds the life gauge control; before it the gauge operations of
+// the holder act on nothing.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "layout/hp_gauge_ctrl.h"
 #include "layout/layout_base.h"
 
 namespace Game::Event2D {
@@ -27,6 +28,8 @@ public:
     explicit IngameLayout(Layout::LayoutInstance* instance) : LayoutParts(instance) {}
     ~IngameLayout() override = default;
 
+    // Builds the life gauge control.
+    void Setup() override;
     void Update() override;
     // The layout manager's draw step.
     void QueueDraw(Graphics::RenderFrame* frame, void* /*secondList*/) override { DrawExtra(frame); }
@@ -38,6 +41,8 @@ public:
     int32_t GetAttentionCountdown() const { return m_attentionCountdown; }
     // The attention the life gauge got in the last update.
     bool HasAttention() const { return m_attention; }
+    // Null before Setup or when the control could not be made.
+    Layout::HPGaugeCtrl* GetLifeGauge() const { return m_lifeGauge.get(); }
     // How often the layout's item went on the draw list.
     int32_t GetDrawCount() const { return m_drawCount; }
 
@@ -45,6 +50,7 @@ public:
     int32_t drawLayer = 4;
 
 private:
+    std::unique_ptr<Layout::HPGaugeCtrl> m_lifeGauge;
     int32_t m_finderDown = 0;
     float m_frameStep = 0.0f;
     int32_t m_attentionCountdown = 0;

@@ -81,6 +81,39 @@ int32_t Event2D_Test::GetCaptionKind() const
     return captions != nullptr ? captions->GetKind() : 0;
 }
 
+namespace {
+
+Layout::HPGaugeCtrl* LifeGaugeOf(IngameLayout* layout)
+{
+    return layout != nullptr ? layout->GetLifeGauge() : nullptr;
+}
+
+}  // namespace
+
+void Event2D_Test::ShowLifeGauge()
+{
+    if (Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame))
+        gauge->SetEnabled(true);
+}
+
+void Event2D_Test::HideLifeGauge()
+{
+    if (Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame))
+        gauge->SetEnabled(false);
+}
+
+bool Event2D_Test::IsLifeGaugeIdle() const
+{
+    const Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame);
+    return gauge == nullptr || !gauge->IsRecovering();
+}
+
+void Event2D_Test::PlayLifeGaugeRecover()
+{
+    if (Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame))
+        gauge->PlayRecover();
+}
+
 void Event2D_Test::SetFrameStep(const void* /*view*/, float step)
 {
     if (m_ingame != nullptr && (step != 0.0f || std::isnan(step)))

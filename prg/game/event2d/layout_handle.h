@@ -55,6 +55,13 @@ public:
     int32_t GetUnderWordPanelState() const { return GetCaptionKind(); }
     void SetUnderWordPanelState(int32_t state) { m_state = state; }
 
+    // The in-game layout's life gauge; nothing without it (idle: true).
+    void ShowLifeGauge();
+    void HideLifeGauge();
+    bool IsLifeGaugeIdle() const;
+    // Puts the gauge into its recover state ("life_gauge_recover").
+    void PlayLifeGaugeRecover();
+
     // 0 (or a NaN) keeps the stored step.
     void SetFrameStep(const void* view, float step);
 

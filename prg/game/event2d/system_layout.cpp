@@ -1,8 +1,12 @@
 #include "game/event2d/system_layout.h"
 
 #include "host/os/keyboard_layout.h"
+#include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
+#include "layout/layout_system.h"
+#include "layout/texture_data_resource.h"
 #include "system/input/input.h"
+#include "system/resource/resource_loader.h"
 
 namespace Game::Event2D {
 namespace {
@@ -42,6 +46,11 @@ void SetCutsceneRunningQuery(bool (*query)())
     g_cutsceneRunning = query;
 }
 
+SystemLayout::~SystemLayout()
+{
+    ReleaseKeyTexture();
+}
+
 void SystemLayout::Setup()
 {
     m_captions = true;
@@ -49,13 +58,48 @@ void SystemLayout::Setup()
     m_panelVisible = false;
     // The keyboard layout is read once, here.
     m_keyTexturePath = KeyTexturePath(host::os::GetKeyboardLayout());
-    m_keyTextureLoaded = false;
     m_keyTextureBound = 0;
+    ReleaseKeyTexture();
+    // The loader's pending job holds no reference: the creating one is ours.
+    m_keyTexture = System::NewResource<Layout::ExternalTextureDataResource>(m_keyTexturePath, false);
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    if (m_keyTexture != nullptr && (loader == nullptr || !loader->Queue(m_keyTexture)))
+        ReleaseKeyTexture();
+}
+
+void SystemLayout::ReleaseKeyTexture()
+{
+    Layout::ExternalTextureDataResource* texture = m_keyTexture;
+    m_keyTexture = nullptr;
+    if (texture == nullptr)
+        return;
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    if (loader != nullptr && !texture->IsSetUp())
+        loader->CancelJobs(texture);
+    qmgl::CSafeResource::Release(texture);
+}
+
+bool SystemLayout::IsKeyTextureLoaded() const
+{
+    return m_keyTexture != nullptr && m_keyTexture->IsSetUp() && m_keyTexture->IsLoaded();
+}
+
+bool SystemLayout::BindKeyTexture()
+{
+    Layout::LayoutInstance* instance = GetLayoutInstance();
+    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+    if (layout == nullptr)
+        return instance == nullptr;
+    Layout::LayoutSystem* system = Layout::LayoutSystem::GetInstance();
+    if (system == nullptr)
+        return false;
+    qmgl::CSafeResource::AddRef(m_keyTexture);  // the one the bind drops
+    return system->BindExternalTexture(layout, m_keyTexture, nullptr);
 }
 
 void SystemLayout::Update()
 {
-    if (m_keyTextureLoaded && m_keyTextureBound != 0 && m_captions)
+    if (IsKeyTextureLoaded() && m_keyTextureBound != 0 && m_captions)
         m_captionHolder.Update();
 }
 
@@ -76,9 +120,11 @@ void SystemLayout::OnKeyTextureBound()
 
 void SystemLayout::DrawExtra(Graphics::RenderFrame* frame, void* secondList)
 {
-    if (m_keyTexturePath == nullptr || !m_keyTextureLoaded)
+    if (!IsKeyTextureLoaded())
         return;
     if (m_keyTextureBound == 0) {
+        if (!BindKeyTexture())
+            return;
         OnKeyTextureBound();
         m_keyTextureBound = 1;
     }

@@ -1,7 +1,9 @@
 // Game::Event2D::SystemLayout (layout kind 3): the button captions and the
 // "Under_Word_panel" pane, over a key-glyph texture chosen by the machine's
-// keyboard layout. The key texture is bound on the first draw after it has
-// loaded; until then the layout is not drawn.
+// keyboard layout. Setup requests the key texture from the first resource
+// loader; the layout holds one reference until it is destroyed or set up
+// again. The texture is bound on the first draw after it has loaded; until
+// then the layout is not drawn.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -9,6 +11,10 @@
 
 #include "layout/btn_caption_layout.h"
 #include "layout/layout_base.h"
+
+namespace Layout {
+class ExternalTextureDataResource;
+}
 
 namespace Game::Event2D {
 
@@ -21,7 +27,7 @@ public:
     static constexpr int32_t kCaptionDrawLayer = 5;
 
     explicit SystemLayout(Layout::LayoutInstance* instance) : LayoutParts(instance) {}
-    ~SystemLayout() override = default;
+    ~SystemLayout() override;
 
     void Setup() override;
     void Update() override;
@@ -40,8 +46,10 @@ public:
     void OnKeyTextureBound();
 
     const char* GetKeyTexturePath() const { return m_keyTexturePath; }
-    // The key texture's load state, as the resource loader reports it.
-    void SetKeyTextureLoaded(bool loaded) { m_keyTextureLoaded = loaded; }
+    // Null before Setup or when the resource could not be made.
+    Layout::ExternalTextureDataResource* GetKeyTexture() const { return m_keyTexture; }
+    // The texture has arrived whole and was set up.
+    bool IsKeyTextureLoaded() const;
     bool IsKeyTextureBound() const { return m_keyTextureBound != 0; }
 
     int32_t drawLayer = 4;
@@ -56,9 +64,14 @@ private:
     Layout::BtnCaptionHolder m_captionHolder;
     bool m_panelVisible = false;
     int32_t m_unused = 0;
+    // Binds the loaded key texture into the layout instance; true when
+    // there is no instance to bind into.
+    bool BindKeyTexture();
+    void ReleaseKeyTexture();
+
     uint8_t m_keyTextureBound = 0;
-    bool m_keyTextureLoaded = false;
     const char* m_keyTexturePath = nullptr;
+    Layout::ExternalTextureDataResource* m_keyTexture = nullptr;  // counted
 };
 
 // Whether a cutscene timeline runs; settable until the cutscene manager

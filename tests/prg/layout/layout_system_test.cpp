@@ -427,6 +427,12 @@ TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDrop
     EXPECT_TRUE(layout.BindExternalTexture(screen, external, "photo_mode_camera_effect"));
     EXPECT_EQ(external->GetReferenceCount(), externalCount);
     EXPECT_NE(screen->GetResourceTexture(screen->FindResource("photo_mode_camera_effect"), false), nullptr);
+    // Without a name every entry goes under its own.
+    screen->GrowResources(1);
+    external->AddReference();
+    EXPECT_TRUE(layout.BindExternalTexture(screen, external, nullptr));
+    EXPECT_EQ(external->GetReferenceCount(), externalCount);
+    EXPECT_NE(screen->GetResourceTexture(screen->FindResource("photo"), false), nullptr);
     // Nothing to bind into: the reference still goes.
     external->AddReference();
     EXPECT_FALSE(layout.BindExternalTexture(nullptr, external, "photo_mode_camera_effect"));

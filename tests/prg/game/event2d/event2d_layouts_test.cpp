@@ -3,6 +3,8 @@
 // attention and when the in-game layout draws and drives the filaments.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "character/character_manager.h"
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
@@ -10,7 +12,10 @@
 #include "game/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "menu/option_manager.h"
+#include "layout/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
+#include "prg/layout/layout_loader_fixture.h"
+#include "support/qslt_writer.h"
 
 namespace {
 
@@ -126,23 +131,78 @@ TEST(Event2DKeyTexture, FollowsTheKeyboardLayout)
     host::os::SetKeyboardLayout(host::os::kKeyboardLayoutUnitedStates);
 }
 
-TEST_F(Event2DTest, TheSystemLayoutDrawsOnceItsKeyTextureIsBound)
+// The key texture comes through the first loader, read from a texture
+// list written into the mounted folder.
+class Event2DKeyTextureLoad : public layouttest::LayoutLoaderFixture {
+protected:
+    void TearDown() override
+    {
+        Game::Event2D::SetCutsceneRunningQuery(nullptr);
+        host::os::SetKeyboardLayout(host::os::kKeyboardLayoutUnitedStates);
+        LayoutLoaderFixture::TearDown();
+    }
+};
+
+TEST_F(Event2DKeyTextureLoad, TheChosenTextureIsRequestedAndTheLayoutDrawsOnceItIsBound)
 {
-    system.DrawExtra(nullptr, nullptr);
-    EXPECT_EQ(system.drawCount, 0) << "not loaded";
-    system.SetKeyTextureLoaded(true);
+    testsupport::QsltSpec spec;
+    testsupport::QsltEntry entry;
+    entry.name = "pc_key";
+    spec.entries = {entry};
+    temp.Write("layout/ex_texture/system_layout/system_layout_pc_key_ge.qslt", testsupport::WriteQslt(spec));
+    host::os::SetKeyboardLayout(host::os::kKeyboardLayoutGerman);
+
+    auto system = std::make_unique<SystemLayout>(nullptr);
+    system->Setup();
+    Layout::ExternalTextureDataResource* texture = system->GetKeyTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->path, "RES:/layout/ex_texture/system_layout/system_layout_pc_key_ge.qslt");
+    EXPECT_EQ(first->GetPendingCount(), 1) << "requested from the first loader";
+
+    system->DrawExtra(nullptr, nullptr);
+    EXPECT_EQ(system->drawCount, 0) << "not loaded";
+    EXPECT_FALSE(system->IsKeyTextureBound());
+
+    LoadAndSetUp();
+    ASSERT_TRUE(system->IsKeyTextureLoaded());
     int32_t second = 0;
-    system.secondListFlag = 1;
-    system.DrawExtra(nullptr, &second);
-    EXPECT_TRUE(system.IsKeyTextureBound());
-    EXPECT_EQ(system.drawCount, 1);
-    EXPECT_EQ(system.secondDrawCount, 0) << "no item without an instance";
-    EXPECT_TRUE(system.GetCaptionHolder()->IsWithoutInputDevice()) << "no pad";
-    system.Update();
-    EXPECT_EQ(system.GetCaptionHolder()->GetUpdateCount(), 1);
+    system->secondListFlag = 1;
+    system->DrawExtra(nullptr, &second);
+    EXPECT_TRUE(system->IsKeyTextureBound());
+    EXPECT_EQ(system->drawCount, 1);
+    EXPECT_EQ(system->secondDrawCount, 0) << "no item without an instance";
+    EXPECT_TRUE(system->GetCaptionHolder()->IsWithoutInputDevice()) << "no pad";
+    system->Update();
+    EXPECT_EQ(system->GetCaptionHolder()->GetUpdateCount(), 1);
     Game::Event2D::SetCutsceneRunningQuery(&CutsceneRuns);
-    system.DrawExtra(nullptr, &second);
-    EXPECT_EQ(system.drawCount, 1) << "not during a cutscene";
+    system->DrawExtra(nullptr, &second);
+    EXPECT_EQ(system->drawCount, 1) << "not during a cutscene";
+
+    // The layout gives its reference back when it goes.
+    texture->AddReference();
+    const int32_t held = texture->GetReferenceCount();
+    system.reset();
+    EXPECT_EQ(texture->GetReferenceCount(), held - 1);
+    Release(texture);
+}
+
+TEST_F(Event2DKeyTextureLoad, ASecondSetupReplacesThePendingRequest)
+{
+    auto system = std::make_unique<SystemLayout>(nullptr);
+    system->Setup();
+    ASSERT_NE(system->GetKeyTexture(), nullptr);
+    system->Setup();
+    EXPECT_EQ(first->GetPendingCount(), 1) << "the first request left the queue";
+    system.reset();
+    EXPECT_EQ(first->GetPendingCount(), 0);
+}
+
+TEST_F(Event2DTest, WithoutALoaderTheSystemLayoutHasNoKeyTextureAndIsNeverDrawn)
+{
+    EXPECT_EQ(system.GetKeyTexture(), nullptr);
+    system.DrawExtra(nullptr, nullptr);
+    EXPECT_EQ(system.drawCount, 0);
+    EXPECT_FALSE(system.IsKeyTextureBound());
 }
 
 TEST_F(Event2DTest, AZeroFrameStepKeepsTheStoredOne)
@@ -183,6 +243,48 @@ TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
     // Encounters at wetness 0.8 give none.
     ingame.Update();
     EXPECT_FALSE(ingame.HasAttention());
+}
+
+TEST_F(Event2DTest, TheHolderDrivesTheInGameLifeGauge)
+{
+    // Before Setup there is no gauge: nothing happens and it reads idle.
+    holder.PlayLifeGaugeRecover();
+    holder.HideLifeGauge();
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+    ASSERT_EQ(ingame.GetLifeGauge(), nullptr);
+
+    ingame.Setup();
+    Layout::HPGaugeCtrl* gauge = ingame.GetLifeGauge();
+    ASSERT_NE(gauge, nullptr);
+    holder.HideLifeGauge();
+    EXPECT_FALSE(gauge->IsEnabled());
+    holder.ShowLifeGauge();
+    EXPECT_TRUE(gauge->IsEnabled());
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+    holder.PlayLifeGaugeRecover();
+    EXPECT_FALSE(holder.IsLifeGaugeIdle()) << "recovering";
+    EXPECT_EQ(gauge->recoverPlays, 1);
+    gauge->StopRecover();
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+
+    // The update hands the gauge the stored step and the attention.
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    holder.SetFrameStep(nullptr, 0.25f);
+    player->SetWetness(0.9f);
+    Game::Ghost::GhostManager::GetInstance()->SetEncounterPresence(1);
+    ingame.Update();
+    EXPECT_EQ(gauge->updates, 1);
+    EXPECT_EQ(gauge->lastStep, 0.25f);
+    EXPECT_TRUE(gauge->lastAttention);
+    player->SetWetness(0.5f);
+    ingame.Update();
+    EXPECT_FALSE(gauge->lastAttention);
+
+    // Without the in-game layout the holder answers idle.
+    Event2D_Test empty;
+    empty.PlayLifeGaugeRecover();
+    EXPECT_TRUE(empty.IsLifeGaugeIdle());
 }
 
 TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
