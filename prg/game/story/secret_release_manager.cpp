@@ -9,6 +9,7 @@
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
 #include "layout/ghost_data_manager.h"
+#include "game/story/story_bytes.h"
 
 namespace Game::SecretRelease {
 namespace {
@@ -133,18 +134,6 @@ SecretStoryQueries StoryManagerQueries()
 }
 
 SecretStoryQueries g_storyQueries = StoryManagerQueries();
-
-uint32_t LoadWord(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-}
-
-void StoreWord(uint8_t* at, uint32_t word)
-{
-    for (int b = 0; b < 4; ++b)
-        at[b] = static_cast<uint8_t>(word >> (8 * b));
-}
 
 bool FinalMissionCleared()
 {
@@ -301,14 +290,14 @@ void SecretReleaseManager::ReleaseSecrets()
 
 void SecretReleaseManager::LoadFromGameData(const uint8_t* words)
 {
-    m_released = LoadWord(words) & kSecretMask;
-    m_movies = LoadWord(words + 4) & kMovieMask;
+    m_released = Story::LoadStoryWord(words) & kSecretMask;
+    m_movies = Story::LoadStoryWord(words + 4) & kMovieMask;
 }
 
 void SecretReleaseManager::MergeUnlockFlags(uint8_t* words) const
 {
-    StoreWord(words, LoadWord(words) | m_released);
-    StoreWord(words + 4, LoadWord(words + 4) | m_movies);
+    Story::StoreStoryWord(words, Story::LoadStoryWord(words) | m_released);
+    Story::StoreStoryWord(words + 4, Story::LoadStoryWord(words + 4) | m_movies);
 }
 
 bool SecretReleaseManager::RecordMovie(int32_t movieId)

@@ -89,7 +89,7 @@ void ResetGameData(uint8_t* b)
     ZeroBytes(b, 2912, 4220);
     ZeroBytes(b, 4224, 8736);
     std::memset(b + 10112, 0xFF, 14208 - 10112);  // no running events
-    std::memset(b + 34616, 0xFF, 34736 - 34616);  // the ghost-state words
+    std::memset(b + kGhostWordsOffset, 0xFF, kGhostWordsSize);
     b[34736] = 0;
     b[kSavedFlagOffset] = 0;
     b[34738] = 0;

@@ -26,6 +26,9 @@ constexpr size_t kSaveTimeOffset = 8;
 constexpr size_t kCostumeOffset = 2392;
 constexpr size_t kCostumeSize = 496;
 constexpr size_t kUnlockBitsOffset = 2888;
+// The ghost manager's state words.
+constexpr size_t kGhostWordsOffset = 34616;
+constexpr size_t kGhostWordsSize = 120;
 constexpr size_t kUnlockBitsSize = 8;
 constexpr size_t kDifficultyOffset = 2908;
 constexpr size_t kScriptVariablesOffset = 7712;

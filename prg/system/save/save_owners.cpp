@@ -15,9 +15,6 @@ namespace {
 // Regions the stand-ins write.
 constexpr size_t kMapDataOffset = 14208;
 constexpr size_t kMapDataSize = 14260;
-constexpr size_t kGhostWordsOffset = 34616;
-constexpr size_t kGhostWordsSize = 120;
-constexpr size_t kUnlockOffset = 2888;
 
 int32_t g_standInCalls = 0;
 
@@ -57,11 +54,11 @@ void DistributeItems(const uint8_t* gameData)
 }
 void CollectUnlocks(uint8_t* gameData)
 {
-    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(gameData + kUnlockOffset);
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(gameData + kUnlockBitsOffset);
 }
 void DistributeUnlocks(const uint8_t* gameData)
 {
-    Game::SecretRelease::SecretReleaseManager::GetInstance()->LoadFromGameData(gameData + kUnlockOffset);
+    Game::SecretRelease::SecretReleaseManager::GetInstance()->LoadFromGameData(gameData + kUnlockBitsOffset);
 }
 void CollectMaps(uint8_t* gameData)
 {
