@@ -12,28 +12,13 @@
 #include "layout/filament_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
+#include "system/memory/game_arena_objects.h"
 
 namespace Game {
 namespace {
 
 constexpr int32_t kAlertPart = 2;
 constexpr int32_t kAlertPlayerKind = 3;
-
-template <class T, class... Args>
-T* NewInGameArena(Args&&... args)
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->Allocate(sizeof(T), &qmgl::kDefaultTag) : nullptr;
-    return memory != nullptr ? new (memory) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
-template <class T>
-void DeleteInGameArena(T* object)
-{
-    object->~T();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
-        arena->Free(object);
-}
 
 bool MatchesByHandle(int32_t kind)
 {
@@ -106,9 +91,9 @@ void FilamentManager::Destroy(T* filament)
 {
     if (filament->parts != nullptr) {
         ReleaseSlot(filament->parts->GetSlot());
-        DeleteInGameArena(filament->parts);
+        System::DeleteInGameArena(filament->parts);
     }
-    DeleteInGameArena(filament);
+    System::DeleteInGameArena(filament);
 }
 
 template <class T>
@@ -146,12 +131,12 @@ void FilamentManager::Track(List<T>* list, int32_t kindA, int32_t kindB, bool ga
                 continue;
             }
             const int32_t slot = AcquireSlot();
-            T* filament = NewInGameArena<T>(entry);
+            T* filament = System::NewInGameArena<T>(&qmgl::kDefaultTag, entry);
             if (filament == nullptr) {
                 ReleaseSlot(slot);
                 continue;
             }
-            filament->parts = NewInGameArena<Layout::FilamentParts>(m_layout, slot);
+            filament->parts = System::NewInGameArena<Layout::FilamentParts>(&qmgl::kDefaultTag, m_layout, slot);
             if (filament->parts == nullptr)
                 ReleaseSlot(slot);
             filament->pointerAngle = 0.0f;

@@ -7,26 +7,9 @@
 #include "game/direction/photo_event_data_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
+#include "system/memory/game_arena_objects.h"
 
 namespace Game::Direction {
-namespace {
-
-template <class T, class... Args>
-T* NewDirection(Args... args)
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->Allocate(sizeof(T), &qmgl::kDefaultTag) : nullptr;
-    return memory != nullptr ? new (memory) T(args...) : nullptr;
-}
-
-void DeleteDirection(AfterPhotoBase* direction)
-{
-    direction->~AfterPhotoBase();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
-        arena->Free(direction);
-}
-
-}  // namespace
 
 PhotoPhaseManager* PhotoPhaseManager::GetInstance()
 {
@@ -63,7 +46,7 @@ bool PhotoPhaseManager::Reserve()
 void PhotoPhaseManager::DropAll()
 {
     for (int64_t i = 0; i < m_count; ++i)
-        DeleteDirection(m_ring[(m_head + i) % m_capacity]);
+        System::DeleteInGameArena<AfterPhotoBase>(m_ring[(m_head + i) % m_capacity]);
     if (m_ring != nullptr) {
         if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
             arena->Free(m_ring);
@@ -79,7 +62,7 @@ void PhotoPhaseManager::Push(AfterPhotoBase* direction, int32_t phase, bool burs
     if (direction == nullptr)
         return;
     if (!Reserve()) {
-        DeleteDirection(direction);
+        System::DeleteInGameArena<AfterPhotoBase>(direction);
         return;
     }
     m_ring[(m_head + m_count) % m_capacity] = direction;
@@ -95,17 +78,17 @@ void PhotoPhaseManager::StartNormal(int32_t kind, bool burst)
         duration = kKind1Pause;
     else if (kind == 2)
         duration = kKind2Pause;
-    Push(NewDirection<AfterPhotoNormal>(duration), kind, burst);
+    Push(System::NewInGameArena<AfterPhotoNormal>(&qmgl::kDefaultTag, duration), kind, burst);
 }
 
 void PhotoPhaseManager::StartEvent(int32_t eventId, bool burst)
 {
-    Push(NewDirection<AfterPhotoEvent>(eventId), kPhaseEvent, burst);
+    Push(System::NewInGameArena<AfterPhotoEvent>(&qmgl::kDefaultTag, eventId), kPhaseEvent, burst);
 }
 
 void PhotoPhaseManager::StartHint(int32_t hintId, bool burst)
 {
-    Push(NewDirection<AfterPhotoHint>(hintId), kPhaseHint, burst);
+    Push(System::NewInGameArena<AfterPhotoHint>(&qmgl::kDefaultTag, hintId), kPhaseHint, burst);
 }
 
 void PhotoPhaseManager::Update(float step)
@@ -117,7 +100,7 @@ void PhotoPhaseManager::Update(float step)
         return;
     m_head = (m_head + 1) % m_capacity;
     --m_count;
-    DeleteDirection(front);
+    System::DeleteInGameArena<AfterPhotoBase>(front);
     if (m_count == 0)
         m_phase = kPhaseNone;
 }

@@ -10,34 +10,13 @@
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
+#include "system/memory/game_arena_objects.h"
 
 namespace Game::RouteSearch {
 namespace {
 
 // The graph's place in the game arena's books.
 constexpr qmgl::S_ALLOCATION_TAG kRouteGraphTag{48, 0};
-
-template <class T>
-T* NewInGameArena()
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(T), alignof(T), &kRouteGraphTag) : nullptr;
-    if (memory == nullptr) {
-        System::OnAllocationFailure();
-        return nullptr;
-    }
-    return ::new (memory) T();
-}
-
-template <class T>
-void DeleteInGameArena(T* object)
-{
-    if (object == nullptr)
-        return;
-    object->~T();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
-        arena->Free(object);
-}
 
 // The loaded nodes by id, as indices into the node list; the first node of
 // an id answers, as FindNodeById does. Ids of a compiled image are nearly
@@ -117,12 +96,12 @@ void AreaLookup::Clear()
         node->ClearLinks();
     for (RouteNode* node : m_nodes) {
         node->Detach();
-        DeleteInGameArena(node);
+        System::DeleteInGameArena(node);
     }
     m_nodes.clear();
     m_route.clear();
     for (CharPath* path : m_paths)
-        DeleteInGameArena(path);
+        System::DeleteInGameArena(path);
     m_paths.clear();
     m_highestNodeId = -1;
     m_highestPathId = -1;
@@ -185,7 +164,7 @@ void AreaLookup::Load(const RouteTables& tables)
 RouteNode* AreaLookup::AddNode(const Math::Vector4& position, int32_t floor, int32_t room, int32_t door,
                                int32_t attribute, int32_t id)
 {
-    RouteNode* node = NewInGameArena<RouteNode>();
+    RouteNode* node = System::NewInGameArena<RouteNode>(&kRouteGraphTag);
     if (node == nullptr)
         return nullptr;
     if (id < 0)
@@ -216,7 +195,7 @@ void AreaLookup::RemoveLinkPair(RouteNode* a, RouteNode* b)
 
 CharPath* AreaLookup::AddCharPath(int32_t id)
 {
-    CharPath* path = NewInGameArena<CharPath>();
+    CharPath* path = System::NewInGameArena<CharPath>(&kRouteGraphTag);
     if (path == nullptr)
         return nullptr;
     if (id < 0)
@@ -233,7 +212,7 @@ void AreaLookup::RemoveCharPath(CharPath* path)
     if (at == m_paths.end())
         return;
     m_paths.erase(at);
-    DeleteInGameArena(path);
+    System::DeleteInGameArena(path);
 }
 
 void AreaLookup::RemoveNode(RouteNode* node)
@@ -255,7 +234,7 @@ void AreaLookup::RemoveNode(RouteNode* node)
         if (other->searchParent == node)
             other->searchParent = nullptr;
     }
-    DeleteInGameArena(node);
+    System::DeleteInGameArena(node);
 }
 
 void AreaLookup::SetDoorBlocked(int32_t floor, int32_t door, uint8_t flag)
