@@ -24,8 +24,6 @@ namespace Game::Player {
 namespace {
 
 constexpr int32_t kCandidateLevel = 5;
-constexpr int32_t kLockedLevel = 6;
-constexpr int32_t kHeldLevel = 7;
 constexpr uint32_t kHudEnemyFlag = 0x10;
 // The Finder part that shows the enemy's gauge.
 constexpr int32_t kEnemyGaugePart = 1;
@@ -48,7 +46,7 @@ template <class List>
 void FindLocked(const List& circles, const TargetCircleBase** found)
 {
     for (const auto* circle : circles)
-        if (circle != nullptr && circle->GetLockLevel() == kLockedLevel)
+        if (circle != nullptr && circle->GetLockLevel() == TargetCircleBase::kLevelLocked)
             *found = circle;
 }
 
@@ -70,8 +68,6 @@ Math::Vector4 TurnAboutViewAxis(const Math::Vector4& v, float angle)
     return Math::Vector4{v.x * c - v.y * s, v.x * s + v.y * c, v.z, v.w};
 }
 
-float Dot3(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace
 
 void FinderState::UpdateHud(PlayerObject* player)
@@ -88,7 +84,8 @@ void FinderState::UpdateHud(PlayerObject* player)
 
     const Character::CharacterObject* aimed = nullptr;
     for (const NormalCharacterTargetCircle* circle : characterCircles)
-        if (circle != nullptr && (circle->GetLockLevel() == kLockedLevel || circle->GetLockLevel() == kHeldLevel))
+        if (circle != nullptr && (circle->GetLockLevel() == TargetCircleBase::kLevelLocked ||
+                                  circle->GetLockLevel() == TargetCircleBase::kLevelHeld))
             aimed = circle->GetSubject();
     const bool enemy = aimed != nullptr && (aimed->flags & kHudEnemyFlag) != 0;
     if (enemy) {
@@ -183,7 +180,7 @@ bool FinderState::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* poi
     Math::Vector4 b = q;
     bool outside = false;
     for (const Math::Vector4& u : sides) {
-        const float d = Dot3(u, q);
+        const float d = Math::Vector3Dot(u, q);
         if (d > kAimMargin)
             continue;
         outside = true;
