@@ -255,12 +255,6 @@ void GhostDataManager::MarkPhotographed(int32_t entry)
         Register(entry);
 }
 
-void GhostDataManager::RegisterEntry(int32_t entry)
-{
-    if (IsEntry(entry))
-        Register(entry);
-}
-
 void GhostDataManager::MarkViewed(int32_t entry)
 {
     if (IsEntry(entry))

@@ -78,8 +78,9 @@ public:
     static int32_t GetTotalCompletionPercent();
 
     static void MarkPhotographed(int32_t entry);
-    // Marks the entry registered (a ghost met in the story).
-    static void RegisterEntry(int32_t entry);
+    // Marks the entry registered (a ghost met in the story): the mark a
+    // photograph gives.
+    static void RegisterEntry(int32_t entry) { MarkPhotographed(entry); }
     static void MarkViewed(int32_t entry);
     // The entry and every static entry of its group.
     static void RevealProfile(int32_t entry);

@@ -62,7 +62,7 @@ public:
     // Puts the gauge into its recover state ("life_gauge_recover").
     void PlayLifeGaugeRecover();
 
-    // 0 (or a NaN) keeps the stored step.
+    // 0 keeps the stored step; any other value, a NaN too, is stored.
     void SetFrameStep(const void* view, float step);
 
     // Calls since the last ClearLog; the ring keeps the last kLogCapacity.

@@ -108,8 +108,7 @@ void SystemLayout::HideUnderWordPanel()
     if (!m_captions)
         return;
     m_captionHolder.SetKind(-1);
-    if (m_panelVisible)
-        m_panelVisible = false;
+    m_panelVisible = false;
 }
 
 void SystemLayout::OnKeyTextureBound()

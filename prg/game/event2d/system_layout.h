@@ -63,7 +63,6 @@ private:
     bool m_captions = false;
     Layout::BtnCaptionHolder m_captionHolder;
     bool m_panelVisible = false;
-    int32_t m_unused = 0;
     // Binds the loaded key texture into the layout instance; true when
     // there is no instance to bind into.
     bool BindKeyTexture();
