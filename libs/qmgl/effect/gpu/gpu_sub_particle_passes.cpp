@@ -14,10 +14,12 @@
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/emitter/emitter_set_block_fields.h"
 #include "qmgl/effect/gpu/gpu_pass_commands.h"
+#include "qmgl/effect/gpu/gpu_particle_buffers.h"
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
 
 namespace qmgl {
 namespace {
@@ -31,7 +33,6 @@ constexpr uint32_t kLightMax = 0, kLightManager = 1, kLightMainMax = 2, kLightMa
                    kLightExNum = 5, kLightAttType = 6, kLightOccRate = 7, kLightScatter = 8, kLightExposure = 9,
                    kLightStart = 10;
 constexpr uint32_t kSubCounterAfterRecords = 20;
-constexpr uint32_t kSubBufferTail = 24;
 constexpr uint32_t kSubBufferBind = 0x88;  // shader and unordered views
 // Shader-resource slots of the compute stage: passes 7 and 8 read the main
 // particles at 1; the light output reads its own at 1 and the main ones at 2.
@@ -54,7 +55,7 @@ const CGpuBuffer* SubBufferOf(const ParticleEmitter* emitter)
 
 uint32_t SubCounterOffset(const ParticleEmitter* emitter)
 {
-    return static_cast<uint32_t>(uint64_t{emitter->Stride()} * emitter->capacity + kSubCounterAfterRecords);
+    return GpuParticleStateOffset(emitter, kSubCounterAfterRecords);
 }
 
 float SubExposure(const ParticleEmitter* emitter)
@@ -210,8 +211,7 @@ bool IsScreenSpawnSource(const ParticleEmitter* emitter)
 
 uint32_t GpuSubParticleBufferSize(ParticleEmitter* emitter)
 {
-    const uint64_t bytes = uint64_t{emitter->Stride()} * emitter->capacity + kSubBufferTail;
-    return static_cast<uint32_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint32_t>::max()));
+    return GpuParticleStateOffset(emitter, kGpuStateBufferTailBytes);
 }
 
 bool CreateGpuSubParticleBuffer(ParticleEmitter* emitter, void* context)
@@ -221,7 +221,7 @@ bool CreateGpuSubParticleBuffer(ParticleEmitter* emitter, void* context)
     CGraphicsDevice* device = manager != nullptr ? manager->GetDevice() : nullptr;
     if (device == nullptr || emitter->gpuBuffers[0] != nullptr)
         return true;
-    const uint64_t bytes = uint64_t{emitter->Stride()} * emitter->capacity + kSubBufferTail;
+    const uint64_t bytes = uint64_t{emitter->Stride()} * emitter->capacity + kGpuStateBufferTailBytes;
     CGpuBuffer* buffer = device->CreateRawBuffer(nullptr, bytes, 0, kSubBufferBind, false);
     if (buffer == nullptr) {
         for (void*& held : emitter->gpuBuffers) {

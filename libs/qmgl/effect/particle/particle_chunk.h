@@ -13,6 +13,7 @@
 // chunks to one thread at a time. FreeChunkChain returns blocks through
 // CParticleWorkPool::FreeBlock, which locks the pool itself.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qmgl/effect/particle/particle_work_pool.h"
@@ -30,6 +31,10 @@ struct S_PARTICLE_RECORD_LINKS {
     uint8_t templateTail[8];
 };
 static_assert(sizeof(S_PARTICLE_RECORD_LINKS) == 32, "the record template is 32 bytes");
+// The bytes of a record's links in the pool's live list, which nothing the
+// effect data describes may write.
+constexpr uint64_t kParticleRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr uint64_t kParticleRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
 
 struct S_PARTICLE_CHUNK {
     S_PARTICLE_POOL_BLOCK block;

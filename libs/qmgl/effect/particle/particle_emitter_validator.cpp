@@ -122,8 +122,8 @@ struct ModuleNeighbours {
 };
 
 // The pool's links in every particle record.
-constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
-constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+constexpr int64_t kRecordLinksBegin = int64_t{kParticleRecordLinksBegin};
+constexpr int64_t kRecordLinksEnd = int64_t{kParticleRecordLinksEnd};
 
 // A GPU emitter's particle states (and, for the drawn types, its vertices)
 // each live in one device buffer: a capacity whose buffer the device cannot

@@ -85,14 +85,9 @@ inline bool RecordInside(const void* record, uint64_t bytes, const uint8_t* begi
     return record != nullptr && at >= lo && at <= hi && bytes <= hi - at;
 }
 
-// The particle record's links to its neighbours in the pool's live list
-// (bytes 8-23): physics records write their attributes, and one over the
-// links would cut or loop the list that updates and kills walk.
-constexpr uint64_t kPhysRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
-constexpr uint64_t kPhysRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
-
 // The attribute is present, `bytes` of it fit the emitter's stride and miss
-// the pool's links.
+// the pool's links: physics records write their attributes, and one over
+// the links would cut or loop the list that updates and kills walk.
 inline bool HasAttribute(const ParticleEmitter* emitter, int32_t slot, uint32_t bytes)
 {
     const int32_t at = emitter->attributeOffsets[slot];
@@ -100,7 +95,7 @@ inline bool HasAttribute(const ParticleEmitter* emitter, int32_t slot, uint32_t 
         return false;
     const uint64_t begin = static_cast<uint32_t>(at);
     const uint64_t end = begin + bytes;
-    return end <= emitter->Stride() && (end <= kPhysRecordLinksBegin || begin >= kPhysRecordLinksEnd);
+    return end <= emitter->Stride() && (end <= kParticleRecordLinksBegin || begin >= kParticleRecordLinksEnd);
 }
 
 // One particle seen through its emitter's layout.
