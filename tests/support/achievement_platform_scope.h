@@ -55,6 +55,16 @@ public:
                 return true;
         return false;
     }
+    // How often the calls since the last take set the achievement of table
+    // index `index`.
+    static int32_t UnlockCount(int32_t index)
+    {
+        const std::string line = std::string("SetAchievement ") + System::GetAchievementEntry(index)->apiName;
+        int32_t n = 0;
+        for (const std::string& call : TakeCalls())
+            n += call == line ? 1 : 0;
+        return n;
+    }
     static int32_t CountUnlocks(const std::vector<std::string>& calls)
     {
         int32_t count = 0;

@@ -31,7 +31,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/vibrate_manager.h"
-#include "support/achievement_store_scope.h"
+#include "support/achievement_platform_scope.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -149,7 +149,8 @@ TEST_F(FlowPresentationTest, TheLookAtGoesOffOnTheThirdScriptStepAfterIn)
 // one unlock the achievement.
 TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
 {
-    testsupport::AchievementStoreScope store;
+    testsupport::AchievementPlatformScope store;
+    ASSERT_TRUE(store.Start());
     Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     int scene = 0;
@@ -169,7 +170,7 @@ TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
         ASSERT_TRUE(runner->Helper().Hold(Character::CharacterManager::CreateCharacter(72, 100, 0))) << escape;
         letGo();
         EXPECT_EQ(story->GetHelperEscapeCount(), std::min(escape, 5)) << escape;
-        EXPECT_EQ(store.Unlocks(34), escape >= 5 ? 1 : 0) << escape;
+        EXPECT_EQ(store.UnlockCount(34), escape >= 5 ? 1 : 0) << escape;
         runner->Helper().Release();
     }
     // Without a helper nobody escaped.
@@ -178,7 +179,7 @@ TEST_F(FlowPresentationTest, HelperEscapesAreCountedUpToFive)
     EXPECT_EQ(story->GetHelperEscapeCount(), 2);
     story->SetHelperEscapeCount(5);
     letGo();
-    EXPECT_EQ(store.Unlocks(34), 0) << "nobody escaped";
+    EXPECT_EQ(store.UnlockCount(34), 0) << "nobody escaped";
 }
 
 TEST_F(FlowPresentationTest, QuietZonesHaveNoLoopAndTheWeatherFlagComesBack)
