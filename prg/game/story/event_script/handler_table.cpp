@@ -1,5 +1,6 @@
 #include "game/story/event_script/handler_table.h"
 
+#include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_opcodes.h"
 
 namespace Game::Story::EventScript {
@@ -7,7 +8,11 @@ namespace {
 
 struct Table {
     HandlerEntry entries[kHandlerTableSize];
-    Table() { InstallFlowHandlers(entries); }
+    Table()
+    {
+        InstallFlowHandlers(entries);
+        InstallCoreHandlers(entries);
+    }
 };
 
 Table& TheTable()
@@ -17,6 +22,13 @@ Table& TheTable()
 }
 
 }  // namespace
+
+void InstallOpcodeRows(HandlerEntry* table, const OpcodeRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].opcode < static_cast<uint32_t>(kOpcodeCount))
+            table[OpcodeEntry(static_cast<int32_t>(rows[i].opcode))].opcode = rows[i].handler;
+}
 
 const HandlerEntry* GetHandlerTable() { return TheTable().entries; }
 
