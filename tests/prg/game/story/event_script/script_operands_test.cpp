@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "character/act/act_name_tables.h"
+#include "character/character_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
 #include "qmgl/core/math/trig.h"
+#include "support/arena_scope.h"
 #include "support/event_script_assembler.h"
 #include "support/spd_writer.h"
 
@@ -275,6 +277,38 @@ TEST_F(ScriptTransformTest, LoadsRotationAndPositionOfARecord)
         EXPECT_FALSE(es::LoadScriptTransform(missing)) << missing;
         EXPECT_EQ(std::memcmp(&es::GetScriptTransform(), &before, sizeof before), 0) << missing;
     }
+}
+
+// Operands name story records by index and characters by (type, id).
+TEST_F(ScriptTransformTest, RecordsAndCharactersByOperand)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::SpdWriter file;
+    file.Header()
+        .Positions({{10, {}, {}, 0}, {11, {}, {}, 0}})
+        .Boxes({{20, 0, {}, {1, 1, 1}, {}}})
+        .Cylinders({{30, 0, {}, 1.0f, 1.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(Game::Story::DataManage::GetInstance()->Parse(file.Bytes().data(), file.Bytes().size()));
+    Character::CharacterManager::Initialize();
+    Character::CharacterObject* wanted = Character::CharacterManager::CreateCharacter(7, 4, 0);
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(7, 3, 0), nullptr);
+    ASSERT_NE(wanted, nullptr);
+    OperandAsm code;
+    code.Op(kAnyOpcode, {1, 0, 0, -1, 2, 1, 7, 4, 7, 5});
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const es::ScriptThread thread = ThreadOver(bytes);
+    const es::ScriptOperands operands(&thread);
+    ASSERT_NE(operands.Position(1), nullptr);
+    EXPECT_EQ(operands.Position(1)->id, 11u);
+    EXPECT_EQ(operands.Box(2)->id, 20u);
+    EXPECT_EQ(operands.Cylinder(3)->id, 30u);
+    EXPECT_EQ(operands.Position(4), nullptr);
+    EXPECT_EQ(operands.Position(5), nullptr);
+    EXPECT_EQ(operands.Box(6), nullptr);
+    EXPECT_EQ(operands.Cylinder(6), nullptr);
+    EXPECT_EQ(operands.FindCharacter(7), wanted);
+    EXPECT_EQ(operands.FindCharacter(9), nullptr);
+    Character::CharacterManager::Shutdown();
 }
 
 }  // namespace
