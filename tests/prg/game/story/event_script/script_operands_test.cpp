@@ -205,7 +205,7 @@ TEST(ScriptOperandsTest, PositionRecordsHaveNoW)
 }
 
 // The row-vector elementary rotation about one axis (0 x, 1 y, 2 z).
-Math::Matrix44 Elementary(int axis, float angle)
+Math::Matrix44 ElementaryRotation(int axis, float angle)
 {
     float s;
     float c;
@@ -224,18 +224,23 @@ Math::Matrix44 Elementary(int axis, float angle)
     return m;
 }
 
-float At(const Math::Matrix44& m, int row, int column) { return (&m.r[row].x)[column]; }
+float MatrixAt(const Math::Matrix44& m, int row, int column)
+{
+    const Math::Vector4& r = m.r[row];
+    const float values[4] = {r.x, r.y, r.z, r.w};
+    return values[column];
+}
 
-Math::Matrix44 Multiply(const Math::Matrix44& a, const Math::Matrix44& b)
+Math::Matrix44 MatrixProduct(const Math::Matrix44& a, const Math::Matrix44& b)
 {
     Math::Matrix44 out;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
+    for (int row = 0; row < 4; ++row) {
+        float sums[4] = {};
+        for (int column = 0; column < 4; ++column)
             for (int k = 0; k < 4; ++k)
-                sum += At(a, row, k) * At(b, k, column);
-            (&out.r[row].x)[column] = sum;
-        }
+                sums[column] += MatrixAt(a, row, k) * MatrixAt(b, k, column);
+        out.r[row] = {sums[0], sums[1], sums[2], sums[3]};
+    }
     return out;
 }
 
@@ -262,11 +267,12 @@ TEST_F(ScriptTransformTest, LoadsRotationAndPositionOfARecord)
     for (int32_t p = 0; p < static_cast<int32_t>(std::size(angles)); ++p) {
         ASSERT_TRUE(es::LoadScriptTransform(p)) << p;
         const es::ScriptTransform& transform = es::GetScriptTransform();
-        const Math::Matrix44 expected = Multiply(
-            Multiply(Elementary(0, angles[p][0]), Elementary(1, angles[p][1])), Elementary(2, angles[p][2]));
+        const Math::Matrix44 rxy =
+            MatrixProduct(ElementaryRotation(0, angles[p][0]), ElementaryRotation(1, angles[p][1]));
+        const Math::Matrix44 expected = MatrixProduct(rxy, ElementaryRotation(2, angles[p][2]));
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                EXPECT_NEAR(At(transform.rotation, row, column), At(expected, row, column), 1e-6)
+                EXPECT_NEAR(MatrixAt(transform.rotation, row, column), MatrixAt(expected, row, column), 1e-6)
                     << "record " << p << " row " << row << " column " << column;
         EXPECT_EQ(transform.position.x, 4.0f);
         EXPECT_EQ(transform.position.z, -6.0f);
