@@ -143,6 +143,7 @@ void TouchmodeManager::TickRunningTouch(float dt)
         else if (out.result == kFlowCancelled)
             ++entry.cancelCount;
     }
+    RecordTouch(static_cast<int32_t>(e), m_touchTime);
     m_touchTime = 0.0f;
     m_promptShown = false;
 }
