@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -125,10 +124,13 @@ protected:
     }
 
     // Condition `condition` through its test form with own operands `own`.
-    bool Test(int32_t condition, std::initializer_list<int32_t> own = {})
+    bool Test(int32_t condition, const std::vector<int32_t>& own = {})
     {
         EventScriptAssembler code;
-        code.Test(condition, own);
+        code.Word(EventScriptAssembler::kTest | static_cast<uint32_t>(own.size() + 2) << 16);
+        code.Word(static_cast<uint32_t>(condition));
+        for (int32_t operand : own)
+            code.Word(static_cast<uint32_t>(operand));
         return Run(code, condition, [&](const uint8_t** pc, Game::Story::EventScript::ScriptThread* thread) {
             const Game::Story::EventScript::ConditionHandler handler =
                 Game::Story::EventScript::FindConditionHandler(condition);
@@ -137,7 +139,7 @@ protected:
     }
     // Candidate k on `candidate` with operands 2 on `own`.
     bool TestCandidate(int32_t k, const Game::Story::EventScript::Candidate& candidate,
-                       std::initializer_list<int32_t> own = {})
+                       const std::vector<int32_t>& own = {})
     {
         EventScriptAssembler code;
         std::vector<int32_t> operands{k};

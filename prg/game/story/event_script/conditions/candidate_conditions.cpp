@@ -6,7 +6,7 @@
 
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
@@ -20,12 +20,6 @@ namespace {
 using Conditions::HasStateBit;
 using Conditions::Operand;
 
-// State bits the candidate conditions read.
-constexpr int32_t kBitEnemy = 4;
-constexpr int32_t kBit5 = 5;
-constexpr int32_t kBit6 = 6;
-constexpr int32_t kBit7 = 7;
-constexpr int32_t kBit8 = 8;
 
 // The candidate's 8-byte key, whichever it is.
 struct CandidateKey {
@@ -100,7 +94,7 @@ bool IsCandidateCompanion(ScriptThread*, const Candidate& candidate, const uint8
 
 bool IsCandidateBit8(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, kBit8);
+    return CandidateStateBit(candidate, Conditions::kStateBit8);
 }
 
 bool IsCandidateGhostReady(ScriptThread*, const Candidate& candidate, const uint8_t**)
@@ -116,19 +110,19 @@ bool IsCandidateInBox(ScriptThread* thread, const Candidate& candidate, const ui
 
 bool IsCandidateEnemy(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, kBitEnemy);
+    return CandidateStateBit(candidate, Conditions::kStateBitEnemy);
 }
 bool IsCandidateBit5(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, kBit5);
+    return CandidateStateBit(candidate, Conditions::kStateBit5);
 }
 bool IsCandidateBit6(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, kBit6);
+    return CandidateStateBit(candidate, Conditions::kStateBit6);
 }
 bool IsCandidateBit7(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, kBit7);
+    return CandidateStateBit(candidate, Conditions::kStateBit7);
 }
 
 bool IsCandidateNear(ScriptThread* thread, const Candidate& candidate, const uint8_t** pc)

@@ -8,7 +8,7 @@
 #include "game/finder/target_entry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
-#include "game/story/event_script/conditions/condition_strings.h"
+#include "game/story/event_script/script_operands.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -17,17 +17,10 @@ using Conditions::CompareByCode;
 using Conditions::HasStateBit;
 using Conditions::Operand;
 
-// State bits of characters that these conditions read.
-constexpr int32_t kBitEnemy = 4;
-constexpr int32_t kBit8 = 8;
-constexpr int32_t kBit12 = 12;
-constexpr int32_t kBit17 = 17;
-constexpr int32_t kBitGhostTargetRow = 26;
-constexpr int32_t kBit28 = 28;
+// The act name is read in storage order, to its NUL or the instruction's
+// end; a name no longer than its prefix names no act (-1).
 // The key category of characters.
 constexpr int16_t kCharacterKeyCategory = 1;
-// 16.16 fixed point.
-constexpr float kFixedOne = 65536.0f;
 
 // Walks the selection's characters (keys of other kinds and characters that
 // are gone are skipped); true at the first for which test holds.
@@ -69,20 +62,20 @@ bool HasLockedEntry(const Character::CharacterObject& character, const int32_t* 
 bool IsEnemyAlive(ScriptThread*, const uint8_t**)
 {
     return AnyCharacter([](const Character::CharacterObject& c) {
-        return HasStateBit(c, kBitEnemy) && !HasStateBit(c, kBit8);
+        return HasStateBit(c, Conditions::kStateBitEnemy) && !HasStateBit(c, Conditions::kStateBit8);
     });
 }
 
 bool IsCharacterBit8OrGone(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c == nullptr || HasStateBit(*c, kBit8);
+    return c == nullptr || HasStateBit(*c, Conditions::kStateBit8);
 }
 
 bool IsCharacterUntargeted(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c == nullptr || !HasStateBit(*c, kBitGhostTargetRow);
+    return c == nullptr || !HasStateBit(*c, Conditions::kStateBitGhostTargetRow);
 }
 
 bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
@@ -97,7 +90,7 @@ bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
 
 bool IsSelectedInAct(ScriptThread* thread, const uint8_t** pc)
 {
-    const int32_t act = Conditions::ReadConditionActName(thread, *pc, 2);
+    const int32_t act = ScriptOperands(thread, *pc).StoredActIndex(2);
     return AnySelected(thread, [act](const Character::CharacterObject& c, const ObjectKey&) {
         return Character::GetCurrentActId(c) == act;
     });
@@ -137,21 +130,21 @@ bool IsSelectedStateBit12(ScriptThread* thread, const uint8_t** pc)
 {
     const int16_t id = static_cast<int16_t>(Operand(thread, pc, 2));
     return AnySelected(thread, [id](const Character::CharacterObject& c, const ObjectKey& key) {
-        return key.id == id && HasStateBit(c, kBit12);
+        return key.id == id && HasStateBit(c, Conditions::kStateBit12);
     });
 }
 
 bool IsEnemyBit17(ScriptThread*, const uint8_t**)
 {
     return AnyCharacter([](const Character::CharacterObject& c) {
-        return HasStateBit(c, kBitEnemy) && HasStateBit(c, kBit17);
+        return HasStateBit(c, Conditions::kStateBitEnemy) && HasStateBit(c, Conditions::kStateBit17);
     });
 }
 
 bool IsCharacterBit17(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c != nullptr && HasStateBit(*c, kBit17);
+    return c != nullptr && HasStateBit(*c, Conditions::kStateBit17);
 }
 
 bool IsCharacterTargetLocked(ScriptThread* thread, const uint8_t** pc)
@@ -164,7 +157,7 @@ bool IsCharacterTargetLocked(ScriptThread* thread, const uint8_t** pc)
 bool IsCharacterBit28(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c != nullptr && HasStateBit(*c, kBit28);
+    return c != nullptr && HasStateBit(*c, Conditions::kStateBit28);
 }
 
 }  // namespace

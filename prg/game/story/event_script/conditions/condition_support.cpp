@@ -1,6 +1,7 @@
 #include "game/story/event_script/conditions/condition_support.h"
 
 #include "character/character_manager.h"
+#include "game/story/event_script/script_operands.h"
 
 namespace Game::Story::EventScript::Conditions {
 
@@ -11,8 +12,7 @@ bool HasStateBit(const Character::CharacterObject& character, int32_t bit)
 
 Character::CharacterObject* FindOperandCharacter(const ScriptThread* thread, const uint8_t* const* pc, int32_t n)
 {
-    return Character::CharacterManager::Find(Operand(thread, pc, n),
-                                             static_cast<uint16_t>(Operand(thread, pc, n + 1)));
+    return ScriptOperands(thread, *pc).FindCharacter(n);
 }
 
 Math::Vector4 CharacterPosition(const Character::CharacterObject& character)

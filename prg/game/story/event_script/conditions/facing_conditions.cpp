@@ -8,6 +8,7 @@
 #include "game/story/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
+#include "game/story/event_script/script_operands.h"
 #include "qmgl/core/math/yaw_angles.h"
 
 namespace Game::Story::EventScript {
@@ -15,8 +16,6 @@ namespace {
 
 using Conditions::Operand;
 
-// Whole degrees to radians, as the operands are scaled.
-constexpr float kDegreesToRadians = 0.017453292f;
 // A reference direction shorter than this (squared) is used unnormalised.
 constexpr float kMinReferenceLengthSquared = 0.000011920929f;
 

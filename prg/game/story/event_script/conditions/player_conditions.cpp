@@ -18,8 +18,6 @@ using Conditions::Operand;
 // The motion keys whose variants conditions 12 and 50 look for.
 constexpr int32_t kFinderMotionKey = 60;
 constexpr int32_t kMotionKey229 = 229;
-// State bit 5 of the player character (condition 22).
-constexpr int32_t kPlayerStateBit5 = 5;
 // Finder shot grades.
 constexpr int32_t kGradeCharged = 2;
 constexpr int32_t kGradeSpecial = 3;
@@ -89,7 +87,7 @@ bool IsPlayerActionBit(ScriptThread* thread, const uint8_t** pc)
 bool IsPlayerStateBit5(ScriptThread*, const uint8_t**)
 {
     const Character::CharacterObject* player = Player::GetPlayerCharacter();
-    return player != nullptr && Conditions::HasStateBit(*player, kPlayerStateBit5);
+    return player != nullptr && Conditions::HasStateBit(*player, Conditions::kStateBit5);
 }
 
 bool IsPlayerWet(ScriptThread*, const uint8_t**)

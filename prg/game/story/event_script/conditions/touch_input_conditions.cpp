@@ -1,6 +1,7 @@
 // Conditions on touch mode (23, 44-49) and on pad 0's buttons (52, 53).
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
+#include "game/story/event_script/script_operands.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
@@ -18,8 +19,6 @@ constexpr int32_t kFlowState2 = 2;
 constexpr int32_t kFlowState4 = 4;
 // Condition 47's operand for "any touch".
 constexpr int32_t kAnyTouch = -1;
-// Seconds of one script tick, as the recorded touch time is converted.
-constexpr float kSecondsPerTick = 0.033333335f;
 
 TouchmodeManager* Touch() { return TouchmodeManager::GetInstance(); }
 
@@ -55,7 +54,7 @@ bool CompareTouchTime(ScriptThread* thread, const uint8_t** pc)
     const TouchmodeManager::RecordedTouch& touch = Touch()->GetRecordedTouch();
     if (touch.touchId != Operand(thread, pc, 3))
         return false;
-    const int32_t ticks = static_cast<int32_t>(touch.seconds / kSecondsPerTick);
+    const int32_t ticks = static_cast<int32_t>(touch.seconds / kTicksToSeconds);
     return CompareByCode(Operand(thread, pc, 2), ticks, Operand(thread, pc, 5));
 }
 

@@ -2,9 +2,6 @@
 // Finder's parts (13, 30-33), stages and stage objects (34, 35, 59), load
 // sets and bank sets (56-58, 61), the pre-rendered movies (60) and the
 // spirit fragments (99).
-#include <algorithm>
-#include <cstring>
-
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
 #include "game/battle/fragment_manager.h"
@@ -14,6 +11,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
+#include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_bank_queries.h"
 #include "game/story/story_manager.h"
@@ -35,8 +33,6 @@ constexpr int32_t kSubstituteStagesFlag = 562;
 constexpr int32_t kLastCollectionRecord = 309;
 // The fragment state that counts as active (condition 99).
 constexpr int32_t kFragmentActiveState = 1;
-// The most words a stage-object key has (its word count is 5 bits).
-constexpr uint32_t kMaxStageKeyWords = 31;
 
 uint32_t StoryStageId(int32_t operand)
 {
@@ -85,22 +81,12 @@ bool IsStageOn(ScriptThread* thread, const uint8_t** pc)
     return ::Stage::IsStageEnabled(StoryStageId(Operand(thread, pc, 2)));
 }
 
-// The key's word count (its first word's top five bits) is checked against
-// the instruction and the key copied into aligned words before the lookup,
-// in place of reading a longer key past the instruction's end.
 bool IsStageObjectMoving(ScriptThread* thread, const uint8_t** pc)
 {
-    constexpr int32_t kKeyOperand = 2;
-    if (!thread->HasInstructionAt(*pc) || thread->LengthAt(*pc) <= static_cast<uint32_t>(kKeyOperand))
+    StageObjectKeyOperand key;
+    if (!ScriptOperands(thread, *pc).StageObjectKey(2, &key))
         return false;
-    const uint32_t available = thread->LengthAt(*pc) - kKeyOperand;
-    uint32_t key[kMaxStageKeyWords] = {};
-    std::memcpy(key, *pc + kKeyOperand * 4, sizeof(uint32_t));
-    const uint32_t words = ::Stage::StageObjectKeyWordCount(key);
-    if (words == 0 || words > available)
-        return false;
-    std::memcpy(key, *pc + kKeyOperand * 4, size_t{words} * 4);
-    const ::Stage::StageObject* object = ::Stage::FindStageObjectByKey(key);
+    const ::Stage::StageObject* object = ::Stage::FindStageObjectByKey(key.words);
     return object != nullptr && object->motion != nullptr && !object->motion->IsAtEnd(1.0f, 0.0f);
 }
 

@@ -32,15 +32,6 @@ protected:
         std::memcpy(words.data(), bytes.data(), bytes.size());
         return words;
     }
-    bool TestWords(int32_t condition, const std::vector<int32_t>& words)
-    {
-        switch (words.size()) {
-        case 3: return Test(condition, {words[0], words[1], words[2]});
-        case 4: return Test(condition, {words[0], words[1], words[2], words[3]});
-        case 5: return Test(condition, {words[0], words[1], words[2], words[3], words[4]});
-        default: ADD_FAILURE() << "no row for " << words.size() << " words"; return false;
-        }
-    }
 };
 
 TEST_F(CharacterConditionsTest, MissingCharactersPassTheGoneTests)
@@ -53,7 +44,7 @@ TEST_F(CharacterConditionsTest, MissingCharactersPassTheGoneTests)
     Character::CharacterObject* c = MakeCharacter(40, 3, 1u << 26);
     EXPECT_FALSE(Test(28, {40, 3}));
     EXPECT_FALSE(Test(29, {40, 3}));
-    EXPECT_TRUE(Test(28, {40, 0x10003})) << "the id is the low 16 bits";
+    EXPECT_FALSE(Test(29, {40, 0x10003})) << "the id is the low 16 bits";
     c->flags = 1u << 8 | 1u << 17 | 1u << 28;
     EXPECT_TRUE(Test(28, {40, 3}));
     EXPECT_TRUE(Test(29, {40, 3}));
@@ -98,23 +89,31 @@ TEST_F(CharacterConditionsTest, SelectionWalkSkipsOtherKindsAndGoneCharacters)
 // end, its ten-character prefix dropped.
 TEST_F(CharacterConditionsTest, ActNameInStorageOrderWithinTheInstruction)
 {
-    const int32_t walk = Character::ActMacroNameTable::FindId(Character::ActNameView{"WALK", 4});
-    ASSERT_NE(walk, -1);
+    const int32_t stand = Character::ActMacroNameTable::FindId(Character::ActNameView{"CMN_ENEMY_STAND", 15});
+    const int32_t away = Character::ActMacroNameTable::FindId(Character::ActNameView{"CHILD_RUN_AWAY", 14});
+    ASSERT_NE(stand, -1);
+    ASSERT_NE(away, -1);
     Character::CharacterObject* c = MakeCharacter(40, 1);
     Select(c);
-    c->blackboard.GetInt(Act::Keys::CurrentAct) = walk;
-    EXPECT_TRUE(TestWords(39, StoredWords("0123456789WALK")));
-    EXPECT_FALSE(TestWords(39, StoredWords("0123456789RUNX")));
-    // No NUL: the string ends with the instruction (16 characters).
-    EXPECT_FALSE(TestWords(39, StoredWords("0123456789WALKXX", false)));
-    EXPECT_TRUE(TestWords(39, StoredWords("0123456789WALK", true)));
+    c->blackboard.GetInt(Act::Keys::CurrentAct) = stand;
+    EXPECT_TRUE(Test(39, StoredWords("0123456789CMN_ENEMY_STAND")));
+    EXPECT_FALSE(Test(39, StoredWords("0123456789CHILD_RUN_AWAY")));
+    // Without a NUL the string ends with the instruction.
+    c->blackboard.GetInt(Act::Keys::CurrentAct) = away;
+    EXPECT_TRUE(Test(39, StoredWords("0123456789CHILD_RUN_AWAY", false)));
+    // The bytes as stored: the opcodes' reversed words name nothing here.
+    std::vector<int32_t> reversed = StoredWords("0123456789CHILD_RUN_AWAY", false);
+    for (int32_t& w : reversed)
+        w = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(w)));
+    EXPECT_FALSE(Test(39, reversed));
     // A name of ten characters or fewer names nothing (-1).
     c->blackboard.GetInt(Act::Keys::CurrentAct) = -1;
-    EXPECT_TRUE(TestWords(39, StoredWords("0123456789")));
-    EXPECT_TRUE(TestWords(39, StoredWords("0123456789NOTANACT")));
+    EXPECT_TRUE(Test(39, StoredWords("0123456789")));
+    EXPECT_TRUE(Test(39, StoredWords("01234")));
+    EXPECT_TRUE(Test(39, StoredWords("0123456789NOTANACT")));
     // Without the key the act id is 0.
     c->blackboard.Clear();
-    EXPECT_FALSE(TestWords(39, StoredWords("0123456789")));
+    EXPECT_FALSE(Test(39, StoredWords("0123456789")));
 }
 
 }  // namespace

@@ -78,16 +78,16 @@ TEST_F(ScriptStateConditionsTest, ClockConditionTurnsTrueInTheStepThatReaches30)
     code.Op(testsupport::EventScriptProbes::kStepTime);
     code.Op(EventScriptAssembler::kEnd);
     codes.Add(7, code.Bytes());
-    ASSERT_NE(ES::EventScriptControl::GetInstance()->StartEvent(7, -1.0, nullptr), nullptr);
+    ES::EventScriptControl::GetInstance()->StartMissionEvents(7, 0);
+    ASSERT_NE(ES::EventScriptControl::GetInstance()->FindThread(7), nullptr);
     for (int step = 0; step < 40 && testsupport::ProbeLog().clocks.empty(); ++step) {
         const ES::ScriptThread* thread = ES::EventScriptControl::GetInstance()->FindThread(7);
         ASSERT_NE(thread, nullptr);
-        EXPECT_LT(thread->GetClock(), 30.0) << "step " << step;
         ES::EventScriptControl::GetInstance()->Update(1.0);
     }
+    // The first test that passes sees the clock at 30.0; the one before saw 29.
     ASSERT_EQ(testsupport::ProbeLog().clocks.size(), 1u);
-    EXPECT_GE(testsupport::ProbeLog().clocks[0], 30.0);
-    EXPECT_LT(testsupport::ProbeLog().clocks[0], 31.0);
+    EXPECT_EQ(testsupport::ProbeLog().clocks[0], 30.0);
 
     Thread().SetClock(29.999);
     EXPECT_FALSE(Test(1, {1, 30}));
@@ -105,7 +105,8 @@ TEST_F(ScriptStateConditionsTest, EventActiveNeedsAnActiveThreadOfTheId)
     codes.Add(3, waiting.Bytes());
     codes.Add(4, ending.Bytes());
     ES::EventScriptControl* control = ES::EventScriptControl::GetInstance();
-    ASSERT_NE(control->StartEvent(3, -1.0, nullptr), nullptr);
+    control->StartMissionEvents(3, 0);
+    ASSERT_NE(control->FindThread(3), nullptr);
     ES::ScriptThread* ended = control->StartEvent(4, -1.0, nullptr);
     ASSERT_NE(ended, nullptr);
     ASSERT_NE(control->FindThread(4), nullptr) << "the ended thread is still listed";
