@@ -1,6 +1,7 @@
 #include "game/story/event_script/handler_table.h"
 
 #include "game/story/event_script/conditions/condition_install.h"
+#include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_opcodes.h"
 
 namespace Game::Story::EventScript {
@@ -11,6 +12,7 @@ struct Table {
     Table()
     {
         InstallFlowHandlers(entries);
+        InstallCoreHandlers(entries);
         InstallConditionHandlers(entries);
     }
 };
@@ -22,6 +24,13 @@ Table& TheTable()
 }
 
 }  // namespace
+
+void InstallOpcodeRows(HandlerEntry* table, const OpcodeRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].opcode < static_cast<uint32_t>(kOpcodeCount))
+            table[OpcodeEntry(static_cast<int32_t>(rows[i].opcode))].opcode = rows[i].handler;
+}
 
 const HandlerEntry* GetHandlerTable() { return TheTable().entries; }
 

@@ -13,6 +13,7 @@
 // Thread rules: update thread only. The table is filled once before the
 // first script runs; SwapHandlerEntry is the test seam.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace Character {
@@ -67,6 +68,19 @@ constexpr int32_t kFacialValueCount = 4;
 
 constexpr int32_t OpcodeEntry(int32_t opcode) { return opcode + 1; }
 constexpr int32_t ConditionEntry(int32_t condition) { return kFirstConditionEntry + condition; }
+
+// One opcode's row, as the opcode groups list them.
+struct OpcodeRow {
+    uint32_t opcode;
+    OpcodeHandler handler;
+};
+// Puts each row's handler into `table` (497 entries) at its opcode's entry.
+void InstallOpcodeRows(HandlerEntry* table, const OpcodeRow* rows, size_t count);
+template <size_t N>
+void InstallOpcodeRows(HandlerEntry* table, const OpcodeRow (&rows)[N])
+{
+    InstallOpcodeRows(table, rows, N);
+}
 
 // The table (497 entries).
 const HandlerEntry* GetHandlerTable();
