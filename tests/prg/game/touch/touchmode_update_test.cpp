@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../character/recording_model.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"
