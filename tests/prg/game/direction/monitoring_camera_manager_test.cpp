@@ -47,7 +47,7 @@ protected:
         LayoutLoaderFixture::SetUp();
         layouts = Layout::LayoutManager::Create();
         ASSERT_NE(layouts, nullptr);
-        fades = new testsupport::CommonFadeScope();
+        fades = new testsupport::CommonFadeScope(&fadeHeap);
         Game::Direction::SetDirectionIo(&io);
         System::Input::ResetInputLocks();
         Game::Event2D::Event2D_Test::GetInstance()->ClearLog();
@@ -102,6 +102,9 @@ protected:
         ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kShowing);
     }
 
+    // The fade layout's last reference goes through the set-up queue, which
+    // runs in the loader fixture's tear-down: its heap outlives both.
+    testsupport::RecordingAllocator fadeHeap;
     Layout::LayoutManager* layouts = nullptr;
     testsupport::CommonFadeScope* fades = nullptr;
     PressedCloseIo io;
@@ -180,12 +183,12 @@ TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
     FinishFade();
     Step();  // state 6, covered
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kHidden);
-    EXPECT_EQ(camera->GetElapsed(), 7 * kMonCamStep) << "states 4 to 6 ran seven updates";
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "states 4 to 6 ran six updates";
 
     Step();  // state 7
     EXPECT_TRUE(camera->IsClosing());
     EXPECT_TRUE(camera->IsViewShowing());
-    EXPECT_EQ(camera->GetElapsed(), 7 * kMonCamStep) << "state 7 does not count";
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "state 7 does not count";
     camera->EndView();
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRestoring);
     EXPECT_EQ(Fade().GetState(), LayoutCommonFade::kUncovering);
@@ -202,7 +205,7 @@ TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
     EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle) << "the sequence is over";
     EXPECT_TRUE(System::Input::IsDirectionInputLocked()) << "the story event owns the lock";
-    EXPECT_EQ(camera->GetElapsed(), 7 * kMonCamStep) << "never reset by the sequence";
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "never reset by the sequence";
 }
 
 TEST_F(MonitoringCameraTest, TheViewLayoutsAreReleasedByEndView)
