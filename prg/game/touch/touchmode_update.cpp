@@ -7,7 +7,7 @@
 #include "game/event2d/layout_handle.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
