@@ -13,6 +13,7 @@ void InstallConditionHandlers(HandlerEntry* table)
     InstallLayoutConditions(table);
     InstallScreenConditions(table);
     InstallHintConditions(table);
+    InstallSlotAndMonitorConditions(table);
     InstallCandidateConditions(table);
     InstallFacialValueSetters(table);
 }

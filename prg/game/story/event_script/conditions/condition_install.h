@@ -25,6 +25,7 @@ void InstallTouchAndInputConditions(HandlerEntry* table);
 void InstallLayoutConditions(HandlerEntry* table);
 void InstallScreenConditions(HandlerEntry* table);
 void InstallHintConditions(HandlerEntry* table);
+void InstallSlotAndMonitorConditions(HandlerEntry* table);
 void InstallCandidateConditions(HandlerEntry* table);
 void InstallFacialValueSetters(HandlerEntry* table);
 

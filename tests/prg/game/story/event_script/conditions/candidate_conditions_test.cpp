@@ -21,8 +21,12 @@ protected:
 TEST_F(CandidateConditionsTest, EachEntryKeepsItsForm)
 {
     Character::CharacterObject* c = MakeCharacter(40, 2, 1u << 4);
-    for (int32_t condition = 0; condition < 106; ++condition)
-        EXPECT_EQ(ES::FindCandidateHandler(condition - 106), nullptr) << condition;
+    for (int32_t condition = 0; condition < 106; ++condition) {
+        EXPECT_NE(ES::FindConditionHandler(condition), nullptr) << condition;
+        EXPECT_EQ(ES::GetHandlerTable()[ES::ConditionEntry(condition)].candidate, nullptr) << condition;
+    }
+    for (int32_t k = 0; k < ES::kCandidateCount; ++k)
+        EXPECT_NE(ES::FindCandidateHandler(k), nullptr) << k;
     for (int32_t condition = 106; condition <= 120; ++condition) {
         EXPECT_EQ(ES::FindConditionHandler(condition), nullptr) << condition;
         EXPECT_FALSE(Test(condition, {1, 40, 2})) << condition;
