@@ -127,10 +127,7 @@ protected:
     bool Test(int32_t condition, const std::vector<int32_t>& own = {})
     {
         EventScriptAssembler code;
-        code.Word(EventScriptAssembler::kTest | static_cast<uint32_t>(own.size() + 2) << 16);
-        code.Word(static_cast<uint32_t>(condition));
-        for (int32_t operand : own)
-            code.Word(static_cast<uint32_t>(operand));
+        code.TestWords(condition, own);
         return Run(code, condition, [&](const uint8_t** pc, Game::Story::EventScript::ScriptThread* thread) {
             const Game::Story::EventScript::ConditionHandler handler =
                 Game::Story::EventScript::FindConditionHandler(condition);
@@ -142,11 +139,7 @@ protected:
                        const std::vector<int32_t>& own = {})
     {
         EventScriptAssembler code;
-        std::vector<int32_t> operands{k};
-        operands.insert(operands.end(), own.begin(), own.end());
-        code.Word(kCandidateOpcode | static_cast<uint32_t>(operands.size() + 1) << 16);
-        for (int32_t operand : operands)
-            code.Word(static_cast<uint32_t>(operand));
+        code.CandidateWords(k, own);
         return Run(code, k, [&](const uint8_t** pc, Game::Story::EventScript::ScriptThread* thread) {
             return Game::Story::EventScript::TestCandidateCondition(k, thread, candidate, pc);
         });
@@ -155,9 +148,6 @@ protected:
     EventCodeTable codes;
 
 private:
-    // The candidate instruction's opcode.
-    static constexpr uint32_t kCandidateOpcode = 55;
-
     template <class Call>
     bool Run(const EventScriptAssembler& code, int32_t tag, Call call)
     {

@@ -96,18 +96,14 @@ bool IsSelectedInAct(ScriptThread* thread, const uint8_t** pc)
     });
 }
 
-// A bit past the record's flag words is false, in place of reading past them.
+// A bit past the record's flag words is false, in place of reading past
+// them; characters without a record are skipped.
 bool IsSelectedMotionBit(ScriptThread* thread, const uint8_t** pc)
 {
     const int32_t bit = Operand(thread, pc, 2);
-    if (bit < 0)
-        return false;
-    const uint64_t word = static_cast<uint64_t>(bit) / 32;
-    return AnySelected(thread, [&](const Character::CharacterObject& c, const ObjectKey&) {
+    return AnySelected(thread, [bit](const Character::CharacterObject& c, const ObjectKey&) {
         const Animation::MotionRecord* record = c.animation.GetCurrentRecord();
-        if (record == nullptr || record->attributes == nullptr || word >= record->attributeWordCount)
-            return false;
-        return (record->attributes[word] >> (bit % 32) & 1u) != 0;
+        return record != nullptr && Character::CharacterObject::HasMotionAttributeOf(*record, bit);
     });
 }
 

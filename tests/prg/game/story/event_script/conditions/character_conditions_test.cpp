@@ -2,7 +2,6 @@
 // operands and every character.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "act/blackboard_keys.h"
@@ -20,16 +19,13 @@ protected:
         const Character::CharacterKey& key = c->GetKey();
         Thread().Selection().push_back(ES::ObjectKey{key.type, key.category, static_cast<int16_t>(key.id)});
     }
-    // Words of `text` in storage order, NUL-padded to whole words.
+    // Words of `text` in storage order, NUL-terminated, or ending with the
+    // last whole word of text (no NUL).
     static std::vector<int32_t> StoredWords(const std::string& text, bool terminate = true)
     {
-        std::string bytes = text;
-        if (terminate)
-            bytes.push_back('\0');
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(terminate ? '\0' : 'X');
-        std::vector<int32_t> words(bytes.size() / 4);
-        std::memcpy(words.data(), bytes.data(), bytes.size());
+        std::vector<int32_t> words = testsupport::EventScriptAssembler::PlainString(text);
+        if (!terminate && text.size() % 4 == 0)
+            words.pop_back();
         return words;
     }
 };
@@ -102,10 +98,7 @@ TEST_F(CharacterConditionsTest, ActNameInStorageOrderWithinTheInstruction)
     c->blackboard.GetInt(Act::Keys::CurrentAct) = away;
     EXPECT_TRUE(Test(39, StoredWords("0123456789CHILD_RUN_AWAY", false)));
     // The bytes as stored: the opcodes' reversed words name nothing here.
-    std::vector<int32_t> reversed = StoredWords("0123456789CHILD_RUN_AWAY", false);
-    for (int32_t& w : reversed)
-        w = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(w)));
-    EXPECT_FALSE(Test(39, reversed));
+    EXPECT_FALSE(Test(39, testsupport::EventScriptAssembler::ReversedString("0123456789CHILD_RUN_AWAY")));
     // A name of ten characters or fewer names nothing (-1).
     c->blackboard.GetInt(Act::Keys::CurrentAct) = -1;
     EXPECT_TRUE(Test(39, StoredWords("0123456789")));
