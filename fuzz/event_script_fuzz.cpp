@@ -2,8 +2,9 @@
 // (the whole input) and as events 2 and 3 (its last two thirds and last
 // third, so they start at any byte), for 200 updates. Every row the table holds stays (the machine's own, the
 // core rows that start, kill, pause and resume events, fill the trigger
-// lists and write flags and variables, and whatever conditions are in);
-// only the empty entries get a stand-in that reads its operands and
+// lists and write flags and variables, and all 121 conditions, the
+// candidate ones answering false through the test form); only the empty
+// entries get a stand-in that reads its operands and
 // answers from them. Whatever the code, no thread may read outside its
 // event's code and every step must end.
 #include <cstddef>
@@ -69,7 +70,8 @@ public:
             Put(es::OpcodeEntry(opcode), entry);
         }
         for (int32_t condition = 0; condition < es::kConditionCount; ++condition) {
-            if (es::FindConditionHandler(condition) != nullptr)
+            if (es::FindConditionHandler(condition) != nullptr ||
+                es::GetHandlerTable()[es::ConditionEntry(condition)].candidate != nullptr)
                 continue;
             es::HandlerEntry entry;
             entry.condition = StandInCondition;

@@ -147,6 +147,26 @@ public:
     }
     // --- end of the operand encoders ---
 
+    // --- condition instructions: testing (opcode 18) and candidate ---
+    // The candidate instruction of the selection opcodes: operand 1 the
+    // candidate index k (condition 106 + k), then the condition's operands.
+    static constexpr uint16_t kCandidate = 55;
+    // A testing instruction: the condition number, then its own operands
+    // (operand 2 on); returns its offset.
+    size_t TestWords(int32_t condition, const std::vector<int32_t>& own)
+    {
+        std::vector<int32_t> operands{condition};
+        operands.insert(operands.end(), own.begin(), own.end());
+        return OpWords(kTest, operands);
+    }
+    size_t CandidateWords(int32_t k, const std::vector<int32_t>& own)
+    {
+        std::vector<int32_t> operands{k};
+        operands.insert(operands.end(), own.begin(), own.end());
+        return OpWords(kCandidate, operands);
+    }
+    // --- end of the condition instructions ---
+
     // The byte offset of the next instruction, to name it later.
     size_t Label() const { return m_bytes.size(); }
 

@@ -1,5 +1,6 @@
 #include "game/story/event_script/handler_table.h"
 
+#include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_opcodes.h"
 
@@ -12,6 +13,7 @@ struct Table {
     {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
+        InstallConditionHandlers(entries);
     }
 };
 
@@ -44,6 +46,20 @@ ConditionHandler FindConditionHandler(int32_t condition)
     if (condition < 0 || condition >= kConditionCount)
         return nullptr;
     return TheTable().entries[ConditionEntry(condition)].condition;
+}
+
+CandidateHandler FindCandidateHandler(int32_t k)
+{
+    if (k < 0 || k >= kCandidateCount)
+        return nullptr;
+    return TheTable().entries[ConditionEntry(kFirstCandidateCondition + k)].candidate;
+}
+
+FacialValueSetter FindFacialValueSetter(int32_t n)
+{
+    if (n < 0 || n >= kFacialValueCount)
+        return nullptr;
+    return TheTable().entries[kFirstFacialValueEntry + n].facialValue;
 }
 
 HandlerEntry SwapHandlerEntry(int32_t index, const HandlerEntry& entry)

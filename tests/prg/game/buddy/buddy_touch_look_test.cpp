@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/buddy/buddy_character.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -29,7 +29,7 @@ protected:
         Game::Buddy::ClearBuddyCharacter();
         manager->DestroyRunner();
         manager->SetTableSource(nullptr);
-        Game::SearchObject::SetTargets(false, false);
+        Game::SearchObject::Destroy();
         TouchRig::TearDown();
     }
     // One entry about the origin, its target on screen, enabled.
