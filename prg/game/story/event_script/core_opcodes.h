@@ -46,6 +46,8 @@ constexpr uint32_t kOpSetSavePoint = 302;
 constexpr uint32_t kOpSaveProgress = 303;
 constexpr uint32_t kOpSetControlMarkB = 304;
 constexpr uint32_t kOpSetStoryMarkC = 327;
+// The rows that do nothing but go on.
+constexpr uint32_t kOpNoEffect[] = {5, 6, 24, 25, 26, 275, 278, 279, 280, 281};
 
 // The story flag under which opcode 30 substitutes its stage id.
 constexpr int32_t kStageSubstituteFlag = 562;

@@ -23,11 +23,14 @@ uint32_t WaitRandom(ScriptThread* thread)
 void InstallIdleHandlers(HandlerEntry* table)
 {
     static constexpr OpcodeRow kRows[] = {
-        {5, NoEffect},   {6, NoEffect},   {24, NoEffect},  {25, NoEffect},
-        {26, NoEffect},  {275, NoEffect}, {278, NoEffect}, {279, NoEffect},
-        {280, NoEffect}, {281, NoEffect}, {kOpYield, YieldStep}, {kOpWaitRandom, WaitRandom},
+        {kOpYield, YieldStep},
+        {kOpWaitRandom, WaitRandom},
     };
     InstallOpcodeRows(table, kRows);
+    for (uint32_t opcode : kOpNoEffect) {
+        const OpcodeRow row{opcode, NoEffect};
+        InstallOpcodeRows(table, &row, 1);
+    }
 }
 
 void InstallCoreHandlers(HandlerEntry* table)
