@@ -1,11 +1,12 @@
 // Fuzzes the event-script machine: the input is event code, run as event 1
 // (the whole input) and as events 2 and 3 (its last two thirds and last
-// third, so they start at any byte), for 200 updates under a stand-in
-// handler table. The machine's own opcodes stay; every other opcode and
-// condition is a stand-in that reads its operands and answers from them,
-// and a few start, kill, pause and resume events or write the trigger
-// lists, local flags and variables. Whatever the code, no thread may read
-// outside its event's code and every step must end.
+// third, so they start at any byte), for 200 updates. Every row the table holds stays (the machine's own, the
+// core rows that start, kill, pause and resume events, fill the trigger
+// lists and write flags and variables, and all 121 conditions, the
+// candidate ones answering false through the test form); only the empty
+// entries get a stand-in that reads its operands and
+// answers from them. Whatever the code, no thread may read outside its
+// event's code and every step must end.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,6 @@ namespace {
 
 namespace es = Game::Story::EventScript;
 
-// The opcodes the machine runs itself.
-constexpr uint32_t kLastMachineOpcode = 23;
 constexpr int32_t kUpdates = 200;
 constexpr int32_t kEvents = 3;
 
@@ -41,8 +40,6 @@ private:
     std::vector<uint8_t> m_data;
 };
 
-int32_t EventOf(const es::ScriptThread* thread) { return 1 + (thread->GetOperand(1) & 0x7FFF) % (kEvents + 1); }
-
 // A stand-in answers from its first operand: advance and yield bits, never
 // a result that would leave the counter where it is.
 uint32_t StandIn(es::ScriptThread* thread)
@@ -53,73 +50,32 @@ uint32_t StandIn(es::ScriptThread* thread)
     return result;
 }
 
-uint32_t StartWithStepTime(es::ScriptThread* thread)
-{
-    es::EventScriptControl::GetInstance()->StartEvent(EventOf(thread), thread->GetStepTime(), nullptr);
-    return 1;
-}
-
-uint32_t Kill(es::ScriptThread* thread)
-{
-    es::EventScriptControl::GetInstance()->KillEvent(EventOf(thread));
-    return 1;
-}
-
-uint32_t Pause(es::ScriptThread* thread)
-{
-    es::EventScriptControl::GetInstance()->PauseEvent(EventOf(thread));
-    return 1;
-}
-
-uint32_t Resume(es::ScriptThread* thread)
-{
-    es::EventScriptControl::GetInstance()->ResumeEvent(EventOf(thread));
-    return 1;
-}
-
-uint32_t AddZone(es::ScriptThread* thread)
-{
-    thread->ZoneList().push_back(thread->GetOperand(1));
-    return 1;
-}
-
-uint32_t AddStep(es::ScriptThread* thread)
-{
-    thread->StepList().push_back(thread->GetOperand(1));
-    return 1;
-}
-
-uint32_t LocalFlag(es::ScriptThread* thread)
-{
-    thread->SetLocalFlag(thread->GetOperand(1), thread->GetOperand(2) != 0);
-    return 1;
-}
-
-uint32_t Variable(es::ScriptThread* thread)
-{
-    es::SumVariables(thread->GetOperand(1), thread->GetOperand(2), thread->GetOperand(3));
-    es::SetStoryFlag(thread->GetOperand(2), true);
-    es::SetPersistentFlag(thread->GetOperand(3), true);
-    return 1;
-}
-
 bool StandInCondition(es::ScriptThread* thread, const uint8_t** pc)
 {
     const int32_t operand = thread->OperandAt(*pc, 2);
     return (operand & 1) != 0 || thread->GetLocalFlag(operand >> 1) || es::GetVariable(operand >> 8) != 0;
 }
 
-// Swaps the stand-ins into the table for one run and puts the table back.
+// Swaps the stand-ins into the empty entries for one run and puts the
+// table back.
 class StandInTable {
 public:
     StandInTable()
     {
-        for (uint32_t opcode = kLastMachineOpcode + 1; opcode < es::kOpcodeCount; ++opcode)
-            Put(es::OpcodeEntry(static_cast<int32_t>(opcode)), Pick(opcode));
+        for (int32_t opcode = 0; opcode < es::kOpcodeCount; ++opcode) {
+            if (es::FindOpcodeHandler(static_cast<uint32_t>(opcode)) != nullptr)
+                continue;
+            es::HandlerEntry entry;
+            entry.opcode = StandIn;
+            Put(es::OpcodeEntry(opcode), entry);
+        }
         for (int32_t condition = 0; condition < es::kConditionCount; ++condition) {
+            if (es::FindConditionHandler(condition) != nullptr ||
+                es::GetHandlerTable()[es::ConditionEntry(condition)].candidate != nullptr)
+                continue;
             es::HandlerEntry entry;
             entry.condition = StandInCondition;
-            m_old.push_back({es::ConditionEntry(condition), es::SwapHandlerEntry(es::ConditionEntry(condition), entry)});
+            Put(es::ConditionEntry(condition), entry);
         }
     }
     ~StandInTable()
@@ -129,24 +85,8 @@ public:
     }
 
 private:
-    static es::OpcodeHandler Pick(uint32_t opcode)
+    void Put(int32_t index, const es::HandlerEntry& entry)
     {
-        switch (opcode) {
-        case 27: return AddZone;
-        case 28: return AddStep;
-        case 34: return StartWithStepTime;
-        case 35: return Kill;
-        case 36: return Pause;
-        case 37: return Resume;
-        case 40: return LocalFlag;
-        case 44: return Variable;
-        default: return StandIn;
-        }
-    }
-    void Put(int32_t index, es::OpcodeHandler handler)
-    {
-        es::HandlerEntry entry;
-        entry.opcode = handler;
         m_old.push_back({index, es::SwapHandlerEntry(index, entry)});
     }
 

@@ -21,6 +21,7 @@
 #include "character/character_events.h"
 #include "character/motion/character_animation_object.h"
 #include "character/character_handle.h"
+#include "character/character_key.h"
 #include "character/motion/character_motion_object.h"
 #include "character/character_update.h"
 #include "character/look_at_control.h"
@@ -62,13 +63,6 @@ class ItemObject;
 }
 
 namespace Character {
-
-// Identity of a keyed object; characters have category 1.
-struct CharacterKey {
-    int32_t type = 0;
-    int16_t category = 1;
-    uint16_t id = 0;
-};
 
 class ActBehaviorBase;
 class CharacterObject;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "act/blackboard_keys.h"
+#include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/motion/animation_object.h"
 
@@ -26,5 +28,11 @@ bool HasTraitBit1(uint32_t type) { return (GetCharacterTraits(type) & kTraitBit1
 bool HasNoTraits(uint32_t type) { return GetCharacterTraits(type) == 0; }
 
 void ApplyJointCorrections(const Graphics::ModelObjectHandle& /*model*/) {}
+
+int32_t GetCurrentActId(const CharacterObject& character)
+{
+    const Act::Blackboard::Entry* entry = character.blackboard.Find(Act::Keys::CurrentAct);
+    return entry != nullptr ? character.blackboard.FindInt(Act::Keys::CurrentAct) : 0;
+}
 
 }  // namespace Character

@@ -1,5 +1,6 @@
 // Small queries the player, companion and event code ask of characters:
-// an animation speed mapped from a value range, and the type trait tests.
+// an animation speed mapped from a value range, the type trait tests and
+// the current act id.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -13,6 +14,12 @@ struct ModelObjectHandle;
 }
 
 namespace Character {
+
+class CharacterObject;
+
+// The character's current act id: the blackboard's act in force
+// (Act::Keys::CurrentAct); 0 when the blackboard lacks the key.
+int32_t GetCurrentActId(const CharacterObject& character);
 
 // t := clamp((value - low) / (high - low), 0, 1); the speed becomes
 // from + (to - from) x t. Nothing without an animation object.

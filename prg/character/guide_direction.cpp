@@ -7,7 +7,7 @@
 #include "character/collision/collision_probe.h"
 #include "character/player_guidance.h"
 #include "game/camera/camera_manager.h"
-#include "game/ghost_guide_point.h"
+#include "game/ghost/ghost_guide_point.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"

@@ -8,7 +8,7 @@
 #include "game/filament.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/search_object_list.h"
+#include "game/story/search/search_object.h"
 #include "layout/filament_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kAlertPart = 2;
 constexpr int32_t kAlertPlayerKind = 3;
 
-bool MatchesByHandle(int32_t kind)
+bool MatchesByKey(int32_t kind)
 {
     return kind == SearchObject::kTargetGhost || kind == SearchObject::kTargetItem;
 }
@@ -111,18 +111,16 @@ void FilamentManager::Track(List<T>* list, int32_t kindA, int32_t kindB, bool ga
     List<T> previous;
     previous.splice(previous.end(), *list);
     if (m_layout != nullptr && gate) {
-        const SearchObject::SearchTargetEntry* entries = SearchObject::GetTargetEntries();
-        const int32_t count = SearchObject::GetTargetEntryCount();
-        for (int32_t i = 0; i < count; ++i) {
-            const SearchObject::SearchTargetEntry& entry = entries[i];
+        for (auto at = SearchObject::Begin(); at != SearchObject::End(); ++at) {
+            const SearchTarget& entry = *at;
             if (entry.kind != kindA && entry.kind != kindB)
                 continue;
-            const bool byHandle = MatchesByHandle(entry.kind);
-            if (byHandle && entry.distance > kRangeLimit)
+            const bool byKey = MatchesByKey(entry.kind);
+            if (byKey && entry.distance > kRangeLimit)
                 continue;
             auto found = previous.begin();
             for (; found != previous.end(); ++found) {
-                if (byHandle ? (*found)->GetTargetHandle() == entry.handle : (*found)->GetTargetId() == entry.id)
+                if (byKey ? IsSameSearchKey((*found)->GetKey(), entry.key) : (*found)->GetHintId() == entry.hintId)
                     break;
             }
             if (found != previous.end()) {

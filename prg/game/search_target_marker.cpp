@@ -2,29 +2,30 @@
 
 #include <cmath>
 
+#include "game/story/search/search_object.h"
 #include "qmgl/core/math/trig.h"
 
 namespace Game {
 
-SearchTargetMarker::SearchTargetMarker(const SearchObject::SearchTargetEntry& entry)
-    : targetHandle(entry.handle),
-      targetId(entry.id),
-      points{entry.points[0], entry.points[1], entry.points[2]},
+SearchTargetMarker::SearchTargetMarker(const SearchTarget& record)
+    : key(record.key),
+      hintId(record.hintId),
+      points{record.positions[0], record.positions[1], record.positions[2]},
       screen{},
-      distance(entry.distance),
-      viewAngle(entry.viewAngle),
-      type(entry.type)
+      distance(record.distance),
+      viewAngle(record.angle),
+      type(record.extra)
 {
 }
 
-void SearchTargetMarker::Refresh(const SearchObject::SearchTargetEntry& entry)
+void SearchTargetMarker::Refresh(const SearchTarget& record)
 {
-    reset = entry.reset;
+    reset = record.raiseChanged;
     for (int32_t i = 0; i < 3; ++i)
-        points[i] = entry.points[i];
-    distance = entry.distance;
-    viewAngle = entry.viewAngle;
-    type = entry.type;
+        points[i] = record.positions[i];
+    distance = record.distance;
+    viewAngle = record.angle;
+    type = record.extra;
 }
 
 void SearchTargetMarker::Update(const qmgl::CCamera* view)
@@ -33,21 +34,21 @@ void SearchTargetMarker::Update(const qmgl::CCamera* view)
     UpdateView(view);
 }
 
-bool SearchTargetMarker::HasAngleJump() const
+bool SearchTargetMarker::HasAngleWrapped() const
 {
     if (reset != 0)
         return true;
     return (previousOffset.x > Math::kHalfPi && offset.x < -Math::kHalfPi) || (previousOffset.x < -Math::kHalfPi && offset.x > Math::kHalfPi);
 }
 
-bool SearchTargetMarker::IsShown(float boxX, float boxY, bool enabled) const
+bool SearchTargetMarker::IsOutsideRect(float halfX, float halfY, bool check) const
 {
-    if (!enabled)
+    if (!check)
         return false;
     if (behind != 0)
         return true;
     for (const Math::Vector4& p : screen) {
-        if (std::fabs(p.x) < boxX && std::fabs(p.y) < boxY)
+        if (std::fabs(p.x) < halfX && std::fabs(p.y) < halfY)
             return false;
     }
     return true;

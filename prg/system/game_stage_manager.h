@@ -112,6 +112,9 @@ public:
     // Once per step: area data on for enabled stages, off for the others.
     void ApplyAreaData();
     void RefreshPushCategories();
+    // A collision set of the stage changed (an event collision came or
+    // went): the push categories are refreshed.
+    void NotifyCollisionChanged() { RefreshPushCategories(); }
     void RemoveStage(int32_t index);
     void RemoveAllStages();
     void Finalize();

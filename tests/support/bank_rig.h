@@ -15,7 +15,7 @@
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "support/test_load_set.h"
 #include "system/bank/bank_content.h"
 #include "system/bank/bank_kinds.h"

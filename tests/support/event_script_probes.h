@@ -4,11 +4,7 @@
 // - kMark (operand 1: a value): records the value, goes on (result 1);
 // - kMarkYield: records the value and yields (result 3);
 // - kStepTime: records the thread's step time and clock, goes on;
-// - kIncrement (operand 1: a variable): adds 1 to the variable, goes on;
-// - kAddZone (operand 1: a zone id): appends it to the thread's zone list;
-// - kKill (operand 1: an event id): kills that event, goes on;
-// - kStartWithStepTime (operand 1: an event id): starts it with the running
-//   thread's step time as its start parameter, goes on;
+// (starting, killing, variables and trigger lists use the real rows);
 // - condition kLiteral (operands 2, 3: a tag, a value): records the tag in
 //   the call list and tests value != 0;
 // - condition kEquals (operands 2, 3: a variable, a value): tests
@@ -18,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/script_variables.h"
 #include "support/event_script_rig.h"
@@ -44,10 +39,6 @@ public:
     static constexpr uint16_t kMark = 360;
     static constexpr uint16_t kMarkYield = 361;
     static constexpr uint16_t kStepTime = 362;
-    static constexpr uint16_t kIncrement = 363;
-    static constexpr uint16_t kAddZone = 364;
-    static constexpr uint16_t kKill = 365;
-    static constexpr uint16_t kStartWithStepTime = 366;
     static constexpr int32_t kLiteral = 110;
     static constexpr int32_t kEquals = 111;
 
@@ -59,10 +50,6 @@ public:
         Put(OpcodeEntry(kMark), ScopedHandlerEntry::Opcode(Mark));
         Put(OpcodeEntry(kMarkYield), ScopedHandlerEntry::Opcode(MarkYield));
         Put(OpcodeEntry(kStepTime), ScopedHandlerEntry::Opcode(StepTime));
-        Put(OpcodeEntry(kIncrement), ScopedHandlerEntry::Opcode(Increment));
-        Put(OpcodeEntry(kAddZone), ScopedHandlerEntry::Opcode(AddZone));
-        Put(OpcodeEntry(kKill), ScopedHandlerEntry::Opcode(Kill));
-        Put(OpcodeEntry(kStartWithStepTime), ScopedHandlerEntry::Opcode(StartWithStepTime));
         Put(ConditionEntry(kLiteral), ScopedHandlerEntry::Condition(Literal));
         Put(ConditionEntry(kEquals), ScopedHandlerEntry::Condition(Equals));
     }
@@ -89,27 +76,6 @@ private:
     {
         ProbeLog().stepTimes.push_back(thread->GetStepTime());
         ProbeLog().clocks.push_back(thread->GetClock());
-        return 1;
-    }
-    static uint32_t Increment(Thread* thread)
-    {
-        Game::Story::EventScript::IncrementVariable(thread->GetOperand(1));
-        return 1;
-    }
-    static uint32_t AddZone(Thread* thread)
-    {
-        thread->ZoneList().push_back(thread->GetOperand(1));
-        return 1;
-    }
-    static uint32_t Kill(Thread* thread)
-    {
-        Game::Story::EventScript::EventScriptControl::GetInstance()->KillEvent(thread->GetOperand(1));
-        return 1;
-    }
-    static uint32_t StartWithStepTime(Thread* thread)
-    {
-        Game::Story::EventScript::EventScriptControl::GetInstance()->StartEvent(thread->GetOperand(1),
-                                                                                thread->GetStepTime(), nullptr);
         return 1;
     }
     static bool Literal(Thread* thread, const uint8_t** pc)

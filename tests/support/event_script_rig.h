@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/script_thread.h"
+#include "support/event_script_assembler.h"
 
 namespace testsupport {
 
@@ -93,6 +96,48 @@ public:
     {
         return Game::Story::EventScript::EventScriptControl::GetInstance();
     }
+
+    // Puts `code` into `codes` as event `eventId` and starts it: as the
+    // mission's main event while the control is not running, else as one
+    // more event. The thread, or null when it is gone after its first step.
+    static Game::Story::EventScript::ScriptThread* Start(EventCodeTable& codes, int32_t eventId,
+                                                         const std::vector<uint8_t>& code, size_t misalign = 0)
+    {
+        codes.Add(eventId, code, misalign);
+        if (!Control()->IsRunning()) {
+            Control()->StartMissionEvents(eventId, 0);
+            return Control()->FindThread(eventId);
+        }
+        return Control()->StartEvent(eventId, -1.0, nullptr);
+    }
+};
+
+// One instruction on a thread of its own (in no control's list), to call
+// the table's handler of its opcode directly.
+class SingleInstruction {
+public:
+    SingleInstruction(uint16_t opcode, const std::vector<int32_t>& operands) : m_opcode(opcode)
+    {
+        EventScriptAssembler code;
+        code.OpWords(opcode, operands);
+        m_bytes = code.Bytes();
+        m_thread.emplace(1, m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), -1.0);
+    }
+    SingleInstruction(const SingleInstruction&) = delete;
+    SingleInstruction& operator=(const SingleInstruction&) = delete;
+
+    Game::Story::EventScript::ScriptThread& Thread() { return *m_thread; }
+    // The handler's result bits (0 for an empty entry, which is not run).
+    uint32_t Run()
+    {
+        const Game::Story::EventScript::OpcodeHandler handler = Game::Story::EventScript::FindOpcodeHandler(m_opcode);
+        return handler != nullptr ? handler(&*m_thread) : 0;
+    }
+
+private:
+    uint16_t m_opcode;
+    std::vector<uint8_t> m_bytes;
+    std::optional<Game::Story::EventScript::ScriptThread> m_thread;
 };
 
 }  // namespace testsupport

@@ -16,7 +16,7 @@
 #include "game/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "app/singleton_ptr.h"
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_control.h"
@@ -456,7 +456,7 @@ protected:
     {
         manager->DestroyRunner();
         manager->SetTableSource(nullptr);
-        Game::SearchObject::SetTargets(false, false);
+        Game::SearchObject::Destroy();
         TouchRig::TearDown();
     }
     void LoadEntries(const std::vector<TouchTableFixture::Row>& rows)

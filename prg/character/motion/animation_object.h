@@ -180,6 +180,9 @@ public:
 
     // Set by a script operation, cleared at every motion start.
     bool changingPermitted = false;
+    // The pause byte the event scripts and the character slots write;
+    // nothing reads it yet.
+    uint8_t pauseFlag = 0;
     // The running motion's shutter-chance curve, -1 for none.
     int32_t curveId = -1;
 

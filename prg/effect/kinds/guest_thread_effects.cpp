@@ -10,7 +10,7 @@
 #include "effect/effect_kinds.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/search_targets.h"
+#include "game/story/search/search_object.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -29,11 +29,11 @@ constexpr float kThreadTinyLength = 1.1920929e-5f;
 // A registered ghost in the act mode that ends the thread, wherever it is.
 bool IsGhostInStopMode()
 {
-    for (Game::SearchTarget* const* at = Game::SearchObject::Begin(); at != Game::SearchObject::End(); ++at) {
-        if ((*at)->GetKind() != ZavuroYukari::kGhostSearchKind)
+    for (auto at = Game::SearchObject::Begin(); at != Game::SearchObject::End(); ++at) {
+        if (at->GetKind() != ZavuroYukari::kGhostSearchKind)
             continue;
         Character::CharacterKey key;
-        (*at)->GetCharacterKey(&key);
+        at->GetCharacterKey(&key);
         const Character::CharacterObject* ghost = Character::CharacterManager::FindByKey(key);
         if (ghost != nullptr && ghost->blackboard.FindInt(Act::Keys::Mode) == ZavuroYukari::kStopActMode)
             return true;

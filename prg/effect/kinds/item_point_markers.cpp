@@ -12,7 +12,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -5,7 +5,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/event2d/system_layout.h"
 #include "game/filament_manager.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touchmode_manager.h"

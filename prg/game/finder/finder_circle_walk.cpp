@@ -18,7 +18,7 @@
 #include "game/finder/target_circle_geometry.h"
 #include "game/hint_subject/hint_point.h"
 #include "game/player/player_object.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "item/fragment.h"
 #include "item/fragment_target.h"
 #include "layout/layout_system.h"

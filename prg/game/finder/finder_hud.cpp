@@ -11,7 +11,7 @@
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/solid_target_circle.h"
 #include "game/player/player_object.h"
-#include "game/story/search_object_list.h"
+#include "game/story/search/search_object.h"
 #include "layout/layout_photo_rating.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -52,10 +52,8 @@ void FindLocked(const List& circles, const TargetCircleBase** found)
 
 bool IsGhostNearby()
 {
-    const SearchObject::SearchTargetEntry* entries = SearchObject::GetTargetEntries();
-    const int32_t count = SearchObject::GetTargetEntryCount();
-    for (int32_t i = 0; entries != nullptr && i < count; ++i)
-        if (entries[i].kind == SearchObject::kTargetGhost && entries[i].distance <= kGhostNearDistance)
+    for (auto at = SearchObject::Begin(); at != SearchObject::End(); ++at)
+        if (at->kind == SearchObject::kTargetGhost && at->distance <= kGhostNearDistance)
             return true;
     return false;
 }

@@ -368,6 +368,20 @@ public:
     uint8_t inputFacing = 0;
     uint8_t facingSet = 0;
     Math::Vector4 facingTarget{0.0f, 0.0f, 1.0f, 0.0f};
+    // What the player's act work and movers leave for the story events'
+    // conditions: the facing (the look facing, or the body facing for
+    // type 5) and the body facing (the world matrix's forward row), both
+    // normalised; the Finder-view flag (the act shows the Finder view this
+    // frame, cleared at the start of each act work update); the action bits
+    // of the current motion; the Finder-state mark.
+    Math::Vector4 facing{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 bodyFacing{0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t finderViewFlag = 0;
+    uint32_t actionBits = 0;
+    uint8_t finderStateMark = 0;
+    const Math::Vector4& GetFacing() const { return facing; }
+    const Math::Vector4& GetBodyFacing() const { return bodyFacing; }
+    bool GetFinderViewFlag() const { return finderViewFlag != 0; }
     bool GetAction45Flag() const { return action45Flag != 0; }
     void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 

@@ -10,7 +10,7 @@
 #include "game/player/player_object.h"
 
 #include "game/environment/zone/zone_record.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "layout/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "game/environment/weather_state.h"

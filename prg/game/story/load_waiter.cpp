@@ -3,6 +3,7 @@
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
+#include "game/story/story_bank_queries.h"
 #include "layout/layout_common_loading_simple.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_set.h"
@@ -12,9 +13,6 @@
 
 namespace Game::Story {
 namespace {
-
-// The instance the story's load sets are held under.
-constexpr uint32_t kFirstInstance = 0;
 
 LoadWaiterServices g_defaultWaiterServices;
 
@@ -30,20 +28,6 @@ bool IsPreRenderManagerIdle()
 {
     const int32_t state = IngamePrerenderManager::GetInstance()->GetState();
     return state == IngamePrerenderManager::kIdle || state == IngamePrerenderManager::kNext;
-}
-
-bool AnyBankHolds(int32_t loadSet)
-{
-    return CharacterBankManager::GetInstance()->IsLoadsetLoaded(loadSet, kFirstInstance) ||
-           StageBankManager::GetInstance()->IsLoadsetLoaded(loadSet, kFirstInstance) ||
-           BgBankManager::GetInstance()->IsLoadsetLoaded(loadSet, kFirstInstance);
-}
-
-bool AnyBankHoldsList(const System::LoadsetList& list)
-{
-    return CharacterBankManager::GetInstance()->IsLoadsetListLoaded(list, kFirstInstance) ||
-           StageBankManager::GetInstance()->IsLoadsetListLoaded(list, kFirstInstance) ||
-           BgBankManager::GetInstance()->IsLoadsetListLoaded(list, kFirstInstance);
 }
 
 int32_t CharacterLoadSet(int32_t characterId)
@@ -92,7 +76,7 @@ bool LoadWaiter::IsLoadingRunning()
            StageBankManager::GetInstance()->HasQueuedCommands() || BgBankManager::GetInstance()->HasQueuedCommands();
 }
 
-bool LoadWaiter::IsLoadSetAvailable(int32_t loadSet) { return AnyBankHolds(loadSet) || !IsLoadingRunning(); }
+bool LoadWaiter::IsLoadSetAvailable(int32_t loadSet) { return IsLoadSetInAnyBank(loadSet) || !IsLoadingRunning(); }
 
 bool LoadWaiter::IsCharacterAvailable(int32_t characterId) { return IsLoadSetAvailable(CharacterLoadSet(characterId)); }
 
@@ -100,7 +84,7 @@ bool LoadWaiter::IsLoadGroupAvailable(int32_t groupId)
 {
     System::LoadsetList list;
     System::AppendLoadsetGroup(groupId, list);
-    return AnyBankHoldsList(list) || !IsLoadingRunning();
+    return IsLoadSetListInAnyBank(list) || !IsLoadingRunning();
 }
 
 bool LoadWaiter::IsCutsceneReady(int32_t cutsceneId) { return IngameRtmManager::GetInstance()->IsEventReady(cutsceneId); }

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "game/story/data_manage.h"
+#include "game/story/event_script/script_operands.h"
 #include "game/story/story_bytes.h"
 
 namespace Game::Story {
@@ -68,21 +69,13 @@ uint64_t SumWords(const uint8_t* at, uint32_t count)
     return sum;
 }
 
-void ConvertPosition(EventPosition& out, const uint8_t* at)
-{
-    out.id = LoadStoryWord(at);
-    out.position = {LoadStoryFloat(at + 4), LoadStoryFloat(at + 8), LoadStoryFloat(at + 12), 0.0f};
-    out.rotation = {LoadStoryFloat(at + 16), LoadStoryFloat(at + 20), LoadStoryFloat(at + 24), 0.0f};
-    out.value = LoadStoryWord(at + 28);
-}
-
 bool ReadPositions(const Chunk& chunk, MissionEventData& data)
 {
     if (uint64_t{kPositionRecordSize} * chunk.count > chunk.bodySize)
         return false;
     data.positions.resize(chunk.count);
     for (uint32_t i = 0; i < chunk.count; ++i)
-        ConvertPosition(data.positions[i], chunk.body + uint64_t{kPositionRecordSize} * i);
+        EventScript::BuildPositionRecord(&data.positions[i], chunk.body + uint64_t{kPositionRecordSize} * i);
     return true;
 }
 
@@ -97,7 +90,7 @@ bool ReadPositionLists(const Chunk& chunk, MissionEventData& data)
     data.listPoints.resize(pointCount);
     const uint8_t* points = chunk.body + countsSize;
     for (uint64_t i = 0; i < pointCount; ++i)
-        ConvertPosition(data.listPoints[i], points + kPositionRecordSize * i);
+        EventScript::BuildPositionRecord(&data.listPoints[i], points + kPositionRecordSize * i);
     data.positionLists.resize(chunk.count);
     uint64_t first = 0;
     for (uint32_t i = 0; i < chunk.count; ++i) {

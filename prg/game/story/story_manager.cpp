@@ -3,7 +3,7 @@
 #include "app/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_types.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/character_routes.h"

@@ -10,21 +10,3 @@ int32_t GetPlayerMaxLife() { return StoryManager::GetInstance()->GetPlayerLife()
 int32_t GetZavuroMaxLife() { return StoryManager::GetInstance()->GetPlayerLifeKind3(); }
 
 }  // namespace Game::Story
-
-namespace Game::SearchObject {
-namespace {
-
-bool g_blocking = false;
-bool g_alerted = false;
-
-}  // namespace
-
-bool HasBlockingTarget() { return g_blocking; }
-bool HasAlertedTarget() { return g_alerted; }
-void SetTargets(bool blocking, bool alerted)
-{
-    g_blocking = blocking;
-    g_alerted = alerted;
-}
-
-}  // namespace Game::SearchObject

@@ -17,13 +17,3 @@ int32_t GetPlayerMaxLife();
 int32_t GetZavuroMaxLife();
 
 }  // namespace Game::Story
-
-namespace Game::SearchObject {
-
-// The search object's two answers the player reads; set by the search
-// object's update (tests set them directly).
-bool HasBlockingTarget();
-bool HasAlertedTarget();
-void SetTargets(bool blocking, bool alerted);
-
-}  // namespace Game::SearchObject

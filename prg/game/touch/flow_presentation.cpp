@@ -12,7 +12,7 @@
 #include "game/camera/camera_request.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/stage/stage_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/flow_control.h"

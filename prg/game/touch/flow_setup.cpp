@@ -5,7 +5,7 @@
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/flow_control.h"

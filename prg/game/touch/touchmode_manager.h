@@ -128,6 +128,15 @@ public:
     bool IsTouchButtonHeld() const;
     // Seconds the running touch went without a result.
     float GetTouchTime() const { return m_touchTime; }
+    // The touch that ended last: its entry and the seconds it ran; the mark
+    // says one has ended since the manager was made. A flow's end records it.
+    struct RecordedTouch {
+        bool recorded = false;
+        int32_t touchId = -1;
+        float seconds = 0.0f;
+    };
+    const RecordedTouch& GetRecordedTouch() const { return m_recordedTouch; }
+    void RecordTouch(int32_t touchId, float seconds) { m_recordedTouch = RecordedTouch{true, touchId, seconds}; }
 
     // False while a touch holds the player; then the player does not move
     // its collision body along with its position.
@@ -196,6 +205,7 @@ private:
     uint32_t m_touchKind = 0;
     Character::CharacterHandle m_touchable;
     float m_touchTime = 0.0f;
+    RecordedTouch m_recordedTouch;
 };
 
 }  // namespace Game::Touchmode

@@ -5,9 +5,9 @@
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/story_player_values.h"
+#include "game/story/search/search_object.h"
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
@@ -143,6 +143,7 @@ void TouchmodeManager::TickRunningTouch(float dt)
         else if (out.result == kFlowCancelled)
             ++entry.cancelCount;
     }
+    RecordTouch(static_cast<int32_t>(e), m_touchTime);
     m_touchTime = 0.0f;
     m_promptShown = false;
 }

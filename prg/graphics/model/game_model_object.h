@@ -109,6 +109,9 @@ struct GameModelState {
     SharedClothSet* cloth = nullptr;             // cloth classes only
     bool stepsCloth = false;                     // this object built the set
     bool matricesValid = false;
+    // The facial value a story event set (opcode 236), and its set mark.
+    float facialValue = 0.0f;
+    uint8_t facialValueSet = 0;
 };
 
 // Folds an operator list into the adapter chain rooted at NullOperator.

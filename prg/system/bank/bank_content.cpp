@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/player/costume_data.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "system/bank/load_groups.h"
 #include "system/loadset/load_set_id_helper.h"
 

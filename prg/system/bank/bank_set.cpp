@@ -152,6 +152,22 @@ bool IsCharacterBankSetReady(uint16_t id)
     return g_characterBankSet.m_currentId == id && g_characterBankSet.GetState() == kIdle;
 }
 
+bool IsBankSetLoaded(uint16_t id)
+{
+    const BankSetDescription* description = g_characterBankSet.FindDescription(id);
+    CharacterBankContent wanted;
+    if (description == nullptr || !BuildBankContent(*description, wanted))
+        return false;
+    CharacterBankContent present;
+    BuildPresentCharacterContent(*CharacterBankManager::GetInstance(), present);
+    if (present.entries.size() != wanted.entries.size())
+        return false;
+    for (const BankEntry& entry : wanted.entries)
+        if (!present.HasEqualEntry(entry))
+            return false;
+    return true;
+}
+
 void UpdateCharacterBankSet()
 {
     g_characterBankSet.Update();

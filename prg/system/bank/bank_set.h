@@ -71,6 +71,10 @@ void RequestCharacterBankSet(uint16_t id);
 uint16_t GetCharacterBankSetId();
 // The switch to `id` has finished.
 bool IsCharacterBankSetReady(uint16_t id);
+// Whether the character bank holds what set `id`'s description asks for:
+// the same entries, no more and no fewer; false for an id without a
+// description or with an empty one.
+bool IsBankSetLoaded(uint16_t id);
 void UpdateCharacterBankSet();
 // The content of the pending set's description, or the current set's;
 // nothing when both ids are 0 or there is no description.

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "system/bank/load_groups.h"
 #include "system/loadset/load_set_id_helper.h"
 

@@ -13,7 +13,7 @@
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/ghost_guide_point.h"
+#include "game/ghost/ghost_guide_point.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"

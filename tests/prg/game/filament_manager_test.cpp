@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/pause_manager.h"
 #include "character/character_manager.h"
@@ -15,7 +16,8 @@
 #include "menu/option_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/model/camera.h"
-#include "support/search_target_builder.h"
+#include "support/search_target_rig.h"
+#include "system/input/input_actions.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ using Game::FilamentManager;
 using Game::FinderFilament;
 using Game::NavigateFilament;
 using Math::Vector4;
-namespace SO = Game::SearchObject;
+using SO = Game::SearchObject;
 
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
@@ -32,7 +34,6 @@ class FilamentTest : public ::testing::Test {
 protected:
     FilamentTest()
     {
-        testsupport::ResetSearchObjectList();
         Layout::SetFilamentLayout(&layout);
         manager.Begin();
         // At the origin looking down +z.
@@ -44,7 +45,7 @@ protected:
         manager.Clear();
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         Layout::SetFilamentLayout(nullptr);
-        testsupport::ResetSearchObjectList();
+        targets.Clear();
         Menu::OptionManager::GetInstance()->SetDefaults();
         Character::SetPlayerCharacter(nullptr);
     }
@@ -60,43 +61,47 @@ protected:
     Layout::FilamentLayout layout;
     FilamentManager manager;
     qmgl::CCamera camera;
-    testsupport::SearchTargetBuilder targets;
+    testsupport::SearchTargetRig targets;
 };
 
 TEST_F(FilamentTest, GhostsAndItemsWithinRangeKeepTheirFilament)
 {
-    targets.Add(SO::kTargetGhost, 7, -1, Vector4{100, 0, 10, 1}, 2000.0f, 2)
-        .Add(SO::kTargetItem, 8, -1, Vector4{100, 0, 10, 1}, 10.0f, 2)
-        .Install();
+    // The player stands at the origin: distances count from there.
+    ASSERT_NE(Player(), nullptr);
+    Character::CharacterObject* ghost = targets.AddEnemy(Vector4{0, 0, 2000, 1}, 2);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(targets.AddProjectile(Vector4{0, 0, 10, 1}), nullptr);
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     manager.TrackFinderItems(&camera);
     ASSERT_EQ(manager.GetFinderGhosts().size(), 1u);
-    const FinderFilament* ghost = manager.GetFinderGhosts().front();
-    EXPECT_EQ(ghost->parts->GetGuided(), 1);
-    EXPECT_EQ(ghost->parts->GetStyleType(), 2);
-    EXPECT_EQ(ghost->parts->GetSlot(), 0);
+    const FinderFilament* filament = manager.GetFinderGhosts().front();
+    EXPECT_EQ(filament->parts->GetGuided(), 1);
+    EXPECT_EQ(filament->parts->GetStyleType(), 2);
+    EXPECT_EQ(filament->parts->GetSlot(), 0);
     EXPECT_EQ(manager.GetFinderItems().front()->parts->GetSlot(), 1);
 
-    // The same handle keeps its filament; 2000.5 is beyond the range.
-    targets.Clear();
-    targets.Add(SO::kTargetGhost, 7, -1, Vector4{100, 0, 10, 1}, 1500.0f, 1).Install();
+    // The same key keeps its filament; 2000.5 is beyond the range.
+    Character::CharacterObject::SetPosition(ghost, Vector4{0, 0, 1500, 1});
+    ghost->sneakMode = 1;
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     ASSERT_EQ(manager.GetFinderGhosts().size(), 1u);
-    EXPECT_EQ(manager.GetFinderGhosts().front(), ghost);
-    EXPECT_EQ(ghost->type, 1) << "refreshed";
-    targets.Clear();
-    targets.Add(SO::kTargetGhost, 7, -1, Vector4{100, 0, 10, 1}, 2000.5f).Install();
+    EXPECT_EQ(manager.GetFinderGhosts().front(), filament);
+    EXPECT_EQ(filament->type, 1) << "refreshed";
+    Character::CharacterObject::SetPosition(ghost, Vector4{0, 0, 2000.5f, 1});
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     EXPECT_TRUE(manager.GetFinderGhosts().empty());
     EXPECT_EQ(manager.AcquireSlot(), 0) << "its slot is free again";
 
     // A closed search gate and a missing layout leave the lists empty.
-    targets.Clear();
-    targets.Add(SO::kTargetGhost, 7, -1, Vector4{100, 0, 10, 1}, 10.0f).Install();
-    SO::SetSearchActive(false);
+    Character::CharacterObject::SetPosition(ghost, Vector4{0, 0, 10, 1});
+    targets.Update(&camera);
+    System::Input::SetDirectionInputLock(true);
     manager.TrackNavigateGhosts(&camera);
     EXPECT_TRUE(manager.GetNavigateGhosts().empty());
-    SO::SetSearchActive(true);
+    System::Input::SetDirectionInputLock(false);
     Layout::SetFilamentLayout(nullptr);
     manager.Begin();
     manager.TrackNavigateGhosts(&camera);
@@ -105,14 +110,17 @@ TEST_F(FilamentTest, GhostsAndItemsWithinRangeKeepTheirFilament)
 
 TEST_F(FilamentTest, HintFilamentsOnlyWithoutGhostFilaments)
 {
-    targets.Add(SO::kTargetHint, 0, 5, Vector4{100, 0, 10, 1}, 90000.0f)
-        .Add(SO::kTargetEventCharacter, 3, 6, Vector4{100, 0, 10, 1}, 5.0f)
-        .Install();
+    // Hints and the ghost-target character are listed with a player only.
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NE(targets.AddHint(5, Vector4{0, 0, 90000, 1}), nullptr);
+    ASSERT_NE(targets.AddGhostTarget(Vector4{0, 0, 5, 1}), nullptr);
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     manager.TrackFinderHints(&camera);
     ASSERT_EQ(manager.GetFinderHints().size(), 2u) << "any distance";
     EXPECT_EQ(manager.GetFinderHints().front()->parts->GetGuided(), 0);
-    targets.Add(SO::kTargetGhost, 9, -1, Vector4{100, 0, 10, 1}, 10.0f).Install();
+    Character::CharacterObject* ghost = targets.AddEnemy(Vector4{0, 0, 10, 1});
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     manager.TrackFinderHints(&camera);
     EXPECT_TRUE(manager.GetFinderHints().empty());
@@ -120,7 +128,9 @@ TEST_F(FilamentTest, HintFilamentsOnlyWithoutGhostFilaments)
     // Navigate hints need search level 0.
     manager.TrackNavigateHints(&camera);
     EXPECT_TRUE(manager.GetNavigateHints().empty());
-    SO::SetLevel(0);
+    targets.Remove(ghost);
+    targets.Update(&camera);
+    ASSERT_EQ(SO::GetLevel(), 0);
     manager.TrackNavigateHints(&camera);
     ASSERT_EQ(manager.GetNavigateHints().size(), 2u);
     EXPECT_EQ(manager.GetNavigateHints().front()->searchLevel, 0);
@@ -128,28 +138,31 @@ TEST_F(FilamentTest, HintFilamentsOnlyWithoutGhostFilaments)
 
 TEST_F(FilamentTest, TheHundredAndFirstFilamentSharesSlotMinusOne)
 {
+    std::vector<Item::ItemObject*> items;
     for (int32_t i = 0; i < 101; ++i)
-        targets.Add(SO::kTargetItem, 100 + i, -1, Vector4{100, 0, 10, 1}, 10.0f);
-    targets.Install();
+        items.push_back(targets.AddProjectile(Vector4{0, 0, 10, 1}));
+    ASSERT_EQ(items.back() != nullptr, true);
+    targets.Update(&camera);
     manager.TrackFinderItems(&camera);
     ASSERT_EQ(manager.GetFinderItems().size(), 101u);
     EXPECT_EQ(manager.GetFinderItems().back()->parts->GetSlot(), -1);
 
     // Drop the targets of slots 3 and 7; a new one in that same frame still
     // finds every slot taken, the next one takes slot 3.
-    targets.Clear();
-    for (int32_t i = 0; i < 101; ++i) {
-        if (i != 3 && i != 7)
-            targets.Add(SO::kTargetItem, 100 + i, -1, Vector4{100, 0, 10, 1}, 10.0f);
-    }
-    targets.Add(SO::kTargetItem, 800, -1, Vector4{100, 0, 10, 1}, 10.0f).Install();
+    testsupport::SearchTargetRig::RemoveProjectile(items[3]);
+    testsupport::SearchTargetRig::RemoveProjectile(items[7]);
+    targets.AddProjectile(Vector4{0, 0, 10, 1});
+    targets.Update(&camera);
     manager.TrackFinderItems(&camera);
     ASSERT_EQ(manager.GetFinderItems().size(), 100u);
     EXPECT_EQ(manager.GetFinderItems().back()->parts->GetSlot(), -1);
-    targets.Add(SO::kTargetItem, 900, -1, Vector4{100, 0, 10, 1}, 10.0f).Install();
+    Item::ItemObject* last = targets.AddProjectile(Vector4{0, 0, 10, 1});
+    ASSERT_NE(last, nullptr);
+    targets.Update(&camera);
     manager.TrackFinderItems(&camera);
     ASSERT_EQ(manager.GetFinderItems().size(), 101u);
-    EXPECT_EQ(manager.GetFinderItems().back()->GetTargetHandle(), 900u);
+    EXPECT_TRUE(Game::IsSameSearchKey(manager.GetFinderItems().back()->GetKey(),
+                                      testsupport::SearchTargetRig::KeyOf(last)));
     EXPECT_EQ(manager.GetFinderItems().back()->parts->GetSlot(), 3);
     manager.ReleaseSlot(-1);
     manager.ReleaseSlot(100);
@@ -160,16 +173,17 @@ TEST_F(FilamentTest, VisibilityByTheBoxAndBehindTheCamera)
 {
     const struct {
         const char* what;
-        std::vector<Vector4> points;
+        Vector4 point;
         bool shown;
     } cases[] = {
-        {"outside the box", {{100, 0, 10, 1}, {100, 0, 10, 1}, {100, 0, 10, 1}}, true},
-        {"one point in the box", {{100, 0, 10, 1}, {0.1f, 0, 10, 1}, {100, 0, 10, 1}}, false},
-        {"straight behind", {{0, 0, -10, 1}, {0, 0, -10, 1}, {0, 0, -10, 1}}, true},
+        {"outside the box", {100, 0, 10, 1}, true},
+        {"in the box", {0.1f, 0, 10, 1}, false},
+        {"straight behind", {0, 0, -10, 1}, true},
     };
     for (const auto& c : cases) {
         targets.Clear();
-        targets.Add(SO::kTargetGhost, 1, -1, c.points, 10.0f).Install();
+        targets.AddEnemy(c.point);
+        targets.Update(&camera);
         manager.TrackFinderGhosts(&camera);
         manager.PlaceFinderGhosts();
         ASSERT_EQ(manager.GetFinderGhosts().size(), 1u) << c.what;
@@ -182,11 +196,14 @@ TEST_F(FilamentTest, VisibilityByTheBoxAndBehindTheCamera)
 
 TEST_F(FilamentTest, APhotoPhaseHidesEveryFilament)
 {
-    targets.Add(SO::kTargetGhost, 1, -1, Vector4{0, 0, -10, 1}, 10.0f).Install();
+    ASSERT_NE(Player(), nullptr);
+    targets.AddEnemy(Vector4{0, 0, -10, 1});
+    targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
     manager.Clear();
     targets.Clear();
-    targets.Add(SO::kTargetHint, 0, 4, Vector4{0, 0, -10, 1}, 10.0f).Install();
+    targets.AddHint(4, Vector4{0, 0, -10, 1});
+    targets.Update(&camera);
     manager.TrackFinderHints(&camera);
     ASSERT_TRUE(manager.IsEveryHintFilamentShown());
     Game::Direction::PhotoPhaseManager::GetInstance()->StartNormal(1, false);
@@ -210,8 +227,8 @@ TEST_F(FilamentTest, TheViewGivesYawAndPitchOffsetsOfTheTarget)
         {"45 degrees down", {0, -10, 10, 1}, 0.0f, -45.0f * kDegrees},
     };
     for (const auto& c : cases) {
-        SO::SearchTargetEntry entry;
-        entry.points[0] = entry.points[1] = entry.points[2] = c.point;
+        Game::SearchTarget entry;
+        entry.positions[0] = entry.positions[1] = entry.positions[2] = c.point;
         FinderFilament filament(entry);
         filament.offset = Vector4{9, 9, 0, 0};
         filament.Update(&camera);
@@ -223,8 +240,8 @@ TEST_F(FilamentTest, TheViewGivesYawAndPitchOffsetsOfTheTarget)
 
     // Behind and steep above: folded over the top of the view.
     {
-        SO::SearchTargetEntry entry;
-        entry.points[0] = entry.points[1] = entry.points[2] = Vector4{0.1f, 100, -1, 1};
+        Game::SearchTarget entry;
+        entry.positions[0] = entry.positions[1] = entry.positions[2] = Vector4{0.1f, 100, -1, 1};
         FinderFilament filament(entry);
         filament.Update(&camera);
         EXPECT_EQ(filament.behind, 1);
@@ -235,8 +252,8 @@ TEST_F(FilamentTest, TheViewGivesYawAndPitchOffsetsOfTheTarget)
     // A camera pitched down 30 degrees sees a level target 30 degrees up.
     camera.Setup(Vector4{0, 0, 0, 1}, Vector4{0, -std::tan(30.0f * kDegrees) * 10.0f, 10, 1}, Vector4{0, 1, 0, 0},
                  0.0f, 1.0f, 1.0f, 10000.0f, 1.7777778f, 0.0f);
-    SO::SearchTargetEntry entry;
-    entry.points[0] = entry.points[1] = entry.points[2] = Vector4{0, 0, 10, 1};
+    Game::SearchTarget entry;
+    entry.positions[0] = entry.positions[1] = entry.positions[2] = Vector4{0, 0, 10, 1};
     FinderFilament filament(entry);
     filament.Update(&camera);
     EXPECT_NEAR(filament.offset.y, 30.0f * kDegrees, 1e-5f);
@@ -244,7 +261,7 @@ TEST_F(FilamentTest, TheViewGivesYawAndPitchOffsetsOfTheTarget)
 
 TEST_F(FilamentTest, ThePointerSnapsAcrossTheBackAndOtherwiseEasesTheShortWay)
 {
-    SO::SearchTargetEntry entry;
+    Game::SearchTarget entry;
     FinderFilament filament(entry);
     filament.reset = 0;
 
@@ -277,7 +294,7 @@ TEST_F(FilamentTest, TheScaleFallsWithDistance)
         {900.0f, 1, 0.5f},  {275.9f, 1, 0.625f}, {900.0f, -1, 0.75f},
     };
     for (const auto& c : cases) {
-        SO::SearchTargetEntry entry;
+        Game::SearchTarget entry;
         entry.distance = c.distance;
         FinderFilament finder(entry);
         NavigateFilament navigate(entry);
@@ -298,7 +315,7 @@ TEST_F(FilamentTest, TheScaleFallsWithDistance)
 
 TEST_F(FilamentTest, TheRimShrinksWithTheSmallReticle)
 {
-    SO::SearchTargetEntry entry;
+    Game::SearchTarget entry;
     FinderFilament filament(entry);
     EXPECT_EQ(filament.UpdatePosition().y, 480.0f) << "pointing up";
     filament.pointerAngle = 1.5707964f;

@@ -5,6 +5,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "game/story/event_collision/event_collision.h"
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/story_event_code.h"
 #include "item/item_manager.h"
@@ -19,6 +20,11 @@ EventScriptControl::~EventScriptControl()
     m_stepDepth = 0;
     m_threads.clear();
     ReleaseHolder();
+    // The world and the group may be gone by now: only our own references
+    // are given back.
+    for (auto& entry : m_eventCollisions)
+        delete entry.second;
+    m_eventCollisions.clear();
 }
 
 EventScriptControl* EventScriptControl::GetInstance()
@@ -195,7 +201,8 @@ void EventScriptControl::Reset()
     m_lastStepTime = 1.0;
     ReleaseHolder();
     CreateHolder();
-    m_eventCollisions.clear();
+    m_eventCollisionsDestroyed = false;
+    ClearEventCollisions();
     RemoveAll();
     ClearHintPoints();
 }

@@ -26,6 +26,7 @@ class IMemoryAllocator;
 
 namespace Game::Story {
 class EventCollision;
+struct EventBox;
 }
 
 namespace Game::Story::EventScript {
@@ -117,6 +118,19 @@ public:
     bool GetCompanionMark() const { return m_companionMark; }
     void SetCompanionMark(bool on) { m_companionMark = on; }
     const std::map<int32_t, EventCollision*>& GetEventCollisions() const { return m_eventCollisions; }
+    // Event collisions (event_collision/event_collision_map.cpp), in the
+    // game stage manager's collision world and story event group. Adding an
+    // id that is present or removing one that is absent changes nothing.
+    // After DestroyEventCollisions (the in-game scene's end) add, remove and
+    // clear do nothing until the next Reset.
+    void AddEventCollision(int32_t id, const EventBox& box, bool first, bool second, bool third);
+    void RemoveEventCollision(int32_t id);
+    void ClearEventCollisions();
+    // Puts every event collision's object back into the story event group
+    // when it is not a member.
+    void RejoinEventCollisions();
+    void DestroyEventCollisions();
+    bool HasEventCollisionMap() const { return !m_eventCollisionsDestroyed; }
 
     // Where event code comes from; null: the mission's story data.
     void SetEventCodeSource(const EventCodeSource* source) { m_codeSource = source; }
@@ -152,8 +166,9 @@ private:
     int64_t m_dispatchBudget = 0;
     Character::CharacterObject* m_holder = nullptr;
     qmgl::IMemoryAllocator* m_holderArena = nullptr;
-    // Event collisions by id; filled by the story areas.
+    // Event collisions by id, owned (new / delete).
     std::map<int32_t, EventCollision*> m_eventCollisions;
+    bool m_eventCollisionsDestroyed = false;
     const EventCodeSource* m_codeSource = nullptr;
     ControlHooks m_hooks;
 };

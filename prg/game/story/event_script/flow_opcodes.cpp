@@ -175,11 +175,7 @@ uint32_t SetRepeat(ScriptThread* thread)
 
 void InstallFlowHandlers(HandlerEntry* table)
 {
-    struct Row {
-        uint32_t opcode;
-        OpcodeHandler handler;
-    };
-    static constexpr Row kRows[] = {
+    static constexpr OpcodeRow kRows[] = {
         {kOpArmTrigger, ArmTrigger},
         {kOpEnd, EndThread},
         {kOpEnd2, EndThread},
@@ -203,8 +199,7 @@ void InstallFlowHandlers(HandlerEntry* table)
         {kOpWaitUntilTime, WaitUntilTime},
         {kOpSetRepeat, SetRepeat},
     };
-    for (const Row& row : kRows)
-        table[OpcodeEntry(static_cast<int32_t>(row.opcode))].opcode = row.handler;
+    InstallOpcodeRows(table, kRows);
 }
 
 }  // namespace Game::Story::EventScript

@@ -1,5 +1,7 @@
 #include "game/story/event_script/handler_table.h"
 
+#include "game/story/event_script/conditions/condition_install.h"
+#include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_opcodes.h"
 
 namespace Game::Story::EventScript {
@@ -7,7 +9,12 @@ namespace {
 
 struct Table {
     HandlerEntry entries[kHandlerTableSize];
-    Table() { InstallFlowHandlers(entries); }
+    Table()
+    {
+        InstallFlowHandlers(entries);
+        InstallCoreHandlers(entries);
+        InstallConditionHandlers(entries);
+    }
 };
 
 Table& TheTable()
@@ -17,6 +24,13 @@ Table& TheTable()
 }
 
 }  // namespace
+
+void InstallOpcodeRows(HandlerEntry* table, const OpcodeRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].opcode < static_cast<uint32_t>(kOpcodeCount))
+            table[OpcodeEntry(static_cast<int32_t>(rows[i].opcode))].opcode = rows[i].handler;
+}
 
 const HandlerEntry* GetHandlerTable() { return TheTable().entries; }
 
@@ -32,6 +46,20 @@ ConditionHandler FindConditionHandler(int32_t condition)
     if (condition < 0 || condition >= kConditionCount)
         return nullptr;
     return TheTable().entries[ConditionEntry(condition)].condition;
+}
+
+CandidateHandler FindCandidateHandler(int32_t k)
+{
+    if (k < 0 || k >= kCandidateCount)
+        return nullptr;
+    return TheTable().entries[ConditionEntry(kFirstCandidateCondition + k)].candidate;
+}
+
+FacialValueSetter FindFacialValueSetter(int32_t n)
+{
+    if (n < 0 || n >= kFacialValueCount)
+        return nullptr;
+    return TheTable().entries[kFirstFacialValueEntry + n].facialValue;
 }
 
 HandlerEntry SwapHandlerEntry(int32_t index, const HandlerEntry& entry)

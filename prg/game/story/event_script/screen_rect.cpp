@@ -10,24 +10,54 @@ namespace {
 // The frame the rectangles are given in.
 constexpr float kHalfFrameWidth = 960.0f;
 constexpr float kHalfFrameHeight = 540.0f;
-constexpr int32_t kFrameHeight = 1080;
+constexpr float kPercent = 100.0f;
 
 }  // namespace
 
-bool IsOnScreenInRect(const Math::Matrix44& viewProjection, const Math::Vector4& position, int32_t left,
-                      int32_t right, int32_t top, int32_t bottom)
+ScreenRect CentredScreenRect(int32_t widthPercent, int32_t heightPercent, float scale)
+{
+    const float width = static_cast<float>(widthPercent) * scale * static_cast<float>(kScreenFrameWidth) / kPercent;
+    const float height = static_cast<float>(heightPercent) * scale * static_cast<float>(kScreenFrameHeight) / kPercent;
+    ScreenRect rect;
+    rect.left = static_cast<int32_t>((static_cast<float>(kScreenFrameWidth) - width) * 0.5f);
+    rect.right = static_cast<int32_t>(static_cast<float>(rect.left) + width);
+    rect.top = static_cast<int32_t>((static_cast<float>(kScreenFrameHeight) - height) * 0.5f);
+    rect.bottom = static_cast<int32_t>(static_cast<float>(rect.top) + height);
+    return rect;
+}
+
+bool ProjectToScreen(const Math::Matrix44& viewProjection, const Math::Vector4& position, float* x, float* y)
 {
     const Math::Vector4 point{position.x, position.y, position.z, 1.0f};
     const Math::Vector4 clip = Math::Vector4Transform(point, viewProjection);
     if (!(clip.w > 0.0f))
         return false;
-    const float x = clip.x / clip.w;
-    const float y = clip.y / clip.w;
-    if (!(x > -1.0f && x < 1.0f && y > -1.0f && y < 1.0f))
+    *x = clip.x / clip.w;
+    *y = clip.y / clip.w;
+    return *x > -1.0f && *x < 1.0f && *y > -1.0f && *y < 1.0f;
+}
+
+bool ProjectToScreen(const Math::Vector4& position, float* x, float* y)
+{
+    const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
+    return view != nullptr && ProjectToScreen(view->viewProjection, position, x, y);
+}
+
+bool IsOnScreenInRect(const Math::Matrix44& viewProjection, const Math::Vector4& position, int32_t left,
+                      int32_t right, int32_t top, int32_t bottom)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!ProjectToScreen(viewProjection, position, &x, &y))
         return false;
     const int32_t px = static_cast<int32_t>(x * kHalfFrameWidth + kHalfFrameWidth);
-    const int32_t py = kFrameHeight - static_cast<int32_t>(y * kHalfFrameHeight + kHalfFrameHeight);
+    const int32_t py = kScreenFrameHeight - static_cast<int32_t>(y * kHalfFrameHeight + kHalfFrameHeight);
     return left <= px && px <= right && top <= py && py <= bottom;
+}
+
+bool IsOnScreenInRect(const Math::Vector4& position, const ScreenRect& rect)
+{
+    return IsOnScreenInRect(position, rect.left, rect.right, rect.top, rect.bottom);
 }
 
 bool IsOnScreenInRect(const Math::Vector4& position, int32_t left, int32_t right, int32_t top, int32_t bottom)

@@ -33,7 +33,11 @@ static_assert(sizeof(ObjectKey) == 8);
 
 // Thread flag bits.
 constexpr uint32_t kThreadFlagRepeat = 1u << 2;      // restart whenever the trigger turns true again
+constexpr uint32_t kThreadFlagMark3 = 1u << 3;       // a script's mark (opcode 274); nothing here reads it
+constexpr uint32_t kThreadFlagMark4 = 1u << 4;       // cleared with the trigger lists; nothing here sets it
 constexpr uint32_t kThreadFlagStageList = 1u << 5;   // the stage list takes part in the trigger test
+constexpr uint32_t kThreadFlagMark6 = 1u << 6;       // a script's mark (opcode 31); nothing here reads it
+constexpr uint32_t kThreadFlagMark7 = 1u << 7;       // a script's mark (opcode 32); nothing here reads it
 constexpr uint32_t kThreadFlagCopied = 1u << 10;     // made as a copy of another thread
 
 // The wait-until and start-parameter value meaning "none".

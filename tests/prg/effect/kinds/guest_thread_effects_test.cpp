@@ -14,7 +14,7 @@
 #include "effect/effect_kinds.h"
 #include "../effect_test_fixture.h"
 #include "game/camera/camera_manager.h"
-#include "game/story/search_targets.h"
+#include "game/story/search/search_object.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
@@ -69,7 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::SearchObject::ClearTargets();
+        Game::SearchObject::Destroy();
         Effect::SetCutsceneJointFinder(nullptr);
         Game::Camera::CameraManager::SetLookPoint(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
         for (size_t i = 0; i < kThreadNames.size(); ++i)
@@ -152,10 +152,12 @@ TEST_F(GuestThreadTest, AGhostInActMode2StopsTheThread)
     far.r[3] = Math::Vector4{90000.0f, 0.0f, 0.0f, 1.0f};
     ghost->SetWorldMatrix(far);
     ghost->blackboard.GetInt(Act::Keys::Mode) = 2;
-    Game::SearchTarget other;
-    other.kind = 2;
-    other.characterKey = ghost->GetKey();
-    Game::SearchObject::AddTarget(&other);
+    // Listed as the ghost-target character (kind 3) first: no ghost entry.
+    ASSERT_NE(m_rig.Make(0), nullptr);
+    ghost->flags = 1u << 26;
+    Game::SearchObject::Update(nullptr);
+    ASSERT_NE(Game::SearchObject::Begin(), Game::SearchObject::End());
+    EXPECT_EQ(Game::SearchObject::Begin()->GetKind(), Game::SearchObject::kTargetEventCharacter);
     auto* thread = static_cast<Effect::ZavuroYukari*>(Effect::CreateZavuroYukari(0, 2, nullptr, 0));
     ASSERT_TRUE(thread->Initialize(&m_data, &m_key));
     FakeEffectObject::Log().clear();
@@ -163,10 +165,10 @@ TEST_F(GuestThreadTest, AGhostInActMode2StopsTheThread)
     EXPECT_EQ(ThreadStops(), 0u) << "not a ghost entry";
     EXPECT_EQ(thread->GetEffectHandle()->GetInstance(0)->GetAttachTarget(), &thread->attachment);
 
-    Game::SearchTarget entry;
-    entry.kind = Effect::ZavuroYukari::kGhostSearchKind;
-    entry.characterKey = ghost->GetKey();
-    Game::SearchObject::AddTarget(&entry);
+    // A living enemy: a ghost entry.
+    ghost->flags = (1u << 4) | (1u << 15);
+    ghost->hitPoints = 10;
+    Game::SearchObject::Update(nullptr);
     thread->Update(kThreadStep);
     EXPECT_EQ(ThreadStops(), 1u);
     thread->Update(kThreadStep);

@@ -15,7 +15,6 @@
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
 #include "game/environment/zone/zone_manager.h"
-#include "game/story/story_player_values.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -26,6 +25,7 @@
 #include "support/effect_manager_rig.h"
 #include "support/fake_effect_object.h"
 #include "support/recording_allocator.h"
+#include "support/search_target_rig.h"
 #include "support/touch_rig.h"
 
 namespace {
@@ -70,7 +70,7 @@ protected:
     {
         m_view.reset();
         Game::ZoneManager::GetInstance()->SetCurrentZone(0);
-        Game::SearchObject::SetTargets(false, false);
+        m_targets.Clear();
         Effect::Manager::GetInstance()->SetItemPointsHidden(false);
         System::SingletonPtr<Game::IngameRtmManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         for (size_t i = 0; i < kMarkerNames.size(); ++i)
@@ -101,6 +101,7 @@ protected:
     static float Scale(const qmgl::CEffectHandle* handle) { return handle->GetInstance(0)->LocalMatrix().r[0].x; }
 
     testsupport::PlayerRig m_rig;
+    testsupport::SearchTargetRig m_targets;
     testsupport::FakeEmitterSetScope m_fakes;
     testsupport::EffectManagerRig m_effects;
     std::unique_ptr<testsupport::TouchViewScope> m_view;
@@ -261,7 +262,10 @@ TEST_F(ItemPointTest, EventsHideTheMarkersAndBlockedSearchingKeepsThemOutOfTheQu
         bool hidden;
     } blocks[] = {{"blocking search target", true, false}, {"item points hidden", false, true}};
     for (const auto& block : blocks) {
-        Game::SearchObject::SetTargets(block.blocking, false);
+        m_targets.Clear();
+        if (block.blocking)
+            m_targets.AddEnemy(Math::Vector4{0.0f, 0.0f, 50.0f, 1.0f}, 2);
+        m_targets.Update(nullptr);
         Effect::Manager::GetInstance()->SetItemPointsHidden(block.hidden);
         Graphics::RenderFrame blocked;
         marker->QueueDraw(&blocked);

@@ -10,7 +10,7 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "menu/option_manager.h"
 #include "layout/texture_data_resource.h"

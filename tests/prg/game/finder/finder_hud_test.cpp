@@ -21,7 +21,7 @@
 #include "qmgl/core/math/trig.h"
 #include "qmgl/model/camera.h"
 #include "support/post_effect_store.h"
-#include "support/search_target_builder.h"
+#include "support/search_target_rig.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         ASSERT_NE(player, nullptr);
         player->RaiseFinder();
         Finder().hudLayout = &hud;
-        testsupport::ResetSearchObjectList();
+        Game::SearchObject::Destroy();
         Layout::GetPhotoRating()->Reset();
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
         // Unbinds the test's filament layout from the manager, which outlives it.
         Layout::SetFilamentLayout(nullptr);
         Game::FilamentManager::GetInstance()->Begin();
-        testsupport::ResetSearchObjectList();
+        Game::SearchObject::Destroy();
         Layout::GetPhotoRating()->Reset();
     }
     FinderState& Finder() { return player->GetFinder(); }
@@ -286,20 +286,21 @@ TEST_F(FinderHudTest, AGhostIsNearWhileAGhostTargetWithinRangeHasAHiddenFilament
     qmgl::CCamera camera;  // at the origin looking down +z
     camera.Setup(Vector4{0, 0, 0, 1}, Vector4{0, 0, 10, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.0f, 1.0f, 10000.0f,
                  1.7777778f, 0.0f);
+    // The Finder is raised: distances count from the camera's eye.
     const struct {
         const char* what;
-        float distance;
         Vector4 point;
         uint8_t nearby;
     } cases[] = {
-        {"in front, in the box: hidden", 1500.0f, Vector4{0, 0, 100, 1}, 1},
-        {"2000 still counts", 2000.0f, Vector4{0, 0, 100, 1}, 1},
-        {"behind: shown", 1500.0f, Vector4{0, 0, -100, 1}, 0},
-        {"beyond 2000: no filament and not near", 2000.5f, Vector4{0, 0, 100, 1}, 0},
+        {"in front, in the box: hidden", Vector4{0, 0, 1500, 1}, 1},
+        {"2000 still counts", Vector4{0, 0, 2000, 1}, 1},
+        {"behind: shown", Vector4{0, 0, -1500, 1}, 0},
+        {"beyond 2000: no filament and not near", Vector4{0, 0, 2000.5f, 1}, 0},
     };
     for (const auto& c : cases) {
-        testsupport::SearchTargetBuilder targets;
-        targets.Add(Game::SearchObject::kTargetGhost, 7, -1, c.point, c.distance, 2).Install();
+        testsupport::SearchTargetRig targets;
+        targets.AddEnemy(c.point, 2);
+        targets.Update(&camera);
         filaments->TrackFinderGhosts(&camera);
         Finder().UpdateHud(player);
         EXPECT_EQ(hud.hudRecord.ghostNearby, c.nearby) << c.what;

@@ -22,6 +22,7 @@
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
 #include "support/recording_camera.h"
+#include "support/search_target_rig.h"
 
 namespace {
 
@@ -370,7 +371,9 @@ TEST(PlayerUpdate, ChillDecaysByWetnessAndExpressionFollows)
     EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 2);
     EXPECT_EQ(Game::Player::GetExpressionChangeCount(), before);  // already cold above
     player->SetChill(0.0f);
-    Game::SearchObject::SetTargets(true, false);
+    testsupport::SearchTargetRig targets;
+    targets.AddEnemy(Math::Vector4{0.0f, 0.0f, 300.0f, 1.0f}, 2);
+    targets.Update(nullptr);
     rig.character->Update(rig.character, PlayerObjectStep());
     EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 3);
     rig.character->hitPoints = 50;

@@ -12,6 +12,7 @@
 #include "character/character_manager.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
+#include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/arena_scope.h"
@@ -32,7 +33,8 @@ inline void ResetPlayerSurroundings()
 {
     Game::Camera::CameraManager::Reset();
     Game::Story::SetDifficulty(0);
-    Game::SearchObject::SetTargets(false, false);
+    Game::SearchObject::Destroy();
+    Game::SearchObject::SetHidden(false);
     System::SingletonPtr<Game::Player::FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     System::SingletonPtr<Game::Touchmode::TouchmodeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     // Its pending gains live in the game arena of the rig.

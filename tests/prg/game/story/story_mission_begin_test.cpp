@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/finder_customize_manager.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/event_script_control.h"

@@ -14,7 +14,7 @@
 #include "game/camera/camera_request.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "support/effect_manager_rig.h"
 #include "support/post_effect_store.h"
 #include "qmgl/collision/collision_object.h"

@@ -9,7 +9,7 @@
 #include "character/motion/animation_pack_data.h"
 #include "character/motion/motion_keys.h"
 #include "game/environment/weather_state.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touch_control.h"

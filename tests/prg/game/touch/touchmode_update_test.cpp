@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "../../character/recording_model.h"
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/stage_factory_table.h"
-#include "game/story/story_player_values.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "character/motion/animation_object.h"
@@ -22,6 +21,7 @@
 #include "support/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
+#include "support/search_target_rig.h"
 #include "system/resource/file_data_resource.h"
 #include "support/one_motion_pack.h"
 #include "support/touch_rig.h"
@@ -48,6 +48,21 @@ protected:
         TouchEntriesRig::SetUp();
         panel = LayoutHandle::GetInstance();
     }
+    void TearDown() override
+    {
+        targets.Clear();
+        TouchEntriesRig::TearDown();
+    }
+    // A far enemy in act mode 2 listed by the search object blocks the search.
+    void SetSearchBlocked(bool blocked)
+    {
+        targets.Clear();
+        if (blocked)
+            targets.AddEnemy(Math::Vector4{0.0f, 0.0f, 90000.0f, 1.0f}, 2);
+        targets.Update(nullptr);
+        ASSERT_EQ(Game::SearchObject::HasBlockingTarget(), blocked);
+    }
+    testsupport::SearchTargetRig targets;
     // Rows of `rows` around the origin, each with its target on screen and
     // prompt text 100 + its index, loaded into a new runner and enabled.
     void Load(const std::vector<TableRow>& rows)
@@ -141,7 +156,7 @@ TEST_F(TouchmodeUpdateTest, ASearchTargetAndTheBlockFlagFilterKinds)
         Load({TableRow{c.kind, 0}});
         if (c.blockFlag)
             tables.defs[0].flags |= kTouchFlagBlockedBySearch;
-        Game::SearchObject::SetTargets(c.blocked, false);
+        SetSearchBlocked(c.blocked);
         Frame();
         EXPECT_EQ(manager->IsPromptShown(), c.offered);
     }
@@ -171,7 +186,7 @@ TEST_F(TouchmodeUpdateTest, ThePlayersMotionGatesTheSearchAndTheKinds)
         player->animation.Bind(pack.Pack(), nullptr);
         ASSERT_EQ(player->animation.IsMotionKind2(), c.motionKind == 2);
         Load({TableRow{c.entryKind, 0}});
-        Game::SearchObject::SetTargets(c.blocked, false);
+        SetSearchBlocked(c.blocked);
         Frame();
         EXPECT_EQ(manager->IsPromptShown(), c.offered);
         player->animation.Bind(nullptr, nullptr);

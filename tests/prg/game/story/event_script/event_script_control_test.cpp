@@ -42,7 +42,7 @@ protected:
         EventScriptAssembler starter;
         starter.Op(EventScriptAssembler::kWhile);
         starter.Test(EventScriptProbes::kLiteral, {1, 1});
-        starter.Op(EventScriptProbes::kStartWithStepTime, {started});
+        starter.Op(EventScriptAssembler::kRunEvent, {started});
         starter.Op(EventScriptAssembler::kEndWhile);
         Add(eventId, starter);
     }
@@ -92,8 +92,8 @@ TEST_F(EventScriptControlTest, KilledThreadIsNotSteppedAgainInThatUpdate)
 {
     EventScriptAssembler killer;
     killer.Op(EventScriptProbes::kMarkYield, {10});
-    killer.Op(EventScriptProbes::kKill, {2});
-    killer.Op(EventScriptProbes::kKill, {1});
+    killer.Op(EventScriptAssembler::kStopEvent, {2});
+    killer.Op(EventScriptAssembler::kStopEvent, {1});
     killer.Op(EventScriptProbes::kMark, {11});
     killer.Op(EventScriptAssembler::kHalt);
     EventScriptAssembler repeater;
@@ -122,8 +122,8 @@ TEST_F(EventScriptControlTest, ThreadKilledInItsFirstStepIsGone)
     EventScriptAssembler other;
     other.Op(EventScriptAssembler::kHalt);
     EventScriptAssembler self;
-    self.Op(EventScriptProbes::kKill, {2});
-    self.Op(EventScriptProbes::kKill, {1});
+    self.Op(EventScriptAssembler::kStopEvent, {2});
+    self.Op(EventScriptAssembler::kStopEvent, {1});
     self.Op(EventScriptProbes::kMark, {11});
     self.Op(EventScriptAssembler::kHalt);
     Add(1, self);

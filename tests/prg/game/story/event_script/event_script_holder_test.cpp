@@ -92,7 +92,7 @@ TEST(EventScriptHolderTest, QueriesByEventId)
     waiting.Op(HolderAsm::kHalt);
     codes.Add(1, waiting.Bytes());
     HolderAsm dormant;
-    dormant.Op(testsupport::EventScriptProbes::kAddZone, {-12345});
+    dormant.Op(testsupport::EventScriptAssembler::kAddTriggerZone, {-12345});
     const size_t armed = dormant.Op(HolderAsm::kArmTrigger);
     dormant.Op(HolderAsm::kHalt);
     codes.Add(2, dormant.Bytes());

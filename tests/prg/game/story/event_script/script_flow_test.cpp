@@ -28,13 +28,7 @@ protected:
 
     ScriptThread* Start(int32_t eventId, const FlowAsm& code, size_t misalign = 0)
     {
-        m_codes.Add(eventId, code.Bytes(), misalign);
-        auto* control = testsupport::EventScriptControlRig::Control();
-        if (!control->IsRunning()) {
-            control->StartMissionEvents(eventId, 0);
-            return control->FindThread(eventId);
-        }
-        return control->StartEvent(eventId, -1.0, nullptr);
+        return testsupport::EventScriptControlRig::Start(m_codes, eventId, code.Bytes(), misalign);
     }
     static bool Update(double t = kHalfTick) { return testsupport::EventScriptControlRig::Control()->Update(t); }
 
@@ -97,7 +91,7 @@ TEST_F(ScriptFlowTest, WhileWithNestedIfAndBreak)
     FlowAsm code;
     code.Op(FlowAsm::kWhile);
     code.Not().Test(Probe::kEquals, {20, 99});
-    code.Op(Probe::kIncrement, {20});
+    code.Op(FlowAsm::kIncVar, {20});
     code.Op(FlowAsm::kWhile);  // an inner loop that never runs
     code.Test(Probe::kEquals, {21, 1});
     code.Op(Probe::kMark, {50});
@@ -193,7 +187,7 @@ TEST_F(ScriptFlowTest, RepeatingThreadRestartsOnEachRisingTrigger)
     const int32_t savedZone = zones->GetCurrentZone();
     zones->SetCurrentZone(5);
     FlowAsm code;
-    code.Op(Probe::kAddZone, {5});
+    code.Op(FlowAsm::kAddTriggerZone, {5});
     code.Op(FlowAsm::kSetRepeat);
     code.Op(FlowAsm::kArmTrigger);
     const size_t restart = code.Op(Probe::kMark, {1});
@@ -231,7 +225,7 @@ TEST_F(ScriptFlowTest, StartParameterIsTheFirstTriggeredStepTime)
     const int32_t savedZone = zones->GetCurrentZone();
     zones->SetCurrentZone(1);
     FlowAsm started;
-    started.Op(Probe::kAddZone, {9});
+    started.Op(FlowAsm::kAddTriggerZone, {9});
     started.Op(FlowAsm::kArmTrigger);
     started.Op(Probe::kStepTime);
     started.Op(Probe::kStepTime);
@@ -239,7 +233,7 @@ TEST_F(ScriptFlowTest, StartParameterIsTheFirstTriggeredStepTime)
     m_codes.Add(2, started.Bytes());
     FlowAsm starter;
     starter.Op(Probe::kMarkYield, {1});
-    starter.Op(Probe::kStartWithStepTime, {2});
+    starter.Op(FlowAsm::kRunEvent, {2});
     starter.Op(FlowAsm::kHalt);
     ASSERT_NE(Start(1, starter), nullptr);
     Update(0.75);

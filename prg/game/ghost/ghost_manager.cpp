@@ -1,4 +1,4 @@
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 
 #include <new>
 
@@ -99,6 +99,11 @@ void GhostManager::RemoveAllGhosts()
 {
     if (m_encounter != nullptr)
         ReleaseSpawned(kEncounterSpawn);
+}
+
+bool GhostManager::IsEncounterGhost(const Character::CharacterObject* character) const
+{
+    return m_encounter != nullptr && character != nullptr && character->GetResourceInstance() == kEncounterSpawn;
 }
 
 void GhostManager::FillSpawnSlot(int32_t type, uint16_t id)

@@ -20,6 +20,9 @@ class CharacterObject;
 
 namespace Game::Ghost {
 
+// The trace ghost's part (spawn parameter 0); built in ghost_trace.h.
+class GhostTrace;
+
 // Spawn parameters, which are also the character-bank instances.
 constexpr int32_t kZoneGhostSpawn = 1;
 constexpr int32_t kEncounterSpawn = 2;
@@ -68,6 +71,12 @@ public:
     // Selects the encounter zone map; a new one asks for a new choice.
     void SetEncounterTable(int32_t tableIndex);
 
+    // True when the character exists and is an encounter ghost (spawn
+    // parameter 2); false without the encounter part.
+    bool IsEncounterGhost(const Character::CharacterObject* character) const;
+    // The event scripts' name for the same test.
+    bool HasGhostState2(const Character::CharacterObject* character) const { return IsEncounterGhost(character); }
+
     // The spawn slot: the character the spawner placed last, which a touch
     // start releases. Until the spawner exists only tests fill it.
     void FillSpawnSlot(int32_t type, uint16_t id);
@@ -103,6 +112,8 @@ public:
 
     const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
     const GhostEncounter* GetEncounter() const { return m_encounter; }
+    // Null after Dispose or when its allocation failed.
+    GhostTrace* GetTrace() const { return m_trace; }
 
 private:
     void CreateParts();
@@ -110,6 +121,7 @@ private:
     bool m_created = false;
     ZoneGhost* m_zoneGhost = nullptr;
     GhostEncounter* m_encounter = nullptr;
+    GhostTrace* m_trace = nullptr;
     bool m_spawnSlotFilled = false;
     int32_t m_spawnSlotType = 0;
     int32_t m_encounterPresence = 0;

@@ -1,4 +1,4 @@
-#include "game/ghost_guide_point.h"
+#include "game/ghost/ghost_guide_point.h"
 
 namespace Game::Ghost {
 namespace {

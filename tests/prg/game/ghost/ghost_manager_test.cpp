@@ -1,4 +1,4 @@
-#include "game/ghost_manager.h"
+#include "game/ghost/ghost_manager.h"
 
 #include <gtest/gtest.h>
 
