@@ -47,7 +47,8 @@ constexpr uint32_t kOpSaveProgress = 303;
 constexpr uint32_t kOpSetControlMarkB = 304;
 constexpr uint32_t kOpSetStoryMarkC = 327;
 
-// The story flag under which opcode 30 substitutes its stage id.
+// The story flag under which stage ids go through the substitute table
+// (opcode 30, conditions 34 and 59).
 constexpr int32_t kStageSubstituteFlag = 562;
 
 // A random integer in [low, high]: low when low >= high (nothing drawn);
