@@ -31,6 +31,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/story/event_script/handler_table.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
@@ -167,6 +168,9 @@ void MakeScriptRotation(const Math::Vector4& angles, Math::Matrix44* out);
 // Loads the script transform from position record `index` of the story
 // data; false, leaving it as it was, when there is no such record.
 bool LoadScriptTransform(int32_t index);
+// What a handler returns when its position record is missing: the
+// instruction runs again next step, this step's time not counted.
+constexpr uint32_t kResultRetryLoad = kResultYield | kResultKeepClock;
 // Loads it from a record at hand.
 void LoadScriptTransform(const EventPosition& record);
 const ScriptTransform& GetScriptTransform();

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "character/act/act_name_tables.h"
+#include "character/character_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
 #include "qmgl/core/math/trig.h"
+#include "support/arena_scope.h"
 #include "support/event_script_assembler.h"
 #include "support/spd_writer.h"
 
@@ -203,7 +205,7 @@ TEST(ScriptOperandsTest, PositionRecordsHaveNoW)
 }
 
 // The row-vector elementary rotation about one axis (0 x, 1 y, 2 z).
-Math::Matrix44 Elementary(int axis, float angle)
+Math::Matrix44 ElementaryRotation(int axis, float angle)
 {
     float s;
     float c;
@@ -222,18 +224,23 @@ Math::Matrix44 Elementary(int axis, float angle)
     return m;
 }
 
-float At(const Math::Matrix44& m, int row, int column) { return (&m.r[row].x)[column]; }
+float MatrixAt(const Math::Matrix44& m, int row, int column)
+{
+    const Math::Vector4& r = m.r[row];
+    const float values[4] = {r.x, r.y, r.z, r.w};
+    return values[column];
+}
 
-Math::Matrix44 Multiply(const Math::Matrix44& a, const Math::Matrix44& b)
+Math::Matrix44 MatrixProduct(const Math::Matrix44& a, const Math::Matrix44& b)
 {
     Math::Matrix44 out;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
+    for (int row = 0; row < 4; ++row) {
+        float sums[4] = {};
+        for (int column = 0; column < 4; ++column)
             for (int k = 0; k < 4; ++k)
-                sum += At(a, row, k) * At(b, k, column);
-            (&out.r[row].x)[column] = sum;
-        }
+                sums[column] += MatrixAt(a, row, k) * MatrixAt(b, k, column);
+        out.r[row] = {sums[0], sums[1], sums[2], sums[3]};
+    }
     return out;
 }
 
@@ -260,11 +267,12 @@ TEST_F(ScriptTransformTest, LoadsRotationAndPositionOfARecord)
     for (int32_t p = 0; p < static_cast<int32_t>(std::size(angles)); ++p) {
         ASSERT_TRUE(es::LoadScriptTransform(p)) << p;
         const es::ScriptTransform& transform = es::GetScriptTransform();
-        const Math::Matrix44 expected = Multiply(
-            Multiply(Elementary(0, angles[p][0]), Elementary(1, angles[p][1])), Elementary(2, angles[p][2]));
+        const Math::Matrix44 rxy =
+            MatrixProduct(ElementaryRotation(0, angles[p][0]), ElementaryRotation(1, angles[p][1]));
+        const Math::Matrix44 expected = MatrixProduct(rxy, ElementaryRotation(2, angles[p][2]));
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                EXPECT_NEAR(At(transform.rotation, row, column), At(expected, row, column), 1e-6)
+                EXPECT_NEAR(MatrixAt(transform.rotation, row, column), MatrixAt(expected, row, column), 1e-6)
                     << "record " << p << " row " << row << " column " << column;
         EXPECT_EQ(transform.position.x, 4.0f);
         EXPECT_EQ(transform.position.z, -6.0f);
@@ -275,6 +283,38 @@ TEST_F(ScriptTransformTest, LoadsRotationAndPositionOfARecord)
         EXPECT_FALSE(es::LoadScriptTransform(missing)) << missing;
         EXPECT_EQ(std::memcmp(&es::GetScriptTransform(), &before, sizeof before), 0) << missing;
     }
+}
+
+// Operands name story records by index and characters by (type, id).
+TEST_F(ScriptTransformTest, RecordsAndCharactersByOperand)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::SpdWriter file;
+    file.Header()
+        .Positions({{10, {}, {}, 0}, {11, {}, {}, 0}})
+        .Boxes({{20, 0, {}, {1, 1, 1}, {}}})
+        .Cylinders({{30, 0, {}, 1.0f, 1.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(Game::Story::DataManage::GetInstance()->Parse(file.Bytes().data(), file.Bytes().size()));
+    Character::CharacterManager::Initialize();
+    Character::CharacterObject* wanted = Character::CharacterManager::CreateCharacter(7, 4, 0);
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(7, 3, 0), nullptr);
+    ASSERT_NE(wanted, nullptr);
+    OperandAsm code;
+    code.Op(kAnyOpcode, {1, 0, 0, -1, 2, 1, 7, 4, 7, 5});
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const es::ScriptThread thread = ThreadOver(bytes);
+    const es::ScriptOperands operands(&thread);
+    ASSERT_NE(operands.Position(1), nullptr);
+    EXPECT_EQ(operands.Position(1)->id, 11u);
+    EXPECT_EQ(operands.Box(2)->id, 20u);
+    EXPECT_EQ(operands.Cylinder(3)->id, 30u);
+    EXPECT_EQ(operands.Position(4), nullptr);
+    EXPECT_EQ(operands.Position(5), nullptr);
+    EXPECT_EQ(operands.Box(6), nullptr);
+    EXPECT_EQ(operands.Cylinder(6), nullptr);
+    EXPECT_EQ(operands.FindCharacter(7), wanted);
+    EXPECT_EQ(operands.FindCharacter(9), nullptr);
+    Character::CharacterManager::Shutdown();
 }
 
 }  // namespace
