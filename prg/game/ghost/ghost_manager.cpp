@@ -4,6 +4,9 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "game/ghost/ghost_encounter.h"
+#include "game/ghost/ghost_spawns.h"
+#include "game/ghost/zone_ghost.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
@@ -32,13 +35,6 @@ void DeletePart(Part*& part)
     if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
         arena->Free(part);
     part = nullptr;
-}
-
-void ReleaseSpawned(int32_t spawnParameter)
-{
-    Character::ReleaseCharactersIf([spawnParameter](const Character::CharacterObject& c) {
-        return c.GetResourceInstance() == spawnParameter;
-    });
 }
 
 }  // namespace
@@ -70,6 +66,8 @@ void GhostManager::Dispose()
 {
     m_created = false;
     m_spawnSlotFilled = false;
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Release();
     DeletePart(m_zoneGhost);
     DeletePart(m_encounter);
 }
@@ -81,29 +79,79 @@ void GhostManager::Reset()
     CreateParts();
 }
 
-void GhostManager::ResetZoneGhost()
+void GhostManager::Update(float step)
 {
-    if (m_zoneGhost == nullptr)
+    if (step == 0.0f)
         return;
-    ReleaseSpawned(kZoneGhostSpawn);
-    m_zoneGhost->row = -1;
-    m_zoneGhost->spawned = 0;
-    if (m_zoneGhost->state != 3) {
-        m_zoneGhost->loadCommand = 0;
-        m_zoneGhost->loadSet = 0xFFFF;
-        m_zoneGhost->state = 0;
-    }
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Update();
+    if (m_encounter != nullptr)
+        m_encounter->Update(step);
 }
 
 void GhostManager::RemoveAllGhosts()
 {
     if (m_encounter != nullptr)
-        ReleaseSpawned(kEncounterSpawn);
+        ReleaseGhostsByHandle(kEncounterSpawn);
+}
+
+void GhostManager::SetZoneGhostEnabled(uint8_t flag)
+{
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->enabled = flag;
+}
+
+void GhostManager::ResetZoneGhost()
+{
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Reset();
+}
+
+void GhostManager::RemoveInstanceOneCharacters()
+{
+    if (m_zoneGhost != nullptr)
+        ReleaseSpawnedGhosts(kZoneGhostSpawn);
+}
+
+void GhostManager::SetEncountersEnabled(uint8_t flag)
+{
+    if (m_encounter != nullptr)
+        m_encounter->enabled = flag;
+}
+
+void GhostManager::CancelEncounter(uint8_t reselect)
+{
+    if (m_encounter != nullptr)
+        m_encounter->Cancel(reselect);
+}
+
+void GhostManager::SetEncounterTable(int32_t tableIndex)
+{
+    if (m_encounter != nullptr)
+        m_encounter->SetTable(tableIndex);
+}
+
+int32_t GhostManager::GetEncounterPresence() const
+{
+    return m_encounter != nullptr ? m_encounter->presence : 0;
 }
 
 bool GhostManager::IsEncounterGhost(const Character::CharacterObject* character) const
 {
     return m_encounter != nullptr && character != nullptr && character->GetResourceInstance() == kEncounterSpawn;
+}
+
+Character::CharacterObject* GhostManager::SpawnScriptedEncounter(int32_t mode)
+{
+    return m_encounter != nullptr ? m_encounter->SpawnScripted(mode) : nullptr;
+}
+
+Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t mode)
+{
+    if (!m_touchGhostArmed)
+        return SpawnScriptedEncounter(mode);
+    m_touchGhostArmed = false;
+    return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
 }
 
 void GhostManager::FillSpawnSlot(int32_t type, uint16_t id)
@@ -121,37 +169,6 @@ void GhostManager::ReleaseSpawnSlot()
     // Gone already (released with its part): nothing left to release.
     if (Character::CharacterObject* spawned = Character::CharacterManager::Find(m_spawnSlotType, m_spawnSlotId))
         Character::CharacterManager::ReleaseCharacter(spawned);
-}
-
-Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t /*mark*/)
-{
-    if (!m_touchGhostArmed)
-        return nullptr;
-    m_touchGhostArmed = false;
-    return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
-}
-
-void GhostManager::CancelEncounter(uint8_t reselect)
-{
-    if (m_encounter == nullptr)
-        return;
-    // Without an active group there is nobody to send away: only the wish
-    // for a new choice is kept.
-    if (m_encounter->activeGroup < 0) {
-        m_encounter->reselectPending |= reselect;
-    } else if (m_encounter->dismissing == 0) {
-        m_encounter->dismissing = 1;
-        m_encounter->reselectPending = reselect;
-    }
-    m_encounter->loadState = 0;
-}
-
-void GhostManager::SetEncounterTable(int32_t tableIndex)
-{
-    if (m_encounter == nullptr || m_encounter->tableIndex == tableIndex)
-        return;
-    m_encounter->tableIndex = tableIndex;
-    m_encounter->reselect = 1;
 }
 
 }  // namespace Game::Ghost

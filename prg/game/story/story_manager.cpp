@@ -153,7 +153,9 @@ void StoryManager::BeginScene()
     m_sceneBegun = true;
     m_beginMode = kBeginNone;
     m_eventsRunning = false;
-    Ghost::GhostManager::GetInstance()->SetEnableSwitches(1, 1);
+    Ghost::GhostManager* ghosts = Ghost::GhostManager::GetInstance();
+    ghosts->SetZoneGhostEnabled(1);
+    ghosts->SetEncountersEnabled(1);
     Links::ResetEvents();
     g_secondScriptValue = 0;
 }
