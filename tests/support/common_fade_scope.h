@@ -1,7 +1,9 @@
 // The full-screen fade built in memory (a screen layout with its black and
 // white panes) and installed as the game's common fade for the scope, for
 // tests of code that fades through Layout::GetCommonFade. The game arenas
-// must exist around it.
+// must exist around it. Where a resource set-up queue exists, the layout's
+// last reference goes through that queue after the scope: pass a heap that
+// outlives the queue.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@ class CommonFadeScope {
 public:
     static constexpr int32_t kPicturePane = 1;
 
-    CommonFadeScope()
+    CommonFadeScope() : CommonFadeScope(nullptr) {}
+    // Null: the scope's own heap.
+    explicit CommonFadeScope(qmgl::IMemoryAllocator* heap) : m_builder(heap != nullptr ? heap : &m_heap)
     {
         PaneSpec root = MakePane("root", 0, 1280, 720);
         root.children = {MakePane("black_fade", kPicturePane, 1280, 720),
@@ -37,7 +41,7 @@ public:
 
 private:
     RecordingAllocator m_heap;
-    PaneTreeBuilder m_builder{&m_heap};
+    PaneTreeBuilder m_builder;
     Layout::LayoutInstance m_instance;
     Layout::LayoutCommonFade m_fade{&m_instance};
 };

@@ -20,6 +20,13 @@ struct Defaults<int32_t> {
     static constexpr bool kWraps = true;
 };
 template <>
+struct Defaults<bool> {
+    static constexpr bool kStep = true;
+    static constexpr bool kMinimum = false;
+    static constexpr bool kMaximum = true;
+    static constexpr bool kWraps = true;
+};
+template <>
 struct Defaults<float> {
     static constexpr float kStep = 1.0f;
     static constexpr float kMinimum = -FLT_MAX;
@@ -80,8 +87,24 @@ float StepDown(float value, float step, float minimum, float maximum, bool wrap)
     return wrap && value <= minimum ? maximum : minimum;
 }
 
+// A switch has two values: a step up from off turns it on, a step up from on
+// goes around to off only when it wraps.
+bool StepUp(bool value, bool /*step*/, bool minimum, bool maximum, bool wrap)
+{
+    return wrap && value == maximum ? minimum : maximum;
+}
+
+bool StepDown(bool value, bool /*step*/, bool minimum, bool maximum, bool wrap)
+{
+    return wrap && value == minimum ? maximum : minimum;
+}
+
 // Any difference, NaN against a number included.
 bool Differs(int32_t a, int32_t b)
+{
+    return a != b;
+}
+bool Differs(bool a, bool b)
 {
     return a != b;
 }
@@ -97,6 +120,10 @@ int32_t Times(int32_t step, int32_t count)
     const int64_t product = static_cast<int64_t>(step) * count;
     return product > INT32_MAX ? INT32_MAX : (product < INT32_MIN ? INT32_MIN : static_cast<int32_t>(product));
 }
+bool Times(bool step, int32_t /*count*/)
+{
+    return step;
+}
 float Times(float step, int32_t count)
 {
     return step * static_cast<float>(count);
@@ -105,6 +132,10 @@ float Times(float step, int32_t count)
 const char* Format(int32_t v)
 {
     return FormatInt(v);
+}
+const char* Format(bool v)
+{
+    return v ? "ON" : "OFF";
 }
 const char* Format(float v)
 {
@@ -278,5 +309,6 @@ void DebugMenuValueProperty<T>::DecrementRepeat(int32_t count)
 
 template class DebugMenuValueProperty<int32_t>;
 template class DebugMenuValueProperty<float>;
+template class DebugMenuValueProperty<bool>;
 
 }  // namespace Debug

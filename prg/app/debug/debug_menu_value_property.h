@@ -1,4 +1,4 @@
-// Debug::DebugMenuValueProperty<T> (T = int32_t or float): a debug menu item
+// Debug::DebugMenuValueProperty<T> (T = int32_t, float or bool): a debug menu item
 // that edits a variable in place: bound to an outside variable, or to its
 // own storage. Edits step by `step` within [minimum, maximum], wrapping at
 // the ends when asked, and are written to the variable at once unless the
@@ -72,5 +72,7 @@ private:
 
 extern template class DebugMenuValueProperty<int32_t>;
 extern template class DebugMenuValueProperty<float>;
+// A switch: either step flips it (it wraps by default).
+extern template class DebugMenuValueProperty<bool>;
 
 }  // namespace Debug

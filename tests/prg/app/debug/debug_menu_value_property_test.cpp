@@ -125,6 +125,25 @@ TEST(DebugMenuValueProperty, CommitAndRevert)
     EXPECT_EQ(forwarded, 1);
 }
 
+TEST(DebugMenuValueProperty, ASwitchFlipsEitherWayAndMarksTheEdit)
+{
+    bool flag = false;
+    DebugMenuValueProperty<bool> property("s", 1, &flag);
+    property.HandleInput(MenuInput({kMenuPadRight}, {kMenuPadRight}));
+    EXPECT_TRUE(flag);
+    EXPECT_NE(property.flags & DebugMenuValueProperty<bool>::kEdited, 0);
+    property.HandleInput(MenuInput({}, {}));
+    EXPECT_EQ(property.flags & DebugMenuValueProperty<bool>::kEdited, 0) << "an edit is marked for one pass";
+    property.HandleInput(MenuInput({kMenuPadRight}, {kMenuPadRight}));
+    EXPECT_FALSE(flag) << "on wraps around to off";
+    property.HandleInput(MenuInput({kMenuPadLeft}, {kMenuPadLeft}));
+    EXPECT_TRUE(flag) << "off wraps around to on";
+    property.IncrementRepeat(kFastStepFactor);
+    EXPECT_TRUE(flag) << "a fast step goes to the end, on";
+    property.DecrementRepeat(kFastStepFactor);
+    EXPECT_FALSE(flag);
+}
+
 TEST(DebugMenuValueFormat, FormattersUseTheirOwnBuffers)
 {
     const char* i = FormatInt(-12);

@@ -1,0 +1,369 @@
+// The monitoring-camera view over the real layout manager and common fade:
+// the whole sequence with each transition one Update later, the two story
+// hand-overs, the hold, the active flag read only when idle, the missing
+// fade, the debug switch and the direction lock left set.
+#include "game/direction/monitoring_camera_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "app/debug/debug_menu_value_property.h"
+#include "game/direction/direction_io.h"
+#include "game/direction/monitoring_camera_debug_menu.h"
+#include "game/event2d/layout_handle.h"
+#include "layout/layout_manager.h"
+#include "prg/layout/layout_loader_fixture.h"
+#include "support/common_fade_scope.h"
+#include "system/input/input_actions.h"
+
+namespace {
+
+using Game::Direction::MonitoringCameraManager;
+using Layout::LayoutCommonFade;
+
+// Exact in float, so elapsed sums compare exactly.
+constexpr float kMonCamStep = 0.25f;
+// More updates than any fade of the view takes.
+constexpr int32_t kMonCamFadeBound = 100;
+
+// Answers the close action as pressed while `pressed` is set.
+class PressedCloseIo : public Game::Direction::DirectionIo {
+public:
+    void PlaySound(int32_t) override {}
+    bool IsActionTriggered(int32_t action) override
+    {
+        ++asked;
+        lastAction = action;
+        return pressed;
+    }
+    bool pressed = false;
+    int32_t asked = 0;
+    int32_t lastAction = -1;
+};
+
+class MonitoringCameraTest : public layouttest::LayoutLoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LayoutLoaderFixture::SetUp();
+        layouts = Layout::LayoutManager::Create();
+        ASSERT_NE(layouts, nullptr);
+        fades = new testsupport::CommonFadeScope(&fadeHeap);
+        Game::Direction::SetDirectionIo(&io);
+        System::Input::ResetInputLocks();
+        Game::Event2D::Event2D_Test::GetInstance()->ClearLog();
+        camera = MonitoringCameraManager::GetInstance();
+        camera->Reset();
+    }
+    void TearDown() override
+    {
+        camera->Reset();
+        System::Input::ResetInputLocks();
+        Game::Direction::SetDirectionIo(nullptr);
+        delete fades;
+        Layout::LayoutManager::Destroy();
+        LayoutLoaderFixture::TearDown();
+    }
+
+    LayoutCommonFade& Fade() { return fades->Fade(); }
+    void FinishFade()
+    {
+        for (int32_t i = 0; i < kMonCamFadeBound && Fade().IsFading(); ++i)
+            Fade().Update();
+        ASSERT_FALSE(Fade().IsFading());
+    }
+    // The layout manager takes the requests and the loaders run them.
+    void LoadLayouts()
+    {
+        layouts->Update();
+        LoadAndSetUp();
+    }
+    void Step() { camera->Update(kMonCamStep); }
+    // Drives a fresh request up to the update that ran state 3.
+    void RunToReady()
+    {
+        camera->SetActive(1);
+        Step();
+        FinishFade();
+        Step();
+        Step();
+        LoadLayouts();
+        Step();
+        Step();
+        ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kReady);
+    }
+    // From state 3 to the update that ran state 5.
+    void RunToShowing()
+    {
+        camera->BeginView();
+        Step();
+        FinishFade();
+        Step();
+        Step();
+        ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kShowing);
+    }
+
+    // The fade layout's last reference goes through the set-up queue, which
+    // runs in the loader fixture's tear-down: its heap outlives both.
+    testsupport::RecordingAllocator fadeHeap;
+    Layout::LayoutManager* layouts = nullptr;
+    testsupport::CommonFadeScope* fades = nullptr;
+    PressedCloseIo io;
+    MonitoringCameraManager* camera = nullptr;
+};
+
+TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
+{
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    EXPECT_FALSE(Fade().IsFading()) << "nothing is requested";
+
+    camera->SetActive(7);
+    EXPECT_EQ(camera->GetActive(), 1);
+    Step();  // state 0
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kCovering);
+    EXPECT_EQ(Fade().GetState(), LayoutCommonFade::kCovering);
+    EXPECT_EQ(Fade().GetColour(), LayoutCommonFade::kBlack);
+    EXPECT_EQ(Fade().drawPriority, MonitoringCameraManager::kFadeLayer);
+    ASSERT_GE(Game::Event2D::Event2D_Test::GetInstance()->GetCallCount(), 1);
+    EXPECT_EQ(Game::Event2D::Event2D_Test::GetInstance()->GetLastCall().kind, Game::Event2D::PanelCall::kHide);
+    layouts->Update();
+    EXPECT_NE(layouts->FindGroup(37), nullptr) << "screen set 4 is requested";
+    EXPECT_NE(layouts->FindGroup(38), nullptr);
+
+    Step();  // state 1, still fading
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kCovering);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kCovering);
+    EXPECT_FALSE(System::Input::IsDirectionInputLocked());
+    FinishFade();
+    Step();  // state 1, covered
+    EXPECT_TRUE(System::Input::IsDirectionInputLocked());
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kLoading);
+
+    Step();  // state 2, still loading
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kLoading);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kLoading);
+    LoadLayouts();
+    Step();  // state 2, loaded
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady);
+    EXPECT_FALSE(camera->IsViewShowing());
+
+    Step();  // state 3
+    EXPECT_TRUE(camera->IsViewShowing()) << "from the update that runs state 3";
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady);
+    Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady) << "waits for BeginView";
+
+    camera->BeginView();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kReady);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRevealing);
+    EXPECT_EQ(Fade().GetState(), LayoutCommonFade::kUncovering);
+    EXPECT_EQ(layouts->GetScreenState(), MonitoringCameraManager::kViewScreenState);
+
+    Step();  // state 4, still fading
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kRevealing);
+    EXPECT_EQ(camera->GetElapsed(), kMonCamStep);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRevealing);
+    FinishFade();
+    Step();  // state 4, shown
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kShowing);
+
+    Step();  // state 5, no press
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kShowing);
+    EXPECT_EQ(io.lastAction, MonitoringCameraManager::kCloseAction);
+    io.pressed = true;
+    Step();  // state 5, closed
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kHiding);
+    EXPECT_EQ(Fade().GetState(), LayoutCommonFade::kCovering);
+    EXPECT_FALSE(camera->IsClosing()) << "the state that ran is still 5";
+
+    Step();  // state 6, fading
+    EXPECT_TRUE(camera->IsClosing());
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kHiding);
+    FinishFade();
+    Step();  // state 6, covered
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kHidden);
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "states 4 to 6 ran six updates";
+
+    Step();  // state 7
+    EXPECT_TRUE(camera->IsClosing());
+    EXPECT_TRUE(camera->IsViewShowing());
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "state 7 does not count";
+    camera->EndView();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRestoring);
+    EXPECT_EQ(Fade().GetState(), LayoutCommonFade::kUncovering);
+    EXPECT_EQ(layouts->GetScreenState(), MonitoringCameraManager::kNormalScreenState);
+
+    Step();  // state 8, fading
+    EXPECT_FALSE(camera->IsViewShowing()) << "false from the update that runs state 8";
+    EXPECT_EQ(camera->GetActive(), 1);
+    FinishFade();
+    Step();  // state 8, done
+    EXPECT_EQ(camera->GetActive(), 0);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle);
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle) << "the sequence is over";
+    EXPECT_TRUE(System::Input::IsDirectionInputLocked()) << "the story event owns the lock";
+    EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "never reset by the sequence";
+}
+
+TEST_F(MonitoringCameraTest, TheViewLayoutsAreReleasedByEndView)
+{
+    RunToReady();
+    RunToShowing();
+    io.pressed = true;
+    Step();
+    Step();
+    FinishFade();
+    Step();
+    Step();
+    ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kHidden);
+    ASSERT_TRUE(layouts->IsSetLoaded(MonitoringCameraManager::kViewScreenSet));
+    camera->EndView();
+    layouts->Update();
+    EXPECT_EQ(layouts->FindGroup(37), nullptr);
+    EXPECT_EQ(layouts->FindGroup(38), nullptr);
+}
+
+TEST_F(MonitoringCameraTest, HandOversOutsideTheirWaitingStatesAreIgnored)
+{
+    camera->SetActive(1);
+    Step();
+    FinishFade();
+    Step();
+    Step();
+    ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kLoading);
+    camera->BeginView();
+    camera->EndView();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kLoading);
+    EXPECT_FALSE(Fade().IsFading());
+    LoadLayouts();
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kReady) << "stays in 3 until a later BeginView";
+    camera->EndView();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady);
+    camera->BeginView();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRevealing);
+}
+
+TEST_F(MonitoringCameraTest, HoldKeepsTheViewOpenUntilItIsCleared)
+{
+    RunToReady();
+    RunToShowing();
+    camera->SetHold(3);
+    EXPECT_EQ(camera->GetHold(), 1);
+    io.pressed = true;
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kShowing);
+    EXPECT_FALSE(Fade().IsFading());
+    camera->SetHold(0);
+    Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kHiding);
+    EXPECT_TRUE(Fade().IsFading());
+}
+
+TEST_F(MonitoringCameraTest, ActiveMattersOnlyInStateZero)
+{
+    camera->SetActive(1);
+    Step();
+    camera->SetActive(0);
+    FinishFade();
+    Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kLoading) << "clearing does not stop it";
+
+    // Run the rest; setting active again on the way changes nothing, and
+    // state 8 clears it.
+    Step();
+    LoadLayouts();
+    Step();
+    Step();
+    camera->SetActive(1);
+    RunToShowing();
+    io.pressed = true;
+    Step();
+    io.pressed = false;
+    Step();
+    FinishFade();
+    Step();
+    Step();
+    camera->EndView();
+    Step();
+    FinishFade();
+    Step();
+    EXPECT_EQ(camera->GetActive(), 0);
+    Step();
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle) << "no second sequence";
+}
+
+TEST_F(MonitoringCameraTest, WithoutTheFadeUpdateWaitsAndHandOversSkipTheFade)
+{
+    RunToReady();
+    Layout::SetCommonFade(nullptr);
+    camera->BeginView();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRevealing);
+    EXPECT_EQ(layouts->GetScreenState(), MonitoringCameraManager::kViewScreenState);
+    Step();
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kReady) << "the next state is not taken";
+    EXPECT_EQ(camera->GetElapsed(), 0.0f);
+    Layout::SetCommonFade(&Fade());
+    Step();
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kRevealing);
+
+    camera->Reset();
+    Layout::SetCommonFade(nullptr);
+    camera->SetActive(1);
+    Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle) << "no request without the fade";
+    Layout::SetCommonFade(&Fade());
+}
+
+TEST_F(MonitoringCameraTest, ResetClearsEveryField)
+{
+    RunToReady();
+    RunToShowing();
+    camera->SetHold(1);
+    camera->Reset();
+    EXPECT_EQ(camera->GetActive(), 0);
+    EXPECT_EQ(camera->GetHold(), 0);
+    EXPECT_EQ(camera->GetElapsed(), 0.0f);
+    EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle);
+}
+
+TEST_F(MonitoringCameraTest, TheDebugSwitchRequestsTheView)
+{
+    Game::Direction::MonCamDebugMenu page;
+    EXPECT_EQ(page.GetLabel(), "Monitoring Camera");
+    page.OnOpen();
+    page.OnOpen();
+    ASSERT_EQ(page.GetChildren().size(), 1u) << "one switch, built once";
+    Debug::DebugMenuValueProperty<bool>* modeSwitch = page.GetSwitch();
+    ASSERT_NE(modeSwitch, nullptr);
+    EXPECT_EQ(modeSwitch->GetLabel(), "mode on");
+    EXPECT_FALSE(Game::Direction::MonCamDebugMenu::ModeFlag());
+
+    Debug::DebugMenuInput right;
+    right.triggered = 1u << Debug::kMenuPadRight;
+    right.held = right.triggered;
+    modeSwitch->HandleInput(right);  // the switch passes its input on to the page
+    EXPECT_TRUE(Game::Direction::MonCamDebugMenu::ModeFlag());
+    EXPECT_EQ(camera->GetActive(), 1);
+    Step();
+    EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kCovering);
+
+    camera->SetActive(0);
+    modeSwitch->HandleInput(Debug::DebugMenuInput{});
+    EXPECT_EQ(camera->GetActive(), 0) << "an unchanged switch copies nothing";
+    modeSwitch->HandleInput(right);
+    EXPECT_FALSE(Game::Direction::MonCamDebugMenu::ModeFlag());
+    EXPECT_EQ(camera->GetActive(), 0);
+}
+
+}  // namespace
