@@ -20,9 +20,13 @@
 #include "character/character_manager.h"
 #include "game/ghost/ghost_bank.h"
 #include "game/ghost/ghost_encounter_tables.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/char_path.h"
 #include "game/route_search/route_node.h"
+#include "game/story/story_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/bank_rig.h"
@@ -124,6 +128,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_routeBuilt) {
+            Game::Story::StoryManager::GetInstance()->GetRouteGraph()->Clear();
+            Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+        }
         Drop<Game::Ghost::GhostManager>();
         Game::Player::ClearPlayerCharacter();
         Character::SetPlayerCharacter(nullptr);
@@ -167,6 +175,32 @@ protected:
             c->currentRoom = zone == -1 ? nullptr : &m_room;
     }
 
+    // A route of the story graph along +x through the nodes at `xs`, each
+    // node's area a 300-wide box around it in room stage * 100000 + 1001,
+    // and the zone manager's current stage set to `stage`.
+    void BuildStraightRoute(int32_t stage, int32_t routeId, std::initializer_list<float> xs)
+    {
+        m_routeBuilt = true;
+        Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+        graph->Clear();
+        Game::RouteSearch::CharPath* route = graph->AddCharPath(routeId);
+        ASSERT_NE(route, nullptr);
+        Game::RouteSearch::RouteNode* previous = nullptr;
+        for (float x : xs) {
+            Game::RouteSearch::RouteNode* node =
+                graph->AddNode(Math::Vector4{x, 0.0f, 0.0f, 1.0f}, 0, stage * 100000 + 1001, -1, 0, -1);
+            ASSERT_NE(node, nullptr);
+            Game::Story::AreaBox box;
+            box.InitBoxValues(x - 150.0f, -50.0f, -50.0f, 300.0f, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f, false);
+            node->AddArea(box);
+            if (previous != nullptr)
+                graph->AddLinkPair(previous, node, -1);
+            route->nodes.push_back(node);
+            previous = node;
+        }
+        Game::ZoneManager::GetInstance()->SetCurrentZone(stage);
+    }
+
     Game::Ghost::GhostManager& Ghosts() { return *Game::Ghost::GhostManager::GetInstance(); }
 
     // Every character of the spawn parameter.
@@ -190,6 +224,7 @@ protected:
 
 private:
     PutSceneScope* m_scene = nullptr;
+    bool m_routeBuilt = false;
     Character::CreateBehaviorFunction m_previousDispatcher = nullptr;
     Game::RouteSearch::RouteNode m_room;
 };

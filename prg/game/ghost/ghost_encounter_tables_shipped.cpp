@@ -4,6 +4,7 @@
 // The individual values beyond that shape are this generator's choice.
 #include <bit>
 #include <cstddef>
+#include <iterator>
 
 #include "game/ghost/ghost_encounter_tables.h"
 #include "game/ghost/ghost_spawns.h"

@@ -1,15 +1,18 @@
 #include "game/ghost/ghost_manager.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
+#include "game/ghost/ghost_trace.h"
 #include "game/ghost/zone_ghost.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
+#include "system/save/save_image.h"
 
 namespace Game::Ghost {
 namespace {
@@ -37,6 +40,10 @@ void DeletePart(Part*& part)
     part = nullptr;
 }
 
+static_assert(GhostManager::kSaveSize == GhostTrace::kSaveBytes, "the save block is the trace's route ids");
+static_assert(GhostManager::kSaveOffset == System::kGhostWordsOffset && GhostManager::kSaveSize == System::kGhostWordsSize,
+              "the save image's ghost region");
+
 }  // namespace
 
 GhostManager* GhostManager::GetInstance()
@@ -59,17 +66,20 @@ void GhostManager::CreateParts()
 {
     m_zoneGhost = NewPart<ZoneGhost>();
     m_encounter = NewPart<GhostEncounter>();
+    m_trace = NewPart<GhostTrace>();
     m_created = true;
 }
 
 void GhostManager::Dispose()
 {
     m_created = false;
-    m_spawnSlotFilled = false;
     if (m_zoneGhost != nullptr)
         m_zoneGhost->Release();
+    if (m_trace != nullptr)
+        m_trace->ReleaseGhost();
     DeletePart(m_zoneGhost);
     DeletePart(m_encounter);
+    DeletePart(m_trace);
 }
 
 void GhostManager::Reset()
@@ -87,6 +97,8 @@ void GhostManager::Update(float step)
         m_zoneGhost->Update();
     if (m_encounter != nullptr)
         m_encounter->Update(step);
+    if (m_trace != nullptr)
+        m_trace->Update();
 }
 
 void GhostManager::RemoveAllGhosts()
@@ -154,21 +166,78 @@ Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t mode)
     return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
 }
 
-void GhostManager::FillSpawnSlot(int32_t type, uint16_t id)
-{
-    m_spawnSlotFilled = true;
-    m_spawnSlotType = type;
-    m_spawnSlotId = id;
-}
-
 void GhostManager::ReleaseSpawnSlot()
 {
-    if (!m_spawnSlotFilled)
-        return;
-    m_spawnSlotFilled = false;
-    // Gone already (released with its part): nothing left to release.
-    if (Character::CharacterObject* spawned = Character::CharacterManager::Find(m_spawnSlotType, m_spawnSlotId))
-        Character::CharacterManager::ReleaseCharacter(spawned);
+    if (m_trace != nullptr)
+        m_trace->ReleaseHeldGhost();
+}
+
+bool GhostManager::GetTracePoint(Math::Vector4* out)
+{
+    return m_trace != nullptr && m_trace->GetTracePoint(out);
+}
+
+void GhostManager::SetTraceRoute(int32_t stage, int32_t routeId)
+{
+    if (m_trace != nullptr)
+        m_trace->SetRoute(stage, routeId);
+}
+
+int32_t GhostManager::GetTraceRoute(int32_t stage) const
+{
+    return m_trace != nullptr ? m_trace->GetRoute(stage) : -1;
+}
+
+void GhostManager::ClearTraceRoutes()
+{
+    if (m_trace != nullptr)
+        m_trace->ClearRoutes();
+}
+
+void GhostManager::SetTraceForced(uint8_t flag)
+{
+    if (m_trace != nullptr)
+        m_trace->SetForced(flag);
+}
+
+uint8_t GhostManager::IsTraceForced() const
+{
+    return m_trace != nullptr ? m_trace->IsForced() : 0;
+}
+
+void GhostManager::SetTraceSpawnFlag(uint8_t flag)
+{
+    if (m_trace != nullptr)
+        m_trace->SetSpawnFlag(flag);
+}
+
+const RouteSearch::CharPath* GhostManager::GetCurrentTraceRoute() const
+{
+    return m_trace != nullptr ? m_trace->GetCurrentRoute() : nullptr;
+}
+
+void GhostManager::OnRouteGraphCleared()
+{
+    if (m_trace != nullptr)
+        m_trace->OnRouteGraphCleared();
+}
+
+void GhostManager::ReadSave(const uint8_t* gameData)
+{
+    if (m_trace != nullptr && gameData != nullptr)
+        m_trace->ReadSave(gameData + kSaveOffset);
+}
+
+void GhostManager::WriteSave(uint8_t* gameData) const
+{
+    if (m_trace != nullptr && gameData != nullptr)
+        m_trace->WriteSave(gameData + kSaveOffset);
+}
+
+void GhostManager::InitSaveBlock(uint8_t* gameData)
+{
+    if (gameData != nullptr)
+        std::memset(gameData + kSaveOffset, 0xFF, kSaveSize);
 }
 
 }  // namespace Game::Ghost

@@ -11,8 +11,14 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace Character {
 class CharacterObject;
+}
+
+namespace Game::RouteSearch {
+class CharPath;
 }
 
 namespace Game::Ghost {
@@ -62,6 +68,29 @@ public:
     // first ghost that could be put; null otherwise.
     Character::CharacterObject* SpawnScriptedEncounter(int32_t mode);
 
+    // The trace's operations; without the trace part they do nothing or
+    // answer false, -1, 0 or null.
+    bool GetTracePoint(Math::Vector4* out);
+    void SetTraceRoute(int32_t stage, int32_t routeId);
+    int32_t GetTraceRoute(int32_t stage) const;
+    void ClearTraceRoutes();
+    void SetTraceForced(uint8_t flag);
+    uint8_t IsTraceForced() const;
+    void SetTraceSpawnFlag(uint8_t flag);
+    const RouteSearch::CharPath* GetCurrentTraceRoute() const;
+    // The story graph is about to free its nodes (see GhostTrace).
+    void OnRouteGraphCleared();
+
+    // The save block: 30 little-endian route ids at kSaveOffset of the
+    // game-data block, 120 bytes. ReadSave also sets the trace's cached
+    // stage to 0.
+    static constexpr int32_t kSaveOffset = 34616;
+    static constexpr int32_t kSaveSize = 120;
+    void ReadSave(const uint8_t* gameData);
+    void WriteSave(uint8_t* gameData) const;
+    // The new-game block: every route id -1.
+    static void InitSaveBlock(uint8_t* gameData);
+
     // The names other callers know these operations by.
     void BeginRun() { Reset(); }
     void EndRun() { Dispose(); }
@@ -81,12 +110,9 @@ public:
     // keeps its row and state.
     void RemoveInstanceOneCharacters();
 
-    // The spawn slot: the character the spawner placed last, which a touch
-    // start releases. Until the trace holds it only tests fill it.
-    void FillSpawnSlot(int32_t type, uint16_t id);
-    bool IsSpawnSlotFilled() const { return m_spawnSlotFilled; }
-    // With a filled slot: releases its character (when it still exists)
-    // and empties the slot.
+    // A touch start takes the trace ghost away at once: the held ghost is
+    // released through the item spawner, the trace forgets it (key and
+    // state 0) and its suppressed flag stays as it was.
     void ReleaseSpawnSlot();
 
     // Null after Dispose or when its allocation failed.
@@ -101,9 +127,6 @@ private:
     ZoneGhost* m_zoneGhost = nullptr;
     GhostEncounter* m_encounter = nullptr;
     GhostTrace* m_trace = nullptr;
-    bool m_spawnSlotFilled = false;
-    int32_t m_spawnSlotType = 0;
-    uint16_t m_spawnSlotId = 0;
     bool m_touchGhostArmed = false;
     int32_t m_touchGhostType = 0;
     uint16_t m_touchGhostId = 0;

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "act/blackboard_keys.h"
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
+#include "game/ghost/ghost_trace.h"
 #include "game/ghost/zone_ghost.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "support/ghost_rig.h"
+#include "support/save_image_builder.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -181,25 +186,107 @@ TEST_F(GhostManagerUpdateTest, TheShippedZoneGhostTableNeverSpawns)
 
 namespace {
 
-TEST_F(GhostManagerTest, ReleasingTheSpawnSlotReleasesItsCharacterOnce)
-{
-    m_ghosts->ReleaseSpawnSlot();  // empty: nothing
-    Character::CharacterObject* spawned = CharacterManager::CreateCharacter(30, 4, 0);
-    Character::CharacterObject* other = CharacterManager::CreateCharacter(30, 5, 0);
-    ASSERT_NE(spawned, nullptr);
-    ASSERT_NE(other, nullptr);
-    m_ghosts->FillSpawnSlot(30, 4);
-    ASSERT_TRUE(m_ghosts->IsSpawnSlotFilled());
-    m_ghosts->ReleaseSpawnSlot();
-    EXPECT_FALSE(m_ghosts->IsSpawnSlotFilled());
-    EXPECT_EQ(CharacterManager::Find(30, 4), nullptr);
-    EXPECT_EQ(CharacterManager::Find(30, 5), other);
+constexpr int32_t kManagerTraceStage = 3;
+constexpr int32_t kManagerTraceRoute = 7;
+constexpr int32_t kManagerTraceSet = 50;
+constexpr int32_t kTraceGhostType = 73;
+constexpr uint16_t kTraceGhostId = 1015;
 
-    // A slot whose character went already just empties.
-    m_ghosts->FillSpawnSlot(30, 4);
-    m_ghosts->ReleaseSpawnSlot();
-    EXPECT_FALSE(m_ghosts->IsSpawnSlotFilled());
-    EXPECT_EQ(CharacterManager::Find(30, 5), other);
+class GhostManagerTraceTest : public testsupport::GhostRig {
+protected:
+    void SetUp() override
+    {
+        GhostRig::SetUp();
+        ReadyGhostType(kTraceGhostType, kManagerTraceSet, Game::Ghost::kTraceSpawn);
+        BuildStraightRoute(kManagerTraceStage, kManagerTraceRoute, {0.0f, 200.0f, 400.0f, 800.0f});
+        ASSERT_NE(MakePlayer(Math::Vector4{-100.0f, 0.0f, 0.0f, 1.0f}, -1), nullptr);
+        Ghosts().SetTraceRoute(kManagerTraceStage, kManagerTraceRoute);
+        Ghosts().SetTraceForced(1);
+    }
+    static Character::CharacterObject* TraceGhost()
+    {
+        return Character::CharacterManager::Find(kTraceGhostType, kTraceGhostId);
+    }
+};
+
+TEST_F(GhostManagerTraceTest, TheUpdateRunsTheTraceAndATouchStartTakesItsGhost)
+{
+    EXPECT_EQ(Ghosts().IsTraceForced(), 1);
+    EXPECT_EQ(Ghosts().GetTraceRoute(kManagerTraceStage), kManagerTraceRoute);
+    EXPECT_NE(Ghosts().GetCurrentTraceRoute(), nullptr);
+    Math::Vector4 point{};
+    EXPECT_TRUE(Ghosts().GetTracePoint(&point));
+    Ghosts().Update(0.25f);
+    ASSERT_NE(TraceGhost(), nullptr) << "put by the manager's update";
+    EXPECT_EQ(TraceGhost()->GetResourceInstance(), Game::Ghost::kTraceSpawn);
+    ASSERT_TRUE(Ghosts().GetTrace()->IsHoldingGhost());
+
+    Ghosts().ReleaseSpawnSlot();
+    EXPECT_EQ(TraceGhost(), nullptr) << "released at once";
+    EXPECT_FALSE(Ghosts().GetTrace()->IsHoldingGhost());
+    EXPECT_EQ(Ghosts().GetTrace()->GetState(), 0);
+    EXPECT_EQ(Ghosts().GetTrace()->IsSuppressed(), 0) << "suppressed unchanged";
+    Ghosts().ReleaseSpawnSlot();  // nothing held: nothing happens
+}
+
+TEST_F(GhostManagerTraceTest, DisposeSendsTheTraceGhostAway)
+{
+    Ghosts().Update(0.25f);
+    ASSERT_NE(TraceGhost(), nullptr);
+    Ghosts().Dispose();
+    ASSERT_NE(TraceGhost(), nullptr) << "told to leave, not removed";
+    EXPECT_EQ(TraceGhost()->blackboard.FindInt(Act::Keys::RequestedAct), 160);
+    EXPECT_EQ(Ghosts().GetTrace(), nullptr);
+    Math::Vector4 point{};
+    EXPECT_FALSE(Ghosts().GetTracePoint(&point));
+    EXPECT_EQ(Ghosts().GetTraceRoute(kManagerTraceStage), -1) << "no trace part";
+    EXPECT_EQ(Ghosts().IsTraceForced(), 0);
+    EXPECT_EQ(Ghosts().GetCurrentTraceRoute(), nullptr);
+}
+
+TEST_F(GhostManagerTraceTest, ClearingTheStoryGraphLetsGoOfTheTracesRoute)
+{
+    ASSERT_NE(Ghosts().GetCurrentTraceRoute(), nullptr);
+    Game::Story::StoryManager::GetInstance()->GetRouteGraph()->Clear();
+    EXPECT_EQ(Ghosts().GetCurrentTraceRoute(), nullptr);
+    EXPECT_EQ(Ghosts().GetTrace()->GetCachedStage(), -1);
+    Math::Vector4 point{};
+    EXPECT_FALSE(Ghosts().GetTracePoint(&point));
+}
+
+TEST_F(GhostManagerTraceTest, TheSaveBlockRoundTripsInsideItsRegion)
+{
+    Ghosts().ClearTraceRoutes();
+    Ghosts().SetTraceRoute(0, 5);
+    Ghosts().SetTraceRoute(29, 0x01020304);
+    Ghosts().SetTraceRoute(kManagerTraceStage, kManagerTraceRoute);
+    testsupport::SaveImageBuilder image;
+    image.GameData()[34615] = 0xA5;  // canaries on both sides
+    image.GameData()[34736] = 0x5A;
+    Ghosts().WriteSave(image.GameData());
+    EXPECT_EQ(image.GameData()[34615], 0xA5);
+    EXPECT_EQ(image.GameData()[34736], 0x5A);
+    EXPECT_EQ(image.Word(34616), 5);
+    EXPECT_EQ(image.GameData()[34616 + 29 * 4], 0x04) << "little-endian";
+    EXPECT_EQ(image.GameData()[34616 + 29 * 4 + 3], 0x01);
+    EXPECT_EQ(image.Word(34616 + 4), -1);
+
+    Ghosts().ClearTraceRoutes();
+    Ghosts().ReadSave(image.GameData());
+    EXPECT_EQ(Ghosts().GetTraceRoute(0), 5);
+    EXPECT_EQ(Ghosts().GetTraceRoute(29), 0x01020304);
+    EXPECT_EQ(Ghosts().GetTrace()->GetCachedStage(), 0);
+    testsupport::SaveImageBuilder again;
+    Ghosts().WriteSave(again.GameData());
+    EXPECT_TRUE(std::equal(image.GameData() + 34616, image.GameData() + 34736, again.GameData() + 34616));
+
+    EXPECT_TRUE(again.OnlyRegionsChanged({"ghost trace routes"}));
+
+    testsupport::SaveImageBuilder blank;
+    Game::Ghost::GhostManager::InitSaveBlock(blank.GameData());
+    for (int32_t i = 34616; i < 34736; ++i)
+        ASSERT_EQ(blank.GameData()[i], 0xFF) << i;
+    EXPECT_TRUE(blank.OnlyRegionsChanged({"ghost trace routes"}));
 }
 
 }  // namespace
