@@ -16,6 +16,7 @@
 #include "game/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
+#include "game/story/search/search_object.h"
 #include "app/singleton_ptr.h"
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_control.h"
@@ -435,6 +436,48 @@ protected:
 
 private:
     ArenaScope m_arenas;
+};
+
+// The touch rig with a player character, the touch-mode manager's prompt
+// panel in state -1 and the touch action let go; LoadEntries gives the
+// manager a new runner and entries of the given rows, each about the
+// origin with its target on screen, all enabled.
+class TouchEntriesRig : public TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        ASSERT_NE(MakePlayer(), nullptr);
+        manager = Game::Touchmode::TouchmodeManager::GetInstance();
+        Game::Event2D::LayoutHandle::GetInstance()->SetUnderWordPanelState(-1);
+        HoldTouch(false);
+    }
+    void TearDown() override
+    {
+        manager->DestroyRunner();
+        manager->SetTableSource(nullptr);
+        Game::SearchObject::Destroy();
+        TouchRig::TearDown();
+    }
+    void LoadEntries(const std::vector<TouchTableFixture::Row>& rows)
+    {
+        manager->DestroyRunner();
+        tables.Write(rows);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            tables.SetArea(i, 0.0f, 0.0f, 0.0f);
+            tables.SetTarget(i, 0.5f, 0.5f, 0.0f);
+        }
+        tables.Install();
+        ASSERT_TRUE(manager->CreateRunner(&sceneContext));
+        ASSERT_TRUE(manager->LoadStageEntries(Game::Touchmode::kTouchTableSetGame));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_TRUE(manager->SetEntryEnabled(static_cast<int32_t>(i), true));
+    }
+
+    Game::Touchmode::TouchmodeManager* manager = nullptr;
+    TouchTableFixture tables;
+    TouchViewScope view;
+    int sceneContext = 0;
 };
 
 }  // namespace testsupport

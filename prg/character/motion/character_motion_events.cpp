@@ -120,16 +120,20 @@ bool ActLinkActive(CharacterObject* c)
     return c != nullptr && (c->GetActLink().linked != 0 || c->GetActLink().holding != 0);
 }
 
-// The grasp step of a hit that carries the grasp bit: the victim keeps a
-// fixed wetness change, and with a grasp record for the pair both links
-// begin at the attacker's joint 1 orientation and the victim's joint 1
-// position; the attacker's move blend, slow and stop end.
+// The grasp step of a hit that carries the grasp bit: the victim's work
+// (the player object or the companion work, one of them null) keeps a
+// fixed wetness change in place of the hit's, and with a grasp record for
+// the pair both links begin at the attacker's joint 1 orientation and the
+// victim's joint 1 position; the attacker's move blend, slow and stop end.
 void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t rowFlags, CharacterObject* victim,
-                 const void* victimWork)
+                 Game::Player::PlayerObject* playerWork, Game::Buddy::BuddyWork* companionWork)
 {
     if ((rowFlags & kRowGrasp) == 0 || victim == nullptr)
         return;
-    Game::Battle::SetStoredWetnessChange(victimWork, kGraspWetnessChange);
+    if (playerWork != nullptr)
+        playerWork->SetPendingWetness(kGraspWetnessChange);
+    if (companionWork != nullptr)
+        companionWork->pendingWetness = kGraspWetnessChange;
     const ActLinkParam* param = FindActLinkParam(attacker->GetType(), victim->GetType(), attackerMotion);
     if (param == nullptr)
         return;
@@ -325,7 +329,7 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
         Game::Battle::ApplyAttackOnPlayer(player, q, flags, damage, push);
         interactionWindowState = kWindowHit;
         CounterAttacker(character);
-        GraspVictim(character, m_motionId, rowFlags, target, player);
+        GraspVictim(character, m_motionId, rowFlags, target, player, nullptr);
     }
     CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     Game::Buddy::BuddyWork* companionWork = Game::Buddy::GetBuddyWork();
@@ -336,7 +340,7 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
             companionArmed = false;
             CounterAttacker(character);
             if (!ActLinkActive(character))
-                GraspVictim(character, m_motionId, rowFlags, companion, companionWork);
+                GraspVictim(character, m_motionId, rowFlags, companion, nullptr, companionWork);
         }
     }
 }

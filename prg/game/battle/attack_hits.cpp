@@ -4,28 +4,11 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_joints.h"
-#include "game/buddy/buddy_character.h"
+#include "game/buddy/buddy_work.h"
 #include "game/player/player_object.h"
 
 namespace Game::Battle {
 namespace {
-
-std::vector<AttackCall>& AttackCallLog()
-{
-    static std::vector<AttackCall> calls;
-    return calls;
-}
-
-struct StoredChange {
-    const void* victim;
-    float change;
-};
-
-std::vector<StoredChange>& StoredChanges()
-{
-    static std::vector<StoredChange> changes;
-    return changes;
-}
 
 // The joint whose position the hit direction is taken from.
 constexpr int32_t kHitJoint = 2;
@@ -61,32 +44,9 @@ Math::Vector4 HitDirection(const Character::CharacterObject* c, const Math::Vect
 
 }  // namespace
 
-float GetStoredWetnessChange(const void* victim)
-{
-    for (const StoredChange& stored : StoredChanges())
-        if (stored.victim == victim)
-            return stored.change;
-    return 0.0f;
-}
-
-void SetStoredWetnessChange(const void* victim, float change)
-{
-    // The companion takes the change at her next wetness step.
-    if (Buddy::BuddyWork* companion = Buddy::GetBuddyWork(); companion != nullptr && companion == victim)
-        companion->pendingWetness = change;
-    for (StoredChange& stored : StoredChanges()) {
-        if (stored.victim == victim) {
-            stored.change = change;
-            return;
-        }
-    }
-    StoredChanges().push_back(StoredChange{victim, change});
-}
-
 void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& point, uint32_t flags, int32_t damage,
                          float wetnessChange)
 {
-    AttackCallLog().push_back(AttackCall{player, true, point, flags, damage, wetnessChange});
     if (player == nullptr)
         return;
     Character::CharacterObject* c = player->GetCharacter();
@@ -98,7 +58,7 @@ void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& poin
     Character::CharacterObject::SetFlagBit5(c, true);
     c->pendingDamage = player->IsInvulnerable() ? 0 : reduced;
     player->SetHitDirection(HitDirection(c, point));
-    SetStoredWetnessChange(player, wetnessChange);
+    player->SetPendingWetness(wetnessChange);
     player->SetAttackCode(static_cast<int32_t>(flags));
     player->NotifyFinderHit();
 }
@@ -106,7 +66,6 @@ void ApplyAttackOnPlayer(Player::PlayerObject* player, const Math::Vector4& poin
 void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& point, uint32_t flags,
                             int32_t damage, float wetnessChange)
 {
-    AttackCallLog().push_back(AttackCall{companion, false, point, flags, damage, wetnessChange});
     if (companion == nullptr || companion->character == nullptr)
         return;
     Character::CharacterObject* c = companion->character;
@@ -116,17 +75,8 @@ void ApplyAttackOnCompanion(Buddy::BuddyWork* companion, const Math::Vector4& po
     Character::CharacterObject::SetFlagBit5(c, true);
     c->pendingDamage = reduced;
     companion->hitDirection = HitDirection(c, point);
-    SetStoredWetnessChange(companion, wetnessChange);
     companion->pendingWetness = wetnessChange;
     companion->hitKindBits = static_cast<int32_t>(flags);
-}
-
-const std::vector<AttackCall>& GetAttackCalls() { return AttackCallLog(); }
-
-void ClearAttackCalls()
-{
-    AttackCallLog().clear();
-    StoredChanges().clear();
 }
 
 }  // namespace Game::Battle

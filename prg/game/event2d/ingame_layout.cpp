@@ -7,9 +7,20 @@
 #include "game/filament_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
+#include "game/touch/touch_kinds.h"
+#include "game/touch/touchmode_manager.h"
 #include "layout/layout_draw_item.h"
 
 namespace Game::Event2D {
+namespace {
+
+// Door touches give the life gauge no attention.
+constexpr uint32_t kDoorTouchClass = Touchmode::GetTouchKindClass(Touchmode::kDoorKind);
+// The phase of a touch that is moving in, waiting or moving the player: a
+// soaked player's life gauge gets attention then.
+constexpr int32_t kTouchAttentionPhase = 1;
+
+}  // namespace
 
 void IngameLayout::Setup()
 {
@@ -27,6 +38,9 @@ void IngameLayout::Update()
     if (player->GetWetness() > kSoakedWetness) {
         if (Ghost::GhostManager::GetInstance()->GetEncounterPresence() == 1)
             m_attentionCountdown = kAttentionUpdates;
+        const Touchmode::TouchmodeManager* touch = Touchmode::TouchmodeManager::GetInstance();
+        if (touch->IsActive() && touch->GetTouchKind() != kDoorTouchClass)
+            attention = touch->IsRunningEntryInPhase(touch->GetTouchId(), kTouchAttentionPhase);
     } else {
         m_attentionCountdown = 0;
     }

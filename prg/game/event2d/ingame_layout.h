@@ -1,7 +1,8 @@
 // Game::Event2D::IngameLayout (layout kind 2): the life gauge and, while the
 // Finder is down, the navigate filaments. Its update tracks the navigate
 // filaments every frame and gives the life gauge attention while a soaked
-// player meets encounter ghosts (90 updates) or a touch asks for it; its
+// player meets encounter ghosts (90 updates) or is in the middle of a touch
+// other than a door's (the touch's phase 1: moving in, waiting, moving); its
 // draw places the filaments and queues the layout only while the Finder is
 // down and no cutscene runs.
 //

@@ -5,6 +5,12 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"
+#include "game/route_search/area_lookup.h"
+#include "game/story/data_manage.h"
+#include "game/story/event_shapes.h"
+#include "game/story/story_manager.h"
+#include "item/item_manager.h"
+#include "item/item_object.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_play_param.h"
@@ -15,10 +21,48 @@ namespace {
 HintPointIo g_defaultHintPointIo;
 HintPointIo* g_hintPointIo = &g_defaultHintPointIo;
 
+// A presented object's fade timer at rest: no fade in or out runs.
+constexpr System::FadeTimer kStoppedFade{-1.0f, -1.0f, 0.0f, 0.0f};
+
 Character::CharacterObject* PlayerCharacter()
 {
     Player::PlayerObject* player = Player::GetPlayerObject();
     return player != nullptr ? player->GetCharacter() : nullptr;
+}
+
+// The story's route graph, while the story manager lives.
+RouteSearch::AreaLookup* StoryRouteGraph()
+{
+    Story::StoryManager* story = System::SingletonPtr<Story::StoryManager>::Holder().Peek();
+    return story != nullptr ? story->GetRouteGraph() : nullptr;
+}
+
+int32_t RoomOf(const RouteSearch::RouteNode* area)
+{
+    return area != nullptr ? area->room : -1;
+}
+
+Character::CharacterKey CharacterKeyOf(const ObjectKey& key)
+{
+    Character::CharacterKey characterKey;
+    characterKey.type = key.type;
+    characterKey.category = key.tag;
+    characterKey.id = key.id;
+    return characterKey;
+}
+
+Character::CharacterObject* FindPresentedCharacter(const ObjectKey& key)
+{
+    return Character::CharacterManager::FindByKey(CharacterKeyOf(key));
+}
+
+Item::ItemObject* FindPresentedItem(const ObjectKey& key)
+{
+    Item::ItemKey itemKey;
+    itemKey.kind = key.type;
+    itemKey.category = key.tag;
+    itemKey.id = static_cast<int16_t>(key.id);
+    return Item::FindItemById(itemKey);
 }
 
 }  // namespace
@@ -49,30 +93,33 @@ float HintPointIo::GetFinderRoll()
     return player != nullptr ? player->GetFinderRollAngle() : 0.0f;
 }
 
-// The story's areas are not reachable from here yet: the player stands in
-// no area, so every zone and event-area test passes.
 int32_t HintPointIo::GetPlayerZone()
 {
-    return -1;
+    RouteSearch::AreaLookup* graph = StoryRouteGraph();
+    Character::CharacterObject* character = PlayerCharacter();
+    if (graph == nullptr || character == nullptr)
+        return -1;
+    return RoomOf(graph->FindArea(character->GetWorldMatrix().r[3], character->currentRoom, false));
 }
 
-bool HintPointIo::IsPlayerInEventArea(int32_t /*area*/)
+bool HintPointIo::IsPlayerInEventArea(int32_t area)
 {
-    return true;
+    const Story::EventBox* box = Story::DataManage::GetInstance()->GetBox(area);
+    if (box == nullptr)
+        return true;
+    Math::Vector4 player;
+    return GetPlayerPosition(&player) && Story::BoxContains(*box, player);
 }
 
-int32_t HintPointIo::GetZoneAt(const Math::Vector4& /*position*/)
+int32_t HintPointIo::GetZoneAt(const Math::Vector4& position)
 {
-    return -1;
+    const RouteSearch::AreaLookup* graph = StoryRouteGraph();
+    return graph != nullptr ? RoomOf(graph->FindArea(position, nullptr, false)) : -1;
 }
 
 bool HintPointIo::GetJointPosition(const ObjectKey& key, int32_t joint, Math::Vector4* out)
 {
-    Character::CharacterKey characterKey;
-    characterKey.type = key.type;
-    characterKey.category = key.tag;
-    characterKey.id = key.id;
-    const Character::CharacterObject* character = Character::CharacterManager::FindByKey(characterKey);
+    const Character::CharacterObject* character = FindPresentedCharacter(key);
     if (character == nullptr)
         return false;
     Math::Matrix44 m;
@@ -82,9 +129,32 @@ bool HintPointIo::GetJointPosition(const ObjectKey& key, int32_t joint, Math::Ve
     return true;
 }
 
-// Presented objects are content; their visibility values are written by
-// the objects' own owners once those read them.
-void HintPointIo::SetPresentedVisibility(const ObjectKey& /*object*/, float /*visibility*/) {}
+void HintPointIo::SetPresentedVisibility(const ObjectKey& object, float visibility)
+{
+    if (object.tag == ObjectKey::kCharacterTag) {
+        if (Character::CharacterObject* character = FindPresentedCharacter(object)) {
+            character->transparency = visibility;
+            character->fade0 = kStoppedFade;
+        }
+    } else if (object.tag == ObjectKey::kItemTag) {
+        if (Item::ItemObject* item = FindPresentedItem(object)) {
+            item->mainPassAlpha = visibility;
+            item->forwardPassAlpha = visibility;
+            item->fade = kStoppedFade;
+        }
+    }
+}
+
+void HintPointIo::DestroyPresentedEffect(const ObjectKey& object)
+{
+    if (object.tag != ObjectKey::kItemTag)
+        return;
+    Item::ItemObject* item = FindPresentedItem(object);
+    if (item == nullptr || item->effect == -1)
+        return;
+    Effect::Manager::GetInstance()->DestroyEffect(item->effect);
+    item->effect = -1;
+}
 
 int32_t HintPointIo::CreateEffect(const HintEffectParams& params)
 {

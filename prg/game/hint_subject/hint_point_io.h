@@ -27,20 +27,25 @@ public:
     virtual bool HasPlayerObject();
     virtual bool IsFinderRaised();
     virtual float GetFinderRoll();
-    // The zone id the player stands in; -1 when it stands in no area or no
-    // story runs (the zone test then passes).
+    // The zone (room) id of the route area the player stands in, looked up
+    // from its position starting at its current area; -1 without a story
+    // manager, a player character or an area (the zone test then passes).
     virtual int32_t GetPlayerZone();
-    // Whether the player stands in story event area `area`; true when the
-    // area does not exist.
+    // Whether the player stands in the story data's event area (event box)
+    // `area`; true when the area does not exist, false without a player
+    // character.
     virtual bool IsPlayerInEventArea(int32_t area);
-    // The zone id of the area that holds `position`, -1 none.
+    // The zone (room) id of the route area that holds `position`, -1 none.
     virtual int32_t GetZoneAt(const Math::Vector4& position);
     // The translation of the character's joint matrix; false (out
     // untouched) without the character or the joint in its joint map.
     virtual bool GetJointPosition(const ObjectKey& character, int32_t joint, Math::Vector4* out);
-    // A character's visibility value, or an item's two, and the fade timer
-    // reset to its stopped state; an item first loses its own effect.
+    // A character's visibility value (its transparency), or an item's two
+    // (its main- and forward-pass alphas), and its fade timer reset to the
+    // stopped state; nothing for an object that is not found.
     virtual void SetPresentedVisibility(const ObjectKey& object, float visibility);
+    // A presented item loses a running effect of its own (destroyed).
+    virtual void DestroyPresentedEffect(const ObjectKey& object);
 
     // The kind-36 effect: a handle or -1.
     virtual int32_t CreateEffect(const HintEffectParams& params);

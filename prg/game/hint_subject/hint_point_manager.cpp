@@ -75,8 +75,10 @@ void UpdateArea(HintPoint* hint, const Math::Vector4& player)
     const float f = FadeOf(g);
     if (hint->presented.tag == ObjectKey::kCharacterTag)
         io.SetPresentedVisibility(hint->presented, 1.0f - f);
-    else if (hint->presented.tag == ObjectKey::kItemTag)
+    else if (hint->presented.tag == ObjectKey::kItemTag) {
+        io.DestroyPresentedEffect(hint->presented);
         io.SetPresentedVisibility(hint->presented, io.IsFinderRaised() ? 1.0f - f : 0.0f);
+    }
 }
 
 void UpdateEffect(HintPoint* hint, bool hasPlayer)

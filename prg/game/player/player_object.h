@@ -205,9 +205,11 @@ public:
     // The in-rain flag the rain areas set each step.
     bool IsRainExposed() const { return m_rainExposure; }
     bool IsSaturated() const { return m_saturated; }
-    // Wetness that the next update adds (attacks and motions raise it).
+    // Wetness that the next update adds: motions add to it, an attack
+    // stores its own change (which a grasp then replaces).
     float GetPendingWetness() const { return m_pendingWetness; }
     void AddPendingWetness(float amount) { m_pendingWetness += amount; }
+    void SetPendingWetness(float amount) { m_pendingWetness = amount; }
     bool WouldOverflowWetness() const { return !m_saturated && m_pendingWetness + m_wetness > 1.0f; }
     float GetSmoothedWetness() const { return m_smoothedWetness; }
     // The dry and wet cloth parameters of the costume (not owned).

@@ -16,7 +16,7 @@
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
 #include "character/item_hit.h"
-#include "game/battle/attack_hits.h"
+#include "game/player/player_object.h"
 #include "item/item_kinds.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
@@ -444,26 +444,25 @@ TEST(ItemScriptNativesTest, HitResultHitsThePlayerWithTheKindsHitValues)
     {
         ItemScriptRig rig(program);
         rig.script->target = knife;
-        Game::Battle::ClearAttackCalls();
+        Character::CharacterObject* victim = player->GetCharacter();
         rig.Start("T");
         EXPECT_TRUE(rig.Bool("hit"));
-        const auto& calls = Game::Battle::GetAttackCalls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].victim, player);
-        EXPECT_EQ(calls[0].flags, 0x10u);
-        EXPECT_EQ(calls[0].damage, 25);
-        EXPECT_FLOAT_EQ(calls[0].wetnessChange, 0.3f);
+        EXPECT_EQ(victim->pendingDamage, 25);
+        EXPECT_EQ(player->GetAttackCode(), 0x10);
+        EXPECT_FLOAT_EQ(player->GetPendingWetness(), 0.3f);
         EXPECT_EQ(owner->blackboard.FindInt(Act::Keys::HitObjectType), kKnifeKind);
 
+        victim->pendingDamage = 0;
+        player->SetAttackCode(0);
         knife->world.r[3] = Math::Vector4{300.0f, 50.0f, 0.0f, 1.0f};
         rig.Start("T");
         EXPECT_FALSE(rig.Bool("hit"));
-        EXPECT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "a miss applies nothing";
+        EXPECT_EQ(victim->pendingDamage, 0) << "a miss applies nothing";
+        EXPECT_EQ(player->GetAttackCode(), 0);
         rig.script->target = nullptr;
     }
     Item::BindItemKindData(nullptr, 0);
     Item::ReleaseItemsOfCharacter(owner);
-    Game::Battle::ClearAttackCalls();
 }
 
 // Writes the seeds of the item-script fuzz target: run this test by name

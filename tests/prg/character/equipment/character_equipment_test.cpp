@@ -11,7 +11,6 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
-#include "game/battle/attack_hits.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
 #include "item/character_equipment.h"
@@ -26,6 +25,9 @@
 namespace {
 
 using Character::CharacterObject;
+
+// The character flag an attack sets with its pending damage.
+constexpr uint32_t kProjectileHitDamageFlag = 0x20;
 
 // The key of a type-9 projectile of the owner.
 Item::ItemKey ProjectileKey(int32_t id)
@@ -60,7 +62,6 @@ protected:
         m_owner = Character::CharacterManager::CreateCharacter(30, 7, 0);
         ASSERT_NE(m_owner, nullptr);
         CharacterObject::SetWorldMatrix(m_owner, PointAt(10.0f, 0.0f, 20.0f));
-        Game::Battle::ClearAttackCalls();
     }
     void TearDown() override
     {
@@ -68,7 +69,6 @@ protected:
             if (c != nullptr)
                 Item::ReleaseItemsOfCharacter(c);
         Game::Buddy::ClearBuddyCharacter();
-        Game::Battle::ClearAttackCalls();
         Character::CharacterManager::Shutdown();
         Game::Player::ClearPlayerCharacter();
         testsupport::ResetPlayerSurroundings();
@@ -322,37 +322,62 @@ TEST_F(CharacterPropsTest, ProjectileHitsReachThePlayerAndTheCompanionInsideThei
     Item::ItemObject* item = Character::CreateProjectile(9, m_owner, Math::Vector4{});
     ASSERT_NE(item, nullptr);
     const Character::EquipmentHit hit{0x10, 25, 0.3f};
+    // What a hit leaves on each victim, cleared before every case.
+    const auto clearHits = [&] {
+        for (CharacterObject* victim : {target, m_other}) {
+            victim->pendingDamage = 0;
+            victim->flags &= ~kProjectileHitDamageFlag;
+        }
+        player->SetAttackCode(0);
+        player->SetPendingWetness(0.0f);
+        player->SetHitDirection(Math::Vector4{});
+        companion->hitKindBits = 0;
+        companion->pendingWetness = 0.0f;
+        companion->hitDirection = Math::Vector4{};
+    };
     struct Case {
         const char* name;
         Math::Vector4 at;
         bool hits;
-        const void* victim;
+        bool onPlayer;
+        bool onCompanion;
     } cases[] = {
-        {"inside the player's volume", {5.0f, 50.0f, 5.0f, 1}, true, player},
-        {"above the player's volume", {5.0f, 101.0f, 5.0f, 1}, false, nullptr},
-        {"beside the player's volume", {21.0f, 50.0f, 0.0f, 1}, false, nullptr},
-        {"inside the companion's volume", {210.0f, 10.0f, 0.0f, 1}, true, companion},
+        {"inside the player's volume", {5.0f, 50.0f, 5.0f, 1}, true, true, false},
+        {"above the player's volume", {5.0f, 101.0f, 5.0f, 1}, false, false, false},
+        {"beside the player's volume", {21.0f, 50.0f, 0.0f, 1}, false, false, false},
+        {"inside the companion's volume", {210.0f, 10.0f, 0.0f, 1}, true, false, true},
     };
     for (const Case& c : cases) {
-        Game::Battle::ClearAttackCalls();
+        clearHits();
         item->world.r[3] = c.at;
         EXPECT_EQ(Character::TestProjectileHit(item, &hit), c.hits) << c.name;
-        const auto& calls = Game::Battle::GetAttackCalls();
-        ASSERT_EQ(calls.size(), c.hits ? 1u : 0u) << c.name;
-        if (c.hits) {
-            EXPECT_EQ(calls[0].victim, c.victim) << c.name;
-            EXPECT_EQ(calls[0].flags, 0x10u) << c.name;
-            EXPECT_EQ(calls[0].damage, 25) << c.name;
-            EXPECT_FLOAT_EQ(calls[0].wetnessChange, 0.3f) << c.name;
-            EXPECT_EQ(calls[0].point.w, 0.0f) << c.name;
+        EXPECT_EQ(target->pendingDamage, c.onPlayer ? 25 : 0) << c.name;
+        EXPECT_EQ((target->flags & kProjectileHitDamageFlag) != 0, c.onPlayer) << c.name;
+        EXPECT_EQ(m_other->pendingDamage, c.onCompanion ? 25 : 0) << c.name;
+        EXPECT_EQ((m_other->flags & kProjectileHitDamageFlag) != 0, c.onCompanion) << c.name;
+        if (c.onPlayer) {
+            EXPECT_EQ(player->GetAttackCode(), 0x10) << c.name;
+            EXPECT_FLOAT_EQ(player->GetPendingWetness(), 0.3f) << c.name;
+            // The hit point goes in with w 0: the direction's w is the
+            // player's 1 minus it.
+            EXPECT_FLOAT_EQ(player->GetHitDirection().x, -0.70710677f) << c.name;
+            EXPECT_EQ(player->GetHitDirection().w, 1.0f) << c.name;
+        }
+        if (c.onCompanion) {
+            EXPECT_EQ(companion->hitKindBits, 0x10) << c.name;
+            EXPECT_FLOAT_EQ(companion->pendingWetness, 0.3f) << c.name;
+            EXPECT_FLOAT_EQ(companion->hitDirection.x, -1.0f) << c.name;
+            EXPECT_EQ(companion->hitDirection.w, 1.0f) << c.name;
         }
     }
 
     // Without a hit record the test still answers, applying nothing.
-    Game::Battle::ClearAttackCalls();
+    clearHits();
     item->world.r[3] = Math::Vector4{0.0f, 50.0f, 0.0f, 1.0f};
     EXPECT_TRUE(Character::TestProjectileHit(item, nullptr));
-    EXPECT_TRUE(Game::Battle::GetAttackCalls().empty());
+    EXPECT_EQ(target->pendingDamage, 0);
+    EXPECT_EQ(target->flags & kProjectileHitDamageFlag, 0u);
+    EXPECT_EQ(player->GetAttackCode(), 0);
 
     // A player held in a grasp is not hit.
     target->GetActLink().linked = 1;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../recording_model.h"
-#include "game/battle/attack_hits.h"
 #include "character/motion/motion_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
@@ -25,6 +25,8 @@ constexpr float kWindowStart = 10.0f / 30.0f;
 constexpr float kWindowEnd = 16.0f / 30.0f;
 constexpr float kEventStep = 1.0f / 60.0f;
 enum : int32_t { kIdle = 0, kAttack = 1, kEvents = 2 };
+// The character flag an attack sets with its pending damage.
+constexpr uint32_t kMotionHitDamageFlag = 0x20;
 
 // The attacker's grasp motion of the grasp records (type 30 on type 1).
 constexpr int32_t kGraspAttack = 29;
@@ -91,12 +93,11 @@ protected:
         m_target->model = m_targetSkeleton.Model();
         m_target->modelOps = &testsupport::RecordingSkeletonOperations();
         PlaceTarget(50.0f + kReach);
-        Game::Battle::ClearAttackCalls();
+        m_hits.clear();
     }
     void TearDown() override
     {
         Game::Buddy::ClearBuddyCharacter();
-        Game::Battle::ClearAttackCalls();
         testsupport::ModelCallLog::Get().Take();
     }
     // The target's joint 2 at z on the attack's axis.
@@ -104,19 +105,57 @@ protected:
     void Start(CharacterObject* c, int32_t motion)
     {
         c->animation.PlayMotion(motion, 0, 0.0f, 1.0f, 0.0f);
-        testsupport::MotionPackRig::Frame(c, kEventStep);
+        Step(c);
     }
     // Frames of 1/60 s until the position passes `until`.
     void RunUntil(CharacterObject* c, float until)
     {
         for (int i = 0; i < 200 && c->animation.GetPosition() < until; ++i)
-            testsupport::MotionPackRig::Frame(c, kEventStep);
+            Step(c);
+    }
+    // One frame, then the hits it left on the player and the companion.
+    void Step(CharacterObject* c)
+    {
+        testsupport::MotionPackRig::Frame(c, kEventStep);
+        CollectHits();
+    }
+    // A landed attack as its victim shows it: the damage flag with the
+    // pending damage on the character, the attack code, the wetness change
+    // and the hit direction on its work. Each frame's hit is taken off the
+    // victim, so a later hit shows anew.
+    struct SeenHit {
+        bool onPlayer;
+        int32_t damage;
+        int32_t code;
+        float wetnessChange;
+        Math::Vector4 direction;
+    };
+    void CollectHits()
+    {
+        if ((m_target->flags & kMotionHitDamageFlag) != 0) {
+            m_hits.push_back(SeenHit{true, m_target->pendingDamage, m_player->GetAttackCode(),
+                                     m_player->GetPendingWetness(), m_player->GetHitDirection()});
+            m_target->flags &= ~kMotionHitDamageFlag;
+            m_target->pendingDamage = 0;
+            m_player->SetAttackCode(0);
+            m_player->SetPendingWetness(0.0f);
+        }
+        Game::Buddy::BuddyWork* work = Game::Buddy::GetBuddyWork();
+        CharacterObject* companion = work != nullptr ? work->character : nullptr;
+        if (companion != nullptr && (companion->flags & kMotionHitDamageFlag) != 0) {
+            m_hits.push_back(
+                SeenHit{false, companion->pendingDamage, work->hitKindBits, work->pendingWetness, work->hitDirection});
+            companion->flags &= ~kMotionHitDamageFlag;
+            companion->pendingDamage = 0;
+            work->hitKindBits = 0;
+            work->pendingWetness = 0.0f;
+        }
     }
     size_t PlayerHits() const
     {
         size_t n = 0;
-        for (const Game::Battle::AttackCall& call : Game::Battle::GetAttackCalls())
-            n += call.onPlayer ? 1 : 0;
+        for (const SeenHit& hit : m_hits)
+            n += hit.onPlayer ? 1 : 0;
         return n;
     }
     bool HasNamedEffect(CharacterObject* c, const std::string& name) const
@@ -133,6 +172,7 @@ protected:
     Game::Player::PlayerObject* m_player = nullptr;
     CharacterObject* m_target = nullptr;
     CharacterObject* m_attacker = nullptr;
+    std::vector<SeenHit> m_hits;
 };
 
 TEST_F(CharacterMotionEventsTest, EventTimesFollowTheSubStep)
@@ -158,18 +198,22 @@ TEST_F(CharacterMotionEventsTest, EventTimesFollowTheSubStep)
 TEST_F(CharacterMotionEventsTest, TheAttackLandsOnceTheWindowIsReached)
 {
     Build(0x1);
+    // Off the attack's axis, so that the hit direction tells the point.
+    m_targetSkeleton.joints[2] = Translation(50.0f, 0.0f, 100.0f);
     Start(m_attacker, kAttack);
     EXPECT_EQ(m_attacker->animation.interactionWindowState, 1);
     RunUntil(m_attacker, kWindowStart - kEventStep);
     EXPECT_EQ(PlayerHits(), 0u);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(PlayerHits(), 1u) << "one hit per window";
-    const Game::Battle::AttackCall& hit = Game::Battle::GetAttackCalls()[0];
-    EXPECT_EQ(hit.victim, m_player);
+    ASSERT_EQ(m_hits.size(), 1u);
+    const SeenHit& hit = m_hits[0];
     EXPECT_EQ(hit.damage, 40);
-    EXPECT_EQ(hit.flags, 0x1u);
+    EXPECT_EQ(hit.code, 0x1);
     EXPECT_FLOAT_EQ(hit.wetnessChange, 0.3f);
-    EXPECT_FLOAT_EQ(hit.point.z, 50.0f) << "the window point through joint 2";
+    // From the window point (0, 0, 50) through joint 2 to (50, 0, 100).
+    EXPECT_FLOAT_EQ(hit.direction.x, 0.70710677f);
+    EXPECT_FLOAT_EQ(hit.direction.z, 0.70710677f);
     EXPECT_EQ(m_attacker->animation.interactionWindowState, 4);
 }
 
@@ -192,7 +236,7 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
     Build(0x1);
     const uint32_t flags = m_attacker->flags;
     for (const Case& c : cases) {
-        Game::Battle::ClearAttackCalls();
+        m_hits.clear();
         PlaceTarget(50.0f + c.distance);
         m_target->hitPoints = c.hitPoints;
         std::optional<testsupport::RunningTouchScope> touch;
@@ -218,7 +262,7 @@ TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit
         {"dodge after the window start", kWindowStart + 2.0f * kEventStep, 1, 4},
     };
     for (const Case& c : cases) {
-        Game::Battle::ClearAttackCalls();
+        m_hits.clear();
         m_player->dodgeFlag = 0;
         m_player->dodgeAccepted = 0;
         Start(m_attacker, kAttack);
@@ -267,16 +311,16 @@ TEST_F(CharacterMotionEventsTest, TheCompanionIsHitOncePerArming)
     Start(m_attacker, kAttack);
     EXPECT_TRUE(m_attacker->animation.companionArmed);
     RunUntil(m_attacker, kWindowEnd);
-    ASSERT_EQ(Game::Battle::GetAttackCalls().size(), 1u) << "once, though the window spans sub-steps";
-    EXPECT_FALSE(Game::Battle::GetAttackCalls()[0].onPlayer);
-    EXPECT_EQ(Game::Battle::GetAttackCalls()[0].victim, work);
-    EXPECT_FLOAT_EQ(work->pendingWetness, Game::Battle::GetAttackCalls()[0].wetnessChange)
-        << "the hit's wetness waits for her next wetness step";
+    ASSERT_EQ(m_hits.size(), 1u) << "once, though the window spans sub-steps";
+    EXPECT_FALSE(m_hits[0].onPlayer);
+    EXPECT_EQ(m_hits[0].damage, 40);
+    EXPECT_EQ(m_hits[0].code, 0x1);
+    EXPECT_FLOAT_EQ(m_hits[0].wetnessChange, 0.3f) << "the hit's wetness waits for her next wetness step";
     EXPECT_FALSE(m_attacker->animation.companionArmed);
 
     Start(m_attacker, kAttack);  // a new start arms again
     RunUntil(m_attacker, kWindowEnd);
-    EXPECT_EQ(Game::Battle::GetAttackCalls().size(), 2u);
+    EXPECT_EQ(m_hits.size(), 2u);
     companion->model = nullptr;
 }
 
@@ -399,8 +443,7 @@ TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop
     ASSERT_GT(m_attacker->stopTimer, 0.0f);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(PlayerHits(), 1u);
-    EXPECT_FLOAT_EQ(Game::Battle::GetAttackCalls()[0].wetnessChange, 0.3f);
-    EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(m_player), 0.2f) << "the grasp leaves its own change";
+    EXPECT_FLOAT_EQ(m_hits[0].wetnessChange, 0.2f) << "the grasp leaves its own change in place of the hit's";
     EXPECT_EQ(m_attacker->GetActLink().linked, 1);
     EXPECT_EQ(m_target->GetActLink().linked, 1);
     EXPECT_EQ(m_attacker->GetActLink().partner, m_target);
@@ -410,13 +453,13 @@ TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop
     // Without a grasp record for the pair only the change is stored.
     m_target->GetActLink().Reset();
     m_attacker->GetActLink().Reset();
-    Game::Battle::ClearAttackCalls();
+    m_hits.clear();
     m_attacker->animation.interactionWindowState = 0;
     Start(m_attacker, kGraspAttack - 1);
     Start(m_attacker, kAttack);
     RunUntil(m_attacker, kWindowEnd);
     ASSERT_EQ(PlayerHits(), 1u);
-    EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(m_player), 0.3f) << "no grasp bit on this motion";
+    EXPECT_FLOAT_EQ(m_hits[0].wetnessChange, 0.3f) << "no grasp bit on this motion";
     EXPECT_EQ(m_attacker->GetActLink().linked, 0);
 }
 

@@ -29,12 +29,10 @@ protected:
         rig.character->model = skeleton.Model();
         rig.character->modelOps = &testsupport::RecordingSkeletonOperations();
         rig.character->sneakMode = 4;  // standing: the damage flag changes no act
-        Game::Battle::ClearAttackCalls();
     }
     void TearDown() override
     {
         rig.character->model = nullptr;
-        Game::Battle::ClearAttackCalls();
     }
 
     testsupport::PlayerRig rig;
@@ -64,7 +62,7 @@ TEST_F(AttackHitsTest, TheDefenceReducesTheDamageAndAnAbsorbedAttackChangesNothi
         ch->flags &= ~0x20u;
         player->SetHitDirection(Vector4{9.0f, 9.0f, 9.0f, 9.0f});
         player->SetAttackCode(-5);
-        Game::Battle::SetStoredWetnessChange(player, 0.0f);
+        player->SetPendingWetness(0.0f);
         player->GetFinder().suppressLockOnTest = false;
 
         Game::Battle::ApplyAttackOnPlayer(player, kAttacker, 0x800, c.damage, -0.1f);
@@ -73,7 +71,7 @@ TEST_F(AttackHitsTest, TheDefenceReducesTheDamageAndAnAbsorbedAttackChangesNothi
             EXPECT_EQ(ch->flags & 0x20u, 0u);
             EXPECT_EQ(player->GetHitDirection().x, 9.0f);
             EXPECT_EQ(player->GetAttackCode(), -5);
-            EXPECT_EQ(Game::Battle::GetStoredWetnessChange(player), 0.0f);
+            EXPECT_EQ(player->GetPendingWetness(), 0.0f);
             EXPECT_FALSE(player->GetFinder().suppressLockOnTest);
             continue;
         }
@@ -84,7 +82,7 @@ TEST_F(AttackHitsTest, TheDefenceReducesTheDamageAndAnAbsorbedAttackChangesNothi
         EXPECT_FLOAT_EQ(player->GetHitDirection().z, 0.8f);
         EXPECT_FLOAT_EQ(player->GetHitDirection().w, 0.5f) << "the difference of the w parts";
         EXPECT_EQ(player->GetAttackCode(), 0x800);
-        EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(player), -0.1f);
+        EXPECT_FLOAT_EQ(player->GetPendingWetness(), -0.1f);
         EXPECT_TRUE(player->GetFinder().suppressLockOnTest) << "the Finder hears of the hit";
     }
 }
@@ -92,12 +90,13 @@ TEST_F(AttackHitsTest, TheDefenceReducesTheDamageAndAnAbsorbedAttackChangesNothi
 TEST_F(AttackHitsTest, AnInvulnerablePlayerTakesNoDamageButEverythingElse)
 {
     player->SetInvulnerable(true);
+    player->SetPendingWetness(0.5f);
     Game::Battle::ApplyAttackOnPlayer(player, kAttacker, 0x1000000, 30, 0.3f);
     EXPECT_EQ(rig.character->pendingDamage, 0);
     EXPECT_NE(rig.character->flags & 0x20u, 0u);
     EXPECT_FLOAT_EQ(player->GetHitDirection().z, 0.8f);
     EXPECT_EQ(player->GetAttackCode(), 0x1000000);
-    EXPECT_FLOAT_EQ(Game::Battle::GetStoredWetnessChange(player), 0.3f);
+    EXPECT_FLOAT_EQ(player->GetPendingWetness(), 0.3f) << "the attack's change is stored, not added";
 }
 
 TEST_F(AttackHitsTest, AnAttackerRightAboveJointTwoGivesNoDirection)

@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "game/buddy/buddy_character.h"
-#include "game/story/search/search_object.h"
 #include "support/touch_rig.h"
 
 namespace {
 
 using BuddyTouchRow = testsupport::TouchTableFixture::Row;
 
-class BuddyTouchLookTest : public testsupport::TouchRig {
+class BuddyTouchLookTest : public testsupport::TouchEntriesRig {
 protected:
     void SetUp() override
     {
-        TouchRig::SetUp();
-        ASSERT_NE(MakePlayer(), nullptr);
-        manager = Game::Touchmode::TouchmodeManager::GetInstance();
-        Game::Event2D::LayoutHandle::GetInstance()->SetUnderWordPanelState(-1);
-        HoldTouch(false);
+        TouchEntriesRig::SetUp();
         companion = Character::CharacterManager::CreateCharacter(3, 2, 0);
         ASSERT_NE(companion, nullptr);
         work = Game::Buddy::SetBuddyCharacter(companion);
@@ -27,22 +22,10 @@ protected:
     void TearDown() override
     {
         Game::Buddy::ClearBuddyCharacter();
-        manager->DestroyRunner();
-        manager->SetTableSource(nullptr);
-        Game::SearchObject::Destroy();
-        TouchRig::TearDown();
+        TouchEntriesRig::TearDown();
     }
     // One entry about the origin, its target on screen, enabled.
-    void Load()
-    {
-        tables.Write({BuddyTouchRow{1, 0}});
-        tables.SetArea(0, 0.0f, 0.0f, 0.0f);
-        tables.SetTarget(0, 0.5f, 0.5f, 0.0f);
-        tables.Install();
-        ASSERT_TRUE(manager->CreateRunner(&sceneContext));
-        ASSERT_TRUE(manager->LoadStageEntries(Game::Touchmode::kTouchTableSetGame));
-        ASSERT_TRUE(manager->SetEntryEnabled(0, true));
-    }
+    void Load() { LoadEntries({BuddyTouchRow{1, 0}}); }
     void Look()
     {
         Character::CharacterUpdateContext step;
@@ -50,10 +33,6 @@ protected:
         work->Update(step, companion);
     }
 
-    Game::Touchmode::TouchmodeManager* manager = nullptr;
-    testsupport::TouchTableFixture tables;
-    testsupport::TouchViewScope view;
-    int sceneContext = 0;
     Character::CharacterObject* companion = nullptr;
     Game::Buddy::BuddyWork* work = nullptr;
 };

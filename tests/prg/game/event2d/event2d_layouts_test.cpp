@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "game/event2d/ingame_layout.h"
@@ -17,6 +18,7 @@
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "support/qslt_writer.h"
+#include "support/touch_rig.h"
 
 namespace {
 
@@ -318,6 +320,62 @@ TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
     EXPECT_EQ(ingame.GetFinderDownFlag(), 0);
     ingame.DrawExtra(nullptr);
     EXPECT_EQ(ingame.GetDrawCount(), 0);
+}
+
+// A soaked player in the middle of a touch: the gauge's attention follows
+// the running touch of the candidate entry while it moves in, waits or
+// moves (phase 1), except at a door.
+class IngameTouchAttentionTest : public testsupport::TouchEntriesRig {
+protected:
+    IngameLayout ingame{nullptr};
+};
+
+TEST_F(IngameTouchAttentionTest, ARunningTouchOfTheCandidateInPhaseOneGivesAttention)
+{
+    const struct {
+        const char* what;
+        std::vector<int32_t> kinds;  // entry kinds; the last one becomes the candidate
+        uint32_t touchKind;          // the candidate's class
+        int64_t runningEntry;
+        float wetness;
+        bool attention;  // while the touch is in phase 1
+    } cases[] = {
+        {"a plain touch", {1}, 1, 0, 0.9f, true},
+        {"a touch of class 2", {3}, 2, 0, 0.9f, true},
+        {"a door", {15}, 4, 0, 0.9f, false},
+        {"a dry player", {1}, 1, 0, 0.8f, false},
+        {"another entry runs", {1, 1}, 1, 0, 0.9f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<testsupport::TouchTableFixture::Row> rows;
+        for (int32_t kind : c.kinds)
+            rows.push_back({kind, 0});
+        LoadEntries(rows);
+        manager->Update(1.0f / 60.0f);
+        ASSERT_EQ(manager->GetTouchId(), static_cast<int32_t>(rows.size()) - 1);
+        ASSERT_EQ(manager->GetTouchKind(), c.touchKind);
+
+        Game::Player::GetPlayerObject()->SetWetness(c.wetness);
+        ingame.Update();
+        EXPECT_FALSE(ingame.HasAttention()) << "no touch runs";
+        Game::Touchmode::TouchRequest request;
+        request.times[0] = 0.0f;
+        ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
+        manager->GetRunner()->SetEntry(c.runningEntry);
+        bool sawPhaseOne = false;
+        bool sawOtherPhase = false;
+        for (int frame = 0; frame < 120 && manager->IsActive(); ++frame) {
+            const bool phaseOne = manager->GetRunner()->GetPhase() == 1;
+            sawPhaseOne |= phaseOne;
+            sawOtherPhase |= !phaseOne;
+            ingame.Update();
+            EXPECT_EQ(ingame.HasAttention(), c.attention && phaseOne) << "frame " << frame;
+            manager->Update(1.0f / 60.0f);
+        }
+        EXPECT_TRUE(sawPhaseOne);
+        EXPECT_TRUE(sawOtherPhase);
+    }
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ public:
         presentedTag = object.tag;
         presentedVisibility = visibility;
     }
+    void DestroyPresentedEffect(const ObjectKey& object) override { effectDrops.push_back(object.tag); }
     int32_t CreateEffect(const HintEffectParams& params) override
     {
         created.push_back(params);
@@ -74,6 +75,7 @@ public:
     Vector4 jointAt{};
     int16_t presentedTag = 0;
     float presentedVisibility = -1.0f;
+    std::vector<int16_t> effectDrops;
     bool soundStarts = true;
     std::vector<HintEffectParams> created;
     std::vector<std::pair<int32_t, float>> stopped;
@@ -163,9 +165,16 @@ TEST_F(HintPointTest, AnItemFadesInOnlyWhileTheFinderIsRaised)
     manager.Update();
     EXPECT_EQ(io.presentedTag, ObjectKey::kItemTag);
     EXPECT_FLOAT_EQ(io.presentedVisibility, 0.75f);
+    EXPECT_EQ(io.effectDrops, std::vector<int16_t>{ObjectKey::kItemTag}) << "the item's own effect goes first";
     io.raised = false;
     manager.Update();
     EXPECT_EQ(io.presentedVisibility, 0.0f);
+
+    // A presented character keeps its effects.
+    io.effectDrops.clear();
+    manager.SetPresentedObject(3, ObjectKey{12, ObjectKey::kCharacterTag, 1});
+    manager.Update();
+    EXPECT_TRUE(io.effectDrops.empty());
 }
 
 TEST_F(HintPointTest, CompletenessNeedsTheCirclesThenTheAreaRules)

@@ -41,23 +41,17 @@ Math::Matrix44 Facing(float x, float z)
     return Math::Matrix44{{{z, 0, -x, 0}, {0, 1, 0, 0}, {x, 0, z, 0}, {0, 0, 0, 1}}};
 }
 
-class TouchmodeUpdateTest : public testsupport::TouchRig {
+class TouchmodeUpdateTest : public testsupport::TouchEntriesRig {
 protected:
     void SetUp() override
     {
-        TouchRig::SetUp();
-        ASSERT_NE(MakePlayer(), nullptr);
-        manager = TouchmodeManager::GetInstance();
+        TouchEntriesRig::SetUp();
         panel = LayoutHandle::GetInstance();
-        panel->SetUnderWordPanelState(-1);
-        HoldTouch(false);
     }
     void TearDown() override
     {
-        manager->DestroyRunner();
-        manager->SetTableSource(nullptr);
         targets.Clear();
-        TouchRig::TearDown();
+        TouchEntriesRig::TearDown();
     }
     // A far enemy in act mode 2 listed by the search object blocks the search.
     void SetSearchBlocked(bool blocked)
@@ -69,23 +63,15 @@ protected:
         ASSERT_EQ(Game::SearchObject::HasBlockingTarget(), blocked);
     }
     testsupport::SearchTargetRig targets;
-    // Rows of `rows` around the origin, each with its target on screen,
-    // loaded into a new runner and enabled.
+    // Rows of `rows` around the origin, each with its target on screen and
+    // prompt text 100 + its index, loaded into a new runner and enabled.
     void Load(const std::vector<TableRow>& rows)
     {
-        manager->DestroyRunner();
-        tables.Write(rows);
+        LoadEntries(rows);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            tables.SetArea(i, 0.0f, 0.0f, 0.0f);
-            tables.SetTarget(i, 0.5f, 0.5f, 0.0f);
             tables.defs[i].promptText = 100 + static_cast<int32_t>(i);
             tables.defs[i].promptMode = 6;
         }
-        tables.Install();
-        ASSERT_TRUE(manager->CreateRunner(&sceneContext));
-        ASSERT_TRUE(manager->LoadStageEntries(kTouchTableSetGame));
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            ASSERT_TRUE(manager->SetEntryEnabled(static_cast<int32_t>(i), true));
     }
     void Frame() { manager->Update(kTouchFrame); }
     // Frames until the touch is over (at most 90).
@@ -103,11 +89,7 @@ protected:
     }
     const FlowControl* Control() const { return manager->GetRunner()->GetMachine()->GetControl(); }
 
-    TouchmodeManager* manager = nullptr;
     LayoutHandle* panel = nullptr;
-    testsupport::TouchTableFixture tables;
-    testsupport::TouchViewScope view;
-    int sceneContext = 0;
 };
 
 TEST_F(TouchmodeUpdateTest, AStoppedFrameChangesNothingAndATouchStepsBySixtieths)
