@@ -469,6 +469,12 @@ public:
     int32_t moveParamMode = 0;
     int32_t pendingPostEffect = 0;
     float moveParamValue = 0.0f;
+    // The photo event the character is the subject of (-1 none).
+    int32_t photoEventId = -1;
+    // Set: the ghost manager's dismissal leaves the character alone.
+    uint8_t dismissalGuard = 0;
+    // The animation switch byte the event scripts set.
+    uint8_t animationSwitch = 0;
     // The stage's placement record (null: the character was not placed).
     const CharacterPlacementRecord* placement = nullptr;
     // Set while something outside drives the character (an event scene);

@@ -11,6 +11,8 @@ constexpr int32_t kTraceJoint = 2;
 
 }  // namespace
 
+const WorkTypeDescriptor GhostTraceWork::kDescriptor{&kRootWorkDescriptor, &GhostTraceWork::kDescriptor};
+
 void GhostTraceWork::Draw(Graphics::RenderFrame* frame, CharacterObject* character)
 {
     CharacterWork::Draw(frame, character);

@@ -137,6 +137,7 @@ Fragment::~Fragment()
         *handle = -1;
     }
     --g_liveFragments;
+    LinkFragmentHandle(&m_spawnedGhost, nullptr);
     LinkFragmentHandle(&m_collector, nullptr);
     LinkFragmentHandle(&m_source, nullptr);
 }
@@ -196,6 +197,11 @@ void Fragment::StopEffects()
 void Fragment::SetCollector(Character::CharacterObject* collector)
 {
     LinkFragmentHandle(&m_collector, collector);
+}
+
+void Fragment::SetSpawnedGhost(Character::CharacterObject* ghost)
+{
+    LinkFragmentHandle(&m_spawnedGhost, ghost);
 }
 
 bool Fragment::IsExpired() const

@@ -87,6 +87,9 @@ public:
     // Sends the fragment into `character` at a joint slot (negative: a
     // random one other than slot 0).
     void BeginReturnTo(Character::CharacterObject* character, int32_t slot);
+    // The ghost battle's name for it: the fragment flies to one of the
+    // ghost's six gather points (negative: a random one).
+    void SendToGhost(Character::CharacterObject* ghost, int32_t point) { BeginReturnTo(ghost, point); }
     void SetControlTimer(float value);
     float GetControlTimer() const;
 
@@ -107,6 +110,10 @@ public:
     Character::CharacterObject* GetSource() const { return m_source.character; }
     Character::CharacterObject* GetCollector() const { return m_collector.character; }
     void SetCollector(Character::CharacterObject* collector);
+    // The ghost this fragment called up (fragment_called_ghosts); null
+    // leaves the handle empty.
+    Character::CharacterObject* GetSpawnedGhost() const { return m_spawnedGhost.character; }
+    void SetSpawnedGhost(Character::CharacterObject* ghost);
     // The source's joint matrix; identity without a source or the joint.
     Math::Matrix44 SourceJointMatrix(int32_t joint) const;
     // The joint's world translation less the source's position (zero
@@ -175,6 +182,7 @@ private:
     FragmentTarget* m_target = nullptr;
     Character::CharacterHandle m_source;
     Character::CharacterHandle m_collector;
+    Character::CharacterHandle m_spawnedGhost;
     ItemObject* m_item = nullptr;
     Game::Battle::SpiritFragment m_published;  // what the effects are bound to and read
 };

@@ -225,6 +225,8 @@ void FragmentManager::Update(float dt)
                 fragment->state = 4;
         });
 
+    UpdateCalledGhosts();
+
     m_clock += dt;
 
     const Player::PlayerObject* player = Player::GetPlayerObject();

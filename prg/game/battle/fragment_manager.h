@@ -113,6 +113,20 @@ public:
     void RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint, float value);
     bool HasBoundFragment() const;
 
+    // Ghosts called up by lingering fragments (fragment_called_ghosts.cpp).
+    // A ghost of kind 40 or 41 near the source (kind 70 calls up 40), with
+    // 50 life per fragment bound to it (at least 50); null when no id is
+    // free, the source calls up nothing or nothing could be put.
+    Character::CharacterObject* SpawnFragmentGhost(Character::CharacterObject* source);
+    // For a kind-60 source: a ghost of kind 65 or 66 near the player, by
+    // the kinds already alive and the fragments' type; null otherwise.
+    Character::CharacterObject* SpawnNearPlayerGhost(Character::CharacterObject* source, int32_t type);
+    // Some fragment is bound to the character.
+    bool IsSpawnedGhostInUse(const Character::CharacterObject* character) const;
+    // The called-up ghosts the manager tracks (kinds 40/41, kinds 65/66).
+    Character::CharacterObject* GetSpawnedGhostA() const { return m_spawnedGhostA.character; }
+    Character::CharacterObject* GetSpawnedGhostB() const { return m_spawnedGhostB.character; }
+
     int32_t RegisterFragmentEffect(int32_t handle);
     void UnregisterFragmentEffect(int32_t handle);
     bool IsFragmentEffect(int32_t handle) const;
@@ -150,6 +164,12 @@ private:
     using FragmentVisit = void (*)(Item::Fragment* fragment, const void* context);
     void VisitFragments(FragmentVisit visit, const void* context) const;
     void DestroyOwner();
+    // Update step 4: call up or let go the two called ghosts.
+    void UpdateCalledGhosts();
+    // Puts a ghost of `kind` near `anchor` and binds the lingering
+    // fragments of the caller's family to it; `bound` counts them.
+    Character::CharacterObject* PutCalledGhost(int32_t kind, const Math::Vector4& anchor, int32_t spawnParameter,
+                                               int32_t bindSourceKind, int32_t* bound);
 
     std::vector<int32_t> m_effectHandles;
     std::vector<Item::ItemObject*> m_pendingRemovals;

@@ -1,12 +1,18 @@
 #include "game/ghost/ghost_manager.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "game/ghost/ghost_encounter.h"
+#include "game/ghost/ghost_spawns.h"
+#include "game/ghost/ghost_trace.h"
+#include "game/ghost/zone_ghost.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
+#include "system/save/save_image.h"
 
 namespace Game::Ghost {
 namespace {
@@ -34,12 +40,9 @@ void DeletePart(Part*& part)
     part = nullptr;
 }
 
-void ReleaseSpawned(int32_t spawnParameter)
-{
-    Character::ReleaseCharactersIf([spawnParameter](const Character::CharacterObject& c) {
-        return c.GetResourceInstance() == spawnParameter;
-    });
-}
+static_assert(GhostManager::kSaveSize == GhostTrace::kSaveBytes, "the save block is the trace's route ids");
+static_assert(GhostManager::kSaveOffset == System::kGhostWordsOffset && GhostManager::kSaveSize == System::kGhostWordsSize,
+              "the save image's ghost region");
 
 }  // namespace
 
@@ -63,15 +66,20 @@ void GhostManager::CreateParts()
 {
     m_zoneGhost = NewPart<ZoneGhost>();
     m_encounter = NewPart<GhostEncounter>();
+    m_trace = NewPart<GhostTrace>();
     m_created = true;
 }
 
 void GhostManager::Dispose()
 {
     m_created = false;
-    m_spawnSlotFilled = false;
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Release();
+    if (m_trace != nullptr)
+        m_trace->ReleaseGhost();
     DeletePart(m_zoneGhost);
     DeletePart(m_encounter);
+    DeletePart(m_trace);
 }
 
 void GhostManager::Reset()
@@ -81,24 +89,63 @@ void GhostManager::Reset()
     CreateParts();
 }
 
-void GhostManager::ResetZoneGhost()
+void GhostManager::Update(float step)
 {
-    if (m_zoneGhost == nullptr)
+    if (step == 0.0f)
         return;
-    ReleaseSpawned(kZoneGhostSpawn);
-    m_zoneGhost->row = -1;
-    m_zoneGhost->spawned = 0;
-    if (m_zoneGhost->state != 3) {
-        m_zoneGhost->loadCommand = 0;
-        m_zoneGhost->loadSet = 0xFFFF;
-        m_zoneGhost->state = 0;
-    }
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Update();
+    if (m_encounter != nullptr)
+        m_encounter->Update(step);
+    if (m_trace != nullptr)
+        m_trace->Update();
 }
 
 void GhostManager::RemoveAllGhosts()
 {
     if (m_encounter != nullptr)
-        ReleaseSpawned(kEncounterSpawn);
+        ReleaseGhostsByHandle(kEncounterSpawn);
+}
+
+void GhostManager::SetZoneGhostEnabled(uint8_t flag)
+{
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->enabled = flag;
+}
+
+void GhostManager::ResetZoneGhost()
+{
+    if (m_zoneGhost != nullptr)
+        m_zoneGhost->Reset();
+}
+
+void GhostManager::RemoveInstanceOneCharacters()
+{
+    if (m_zoneGhost != nullptr)
+        ReleaseSpawnedGhosts(kZoneGhostSpawn);
+}
+
+void GhostManager::SetEncountersEnabled(uint8_t flag)
+{
+    if (m_encounter != nullptr)
+        m_encounter->enabled = flag;
+}
+
+void GhostManager::CancelEncounter(uint8_t reselect)
+{
+    if (m_encounter != nullptr)
+        m_encounter->Cancel(reselect);
+}
+
+void GhostManager::SetEncounterTable(int32_t tableIndex)
+{
+    if (m_encounter != nullptr)
+        m_encounter->SetTable(tableIndex);
+}
+
+int32_t GhostManager::GetEncounterPresence() const
+{
+    return m_encounter != nullptr ? m_encounter->presence : 0;
 }
 
 bool GhostManager::IsEncounterGhost(const Character::CharacterObject* character) const
@@ -106,52 +153,91 @@ bool GhostManager::IsEncounterGhost(const Character::CharacterObject* character)
     return m_encounter != nullptr && character != nullptr && character->GetResourceInstance() == kEncounterSpawn;
 }
 
-void GhostManager::FillSpawnSlot(int32_t type, uint16_t id)
+Character::CharacterObject* GhostManager::SpawnScriptedEncounter(int32_t mode)
 {
-    m_spawnSlotFilled = true;
-    m_spawnSlotType = type;
-    m_spawnSlotId = id;
+    return m_encounter != nullptr ? m_encounter->SpawnScripted(mode) : nullptr;
 }
 
-void GhostManager::ReleaseSpawnSlot()
-{
-    if (!m_spawnSlotFilled)
-        return;
-    m_spawnSlotFilled = false;
-    // Gone already (released with its part): nothing left to release.
-    if (Character::CharacterObject* spawned = Character::CharacterManager::Find(m_spawnSlotType, m_spawnSlotId))
-        Character::CharacterManager::ReleaseCharacter(spawned);
-}
-
-Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t /*mark*/)
+Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t mode)
 {
     if (!m_touchGhostArmed)
-        return nullptr;
+        return SpawnScriptedEncounter(mode);
     m_touchGhostArmed = false;
     return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
 }
 
-void GhostManager::CancelEncounter(uint8_t reselect)
+void GhostManager::ReleaseSpawnSlot()
 {
-    if (m_encounter == nullptr)
-        return;
-    // Without an active group there is nobody to send away: only the wish
-    // for a new choice is kept.
-    if (m_encounter->activeGroup < 0) {
-        m_encounter->reselectPending |= reselect;
-    } else if (m_encounter->dismissing == 0) {
-        m_encounter->dismissing = 1;
-        m_encounter->reselectPending = reselect;
-    }
-    m_encounter->loadState = 0;
+    if (m_trace != nullptr)
+        m_trace->ReleaseHeldGhost();
 }
 
-void GhostManager::SetEncounterTable(int32_t tableIndex)
+bool GhostManager::GetTracePoint(Math::Vector4* out)
 {
-    if (m_encounter == nullptr || m_encounter->tableIndex == tableIndex)
-        return;
-    m_encounter->tableIndex = tableIndex;
-    m_encounter->reselect = 1;
+    return m_trace != nullptr && m_trace->GetTracePoint(out);
+}
+
+void GhostManager::SetTraceRoute(int32_t stage, int32_t routeId)
+{
+    if (m_trace != nullptr)
+        m_trace->SetRoute(stage, routeId);
+}
+
+int32_t GhostManager::GetTraceRoute(int32_t stage) const
+{
+    return m_trace != nullptr ? m_trace->GetRoute(stage) : -1;
+}
+
+void GhostManager::ClearTraceRoutes()
+{
+    if (m_trace != nullptr)
+        m_trace->ClearRoutes();
+}
+
+void GhostManager::SetTraceForced(uint8_t flag)
+{
+    if (m_trace != nullptr)
+        m_trace->SetForced(flag);
+}
+
+uint8_t GhostManager::IsTraceForced() const
+{
+    return m_trace != nullptr ? m_trace->IsForced() : 0;
+}
+
+void GhostManager::SetTraceSpawnFlag(uint8_t flag)
+{
+    if (m_trace != nullptr)
+        m_trace->SetSpawnFlag(flag);
+}
+
+const RouteSearch::CharPath* GhostManager::GetCurrentTraceRoute() const
+{
+    return m_trace != nullptr ? m_trace->GetCurrentRoute() : nullptr;
+}
+
+void GhostManager::OnRouteGraphCleared()
+{
+    if (m_trace != nullptr)
+        m_trace->OnRouteGraphCleared();
+}
+
+void GhostManager::ReadSave(const uint8_t* gameData)
+{
+    if (m_trace != nullptr && gameData != nullptr)
+        m_trace->ReadSave(gameData + kSaveOffset);
+}
+
+void GhostManager::WriteSave(uint8_t* gameData) const
+{
+    if (m_trace != nullptr && gameData != nullptr)
+        m_trace->WriteSave(gameData + kSaveOffset);
+}
+
+void GhostManager::InitSaveBlock(uint8_t* gameData)
+{
+    if (gameData != nullptr)
+        std::memset(gameData + kSaveOffset, 0xFF, kSaveSize);
 }
 
 }  // namespace Game::Ghost

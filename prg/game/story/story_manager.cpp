@@ -48,6 +48,17 @@ StoryManager::StoryManager()
     Links::ResetStoryData();
 }
 
+namespace {
+
+void ReleaseRouteGraphHolders()
+{
+    RouteSearch::ResetCharacterRoutes();
+    if (Ghost::GhostManager* ghosts = System::SingletonPtr<Ghost::GhostManager>::Holder().Peek())
+        ghosts->OnRouteGraphCleared();
+}
+
+}  // namespace
+
 StoryManager::~StoryManager() = default;
 StoryManager::StoryManager(StoryManager&&) noexcept = default;
 StoryManager& StoryManager::operator=(StoryManager&&) noexcept = default;
@@ -56,8 +67,9 @@ RouteSearch::AreaLookup* StoryManager::GetRouteGraph()
 {
     if (m_routeGraph == nullptr) {
         m_routeGraph = std::make_unique<RouteSearch::AreaLookup>();
-        // Characters hold nodes of this graph: they let go before it frees them.
-        m_routeGraph->SetRebuildHook(RouteSearch::ResetCharacterRoutes);
+        // Characters and the trace ghost hold nodes of this graph: they let
+        // go before it frees them.
+        m_routeGraph->SetRebuildHook(ReleaseRouteGraphHolders);
     }
     return m_routeGraph.get();
 }
@@ -153,7 +165,9 @@ void StoryManager::BeginScene()
     m_sceneBegun = true;
     m_beginMode = kBeginNone;
     m_eventsRunning = false;
-    Ghost::GhostManager::GetInstance()->SetEnableSwitches(1, 1);
+    Ghost::GhostManager* ghosts = Ghost::GhostManager::GetInstance();
+    ghosts->SetZoneGhostEnabled(1);
+    ghosts->SetEncountersEnabled(1);
     Links::ResetEvents();
     g_secondScriptValue = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/ghost/ghost_manager.h"
 #include "game/player/costume_data.h"
 
 namespace System {
@@ -89,7 +90,7 @@ void ResetGameData(uint8_t* b)
     ZeroBytes(b, 2912, 4220);
     ZeroBytes(b, 4224, 8736);
     std::memset(b + 10112, 0xFF, 14208 - 10112);  // no running events
-    std::memset(b + kGhostWordsOffset, 0xFF, kGhostWordsSize);
+    Game::Ghost::GhostManager::InitSaveBlock(b);
     b[34736] = 0;
     b[kSavedFlagOffset] = 0;
     b[34738] = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/finder/finder_customize_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
@@ -73,10 +74,13 @@ void DistributeGhostCatalogue(const uint8_t* gameData)
 {
     Layout::GhostDataManager::ReadSave(gameData);
 }
-void CollectGhostWords(uint8_t* gameData)
+void CollectGhostRoutes(uint8_t* gameData)
 {
-    ++g_standInCalls;
-    std::memset(gameData + kGhostWordsOffset, 0xFF, kGhostWordsSize);
+    Game::Ghost::GhostManager::GetInstance()->WriteSave(gameData);
+}
+void DistributeGhostRoutes(const uint8_t* gameData)
+{
+    Game::Ghost::GhostManager::GetInstance()->ReadSave(gameData);
 }
 
 constexpr SaveOwner kGameOwners[] = {
@@ -86,7 +90,7 @@ constexpr SaveOwner kGameOwners[] = {
     {"unlock bits", &CollectUnlocks, &DistributeUnlocks},
     {"map data", &CollectMaps, &CountStandInCall},
     {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue},
-    {"ghost manager", &CollectGhostWords, &CountStandInCall},
+    {"ghost manager", &CollectGhostRoutes, &DistributeGhostRoutes},
 };
 
 const SaveOwner* g_saveOwners = kGameOwners;

@@ -62,7 +62,8 @@ protected:
     int32_t m_divisor = 1;
 };
 
-class AreaBoxEditor final : public AreaEditor {
+// The box and point kinds keep their three vectors as they are given.
+class AreaVectorEditor : public AreaEditor {
 public:
     Math::Vector4 GetPosition() const override { return m_position; }
     Math::Vector4 GetSize() const override { return m_size; }
@@ -70,6 +71,21 @@ public:
     void SetPosition(const Math::Vector4& position) override { m_position = position; }
     void SetSize(const Math::Vector4& size) override { m_size = size; }
     void SetRotation(const Math::Vector4& rotation) override { m_rotation = rotation; }
+
+protected:
+    explicit AreaVectorEditor(const Math::Vector4& size) : m_size(size) {}
+
+    Math::Vector4 m_position{0.0f, 0.0f, 0.0f, 1.0f};
+    Math::Vector4 m_size;
+    Math::Vector4 m_rotation{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class AreaBoxEditor final : public AreaVectorEditor {
+public:
+    // The size of a new box.
+    static constexpr float kInitialSize = 100.0f;
+
+    AreaBoxEditor() : AreaVectorEditor(Math::Vector4{kInitialSize, kInitialSize, kInitialSize, 0.0f}) {}
     // Each angle wrapped.
     void Rotate(const Math::Vector4& delta) override;
     // Each component at least 0.
@@ -80,11 +96,6 @@ public:
     void EditStep(const AreaEditInput& input, const Math::Matrix44& camera, const Math::Vector4& cameraTarget);
 
     int32_t id = 0;
-
-private:
-    Math::Vector4 m_position{0.0f, 0.0f, 0.0f, 1.0f};
-    Math::Vector4 m_size{100.0f, 100.0f, 100.0f, 0.0f};
-    Math::Vector4 m_rotation{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class AreaCylinderEditor final : public AreaEditor {
@@ -118,23 +129,13 @@ private:
     float m_sectorAngle = 0.0f;
 };
 
-class AreaPointEditor final : public AreaEditor {
+class AreaPointEditor final : public AreaVectorEditor {
 public:
-    Math::Vector4 GetPosition() const override { return m_position; }
-    Math::Vector4 GetSize() const override { return m_size; }
-    Math::Vector4 GetRotation() const override { return m_rotation; }
-    void SetPosition(const Math::Vector4& position) override { m_position = position; }
-    void SetSize(const Math::Vector4& size) override { m_size = size; }
-    void SetRotation(const Math::Vector4& rotation) override { m_rotation = rotation; }
+    AreaPointEditor() : AreaVectorEditor(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}) {}
     void GetAll(Math::Vector4* position, Math::Vector4* size, Math::Vector4* rotation) const override;
     // All three added, only y wrapped.
     void Rotate(const Math::Vector4& delta) override;
     void Resize(const Math::Vector4& delta) override { m_size = Add(m_size, delta); }
-
-private:
-    Math::Vector4 m_position{0.0f, 0.0f, 0.0f, 1.0f};
-    Math::Vector4 m_rotation{0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 m_size{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Game::Story

@@ -45,6 +45,10 @@ public:
     // when the collision system cannot create it.
     bool BuildCollisionObject();
 
+    // Drops the object without releasing it: its collision system, whose
+    // pool held it, has gone.
+    void ForgetCollisionObject() { m_object = nullptr; }
+
     const EventBox& GetBox() const { return m_box; }
     bool GetFirst() const { return m_first; }
     bool GetSecond() const { return m_second; }

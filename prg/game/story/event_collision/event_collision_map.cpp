@@ -103,10 +103,11 @@ void EventScriptControl::ClearEventCollisions()
 
 void EventScriptControl::RejoinEventCollisions()
 {
+    qmgl::CCollisionWorld* world = StageWorld();
     for (auto& entry : m_eventCollisions) {
         qmgl::CCollisionObject* object = entry.second->GetCollisionObject();
-        if (object != nullptr && object->world != nullptr)
-            JoinStoryEventGroup(object->world, object);
+        if (object != nullptr && world != nullptr && object->world == world)
+            JoinStoryEventGroup(world, object);
     }
 }
 

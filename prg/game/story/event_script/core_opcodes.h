@@ -49,7 +49,8 @@ constexpr uint32_t kOpSetStoryMarkC = 327;
 // The rows that do nothing but go on.
 constexpr uint32_t kOpNoEffect[] = {5, 6, 24, 25, 26, 275, 278, 279, 280, 281};
 
-// The story flag under which opcode 30 substitutes its stage id.
+// The story flag under which stage ids go through the substitute table
+// (opcode 30, conditions 34 and 59).
 constexpr int32_t kStageSubstituteFlag = 562;
 
 // A random integer in [low, high]: low when low >= high (nothing drawn);

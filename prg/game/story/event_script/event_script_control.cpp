@@ -9,6 +9,7 @@
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/story_event_code.h"
 #include "item/item_manager.h"
+#include "qmgl/collision/collision_system.h"
 #include "system/memory/arenas.h"
 
 namespace Game::Story::EventScript {
@@ -21,9 +22,14 @@ EventScriptControl::~EventScriptControl()
     m_threads.clear();
     ReleaseHolder();
     // The world and the group may be gone by now: only our own references
-    // are given back.
-    for (auto& entry : m_eventCollisions)
+    // are given back, and none once the collision system (whose pool holds
+    // the objects) has gone.
+    const bool systemAlive = qmgl::CCollisionSystem::GetInstance() != nullptr;
+    for (auto& entry : m_eventCollisions) {
+        if (!systemAlive)
+            entry.second->ForgetCollisionObject();
         delete entry.second;
+    }
     m_eventCollisions.clear();
 }
 

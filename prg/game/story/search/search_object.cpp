@@ -8,6 +8,7 @@
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_object.h"
@@ -38,14 +39,11 @@ constexpr int32_t kProjectileExtra = 2;
 // Act modes of the enemy answers.
 constexpr int32_t kActModeBlocking = 2;
 constexpr int32_t kActModeWatching = 1;
-// Camera modes that close both gates (fixed, grasp view, motion), the one
-// that closes the object gate until the sense action completes (look-at),
-// and the hint gate's closed set (the same four).
-constexpr int32_t kCameraModeFixed = 2;
-constexpr int32_t kCameraModeGraspFps = 5;
-constexpr int32_t kCameraModeLookAt = 8;
-constexpr int32_t kCameraModeMotion = 10;
-constexpr uint32_t kHintGateClosedModes = 0x524;
+// The camera modes that close the hint gate (fixed, grasp view, look-at,
+// motion), as a bit set.
+constexpr uint32_t kHintGateClosedModes = (1u << Camera::kCameraModeFixed) | (1u << Camera::kCameraModeGraspFps) |
+                                          (1u << Camera::kCameraModeLookat) | (1u << Camera::kCameraModeMotion);
+static_assert(kHintGateClosedModes == 0x524);
 
 Math::Vector4 PositionOf(const Math::Matrix44& world)
 {
@@ -327,9 +325,10 @@ bool SearchObject::CanSeeObjectTargets()
     if (!CommonGateOpen())
         return false;
     const int32_t mode = Camera::CameraManager::GetCurrentMode();
-    if (mode == kCameraModeFixed || mode == kCameraModeGraspFps || mode == kCameraModeMotion)
+    if (mode == Camera::kCameraModeFixed || mode == Camera::kCameraModeGraspFps || mode == Camera::kCameraModeMotion)
         return false;
-    if (mode == kCameraModeLookAt) {
+    // The look-at view keeps projectiles only once the sense action is complete.
+    if (mode == Camera::kCameraModeLookat) {
         const Player::PlayerObject* player = Player::GetPlayerObject();
         return player == nullptr || player->IsSenseComplete();
     }
@@ -341,7 +340,7 @@ bool SearchObject::CanSeeHintTargets()
     if (!CommonGateOpen())
         return false;
     const int32_t mode = Camera::CameraManager::GetCurrentMode();
-    return mode < 0 || mode > kCameraModeMotion || ((kHintGateClosedModes >> mode) & 1u) == 0;
+    return mode < 0 || mode > Camera::kCameraModeMotion || ((kHintGateClosedModes >> mode) & 1u) == 0;
 }
 
 void SearchObject::Destroy()

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/buddy/buddy_character.h"
-#include "game/story/search/search_object.h"
 #include "support/touch_rig.h"
 
 namespace {

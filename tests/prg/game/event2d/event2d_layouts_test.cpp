@@ -10,6 +10,7 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
+#include "app/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "menu/option_manager.h"
@@ -42,7 +43,7 @@ protected:
     {
         Menu::OptionManager::GetInstance()->SetDefaults();
         Game::Event2D::SetCutsceneRunningQuery(nullptr);
-        Game::Ghost::GhostManager::GetInstance()->SetEncounterPresence(0);
+        System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Character::SetPlayerCharacter(nullptr);
     }
     Game::Player::PlayerObject* Player()
@@ -52,6 +53,23 @@ protected:
             Character::SetPlayerCharacter(player->GetCharacter());
         return player;
     }
+
+    // An encounter ghost appears (presence 1 for one ghost-manager update)
+    // or goes (presence 3, then 0).
+    static void EncounterGhostAppears()
+    {
+        Character::CharacterManager::CreateCharacter(kEncounterGhostType, kEncounterGhostId, 2);
+        Game::Ghost::GhostManager::GetInstance()->Update(kGhostStep);
+    }
+    static void EncounterGhostGoes()
+    {
+        Character::CharacterManager::ReleaseCharacter(
+            Character::CharacterManager::Find(kEncounterGhostType, kEncounterGhostId));
+        Game::Ghost::GhostManager::GetInstance()->Update(kGhostStep);
+    }
+    static constexpr int32_t kEncounterGhostType = 40;
+    static constexpr uint16_t kEncounterGhostId = 1000;
+    static constexpr float kGhostStep = 0.25f;
 
     testsupport::PlayerRig rig;
     SystemLayout system{nullptr};
@@ -220,13 +238,12 @@ TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
 {
     Game::Player::PlayerObject* player = Player();
     ASSERT_NE(player, nullptr);
-    Game::Ghost::GhostManager* ghosts = Game::Ghost::GhostManager::GetInstance();
     player->SetWetness(0.9f);
     ingame.Update();
     EXPECT_FALSE(ingame.HasAttention());
-    ghosts->SetEncounterPresence(1);
+    EncounterGhostAppears();
     ingame.Update();
-    ghosts->SetEncounterPresence(0);
+    EncounterGhostGoes();
     int32_t updates = 1;
     while (ingame.HasAttention() && updates < 200) {
         ingame.Update();
@@ -234,7 +251,7 @@ TEST_F(Event2DTest, EncountersGiveASoakedPlayerNinetyUpdatesOfAttention)
     }
     EXPECT_EQ(updates, 91) << "90 updates with attention";
 
-    ghosts->SetEncounterPresence(1);
+    EncounterGhostAppears();
     ingame.Update();
     EXPECT_TRUE(ingame.HasAttention());
     player->SetWetness(0.8f);
@@ -274,7 +291,7 @@ TEST_F(Event2DTest, TheHolderDrivesTheInGameLifeGauge)
     ASSERT_NE(player, nullptr);
     holder.SetFrameStep(nullptr, 0.25f);
     player->SetWetness(0.9f);
-    Game::Ghost::GhostManager::GetInstance()->SetEncounterPresence(1);
+    EncounterGhostAppears();
     ingame.Update();
     EXPECT_EQ(gauge->updates, 1);
     EXPECT_EQ(gauge->lastStep, 0.25f);

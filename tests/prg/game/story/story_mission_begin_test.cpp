@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "app/scene/scene_selection.h"
+#include "app/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_manager.h"
+#include "game/ghost/zone_ghost.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/event_script_control.h"
@@ -141,6 +144,11 @@ protected:
         for (const ES::ScriptThread& thread : ES::EventScriptControl::GetInstance()->GetThreads())
             ids.push_back(thread.GetEventId());
         return ids;
+    }
+
+    static void DropGhostManager()
+    {
+        System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     }
 
     RecordingServices m_services;
@@ -345,11 +353,16 @@ TEST_F(StoryMissionBeginTest, AChainedMissionStartsWithItsPredecessorsBest)
 TEST_F(StoryMissionBeginTest, TheSceneFrameClearsWhatTheMissionLeftBehind)
 {
     testsupport::ScopedStartPoint mission(12, TestMission());
+    // The ghost manager's parts live in a game arena of this test's.
+    testsupport::ArenaScope arenas;
+    DropGhostManager();
     StoryManager story;
     story.BeginScene();
     EXPECT_TRUE(story.IsSceneBegun());
-    EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetFirstEnableSwitch(), 1);
-    EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetSecondEnableSwitch(), 1);
+    ASSERT_NE(Game::Ghost::GhostManager::GetInstance()->GetZoneGhost(), nullptr);
+    EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetZoneGhost()->enabled, 1);
+    EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetEncounter()->enabled, 1);
+    DropGhostManager();
     story.SetStartPoint(12, false);
     RunZones();
     story.UpdateSetup();

@@ -387,9 +387,6 @@ TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
     EXPECT_EQ(shown.text, 6);
     EXPECT_EQ(manager->GetTouchKind(), 2u) << "kind 3's class";
 
-    Character::CharacterObject* spawned = Character::CharacterManager::CreateCharacter(30, 77, 0);
-    ASSERT_NE(spawned, nullptr);
-    Game::Ghost::GhostManager::GetInstance()->FillSpawnSlot(30, 77);
     PressTouch();
     Frame();
     ASSERT_TRUE(manager->IsActive());
@@ -397,8 +394,6 @@ TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
     EXPECT_EQ(control.script.made, 2) << "the first start was replaced in the same frame";
     EXPECT_FALSE(manager->IsPromptShown());
     EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide) << "the starting frame hides the prompt";
-    EXPECT_EQ(Character::CharacterManager::Find(30, 77), nullptr) << "the spawn slot is emptied";
-    EXPECT_FALSE(Game::Ghost::GhostManager::GetInstance()->IsSpawnSlotFilled());
     const auto* touch = dynamic_cast<const TouchControl*>(Control());
     ASSERT_NE(touch, nullptr);
 }
@@ -501,8 +496,6 @@ TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot
     Load({TableRow{1, 0}});
     Frame();
     ASSERT_TRUE(manager->IsPromptShown());
-    ASSERT_NE(Character::CharacterManager::CreateCharacter(30, 77, 0), nullptr);
-    Game::Ghost::GhostManager::GetInstance()->FillSpawnSlot(30, 77);
     testsupport::RecordingAllocator arena;
     GameArenaBytes::SetArena(&arena);
     arena.FailNext(1);  // the touch machine
@@ -511,8 +504,6 @@ TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot
     GameArenaBytes::SetArena(nullptr);
     EXPECT_FALSE(manager->IsActive());
     EXPECT_TRUE(manager->IsPromptShown());
-    EXPECT_TRUE(Game::Ghost::GhostManager::GetInstance()->IsSpawnSlotFilled());
-    EXPECT_NE(Character::CharacterManager::Find(30, 77), nullptr);
     EXPECT_EQ(arena.LiveCount(), 0);
 }
 

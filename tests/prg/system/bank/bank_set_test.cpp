@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/ghost/ghost_encounter.h"
 #include "support/bank_rig.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
+#include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_bank_queries.h"
@@ -27,8 +28,6 @@ namespace {
 using Conditions::CompareByCode;
 using Conditions::Operand;
 
-// While this story flag is set, stage ids go through the substitute table.
-constexpr int32_t kSubstituteStagesFlag = 562;
 // Collection records 0 .. 309.
 constexpr int32_t kLastCollectionRecord = 309;
 // The fragment state that counts as active (condition 99).
@@ -37,7 +36,7 @@ constexpr int32_t kFragmentActiveState = 1;
 uint32_t StoryStageId(int32_t operand)
 {
     const uint32_t id = static_cast<uint32_t>(operand);
-    return GetStoryFlag(kSubstituteStagesFlag) ? MapSubstituteId(id) : id;
+    return GetStoryFlag(kStageSubstituteFlag) ? MapSubstituteId(id) : id;
 }
 
 bool IsInZone(ScriptThread* thread, const uint8_t** pc)

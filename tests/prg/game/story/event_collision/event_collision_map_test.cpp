@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "game/story/event_collision/event_collision.h"
@@ -16,6 +17,7 @@
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "support/arena_scope.h"
+#include "support/expect_debug_checks.h"
 #include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"
 
@@ -215,6 +217,28 @@ TEST_F(EventCollisionMapTest, RejoiningPutsAnObjectThatLeftBackIntoTheGroup)
     EXPECT_NE(object->groupBits & GroupBit(), 0u);
     control.RejoinEventCollisions();
     EXPECT_EQ(object->GetReferenceCount(), 3) << "a member joins once";
+}
+
+// A control that outlives the collision system (the singletons end after
+// the engine) frees its event collisions without touching their objects.
+TEST(EventCollisionControl, AControlEndingAfterTheCollisionSystemLeavesTheObjectsAlone)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator collisionArena;
+    auto control = std::make_unique<EventScriptControl>();
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 16, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    control->AddEventCollision(1, MakeEventBox(Vector4{0, 0, 0, 1}, Vector4{1, 1, 1, 0}, Vector4{}), false, false,
+                               false);
+    ASSERT_NE(control->GetEventCollisions().at(1)->GetCollisionObject(), nullptr);
+    {
+        // The engine reports the live object when its system goes.
+        testsupport::ExpectDebugChecks checks;
+        system->ReleaseReference();
+        EXPECT_EQ(checks.Count(), 1u);
+    }
+    ASSERT_EQ(qmgl::CCollisionSystem::GetInstance(), nullptr);
+    control.reset();
 }
 
 // The world's parallel update reads the mask word under the object's lock

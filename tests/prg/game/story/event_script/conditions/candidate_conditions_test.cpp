@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/buddy/buddy_character.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/story/event_script/handler_table.h"
 #include "item/item_object.h"
 #include "support/story_rig.h"
@@ -65,6 +66,29 @@ TEST_F(CandidateConditionsTest, PlayerAndCompanion)
     EXPECT_FALSE(TestCandidate(K(109), ES::Candidate{other, nullptr}));
     ASSERT_EQ(Game::Buddy::GetBuddyCharacter(), nullptr);
     EXPECT_FALSE(TestCandidate(K(110), ES::Candidate{player, nullptr})) << "no companion";
+    Character::CharacterObject* companion = MakeCharacter(2, 1);
+    ASSERT_NE(Game::Buddy::SetBuddyCharacter(companion), nullptr);
+    EXPECT_TRUE(TestCandidate(K(110), ES::Candidate{companion, nullptr}));
+    EXPECT_FALSE(TestCandidate(K(110), ES::Candidate{player, nullptr}));
+    EXPECT_FALSE(TestCandidate(K(109), ES::Candidate{companion, nullptr}));
+    Game::Buddy::ClearBuddyCharacter();
+}
+
+// Ready: an encounter ghost (spawn parameter 2) while the manager has its
+// parts.
+TEST_F(CandidateConditionsTest, GhostReadyNeedsTheManagersParts)
+{
+    Game::Ghost::GhostManager* ghosts = Game::Ghost::GhostManager::GetInstance();
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(40, 2, 2);
+    Character::CharacterObject* placed = Character::CharacterManager::CreateCharacter(40, 3, 0);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ghosts->Reset();
+    EXPECT_TRUE(TestCandidate(K(112), ES::Candidate{ghost, nullptr}));
+    EXPECT_FALSE(TestCandidate(K(112), ES::Candidate{placed, nullptr}));
+    ghosts->Dispose();
+    EXPECT_FALSE(TestCandidate(K(112), ES::Candidate{ghost, nullptr}));
+    ghosts->Reset();
 }
 
 // The character-state conditions are false for a placed object.

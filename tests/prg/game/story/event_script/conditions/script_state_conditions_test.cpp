@@ -6,6 +6,7 @@
 
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
+#include "game/story/story_manager.h"
 #include "item/item_state.h"
 #include "support/event_script_probes.h"
 #include "support/story_rig.h"
@@ -135,6 +136,21 @@ TEST_F(ScriptStateConditionsTest, FlagConditionsReadTheirSetsAndRefuseOutOfRange
     EXPECT_TRUE(Test(0));
     ES::SetStoryFlag(26623, false);
     ES::SetPersistentFlag(1279, false);
+}
+
+TEST_F(ScriptStateConditionsTest, StoryManagerMarksAndDifficulty)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    story->SetDifficulty(2);
+    EXPECT_TRUE(Test(95, {2}));
+    EXPECT_FALSE(Test(95, {1}));
+    story->SetDifficulty(1);
+    EXPECT_FALSE(Test(91));
+    story->SetLensSwitched(true);
+    EXPECT_TRUE(Test(91));
+    story->SetLensSwitched(false);
+    EXPECT_FALSE(Test(3, {9})) << "no progress record is cleared";
+    EXPECT_FALSE(Test(3, {100})) << "not a mission";
 }
 
 TEST_F(ScriptStateConditionsTest, SelectionConditionsCountKeys)
