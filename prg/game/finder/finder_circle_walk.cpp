@@ -9,6 +9,7 @@
 #include "game/battle/fragment_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/finder_circle_list.h"
 #include "game/finder/finder_circle_upkeep.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_state.h"
@@ -75,23 +76,6 @@ bool InFrame(const FinderFrameArea& frame, const TargetCircleBase& circle)
     int32_t x = 0, y = 0;
     circle.GetScreenPosition(&x, &y);
     return frame.Contains(x, y);
-}
-
-// Destroys the circles `lost` picks (destructor, then the arena).
-template <class T, class Lost>
-void RemoveCircles(std::vector<T*>* list, qmgl::IMemoryAllocator* allocator, Lost lost)
-{
-    size_t kept = 0;
-    for (T* circle : *list) {
-        if (lost(*circle)) {
-            circle->~T();
-            if (allocator != nullptr)
-                allocator->Free(circle);
-        } else {
-            (*list)[kept++] = circle;
-        }
-    }
-    list->resize(kept);
 }
 
 // Level and visibility of a circle that is not the locked one.
