@@ -17,8 +17,6 @@
 #include "game/finder/solid_target_circle.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/player/player_object.h"
-#include "game/route_search/route_node.h"
-#include "game/environment/zone/zone_manager.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
@@ -271,10 +269,7 @@ void AltFinderState::RecordShot(PlayerObject* player)
     ShotPhotoFacts facts;
     facts.subjectType = subject != nullptr ? subject->GetType() : -1;
     facts.chapter = Story::StoryManager::GetInstance()->GetChapter();
-    if (const ZoneManager* zones = ZoneManager::GetInstance())
-        facts.zone = zones->GetCurrentZone();
-    const Character::CharacterObject* character = player->GetCharacter();
-    facts.roomId = character != nullptr && character->currentRoom != nullptr ? character->currentRoom->room : -1;
+    SetShotPlace(&facts, player->GetCharacter());
     facts.film = FinderCustomizeManager::GetInstance()->GetEquippedFilm();
     m_shotFacts = facts;
 }

@@ -4,24 +4,19 @@
 // list holds every enemy with locked parts and its factors.
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "character/character_manager.h"
-#include "character/character_queries.h"
-#include "game/battle/fragment_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/finder_circle_gather.h"
 #include "game/finder/finder_circle_list.h"
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/finder_shot_formulas.h"
 #include "game/finder/solid_target_circle.h"
-#include "game/finder/target_circle_geometry.h"
 #include "game/hint_subject/hint_point.h"
 #include "game/player/alt_finder_state.h"
 #include "game/player/player_object.h"
 #include "game/story/story_player_values.h"
-#include "item/fragment.h"
-#include "item/fragment_target.h"
 #include "layout/layout_system.h"
 #include "qmgl/model/camera.h"
 
@@ -29,8 +24,6 @@ namespace Game::Player {
 namespace {
 
 constexpr uint32_t kAltCircleEnemyFlag = 0x10;
-constexpr uint32_t kAltPhotoEventFlag = 0x4000000;
-constexpr uint32_t kAltSkipSightFlag = 0x20000000;
 // Fragment circles weigh this much, whatever the fragment.
 constexpr float kAltFragmentWeight = 0.7f;
 constexpr float kAltHintRange = 10000.0f;
@@ -39,51 +32,6 @@ constexpr float kAltFarDistance = 800.0f;
 constexpr int32_t kAltImmuneDefence = 100;
 // The hit's weight sum is this many times the circles' weights.
 constexpr float kAltWeightScale = 1.5f;
-
-float AltViewDistance(const qmgl::CCamera* view, const Math::Vector4& point)
-{
-    const float dx = point.x - view->eye.x, dy = point.y - view->eye.y, dz = point.z - view->eye.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-bool AltHoldsThePlayer(Character::CharacterObject* character, const PlayerObject* player)
-{
-    const Character::ActLink& link = character->GetActLink();
-    return link.linked != 0 && link.partner != nullptr && link.partner == player->GetCharacter();
-}
-
-bool AltIsEventSubject(const Character::CharacterObject* character)
-{
-    return character != nullptr && (character->flags & kAltPhotoEventFlag) != 0;
-}
-
-// A stopped character (timer running or a stop factor above 0) has no circles.
-bool IsStopped(const Character::CharacterObject* character)
-{
-    return character->stopTimer > 0.0f || character->stopOverride > 0.0f;
-}
-
-bool AltInFrame(const FinderFrameArea& frame, const TargetCircleBase& circle)
-{
-    int32_t x = 0, y = 0;
-    circle.GetScreenPosition(&x, &y);
-    return frame.Contains(x, y);
-}
-
-// Level 2 outside the frame, raised from 2 to 3 inside it.
-void AltApplyFrameLevel(TargetCircleBase* circle, const FinderFrameArea& frame)
-{
-    if (!AltInFrame(frame, *circle))
-        circle->SetLockLevel(TargetCircleBase::kLevelOutside);
-    else if (circle->GetLockLevel() == TargetCircleBase::kLevelOutside)
-        circle->SetLockLevel(TargetCircleBase::kLevelTracked);
-}
-
-void AltGiveDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud)
-{
-    if (circle != nullptr && hud != nullptr)
-        circle->CreateDisplay(hud);
-}
 
 }  // namespace
 
@@ -106,48 +54,15 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
     if (player == nullptr || view == nullptr)
         return;
     const float range = GetRange(player);
-    const Character::CharacterObject* self = player->GetCharacter();
-
-    std::vector<std::pair<Character::CharacterObject*, Battle::TargetEntry*>> wanted;
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    while (Character::CharacterObject* c = walk.Next()) {
-        const bool aimable = (c->flags & kAltCircleEnemyFlag) != 0 || AltIsEventSubject(c) ||
-                             Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
-        if (!aimable || c == self || IsStopped(c) ||
-            !(AltIsEventSubject(c) || AltViewDistance(view, c->GetWorldMatrix().r[3]) <= range) ||
-            !IsCharacterTargetable(c))
-            continue;
-        auto partSeen = [&](Battle::TargetEntry* entry, bool needSight) {
-            Math::Vector4 point;
-            int32_t x = 0, y = 0;
-            if (!GetPartWorldPoint(c, entry->GetId(), entry->GetOffset(), &point) ||
-                !WorldToScreen(view, point, &x, &y) || !IsFacingViewer(view, c, entry))
-                return false;
-            return !needSight || c->GetActLink().linked != 0 || (c->flags & kAltSkipSightFlag) != 0 ||
-                   HasLineOfSight(world, point, view);
-        };
-        if (AltHoldsThePlayer(c, player)) {
-            Battle::TargetEntry* marker = c->targetSet.GetMarker();
-            if (marker != nullptr && marker->GetTargetCircle() == nullptr && partSeen(marker, false))
-                wanted.emplace_back(c, marker);
-            continue;
-        }
-        for (Battle::TargetEntry* const* at = c->targetSet.Begin(); at != c->targetSet.End(); ++at)
-            if ((*at)->GetTargetCircle() == nullptr && partSeen(*at, true))
-                wanted.emplace_back(c, *at);
-    }
+    // A stopped character gets no circles.
+    std::vector<WantedPart> wanted;
+    CollectWantedParts(player, world, view, range, true, &wanted);
     for (const auto& [character, entry] : wanted)
-        AltGiveDisplay(AddCharacterCircle(character, entry), hudLayout);
-
-    Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
-        Item::FragmentTarget* target = fragment->GetTargetRecord();
-        int32_t x = 0, y = 0;
-        if (target->normalCircle != nullptr || target->active == 0 ||
-            AltViewDistance(view, target->position) > range || !WorldToScreen(view, target->position, &x, &y) ||
-            !HasLineOfSight(world, target->position, view))
-            return;
-        AltGiveDisplay(AddFragmentCircle(target, kAltFragmentWeight), hudLayout);
-    });
+        GiveCircleDisplay(AddCharacterCircle(character, entry), hudLayout);
+    std::vector<Item::FragmentTarget*> fragments;
+    CollectWantedFragments(world, view, range, &fragments);
+    for (Item::FragmentTarget* target : fragments)
+        GiveCircleDisplay(AddFragmentCircle(target, kAltFragmentWeight), hudLayout);
 
     const bool full = chargeRatio >= 1.0f;
     for (NormalCharacterTargetCircle* circle : characterCircles) {
@@ -165,8 +80,8 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
         RemoveCircles(&characterCircles, m_allocator, [&](const NormalCharacterTargetCircle& circle) {
             const Character::CharacterObject* c = circle.GetSubject();
             return circle.GetLockLevel() == TargetCircleBase::kLevelLost ||
-                   (c != nullptr && !AltIsEventSubject(c) && AltViewDistance(view, c->GetWorldMatrix().r[3]) > range) ||
-                   (c != nullptr && IsStopped(c));
+                   (c != nullptr && !IsPhotoEventSubject(c) && ViewDistance(view, c->GetWorldMatrix().r[3]) > range) ||
+                   (c != nullptr && IsCharacterStopped(c));
         });
         RemoveCircles(&fragmentCircles, m_allocator, [](const NormalFragmentTargetCircle& circle) {
             return circle.GetLockLevel() == TargetCircleBase::kLevelLost;
@@ -178,7 +93,7 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
     }
 
     auto level = [&](TargetCircleBase* circle) {
-        AltApplyFrameLevel(circle, frame);
+        ApplyFrameLevel(circle, frame);
         circle->SetVisible(circle->GetLockLevel() > TargetCircleBase::kLevelOutside);
         circle->UpdateDisplay(view);
     };
@@ -190,7 +105,7 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
         if (circle->GetLockLevel() == TargetCircleBase::kLevelLocked) {
             circle->SetVisible(true);
         } else {
-            AltApplyFrameLevel(circle, frame);
+            ApplyFrameLevel(circle, frame);
             const HintSubject::HintPoint* hint = circle->GetSubject();
             circle->SetVisible(circle->GetLockLevel() > TargetCircleBase::kLevelOutside && hint != nullptr &&
                                hint->visibleWhenLocked != 0);
@@ -201,13 +116,7 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
 
 void AltFinderState::BuildHitList(PlayerObject* player, const qmgl::CCamera* view)
 {
-    power = 0.0f;
-    for (NormalCharacterTargetCircle* circle : characterCircles)
-        if (circle->GetLockLevel() != TargetCircleBase::kLevelOutside)
-            power += circle->ComputeLockPower(view, false);
-    for (NormalFragmentTargetCircle* circle : fragmentCircles)
-        if (circle->GetLockLevel() != TargetCircleBase::kLevelOutside)
-            power += circle->ComputeLockPower(view, false);
+    power = SumLockPower(characterCircles, fragmentCircles, view);
 
     hits.clear();
     nearestDistance = kAltFarDistance;
@@ -224,10 +133,10 @@ void AltFinderState::BuildHitList(PlayerObject* player, const qmgl::CCamera* vie
                 return;
             const auto* circle = static_cast<const CharacterTargetCircle*>(entry->GetTargetCircle());
             if (view != nullptr)
-                nearest = std::min(nearest, AltViewDistance(view, circle->GetWorldPosition()));
+                nearest = std::min(nearest, ViewDistance(view, circle->GetWorldPosition()));
             weights += circle->GetWeight();
         };
-        if (player != nullptr && AltHoldsThePlayer(ghost, player)) {
+        if (player != nullptr && HoldsThePlayer(ghost, player)) {
             count(ghost->targetSet.GetMarker());
         } else {
             for (Battle::TargetEntry* const* at = ghost->targetSet.Begin(); at != ghost->targetSet.End(); ++at)

@@ -10,9 +10,11 @@
 #include "../finder/finder_rig.h"
 #include "character/character_manager.h"
 #include "character/character_push.h"
+#include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/direction/photo_phase_manager.h"
+#include "game/finder/character_target_circle.h"
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
@@ -20,6 +22,7 @@
 #include "layout/layout_photo_rating.h"
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
+#include "qmgl/model/camera.h"
 #include "support/post_effect_store.h"
 #include "system/input/vibrate_manager.h"
 
@@ -250,6 +253,48 @@ TEST_F(AltFinderTest, TheDistanceFactorFallsWithDistance)
                           {600.0f, 1.2f}, {800.0f, 1.0f}, {5000.0f, 1.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(Game::Player::AltDistanceFactor(c.distance), c.factor, 1e-5f) << c.distance;
+}
+
+TEST_F(AltFinderTest, TheHitListWeighsTheLockedPartsOfEveryEnemy)
+{
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(30, 90, 0);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags |= 0x10;
+    Game::Battle::TargetEntry* entry = ghost->targetSet.GetEntry(0);
+    ASSERT_NE(entry, nullptr);
+    Game::Player::NormalCharacterTargetCircle* circle = Alt().AddCharacterCircle(ghost, entry);
+    ASSERT_NE(circle, nullptr);
+    qmgl::CCamera view;
+    view.eye = Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f};
+    circle->SetLockLevel(2);
+    Alt().BuildHitList(player, &view);
+    EXPECT_TRUE(Alt().hits.empty()) << "outside the frame nothing is locked";
+    EXPECT_EQ(Alt().nearestDistance, 800.0f);
+
+    circle->SetLockLevel(3);
+    Alt().BuildHitList(player, &view);
+    ASSERT_EQ(Alt().hits.size(), 1u);
+    const AltFinderHit& hit = Alt().hits[0];
+    EXPECT_EQ(hit.character, ghost);
+    EXPECT_FLOAT_EQ(hit.weightSum, 1.5f * circle->GetWeight());
+    EXPECT_NEAR(hit.distanceFactor, 1.7f, 1e-5f);
+    EXPECT_EQ(hit.centringFactor, 1.0f);
+    EXPECT_EQ(hit.specialValue, 0.0f);
+    EXPECT_FLOAT_EQ(Alt().nearestDistance, 250.0f);
+
+    // A ghost linked with the companion is as special as the threshold.
+    Character::CharacterObject* buddy = Character::CharacterManager::CreateCharacter(3, 91, 0);
+    ASSERT_NE(buddy, nullptr);
+    ASSERT_NE(Game::Buddy::SetBuddyCharacter(buddy), nullptr);
+    ghost->GetActLink().linked = 1;
+    ghost->GetActLink().partner = buddy;
+    Alt().BuildHitList(player, &view);
+    ASSERT_EQ(Alt().hits.size(), 1u);
+    EXPECT_EQ(Alt().hits[0].specialValue, 70.0f);
+    ghost->GetActLink().linked = 0;
+    ghost->GetActLink().partner = nullptr;
+    Game::Buddy::ClearBuddyCharacter();
+    Alt().ClearTargetCircles();
 }
 
 TEST_F(AltFinderTest, AHitThatEmptiesTheGaugeBreaksIt)

@@ -234,6 +234,15 @@ TEST_F(RepresentationTest, SuspendKeepsTimerAndFlagAndStopCueEndsSilently)
     Manager()->UpdateAll(0.25f);
     EXPECT_TRUE(dying->IsActive());
 
+    // EndAll is StopAll, ResetAll is StartAll.
+    Manager()->UpdateAll(0.25f);
+    ASSERT_TRUE(Manager()->IsDyingActive());
+    Manager()->EndAll();
+    EXPECT_FALSE(Manager()->IsDyingActive());
+    Manager()->Stop(kDying);
+    Manager()->ResetAll();
+    EXPECT_TRUE(dying->IsEnabled());
+
     // Stop disables: no beat, no end cue.
     Manager()->Stop(kDying);
     EXPECT_EQ(CueUpdates(0.25f, 8), std::vector<int32_t>{});
@@ -284,6 +293,7 @@ TEST_F(RepresentationTest, WithoutAPlayerOrAMaximumLifeReadsFull)
     EXPECT_EQ(CueUpdates(0.25f, 8), std::vector<int32_t>{});
     EXPECT_FALSE(Manager()->IsActive(kGhost));
     EXPECT_FALSE(Manager()->IsActive(5));
+    EXPECT_FALSE(Manager()->IsDyingActive());
     EXPECT_EQ(Manager()->Get(2), nullptr);
 }
 
