@@ -193,15 +193,18 @@ public:
     bool IsInvulnerable() const { return m_invulnerable; }
     void SetInvulnerable(bool on) { m_invulnerable = on; }
 
-    // Wetness and chill (the wetness update itself comes with the costume
-    // parts; these are its stored values).
+    // Wetness and chill.
     float GetWetness() const { return m_wetness; }
-    void SetWetness(float wetness) { m_wetness = wetness; }
+    // Stores the value unclamped; a value that is not finite is ignored.
+    void SetWetness(float wetness);
     void SetFullyWet(bool wet) { m_wetness = wet ? 1.0f : 0.0f; }
     // 0 dry; above 0 the level of wetness.
     int32_t GetWetLevel() const { return m_wetLevel; }
     void SetWetLevel(int32_t level) { m_wetLevel = level; }
-    void ChangeWetState(bool wet) { m_wetLevel = wet ? 1 : 0; }
+    // Off to on starts effects 14 and 13 and sound 129; on to off stops
+    // the effects and requests act 311 when the current motion has a
+    // variant of kind 9, 10, 0 or 1; unchanged stores only.
+    void ChangeWetState(bool wet);
     float GetChill() const { return m_chill; }
     void SetChill(float chill) { m_chill = chill; }
     void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
@@ -212,12 +215,18 @@ public:
     bool IsSaturated() const { return m_saturated; }
     // Wetness that the next update adds (attacks and motions raise it).
     float GetPendingWetness() const { return m_pendingWetness; }
-    void AddPendingWetness(float amount) { m_pendingWetness += amount; }
+    // An amount that is not finite is ignored.
+    void AddPendingWetness(float amount);
     bool WouldOverflowWetness() const { return !m_saturated && m_pendingWetness + m_wetness > 1.0f; }
     float GetSmoothedWetness() const { return m_smoothedWetness; }
-    // The dry and wet cloth parameters of the costume (not owned).
-    void SetClothParameterSet(const void* set) { m_clothParameters = set; }
-    const void* GetClothParameterSet() const { return m_clothParameters; }
+    // The costume's cloth parameter file of dry and wet sets (not owned;
+    // null: none).
+    void SetClothParameterSet(const uint8_t* data, uint64_t size)
+    {
+        m_clothParameters = data;
+        m_clothParameterSize = data != nullptr ? size : 0;
+    }
+    const uint8_t* GetClothParameterSet() const { return m_clothParameters; }
 
     // Sensing and looking.
     bool IsSensing() const { return m_sensing; }
@@ -399,10 +408,18 @@ private:
     // player's attention; they keep their place in the update.
     void UpdateEnemyPresence(float step);
     void UpdateWetness(float step);
+    void UpdateLifeDrain();
+    void UpdateWetMaterials();
     void UpdateFootwear();
     void UpdateCameraLook();
     void UpdateSenseAction();
+    // The sense action's abort and release: the sense sound and the held
+    // loop stop once the counter has run.
+    void StopSenseSounds();
     void UpdateLookAt();
+    // The wet level's end: effects 14 and 13 stop and act 311 is asked for
+    // when the current motion has a variant of kind 9, 10, 0 or 1.
+    void EndWetLevel();
 
     int32_t m_kind;
     Character::CharacterObject* m_character;
@@ -466,7 +483,8 @@ private:
     int32_t m_senseCounter = 0;
     Math::Vector4 m_respawnPoint{};
     bool m_respawnValid = false;
-    const void* m_clothParameters = nullptr;
+    const uint8_t* m_clothParameters = nullptr;
+    uint64_t m_clothParameterSize = 0;
     bool m_lookState = false;
     bool m_cameraFollow = false;
     bool m_placementFlag = false;

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "game/buddy/buddy_wet_costume.h"
 #include "game/buddy/buddy_work.h"
 #include "support/cloth_parameter_file_writer.h"
 #include "support/companion_rig.h"

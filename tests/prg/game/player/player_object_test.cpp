@@ -22,6 +22,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
+#include "support/one_motion_pack.h"
 #include "support/recording_camera.h"
 
 namespace {
@@ -805,8 +806,9 @@ TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
 namespace {
 
 // The control countdown holds at 15 while the running camera is steered by
-// the pad and runs down a frame at a time after; an event camera, a
-// suppressed look or a motion of kind 15 stop it from holding.
+// the pad and runs down a frame at a time once a walk goes on without it;
+// an event camera, a suppressed look or a motion of kind 15 stop it from
+// holding.
 TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
 {
     testsupport::PlayerRig rig;
@@ -830,6 +832,13 @@ TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
     EXPECT_TRUE(player->IsCameraLookActive());
 
     walk.manualControl = false;
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart)
+        << "standing still, an engaged look stays engaged";
+    // A walk without the pad on the camera lets it run down.
+    testsupport::OneMotionPack walking(1);
+    ASSERT_TRUE(walking.Ready());
+    rig.character->animation.Bind(walking.Pack(), nullptr);
     for (int32_t left = PlayerObject::kControlCountdownStart - 1; left >= 0; --left) {
         step();
         ASSERT_EQ(player->GetControlCountdown(), left);
@@ -850,6 +859,7 @@ TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
     player->SetLookSuppressed(true);
     step();
     EXPECT_EQ(player->GetControlCountdown(), 0) << "a suppressed look ends it at once";
+    rig.character->animation.Bind(nullptr, nullptr);
 }
 
 }  // namespace
