@@ -94,6 +94,11 @@ public:
     // never for kind 3.
     bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                               const qmgl::CCamera* camera);
+    bool GetAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
+                          const qmgl::CCamera* camera)
+    {
+        return ComputeAimCorrection(pointA, pointB, view, camera);
+    }
     bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
     int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }
     void SetCircleDisplayMode(int32_t mode) { m_finder.circleDisplayMode = mode; }

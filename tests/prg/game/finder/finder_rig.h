@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game/finder/finder_io.h"
+#include "sound/se/se_play_param.h"
 #include "system/time_control_manager.h"
 
 namespace findertest {
@@ -40,6 +42,13 @@ public:
     }
     void SetLockOnFlag(bool on) override { lockOnFlag = on; }
     void StopFinderSounds() override { ++stops; }
+    void PlaySe(int32_t id, const Sound::SePlayParam& param, int32_t key1, int32_t key2) override
+    {
+        played.push_back(Played{id, param, key1, key2});
+    }
+    void UpdateChargeSound(float current, float previous) override { chargeSounds.push_back({current, previous}); }
+    void PlayChargeFullSe() override { ++chargeFullSounds; }
+    void PlayRefusalSe() override { ++refusalSounds; }
 
     int32_t Count(int32_t id) const
     {
@@ -49,6 +58,17 @@ public:
         return n;
     }
 
+    struct Played {
+        int32_t id;
+        Sound::SePlayParam param;
+        int32_t key1;
+        int32_t key2;
+    };
+    std::vector<Played> played;
+    // {current, previous} of every charge-sound call.
+    std::vector<std::pair<float, float>> chargeSounds;
+    int32_t chargeFullSounds = 0;
+    int32_t refusalSounds = 0;
     std::vector<int32_t> sounds;
     std::vector<int32_t> grades;
     int32_t hitSounds = 0;

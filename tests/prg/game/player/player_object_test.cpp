@@ -14,6 +14,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
+#include "layout/main_finder_layout.h"
 #include "player_rig.h"
 #include "support/touch_rig.h"
 #include "qmgl/collision/collision_object.h"
@@ -302,7 +303,19 @@ TEST(PlayerFinder, LoweringEndsTheFirstPersonModes)
             EXPECT_EQ(fallback.calls[0].restart, kind == 3);
             CameraManager::Reset();
         }
-        EXPECT_EQ(kind == 3 ? player->GetAltFinder().loweredCalls : player->GetFinder().loweredCalls, 3);
+        if (kind == 3) {
+            // Lowering ends a charge and the special time.
+            Game::Player::AltFinderState& alt = player->GetAltFinder();
+            alt.charging = true;
+            alt.chargeRatio = 0.5f;
+            alt.specialTime = 3.0f;
+            player->LowerFinder();
+            EXPECT_FALSE(alt.charging);
+            EXPECT_EQ(alt.chargeRatio, 0.0f);
+            EXPECT_EQ(alt.specialTime, 0.0f);
+        } else {
+            EXPECT_EQ(player->GetFinder().loweredCalls, 3);
+        }
     }
 }
 
@@ -722,6 +735,8 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         PlayerObject* player = rig.Make(kind);
         ASSERT_NE(player, nullptr);
         const bool alt = kind == 3;
+        Layout::MainFinderLayout kind3Hud(nullptr);
+        Layout::SetKind3FinderLayout(&kind3Hud);
         qmgl::CCamera view;
         qmgl::CCollisionWorld* world = nullptr;
         player->UpdateTool(&world, &view);
@@ -731,12 +746,16 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         const auto& finder = player->GetFinder();
         const auto& altFinder = player->GetAltFinder();
         EXPECT_EQ(finder.updateCalls, alt ? 0 : 1);
-        EXPECT_EQ(altFinder.updateCalls, alt ? 1 : 0);
-        EXPECT_FLOAT_EQ(alt ? altFinder.lastStep : finder.lastStep, 1.0f / 60.0f);
+        // The kind-3 charge refills by the step of 1/60 s over 3 s.
+        EXPECT_FLOAT_EQ(altFinder.charge, alt ? 1.0f / 180.0f : 0.0f);
+        if (!alt) {
+            EXPECT_FLOAT_EQ(finder.lastStep, 1.0f / 60.0f);
+        }
         EXPECT_EQ(finder.hudBound, !alt);
-        EXPECT_EQ(altFinder.hudBound, alt);
+        EXPECT_EQ(altFinder.hudLayout, alt ? &kind3Hud : nullptr);
         EXPECT_EQ(finder.hudResets, alt ? 0 : 1);
-        EXPECT_EQ(altFinder.hudResets, alt ? 1 : 0);
+        EXPECT_EQ(kind3Hud.resets, alt ? 1 : 0);
+        Layout::SetKind3FinderLayout(nullptr);
 
         // Roll values: angle + offset, none for kind 3.
         player->SetFinderRoll(0.5f);
@@ -751,6 +770,7 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         player->RaiseFinder();
         EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
         EXPECT_EQ(finder.aimCorrectionCalls, alt ? 0 : 1);
+        player->GetAltFinder().hudLayout = nullptr;
     }
 }
 
