@@ -153,7 +153,7 @@ void PlayerObject::StopSenseSounds()
         return;
     Sound::GameSeManager& se = Sound::GameSoundManager::GetSeManager();
     se.StopSeByKeyPair(kSenseSoundKey, kSenseSound, kSenseSoundFadeMs);
-    se.StopLoops25645();
+    se.EndHeldLoop();
     m_sensing = false;
 }
 
