@@ -121,7 +121,7 @@ void PlayerObject::UpdateEnemyPresence(float step)
 }
 
 // The player's head follows the camera while the pad steers it; a counter
-// above 0 stays engaged until a walk or run without a pad-steered camera
+// above 0 stays engaged until a kind-1 motion without a pad-steered camera
 // (or a kind-15 motion) lets it run down. The same counter tells the
 // companion that the player is under control.
 void PlayerObject::UpdateCameraLook()
