@@ -8,13 +8,14 @@
 #include "character/character_manager.h"
 #include "character/player_guidance.h"
 #include "game/buddy/buddy_character.h"
+#include "game/camera/camera_gaze.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
-#include "qmgl/model/camera.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/input_actions.h"
@@ -62,13 +63,7 @@ constexpr float kCameraLookDistance = 2000.0f;
 // The companion is looked at within this distance.
 constexpr float kBuddyLookDistance = 1000.0f;
 
-float Distance(const Math::Vector4& a, const Math::Vector4& b)
-{
-    const float x = a.x - b.x;
-    const float y = a.y - b.y;
-    const float z = a.z - b.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
+float Distance(const Math::Vector4& a, const Math::Vector4& b) { return std::sqrt(Math::Vector3LengthSquared(a - b)); }
 
 bool ActionPressed(int32_t action) { return Camera::IsCameraActionPressed(action); }
 bool ActionHeld(int32_t action) { return Camera::IsCameraActionHeld(action); }
@@ -126,7 +121,7 @@ void PlayerObject::UpdateEnemyPresence(float step)
 }
 
 // The player's head follows the camera while the pad steers it; a counter
-// above 0 stays engaged until a walk or run without a pad-steered camera
+// above 0 stays engaged until a kind-1 motion without a pad-steered camera
 // (or a kind-15 motion) lets it run down. The same counter tells the
 // companion that the player is under control.
 void PlayerObject::UpdateCameraLook()
@@ -158,7 +153,7 @@ void PlayerObject::StopSenseSounds()
         return;
     Sound::GameSeManager& se = Sound::GameSoundManager::GetSeManager();
     se.StopSeByKeyPair(kSenseSoundKey, kSenseSound, kSenseSoundFadeMs);
-    se.StopLoops25645();
+    se.EndHeldLoop();
     m_sensing = false;
 }
 
@@ -266,13 +261,7 @@ void PlayerObject::UpdateLookAt()
     }
     if (m_cameraLookCounter > 0) {
         if (const qmgl::CCamera* view = Camera::CameraManager::GetActiveView()) {
-            const Math::Vector4& eye = view->eye;
-            const float length = Distance(view->target, eye);
-            const float scale = length > 0.0f ? kCameraLookDistance / length : 0.0f;
-            look.SetTargetPoint(Math::Vector4{eye.x + (view->target.x - eye.x) * scale,
-                                              eye.y + (view->target.y - eye.y) * scale,
-                                              eye.z + (view->target.z - eye.z) * scale, eye.w},
-                                0);
+            look.SetTargetPoint(Camera::GazePointAlongView(*view, kCameraLookDistance), 0);
             return;
         }
     }

@@ -301,8 +301,9 @@ public:
     void SetSecondControlFlag(bool on) { m_secondControlFlag = on; }
     // The control countdown is the camera-look counter: the update's
     // camera-look step holds it at 15 while the running camera is steered
-    // by the pad and counts it down otherwise; under control while it is
-    // above 0.
+    // by the pad (or while it stays engaged with nothing to end it) and
+    // counts it down while a motion of kind 1 plays without the pad on the
+    // camera, or one of kind 15; under control while it is above 0.
     static constexpr int32_t kControlCountdownStart = 15;
     bool IsUnderControl() const { return m_cameraLookCounter > 0; }
     int32_t GetControlCountdown() const { return m_cameraLookCounter; }
@@ -404,8 +405,8 @@ private:
     void SetAttentionTarget(Character::CharacterObject* target);
     void UpdateAttachedModel(float step);
     void ReleaseAttachedModel();
-    // Steps whose rules come with the wetness and costume parts and with the
-    // player's attention; they keep their place in the update.
+    // The wetness and costume parts (player_wetness.cpp) and the player's
+    // attention (player_attention.cpp), at their places in the update.
     void UpdateEnemyPresence(float step);
     void UpdateWetness(float step);
     void UpdateLifeDrain();

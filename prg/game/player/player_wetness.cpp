@@ -52,24 +52,6 @@ constexpr float kDrainHighLifeShare = 1.0f / 3.0f;
 constexpr int32_t kDryLookKind = 1;
 constexpr int32_t kDryLookCostume = 1;
 
-// Pairs of (bare-foot or sock part, footwear part), tried in order.
-struct FootwearRow {
-    const char* bareFoot;
-    const char* footwear;
-};
-constexpr FootwearRow kFootwear[] = {
-    {"H_VOZ_A_P_socks_dry", "H_VOZ_A_P_boots_dry"}, {"H_VOZ_A_P_socks_wet", "H_VOZ_A_P_boots_wet"},
-    {"H_DIZ_A_P_socks_dry", "H_DIZ_A_P_shoes_dry"}, {"H_DIZ_A_P_socks_wet", "H_DIZ_A_P_shoes_wet"},
-    {"H_VUD_A_P_sox", "H_VUD_A_P_shoes"},           {"H_DUD_A_P_sox", "H_DUD_A_P_boots"},
-    {"H_ZID_A_P_foot", "H_ZID_A_P_shoes"},          {"H_DAV_A_P_foot", "H_DAV_A_P_shoes"},
-    {"H_RUV_A_P_foot", "H_RUV_A_P_shoes"},
-};
-
-int64_t FindPart(const Character::CharacterObject& c, const char* name)
-{
-    return c.FindPartIndex(name, std::char_traits<char>::length(name));
-}
-
 }  // namespace
 
 // Non-finite values would survive every clamp and reach the materials.
@@ -208,23 +190,6 @@ void PlayerObject::UpdateWetMaterials()
     Graphics::WriteCostumeMark(c, m_markStrength);
 }
 
-// The bare-foot part on the floors that call for it, the footwear part
-// elsewhere: the first row with both parts decides.
-void PlayerObject::UpdateFootwear()
-{
-    Character::CharacterObject& c = *m_character;
-    const bool bareFoot = c.moveState.QueryZone();
-    for (const FootwearRow& row : kFootwear) {
-        const int64_t shown = FindPart(c, bareFoot ? row.bareFoot : row.footwear);
-        if (shown < 0)
-            continue;
-        const int64_t hidden = FindPart(c, bareFoot ? row.footwear : row.bareFoot);
-        if (hidden < 0)
-            continue;
-        c.partVisible[static_cast<size_t>(shown)] = 1;
-        c.partVisible[static_cast<size_t>(hidden)] = 0;
-        return;
-    }
-}
+void PlayerObject::UpdateFootwear() { Graphics::ChooseFootwearParts(*m_character, m_character->moveState.QueryZone()); }
 
 }  // namespace Game::Player

@@ -40,6 +40,24 @@ void NoClothBlend(const WetClothSource&, float, const char*, size_t, qmgl::CMode
 {
 }
 
+// Pairs of (bare-foot or sock part, footwear part), tried in order.
+struct FootwearRow {
+    const char* bareFoot;
+    const char* footwear;
+};
+constexpr FootwearRow kFootwear[] = {
+    {"H_VOZ_A_P_socks_dry", "H_VOZ_A_P_boots_dry"}, {"H_VOZ_A_P_socks_wet", "H_VOZ_A_P_boots_wet"},
+    {"H_DIZ_A_P_socks_dry", "H_DIZ_A_P_shoes_dry"}, {"H_DIZ_A_P_socks_wet", "H_DIZ_A_P_shoes_wet"},
+    {"H_VUD_A_P_sox", "H_VUD_A_P_shoes"},           {"H_DUD_A_P_sox", "H_DUD_A_P_boots"},
+    {"H_ZID_A_P_foot", "H_ZID_A_P_shoes"},          {"H_DAV_A_P_foot", "H_DAV_A_P_shoes"},
+    {"H_RUV_A_P_foot", "H_RUV_A_P_shoes"},
+};
+
+int64_t FindPart(const Character::CharacterObject& c, const char* name)
+{
+    return c.FindPartIndex(name, std::char_traits<char>::length(name));
+}
+
 const ModelOperationTable* TableOf(const void* operations)
 {
     return static_cast<const ModelOperationTable*>(operations);
@@ -187,6 +205,19 @@ void WriteCostumeMark(Character::CharacterObject& c, float strength)
     block[0] = Math::Vector4{kBaseTint, kBaseTint, kBaseTint, 1.0f};
     block[1] = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     block[2] = Math::Vector4{strength, strength, 0.0f, 0.0f};
+}
+
+void ChooseFootwearParts(Character::CharacterObject& c, bool bareFoot)
+{
+    for (const FootwearRow& row : kFootwear) {
+        const int64_t shown = FindPart(c, bareFoot ? row.bareFoot : row.footwear);
+        const int64_t hidden = FindPart(c, bareFoot ? row.footwear : row.bareFoot);
+        if (shown < 0 || hidden < 0)
+            continue;
+        c.partVisible[static_cast<size_t>(shown)] = 1;
+        c.partVisible[static_cast<size_t>(hidden)] = 0;
+        return;
+    }
 }
 
 }  // namespace Graphics

@@ -1,8 +1,9 @@
-// What a character's wetness drives in its models, shared by the player and
-// the companion: the wetness block each model object carries for the
-// character shaders, the skin-mark block, the swap of a costume's dry and
-// wet parts, and the blend of its cloth parameters between a dry and a wet
-// set of its cloth parameter file (graphics/model/cloth_parameter_set_file.h).
+// What a character's wetness and floor drive in its models, shared by the
+// player and the companion: the wetness block each model object carries for
+// the character shaders, the skin-mark block, the swap of a costume's dry
+// and wet parts, the blend of its cloth parameters between a dry and a wet
+// set of its cloth parameter file (graphics/model/cloth_parameter_set_file.h),
+// and the choice between bare-foot and footwear parts.
 //
 // The per-kind tables are indexed by model-object kind (0 plain, 1 facial,
 // 2 cloth, 3 cloth-facial); a kind outside them is skipped. Every kind
@@ -89,5 +90,11 @@ void UpdateWetCostumeParts(Character::CharacterObject& character, bool soaked, c
 // (strength, strength, 0, 0) in its first three wetness vectors; nothing
 // without the part, its attached model or a block.
 void WriteCostumeMark(Character::CharacterObject& character, float strength);
+
+// The footwear: the rows of (bare-foot or sock part, footwear part) are
+// tried in order; the first row with both parts in the model shows the
+// bare-foot part when `bareFoot`, else the footwear part, and hides the
+// other one.
+void ChooseFootwearParts(Character::CharacterObject& character, bool bareFoot);
 
 }  // namespace Graphics

@@ -240,7 +240,8 @@ TEST_F(BuddyLookAtTest, WithoutControlTheCompanionLooksAtTheNearPlayersHeadOrCam
 
 // The player's own update counts the countdown: while the pad steers the
 // running camera the companion looks along it, and 15 frames after the
-// player walks on without the pad she is back to the player's case.
+// player plays a kind-1 motion without the pad she is back to the
+// player's case.
 TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
 {
     testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
@@ -260,7 +261,7 @@ TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
     ASSERT_TRUE(LookAt().HasTarget());
     EXPECT_FLOAT_EQ(LookAt().targetPoint.z, 2020.0f) << "the camera direction";
 
-    // The player walks on without the pad on the camera.
+    // The player plays a kind-1 motion without the pad on the camera.
     walk.manualControl = false;
     testsupport::OneMotionPack walking(1);
     ASSERT_TRUE(walking.Ready());

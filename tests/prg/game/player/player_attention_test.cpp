@@ -184,7 +184,7 @@ TEST_F(PlayerAttentionTest, ThePresenceLingersASecondAndThenEndsTheDrenchedState
     EXPECT_EQ(player->GetEnemyPresence(), 0);
 }
 
-TEST_F(PlayerAttentionTest, TheCameraLookHoldsUntilAWalkWithoutAPadSteeredCamera)
+TEST_F(PlayerAttentionTest, TheCameraLookHoldsUntilAKind1MotionWithoutAPadSteeredCamera)
 {
     ASSERT_NE(Make(0), nullptr);
     testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
@@ -207,7 +207,7 @@ TEST_F(PlayerAttentionTest, TheCameraLookHoldsUntilAWalkWithoutAPadSteeredCamera
     }
     walk.manualControl = true;
     Step();
-    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart) << "a steered walk holds it";
+    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart) << "a steered camera holds it";
     Hold({kActionCancelCameraLook});
     Step();
     EXPECT_EQ(player->GetControlCountdown(), 0) << "action 38";
@@ -386,7 +386,7 @@ TEST_F(PlayerAttentionTest, TheLookAtTargetFollowsTheFirstRuleThatHolds)
 
     Game::SearchObject::SetTargets(false, true);
     Step();
-    EXPECT_EQ(look.GetTarget(), buddy) << "walking near the companion (type 1 ignores the alert)";
+    EXPECT_EQ(look.GetTarget(), buddy) << "a kind-0 motion near the companion (type 1 ignores the alert)";
     Game::SearchObject::SetTargets(true, false);
     Step();
     EXPECT_EQ(look.GetTarget(), enemy) << "a blocking target and an enemy";

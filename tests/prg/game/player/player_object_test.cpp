@@ -806,7 +806,8 @@ TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
 namespace {
 
 // The control countdown holds at 15 while the running camera is steered by
-// the pad and runs down a frame at a time once a walk goes on without it;
+// the pad and runs down a frame at a time once a kind-1 motion plays
+// without it;
 // an event camera, a suppressed look or a motion of kind 15 stop it from
 // holding.
 TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
@@ -835,7 +836,7 @@ TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
     step();
     EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart)
         << "standing still, an engaged look stays engaged";
-    // A walk without the pad on the camera lets it run down.
+    // A kind-1 motion without the pad on the camera lets it run down.
     testsupport::OneMotionPack walking(1);
     ASSERT_TRUE(walking.Ready());
     rig.character->animation.Bind(walking.Pack(), nullptr);

@@ -255,13 +255,7 @@ protected:
     }
     static testsupport::ClothPartRecordSpec Record(float base, uint8_t flag)
     {
-        testsupport::ClothPartRecordSpec r;
-        for (int i = 0; i < 19; ++i)
-            r.floats[i] = base + static_cast<float>(i);
-        r.bytes[0] = flag;
-        r.bytes[1] = static_cast<uint8_t>(flag + 1);
-        r.bytes[2] = static_cast<uint8_t>(flag + 2);
-        return r;
+        return testsupport::CountingClothRecord(base, flag);
     }
     // Dry sets of two records, wet sets of one, for each name.
     void UseFile(std::initializer_list<std::string> names)

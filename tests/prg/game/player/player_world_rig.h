@@ -21,11 +21,11 @@
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"
 #include "prg/game/player/player_rig.h"
-#include "qmx/io/virtual_pad.h"
 #include "support/companion_rig.h"
 #include "support/effect_manager_rig.h"
 #include "support/game_input_rig.h"
 #include "support/one_motion_pack.h"
+#include "support/pad_action_probe.h"
 #include "support/post_effect_store.h"
 #include "support/recording_camera.h"
 #include "system/input/input_actions.h"
@@ -180,32 +180,13 @@ protected:
 private:
     static constexpr int32_t kMotionZeroRow[Character::MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 
-    // The pad state that holds `action` alone, found by trying the sixteen
-    // buttons and the two triggers once.
+    // The pad state that holds `action` alone, found once.
     host::pad::GamepadState ButtonOf(int32_t action)
     {
         auto known = m_buttons.find(action);
         if (known != m_buttons.end())
             return known->second;
-        const int32_t button = System::Input::GetActionButton(Entry(), action);
-        for (uint32_t candidate = 0; candidate < 18; ++candidate) {
-            host::pad::GamepadState state;
-            if (candidate < 16)
-                state.buttons = static_cast<uint16_t>(1u << candidate);
-            else if (candidate == 16)
-                state.leftTrigger = 255;
-            else
-                state.rightTrigger = 255;
-            env.backend.SetGamepadInput(0, state);
-            Frame();
-            const bool held = System::Input::IsButtonInMask(Entry()->pad->GetHeldMask(), button);
-            env.backend.SetGamepadInput(0, host::pad::GamepadState{});
-            Frame();
-            if (held)
-                return m_buttons[action] = state;
-        }
-        ADD_FAILURE() << "no pad button carries action " << action;
-        return host::pad::GamepadState{};
+        return m_buttons[action] = FindActionPadState(env.backend, action, [this] { Frame(); });
     }
 
     Character::MotionKeyRecord variantRecord;
