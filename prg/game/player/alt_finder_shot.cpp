@@ -7,6 +7,9 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
+#include "effect/effect_kinds.h"
+#include "effect/effect_manager.h"
+#include "effect/kinds/ghost_body_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_shake.h"
 #include "game/direction/photo_phase_manager.h"
@@ -56,6 +59,9 @@ constexpr uint32_t kBrokenFlag = 0x40;
 constexpr uint32_t kBrokenSpecialFlag = 0x80;
 constexpr uint32_t kGuardedFlag = 0x20000;
 constexpr uint32_t kAltGuardEffect = 46;
+constexpr uint32_t kAltShotEnemyFlag = 0x10;
+// The effect slot of the shot's hit effects.
+constexpr int32_t kAltEffectSlot = 0;
 // The shot tint (category 10) and the hit's view tint (category 4).
 constexpr int32_t kAltTintCategory = 10;
 constexpr int32_t kAltSpecialTint = 3;
@@ -101,7 +107,38 @@ bool IsCompanionKey(const HintSubject::ObjectKey& key)
            key.type == buddy->GetKey().type && key.id == buddy->GetKey().id;
 }
 
+// Effect 49 at a locked circle, as large as the circle weighs.
+void PlaceLockEffect(const TargetCircleBase& circle)
+{
+    Effect::GhostDamage02Param param;
+    const Math::Vector4& at = circle.GetWorldPosition();
+    param.position[0] = at.x;
+    param.position[1] = at.y;
+    param.position[2] = at.z;
+    param.scale[0] = param.scale[1] = circle.GetWeight();
+    param.scale[2] = 1.0f;
+    Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &param, Effect::kGhostDamage02, 0, 0);
+}
+
+bool IsLockEffectLevel(int32_t level)
+{
+    return level >= TargetCircleBase::kLevelTracked && level <= TargetCircleBase::kLevelLocked;
+}
+
 }  // namespace
+
+void AltFinderState::PlaceLockEffects() const
+{
+    for (const NormalCharacterTargetCircle* circle : characterCircles) {
+        const Character::CharacterObject* c = circle->GetSubject();
+        if (c != nullptr && IsLockEffectLevel(circle->GetLockLevel()) && (c->flags & kAltShotEnemyFlag) != 0 &&
+            (c->flags & kBrokenFlag) == 0)
+            PlaceLockEffect(*circle);
+    }
+    for (const NormalFragmentTargetCircle* circle : fragmentCircles)
+        if (IsLockEffectLevel(circle->GetLockLevel()))
+            PlaceLockEffect(*circle);
+}
 
 void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CCollisionWorld* /*world*/,
                                   const qmgl::CCamera* /*view*/)
@@ -171,10 +208,13 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         damageSum += h;
         if ((ghost->flags & kBrokenFlag) == 0 && h > 0.0f && ghost->GetActLink().linked == 0)
             ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
+        if ((ghost->flags & kBrokenFlag) != 0 && h > 0.0f)
+            Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &ghost->GetKey(), Effect::kGhostDamage, 0, 0);
     }
 
     if (damageSum != 0.0f && special)
         specialTime = power * kSpecialTimePerPower;
+    PlaceLockEffects();
     if (special)
         Graphics::PostEffect::Request(kAltTintCategory, kAltSpecialTint, kAltShotPriority, 0.0f);
     else if (gripBroken)

@@ -147,6 +147,9 @@ public:
 private:
     // The shutter's consequences (step 5 of the trigger).
     void FireShot();
+    // Effect 49 on the locked circles of a shot: enemies not yet broken
+    // and fragments.
+    void PlaceLockEffects() const;
     // The Finder's post-effect requests (priority 5) withdrawn.
     static void CancelRequests();
     // The photo record's facts of the last shot, kept for the draw.

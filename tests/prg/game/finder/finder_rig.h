@@ -33,7 +33,13 @@ public:
     bool IsActionHeld(int32_t action) override { return m_held.count(action) != 0 || m_pressed.count(action) != 0; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void PlayFinderSe(bool, bool) override { ++hitSounds; }
-    void PlayShutterSe(bool, bool, bool) override { ++shutterSounds; }
+    void PlayShutterSe(bool damaged, bool strong, bool flag) override
+    {
+        ++shutterSounds;
+        lastShutter[0] = damaged;
+        lastShutter[1] = strong;
+        lastShutter[2] = flag;
+    }
     void PlayGradeSe(int32_t grade, int32_t, bool) override { grades.push_back(grade); }
     void UpdateGauges(float charge, float lockRatio) override
     {
@@ -73,6 +79,7 @@ public:
     std::vector<int32_t> grades;
     int32_t hitSounds = 0;
     int32_t shutterSounds = 0;
+    bool lastShutter[3] = {false, false, false};  // damaged, strong, flag
     int32_t stops = 0;
     float lastCharge = -1.0f;
     float lastLockRatio = -1.0f;

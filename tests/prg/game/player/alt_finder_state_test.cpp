@@ -13,6 +13,7 @@
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "game/camera/camera_shake.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_photograph.h"
@@ -23,6 +24,7 @@
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
 #include "qmgl/model/camera.h"
+#include "support/effect_manager_rig.h"
 #include "support/post_effect_store.h"
 #include "system/input/vibrate_manager.h"
 
@@ -50,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        Game::Camera::CameraShake::StopAll();
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         Character::TakePushLog();
         Layout::GetPhotoRating()->Reset();
@@ -299,8 +302,14 @@ TEST_F(AltFinderTest, TheHitListWeighsTheLockedPartsOfEveryEnemy)
 
 TEST_F(AltFinderTest, AHitThatEmptiesTheGaugeBreaksIt)
 {
+    Game::Camera::CameraShake::StopAll();
     Character::CharacterObject* ghost = Ghost();
     Shoot(ghost, 480.0f);  // h = 150
+    EXPECT_EQ(Game::Camera::CameraShake::GetSlot(0).remaining, 15.0f) << "the break's shake";
+    // The kind-3 shutter: (damaged, strong = full charge, flag off).
+    EXPECT_TRUE(io.lastShutter[0]);
+    EXPECT_FALSE(io.lastShutter[1]);
+    EXPECT_FALSE(io.lastShutter[2]);
     EXPECT_FLOAT_EQ(Alt().damageSum, 150.0f);
     EXPECT_TRUE(Alt().gripBroken);
     EXPECT_NE(ghost->flags & 0x40, 0u);
@@ -333,6 +342,31 @@ TEST_F(AltFinderTest, AHitThatEmptiesTheGaugeBreaksIt)
         ids.push_back(StoredPostEffect(4, 5)->id);
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+}
+
+TEST_F(AltFinderTest, ABrokenGhostAndTheLockedCirclesGetTheHitEffects)
+{
+    testsupport::EffectManagerRig effects;
+    Character::CharacterObject* ghost = Ghost();
+    Character::CharacterObject* locked = Character::CharacterManager::CreateCharacter(30, 92, 0);
+    ASSERT_NE(locked, nullptr);
+    locked->flags |= 0x10;
+    Game::Player::NormalCharacterTargetCircle* circle =
+        Alt().AddCharacterCircle(locked, locked->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    Shoot(ghost, 480.0f);  // breaks the ghost
+    std::vector<int32_t> kinds;
+    const void* attach48 = nullptr;
+    for (const testsupport::EffectCall& call : effects.Calls())
+        if (call.kind == testsupport::EffectCall::kCreate && (call.number == 48 || call.number == 49)) {
+            kinds.push_back(call.number);
+            if (call.number == 48)
+                attach48 = call.attach;
+        }
+    EXPECT_EQ(kinds, (std::vector<int32_t>{48, 49})) << "the stop shows its own status effect besides";
+    EXPECT_EQ(attach48, &ghost->GetKey());
+    Alt().ClearTargetCircles();
 }
 
 TEST_F(AltFinderTest, GaugeDamageByCase)
@@ -374,6 +408,7 @@ TEST_F(AltFinderTest, GaugeDamageByCase)
         EXPECT_EQ(ghost->spirit, c.spiritAfter);
         EXPECT_EQ((ghost->flags & 0x40) != 0, c.broken);
         EXPECT_EQ((ghost->flags & 0x80) != 0, c.broken && c.maxSpecial > 0.0f);
+        EXPECT_EQ(io.lastShutter[1], c.chargeRatio >= 1.0f);
         if (c.damage == 0.0f) {
             EXPECT_EQ(Alt().score, 0.0f) << "no damage, no power score";
         }
@@ -414,7 +449,9 @@ TEST_F(AltFinderTest, AHeldPlayerPullsOnTheGrip)
     Alt().playerHeld = true;
     Alt().chargeRatio = 0.5f;
     link.reach = 100.0f;
+    Game::Camera::CameraShake::StopAll();
     Shoot(ghost, 480.0f);
+    EXPECT_EQ(Game::Camera::CameraShake::GetSlot(0).remaining, 10.0f) << "the held shake";
     EXPECT_FLOAT_EQ(link.reach, 75.0f);
     EXPECT_FLOAT_EQ(Alt().damageSum, 25.0f) << "the pull counts as damage";
     EXPECT_EQ(ghost->flags & 0x40, 0u);
