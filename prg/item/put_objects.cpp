@@ -241,6 +241,7 @@ bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
     if (player == nullptr)
         return false;
     GiveSecondModel(player);
+    GivePlayerCloth(player, set);
     Character::CharacterObject::CreateBehavior(character);
     std::vector<::CostumePart> parts;
     CostumeData::CollectFixedParts(type, parts);

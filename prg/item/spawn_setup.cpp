@@ -61,6 +61,14 @@ const LoadSet* FindSecondModelSet()
     return ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0) : nullptr;
 }
 
+// A character's cloth parameter file is the file-data resource of its
+// set's chain; null without one or while it holds no data.
+const System::FileDataResource<System::DataPack*>* ClothFileOf(const LoadSet* set)
+{
+    const System::FileDataResource<System::DataPack*>* cloth = set != nullptr ? set->FindDataPackInChain() : nullptr;
+    return cloth != nullptr && cloth->GetData() != nullptr ? cloth : nullptr;
+}
+
 }  // namespace
 
 void GiveSecondModel(Game::Player::PlayerObject* player)
@@ -70,15 +78,21 @@ void GiveSecondModel(Game::Player::PlayerObject* player)
         player->SetAttachedModel(set->FindModelData());
 }
 
+void GivePlayerCloth(Game::Player::PlayerObject* player, const LoadSet* set)
+{
+    const System::FileDataResource<System::DataPack*>* cloth = ClothFileOf(set);
+    if (player != nullptr && cloth != nullptr)
+        player->SetClothParameterSet(cloth->GetData(), cloth->GetDataSize());
+}
+
 void ConnectCompanion(Game::Buddy::BuddyWork* work, const LoadSet* set)
 {
     if (work == nullptr)
         return;
     if (const LoadSet* second = FindSecondModelSet())
         work->CreateAuxiliaryModel(second);
-    // Her cloth parameter file is the file-data resource of her set's chain.
-    const System::FileDataResource<System::DataPack*>* cloth = set != nullptr ? set->FindDataPackInChain() : nullptr;
-    if (cloth != nullptr && cloth->GetData() != nullptr) {
+    const System::FileDataResource<System::DataPack*>* cloth = ClothFileOf(set);
+    if (cloth != nullptr) {
         work->clothParameters = cloth->GetData();
         work->clothParameterSize = cloth->GetDataSize();
     }

@@ -40,6 +40,8 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
 // The model of the ready type-73 set (instance 0) as the player's second
 // model; nothing while that set is not ready.
 void GiveSecondModel(Game::Player::PlayerObject* player);
+// The player's cloth parameter file from its set's chain (nothing without one).
+void GivePlayerCloth(Game::Player::PlayerObject* player, const LoadSet* set);
 // The companion's extras: the type-73 model, the cloth parameter file of
 // her set's chain (`set`), and her body in the stage collision world when
 // the game-stage manager holds one.

@@ -68,4 +68,8 @@ private:
 void SetFinderDisplayMode(int32_t mode);
 int32_t GetFinderDisplayMode();
 
+// The kind-3 Finder's HUD layout, registered while it is loaded (null: none).
+MainFinderLayout* GetKind3FinderLayout();
+void SetKind3FinderLayout(MainFinderLayout* layout);
+
 }  // namespace Layout

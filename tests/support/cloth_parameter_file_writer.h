@@ -16,6 +16,19 @@ struct ClothPartRecordSpec {
     uint8_t bytes[3] = {};
 };
 
+// A record whose floats count up from `base` and whose three bytes count
+// up from `flag`, so that blends and byte choices can be told apart.
+inline ClothPartRecordSpec CountingClothRecord(float base, uint8_t flag)
+{
+    ClothPartRecordSpec r;
+    for (int i = 0; i < 19; ++i)
+        r.floats[i] = base + static_cast<float>(i);
+    r.bytes[0] = flag;
+    r.bytes[1] = static_cast<uint8_t>(flag + 1);
+    r.bytes[2] = static_cast<uint8_t>(flag + 2);
+    return r;
+}
+
 struct ClothParameterSetSpec {
     std::string name;
     std::vector<ClothPartRecordSpec> records;

@@ -9,6 +9,8 @@
 #include "game/battle/fragment_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/finder_circle_gather.h"
+#include "game/finder/finder_circle_list.h"
 #include "game/finder/finder_circle_upkeep.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_state.h"
@@ -28,29 +30,11 @@ namespace Game::Player {
 namespace {
 
 constexpr uint32_t kCircleEnemyFlag = 0x10;
-constexpr uint32_t kPhotoEventFlag = 0x4000000;
 constexpr uint32_t kSkipLineOfSightFlag = 0x20000000;
 // The camera mode in which no circle counts.
 constexpr int32_t kExcludingCameraMode = 6;
 // Hint circles see this far.
 constexpr float kHintRange = 10000.0f;
-
-float ViewDistance(const qmgl::CCamera* view, const Math::Vector4& point)
-{
-    const float dx = point.x - view->eye.x, dy = point.y - view->eye.y, dz = point.z - view->eye.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-bool HoldsThePlayer(Character::CharacterObject* character, const PlayerObject* player)
-{
-    const Character::ActLink& link = character->GetActLink();
-    return link.linked != 0 && link.partner != nullptr && link.partner == player->GetCharacter();
-}
-
-bool IsEventSubject(const Character::CharacterObject* character)
-{
-    return character != nullptr && (character->flags & kPhotoEventFlag) != 0;
-}
 
 template <class List>
 int32_t LockedCount(const List& list)
@@ -70,46 +54,6 @@ TargetCircleBase* FirstAtLevel(const List& list, int32_t level)
     return nullptr;
 }
 
-bool InFrame(const FinderFrameArea& frame, const TargetCircleBase& circle)
-{
-    int32_t x = 0, y = 0;
-    circle.GetScreenPosition(&x, &y);
-    return frame.Contains(x, y);
-}
-
-// Destroys the circles `lost` picks (destructor, then the arena).
-template <class T, class Lost>
-void RemoveCircles(std::vector<T*>* list, qmgl::IMemoryAllocator* allocator, Lost lost)
-{
-    size_t kept = 0;
-    for (T* circle : *list) {
-        if (lost(*circle)) {
-            circle->~T();
-            if (allocator != nullptr)
-                allocator->Free(circle);
-        } else {
-            (*list)[kept++] = circle;
-        }
-    }
-    list->resize(kept);
-}
-
-// Level and visibility of a circle that is not the locked one.
-void ApplyFrameLevel(TargetCircleBase* circle, const FinderFrameArea& frame)
-{
-    if (!InFrame(frame, *circle))
-        circle->SetLockLevel(TargetCircleBase::kLevelOutside);
-    else if (circle->GetLockLevel() == TargetCircleBase::kLevelOutside)
-        circle->SetLockLevel(TargetCircleBase::kLevelTracked);
-}
-
-// A new circle's display, with a HUD bound.
-void GiveDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud)
-{
-    if (circle != nullptr && hud != nullptr)
-        circle->CreateDisplay(hud);
-}
-
 void GiveSlowDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud)
 {
     if (circle != nullptr && hud != nullptr)
@@ -124,49 +68,17 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         return;
     const float range = GetFinderRange(player);
     const int32_t before = LockedCount(characterCircles) + LockedCount(fragmentCircles);
-    const Character::CharacterObject* self = player->GetCharacter();
 
-    // New circles on the parts of characters in reach.
-    std::vector<std::pair<Character::CharacterObject*, Battle::TargetEntry*>> wanted;
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    while (Character::CharacterObject* c = walk.Next()) {
-        const bool aimable = (c->flags & kCircleEnemyFlag) != 0 || IsEventSubject(c) ||
-                             Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
-        if (!aimable || c == self || !(IsEventSubject(c) || ViewDistance(view, c->GetWorldMatrix().r[3]) <= range) ||
-            !IsCharacterTargetable(c))
-            continue;
-        auto partSeen = [&](Battle::TargetEntry* entry, bool needSight) {
-            Math::Vector4 point;
-            int32_t x = 0, y = 0;
-            if (!GetPartWorldPoint(c, entry->GetId(), entry->GetOffset(), &point) ||
-                !WorldToScreen(view, point, &x, &y) || !IsFacingViewer(view, c, entry))
-                return false;
-            return !needSight || c->GetActLink().linked != 0 || (c->flags & kSkipLineOfSightFlag) != 0 ||
-                   HasLineOfSight(world, point, view);
-        };
-        if (HoldsThePlayer(c, player)) {
-            Battle::TargetEntry* marker = c->targetSet.GetMarker();
-            if (marker != nullptr && marker->GetTargetCircle() == nullptr && partSeen(marker, false))
-                wanted.emplace_back(c, marker);
-            continue;
-        }
-        for (Battle::TargetEntry* const* at = c->targetSet.Begin(); at != c->targetSet.End(); ++at)
-            if ((*at)->GetTargetCircle() == nullptr && partSeen(*at, true))
-                wanted.emplace_back(c, *at);
-    }
+    // New circles on the parts of characters and on fragments in reach.
+    std::vector<WantedPart> wanted;
+    CollectWantedParts(player, world, view, range, false, &wanted);
     for (const auto& [character, entry] : wanted)
-        GiveDisplay(AddCharacterCircle(character, entry), hudLayout);
-
-    // New circles on fragments in reach.
+        GiveCircleDisplay(AddCharacterCircle(character, entry), hudLayout);
+    std::vector<Item::FragmentTarget*> fragments;
+    CollectWantedFragments(world, view, range, &fragments);
     const FinderTuning& tuning = FinderTuning::Get();
-    Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
-        Item::FragmentTarget* target = fragment->GetTargetRecord();
-        int32_t x = 0, y = 0;
-        if (target->normalCircle != nullptr || target->active == 0 || ViewDistance(view, target->position) > range ||
-            !WorldToScreen(view, target->position, &x, &y) || !HasLineOfSight(world, target->position, view))
-            return;
-        GiveDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
-    });
+    for (Item::FragmentTarget* target : fragments)
+        GiveCircleDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
 
     // Updates.
     const bool excludingMode = Camera::CameraManager::GetCurrentMode() == kExcludingCameraMode;
@@ -175,7 +87,7 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         circle->SetChargedFlag(grade == 2);
         circle->Update(world, view, range);
         const Character::CharacterObject* c = circle->GetSubject();
-        const bool bystander = c != nullptr && (c->flags & kCircleEnemyFlag) == 0 && !IsEventSubject(c) &&
+        const bool bystander = c != nullptr && (c->flags & kCircleEnemyFlag) == 0 && !IsPhotoEventSubject(c) &&
                                Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
         circle->SetExcluded(player->GetWetLevel() || excludingMode || (bystander && (blocking || slowRelease)));
     }
@@ -195,7 +107,7 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         RemoveCircles(&characterCircles, m_allocator, [&](const NormalCharacterTargetCircle& circle) {
             const Character::CharacterObject* c = circle.GetSubject();
             return circle.GetLockLevel() == TargetCircleBase::kLevelLost ||
-                   (!IsEventSubject(c) && c != nullptr && ViewDistance(view, c->GetWorldMatrix().r[3]) > range);
+                   (!IsPhotoEventSubject(c) && c != nullptr && ViewDistance(view, c->GetWorldMatrix().r[3]) > range);
         });
         RemoveCircles(&fragmentCircles, m_allocator, [](const NormalFragmentTargetCircle& circle) {
             return circle.GetLockLevel() == TargetCircleBase::kLevelLost;
@@ -231,7 +143,7 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         if (playerHeld) {
             for (NormalCharacterTargetCircle* circle : characterCircles) {
                 if (circle->GetSubject() != nullptr && HoldsThePlayer(circle->GetSubject(), player) &&
-                    InFrame(frame, *circle)) {
+                    IsCircleInFrame(frame, *circle)) {
                     circle->SetLockLevel(TargetCircleBase::kLevelHeld);
                     aimedCandidate = circle;
                 }
@@ -387,7 +299,7 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
     }
     auto dwell = [&](auto& list) {
         for (auto* circle : list) {
-            const bool inside = InFrame(frame, *circle);
+            const bool inside = IsCircleInFrame(frame, *circle);
             if (inside)
                 circle->AddDwellTime(step);
             circle->SetInFrame(inside);

@@ -78,6 +78,26 @@ void FinderIo::StopFinderSounds()
     Se().StopSeByKey(kFinderSoundKey, kFinderSoundFadeMs);
 }
 
+void FinderIo::PlaySe(int32_t id, const Sound::SePlayParam& param, int32_t key1, int32_t key2)
+{
+    Se().PlaySe(id, param, key1, key2);
+}
+
+void FinderIo::UpdateChargeSound(float current, float previous)
+{
+    Se().UpdateChargeSound(current, previous);
+}
+
+void FinderIo::PlayChargeFullSe()
+{
+    Se().PlayChargeFullSe();
+}
+
+void FinderIo::PlayRefusalSe()
+{
+    Se().PlayRefusalSe();
+}
+
 FinderIo& GetFinderIo()
 {
     return *g_finderIo;

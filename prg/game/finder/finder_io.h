@@ -7,6 +7,10 @@
 #pragma once
 #include <cstdint>
 
+namespace Sound {
+struct SePlayParam;
+}
+
 namespace Game::Player {
 
 // Sound effects the Finder plays by id.
@@ -40,6 +44,14 @@ public:
     virtual void SetLockOnFlag(bool on);
     // Stops every sound keyed kFinderSoundKey.
     virtual void StopFinderSounds();
+
+    // The alternative Finder's sounds: one with its parameters and keys,
+    // the charge loop (`current` and `previous` charge ratio), the
+    // charge-full and the refusal sound.
+    virtual void PlaySe(int32_t id, const Sound::SePlayParam& param, int32_t key1, int32_t key2);
+    virtual void UpdateChargeSound(float current, float previous);
+    virtual void PlayChargeFullSe();
+    virtual void PlayRefusalSe();
 };
 
 // The Finder's pad and sounds; never null.

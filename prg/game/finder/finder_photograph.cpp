@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include "character/character_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/photograph/photograph_manager.h"
+#include "game/route_search/route_node.h"
 #include "graphics/frame/render_frame.h"
 
 namespace Game::Player {
@@ -35,6 +38,13 @@ void SetCaptureClock(CaptureClock clock)
 uint64_t GetCaptureTime()
 {
     return g_clock != nullptr ? g_clock() : SystemCaptureTime();
+}
+
+void SetShotPlace(ShotPhotoFacts* facts, const Character::CharacterObject* character)
+{
+    if (const ZoneManager* zones = ZoneManager::GetInstance())
+        facts->zone = zones->GetCurrentZone();
+    facts->roomId = character != nullptr && character->currentRoom != nullptr ? character->currentRoom->room : -1;
 }
 
 int32_t PhotoPlaceId(int32_t zone, int32_t roomId)

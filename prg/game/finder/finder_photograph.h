@@ -8,6 +8,9 @@
 
 #include "game/photograph/photo_info.h"
 
+namespace Character {
+class CharacterObject;
+}
 namespace Graphics {
 class RenderFrame;
 }
@@ -32,6 +35,10 @@ struct ShotPhotoFacts {
     int32_t burstVariant = -1;
     int32_t burstShotIndex = 0;
 };
+
+// The place of a shot: the zone manager's current zone and the room of the
+// character's current route node (-1 without one; null: no character).
+void SetShotPlace(ShotPhotoFacts* facts, const Character::CharacterObject* character);
 
 // Microseconds since 1970-01-01 00:00 UTC; null restores the system clock.
 using CaptureClock = uint64_t (*)();

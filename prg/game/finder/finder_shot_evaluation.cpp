@@ -22,6 +22,7 @@
 #include "game/finder/finder_factors.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_shot_formulas.h"
+#include "game/finder/finder_shot_steps.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/finder_tuning.h"
 #include "game/finder/fragment_target_circle.h"
@@ -72,7 +73,6 @@ constexpr uint32_t kStruckFlag = 0x40;
 constexpr uint32_t kStruckHardFlag = 0x80;
 constexpr uint32_t kGuardFlag = 0x20000;
 constexpr uint32_t kSubjectBonusFlag = 0x80000;
-constexpr uint32_t kPhotographedFlag = 0x10000000;
 // Defence from which a ghost takes no damage.
 constexpr int32_t kShotImmuneDefence = 100;
 // A kill that leaves the ghost this low scores bit 18.
@@ -120,19 +120,6 @@ constexpr int32_t kGripShakeFrames = 15;
 constexpr int32_t kHeldShakePreset = 24;
 constexpr int32_t kPlainShakePreset = 23;
 constexpr int32_t kShotShakeFrames = 10;
-// Characters whose best scores the shot leaves alone.
-constexpr uint32_t kEventScoredFlag = 0x40000;
-constexpr uint32_t kBestScoreEventFlag = 0x4000000;
-
-// The place of the shot for the catalogue: the fixed ids of some zones,
-// else the room of the player's route node, -1 for none.
-int32_t ShotPlace(const PlayerObject* player)
-{
-    const ZoneManager* zones = ZoneManager::GetInstance();
-    const Character::CharacterObject* c = player->GetCharacter();
-    const int32_t room = c != nullptr && c->currentRoom != nullptr ? c->currentRoom->room : -1;
-    return PhotoPlaceId(zones != nullptr ? zones->GetCurrentZone() : -1, room);
-}
 
 bool HasEntryAtLevelSix(const Character::CharacterObject* character)
 {
@@ -160,20 +147,6 @@ int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const C
     return count;
 }
 
-// A locked circle on a character that is neither enemy nor event subject
-// and whose type has no traits (a bystander's portrait).
-bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
-{
-    for (const NormalCharacterTargetCircle* circle : circles) {
-        const Character::CharacterObject* c = circle->GetSubject();
-        if (c != nullptr && circle->GetLockLevel() >= TargetCircleBase::kLevelTracked &&
-            (c->flags & (kShotEnemyFlag | kBestScoreEventFlag)) == 0 &&
-            Character::HasNoTraits(static_cast<uint32_t>(c->GetType())))
-            return true;
-    }
-    return false;
-}
-
 // The horizontal unit vector from the viewer to the point.
 Math::Vector4 AwayFromView(const qmgl::CCamera* view, const Math::Vector4& point)
 {
@@ -194,15 +167,6 @@ Math::Vector4 AwayFromView(const qmgl::CCamera* view, const Math::Vector4& point
 Math::Vector4 Scaled(const Math::Vector4& v, float k)
 {
     return Math::Vector4{v.x * k, v.y * k, v.z * k, 0.0f};
-}
-
-bool AnyEntryLocked(const Character::CharacterObject* character)
-{
-    const Battle::TargetSet& set = character->targetSet;
-    for (Battle::TargetEntry* const* at = set.Begin(); at != set.End(); ++at)
-        if ((*at)->IsLockedOn() || (*at)->IsSlowLockedOn())
-            return true;
-    return false;
 }
 
 bool IsHolderOfPlayer(const Character::CharacterObject* ghost, const PlayerObject* player)
@@ -597,30 +561,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     if (tint >= 0)
         Graphics::PostEffect::Request(kShotTint, tint, kShotEffectPriority, 0.0f);
 
-    // The subject: the grip-break subject, else the nearest enemy circle,
-    // else the nearest other character's.
-    Character::CharacterObject* nearestEnemy = nullptr;
-    Character::CharacterObject* nearestOther = nullptr;
-    float enemyDistance = 0.0f, otherDistance = 0.0f;
-    for (NormalCharacterTargetCircle* circle : characterCircles) {
-        Character::CharacterObject* character = circle->GetSubject();
-        if (character == nullptr || circle->GetLockLevel() < TargetCircleBase::kLevelTracked)
-            continue;
-        character->flags |= kPhotographedFlag;
-        const float distance = circle->GetDistanceFromCentre();
-        if ((character->flags & kShotEnemyFlag) != 0) {
-            if (nearestEnemy == nullptr || distance < enemyDistance)
-                nearestEnemy = character, enemyDistance = distance;
-        } else if (nearestOther == nullptr || distance < otherDistance) {
-            nearestOther = character, otherDistance = distance;
-        }
-    }
-    if (gripSubject != nullptr) {
-        gripSubject->flags |= kPhotographedFlag;
-        subject = gripSubject;
-    } else {
-        subject = nearestEnemy != nullptr ? nearestEnemy : nearestOther;
-    }
+    subject = ChooseShotSubject(characterCircles, gripSubject);
 
     // Fragments in the frame are taken.
     for (NormalFragmentTargetCircle* circle : fragmentCircles)
@@ -672,20 +613,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         Item::ItemState::GetInstance()->AddPoints(static_cast<int32_t>(score));
     }
 
-    // Best scores of the ghosts in the picture.
-    const int32_t place = ShotPlace(player);
-    Character::CharacterIteration scored = Character::CharacterManager::BeginIteration();
-    while (Character::CharacterObject* c = scored.Next()) {
-        const int32_t entry = Character::GetGhostEntryNumber(static_cast<uint32_t>(c->GetType()));
-        if ((c->flags & (kBestScoreEventFlag | kEventScoredFlag)) != 0 || entry < 0)
-            continue;
-        if ((c == gripSubject || AnyEntryLocked(c)) &&
-            score > static_cast<float>(Layout::GhostDataManager::GetBestScore(entry))) {
-            Layout::GhostDataManager::UpdateBestScore(entry, static_cast<uint32_t>(score));
-            if (place >= 0)
-                Layout::GhostDataManager::SetRecordLocation(entry, place);
-        }
-    }
+    UpdateBestScores(player, score, gripSubject);
 
     if (damageSum > 0.0f && !burstShot) {
         if (gripBroken)

@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "game/filament_manager.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/finder_circle_list.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_vibration.h"
@@ -46,20 +47,6 @@ constexpr int32_t kFrameBlendPriority = kFinderEffectPriority;
 constexpr uint32_t kBlendFromEntry = 1;
 constexpr uint32_t kBlendToEntry = 2;
 constexpr size_t kPostEffectBlockSize = 144;
-
-// A circle made in the arena and appended to its list; null without room.
-template <class T, class... Args>
-T* AppendCircle(std::vector<T*>* list, qmgl::IMemoryAllocator* allocator, Args... args)
-{
-    if (allocator == nullptr)
-        return nullptr;
-    void* memory = allocator->AllocateAligned(sizeof(T), alignof(T), &qmgl::kDefaultTag);
-    if (memory == nullptr)
-        return nullptr;
-    T* circle = ::new (memory) T(args...);
-    list->push_back(circle);
-    return circle;
-}
 
 }  // namespace
 
@@ -173,17 +160,6 @@ float FinderState::GetFinderRange(const PlayerObject* player) const
     return range;
 }
 
-template <class T>
-void FinderState::DestroyCircles(std::vector<T*>* list)
-{
-    for (T* circle : *list) {
-        circle->~T();
-        if (m_allocator != nullptr)
-            m_allocator->Free(circle);
-    }
-    list->clear();
-}
-
 void FinderState::ClearTargetCircles()
 {
     if (characterCircles.empty() && slowCharacterCircles.empty() && fragmentCircles.empty() &&
@@ -191,11 +167,11 @@ void FinderState::ClearTargetCircles()
         return;
     // The circles' HUD displays are read by the render side of the layouts.
     Layout::LayoutSystemLock lock;
-    DestroyCircles(&characterCircles);
-    DestroyCircles(&slowCharacterCircles);
-    DestroyCircles(&fragmentCircles);
-    DestroyCircles(&slowFragmentCircles);
-    DestroyCircles(&hintCircles);
+    DestroyCircles(&characterCircles, m_allocator);
+    DestroyCircles(&slowCharacterCircles, m_allocator);
+    DestroyCircles(&fragmentCircles, m_allocator);
+    DestroyCircles(&slowFragmentCircles, m_allocator);
+    DestroyCircles(&hintCircles, m_allocator);
 }
 
 NormalCharacterTargetCircle* FinderState::AddCharacterCircle(Character::CharacterObject* character,

@@ -1,5 +1,6 @@
-// Game::Player::FinderState and Game::Player::AltFinderState: the Finder of
-// player kinds 0..2 and the alternative Finder of kind 3.
+// Game::Player::FinderState: the Finder of player kinds 0..2 (the
+// alternative Finder of kind 3 is Game::Player::AltFinderState, included
+// here for the callers that reach both through this header).
 //
 // FinderState is the viewfinder while it is up: the charge of the next shot,
 // the chain of special shots, the trigger (shutter, lens shutter, delayed
@@ -9,8 +10,8 @@
 // object constructs it with itself and calls Update once per update step.
 // Modes: 0 standard, 1 delayed, 2 burst, 3 as 0.
 //
-// The pad and the sounds go through FinderIo (finder_io.h). Both Finders
-// also count the calls the player object makes (FinderCallRecord).
+// The pad and the sounds go through FinderIo (finder_io.h). The Finder
+// also counts the calls the player object makes (FinderCallRecord).
 //
 // Thread rules: update thread only. Circles are destroyed under the layout
 // system's mutex, because their HUD displays are read on the render side.
@@ -22,6 +23,7 @@
 #include "game/finder/finder_frame_area.h"
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_target_entry.h"
+#include "game/player/alt_finder_state.h"
 
 namespace Graphics {
 class RenderFrame;
@@ -74,8 +76,8 @@ constexpr int32_t kFinderModeBurst = 2;
 // The distance that stands for "no target".
 constexpr float kNoTargetDistance = 1300.0f;
 
-// What both Finders do alike while they stand in: the calls the player
-// object makes, counted, and the HUD and visibility values it sets.
+// The calls the player object makes on the ordinary Finder, counted, and
+// the HUD and visibility values it sets.
 struct FinderCallRecord {
     void OnRaised() { ++raisedCalls; }
     void OnLowered() { ++loweredCalls; }
@@ -291,22 +293,11 @@ private:
                            int32_t shotGrade, bool fullLock) const;
     // The shot's facts for its photograph.
     void RecordShotFacts(PlayerObject* player);
-    template <class T>
-    void DestroyCircles(std::vector<T*>* list);
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     FinderBurst m_burst;
     bool m_burstRanLastFrame = false;
     int32_t m_mode = 0;
-};
-
-class AltFinderState : public FinderCallRecord {
-public:
-    float charge = 0.0f;
-    bool charging = false;
-    bool shotFired = false;
-    float chargeRatio = 0.0f;
-    float specialTime = 0.0f;
 };
 
 // Whether the player character is held by a ghost: its act link is linked

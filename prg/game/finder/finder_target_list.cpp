@@ -5,6 +5,7 @@
 
 #include "character/character_manager.h"
 #include "game/finder/character_target_circle.h"
+#include "game/finder/finder_circle_gather.h"
 #include "game/finder/finder_factors.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/finder_tuning.h"
@@ -49,12 +50,6 @@ int32_t CountLockedAtLeast(const List& list, int32_t level)
     return count;
 }
 
-bool HoldsPlayer(Character::CharacterObject* ghost, const PlayerObject* player)
-{
-    const Character::ActLink& link = ghost->GetActLink();
-    return player != nullptr && link.linked != 0 && link.partner != nullptr && link.partner == player->GetCharacter();
-}
-
 // What one ghost's counted entries add up to.
 struct Counted {
     float nearest = kNoTargetDistance;
@@ -97,13 +92,7 @@ FinderTargetEntry MakeTargetEntry(const FinderTuning& tuning, Character::Charact
 void FinderState::BuildTargetList(PlayerObject* player, const qmgl::CCamera* view)
 {
     const FinderTuning& tuning = FinderTuning::Get();
-    power = 0.0f;
-    for (NormalCharacterTargetCircle* circle : characterCircles)
-        if (circle->GetLockLevel() != TargetCircleBase::kLevelOutside)
-            power += circle->ComputeLockPower(view, false);
-    for (NormalFragmentTargetCircle* circle : fragmentCircles)
-        if (circle->GetLockLevel() != TargetCircleBase::kLevelOutside)
-            power += circle->ComputeLockPower(view, false);
+    power = SumLockPower(characterCircles, fragmentCircles, view);
 
     targets.clear();
     nearestDistance = kNoTargetDistance;
@@ -118,7 +107,7 @@ void FinderState::BuildTargetList(PlayerObject* player, const qmgl::CCamera* vie
             const auto* circle = static_cast<const CharacterTargetCircle*>(entry->GetTargetCircle());
             counted.Add(*circle, view, circle->GetWeight());
         };
-        if (HoldsPlayer(ghost, player)) {
+        if (HoldsThePlayer(ghost, player)) {
             countEntry(ghost->targetSet.GetMarker());
         } else {
             for (Battle::TargetEntry* const* at = ghost->targetSet.Begin(); at != ghost->targetSet.End(); ++at)

@@ -336,10 +336,7 @@ void FinderState::RecordShotFacts(PlayerObject* player)
     facts.subjectId = subjectId;
     facts.subjectType = subject != nullptr ? subject->GetType() : -1;
     facts.chapter = Story::StoryManager::GetInstance()->GetChapter();
-    if (const ZoneManager* zones = ZoneManager::GetInstance())
-        facts.zone = zones->GetCurrentZone();
-    const Character::CharacterObject* character = player->GetCharacter();
-    facts.roomId = character != nullptr && character->currentRoom != nullptr ? character->currentRoom->room : -1;
+    SetShotPlace(&facts, player->GetCharacter());
     facts.rollAngle = roll;
     facts.burstVariant = m_burst.GetVariant();
     facts.burstShotIndex = m_burst.GetShotIndex();

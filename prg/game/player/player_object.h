@@ -94,6 +94,11 @@ public:
     // never for kind 3.
     bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                               const qmgl::CCamera* camera);
+    bool GetAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
+                          const qmgl::CCamera* camera)
+    {
+        return ComputeAimCorrection(pointA, pointB, view, camera);
+    }
     bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
     int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }
     void SetCircleDisplayMode(int32_t mode) { m_finder.circleDisplayMode = mode; }
@@ -188,15 +193,18 @@ public:
     bool IsInvulnerable() const { return m_invulnerable; }
     void SetInvulnerable(bool on) { m_invulnerable = on; }
 
-    // Wetness and chill (the wetness update itself comes with the costume
-    // parts; these are its stored values).
+    // Wetness and chill.
     float GetWetness() const { return m_wetness; }
-    void SetWetness(float wetness) { m_wetness = wetness; }
+    // Stores the value unclamped; a value that is not finite is ignored.
+    void SetWetness(float wetness);
     void SetFullyWet(bool wet) { m_wetness = wet ? 1.0f : 0.0f; }
     // 0 dry; above 0 the level of wetness.
     int32_t GetWetLevel() const { return m_wetLevel; }
     void SetWetLevel(int32_t level) { m_wetLevel = level; }
-    void ChangeWetState(bool wet) { m_wetLevel = wet ? 1 : 0; }
+    // Off to on starts effects 14 and 13 and sound 129; on to off stops
+    // the effects and requests act 311 when the current motion has a
+    // variant of kind 9, 10, 0 or 1; unchanged stores only.
+    void ChangeWetState(bool wet);
     float GetChill() const { return m_chill; }
     void SetChill(float chill) { m_chill = chill; }
     void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
@@ -208,13 +216,19 @@ public:
     // Wetness that the next update adds: motions add to it, an attack
     // stores its own change (which a grasp then replaces).
     float GetPendingWetness() const { return m_pendingWetness; }
-    void AddPendingWetness(float amount) { m_pendingWetness += amount; }
-    void SetPendingWetness(float amount) { m_pendingWetness = amount; }
+    // An amount that is not finite is ignored.
+    void AddPendingWetness(float amount);
+    void SetPendingWetness(float amount);
     bool WouldOverflowWetness() const { return !m_saturated && m_pendingWetness + m_wetness > 1.0f; }
     float GetSmoothedWetness() const { return m_smoothedWetness; }
-    // The dry and wet cloth parameters of the costume (not owned).
-    void SetClothParameterSet(const void* set) { m_clothParameters = set; }
-    const void* GetClothParameterSet() const { return m_clothParameters; }
+    // The costume's cloth parameter file of dry and wet sets (not owned;
+    // null: none).
+    void SetClothParameterSet(const uint8_t* data, uint64_t size)
+    {
+        m_clothParameters = data;
+        m_clothParameterSize = data != nullptr ? size : 0;
+    }
+    const uint8_t* GetClothParameterSet() const { return m_clothParameters; }
 
     // Sensing and looking.
     bool IsSensing() const { return m_sensing; }
@@ -289,8 +303,9 @@ public:
     void SetSecondControlFlag(bool on) { m_secondControlFlag = on; }
     // The control countdown is the camera-look counter: the update's
     // camera-look step holds it at 15 while the running camera is steered
-    // by the pad and counts it down otherwise; under control while it is
-    // above 0.
+    // by the pad (or while it stays engaged with nothing to end it) and
+    // counts it down while a motion of kind 1 plays without the pad on the
+    // camera, or one of kind 15; under control while it is above 0.
     static constexpr int32_t kControlCountdownStart = 15;
     bool IsUnderControl() const { return m_cameraLookCounter > 0; }
     int32_t GetControlCountdown() const { return m_cameraLookCounter; }
@@ -406,14 +421,22 @@ private:
     void SetAttentionTarget(Character::CharacterObject* target);
     void UpdateAttachedModel(float step);
     void ReleaseAttachedModel();
-    // Steps whose rules come with the wetness and costume parts and with the
-    // player's attention; they keep their place in the update.
+    // The wetness and costume parts (player_wetness.cpp) and the player's
+    // attention (player_attention.cpp), at their places in the update.
     void UpdateEnemyPresence(float step);
     void UpdateWetness(float step);
+    void UpdateLifeDrain();
+    void UpdateWetMaterials();
     void UpdateFootwear();
     void UpdateCameraLook();
     void UpdateSenseAction();
+    // The sense action's abort and release: the sense sound and the held
+    // loop stop once the counter has run.
+    void StopSenseSounds();
     void UpdateLookAt();
+    // The wet level's end: effects 14 and 13 stop and act 311 is asked for
+    // when the current motion has a variant of kind 9, 10, 0 or 1.
+    void EndWetLevel();
 
     int32_t m_kind;
     Character::CharacterObject* m_character;
@@ -477,7 +500,8 @@ private:
     int32_t m_senseCounter = 0;
     Math::Vector4 m_respawnPoint{};
     bool m_respawnValid = false;
-    const void* m_clothParameters = nullptr;
+    const uint8_t* m_clothParameters = nullptr;
+    uint64_t m_clothParameterSize = 0;
     bool m_lookState = false;
     bool m_cameraFollow = false;
     bool m_placementFlag = false;

@@ -1,7 +1,6 @@
 // The player object's per-frame update: gauges, chill, expression, the
 // character's own update, the capsule, attention and the attached model, in
 // the order the rest of the frame relies on.
-#include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "character/character_types.h"
@@ -24,8 +23,6 @@
 namespace Game::Player {
 namespace {
 
-// The game action that ends the camera-follow look at once.
-constexpr int32_t kCancelCameraLookAction = 38;
 // Character flag bit set while the Finder is down.
 constexpr uint32_t kFlagFinderDown = 1u << 30;
 // Per-tick gauge refill of kind 3 while it moves or holds the Finder up.
@@ -294,38 +291,5 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     UpdateCameraItem();
     UpdateAttachedModel(step);
 }
-
-// The player's head follows the camera while the pad steers it, and for
-// 15 frames after; the same counter tells the companion that the player
-// is under control.
-void PlayerObject::UpdateCameraLook()
-{
-    const Character::CharacterAnimationObject& anim = m_character->animation;
-    const bool manualCamera = Game::Camera::CameraManager::IsRunningManualControl();
-    bool engaged = false;
-    if (Game::Camera::IsCameraActionPressed(kCancelCameraLookAction) || m_lookSuppressed || anim.IsMotionKind2()) {
-        m_cameraLookCounter = 0;
-    } else if (anim.IsMotionKind15()) {
-        engaged = false;
-    } else {
-        // A walk or run without a pad-steered camera ends the look; so
-        // does a frame where nothing holds it, and the counter runs down.
-        engaged = manualCamera;
-    }
-    if (Game::Camera::CameraManager::IsRunningEventCamera())
-        m_cameraLookCounter = 0;
-    else if (engaged)
-        m_cameraLookCounter = kControlCountdownStart;
-    else if (m_cameraLookCounter > 0)
-        --m_cameraLookCounter;
-}
-
-// Until the wetness and costume parts and the player's attention are built,
-// their steps leave the player as it is.
-void PlayerObject::UpdateEnemyPresence(float step) { (void)step; }
-void PlayerObject::UpdateWetness(float step) { (void)step; }
-void PlayerObject::UpdateFootwear() {}
-void PlayerObject::UpdateSenseAction() {}
-void PlayerObject::UpdateLookAt() {}
 
 }  // namespace Game::Player

@@ -15,5 +15,8 @@ void SetDifficulty(int32_t difficulty);
 int32_t GetPlayerMaxLife();
 // The manager's GetPlayerLifeKind3: 1000, 500, 250, and 1500 on 3.
 int32_t GetZavuroMaxLife();
+// The share of the drenched player's life drain: the manager's
+// GetGhostFactorC, 0.5, 1.2, 1.1 for difficulties 0..2 and 0.5 on 3.
+float GetWetDrainFactor();
 
 }  // namespace Game::Story

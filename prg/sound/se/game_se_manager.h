@@ -109,6 +109,16 @@ public:
     bool AreLoops25645On() const { return m_duckFlags[2] != 0; }
     void SetDuckFlag0(uint8_t value) { m_duckFlags[0] = value; }
     void UpdateLoop25641(float a, float b);
+    void PlaySe25642();
+    void PlaySe25630();
+    // The names the player's code calls these by.
+    void PlayFinderHitSe(bool gripBroken, bool chainActive) { PlayFinderSe(gripBroken, chainActive); }
+    // From `previous` 0 to `current` above 0 the charge loop starts; from
+    // above 0 to 0 it stops.
+    void UpdateChargeSound(float current, float previous) { UpdateLoop25641(current, previous); }
+    void PlayChargeFullSe() { PlaySe25642(); }
+    void PlayRefusalSe() { PlaySe25630(); }
+    void EndHeldLoop() { StopLoops25645(); }
     void NotifyPlayerEvent(int32_t /*value*/) {}
     void SetModeFlag(uint8_t value) { m_modeFlag = value; }
     void SetDangerFlag(uint8_t value) { m_dangerFlag = value; }

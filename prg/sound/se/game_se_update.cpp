@@ -33,6 +33,9 @@ constexpr int32_t kModeOnAccentId = 25608;
 constexpr int32_t kModeOffId = 25613;
 constexpr int32_t kGaugeLoopId = 25603;
 constexpr int32_t kLevelId = 25610;
+// The Finder's charge-full and refusal sounds.
+constexpr int32_t kChargeFullId = 25642;
+constexpr int32_t kRefusalId = 25630;
 
 // Time between two repeats of the rapid SE, seconds.
 constexpr float kRapidInterval = 0.035f;
@@ -470,6 +473,16 @@ void GameSeManager::PlayShutterSe(bool a, bool b, bool c)
 void GameSeManager::PlayFixedSe(int32_t id)
 {
     PlayDefault(id, 0, 0);
+}
+
+void GameSeManager::PlaySe25642()
+{
+    PlayDefault(kChargeFullId, 0, 0);
+}
+
+void GameSeManager::PlaySe25630()
+{
+    PlayDefault(kRefusalId, 0, 0);
 }
 
 void GameSeManager::PlaySe25601()

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "game/buddy/buddy_wet_costume.h"
 #include "game/buddy/buddy_work.h"
 #include "support/cloth_parameter_file_writer.h"
 #include "support/companion_rig.h"
@@ -165,13 +164,7 @@ protected:
     }
     static testsupport::ClothPartRecordSpec Record(float base, uint8_t flag)
     {
-        testsupport::ClothPartRecordSpec r;
-        for (int i = 0; i < 19; ++i)
-            r.floats[i] = base + static_cast<float>(i);
-        r.bytes[0] = flag;
-        r.bytes[1] = static_cast<uint8_t>(flag + 1);
-        r.bytes[2] = static_cast<uint8_t>(flag + 2);
-        return r;
+        return testsupport::CountingClothRecord(base, flag);
     }
     // Dry and wet sets for a name; the wet set has one record fewer.
     void UseFile(const std::string& name)

@@ -15,6 +15,7 @@
 #include "game/camera/camera_request.h"
 #include "support/arena_exhaustion.h"
 #include "support/companion_rig.h"
+#include "support/one_motion_pack.h"
 #include "support/recording_camera.h"
 #include "system/input/input_actions.h"
 
@@ -239,7 +240,8 @@ TEST_F(BuddyLookAtTest, WithoutControlTheCompanionLooksAtTheNearPlayersHeadOrCam
 
 // The player's own update counts the countdown: while the pad steers the
 // running camera the companion looks along it, and 15 frames after the
-// pad lets go she is back to the player's case.
+// player plays a kind-1 motion without the pad she is back to the
+// player's case.
 TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
 {
     testsupport::RecordingCamera walk(Game::Camera::kCameraModeWalk);
@@ -259,7 +261,11 @@ TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
     ASSERT_TRUE(LookAt().HasTarget());
     EXPECT_FLOAT_EQ(LookAt().targetPoint.z, 2020.0f) << "the camera direction";
 
+    // The player plays a kind-1 motion without the pad on the camera.
     walk.manualControl = false;
+    testsupport::OneMotionPack walking(1);
+    ASSERT_TRUE(walking.Ready());
+    playerCharacter->animation.Bind(walking.Pack(), nullptr);
     for (int32_t i = 1; i < Game::Player::PlayerObject::kControlCountdownStart; ++i)
         playerStep();
     Look();
@@ -267,6 +273,7 @@ TEST_F(BuddyLookAtTest, WhileThePadSteersTheCameraTheCompanionLooksAlongIt)
     playerStep();
     Look();
     EXPECT_FALSE(LookAt().HasTarget()) << "the player's case: Finder down, the companion plays no motion";
+    playerCharacter->animation.Bind(nullptr, nullptr);
 }
 
 // Without a view there used to be a null read; now no point is set.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game/finder/finder_io.h"
+#include "sound/se/se_play_param.h"
 #include "system/time_control_manager.h"
 
 namespace findertest {
@@ -31,7 +33,13 @@ public:
     bool IsActionHeld(int32_t action) override { return m_held.count(action) != 0 || m_pressed.count(action) != 0; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void PlayFinderSe(bool, bool) override { ++hitSounds; }
-    void PlayShutterSe(bool, bool, bool) override { ++shutterSounds; }
+    void PlayShutterSe(bool damaged, bool strong, bool flag) override
+    {
+        ++shutterSounds;
+        lastShutter[0] = damaged;
+        lastShutter[1] = strong;
+        lastShutter[2] = flag;
+    }
     void PlayGradeSe(int32_t grade, int32_t, bool) override { grades.push_back(grade); }
     void UpdateGauges(float charge, float lockRatio) override
     {
@@ -40,6 +48,13 @@ public:
     }
     void SetLockOnFlag(bool on) override { lockOnFlag = on; }
     void StopFinderSounds() override { ++stops; }
+    void PlaySe(int32_t id, const Sound::SePlayParam& param, int32_t key1, int32_t key2) override
+    {
+        played.push_back(Played{id, param, key1, key2});
+    }
+    void UpdateChargeSound(float current, float previous) override { chargeSounds.push_back({current, previous}); }
+    void PlayChargeFullSe() override { ++chargeFullSounds; }
+    void PlayRefusalSe() override { ++refusalSounds; }
 
     int32_t Count(int32_t id) const
     {
@@ -49,10 +64,22 @@ public:
         return n;
     }
 
+    struct Played {
+        int32_t id;
+        Sound::SePlayParam param;
+        int32_t key1;
+        int32_t key2;
+    };
+    std::vector<Played> played;
+    // {current, previous} of every charge-sound call.
+    std::vector<std::pair<float, float>> chargeSounds;
+    int32_t chargeFullSounds = 0;
+    int32_t refusalSounds = 0;
     std::vector<int32_t> sounds;
     std::vector<int32_t> grades;
     int32_t hitSounds = 0;
     int32_t shutterSounds = 0;
+    bool lastShutter[3] = {false, false, false};  // damaged, strong, flag
     int32_t stops = 0;
     float lastCharge = -1.0f;
     float lastLockRatio = -1.0f;

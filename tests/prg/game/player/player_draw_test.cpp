@@ -146,12 +146,17 @@ TEST(PlayerDraw, TheOverlayDrawsOnlyWhileRaisedAndTheAttachedModelOnlyWhileTheCh
             d.rig.character->flags |= 1u;
         else
             d.rig.character->flags &= ~1u;
+        // The kind-3 Finder's draw lets a waiting shot's photograph go.
+        player->GetAltFinder().photoPending = true;
         Graphics::RenderFrame frame;
         Character::DrawCharacter(d.rig.character, &frame);
-        const int32_t overlays = c.kind == 3 ? player->GetAltFinder().overlayCalls : player->GetFinder().overlayCalls;
-        EXPECT_EQ(overlays, c.raised ? 1 : 0);
-        EXPECT_EQ(c.kind == 3 ? player->GetFinder().overlayCalls : player->GetAltFinder().overlayCalls, 0)
-            << "only the kind's own Finder draws";
+        if (c.kind == 3) {
+            EXPECT_EQ(player->GetAltFinder().photoPending, !c.raised);
+            EXPECT_EQ(player->GetFinder().overlayCalls, 0) << "only the kind's own Finder draws";
+        } else {
+            EXPECT_EQ(player->GetFinder().overlayCalls, c.raised ? 1 : 0);
+            EXPECT_TRUE(player->GetAltFinder().photoPending) << "only the kind's own Finder draws";
+        }
         const std::vector<qmgl::CModelObject*>& queue = frame.modelQueues[Graphics::kContactShadowQueue];
         if (c.queued) {
             ASSERT_EQ(queue.size(), 1u);

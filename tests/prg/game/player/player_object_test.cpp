@@ -14,6 +14,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
+#include "layout/main_finder_layout.h"
 #include "player_rig.h"
 #include "support/touch_rig.h"
 #include "qmgl/collision/collision_object.h"
@@ -21,6 +22,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
+#include "support/one_motion_pack.h"
 #include "support/recording_camera.h"
 #include "support/search_target_rig.h"
 
@@ -302,7 +304,19 @@ TEST(PlayerFinder, LoweringEndsTheFirstPersonModes)
             EXPECT_EQ(fallback.calls[0].restart, kind == 3);
             CameraManager::Reset();
         }
-        EXPECT_EQ(kind == 3 ? player->GetAltFinder().loweredCalls : player->GetFinder().loweredCalls, 3);
+        if (kind == 3) {
+            // Lowering ends a charge and the special time.
+            Game::Player::AltFinderState& alt = player->GetAltFinder();
+            alt.charging = true;
+            alt.chargeRatio = 0.5f;
+            alt.specialTime = 3.0f;
+            player->LowerFinder();
+            EXPECT_FALSE(alt.charging);
+            EXPECT_EQ(alt.chargeRatio, 0.0f);
+            EXPECT_EQ(alt.specialTime, 0.0f);
+        } else {
+            EXPECT_EQ(player->GetFinder().loweredCalls, 3);
+        }
     }
 }
 
@@ -724,6 +738,8 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         PlayerObject* player = rig.Make(kind);
         ASSERT_NE(player, nullptr);
         const bool alt = kind == 3;
+        Layout::MainFinderLayout kind3Hud(nullptr);
+        Layout::SetKind3FinderLayout(&kind3Hud);
         qmgl::CCamera view;
         qmgl::CCollisionWorld* world = nullptr;
         player->UpdateTool(&world, &view);
@@ -733,12 +749,16 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         const auto& finder = player->GetFinder();
         const auto& altFinder = player->GetAltFinder();
         EXPECT_EQ(finder.updateCalls, alt ? 0 : 1);
-        EXPECT_EQ(altFinder.updateCalls, alt ? 1 : 0);
-        EXPECT_FLOAT_EQ(alt ? altFinder.lastStep : finder.lastStep, 1.0f / 60.0f);
+        // The kind-3 charge refills by the step of 1/60 s over 3 s.
+        EXPECT_FLOAT_EQ(altFinder.charge, alt ? 1.0f / 180.0f : 0.0f);
+        if (!alt) {
+            EXPECT_FLOAT_EQ(finder.lastStep, 1.0f / 60.0f);
+        }
         EXPECT_EQ(finder.hudBound, !alt);
-        EXPECT_EQ(altFinder.hudBound, alt);
+        EXPECT_EQ(altFinder.hudLayout, alt ? &kind3Hud : nullptr);
         EXPECT_EQ(finder.hudResets, alt ? 0 : 1);
-        EXPECT_EQ(altFinder.hudResets, alt ? 1 : 0);
+        EXPECT_EQ(kind3Hud.resets, alt ? 1 : 0);
+        Layout::SetKind3FinderLayout(nullptr);
 
         // Roll values: angle + offset, none for kind 3.
         player->SetFinderRoll(0.5f);
@@ -753,6 +773,7 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         player->RaiseFinder();
         EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
         EXPECT_EQ(finder.aimCorrectionCalls, alt ? 0 : 1);
+        player->GetAltFinder().hudLayout = nullptr;
     }
 }
 
@@ -788,8 +809,10 @@ TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
 namespace {
 
 // The control countdown holds at 15 while the running camera is steered by
-// the pad and runs down a frame at a time after; an event camera, a
-// suppressed look or a motion of kind 15 stop it from holding.
+// the pad and runs down a frame at a time once a kind-1 motion plays
+// without it;
+// an event camera, a suppressed look or a motion of kind 15 stop it from
+// holding.
 TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
 {
     testsupport::PlayerRig rig;
@@ -813,6 +836,13 @@ TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
     EXPECT_TRUE(player->IsCameraLookActive());
 
     walk.manualControl = false;
+    step();
+    EXPECT_EQ(player->GetControlCountdown(), PlayerObject::kControlCountdownStart)
+        << "standing still, an engaged look stays engaged";
+    // A kind-1 motion without the pad on the camera lets it run down.
+    testsupport::OneMotionPack walking(1);
+    ASSERT_TRUE(walking.Ready());
+    rig.character->animation.Bind(walking.Pack(), nullptr);
     for (int32_t left = PlayerObject::kControlCountdownStart - 1; left >= 0; --left) {
         step();
         ASSERT_EQ(player->GetControlCountdown(), left);
@@ -833,6 +863,7 @@ TEST(PlayerControlCountdown, HoldsWhileThePadSteersTheCameraAndRunsDownAfter)
     player->SetLookSuppressed(true);
     step();
     EXPECT_EQ(player->GetControlCountdown(), 0) << "a suppressed look ends it at once";
+    rig.character->animation.Bind(nullptr, nullptr);
 }
 
 }  // namespace

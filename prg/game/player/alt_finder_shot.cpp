@@ -1,0 +1,304 @@
+// The kind-3 Finder's shot: every raised frame measures the special value;
+// a frame that fires breaks the secondary gauge of the ghosts it hits,
+// stops and pushes those that break, picks the photo's subject and kind,
+// takes hint points and fragments, and scores the shot.
+#include <algorithm>
+#include <cmath>
+
+#include "character/character_manager.h"
+#include "character/character_types.h"
+#include "effect/effect_kinds.h"
+#include "effect/effect_manager.h"
+#include "effect/kinds/ghost_body_effects.h"
+#include "game/buddy/buddy_character.h"
+#include "game/camera/camera_shake.h"
+#include "game/direction/photo_phase_manager.h"
+#include "game/finder/character_target_circle.h"
+#include "game/finder/finder_io.h"
+#include "game/finder/finder_shot_formulas.h"
+#include "game/finder/finder_shot_steps.h"
+#include "game/finder/fragment_target_circle.h"
+#include "game/finder/solid_target_circle.h"
+#include "game/hint_subject/hint_point.h"
+#include "game/hint_subject/hint_point_manager.h"
+#include "game/player/alt_finder_state.h"
+#include "game/player/player_object.h"
+#include "game/story/story_manager.h"
+#include "game/story/story_player_values.h"
+#include "graphics/postfx/post_effect_manager.h"
+#include "item/item_state.h"
+
+namespace Game::Player {
+namespace {
+
+// The shot grows by half again while the wet level is set.
+constexpr float kWetShotFactor = 1.5f;
+// A held player's pull on the grip, per unit of charge ratio.
+constexpr float kGripPull = 50.0f;
+// The damage formula: power offset, charge weighting, the full charge's
+// bonus and the special shot's addend.
+constexpr float kPowerOffset = 20.0f;
+constexpr float kChargeWeight = 0.7f;
+constexpr float kChargeBase = 0.3f;
+constexpr float kFullChargeBonus = 1.1f;
+constexpr float kSpecialAddend = 40.0f;
+// A broken gauge stops the ghost at least this long (special, plain), or
+// this fraction of the damage, with this stop factor.
+constexpr float kSpecialStopSeconds = 10.0f;
+constexpr float kPlainStopSeconds = 5.0f;
+constexpr float kStopPerDamage = 0.09f;
+constexpr float kBreakStopFactor = 2.5f;
+// The act mode of a ghost whose gauge broke.
+constexpr int32_t kBrokenActMode = 3;
+// The push of a hit: no direction, over 3 s.
+constexpr float kAltPushSeconds = 3.0f;
+// The special window: this much of the power, in 1/30 s.
+constexpr float kSpecialTimePerPower = 0.8f;
+// Character flags the shot reads and writes.
+constexpr uint32_t kBrokenFlag = 0x40;
+constexpr uint32_t kBrokenSpecialFlag = 0x80;
+constexpr uint32_t kGuardedFlag = 0x20000;
+constexpr uint32_t kAltGuardEffect = 46;
+constexpr uint32_t kAltShotEnemyFlag = 0x10;
+// The effect slot of the shot's hit effects.
+constexpr int32_t kAltEffectSlot = 0;
+// The shot tint (category 10) and the hit's view tint (category 4).
+constexpr int32_t kAltTintCategory = 10;
+constexpr int32_t kAltSpecialTint = 3;
+constexpr int32_t kAltBreakTint = 2;
+constexpr int32_t kAltHitCategory = 4;
+constexpr int32_t kAltHitTint = 1;
+constexpr int32_t kAltShotPriority = 5;
+constexpr int32_t kAltHitCountdown = 10;
+// Camera shakes {preset, frames}.
+constexpr int32_t kAltBreakShake = 22;
+constexpr int32_t kAltBreakShakeFrames = 15;
+constexpr int32_t kAltHeldShake = 24;
+constexpr int32_t kAltPlainShake = 23;
+constexpr int32_t kAltShakeFrames = 10;
+// Photo kinds.
+constexpr int32_t kKindNone = 0;
+constexpr int32_t kKindSpecial = 1;
+constexpr int32_t kKindHit = 3;
+constexpr int32_t kKindBystander = 4;
+constexpr int32_t kKindHint = 7;
+constexpr int32_t kLastHintKind = 10;
+// A hint point's circle at this level is locked on.
+constexpr int32_t kHintLockedLevel = 6;
+
+bool IsLinkInitiator(Character::CharacterObject* character)
+{
+    const Character::ActLink& link = character->GetActLink();
+    return link.linked != 0 && link.attackerSide != 0;
+}
+
+void ResetLinks(Character::CharacterObject* character)
+{
+    Character::ActLink& link = character->GetActLink();
+    if (link.partner != nullptr)
+        link.partner->GetActLink().Reset();
+    link.Reset();
+}
+
+bool IsCompanionKey(const HintSubject::ObjectKey& key)
+{
+    const Character::CharacterObject* buddy = Buddy::GetBuddyCharacter();
+    return buddy != nullptr && key.tag == HintSubject::ObjectKey::kCharacterTag &&
+           key.type == buddy->GetKey().type && key.id == buddy->GetKey().id;
+}
+
+// Effect 49 at a locked circle, as large as the circle weighs.
+void PlaceLockEffect(const TargetCircleBase& circle)
+{
+    Effect::GhostDamage02Param param;
+    const Math::Vector4& at = circle.GetWorldPosition();
+    param.position[0] = at.x;
+    param.position[1] = at.y;
+    param.position[2] = at.z;
+    param.scale[0] = param.scale[1] = circle.GetWeight();
+    param.scale[2] = 1.0f;
+    Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &param, Effect::kGhostDamage02, 0, 0);
+}
+
+bool IsLockEffectLevel(int32_t level)
+{
+    return level >= TargetCircleBase::kLevelTracked && level <= TargetCircleBase::kLevelLocked;
+}
+
+}  // namespace
+
+void AltFinderState::PlaceLockEffects() const
+{
+    for (const NormalCharacterTargetCircle* circle : characterCircles) {
+        const Character::CharacterObject* c = circle->GetSubject();
+        if (c != nullptr && IsLockEffectLevel(circle->GetLockLevel()) && (c->flags & kAltShotEnemyFlag) != 0 &&
+            (c->flags & kBrokenFlag) == 0)
+            PlaceLockEffect(*circle);
+    }
+    for (const NormalFragmentTargetCircle* circle : fragmentCircles)
+        if (IsLockEffectLevel(circle->GetLockLevel()))
+            PlaceLockEffect(*circle);
+}
+
+void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CCollisionWorld* /*world*/,
+                                  const qmgl::CCamera* /*view*/)
+{
+    subject = nullptr;
+    subjectId = -1;
+    photoKind = kKindNone;
+    score = 0.0f;
+    float maxW = 0.0f;
+    for (const AltFinderHit& hit : hits)
+        maxW = std::max(maxW, hit.specialValue);
+    damageSum = 0.0f;
+    gripBroken = false;
+    special = maxW >= SpecialThreshold(Story::GetDifficulty());
+    if (!shutterFired || player == nullptr)
+        return;
+
+    const float wet = player->GetWetLevel() ? kWetShotFactor : 1.0f;
+    const bool full = chargeRatio >= 1.0f;
+    Math::Vector4 hitPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    for (const AltFinderHit& hit : hits) {
+        Character::CharacterObject* ghost = hit.character;
+        if (ghost == nullptr)
+            continue;
+        Character::ActLink& link = ghost->GetActLink();
+        float h = 0.0f;
+        if (link.linked != 0 && playerHeld) {
+            const float u = chargeRatio * kGripPull * wet;
+            link.reach -= u;
+            if (u > 0.0f && link.reach <= 0.0f)
+                h = static_cast<float>(ghost->maxSpirit);
+            else if (u > 0.0f)
+                damageSum += u;
+        } else {
+            float u = hit.distanceFactor * hit.weightSum * hit.centringFactor * (power + kPowerOffset) *
+                      (kChargeWeight * chargeRatio + kChargeBase) * wet;
+            if (full)
+                u *= kFullChargeBonus;
+            if (special)
+                u += kSpecialAddend;
+            // A defence above 100 would give negative damage that still
+            // counts as damage; it gives none instead.
+            h = std::max(0.0f, std::floor(u - u * static_cast<float>(ghost->damageReduction) / 100.0f));
+        }
+
+        const int32_t remaining = ghost->spirit - static_cast<int32_t>(h);
+        if (remaining < 1 || special || full) {
+            ghost->flags |= kBrokenFlag;
+            ghost->spirit = ghost->maxSpirit;
+            ghost->ApplyStop(std::max(special ? kSpecialStopSeconds : kPlainStopSeconds, kStopPerDamage * h),
+                             kBreakStopFactor);
+            ghost->sneakMode = kBrokenActMode;
+            ghost->flags &= ~kGuardedFlag;
+            ghost->effects.Stop(kAltGuardEffect);
+            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
+            if (special)
+                ghost->flags |= kBrokenSpecialFlag;
+            if (IsLinkInitiator(ghost))
+                ResetLinks(ghost);
+            gripBroken = true;
+            const Math::Vector4& core = ghost->GetWorldMatrix().r[3];
+            const Math::Vector4 offset = Character::GetKindOffset(0);
+            hitPosition = Math::Vector4{core.x + offset.x, core.y + offset.y, core.z + offset.z, 0.0f};
+        } else if (h > 0.0f) {
+            ghost->spirit = remaining;
+        }
+        damageSum += h;
+        if ((ghost->flags & kBrokenFlag) == 0 && h > 0.0f && ghost->GetActLink().linked == 0)
+            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
+        if ((ghost->flags & kBrokenFlag) != 0 && h > 0.0f)
+            Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &ghost->GetKey(), Effect::kGhostDamage, 0, 0);
+    }
+
+    if (damageSum != 0.0f && special)
+        specialTime = power * kSpecialTimePerPower;
+    PlaceLockEffects();
+    if (special)
+        Graphics::PostEffect::Request(kAltTintCategory, kAltSpecialTint, kAltShotPriority, 0.0f);
+    else if (gripBroken)
+        Graphics::PostEffect::Request(kAltTintCategory, kAltBreakTint, kAltShotPriority, 0.0f);
+
+    subject = ChooseShotSubject(characterCircles, nullptr);
+
+    // Hint points whose whole circle is in the frame and complete.
+    int32_t hintKind = 0;
+    bool plainHint = false;
+    bool companionHint = false;
+    HintSubject::HintPointManager* hints = HintSubject::HintPointManager::GetInstance();
+    for (const SolidTargetCircle* circle : hintCircles) {
+        const HintSubject::HintPoint* point = circle->GetSubject();
+        if (point == nullptr || circle->GetSubPoint() != nullptr ||
+            circle->GetLockLevel() < TargetCircleBase::kLevelTracked ||
+            !point->IsComplete(circle->GetLockLevel() == kHintLockedLevel))
+            continue;
+        const int32_t id = point->id;
+        for (auto at = hints->GetBegin(); at != hints->GetEnd(); ++at) {
+            if (at->id != id)
+                continue;
+            Direction::PhotoPhaseManager::GetInstance()->StartHint(id, false);
+            if (at->kindValue >= 0 && at->kindValue <= kLastHintKind)
+                hintKind = at->kindValue;
+            if (IsCompanionKey(at->followed)) {
+                companionHint = true;
+                if (subject == nullptr)
+                    subject = Buddy::GetBuddyCharacter();
+            } else {
+                plainHint = true;
+            }
+            if (subject == nullptr && at->followed.tag == HintSubject::ObjectKey::kCharacterTag)
+                subject = Character::CharacterManager::Find(at->followed.type, at->followed.id);
+            // Erasing detaches the circle from the hint point.
+            hints->Erase(at);
+            break;
+        }
+    }
+
+    for (NormalFragmentTargetCircle* circle : fragmentCircles)
+        if (circle->GetLockLevel() >= TargetCircleBase::kLevelTracked)
+            circle->MarkFragmentCaptured();
+
+    // No photo events reach the kind-3 Finder's characters yet: their
+    // points are 0.
+    const float eventPoints = 0.0f;
+    float bonus = eventPoints;
+    if (hintKind < 1) {
+        if (special)
+            photoKind = kKindSpecial;
+        else if (plainHint)
+            photoKind = kKindHint;
+        else if (!hits.empty())
+            photoKind = kKindHit;
+    } else {
+        photoKind = hintKind;
+        if (hintKind == kKindBystander)
+            bonus = 0.0f;
+    }
+    if (photoKind == kKindNone && (LocksABystander(characterCircles) || companionHint))
+        photoKind = kKindBystander;
+
+    score = (damageSum != 0.0f ? power : 0.0f) * 10.0f + bonus;
+    if (player->IsScoreSuppressed()) {
+        score = 0.0f;
+    } else if (score > 0.0f) {
+        Story::StoryManager::GetInstance()->AddTotalScore(static_cast<int32_t>(score));
+        Item::ItemState::GetInstance()->AddPoints(static_cast<int32_t>(score));
+    }
+    UpdateBestScores(player, score, nullptr);
+
+    if (damageSum > 0.0f) {
+        if (gripBroken)
+            Camera::CameraShake::Start(kAltBreakShake, kAltBreakShakeFrames);
+        else
+            Camera::CameraShake::Start(playerHeld ? kAltHeldShake : kAltPlainShake, kAltShakeFrames);
+    }
+    GetFinderIo().PlayShutterSe(true, full, false);
+    if (gripBroken) {
+        const float at[4] = {hitPosition.x, hitPosition.y, hitPosition.z, 0.0f};
+        Graphics::PostEffect::RequestAt(kAltHitCategory, kAltHitTint, at, kAltShotPriority, 0.0f);
+        postEffectCountdown = kAltHitCountdown;
+    }
+}
+
+}  // namespace Game::Player
