@@ -13,6 +13,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
+#include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/vector_arithmetic.h"

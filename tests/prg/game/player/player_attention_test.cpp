@@ -11,6 +11,7 @@
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
+#include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"
 #include "sound/game_sound_manager.h"
@@ -26,6 +27,8 @@ constexpr int32_t kSenseSound = 128;
 constexpr int32_t kSenseTurnAct = 393;
 // A type no flag makes hostile by itself.
 constexpr int32_t kBystanderType = 7;
+// The state bit of characters the search object lists.
+constexpr uint32_t kSearchableBit = 1u << 15;
 
 class PlayerAttentionTest : public testsupport::PlayerWorldTest {
 protected:
@@ -39,6 +42,7 @@ protected:
             }
         }
         Game::Buddy::ClearBuddyCharacter();
+        Game::SearchObject::Destroy();
         CameraManager::Clear();
         Sound::GameSoundManager::GetSeManager().StopAllSe(0);
         PlayerWorldTest::TearDown();
@@ -60,6 +64,16 @@ protected:
         c->model = model.Model();
         c->modelOps = &testsupport::CompanionModelOperations();
         return c;
+    }
+    // Lists `enemy` in the search object in act mode `actMode`: 2 blocks
+    // the player's search, 1 alerts, 0 neither.
+    static void ListInSearch(Character::CharacterObject* enemy, int32_t actMode)
+    {
+        enemy->flags |= kSearchableBit;
+        enemy->hitPoints = 100;
+        enemy->sneakMode = actMode;
+        Game::SearchObject::Destroy();
+        Game::SearchObject::Update(nullptr);
     }
     // The enemy the scan counts last: the last in the manager's order.
     static Character::CharacterObject* LastEnemy()
@@ -384,29 +398,28 @@ TEST_F(PlayerAttentionTest, TheLookAtTargetFollowsTheFirstRuleThatHolds)
     const Character::LookAtControl& look = character->lookAt;
     PlayMotionOfKind(0);
 
-    Game::SearchObject::SetTargets(false, true);
+    ListInSearch(enemy, 1);
     Step();
     EXPECT_EQ(look.GetTarget(), buddy) << "a kind-0 motion near the companion (type 1 ignores the alert)";
-    Game::SearchObject::SetTargets(true, false);
+    ListInSearch(enemy, 2);
     Step();
     EXPECT_EQ(look.GetTarget(), enemy) << "a blocking target and an enemy";
-    Game::SearchObject::SetTargets(false, false);
+    ListInSearch(enemy, 0);
     buddy->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1000, 1}}});
     Step();
     EXPECT_FALSE(look.HasTarget()) << "the companion at 1000 is not near";
     PlayMotionOfKind(15);
-    Game::SearchObject::SetTargets(true, false);
+    ListInSearch(enemy, 2);
     Step();
     EXPECT_FALSE(look.HasTarget()) << "a kind-15 motion clears it first";
     PlayMotionOfKind(0);
-    Game::SearchObject::SetTargets(false, false);
+    ListInSearch(enemy, 0);
 
     ASSERT_NE(Make(3), nullptr);
-    enemy->sneakMode = 2;
-    Game::SearchObject::SetTargets(false, true);
+    ListInSearch(enemy, 1);
     Step();
     EXPECT_EQ(character->lookAt.GetTarget(), enemy) << "type 5 looks at an alerted enemy";
-    Game::SearchObject::SetTargets(false, false);
+    ListInSearch(enemy, 0);
     Step();
     EXPECT_FALSE(character->lookAt.HasTarget());
 }
