@@ -30,8 +30,6 @@ constexpr int32_t kTraceSet = 50;
 constexpr float kTraceHalfPi = 1.5707964f;
 // The sense counter of a complete sense action.
 constexpr uint8_t kTraceSenseComplete = 35;
-// Route node x positions along +x.
-constexpr float kTraceNodeX[] = {0.0f, 200.0f, 400.0f, 800.0f};
 
 class GhostTraceTest : public testsupport::GhostRig {
 protected:
@@ -39,33 +37,10 @@ protected:
     {
         GhostRig::SetUp();
         ReadyGhostType(GhostTrace::kGhostType, kTraceSet, GhostTrace::kSpawnParameter);
-        Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
-        graph->Clear();
-        Game::RouteSearch::CharPath* route = graph->AddCharPath(kTraceRoute);
-        ASSERT_NE(route, nullptr);
-        Game::RouteSearch::RouteNode* previous = nullptr;
-        for (float x : kTraceNodeX) {
-            Game::RouteSearch::RouteNode* node =
-                graph->AddNode(Math::Vector4{x, 0.0f, 0.0f, 1.0f}, 0, kTraceStage * 100000 + 1001, -1, 0, -1);
-            ASSERT_NE(node, nullptr);
-            Game::Story::AreaBox box;
-            box.InitBoxValues(x - 150.0f, -50.0f, -50.0f, 300.0f, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f, false);
-            node->AddArea(box);
-            if (previous != nullptr)
-                graph->AddLinkPair(previous, node, -1);
-            route->nodes.push_back(node);
-            previous = node;
-        }
-        Game::ZoneManager::GetInstance()->SetCurrentZone(kTraceStage);
+        BuildStraightRoute(kTraceStage, kTraceRoute, {0.0f, 200.0f, 400.0f, 800.0f});
         player = MakePlayer(Math::Vector4{-100.0f, 0.0f, 0.0f, 1.0f}, -1);
         ASSERT_NE(player, nullptr);
         trace.SetRoute(kTraceStage, kTraceRoute);
-    }
-    void TearDown() override
-    {
-        Game::Story::StoryManager::GetInstance()->GetRouteGraph()->Clear();
-        Game::ZoneManager::GetInstance()->SetCurrentZone(0);
-        GhostRig::TearDown();
     }
     void PlaceAt(float x)
     {
