@@ -6,6 +6,7 @@
 
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
+#include "character/character_work_slot.h"
 #include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/costume_data.h"
@@ -57,18 +58,7 @@ void InstallSimpleWork(Character::CharacterObject* character)
                                     : nullptr;
     if (memory == nullptr)
         return;
-    auto* work = ::new (memory) Character::SimpleCharacterWork();
-    Character::CharacterWork* old = character->work;
-    qmgl::IMemoryAllocator* oldAllocator = character->workAllocator;
-    character->work = work;
-    character->workAllocator = arena;
-    character->workRef.work = work;
-    character->workRef.tag = nullptr;
-    if (old != nullptr) {
-        old->~CharacterWork();
-        if (oldAllocator != nullptr)
-            oldAllocator->Free(old);
-    }
+    Character::ReplaceWork(character, ::new (memory) Character::SimpleCharacterWork(), arena, nullptr);
 }
 
 Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPlacement& placement, int32_t instance)

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "character/character_work_slot.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -54,19 +55,9 @@ BuddyWork* SetBuddyCharacter(Character::CharacterObject* character)
     if (memory == nullptr)
         return nullptr;
     BuddyWork* work = ::new (memory) BuddyWork(character);
-    Character::CharacterWork* old = character->work;
-    qmgl::IMemoryAllocator* oldAllocator = character->workAllocator;
-    character->work = work;
-    character->workAllocator = arena;
-    character->workRef.work = work;
-    character->workRef.tag = &BuddyWork::kDescriptor;
     // The old work goes once the new one is in place, so that a companion
     // work being replaced does not see itself as the current one.
-    if (old != nullptr) {
-        old->~CharacterWork();
-        if (oldAllocator != nullptr)
-            oldAllocator->Free(old);
-    }
+    Character::ReplaceWork(character, work, arena, &BuddyWork::kDescriptor);
     g_buddyCharacter = character;
     PublishMotionChoice(work);
     return GetBuddyWork();

@@ -7,6 +7,7 @@
 #include "act/blackboard_keys.h"
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "character/character_work_slot.h"
 #include "character/ghost_trace_work.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
@@ -95,18 +96,8 @@ void InstallTraceWork(Character::CharacterObject* ghost)
                                     : nullptr;
     if (memory == nullptr)
         return;
-    auto* work = ::new (memory) Character::GhostTraceWork();
-    Character::CharacterWork* old = ghost->work;
-    qmgl::IMemoryAllocator* oldAllocator = ghost->workAllocator;
-    ghost->work = work;
-    ghost->workAllocator = arena;
-    ghost->workRef.work = work;
-    ghost->workRef.tag = &Character::GhostTraceWork::kDescriptor;
-    if (old != nullptr) {
-        old->~CharacterWork();
-        if (oldAllocator != nullptr)
-            oldAllocator->Free(old);
-    }
+    Character::ReplaceWork(ghost, ::new (memory) Character::GhostTraceWork(), arena,
+                           &Character::GhostTraceWork::kDescriptor);
 }
 
 }  // namespace
