@@ -28,16 +28,9 @@ bool IsEngaged(const Character::CharacterObject& c)
     return c.sneakMode == kEngagedModeA || c.sneakMode == kEngagedModeB;
 }
 
-bool AnyEngagedGhost()
+bool IsEngagedGhost(const Character::CharacterObject& c)
 {
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (c->GetResourceInstance() == kEncounterSpawn && IsEngaged(*c)) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
+    return c.GetResourceInstance() == kEncounterSpawn && IsEngaged(c);
 }
 
 }  // namespace
@@ -182,7 +175,7 @@ void GhostEncounter::UpdateEngagement(float step)
 {
     if (anyInputLocked != 0 || activeGroup < 0 || dismissing != 0)
         return;
-    if (AnyEngagedGhost()) {
+    if (AnyCharacter(&IsEngagedGhost)) {
         if (weightRow == weightRowAtSpawn) {
             engagementTimer = engagementTime;
             return;

@@ -52,16 +52,9 @@ float Capped(float value)
     return std::min(value, kEncounterCounterCap);
 }
 
-bool AnyEnemy()
+bool IsEnemy(const Character::CharacterObject& c)
 {
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if ((c->flags & kGhostFlagEnemy) != 0) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
+    return (c.flags & kGhostFlagEnemy) != 0;
 }
 
 // The item's place, turned and moved with the player for placement 1.
@@ -207,7 +200,7 @@ void GhostEncounter::UpdateCounters(float step)
     senseComplete = player != nullptr && player->IsSenseComplete();
     finderRaisedBefore = finderRaised;
     finderRaised = player != nullptr && player->IsFinderRaised();
-    if (AnyEnemy()) {
+    if (AnyCharacter(&IsEnemy)) {
         ResetCounters();
         return;
     }

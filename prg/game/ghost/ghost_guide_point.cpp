@@ -1,25 +1,19 @@
 #include "game/ghost/ghost_guide_point.h"
 
+#include "app/singleton_ptr.h"
+#include "game/ghost/ghost_manager.h"
+
 namespace Game::Ghost {
-namespace {
-
-bool g_guidePointSet = false;
-Math::Vector4 g_guidePoint;
-
-}  // namespace
-
-void SetGuidePoint(const Math::Vector4* point)
-{
-    g_guidePointSet = point != nullptr;
-    if (point != nullptr)
-        g_guidePoint = *point;
-}
 
 bool GetGuidePoint(Math::Vector4* out)
 {
-    if (!g_guidePointSet || out == nullptr)
+    GhostManager* ghosts = System::SingletonPtr<GhostManager>::Holder().Peek();
+    if (ghosts == nullptr || out == nullptr)
         return false;
-    *out = g_guidePoint;
+    Math::Vector4 point;
+    if (!ghosts->GetTracePoint(&point))
+        return false;
+    *out = point;
     return true;
 }
 

@@ -1,6 +1,6 @@
-// The point the ghost manager would have the guide turn to when nothing
-// else offers one. Until the ghost code that picks it exists, whoever
-// knows the point (or a test) sets it.
+// The point the guide turns to when nothing else offers one: the ghost
+// trace's next point ahead of the player (GhostManager::GetTracePoint).
+// Asking never builds the ghost manager.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -8,9 +8,7 @@
 
 namespace Game::Ghost {
 
-// Null clears it.
-void SetGuidePoint(const Math::Vector4* point);
-// False, `out` untouched, while none is set.
+// False, `out` untouched, without a ghost manager or a trace point.
 bool GetGuidePoint(Math::Vector4* out);
 
 }  // namespace Game::Ghost

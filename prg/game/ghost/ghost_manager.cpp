@@ -119,7 +119,7 @@ void GhostManager::ResetZoneGhost()
         m_zoneGhost->Reset();
 }
 
-void GhostManager::RemoveInstanceOneCharacters()
+void GhostManager::ReleaseZoneGhosts()
 {
     if (m_zoneGhost != nullptr)
         ReleaseSpawnedGhosts(kZoneGhostSpawn);
@@ -155,15 +155,11 @@ bool GhostManager::IsEncounterGhost(const Character::CharacterObject* character)
 
 Character::CharacterObject* GhostManager::SpawnScriptedEncounter(int32_t mode)
 {
+    if (m_touchGhostArmed) {
+        m_touchGhostArmed = false;
+        return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
+    }
     return m_encounter != nullptr ? m_encounter->SpawnScripted(mode) : nullptr;
-}
-
-Character::CharacterObject* GhostManager::SpawnTouchGhost(int32_t mode)
-{
-    if (!m_touchGhostArmed)
-        return SpawnScriptedEncounter(mode);
-    m_touchGhostArmed = false;
-    return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
 }
 
 void GhostManager::ReleaseSpawnSlot()

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ghost/ghost_aliases.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
@@ -28,7 +29,8 @@ class GhostTrace;
 struct ZoneGhost;
 struct GhostEncounter;
 
-class GhostManager {
+// The other names its callers use are in ghost_aliases.h.
+class GhostManager : public GhostManagerAliases<GhostManager> {
 public:
     // Built on first use.
     static GhostManager* GetInstance();
@@ -65,7 +67,7 @@ public:
     // parameter 2); false without the encounter part.
     bool IsEncounterGhost(const Character::CharacterObject* character) const;
     // The touch interaction's ghost (mode 1): the loaded scripted group's
-    // first ghost that could be put; null otherwise.
+    // first ghost that could be put; null otherwise (and without the part).
     Character::CharacterObject* SpawnScriptedEncounter(int32_t mode);
 
     // The trace's operations; without the trace part they do nothing or
@@ -91,24 +93,17 @@ public:
     // The new-game block: every route id -1.
     static void InitSaveBlock(uint8_t* gameData);
 
-    // The names other callers know these operations by.
-    void BeginRun() { Reset(); }
-    void EndRun() { Dispose(); }
-    void SetGhostSet(int32_t tableIndex) { SetEncounterTable(tableIndex); }
-    void ResetGhostSet(uint8_t reselect) { CancelEncounter(reselect); }
-    bool HasGhostState2(const Character::CharacterObject* character) const { return IsEncounterGhost(character); }
-    // The scripted encounter's ghost; a ghost armed by ArmTouchGhost
-    // (touch-flow tests without load sets) comes first, once.
-    Character::CharacterObject* SpawnTouchGhost(int32_t mode);
+    // Releases the zone ghosts alone; the zone part keeps its row and state.
+    void ReleaseZoneGhosts();
+    // A ghost of that type and id that the next SpawnScriptedEncounter
+    // creates once, in place of the encounter's: the touch-flow tests have
+    // no load sets to put one.
     void ArmTouchGhost(int32_t type, uint16_t id)
     {
         m_touchGhostArmed = true;
         m_touchGhostType = type;
         m_touchGhostId = id;
     }
-    // The release half of ResetZoneGhost: the zone ghosts go, the part
-    // keeps its row and state.
-    void RemoveInstanceOneCharacters();
 
     // A touch start takes the trace ghost away at once: the held ghost is
     // released through the item spawner, the trace forgets it (key and

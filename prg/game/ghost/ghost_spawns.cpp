@@ -22,6 +22,19 @@ std::vector<Character::CharacterObject*> CollectGhosts(int32_t spawnParameter)
     return found;
 }
 
+template <class Test>
+bool AnyWhere(Test test)
+{
+    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (test(*c)) {
+            walk.End();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ReleaseSpawnedGhosts(int32_t spawnParameter)
@@ -44,16 +57,16 @@ void ReleaseGhostsByHandle(int32_t spawnParameter)
     }
 }
 
+bool AnyCharacter(bool (*test)(const Character::CharacterObject&))
+{
+    return AnyWhere(test);
+}
+
 bool AnyGhostOf(int32_t spawnParameter)
 {
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (c->GetResourceInstance() == spawnParameter) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
+    return AnyWhere([spawnParameter](const Character::CharacterObject& c) {
+        return c.GetResourceInstance() == spawnParameter;
+    });
 }
 
 bool GetPlayerZone(int32_t* zone)

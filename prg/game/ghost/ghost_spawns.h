@@ -27,6 +27,8 @@ constexpr int32_t kZoneIdsPerStage = 100000;
 void ReleaseSpawnedGhosts(int32_t spawnParameter);
 // Collects them first, then releases each through a linked handle.
 void ReleaseGhostsByHandle(int32_t spawnParameter);
+// Whether any character passes the test (the walk ends at the first).
+bool AnyCharacter(bool (*test)(const Character::CharacterObject&));
 // Whether any character of the spawn parameter exists.
 bool AnyGhostOf(int32_t spawnParameter);
 // The zone id of the area the player character stands in; false without

@@ -13,10 +13,14 @@
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/ghost/ghost_guide_point.h"
+#include "app/singleton_ptr.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/ghost/ghost_manager.h"
+#include "game/route_search/char_path.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
+#include "game/story/story_manager.h"
 #include "support/recording_camera.h"
 #include "support/route_image_writer.h"
 #include "stage_world_fixture.h"
@@ -48,7 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        Game::Ghost::SetGuidePoint(nullptr);
+        // The trace's parts live in this test's arenas.
+        System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Game::Player::ClearPlayerCharacter();
         testsupport::ResetPlayerSurroundings();
         StageWorldTest::TearDown();
@@ -163,11 +168,18 @@ TEST_F(GuideDirectionTest, WithoutATargetThereIsNoGuide)
 {
     Character::GuideResult r;
     EXPECT_FALSE(Character::FindGuideDirection(&r));
-    // The ghost manager's point is the last choice.
-    const Vector4 ghost{-300, 0, -400, 1};
-    Game::Ghost::SetGuidePoint(&ghost);
+    // The ghost trace's point is the last choice: a route the player's
+    // area has no way to, so the route node nearest the player.
+    Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+    Game::RouteSearch::CharPath* route = graph->AddCharPath(9);
+    ASSERT_NE(route, nullptr);
+    route->nodes.push_back(graph->AddNode(Vector4{-300, 0, -400, 1}, 0, 101009, -1, 0, -1));
+    EXPECT_FALSE(Character::FindGuideDirection(&r)) << "no trace route yet";
+    Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+    Game::Ghost::GhostManager::GetInstance()->SetTraceRoute(0, 9);
     ASSERT_TRUE(Character::FindGuideDirection(&r));
     ExpectTowards(r, -300, -400, "the ghost point");
+    Game::Ghost::GhostManager::GetInstance()->ClearTraceRoutes();
 }
 
 TEST_F(GuideDirectionTest, AVisibleEnemyIsGuidedToDirectly)

@@ -10,6 +10,7 @@
 #include "character/character_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/ghost_spawns.h"
+#include "game/player/player_state_record.h"
 #include "game/story/event_script/script_variables.h"
 #include "qmx/math/random.h"
 #include "support/ghost_encounter_fixture.h"
@@ -347,6 +348,40 @@ TEST_F(GhostEncounterTest, CountersScaleWithWetnessAndStopAt1800)
     EXPECT_EQ(Part().elapsed, 0.0f) << "no control, no time";
     Game::Player::ClearPlayerCharacter();
     EXPECT_EQ(Part().ChanceFactor(), 1.0f);
+}
+
+TEST_F(GhostEncounterTest, ASoakedPlayerDoublesHalfAgain)
+{
+    Game::Player::PlayerStateRecord record;
+    m_player->CaptureState(&record);
+    record.saturated = 1;
+    ASSERT_TRUE(m_player->ApplyState(record));
+    EXPECT_EQ(Part().ChanceFactor(), 1.5f);
+}
+
+TEST_F(GhostEncounterTest, AFinderRaiseCountsOneUpdateLate)
+{
+    Step();  // the zone settles
+    // A seed whose second draw passes the 10 % Finder chance.
+    int32_t seed = 1;
+    for (;; ++seed) {
+        qmx::math::SetRandomSeed(seed);
+        qmx::math::RandomFloat();
+        if (qmx::math::RandomFloat() * 100.0f < 10.0f)
+            break;
+    }
+    GhostEncounter& e = Part();
+    e.loadState = 3;
+    e.chosenGroup = 11;  // 0x80
+    e.reselect = 0;
+    m_player->RaiseFinder();
+    qmx::math::SetRandomSeed(seed);
+    Step();
+    EXPECT_EQ(e.activeGroup, -1) << "the raise is counted after this update's decision";
+    EXPECT_EQ(e.finderRaised, 1);
+    EXPECT_EQ(e.finderRaisedBefore, 0);
+    Step();
+    EXPECT_EQ(e.activeGroup, 11);
 }
 
 TEST_F(GhostEncounterTest, PresenceRunsAppearedPresentGoneNone)
