@@ -10,6 +10,7 @@
 #include "character/character_work_slot.h"
 #include "character/ghost_trace_work.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/ghost/ghost_spawns.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"
@@ -41,16 +42,9 @@ int32_t CurrentStage()
     return ZoneManager::GetInstance()->GetCurrentZone();
 }
 
-bool IsBattleOn()
+bool CarriesBattleFlag(const Character::CharacterObject& c)
 {
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if ((c->flags & GhostTrace::kBattleFlags) != 0) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
+    return (c.flags & GhostTrace::kBattleFlags) != 0;
 }
 
 bool IsSenseComplete()
@@ -219,7 +213,7 @@ void GhostTrace::Update()
         m_currentRoute = FindStageRoute(stage);
         m_cachedStage = stage;
     }
-    const bool battle = IsBattleOn();
+    const bool battle = AnyCharacter(&CarriesBattleFlag);
     const bool allowed = m_forced != 0 || IsSenseComplete();
     if (m_suppressed != 0 || battle || !allowed)
         ReleaseGhost();
