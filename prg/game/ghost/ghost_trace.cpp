@@ -73,7 +73,7 @@ void WriteRequestedAct(Character::CharacterObject* ghost, int32_t act)
     ghost->blackboard.GetInt(Act::Keys::RequestedAct) = act;
 }
 
-void ReleaseCharacter(Character::CharacterObject* character)
+void ReleaseThroughSpawner(Character::CharacterObject* character)
 {
     Item::PutObject object;
     object.character = character;
@@ -176,7 +176,7 @@ void GhostTrace::ReleaseHeldGhost()
     if (!IsHoldingGhost())
         return;
     if (Character::CharacterObject* ghost = Character::CharacterManager::FindByKey(GetGhostKey()))
-        ReleaseCharacter(ghost);
+        ReleaseThroughSpawner(ghost);
     m_ghostType = 0;
     m_ghostTag = 0;
     m_ghostId = 0;
@@ -230,7 +230,7 @@ void GhostTrace::Update()
         // so the new one can take its key.
         if (Character::CharacterObject* stray = Character::CharacterManager::Find(kGhostType, kGhostId)) {
             stray->flags &= ~0x1u;
-            ReleaseCharacter(stray);
+            ReleaseThroughSpawner(stray);
         }
         m_state = kSpawnRequested;
     }
