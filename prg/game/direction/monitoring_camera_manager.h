@@ -23,9 +23,13 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ghost/ghost_aliases.h"
+
 namespace Game::Direction {
 
-class MonitoringCameraManager {
+// The story side's and the in-game scene's names come from the alias mixin
+// (ContinueFromState3, ContinueFromState7, IsActive, the marks).
+class MonitoringCameraManager : public Ghost::MonitoringCameraAliases<MonitoringCameraManager> {
 public:
     enum State : int32_t {
         kIdle = 0,
@@ -77,17 +81,6 @@ public:
     // While set, the close action is ignored; any value other than 0 stores 1.
     void SetHold(int32_t flag) { m_hold = flag != 0 ? 1 : 0; }
     uint8_t GetHold() const { return m_hold; }
-
-    // The names the story side and the in-game scene know these by. Note
-    // that IsActive is the view showing, not the active flag (the enable
-    // mark); the text mark is the hold.
-    void ContinueFromState3() { BeginView(); }
-    void ContinueFromState7() { EndView(); }
-    bool IsActive() const { return IsViewShowing(); }
-    void SetEnableMark(int32_t flag) { SetActive(flag); }
-    uint8_t GetEnableMark() const { return GetActive(); }
-    void SetTextMark(int32_t flag) { SetHold(flag); }
-    uint8_t GetTextMark() const { return GetHold(); }
 
     int32_t GetState() const { return m_state; }
     int32_t GetNextState() const { return m_nextState; }

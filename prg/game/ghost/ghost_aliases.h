@@ -39,4 +39,25 @@ private:
     const Manager& Self() const { return static_cast<const Manager&>(*this); }
 };
 
+// Game::Direction::MonitoringCameraManager's other names. IsActive is the
+// view showing, not the active flag (which is the enable mark); the text
+// mark is the hold.
+template <class Manager>
+class MonitoringCameraAliases {
+public:
+    // The story commands' hand-overs in states 3 and 7.
+    void ContinueFromState3() { Self().BeginView(); }
+    void ContinueFromState7() { Self().EndView(); }
+    // The in-game scene's test for the monitoring-camera HDR pass.
+    bool IsActive() const { return Self().IsViewShowing(); }
+    void SetEnableMark(int32_t flag) { Self().SetActive(flag); }
+    uint8_t GetEnableMark() const { return Self().GetActive(); }
+    void SetTextMark(int32_t flag) { Self().SetHold(flag); }
+    uint8_t GetTextMark() const { return Self().GetHold(); }
+
+private:
+    Manager& Self() { return static_cast<Manager&>(*this); }
+    const Manager& Self() const { return static_cast<const Manager&>(*this); }
+};
+
 }  // namespace Game::Ghost

@@ -10,6 +10,7 @@
 #include "character/character_work_slot.h"
 #include "character/ghost_trace_work.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/ghost/ghost_spawns.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"
@@ -41,16 +42,9 @@ int32_t CurrentStage()
     return ZoneManager::GetInstance()->GetCurrentZone();
 }
 
-bool IsBattleOn()
+bool CarriesBattleFlag(const Character::CharacterObject& c)
 {
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if ((c->flags & GhostTrace::kBattleFlags) != 0) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
+    return (c.flags & GhostTrace::kBattleFlags) != 0;
 }
 
 bool IsSenseComplete()
@@ -79,7 +73,7 @@ void WriteRequestedAct(Character::CharacterObject* ghost, int32_t act)
     ghost->blackboard.GetInt(Act::Keys::RequestedAct) = act;
 }
 
-void ReleaseCharacter(Character::CharacterObject* character)
+void ReleaseThroughSpawner(Character::CharacterObject* character)
 {
     Item::PutObject object;
     object.character = character;
@@ -182,7 +176,7 @@ void GhostTrace::ReleaseHeldGhost()
     if (!IsHoldingGhost())
         return;
     if (Character::CharacterObject* ghost = Character::CharacterManager::FindByKey(GetGhostKey()))
-        ReleaseCharacter(ghost);
+        ReleaseThroughSpawner(ghost);
     m_ghostType = 0;
     m_ghostTag = 0;
     m_ghostId = 0;
@@ -219,7 +213,7 @@ void GhostTrace::Update()
         m_currentRoute = FindStageRoute(stage);
         m_cachedStage = stage;
     }
-    const bool battle = IsBattleOn();
+    const bool battle = AnyCharacter(&CarriesBattleFlag);
     const bool allowed = m_forced != 0 || IsSenseComplete();
     if (m_suppressed != 0 || battle || !allowed)
         ReleaseGhost();
@@ -236,7 +230,7 @@ void GhostTrace::Update()
         // so the new one can take its key.
         if (Character::CharacterObject* stray = Character::CharacterManager::Find(kGhostType, kGhostId)) {
             stray->flags &= ~0x1u;
-            ReleaseCharacter(stray);
+            ReleaseThroughSpawner(stray);
         }
         m_state = kSpawnRequested;
     }

@@ -19,6 +19,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ghost/ghost_spawns.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
@@ -38,7 +39,7 @@ public:
     static constexpr int32_t kGhostType = 73;
     static constexpr int16_t kGhostTag = 1;
     static constexpr uint16_t kGhostId = 1015;
-    static constexpr int32_t kSpawnParameter = 0;
+    static constexpr int32_t kSpawnParameter = kTraceSpawn;
     // Stages with a route id of their own.
     static constexpr int32_t kStageCount = 30;
     // Bytes of the save block.
@@ -47,7 +48,7 @@ public:
     static constexpr int32_t kSpawnAct = 289;
     static constexpr int32_t kReleaseAct = 160;
     // A battle is on while some character carries one of these flags.
-    static constexpr uint32_t kBattleFlags = 0x10 | 0x4000000;
+    static constexpr uint32_t kBattleFlags = kGhostFlagEnemy | kGhostFlagPhotoEvent;
 
     enum State : int32_t { kIdle = 0, kSpawnRequested = 1, kSpawning = 2, kReturnToIdle = 3 };
 

@@ -117,8 +117,8 @@ TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
     EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
     EXPECT_FALSE(Fade().IsFading()) << "nothing is requested";
 
-    camera->SetActive(7);
-    EXPECT_EQ(camera->GetActive(), 1);
+    camera->SetEnableMark(7);
+    EXPECT_EQ(camera->GetActive(), 1) << "the enable mark is the active flag";
     Step();  // state 0
     EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kCovering);
@@ -150,6 +150,7 @@ TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
 
     Step();  // state 3
     EXPECT_TRUE(camera->IsViewShowing()) << "from the update that runs state 3";
+    EXPECT_TRUE(camera->IsActive()) << "the in-game scene's name for it";
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady);
     Step();
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady) << "waits for BeginView";
@@ -243,9 +244,9 @@ TEST_F(MonitoringCameraTest, HandOversOutsideTheirWaitingStatesAreIgnored)
     Step();
     Step();
     EXPECT_EQ(camera->GetState(), MonitoringCameraManager::kReady) << "stays in 3 until a later BeginView";
-    camera->EndView();
+    camera->ContinueFromState7();
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kReady);
-    camera->BeginView();
+    camera->ContinueFromState3();  // the story command's name for BeginView
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kRevealing);
 }
 
