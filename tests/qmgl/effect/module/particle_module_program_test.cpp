@@ -313,6 +313,34 @@ TEST_F(ModuleProgramTest, BindRefusesEveryMalformedProgram)
     EXPECT_FALSE(Valid());
 }
 
+// Entries 9-11 of the scaled-attribute table write fixed draw-command
+// fields (ending at 164, 276 and 208); ops 6-9 reach them by variant as op
+// 16 does, so every one of them is bounded by the stride.
+TEST_F(ModuleProgramTest, FixedResetsReachedByAnyOpFitTheStride)
+{
+    constexpr uint32_t kShortStride = 256;
+    struct Case {
+        const char* name;
+        S_PARTICLE_OP op;
+        bool valid;
+    } cases[] = {
+        {"op 6 variant 10 (ends at 276)", {6, 10}, false},
+        {"op 7 variant 10", {7, 10}, false},
+        {"op 8 variant 10", {8, 10}, false},
+        {"op 9 variant 10", {9, 10}, false},
+        {"op 16 variant 1", {16, 1}, false},
+        {"op 6 variant 9 (ends at 164)", {6, 9}, true},
+        {"op 9 variant 11 (ends at 208)", {9, 11}, true},
+        {"op 16 variant 2", {16, 2}, true},
+        {"op 6 variant 4 (a slot, not a fixed field)", {6, 4}, true},
+    };
+    for (const Case& c : cases) {
+        Build({c.op}, std::vector<int32_t>(80, -1));
+        *m_image.At<uint32_t>(m_templateAt) = kShortStride;
+        EXPECT_EQ(Valid(), c.valid) << c.name;
+    }
+}
+
 TEST_F(ModuleProgramTest, ColourChannelsUnpackToFourThousandthsAndPackBack)
 {
     Build({{10, 0}, {10, 1}, {10, 2}, {10, 3}});
