@@ -1,5 +1,7 @@
 #include "qmgl/effect/module/particle_module_program.h"
 
+#include <initializer_list>
+
 #include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -29,21 +31,42 @@ constexpr int32_t kTemplateReadSlots[] = {14, 15, 16, 33, 34, 35};
 // Bytes the partner-copy ops 12-15 move.
 constexpr uint32_t kCopyBytes[4] = {64, 64, 16, 4};
 // The scaled-attribute entries that write fixed draw-command fields (ops
-// 6-9 reach them by variant as op 16 does), and where those fields end.
+// 6-9 reach them by variant as op 16 does), and the fields each writes: the
+// int16 and the float of the two resets, the 8 shared bytes.
 constexpr int32_t kFixedResetFirstEntry = 9;
-constexpr uint32_t kFixedResetEnds[3] = {164, 276, 208};
+struct FixedResetField {
+    uint32_t at;
+    uint32_t bytes;
+};
+constexpr FixedResetField kFixedResetFields[3][2] = {
+    {{80, 2}, {160, 4}}, {{128, 2}, {272, 4}}, {{200, 8}, {200, 8}}};
 // Ops that index the scaled-attribute table, and the entry of their variant 0.
 constexpr int32_t kScaledEntryOps[][2] = {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {16, kFixedResetFirstEntry}};
 
 // The fixed fields a scaled-attribute entry writes lie inside the record,
-// whichever op reaches the entry.
-bool FixedResetFits(const S_PARTICLE_OP& op, uint32_t stride)
+// whichever op reaches the entry, and miss the pointer slots: a reset over
+// one would leave its bytes (for the shared value, the emitter's own data)
+// for a kill to follow.
+bool FixedResetAllowed(const ParticleEmitter* emitter, const S_PARTICLE_OP& op, uint32_t stride)
 {
     for (const auto& entryOp : kScaledEntryOps) {
         if (op.op != entryOp[0])
             continue;
         const int32_t entry = entryOp[1] + op.variant;
-        return entry < kFixedResetFirstEntry || stride >= kFixedResetEnds[entry - kFixedResetFirstEntry];
+        if (entry < kFixedResetFirstEntry)
+            return true;
+        for (const FixedResetField& field : kFixedResetFields[entry - kFixedResetFirstEntry]) {
+            const uint64_t end = uint64_t{field.at} + field.bytes;
+            if (end > stride)
+                return false;
+            for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+                const int32_t at = emitter->attributeOffsets[slot];
+                if (at >= 0 && uint64_t{static_cast<uint32_t>(at)} < end &&
+                    field.at < uint64_t{static_cast<uint32_t>(at)} + ParticleAttributeBytes(slot))
+                    return false;
+            }
+        }
+        return true;
     }
     return true;
 }
@@ -196,7 +219,7 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
             if (partner < 0 || ParticleAttributeBytes(op.variant) < bytes || ParticleAttributeBytes(partner) < bytes)
                 return false;
         }
-        if (!FixedResetFits(op, stride))
+        if (!FixedResetAllowed(emitter, op, stride))
             return false;
         if (op.op == 0 && !ValidateParticleCoreOp(emitter, op.variant, templateBytes, begin, end))
             return false;
