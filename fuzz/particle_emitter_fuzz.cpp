@@ -3,7 +3,8 @@
 // then run without reading or writing outside the data: the notification
 // columns 33-36 change its template image through the template operations
 // of its layout kind, and a CPU emitter of types 0-2, 4-7 or 14 formats
-// chunks from its template, ages its particles (modules, texture animation,
+// chunks from its template, runs its module program forwards and backwards
+// on each new particle, ages its particles (modules, texture animation,
 // trail histories, mesh elements), submits them to a view and gives every
 // block back. Composites (types 3 and 8) run with their children, down to
 // the check's depth: their spawn targets bound, their particles emitting
@@ -22,6 +23,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_spawn_block.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/particle/particle_draw.h"
@@ -44,6 +46,9 @@ constexpr uint32_t kPoolBytes = 1u << 16;
 constexpr int32_t kParticles = 4;
 constexpr int32_t kUpdates = 3;
 constexpr float kStep = 0.25f;
+// The emitting object's matrix and the spawn position the module programs see.
+const Math::Matrix44 kEmitterMatrix{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}};
+const Math::Vector4 kSpawnPosition{0.5f, -0.5f, 2.0f, 1.0f};
 
 void RunNotificationColumns(qmgl::ParticleEmitter* record)
 {
@@ -203,6 +208,12 @@ void RunParticles(qmgl::ParticleEmitter* record, const uint8_t* begin, const uin
             StartEmitterParticle(record, reinterpret_cast<uint8_t*>(particle));
         if (followAt >= 0 && uint64_t{static_cast<uint32_t>(followAt)} + 8 <= record->Stride())
             std::memset(reinterpret_cast<uint8_t*>(particle) + followAt, 0, 8);
+        // The module program, as an emit runs it on a new particle (without
+        // a spawner or attach target), then the re-derive pass.
+        auto* bytes = reinterpret_cast<uint8_t*>(particle);
+        qmgl::RunParticleSpawnProgram(qmgl::GetParticleModuleProgram(record), record, bytes, nullptr, &kEmitterMatrix,
+                                      &kSpawnPosition, nullptr);
+        qmgl::RederiveParticle(record, bytes);
     }
     Check(composite || qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
     for (int32_t i = 0; i < kUpdates; ++i) {

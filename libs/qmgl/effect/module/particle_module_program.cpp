@@ -1,5 +1,8 @@
 #include "qmgl/effect/module/particle_module_program.h"
 
+#include <initializer_list>
+
+#include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/module/particle_module_ops.h"
@@ -23,21 +26,50 @@ void RederiveCore(ParticleEmitter* emitter, uint8_t* particle, int32_t variant)
 
 void RederiveNothing(ParticleEmitter*, uint8_t*, int32_t) {}
 
-// Bytes of each attribute slot that the module operations read or write.
-constexpr uint8_t kModuleSlotBytes[kParticleSlotCount] = {
-    4,  4,  4,  4,  4,  64, 16, 64, 64, 16, 16, 16, 64, 64, 16, 16, 16, 16, 64, 64, 16, 16, 16, 16, 16, 16,
-    16, 8,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
-    4,  4,  4,  4,  4,  4,  8,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4};
-// Slots whose template value is read, and how many bytes.
-struct TemplateRead {
-    int32_t slot;
-    uint32_t bytes;
-};
-constexpr TemplateRead kTemplateReads[] = {{14, 16}, {15, 16}, {16, 16}, {33, 4}, {34, 4}, {35, 4}};
+// Slots whose template value the scaled copies read (their whole width).
+constexpr int32_t kTemplateReadSlots[] = {14, 15, 16, 33, 34, 35};
 // Bytes the partner-copy ops 12-15 move.
 constexpr uint32_t kCopyBytes[4] = {64, 64, 16, 4};
-// The ends of the fixed draw-command fields op 16 writes, by variant.
-constexpr uint32_t kFixedResetEnds[3] = {164, 276, 208};
+// The scaled-attribute entries that write fixed draw-command fields (ops
+// 6-9 reach them by variant as op 16 does), and the fields each writes: the
+// int16 and the float of the two resets, the 8 shared bytes.
+constexpr int32_t kFixedResetFirstEntry = 9;
+struct FixedResetField {
+    uint32_t at;
+    uint32_t bytes;
+};
+constexpr FixedResetField kFixedResetFields[3][2] = {
+    {{80, 2}, {160, 4}}, {{128, 2}, {272, 4}}, {{200, 8}, {200, 8}}};
+// Ops that index the scaled-attribute table, and the entry of their variant 0.
+constexpr int32_t kScaledEntryOps[][2] = {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {16, kFixedResetFirstEntry}};
+
+// The fixed fields a scaled-attribute entry writes lie inside the record,
+// whichever op reaches the entry, and miss the pointer slots: a reset over
+// one would leave its bytes (for the shared value, the emitter's own data)
+// for a kill to follow.
+bool FixedResetAllowed(const ParticleEmitter* emitter, const S_PARTICLE_OP& op, uint32_t stride)
+{
+    for (const auto& entryOp : kScaledEntryOps) {
+        if (op.op != entryOp[0])
+            continue;
+        const int32_t entry = entryOp[1] + op.variant;
+        if (entry < kFixedResetFirstEntry)
+            return true;
+        for (const FixedResetField& field : kFixedResetFields[entry - kFixedResetFirstEntry]) {
+            const uint64_t end = uint64_t{field.at} + field.bytes;
+            if (end > stride)
+                return false;
+            for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+                const int32_t at = emitter->attributeOffsets[slot];
+                if (at >= 0 && uint64_t{static_cast<uint32_t>(at)} < end &&
+                    field.at < uint64_t{static_cast<uint32_t>(at)} + ParticleAttributeBytes(slot))
+                    return false;
+            }
+        }
+        return true;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -154,7 +186,7 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
         const int32_t offset = emitter->attributeOffsets[slot];
         if (offset == -1)
             continue;
-        if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + kModuleSlotBytes[slot] > stride)
+        if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + ParticleAttributeBytes(slot) > stride)
             return false;
     }
     // The gap lies inside the record; the template is the record without it.
@@ -168,12 +200,12 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
     }
     if (params == nullptr || params < begin || templateBytes > static_cast<uint64_t>(end - params))
         return false;
-    for (const TemplateRead& read : kTemplateReads) {
-        const int32_t offset = emitter->attributeOffsets[read.slot];
+    for (int32_t slot : kTemplateReadSlots) {
+        const int32_t offset = emitter->attributeOffsets[slot];
         if (offset < 0)
             continue;
         const int64_t from = ParticleTemplateAt(emitter, offset) - params;
-        if (from < 0 || from + read.bytes > templateBytes)
+        if (from < 0 || from + ParticleAttributeBytes(slot) > templateBytes)
             return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -184,10 +216,10 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
         if (op.op >= 12 && op.op <= 15) {
             const int32_t partner = ParticleSlotPartnerTable[op.variant];
             const uint32_t bytes = kCopyBytes[op.op - 12];
-            if (partner < 0 || kModuleSlotBytes[op.variant] < bytes || kModuleSlotBytes[partner] < bytes)
+            if (partner < 0 || ParticleAttributeBytes(op.variant) < bytes || ParticleAttributeBytes(partner) < bytes)
                 return false;
         }
-        if (op.op == 16 && stride < kFixedResetEnds[op.variant])
+        if (!FixedResetAllowed(emitter, op, stride))
             return false;
         if (op.op == 0 && !ValidateParticleCoreOp(emitter, op.variant, templateBytes, begin, end))
             return false;

@@ -16,9 +16,10 @@
 //
 // Data is not trusted: ValidateParticleModuleProgram (called by the
 // emitter's validator at bind) refuses a program outside the data, an op or
-// a variant outside its table, a partner copy without a partner, a slot
-// whose attribute does not fit the particle record, a gap outside the
-// template and fixed fields past the record. Only validated programs run.
+// a variant outside its table, a partner copy without a partner or wider
+// than either slot, a slot whose attribute (ParticleAttributeBytes) does
+// not fit the particle record, a gap outside the template, and fixed fields
+// past the record or over its pointer slots. Only validated programs run.
 //
 // Thread rules: both passes run on the thread that updates the emitter and
 // touch only the one particle, the emitter's data and the attach target's

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -50,22 +51,6 @@ constexpr uint32_t kRecordAlignment = 8;
 // Most modules one list may hold: the modules of an emitter are compared in
 // pairs.
 constexpr int32_t kModuleListMax = 256;
-
-// Bytes of the attribute fields the core writes; 4 for the others.
-uint32_t AttributeBytes(int32_t slot)
-{
-    switch (slot) {
-    case kAttributeOrientation:
-        return 64;
-    case kAttributePosition:
-        return 12;
-    case kAttributeResource:
-    case kAttributeModelHandle:
-        return 8;
-    default:
-        return 4;
-    }
-}
 
 struct Data {
     const uint8_t* begin;
@@ -388,14 +373,14 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
         if (at == -1)
             continue;
         const int64_t begin = at;
-        const int64_t end = begin + AttributeBytes(pointerSlot);
+        const int64_t end = begin + ParticleAttributeBytes(pointerSlot);
         if (!AvoidsTypeWrites(emitter->typeIndex, begin, end))
             return false;
         for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
             const int32_t other = emitter->attributeOffsets[slot];
             if (slot == pointerSlot || other == -1)
                 continue;
-            if (int64_t{other} < end && begin < int64_t{other} + AttributeBytes(slot))
+            if (int64_t{other} < end && begin < int64_t{other} + ParticleAttributeBytes(slot))
                 return false;
         }
     }
@@ -566,12 +551,12 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
         const int32_t offset = emitter->attributeOffsets[slot];
         if (offset == -1)
             continue;
-        if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + AttributeBytes(slot) > stride)
+        if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + ParticleAttributeBytes(slot) > stride)
             return false;
         // The record's links belong to the pool: an attribute written there
         // (or the reference slots a new particle clears) would cut or loop
         // the live list.
-        if (int64_t{offset} < kRecordLinksEnd && int64_t{offset} + AttributeBytes(slot) > kRecordLinksBegin)
+        if (int64_t{offset} < kRecordLinksEnd && int64_t{offset} + ParticleAttributeBytes(slot) > kRecordLinksBegin)
             return false;
     }
     if (!PointerSlotsStandAlone(emitter))

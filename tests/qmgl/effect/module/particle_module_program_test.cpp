@@ -313,6 +313,47 @@ TEST_F(ModuleProgramTest, BindRefusesEveryMalformedProgram)
     EXPECT_FALSE(Valid());
 }
 
+// Entries 9-11 of the scaled-attribute table write fixed draw-command
+// fields (int16 80 and float 160; int16 128 and float 272; 8 bytes at 200);
+// ops 6-9 reach them by variant as op 16 does, so every one of them is
+// bounded by the stride and kept off the pointer slots, which a kill follows.
+TEST_F(ModuleProgramTest, FixedResetsFitTheStrideAndMissThePointerSlots)
+{
+    constexpr uint32_t kShortStride = 288;
+    struct Case {
+        const char* name;
+        S_PARTICLE_OP op;
+        int32_t pointerSlot;  // -1: none
+        int32_t pointerAt;
+        uint32_t stride;
+        bool valid;
+    } cases[] = {
+        {"op 6 variant 10 (ends at 276)", {6, 10}, -1, 0, 256, false},
+        {"op 7 variant 10", {7, 10}, -1, 0, 256, false},
+        {"op 8 variant 10", {8, 10}, -1, 0, 256, false},
+        {"op 9 variant 10", {9, 10}, -1, 0, 256, false},
+        {"op 16 variant 1", {16, 1}, -1, 0, 256, false},
+        {"op 6 variant 10 in a longer record", {6, 10}, -1, 0, kShortStride, true},
+        {"op 6 variant 9 (ends at 164)", {6, 9}, -1, 0, 256, true},
+        {"op 9 variant 11 (ends at 208)", {9, 11}, -1, 0, 256, true},
+        {"op 6 variant 4 (a slot, not a fixed field)", {6, 4}, -1, 0, 256, true},
+        {"the shared value over the resource", {16, 2}, 27, 200, kShortStride, false},
+        {"the shared value ending at the resource", {16, 2}, 27, 208, kShortStride, true},
+        {"op 8's shared value over the model handle", {8, 11}, 58, 196, kShortStride, false},
+        {"a reset float over the model handle", {6, 9}, 58, 156, kShortStride, false},
+        {"a reset int16 over the resource", {7, 10}, 27, 122, kShortStride, false},
+        {"resets beside the resource", {16, 0}, 27, 200, kShortStride, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> slots(80, -1);
+        if (c.pointerSlot >= 0)
+            slots[c.pointerSlot] = c.pointerAt;
+        Build({c.op}, slots);
+        *m_image.At<uint32_t>(m_templateAt) = c.stride;
+        EXPECT_EQ(Valid(), c.valid) << c.name;
+    }
+}
+
 TEST_F(ModuleProgramTest, ColourChannelsUnpackToFourThousandthsAndPackBack)
 {
     Build({{10, 0}, {10, 1}, {10, 2}, {10, 3}});

@@ -6,7 +6,9 @@
 // QM_WRITE_CORPUS is set).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +228,44 @@ std::vector<uint8_t> BuildSpawnBlockData(int32_t type)
     return std::vector<uint8_t>(data.Begin(), data.End());
 }
 
+// A type-0 emitter with a module program over the wide slots: placement
+// into the world, local and frame matrices, samples, scaled vectors with
+// the local offset and the squared scale, a rigid inverse, 64- and 16-byte
+// partner copies, attach scales and the orientation. Every slot lies past
+// type 0's own fields, at its full width.
+std::vector<uint8_t> BuildModuleProgramData()
+{
+    struct Slot {
+        int32_t slot;
+        uint32_t bytes;
+    };
+    constexpr Slot kLayout[] = {{5, 64},  {7, 64},  {8, 64},  {12, 64}, {18, 64}, {19, 64}, {6, 16},
+                                {9, 16},  {10, 16}, {11, 16}, {14, 16}, {15, 16}, {16, 16}, {20, 16},
+                                {28, 4},  {29, 4},  {30, 4},  {31, 4},  {32, 4},  {33, 4},  {34, 4},
+                                {35, 4},  {61, 4},  {62, 4}};
+    constexpr uint32_t kFirstSlotAt = 112;  // type 0's own fields end here
+    constexpr uint32_t kStride = 664;
+    constexpr int16_t kOps[][2] = {{1, 11}, {2, 2},   {3, 1},   {5, 1},   {7, 4},  {8, 3},
+                                   {12, 8}, {13, 19}, {14, 20}, {18, 3},  {19, 1}};
+    SeedSpec seed{"type0_module_program", 0, {}, false, {}};
+    seed.image.size = kStride;
+    std::vector<uint8_t> bytes = BuildEmitterData(seed);
+    uint32_t at = kFirstSlotAt;
+    for (const Slot& slot : kLayout) {
+        Put<int32_t>(bytes, 32 + 4 * static_cast<uint32_t>(slot.slot), static_cast<int32_t>(at));
+        at += slot.bytes;
+    }
+    const auto programAt = static_cast<uint32_t>((bytes.size() + 3) / 4 * 4);
+    bytes.resize(programAt + 4 + 4 * std::size(kOps), 0);
+    Put<uint32_t>(bytes, programAt, static_cast<uint32_t>(std::size(kOps)));
+    for (size_t i = 0; i < std::size(kOps); ++i) {
+        Put<int16_t>(bytes, programAt + 4 + 4 * static_cast<uint32_t>(i), kOps[i][0]);
+        Put<int16_t>(bytes, programAt + 6 + 4 * static_cast<uint32_t>(i), kOps[i][1]);
+    }
+    Link(bytes, offsetof(qmgl::ParticleEmitter, initialiserOffset), programAt);
+    return bytes;
+}
+
 TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
 {
     testsupport::SeedFiles files;
@@ -236,6 +276,7 @@ TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
     all.emplace_back("composite_chain_depth8", BuildCompositeChainData());
     all.emplace_back("type0_spawn_block", BuildSpawnBlockData(0));
     all.emplace_back("type3_spawn_block_point_list", BuildSpawnBlockData(3));
+    all.emplace_back("type0_module_program", BuildModuleProgramData());
     for (auto& [name, bytes] : all) {
         // The validator reads the record in place: give it 8-aligned storage.
         std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);

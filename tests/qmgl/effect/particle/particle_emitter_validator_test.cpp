@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
@@ -179,15 +181,122 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
     apart.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
     apart.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 128);
     apart.Put<int32_t>(32 + 4 * 10, 136);
-    apart.Put<int32_t>(32 + 4 * 11, 116);
+    apart.Put<int32_t>(32 + 4 * 11, 104);  // a float4 ending where the resource begins
     EXPECT_TRUE(apart.Valid());
     // The particle's own header words beside the links stay open.
     EmitterData header;
-    header.Put<int32_t>(32 + 4 * 10, 4);
+    header.Put<int32_t>(32 + 4 * 28, 4);  // a float
     header.Put<int32_t>(32 + 4 * 11, 24);
     EXPECT_TRUE(header.Valid());
     // A record cut short by the end of the data.
     EXPECT_FALSE(EmitterData().Valid(0, 500));
+}
+
+// Every slot is bounded by the widest access any code makes through it: a
+// slot the operations or the physics write as a float4 or a 4x4 matrix is
+// refused where only its first word (or, for the position, three floats)
+// would fit: past the stride, over the pool's links, over a pointer slot.
+TEST(EmitterValidatorTest, EverySlotIsBoundedByItsWidestAccess)
+{
+    constexpr uint32_t kStride = 192;
+    constexpr uint32_t kResourceSlotAt = 32 + 4 * qmgl::kAttributeResource;
+    struct Case {
+        const char* name;
+        int32_t slot;
+        uint32_t oldBytes;  // what the check counted before
+        uint32_t bytes;     // the widest access
+    };
+    const Case cases[] = {
+        {"world position (float4)", 6, 12, 16},
+        {"local matrix", 7, 4, 64},
+        {"inverse local matrix", 8, 4, 64},
+        {"local position", 9, 4, 16},
+        {"position sample", 10, 4, 16},
+        {"direction sample", 11, 4, 16},
+        {"emitter frame", 12, 4, 64},
+        {"stored emitter frame", 13, 4, 64},
+        {"scaled vector", 14, 4, 16},
+        {"local offset", 15, 4, 16},
+        {"squared-scale vector", 16, 4, 16},
+        {"partner of slot 26", 17, 4, 16},
+        {"orientation", 18, 4, 64},
+        {"stored local matrix", 19, 4, 64},
+        {"stored local position", 20, 4, 16},
+        {"stored direction sample", 22, 4, 16},
+        {"stored squared-scale vector", 25, 4, 16},
+        {"stored partner of slot 17", 26, 4, 16},
+    };
+    for (const Case& c : cases) {
+        const uint32_t slotAt = 32 + 4 * static_cast<uint32_t>(c.slot);
+        EmitterData fits;
+        fits.Put<int32_t>(slotAt, static_cast<int32_t>(kStride - c.bytes));
+        EXPECT_TRUE(fits.Valid()) << c.name << " ending at the stride";
+        EmitterData past;
+        past.Put<int32_t>(slotAt, static_cast<int32_t>(kStride - c.oldBytes));
+        EXPECT_FALSE(past.Valid()) << c.name << " running past the stride";
+        // Clear of the links (bytes 8-23) by its first word only.
+        EmitterData links;
+        links.Put<int32_t>(slotAt, 4);
+        EXPECT_FALSE(links.Valid()) << c.name << " over the pool's links";
+        // The resource pointer right behind its first words (past type 0's
+        // own fields, which end at 112).
+        EmitterData pointer;
+        pointer.Put<int32_t>(slotAt, 112);
+        pointer.Put<int32_t>(kResourceSlotAt, static_cast<int32_t>(112 + c.oldBytes));
+        EXPECT_FALSE(pointer.Valid()) << c.name << " over the resource pointer";
+        pointer.Put<int32_t>(kResourceSlotAt, static_cast<int32_t>(112 + c.bytes));
+        EXPECT_TRUE(pointer.Valid()) << c.name << " beside the resource pointer";
+    }
+}
+
+// The orientation op writes a whole matrix into slot 18: one placed where
+// only its first word misses the links would overwrite them in every new
+// particle, one over the resource pointer would leave matrix bits for a
+// kill to follow, one 4 bytes before the end of the record would write 60
+// bytes into the next. What the check accepts runs in a particle of exactly
+// the stride and leaves the links and the pointer alone.
+TEST(EmitterValidatorTest, AnOrientationOpCannotWritePastItsSlotsBounds)
+{
+    constexpr uint32_t kStride = 192;
+    constexpr uint32_t kProgramAt = 3000;
+    constexpr uint32_t kOrientationSlotAt = 32 + 4 * 18;
+    constexpr int32_t kResourceAt = 120;
+    EmitterData data;
+    data.Put<uint32_t>(kProgramAt, 1);
+    data.Put<int16_t>(kProgramAt + 4, 19);  // orientation from the emitter matrix
+    data.Put<int16_t>(kProgramAt + 6, 1);
+    data.Relative(offsetof(ParticleEmitter, initialiserOffset), kProgramAt);
+    data.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, kResourceAt);
+    struct Case {
+        const char* name;
+        int32_t at;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ending the record", kStride - 64, true},
+        {"ending at the resource pointer", kResourceAt - 64, true},
+        {"over the links", 0, false},
+        {"past the record", kStride - 4, false},
+        {"over the resource pointer", kResourceAt - 4, false},
+    };
+    const Math::Matrix44 emitterMatrix{{{0, 2, 0, 0}, {-3, 0, 0, 0}, {0, 0, 4, 0}, {7, 8, 9, 1}}};
+    const Math::Vector4 position{1, 2, 3, 1};
+    for (const Case& c : cases) {
+        EmitterData tried = data;
+        tried.Put<int32_t>(kOrientationSlotAt, c.at);
+        EXPECT_EQ(tried.Valid(), c.valid) << c.name;
+        if (!tried.Valid())
+            continue;
+        auto* emitter = const_cast<ParticleEmitter*>(tried.Record());
+        std::vector<uint8_t> particle(kStride, 0xA5);
+        const std::vector<uint8_t> before = particle;
+        qmgl::RunParticleSpawnProgram(qmgl::GetParticleModuleProgram(emitter), emitter, particle.data(), nullptr,
+                                      &emitterMatrix, &position, nullptr);
+        EXPECT_EQ(std::memcmp(particle.data() + 8, before.data() + 8, 16), 0) << c.name << ": the links";
+        EXPECT_EQ(std::memcmp(particle.data() + kResourceAt, before.data() + kResourceAt, 8), 0)
+            << c.name << ": the resource pointer";
+        EXPECT_NE(std::memcmp(particle.data() + c.at, before.data() + c.at, 64), 0) << c.name << ": the matrix";
+    }
 }
 
 // A GPU emitter's particle states (stride x capacity and 24 bytes) and its
@@ -458,6 +567,9 @@ TEST(EmitterValidatorTest, DepthModulesNeedTheWholePositionVectorInTheRecord)
 {
     // Stride 192: a position at 176 ends the record, one at 180 leaves it
     // 12 bytes, which the particle core writes but a depth read overruns.
+    // The position is a float4 in every record (the placement and the
+    // physics write all four floats), so 12 bytes are too few whatever the
+    // modules read.
     struct Case {
         const char* name;
         int32_t kind;
@@ -476,7 +588,8 @@ TEST(EmitterValidatorTest, DepthModulesNeedTheWholePositionVectorInTheRecord)
         {"alpha depth fade visibility, 12 bytes left", 37, false, 180, false},
         {"wrapped alpha depth, 12 bytes left", 31, true, 180, false},
         {"wrapped alpha depth, the position ending the record", 31, true, 176, true},
-        {"alpha visibility reads no position", 34, false, 180, true},
+        {"alpha visibility, 12 bytes left", 34, false, 180, false},
+        {"alpha visibility, the position ending the record", 34, false, 176, true},
     };
     for (const Case& c : cases) {
         EmitterData data;
