@@ -348,10 +348,19 @@ TEST(StreamVoicePool, SetFiltersFillsTheFirstSlotsOfOneChannel)
     EXPECT_EQ(bench.pool->SetFilters(handle ^ 0x100, 1, three), kQmslBadArgument);
     // An idle channel with a good handle answers 0 and records nothing.
     ASSERT_EQ(bench.pool->Stop(other, 0, 0), kQmslOk);
-    bench.Update();
-    bench.engine.audio->RunPasses(5);
-    bench.Update();
-    bench.Update();
+    // The stop reaches the channel through the mixer and the stream's
+    // worker; on a loaded machine one round may not be enough, so go on
+    // (boundedly) until the pool's refresh has found the channel idle.
+    StreamChannelStatus status;
+    for (int round = 0; round < 200; ++round) {
+        bench.Update();
+        bench.engine.audio->RunPasses(5);
+        bench.Update();
+        ASSERT_EQ(bench.pool->GetStatus(other, &status, nullptr), kQmslOk);
+        if ((status.state & 3u) == 0)
+            break;
+    }
+    ASSERT_EQ(status.state & 3u, 0u) << "the stopped channel never went idle";
     EXPECT_EQ(bench.pool->SetFilters(other, 2, three), kQmslOk);
     EXPECT_EQ(bench.pool->PendingRequest(1).changes & kRequestFilters, 0u);
 }
