@@ -1,5 +1,7 @@
 #include "game/story/event_script/screen_rect.h"
 
+#include <algorithm>
+
 #include "game/camera/camera_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
@@ -12,12 +14,24 @@ constexpr float kHalfFrameWidth = 960.0f;
 constexpr float kHalfFrameHeight = 540.0f;
 constexpr float kPercent = 100.0f;
 
+// A size past the frame either way tests the same as the frame itself (a
+// projected point lies inside it), so the size is clamped to +-frame before
+// the pixel conversions: a huge percent no longer overflows them.
+float ClampToFrame(float size, int32_t frame)
+{
+    const float limit = static_cast<float>(frame);
+    return std::clamp(size, -limit, limit);
+}
+
 }  // namespace
 
 ScreenRect CentredScreenRect(int32_t widthPercent, int32_t heightPercent, float scale)
 {
-    const float width = static_cast<float>(widthPercent) * scale * static_cast<float>(kScreenFrameWidth) / kPercent;
-    const float height = static_cast<float>(heightPercent) * scale * static_cast<float>(kScreenFrameHeight) / kPercent;
+    const float width = ClampToFrame(
+        static_cast<float>(widthPercent) * scale * static_cast<float>(kScreenFrameWidth) / kPercent, kScreenFrameWidth);
+    const float height = ClampToFrame(
+        static_cast<float>(heightPercent) * scale * static_cast<float>(kScreenFrameHeight) / kPercent,
+        kScreenFrameHeight);
     ScreenRect rect;
     rect.left = static_cast<int32_t>((static_cast<float>(kScreenFrameWidth) - width) * 0.5f);
     rect.right = static_cast<int32_t>(static_cast<float>(rect.left) + width);
