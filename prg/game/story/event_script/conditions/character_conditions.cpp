@@ -83,6 +83,10 @@ bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
     const int32_t code = Operand(thread, pc, 2);
     const float ratio = static_cast<float>(Operand(thread, pc, 3)) / kFixedOne;
     return AnySelected(thread, [&](const Character::CharacterObject& c, const ObjectKey&) {
+        // A character without a positive maximum has no life ratio: no
+        // comparison holds for it, in place of dividing by zero or a negative.
+        if (c.maxHitPoints <= 0)
+            return false;
         const float life = static_cast<float>(c.hitPoints) / static_cast<float>(c.maxHitPoints);
         return CompareByCode(code, life, ratio);
     });
