@@ -594,6 +594,21 @@ private:
     int32_t m_iterations = 0;
 };
 
+// Whether test(character) holds for any character; the walk ends at the
+// first for which it does.
+template <class Test>
+bool AnyCharacterWhere(Test test)
+{
+    CharacterIteration walk = CharacterManager::BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (test(*c)) {
+            walk.End();
+            return true;
+        }
+    }
+    return false;
+}
+
 // Releases every character for which test(character) holds; returns how
 // many. Each one is found by a walk that ends before it is released.
 template <class Test>
