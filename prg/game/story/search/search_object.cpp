@@ -29,15 +29,12 @@ namespace {
 // List nodes are aligned for their vectors.
 constexpr size_t kSearchNodeAlignment = 16;
 // Character state bits the gathering reads.
-constexpr uint32_t kSearchFlagEnemy = 1u << 4;
-constexpr uint32_t kSearchFlagSearchable = 1u << 15;
-constexpr uint32_t kSearchFlagGhostTarget = 1u << 26;
 // The model joints whose positions a character record keeps.
 constexpr int32_t kSearchJoints[3] = {10, 12, 2};
 // The act mode a projectile record carries.
 constexpr int32_t kProjectileExtra = 2;
-// Act modes of the enemy answers.
-constexpr int32_t kActModeBlocking = 2;
+// The watching act (sneak) mode of the enemy answers; the blocking one is
+// the combat sneak mode.
 constexpr int32_t kActModeWatching = 1;
 // The camera modes that close the hint gate (fixed, grasp view, look-at,
 // motion), as a bit set.
@@ -189,7 +186,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
     if (Character::CharacterManager::GetInstance() != nullptr) {
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         while (const Character::CharacterObject* c = walk.Next()) {
-            if ((c->flags & kSearchFlagEnemy) == 0 || c->hitPoints <= 0 || (c->flags & kSearchFlagSearchable) == 0)
+            if ((c->flags & Character::kCharacterFlagIsEnemy) == 0 || c->hitPoints <= 0 || (c->flags & Character::kCharacterFlagSearchable) == 0)
                 continue;
             if (SearchTarget* record = Append()) {
                 FillCharacterRecord(record, c, kTargetGhost, c->sneakMode);
@@ -222,7 +219,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             const Character::CharacterObject* ghostTarget = nullptr;
             Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
             while (const Character::CharacterObject* c = walk.Next()) {
-                if ((c->flags & kSearchFlagGhostTarget) != 0) {
+                if ((c->flags & Character::kCharacterFlagGhostTarget) != 0) {
                     ghostTarget = c;
                     walk.End();
                     break;
@@ -302,7 +299,7 @@ bool HasKind1WithExtra(int32_t extra)
 
 bool SearchObject::HasBlockingTarget()
 {
-    return HasKind1WithExtra(kActModeBlocking);
+    return HasKind1WithExtra(Character::kSneakModeCombat);
 }
 
 bool SearchObject::HasActMode1Target()

@@ -110,7 +110,7 @@ bool IsCandidateInBox(ScriptThread* thread, const Candidate& candidate, const ui
 
 bool IsCandidateEnemy(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, Conditions::kStateBitEnemy);
+    return CandidateStateBit(candidate, Character::kCharacterBitEnemy);
 }
 bool IsCandidateBit5(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {

@@ -44,7 +44,7 @@ bool HasLockedEntry(const Character::CharacterObject& character, const int32_t* 
 bool IsEnemyAlive(ScriptThread*, const uint8_t**)
 {
     return Character::AnyCharacterWhere([](const Character::CharacterObject& c) {
-        return HasStateBit(c, Conditions::kStateBitEnemy) && !HasStateBit(c, Conditions::kStateBit8);
+        return HasStateBit(c, Character::kCharacterBitEnemy) && !HasStateBit(c, Conditions::kStateBit8);
     });
 }
 
@@ -57,7 +57,7 @@ bool IsCharacterBit8OrGone(ScriptThread* thread, const uint8_t** pc)
 bool IsCharacterUntargeted(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c == nullptr || !HasStateBit(*c, Conditions::kStateBitGhostTargetRow);
+    return c == nullptr || !HasStateBit(*c, Character::kCharacterBitGhostTarget);
 }
 
 bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
@@ -119,7 +119,7 @@ bool IsSelectedStateBit12(ScriptThread* thread, const uint8_t** pc)
 bool IsEnemyBit17(ScriptThread*, const uint8_t**)
 {
     return Character::AnyCharacterWhere([](const Character::CharacterObject& c) {
-        return HasStateBit(c, Conditions::kStateBitEnemy) && HasStateBit(c, Conditions::kStateBit17);
+        return HasStateBit(c, Character::kCharacterBitEnemy) && HasStateBit(c, Conditions::kStateBit17);
     });
 }
 
