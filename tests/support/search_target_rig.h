@@ -80,7 +80,7 @@ public:
     // The key a target's record carries.
     static Character::CharacterKey KeyOf(const Item::ItemObject* item)
     {
-        return Character::CharacterKey{item->key.kind, item->key.category, static_cast<uint16_t>(item->key.id)};
+        return item->key.ToCharacterKey();
     }
 
     static void Update(const qmgl::CCamera* view) { Game::SearchObject::Update(view); }

@@ -17,6 +17,7 @@
 #include "item/projectile.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/math/matrix_translation.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -41,11 +42,6 @@ constexpr int32_t kActModeWatching = 1;
 constexpr uint32_t kHintGateClosedModes = (1u << Camera::kCameraModeFixed) | (1u << Camera::kCameraModeGraspFps) |
                                           (1u << Camera::kCameraModeLookat) | (1u << Camera::kCameraModeMotion);
 static_assert(kHintGateClosedModes == 0x524);
-
-Math::Vector4 PositionOf(const Math::Matrix44& world)
-{
-    return Math::Vector4{world.r[3].x, world.r[3].y, world.r[3].z, 1.0f};
-}
 
 // Horizontal unit direction; NaN components when it has no horizontal length.
 void NormaliseHorizontal(float* x, float* z)
@@ -178,7 +174,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
     if (m_finderRaised && view != nullptr)
         m_origin = Math::Vector4{view->eye.x, view->eye.y, view->eye.z, 1.0f};
     else if (player != nullptr)
-        m_origin = PositionOf(player->GetWorldMatrix());
+        m_origin = Math::TranslationPoint(player->GetWorldMatrix());
     float vx = view != nullptr ? view->target.x - view->eye.x : 0.0f;
     float vz = view != nullptr ? view->target.z - view->eye.z : 0.0f;
     NormaliseHorizontal(&vx, &vz);
@@ -190,7 +186,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
                 continue;
             if (SearchTarget* record = Append()) {
                 FillCharacterRecord(record, c, kTargetGhost, c->sneakMode);
-                Measure(record, PositionOf(c->GetWorldMatrix()), m_origin, vx, vz);
+                Measure(record, Math::TranslationPoint(c->GetWorldMatrix()), m_origin, vx, vz);
             }
         }
     }
@@ -228,7 +224,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             if (ghostTarget != nullptr) {
                 if (SearchTarget* record = Append()) {
                     FillCharacterRecord(record, ghostTarget, kTargetEventCharacter, 0);
-                    Measure(record, PositionOf(ghostTarget->GetWorldMatrix()), m_origin, vx, vz);
+                    Measure(record, Math::TranslationPoint(ghostTarget->GetWorldMatrix()), m_origin, vx, vz);
                 }
             }
         }
@@ -242,12 +238,11 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             SearchTarget* record = Append();
             if (record == nullptr)
                 continue;
-            record->key = Character::CharacterKey{item->key.kind, item->key.category,
-                                                  static_cast<uint16_t>(item->key.id)};
+            record->key = item->key.ToCharacterKey();
             record->hintId = -1;
             record->kind = kTargetItem;
             for (Math::Vector4& p : record->positions)
-                p = PositionOf(item->world);
+                p = Math::TranslationPoint(item->world);
             record->extra = kProjectileExtra;
             Measure(record, record->positions[0], m_origin, vx, vz);
         }

@@ -13,6 +13,7 @@
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/screen_rect.h"
 #include "item/item_object.h"
+#include "qmgl/core/math/matrix_translation.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -35,9 +36,10 @@ CandidateKey KeyOf(const Candidate& candidate)
         const Character::CharacterKey& key = candidate.character->GetKey();
         return CandidateKey{key.type, key.category, key.id};
     }
-    if (candidate.item != nullptr)
-        return CandidateKey{candidate.item->key.kind, candidate.item->key.category,
-                            static_cast<uint16_t>(candidate.item->key.id)};
+    if (candidate.item != nullptr) {
+        const Character::CharacterKey key = candidate.item->key.ToCharacterKey();
+        return CandidateKey{key.type, key.category, key.id};
+    }
     return CandidateKey{};
 }
 
@@ -53,8 +55,7 @@ Math::Vector4 PositionOf(const Candidate& candidate)
 {
     if (candidate.character != nullptr)
         return Conditions::CharacterPosition(*candidate.character);
-    const Math::Vector4& t = candidate.item->world.r[3];
-    return Math::Vector4{t.x, t.y, t.z, 1.0f};
+    return Math::TranslationPoint(candidate.item->world);
 }
 
 bool IsPlayer(const Candidate& candidate)
