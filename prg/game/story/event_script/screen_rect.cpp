@@ -9,9 +9,6 @@
 namespace Game::Story::EventScript {
 namespace {
 
-// The frame the rectangles are given in.
-constexpr float kHalfFrameWidth = 960.0f;
-constexpr float kHalfFrameHeight = 540.0f;
 constexpr float kPercent = 100.0f;
 
 // A size past the frame either way tests the same as the frame itself (a
@@ -64,8 +61,8 @@ bool IsOnScreenInRect(const Math::Matrix44& viewProjection, const Math::Vector4&
     float y = 0.0f;
     if (!ProjectToScreen(viewProjection, position, &x, &y))
         return false;
-    const int32_t px = static_cast<int32_t>(x * kHalfFrameWidth + kHalfFrameWidth);
-    const int32_t py = kScreenFrameHeight - static_cast<int32_t>(y * kHalfFrameHeight + kHalfFrameHeight);
+    const int32_t px = static_cast<int32_t>(x * kHalfScreenFrameWidth + kHalfScreenFrameWidth);
+    const int32_t py = kScreenFrameHeight - static_cast<int32_t>(y * kHalfScreenFrameHeight + kHalfScreenFrameHeight);
     return left <= px && px <= right && top <= py && py <= bottom;
 }
 
