@@ -9,7 +9,7 @@
 namespace Game::Story::EventScript {
 namespace {
 
-constexpr float kPercent = 100.0f;
+constexpr float kPercent = 100.0f;  // the whole frame in percent
 
 // A size past the frame either way tests the same as the frame itself (a
 // projected point lies inside it), so the size is clamped to +-frame before
