@@ -30,24 +30,18 @@ struct CandidateKey {
     bool operator==(const CandidateKey&) const = default;
 };
 
+CandidateKey KeyOf(const Character::CharacterKey& key) { return CandidateKey{key.type, key.category, key.id}; }
+
 CandidateKey KeyOf(const Candidate& candidate)
 {
-    if (candidate.character != nullptr) {
-        const Character::CharacterKey& key = candidate.character->GetKey();
-        return CandidateKey{key.type, key.category, key.id};
-    }
-    if (candidate.item != nullptr) {
-        const Character::CharacterKey key = candidate.item->key.ToCharacterKey();
-        return CandidateKey{key.type, key.category, key.id};
-    }
+    if (candidate.character != nullptr)
+        return KeyOf(candidate.character->GetKey());
+    if (candidate.item != nullptr)
+        return KeyOf(candidate.item->key.ToCharacterKey());
     return CandidateKey{};
 }
 
-CandidateKey KeyOf(const Character::CharacterObject& character)
-{
-    const Character::CharacterKey& key = character.GetKey();
-    return CandidateKey{key.type, key.category, key.id};
-}
+CandidateKey KeyOf(const Character::CharacterObject& character) { return KeyOf(character.GetKey()); }
 
 bool HasPosition(const Candidate& candidate) { return candidate.character != nullptr || candidate.item != nullptr; }
 
