@@ -115,6 +115,13 @@ constexpr uint32_t kCharacterFlagsAtStart = 0x43000001;
 constexpr uint32_t kCharacterFlagEnemy = 0x18010;      // hostile types
 constexpr uint32_t kCharacterFlagWallHit = 0x800000;   // spectral types
 constexpr uint32_t kCharacterFlagVanished = 0x200;     // not counted
+// Single bits that other systems test, by number and as a mask.
+constexpr int32_t kCharacterBitEnemy = 4;         // an enemy (the bit of kCharacterFlagEnemy others test)
+constexpr int32_t kCharacterBitSearchable = 15;   // the search may pick it as a target
+constexpr int32_t kCharacterBitGhostTarget = 26;  // a ghost target row is assigned
+constexpr uint32_t kCharacterFlagIsEnemy = 1u << kCharacterBitEnemy;
+constexpr uint32_t kCharacterFlagSearchable = 1u << kCharacterBitSearchable;
+constexpr uint32_t kCharacterFlagGhostTarget = 1u << kCharacterBitGhostTarget;
 // Life values of a type without a parameter record.
 constexpr int32_t kDefaultHitPoints = 600;
 constexpr int32_t kDefaultSpirit = 250;
@@ -593,6 +600,21 @@ private:
     int64_t m_count = 0;
     int32_t m_iterations = 0;
 };
+
+// Whether test(character) holds for any character; the walk ends at the
+// first for which it does.
+template <class Test>
+bool AnyCharacterWhere(Test test)
+{
+    CharacterIteration walk = CharacterManager::BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (test(*c)) {
+            walk.End();
+            return true;
+        }
+    }
+    return false;
+}
 
 // Releases every character for which test(character) holds; returns how
 // many. Each one is found by a walk that ends before it is released.

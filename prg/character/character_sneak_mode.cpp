@@ -24,7 +24,6 @@ constexpr int32_t kActStand = 74;
 constexpr int32_t kActWatchWalk = 381;
 constexpr int32_t kActWanderLook = 299;
 
-constexpr uint32_t kFlagEnemy = 0x10;
 constexpr uint32_t kFlagCombatNow = 0x20;
 // The character kind of the guest character.
 constexpr int32_t kGuestKind = 3;
@@ -177,7 +176,7 @@ void CharacterObject::SetFlagBit5(CharacterObject* character, bool on)
 
 void CharacterObject::UpdateSneakMode(CharacterObject* c, float dt)
 {
-    if (c == nullptr || (c->flags & kFlagEnemy) == 0 || c->sneakMode == kSneakStand)
+    if (c == nullptr || (c->flags & kCharacterFlagIsEnemy) == 0 || c->sneakMode == kSneakStand)
         return;
     const float f = dt * 30.0f;
     if (c->sneakMode == kSneakCombat)

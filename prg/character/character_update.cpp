@@ -113,12 +113,11 @@ void PostEffectOfState(CharacterObject& c)
 
 // Enemies look at the player (her head, 100 above where she stands), or
 // while they hold her, at the camera; without a player at nothing.
-constexpr uint32_t kFlagEnemyLooks = 0x10;
 constexpr float kPlayerHeadRise = 100.0f;
 
 void LookAtThePlayer(CharacterObject& character)
 {
-    if ((character.flags & kFlagEnemyLooks) == 0)
+    if ((character.flags & kCharacterFlagIsEnemy) == 0)
         return;
     const CharacterObject* player = GetPlayerCharacter();
     if (player == nullptr) {
@@ -232,7 +231,7 @@ void FadeNearTheCamera(CharacterObject& character)
     const float w = fade.GetWeight();
     if ((GetCharacterTraits(static_cast<uint32_t>(character.GetType())) & kTraitSpectral) != 0) {
         const CharacterObject* player = GetPlayerCharacter();
-        if ((character.flags & kFlagEnemyLooks) == 0 || player == nullptr)
+        if ((character.flags & kCharacterFlagIsEnemy) == 0 || player == nullptr)
             return;
         if (player->animation.IsMotionKind15()) {
             if (w > 0.0f && !FallRunning(fade))

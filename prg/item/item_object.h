@@ -14,6 +14,7 @@
 #include <new>
 #include <utility>
 
+#include "character/character_key.h"
 #include "game/environment/light/local_light.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/fade_timer.h"
@@ -42,6 +43,11 @@ struct ItemKey {
     int16_t category = kItemKeyCategory;
     int16_t id = 0;
 
+    // The key as keyed-object records carry it.
+    Character::CharacterKey ToCharacterKey() const
+    {
+        return Character::CharacterKey{kind, category, static_cast<uint16_t>(id)};
+    }
     // The key as the finders compare it.
     uint64_t Packed() const
     {

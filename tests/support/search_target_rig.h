@@ -41,7 +41,7 @@ public:
     {
         Character::CharacterObject* c = MakeCharacter(kEnemyType, position);
         if (c != nullptr) {
-            c->flags |= kEnemyBit | kSearchableBit;
+            c->flags |= Character::kCharacterFlagIsEnemy | Character::kCharacterFlagSearchable;
             c->hitPoints = 100;
             c->sneakMode = actMode;
         }
@@ -51,7 +51,7 @@ public:
     {
         Character::CharacterObject* c = MakeCharacter(kGhostTargetType, position);
         if (c != nullptr)
-            c->flags |= kGhostTargetBit;
+            c->flags |= Character::kCharacterFlagGhostTarget;
         return c;
     }
     // Listed while a player character exists and the hint gate is open.
@@ -80,7 +80,7 @@ public:
     // The key a target's record carries.
     static Character::CharacterKey KeyOf(const Item::ItemObject* item)
     {
-        return Character::CharacterKey{item->key.kind, item->key.category, static_cast<uint16_t>(item->key.id)};
+        return item->key.ToCharacterKey();
     }
 
     static void Update(const qmgl::CCamera* view) { Game::SearchObject::Update(view); }
@@ -112,9 +112,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kEnemyBit = 1u << 4;
-    static constexpr uint32_t kSearchableBit = 1u << 15;
-    static constexpr uint32_t kGhostTargetBit = 1u << 26;
 
     Character::CharacterObject* MakeCharacter(int32_t type, const Math::Vector4& position)
     {

@@ -22,19 +22,6 @@ std::vector<Character::CharacterObject*> CollectGhosts(int32_t spawnParameter)
     return found;
 }
 
-template <class Test>
-bool AnyWhere(Test test)
-{
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (test(*c)) {
-            walk.End();
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void ReleaseSpawnedGhosts(int32_t spawnParameter)
@@ -59,12 +46,12 @@ void ReleaseGhostsByHandle(int32_t spawnParameter)
 
 bool AnyCharacter(bool (*test)(const Character::CharacterObject&))
 {
-    return AnyWhere(test);
+    return Character::AnyCharacterWhere(test);
 }
 
 bool AnyGhostOf(int32_t spawnParameter)
 {
-    return AnyWhere([spawnParameter](const Character::CharacterObject& c) {
+    return Character::AnyCharacterWhere([spawnParameter](const Character::CharacterObject& c) {
         return c.GetResourceInstance() == spawnParameter;
     });
 }

@@ -11,7 +11,6 @@ namespace {
 // State bits a slot character's flags carry or lose.
 constexpr uint32_t kSlotFlagPausedBefore = 1u << 1;  // set: the animation is not paused again
 constexpr uint32_t kSlotFlagSlotCharacter = 1u << 2;
-constexpr uint32_t kSlotFlagEnemy = 1u << 4;
 
 CharacterSlot g_characterSlots[kCharacterSlotCount];
 
@@ -42,7 +41,7 @@ void AssignCharacter(CharacterSlot* entry, const Item::PutObject& object)
         c->flags |= kSlotFlagSlotCharacter;
         if (!wasPaused)
             c->animation.pauseFlag = 1;
-        c->flags &= ~kSlotFlagEnemy;
+        c->flags &= ~Character::kCharacterFlagIsEnemy;
     }
     const int32_t h = entry->hitPoints;
     if (h != 0) {

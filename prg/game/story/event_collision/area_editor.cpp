@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmgl/core/math/trig.h"
+
 namespace Game::Story {
 namespace {
 
-constexpr float kAreaTwoPi = 6.2831855f;
 constexpr float kAreaDegreesToRadians = 0.017453292f;
 constexpr float kAreaRadiansToDegrees = 57.29578f;
 
@@ -14,11 +15,11 @@ constexpr float kAreaRadiansToDegrees = 57.29578f;
 
 float WrapAreaAngle(float angle)
 {
-    float wrapped = std::fmod(angle, kAreaTwoPi);
+    float wrapped = std::fmod(angle, Math::kTwoPi);
     if (wrapped < 0.0f)
-        wrapped += kAreaTwoPi;
+        wrapped += Math::kTwoPi;
     // A small negative angle wraps to 2 pi in single precision: that is 0.
-    if (wrapped >= kAreaTwoPi)
+    if (wrapped >= Math::kTwoPi)
         wrapped = 0.0f;
     return wrapped;
 }

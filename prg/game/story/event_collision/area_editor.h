@@ -41,10 +41,6 @@ public:
     virtual void SetRotation(const Math::Vector4& rotation) = 0;
     // Position, size and rotation (the point editor leaves the size).
     virtual void GetAll(Math::Vector4* position, Math::Vector4* size, Math::Vector4* rotation) const;
-    void GetAllAgain(Math::Vector4* position, Math::Vector4* size, Math::Vector4* rotation) const
-    {
-        GetAll(position, size, rotation);
-    }
     virtual void Rotate(const Math::Vector4& delta) = 0;
     virtual void Resize(const Math::Vector4& delta) = 0;
     virtual void Move(const Math::Vector4& delta) { SetPosition(Add(GetPosition(), delta)); }
@@ -58,7 +54,6 @@ protected:
         return Math::Vector4{a.x + b.x, a.y + b.y, a.z + b.z, a.w};
     }
 
-    int32_t m_unused = 0;
     int32_t m_divisor = 1;
 };
 

@@ -94,10 +94,9 @@ void EventScriptControl::ClearEventCollisions()
 {
     if (m_eventCollisionsDestroyed || m_eventCollisions.empty())
         return;
-    for (auto& entry : m_eventCollisions) {
+    for (auto& entry : m_eventCollisions)
         DestroyEventCollision(entry.second);
-        GameStageManager::GetInstance()->NotifyCollisionChanged();
-    }
+    GameStageManager::GetInstance()->NotifyCollisionChanged();
     m_eventCollisions.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "game/story/event_script/screen_rect.h"
 
+#include <algorithm>
+
 #include "game/camera/camera_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
@@ -7,17 +9,26 @@
 namespace Game::Story::EventScript {
 namespace {
 
-// The frame the rectangles are given in.
-constexpr float kHalfFrameWidth = 960.0f;
-constexpr float kHalfFrameHeight = 540.0f;
-constexpr float kPercent = 100.0f;
+constexpr float kPercent = 100.0f;  // the whole frame in percent
+
+// A size past the frame either way tests the same as the frame itself (a
+// projected point lies inside it), so the size is clamped to +-frame before
+// the pixel conversions: a huge percent no longer overflows them.
+float ClampToFrame(float size, int32_t frame)
+{
+    const float limit = static_cast<float>(frame);
+    return std::clamp(size, -limit, limit);
+}
 
 }  // namespace
 
 ScreenRect CentredScreenRect(int32_t widthPercent, int32_t heightPercent, float scale)
 {
-    const float width = static_cast<float>(widthPercent) * scale * static_cast<float>(kScreenFrameWidth) / kPercent;
-    const float height = static_cast<float>(heightPercent) * scale * static_cast<float>(kScreenFrameHeight) / kPercent;
+    const float width = ClampToFrame(
+        static_cast<float>(widthPercent) * scale * static_cast<float>(kScreenFrameWidth) / kPercent, kScreenFrameWidth);
+    const float height = ClampToFrame(
+        static_cast<float>(heightPercent) * scale * static_cast<float>(kScreenFrameHeight) / kPercent,
+        kScreenFrameHeight);
     ScreenRect rect;
     rect.left = static_cast<int32_t>((static_cast<float>(kScreenFrameWidth) - width) * 0.5f);
     rect.right = static_cast<int32_t>(static_cast<float>(rect.left) + width);
@@ -50,8 +61,8 @@ bool IsOnScreenInRect(const Math::Matrix44& viewProjection, const Math::Vector4&
     float y = 0.0f;
     if (!ProjectToScreen(viewProjection, position, &x, &y))
         return false;
-    const int32_t px = static_cast<int32_t>(x * kHalfFrameWidth + kHalfFrameWidth);
-    const int32_t py = kScreenFrameHeight - static_cast<int32_t>(y * kHalfFrameHeight + kHalfFrameHeight);
+    const int32_t px = static_cast<int32_t>(x * kHalfScreenFrameWidth + kHalfScreenFrameWidth);
+    const int32_t py = kScreenFrameHeight - static_cast<int32_t>(y * kHalfScreenFrameHeight + kHalfScreenFrameHeight);
     return left <= px && px <= right && top <= py && py <= bottom;
 }
 

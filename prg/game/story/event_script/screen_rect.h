@@ -15,6 +15,9 @@ namespace Game::Story::EventScript {
 // The frame the screen tests measure in.
 constexpr int32_t kScreenFrameWidth = 1920;
 constexpr int32_t kScreenFrameHeight = 1080;
+// Half the frame, from the centre to an edge in pixels.
+constexpr float kHalfScreenFrameWidth = static_cast<float>(kScreenFrameWidth) / 2.0f;
+constexpr float kHalfScreenFrameHeight = static_cast<float>(kScreenFrameHeight) / 2.0f;
 // The Finder frame's share of the screen (854 x 480 pixels at 100 %).
 constexpr float kFinderFrameScale = 0.44479167f;
 

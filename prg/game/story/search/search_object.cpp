@@ -17,6 +17,7 @@
 #include "item/projectile.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/math/matrix_translation.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -29,26 +30,18 @@ namespace {
 // List nodes are aligned for their vectors.
 constexpr size_t kSearchNodeAlignment = 16;
 // Character state bits the gathering reads.
-constexpr uint32_t kSearchFlagEnemy = 1u << 4;
-constexpr uint32_t kSearchFlagSearchable = 1u << 15;
-constexpr uint32_t kSearchFlagGhostTarget = 1u << 26;
 // The model joints whose positions a character record keeps.
 constexpr int32_t kSearchJoints[3] = {10, 12, 2};
 // The act mode a projectile record carries.
 constexpr int32_t kProjectileExtra = 2;
-// Act modes of the enemy answers.
-constexpr int32_t kActModeBlocking = 2;
+// The watching act (sneak) mode of the enemy answers; the blocking one is
+// the combat sneak mode.
 constexpr int32_t kActModeWatching = 1;
 // The camera modes that close the hint gate (fixed, grasp view, look-at,
 // motion), as a bit set.
 constexpr uint32_t kHintGateClosedModes = (1u << Camera::kCameraModeFixed) | (1u << Camera::kCameraModeGraspFps) |
                                           (1u << Camera::kCameraModeLookat) | (1u << Camera::kCameraModeMotion);
 static_assert(kHintGateClosedModes == 0x524);
-
-Math::Vector4 PositionOf(const Math::Matrix44& world)
-{
-    return Math::Vector4{world.r[3].x, world.r[3].y, world.r[3].z, 1.0f};
-}
 
 // Horizontal unit direction; NaN components when it has no horizontal length.
 void NormaliseHorizontal(float* x, float* z)
@@ -181,7 +174,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
     if (m_finderRaised && view != nullptr)
         m_origin = Math::Vector4{view->eye.x, view->eye.y, view->eye.z, 1.0f};
     else if (player != nullptr)
-        m_origin = PositionOf(player->GetWorldMatrix());
+        m_origin = Math::TranslationPoint(player->GetWorldMatrix());
     float vx = view != nullptr ? view->target.x - view->eye.x : 0.0f;
     float vz = view != nullptr ? view->target.z - view->eye.z : 0.0f;
     NormaliseHorizontal(&vx, &vz);
@@ -189,11 +182,11 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
     if (Character::CharacterManager::GetInstance() != nullptr) {
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         while (const Character::CharacterObject* c = walk.Next()) {
-            if ((c->flags & kSearchFlagEnemy) == 0 || c->hitPoints <= 0 || (c->flags & kSearchFlagSearchable) == 0)
+            if ((c->flags & Character::kCharacterFlagIsEnemy) == 0 || c->hitPoints <= 0 || (c->flags & Character::kCharacterFlagSearchable) == 0)
                 continue;
             if (SearchTarget* record = Append()) {
                 FillCharacterRecord(record, c, kTargetGhost, c->sneakMode);
-                Measure(record, PositionOf(c->GetWorldMatrix()), m_origin, vx, vz);
+                Measure(record, Math::TranslationPoint(c->GetWorldMatrix()), m_origin, vx, vz);
             }
         }
     }
@@ -222,7 +215,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             const Character::CharacterObject* ghostTarget = nullptr;
             Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
             while (const Character::CharacterObject* c = walk.Next()) {
-                if ((c->flags & kSearchFlagGhostTarget) != 0) {
+                if ((c->flags & Character::kCharacterFlagGhostTarget) != 0) {
                     ghostTarget = c;
                     walk.End();
                     break;
@@ -231,7 +224,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             if (ghostTarget != nullptr) {
                 if (SearchTarget* record = Append()) {
                     FillCharacterRecord(record, ghostTarget, kTargetEventCharacter, 0);
-                    Measure(record, PositionOf(ghostTarget->GetWorldMatrix()), m_origin, vx, vz);
+                    Measure(record, Math::TranslationPoint(ghostTarget->GetWorldMatrix()), m_origin, vx, vz);
                 }
             }
         }
@@ -245,12 +238,11 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             SearchTarget* record = Append();
             if (record == nullptr)
                 continue;
-            record->key = Character::CharacterKey{item->key.kind, item->key.category,
-                                                  static_cast<uint16_t>(item->key.id)};
+            record->key = item->key.ToCharacterKey();
             record->hintId = -1;
             record->kind = kTargetItem;
             for (Math::Vector4& p : record->positions)
-                p = PositionOf(item->world);
+                p = Math::TranslationPoint(item->world);
             record->extra = kProjectileExtra;
             Measure(record, record->positions[0], m_origin, vx, vz);
         }
@@ -302,7 +294,7 @@ bool HasKind1WithExtra(int32_t extra)
 
 bool SearchObject::HasBlockingTarget()
 {
-    return HasKind1WithExtra(kActModeBlocking);
+    return HasKind1WithExtra(Character::kSneakModeCombat);
 }
 
 bool SearchObject::HasActMode1Target()

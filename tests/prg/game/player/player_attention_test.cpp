@@ -27,8 +27,6 @@ constexpr int32_t kSenseSound = 128;
 constexpr int32_t kSenseTurnAct = 393;
 // A type no flag makes hostile by itself.
 constexpr int32_t kBystanderType = 7;
-// The state bit of characters the search object lists.
-constexpr uint32_t kSearchableBit = 1u << 15;
 
 class PlayerAttentionTest : public testsupport::PlayerWorldTest {
 protected:
@@ -69,7 +67,7 @@ protected:
     // the player's search, 1 alerts, 0 neither.
     static void ListInSearch(Character::CharacterObject* enemy, int32_t actMode)
     {
-        enemy->flags |= kSearchableBit;
+        enemy->flags |= Character::kCharacterFlagSearchable;
         enemy->hitPoints = 100;
         enemy->sneakMode = actMode;
         Game::SearchObject::Destroy();

@@ -13,6 +13,7 @@
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/screen_rect.h"
 #include "item/item_object.h"
+#include "qmgl/core/math/matrix_translation.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -29,23 +30,18 @@ struct CandidateKey {
     bool operator==(const CandidateKey&) const = default;
 };
 
+CandidateKey KeyOf(const Character::CharacterKey& key) { return CandidateKey{key.type, key.category, key.id}; }
+
 CandidateKey KeyOf(const Candidate& candidate)
 {
-    if (candidate.character != nullptr) {
-        const Character::CharacterKey& key = candidate.character->GetKey();
-        return CandidateKey{key.type, key.category, key.id};
-    }
+    if (candidate.character != nullptr)
+        return KeyOf(candidate.character->GetKey());
     if (candidate.item != nullptr)
-        return CandidateKey{candidate.item->key.kind, candidate.item->key.category,
-                            static_cast<uint16_t>(candidate.item->key.id)};
+        return KeyOf(candidate.item->key.ToCharacterKey());
     return CandidateKey{};
 }
 
-CandidateKey KeyOf(const Character::CharacterObject& character)
-{
-    const Character::CharacterKey& key = character.GetKey();
-    return CandidateKey{key.type, key.category, key.id};
-}
+CandidateKey KeyOf(const Character::CharacterObject& character) { return KeyOf(character.GetKey()); }
 
 bool HasPosition(const Candidate& candidate) { return candidate.character != nullptr || candidate.item != nullptr; }
 
@@ -53,8 +49,7 @@ Math::Vector4 PositionOf(const Candidate& candidate)
 {
     if (candidate.character != nullptr)
         return Conditions::CharacterPosition(*candidate.character);
-    const Math::Vector4& t = candidate.item->world.r[3];
-    return Math::Vector4{t.x, t.y, t.z, 1.0f};
+    return Math::TranslationPoint(candidate.item->world);
 }
 
 bool IsPlayer(const Candidate& candidate)
@@ -110,7 +105,7 @@ bool IsCandidateInBox(ScriptThread* thread, const Candidate& candidate, const ui
 
 bool IsCandidateEnemy(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {
-    return CandidateStateBit(candidate, Conditions::kStateBitEnemy);
+    return CandidateStateBit(candidate, Character::kCharacterBitEnemy);
 }
 bool IsCandidateBit5(ScriptThread*, const Candidate& candidate, const uint8_t**)
 {

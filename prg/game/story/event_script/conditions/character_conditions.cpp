@@ -17,36 +17,18 @@ using Conditions::CompareByCode;
 using Conditions::HasStateBit;
 using Conditions::Operand;
 
-// The act name is read in storage order, to its NUL or the instruction's
-// end; a name no longer than its prefix names no act (-1).
-// The key category of characters.
-constexpr int16_t kCharacterKeyCategory = 1;
-
 // Walks the selection's characters (keys of other kinds and characters that
 // are gone are skipped); true at the first for which test holds.
 template <class Test>
 bool AnySelected(ScriptThread* thread, Test test)
 {
     for (const ObjectKey& key : thread->Selection()) {
-        if (key.category != kCharacterKeyCategory)
+        if (key.category != Character::kCharacterKeyCategory)
             continue;
         Character::CharacterObject* character = Character::CharacterManager::FindByKey(
             Character::CharacterKey{key.typeOrValue, key.category, static_cast<uint16_t>(key.id)});
         if (character != nullptr && test(*character, key))
             return true;
-    }
-    return false;
-}
-
-template <class Test>
-bool AnyCharacter(Test test)
-{
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (test(*c)) {
-            walk.End();
-            return true;
-        }
     }
     return false;
 }
@@ -61,8 +43,8 @@ bool HasLockedEntry(const Character::CharacterObject& character, const int32_t* 
 
 bool IsEnemyAlive(ScriptThread*, const uint8_t**)
 {
-    return AnyCharacter([](const Character::CharacterObject& c) {
-        return HasStateBit(c, Conditions::kStateBitEnemy) && !HasStateBit(c, Conditions::kStateBit8);
+    return Character::AnyCharacterWhere([](const Character::CharacterObject& c) {
+        return HasStateBit(c, Character::kCharacterBitEnemy) && !HasStateBit(c, Conditions::kStateBit8);
     });
 }
 
@@ -75,7 +57,7 @@ bool IsCharacterBit8OrGone(ScriptThread* thread, const uint8_t** pc)
 bool IsCharacterUntargeted(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c == nullptr || !HasStateBit(*c, Conditions::kStateBitGhostTargetRow);
+    return c == nullptr || !HasStateBit(*c, Character::kCharacterBitGhostTarget);
 }
 
 bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
@@ -83,6 +65,10 @@ bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)
     const int32_t code = Operand(thread, pc, 2);
     const float ratio = static_cast<float>(Operand(thread, pc, 3)) / kFixedOne;
     return AnySelected(thread, [&](const Character::CharacterObject& c, const ObjectKey&) {
+        // A character without a positive maximum has no life ratio: no
+        // comparison holds for it, in place of dividing by zero or a negative.
+        if (c.maxHitPoints <= 0)
+            return false;
         const float life = static_cast<float>(c.hitPoints) / static_cast<float>(c.maxHitPoints);
         return CompareByCode(code, life, ratio);
     });
@@ -132,8 +118,8 @@ bool IsSelectedStateBit12(ScriptThread* thread, const uint8_t** pc)
 
 bool IsEnemyBit17(ScriptThread*, const uint8_t**)
 {
-    return AnyCharacter([](const Character::CharacterObject& c) {
-        return HasStateBit(c, Conditions::kStateBitEnemy) && HasStateBit(c, Conditions::kStateBit17);
+    return Character::AnyCharacterWhere([](const Character::CharacterObject& c) {
+        return HasStateBit(c, Character::kCharacterBitEnemy) && HasStateBit(c, Conditions::kStateBit17);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "character/character_manager.h"
 #include "game/story/event_script/script_operands.h"
+#include "qmgl/core/math/matrix_translation.h"
 
 namespace Game::Story::EventScript::Conditions {
 
@@ -17,8 +18,7 @@ Character::CharacterObject* FindOperandCharacter(const ScriptThread* thread, con
 
 Math::Vector4 CharacterPosition(const Character::CharacterObject& character)
 {
-    const Math::Vector4& t = character.GetWorldMatrix().r[3];
-    return Math::Vector4{t.x, t.y, t.z, 1.0f};
+    return Math::TranslationPoint(character.GetWorldMatrix());
 }
 
 }  // namespace Game::Story::EventScript::Conditions

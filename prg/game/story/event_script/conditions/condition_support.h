@@ -57,15 +57,14 @@ inline int32_t Operand(const ScriptThread* thread, const uint8_t* const* pc, int
     return thread->OperandAt(*pc, n);
 }
 
-// State flag bits of characters that conditions read.
-constexpr int32_t kStateBitEnemy = 4;
+// State flag bits of characters that only conditions read (the shared
+// ones are the character core's kCharacterBit...).
 constexpr int32_t kStateBit5 = 5;
 constexpr int32_t kStateBit6 = 6;
 constexpr int32_t kStateBit7 = 7;
 constexpr int32_t kStateBit8 = 8;
 constexpr int32_t kStateBit12 = 12;
 constexpr int32_t kStateBit17 = 17;
-constexpr int32_t kStateBitGhostTargetRow = 26;  // a ghost target row is assigned
 constexpr int32_t kStateBit28 = 28;
 
 // Bit `bit` (0 .. 31) of a character's state flag word.

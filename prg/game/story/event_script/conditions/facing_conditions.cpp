@@ -9,6 +9,8 @@
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/script_operands.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/math/yaw_angles.h"
 
 namespace Game::Story::EventScript {
@@ -16,17 +18,12 @@ namespace {
 
 using Conditions::Operand;
 
-// A reference direction shorter than this (squared) is used unnormalised.
-constexpr float kMinReferenceLengthSquared = 0.000011920929f;
-
 enum class Direction { kFacing, kBodyFacing };
-
-float LengthSquared(const Math::Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 // The test on an already built reference direction R.
 bool IsWithinTolerance(const Math::Vector4& d, const Math::Vector4& reference, int32_t toleranceDegrees)
 {
-    const float length = std::sqrt(LengthSquared(d));
+    const float length = std::sqrt(Math::Vector3LengthSquared(d));
     if (!(length > 0.0f))
         return false;
     const Math::Vector4 unit{d.x / length, d.y / length, d.z / length, 0.0f};
@@ -56,12 +53,9 @@ bool FacesPosition(ScriptThread* thread, const uint8_t** pc)
     if (player == nullptr || player->GetCharacter() == nullptr || target == nullptr)
         return false;
     const Math::Vector4 at = Conditions::CharacterPosition(*player->GetCharacter());
+    // A reference shorter than the normalising epsilon is used unnormalised.
     Math::Vector4 reference{target->position.x - at.x, target->position.y - at.y, target->position.z - at.z, 0.0f};
-    const float squared = LengthSquared(reference);
-    if (!(squared < kMinReferenceLengthSquared)) {
-        const float length = std::sqrt(squared);
-        reference = Math::Vector4{reference.x / length, reference.y / length, reference.z / length, 0.0f};
-    }
+    Math::Vector3NormalizeSafe(&reference, reference);
     return IsWithinTolerance(player->GetFacing(), reference, Operand(thread, pc, 3));
 }
 

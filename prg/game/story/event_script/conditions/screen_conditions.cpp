@@ -14,10 +14,6 @@ namespace {
 
 using Conditions::Operand;
 
-// Half the frame in pixels, for the radius test's offsets.
-constexpr float kHalfWidthPixels = 960.0f;
-constexpr float kHalfHeightPixels = 540.0f;
-
 const EventPosition* OperandPosition(ScriptThread* thread, const uint8_t** pc)
 {
     return DataManage::GetInstance()->GetPosition(Operand(thread, pc, 2));
@@ -54,8 +50,8 @@ bool IsPositionNearCentre(ScriptThread* thread, const uint8_t** pc)
     float y = 0.0f;
     if (!ProjectToScreen(at->position, &x, &y))
         return false;
-    const int64_t dx = static_cast<int32_t>(x * kHalfWidthPixels);
-    const int64_t dy = static_cast<int32_t>(y * kHalfHeightPixels);
+    const int64_t dx = static_cast<int32_t>(x * kHalfScreenFrameWidth);
+    const int64_t dy = static_cast<int32_t>(y * kHalfScreenFrameHeight);
     const int64_t radius = Operand(thread, pc, 3);
     return radius * radius >= dx * dx + dy * dy;
 }

@@ -48,6 +48,24 @@ TEST_F(CharacterConditionsTest, MissingCharactersPassTheGoneTests)
     EXPECT_TRUE(Test(105, {40, 3}));
 }
 
+// A maximum of zero (or below) gives no life ratio: every comparison is
+// false for the character, none divides by it.
+TEST_F(CharacterConditionsTest, LifeComparisonSkipsCharactersWithoutAMaximum)
+{
+    struct Case {
+        const char* name;
+        int32_t hitPoints, maxHitPoints;
+    };
+    const Case cases[] = {{"zero maximum", 300, 0}, {"zero of zero", 0, 0}, {"negative maximum", 300, -600}};
+    uint16_t id = 7;
+    for (const Case& c : cases) {
+        Thread().Selection().clear();
+        Select(MakeCharacter(40, id++, 0, c.hitPoints, c.maxHitPoints));
+        for (int32_t code = 0; code <= 4; ++code)
+            EXPECT_FALSE(Test(38, {code, 0x8000})) << c.name << ", code " << code;
+    }
+}
+
 TEST_F(CharacterConditionsTest, EveryCharacterScans)
 {
     EXPECT_FALSE(Test(27));

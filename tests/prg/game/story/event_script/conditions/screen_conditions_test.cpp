@@ -2,6 +2,8 @@
 // centred rectangles they share with condition 119.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/camera/camera_request.h"
 #include "game/story/event_script/screen_rect.h"
 #include "support/story_rig.h"
@@ -40,6 +42,9 @@ TEST_F(ScreenConditionsTest, CentredRectanglesInSinglePrecision)
         {"half", 50, 50, 1.0f, 480, 270, 1440, 810},
         {"Finder frame", 100, 100, ES::kFinderFrameScale, 533, 299, 1387, 779},
         {"empty", 0, 0, 1.0f, 960, 540, 960, 540},
+        // Sizes past the frame are clamped to it before the pixel conversions.
+        {"huge", INT32_MAX, 100000000, 1.0f, 0, 0, 1920, 1080},
+        {"huge negative", INT32_MIN, -100000000, 1.0f, 1920, 1080, 0, 0},
     };
     for (const Case& c : cases) {
         const ES::ScreenRect r = ES::CentredScreenRect(c.w, c.h, c.scale);
@@ -64,6 +69,8 @@ TEST_F(ScreenConditionsTest, RectangleEdgeInPixels)
     PutPosition(0.501953125f, 0.0f);  // pixel 1441
     EXPECT_FALSE(Test(76, {0, 50, 50}));
     EXPECT_TRUE(Test(76, {0, 100, 100}));
+    EXPECT_TRUE(Test(76, {0, 100000000, 100000000})) << "huge percent";
+    EXPECT_FALSE(Test(76, {0, -100000000, -100000000})) << "huge negative percent";
     // The Finder frame ends at pixel 1387: ndc x 0.4447 is pixel 1386.
     PutPosition(0.4447f, 0.0f);
     EXPECT_TRUE(Test(77, {0, 100, 100}));
