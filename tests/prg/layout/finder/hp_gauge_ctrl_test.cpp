@@ -23,9 +23,9 @@ using layouttest::kNullPane;
 using layouttest::kPicturePane;
 using testsupport::MakePane;
 
-constexpr float kStep = 0.25f;
-constexpr int32_t kMaxLife = 1000;
-constexpr int16_t kFillHeight = 100;
+constexpr float kGaugeTestStep = 0.25f;
+constexpr int32_t kGaugeTestMaxLife = 1000;
+constexpr int16_t kGaugeTestFillHeight = 100;
 
 class HPGaugeCtrlTest : public layouttest::LayoutLoaderFixture {
 protected:
@@ -41,13 +41,13 @@ protected:
         player = Game::Player::CreatePlayerObject(0, character);
         ASSERT_NE(player, nullptr);
         Character::SetPlayerCharacter(character);
-        player->SetMaxLife(kMaxLife);
+        player->SetMaxLife(kGaugeTestMaxLife);
         SetLife(1.0f);
 
         testsupport::PaneSpec life = MakePane("life_gauge_all", kPicturePane);
         testsupport::PaneSpec base = MakePane("gauge_base", kNullPane);
         base.children = {MakePane("frame_a", kPicturePane), MakePane("frame_b", kPicturePane)};
-        life.children = {base, MakePane("life_gauge_body0", kPicturePane, 20, kFillHeight),
+        life.children = {base, MakePane("life_gauge_body0", kPicturePane, 20, kGaugeTestFillHeight),
                          MakePane("life_gauge_body1", kPicturePane)};
         testsupport::PaneSpec spirit = MakePane("psycho_gauge_all", kPicturePane);
         spirit.children = {MakePane("psycho_gauge_base", kPicturePane), MakePane("gauge_body", kPicturePane)};
@@ -76,8 +76,8 @@ protected:
         testsupport::ResetPlayerSurroundings();
         LayoutLoaderFixture::TearDown();
     }
-    void SetLife(float ratio) { player->GetCharacter()->hitPoints = static_cast<int32_t>(ratio * kMaxLife); }
-    void Update(bool alert = false) { gauge->Update(kStep, alert); }
+    void SetLife(float ratio) { player->GetCharacter()->hitPoints = static_cast<int32_t>(ratio * kGaugeTestMaxLife); }
+    void Update(bool alert = false) { gauge->Update(kGaugeTestStep, alert); }
 
     Layout::LayoutManager* manager = nullptr;
     Game::Player::PlayerObject* player = nullptr;
