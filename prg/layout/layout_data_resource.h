@@ -22,6 +22,7 @@ class IMemoryAllocator;
 namespace qmgl::scl {
 class CAnimation;
 class CLayout;
+class CPane;
 }
 
 namespace Layout {
@@ -65,6 +66,15 @@ public:
     // The per-frame tick of a layout's Update: every animation takes its
     // step, then the panes update by kLayoutFrameStep.
     void AdvanceFrame() const;
+
+    // Builds part instance `index` of the template pane: a null pane
+    // "%02d_template_RootNull" below the pane `parent` (the first pane when
+    // null) holding a clone of the template's sub-tree and of its pane
+    // animations under "%02d_" names. An existing instance stays as it is;
+    // without the template only the root-null is made.
+    void ClonePart(const char* templateName, const char* parent, int32_t index) const;
+    // The first child of "%02d_template_RootNull"; null when there is none.
+    qmgl::scl::CPane* GetPartRoot(const char* templateName, int32_t index) const;
 
 private:
     qmgl::scl::CLayout* m_layout = nullptr;  // counted

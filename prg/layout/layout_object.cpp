@@ -132,6 +132,31 @@ std::string MakePartName(int32_t index, const char* name)
     return std::string(prefix) + (name != nullptr ? name : "");
 }
 
+CPane* CreatePartRoot(CLayout* layout, const char* name, CPane* parent)
+{
+    if (layout == nullptr || name == nullptr || parent == nullptr)
+        return nullptr;
+    layout->GrowPanes(1);
+    CPane* root = layout->CreatePaneSized(name, kNullPaneKind, kPartRootSize, kPartRootSize, 1);
+    if (root != nullptr)
+        parent->AddChild(root, true);
+    return root;
+}
+
+CPane* ClonePartTree(CLayout* layout, const CPane* source, int32_t index, bool keepPlacement)
+{
+    if (layout == nullptr || source == nullptr)
+        return nullptr;
+    const std::vector<CPaneGroup*> groups = GroupsOf(layout, source);
+    // Room for the sub-tree's clones and their groups.
+    layout->GrowPanes(CountSubtree(source));
+    layout->GrowGroups(static_cast<uint32_t>(groups.size()));
+    CloneMap map;
+    CPane* top = ClonePaneTree(layout, source, index, keepPlacement, &map);
+    ClonePaneGroups(layout, groups, map, index);
+    return top;
+}
+
 void LayoutObject::Clear()
 {
     std::string().swap(m_animationName);
@@ -205,17 +230,10 @@ void LayoutObject::SetupPart(const char* templateName, const char* parentName, b
     CPane* parent = parentName != nullptr ? layout->FindPane(parentName) : layout->GetRootPane();
     if (source == nullptr || parent == nullptr)
         return;
-    const std::vector<CPaneGroup*> groups = GroupsOf(layout, source);
-    // Room for the root, the sub-tree's clones and their groups.
-    layout->GrowPanes(1 + CountSubtree(source));
-    layout->GrowGroups(static_cast<uint32_t>(groups.size()));
-    m_rootPane = layout->CreatePaneSized(rootName.c_str(), kNullPaneKind, kPartRootSize, kPartRootSize, 1);
+    m_rootPane = CreatePartRoot(layout, rootName.c_str(), parent);
     if (m_rootPane == nullptr)
         return;
-    parent->AddChild(m_rootPane, true);
-    CloneMap map;
-    m_partTopPane = ClonePaneTree(layout, source, m_partIndex, keepPlacement, &map);
-    ClonePaneGroups(layout, groups, map, m_partIndex);
+    m_partTopPane = ClonePartTree(layout, source, m_partIndex, keepPlacement);
     if (m_partTopPane != nullptr)
         m_rootPane->AddChild(m_partTopPane, true);
 }

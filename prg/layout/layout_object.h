@@ -23,6 +23,7 @@ class CTextureObject;
 }
 namespace qmgl::scl {
 class CAnimation;
+class CLayout;
 class CPane;
 struct S_RESOURCE_VALUE;
 }  // namespace qmgl::scl
@@ -182,5 +183,13 @@ private:
 
 // "%02d_name": the index in at least two digits.
 std::string MakePartName(int32_t index, const char* name);
+// A 4 x 4 null pane `name`, attached as the last child of `parent` keeping
+// its placement; null without a layout, a name or a parent.
+qmgl::scl::CPane* CreatePartRoot(qmgl::scl::CLayout* layout, const char* name, qmgl::scl::CPane* parent);
+// A clone of `source`'s sub-tree under "%02d_" names, not attached, and a
+// clone of every pane animation that targets the sub-tree, targeting the
+// clones; null when the clone could not be made.
+qmgl::scl::CPane* ClonePartTree(qmgl::scl::CLayout* layout, const qmgl::scl::CPane* source, int32_t index,
+                                bool keepPlacement);
 
 }  // namespace Layout

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "game/finder/target_circle_geometry.h"
-#include "layout/finder_target.h"
+#include "layout/finder/finder_target.h"
 #include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/allocation_tag.h"

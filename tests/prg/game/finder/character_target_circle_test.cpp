@@ -12,7 +12,8 @@
 #include "game/finder/target_circle_geometry.h"
 #include "game/story/start_point.h"
 #include "support/start_point_scope.h"
-#include "layout/finder_target.h"
+#include "layout/finder/finder_target.h"
+#include "support/finder_marker_panes.h"
 #include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/memory_allocator.h"
@@ -267,23 +268,22 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
 {
     Character::CharacterObject* ghost = Ghost(Vector4{120.0f, -40.0f, 0.0f, 1.0f});
     ASSERT_NE(ghost, nullptr);
-    int panes[3] = {};
+    const testsupport::MarkerPaneLayout panes;
     Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[0]);
-    hud.mainLockMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[1]);
-    hud.slowMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[2]);
+    hud.targetMarker = panes.TargetMarker();
+    hud.mainLockMarker = panes.LockMarker();
+    hud.slowMarker = panes.SlowMarker();
 
     auto circle = Tracked(ghost, 6);
     ASSERT_TRUE(circle->CreateDisplay(&hud));
     EXPECT_FALSE(circle->CreateDisplay(&hud)) << "one display per circle";
     ASSERT_NE(circle->GetDisplay(), nullptr);
-    EXPECT_EQ(circle->GetDisplay()->GetPane(), hud.targetMarker);
-    EXPECT_EQ(circle->GetDisplay()->GetLockPane(), hud.mainLockMarker);
+    EXPECT_EQ(circle->GetDisplay()->GetMarkerRoot(), hud.targetMarker);
+    EXPECT_EQ(circle->GetDisplay()->GetLockRoot(), hud.mainLockMarker);
     circle->SetVisible(true);
     circle->SetChargedFlag(true);
     circle->UpdateDisplay(&m_view);
-    ASSERT_EQ(circle->GetDisplay()->GetUpdateCount(), 1);
-    const Layout::FinderTargetState& state = circle->GetDisplay()->GetAppliedState();
+    const Layout::FinderTargetState& state = circle->GetDisplay()->GetState();
     int32_t x = 0, y = 0, expectedX = 0, expectedY = 0;
     circle->GetScreenPosition(&x, &y);
     ASSERT_TRUE(Game::Player::WorldToScreen(&m_view, Vector4{120.0f, -37.0f, 0.0f, 1.0f}, &expectedX, &expectedY));
@@ -302,6 +302,8 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
     EXPECT_EQ(state.position.y, static_cast<float>(540 - y));
     EXPECT_EQ(state.position.z, 0.0f);
     EXPECT_EQ(state.position.w, 1.0f);
+    EXPECT_EQ(hud.targetMarker->GetTranslation().x, state.position.x) << "the marker applied the state";
+    EXPECT_EQ(hud.mainLockMarker->GetTranslation().y, state.position.y);
     EXPECT_NEAR(state.angle, 0.0f, 1e-3f);
     // 12.5 units across at 1000 away, through the projection's x scale.
     const float pixels = 12.5f * m_view.projection.r[0].x / targetcircletest::kViewDistance * 960.0f;
@@ -327,11 +329,11 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
 
     SlowCharacterTargetCircle slow(ghost, Entry(ghost, 2));
     ASSERT_TRUE(slow.CreateSlowDisplay(&hud));
-    EXPECT_EQ(slow.GetSlowDisplay()->GetPane(), hud.slowMarker);
+    EXPECT_EQ(slow.GetSlowDisplay()->GetMarkerRoot(), hud.slowMarker);
     slow.AddDwellTime(2.0f);
     slow.SetLockLevel(5);
     slow.UpdateDisplay(&m_view);
-    const Layout::FinderSlowTargetState& slowState = slow.GetSlowDisplay()->GetAppliedState();
+    const Layout::FinderSlowTargetState& slowState = slow.GetSlowDisplay()->GetState();
     EXPECT_EQ(slowState.visible, 0);
     EXPECT_EQ(slowState.locked, 1);
     EXPECT_EQ(slowState.lockedHigh, 1);
@@ -409,15 +411,15 @@ TEST_F(CharacterTargetCircleTest, MissionKindThreeHasNoMainLockMarker)
     const testsupport::ScopedStartPoint point(100, testsupport::MissionStartPoint(3, 890, 0));
     manager->SetMission(100);
     ASSERT_EQ(manager->GetMissionKind(), 3);
-    int panes[2] = {};
+    const testsupport::MarkerPaneLayout panes(0, true);
     Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[0]);
-    hud.mainLockMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[1]);
+    hud.targetMarker = panes.TargetMarker();
+    hud.mainLockMarker = panes.LockMarker();
     {
         NormalCharacterTargetCircle circle(ghost, Entry(ghost, 0));
         ASSERT_TRUE(circle.CreateDisplay(&hud));
-        EXPECT_EQ(circle.GetDisplay()->GetPane(), hud.targetMarker);
-        EXPECT_EQ(circle.GetDisplay()->GetLockPane(), nullptr);
+        EXPECT_EQ(circle.GetDisplay()->GetMarkerRoot(), hud.targetMarker);
+        EXPECT_EQ(circle.GetDisplay()->GetLockRoot(), nullptr);
         EXPECT_EQ(hud.markersCreated, 1) << "no lock marker was made";
     }
     Layout::LayoutManager::Destroy();

@@ -14,7 +14,8 @@
 #include "game/finder/finder_state.h"
 #include "game/finder/solid_target_circle.h"
 #include "game/hint_subject/hint_point.h"
-#include "layout/finder_target.h"
+#include "layout/finder/finder_target.h"
+#include "support/finder_marker_panes.h"
 #include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
@@ -197,11 +198,11 @@ TEST_F(CircleWalkTest, TheTargetListWeighsALockedGhostByItsDistance)
 // the update side's walk destroys lost circles under it.
 TEST_F(CircleWalkTest, CirclesAreDestroyedUnderTheLayoutLockWhileTheRenderSideReads)
 {
-    int panes[3] = {};
+    const testsupport::MarkerPaneLayout panes;
     Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[0]);
-    hud.mainLockMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[1]);
-    hud.slowMarker = reinterpret_cast<qmgl::scl::CPane*>(&panes[2]);
+    hud.targetMarker = panes.TargetMarker();
+    hud.mainLockMarker = panes.LockMarker();
+    hud.slowMarker = panes.SlowMarker();
     std::vector<Character::CharacterObject*> ghosts;
     for (int32_t i = 0; i < 12; ++i)
         ghosts.push_back(Ghost(300.0f, -165.0f + 30.0f * static_cast<float>(i)));
@@ -217,7 +218,7 @@ TEST_F(CircleWalkTest, CirclesAreDestroyedUnderTheLayoutLockWhileTheRenderSideRe
         while (!done.load(std::memory_order_acquire)) {
             Layout::LayoutSystemLock lock;
             for (const NormalCharacterTargetCircle* circle : Finder().characterCircles)
-                if (circle->GetDisplay() != nullptr && circle->GetDisplay()->GetPane() != nullptr)
+                if (circle->GetDisplay() != nullptr && circle->GetDisplay()->GetMarkerRoot() != nullptr)
                     reads.fetch_add(1, std::memory_order_relaxed);
         }
     });
