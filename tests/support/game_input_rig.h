@@ -1,6 +1,7 @@
 // The game input over the scripted input world, without an input thread:
 // Frame() polls the devices once and updates the virtual pads, as the input
-// thread and the frame update would.
+// thread and the frame update would. GameInputRigOver<Base> lays the same
+// over another fixture (its SetUp runs first, its TearDown last).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 
 namespace testsupport {
 
-class GameInputRig : public ::testing::Test {
+template <class Base = ::testing::Test>
+class GameInputRigOver : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         Menu::OptionManager::GetInstance()->SetDefaults();
         System::Input::ResetInputLocks();
         System::Input::DeviceSetup setup;
@@ -30,6 +33,7 @@ protected:
         System::Input::Shutdown();
         System::Input::ResetInputLocks();
         Menu::OptionManager::GetInstance()->SetDefaults();
+        Base::TearDown();
     }
 
     // One poll of the devices, then the frame's input update.
@@ -43,5 +47,7 @@ protected:
 
     InputEnvironment env;
 };
+
+class GameInputRig : public GameInputRigOver<> {};
 
 }  // namespace testsupport

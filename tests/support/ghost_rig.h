@@ -22,6 +22,7 @@
 #include "game/ghost/ghost_encounter_tables.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost/ghost_manager.h"
+#include "game/ghost/ghost_trace.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"
@@ -202,6 +203,26 @@ protected:
     }
 
     Game::Ghost::GhostManager& Ghosts() { return *Game::Ghost::GhostManager::GetInstance(); }
+
+    // The trace's stage, route and load set for PutTraceGhost.
+    static constexpr int32_t kTraceRigStage = 3;
+    static constexpr int32_t kTraceRigRoute = 7;
+    static constexpr int32_t kTraceRigSet = 50;
+    // The trace holding its ghost: route kTraceRigRoute of kTraceRigStage
+    // along +x through x = 0, 200, 400, 800, the trace forced, one manager
+    // update. The player must already stand in node 0's area (about the
+    // origin). Answers the put ghost, null when none was put.
+    Character::CharacterObject* PutTraceGhost()
+    {
+        ReadyGhostType(Game::Ghost::GhostTrace::kGhostType, kTraceRigSet, Game::Ghost::kTraceSpawn);
+        BuildStraightRoute(kTraceRigStage, kTraceRigRoute, {0.0f, 200.0f, 400.0f, 800.0f});
+        Ghosts().SetTraceRoute(kTraceRigStage, kTraceRigRoute);
+        Ghosts().SetTraceForced(1);
+        Ghosts().Update(0.25f);
+        if (Ghosts().GetTrace() == nullptr || !Ghosts().GetTrace()->IsHoldingGhost())
+            return nullptr;
+        return Character::CharacterManager::FindByKey(Ghosts().GetTrace()->GetGhostKey());
+    }
 
     // Every character of the spawn parameter.
     static std::vector<Character::CharacterObject*> GhostsOf(int32_t spawnParameter)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -114,11 +115,19 @@ class TouchViewScope {
 public:
     TouchViewScope()
     {
+        Enter();
+        Set(Math::Vector4{0.0f, 0.0f, -100.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    // Runs the camera again, after a camera manager reset, keeping the view
+    // that was set (entering computes a view of its own).
+    void Enter()
+    {
+        const qmgl::CCamera kept = camera.view;
         Game::Camera::CameraRequest request;
         int32_t id = 0;
         request.InitFixed(id);
         EnterCamera(request);
-        Set(Math::Vector4{0.0f, 0.0f, -100.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        Set(kept.eye, kept.target, kept.viewProjection);
     }
     ~TouchViewScope() { Game::Camera::CameraManager::Clear(); }
     TouchViewScope(const TouchViewScope&) = delete;
@@ -326,12 +335,24 @@ public:
     Game::Touchmode::ScriptOperateContext context;
 };
 
-class TouchRig : public GameInputRig {
+// Over a plain test the rig owns the arenas and the character manager;
+// over another fixture (the ghost rig) that fixture owns both, and they
+// outlive the rig's own teardown.
+template <class Base>
+class TouchRigOver : public GameInputRigOver<Base> {
+    using Input = GameInputRigOver<Base>;
+    static constexpr bool kOwnsWorld = std::is_same_v<Base, ::testing::Test>;
+
 protected:
+    using Input::Entry;
+    using Input::env;
+    using Input::Frame;
+
     void SetUp() override
     {
-        GameInputRig::SetUp();
-        Character::CharacterManager::Initialize();
+        Input::SetUp();
+        if constexpr (kOwnsWorld)
+            Character::CharacterManager::Initialize();
         env.backend.ConnectGamepad(0);
         Frame();
     }
@@ -344,8 +365,9 @@ protected:
         System::SingletonPtr<Game::Event2D::LayoutHandle>::Holder().Handle(System::SingletonInvalidateEvent{});
         Game::Player::ClearPlayerCharacter();
         Character::SetPlayerCharacter(nullptr);
-        Character::CharacterManager::Shutdown();
-        GameInputRig::TearDown();
+        if constexpr (kOwnsWorld)
+            Character::CharacterManager::Shutdown();
+        Input::TearDown();
     }
 
     // A player character of `kind` with its player object.
@@ -435,18 +457,30 @@ protected:
     Character::CharacterObject* player = nullptr;
 
 private:
-    ArenaScope m_arenas;
+    struct NoArenas {};
+    std::conditional_t<kOwnsWorld, ArenaScope, NoArenas> m_arenas;
 };
+
+class TouchRig : public TouchRigOver<::testing::Test> {};
 
 // The touch rig with a player character, the touch-mode manager's prompt
 // panel in state -1 and the touch action let go; LoadEntries gives the
 // manager a new runner and entries of the given rows, each about the
 // origin with its target on screen, all enabled.
-class TouchEntriesRig : public TouchRig {
+template <class Base>
+class TouchEntriesRigOver : public TouchRigOver<Base> {
+    using Touch = TouchRigOver<Base>;
+
 protected:
+    using Touch::HoldTouch;
+    using Touch::MakePlayer;
+
     void SetUp() override
     {
-        TouchRig::SetUp();
+        Touch::SetUp();
+        // The base fixture's setup may have reset the camera manager.
+        if constexpr (!std::is_same_v<Base, ::testing::Test>)
+            view.Enter();
         ASSERT_NE(MakePlayer(), nullptr);
         manager = Game::Touchmode::TouchmodeManager::GetInstance();
         Game::Event2D::LayoutHandle::GetInstance()->SetUnderWordPanelState(-1);
@@ -457,7 +491,7 @@ protected:
         manager->DestroyRunner();
         manager->SetTableSource(nullptr);
         Game::SearchObject::Destroy();
-        TouchRig::TearDown();
+        Touch::TearDown();
     }
     void LoadEntries(const std::vector<TouchTableFixture::Row>& rows)
     {
@@ -479,5 +513,7 @@ protected:
     TouchViewScope view;
     int sceneContext = 0;
 };
+
+class TouchEntriesRig : public TouchEntriesRigOver<::testing::Test> {};
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include "../../character/recording_model.h"
 #include "game/ghost/ghost_manager.h"
+#include "game/ghost/ghost_trace.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"
@@ -19,6 +20,7 @@
 #include "character/motion/animation_object.h"
 #include "character/motion/animation_pack_data.h"
 #include "support/file_image.h"
+#include "support/ghost_rig.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/search_target_rig.h"
@@ -41,17 +43,29 @@ Math::Matrix44 Facing(float x, float z)
     return Math::Matrix44{{{z, 0, -x, 0}, {0, 1, 0, 0}, {x, 0, z, 0}, {0, 0, 0, 1}}};
 }
 
-class TouchmodeUpdateTest : public testsupport::TouchEntriesRig {
+// Over the plain touch rig, or over the ghost rig for the starts that take
+// the trace's ghost.
+template <class Base>
+class TouchmodeUpdateFixture : public testsupport::TouchEntriesRigOver<Base> {
 protected:
+    using Rig = testsupport::TouchEntriesRigOver<Base>;
+    using Rig::HoldTouch;
+    using Rig::LoadEntries;
+    using Rig::manager;
+    using Rig::player;
+    using Rig::PressTouch;
+    using Rig::tables;
+    using Rig::view;
+
     void SetUp() override
     {
-        TouchEntriesRig::SetUp();
+        Rig::SetUp();
         panel = LayoutHandle::GetInstance();
     }
     void TearDown() override
     {
         targets.Clear();
-        TouchEntriesRig::TearDown();
+        Rig::TearDown();
     }
     // A far enemy in act mode 2 listed by the search object blocks the search.
     void SetSearchBlocked(bool blocked)
@@ -92,6 +106,8 @@ protected:
     LayoutHandle* panel = nullptr;
 };
 
+using TouchmodeUpdateTest = TouchmodeUpdateFixture<::testing::Test>;
+
 TEST_F(TouchmodeUpdateTest, AStoppedFrameChangesNothingAndATouchStepsBySixtieths)
 {
     Load({TableRow{1, 0}});
@@ -124,7 +140,7 @@ TEST_F(TouchmodeUpdateTest, TheSticksTurnIntoThePlayersFrame)
     host::pad::GamepadState stick;
     stick.thumbLeftX = 32767;
     env.backend.SetGamepadInput(0, stick);
-    TouchRig::Frame();
+    Rig::Frame();
     ASSERT_TRUE(manager->GetRunner()->StartTouch(TouchRequest{}));
     Frame();
     Frame();
@@ -374,30 +390,6 @@ TEST_F(TouchmodeUpdateTest, APullStartsOnlyWithItsObjectFound)
     manager->DestroyRunner();
 }
 
-TEST_F(TouchmodeUpdateTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
-{
-    testsupport::ScriptedControlScope control;
-    Load({TableRow{1, 0}, TableRow{3, 0}});
-    Frame();
-    EXPECT_EQ(manager->GetTouchId(), 1);
-    EXPECT_TRUE(manager->IsPromptShownFor(1));
-    const PanelCall shown = panel->GetLastCall();
-    EXPECT_EQ(shown.kind, PanelCall::kShow);
-    EXPECT_EQ(shown.caption, 101);
-    EXPECT_EQ(shown.text, 6);
-    EXPECT_EQ(manager->GetTouchKind(), 2u) << "kind 3's class";
-
-    PressTouch();
-    Frame();
-    ASSERT_TRUE(manager->IsActive());
-    EXPECT_EQ(manager->GetRunner()->GetEntry(), 1);
-    EXPECT_EQ(control.script.made, 2) << "the first start was replaced in the same frame";
-    EXPECT_FALSE(manager->IsPromptShown());
-    EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide) << "the starting frame hides the prompt";
-    const auto* touch = dynamic_cast<const TouchControl*>(Control());
-    ASSERT_NE(touch, nullptr);
-}
-
 TEST_F(TouchmodeUpdateTest, AGenericStartCarriesTheKindsFlagsAndTheRequest)
 {
     struct Case {
@@ -487,24 +479,6 @@ TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
         EXPECT_EQ(manager->GetTouchTime(), 0.0f);
         EXPECT_FALSE(System::Input::IsTouchModeInputLocked());
     }
-}
-
-TEST_F(TouchmodeUpdateTest, AStartThatCannotBeMadeLeavesThePromptAndTheSpawnSlot)
-{
-    // A failed start used to count as one: the prompt went and the spawn
-    // slot was emptied for a touch that never ran.
-    Load({TableRow{1, 0}});
-    Frame();
-    ASSERT_TRUE(manager->IsPromptShown());
-    testsupport::RecordingAllocator arena;
-    GameArenaBytes::SetArena(&arena);
-    arena.FailNext(1);  // the touch machine
-    PressTouch();
-    Frame();
-    GameArenaBytes::SetArena(nullptr);
-    EXPECT_FALSE(manager->IsActive());
-    EXPECT_TRUE(manager->IsPromptShown());
-    EXPECT_EQ(arena.LiveCount(), 0);
 }
 
 TEST_F(TouchmodeUpdateTest, ADoneEntryIsOfferedAgainOnceEnabledAnewWithItsCancelsKept)
@@ -703,6 +677,67 @@ TEST_F(TouchmodeUpdateTest, NoSearchWhileTheFinderIsUpOrAnInputLockHolds)
     Frame();
     EXPECT_TRUE(manager->IsPromptShown());
     EXPECT_EQ(panel->GetCallCount(), calls);
+}
+
+// Over the ghost rig: a touch start releases the trace's held ghost (and a
+// start that cannot be made keeps it).
+class TouchmodeStartTraceGhostTest : public TouchmodeUpdateFixture<testsupport::GhostRig> {
+protected:
+    // The trace holding its ghost, put ahead of the player at the origin.
+    Character::CharacterKey HoldTraceGhost()
+    {
+        Character::CharacterObject* ghost = PutTraceGhost();
+        EXPECT_NE(ghost, nullptr);
+        return ghost != nullptr ? ghost->GetKey() : Character::CharacterKey{};
+    }
+};
+
+TEST_F(TouchmodeStartTraceGhostTest, TheLaterOfTwoPassingEntriesIsPromptedAndStarted)
+{
+    testsupport::ScriptedControlScope control;
+    Load({TableRow{1, 0}, TableRow{3, 0}});
+    Frame();
+    EXPECT_EQ(manager->GetTouchId(), 1);
+    EXPECT_TRUE(manager->IsPromptShownFor(1));
+    const PanelCall shown = panel->GetLastCall();
+    EXPECT_EQ(shown.kind, PanelCall::kShow);
+    EXPECT_EQ(shown.caption, 101);
+    EXPECT_EQ(shown.text, 6);
+    EXPECT_EQ(manager->GetTouchKind(), 2u) << "kind 3's class";
+
+    const Character::CharacterKey ghost = HoldTraceGhost();
+    PressTouch();
+    Frame();
+    ASSERT_TRUE(manager->IsActive());
+    EXPECT_EQ(manager->GetRunner()->GetEntry(), 1);
+    EXPECT_EQ(control.script.made, 2) << "the first start was replaced in the same frame";
+    EXPECT_FALSE(manager->IsPromptShown());
+    EXPECT_EQ(panel->GetLastCall().kind, PanelCall::kHide) << "the starting frame hides the prompt";
+    EXPECT_EQ(Character::CharacterManager::FindByKey(ghost), nullptr) << "the trace's ghost is released";
+    EXPECT_FALSE(Ghosts().GetTrace()->IsHoldingGhost());
+    const auto* touch = dynamic_cast<const TouchControl*>(Control());
+    ASSERT_NE(touch, nullptr);
+}
+
+TEST_F(TouchmodeStartTraceGhostTest, AStartThatCannotBeMadeLeavesThePromptAndTheTraceGhost)
+{
+    // A failed start used to count as one: the prompt went and the trace's
+    // ghost was released for a touch that never ran.
+    Load({TableRow{1, 0}});
+    Frame();
+    ASSERT_TRUE(manager->IsPromptShown());
+    const Character::CharacterKey ghost = HoldTraceGhost();
+    testsupport::RecordingAllocator arena;
+    GameArenaBytes::SetArena(&arena);
+    arena.FailNext(1);  // the touch machine
+    PressTouch();
+    Frame();
+    GameArenaBytes::SetArena(nullptr);
+    EXPECT_FALSE(manager->IsActive());
+    EXPECT_TRUE(manager->IsPromptShown());
+    EXPECT_TRUE(Ghosts().GetTrace()->IsHoldingGhost());
+    EXPECT_NE(Character::CharacterManager::FindByKey(ghost), nullptr) << "the trace keeps its ghost";
+    EXPECT_EQ(arena.LiveCount(), 0);
 }
 
 }  // namespace
