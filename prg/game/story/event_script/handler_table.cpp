@@ -3,6 +3,7 @@
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/world_opcodes.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -14,6 +15,8 @@ struct Table {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
         InstallConditionHandlers(entries);
+        InstallCameraHandlers(entries);
+        InstallMessageHandlers(entries);
     }
 };
 
