@@ -3,6 +3,7 @@
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/opcodes_player.h"
+#include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/script_opcodes.h"
 
 namespace Game::Story::EventScript {
@@ -15,6 +16,7 @@ struct Table {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
         InstallPlayerHandlers(entries);
+        InstallSelectionHandlers(entries);
         InstallConditionHandlers(entries);
     }
 };
