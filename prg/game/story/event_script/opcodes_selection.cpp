@@ -315,6 +315,34 @@ uint32_t FreezeEnemies(ScriptThread* thread)
     return kResultAdvance;
 }
 
+uint32_t SelectedPlayMotion(ScriptThread* thread)
+{
+    const int32_t motion = ScriptOperands(thread).Int(1);
+    return EachSelectedCharacter(
+        thread, [&](Character::CharacterObject& c) { c.animation.PlayMotion(motion, 0, 0.0f, 1.0f, -1.0f); });
+}
+
+// Start and blend are ticks of 1/30 s.
+uint32_t PlayMotionFrom(ScriptThread* thread)
+{
+    const ScriptOperands operands(thread);
+    const int32_t motion = operands.Int(1);
+    const float start = operands.Seconds(2);
+    const float blend = operands.Seconds(3);
+    return EachSelectedCharacter(
+        thread, [&](Character::CharacterObject& c) { c.animation.PlayMotion(motion, 0, start, 1.0f, blend); });
+}
+
+uint32_t EndStop(ScriptThread* thread)
+{
+    return EachSelectedCharacter(thread, [](Character::CharacterObject& c) { c.ClearStop(); });
+}
+
+uint32_t EndSlow(ScriptThread* thread)
+{
+    return EachSelectedCharacter(thread, [](Character::CharacterObject& c) { c.ClearSlow(); });
+}
+
 uint32_t SetCompanionMark(ScriptThread* thread)
 {
     EventScriptControl::GetInstance()->SetCompanionMark(ScriptOperands(thread).Flag(1));
@@ -340,11 +368,15 @@ void InstallSelectionHandlers(HandlerEntry* table)
         {kOpSetMaxHitPoints, SetMaxHitPoints},
         {kOpShowSelected, SetSelectedBit<kCharacterShownBit>},
         {kOpFreezeA, FreezeA},
+        {kOpSelectedPlayMotion, SelectedPlayMotion},
+        {kOpPlayMotionFrom, PlayMotionFrom},
         {kOpSetEnemy, SetSelectedBit<kCharacterEnemyBit>},
         {kOpStopBehavior, SetSelectedBit<kCharacterStopBit>},
         {kOpSetMark27, SetSelectedBit<kCharacterMark27Bit>},
         {kOpSetMark18, SetSelectedBit<kCharacterMark18Bit>},
         {kOpFreezeB, FreezeB},
+        {kOpEndStop, EndStop},
+        {kOpEndSlow, EndSlow},
         {kOpFreezeEnemies, FreezeEnemies},
         {kOpSetCompanionMark, SetCompanionMark},
     };

@@ -25,11 +25,15 @@ constexpr uint32_t kOpSetHitPoints = 64;
 constexpr uint32_t kOpSetMaxHitPoints = 65;
 constexpr uint32_t kOpShowSelected = 66;
 constexpr uint32_t kOpFreezeA = 67;
+constexpr uint32_t kOpSelectedPlayMotion = 68;
+constexpr uint32_t kOpPlayMotionFrom = 69;
 constexpr uint32_t kOpSetEnemy = 74;
 constexpr uint32_t kOpStopBehavior = 75;
 constexpr uint32_t kOpSetMark27 = 78;
 constexpr uint32_t kOpSetMark18 = 81;
 constexpr uint32_t kOpFreezeB = 85;
+constexpr uint32_t kOpEndStop = 90;
+constexpr uint32_t kOpEndSlow = 91;
 constexpr uint32_t kOpFreezeEnemies = 102;
 constexpr uint32_t kOpSetCompanionMark = 123;
 // The selection rows that do nothing but go on.

@@ -265,4 +265,26 @@ TEST_F(OpcodesSelectionTest, StateBitsAndFreezes)
     EXPECT_EQ(c->flags, 0u);
 }
 
+// 68 and 69 request the motion of each selected character; 90 and 91 end
+// its stop and slow effects.
+TEST_F(OpcodesSelectionTest, MotionsAndEffectEnds)
+{
+    Character::CharacterObject* c = MakeCharacter(kTypeA, 1);
+    Character::CharacterObject* d = MakeCharacter(kTypeB, 2);
+    RunOne(es::kOpSelectedPlayMotion, {12}, {Key(c)});
+    EXPECT_EQ(c->animation.GetPendingMotionId(), 12);
+    EXPECT_NE(d->animation.GetPendingMotionId(), 12) << "not selected";
+    RunOne(es::kOpPlayMotionFrom, {13, 30, 15}, {Key(c), Key(d)});
+    EXPECT_EQ(c->animation.GetPendingMotionId(), 13);
+    EXPECT_EQ(d->animation.GetPendingMotionId(), 13);
+
+    c->stopTimer = 2.0f;
+    c->slowTimer = 3.0f;
+    RunOne(es::kOpEndStop, {}, {Key(c)});
+    EXPECT_EQ(c->stopTimer, 0.0f);
+    EXPECT_EQ(c->slowTimer, 3.0f);
+    RunOne(es::kOpEndSlow, {}, {Key(c)});
+    EXPECT_EQ(c->slowTimer, 0.0f);
+}
+
 }  // namespace
