@@ -2,6 +2,8 @@
 
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/opcodes_player.h"
+#include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/world_opcodes.h"
 
@@ -14,6 +16,8 @@ struct Table {
     {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
+        InstallPlayerHandlers(entries);
+        InstallSelectionHandlers(entries);
         InstallConditionHandlers(entries);
         InstallCameraHandlers(entries);
         InstallMessageHandlers(entries);
