@@ -105,6 +105,9 @@ public:
     // stop; returns the start position.
     uint32_t Play(int32_t id, const BgmPlayParam& param);
     void Stop(float fadeMs);
+    // The volume the event scripts last set for the sound layouts, kept here.
+    void SetScriptVolume(float volume) { m_scriptVolume = volume; }
+    float GetScriptVolume() const { return m_scriptVolume; }
     void StopDefault();
     void StopAndHold();
     void ReleaseHold() { m_hold = 0; }
@@ -158,6 +161,7 @@ private:
     BgmTarget m_savedTarget;
     float m_resumeMs = 0.0f;
     float m_savedPartVolumes[kBgmParts] = {};
+    float m_scriptVolume = 1.0f;
     float m_savedGain = 1.0f;
     float m_savedTrimGain = 1.0f;
     float m_savedAuxValue = 0.0f;

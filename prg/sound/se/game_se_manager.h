@@ -46,6 +46,8 @@ public:
     ~GameSeManager() override;
 
     SeSlot* PlaySe(int32_t id, const SePlayParam& param, int32_t key1, int32_t key2);
+    // PlaySe with the default parameters.
+    SeSlot* PlaySeWithDefaults(int32_t id, int32_t key1, int32_t key2) { return PlayDefault(id, key1, key2); }
     SeSlot* PlaySeAt(int32_t id, const SeOwnerList* owners, const SePlayParam& param, int32_t key1, int32_t key2);
     SeSlot* PlaySe3D(int32_t id, const SePlayParam3D& param, int32_t key1, int32_t key2);
     SeSlot* PlaySe3DAt(int32_t id, const SeOwnerList* owners, const SePlayParam3D& param, int32_t key1,
@@ -121,6 +123,9 @@ public:
     void EndHeldLoop() { StopLoops25645(); }
     void NotifyPlayerEvent(int32_t /*value*/) {}
     void SetModeFlag(uint8_t value) { m_modeFlag = value; }
+    // The mark the event scripts set.
+    void SetScriptMark(bool on) { m_scriptMark = on ? 1 : 0; }
+    bool GetScriptMark() const { return m_scriptMark != 0; }
     void SetDangerFlag(uint8_t value) { m_dangerFlag = value; }
 
     float GetLayoutDuckGain() const { return m_layoutDuckGain; }
@@ -178,6 +183,7 @@ private:
     SeRamp m_globalRamp{1.0f, 1.0f, 0.0f, 500};
     DelayedSe m_delayed[kDelayedSeCount];
     uint8_t m_suspended = 0;
+    uint8_t m_scriptMark = 0;
 };
 
 }  // namespace Sound

@@ -2,7 +2,10 @@
 
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/opcodes_player.h"
+#include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/world_opcodes.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -13,7 +16,11 @@ struct Table {
     {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
+        InstallPlayerHandlers(entries);
+        InstallSelectionHandlers(entries);
         InstallConditionHandlers(entries);
+        InstallCameraHandlers(entries);
+        InstallMessageHandlers(entries);
     }
 };
 
