@@ -1,9 +1,10 @@
 // Layout::MainFinderLayout, as far as the Finder uses it: the HUD layout's
 // instance, the creators of the marker panes a circle's HUD object is built
 // on, and the frame's HUD record. The markers are instances of template
-// panes placed under "target_parts"; until the Finder HUD exists the
-// creators answer the panes set here (null: no marker), and the record,
-// visibility, reset and clear are only kept and counted.
+// panes placed under "target_parts" (InstantiateMarker). Until the Finder
+// HUD parts exist the record, visibility, reset and clear are only kept and
+// counted, and a layout without an instance answers the marker panes set
+// here (null: no marker).
 //
 // Update thread.
 #pragma once
@@ -22,10 +23,19 @@ class MainFinderLayout : public LayoutBase {
 public:
     explicit MainFinderLayout(LayoutInstance* instance) : LayoutBase(instance) {}
 
-    // "target_all", "main_lock_marker", "slow_marker".
-    qmgl::scl::CPane* CreateTargetMarker() { return Count(targetMarker); }
-    qmgl::scl::CPane* CreateMainLockMarker() { return Count(mainLockMarker); }
-    qmgl::scl::CPane* CreateSlowMarker() { return Count(slowMarker); }
+    // The root of a free instance of "target_all", "main_lock_marker",
+    // "slow_marker", "sub_target_all" or "sub_lock_marker" under
+    // "target_parts"; null when none could be made.
+    qmgl::scl::CPane* CreateTargetMarker() { return Count(targetMarker, "target_all"); }
+    qmgl::scl::CPane* CreateMainLockMarker() { return Count(mainLockMarker, "main_lock_marker"); }
+    qmgl::scl::CPane* CreateSlowMarker() { return Count(slowMarker, "slow_marker"); }
+    qmgl::scl::CPane* CreateSubTargetMarker() { return CreateMarker("sub_target_all", 0); }
+    qmgl::scl::CPane* CreateSubLockMarker() { return CreateMarker("sub_lock_marker", 0); }
+    qmgl::scl::CPane* CreateMarker(const char* templateName, int32_t firstIndex);
+    // Instance n of the template for the lowest n from `firstIndex`: a
+    // released one (its root-null has no parent) is put back under the
+    // parent, else the first missing index is cloned.
+    qmgl::scl::CPane* InstantiateMarker(const char* parentName, const char* templateName, int32_t firstIndex);
 
     // The states of the film and lens parts: the Finder switches film only
     // while the film part is in state 1, and lenses while the lens part is
@@ -56,10 +66,10 @@ public:
     int32_t markersCreated = 0;
 
 private:
-    qmgl::scl::CPane* Count(qmgl::scl::CPane* pane)
+    qmgl::scl::CPane* Count(qmgl::scl::CPane* pane, const char* templateName)
     {
         ++markersCreated;
-        return pane;
+        return GetLayoutInstance() != nullptr ? CreateMarker(templateName, 0) : pane;
     }
 };
 

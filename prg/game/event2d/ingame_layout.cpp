@@ -24,7 +24,7 @@ constexpr int32_t kTouchAttentionPhase = 1;
 
 void IngameLayout::Setup()
 {
-    m_lifeGauge.reset(new (std::nothrow) Layout::HPGaugeCtrl());
+    m_lifeGauge.reset(new (std::nothrow) Layout::HPGaugeCtrl(GetLayoutInstance()));
 }
 
 void IngameLayout::Update()

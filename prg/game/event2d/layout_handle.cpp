@@ -105,13 +105,13 @@ void Event2D_Test::HideLifeGauge()
 bool Event2D_Test::IsLifeGaugeIdle() const
 {
     const Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame);
-    return gauge == nullptr || !gauge->IsRecovering();
+    return gauge == nullptr || gauge->IsLifeRecoverFinished();
 }
 
 void Event2D_Test::PlayLifeGaugeRecover()
 {
     if (Layout::HPGaugeCtrl* gauge = LifeGaugeOf(m_ingame))
-        gauge->PlayRecover();
+        gauge->PlayLifeRecover();
 }
 
 void Event2D_Test::SetFrameStep(const void* /*view*/, float step)

@@ -175,6 +175,12 @@ public:
     int32_t AddPsychoGauge(int32_t amount);
     bool WasPsychoGaugeGained() const { return m_psychoGaugeGained; }
     void SetPsychoGaugeGained(bool gained) { m_psychoGaugeGained = gained; }
+    // The psycho gauge is charging, and the player has been discovered: plain
+    // flags the HUD passes on (no update step writes them yet).
+    bool IsPsychoGaugeCharging() const { return m_psychoGaugeCharging; }
+    void SetPsychoGaugeCharging(bool charging) { m_psychoGaugeCharging = charging; }
+    bool IsDiscovered() const { return m_discovered; }
+    void SetDiscovered(bool discovered) { m_discovered = discovered; }
     static int32_t GetGaugeScale() { return kGaugeScale; }
     int32_t GetHudGauge1() const { return m_hudGauge1; }
     int32_t GetHudGauge2() const { return m_hudGauge2; }
@@ -466,6 +472,8 @@ private:
     int32_t m_maxPsychoGauge = kGaugeScale;
     int32_t m_psychoGauge = kGaugeScale;
     bool m_psychoGaugeGained = false;
+    bool m_psychoGaugeCharging = false;
+    bool m_discovered = false;
     int32_t m_hudGauge2 = kGaugeScale;
     int32_t m_hudGauge1 = kGaugeScale;
     float m_markStrength = 1.0f;

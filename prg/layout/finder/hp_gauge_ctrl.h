@@ -1,41 +1,82 @@
-// Layout::HPGaugeCtrl: the player's life gauge on the event layouts. Until
-// the gauge's panes exist it keeps and counts what it is told: the steps
-// with their attention flag, whether it is shown, and the recover animation
-// ("life_gauge_recover"), which runs until StopRecover.
+// Layout::HPGaugeCtrl: the player's life, spirit and wetness gauges on the
+// in-game layout while the Finder is down. It follows the life with a
+// falling damage bar and show timers, decides each frame which gauges show
+// and hands the values to the gauge parts. The in-game layout makes it on
+// its own instance in Setup, updates it once per frame and draws that
+// instance itself.
+//
+// The hide gauge of mission kind 3 is not driven here yet: its pane is
+// hidden outside that kind and left as it is in it.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
+#include "layout/layout_base.h"
+#include "layout/layout_object.h"
+
 namespace Layout {
 
-class HPGaugeCtrl {
+class LifeGaugeParts;
+class SpiritGaugeParts;
+class WetGaugeParts;
+
+class HPGaugeCtrl : public LayoutBase {
 public:
-    static constexpr const char* kRecoverAnimation = "life_gauge_recover";
+    // Seconds the life gauge shows after a life change, and the gauges
+    // after the Finder went down.
+    static constexpr float kLifeShowSeconds = 2.0f;
+    static constexpr float kLowerShowSeconds = 1.0f;
+    // Below this life ratio the life gauge always shows.
+    static constexpr float kLowLifeRatio = 0.34f;
+    // Above this wetness the wet gauge shows.
+    static constexpr float kShownWetness = 0.3f;
+    // The damage bar's first step is this share of the drop; each later
+    // step is kDamageStepGrowth times the last.
+    static constexpr double kDamageStepDivisor = 20.0;
+    static constexpr float kDamageStepGrowth = 1.2f;
 
-    void Update(float frameStep, bool attention)
-    {
-        lastStep = frameStep;
-        lastAttention = attention;
-        ++updates;
-    }
-    // 0 hides the gauge.
-    void SetEnabled(bool on) { enabled = on; }
-    bool IsEnabled() const { return enabled; }
-    void PlayRecover()
-    {
-        recovering = true;
-        ++recoverPlays;
-    }
-    void StopRecover() { recovering = false; }
-    bool IsRecovering() const { return recovering; }
+    explicit HPGaugeCtrl(LayoutInstance* instance);
+    ~HPGaugeCtrl() override;
+    void Setup() override;
+    // Pushes the instance's item without part slots (the in-game layout
+    // queues the shared instance itself and does not call it).
+    void Draw(Graphics::RenderFrame* frame) override;
 
-    float lastStep = 0.0f;
-    bool lastAttention = false;
-    int32_t updates = 0;
-    bool enabled = true;
-    bool recovering = false;
-    int32_t recoverPlays = 0;
+    // Once per frame: dt the frame time, alert the in-game layout's alert.
+    void Update(float dt, bool alert);
+    void Update() override {}
+    void SetEnabled(bool on) { m_enabled = on; }
+    bool IsEnabled() const { return m_enabled; }
+    // False while the life gauge plays its recover animation.
+    bool IsLifeRecoverFinished() const;
+    void PlayLifeRecover();
+    void UpdateSpiritGauge(bool visible);
+
+    float GetLifeRatio() const { return m_lifeRatio; }
+    float GetDamageRatio() const { return m_damageRatio; }
+    float GetDamageStep() const { return m_damageStep; }
+    float GetLifeTimer() const { return m_lifeTimer; }
+    float GetLowerTimer() const { return m_lowerTimer; }
+    LifeGaugeParts* GetLifeGauge() const { return m_lifeGauge; }
+    SpiritGaugeParts* GetSpiritGauge() const { return m_spiritGauge; }
+    WetGaugeParts* GetWetGauge() const { return m_wetGauge; }
+
+private:
+    void DestroyParts();
+
+    LifeGaugeParts* m_lifeGauge = nullptr;
+    SpiritGaugeParts* m_spiritGauge = nullptr;
+    WetGaugeParts* m_wetGauge = nullptr;
+    bool m_enabled = true;
+    float m_lifeRatio = 0.0f;
+    float m_damageRatio = 0.0f;
+    float m_damageStep = 0.0f;
+    float m_lifeTimer = 0.0f;
+    float m_lowerTimer = 0.0f;
+    float m_wetness = 0.0f;
+    bool m_finderRaised = false;
+    LayoutObject m_handle;
 };
 
 }  // namespace Layout

@@ -282,23 +282,27 @@ TEST_F(Event2DTest, TheHolderDrivesTheInGameLifeGauge)
     EXPECT_TRUE(holder.IsLifeGaugeIdle());
     holder.PlayLifeGaugeRecover();
     EXPECT_FALSE(holder.IsLifeGaugeIdle()) << "recovering";
-    EXPECT_EQ(gauge->recoverPlays, 1);
-    gauge->StopRecover();
-    EXPECT_TRUE(holder.IsLifeGaugeIdle());
 
-    // The update hands the gauge the stored step and the attention.
+    // The update hands the gauge the stored step (the timer after the
+    // Finder went down falls by it) and the attention; the recover ends
+    // with its animation (none without panes).
     Game::Player::PlayerObject* player = Player();
     ASSERT_NE(player, nullptr);
     holder.SetFrameStep(nullptr, 0.25f);
+    player->RaiseFinder();
+    ingame.Update();
+    EXPECT_TRUE(holder.IsLifeGaugeIdle());
+    player->LowerFinder();
+    ingame.Update();
+    EXPECT_EQ(gauge->GetLowerTimer(), 1.0f);
     player->SetWetness(0.9f);
     EncounterGhostAppears();
     ingame.Update();
-    EXPECT_EQ(gauge->updates, 1);
-    EXPECT_EQ(gauge->lastStep, 0.25f);
-    EXPECT_TRUE(gauge->lastAttention);
+    EXPECT_EQ(gauge->GetLowerTimer(), 0.75f);
+    EXPECT_TRUE(ingame.HasAttention());
     player->SetWetness(0.5f);
     ingame.Update();
-    EXPECT_FALSE(gauge->lastAttention);
+    EXPECT_FALSE(ingame.HasAttention());
 
     // Without the in-game layout the holder answers idle.
     Event2D_Test empty;
