@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Layout {
 
@@ -52,6 +53,20 @@ static_assert(offsetof(FinderHudRecord, wetLevel) == 44);
 static_assert(offsetof(FinderHudRecord, grade) == 68);
 static_assert(offsetof(FinderHudRecord, padValues) == 104);
 static_assert(offsetof(FinderHudRecord, burstRunning) == 112);
+// Copied whole into the main layout and into every part's update.
+static_assert(std::is_trivially_copyable_v<FinderHudRecord>);
+
+// The name the HUD's parts take the record under: one record, two names.
+using FinderHudState = FinderHudRecord;
+
+// What the main layout holds before the first record: all 0 but the enemy
+// gauge, which is allowed until a feed says otherwise.
+inline FinderHudState InitialFinderHudState()
+{
+    FinderHudState state;
+    state.enemyGauge = 1;
+    return state;
+}
 
 // The rating of one shot, in the rating panel's order.
 struct FinderRatingRecord {

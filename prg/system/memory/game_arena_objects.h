@@ -14,10 +14,10 @@
 
 namespace System {
 
+// The same in any arena (null: none).
 template <class T, class... Args>
-T* NewInGameArena(const qmgl::S_ALLOCATION_TAG* tag, Args&&... args)
+T* NewInArena(qmgl::IMemoryAllocator* arena, const qmgl::S_ALLOCATION_TAG* tag, Args&&... args)
 {
-    qmgl::IMemoryAllocator* arena = get_game_allocator();
     void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(T), alignof(T), tag) : nullptr;
     if (memory == nullptr) {
         OnAllocationFailure();
@@ -26,16 +26,28 @@ T* NewInGameArena(const qmgl::S_ALLOCATION_TAG* tag, Args&&... args)
     return ::new (memory) T(std::forward<Args>(args)...);
 }
 
+template <class T, class... Args>
+T* NewInGameArena(const qmgl::S_ALLOCATION_TAG* tag, Args&&... args)
+{
+    return NewInArena<T>(get_game_allocator(), tag, std::forward<Args>(args)...);
+}
+
 // Null does nothing. T is the object's own type or a base with a virtual
 // destructor.
 template <class T>
-void DeleteInGameArena(T* object)
+void DeleteInArena(qmgl::IMemoryAllocator* arena, T* object)
 {
     if (object == nullptr)
         return;
     object->~T();
-    if (qmgl::IMemoryAllocator* arena = get_game_allocator())
+    if (arena != nullptr)
         arena->Free(object);
+}
+
+template <class T>
+void DeleteInGameArena(T* object)
+{
+    DeleteInArena(get_game_allocator(), object);
 }
 
 }  // namespace System
