@@ -5,6 +5,7 @@
 #include "game/story/event_script/opcodes_player.h"
 #include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/world_opcodes.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -18,6 +19,8 @@ struct Table {
         InstallPlayerHandlers(entries);
         InstallSelectionHandlers(entries);
         InstallConditionHandlers(entries);
+        InstallCameraHandlers(entries);
+        InstallMessageHandlers(entries);
     }
 };
 
