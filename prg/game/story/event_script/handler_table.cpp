@@ -2,6 +2,8 @@
 
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/opcodes_sound.h"
+#include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_opcodes.h"
 
 namespace Game::Story::EventScript {
@@ -13,6 +15,8 @@ struct Table {
     {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
+        InstallSoundHandlers(entries);
+        InstallWorldHandlers(entries);
         InstallConditionHandlers(entries);
     }
 };
