@@ -4,6 +4,8 @@
 #include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/opcodes_player.h"
 #include "game/story/event_script/opcodes_selection.h"
+#include "game/story/event_script/opcodes_sound.h"
+#include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/world_opcodes.h"
 
@@ -18,6 +20,8 @@ struct Table {
         InstallCoreHandlers(entries);
         InstallPlayerHandlers(entries);
         InstallSelectionHandlers(entries);
+        InstallSoundHandlers(entries);
+        InstallWorldHandlers(entries);
         InstallConditionHandlers(entries);
         InstallCameraHandlers(entries);
         InstallMessageHandlers(entries);

@@ -1,0 +1,90 @@
+// The world rows: items and records (145-148, 151), the empty 163 and the
+// event collisions (328, 329).
+#include "game/story/event_script/opcodes_world.h"
+
+#include <cstdint>
+
+#include "game/story/data_manage.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/script_operands.h"
+#include "game/story/event_script/script_thread.h"
+#include "item/item_state.h"
+
+namespace Game::Story::EventScript {
+namespace {
+
+Item::ItemState* Items() { return Item::ItemState::GetInstance(); }
+
+uint32_t GiveItem(ScriptThread* thread)
+{
+    Items()->AddItemCount(thread->GetOperand(1), thread->GetOperand(2));
+    return kResultAdvance;
+}
+
+uint32_t TakeItem(ScriptThread* thread)
+{
+    // Negated in 64 bits: the most negative amount would not turn positive.
+    const int64_t amount = -static_cast<int64_t>(thread->GetOperand(2));
+    const int32_t delta = amount > INT32_MAX ? INT32_MAX : static_cast<int32_t>(amount);
+    Items()->AddItemCount(thread->GetOperand(1), delta);
+    return kResultAdvance;
+}
+
+uint32_t ClearItem(ScriptThread* thread)
+{
+    Items()->SetItemCount(thread->GetOperand(1), 0);
+    return kResultAdvance;
+}
+
+uint32_t MarkCollected(ScriptThread* thread)
+{
+    Items()->SetCollectionObtained(thread->GetOperand(1), 1);
+    return kResultAdvance;
+}
+
+uint32_t ObtainRecordB(ScriptThread* thread)
+{
+    const int32_t record = thread->GetOperand(1);
+    if (Item::ItemState::IsValidMemoIndex(record))
+        Items()->SetMemoObtained(record, 1);
+    return kResultAdvance;
+}
+
+uint32_t WorldNoEffect(ScriptThread*) { return kResultAdvance; }
+
+uint32_t PlaceEventCollision(ScriptThread* thread)
+{
+    const ScriptOperands operands(thread);
+    // A box index outside the table names no record: nothing is added.
+    // A present id keeps the collision it has (the map's own rule).
+    if (const EventBox* box = operands.Box(2))
+        EventScriptControl::GetInstance()->AddEventCollision(operands.Int(1), *box, operands.Flag(3),
+                                                             operands.Flag(4), operands.Flag(5));
+    return kResultAdvance;
+}
+
+uint32_t DropEventCollision(ScriptThread* thread)
+{
+    EventScriptControl::GetInstance()->RemoveEventCollision(thread->GetOperand(1));
+    return kResultAdvance;
+}
+
+}  // namespace
+
+void InstallWorldHandlers(HandlerEntry* table)
+{
+    static constexpr OpcodeRow kRows[] = {
+        {kOpGiveItem, GiveItem},
+        {kOpTakeItem, TakeItem},
+        {kOpClearItem, ClearItem},
+        {kOpMarkCollected, MarkCollected},
+        {kOpObtainRecordB, ObtainRecordB},
+        {kOpWorldNoEffect, WorldNoEffect},
+        {kOpPlaceEventCollision, PlaceEventCollision},
+        {kOpDropEventCollision, DropEventCollision},
+    };
+    InstallOpcodeRows(table, kRows);
+}
+
+}  // namespace Game::Story::EventScript
