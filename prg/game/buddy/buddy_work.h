@@ -125,6 +125,10 @@ public:
     // the companion's position (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
+    // What the event scripts set on the companion.
+    uint8_t scriptMark = 1;
+    int32_t scriptValue = -1;
+    float scriptRatio = 0.0f;  // 0 .. 1
 
 private:
     void UpdateFootwear(Character::CharacterObject& character);

@@ -400,6 +400,23 @@ public:
     bool GetAction45Flag() const { return action45Flag != 0; }
     void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
+    // What the event scripts set on the player (what the marks, the sign,
+    // the display mode and its rates mean is read elsewhere).
+    struct ScriptState {
+        bool markA = false;
+        bool markB = false;
+        bool markC = false;
+        bool markD = false;
+        bool markE = false;
+        bool fullWet = false;  // the wet factor's full value while set
+        float sign = 1.0f;     // +1 or -1
+        int32_t displayMode = 0;
+        float displayRates[3] = {0.0f, 0.0f, 0.0f};  // +0.1 or -0.1 per step
+        bool pointValid = false;
+        Math::Vector4 point{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    ScriptState script;
+
 private:
     static constexpr int32_t kSenseComplete = 35;
 

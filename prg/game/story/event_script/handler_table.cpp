@@ -2,9 +2,12 @@
 
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/opcodes_player.h"
+#include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/opcodes_sound.h"
 #include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/world_opcodes.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -15,9 +18,13 @@ struct Table {
     {
         InstallFlowHandlers(entries);
         InstallCoreHandlers(entries);
+        InstallPlayerHandlers(entries);
+        InstallSelectionHandlers(entries);
         InstallSoundHandlers(entries);
         InstallWorldHandlers(entries);
         InstallConditionHandlers(entries);
+        InstallCameraHandlers(entries);
+        InstallMessageHandlers(entries);
     }
 };
 

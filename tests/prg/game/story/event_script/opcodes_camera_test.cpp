@@ -1,0 +1,188 @@
+// The presentation rows: the common fade, the default-camera requests, the
+// camera shake and the vibration.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/scene/prerender_movie_table.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/camera/camera_shake.h"
+#include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/world_opcodes.h"
+#include "support/arena_scope.h"
+#include "support/common_fade_scope.h"
+#include "support/event_script_rig.h"
+#include "support/recording_camera.h"
+#include "system/input/vibrate_manager.h"
+
+namespace {
+
+namespace es = Game::Story::EventScript;
+using Game::Camera::CameraManager;
+using Layout::LayoutCommonFade;
+
+uint32_t RunCameraRow(uint32_t opcode, const std::vector<int32_t>& operands = {})
+{
+    testsupport::SingleInstruction instruction(static_cast<uint16_t>(opcode), operands);
+    return instruction.Run();
+}
+
+// Update steps until the ramp reaches its end alpha (at most `limit`).
+int32_t StepsToSettle(LayoutCommonFade& fade, int32_t limit)
+{
+    const float end = fade.GetState() == LayoutCommonFade::kUncovering ? 0.0f : 255.0f;
+    int32_t steps = 0;
+    while (fade.GetAlpha() != end && steps < limit) {
+        fade.Update();
+        ++steps;
+    }
+    return steps;
+}
+
+TEST(CameraOpcodesTest, FadesRampOverTwoStepsPerTickAtTheirPriority)
+{
+    testsupport::ArenaScope arenas;
+    struct Case {
+        uint32_t opcode;
+        int32_t onTop;
+        int32_t ticks;
+        int32_t state;   // after the ramp
+        int32_t colour;  // for the covers
+        int32_t priority;
+    };
+    const Case cases[] = {
+        {es::kOpFadeOutBlack, 1, 15, LayoutCommonFade::kCovered, LayoutCommonFade::kBlack, 12},
+        {es::kOpFadeOutWhite, 0, 15, LayoutCommonFade::kCovered, LayoutCommonFade::kWhite, 5},
+        {es::kOpFadeOutWhite, 1, 3, LayoutCommonFade::kCovered, LayoutCommonFade::kWhite, 12},
+        {es::kOpFadeIn, 1, 15, LayoutCommonFade::kIdle, -1, 12},
+        {es::kOpFadeIn, 0, 4, LayoutCommonFade::kIdle, -1, 5},
+    };
+    for (const Case& c : cases) {
+        testsupport::CommonFadeScope fades;
+        LayoutCommonFade& fade = fades.Fade();
+        if (c.opcode == es::kOpFadeIn)
+            fade.StartFadeOutBlack(0, 0);  // covered at once
+        EXPECT_EQ(RunCameraRow(c.opcode, {c.onTop, c.ticks}), es::kResultAdvance) << c.opcode;
+        EXPECT_EQ(fade.drawPriority, c.priority) << c.opcode;
+        EXPECT_EQ(StepsToSettle(fade, 1000), 2 * c.ticks) << c.opcode << " ticks " << c.ticks;
+        fade.Update();  // the step after the ramp settles the state
+        EXPECT_EQ(fade.GetState(), c.state) << c.opcode;
+        if (c.colour >= 0) {
+            EXPECT_EQ(fade.GetColour(), c.colour) << c.opcode;
+        }
+    }
+    // Without a fade layout every fade row only goes on.
+    for (uint32_t opcode : {es::kOpFadeIn, es::kOpFadeOutBlack, es::kOpFadeOutWhite, es::kOpFadeOutForMovie,
+                            es::kOpResetFade}) {
+        EXPECT_EQ(RunCameraRow(opcode, {1, 1, 1}), es::kResultAdvance) << opcode;
+    }
+}
+
+// The movie's fade colour picks the cover; an id without a row takes the
+// table's fallback row (index 1); other colours fade nothing.
+TEST(CameraOpcodesTest, MovieFadeFollowsTheMovieTable)
+{
+    testsupport::ArenaScope arenas;
+    static Game::PrerenderMovieInfo rows[] = {
+        {10, 0, -1, Game::kFadeBlack, 0, 0, 0.0f, 0.0f, 0.0f},
+        {11, 0, -1, Game::kFadeWhite, 0, 0, 0.0f, 0.0f, 0.0f},
+        {12, 0, -1, Game::kFadeNone, 0, 0, 0.0f, 0.0f, 0.0f},
+    };
+    Game::SetPrerenderMovieTable(rows, 3);
+    struct Case {
+        int32_t movie;
+        bool covers;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {10, true, LayoutCommonFade::kBlack},
+        {11, true, LayoutCommonFade::kWhite},
+        {999, true, LayoutCommonFade::kWhite},  // the fallback row
+        {12, false, 0},
+    };
+    for (const Case& c : cases) {
+        testsupport::CommonFadeScope fades;
+        EXPECT_EQ(RunCameraRow(es::kOpFadeOutForMovie, {c.movie, 0, 5}), es::kResultAdvance);
+        EXPECT_EQ(fades.Fade().GetState() != LayoutCommonFade::kIdle, c.covers) << c.movie;
+        if (c.covers) {
+            EXPECT_EQ(fades.Fade().GetColour(), c.colour) << c.movie;
+            EXPECT_EQ(fades.Fade().drawPriority, es::kScriptFadePriority);
+            EXPECT_EQ(StepsToSettle(fades.Fade(), 1000), 10) << c.movie;
+        }
+    }
+    Game::SetPrerenderMovieTable(nullptr, 0);
+
+    testsupport::CommonFadeScope fades;
+    fades.Fade().StartFadeOutWhite(0, 12);
+    EXPECT_EQ(RunCameraRow(es::kOpResetFade), es::kResultAdvance);
+    EXPECT_EQ(fades.Fade().GetState(), LayoutCommonFade::kIdle);
+    EXPECT_EQ(fades.Fade().GetAlpha(), 0.0f);
+}
+
+class CameraRequestOpcodesTest : public ::testing::Test {
+protected:
+    void SetUp() override { CameraManager::Reset(); }
+    void TearDown() override
+    {
+        CameraManager::Reset();
+        Game::Camera::CameraShake::StopAll();
+    }
+    testsupport::ArenaScope m_arenas;
+};
+
+// 366 and 367 return to the default camera, blending unless operand 2 is
+// 2; 166 does so only from the fixed camera.
+TEST_F(CameraRequestOpcodesTest, DefaultCameraRequestsKeepTheBlendMark)
+{
+    struct Case {
+        uint32_t opcode;
+        int32_t modeFlag;
+        bool blend;
+    };
+    const Case cases[] = {
+        {es::kOpDefaultCamera, 0, true},    {es::kOpDefaultCamera, 1, true},
+        {es::kOpDefaultCamera, 2, false},   {es::kOpDefaultCameraAlt, 2, false},
+        {es::kOpDefaultCameraAlt, 3, true},
+    };
+    for (const Case& c : cases) {
+        CameraManager::Reset();
+        EXPECT_EQ(RunCameraRow(c.opcode, {7, c.modeFlag}), es::kResultAdvance);
+        EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeDefault) << c.opcode;
+        EXPECT_EQ(CameraManager::GetPendingRequest().blendFromPrevious, c.blend) << c.opcode << " " << c.modeFlag;
+    }
+
+    CameraManager::Reset();
+    EXPECT_EQ(RunCameraRow(es::kOpEndFixedCamera), es::kResultAdvance);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeNone) << "no fixed camera runs";
+
+    testsupport::RecordingCamera fixed(Game::Camera::kCameraModeFixed);
+    testsupport::ModeCameraScope scope(Game::Camera::kCameraModeFixed, &fixed);
+    Game::Camera::CameraRequest request(Game::Camera::kCameraModeFixed);
+    CameraManager::PostRequest(request);
+    CameraManager::ApplyPendingRequest(false);
+    ASSERT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeFixed);
+    EXPECT_EQ(RunCameraRow(es::kOpEndFixedCamera), es::kResultAdvance);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeDefault);
+    EXPECT_TRUE(CameraManager::GetPendingRequest().blendFromPrevious);
+}
+
+TEST_F(CameraRequestOpcodesTest, ShakeVibrationAndTheEmptyRow)
+{
+    Game::Camera::CameraShake::StopAll();
+    EXPECT_EQ(RunCameraRow(es::kOpShakeCamera, {0, 12}), es::kResultAdvance);
+    EXPECT_EQ(Game::Camera::CameraShake::GetSlot(0).remaining, 24.0f) << "two frames per tick";
+    EXPECT_EQ(RunCameraRow(es::kOpShakeCamera, {30, 12}), es::kResultAdvance) << "a preset outside the table";
+    EXPECT_TRUE(Game::Camera::CameraShake::GetSlot(1).IsFree());
+
+    System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance();
+    vibrate->Reset();
+    EXPECT_EQ(RunCameraRow(es::kOpVibrate, {3}), es::kResultAdvance);
+    EXPECT_TRUE(vibrate->IsChannelActive(0));
+    EXPECT_EQ(vibrate->GetChannelPatternId(0), 3);
+    vibrate->Reset();
+
+    EXPECT_EQ(RunCameraRow(es::kOpCameraNoEffect, {1, 2}), es::kResultAdvance);
+}
+
+}  // namespace
