@@ -346,6 +346,8 @@ public:
     // while she is seen. SetFlagBit5 puts a wandering or watching enemy into
     // combat.
     static void SetSneakMode(CharacterObject* character, int32_t mode);
+    // The event scripts' name for the sneak mode: the act mode.
+    static void SetActMode(CharacterObject* character, int32_t mode) { SetSneakMode(character, mode); }
     static void UpdateSneakMode(CharacterObject* character, float dt);
     static void EnableSneakWander(CharacterObject* character, bool on);
     static void SetFlagBit5(CharacterObject* character, bool on);

@@ -36,7 +36,14 @@ public:
     const PhotoRatingRecord& GetLastRecord() const { return m_last; }
     int32_t GetLastMode() const { return m_mode; }
     int32_t GetShownCount() const { return m_shown; }
-    void Reset() { *this = LayoutPhotoRating{}; }
+
+    // The rating leaves the screen at once (the Finder was lowered); the
+    // ghost's name card stays.
+    void Reset() { ++resets; }
+    // The rating starts leaving (the Finder HUD was hidden).
+    void Close() { ++closes; }
+    int32_t resets = 0;
+    int32_t closes = 0;
 
     // The ghost's name card after a photo of an event ghost; showing until
     // hidden and its closing animation has run (the shell closes at once

@@ -446,6 +446,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             }
             ghost->hitPoints = std::clamp(remaining, 0, ghost->maxHitPoints);
             ghost->lastDamage = static_cast<int32_t>(damage);
+            Character::CharacterObject::SetFlagBit5(ghost, true);  // damage pending
             if (ghost->stopTimer > 0.0f)
                 ghost->ClearStop();
             Battle::HitParticleManager::GetInstance()->Emit(ghost, joint, kJointOrigin,
@@ -561,7 +562,8 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     if (tint >= 0)
         Graphics::PostEffect::Request(kShotTint, tint, kShotEffectPriority, 0.0f);
 
-    subject = ChooseShotSubject(characterCircles, gripSubject);
+    subject = ChooseShotSubject(characterCircles, gripSubject, &subjectId);
+    const PhotoEventResult events = TakePhotoEvents(player, view, burstShot);
 
     // Fragments in the frame are taken.
     for (NormalFragmentTargetCircle* circle : fragmentCircles)
@@ -588,12 +590,17 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         photoKind = hintKind;
     else if (chainActive)
         photoKind = 1;
+    else if (events.eventShot)
+        photoKind = 6;
     else if (grade == kGradeFullLock && !hintHit)
         photoKind = 2;
     else if (!targets.empty())
         photoKind = 3;
-    else if (LocksABystander(characterCircles))
-        photoKind = 4;
+    if (photoKind == 0) {
+        NotifyCompanionOfLock();
+        if (LocksABystander(characterCircles) || events.targetSetReset)
+            photoKind = 4;
+    }
     if (photoKind == 7 && custom->GetEquippedFilm() == 4)
         System::UnlockAchievement(kAchievementFilmFourHint);
     if (photoKind == 4) {
@@ -605,7 +612,9 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         repeatSubjectCount = 0;
     }
 
-    score = ComputeShotScore(power, damageSum != 0.0f, bonusFlags, 0.0f, subjectBonus, statusCount);
+    // A hint point's own kind 4 leaves the event points out.
+    const float eventPoints = hintKind == 4 ? 0.0f : events.points;
+    score = ComputeShotScore(power, damageSum != 0.0f, bonusFlags, eventPoints, subjectBonus, statusCount);
     if (player->IsScoreSuppressed()) {
         score = 0.0f;
     } else if (score > 0.0f) {

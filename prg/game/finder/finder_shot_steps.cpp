@@ -3,6 +3,9 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/character_types.h"
+#include "game/buddy/buddy_character.h"
+#include "game/direction/photo_event_data_manager.h"
+#include "game/direction/photo_phase_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_photograph.h"
@@ -19,6 +22,14 @@ constexpr uint32_t kSubjectPhotographedFlag = 0x10000000;
 // and those an event already scored.
 constexpr uint32_t kScoredByEventFlag = 0x40000;
 constexpr uint32_t kPhotoEventSubjectFlag = 0x4000000;
+// An event subject whose event leaves the photo kind alone.
+constexpr uint32_t kQuietEventFlag = 0x8000000;
+// Set on a subject whose event a shot took.
+constexpr uint32_t kEventTakenFlag = 0x80000000;
+// Event points per unit of near-curve lock power: 1000 x 0.125.
+constexpr float kEventPointsPerPower = 1000.0f * 0.125f;
+// The target-set layout a photographed bystander goes back to.
+constexpr int32_t kBystanderLayout = 0;
 
 bool AnyEntryLockedOn(const Character::CharacterObject* character)
 {
@@ -42,23 +53,32 @@ int32_t BestScorePlace(const PlayerObject* player)
 }  // namespace
 
 Character::CharacterObject* ChooseShotSubject(const std::vector<NormalCharacterTargetCircle*>& circles,
-                                              Character::CharacterObject* gripSubject)
+                                              Character::CharacterObject* gripSubject, int32_t* subjectId)
 {
+    Character::CharacterObject* nearestEvent = nullptr;
     Character::CharacterObject* nearestEnemy = nullptr;
     Character::CharacterObject* nearestOther = nullptr;
-    float enemyDistance = 0.0f, otherDistance = 0.0f;
+    float eventDistance = 0.0f, enemyDistance = 0.0f, otherDistance = 0.0f;
+    *subjectId = -1;
     for (NormalCharacterTargetCircle* circle : circles) {
         Character::CharacterObject* character = circle->GetSubject();
         if (character == nullptr || circle->GetLockLevel() < TargetCircleBase::kLevelTracked)
             continue;
         character->flags |= kSubjectPhotographedFlag;
         const float distance = circle->GetDistanceFromCentre();
+        if ((character->flags & kPhotoEventSubjectFlag) != 0 &&
+            (nearestEvent == nullptr || distance < eventDistance))
+            nearestEvent = character, eventDistance = distance;
         if ((character->flags & kSubjectEnemyFlag) != 0) {
             if (nearestEnemy == nullptr || distance < enemyDistance)
                 nearestEnemy = character, enemyDistance = distance;
         } else if (nearestOther == nullptr || distance < otherDistance) {
             nearestOther = character, otherDistance = distance;
         }
+    }
+    if (nearestEvent != nullptr) {
+        *subjectId = nearestEvent->photoEventId;
+        return nearestEvent;
     }
     if (gripSubject != nullptr) {
         gripSubject->flags |= kSubjectPhotographedFlag;
@@ -77,6 +97,62 @@ bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
             return true;
     }
     return false;
+}
+
+PhotoEventResult TakePhotoEvents(const PlayerObject* player, const qmgl::CCamera* view, bool burst)
+{
+    PhotoEventResult result;
+    const int32_t place = BestScorePlace(player);
+    const Direction::PhotoEventDataManager* events = Direction::PhotoEventDataManager::GetInstance();
+    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+    while (Character::CharacterObject* c = walk.Next()) {
+        if ((c->flags & kPhotoEventSubjectFlag) == 0 || c->photoEventId < 0)
+            continue;
+        const int32_t entry = events->FindEntry(c->photoEventId)->ghostIndex;
+        bool locked = false;
+        for (Battle::TargetEntry* const* at = c->targetSet.Begin(); at != c->targetSet.End(); ++at) {
+            if (!(*at)->IsLockedOn())
+                continue;
+            locked = true;
+            auto* circle = static_cast<CharacterTargetCircle*>((*at)->GetTargetCircle());
+            const int32_t points = static_cast<int32_t>(circle->ComputeLockPower(view, true) * kEventPointsPerPower);
+            result.points += static_cast<float>(points);
+            if (entry >= 0 && points > 0 &&
+                static_cast<uint32_t>(points) > Layout::GhostDataManager::GetBestScore(entry)) {
+                Layout::GhostDataManager::UpdateBestScore(entry, static_cast<uint32_t>(points));
+                if (place >= 0)
+                    Layout::GhostDataManager::SetRecordLocation(entry, place);
+            }
+        }
+        if (!locked)
+            continue;
+        Direction::PhotoPhaseManager::GetInstance()->StartEvent(c->photoEventId, burst);
+        c->flags &= ~kPhotoEventSubjectFlag;
+        c->photoEventId = -1;
+        c->flags |= kScoredByEventFlag;
+        if ((c->flags & kQuietEventFlag) == 0)
+            result.eventShot = true;
+        if ((c->flags & kSubjectEnemyFlag) == 0 && Character::HasNoTraits(static_cast<uint32_t>(c->GetType()))) {
+            c->targetSet.Setup(kBystanderLayout);
+            result.targetSetReset = true;
+        }
+        c->flags |= kEventTakenFlag;
+    }
+    return result;
+}
+
+void NotifyCompanionOfLock()
+{
+    Buddy::BuddyWork* work = Buddy::GetBuddyWork();
+    if (work == nullptr || work->character == nullptr)
+        return;
+    const Battle::TargetSet& set = work->character->targetSet;
+    for (Battle::TargetEntry* const* at = set.Begin(); at != set.End(); ++at) {
+        if ((*at)->IsLockedOn()) {
+            work->ReactToFinderShot();
+            return;
+        }
+    }
 }
 
 void UpdateBestScores(const PlayerObject* player, float score, const Character::CharacterObject* gripSubject)

@@ -81,6 +81,7 @@ constexpr int32_t kKindNone = 0;
 constexpr int32_t kKindSpecial = 1;
 constexpr int32_t kKindHit = 3;
 constexpr int32_t kKindBystander = 4;
+constexpr int32_t kKindEvent = 6;
 constexpr int32_t kKindHint = 7;
 constexpr int32_t kLastHintKind = 10;
 // A hint point's circle at this level is locked on.
@@ -141,7 +142,7 @@ void AltFinderState::PlaceLockEffects() const
 }
 
 void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CCollisionWorld* /*world*/,
-                                  const qmgl::CCamera* /*view*/)
+                                  const qmgl::CCamera* view)
 {
     subject = nullptr;
     subjectId = -1;
@@ -184,13 +185,16 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
             h = std::max(0.0f, std::floor(u - u * static_cast<float>(ghost->damageReduction) / 100.0f));
         }
 
+        if (h > 0.0f)
+            Character::CharacterObject::SetFlagBit5(ghost, true);  // damage pending
+
         const int32_t remaining = ghost->spirit - static_cast<int32_t>(h);
         if (remaining < 1 || special || full) {
             ghost->flags |= kBrokenFlag;
             ghost->spirit = ghost->maxSpirit;
             ghost->ApplyStop(std::max(special ? kSpecialStopSeconds : kPlainStopSeconds, kStopPerDamage * h),
                              kBreakStopFactor);
-            ghost->sneakMode = kBrokenActMode;
+            Character::CharacterObject::SetSneakMode(ghost, kBrokenActMode);
             ghost->flags &= ~kGuardedFlag;
             ghost->effects.Stop(kAltGuardEffect);
             ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
@@ -220,7 +224,8 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
     else if (gripBroken)
         Graphics::PostEffect::Request(kAltTintCategory, kAltBreakTint, kAltShotPriority, 0.0f);
 
-    subject = ChooseShotSubject(characterCircles, nullptr);
+    subject = ChooseShotSubject(characterCircles, nullptr, &subjectId);
+    const PhotoEventResult events = TakePhotoEvents(player, view, false);
 
     // Hint points whose whole circle is in the frame and complete.
     int32_t hintKind = 0;
@@ -259,13 +264,12 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         if (circle->GetLockLevel() >= TargetCircleBase::kLevelTracked)
             circle->MarkFragmentCaptured();
 
-    // No photo events reach the kind-3 Finder's characters yet: their
-    // points are 0.
-    const float eventPoints = 0.0f;
-    float bonus = eventPoints;
+    float bonus = events.points;
     if (hintKind < 1) {
         if (special)
             photoKind = kKindSpecial;
+        else if (events.eventShot)
+            photoKind = kKindEvent;
         else if (plainHint)
             photoKind = kKindHint;
         else if (!hits.empty())
@@ -275,8 +279,11 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         if (hintKind == kKindBystander)
             bonus = 0.0f;
     }
-    if (photoKind == kKindNone && (LocksABystander(characterCircles) || companionHint))
-        photoKind = kKindBystander;
+    if (photoKind == kKindNone) {
+        NotifyCompanionOfLock();
+        if (LocksABystander(characterCircles) || companionHint || events.targetSetReset)
+            photoKind = kKindBystander;
+    }
 
     score = (damageSum != 0.0f ? power : 0.0f) * 10.0f + bonus;
     if (player->IsScoreSuppressed()) {

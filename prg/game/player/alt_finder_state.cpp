@@ -123,6 +123,9 @@ void AltFinderState::OnRaised()
     FilamentManager::GetInstance()->Clear();
     playerHeld = false;
     hudVisible = false;
+    // The HUD's reset is its notice of a freshly raised Finder.
+    if (hudLayout != nullptr)
+        hudLayout->Reset();
     StartFinderVibration(AltVibration(), FinderVibration::Raise);
     Sound::SePlayParam param;
     param.Init();
@@ -152,6 +155,8 @@ void AltFinderState::OnLowered()
     postEffectCountdown = 0;
     CancelRequests();
     hits.clear();
+    if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
+        rating->Reset();
     if (hudLayout != nullptr)
         hudLayout->Clear();
 }
@@ -213,6 +218,9 @@ void AltFinderState::SetHudVisible(bool visible)
 {
     if (hudLayout != nullptr)
         hudLayout->SetHudVisible(visible);
+    if (hudVisible && !visible)
+        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
+            rating->Close();
     hudVisible = visible;
 }
 
@@ -260,7 +268,8 @@ void AltFinderState::FeedHud(PlayerObject* player)
         rating.photoKind = photoKind;
         rating.score = static_cast<int32_t>(score);
         rating.powerTimesTen = static_cast<int32_t>(power * 10.0f);
-        Layout::GetPhotoRating()->Show(rating, false);
+        if (Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating(); panel != nullptr)
+            panel->Show(rating, false);
     }
 }
 

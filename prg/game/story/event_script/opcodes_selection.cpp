@@ -333,6 +333,13 @@ uint32_t PlayMotionFrom(ScriptThread* thread)
         thread, [&](Character::CharacterObject& c) { c.animation.PlayMotion(motion, 0, start, 1.0f, blend); });
 }
 
+uint32_t ChangeActMode(ScriptThread* thread)
+{
+    const int32_t mode = ScriptOperands(thread).Int(1);
+    return EachSelectedCharacter(
+        thread, [&](Character::CharacterObject& c) { Character::CharacterObject::SetActMode(&c, mode); });
+}
+
 uint32_t EndStop(ScriptThread* thread)
 {
     return EachSelectedCharacter(thread, [](Character::CharacterObject& c) { c.ClearStop(); });
@@ -375,6 +382,7 @@ void InstallSelectionHandlers(HandlerEntry* table)
         {kOpSetMark27, SetSelectedBit<kCharacterMark27Bit>},
         {kOpSetMark18, SetSelectedBit<kCharacterMark18Bit>},
         {kOpFreezeB, FreezeB},
+        {kOpChangeActMode, ChangeActMode},
         {kOpEndStop, EndStop},
         {kOpEndSlow, EndSlow},
         {kOpFreezeEnemies, FreezeEnemies},

@@ -32,6 +32,7 @@ constexpr uint32_t kOpStopBehavior = 75;
 constexpr uint32_t kOpSetMark27 = 78;
 constexpr uint32_t kOpSetMark18 = 81;
 constexpr uint32_t kOpFreezeB = 85;
+constexpr uint32_t kOpChangeActMode = 89;
 constexpr uint32_t kOpEndStop = 90;
 constexpr uint32_t kOpEndSlow = 91;
 constexpr uint32_t kOpFreezeEnemies = 102;

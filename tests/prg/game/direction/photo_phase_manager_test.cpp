@@ -45,7 +45,7 @@ protected:
     PhotoPhaseTest()
     {
         Game::Direction::SetDirectionIo(&io);
-        Layout::GetPhotoRating()->Reset();
+        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
         Layout::SetHintPicture(&picture);
         window.Setup();
         Layout::SetIngameTextWindow(&window);
@@ -57,7 +57,7 @@ protected:
         phases->Clear();
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetHintPicture(nullptr);
-        Layout::GetPhotoRating()->Reset();
+        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
         Game::Direction::SetDirectionIo(nullptr);
     }
     // Updates until the queue is empty (at most `limit`); the count.

@@ -37,7 +37,7 @@ protected:
         player->RaiseFinder();
         Finder().hudLayout = &hud;
         Game::SearchObject::Destroy();
-        Layout::GetPhotoRating()->Reset();
+        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
         Layout::SetFilamentLayout(nullptr);
         Game::FilamentManager::GetInstance()->Begin();
         Game::SearchObject::Destroy();
-        Layout::GetPhotoRating()->Reset();
+        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
     }
     FinderState& Finder() { return player->GetFinder(); }
     Character::CharacterObject* Ghost(int32_t life, int32_t maximum = 600, uint16_t id = 0)

@@ -14,6 +14,9 @@
 #include "character/character_push.h"
 #include "qmgl/model/camera.h"
 #include "character/character_types.h"
+#include "game/direction/after_photo_tables.h"
+#include "game/direction/photo_event_data_manager.h"
+#include "game/direction/photo_phase_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/fragment_target_circle.h"
 #include "item/fragment.h"
@@ -106,6 +109,7 @@ TEST_F(ShotEvaluationTest, DamageFollowsTheFormulasAndTheDefence)
         EXPECT_EQ(Finder().grade, c.grade);
         EXPECT_EQ(ghost->hitPoints, 600 - static_cast<int32_t>(c.damage));
         EXPECT_EQ(ghost->lastDamage, static_cast<int32_t>(c.damage));
+        EXPECT_EQ((ghost->flags & 0x20) != 0, c.damage > 0.0f) << "damage pending only with damage";
         Character::CharacterManager::ReleaseCharacter(ghost);
     }
 }
@@ -295,6 +299,44 @@ TEST_F(ShotEvaluationTest, BystanderPortraitsAreKindFour)
     EXPECT_EQ(Finder().photoKind, 0);
     EXPECT_EQ(Finder().repeatSubjectCount, 0);
     Finder().ClearTargetCircles();
+}
+
+// A photo-event subject in the frame becomes the subject with its event
+// id, scores its locked part and starts its event: a photo of kind 6.
+TEST_F(ShotEvaluationTest, APhotoEventSubjectIsTheSubjectAndScoresItsEvent)
+{
+    Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
+    Game::Direction::PhotoEventDataManager::GetInstance()->Build();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    Character::CharacterObject* other = Ghost(0);
+    ASSERT_NE(other, nullptr);
+    const int32_t eventId = Game::Direction::MakeEventId(258, 2);
+    ghost->flags |= 0x4000000;
+    ghost->photoEventId = eventId;
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(ghost, ghost->targetSet.GetEntry(0));
+    NormalCharacterTargetCircle* otherCircle = Finder().AddCharacterCircle(other, other->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    ASSERT_NE(otherCircle, nullptr);
+    circle->SetLockLevel(3);
+    otherCircle->SetLockLevel(3);
+    qmgl::CCamera view;
+    view.eye = Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f};
+    const int32_t points = static_cast<int32_t>(circle->ComputeLockPower(&view, true) * 125.0f);
+    ASSERT_GT(points, 0);
+    Finder().EvaluateShot(player, true, nullptr, &view);
+    EXPECT_EQ(Finder().subject, ghost);
+    EXPECT_EQ(Finder().subjectId, eventId);
+    EXPECT_EQ(Finder().photoKind, 6);
+    EXPECT_FLOAT_EQ(Finder().score, static_cast<float>(points));
+    EXPECT_EQ(Game::Direction::PhotoPhaseManager::GetInstance()->GetPhase(),
+              Game::Direction::PhotoPhaseManager::kPhaseEvent);
+    EXPECT_EQ(ghost->photoEventId, -1);
+    EXPECT_NE(ghost->flags & 0x40000, 0u);
+    Finder().ClearTargetCircles();
+    Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    Character::CharacterManager::ReleaseCharacter(other);
 }
 
 TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)

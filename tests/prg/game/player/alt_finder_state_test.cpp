@@ -4,22 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "../finder/finder_rig.h"
 #include "character/character_manager.h"
+#include "act/blackboard_keys.h"
+#include "character/act/act_behavior.h"
 #include "character/character_push.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/camera_shake.h"
+#include "game/direction/after_photo_tables.h"
+#include "game/direction/photo_event_data_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "layout/ghost_data_manager.h"
 #include "layout/layout_photo_rating.h"
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
@@ -55,7 +61,7 @@ protected:
         Game::Camera::CameraShake::StopAll();
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         Character::TakePushLog();
-        Layout::GetPhotoRating()->Reset();
+        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
     }
     AltFinderState& Alt() { return player->GetAltFinder(); }
     // One trigger step, then the pad's edges are forgotten.
@@ -319,6 +325,8 @@ TEST_F(AltFinderTest, AHitThatEmptiesTheGaugeBreaksIt)
     EXPECT_NEAR(ghost->stopTimer, 13.5f, 1e-5f);
     EXPECT_EQ(ghost->stopOverride, 2.5f);
     EXPECT_EQ(ghost->sneakMode, 3);
+    EXPECT_EQ(ghost->sneakAct, 175) << "act mode 3 comes with its own act, not the combat act of the hit";
+    EXPECT_NE(ghost->flags & 0x20, 0u) << "damage pending";
     const std::vector<Character::PushRequest> pushes = Character::TakePushLog();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].character, ghost);
@@ -408,6 +416,7 @@ TEST_F(AltFinderTest, GaugeDamageByCase)
         EXPECT_EQ(ghost->spirit, c.spiritAfter);
         EXPECT_EQ((ghost->flags & 0x40) != 0, c.broken);
         EXPECT_EQ((ghost->flags & 0x80) != 0, c.broken && c.maxSpecial > 0.0f);
+        EXPECT_EQ((ghost->flags & 0x20) != 0, c.damage > 0.0f) << "damage pending only with damage";
         EXPECT_EQ(io.lastShutter[1], c.chargeRatio >= 1.0f);
         if (c.damage == 0.0f) {
             EXPECT_EQ(Alt().score, 0.0f) << "no damage, no power score";
@@ -582,6 +591,142 @@ TEST_F(AltFinderTest, TheAimCorrectionIsNeverTheKindThreeFinders)
     Math::Vector4 a{}, b{};
     EXPECT_FALSE(player->GetAimCorrection(&a, &b, &view, &view));
     EXPECT_EQ(player->GetFinder().aimCorrectionCalls, 0);
+}
+
+// A photo-event subject in the frame is the photo's subject, scores its
+// locked parts, starts its event and leaves it; a bystander's event makes
+// the photo kind 4 and rebuilds its target set.
+TEST_F(AltFinderTest, APhotoEventSubjectScoresAndStartsItsEvent)
+{
+    Game::Direction::PhotoEventDataManager::GetInstance()->Build();
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint32_t flags;
+        int32_t photoKind;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"an enemy's event", 30, 0x10, 6, false},
+        {"a quiet bystander's event", 20, 0x8000000, 4, true},
+    };
+    const int32_t eventId = Game::Direction::MakeEventId(2, 3);  // catalogue entry 0
+    uint16_t id = 120;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
+        Game::Direction::PhotoEventDataManager::GetInstance()->Build();
+        Character::CharacterObject* subject = Character::CharacterManager::CreateCharacter(c.type, id++, 0);
+        ASSERT_NE(subject, nullptr);
+        subject->flags = (subject->flags & ~0x10u) | c.flags | 0x4000000;
+        subject->photoEventId = eventId;
+        Game::Battle::TargetEntry* entry = subject->targetSet.GetEntry(0);
+        ASSERT_NE(entry, nullptr);
+        Game::Player::NormalCharacterTargetCircle* circle = Alt().AddCharacterCircle(subject, entry);
+        ASSERT_NE(circle, nullptr);
+        circle->SetLockLevel(3);
+        qmgl::CCamera view;
+        view.eye = Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f};
+        const int32_t points = static_cast<int32_t>(circle->ComputeLockPower(&view, true) * 125.0f);
+        ASSERT_GT(points, 0);
+        const uint32_t best = Layout::GhostDataManager::GetBestScore(0);
+        // The kind-3 player's characters start on layout 1.
+        const int32_t layoutBefore = subject->targetSet.GetLayoutIndex();
+        ASSERT_NE(layoutBefore, 0);
+        Alt().hits.clear();
+        Alt().power = 0.0f;
+        Alt().EvaluateShot(player, true, nullptr, &view);
+
+        EXPECT_EQ(Alt().subject, subject);
+        EXPECT_EQ(Alt().subjectId, eventId);
+        EXPECT_EQ(Alt().MakeShotFacts(player).subjectId, eventId) << "the photograph carries the event";
+        EXPECT_FLOAT_EQ(Alt().score, static_cast<float>(points)) << "the event points";
+        EXPECT_EQ(Alt().photoKind, c.photoKind);
+        EXPECT_EQ(Game::Direction::PhotoPhaseManager::GetInstance()->GetPhase(),
+                  Game::Direction::PhotoPhaseManager::kPhaseEvent);
+        EXPECT_EQ(Layout::GhostDataManager::GetBestScore(0), std::max(best, static_cast<uint32_t>(points)));
+        EXPECT_EQ(subject->photoEventId, -1);
+        EXPECT_EQ(subject->flags & 0x4000000, 0u);
+        EXPECT_NE(subject->flags & 0x40000, 0u);
+        EXPECT_NE(subject->flags & 0x80000000u, 0u);
+        EXPECT_EQ(subject->targetSet.GetLayoutIndex(), c.reset ? 0 : layoutBefore);
+
+        // The event is taken: the next shot of the same subject scores nothing.
+        Alt().ClearTargetCircles();
+        if (Game::Battle::TargetEntry* again = subject->targetSet.GetEntry(0); again != nullptr) {
+            Alt().AddCharacterCircle(subject, again)->SetLockLevel(3);
+            Alt().EvaluateShot(player, true, nullptr, &view);
+            EXPECT_EQ(Alt().subjectId, -1);
+            EXPECT_EQ(Alt().score, 0.0f);
+        }
+        Alt().ClearTargetCircles();
+    }
+    Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
+}
+
+// A shot of photo kind 0 asks the companion for her reaction when one of
+// her parts is locked on, and only then.
+TEST_F(AltFinderTest, AnEmptyShotTellsTheCompanionOfHerLockedParts)
+{
+    Character::CharacterObject* buddy = Character::CharacterManager::CreateCharacter(3, 140, 0);
+    ASSERT_NE(buddy, nullptr);
+    ASSERT_NE(Game::Buddy::SetBuddyCharacter(buddy), nullptr);
+    buddy->flags &= ~0x10u;
+    Character::ActBehaviorBase host;
+    buddy->behavior = &host;
+    Game::Battle::TargetEntry* entry = buddy->targetSet.GetEntry(0);
+    ASSERT_NE(entry, nullptr);
+    Game::Player::NormalCharacterTargetCircle* circle = Alt().AddCharacterCircle(buddy, entry);
+    ASSERT_NE(circle, nullptr);
+    struct Case {
+        int32_t level;
+        int32_t act;
+    };
+    for (const Case& c : {Case{2, -1}, Case{3, 41}}) {
+        SCOPED_TRACE(c.level);
+        circle->SetLockLevel(c.level);
+        buddy->blackboard.GetInt(Act::Keys::ActMacro) = -1;
+        Alt().hits.clear();
+        Alt().EvaluateShot(player, true, nullptr, nullptr);
+        int32_t act = 0;
+        Character::CharacterObject::GetActRequest(buddy, &act, nullptr);
+        EXPECT_EQ(act, c.act);
+    }
+    Alt().ClearTargetCircles();
+    buddy->behavior = nullptr;
+    Game::Buddy::ClearBuddyCharacter();
+}
+
+// The HUD hears of every raise; the photo rating starts leaving when the
+// HUD goes from shown to hidden and is reset when the Finder is lowered.
+TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
+{
+    Layout::MainFinderLayout hud(nullptr);
+    Layout::SetKind3FinderLayout(&hud);
+    player->BindHud();
+    Layout::SetKind3FinderLayout(nullptr);
+    Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating();
+    *rating = Layout::LayoutPhotoRating{};
+    player->LowerFinder();
+    EXPECT_EQ(rating->resets, 1);
+    player->RaiseFinder();
+    EXPECT_EQ(hud.resets, 1);
+
+    struct Step {
+        bool visible;
+        int32_t closes;
+    };
+    for (const Step& step : {Step{false, 0}, Step{true, 0}, Step{true, 0}, Step{false, 1}, Step{false, 1}}) {
+        Alt().SetHudVisible(step.visible);
+        EXPECT_EQ(hud.hudVisible, step.visible);
+        EXPECT_EQ(rating->closes, step.closes) << step.visible;
+    }
+    player->LowerFinder();
+    EXPECT_EQ(rating->resets, 2);
+    EXPECT_EQ(hud.stateValue, 0);
+    player->RaiseFinder();
+    EXPECT_EQ(hud.resets, 2);
+    Alt().hudLayout = nullptr;
 }
 
 }  // namespace

@@ -285,6 +285,10 @@ TEST_F(OpcodesSelectionTest, MotionsAndEffectEnds)
     EXPECT_EQ(c->slowTimer, 3.0f);
     RunOne(es::kOpEndSlow, {}, {Key(c)});
     EXPECT_EQ(c->slowTimer, 0.0f);
+
+    RunOne(es::kOpChangeActMode, {4}, {Key(c)});
+    EXPECT_EQ(c->sneakMode, 4) << "the act mode is the sneak mode";
+    EXPECT_EQ(d->sneakMode, Character::kSneakModeCombat);
 }
 
 }  // namespace
