@@ -25,6 +25,8 @@ constexpr float kWetnessSmoothing = 0.1f;
 // HUD gauge 2 of kind 3 loses this share of the gauge scale per unit of
 // added and rain wetness.
 constexpr float kKind3GaugeWear = 0.5f;
+// Kind 3's wear is held within twice the gauge before its int conversion.
+constexpr float kWearLimit = 2.0f * PlayerObject::kGaugeScale;
 // The drip effect runs from this wetness on.
 constexpr float kDripThreshold = 0.5f;
 // Character effects: the drip, and the pair the drenched state shows; all
@@ -132,7 +134,10 @@ void PlayerObject::UpdateWetness(float step)
 
     if (m_kind == 3) {
         const float wear = (added * kKind3GaugeWear + rain * kKind3GaugeWear) * static_cast<float>(kGaugeScale);
-        int32_t gauge = m_hudGauge2 - static_cast<int32_t>(wear);
+        // Any finite pending wetness may arrive: the wear is held where the
+        // int32 conversion is defined and the gauge's clamp still decides.
+        const float held = wear > kWearLimit ? kWearLimit : (wear < -kWearLimit ? -kWearLimit : wear);
+        int32_t gauge = m_hudGauge2 - static_cast<int32_t>(held);
         gauge = gauge > kGaugeScale ? kGaugeScale : (gauge < kHudGauge2Min ? kHudGauge2Min : gauge);
         m_hudGauge2 = gauge;
     }

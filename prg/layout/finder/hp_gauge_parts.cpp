@@ -163,8 +163,12 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
         m_state = kDamage;
     }
     m_lastRatio = state.lifeRatio;
-    if (m_fill != nullptr)
-        m_fill->SetSize(m_fill->GetWidth(), static_cast<int16_t>(std::trunc(state.lifeRatio * m_fullHeight)));
+    if (m_fill != nullptr) {
+        // A script can set the maximum below the life: the fill stays within
+        // the gauge (and a NaN ratio fills nothing).
+        const float ratio = state.lifeRatio > 1.0f ? 1.0f : (state.lifeRatio > 0.0f ? state.lifeRatio : 0.0f);
+        m_fill->SetSize(m_fill->GetWidth(), static_cast<int16_t>(std::trunc(ratio * m_fullHeight)));
+    }
 }
 
 // ---- spirit ----

@@ -1,5 +1,9 @@
 // The rows that direct the presentation: camera requests, the common fade,
 // the camera shake and the pad's vibration.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
@@ -16,6 +20,14 @@ namespace {
 
 // Script ticks run at 30 Hz; the fade and the shake count 60 Hz steps.
 constexpr int32_t kStepsPerScriptTick = 2;
+
+// `ticks` as 60 Hz steps, computed wide and held in int32 range, so a huge
+// script operand cannot overflow.
+int32_t ScriptSteps(int32_t ticks)
+{
+    const int64_t steps = int64_t{kStepsPerScriptTick} * ticks;
+    return static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX));
+}
 // The vibration's priority over the game's own patterns, and its channel.
 constexpr int32_t kScriptVibratePriority = 1000;
 constexpr int32_t kScriptVibrateChannel = 0;
@@ -30,21 +42,21 @@ int32_t FadePriority(int32_t onTop) { return onTop != 0 ? kScriptFadePriorityTop
 uint32_t FadeIn(ScriptThread* thread)
 {
     if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
-        fade->StartFadeIn(kStepsPerScriptTick * thread->GetOperand(2), FadePriority(thread->GetOperand(1)));
+        fade->StartFadeIn(ScriptSteps(thread->GetOperand(2)), FadePriority(thread->GetOperand(1)));
     return kResultAdvance;
 }
 
 uint32_t FadeOutBlack(ScriptThread* thread)
 {
     if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
-        fade->StartFadeOutBlack(kStepsPerScriptTick * thread->GetOperand(2), FadePriority(thread->GetOperand(1)));
+        fade->StartFadeOutBlack(ScriptSteps(thread->GetOperand(2)), FadePriority(thread->GetOperand(1)));
     return kResultAdvance;
 }
 
 uint32_t FadeOutWhite(ScriptThread* thread)
 {
     if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
-        fade->StartFadeOutWhite(kStepsPerScriptTick * thread->GetOperand(2), FadePriority(thread->GetOperand(1)));
+        fade->StartFadeOutWhite(ScriptSteps(thread->GetOperand(2)), FadePriority(thread->GetOperand(1)));
     return kResultAdvance;
 }
 
@@ -55,7 +67,7 @@ uint32_t FadeOutForMovie(ScriptThread* thread)
     if (fade == nullptr)
         return kResultAdvance;
     const int32_t colour = IngamePrerenderManager::FindMovieInfo(thread->GetOperand(1)).fadeInType;
-    const int32_t steps = kStepsPerScriptTick * thread->GetOperand(3);
+    const int32_t steps = ScriptSteps(thread->GetOperand(3));
     const int32_t priority = FadePriority(thread->GetOperand(2));
     if (colour == kMovieFadeWhite)
         fade->StartFadeOutWhite(steps, priority);
@@ -94,7 +106,7 @@ uint32_t DefaultCamera(ScriptThread* thread)
 
 uint32_t ShakeCamera(ScriptThread* thread)
 {
-    Camera::CameraShake::Start(thread->GetOperand(1), kStepsPerScriptTick * thread->GetOperand(2));
+    Camera::CameraShake::Start(thread->GetOperand(1), ScriptSteps(thread->GetOperand(2)));
     return kResultAdvance;
 }
 

@@ -43,8 +43,17 @@ Math::Vector4 PlacedPosition(SoundPlace place)
     return position;
 }
 
+// The largest float a uint32_t holds: fade times from scripts are capped
+// there (and negative ones are 0), so the conversion stays defined.
+constexpr float kMaxFadeMs = 4294967040.0f;
+
+uint32_t ClampedFadeMs(float ms)
+{
+    return static_cast<uint32_t>(ms > kMaxFadeMs ? kMaxFadeMs : (ms > 0.0f ? ms : 0.0f));
+}
+
 // A fade of `ticks` in milliseconds (ticks / 30 x 1000).
-float FadeMs(int32_t ticks) { return TicksToMilliseconds(ticks); }
+uint32_t FadeMs(int32_t ticks) { return ClampedFadeMs(TicksToMilliseconds(ticks)); }
 
 // --- music ---
 
@@ -138,7 +147,7 @@ uint32_t StopSe(ScriptThread* thread)
 {
     const ScriptOperands operands(thread);
     Sound::GameSoundManager::GetSeManager().StopSeByKeyPair(kScriptSoundKey, operands.Int(1),
-                                                            static_cast<uint32_t>(FadeMs(operands.Int(2))));
+                                                            FadeMs(operands.Int(2)));
     return kResultAdvance;
 }
 
@@ -157,7 +166,7 @@ uint32_t SetSoundLayoutVolume(ScriptThread* thread)
 {
     const ScriptOperands operands(thread);
     const float volume = operands.Fixed(1);
-    const uint32_t fadeMs = static_cast<uint32_t>(operands.Fixed(2) * kTicksToSeconds * 1000.0f);
+    const uint32_t fadeMs = ClampedFadeMs(operands.Fixed(2) * kTicksToSeconds * 1000.0f);
     Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
     layouts->SetSourceFactor(volume, fadeMs, 0);
     layouts->SetStreamFactor(volume, fadeMs, 0);

@@ -2,6 +2,7 @@
 // camera shake and the vibration.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "app/scene/prerender_movie_table.h"
@@ -174,6 +175,11 @@ TEST_F(CameraRequestOpcodesTest, ShakeVibrationAndTheEmptyRow)
     EXPECT_EQ(Game::Camera::CameraShake::GetSlot(0).remaining, 24.0f) << "two frames per tick";
     EXPECT_EQ(RunCameraRow(es::kOpShakeCamera, {30, 12}), es::kResultAdvance) << "a preset outside the table";
     EXPECT_TRUE(Game::Camera::CameraShake::GetSlot(1).IsFree());
+    // A tick count whose frame count overflows int32 is held at the largest.
+    Game::Camera::CameraShake::StopAll();
+    EXPECT_EQ(RunCameraRow(es::kOpShakeCamera, {0, INT32_MAX}), es::kResultAdvance);
+    EXPECT_EQ(Game::Camera::CameraShake::GetSlot(0).remaining, static_cast<float>(INT32_MAX));
+    Game::Camera::CameraShake::StopAll();
 
     System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance();
     vibrate->Reset();
