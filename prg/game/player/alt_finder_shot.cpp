@@ -27,6 +27,7 @@
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/item_state.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace Game::Player {
 namespace {
@@ -188,7 +189,7 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         if (h > 0.0f)
             Character::CharacterObject::SetFlagBit5(ghost, true);  // damage pending
 
-        const int32_t remaining = ghost->spirit - static_cast<int32_t>(h);
+        const int64_t remaining = int64_t{ghost->spirit} - Math::SaturateToInt32(h);
         if (remaining < 1 || special || full) {
             ghost->flags |= kBrokenFlag;
             ghost->spirit = ghost->maxSpirit;
@@ -207,7 +208,7 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
             const Math::Vector4 offset = Character::GetKindOffset(0);
             hitPosition = Math::Vector4{core.x + offset.x, core.y + offset.y, core.z + offset.z, 0.0f};
         } else if (h > 0.0f) {
-            ghost->spirit = remaining;
+            ghost->spirit = static_cast<int32_t>(remaining);  // 1 .. spirit here
         }
         damageSum += h;
         if ((ghost->flags & kBrokenFlag) == 0 && h > 0.0f && ghost->GetActLink().linked == 0)
@@ -289,8 +290,8 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
     if (player->IsScoreSuppressed()) {
         score = 0.0f;
     } else if (score > 0.0f) {
-        Story::StoryManager::GetInstance()->AddTotalScore(static_cast<int32_t>(score));
-        Item::ItemState::GetInstance()->AddPoints(static_cast<int32_t>(score));
+        Story::StoryManager::GetInstance()->AddTotalScore(Math::SaturateToInt32(score));
+        Item::ItemState::GetInstance()->AddPoints(Math::SaturateToInt32(score));
     }
     UpdateBestScores(player, score, nullptr);
 

@@ -24,6 +24,7 @@
 #include "layout/layout_photo_rating.h"
 #include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "sound/se/se_play_param.h"
 #include "system/input/vibrate_manager.h"
 #include "system/memory/arenas.h"
@@ -266,8 +267,8 @@ void AltFinderState::FeedHud(PlayerObject* player)
         Layout::FinderRatingRecord rating;
         rating.lockCount = hintLockCount;
         rating.photoKind = photoKind;
-        rating.score = static_cast<int32_t>(score);
-        rating.powerTimesTen = static_cast<int32_t>(power * 10.0f);
+        rating.score = Math::SaturateToInt32(score);
+        rating.powerTimesTen = Math::SaturateToInt32(power * 10.0f);
         if (Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating(); panel != nullptr)
             panel->Show(rating, false);
     }
