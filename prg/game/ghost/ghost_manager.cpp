@@ -12,6 +12,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
+#include "system/memory/game_arena_objects.h"
 #include "system/save/save_image.h"
 
 namespace Game::Ghost {
@@ -20,23 +21,13 @@ namespace {
 template <class Part>
 Part* NewPart()
 {
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->Allocate(sizeof(Part), &qmgl::kDefaultTag) : nullptr;
-    if (memory == nullptr) {
-        System::OnAllocationFailure();
-        return nullptr;
-    }
-    return ::new (memory) Part();
+    return System::NewInGameArena<Part>(&qmgl::kDefaultTag);
 }
 
 template <class Part>
 void DeletePart(Part*& part)
 {
-    if (part == nullptr)
-        return;
-    part->~Part();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
-        arena->Free(part);
+    System::DeleteInGameArena(part);
     part = nullptr;
 }
 
