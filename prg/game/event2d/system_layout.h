@@ -9,10 +9,10 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/btn_caption_layout.h"
 #include "layout/layout_base.h"
 
 namespace Layout {
+class BtnCaptionCtrl;
 class ExternalTextureDataResource;
 }
 
@@ -38,11 +38,14 @@ public:
     // The layout manager's draw step.
     void QueueDraw(Graphics::RenderFrame* frame, void* secondList) override { DrawExtra(frame, secondList); }
 
-    Layout::BtnCaptionHolder* GetCaptionHolder() { return m_captions ? &m_captionHolder : nullptr; }
+    // The caption bar's control, made by Setup (null before it, or without
+    // memory).
+    Layout::BtnCaptionCtrl* GetCaptionCtrl() const { return m_captions; }
     void HideUnderWordPanel();
     bool IsUnderWordPanelVisible() const { return m_panelVisible; }
     void SetUnderWordPanelVisible(bool visible) { m_panelVisible = visible; }
-    // Binding the key texture tells the captions which glyphs to use.
+    // Binding the key texture has the captions rebind their pictures on
+    // their next step.
     void OnKeyTextureBound();
 
     const char* GetKeyTexturePath() const { return m_keyTexturePath; }
@@ -60,8 +63,9 @@ public:
     int32_t secondDrawCount = 0;
 
 private:
-    bool m_captions = false;
-    Layout::BtnCaptionHolder m_captionHolder;
+    void DestroyCaptions();
+
+    Layout::BtnCaptionCtrl* m_captions = nullptr;  // owned, layout arena
     bool m_panelVisible = false;
     // Binds the loaded key texture into the layout instance; true when
     // there is no instance to bind into.
