@@ -5,27 +5,13 @@
 
 #include "layout/map/map_state.h"
 #include "layout/map/map_tables.h"
+#include "system/save/save_image.h"
 
 namespace Map {
 namespace {
 
 // The value of an empty pin entry.
 constexpr int32_t kEmptyPin = -1;
-
-void PutWord(uint8_t* at, int32_t value)
-{
-    const auto bits = static_cast<uint32_t>(value);
-    for (size_t b = 0; b < 4; ++b)
-        at[b] = static_cast<uint8_t>(bits >> (8 * b));
-}
-
-int32_t GetWord(const uint8_t* at)
-{
-    uint32_t bits = 0;
-    for (size_t b = 0; b < 4; ++b)
-        bits |= static_cast<uint32_t>(at[b]) << (8 * b);
-    return static_cast<int32_t>(bits);
-}
 
 uint8_t* SlotRooms(MapSnapshot& s, size_t slot)
 {
@@ -75,12 +61,12 @@ void SerializeSnapshot()
         }
     }
     for (size_t i = 0; i < MapSnapshot::kSavedPins; ++i)
-        PutWord(PinEntry(s, i) + 4, kEmptyPin);
+        System::WriteI32(PinEntry(s, i) + 4, kEmptyPin);
     const size_t saved = std::min(static_cast<size_t>(GetPinCount()), MapSnapshot::kSavedPins);
     for (size_t i = 0; i < saved; ++i) {
         const MapPin pin = GetPin(static_cast<int32_t>(i));
-        PutWord(PinEntry(s, i), pin.key);
-        PutWord(PinEntry(s, i) + 4, pin.value);
+        System::WriteI32(PinEntry(s, i), pin.key);
+        System::WriteI32(PinEntry(s, i) + 4, pin.value);
     }
     for (int32_t i = 0; i < kAreaFlagCount; ++i)
         s.bytes[MapSnapshot::kAreaFlagsOffset + static_cast<size_t>(i)] = GetAreaFlag(i);
@@ -109,8 +95,8 @@ void ApplySnapshot()
     }
     ClearPins();
     for (size_t i = 0; i < MapSnapshot::kSavedPins; ++i) {
-        const int32_t key = GetWord(PinEntry(s, i));
-        const int32_t value = GetWord(PinEntry(s, i) + 4);
+        const int32_t key = System::ReadI32(PinEntry(s, i));
+        const int32_t value = System::ReadI32(PinEntry(s, i) + 4);
         // A negative key names no map point either: the entry is dropped.
         if (value != kEmptyPin && key >= 0 && key <= kMaxPointKey)
             AddPin(key, value);
@@ -157,7 +143,7 @@ void ResetSave(uint8_t* record)
         for (int32_t i = 0; i < kAreaFlagCount; ++i)
             snapshot[MapSnapshot::kAreaFlagsOffset + static_cast<size_t>(i)] = GetInitialAreaFlag(i);
         for (size_t i = 0; i < MapSnapshot::kSavedPins; ++i)
-            PutWord(snapshot + MapSnapshot::kPinsOffset + MapSnapshot::kBytesPerPin * i + 4, kEmptyPin);
+            System::WriteI32(snapshot + MapSnapshot::kPinsOffset + MapSnapshot::kBytesPerPin * i + 4, kEmptyPin);
     }
     record[kEnabledSaveOffset] = 1;
 }
