@@ -18,6 +18,9 @@ constexpr int32_t kFloorUnit = 1000;
 // Map points and the highest point key.
 constexpr int32_t kMapPointCount = 17;
 constexpr int32_t kMaxPointKey = 16;
+// Ids of the maps with records (and a detail screen and names), in order.
+constexpr int32_t kFirstMapId = 42;
+constexpr int32_t kLastMapId = 72;
 // Unlockable parts of the map list.
 constexpr int32_t kAreaFlagCount = 24;
 

@@ -16,9 +16,7 @@ namespace {
 constexpr int32_t kMaxRooms = static_cast<int32_t>(MapSnapshot::kRoomsPerSlot);
 constexpr int32_t kMaxDoors = static_cast<int32_t>(MapSnapshot::kDoorBytesPerSlot / MapSnapshot::kBytesPerDoor);
 constexpr int32_t kMaxPoints = static_cast<int32_t>(MapSnapshot::kPointBytesPerSlot / MapSnapshot::kBytesPerPoint);
-// Map ids of the records; the placeholder is the last record.
-constexpr int32_t kFirstMapId = 42;
-constexpr int32_t kLastMapId = 72;
+// Records of the maps; the placeholder is the last record.
 constexpr int32_t kMapRecords = kLastMapId - kFirstMapId + 2;
 constexpr int32_t kPlaceholderRecord = kMapRecords - 1;
 constexpr int32_t kNoMap = -1;
