@@ -81,8 +81,10 @@ public:
 
     // The stage's object table; null for a stage without one.
     virtual const StageObjectTable* GetObjectTable() const { return nullptr; }
-    // The same, for the story's scripts that switch single objects on and off.
-    virtual StageObjectTable* GetObjectTable() { return nullptr; }
+    // The same table to change (the story's scripts switch single objects
+    // on and off): the table is the stage's own, so a stage that may be
+    // changed may have its table changed.
+    StageObjectTable* EditObjectTable() { return const_cast<StageObjectTable*>(GetObjectTable()); }
 
     StageID GetId() const { return m_id; }
     void SetFlags(uint32_t mask) { m_flags |= mask; }
