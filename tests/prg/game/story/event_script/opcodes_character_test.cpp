@@ -176,6 +176,15 @@ TEST_F(OpcodesCharacterTest, RowsOfOneNamedCharacter)
     EXPECT_EQ(RunOne(es::kOpLookAtPosition, {kCharTypeA, 1, 0}, {}), es::kResultAdvance);
     EXPECT_TRUE(c->lookAt.HasTarget());
     EXPECT_EQ(c->lookAt.GetTargetPoint().z, 3.0f);
+    // A joint the target's model lacks (here: no model at all) leaves the
+    // look-at as it was.
+    CharacterObject* target = MakeCharacter(kCharTypeB, 2);
+    for (int32_t joint : {-1, 2, 400}) {
+        EXPECT_EQ(RunOne(es::kOpLookAtCharacter, {kCharTypeA, 1, kCharTypeB, 2, joint}, {}), es::kResultAdvance);
+        EXPECT_EQ(c->lookAt.GetTarget(), nullptr) << joint;
+        EXPECT_EQ(c->lookAt.GetTargetPoint().z, 3.0f) << joint;
+    }
+    (void)target;
     RunOne(es::kOpClearLookAt, {kCharTypeA, 1}, {});
     EXPECT_FALSE(c->lookAt.HasTarget());
 
