@@ -9,6 +9,7 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_camera.h"
 #include "graphics/postfx/post_effect_manager.h"
+#include "prg/sound/game_sound_rig.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_slot.h"
@@ -120,6 +121,47 @@ TEST_F(ScreenOpcodesTest, MonitoringMarksAndSteps)
     EXPECT_EQ(RunScreenRow(es::kOpMonitoringStepA), es::kResultAdvance);
     EXPECT_EQ(RunScreenRow(es::kOpMonitoringStepB), es::kResultAdvance);
     EXPECT_EQ(monitoring->GetState(), 0) << "idle: the steps wait for their states";
+}
+
+// Over the booted sound system a start takes a key-5 slot (busy until the
+// next update, whatever the bank says): settings 0-2 start one only in
+// zone 1, sub-zones 0 and 1.
+class ZoneAmbienceSoundTest : public soundtest::GameSoundFixture {
+protected:
+    void TearDown() override
+    {
+        Game::ZoneManager::GetInstance()->SetCurrentZone(0u, 0u);
+        soundtest::GameSoundFixture::TearDown();
+    }
+    bool AmbienceStarted()
+    {
+        for (int32_t i = 0; i < Sound::kSeSlotCount; ++i) {
+            const Sound::SeSlot& slot = Se().GetSlots()[i];
+            if (slot.IsBusy() && slot.key1 == es::kZoneAmbienceSoundKey && slot.key2 == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ZoneAmbienceSoundTest, SettingsZeroToTwoStartInZoneOneOnly)
+{
+    struct Case {
+        uint32_t zone, subZone;
+        int32_t setting;
+        bool starts;
+    };
+    const Case cases[] = {
+        {1, 0, 0, true},  {1, 0, 1, true},  {1, 0, 2, true}, {1, 1, 0, true},  {1, 1, 2, true},
+        {1, 0, -1, false}, {1, 0, 3, false}, {1, 2, 0, false}, {2, 0, 0, false}, {0, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < Sound::kSeSlotCount; ++i)
+            Se().GetSlots()[i].Reset();
+        Game::ZoneManager::GetInstance()->SetCurrentZone(c.zone, c.subZone);
+        EXPECT_EQ(RunScreenRow(es::kOpZoneAmbience, {c.setting, 0}), es::kResultAdvance);
+        EXPECT_EQ(AmbienceStarted(), c.starts) << "zone " << c.zone << "/" << c.subZone << " setting " << c.setting;
+    }
 }
 
 }  // namespace
