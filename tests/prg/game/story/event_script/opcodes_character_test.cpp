@@ -11,7 +11,9 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_character.h"
 #include "game/story/event_script/script_operands.h"
+#include "item/put_item.h"
 #include "support/act_request_behavior.h"
+#include "support/put_scene_scope.h"
 #include "support/selection_rig.h"
 
 namespace {
@@ -214,6 +216,22 @@ TEST_F(OpcodesCharacterTest, LightPresetsOfTheSelected)
     EXPECT_STREQ(CharacterObject::ChooseLightPreset(*c), "NIGHT");
     RunOne(es::kOpClearLightPreset, {}, {Key(c)});
     EXPECT_TRUE(c->overridePresetName.empty());
+
+    // A selected placed object fades its local light to the named set
+    // (from the one it had); clearing leaves it no set.
+    testsupport::PutSceneScope scene;
+    Item::ItemObject* item = Item::PutItem::PutAtPosition(Item::kPutKindItem, Item::kItemKindPutHozuki, 1,
+                                                          Math::Vector4{}, 0.0f, 0)
+                                 .item;
+    ASSERT_NE(item, nullptr);
+    const es::ObjectKey placed{item->key.kind, item->key.category, item->key.id};
+    const Game::Light::LocalLightEntry* before = item->localLight.GetTo();
+    RunCode(code, {placed});
+    EXPECT_NE(item->localLight.GetTo(), nullptr);
+    EXPECT_EQ(item->localLight.GetFrom(), before);
+    EXPECT_EQ(item->localLight.GetWeight(), 0.0f);
+    RunOne(es::kOpClearLightPreset, {}, {placed});
+    EXPECT_EQ(item->localLight.GetTo(), nullptr);
 }
 
 }  // namespace
