@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "act/blackboard_keys.h"
+#include "character/act_context.h"
 #include "character/character_manager.h"
+#include "character/character_model_data.h"
+#include "character/character_types.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_character.h"
 #include "game/story/event_script/script_operands.h"
 #include "item/put_item.h"
 #include "support/act_request_behavior.h"
+#include "support/name_table_writer.h"
 #include "support/put_scene_scope.h"
 #include "support/selection_rig.h"
 
@@ -232,6 +236,36 @@ TEST_F(OpcodesCharacterTest, LightPresetsOfTheSelected)
     EXPECT_EQ(item->localLight.GetWeight(), 0.0f);
     RunOne(es::kOpClearLightPreset, {}, {placed});
     EXPECT_EQ(item->localLight.GetTo(), nullptr);
+}
+
+// 141 shows or hides the glasses part (the model name + "_P_megane") of
+// every character of type 4; other types and models without it stay.
+TEST_F(OpcodesCharacterTest, GlassesOfTheType4Characters)
+{
+    const char* typeName = Character::GetCharacterTypeName(es::kGlassesCharacterType, nullptr);
+    ASSERT_NE(typeName, nullptr);
+    testsupport::NameIndexWriter writer("parts", 7, true);
+    writer.Add(typeName, es::kGlassesPartSuffix, 2);  // part 1
+    const std::vector<uint8_t> bytes = writer.Build();
+    const uint64_t strings = writer.StringBlockOffset();
+    Character::CharacterModelData data;
+    data.partNames = qmx::data::NameIndexTable::FromData(bytes.data(), strings);
+    data.partNameStrings = qmx::data::ByteRange{bytes.data() + strings, bytes.size() - strings};
+    CharacterObject* wearer = MakeCharacter(es::kGlassesCharacterType, 3);
+    CharacterObject* other = MakeCharacter(kCharTypeA, 1);
+    CharacterObject* bare = MakeCharacter(es::kGlassesCharacterType, 4);
+    for (CharacterObject* c : {wearer, other}) {
+        c->modelData = &data;
+        c->partVisible.assign(3, 1);
+    }
+    EXPECT_EQ(RunOne(es::kOpSetGlasses, {0}, {}), es::kResultAdvance);
+    EXPECT_EQ(wearer->partVisible[1], 0);
+    EXPECT_EQ(other->partVisible[1], 1) << "not of type 4";
+    EXPECT_TRUE(bare->partVisible.empty() || bare->partVisible[0] == 1);
+    RunOne(es::kOpSetGlasses, {1}, {});
+    EXPECT_EQ(wearer->partVisible[1], 1);
+    for (CharacterObject* c : {wearer, other})
+        c->modelData = nullptr;
 }
 
 }  // namespace
