@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "act/model_motion_lookup.h"
 #include "app/scene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
@@ -19,6 +20,8 @@
 #include "support/common_fade_scope.h"
 #include "support/event_script_rig.h"
 #include "support/recording_camera.h"
+#include "support/name_table_writer.h"
+#include "support/selection_rig.h"
 #include "support/spd_writer.h"
 #include "system/input/vibrate_manager.h"
 
@@ -307,6 +310,73 @@ TEST_F(CameraPositionOpcodesTest, CameraMotionsWithoutTheirMotionPostNothing)
     EXPECT_EQ(RunCameraRow(es::kOpCharacterCameraMotion, {20, 1, 0, 0x41424300}), es::kResultAdvance);
     EXPECT_EQ(Pending().mode, Game::Camera::kCameraModeNone);
     EXPECT_EQ(RunCameraRow(es::kOpCharacterCameraMotion, {20, 1, 9, 0x41424300}), es::kResultRetryLoad);
+}
+
+// 330 and 331 follow a camera motion of the character's model: 330 in the
+// frame of p (its yaw and position), 331 in the first selected character's
+// world matrix.
+class CameraMotionOpcodesTest : public testsupport::SelectionRig {
+protected:
+    void SetUp() override
+    {
+        testsupport::SelectionRig::SetUp();
+        Game::Camera::CameraManager::Reset();
+        testsupport::SpdWriter file;
+        file.Header().Positions({{1, {0.0f, 0.0f, 10.0f}, {0.0f, 1.5707964f, 0.0f}, 0}});
+        LoadStory(file);
+        testsupport::NameIndexWriter writer("MOTION", 7, false);
+        writer.Add("CAM_", "A");
+        m_names = writer.Build();
+        m_motions.table = qmx::data::NameIndexTable::FromData(m_names.data(), m_names.size());
+        m_motions.strings = {m_names.data() + writer.StringBlockOffset(), m_names.size() - writer.StringBlockOffset()};
+        m_motions.elements = m_elements;
+        m_motions.elementCount = 1;
+    }
+    void TearDown() override
+    {
+        Game::Camera::CameraManager::Reset();
+        testsupport::SelectionRig::TearDown();
+    }
+    uint32_t RunNamed(uint32_t opcode, std::initializer_list<int32_t> operands, const char* name,
+                      const std::vector<es::ObjectKey>& keys = {})
+    {
+        testsupport::EventScriptAssembler code;
+        code.StringOp(static_cast<uint16_t>(opcode), operands, name);
+        return RunCode(code, keys);
+    }
+
+    int m_cameraMotion = 0;
+    void* m_elements[1] = {&m_cameraMotion};
+    std::vector<uint8_t> m_names;
+    Act::ModelMotionData m_motions;
+};
+
+TEST_F(CameraMotionOpcodesTest, MotionRequestsFollowTheNamedCameraMotion)
+{
+    Character::CharacterObject* c = MakeCharacter(20, 1);
+    c->motionTable = &m_motions;
+    EXPECT_EQ(RunNamed(es::kOpCharacterCameraMotion, {20, 1, 0}, "CAM_B"), es::kResultAdvance);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeNone) << "no such motion";
+
+    EXPECT_EQ(RunNamed(es::kOpCharacterCameraMotion, {20, 1, 0}, "CAM_A"), es::kResultAdvance);
+    const Game::Camera::CameraRequest& r = CameraManager::GetPendingRequest();
+    EXPECT_EQ(r.mode, Game::Camera::kCameraModeMotion);
+    EXPECT_EQ(r.motionObject, static_cast<const void*>(&m_cameraMotion));
+    EXPECT_EQ(r.motionFrames, Game::Camera::kDefaultCameraMotionFrames);
+    EXPECT_NEAR(r.matrix.r[0].z, -1.0f, 1e-6f) << "turned by p's yaw";
+    EXPECT_NEAR(r.matrix.r[2].x, 1.0f, 1e-6f);
+    EXPECT_EQ(r.matrix.r[3].z, 10.0f);
+
+    CameraManager::Reset();
+    Place(c, 7.0f, 0.0f, 0.0f);
+    const es::ObjectKey gone{20, 1, 9};
+    const es::ObjectKey placed{31, 4, 1};
+    EXPECT_EQ(RunNamed(es::kOpSelectedCameraMotion, {}, "CAM_A", {placed}), es::kResultAdvance);
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeNone) << "placed objects only";
+    RunNamed(es::kOpSelectedCameraMotion, {}, "CAM_A", {gone, placed, Key(c)});
+    EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeMotion);
+    EXPECT_EQ(CameraManager::GetPendingRequest().matrix.r[3].x, 7.0f);
+    c->motionTable = nullptr;
 }
 
 }  // namespace
