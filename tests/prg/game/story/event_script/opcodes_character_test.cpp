@@ -15,8 +15,11 @@
 #include "game/story/event_script/opcodes_character.h"
 #include "game/story/event_script/script_operands.h"
 #include "item/put_item.h"
+#include "prg/sound/game_sound_rig.h"
+#include "sound/voice/voice_control.h"
 #include "support/act_request_behavior.h"
 #include "support/name_table_writer.h"
+#include "support/event_script_rig.h"
 #include "support/put_scene_scope.h"
 #include "support/selection_rig.h"
 
@@ -266,6 +269,31 @@ TEST_F(OpcodesCharacterTest, GlassesOfTheType4Characters)
     EXPECT_EQ(wearer->partVisible[1], 1);
     for (CharacterObject* c : {wearer, other})
         c->modelData = nullptr;
+}
+
+// 76 plays the voice at each selected character with the keys (1, id).
+class CharacterVoiceTest : public soundtest::GameSoundFixture {};
+
+TEST_F(CharacterVoiceTest, PlayVoiceOnTheSelected)
+{
+    CharacterObject* c = MakeCharacter(kCharTypeA);
+    ASSERT_NE(c, nullptr);
+    testsupport::EventScriptAssembler code;
+    code.OpWords(es::kOpPlayVoiceOn, {12, 50});
+    const std::vector<uint8_t> bytes = code.Bytes();
+    es::ScriptThread thread(0, bytes.data(), static_cast<uint32_t>(bytes.size()), -1.0);
+    thread.Selection() = {es::ObjectKey{c->GetKey().type, 1, static_cast<int16_t>(c->GetKey().id)}};
+    EXPECT_EQ(es::FindOpcodeHandler(es::kOpPlayVoiceOn)(&thread), es::kResultAdvance);
+    bool found = false;
+    for (int32_t n = 0; n < 3; ++n) {
+        const Sound::VoiceControl::VoiceChannelEntry& entry = Sound::GameSoundManager::GetVoiceControl().GetEntry(n);
+        if (entry.ticket >= 0 && entry.key1 == 1 && entry.key2 == 12) {
+            found = true;
+            EXPECT_TRUE(entry.hasCharacter);
+            EXPECT_EQ(entry.characterKey.id, c->GetKey().id);
+        }
+    }
+    EXPECT_TRUE(found) << "no voice under the keys (1, 12)";
 }
 
 }  // namespace
