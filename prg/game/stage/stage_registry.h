@@ -81,6 +81,8 @@ public:
 
     // The stage's object table; null for a stage without one.
     virtual const StageObjectTable* GetObjectTable() const { return nullptr; }
+    // The same, for the story's scripts that switch single objects on and off.
+    virtual StageObjectTable* GetObjectTable() { return nullptr; }
 
     StageID GetId() const { return m_id; }
     void SetFlags(uint32_t mask) { m_flags |= mask; }

@@ -135,6 +135,7 @@ void InstallWorldHandlers(HandlerEntry* table)
     InstallOpcodeRows(table, kRows);
     InstallLoadingHandlers(table);
     InstallEnvironmentHandlers(table);
+    InstallStageObjectHandlers(table);
 }
 
 }  // namespace Game::Story::EventScript

@@ -19,7 +19,13 @@ constexpr uint32_t kOpCollectWithMessage = 149;
 constexpr uint32_t kOpGetItemWithMessage = 150;
 constexpr uint32_t kOpObtainRecordB = 151;
 constexpr uint32_t kOpSetFinderPartMark = 152;
+constexpr uint32_t kOpPlayStageObjectMotion = 158;
+constexpr uint32_t kOpSetStageObjectVisible = 159;
+constexpr uint32_t kOpEnableStageObject = 160;
+constexpr uint32_t kOpDisableStageObject = 161;
+constexpr uint32_t kOpPlaceStageObject = 162;
 constexpr uint32_t kOpWorldNoEffect = 163;
+constexpr uint32_t kOpSetStageObjectFacialValue = 236;
 constexpr uint32_t kOpLoadCharacterToSlot = 262;
 constexpr uint32_t kOpReleaseBankSlot = 263;
 constexpr uint32_t kOpLoadGroupToSlot = 264;
@@ -47,5 +53,7 @@ void InstallWorldHandlers(HandlerEntry* table);
 // 284, 290, 291, 326).
 void InstallLoadingHandlers(HandlerEntry* table);
 void InstallEnvironmentHandlers(HandlerEntry* table);
+// The stage-object rows (158-162, 236).
+void InstallStageObjectHandlers(HandlerEntry* table);
 
 }  // namespace Game::Story::EventScript

@@ -11,6 +11,7 @@
 #include "app/singleton_ptr.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/event_script/script_variables.h"
+#include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_player_values.h"
 #include "item/item_state.h"
@@ -196,6 +197,35 @@ TEST_F(TextWindowOpcodesTest, ItemRowsByDifficultyShowTheirAmount)
     EXPECT_EQ(RunWindowRow(es::kOpShowItemByDifficulty, {kRowSlot, kRowItemText, 2, 3, 4}), es::kResultAdvance);
     EXPECT_EQ(items->GetItemCount(kRowSlot), max);
     EXPECT_EQ(std::u16string(window->GetItemText()), u"Lamp|2|got");
+}
+
+// 149 and 150 show the message with the entry's or the item's picture; 149
+// keeps a document's entry for reading only when operand 3 asks for it.
+TEST_F(TextWindowOpcodesTest, CollectionAndItemRowsShowTheirPicture)
+{
+    constexpr int32_t kDocument = 30;
+    constexpr int32_t kLens = 31;
+    testsupport::SetCollectionRow(kDocument, {4, kRowMessageB, kRowItemText, 0, -1});
+    testsupport::SetCollectionRow(kLens, {1, kRowMessageB, kRowItemText, 0, -1});
+    Item::ItemState* items = Item::ItemState::GetInstance();
+
+    EXPECT_EQ(RunWindowRow(es::kOpCollectWithMessage, {kLens, kRowMessageA, 1}), es::kResultAdvance);
+    EXPECT_TRUE(items->IsCollectionObtained(kLens));
+    EXPECT_TRUE(window->IsMessageShowing(kRowMessageA));
+    EXPECT_TRUE(window->IsPictureOpen());
+    EXPECT_EQ(window->GetPendingCollection(), Layout::kNoPendingCollection) << "not a document";
+    EXPECT_EQ(RunWindowRow(es::kOpCollectWithMessage, {kDocument, kRowMessageA, 0}), es::kResultAdvance);
+    EXPECT_EQ(window->GetPendingCollection(), Layout::kNoPendingCollection) << "operand 3 clear";
+    EXPECT_EQ(RunWindowRow(es::kOpCollectWithMessage, {kDocument, kRowMessageA, 1}), es::kResultAdvance);
+    EXPECT_EQ(window->GetPendingCollection(), kDocument);
+    window->ClearPendingCollection();
+
+    window->ClosePicture();
+    items->SetItemCount(kRowSlot, 5);
+    EXPECT_EQ(RunWindowRow(es::kOpGetItemWithMessage, {kRowSlot, kRowMessageB}), es::kResultAdvance);
+    EXPECT_EQ(items->GetItemCount(kRowSlot), 1);
+    EXPECT_TRUE(window->IsMessageShowing(kRowMessageB));
+    EXPECT_TRUE(window->IsPictureOpen());
 }
 
 TEST_F(TextWindowOpcodesTest, RowsWithoutAWindowOnlyGoOn)
