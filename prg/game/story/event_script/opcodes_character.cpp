@@ -7,6 +7,7 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
+#include "character/motion/model_joints.h"
 #include "character/param_request.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/story/event_script/handler_table.h"
@@ -26,8 +27,10 @@ using Character::CharacterObject;
 constexpr int32_t kCharacterVoiceKey = 1;
 // 82's value is sent as twice its operand.
 constexpr float kPostEffectValueScale = 2.0f;
-// The look-at lock of the script's look-at rows (forced).
+// The look-at lock of the script's look-at rows (forced), and the joint a
+// negative joint operand names (the neck).
 constexpr uint8_t kScriptLookAtLock = 1;
+constexpr int32_t kLookAtDefaultJoint = 11;
 // The fade time a flagged fade-in keeps for 0 ticks: one tick.
 constexpr float kShortestFadeTime = kTicksToSeconds;
 
@@ -216,15 +219,19 @@ uint32_t SetMoveModeTo(ScriptThread* thread)
     });
 }
 
-// A joint the target's model lacks is left to the look-at control, which
-// falls back to joints it has (or no target) instead of reading past them.
+// A joint the target's model does not have leaves the look-at control
+// untouched instead of indexing past the model's joints.
 uint32_t LookAtCharacter(ScriptThread* thread)
 {
     const ScriptOperands operands(thread);
     CharacterObject* c = operands.FindCharacter(1);
     CharacterObject* target = operands.FindCharacter(3);
-    if (c != nullptr && target != nullptr)
-        c->lookAt.SetTargetCharacter(target, operands.Int(5), kScriptLookAtLock);
+    if (c == nullptr || target == nullptr)
+        return kResultAdvance;
+    const int32_t joint = operands.Int(5) < 0 ? kLookAtDefaultJoint : operands.Int(5);
+    if (Character::FindModelJoint(Character::ModelOf(*target), joint) < 0)
+        return kResultAdvance;
+    c->lookAt.SetTargetCharacter(target, joint, kScriptLookAtLock);
     return kResultAdvance;
 }
 

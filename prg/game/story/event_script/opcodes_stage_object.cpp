@@ -68,7 +68,7 @@ uint32_t EnableStageObject(ScriptThread* thread)
     const KeyedObject found = FindKeyedObject(ScriptOperands(thread), kKeyFirst);
     if (found.object == nullptr || found.stage == nullptr || !found.stage->IsActive())
         return kResultAdvance;
-    if (::Stage::StageObjectTable* table = found.stage->EditObjectTable())
+    if (::Stage::StageObjectTable* table = found.stage->GetObjectTable())
         table->ActivateObject(found.object);
     ::Stage::StageObjectModel::SetVisible(found.object->entry, true);
     return kResultAdvance;
@@ -80,7 +80,7 @@ uint32_t DisableStageObject(ScriptThread* thread)
     if (found.object == nullptr || found.stage == nullptr || !found.stage->IsActive())
         return kResultAdvance;
     ::Stage::StageObjectModel::SetVisible(found.object->entry, false);
-    if (::Stage::StageObjectTable* table = found.stage->EditObjectTable())
+    if (::Stage::StageObjectTable* table = found.stage->GetObjectTable())
         table->DeactivateObject(found.object);
     return kResultAdvance;
 }
