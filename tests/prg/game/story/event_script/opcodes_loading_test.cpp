@@ -108,7 +108,15 @@ TEST_F(LoadingOpcodesTest, WaitsStayWhileLoadingRuns)
     EXPECT_EQ(RunLoadRow(es::kOpWaitCharacterLoad, {kRowThreeSlotType}), es::kResultAdvance) << "nothing loads";
     EXPECT_EQ(RunLoadRow(es::kOpWaitGroupLoad, {kRowGroup}), es::kResultAdvance);
     EXPECT_EQ(RunLoadRow(es::kOpWaitCharacterBankSet, {0}), es::kResultAdvance);
+    EXPECT_EQ(RunLoadRow(es::kOpWaitMovieLoad, {5}), es::kResultAdvance);
     EXPECT_EQ(Game::Story::LoadWaiter::GetInstance()->GetWaitBits(), 0u);
+
+    // 266 asks the character bank set for the id; 269 then waits for it.
+    EXPECT_EQ(RunLoadRow(es::kOpRequestCharacterBankSet, {3}), es::kResultAdvance);
+    EXPECT_EQ(Game::GetCharacterBankSetId(), 3);
+    EXPECT_EQ(RunLoadRow(es::kOpWaitCharacterBankSet, {3}), es::kResultRetryLoad);
+    Game::Story::LoadWaiter::GetInstance()->CancelAll();
+    Game::ResetCharacterBankSet();
 
     ASSERT_NE(Game::CharacterBankManager::GetInstance()->LoadLoadsetToSlot(kRowThreeSlotSet, -1, 3, 0), 0u);
     EXPECT_EQ(RunLoadRow(es::kOpWaitCharacterLoad, {kRowThreeSlotType}), es::kResultRetryLoad);

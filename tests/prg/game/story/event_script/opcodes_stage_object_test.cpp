@@ -18,7 +18,10 @@
 #include "game/story/data_manage.h"
 #include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_operands.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/model/model_object.h"
+#include "game/stage/stage_collision_set.h"
 #include "support/arena_scope.h"
 #include "support/event_script_assembler.h"
 #include "support/event_script_rig.h"
@@ -153,6 +156,41 @@ TEST_F(StageObjectOpcodesTest, VisibilityAndTheSwitchesOfAnActiveStage)
     EXPECT_EQ(RunStageRow(es::kOpEnableStageObject, Key({})), es::kResultAdvance);
     EXPECT_FALSE(Hidden());
     EXPECT_NE(m_object->flags & Stage::StageObject::kActive, 0u);
+}
+
+// 160 on an active stage puts the shapes of an object without bodies into
+// the stage's world; 161 takes them out again.
+TEST_F(StageObjectOpcodesTest, SwitchesAddAndRemoveTheObjectsShapes)
+{
+    testsupport::RecordingAllocator collisionArena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 64, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    qmgl::CCollisionWorld* world = system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+    Stage::StageObjectTable& table = m_stage->Content().Objects();
+    table.SetCollisionSource(nullptr, world, system);
+    Stage::StageMarkerRecord marker{};
+    marker.size[0] = marker.size[1] = marker.size[2] = 1.0f;
+    ASSERT_TRUE(table.AttachMarkerCollision(m_object, &marker));
+    ASSERT_TRUE(Stage::ActivateStage(m_stage));
+    table.DeactivateObject(m_object);
+    const uint64_t before = world->GetObjectCount();
+
+    EXPECT_EQ(RunStageRow(es::kOpEnableStageObject, Key({})), es::kResultAdvance);
+    EXPECT_EQ(world->GetObjectCount(), before + 1);
+    EXPECT_NE(m_object->flags & Stage::StageObject::kCollisionInWorld, 0u);
+    EXPECT_EQ(RunStageRow(es::kOpEnableStageObject, Key({})), es::kResultAdvance);
+    EXPECT_EQ(world->GetObjectCount(), before + 1) << "an object with bodies is only shown";
+    EXPECT_EQ(RunStageRow(es::kOpDisableStageObject, Key({})), es::kResultAdvance);
+    EXPECT_EQ(world->GetObjectCount(), before);
+    EXPECT_TRUE(Hidden());
+
+    Stage::DeactivateStage(m_stage);
+    table.SetCollisionSource(nullptr, nullptr, nullptr);
+    world->Clear();
+    world->ReleaseReference();
+    system->ReleaseReference();
 }
 
 // 162 turns by p's y angle (rows (cos, 0, -sin), (0, 1, 0), (sin, 0, cos))

@@ -12,6 +12,7 @@
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/ghost_trace.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/ghost/zone_ghost.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/event_script/opcodes_world.h"
@@ -76,6 +77,24 @@ TEST_F(SystemOpcodesTest, GhostRowsDriveTheZoneGhostAndTheTrace)
                             es::kOpSetGhostSwitchA, es::kOpResetGhostRecord}) {
         EXPECT_EQ(RunSystemRow(opcode, {1}), es::kResultAdvance) << opcode << " without parts";
     }
+}
+
+// 308 for the current zone takes the route graph's path of the id at once;
+// for another zone it only stores the id.
+TEST_F(SystemOpcodesTest, ZoneAreaOfTheCurrentZoneTakesItsPath)
+{
+    Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+    Game::RouteSearch::CharPath* path = graph->AddCharPath(77);
+    ASSERT_NE(path, nullptr);
+    const int32_t current = Game::ZoneManager::GetInstance()->GetCurrentZone();
+    ASSERT_LT(current, 29);
+    Game::Ghost::GhostTrace* trace = GhostManager::GetInstance()->GetTrace();
+    EXPECT_EQ(RunSystemRow(es::kOpSetGhostZoneArea, {current + 1, 77}), es::kResultAdvance);
+    EXPECT_EQ(trace->GetCurrentRoute(), nullptr) << "not the current zone";
+    EXPECT_EQ(RunSystemRow(es::kOpSetGhostZoneArea, {current, 77}), es::kResultAdvance);
+    EXPECT_EQ(trace->GetCurrentRoute(), path);
+    trace->OnRouteGraphCleared();
+    graph->Clear();
 }
 
 // 292 twice lists the id once (one 293 takes it away again); the lists hold
