@@ -58,15 +58,16 @@ SystemLayout::~SystemLayout()
 
 void SystemLayout::DestroyCaptions()
 {
-    System::DeleteInArena(System::get_layout_allocator(), m_captions);
+    System::DeleteInArena(m_captionArena, m_captions);
     m_captions = nullptr;
+    m_captionArena = nullptr;
 }
 
 void SystemLayout::Setup()
 {
     DestroyCaptions();
-    m_captions =
-        System::NewInArena<Layout::BtnCaptionCtrl>(System::get_layout_allocator(), &kCaptionCtrlTag, GetLayoutInstance());
+    m_captionArena = System::get_layout_allocator();
+    m_captions = System::NewInArena<Layout::BtnCaptionCtrl>(m_captionArena, &kCaptionCtrlTag, GetLayoutInstance());
     m_panelVisible = false;
     // The keyboard layout is read once, here.
     m_keyTexturePath = KeyTexturePath(host::os::GetKeyboardLayout());

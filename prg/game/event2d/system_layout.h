@@ -11,6 +11,9 @@
 
 #include "layout/layout_base.h"
 
+namespace qmgl {
+class IMemoryAllocator;
+}
 namespace Layout {
 class BtnCaptionCtrl;
 class ExternalTextureDataResource;
@@ -65,7 +68,8 @@ public:
 private:
     void DestroyCaptions();
 
-    Layout::BtnCaptionCtrl* m_captions = nullptr;  // owned, layout arena
+    Layout::BtnCaptionCtrl* m_captions = nullptr;  // owned, from m_captionArena
+    qmgl::IMemoryAllocator* m_captionArena = nullptr;
     bool m_panelVisible = false;
     // Binds the loaded key texture into the layout instance; true when
     // there is no instance to bind into.

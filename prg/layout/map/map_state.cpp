@@ -35,11 +35,13 @@ SharedMapState MakeSharedState()
     return state;
 }
 
-// The process starts with the new-game area flags.
+// The process starts with the new-game area flags. The state is never
+// destroyed: a cursor's destructor empties the pins, and the cursors' holders
+// can go after it at exit.
 SharedMapState& Shared()
 {
-    static SharedMapState state = MakeSharedState();
-    return state;
+    static SharedMapState* state = new SharedMapState(MakeSharedState());
+    return *state;
 }
 
 int32_t CurrentMissionId()

@@ -10,6 +10,7 @@
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/caption/caption_rig.h"
+#include "support/pad_action_probe.h"
 
 namespace {
 
@@ -163,6 +164,31 @@ TEST_F(BtnCaptionCtrlTest, APausedUpdateKeepsTheHeldVariants)
     pause->Update();
     captions.Update();
     EXPECT_EQ(captions.GetIconVariant(0), 0) << "the button of action 14 is not held";
+}
+
+TEST_F(BtnCaptionCtrlTest, HeldActionButtonsSwitchTheVariantOn)
+{
+    ConnectPad(true);
+    BtnCaptionCtrl& captions = Make();
+    struct Case {
+        int32_t type;
+        int32_t action;
+    };
+    const Case cases[] = {{9, 14}, {8, 13}};  // kind 5, and kind 2 on button layout 0
+    for (const Case& c : cases) {
+        const host::pad::GamepadState held = testsupport::FindActionPadState(env.backend, c.action, [this] { Frame(); });
+        captions.SetCaptionType(-1);
+        captions.SetCaptionType(c.type);
+        env.backend.SetGamepadInput(0, held);
+        Frame();
+        captions.Update();
+        EXPECT_EQ(captions.GetIconVariant(0), 1) << c.type;
+        EXPECT_TRUE(Visible("00_cmn_button_b_on") || c.type != 9);
+        env.backend.SetGamepadInput(0, host::pad::GamepadState{});
+        Frame();
+        captions.Update();
+        EXPECT_EQ(captions.GetIconVariant(0), 0) << c.type;
+    }
 }
 
 TEST_F(BtnCaptionCtrlTest, PicturesRebindOnlyWhenThePadComesOrGoes)
