@@ -102,6 +102,21 @@ TEST_F(LayoutSurveyCameraSubTest, DoorsFollowTheMapStateAndChildrenBeyondTheDoor
     EXPECT_TRUE(DoorMark(0, "base")) << "child 0 is left alone";
 }
 
+TEST_F(LayoutSurveyCameraSubTest, TheMapTakesThePlaceAndScaleOfTheTVPlaceholder)
+{
+    ASSERT_NE(LoadTV(), nullptr);
+    map->Setup();
+    const qmgl::scl::CPane* root = rig.Pane("root", kMap);
+    EXPECT_FLOAT_EQ(root->GetTranslation().x, testsupport::kSurveyPlaceholderX);
+    EXPECT_FLOAT_EQ(root->GetTranslation().y, testsupport::kSurveyPlaceholderY);
+    for (const char* pane : {"KOTTO_1F_all", "KOTTO_2F_all", "Null_camera_icon_all", "temp_bg_0000",
+                             "Null_camera_info_text", "mapmn_player_pointer"}) {
+        EXPECT_FLOAT_EQ(rig.Pane(pane, kMap)->GetScaleX(), testsupport::kSurveyPlaceholderScale) << pane;
+        EXPECT_FLOAT_EQ(rig.Pane(pane, kMap)->GetScaleY(), testsupport::kSurveyPlaceholderScale) << pane;
+    }
+    EXPECT_FLOAT_EQ(rig.Pane("TextBox_00", kMap)->GetScaleX(), 1.0f);
+}
+
 TEST_F(LayoutSurveyCameraSubTest, TheMapDrawsOnlyInTheCameraViewScreenState)
 {
     map->Show(kFirstFloorCamera);

@@ -96,6 +96,19 @@ TEST_F(LayoutSurveyCameraTVTest, TheNullTextFlagIsStoredAndAppliedByTheNextShow)
     EXPECT_TRUE(LayoutSurveCameraTV::IsNullTextVisible()) << "the screen reset shows it again";
 }
 
+TEST_F(LayoutSurveyCameraTVTest, WithTheTVLoadedTheNullTextChangesAtOnce)
+{
+    LayoutSurveCameraTV* loaded = LoadTV();
+    ASSERT_NE(loaded, nullptr);
+    loaded->Show(0);
+    const qmgl::scl::CPane* text = loaded->GetHandle().FindPane("Null_text");
+    ASSERT_NE(text, nullptr);
+    LayoutSurveCameraTV::SetNullTextVisible(false);
+    EXPECT_FALSE(text->IsVisibleInTree());
+    manager->ResetScreen();
+    EXPECT_TRUE(text->IsVisibleInTree());
+}
+
 TEST_F(LayoutSurveyCameraTVTest, AHiddenTVIsNeitherClockedNorQueued)
 {
     Game::Story::StoryManager::GetInstance()->SetPlayTime(3725000.0);

@@ -12,6 +12,7 @@
 #include "app/singleton_ptr.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
+#include "layout/survey/layout_survey_camera_tv.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/fake_texture.h"
@@ -51,6 +52,24 @@ protected:
 
     qmgl::scl::CLayout* TVLayout() { return rig.Instance(kTV)->GetLayout(); }
     qmgl::scl::CLayout* MapLayout() { return rig.Instance(kMap)->GetLayout(); }
+    // Kind 37 loaded through the manager (no file: an empty instance)
+    // with the built TV panes put into its instance, its placeholder at a
+    // known scale; the manager's TV object set up on them.
+    Layout::LayoutSurveCameraTV* LoadTV()
+    {
+        manager->RequestLoad(Layout::LayoutSurveCameraTV::kKind, false);
+        manager->Update();
+        LoadAndSetUp();
+        Layout::LayoutSurveCameraTV* tv = Layout::GetSurveyCameraTVLayout();
+        if (tv == nullptr)
+            return nullptr;
+        qmgl::scl::CLayout* layout = rig.builder.Build(testsupport::SurveyCameraTVPanes());
+        layout->FindPane("Null_survey_camera_sub")
+            ->SetScale(testsupport::kSurveyPlaceholderScale, testsupport::kSurveyPlaceholderScale);
+        tv->GetLayoutInstance()->SetLayout(layout);
+        tv->Setup();
+        return tv;
+    }
     // The pane's texture slot holds the dictionary entry `entry`.
     static bool HasPicture(qmgl::scl::CLayout* layout, const char* pane, const char* entry)
     {
