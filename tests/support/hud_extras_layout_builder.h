@@ -10,6 +10,10 @@
 // "icon_parts" template (child k for icon kind k, one picture per variant in
 // the caption's picture order) and "cmn_fade".
 //
+// The second block below builds the scroll bar's parts and owner, the
+// status panel's owner, the survey camera TV and map, the staff credits and
+// the prologue logo (kinds 37-40, parts 134 and 135).
+//
 // Header-only.
 #pragma once
 #include <cstdint>

@@ -5,9 +5,9 @@
 // its pane "Null_survey_camera_sub". Event scripts show and hide both with
 // the same camera index 0-11 (any other index shows camera 0).
 //
-// The "Null_text" pane's visibility is one flag for the whole game: the
-// layout manager's screen reset sets it, event scripts change it, and a
-// Show applies it.
+// The "Null_text" pane's visibility is one flag for the whole game (clear
+// until set): the layout manager's screen reset sets it, event scripts
+// change it, and a Show applies it.
 //
 // Thread rules: update thread only.
 #pragma once
