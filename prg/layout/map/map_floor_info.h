@@ -78,9 +78,13 @@ inline PositionParts SplitPosition(int32_t id)
 {
     return PositionParts{id / kStageUnit, id % kStageUnit / kFloorUnit, id % kFloorUnit};
 }
+// A stage or floor too large for an id (only a bad zone or script id) gives
+// kNoPosition instead of an overflowed number.
+constexpr int32_t kNoPosition = -1;
 inline int32_t MakePosition(int32_t stage, int32_t floor, int32_t index)
 {
-    return stage * kStageUnit + floor * kFloorUnit + index;
+    const int64_t id = int64_t{stage} * kStageUnit + int64_t{floor} * kFloorUnit + index;
+    return id >= INT32_MIN && id <= INT32_MAX ? static_cast<int32_t>(id) : kNoPosition;
 }
 
 }  // namespace Map

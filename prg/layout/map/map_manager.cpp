@@ -48,7 +48,7 @@ void MapManager::ChangeFloor(int32_t step)
     if (m_stage == kPairedStage)
         m_floor = GetPartnerFloor(m_floor);
     else
-        m_floor = ((m_floor + step) % count + count) % count;
+        m_floor = static_cast<int32_t>(((int64_t{m_floor} + step) % count + count) % count);
     m_room = 0;
 }
 
