@@ -9,6 +9,7 @@
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_popup_tv.h"
+#include "layout/survey/layout_survey_camera_tv.h"
 
 namespace Layout {
 namespace {
@@ -42,8 +43,7 @@ void LayoutManager::ResetScreen()
     m_drawContextKind = 0;
     m_screenState = 0;
     m_stateWaitCount = 0;
-    // The survey camera TV layout would show its "Null_text" pane again
-    // here; it has no class yet.
+    LayoutSurveCameraTV::SetNullTextVisible(true);
     for (int32_t kind : kSurveyCameraKinds)
         RequestUnload(kind);
 }

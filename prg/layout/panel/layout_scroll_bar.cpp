@@ -1,0 +1,156 @@
+#include "layout/panel/layout_scroll_bar.h"
+
+#include "layout/layout_data_resource.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane/pane.h"
+
+namespace Layout {
+namespace {
+
+// Source panes of the two part layouts, and the part root they clone under.
+constexpr char kFrameSource[] = "ALL";
+constexpr char kThumbSource[] = "move_prg";
+constexpr char kPartParent[] = "root";
+// The frame and thumb panes inside the clones.
+constexpr char kFramePane[] = "Frame";
+constexpr char kThumbPane[] = "Parts";
+// The thumb's fixed width and x, and how much longer the frame is than the
+// track.
+constexpr int16_t kThumbWidth = 20;
+constexpr float kThumbX = 1.0f;
+constexpr float kFrameExtra = 15.0f;
+constexpr float kScrollPlaySpeed = 1.0f;
+
+qmgl::scl::CPane* FindInLayout(LayoutInstance* instance, const char* name)
+{
+    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+    return layout != nullptr && name != nullptr ? layout->FindPane(name) : nullptr;
+}
+
+void SetShownIfAny(qmgl::scl::CPane* pane, bool visible)
+{
+    if (pane != nullptr)
+        pane->SetVisible(visible);
+}
+
+}  // namespace
+
+void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, const char* frameAnchorName,
+                            const char* thumbAnchorName, float trackLength, LayoutInstance* framePart,
+                            LayoutInstance* thumbPart, int32_t index)
+{
+    m_trackLength = trackLength;
+    m_state = kHidden;
+    m_visibleCount = 0;
+    m_totalCount = 0;
+    m_thumbLength = 0.0f;
+    m_frameAnchor = FindInLayout(owner, frameAnchorName);
+    m_thumbAnchor = FindInLayout(owner, thumbAnchorName);
+    // The clones copy the sources' visibility.
+    qmgl::scl::CPane* frameSource = FindInLayout(framePart, kFrameSource);
+    qmgl::scl::CPane* thumbSource = FindInLayout(thumbPart, kThumbSource);
+    SetShownIfAny(frameSource, true);
+    SetShownIfAny(thumbSource, true);
+    m_frameHandle.Setup(framePart, frameContext, kHandlePartFollower, frameAnchorName, kFrameSource, index,
+                        kPartParent, owner);
+    m_thumbHandle.Setup(thumbPart, frameContext, kHandlePartFollower, thumbAnchorName, kThumbSource, index,
+                        kPartParent, owner);
+    SetShownIfAny(frameSource, false);
+    SetShownIfAny(thumbSource, false);
+}
+
+void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t position, int32_t basePosition)
+{
+    m_visibleCount = visibleCount;
+    m_totalCount = totalCount;
+    m_position = position;
+    m_basePosition = basePosition;
+    if (visibleCount >= totalCount) {
+        m_frameHandle.SetPaneVisible(kFramePane, false);
+        m_thumbHandle.SetPaneVisible(kThumbPane, false);
+        return;
+    }
+    m_frameHandle.SetPaneVisible(kFramePane, true);
+    m_thumbHandle.SetPaneVisible(kThumbPane, true);
+    m_thumbLength = static_cast<float>(visibleCount) / static_cast<float>(totalCount) * m_trackLength;
+    if (m_thumbLength < kMinThumbLength)
+        m_thumbLength = kMinThumbLength;
+    m_thumbHandle.SetPaneSize(kThumbPane, static_cast<int16_t>(m_thumbLength), kThumbWidth);
+    if (qmgl::scl::CPane* frame = m_frameHandle.FindPane(kFramePane))
+        frame->SetSize(static_cast<int16_t>(m_trackLength + kFrameExtra), frame->GetHeight());
+    PlaceThumb();
+}
+
+void LayoutScrollBar::SetPosition(int32_t position, int32_t basePosition)
+{
+    m_position = position;
+    m_basePosition = basePosition;
+    PlaceThumb();
+}
+
+void LayoutScrollBar::PlaceThumb()
+{
+    const int32_t offset = m_position - m_basePosition;
+    const int32_t range = m_totalCount - m_visibleCount;
+    const float free = m_trackLength - m_thumbLength;
+    float y;
+    if (offset <= 0)
+        y = free * 0.5f;
+    else if (offset >= range)
+        y = -free * 0.5f;
+    else
+        y = free * 0.5f - free / static_cast<float>(range) * static_cast<float>(offset);
+    // The runtime's setter leaves changes within its epsilon alone.
+    if (qmgl::scl::CPane* thumb = m_thumbHandle.FindPane(kThumbPane))
+        thumb->SetTranslation(kThumbX, y, 0.0f);
+}
+
+void LayoutScrollBar::PlayBoth(const char* name)
+{
+    m_frameHandle.PlayAnimation(name, kScrollPlaySpeed, true);
+    m_thumbHandle.PlayAnimation(name, kScrollPlaySpeed, true);
+}
+
+void LayoutScrollBar::Show()
+{
+    m_state = kEntering;
+    PlayBoth("IN");
+}
+
+void LayoutScrollBar::PlayChange()
+{
+    m_state = kEntering;
+    PlayBoth("CHANGE");
+}
+
+void LayoutScrollBar::Hide()
+{
+    m_state = kLeaving;
+    PlayBoth("OUT");
+}
+
+void LayoutScrollBar::ShowAtOnce()
+{
+    m_state = kShown;
+    m_frameHandle.SeekCurrentAnimation(1.0f);
+    m_thumbHandle.SeekCurrentAnimation(1.0f);
+}
+
+void LayoutScrollBar::SetBarVisible(bool visible)
+{
+    const bool shown = visible && m_visibleCount < m_totalCount;
+    m_frameHandle.SetPaneVisible(kFramePane, shown);
+    m_thumbHandle.SetPaneVisible(kThumbPane, shown);
+}
+
+void LayoutScrollBar::Update()
+{
+    m_frameHandle.UpdateAnchor();
+    m_thumbHandle.UpdateAnchor();
+    if (m_state == kEntering && !m_frameHandle.IsAnimationPlaying())
+        m_state = kShown;
+    else if (m_state == kLeaving && !m_frameHandle.IsAnimationPlaying())
+        m_state = kHidden;
+}
+
+}  // namespace Layout

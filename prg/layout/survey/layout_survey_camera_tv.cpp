@@ -1,0 +1,106 @@
+#include "layout/survey/layout_survey_camera_tv.h"
+
+#include <cstdio>
+
+#include "game/story/story_manager.h"
+#include "layout/layout_data_resource.h"
+#include "layout/layout_frame_context.h"
+#include "layout/layout_manager.h"
+#include "layout/survey_camera_data_manager.h"
+
+namespace Layout {
+namespace {
+
+constexpr char kNullTextPane[] = "Null_text";
+constexpr char kTVMapPlaceholder[] = "Null_survey_camera_sub";
+// The caption under the room name.
+constexpr int32_t kCaptionMessage = 71;
+// Play-time units per second, minute and hour.
+constexpr int64_t kUnitsPerSecond = 30;
+constexpr int64_t kUnitsPerMinute = 60 * kUnitsPerSecond;
+constexpr int64_t kUnitsPerHour = 60 * kUnitsPerMinute;
+// The clock shows two hour digits.
+constexpr int64_t kClockHourLimit = 100;
+constexpr int32_t kHeldHourDigit = 9;
+constexpr int32_t kDecimal = 10;
+
+// Zero until the first screen reset, like any flag of the game's globals.
+bool g_nullTextVisible = false;
+
+}  // namespace
+
+void LayoutSurveCameraTV::SetDigit(const char* pane, int32_t digit)
+{
+    char entry[24];
+    std::snprintf(entry, sizeof(entry), "gfont_number_%02d", digit);
+    m_handle.SetPaneTexture(pane, entry, 0);
+}
+
+void LayoutSurveCameraTV::Setup()
+{
+    m_shown = false;
+    m_handle.Setup(GetLayoutInstance(), LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    m_handle.SetPaneVisible(kTVMapPlaceholder, false);
+}
+
+void LayoutSurveCameraTV::Show(int32_t cameraIndex)
+{
+    m_cameraIndex = cameraIndex;
+    m_shown = true;
+    const SurveyCameraRecord& camera = SurveyCameraDataManager::GetCamera(cameraIndex);
+    SetDigit("cam_number_dummy_1", camera.number / kDecimal % kDecimal);
+    SetDigit("cam_number_dummy_2", camera.number % kDecimal);
+    m_handle.SetMessageText("room_name", camera.place, false);
+    m_handle.SetMessageText("TextBox_02", kCaptionMessage, false);
+    m_handle.SetPaneVisible(kNullTextPane, g_nullTextVisible);
+}
+
+void LayoutSurveCameraTV::SetNullTextVisible(bool visible)
+{
+    g_nullTextVisible = visible;
+    LayoutManager* manager = LayoutManager::GetInstance();
+    LayoutBase* layout = manager != nullptr ? manager->FindLayout(kKind) : nullptr;
+    if (layout != nullptr)
+        static_cast<LayoutSurveCameraTV*>(layout)->m_handle.SetPaneVisible(kNullTextPane, visible);
+}
+
+bool LayoutSurveCameraTV::IsNullTextVisible() { return g_nullTextVisible; }
+
+void LayoutSurveCameraTV::UpdateClock()
+{
+    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    const int64_t time = story != nullptr ? static_cast<int64_t>(story->GetPlayTime()) : 0;
+    const int64_t hours = time / kUnitsPerHour;
+    const int64_t minutes = (time - hours * kUnitsPerHour) / kUnitsPerMinute;
+    const int64_t seconds = (time - hours * kUnitsPerHour - minutes * kUnitsPerMinute) / kUnitsPerSecond;
+    const bool held = hours >= kClockHourLimit;
+    SetDigit("count_dummy_6", held ? kHeldHourDigit : static_cast<int32_t>(hours / kDecimal));
+    SetDigit("count_dummy_5", held ? kHeldHourDigit : static_cast<int32_t>(hours % kDecimal));
+    SetDigit("count_dummy_4", static_cast<int32_t>(minutes / kDecimal));
+    SetDigit("count_dummy_3", static_cast<int32_t>(minutes % kDecimal));
+    SetDigit("count_dummy_2", static_cast<int32_t>(seconds / kDecimal));
+    SetDigit("count_dummy_1", static_cast<int32_t>(seconds % kDecimal));
+}
+
+void LayoutSurveCameraTV::Update()
+{
+    if (!m_shown)
+        return;
+    UpdateClock();
+    if (GetLayoutInstance() != nullptr)
+        GetLayoutInstance()->AdvanceFrame();
+}
+
+void LayoutSurveCameraTV::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/)
+{
+    if (m_shown)
+        QueueInstance(frame, GetLayoutInstance());
+}
+
+LayoutSurveCameraTV* GetSurveyCameraTVLayout()
+{
+    LayoutManager* manager = LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetLayout<LayoutSurveCameraTV>(LayoutSurveCameraTV::kKind) : nullptr;
+}
+
+}  // namespace Layout
