@@ -22,6 +22,9 @@ inline constexpr qmgl::S_ALLOCATION_TAG kFinderPartTag = {48, 0};
 inline constexpr int32_t kFinderHideMissionKind = 3;
 // The two-lens missions: two fixed lens modes and no spirit gauge.
 inline constexpr int32_t kFinderTwoLensMissionKind = 1;
+// The Finder customisation part that shows the lens icons and the lens
+// cost marker.
+inline constexpr int32_t kFinderLensPart = 0;
 
 class LayoutFinderParts : public LayoutParts {
 public:

@@ -51,7 +51,7 @@ public:
     int32_t GetState() const { return m_state; }
 
 private:
-    void Play(const char* format, int32_t number, int32_t state);
+    void Play(const char* name, int32_t state);
 
     LayoutObject m_handle;
     int32_t m_state = kOff;
