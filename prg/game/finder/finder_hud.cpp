@@ -13,6 +13,7 @@
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "layout/layout_photo_rating.h"
+#include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -134,7 +135,7 @@ void FinderState::UpdateHud(PlayerObject* player)
     }
     record.burstRunning = burstRunning ? 1 : 0;
     if (hudLayout != nullptr)
-        hudLayout->SetHudRecord(record);
+        hudLayout->SetHudState(record);
 
     if (shutter || burstShot) {
         Layout::FinderRatingRecord rating;
@@ -147,6 +148,33 @@ void FinderState::UpdateHud(PlayerObject* player)
         rating.bonusFlags = static_cast<int32_t>(bonusFlags);
         if (Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating(); panel != nullptr)
             panel->Show(rating, photoKind == kSpecialPhotoKind);
+    }
+}
+
+void FinderState::SetHudVisible(bool visible)
+{
+    if (hudLayout != nullptr) {
+        Layout::LayoutSystemLock lock;
+        hudLayout->UpdateHud(visible);
+    }
+    if (hudVisible && !visible)
+        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
+            rating->Close();
+    FinderCallRecord::SetHudVisible(visible);
+}
+
+void FinderState::BindHud()
+{
+    FinderCallRecord::BindHud();
+    hudLayout = Layout::MainFinderLayout::GetForCurrentMission();
+}
+
+void FinderState::ResetHud()
+{
+    FinderCallRecord::ResetHud();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
     }
 }
 

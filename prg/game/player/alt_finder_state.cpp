@@ -125,8 +125,10 @@ void AltFinderState::OnRaised()
     playerHeld = false;
     hudVisible = false;
     // The HUD's reset is its notice of a freshly raised Finder.
-    if (hudLayout != nullptr)
+    if (hudLayout != nullptr) {
+        Layout::LayoutSystemLock lock;
         hudLayout->Reset();
+    }
     StartFinderVibration(AltVibration(), FinderVibration::Raise);
     Sound::SePlayParam param;
     param.Init();
@@ -158,8 +160,10 @@ void AltFinderState::OnLowered()
     hits.clear();
     if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
         rating->Reset();
-    if (hudLayout != nullptr)
-        hudLayout->Clear();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
+    }
 }
 
 void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* worldHolder,
@@ -217,8 +221,12 @@ void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* 
 
 void AltFinderState::SetHudVisible(bool visible)
 {
-    if (hudLayout != nullptr)
-        hudLayout->SetHudVisible(visible);
+    if (hudLayout != nullptr) {
+        // Under the layout lock, as the normal Finder does: the render
+        // thread draws the HUD's panes while this writes them.
+        Layout::LayoutSystemLock lock;
+        hudLayout->UpdateHud(visible);
+    }
     if (hudVisible && !visible)
         if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
             rating->Close();
@@ -227,18 +235,20 @@ void AltFinderState::SetHudVisible(bool visible)
 
 void AltFinderState::BindHud()
 {
-    hudLayout = Layout::GetKind3FinderLayout();
+    hudLayout = Layout::MainFinderLayout::GetForCurrentMission();
 }
 
 void AltFinderState::ResetHud()
 {
-    if (hudLayout != nullptr)
-        hudLayout->Reset();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
+    }
 }
 
 bool AltFinderState::IsHudIdle() const
 {
-    return hudLayout == nullptr || hudLayout->stateValue == 0;
+    return hudLayout == nullptr || hudLayout->GetDrawState() == Layout::FinderLayout::kDrawNothing;
 }
 
 void AltFinderState::FeedHud(PlayerObject* player)
@@ -261,7 +271,7 @@ void AltFinderState::FeedHud(PlayerObject* player)
     record.grade = special ? kAltSpecialGrade : 0;
     record.altShutterFired = shotFired;
     record.altGaugeDropped = player->WasHudGauge1Dropped();
-    hudLayout->SetHudRecord(record);
+    hudLayout->SetHudState(record);
 
     if (shotFired) {
         Layout::FinderRatingRecord rating;
