@@ -1,8 +1,9 @@
 // The Finder HUD's screen layouts built in memory: the pane trees of the
 // Finder layout kinds 105 ("finder"), 106 ("finder_vud") and 107 (the hide
-// mode's "finder_zavuro"), with the panes the main Finder layout binds and
-// the root panes of its parts, the marker templates under "target_parts",
-// and the main layout's animation records with known lengths. Filler panes
+// mode's "finder_zavuro"), with the panes the main Finder layout binds, the
+// panes of its parts (those of finder_part_panes.h with their textures),
+// the marker templates under "target_parts", and the animation records of
+// the main layout, its parts and the markers, with known lengths. Filler panes
 // make a layout as large as a benchmark wants, before or after the HUD's
 // own panes in the pane list.
 //
@@ -26,6 +27,7 @@
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_records.h"
 #include "support/finder_marker_panes.h"
+#include "support/finder_part_panes.h"
 #include "support/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 
@@ -79,20 +81,23 @@ inline PaneSpec FinderLayoutSpec(int32_t kind, int32_t filler = 0, bool fillerFi
              Pane("reticle_all", {Pane("crosshairs_parts"), Pane("level_line_parts")}),
              Pane("finder_frame", {Pane("finder_frame_parts", {Pane("finder_frame_1280"), Pane("finder_frame_1280_moya")}),
                                    Pane("finder_frame_anim")}),
-             Pane("morrow_lamp_all"), Pane("ghost_life_all"), Pane("target_counter_all"), Pane("lens_all"),
-             Pane("film_gauge_all"), Pane("Null_sub_finder_frame"), Picture("R_light_morrow"),
+             Pane("Null_sub_finder_frame"), Picture("R_light_morrow"),
              Picture("R_light_red_00"), Picture("R_light_red"), Picture("R_light_white")}));
     } else {
         root.children.push_back(Pane("finder_frame", {Pane("finder_frame_anim")}));
-        root.children.push_back(Pane("hide_gauge_all"));
         root.children.push_back(Pane("LIGHT_ALL_prg", {Picture("R_light_white"), Pane("CHARGE_ALL"), Pane("MORROW_ALL"),
                                                        Picture("R_light_morrow"), Picture("R_light_red"),
                                                        Picture("R_light_red_00")}));
     }
-    root.children.push_back(Pane("life_gauge_all"));
-    root.children.push_back(Pane(kind == kTwoLensFinderLayoutKind ? "sprit_gauge_all" : "psycho_gauge_all"));
-    root.children.push_back(Pane("wet_gauge_all", {Pane("wet_gauge0"), Pane("wet_gauge1")}));
-    root.children.push_back(Pane("swch_pad"));
+    // The parts' own panes; the hide mode has only its gauges of them.
+    for (PaneSpec& part : FinderPartsRoot().children) {
+        const bool regularOnly = part.name == "film_gauge_all" || part.name == "ghost_life_all" ||
+                                 part.name == "morrow_lamp_all" || part.name == "target_counter_all" ||
+                                 part.name == "lens_all";
+        if ((hideMode && regularOnly) || (!hideMode && part.name == "hide_gauge_all"))
+            continue;
+        root.children.push_back(std::move(part));
+    }
     root.children.push_back(Pane("photo_frame_all"));
     // The marker templates, shaped as the markers bind them.
     PaneSpec target =
@@ -118,10 +123,11 @@ inline PaneSpec FinderLayoutSpec(int32_t kind, int32_t filler = 0, bool fillerFi
     return root;
 }
 
-// The main layout's animation records (the looping ones loop).
+// The main layout's animation records (the looping ones loop), then the
+// parts'.
 inline std::vector<AnimationSpec> FinderLayoutAnimations()
 {
-    return {
+    std::vector<AnimationSpec> list = {
         {"chance_effect", 0, kChanceEffectFrames, 0, {}},  {"morrowvane_start", 0, kMorrowStartFrames, 0, {}},
         {"morrowvane_effect", 0, kMorrowEffectFrames, 0, {}}, {"view_frame_eff", 0, kLightFrames, 0, {}},
         {"sub_finder_anim", 0, kSeekFrames, 0, {}},         {"light_in", 0, kLightFrames, 0, {}},
@@ -137,6 +143,9 @@ inline std::vector<AnimationSpec> FinderLayoutAnimations()
         {"lock_slow_zoom", 0, kLockonZoomFrames, 0, {}},    {"lock_slow1_in", 0, kSlowFrames, 0, {}},
         {"lock_slow2_in", 0, kSlowFrames, 0, {}},           {"lock_slow3_in", 0, kSlowFrames, 0, {}},
     };
+    for (AnimationSpec& part : FinderPartAnimations())
+        list.push_back(std::move(part));
+    return list;
 }
 
 // One step of an animation instance.
@@ -202,6 +211,8 @@ public:
         qmgl::scl::CLayout* layout = m_builder.Build(FinderLayoutSpec(kind, filler, fillerFirst), {},
                                                      FinderLayoutAnimations());
         EXPECT_NE(layout, nullptr);
+        if (layout != nullptr)
+            BindFinderPartTextures(layout);
         m_instance.SetLayout(layout);
         recorder.SetLayout(layout);
         return &m_instance;

@@ -7,13 +7,13 @@
 #include "game/filament_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_hud_feed.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/solid_target_circle.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "layout/layout_photo_rating.h"
-#include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -153,13 +153,7 @@ void FinderState::UpdateHud(PlayerObject* player)
 
 void FinderState::SetHudVisible(bool visible)
 {
-    if (hudLayout != nullptr) {
-        Layout::LayoutSystemLock lock;
-        hudLayout->UpdateHud(visible);
-    }
-    if (hudVisible && !visible)
-        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
-            rating->Close();
+    FeedHudPhase(hudLayout, &hudVisible, visible);
     FinderCallRecord::SetHudVisible(visible);
 }
 

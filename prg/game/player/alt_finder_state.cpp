@@ -10,6 +10,7 @@
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_circle_list.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_hud_feed.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_vibration.h"
@@ -221,16 +222,9 @@ void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* 
 
 void AltFinderState::SetHudVisible(bool visible)
 {
-    if (hudLayout != nullptr) {
-        // Under the layout lock, as the normal Finder does: the render
-        // thread draws the HUD's panes while this writes them.
-        Layout::LayoutSystemLock lock;
-        hudLayout->UpdateHud(visible);
-    }
-    if (hudVisible && !visible)
-        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
-            rating->Close();
-    hudVisible = visible;
+    // Under the layout lock too, as the normal Finder's: the render thread
+    // draws the HUD's panes under it.
+    FeedHudPhase(hudLayout, &hudVisible, visible);
 }
 
 void AltFinderState::BindHud()

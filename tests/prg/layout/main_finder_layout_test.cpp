@@ -150,6 +150,18 @@ TEST_F(MainFinderLayoutTest, TheLayoutStartsFromTheInitialRecord)
     EXPECT_TRUE(rig->recorder.IsPlaying("view_frame_eff"));
 }
 
+TEST_F(MainFinderLayoutTest, ThePartsTakeTheFramesRecord)
+{
+    Make(0);
+    SetFinderUp(true);
+    FinderHudState state = Level(0, 0.5f);
+    Feed(state);
+    EXPECT_EQ(rig->Pane("film_body")->GetScaleX(), 0.5f) << "the film gauge's charge bar";
+    state.charge = 0.25f;
+    Feed(state);
+    EXPECT_EQ(rig->Pane("film_body")->GetScaleX(), 0.25f);
+}
+
 TEST_F(MainFinderLayoutTest, TheCurrentMissionsLayoutIsBuiltOnceItsKindIsLoaded)
 {
     SetMissionKind(0);
