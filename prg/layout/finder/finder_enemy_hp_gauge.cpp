@@ -11,6 +11,8 @@ namespace {
 // Frames of "ghost_life_mov" and "ghost_damage_mov" per whole gauge.
 constexpr float kEnemyGaugeFrames = 100.0f;
 
+// A NaN or huge life holds a frame in range instead of an undefined
+// conversion.
 int32_t EnemyGaugeFrame(float ratio) { return Math::SaturateToInt32(std::trunc(ratio * kEnemyGaugeFrames)); }
 
 }  // namespace

@@ -92,15 +92,13 @@ void FinderFilmGauge::WriteFilmPanes(const char* prefix)
     if (FilmPaneName(ones, prefix, "film_num_01") && FilmPaneName(tens, prefix, "film_num_10")) {
         m_dataHandle.SetPaneVisible(ones, !m_unlimited);
         m_dataHandle.SetPaneVisible(tens, true);
-        // The count is never negative on screen.
-        const int32_t count = m_filmCount > 0 ? m_filmCount : 0;
         char digit[kFilmNameSize];
-        std::snprintf(digit, sizeof(digit), "film_num%d", count % kFilmDigitBase);
+        std::snprintf(digit, sizeof(digit), "film_num%d", m_filmCount % kFilmDigitBase);
         m_dataHandle.SetPaneTexture(ones, digit, 0);
         if (m_unlimited) {
             m_dataHandle.SetPaneTexture(tens, kUnlimitedTens, 0);
         } else {
-            std::snprintf(digit, sizeof(digit), "film_num%d", count / kFilmDigitBase);
+            std::snprintf(digit, sizeof(digit), "film_num%d", m_filmCount / kFilmDigitBase);
             m_dataHandle.SetPaneTexture(tens, digit, 0);
         }
     }

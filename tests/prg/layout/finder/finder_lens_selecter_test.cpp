@@ -82,6 +82,7 @@ TEST_F(FinderLensSelecterTest, AnEmptySlotHidesTheIconAndStillLights)
 {
     Build();
     Equip(-1, kLensCost4000, -1, 0);
+    Customize()->SetLensLevel(kLensCost4000, 2);
     FinderLensSelecter selecter(Instance());
     FinderLensParts* lens = LensAt(selecter, 0);
     EXPECT_FALSE(lens->HasLens());
@@ -97,8 +98,15 @@ TEST_F(FinderLensSelecterTest, AnEmptySlotHidesTheIconAndStillLights)
     FinderLensParts* held = LensAt(selecter, 1);
     EXPECT_TRUE(held->HasLens());
     EXPECT_TRUE(Visible("lens_icon_dummy_01"));
-    EXPECT_EQ(testsupport::FinderPaneTexture(rig.Instance()->GetLayout(), "lens_icon_dummy_01", {"lens_blue_02"}),
-              "lens_blue_02");
+    const qmgl::scl::CLayout* layout = rig.Instance()->GetLayout();
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "lens_icon_dummy_01", {"lens_blue_02"}), "lens_blue_02");
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "lens_icon_dummy_r_01", {"lens_blue_02"}), "lens_blue_02");
+    // Level 2: two pips in the colour of the lens group.
+    EXPECT_TRUE(Visible("slot_01_lens_level_00"));
+    EXPECT_TRUE(Visible("slot_01_lens_level_01"));
+    EXPECT_FALSE(Visible("slot_01_lens_level_02"));
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "slot_01_lens_level_00", {"lens_level_blue", "lens_level_red"}),
+              "lens_level_blue");
 }
 
 TEST_F(FinderLensSelecterTest, ARequestWhileTurningIsIgnoredAndTheIconsThenJump)
