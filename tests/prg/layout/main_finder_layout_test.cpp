@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/finder/finder_customize_manager.h"
@@ -36,48 +37,32 @@ using Layout::FinderLayout;
 using Layout::MainFinderLayout;
 using testsupport::AnimationStep;
 
+// Every part holder in order, by name (null parts included).
+std::vector<std::pair<const char*, const Layout::LayoutParts*>> Holders(const MainFinderLayout& hud)
+{
+    return {{"capture", hud.GetCaptureFrame()}, {"centre", hud.GetCenterCircle()}, {"reticle", hud.GetReticle()},
+            {"lamp", hud.GetLamp()},           {"life", hud.GetLifeGauge()},      {"spirit", hud.GetSpiritGauge()},
+            {"enemy", hud.GetEnemyGauge()},    {"counter", hud.GetTargetCounter()}, {"wet", hud.GetWetGauge()},
+            {"lens", hud.GetLensSelector()},   {"film", hud.GetFilmGauge()},      {"hide", hud.GetHideGauge()},
+            {"controller", hud.GetController()}};
+}
+
 // The parts that exist, by holder order.
 std::vector<std::string> ExistingParts(const MainFinderLayout& hud)
 {
     std::vector<std::string> names;
-    auto add = [&](const void* part, const char* name) {
+    for (const auto& [name, part] : Holders(hud))
         if (part != nullptr)
             names.push_back(name);
-    };
-    add(hud.GetCaptureFrame(), "capture");
-    add(hud.GetCenterCircle(), "centre");
-    add(hud.GetReticle(), "reticle");
-    add(hud.GetLamp(), "lamp");
-    add(hud.GetLifeGauge(), "life");
-    add(hud.GetSpiritGauge(), "spirit");
-    add(hud.GetEnemyGauge(), "enemy");
-    add(hud.GetTargetCounter(), "counter");
-    add(hud.GetWetGauge(), "wet");
-    add(hud.GetLensSelector(), "lens");
-    add(hud.GetFilmGauge(), "film");
-    add(hud.GetHideGauge(), "hide");
-    add(hud.GetController(), "controller");
     return names;
 }
 
-// Every existing part's visibility flag, by holder order.
+// Every existing part's visibility flag but the controller's, by holder order.
 std::vector<bool> PartVisibility(const MainFinderLayout& hud)
 {
     std::vector<bool> shown;
-    for (const Layout::LayoutParts* part :
-         {static_cast<const Layout::LayoutParts*>(hud.GetCaptureFrame()),
-          static_cast<const Layout::LayoutParts*>(hud.GetCenterCircle()),
-          static_cast<const Layout::LayoutParts*>(hud.GetReticle()),
-          static_cast<const Layout::LayoutParts*>(hud.GetLamp()),
-          static_cast<const Layout::LayoutParts*>(hud.GetLifeGauge()),
-          static_cast<const Layout::LayoutParts*>(hud.GetSpiritGauge()),
-          static_cast<const Layout::LayoutParts*>(hud.GetEnemyGauge()),
-          static_cast<const Layout::LayoutParts*>(hud.GetTargetCounter()),
-          static_cast<const Layout::LayoutParts*>(hud.GetWetGauge()),
-          static_cast<const Layout::LayoutParts*>(hud.GetLensSelector()),
-          static_cast<const Layout::LayoutParts*>(hud.GetFilmGauge()),
-          static_cast<const Layout::LayoutParts*>(hud.GetHideGauge())})
-        if (part != nullptr)
+    for (const auto& [name, part] : Holders(hud))
+        if (part != nullptr && std::string(name) != "controller")
             shown.push_back(part->IsVisible());
     return shown;
 }
