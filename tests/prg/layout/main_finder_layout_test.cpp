@@ -159,6 +159,8 @@ TEST_F(MainFinderLayoutTest, TheCurrentMissionsLayoutIsBuiltOnceItsKindIsLoaded)
     EXPECT_EQ(MainFinderLayout::GetForCurrentMission(), found) << "built once";
     SetMissionKind(3);
     EXPECT_EQ(MainFinderLayout::GetForCurrentMission(), nullptr) << "kind 107 not loaded";
+    SetMissionKind(4);
+    EXPECT_EQ(MainFinderLayout::GetForCurrentMission(), nullptr) << "no Finder layout for mission kind 4";
     found->UpdateHud(false);  // nothing bound: every step is skipped
     EXPECT_EQ(found->GetDrawState(), FinderLayout::kDrawNothing);
 }
