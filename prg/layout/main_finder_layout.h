@@ -107,7 +107,6 @@ public:
     int32_t GetChargeLampState() const { return chargeLampState; }
     int32_t GetMorrowLampState() const { return morrowLampState; }
     int32_t GetShownDisplayMode() const { return displayMode; }
-    LayoutObject& GetHandle(int32_t index) { return handles[index]; }
 
     FinderCaptureFrame* GetCaptureFrame() const { return captureFrame.part; }
     FinderCenterCircle* GetCenterCircle() const { return centerCircle.part; }

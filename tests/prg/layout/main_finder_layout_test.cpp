@@ -276,6 +276,22 @@ TEST_F(MainFinderLayoutTest, DisplayModesHideFramesAndParts)
     EXPECT_EQ(made->GetShownDisplayMode(), 3) << "7 is no mode";
 }
 
+TEST_F(MainFinderLayoutTest, AHiddenFrameTakesItsPanesAndTheMarkersAway)
+{
+    MainFinderLayout* made = Make(0);
+    SetFinderUp(true);
+    FinderLayout::SetDisplayMode(0);
+    made->SetFrameShown(false);
+    Feed(Level(0));
+    for (const char* name : {"finder_frame_parts", "target_parts", "finder_frame_1280", "finder_frame_1280_moya"})
+        EXPECT_FALSE(rig->Shown(name)) << name;
+    EXPECT_TRUE(made->GetLifeGauge()->IsVisible()) << "the parts keep their own rules";
+    made->SetFrameShown(true);
+    Feed(Level(0));
+    for (const char* name : {"finder_frame_parts", "target_parts", "finder_frame_1280", "finder_frame_1280_moya"})
+        EXPECT_TRUE(rig->Shown(name)) << name;
+}
+
 TEST_F(MainFinderLayoutTest, TheHideModeKeepsItsPartsInDisplayModeThree)
 {
     MainFinderLayout* made = Make(3);
