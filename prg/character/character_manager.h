@@ -355,6 +355,8 @@ public:
     static void SetSneakMode(CharacterObject* character, int32_t mode);
     // The event scripts' name for the sneak mode: the act mode.
     static void SetActMode(CharacterObject* character, int32_t mode) { SetSneakMode(character, mode); }
+    // The think time (the wander timer): 0 for true, -1 (never think) for false.
+    static void SetThinkTime(CharacterObject* character, bool on) { character->wanderTimer = on ? 0.0f : -1.0f; }
     static void UpdateSneakMode(CharacterObject* character, float dt);
     static void EnableSneakWander(CharacterObject* character, bool on);
     static void SetFlagBit5(CharacterObject* character, bool on);
@@ -444,7 +446,12 @@ public:
     // Damage an attack left for the character's own update to take.
     int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
+    // The ghost target entry (-1 none) that scripts give the character.
     int32_t battleEntry = -1;
+    // The value the ghost battle takes in place of its own choice (-1 none).
+    int32_t battleOverride = -1;
+    // Seconds of the fade-in a script left for the character's own fades.
+    float fadeTime = 0.0f;
     float slowTimer = 0.0f;
     float stopTimer = 0.0f;
     float slowFactor = 1.0f;
