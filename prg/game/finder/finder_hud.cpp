@@ -7,6 +7,7 @@
 #include "game/filament_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_hud_feed.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/solid_target_circle.h"
@@ -134,7 +135,7 @@ void FinderState::UpdateHud(PlayerObject* player)
     }
     record.burstRunning = burstRunning ? 1 : 0;
     if (hudLayout != nullptr)
-        hudLayout->SetHudRecord(record);
+        hudLayout->SetHudState(record);
 
     if (shutter || burstShot) {
         Layout::FinderRatingRecord rating;
@@ -147,6 +148,27 @@ void FinderState::UpdateHud(PlayerObject* player)
         rating.bonusFlags = static_cast<int32_t>(bonusFlags);
         if (Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating(); panel != nullptr)
             panel->Show(rating, photoKind == kSpecialPhotoKind);
+    }
+}
+
+void FinderState::SetHudVisible(bool visible)
+{
+    FeedHudPhase(hudLayout, &hudVisible, visible);
+    FinderCallRecord::SetHudVisible(visible);
+}
+
+void FinderState::BindHud()
+{
+    FinderCallRecord::BindHud();
+    hudLayout = Layout::MainFinderLayout::GetForCurrentMission();
+}
+
+void FinderState::ResetHud()
+{
+    FinderCallRecord::ResetHud();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "layout/layout_system.h"
+#include "layout/main_finder_layout.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/input/vibrate_manager.h"
@@ -91,6 +92,10 @@ void FinderState::OnRaised()
     hintHit = false;
     hudVisible = false;
     suppressLockOnTest = false;
+    if (hudLayout != nullptr) {
+        Layout::LayoutSystemLock lock;
+        hudLayout->Reset();
+    }
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Raise);
     RestartFrameAnimation(kRaiseAnimationSeconds);
     GetFinderIo().PlaySound(kRaiseSound);
@@ -128,6 +133,10 @@ void FinderState::OnLowered()
     targets.clear();
     frameAnimationRunning = false;
     CancelRequests(true);
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
+    }
 }
 
 void FinderState::CancelRequests(bool withCategory7)

@@ -122,6 +122,15 @@ public:
 
     void OnRaised();
     void OnLowered();
+    // The in-game scene's photo-phase flag, handed to the HUD's per-frame
+    // update under the layout lock; the photo rating starts leaving when
+    // it goes from true to false.
+    void SetHudVisible(bool visible);
+    // The HUD layout becomes the Finder HUD of the mission kind (null
+    // while it is not loaded).
+    void BindHud();
+    // The HUD draws nothing until the next update with the Finder up.
+    void ResetHud();
     // The per-frame work; nothing without a player object.
     void Update(PlayerObject* player, qmgl::CCollisionWorld* const* world, const qmgl::CCamera* view, float step);
     // The trigger: lock-on, shutter, lens shutter, delayed shots and bursts,

@@ -48,10 +48,6 @@ constexpr int32_t kFreeFilmPart = 4;
 // Photo phase kinds of a shot.
 constexpr int32_t kShotWithEnemies = 2;
 constexpr int32_t kShotWithoutEnemies = 1;
-// The character flag of an enemy.
-// The HUD part states in which film and lens may be switched.
-constexpr int32_t kFilmPartSwitching = 1;
-constexpr int32_t kLensPartSwitching = 2;
 
 bool AnyEnemy()
 {
@@ -268,7 +264,7 @@ void FinderState::UpdateSwitchingAndRefusal()
 {
     FinderIo& io = GetFinderIo();
     FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
-    if (hudLayout != nullptr && hudLayout->filmPartState == kFilmPartSwitching) {
+    if (hudLayout != nullptr && !hudLayout->IsFilmGaugeBusy()) {
         if (io.IsActionPressed(kActionNextFilm)) {
             custom->SelectNextFilm(true);
             nextFilm = true;
@@ -279,7 +275,7 @@ void FinderState::UpdateSwitchingAndRefusal()
             charge = 0.0f;
         }
     }
-    if (hudLayout != nullptr && hudLayout->lensPartState == kLensPartSwitching) {
+    if (hudLayout != nullptr && !hudLayout->IsLensSelectorBusy()) {
         if (m_mode == kFinderModeBurst) {
             if (io.IsActionPressed(kActionNextLens) || io.IsActionPressed(kActionPreviousLens)) {
                 custom->ToggleBurstSelection();

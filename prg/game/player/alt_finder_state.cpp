@@ -10,6 +10,7 @@
 #include "game/finder/character_target_circle.h"
 #include "game/finder/finder_circle_list.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/finder/finder_hud_feed.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_photograph.h"
 #include "game/finder/finder_vibration.h"
@@ -125,8 +126,10 @@ void AltFinderState::OnRaised()
     playerHeld = false;
     hudVisible = false;
     // The HUD's reset is its notice of a freshly raised Finder.
-    if (hudLayout != nullptr)
+    if (hudLayout != nullptr) {
+        Layout::LayoutSystemLock lock;
         hudLayout->Reset();
+    }
     StartFinderVibration(AltVibration(), FinderVibration::Raise);
     Sound::SePlayParam param;
     param.Init();
@@ -158,8 +161,10 @@ void AltFinderState::OnLowered()
     hits.clear();
     if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
         rating->Reset();
-    if (hudLayout != nullptr)
-        hudLayout->Clear();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
+    }
 }
 
 void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* worldHolder,
@@ -217,28 +222,27 @@ void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* 
 
 void AltFinderState::SetHudVisible(bool visible)
 {
-    if (hudLayout != nullptr)
-        hudLayout->SetHudVisible(visible);
-    if (hudVisible && !visible)
-        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
-            rating->Close();
-    hudVisible = visible;
+    // Under the layout lock too, as the normal Finder's: the render thread
+    // draws the HUD's panes under it.
+    FeedHudPhase(hudLayout, &hudVisible, visible);
 }
 
 void AltFinderState::BindHud()
 {
-    hudLayout = Layout::GetKind3FinderLayout();
+    hudLayout = Layout::MainFinderLayout::GetForCurrentMission();
 }
 
 void AltFinderState::ResetHud()
 {
-    if (hudLayout != nullptr)
-        hudLayout->Reset();
+    if (hudLayout != nullptr) {
+        hudLayout->HideHud();
+        hudLayout->OnLowered();
+    }
 }
 
 bool AltFinderState::IsHudIdle() const
 {
-    return hudLayout == nullptr || hudLayout->stateValue == 0;
+    return hudLayout == nullptr || hudLayout->GetDrawState() == Layout::FinderLayout::kDrawNothing;
 }
 
 void AltFinderState::FeedHud(PlayerObject* player)
@@ -261,7 +265,7 @@ void AltFinderState::FeedHud(PlayerObject* player)
     record.grade = special ? kAltSpecialGrade : 0;
     record.altShutterFired = shotFired;
     record.altGaugeDropped = player->WasHudGauge1Dropped();
-    hudLayout->SetHudRecord(record);
+    hudLayout->SetHudState(record);
 
     if (shotFired) {
         Layout::FinderRatingRecord rating;

@@ -86,9 +86,14 @@ public:
     // fired this frame); then the circles' displays and the filaments.
     void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame);
 
+    // The in-game scene's photo-phase flag, handed to the HUD's per-frame
+    // update under the layout lock; the photo rating starts leaving when
+    // it goes from true to false.
     void SetHudVisible(bool visible);
-    // The HUD layout becomes the kind-3 Finder HUD (null while not loaded).
+    // The HUD layout becomes the Finder HUD of the mission kind (null
+    // while it is not loaded).
     void BindHud();
+    // The HUD draws nothing until the next update with the Finder up.
     void ResetHud();
     // True without a HUD layout.
     bool IsHudIdle() const;

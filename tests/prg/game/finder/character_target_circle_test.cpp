@@ -13,7 +13,7 @@
 #include "game/story/start_point.h"
 #include "support/start_point_scope.h"
 #include "layout/finder/finder_target.h"
-#include "support/finder_marker_panes.h"
+#include "support/finder_layout_builder.h"
 #include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/memory_allocator.h"
@@ -268,18 +268,17 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
 {
     Character::CharacterObject* ghost = Ghost(Vector4{120.0f, -40.0f, 0.0f, 1.0f});
     ASSERT_NE(ghost, nullptr);
-    const testsupport::MarkerPaneLayout panes;
-    Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = panes.TargetMarker();
-    hud.mainLockMarker = panes.LockMarker();
-    hud.slowMarker = panes.SlowMarker();
+    testsupport::FinderLayoutRig screen;
+    screen.Build(testsupport::kFinderLayoutKind);
+    Layout::MainFinderLayout hud(screen.Instance());
 
     auto circle = Tracked(ghost, 6);
     ASSERT_TRUE(circle->CreateDisplay(&hud));
     EXPECT_FALSE(circle->CreateDisplay(&hud)) << "one display per circle";
     ASSERT_NE(circle->GetDisplay(), nullptr);
-    EXPECT_EQ(circle->GetDisplay()->GetMarkerRoot(), hud.targetMarker);
-    EXPECT_EQ(circle->GetDisplay()->GetLockRoot(), hud.mainLockMarker);
+    ASSERT_NE(screen.Pane("00_target_all"), nullptr) << "instance 0 of each template";
+    EXPECT_EQ(circle->GetDisplay()->GetMarkerRoot(), screen.Pane("00_target_all"));
+    EXPECT_EQ(circle->GetDisplay()->GetLockRoot(), screen.Pane("00_main_lock_marker"));
     circle->SetVisible(true);
     circle->SetChargedFlag(true);
     circle->UpdateDisplay(&m_view);
@@ -302,8 +301,8 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
     EXPECT_EQ(state.position.y, static_cast<float>(540 - y));
     EXPECT_EQ(state.position.z, 0.0f);
     EXPECT_EQ(state.position.w, 1.0f);
-    EXPECT_EQ(hud.targetMarker->GetTranslation().x, state.position.x) << "the marker applied the state";
-    EXPECT_EQ(hud.mainLockMarker->GetTranslation().y, state.position.y);
+    EXPECT_EQ(screen.Pane("00_target_all")->GetTranslation().x, state.position.x) << "the marker applied the state";
+    EXPECT_EQ(screen.Pane("00_main_lock_marker")->GetTranslation().y, state.position.y);
     EXPECT_NEAR(state.angle, 0.0f, 1e-3f);
     // 12.5 units across at 1000 away, through the projection's x scale.
     const float pixels = 12.5f * m_view.projection.r[0].x / targetcircletest::kViewDistance * 960.0f;
@@ -329,7 +328,7 @@ TEST_F(CharacterTargetCircleTest, HudStatesCarryTheCircle)
 
     SlowCharacterTargetCircle slow(ghost, Entry(ghost, 2));
     ASSERT_TRUE(slow.CreateSlowDisplay(&hud));
-    EXPECT_EQ(slow.GetSlowDisplay()->GetMarkerRoot(), hud.slowMarker);
+    EXPECT_EQ(slow.GetSlowDisplay()->GetMarkerRoot(), screen.Pane("00_slow_marker"));
     slow.AddDwellTime(2.0f);
     slow.SetLockLevel(5);
     slow.UpdateDisplay(&m_view);
@@ -411,16 +410,15 @@ TEST_F(CharacterTargetCircleTest, MissionKindThreeHasNoMainLockMarker)
     const testsupport::ScopedStartPoint point(100, testsupport::MissionStartPoint(3, 890, 0));
     manager->SetMission(100);
     ASSERT_EQ(manager->GetMissionKind(), 3);
-    const testsupport::MarkerPaneLayout panes(0, true);
-    Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = panes.TargetMarker();
-    hud.mainLockMarker = panes.LockMarker();
     {
+        testsupport::FinderLayoutRig screen;
+        screen.Build(testsupport::kHideFinderLayoutKind);
+        Layout::MainFinderLayout hud(screen.Instance());
         NormalCharacterTargetCircle circle(ghost, Entry(ghost, 0));
         ASSERT_TRUE(circle.CreateDisplay(&hud));
-        EXPECT_EQ(circle.GetDisplay()->GetMarkerRoot(), hud.targetMarker);
+        EXPECT_EQ(circle.GetDisplay()->GetMarkerRoot(), screen.Pane("00_target_all"));
         EXPECT_EQ(circle.GetDisplay()->GetLockRoot(), nullptr);
-        EXPECT_EQ(hud.markersCreated, 1) << "no lock marker was made";
+        EXPECT_EQ(screen.Pane("00_main_lock_marker_RootNull"), nullptr) << "no lock marker was made";
     }
     Layout::LayoutManager::Destroy();
 }

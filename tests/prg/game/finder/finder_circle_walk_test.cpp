@@ -15,7 +15,7 @@
 #include "game/finder/solid_target_circle.h"
 #include "game/hint_subject/hint_point.h"
 #include "layout/finder/finder_target.h"
-#include "support/finder_marker_panes.h"
+#include "support/finder_layout_builder.h"
 #include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
@@ -198,11 +198,9 @@ TEST_F(CircleWalkTest, TheTargetListWeighsALockedGhostByItsDistance)
 // the update side's walk destroys lost circles under it.
 TEST_F(CircleWalkTest, CirclesAreDestroyedUnderTheLayoutLockWhileTheRenderSideReads)
 {
-    const testsupport::MarkerPaneLayout panes;
-    Layout::MainFinderLayout hud(nullptr);
-    hud.targetMarker = panes.TargetMarker();
-    hud.mainLockMarker = panes.LockMarker();
-    hud.slowMarker = panes.SlowMarker();
+    testsupport::FinderLayoutRig screen;
+    screen.Build(testsupport::kFinderLayoutKind);
+    Layout::MainFinderLayout hud(screen.Instance());
     std::vector<Character::CharacterObject*> ghosts;
     for (int32_t i = 0; i < 12; ++i)
         ghosts.push_back(Ghost(300.0f, -165.0f + 30.0f * static_cast<float>(i)));

@@ -118,7 +118,7 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     Circle(Ghost(600), 5);
     Circle(Ghost(240), 6);  // the aimed enemy at 40 %
     f.UpdateHud(player);
-    ASSERT_EQ(hud.hudRecords, 1);
+    ASSERT_EQ(hud.GetHudState().lockCount, 0x03) << "the record reached the layout";
 
     uint8_t expected[116] = {};
     expected[0] = 1;  // a candidate
@@ -143,7 +143,7 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     Put(expected, 112, int32_t{1});
     uint8_t seen[116];
     static_assert(sizeof(Layout::FinderHudRecord) == sizeof seen);
-    std::memcpy(seen, &hud.hudRecord, sizeof seen);
+    std::memcpy(seen, &hud.GetHudState(), sizeof seen);
     for (const size_t padding : {2, 3, 45, 46, 47, 53, 54, 55, 101, 102, 103})
         seen[padding] = 0;
     for (size_t i = 0; i < sizeof seen; ++i)
@@ -171,7 +171,7 @@ TEST_F(FinderHudTest, TheLifeDisplayJumpsDownWithATrailAndRisesWhileShown)
         EXPECT_NEAR(f.lifeDisplayTrail, std::fmax(trail - 0.01f, 0.5f), 1e-5f) << frames;
         EXPECT_GE(f.lifeDisplayTrail, 0.5f) << "never below the life";
         trail = f.lifeDisplayTrail;
-        EXPECT_EQ(hud.hudRecord.targetLifeTrail, trail);
+        EXPECT_EQ(hud.GetHudState().targetLifeTrail, trail);
     }
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 31);
@@ -196,7 +196,7 @@ TEST_F(FinderHudTest, TheLifeDisplayJumpsDownWithATrailAndRisesWhileShown)
     f.UpdateHud(player);
     EXPECT_EQ(f.lifeDisplay, 0.0f);
     EXPECT_EQ(f.lifeDisplayTrail, 0.0f);
-    EXPECT_EQ(hud.hudRecord.targetAimed, 0);
+    EXPECT_EQ(hud.GetHudState().targetAimed, 0);
 }
 
 // Mend: a maximum of 0 divided by zero; the ratio is 0 instead.
@@ -206,9 +206,9 @@ TEST_F(FinderHudTest, AMaximumOfZeroGivesRatioZero)
     rig.character->maxHitPoints = 0;
     Circle(Ghost(50, 0), 6);
     Finder().UpdateHud(player);
-    EXPECT_EQ(hud.hudRecord.playerLife, 0.0f);
-    EXPECT_EQ(hud.hudRecord.targetLifeShown, 0.0f);
-    EXPECT_EQ(hud.hudRecord.targetLifeTrail, 0.0f);
+    EXPECT_EQ(hud.GetHudState().playerLife, 0.0f);
+    EXPECT_EQ(hud.GetHudState().targetLifeShown, 0.0f);
+    EXPECT_EQ(hud.GetHudState().targetLifeTrail, 0.0f);
     EXPECT_EQ(Finder().lifeDisplay, 0.0f);
 }
 
@@ -303,8 +303,8 @@ TEST_F(FinderHudTest, AGhostIsNearWhileAGhostTargetWithinRangeHasAHiddenFilament
         targets.Update(&camera);
         filaments->TrackFinderGhosts(&camera);
         Finder().UpdateHud(player);
-        EXPECT_EQ(hud.hudRecord.ghostNearby, c.nearby) << c.what;
-        EXPECT_EQ(hud.hudRecord.hintPending, 0) << c.what;
+        EXPECT_EQ(hud.GetHudState().ghostNearby, c.nearby) << c.what;
+        EXPECT_EQ(hud.GetHudState().hintPending, 0) << c.what;
     }
 }
 

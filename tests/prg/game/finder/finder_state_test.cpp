@@ -15,6 +15,7 @@
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "support/post_effect_store.h"
 #include "layout/main_finder_layout.h"
+#include "support/finder_layout_builder.h"
 #include "prg/game/player/player_rig.h"
 #include "system/time_control_manager.h"
 
@@ -311,7 +312,15 @@ TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
 TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
 {
     ASSERT_NE(Raised(1), nullptr);  // the burst Finder
+    // A change request puts the HUD's film gauge and lens selector into
+    // their change states (without panes they stay there).
     Layout::MainFinderLayout hud(nullptr);
+    Layout::FinderHudState request = Layout::InitialFinderHudState();
+    request.nextFilm = request.nextLens = 1;
+    hud.SetHudState(request);
+    hud.UpdateHud(false);
+    ASSERT_TRUE(hud.IsFilmGaugeBusy());
+    ASSERT_TRUE(hud.IsLensSelectorBusy());
     Finder().hudLayout = &hud;
     Finder().charge = 0.5f;
     io.Press(kActionNextFilm);
@@ -321,8 +330,15 @@ TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
     EXPECT_FALSE(Finder().nextLens);
     EXPECT_EQ(io.Count(kSelectSound), 0);
 
-    hud.filmPartState = 1;
-    hud.lensPartState = 2;
+    // Over a screen layout whose textures are bound the film gauge is
+    // ready after one update.
+    testsupport::FinderLayoutRig screen;
+    screen.Build(testsupport::kFinderLayoutKind);
+    Layout::MainFinderLayout ready(screen.Instance());
+    ready.UpdateHud(false);
+    ASSERT_FALSE(ready.IsFilmGaugeBusy());
+    ASSERT_FALSE(ready.IsLensSelectorBusy());
+    Finder().hudLayout = &ready;
     const int32_t selection = FinderCustomizeManager::GetInstance()->GetBurstSelection();
     io.Press(kActionNextFilm);
     io.Press(kActionNextLens);

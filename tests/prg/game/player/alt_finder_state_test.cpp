@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "../finder/finder_rig.h"
@@ -27,11 +28,14 @@
 #include "graphics/frame/render_frame.h"
 #include "layout/ghost_data_manager.h"
 #include "layout/layout_photo_rating.h"
+#include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
 #include "qmgl/model/camera.h"
 #include "support/effect_manager_rig.h"
+#include "support/finder_layout_builder.h"
 #include "support/post_effect_store.h"
+#include "support/start_point_scope.h"
 #include "system/input/vibrate_manager.h"
 
 namespace {
@@ -533,11 +537,10 @@ TEST_F(AltFinderTest, LoweringStopsTheSoundsAndWithdrawsTheTints)
 
 TEST_F(AltFinderTest, TheHudRecordCarriesTheKindThreeValues)
 {
-    Layout::MainFinderLayout hud(nullptr);
-    Layout::SetKind3FinderLayout(&hud);
     player->BindHud();
-    Layout::SetKind3FinderLayout(nullptr);
-    ASSERT_EQ(Alt().hudLayout, &hud);
+    EXPECT_EQ(Alt().hudLayout, nullptr) << "no Finder layout is loaded";
+    Layout::MainFinderLayout hud(nullptr);
+    Alt().hudLayout = &hud;
     player->SetPsychoGauge(7000);
     player->SetHudGauge2(8000);
     Alt().chargeRatio = 0.25f;
@@ -549,10 +552,10 @@ TEST_F(AltFinderTest, TheHudRecordCarriesTheKindThreeValues)
     Alt().photoKind = 7;
     Alt().score = 123.9f;
     Alt().power = 4.56f;
+    ASSERT_EQ(hud.GetHudState().charge, 0.0f) << "the layout's starting record";
     Alt().FeedHud(player);
-    ASSERT_EQ(hud.hudRecords, 1);
     uint8_t bytes[sizeof(Layout::FinderHudRecord)];
-    std::memcpy(bytes, &hud.hudRecord, sizeof bytes);
+    std::memcpy(bytes, &hud.GetHudState(), sizeof bytes);
     auto f32 = [&](size_t at) {
         float v;
         std::memcpy(&v, bytes + at, sizeof v);
@@ -701,16 +704,23 @@ TEST_F(AltFinderTest, AnEmptyShotTellsTheCompanionOfHerLockedParts)
 // HUD goes from shown to hidden and is reset when the Finder is lowered.
 TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
 {
-    Layout::MainFinderLayout hud(nullptr);
-    Layout::SetKind3FinderLayout(&hud);
-    player->BindHud();
-    Layout::SetKind3FinderLayout(nullptr);
+    // The hide mode's Finder layout: its reset hides the lamp panes, and the
+    // photo phase shows "photo_frame_all".
+    Layout::LayoutManager* manager = Layout::LayoutManager::Create();
+    ASSERT_NE(manager, nullptr);
+    const testsupport::ScopedStartPoint point(100, testsupport::MissionStartPoint(3, 890, 0));
+    manager->SetMission(100);
+    testsupport::FinderLayoutRig screen;
+    screen.Build(testsupport::kHideFinderLayoutKind);
+    auto hud = std::make_unique<Layout::MainFinderLayout>(screen.Instance());
+    Alt().hudLayout = hud.get();
     Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating();
     *rating = Layout::LayoutPhotoRating{};
     player->LowerFinder();
     EXPECT_EQ(rating->resets, 1);
+    screen.Pane("CHARGE_ALL")->SetVisible(true);
     player->RaiseFinder();
-    EXPECT_EQ(hud.resets, 1);
+    EXPECT_FALSE(screen.Shown("CHARGE_ALL")) << "the HUD was reset";
 
     struct Step {
         bool visible;
@@ -718,15 +728,21 @@ TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
     };
     for (const Step& step : {Step{false, 0}, Step{true, 0}, Step{true, 0}, Step{false, 1}, Step{false, 1}}) {
         Alt().SetHudVisible(step.visible);
-        EXPECT_EQ(hud.hudVisible, step.visible);
+        EXPECT_EQ(screen.Shown("photo_frame_all"), step.visible) << "the HUD's photo phase";
+        EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawHud);
         EXPECT_EQ(rating->closes, step.closes) << step.visible;
     }
+    EXPECT_FALSE(player->IsHudIdle());
     player->LowerFinder();
     EXPECT_EQ(rating->resets, 2);
-    EXPECT_EQ(hud.stateValue, 0);
+    EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawNothing);
+    EXPECT_TRUE(player->IsHudIdle());
+    screen.Pane("MORROW_ALL")->SetVisible(true);
     player->RaiseFinder();
-    EXPECT_EQ(hud.resets, 2);
+    EXPECT_FALSE(screen.Shown("MORROW_ALL")) << "reset again";
     Alt().hudLayout = nullptr;
+    hud.reset();
+    Layout::LayoutManager::Destroy();
 }
 
 }  // namespace

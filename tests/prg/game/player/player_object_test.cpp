@@ -739,11 +739,15 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
         ASSERT_NE(player, nullptr);
         const bool alt = kind == 3;
         Layout::MainFinderLayout kind3Hud(nullptr);
-        Layout::SetKind3FinderLayout(&kind3Hud);
+        player->GetAltFinder().hudLayout = &kind3Hud;
         qmgl::CCamera view;
         qmgl::CCollisionWorld* world = nullptr;
         player->UpdateTool(&world, &view);
         player->BindHud();
+        // No Finder layout is loaded: a bind that reaches the kind-3 Finder
+        // leaves it without a HUD.
+        EXPECT_EQ(player->GetAltFinder().hudLayout, alt ? nullptr : &kind3Hud);
+        player->GetAltFinder().hudLayout = &kind3Hud;
         player->ResetHud();
         EXPECT_TRUE(player->IsHudIdle());
         const auto& finder = player->GetFinder();
@@ -755,10 +759,7 @@ TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
             EXPECT_FLOAT_EQ(finder.lastStep, 1.0f / 60.0f);
         }
         EXPECT_EQ(finder.hudBound, !alt);
-        EXPECT_EQ(altFinder.hudLayout, alt ? &kind3Hud : nullptr);
         EXPECT_EQ(finder.hudResets, alt ? 0 : 1);
-        EXPECT_EQ(kind3Hud.resets, alt ? 1 : 0);
-        Layout::SetKind3FinderLayout(nullptr);
 
         // Roll values: angle + offset, none for kind 3.
         player->SetFinderRoll(0.5f);

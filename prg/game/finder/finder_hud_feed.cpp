@@ -1,0 +1,21 @@
+#include "game/finder/finder_hud_feed.h"
+
+#include "layout/layout_photo_rating.h"
+#include "layout/layout_system.h"
+#include "layout/main_finder_layout.h"
+
+namespace Game::Player {
+
+void FeedHudPhase(Layout::MainFinderLayout* hud, bool* shown, bool photoPhase)
+{
+    if (hud != nullptr) {
+        const Layout::LayoutSystemLock lock;
+        hud->UpdateHud(photoPhase);
+    }
+    if (*shown && !photoPhase)
+        if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
+            rating->Close();
+    *shown = photoPhase;
+}
+
+}  // namespace Game::Player
