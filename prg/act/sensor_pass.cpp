@@ -19,6 +19,7 @@
 #include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/script_variables.h"
+#include "qmgl/core/math/facing_angles.h"
 #include "qmgl/model/camera.h"
 #include "system/game_stage_manager.h"
 

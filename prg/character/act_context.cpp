@@ -24,7 +24,6 @@ namespace {
 // Ids the searches and counts leave out.
 constexpr uint16_t kPropIdFirst = 9990;
 constexpr uint16_t kPropIdLast = 9995;
-constexpr uint32_t kFlagCountedEnemy = 0x10;
 constexpr uint32_t kFlagTargetRowFixed = 0x400000;
 // The joint whose position the searches compare.
 constexpr int32_t kSearchJoint = 2;
@@ -39,7 +38,7 @@ bool IsPropId(const CharacterObject& c)
 // Counted by the mode and target counts: a living enemy, not a prop.
 bool IsCountedEnemy(const CharacterObject& c)
 {
-    return !IsPropId(c) && (c.flags & kFlagCountedEnemy) != 0 && (c.flags & kCharacterFlagVanished) == 0;
+    return !IsPropId(c) && (c.flags & kCharacterFlagIsEnemy) != 0 && (c.flags & kCharacterFlagVanished) == 0;
 }
 
 Math::Vector4 SearchPosition(const CharacterObject& c)

@@ -454,6 +454,11 @@ public:
     // Damage an attack left for the character's own update to take.
     int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
+    // Life a held grapple drains: `grappleDrainStep` each time the current
+    // motion crosses a multiple of `grappleDrainInterval` seconds (negative:
+    // no drain; a negative step drains nothing).
+    float grappleDrainInterval = -1.0f;
+    int32_t grappleDrainStep = 0;
     int32_t battleEntry = -1;
     float slowTimer = 0.0f;
     float stopTimer = 0.0f;

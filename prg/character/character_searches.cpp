@@ -10,14 +10,13 @@
 namespace Character {
 namespace {
 
-constexpr uint32_t kSearchFlagEnemy = 0x10;
 constexpr uint32_t kSearchFlagFlagged = 0x4000000;
 
 bool SearchQualifies(CharacterObject* c, uint8_t player, uint8_t companion, uint8_t enemies, uint8_t flagged)
 {
     return (player != 0 && c == Game::Player::GetPlayerCharacter()) ||
            (companion != 0 && c == Game::Buddy::GetBuddyCharacter()) ||
-           (enemies != 0 && (c->flags & kSearchFlagEnemy) != 0) ||
+           (enemies != 0 && (c->flags & kCharacterFlagIsEnemy) != 0) ||
            (flagged != 0 && (c->flags & kSearchFlagFlagged) != 0);
 }
 

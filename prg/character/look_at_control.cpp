@@ -25,7 +25,6 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr float kTinyLengthSquared = 1.1920929e-05f;
 constexpr float kEyeYawLimit = 0.24434611f;    // 14 degrees
 constexpr float kEyePitchLimit = 0.06981317f;  // 4 degrees
-constexpr uint32_t kFlagLooksLikeEnemy = 0x10;
 
 float Wrap(float x)
 {
@@ -334,7 +333,7 @@ void LookAtControl::Apply(CharacterObject& character) const
         const Math::Matrix44 a = Math::MatrixMultiply(Math::MatrixMultiply(RotationX(tilt), RotationZ(roll)),
                                                       RotationX(headPitch - neckPitchBase));
         // Enemies keep their animated head yaw; the others take the solved one.
-        if ((character.flags & kFlagLooksLikeEnemy) == 0)
+        if ((character.flags & kCharacterFlagIsEnemy) == 0)
             RotateJoint(character, kLookHeadJoint, Math::MatrixMultiply(a, Math::MatrixRotationY(headYaw - neckYawBase)),
                         true);
         else

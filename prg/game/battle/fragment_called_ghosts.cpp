@@ -47,7 +47,6 @@ constexpr int32_t kDriftingState = 5;
 constexpr uint32_t kCalledFlagDrawn = 0x1;
 constexpr uint32_t kCalledFlagCalled = 0x2;
 constexpr uint32_t kCalledFlagKeepsAnimation = 0x4;
-constexpr uint32_t kCalledEnemyFlag = 0x10;
 constexpr uint32_t kCalledNotLiving = 0x100 | 0x200;
 // A let-go ghost fades out over this many seconds.
 constexpr float kLetGoFadeSeconds = 1.0f;
@@ -73,7 +72,7 @@ std::vector<Character::CharacterObject*> CalledEnemies()
     std::vector<Character::CharacterObject*> out;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
-        if (IsCalledKind(c->GetType()) && (c->flags & kCalledEnemyFlag) != 0)
+        if (IsCalledKind(c->GetType()) && (c->flags & Character::kCharacterFlagIsEnemy) != 0)
             out.push_back(c);
     return out;
 }

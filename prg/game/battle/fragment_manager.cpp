@@ -30,7 +30,6 @@ constexpr int32_t kNoChanceKindA = 69;
 constexpr int32_t kNoChanceKindB = 35;
 // A released character with both bits hands its fragments on.
 constexpr uint32_t kHandOnFlags = 0x210;
-constexpr uint32_t kFragmentEnemyFlag = 0x10;
 constexpr uint32_t kFlagBit8 = 0x100;
 constexpr uint32_t kFlagBit9 = 0x200;
 constexpr uint32_t kFlagBit17 = 0x20000;
@@ -121,7 +120,7 @@ void FragmentCharacterEventManager::Handle(const Character::CharacterReleaseEven
     std::vector<Character::CharacterObject*> candidates;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* character = walk.Next()) {
-        if (character != released && (character->flags & kFragmentEnemyFlag) != 0 &&
+        if (character != released && (character->flags & Character::kCharacterFlagIsEnemy) != 0 &&
             (character->flags & (kFlagBit8 | kFlagBit9)) == 0)
             candidates.push_back(character);
     }
@@ -212,7 +211,7 @@ void FragmentManager::Update(float dt)
     bool enemy = false;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* character = walk.Next()) {
-        if ((character->flags & kFragmentEnemyFlag) != 0) {
+        if ((character->flags & Character::kCharacterFlagIsEnemy) != 0) {
             enemy = true;
             walk.End();
             break;

@@ -17,7 +17,6 @@
 namespace Game::Player {
 namespace {
 
-constexpr uint32_t kGatherEnemyFlag = 0x10;
 constexpr uint32_t kGatherPhotoEventFlag = 0x4000000;
 // A character whose parts need no line of sight.
 constexpr uint32_t kGatherSkipSightFlag = 0x20000000;
@@ -53,7 +52,7 @@ void CollectWantedParts(const PlayerObject* player, qmgl::CCollisionWorld* world
     const Character::CharacterObject* self = player->GetCharacter();
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* c = walk.Next()) {
-        const bool aimable = (c->flags & kGatherEnemyFlag) != 0 || IsPhotoEventSubject(c) ||
+        const bool aimable = (c->flags & Character::kCharacterFlagIsEnemy) != 0 || IsPhotoEventSubject(c) ||
                              Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
         if (!aimable || c == self || (skipStopped && IsCharacterStopped(c)) ||
             !(IsPhotoEventSubject(c) || ViewDistance(view, c->GetWorldMatrix().r[3]) <= range) ||

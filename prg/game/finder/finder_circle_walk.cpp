@@ -29,7 +29,6 @@
 namespace Game::Player {
 namespace {
 
-constexpr uint32_t kCircleEnemyFlag = 0x10;
 constexpr uint32_t kSkipLineOfSightFlag = 0x20000000;
 // The camera mode in which no circle counts.
 constexpr int32_t kExcludingCameraMode = 6;
@@ -87,8 +86,8 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         circle->SetChargedFlag(grade == 2);
         circle->Update(world, view, range);
         const Character::CharacterObject* c = circle->GetSubject();
-        const bool bystander = c != nullptr && (c->flags & kCircleEnemyFlag) == 0 && !IsPhotoEventSubject(c) &&
-                               Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
+        const bool bystander = c != nullptr && (c->flags & Character::kCharacterFlagIsEnemy) == 0 &&
+                               !IsPhotoEventSubject(c) && Character::HasNoTraits(static_cast<uint32_t>(c->GetType()));
         circle->SetExcluded(player->GetWetLevel() || excludingMode || (bystander && (blocking || slowRelease)));
     }
     for (NormalFragmentTargetCircle* circle : fragmentCircles) {
@@ -244,8 +243,8 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
         std::vector<std::pair<Character::CharacterObject*, Battle::TargetEntry*>> wanted;
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         while (Character::CharacterObject* c = walk.Next()) {
-            if ((c->flags & kCircleEnemyFlag) == 0 || ViewDistance(view, c->GetWorldMatrix().r[3]) > range ||
-                !IsCharacterTargetable(c))
+            if ((c->flags & Character::kCharacterFlagIsEnemy) == 0 ||
+                ViewDistance(view, c->GetWorldMatrix().r[3]) > range || !IsCharacterTargetable(c))
                 continue;
             for (Battle::TargetEntry* const* at = c->targetSet.Begin(); at != c->targetSet.End(); ++at) {
                 Math::Vector4 point;

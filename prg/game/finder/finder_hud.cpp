@@ -24,7 +24,6 @@ namespace Game::Player {
 namespace {
 
 constexpr int32_t kCandidateLevel = 5;
-constexpr uint32_t kHudEnemyFlag = 0x10;
 // The Finder part that shows the enemy's gauge.
 constexpr int32_t kEnemyGaugePart = 1;
 constexpr float kLifeRisePerFrame = 0.1f;
@@ -85,7 +84,7 @@ void FinderState::UpdateHud(PlayerObject* player)
         if (circle != nullptr && (circle->GetLockLevel() == TargetCircleBase::kLevelLocked ||
                                   circle->GetLockLevel() == TargetCircleBase::kLevelHeld))
             aimed = circle->GetSubject();
-    const bool enemy = aimed != nullptr && (aimed->flags & kHudEnemyFlag) != 0;
+    const bool enemy = aimed != nullptr && (aimed->flags & Character::kCharacterFlagIsEnemy) != 0;
     if (enemy) {
         const float h = Ratio(aimed->hitPoints, aimed->maxHitPoints);
         if (targetLifeShown) {

@@ -68,7 +68,6 @@ constexpr int32_t kLensDrain = 8;
 constexpr int32_t kLensDoubleFragments = 10;
 constexpr int32_t kLensSubject = 11;
 // Character flags read and written by the shot.
-constexpr uint32_t kShotEnemyFlag = 0x10;
 constexpr uint32_t kStruckFlag = 0x40;
 constexpr uint32_t kStruckHardFlag = 0x80;
 constexpr uint32_t kGuardFlag = 0x20000;

@@ -16,7 +16,6 @@
 namespace Game::Player {
 namespace {
 
-constexpr uint32_t kSubjectEnemyFlag = 0x10;
 constexpr uint32_t kSubjectPhotographedFlag = 0x10000000;
 // Characters whose best scores the shot leaves alone: photo-event subjects
 // and those an event already scored.
@@ -69,7 +68,7 @@ Character::CharacterObject* ChooseShotSubject(const std::vector<NormalCharacterT
         if ((character->flags & kPhotoEventSubjectFlag) != 0 &&
             (nearestEvent == nullptr || distance < eventDistance))
             nearestEvent = character, eventDistance = distance;
-        if ((character->flags & kSubjectEnemyFlag) != 0) {
+        if ((character->flags & Character::kCharacterFlagIsEnemy) != 0) {
             if (nearestEnemy == nullptr || distance < enemyDistance)
                 nearestEnemy = character, enemyDistance = distance;
         } else if (nearestOther == nullptr || distance < otherDistance) {
@@ -92,7 +91,7 @@ bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
     for (const NormalCharacterTargetCircle* circle : circles) {
         const Character::CharacterObject* c = circle->GetSubject();
         if (c != nullptr && circle->GetLockLevel() >= TargetCircleBase::kLevelTracked &&
-            (c->flags & (kSubjectEnemyFlag | kPhotoEventSubjectFlag)) == 0 &&
+            (c->flags & (Character::kCharacterFlagIsEnemy | kPhotoEventSubjectFlag)) == 0 &&
             Character::HasNoTraits(static_cast<uint32_t>(c->GetType())))
             return true;
     }
@@ -132,7 +131,8 @@ PhotoEventResult TakePhotoEvents(const PlayerObject* player, const qmgl::CCamera
         c->flags |= kScoredByEventFlag;
         if ((c->flags & kQuietEventFlag) == 0)
             result.eventShot = true;
-        if ((c->flags & kSubjectEnemyFlag) == 0 && Character::HasNoTraits(static_cast<uint32_t>(c->GetType()))) {
+        if ((c->flags & Character::kCharacterFlagIsEnemy) == 0 &&
+            Character::HasNoTraits(static_cast<uint32_t>(c->GetType()))) {
             c->targetSet.Setup(kBystanderLayout);
             result.targetSetReset = true;
         }

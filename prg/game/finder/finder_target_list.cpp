@@ -18,7 +18,6 @@ namespace Game::Player {
 namespace {
 
 // The character flag of an enemy.
-constexpr uint32_t kTargetEnemyFlag = 0x10;
 // The screen distance that stands for "no circle".
 constexpr float kNoCircleScreenDistance = 225.0f;
 // A ghost of this defence takes no damage and does not count as nearest.
@@ -98,7 +97,7 @@ void FinderState::BuildTargetList(PlayerObject* player, const qmgl::CCamera* vie
     nearestDistance = kNoTargetDistance;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* ghost = walk.Next()) {
-        if ((ghost->flags & kTargetEnemyFlag) == 0)
+        if ((ghost->flags & Character::kCharacterFlagIsEnemy) == 0)
             continue;
         Counted counted;
         auto countEntry = [&](Battle::TargetEntry* entry) {
@@ -145,7 +144,7 @@ void FinderState::BuildSlowTargetList(const qmgl::CCamera* view)
     nearestDistance = kNoTargetDistance;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* ghost = walk.Next()) {
-        if ((ghost->flags & kTargetEnemyFlag) == 0)
+        if ((ghost->flags & Character::kCharacterFlagIsEnemy) == 0)
             continue;
         Counted counted;
         bool anyStage = false;

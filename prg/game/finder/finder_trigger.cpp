@@ -49,7 +49,6 @@ constexpr int32_t kFreeFilmPart = 4;
 constexpr int32_t kShotWithEnemies = 2;
 constexpr int32_t kShotWithoutEnemies = 1;
 // The character flag of an enemy.
-constexpr uint32_t kEnemyFlag = 0x10;
 // The HUD part states in which film and lens may be switched.
 constexpr int32_t kFilmPartSwitching = 1;
 constexpr int32_t kLensPartSwitching = 2;
@@ -58,7 +57,7 @@ bool AnyEnemy()
 {
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* character = walk.Next()) {
-        if ((character->flags & kEnemyFlag) != 0) {
+        if ((character->flags & Character::kCharacterFlagIsEnemy) != 0) {
             walk.End();
             return true;
         }

@@ -25,7 +25,6 @@ constexpr float kShortestFacing = 0.0001f;
 
 // Flag word bits of a character that the Finder reads.
 constexpr uint32_t kTargetableDrawnFlag = 0x1;
-constexpr uint32_t kTargetableEnemyFlag = 0x10;
 constexpr uint32_t kTargetableEnemyShownFlag = 0x10000;
 constexpr uint32_t kTargetableWithdrawnFlag = 0x40000;
 
@@ -113,7 +112,7 @@ bool IsCharacterTargetable(const Character::CharacterObject* character)
     const uint32_t flags = character->flags;
     if ((flags & kTargetableDrawnFlag) == 0 || (flags & kTargetableWithdrawnFlag) != 0)
         return false;
-    return !((flags & kTargetableEnemyFlag) != 0 && (flags & kTargetableEnemyShownFlag) == 0);
+    return !((flags & Character::kCharacterFlagIsEnemy) != 0 && (flags & kTargetableEnemyShownFlag) == 0);
 }
 
 bool IsFacingViewer(const qmgl::CCamera* view, const Character::CharacterObject* character,

@@ -20,6 +20,7 @@
 #include "item/spawned_objects.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
+#include "system/memory/game_arena_objects.h"
 
 namespace Game::Ghost {
 namespace {
@@ -85,13 +86,10 @@ void ReleaseThroughSpawner(Character::CharacterObject* character)
 void InstallTraceWork(Character::CharacterObject* ghost)
 {
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Character::GhostTraceWork),
-                                                             alignof(Character::GhostTraceWork), &qmgl::kDefaultTag)
-                                    : nullptr;
-    if (memory == nullptr)
+    auto* work = System::NewInArena<Character::GhostTraceWork>(arena, &qmgl::kDefaultTag);
+    if (work == nullptr)
         return;
-    Character::ReplaceWork(ghost, ::new (memory) Character::GhostTraceWork(), arena,
-                           &Character::GhostTraceWork::kDescriptor);
+    Character::ReplaceWork(ghost, work, arena, &Character::GhostTraceWork::kDescriptor);
 }
 
 }  // namespace

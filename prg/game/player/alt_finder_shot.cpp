@@ -60,7 +60,6 @@ constexpr uint32_t kBrokenFlag = 0x40;
 constexpr uint32_t kBrokenSpecialFlag = 0x80;
 constexpr uint32_t kGuardedFlag = 0x20000;
 constexpr uint32_t kAltGuardEffect = 46;
-constexpr uint32_t kAltShotEnemyFlag = 0x10;
 // The effect slot of the shot's hit effects.
 constexpr int32_t kAltEffectSlot = 0;
 // The shot tint (category 10) and the hit's view tint (category 4).
@@ -133,8 +132,8 @@ void AltFinderState::PlaceLockEffects() const
 {
     for (const NormalCharacterTargetCircle* circle : characterCircles) {
         const Character::CharacterObject* c = circle->GetSubject();
-        if (c != nullptr && IsLockEffectLevel(circle->GetLockLevel()) && (c->flags & kAltShotEnemyFlag) != 0 &&
-            (c->flags & kBrokenFlag) == 0)
+        if (c != nullptr && IsLockEffectLevel(circle->GetLockLevel()) &&
+            (c->flags & Character::kCharacterFlagIsEnemy) != 0 && (c->flags & kBrokenFlag) == 0)
             PlaceLockEffect(*circle);
     }
     for (const NormalFragmentTargetCircle* circle : fragmentCircles)
