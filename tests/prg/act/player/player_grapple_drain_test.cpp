@@ -46,6 +46,8 @@ TEST(GrappleDrainCount, CrossedMultiplesFollowTheMotionClock)
         {"an infinite interval drains nothing", 0.0f, 3.0f, 5.0f, inf, false, 0},
         {"a tiny interval is counted, not walked", 0.0f, 1.0f, 1.0f, 1e-30f, false, int64_t{1} << 40},
         {"exact quarters", 0.25f, 0.75f, 1.0f, 0.25f, false, 2},
+        {"a tiny interval on a still clock", 0.4f, 0.4f, 1.0f, 1e-30f, false, 0},
+        {"a tiny interval far along", 0.4f, 0.5f, 1.0f, 1e-30f, false, int64_t{1} << 40},
     };
     for (const Case& c : cases) {
         const int64_t n = CountCrossedMultiples(c.previous, c.current, c.length, c.interval, c.backward);
@@ -55,20 +57,43 @@ TEST(GrappleDrainCount, CrossedMultiplesFollowTheMotionClock)
 
 class GrappleDrainTest : public PlayerDecisionTest {};
 
-TEST_F(GrappleDrainTest, TheLifeStaysWithinItsRangeAndTheInvincibleLoseNone)
+TEST_F(GrappleDrainTest, EachCrossingDrainsAStepWithinTheLifesRange)
 {
     using CharacterAct::PLAYER_ComBehavior::DrainGrappleLife;
-    character->maxHitPoints = 100;
-    character->grappleDrainStep = 30;
-    // Without a motion the clock stands still: nothing is crossed.
-    character->grappleDrainInterval = 0.5f;
-    character->hitPoints = 90;
-    DrainGrappleLife(*character, false);
-    EXPECT_EQ(character->hitPoints, 90);
-
-    character->grappleDrainInterval = -1.0f;
-    DrainGrappleLife(*character, false);
-    EXPECT_EQ(character->hitPoints, 90) << "no interval, no drain";
+    using CharacterAct::PLAYER_ComBehavior::MotionClock;
+    struct Case {
+        const char* name;
+        int32_t life;
+        int32_t step;
+        float interval;
+        bool invulnerable;
+        bool frozen;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"two crossings", 90, 10, 0.5f, false, false, 70},
+        {"not below 0", 15, 10, 0.5f, false, false, 0},
+        {"a negative step drains nothing", 90, -10, 0.5f, false, false, 90},
+        {"a crossing brings a life above the maximum down to it", 150, 0, 0.5f, false, false, 100},
+        {"the invincible lose nothing", 90, 10, 0.5f, true, false, 90},
+        {"a frozen clock crosses nothing", 90, 10, 0.5f, false, true, 90},
+        {"no interval (the start value -1)", 90, 10, -1.0f, false, false, 90},
+        {"an interval of 0", 90, 10, 0.0f, false, false, 90},
+        {"a step that would overflow", 90, 2147483647, 1e-30f, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        character->maxHitPoints = 100;
+        character->hitPoints = c.life;
+        character->grappleDrainStep = c.step;
+        character->grappleDrainInterval = c.interval;
+        MotionClock clock;
+        clock.previous = 0.4f;
+        clock.current = 1.1f;  // crosses 0.5 and 1.0
+        clock.length = 2.0f;
+        clock.frozen = c.frozen;
+        DrainGrappleLife(*character, clock, c.invulnerable);
+        EXPECT_EQ(character->hitPoints, c.after) << c.name;
+    }
 }
 
 }  // namespace
