@@ -82,7 +82,10 @@ void DrainGrappleLife(Character::CharacterObject& character, const MotionClock& 
         return;
     // A negative step counts as 0.
     const int64_t step = std::max<int64_t>(character.grappleDrainStep, 0);
-    const int64_t life = static_cast<int64_t>(character.hitPoints) - crossings * step;
+    // More than any int32 life can lose drains it all.
+    constexpr int64_t kWholeLife = int64_t{1} << 32;
+    const int64_t drained = step != 0 && crossings > kWholeLife / step ? kWholeLife : crossings * step;
+    const int64_t life = static_cast<int64_t>(character.hitPoints) - drained;
     character.hitPoints = static_cast<int32_t>(std::clamp<int64_t>(life, 0, std::max(character.maxHitPoints, 0)));
 }
 
