@@ -108,6 +108,12 @@ public:
     bool IsAltFinderCharged() const { return m_kind == 3 && m_altFinder.charge >= 1.0f; }
     bool IsAltFinderCharging() const { return m_kind == 3 && m_altFinder.charging; }
     bool IsAltFinderShotFired() const { return m_kind == 3 && m_altFinder.shotFired; }
+    // What the sensor pass reads of a down or unavailable target: never for
+    // kind 3, else the mark event scripts set last (mark E); for kind 3
+    // whether a ghost holds the player (the alternative Finder's flag), else
+    // false.
+    bool GetScriptFlag() const { return m_kind != 3 && script.markE; }
+    bool GetAltFinderFlag() const { return m_kind == 3 && m_altFinder.playerHeld; }
     float GetAltFinderChargeRatio() const { return m_kind == 3 ? m_altFinder.chargeRatio : 0.0f; }
     bool IsFinderControlAvailable() const { return m_kind != 3 && m_controlMode; }
     void NotifyFinderHit() { m_finder.suppressLockOnTest = true; }
@@ -138,9 +144,13 @@ public:
     bool IsSensorActive() const { return m_sensorActive; }
     void SetSensorActive(bool on) { m_sensorActive = on; }
     // The zone record the character stands in (null outside every zone), set
-    // by the zone code.
-    const Game::ZoneRecord* GetZoneRecord() const { return m_zoneRecord; }
-    void SetZoneRecord(const Game::ZoneRecord* record) { m_zoneRecord = record; }
+    // by the zone code: the character's own record.
+    const Game::ZoneRecord* GetZoneRecord() const { return m_character != nullptr ? m_character->zoneRecord : nullptr; }
+    void SetZoneRecord(const Game::ZoneRecord* record)
+    {
+        if (m_character != nullptr)
+            m_character->zoneRecord = record;
+    }
     // Bit 1 of the flags of that zone record, copied by the update.
     bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
     void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
@@ -547,7 +557,6 @@ private:
     bool m_cameraItemRequest = false;
     bool m_scoreSuppressed = false;
     uint8_t m_slowSound = 0;
-    const Game::ZoneRecord* m_zoneRecord = nullptr;
     float m_lookYaw = 0.0f;
     float m_sensorAngles[4] = {};
     bool m_sensorActive = false;
