@@ -108,7 +108,7 @@ int32_t PLAYER_MAIN_DataSet::Run(Act::Blackboard& blackboard)
                act == PlayerAct::MANUAL_RUN_OUT || In(act, PlayerAct::MANUAL_CRAWL_WALK, PlayerAct::MANUAL_CRAWL_BACK_OUT)) {
         work.turningFlag = 0;
     } else if (In(act, PlayerAct::GRAPPLE_DEFENCE_TO_CAM, PlayerAct::GRAPPLE_DEFENCE_CAM)) {
-        DrainGrappleLife(*d.character, d.player->IsInvulnerable());
+        DrainGrappleLife(*d.character, ClockOf(d.character->animation), d.player->IsInvulnerable());
     } else if (In(act, PlayerAct::PAD_CRAWL_WALK, PlayerAct::PAD_BACK_TO_CRAWL)) {
         d.Latch();
         SetMoveKey(d, d.BasisDirection());
