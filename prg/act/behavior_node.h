@@ -137,4 +137,15 @@ public:
 };
 using ConcurrentBehaviorSelector = ConcurrentBahaviorSelector;
 
+// A child of type T made in the behaviour arena and appended to `parent`;
+// null (nothing appended) when the node or the room for it could not be had.
+template <class T, class... Args>
+T* AddBehaviorChild(CompositeBehaviorNode* parent, Args&&... args)
+{
+    if (parent == nullptr)
+        return nullptr;
+    T* child = NewBehaviorNode<T>(std::forward<Args>(args)...);
+    return child != nullptr && parent->PushChild(child) ? child : nullptr;
+}
+
 }  // namespace Act

@@ -1,12 +1,19 @@
-// The sensor and group passes of the behaviour pass: the sensor pass fills
-// a character's blackboard with what it senses (target kind and distance,
-// the player's distance and angle, ...); the group pass counts the sorted
-// characters into their groups.
+// The sensor and group passes of the behaviour pass. Before any character
+// decides, the sensor pass fills each taking-part character's blackboard
+// with what it senses of the player, the companion, its target (the one
+// its behaviour record selects) and the camera, and mirrors its own state
+// into keys; then the group pass tells every character how many enemies
+// are about, in what state, and where the nearest one is. The trees read
+// only these keys.
 //
-// Stand-ins until the sensor and group code exists: each records its calls
-// through a hook that tests install, and changes nothing.
+// The player and the companion may be absent: they are then measured at a
+// stand-in position below the character (its x and z at height -10000).
+// A missing target (the player, or the companion the record selects)
+// leaves the record's target handle empty and the keys that need the
+// target itself at their defaults. Without an active view the camera
+// angles keep their values.
 //
-// Thread rules: update thread.
+// Thread rules: update thread, inside the behaviour pass.
 #pragma once
 
 namespace Character {
@@ -17,20 +24,18 @@ namespace Act {
 
 class Blackboard;
 
+// Every sensor key of the character, in the order of its steps (sensor_pass.cpp).
+// Nothing for a null character.
 void UpdateSensorKeys(Blackboard& blackboard, Character::CharacterObject* character);
-
-// Called once per sensed character (null: no hook).
-using SensorPassHook = void (*)(Blackboard& blackboard, Character::CharacterObject* character);
-void SetSensorPassHook(SensorPassHook hook);
 
 }  // namespace Act
 
 namespace CharacterAct {
 
-// Over the sorted characters of one behaviour pass.
+// Over the characters of one behaviour pass, nearest to their targets
+// first (group_counts.cpp): the Enemy* counts and the nearest-enemy keys.
+// Its scratch comes from the character arena and goes back before it
+// returns; when that arena has no room the pass writes nothing.
 void UpdateGroupCounts(Character::CharacterObject* const* first, Character::CharacterObject* const* last);
-
-using GroupPassHook = void (*)(Character::CharacterObject* const* first, Character::CharacterObject* const* last);
-void SetGroupPassHook(GroupPassHook hook);
 
 }  // namespace CharacterAct

@@ -10,6 +10,7 @@
 #include "app/platform/single_instance.h"
 #include "app/singleton_ptr.h"
 #include "app/platform/window_state.h"
+#include "act/behavior_factories.h"
 #include "character/character_manager.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
@@ -209,7 +210,11 @@ const Application::Step Application::kConstructionSteps[] = {
          return true;
      }},
     {"character manager",
-     [](Application&) { Character::CharacterManager::Initialize(); return true; }},
+     [](Application&) {
+         Character::CharacterManager::Initialize();
+         CharacterAct::RegisterCreateBehaviorDispatcher();
+         return true;
+     }},
     {"item manager", [](Application&) { Item::CreateItemManager(); return true; }},
     {"movie manager",
      [](Application& a) {

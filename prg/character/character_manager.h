@@ -46,6 +46,10 @@ class CCollisionObject;
 class IMemoryAllocator;
 }
 
+namespace Game {
+struct ZoneRecord;
+}
+
 namespace Game::RouteSearch {
 class RouteNode;
 }
@@ -298,6 +302,12 @@ public:
     // or height not above 0.
     static bool IsWithinCylinder(const CharacterObject* character, const Math::Vector4& point, float radius,
                                  float height);
+    // The 3D distance between the joint-2 positions (GetJointPosition).
+    static float DistanceTo(const CharacterObject* a, const CharacterObject* b);
+    // What the move state's surface record below says of water: 2 on a
+    // surface with attribute 0x80, else 1 with 0x4000000, else 0 (also
+    // while the record is not valid).
+    static int32_t GetWaterState(const CharacterObject* character);
     // Route walks (character/navigation/route_walks.cpp): true while still
     // on the way, false once stopped; restart on a walk's first call. To the
     // home position and around within the home leash, or to the blackboard's
@@ -446,6 +456,11 @@ public:
     // Damage an attack left for the character's own update to take.
     int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
+    // Life a held grapple drains: `grappleDrainStep` each time the current
+    // motion crosses a multiple of `grappleDrainInterval` seconds (negative:
+    // no drain; a negative step drains nothing).
+    float grappleDrainInterval = -1.0f;
+    int32_t grappleDrainStep = 0;
     // The ghost target entry (-1 none) that scripts give the character.
     int32_t battleEntry = -1;
     // The value the ghost battle takes in place of its own choice (-1 none).
@@ -480,6 +495,9 @@ public:
     void* routeState = nullptr;
     // The route node whose area the character stands in (the story graph's).
     Game::RouteSearch::RouteNode* currentRoom = nullptr;
+    // The zone the character stands in (null outside every zone), set by
+    // the zone code.
+    const Game::ZoneRecord* zoneRecord = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
     int32_t moveParamMode = 0;

@@ -11,6 +11,10 @@ namespace Character {
 namespace {
 
 constexpr uint32_t kTraitBit1 = 0x2;
+// Water states of a character's surface below: deep water, shallow water.
+constexpr int32_t kWaterStateDeep = 2;
+constexpr int32_t kWaterStateShallow = 1;
+constexpr int32_t kWaterStateNone = 0;
 
 }  // namespace
 
@@ -33,6 +37,15 @@ int32_t GetCurrentActId(const CharacterObject& character)
 {
     const Act::Blackboard::Entry* entry = character.blackboard.Find(Act::Keys::CurrentAct);
     return entry != nullptr ? character.blackboard.FindInt(Act::Keys::CurrentAct) : 0;
+}
+
+int32_t CharacterObject::GetWaterState(const CharacterObject* character)
+{
+    if (character->moveState.HasGroundFlag80())
+        return kWaterStateDeep;
+    if (character->moveState.HasGroundFlag4000000())
+        return kWaterStateShallow;
+    return kWaterStateNone;
 }
 
 }  // namespace Character

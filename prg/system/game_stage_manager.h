@@ -87,6 +87,9 @@ public:
     // handler in it; null only drops the world.
     void SetCollisionWorld(qmgl::CCollisionWorld* world);
     qmgl::CCollisionWorld* const* GetCollisionWorld() const { return &m_world; }
+    // The holder of the world that ray and ground probes run against (the
+    // same holder).
+    qmgl::CCollisionWorld* const* GetStageCollisionData() const { return &m_world; }
     PushNormalHandler* GetPushNormalHandler() const { return m_handler; }
 
     RegisteredStage* RegisterStage(int32_t index, int32_t bank);

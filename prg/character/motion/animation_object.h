@@ -183,6 +183,9 @@ public:
     // The pause byte the event scripts and the character slots write;
     // nothing reads it yet.
     uint8_t pauseFlag = 0;
+    // The animation's state number (3: its override state, which the
+    // sensor pass tests); no step sets it yet.
+    int32_t state = 0;
     // The running motion's shutter-chance curve, -1 for none.
     int32_t curveId = -1;
 

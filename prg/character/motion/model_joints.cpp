@@ -22,6 +22,14 @@ Graphics::ModelReference ModelOf(const CharacterObject& character)
     return reference;
 }
 
+int32_t GetModelJointIdCount(const Graphics::ModelReference& model)
+{
+    if (model.model == nullptr || model.operations == nullptr || model.operations->getJointMap == nullptr)
+        return 0;
+    const uint16_t* map = model.operations->getJointMap(model.model, 0);
+    return map != nullptr ? map[kJointMapCountWord] : 0;
+}
+
 int32_t FindModelJoint(const Graphics::ModelReference& model, int32_t jointId)
 {
     if (model.model == nullptr || model.operations == nullptr || model.operations->getJointMap == nullptr ||
@@ -54,10 +62,7 @@ namespace Character {
 
 bool ComputeModelJointBounds(const Graphics::ModelReference& model, Math::Vector4* low, Math::Vector4* high)
 {
-    if (model.model == nullptr || model.operations == nullptr || model.operations->getJointMap == nullptr)
-        return false;
-    const uint16_t* map = model.operations->getJointMap(model.model, 0);
-    const int32_t ids = map != nullptr ? map[kJointMapCountWord] : 0;
+    const int32_t ids = GetModelJointIdCount(model);
     bool any = false;
     for (int32_t id = 0; id < ids; ++id) {
         Math::Matrix44 joint;

@@ -20,6 +20,8 @@ class CharacterObject;
 
 // The reference to the character's own model (null parts when it has none).
 Graphics::ModelReference ModelOf(const CharacterObject& character);
+// How many joint ids the model's joint map (part 0) covers; 0 without one.
+int32_t GetModelJointIdCount(const Graphics::ModelReference& model);
 // The model joint of `jointId`, -1 when absent (also without a map).
 int32_t FindModelJoint(const Graphics::ModelReference& model, int32_t jointId);
 // False, `out` untouched, when the joint is absent.

@@ -1,7 +1,6 @@
 // Angle helpers and the character's local points, yaw, joints and cylinder.
 #include "character/navigation/geometry_helpers.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "character/character_manager.h"
@@ -11,31 +10,22 @@
 namespace Character {
 namespace {
 
-// Products of lengths below this give no angle.
-constexpr float kAngleFloor = 0.0011920929f;
-constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 // The joint the cylinder test measures from.
 constexpr int32_t kCylinderJoint = 2;
+// The joint that stands for a character's position.
+constexpr int32_t kPositionJoint = 2;
 
 }  // namespace
 
 float AngleBetween(const Math::Vector4& a, const Math::Vector4& b)
 {
-    const float lengths = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z) * std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
-    if (lengths < kAngleFloor)
-        return 0.0f;
-    const float cosine = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / lengths, -1.0f, 1.0f);
-    return std::clamp(std::acos(cosine) * kDegreesPerRadian, 0.0f, 180.0f);
+    return Math::FacingAngles(a, b).unsignedDegrees;
 }
 
 SignedAngle AngleBetweenSigned(const Math::Vector4& a, const Math::Vector4& b)
 {
-    const float angle = AngleBetween(a, b);
-    SignedAngle result{angle, angle};
-    if (angle != 0.0f && b.x * a.z - b.z * a.x >= 0.0f)
-        result.signedDegrees = -angle;
-    return result;
+    return Math::FacingAngles(a, b);
 }
 
 bool IsLeftOf(const Math::Vector4& a, const Math::Vector4& b) { return a.z * b.x - b.z * a.x < 0.0f; }
@@ -72,6 +62,16 @@ Math::Vector4 CharacterObject::GetJointPosition(const CharacterObject* character
     if (ReadJointMatrix(ModelOf(*character), joint, &m))
         return m.r[3];
     return character->GetWorldMatrix().r[3];
+}
+
+float CharacterObject::DistanceTo(const CharacterObject* a, const CharacterObject* b)
+{
+    const Math::Vector4 p = GetJointPosition(a, kPositionJoint);
+    const Math::Vector4 q = GetJointPosition(b, kPositionJoint);
+    const float dx = q.x - p.x;
+    const float dy = q.y - p.y;
+    const float dz = q.z - p.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 bool CharacterObject::IsWithinCylinder(const CharacterObject* character, const Math::Vector4& point, float radius,

@@ -243,6 +243,8 @@ public:
     bool slowRelease = false;
     float delayTimer = 0.0f;
     bool photoPending = false;
+    // While set the player's act work reads no Finder press and no stick.
+    bool inputBlock = false;
     bool playerHeld = false;
     bool enemiesPresent = false;
     int32_t buzzerCooldown = 0;

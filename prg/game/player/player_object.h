@@ -21,6 +21,7 @@
 #include "character/script/script_services.h"
 #include "character/work_type_descriptor.h"
 #include "game/finder/finder_state.h"
+#include "game/player/player_act_work.h"
 #include "game/player/player_aim.h"
 #include "game/player/player_move_record.h"
 #include "game/player/player_state_record.h"
@@ -107,6 +108,12 @@ public:
     bool IsAltFinderCharged() const { return m_kind == 3 && m_altFinder.charge >= 1.0f; }
     bool IsAltFinderCharging() const { return m_kind == 3 && m_altFinder.charging; }
     bool IsAltFinderShotFired() const { return m_kind == 3 && m_altFinder.shotFired; }
+    // What the sensor pass reads of a down or unavailable target: never for
+    // kind 3, else the mark event scripts set last (mark E); for kind 3
+    // whether a ghost holds the player (the alternative Finder's flag), else
+    // false.
+    bool GetScriptFlag() const { return m_kind != 3 && script.markE; }
+    bool GetAltFinderFlag() const { return m_kind == 3 && m_altFinder.playerHeld; }
     float GetAltFinderChargeRatio() const { return m_kind == 3 ? m_altFinder.chargeRatio : 0.0f; }
     bool IsFinderControlAvailable() const { return m_kind != 3 && m_controlMode; }
     void NotifyFinderHit() { m_finder.suppressLockOnTest = true; }
@@ -137,9 +144,13 @@ public:
     bool IsSensorActive() const { return m_sensorActive; }
     void SetSensorActive(bool on) { m_sensorActive = on; }
     // The zone record the character stands in (null outside every zone), set
-    // by the zone code.
-    const Game::ZoneRecord* GetZoneRecord() const { return m_zoneRecord; }
-    void SetZoneRecord(const Game::ZoneRecord* record) { m_zoneRecord = record; }
+    // by the zone code: the character's own record.
+    const Game::ZoneRecord* GetZoneRecord() const { return m_character != nullptr ? m_character->zoneRecord : nullptr; }
+    void SetZoneRecord(const Game::ZoneRecord* record)
+    {
+        if (m_character != nullptr)
+            m_character->zoneRecord = record;
+    }
     // Bit 1 of the flags of that zone record, copied by the update.
     bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
     void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
@@ -150,10 +161,12 @@ public:
     // Set by the look action while the look-at camera runs.
     bool IsLookActionActive() const { return m_lookActionActive; }
     void SetLookActionActive(bool on) { m_lookActionActive = on; }
-    uint8_t GetActionCode() const { return m_actionCode; }
-    void SetActionCode(uint8_t code) { m_actionCode = code; }
-    bool IsActionCodeInFirstRange() const { return m_actionCode >= 1 && m_actionCode <= 34; }
-    bool IsActionCodeAbove34() const { return m_actionCode > 34; }
+    // The action code is the sense counter under the name the cameras and
+    // the player's trees use for it.
+    uint8_t GetActionCode() const { return static_cast<uint8_t>(m_senseCounter); }
+    void SetActionCode(uint8_t code) { SetSenseCounter(code); }
+    bool IsActionCodeInFirstRange() const { return IsSenseBuilding(); }
+    bool IsActionCodeAbove34() const { return IsSenseComplete(); }
     bool IsSearchBlocked() const { return m_searchBlocked; }
     void SetSearchBlocked(bool on) { m_searchBlocked = on; }
     // The turn target: the character's forward axis, copied every update
@@ -295,6 +308,16 @@ public:
     // playing motion 21, 23 or 25.
     bool IsInDownMotionOfSetA() const;
     bool IsInDownMotionOfSetB() const;
+    // The names the player's trees use for the tests above.
+    bool IsWeakened(float* ratio = nullptr) const { return IsLifeLow(ratio); }
+    bool IsInMotion540() const { return IsInDownFinderMotion(); }
+    bool IsInMotionSet69() const { return IsInDownMotionOfSetA(); }
+    bool IsInMotionSet70() const { return IsInDownMotionOfSetB(); }
+    // Not lying face up, and the wetness with what is pending beyond 1.
+    bool IsDrenched() const { return actWork.faceUpGround == 0 && m_wetness + m_pendingWetness > 1.0f; }
+    // The move record's basis becomes the inverse of the active view and
+    // its direction the normalised stick; nothing without a view.
+    void LatchCameraBasis(const Math::Vector4& stick) { m_moveRecord.SetBasisFromCamera(stick); }
 
     // The slow-sound state byte: while set the game sound lowers the pitch
     // of the characters' ambient loops.
@@ -385,25 +408,23 @@ public:
     Math::Vector4 stickVector{0.0f, 0.0f, 0.0f, 0.0f};  // in the view's frame
     Math::Vector4 storedFacing{0.0f, 0.0f, 1.0f, 0.0f};
     int32_t actionTimer = 0;
-    uint8_t action45Flag = 0;  // input action 45 held while not weak
     uint8_t inputFacing = 0;
     uint8_t facingSet = 0;
     Math::Vector4 facingTarget{0.0f, 0.0f, 1.0f, 0.0f};
-    // What the player's act work and movers leave for the story events'
-    // conditions: the facing (the look facing, or the body facing for
-    // type 5) and the body facing (the world matrix's forward row), both
-    // normalised; the Finder-view flag (the act shows the Finder view this
-    // frame, cleared at the start of each act work update); the action bits
-    // of the current motion; the Finder-state mark.
-    Math::Vector4 facing{0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 bodyFacing{0.0f, 0.0f, 0.0f, 0.0f};
-    uint8_t finderViewFlag = 0;
+    // What the player's trees keep between frames (the story events'
+    // conditions read its facings and Finder-view flag); the action bits of
+    // the current motion; the Finder-state mark.
+    PlayerActWork actWork;
     uint32_t actionBits = 0;
     uint8_t finderStateMark = 0;
-    const Math::Vector4& GetFacing() const { return facing; }
-    const Math::Vector4& GetBodyFacing() const { return bodyFacing; }
-    bool GetFinderViewFlag() const { return finderViewFlag != 0; }
-    bool GetAction45Flag() const { return action45Flag != 0; }
+    const Math::Vector4& GetFacing() const { return actWork.facing; }
+    const Math::Vector4& GetBodyFacing() const { return actWork.bodyFacing; }
+    bool GetFinderViewFlag() const { return actWork.finderViewFlag != 0; }
+    // The careful step: action 45 held while not running.
+    bool GetAction45Flag() const { return actWork.carefulFlag != 0; }
+    bool IsCareful() const { return actWork.carefulFlag != 0; }
+    // Either byte of the avoid window the animation scripts open.
+    bool IsEvadeWindowOpen() const { return m_script.avoid != 0 || m_script.avoidNext != 0; }
     void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
     // What the event scripts set on the player (what the marks, the sign,
@@ -536,14 +557,12 @@ private:
     bool m_cameraItemRequest = false;
     bool m_scoreSuppressed = false;
     uint8_t m_slowSound = 0;
-    const Game::ZoneRecord* m_zoneRecord = nullptr;
     float m_lookYaw = 0.0f;
     float m_sensorAngles[4] = {};
     bool m_sensorActive = false;
     bool m_zoneCameraFlag = false;
     uint8_t m_cameraResetRequest = 0;
     bool m_lookActionActive = false;
-    uint8_t m_actionCode = 0;
     bool m_searchBlocked = false;
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};

@@ -257,7 +257,8 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     else if (m_psychoGauge < 0)
         m_psychoGauge = 0;
     UpdateEnemyPresence(step);
-    m_zoneCameraFlag = m_zoneRecord != nullptr && (m_zoneRecord->flags & Game::ZoneRecord::kFlagZoneCamera) != 0;
+    const Game::ZoneRecord* zone = GetZoneRecord();
+    m_zoneCameraFlag = zone != nullptr && (zone->flags & Game::ZoneRecord::kFlagZoneCamera) != 0;
     if (!m_viewDirectionLocked)
         m_viewDirection = character->GetWorldMatrix().r[2];
     if (m_finderRaised)

@@ -61,6 +61,14 @@ public:
                                 int32_t key1, int32_t key2);
     void PlayCharacterVoiceSe(Character::CharacterObject* character, uint8_t index, bool nonPositional);
     void StopCharacterVoiceSe(Character::CharacterObject* character);
+    // The grasp voice of a held character: voice 163849 + n keyed by
+    // (kKeyCharacterVoice, the character's type), started only while no
+    // sound of those keys plays; the stop fades over 500 ms.
+    void PlayGraspVoice(Character::CharacterObject* character, uint8_t n, bool nonPositional)
+    {
+        PlayCharacterVoiceSe(character, n, nonPositional);
+    }
+    void StopGraspVoice(Character::CharacterObject* character) { StopCharacterVoiceSe(character); }
 
     void StopSlot(SeSlot* slot, uint32_t fadeMs);
     void StopSeByKey(int32_t key1, uint32_t fadeMs);

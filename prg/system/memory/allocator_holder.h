@@ -101,7 +101,18 @@ public:
     AllocatorManager(const AllocatorManager&) = delete;
     AllocatorManager& operator=(const AllocatorManager&) = delete;
 
-    qmgl::IMemoryAllocator* GetArena(int32_t index) const { return m_arenas[index]; }
+    qmgl::IMemoryAllocator* GetArena(int32_t index) const
+    {
+        return m_substitutes[index] != nullptr ? m_substitutes[index] : m_arenas[index];
+    }
+    // Publishes `arena` in place of the built one (null: the built one
+    // again); answers what was published before.
+    qmgl::IMemoryAllocator* Substitute(int32_t index, qmgl::IMemoryAllocator* arena)
+    {
+        qmgl::IMemoryAllocator* before = GetArena(index);
+        m_substitutes[index] = arena;
+        return before;
+    }
     const Cursor& GetCursor(int32_t region) const { return m_cursors[region]; }
     // True when every region was reserved and every arena has its range.
     bool IsComplete() const { return m_complete; }
@@ -120,6 +131,8 @@ private:
     std::optional<PlainHolder> m_plain[kPlainCount];
     std::optional<GuardedHolder> m_guarded[kGuardedCount];
     qmgl::IMemoryAllocator* m_arenas[System::kArenaCount] = {};
+    // Allocators published in place of built arenas (tests); null: none.
+    qmgl::IMemoryAllocator* m_substitutes[System::kArenaCount] = {};
     bool m_complete = true;
 };
 

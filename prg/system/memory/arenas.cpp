@@ -256,6 +256,14 @@ qmgl::IMemoryAllocator* GetArena(ArenaIndex index)
     return manager->GetArena(index);
 }
 
+qmgl::IMemoryAllocator* ReplaceArena(ArenaIndex index, qmgl::IMemoryAllocator* arena)
+{
+    AllocatorManager* manager = g_allocatorManager.load(std::memory_order_acquire);
+    if (manager == nullptr || index < 0 || index >= kArenaCount)
+        return nullptr;
+    return manager->Substitute(index, arena);
+}
+
 bool GetArenaRegionState(int32_t region, ArenaRegionState* state)
 {
     AllocatorManager* manager = g_allocatorManager.load(std::memory_order_acquire);

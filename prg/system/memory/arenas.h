@@ -99,6 +99,14 @@ void ClaimUnguardedArenas();
 // The arena of that index, null when none is published.
 qmgl::IMemoryAllocator* GetArena(ArenaIndex index);
 
+// Publishes `arena` as the arena of that index in place of the built one,
+// until it is replaced again (null puts the built arena back) or the arenas
+// go; answers the allocator published before (null without arenas, and
+// nothing changes then). For tests that watch or fail one arena's
+// allocations: replace before anything allocates from it and put back once
+// all of it is freed. Set-up only, while no other thread allocates.
+qmgl::IMemoryAllocator* ReplaceArena(ArenaIndex index, qmgl::IMemoryAllocator* arena);
+
 // Where a region's carving stands; false when no arenas are published.
 struct ArenaRegionState {
     void* base = nullptr;  // null when the region could not be reserved

@@ -1,5 +1,7 @@
 // The behaviour pass: who senses and decides, in which order, with which
-// step and count of others.
+// step and count of others. Sensing shows in the sensor keys (a character
+// that did not sense has no PlayerDistance entry), the group pass in the
+// counts (EnemyCount).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,8 +25,10 @@ struct PassCall {
 };
 std::vector<PassCall> g_decided;
 std::vector<uint16_t> g_moved;
-std::vector<uint16_t> g_sensed;
-int32_t g_groupPasses = 0;
+
+// Without a player, the sensor measures every character against a point
+// 10000 below it: a character at height y - 10000 gets TargetDistance |y|.
+constexpr float kAbsentPlayerDepth = -10000.0f;
 
 struct RecordingBehavior final : Character::ActBehaviorBase {
     void Decide(Act::Blackboard* blackboard, CharacterObject* character, float dt) override
@@ -41,29 +45,27 @@ protected:
         CharacterManager::Initialize();
         g_decided.clear();
         g_moved.clear();
-        g_sensed.clear();
-        g_groupPasses = 0;
-        Act::SetSensorPassHook([](Act::Blackboard&, CharacterObject* c) { g_sensed.push_back(c->GetKey().id); });
-        CharacterAct::SetGroupPassHook([](CharacterObject* const*, CharacterObject* const*) { ++g_groupPasses; });
     }
     void TearDown() override
     {
         for (CharacterObject* c : m_made)
             c->behavior = nullptr;
-        Act::SetSensorPassHook(nullptr);
-        CharacterAct::SetGroupPassHook(nullptr);
         CharacterManager::Shutdown();
     }
+    // A character whose sensed TargetDistance will be `distance`.
     CharacterObject* Make(uint16_t id, float distance)
     {
         CharacterObject* c = CharacterManager::CreateCharacter(30, id, 0);
         EXPECT_NE(c, nullptr);
         c->behavior = &m_behavior;  // the test keeps it
-        if (distance != -1.0f)
-            c->blackboard.GetFloat(Keys::TargetDistance) = distance;
+        Math::Matrix44 world = c->GetWorldMatrix();
+        world.r[3].y = distance + kAbsentPlayerDepth;
+        c->SetWorldMatrix(world);
         m_made.push_back(c);
         return c;
     }
+    static bool Sensed(const CharacterObject* c) { return c->blackboard.Find(Keys::PlayerDistance) != nullptr; }
+    static bool Counted(const CharacterObject* c) { return c->blackboard.Find(Keys::EnemyCount) != nullptr; }
     void Pass(float dt)
     {
         CharacterIteration walk = CharacterManager::BeginIteration();
@@ -83,12 +85,15 @@ TEST_F(BehaviorPassTest, NobodyEligibleRunsNoGroupPassAndNoBehaviour)
     flagged[1]->flags |= 0x4;
     flagged[2]->flags |= 0x8;
     flagged[3]->flags |= 0x200;  // vanished: would otherwise keep deciding
-    CharacterManager::CreateCharacter(31, 9, 0);  // no behaviour
+    CharacterObject* without = CharacterManager::CreateCharacter(31, 9, 0);  // no behaviour
     Pass(1.0f / 60);
-    EXPECT_TRUE(g_sensed.empty());
+    for (CharacterObject* c : flagged) {
+        EXPECT_FALSE(Sensed(c)) << c->GetKey().id;
+        EXPECT_FALSE(Counted(c)) << c->GetKey().id;
+    }
+    EXPECT_FALSE(Sensed(without));
     EXPECT_TRUE(g_decided.empty());
     EXPECT_TRUE(g_moved.empty());
-    EXPECT_EQ(g_groupPasses, 0);
     // The pass ended its walk: creating a character is allowed again.
     EXPECT_NE(CharacterManager::CreateCharacter(31, 10, 0), nullptr);
 }
@@ -97,7 +102,7 @@ TEST_F(BehaviorPassTest, NearestDecidesFirstWithItsOwnStep)
 {
     CharacterObject* far = Make(1, 500.0f);
     CharacterObject* stopped = Make(2, 100.0f);
-    CharacterObject* untargeted = Make(3, -1.0f);
+    CharacterObject* untargeted = Make(3, 50.0f);
     CharacterObject* slowed = Make(4, 200.0f);
     CharacterObject* delayed = Make(5, 300.0f);
     stopped->stopTimer = 1.0f;
@@ -119,8 +124,15 @@ TEST_F(BehaviorPassTest, NearestDecidesFirstWithItsOwnStep)
         EXPECT_EQ(g_decided[i].others, 0u) << i;
         EXPECT_EQ(g_moved[i], order[i]) << i;
     }
-    EXPECT_EQ(g_sensed.size(), 5u);
-    EXPECT_EQ(g_groupPasses, 1);
+    // One group pass over the sorted list: the five (enemies of type 30)
+    // are indexed in the order they decide.
+    for (size_t i = 0; i < 5; ++i) {
+        const CharacterObject* c = CharacterManager::Find(30, order[i]);
+        EXPECT_TRUE(Sensed(c)) << i;
+        EXPECT_EQ(c->blackboard.FindUInt(Keys::EnemyCount), 5u) << i;
+        EXPECT_EQ(c->blackboard.FindInt(Keys::EnemyIndex), static_cast<int32_t>(i)) << i;
+    }
+    EXPECT_NEAR(untargeted->blackboard.FindFloat(Keys::TargetDistance), 50.0f, 1e-2f);
     EXPECT_NE(CharacterManager::CreateCharacter(31, 10, 0), nullptr);
 }
 
@@ -132,7 +144,8 @@ TEST_F(BehaviorPassTest, AVanishedCharacterNeitherSensesNorDecides)
     Pass(0.5f);
     ASSERT_EQ(g_decided.size(), 1u);
     EXPECT_EQ(g_decided[0].id, 1);
-    EXPECT_EQ(g_sensed, (std::vector<uint16_t>{1}));
+    EXPECT_TRUE(Sensed(m_made[0]));
+    EXPECT_FALSE(Sensed(dismissed));
 }
 
 }  // namespace

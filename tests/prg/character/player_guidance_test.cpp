@@ -91,7 +91,7 @@ TEST_F(PlayerGuidanceTest, FacingTakesTheLockTheStickTheStoredFacingOrTheCamera)
     };
     for (const Case& c : cases) {
         m_player->stickVector = c.stick;
-        m_player->action45Flag = c.action45;
+        m_player->actWork.carefulFlag = c.action45;
         m_player->actionTimer = c.timer;
         m_player->facingSet = 0;
         Character::UpdatePlayerFacing();
@@ -106,7 +106,7 @@ TEST_F(PlayerGuidanceTest, FacingTakesTheLockTheStickTheStoredFacingOrTheCamera)
     // An enemy 45 degrees off the aim is not locked; one at 30 degrees is.
     m_player->stickVector = Vector4{};
     m_player->actionTimer = 0;
-    m_player->action45Flag = 0;
+    m_player->actWork.carefulFlag = 0;
     CharacterObject* wide = Other(30, 2, 500.0f * std::sin(0.7853982f), 500.0f * std::cos(0.7853982f), 0x10);
     Character::UpdatePlayerFacing();
     EXPECT_NEAR(m_player->facingTarget.x, -1.0f, 1e-5f) << "not locked at 45 degrees";

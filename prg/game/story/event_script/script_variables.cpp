@@ -95,3 +95,9 @@ void CopyOutPersistentFlags(uint8_t* out) { g_persistentFlags.CopyOut(out); }
 void CopyInPersistentFlags(const uint8_t* in) { g_persistentFlags.CopyIn(in); }
 
 }  // namespace Game::Story::EventScript
+
+namespace Game::Story {
+
+bool TestFlag(int32_t n) { return EventScript::GetPersistentFlag(n); }
+
+}  // namespace Game::Story

@@ -93,3 +93,12 @@ uint32_t MapSubstituteId(uint32_t id);
 int32_t RemapMessageId(int32_t id);
 
 }  // namespace Game::Story::EventScript
+
+namespace Game::Story {
+
+// Story flag n of 0 .. 1279 as the game's systems test it: the persistent
+// flag n (1024 and 1025 are cleared at every mission start); false outside
+// that range.
+bool TestFlag(int32_t n);
+
+}  // namespace Game::Story

@@ -12,6 +12,7 @@
 #include "qmgl/core/logger.h"
 #include "support/arena_scope.h"
 #include "support/expect_debug_checks.h"
+#include "support/recording_allocator.h"
 #include "system/memory/allocator_holder.h"
 #include "system/memory/byte_allocator.h"
 
@@ -304,6 +305,20 @@ TEST(Arenas, TeardownReleasesTheLocksAndUnpublishes)
     System::ArenaRegionState region;
     EXPECT_FALSE(System::GetArenaRegionState(1, &region));
     System::DestroyArenas();  // nothing published: nothing happens
+}
+
+TEST(Arenas, AReplacedArenaIsPublishedUntilItIsPutBack)
+{
+    EXPECT_EQ(System::ReplaceArena(System::kArenaCharacter, nullptr), nullptr);  // no arenas: nothing
+    ArenaScope arenas;
+    qmgl::IMemoryAllocator* built = System::get_character_allocator();
+    testsupport::RecordingAllocator recording;
+    EXPECT_EQ(System::ReplaceArena(System::kArenaCharacter, &recording), built);
+    EXPECT_EQ(System::get_character_allocator(), &recording);
+    EXPECT_EQ(System::GetArena(System::kArenaCharacter), &recording);
+    EXPECT_NE(System::get_behavior_allocator(), &recording);  // the others keep theirs
+    EXPECT_EQ(System::ReplaceArena(System::kArenaCharacter, nullptr), &recording);
+    EXPECT_EQ(System::get_character_allocator(), built);
 }
 
 TEST(Arenas, ContainersOverAFixedArenaAllocateThereAndThrowWhenItIsFull)

@@ -13,7 +13,7 @@ namespace Game::Story::EventScript {
 namespace {
 
 using Conditions::Operand;
-using Direction::MonitoringCameraManager;
+using ::Game::Direction::MonitoringCameraManager;
 
 const CharacterSlot* Slot(ScriptThread* thread, const uint8_t** pc) { return GetCharacterSlot(Operand(thread, pc, 2)); }
 

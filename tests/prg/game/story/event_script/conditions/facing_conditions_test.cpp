@@ -36,11 +36,11 @@ protected:
 
 TEST_F(FacingConditionsTest, YawToleranceIsStrict)
 {
-    Object().facing = Yaw(30.0f);
+    Object().actWork.facing = Yaw(30.0f);
     EXPECT_TRUE(Test(16, {0, 31}));
     EXPECT_FALSE(Test(16, {0, 29}));
     EXPECT_TRUE(Test(16, {60, 31})) << "the angle counts either way";
-    Object().facing = Math::Vector4{};
+    Object().actWork.facing = Math::Vector4{};
     EXPECT_FALSE(Test(16, {0, 180})) << "a direction of length 0";
 }
 
@@ -59,21 +59,21 @@ TEST_F(FacingConditionsTest, AlternativeRowsAreTheSameTests)
         {"zero vector", Math::Vector4{}, 0, 0, 360},
     };
     for (const Case& c : cases) {
-        Object().facing = c.facing;
-        Object().bodyFacing = Math::Vector4{};
+        Object().actWork.facing = c.facing;
+        Object().actWork.bodyFacing = Math::Vector4{};
         EXPECT_EQ(Test(16, {c.yaw, c.tolerance}), Test(19, {c.yaw, c.tolerance})) << c.name;
         EXPECT_EQ(Test(18, {c.position, c.tolerance}), Test(20, {c.position, c.tolerance})) << c.name;
         EXPECT_FALSE(Test(17, {c.yaw, 360})) << c.name << ": the second vector is zero";
-        Object().bodyFacing = c.facing;
+        Object().actWork.bodyFacing = c.facing;
         EXPECT_EQ(Test(17, {c.yaw, c.tolerance}), Test(16, {c.yaw, c.tolerance})) << c.name;
     }
 }
 
 TEST_F(FacingConditionsTest, PositionReference)
 {
-    Object().facing = Yaw(90.0f);
+    Object().actWork.facing = Yaw(90.0f);
     EXPECT_TRUE(Test(18, {0, 1})) << "facing the position to the east";
-    Object().facing = Yaw(0.0f);
+    Object().actWork.facing = Yaw(0.0f);
     EXPECT_FALSE(Test(18, {0, 89}));
     EXPECT_FALSE(Test(18, {9, 360})) << "no such position";
     // Standing on the position: the reference is the zero vector, whose

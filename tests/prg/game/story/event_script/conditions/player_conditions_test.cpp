@@ -37,9 +37,9 @@ TEST_F(PlayerConditionsTest, FinderMovingWhenRaisedOrTheRequestDiffers)
     EXPECT_TRUE(Test(54));
     EXPECT_FALSE(Test(11));
     EXPECT_FALSE(Test(12));
-    Object().finderViewFlag = 1;
+    Object().actWork.finderViewFlag = 1;
     EXPECT_TRUE(Test(12)) << "the request differs from the raised flag";
-    Object().finderViewFlag = 0;
+    Object().actWork.finderViewFlag = 0;
     Object().RaiseFinder();
     EXPECT_TRUE(Test(11));
     EXPECT_TRUE(Test(12));
