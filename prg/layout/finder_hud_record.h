@@ -31,21 +31,21 @@ struct FinderHudRecord {
     int32_t grade = 0;
     int32_t altValues[3] = {0, 0, 0};  // kind 3
     float aimAngle = 0.0f;
-    uint8_t playerFlag = 0;
+    uint8_t playerFlag = 0;  // the HUD reads it as the psycho gauge charging
     uint8_t lockCount = 0;
     uint8_t nextFilm = 0;
     uint8_t previousFilm = 0;
     uint8_t nextLens = 0;
     uint8_t previousLens = 0;
-    uint8_t hudVisible = 0;
+    uint8_t hudVisible = 0;  // the HUD reads it as the enemy gauge hold (photo phase)
     uint8_t lensShot = 0;
     uint8_t altShutterFired = 0;    // kind 3
-    uint8_t altGaugeDropped = 0;    // kind 3
+    uint8_t altGaugeDropped = 0;    // kind 3; the HUD reads it as discovered
     uint8_t altSpare = 0;           // kind 3
     uint8_t ghostNearby = 0;
     uint8_t hintPending = 0;
     float padValues[2] = {0.0f, 0.0f};
-    int32_t burstRunning = 0;
+    int32_t burstRunning = 0;  // low byte: the two-lens missions' lens shot
 };
 static_assert(sizeof(FinderHudRecord) == 116, "the HUD reads the record by offset");
 static_assert(offsetof(FinderHudRecord, rollAngle) == 4);

@@ -1,12 +1,23 @@
 #include "layout/inventory_map_manager.h"
 
 #include "app/singleton_ptr.h"
+#include "layout/map/map_state.h"
 
 namespace Map {
 
 InventoryMapManager* InventoryMapManager::GetInstance()
 {
     return System::SingletonPtr<InventoryMapManager>::GetInstance();
+}
+
+void InventoryMapManager::Release()
+{
+    System::SingletonPtr<InventoryMapManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+}
+
+InventoryMapManager::~InventoryMapManager()
+{
+    ClearPins();
 }
 
 }  // namespace Map

@@ -1,26 +1,24 @@
-// Map::InventoryMapManager: the map screen of the inventory menu. This build
-// keeps only the map the screen opens on, which the zone manager sets to
-// the zone a change moves to; the screen itself comes with the menus.
+// Map::InventoryMapManager: the map cursor of the map the inventory and
+// the menus show. Scenes and menus place it, zone loading sets its stage,
+// event scripts select a map point on it, and the player pages through
+// floors with it.
 //
 // Thread rules: update thread only.
 #pragma once
-#include <cstdint>
+
+#include "layout/map/map_manager.h"
 
 namespace Map {
 
-class InventoryMapManager {
+class InventoryMapManager final : public MapManager {
 public:
+    // Built on first use (which runs the shared state's reset).
     static InventoryMapManager* GetInstance();
+    // Empties the pin list and forgets the instance; nothing without one.
+    // The singleton invalidation does the same.
+    static void Release();
 
-    void SetMapStageId(uint32_t value) { m_mapStageId = value; }
-    uint32_t GetMapStageId() const { return m_mapStageId; }
-    // The map marker the screen opens on (-1 none).
-    void SetSelectedMarker(int32_t marker) { m_selectedMarker = marker; }
-    int32_t GetSelectedMarker() const { return m_selectedMarker; }
-
-private:
-    uint32_t m_mapStageId = 0;
-    int32_t m_selectedMarker = -1;
+    ~InventoryMapManager();
 };
 
 }  // namespace Map

@@ -104,6 +104,14 @@ void OptionManager::SetButtonLayout(uint8_t layout)
         m_record.buttonLayout = layout;
 }
 
+int32_t OptionManager::GetBasicOptionWord() const
+{
+    const uint32_t word = static_cast<uint32_t>(m_record.controlType) | static_cast<uint32_t>(m_record.vibration) << 8 |
+                          static_cast<uint32_t>(m_record.reticleSize) << 16 |
+                          static_cast<uint32_t>(m_record.invertCameraY) << 24;
+    return static_cast<int32_t>(word);
+}
+
 int32_t OptionManager::GetKeyAssignment(int32_t row) const
 {
     return row >= 0 && row < kKeyAssignmentCount ? m_record.keyAssignment[row] : -1;

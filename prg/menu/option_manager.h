@@ -88,6 +88,9 @@ public:
 
     // The key row (or mouse code) of a row 0-23; -1 for any other row.
     int32_t GetKeyAssignment(int32_t row) const;
+    // The record's second 32-bit word (bytes 4-7, little-endian): control
+    // type, vibration, reticle size and inverted camera y.
+    int32_t GetBasicOptionWord() const;
     // The option screen's key-configuration page is open (run time only).
     bool IsKeyConfigScreenOpen() const { return m_keyConfigScreenOpen; }
     void SetKeyConfigScreenOpen(bool open) { m_keyConfigScreenOpen = open; }

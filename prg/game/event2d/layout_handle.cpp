@@ -6,6 +6,7 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/system_layout.h"
 #include "game/player/player_object.h"
+#include "layout/caption/btn_caption_ctrl.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
 
@@ -37,7 +38,7 @@ void Event2D_Test::SetLayouts(SystemLayout* system, IngameLayout* ingame)
 {
     m_ingame = ingame;
     m_system = system;
-    if (m_system != nullptr && m_system->GetCaptionHolder() != nullptr)
+    if (m_system != nullptr && m_system->GetCaptionCtrl() != nullptr)
         m_system->HideUnderWordPanel();
 }
 
@@ -50,13 +51,13 @@ void Event2D_Test::ShowUnderWordPanel(int32_t kind, int32_t text, int32_t value)
     m_system->drawLayer = SystemLayout::kCaptionDrawLayer;
     if (m_system->IsKeyTextureBound())
         m_system->OnKeyTextureBound();
-    Layout::BtnCaptionHolder* captions = m_system->GetCaptionHolder();
+    Layout::BtnCaptionCtrl* captions = m_system->GetCaptionCtrl();
     if (captions == nullptr)
         return;
-    if (kind != kAlertCaption || captions->GetKind() == -1)
-        captions->SetKind(kind);
+    // The alert type never replaces another caption (the control's rule).
+    captions->SetCaptionType(kind);
     if (text >= 0)
-        captions->SetText(text);
+        captions->SetMessageId(text);
     if (kind != kAlertCaption || Menu::OptionManager::GetInstance()->GetReticleSizeOption() != 1)
         return;
     const Player::PlayerObject* player = Player::GetPlayerObject();
@@ -77,8 +78,8 @@ int32_t Event2D_Test::GetCaptionKind() const
 {
     if (m_system == nullptr)
         return m_state;
-    const Layout::BtnCaptionHolder* captions = m_system->GetCaptionHolder();
-    return captions != nullptr ? captions->GetKind() : 0;
+    const Layout::BtnCaptionCtrl* captions = m_system->GetCaptionCtrl();
+    return captions != nullptr ? captions->GetCaptionType() : 0;
 }
 
 namespace {

@@ -1,17 +1,21 @@
 #include "game/event2d/system_layout.h"
 
 #include "host/os/keyboard_layout.h"
+#include "layout/caption/btn_caption_ctrl.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_system.h"
 #include "layout/texture_data_resource.h"
 #include "system/input/input.h"
+#include "system/memory/game_arena_objects.h"
 #include "system/resource/resource_loader.h"
 
 namespace Game::Event2D {
 namespace {
 
 bool (*g_cutsceneRunning)() = nullptr;
+
+constexpr qmgl::S_ALLOCATION_TAG kCaptionCtrlTag{48, 0};
 
 // Whether pad slot 0 has a device.
 bool HasInputDeviceInSlot0()
@@ -49,12 +53,21 @@ void SetCutsceneRunningQuery(bool (*query)())
 SystemLayout::~SystemLayout()
 {
     ReleaseKeyTexture();
+    DestroyCaptions();
+}
+
+void SystemLayout::DestroyCaptions()
+{
+    System::DeleteInArena(m_captionArena, m_captions);
+    m_captions = nullptr;
+    m_captionArena = nullptr;
 }
 
 void SystemLayout::Setup()
 {
-    m_captions = true;
-    m_captionHolder = Layout::BtnCaptionHolder{};
+    DestroyCaptions();
+    m_captionArena = System::get_layout_allocator();
+    m_captions = System::NewInArena<Layout::BtnCaptionCtrl>(m_captionArena, &kCaptionCtrlTag, GetLayoutInstance());
     m_panelVisible = false;
     // The keyboard layout is read once, here.
     m_keyTexturePath = KeyTexturePath(host::os::GetKeyboardLayout());
@@ -99,22 +112,24 @@ bool SystemLayout::BindKeyTexture()
 
 void SystemLayout::Update()
 {
-    if (IsKeyTextureLoaded() && m_keyTextureBound != 0 && m_captions)
-        m_captionHolder.Update();
+    if (IsKeyTextureLoaded() && m_keyTextureBound != 0 && m_captions != nullptr)
+        m_captions->Update();
 }
 
 void SystemLayout::HideUnderWordPanel()
 {
-    if (!m_captions)
+    if (m_captions == nullptr)
         return;
-    m_captionHolder.SetKind(-1);
+    m_captions->SetCaptionType(-1);
     m_panelVisible = false;
 }
 
 void SystemLayout::OnKeyTextureBound()
 {
-    if (m_captions)
-        m_captionHolder.SetWithoutInputDevice(!HasInputDeviceInSlot0());
+    // The opposite of the pad's presence, so that the captions' next step
+    // binds the pictures for the pad state it finds.
+    if (m_captions != nullptr)
+        m_captions->SetPadState(!HasInputDeviceInSlot0());
 }
 
 void SystemLayout::DrawExtra(Graphics::RenderFrame* frame, void* secondList)

@@ -9,10 +9,13 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/btn_caption_layout.h"
 #include "layout/layout_base.h"
 
+namespace qmgl {
+class IMemoryAllocator;
+}
 namespace Layout {
+class BtnCaptionCtrl;
 class ExternalTextureDataResource;
 }
 
@@ -38,11 +41,14 @@ public:
     // The layout manager's draw step.
     void QueueDraw(Graphics::RenderFrame* frame, void* secondList) override { DrawExtra(frame, secondList); }
 
-    Layout::BtnCaptionHolder* GetCaptionHolder() { return m_captions ? &m_captionHolder : nullptr; }
+    // The caption bar's control, made by Setup (null before it, or without
+    // memory).
+    Layout::BtnCaptionCtrl* GetCaptionCtrl() const { return m_captions; }
     void HideUnderWordPanel();
     bool IsUnderWordPanelVisible() const { return m_panelVisible; }
     void SetUnderWordPanelVisible(bool visible) { m_panelVisible = visible; }
-    // Binding the key texture tells the captions which glyphs to use.
+    // Binding the key texture has the captions rebind their pictures on
+    // their next step.
     void OnKeyTextureBound();
 
     const char* GetKeyTexturePath() const { return m_keyTexturePath; }
@@ -60,8 +66,10 @@ public:
     int32_t secondDrawCount = 0;
 
 private:
-    bool m_captions = false;
-    Layout::BtnCaptionHolder m_captionHolder;
+    void DestroyCaptions();
+
+    Layout::BtnCaptionCtrl* m_captions = nullptr;  // owned, from m_captionArena
+    qmgl::IMemoryAllocator* m_captionArena = nullptr;
     bool m_panelVisible = false;
     // Binds the loaded key texture into the layout instance; true when
     // there is no instance to bind into.

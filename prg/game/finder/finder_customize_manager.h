@@ -57,6 +57,14 @@ public:
     float GetSelectedLensPower() const;
     float GetSelectedLensSecondaryPower() const;
 
+    // The two fixed lens modes of the two-lens missions (mission kind 1):
+    // the mode in use (0 or 1), and mode n's slot: 0 for mode 0, 1 for
+    // mode 1 while it is available, else -1. Not saved.
+    int32_t GetAltLensMode() const { return m_altLensMode; }
+    void SetAltLensMode(int32_t mode);
+    int32_t GetAltLensSlot(int32_t n) const;
+    void SetAltLensSecondAvailable(bool available) { m_altSecondLensAvailable = available; }
+
     // Lenses.
     int32_t GetLensLevel(int32_t lens) const;
     void SetLensLevel(int32_t lens, int32_t level);
@@ -123,6 +131,8 @@ private:
     bool m_partEnabled[5] = {};
     bool m_partSuppressed[5] = {};
     bool m_secondFilmHeld = false;
+    int32_t m_altLensMode = 0;
+    bool m_altSecondLensAvailable = false;
 };
 
 }  // namespace Game::Player

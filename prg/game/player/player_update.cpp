@@ -283,7 +283,7 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     UpdateSenseAction();
     UpdateLookAt();
     if (character->placement != nullptr)
-        Map::SubScreenMapManager::GetInstance().SetCurrentRoom(character->placement->areaCode);
+        Map::SubScreenMapManager::GetInstance().EnterRoom(character->placement->areaCode);
     UpdateLights(true);
     m_psychoGaugeGained = false;
     if (!character->animation.IsMotionKind6To8Or13To14())

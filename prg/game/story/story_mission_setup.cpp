@@ -13,7 +13,7 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
 #include "item/item_state.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/map_state.h"
 #include "system/save/save_data_manager.h"
 
 namespace Game::Story {
@@ -116,7 +116,7 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
         m_carriedScore = score;
         for (int32_t bit : kMissionPersistentFlags)
             Links::ClearPersistentFlag(bit);
-        Map::SubScreenMapManager::GetInstance().Reset();
+        Map::ClearAllDoorsLocked();
         GetRouteGraph()->Clear();
         Player::FinderCustomizeManager::GetInstance()->SetSecondFilmHeld(
             Item::ItemState::GetInstance()->GetItemCount(kSecondFilmSlot) > 0);

@@ -156,14 +156,14 @@ const TargetMotion* OpenDoorControl::GetTargetCancelMotion()
 bool OpenDoorControl::IsLocked() const
 {
     const int32_t door = GetExtension().doorMapId;
-    return door > 0 && Map::SubScreenMapManager::GetInstance().GetDoorLocked(door);
+    return door > 0 && Map::SubScreenMapManager::GetInstance().IsDoorLocked(door);
 }
 
 void OpenDoorControl::MarkVisited() const
 {
     const int32_t door = GetExtension().doorMapId;
     if (door > 0)
-        Map::SubScreenMapManager::GetInstance().SetDoorVisited(door, 1);
+        Map::SubScreenMapManager::GetInstance().SetDoorOpened(door, true);
 }
 
 void OpenDoorControl::BeginFlow(TickContext* context)

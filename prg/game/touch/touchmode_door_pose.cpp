@@ -36,7 +36,7 @@ bool TouchmodeManager::SetDoorPose(int32_t n, int32_t pose, float speed)
     char name[kTouchObjectNameSize];
     GetDoorMotionName(definition.doorKind, which, player != nullptr && player->GetType() == kPoseDoorType, name);
     if (definition.doorMapId > 0)
-        Map::SubScreenMapManager::GetInstance().SetDoorVisited(definition.doorMapId, 1);
+        Map::SubScreenMapManager::GetInstance().SetDoorOpened(definition.doorMapId, true);
     const qmgl::CG1AAnimation* motion = FindTouchObjectMotion(name);
     if (motion == nullptr)
         return false;

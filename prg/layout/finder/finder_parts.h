@@ -1,19 +1,40 @@
-// Layout::LayoutFinderParts, the plain base of some Finder parts, and the
-// animation moves every Finder part makes on its whole-layout handles:
-// forwards from the first frame, backwards from the last, and the stop that
-// leaves the current animation where it is.
+// Layout::LayoutFinderParts, the plain base of some Finder parts, and what
+// every Finder part shares: the allocation tag of the parts, the mission
+// kinds that change which parts exist, the root-pane lookup in the Finder
+// layout, and the animation moves every part makes on its whole-layout
+// handles: forwards from the first frame, backwards from the last, and the
+// stop that leaves the current animation where it is.
 //
 // Thread rules: the update thread.
 #pragma once
+#include <cstdint>
+
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
+#include "qmgl/core/allocation_tag.h"
 
 namespace Layout {
+
+// The layout data arena's tag for Finder parts.
+inline constexpr qmgl::S_ALLOCATION_TAG kFinderPartTag = {48, 0};
+// The hide mode: the guest character's Finder, with the hide gauge and
+// without the regular parts.
+inline constexpr int32_t kFinderHideMissionKind = 3;
+// The two-lens missions: two fixed lens modes and no spirit gauge.
+inline constexpr int32_t kFinderTwoLensMissionKind = 1;
+// The Finder customisation part that shows the lens icons and the lens
+// cost marker.
+inline constexpr int32_t kFinderLensPart = 0;
 
 class LayoutFinderParts : public LayoutParts {
 public:
     explicit LayoutFinderParts(LayoutInstance* instance) : LayoutParts(instance) {}
 };
+
+// The layout manager's mission kind at the moment of use (0 without one).
+int32_t GetFinderMissionKind();
+// The pane `name` of the instance's screen layout; null without one.
+qmgl::scl::CPane* FindFinderPane(const LayoutInstance* instance, const char* name);
 
 // Kind 0: the whole Finder layout.
 inline void SetupFinderHandle(LayoutObject* handle, LayoutInstance* instance)

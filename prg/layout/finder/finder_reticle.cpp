@@ -11,10 +11,6 @@
 namespace Layout {
 namespace {
 
-// The layout data arena's tag for Finder parts.
-constexpr qmgl::S_ALLOCATION_TAG kFinderPartTag = {48, 0};
-// The hide mode: no reticle.
-constexpr int32_t kHideMissionKind = 3;
 // From this capture level on the level line counts as aligned.
 constexpr int32_t kAlignedLevel = 2;
 // Rolls closer than this, in degrees, are aligned.
@@ -132,7 +128,7 @@ void FinderReticle::ReleaseParts()
 
 void FinderReticle::Setup()
 {
-    if (m_missionKind == kHideMissionKind)
+    if (m_missionKind == kFinderHideMissionKind)
         return;
     SetRootPane(ReticlePane(GetLayoutInstance(), "reticle_all"));
     ReleaseParts();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/player/player_object.h"
+#include "layout/finder/finder_hide_gauge.h"
 #include "layout/finder/hp_gauge_parts.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
@@ -57,6 +58,7 @@ void HPGaugeCtrl::DestroyParts()
     DeleteGaugePart(m_lifeGauge);
     DeleteGaugePart(m_spiritGauge);
     DeleteGaugePart(m_wetGauge);
+    DeleteGaugePart(m_hideGauge);
 }
 
 void HPGaugeCtrl::Setup()
@@ -65,6 +67,7 @@ void HPGaugeCtrl::Setup()
     m_lifeGauge = NewGaugePart<LifeGaugeParts>(GetLayoutInstance());
     m_spiritGauge = NewGaugePart<SpiritGaugeParts>(GetLayoutInstance());
     m_wetGauge = NewGaugePart<WetGaugeParts>(GetLayoutInstance());
+    m_hideGauge = NewGaugePart<FinderHideGauge>(GetLayoutInstance());
     m_damageRatio = 0.0f;
     m_lifeRatio = ReadPlayerLifeRatio(0.0f);
     const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
@@ -146,9 +149,28 @@ void HPGaugeCtrl::Update(float dt, bool alert)
         m_wetGauge->Update(state);
         m_wetGauge->SetVisible(state.wetVisible);
     }
+    UpdateHideGauge(state.hideVisible);
+}
+
+void HPGaugeCtrl::UpdateHideGauge(bool visible)
+{
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
     const LayoutManager* manager = LayoutManager::GetInstance();
-    if (manager == nullptr || manager->GetMissionKind() != kHideGaugeMission)
-        m_handle.SetPaneVisible("hide_gauge_all", false);
+    if (m_hideGauge != nullptr && player != nullptr && manager != nullptr &&
+        manager->GetMissionKind() == kHideGaugeMission) {
+        FinderHudState hud;
+        const float scale = static_cast<float>(Game::Player::PlayerObject::GetGaugeScale());
+        hud.altHudGaugeRatios[0] = static_cast<float>(player->GetHudGauge1()) / scale;
+        hud.altHudGaugeRatios[1] = static_cast<float>(player->GetHudGauge2()) / scale;
+        hud.altGaugeDropped = player->IsDiscovered() ? 1 : 0;
+        hud.enemyGauge = 1;
+        m_hideGauge->Update(hud);
+        m_hideGauge->SetVisible(visible);
+        return;
+    }
+    if (m_hideGauge != nullptr)
+        m_hideGauge->SetVisible(false);
+    m_handle.SetPaneVisible("hide_gauge_all", false);
 }
 
 void HPGaugeCtrl::UpdateSpiritGauge(bool visible)

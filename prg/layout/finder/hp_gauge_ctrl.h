@@ -5,8 +5,8 @@
 // its own instance in Setup, updates it once per frame and draws that
 // instance itself.
 //
-// The hide gauge of mission kind 3 is not driven here yet: its pane is
-// hidden outside that kind and left as it is in it.
+// In mission kind 3 it also drives the Finder's hide gauge on the same
+// pane names; outside that kind the hide gauge's pane stays hidden.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -17,6 +17,7 @@
 
 namespace Layout {
 
+class FinderHideGauge;
 class LifeGaugeParts;
 class SpiritGaugeParts;
 class WetGaugeParts;
@@ -61,13 +62,16 @@ public:
     LifeGaugeParts* GetLifeGauge() const { return m_lifeGauge; }
     SpiritGaugeParts* GetSpiritGauge() const { return m_spiritGauge; }
     WetGaugeParts* GetWetGauge() const { return m_wetGauge; }
+    FinderHideGauge* GetHideGauge() const { return m_hideGauge; }
 
 private:
     void DestroyParts();
+    void UpdateHideGauge(bool visible);
 
     LifeGaugeParts* m_lifeGauge = nullptr;
     SpiritGaugeParts* m_spiritGauge = nullptr;
     WetGaugeParts* m_wetGauge = nullptr;
+    FinderHideGauge* m_hideGauge = nullptr;
     bool m_enabled = true;
     float m_lifeRatio = 0.0f;
     float m_damageRatio = 0.0f;

@@ -25,7 +25,6 @@ constexpr int32_t kGaugeMissionKind3 = 3;
 constexpr int32_t kSecondFrameMission = 1;
 // One spirit level per fifth of the gauge.
 constexpr double kSpiritLevelWidth = 0.2;
-constexpr int32_t kSpiritLevelCount = 6;
 constexpr const char* kSpiritLevels[kSpiritLevelCount] = {"psycho_ing_0",  "psycho_ing_20", "psycho_ing_40",
                                                           "psycho_ing_60", "psycho_ing_80", "psycho_ing_100"};
 constexpr const char* kSpiritBodies[SpiritGaugeParts::kBodyHandles] = {"spirit_gauge_boddy0", "spirit_gauge_boddy1",
@@ -70,6 +69,13 @@ float ReadPlayerLifeRatio(float fallback)
     return static_cast<float>(character->hitPoints) / static_cast<float>(character->maxHitPoints);
 }
 
+bool IsPlayerDying()
+{
+    const Game::Representation::RepresentationManager* representations =
+        Game::Representation::RepresentationManager::GetInstance();
+    return representations != nullptr && representations->IsDyingActive();
+}
+
 int32_t SpiritLevelIndex(float ratio)
 {
     // A ratio above 1 would index past the last level: clamp to the table.
@@ -77,6 +83,30 @@ int32_t SpiritLevelIndex(float ratio)
     if (!(index > 0.0))
         return 0;
     return index >= kSpiritLevelCount - 1 ? kSpiritLevelCount - 1 : static_cast<int32_t>(index);
+}
+
+void StepSpiritLevel(LayoutObject* handle, const char* const* levelNames, float shown, int32_t* levelState,
+                     int32_t* levelIndex)
+{
+    if (*levelState == -1) {
+        const int32_t index = SpiritLevelIndex(shown);
+        if (index != *levelIndex) {
+            handle->PlayAnimation(levelNames[*levelIndex], 0.0f, true);
+            *levelIndex = index;
+            *levelState = 0;
+        }
+    } else if (*levelState == 0) {
+        handle->PlayAnimation(levelNames[*levelIndex], kGaugeSpeed, true);
+        *levelState = -1;
+    }
+}
+
+int16_t LifeFillHeight(float ratio, float fullHeight)
+{
+    // A script can set the maximum below the life: the fill stays within
+    // the gauge (and a NaN ratio fills nothing).
+    const float clamped = ratio > 1.0f ? 1.0f : (ratio > 0.0f ? ratio : 0.0f);
+    return static_cast<int16_t>(std::trunc(clamped * fullHeight));
 }
 
 // ---- life ----
@@ -107,9 +137,7 @@ void LifeGaugeParts::PlayRecover()
 
 void LifeGaugeParts::Update(const HPGaugeState& state)
 {
-    const Game::Representation::RepresentationManager* representations =
-        Game::Representation::RepresentationManager::GetInstance();
-    const bool danger = representations != nullptr && representations->IsDyingActive();
+    const bool danger = IsPlayerDying();
     switch (m_state) {
     case kIdle:
         if (danger) {
@@ -163,12 +191,8 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
         m_state = kDamage;
     }
     m_lastRatio = state.lifeRatio;
-    if (m_fill != nullptr) {
-        // A script can set the maximum below the life: the fill stays within
-        // the gauge (and a NaN ratio fills nothing).
-        const float ratio = state.lifeRatio > 1.0f ? 1.0f : (state.lifeRatio > 0.0f ? state.lifeRatio : 0.0f);
-        m_fill->SetSize(m_fill->GetWidth(), static_cast<int16_t>(std::trunc(ratio * m_fullHeight)));
-    }
+    if (m_fill != nullptr)
+        m_fill->SetSize(m_fill->GetWidth(), LifeFillHeight(state.lifeRatio, m_fullHeight));
 }
 
 // ---- spirit ----
@@ -210,17 +234,7 @@ void SpiritGaugeParts::Update(bool visible, float ratio, bool charging)
         for (int32_t i = 0; i < kBodyHandles; ++i)
             m_bodies[i].SeekAnimation(kSpiritBodies[i], m_shown);
     }
-    if (m_levelState == -1) {
-        const int32_t index = SpiritLevelIndex(m_shown);
-        if (index != m_levelIndex) {
-            m_level.PlayAnimation(kSpiritLevels[m_levelIndex], 0.0f, true);
-            m_levelIndex = index;
-            m_levelState = 0;
-        }
-    } else if (m_levelState == 0) {
-        m_level.PlayAnimation(kSpiritLevels[m_levelIndex], kGaugeSpeed, true);
-        m_levelState = -1;
-    }
+    StepSpiritLevel(&m_level, kSpiritLevels, m_shown, &m_levelState, &m_levelIndex);
     SetVisible(visible);
 }
 

@@ -107,7 +107,21 @@ private:
 // and 0 for a maximum of 0.
 float ReadPlayerLifeRatio(float fallback);
 
+// The player's dying presentation is active (false without the manager).
+bool IsPlayerDying();
+
 // The spirit level index of a ratio: its fifths, 0 to 5.
 int32_t SpiritLevelIndex(float ratio);
+constexpr int32_t kSpiritLevelCount = 6;
+
+// The level step of a spirit gauge: a change of level shows the old level's
+// first frame for one update, then plays the new level's animation.
+// `levelState` is -1 or 0; `levelNames` has kSpiritLevelCount entries.
+void StepSpiritLevel(LayoutObject* handle, const char* const* levelNames, float shown, int32_t* levelState,
+                     int32_t* levelIndex);
+
+// The height of a life fill at `ratio` of `fullHeight`, the ratio kept
+// within 0 to 1.
+int16_t LifeFillHeight(float ratio, float fullHeight);
 
 }  // namespace Layout

@@ -4,6 +4,7 @@
 
 #include "game/ghost/ghost_manager.h"
 #include "game/player/costume_data.h"
+#include "layout/map/map_snapshot.h"
 
 namespace System {
 namespace {
@@ -90,6 +91,7 @@ void ResetGameData(uint8_t* b)
     ZeroBytes(b, 2912, 4220);
     ZeroBytes(b, 4224, 8736);
     std::memset(b + 10112, 0xFF, 14208 - 10112);  // no running events
+    Map::ResetSave(b);
     Game::Ghost::GhostManager::InitSaveBlock(b);
     b[34736] = 0;
     b[kSavedFlagOffset] = 0;

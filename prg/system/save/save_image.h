@@ -38,10 +38,10 @@ constexpr size_t kSavedFlagOffset = 34737;
 // Writes the option defaults into bytes 16-77 and zeroes 80-119; the
 // version and the save time stay.
 void WriteDefaultHead(uint8_t* image);
-// The new-game values of the rows the manager, the story fields and the
-// costume table own; the bank, map and ghost-catalogue regions keep what
-// they hold until their owners reset them, and the return room is never
-// touched.
+// The new-game values of the rows the manager, the story fields, the
+// costume table and the map state own; the bank and ghost-catalogue
+// regions keep what they hold until their owners reset them, and the
+// return room is never touched.
 void ResetGameData(uint8_t* block);
 // A block at construction: return room -1, then the reset.
 void ConstructGameData(uint8_t* block);

@@ -1,28 +1,16 @@
 #include "system/save/save_owners.h"
 
-#include <cstring>
-
 #include "game/finder/finder_customize_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
 #include "layout/ghost_data_manager.h"
+#include "layout/map/map_snapshot.h"
 #include "system/save/save_image.h"
 
 namespace System {
 namespace {
-
-// Regions the stand-ins write.
-constexpr size_t kMapDataOffset = 14208;
-constexpr size_t kMapDataSize = 14260;
-
-int32_t g_standInCalls = 0;
-
-void CountStandInCall(const uint8_t*)
-{
-    ++g_standInCalls;
-}
 
 // The story manager's save copy also writes, through its set-up services,
 // the player's state, the costume data, the bank slot lists and the stage
@@ -63,8 +51,11 @@ void DistributeUnlocks(const uint8_t* gameData)
 }
 void CollectMaps(uint8_t* gameData)
 {
-    ++g_standInCalls;
-    std::memset(gameData + kMapDataOffset, 0, kMapDataSize);
+    Map::WriteSave(gameData);
+}
+void DistributeMaps(const uint8_t* gameData)
+{
+    Map::ReadSave(gameData);
 }
 void CollectGhostCatalogue(uint8_t* gameData)
 {
@@ -88,7 +79,7 @@ constexpr SaveOwner kGameOwners[] = {
     {"finder customisation", &CollectFinder, &DistributeFinder},
     {"item state", &CollectItems, &DistributeItems},
     {"unlock bits", &CollectUnlocks, &DistributeUnlocks},
-    {"map data", &CollectMaps, &CountStandInCall},
+    {"map data", &CollectMaps, &DistributeMaps},
     {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue},
     {"ghost manager", &CollectGhostRoutes, &DistributeGhostRoutes},
 };
@@ -113,11 +104,6 @@ void SetSaveOwners(const SaveOwner* owners, size_t count)
     }
     g_saveOwners = owners;
     g_saveOwnerCount = count;
-}
-
-int32_t GetStandInOwnerCalls()
-{
-    return g_standInCalls;
 }
 
 void CollectGameData(uint8_t* gameData)

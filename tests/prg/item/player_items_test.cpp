@@ -13,6 +13,7 @@
 #include "../game/player/player_rig.h"
 #include "item/item_manager.h"
 #include "support/item_manager_scope.h"
+#include "support/map_save_fixture.h"
 #include "system/memory/arenas.h"
 #include "support/touch_rig.h"
 
@@ -52,9 +53,12 @@ protected:
         ASSERT_TRUE(flashlight != nullptr && light != nullptr);
         ASSERT_EQ(flashlight->lights.spot[4].y, 1300.0f) << "each light has its own records";
         ASSERT_EQ(light->lights.spot[4].y, 900.0f);
-        Map::SubScreenMapManager::GetInstance().Reset();
+        testsupport::ResetMapForTest();
+        Map::SubScreenMapManager::GetInstance().SetMapStageId(3);
     }
-    void TearDown() override { Map::SubScreenMapManager::GetInstance().Reset(); }
+    void TearDown() override { testsupport::ResetMapForTest(); }
+    // The player's map cursor: where the last room handed over put it.
+    static int32_t MapPosition() { return Map::SubScreenMapManager::GetInstance().GetPositionId(); }
 
     void Update() { rig.character->Update(rig.character, PlayerItemsStep()); }
 
@@ -201,7 +205,7 @@ TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
 TEST_F(PlayerItemsTest, ThePlacementGivesTheRoomAndTheSpeedFactor)
 {
     Update();
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 0);  // not placed
+    EXPECT_EQ(MapPosition(), 300000);  // not placed
     EXPECT_FALSE(player->GetPlacementFlag());
     EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
 
@@ -210,20 +214,23 @@ TEST_F(PlayerItemsTest, ThePlacementGivesTheRoomAndTheSpeedFactor)
     placement.areaCode = 301002;
     rig.character->placement = &placement;
     Update();
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetCurrentRoom(), 301002);
+    EXPECT_EQ(MapPosition(), 301002);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().IsRoomVisited(2), 1);
     EXPECT_TRUE(player->GetPlacementFlag());
     EXPECT_FLOAT_EQ(player->GetSpeedFactor(), 1.3f);  // type 1
     placement.placementFlag = false;
     Update();
     EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 2);
+    placement.areaCode = 300004;
+    Update();
+    EXPECT_EQ(MapPosition(), 300004) << "handed over on every update";
     rig.character->placement = nullptr;
 }
 
 TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
 {
     Character::CharacterPlacementRecord placement;
-    placement.areaCode = 5;
+    placement.areaCode = 300005;
     rig.character->placement = &placement;
     player->SetFlashlightEnabled(false);
     player->RaiseFinder();
@@ -241,12 +248,12 @@ TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
     EXPECT_TRUE(player->WasPsychoGaugeGained());
     EXPECT_EQ(player->GetChill(), 0.5f);
     EXPECT_EQ(other->hiddenWhileRaised, false);
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 0);
+    EXPECT_EQ(MapPosition(), 300000);
     rig.character->externalControl = false;
     Update();
     EXPECT_FALSE(flashlight->beam);
     EXPECT_FALSE(player->WasPsychoGaugeGained());
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 1);
+    EXPECT_EQ(MapPosition(), 300005);
     rig.character->placement = nullptr;
 }
 

@@ -47,4 +47,12 @@ TEST(OptionManager, KeyAssignmentsAndLayoutIgnoreWhatIsOutOfRange)
     EXPECT_EQ(options.GetButtonLayout(), 0);
 }
 
+TEST(OptionManager, TheBasicOptionWordIsBytesFourToSevenLittleEndian)
+{
+    OptionManager options;
+    EXPECT_EQ(options.GetBasicOptionWord(), 1) << "control type 1, the rest 0";
+    options.SetReticleSizeOption(1);
+    EXPECT_EQ(options.GetBasicOptionWord(), 0x00010001);
+}
+
 }  // namespace

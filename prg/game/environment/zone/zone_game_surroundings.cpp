@@ -10,6 +10,7 @@
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
+#include "layout/sub_screen_map_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
@@ -98,7 +99,9 @@ void ZoneGameSurroundings::ResetSubtitle()
 
 void ZoneGameSurroundings::SetMapZone(uint32_t zone, uint32_t)
 {
-    Map::InventoryMapManager::GetInstance()->SetMapStageId(zone);
+    // Both cursors: the player's cursor enters only rooms of its own stage.
+    Map::InventoryMapManager::GetInstance()->SetMapStageId(static_cast<int32_t>(zone));
+    Map::SubScreenMapManager::GetInstance().SetMapStageId(static_cast<int32_t>(zone));
 }
 
 bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)

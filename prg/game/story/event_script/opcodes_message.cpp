@@ -6,7 +6,7 @@
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
-#include "layout/map_markers.h"
+#include "layout/map/map_state.h"
 #include "layout/sub_screen_map_manager.h"
 
 namespace Game::Story::EventScript {

@@ -13,6 +13,7 @@
 #include "app/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
+#include "layout/caption/btn_caption_ctrl.h"
 #include "menu/option_manager.h"
 #include "layout/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
@@ -86,10 +87,10 @@ TEST_F(Event2DTest, AnAlertCaptionNeverReplacesAnotherButItsTextApplies)
     EXPECT_EQ(system.drawLayer, 5);
     holder.ShowUnderWordPanel(Event2D_Test::kAlertCaption, 0, 0);
     EXPECT_EQ(holder.GetCaptionKind(), 4);
-    EXPECT_EQ(system.GetCaptionHolder()->GetText(), 0) << "the text still applies";
+    EXPECT_EQ(system.GetCaptionCtrl()->GetMessageId(), 0) << "the text still applies";
     holder.ShowUnderWordPanel(3, -1, 0);
     EXPECT_EQ(holder.GetCaptionKind(), 3);
-    EXPECT_EQ(system.GetCaptionHolder()->GetText(), 0) << "a negative text keeps it";
+    EXPECT_EQ(system.GetCaptionCtrl()->GetMessageId(), -1) << "a negative text keeps the type's own";
     holder.HideUnderWordPanel();
     EXPECT_EQ(holder.GetCaptionKind(), -1);
     holder.ShowUnderWordPanel(Event2D_Test::kAlertCaption, -1, 0);
@@ -191,9 +192,14 @@ TEST_F(Event2DKeyTextureLoad, TheChosenTextureIsRequestedAndTheLayoutDrawsOnceIt
     EXPECT_TRUE(system->IsKeyTextureBound());
     EXPECT_EQ(system->drawCount, 1);
     EXPECT_EQ(system->secondDrawCount, 0) << "no item without an instance";
-    EXPECT_TRUE(system->GetCaptionHolder()->IsWithoutInputDevice()) << "no pad";
+    const Layout::BtnCaptionLayout* captions = system->GetCaptionCtrl()->GetLayout();
+    ASSERT_NE(captions, nullptr);
+    EXPECT_TRUE(captions->IsPadPresent()) << "told the opposite of no pad, so that the next step binds";
     system->Update();
-    EXPECT_EQ(system->GetCaptionHolder()->GetUpdateCount(), 1);
+    EXPECT_EQ(captions->GetPictureBindCount(), 1) << "the keyboard pictures";
+    EXPECT_FALSE(captions->IsPadPresent());
+    system->Update();
+    EXPECT_EQ(captions->GetPictureBindCount(), 1);
     Game::Event2D::SetCutsceneRunningQuery(&CutsceneRuns);
     system->DrawExtra(nullptr, &second);
     EXPECT_EQ(system->drawCount, 1) << "not during a cutscene";

@@ -32,6 +32,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "support/touch_door_stage.h"
+#include "support/map_save_fixture.h"
 #include "support/one_motion_pack.h"
 #include "support/touch_object_motions_fixture.h"
 #include "support/touch_rig.h"
@@ -41,6 +42,16 @@
 namespace {
 
 using namespace Game::Touchmode;
+
+// A door of stage 1's first floor (map 59) for the door-pose tests.
+constexpr int32_t kPoseDoor = 100002;
+
+// Whether the map records the door as opened.
+bool OpenedOnMap(int32_t doorId)
+{
+    Map::DoorInfo door{};
+    return Map::SubScreenMapManager::GetInstance().GetDoor(&door, doorId) && door.opened;
+}
 
 constexpr int32_t kKindOfType1 = 0;
 constexpr int32_t kKindOfType3 = 2;
@@ -56,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        Map::SubScreenMapManager::GetInstance().Reset();
+        testsupport::ResetMapForTest();
         Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(-1);
         TouchRig::TearDown();
     }
@@ -226,9 +237,11 @@ TEST_F(TouchControlsWorldTest, ALockedDoorFailsOnTheSecondTickAndMarksTheMap)
 {
     ASSERT_NE(MakePlayer(), nullptr);
     request.kind = 15;
-    Map::SubScreenMapManager::GetInstance().SetDoorLocked(7, true);
+    // Door 7 of stage 1's first floor (map 59).
+    constexpr int32_t kLockedDoor = 100007;
+    Map::SubScreenMapManager::GetInstance().SetDoorLocked(kLockedDoor, true);
     OpenDoorExtension door;
-    door.doorMapId = 7;
+    door.doorMapId = kLockedDoor;
     door.doorKind = 3;
     OpenDoorControl locked(nullptr, request, door);
     ASSERT_TRUE(locked.Start());
@@ -236,19 +249,19 @@ TEST_F(TouchControlsWorldTest, ALockedDoorFailsOnTheSecondTickAndMarksTheMap)
     EXPECT_EQ(locked.Tick(tick), -2);
     EXPECT_EQ(locked.Tick(tick), kFlowFailed);
     EXPECT_EQ(player->blackboard.FindInt(Act::Keys::MacroIndex), -1);
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(7), 1);
+    EXPECT_TRUE(OpenedOnMap(kLockedDoor));
     EXPECT_EQ(locked.GetInMotionId(), Character::CharacterObject::ResolveMotion(player, 135));
     EXPECT_EQ(locked.GetMoveMotionId(), Character::CharacterObject::ResolveMotion(player, 136));
     EXPECT_EQ(locked.GetPostActAct(), -1);
 
     // A door without a map id is never locked, and its map stays unmarked.
-    Map::SubScreenMapManager::GetInstance().SetDoorLocked(0, true);
+    Map::SubScreenMapManager::GetInstance().SetDoorLocked(100000, true);
     door.doorMapId = 0;
     OpenDoorControl open(nullptr, request, door);
     ASSERT_TRUE(open.Start());
     open.Tick(tick);
     EXPECT_EQ(open.Tick(tick), kFlowIn);
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(0), 0);
+    EXPECT_FALSE(OpenedOnMap(100000));
 }
 
 TEST_F(TouchControlsWorldTest, PullKindsResolveTheirKeysAndPullAtNineTenths)
@@ -428,7 +441,19 @@ namespace {
 
 using namespace Game::Touchmode;
 
-class DoorPoseTest : public testsupport::TouchRig {};
+class DoorPoseTest : public testsupport::TouchRig {
+protected:
+    void SetUp() override
+    {
+        TouchRig::SetUp();
+        testsupport::ResetMapForTest();
+    }
+    void TearDown() override
+    {
+        testsupport::ResetMapForTest();
+        TouchRig::TearDown();
+    }
+};
 
 TEST_F(DoorPoseTest, APoseNeedsAnEntryADoorObjectAndAKnownPose)
 {
@@ -436,12 +461,12 @@ TEST_F(DoorPoseTest, APoseNeedsAnEntryADoorObjectAndAKnownPose)
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     EXPECT_FALSE(manager->SetDoorPose(0, 0, 1.0f)) << "no tables";
     testsupport::TouchEntryScene scene;
-    scene.tables.defs[0].doorMapId = 9;
+    scene.tables.defs[0].doorMapId = kPoseDoor;
     EXPECT_FALSE(manager->SetDoorPose(-1, 0, 1.0f));
     EXPECT_FALSE(manager->SetDoorPose(manager->GetEntryCount(), 0, 1.0f));
     for (int32_t pose = 0; pose <= 4; ++pose)
         EXPECT_FALSE(manager->SetDoorPose(0, pose, 0.0f)) << "no door object: " << pose;
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 0) << "nothing found, nothing marked";
+    EXPECT_FALSE(OpenedOnMap(kPoseDoor)) << "nothing found, nothing marked";
 }
 
 }  // namespace
@@ -826,7 +851,7 @@ TEST_F(DoorMotionsTest, DoorPosesSetTheirMotionAndStartTime)
     const Stage::StageObjectRecord* record = &doors.record;
     scene.tables.defs[0].keyRef = &record;
     scene.tables.defs[0].doorKind = 3;
-    scene.tables.defs[0].doorMapId = 9;
+    scene.tables.defs[0].doorMapId = kPoseDoor;
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     struct Case {
         int32_t pose;
@@ -844,7 +869,7 @@ TEST_F(DoorMotionsTest, DoorPosesSetTheirMotionAndStartTime)
         EXPECT_NEAR(doors.door->motion->GetTime(), c.start, 1e-3) << c.pose;
     }
     EXPECT_FALSE(manager->SetDoorPose(0, 4, 0.0f));
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetDoorVisited(9), 1);
+    EXPECT_TRUE(OpenedOnMap(kPoseDoor));
 }
 
 // Without a player to wait for, IN and OUT wait for the door's motion.

@@ -10,11 +10,13 @@
 
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
+#include "layout/finder/finder_hide_gauge.h"
 #include "layout/finder/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
+#include "support/start_point_scope.h"
 
 namespace {
 
@@ -59,11 +61,15 @@ protected:
         wetAll.children = {dry, wet, MakePane("wet_gauge_layer0", kPicturePane),
                            MakePane("wet_gauge_layer0_full", kPicturePane)};
         testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
-        root.children = {life, spirit, wetAll, MakePane("hide_gauge_all", kPicturePane),
-                         MakePane("sprit_gauge_all", kPicturePane)};
+        testsupport::PaneSpec hideBase = MakePane("R_h_gauge_base", kPicturePane);
+        hideBase.children = {MakePane("R_h_gauge_01", kPicturePane)};
+        testsupport::PaneSpec hide = MakePane("hide_gauge_all", kPicturePane);
+        hide.children = {hideBase, MakePane("R_h_gauge_02", kPicturePane), MakePane("R_h_eff_red", kPicturePane)};
+        root.children = {life, spirit, wetAll, hide, MakePane("sprit_gauge_all", kPicturePane)};
         rig.Build(0, root,
                   {layouttest::Animation("life_gauge_alert", 10, true), layouttest::Animation("life_gauge_damage", 4),
-                   layouttest::Animation("life_gauge_recover", 4)});
+                   layouttest::Animation("life_gauge_recover", 4), layouttest::Animation("hide_gauge_caution", 4, true),
+                   layouttest::Animation("hide_gauge_discovery", 4, true)});
         gauge = std::make_unique<HPGaugeCtrl>(rig.Instance());
     }
     void TearDown() override
@@ -214,6 +220,26 @@ TEST_F(HPGaugeCtrlTest, LifeDropPlaysDamageAndRecoverLeavesOnTheSecondUpdate)
     Update();
     EXPECT_TRUE(gauge->IsLifeRecoverFinished());
     EXPECT_EQ(gauge->GetLifeGauge()->GetState(), Layout::LifeGaugeParts::kIdle);
+}
+
+TEST_F(HPGaugeCtrlTest, InTheHideModeTheHideGaugeFollowsThePlayer)
+{
+    const testsupport::ScopedStartPoint point(100, testsupport::MissionStartPoint(3, 890, 0));
+    manager->SetMission(100);
+    ASSERT_EQ(manager->GetMissionKind(), 3);
+    gauge = std::make_unique<HPGaugeCtrl>(rig.Instance());
+    ASSERT_NE(gauge->GetHideGauge(), nullptr);
+    player->SetHudGauge1(Game::Player::PlayerObject::GetGaugeScale() / 4);
+    player->SetDiscovered(true);
+    Update();
+    EXPECT_TRUE(rig.Visible("hide_gauge_all"));
+    EXPECT_FLOAT_EQ(rig.Pane("R_h_gauge_01")->GetScaleY(), 0.25f) << "gauge 1 over the gauge scale";
+    EXPECT_TRUE(gauge->GetHideGauge()->IsCautionShown());
+    EXPECT_TRUE(gauge->GetHideGauge()->IsDiscoveredShown());
+    EXPECT_TRUE(rig.Playing("hide_gauge_discovery"));
+    player->RaiseFinder();
+    Update();
+    EXPECT_FALSE(rig.Visible("hide_gauge_all")) << "hidden with the Finder up";
 }
 
 // A maximum of 0 gives an empty gauge, not NaN.

@@ -225,6 +225,8 @@ TEST_F(GameSaveTest, ANewGameBlockHasTheNewGameValuesAndKeepsTheReturnRoom)
     EXPECT_TRUE(std::equal(block.begin() + 2392, block.begin() + 2888, costume.begin() + 2392))
         << "the costume table's new-game values";
     EXPECT_EQ(block[8736], 0xA5) << "the banks reset their own lists";
+    EXPECT_EQ(block[28464], 1) << "the map starts enabled";
+    EXPECT_EQ(System::ReadI32(block.data() + 21336 + 7064 + 4), -1) << "the map's first pin is empty";
 }
 
 TEST_F(GameSaveTest, ACollectedSaveWritesTheVersionTheTimeAndTheTransferTail)

@@ -28,6 +28,7 @@
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
+#include "layout/sub_screen_map_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -126,7 +127,10 @@ TEST_F(ZoneGameSurroundingsTest, TheSubtitleStartsOverAndTheMapOpensOnTheNewZone
 {
     m_zones.RequestZoneChange(12, 0);
     m_zones.Update();  // no window: nothing to reset
-    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 12u);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 12);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetMapStageId(), 12);
+    // Only now does the player's cursor take rooms of the new stage.
+    EXPECT_TRUE(Map::SubScreenMapManager::GetInstance().EnterRoom(1200001));
 
     Layout::LayoutIngameWindow window;
     Layout::SetIngameTextWindow(&window);
@@ -135,7 +139,9 @@ TEST_F(ZoneGameSurroundingsTest, TheSubtitleStartsOverAndTheMapOpensOnTheNewZone
     m_zones.RequestZoneChange(7, 0);
     m_zones.Update();
     EXPECT_FALSE(window.IsSubtitleOpen()) << "reset by the change";
-    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 7u);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 7);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetMapStageId(), 7);
+    EXPECT_FALSE(Map::SubScreenMapManager::GetInstance().EnterRoom(1200001)) << "stage 12 is left";
 }
 
 TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)

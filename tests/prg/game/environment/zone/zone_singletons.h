@@ -6,6 +6,7 @@
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
 #include "layout/inventory_map_manager.h"
+#include "layout/sub_screen_map_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
@@ -27,6 +28,7 @@ inline void DropZoneSingletons()
     Layout::SetIngameTextWindow(nullptr);
     DropSingleton<Game::ZoneManager>();
     DropSingleton<Map::InventoryMapManager>();
+    DropSingleton<Map::SubScreenMapManager>();
     Game::StageAreaManager::GetInstance()->Reset();
     DropSingleton<Game::StageAreaManager>();
     DropSingleton<Game::GameStage::GameStageManager>();

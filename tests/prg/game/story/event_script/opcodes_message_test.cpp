@@ -1,5 +1,6 @@
-// The map rows: the marker list, the map managers' marks and the map
-// code's script switches.
+// The map rows: the pin list, the door locks and openings and the point
+// marks they set through the second-screen cursor, the room it shows, and
+// the map's reveal-all and hidden switches.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,14 +9,14 @@
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_manager.h"
 #include "layout/inventory_map_manager.h"
-#include "layout/map_markers.h"
+#include "layout/map/map_state.h"
 #include "layout/sub_screen_map_manager.h"
 #include "support/event_script_rig.h"
+#include "support/map_save_fixture.h"
 
 namespace {
 
 namespace es = Game::Story::EventScript;
-using Map::MapMarker;
 
 uint32_t RunMessageRow(uint32_t opcode, const std::vector<int32_t>& operands = {})
 {
@@ -23,11 +24,11 @@ uint32_t RunMessageRow(uint32_t opcode, const std::vector<int32_t>& operands = {
     return instruction.Run();
 }
 
-std::vector<std::pair<int32_t, int32_t>> ListedMarkers()
+std::vector<std::pair<int32_t, int32_t>> ListedPins()
 {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (const MapMarker& m : Map::GetMarkers())
-        out.emplace_back(m.marker, m.value);
+    for (int32_t i = 0; i < Map::GetPinCount(); ++i)
+        out.emplace_back(Map::GetPin(i).key, Map::GetPin(i).value);
     return out;
 }
 
@@ -37,73 +38,75 @@ protected:
     void TearDown() override { Clear(); }
     static void Clear()
     {
-        Map::ClearMarkers();
-        Map::SetScriptSwitchA(0);
-        Map::SetScriptSwitchB(0);
-        Map::SubScreenMapManager::GetInstance().Reset();
-        Map::InventoryMapManager::GetInstance()->SetSelectedMarker(-1);
+        testsupport::ResetMapForTest();
         Game::Story::StoryManager::GetInstance()->SetScriptMarkA(false);
     }
 };
 
-// 214 lists a pair once and ignores markers outside 0 .. 16; 215 removes
-// every pair of its marker; operand 3 opens the map on the marker.
-TEST_F(MapOpcodesTest, MarkersAreListedOnceAndRemovedByNumber)
+// 214 lists a pair once and ignores keys outside 0 .. 16; 215 removes
+// every pair of its key; operand 3 opens the map on the key.
+TEST_F(MapOpcodesTest, PinsAreListedOnceAndRemovedByKey)
 {
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    Map::InventoryMapManager::GetInstance()->SetPointKey(-1);
     const int32_t adds[][2] = {{3, 10}, {3, 10}, {3, 11}, {17, 1}, {-1, 1}, {16, 2}, {0, 0}};
     for (const auto& add : adds) {
         EXPECT_EQ(RunMessageRow(es::kOpAddMapMarker, {add[0], add[1], 0}), es::kResultAdvance);
     }
-    EXPECT_EQ(ListedMarkers(), (Pairs{{3, 10}, {3, 11}, {16, 2}, {0, 0}}));
+    EXPECT_EQ(ListedPins(), (Pairs{{3, 10}, {3, 11}, {16, 2}, {0, 0}}));
     EXPECT_FALSE(Game::Story::StoryManager::GetInstance()->GetScriptMarkA()) << "operand 3 clear";
-    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetSelectedMarker(), -1);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetPointKey(), -1);
 
     EXPECT_EQ(RunMessageRow(es::kOpRemoveMapMarker, {3}), es::kResultAdvance);
-    EXPECT_EQ(ListedMarkers(), (Pairs{{16, 2}, {0, 0}}));
-    EXPECT_EQ(RunMessageRow(es::kOpRemoveMapMarker, {9}), es::kResultAdvance) << "no such marker";
-    EXPECT_EQ(ListedMarkers(), (Pairs{{16, 2}, {0, 0}}));
+    EXPECT_EQ(ListedPins(), (Pairs{{16, 2}, {0, 0}}));
+    EXPECT_EQ(RunMessageRow(es::kOpRemoveMapMarker, {9}), es::kResultAdvance) << "no such key";
+    EXPECT_EQ(ListedPins(), (Pairs{{16, 2}, {0, 0}}));
 
     EXPECT_EQ(RunMessageRow(es::kOpAddMapMarker, {5, 7, 1}), es::kResultAdvance);
-    EXPECT_EQ(ListedMarkers(), (Pairs{{16, 2}, {0, 0}, {5, 7}}));
+    EXPECT_EQ(ListedPins(), (Pairs{{16, 2}, {0, 0}, {5, 7}}));
     EXPECT_TRUE(Game::Story::StoryManager::GetInstance()->GetScriptMarkA());
-    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetSelectedMarker(), 5);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetPointKey(), 5);
 }
 
-TEST_F(MapOpcodesTest, EntryAreaAndSwitchRowsSetTheirMarks)
+TEST_F(MapOpcodesTest, DoorPointRoomAndSwitchRowsReachTheMapState)
 {
     Map::SubScreenMapManager& map = Map::SubScreenMapManager::GetInstance();
-    constexpr int32_t kEntry = 2 * 100000 + 5 * 1000 + 7;    // map 2, area 5, entry 7
-    constexpr int32_t kSameArea = 2 * 100000 + 5 * 1000 + 9;  // another entry of that area
-    constexpr int32_t kOtherArea = 2 * 100000 + 6 * 1000 + 7;
+    constexpr int32_t kDoor = 3 * 100000 + 0 * 1000 + 2;   // stage 3 floor 0, door 2 (map 53)
+    constexpr int32_t kPoint = 3 * 100000 + 0 * 1000 + 1;  // its point 1
+    constexpr int32_t kRoom = 3 * 100000 + 1 * 1000 + 4;   // floor 1, room 4
 
-    EXPECT_EQ(RunMessageRow(es::kOpSetMapEntryMark, {kEntry, 3}), es::kResultAdvance);
-    EXPECT_EQ(map.GetEntryMark(kEntry), 3);
-    EXPECT_EQ(map.GetEntryMark(kSameArea), 0);
+    EXPECT_EQ(RunMessageRow(es::kOpSetMapEntryMark, {kPoint, 3}), es::kResultAdvance);
+    Map::PointInfo point{};
+    map.GetPoint(&point, 1, 3, 0);
+    EXPECT_TRUE(point.marked);
+    map.GetPoint(&point, 0, 3, 0);
+    EXPECT_FALSE(point.marked);
 
-    EXPECT_EQ(RunMessageRow(es::kOpSetMapEntryVisible, {kEntry, 0}), es::kResultAdvance);
-    EXPECT_EQ(map.GetEntryVisible(kEntry), 1) << "286 sets the mark whatever operand 2 says";
-    EXPECT_EQ(RunMessageRow(es::kOpClearMapEntryVisible, {kEntry}), es::kResultAdvance);
-    EXPECT_EQ(map.GetEntryVisible(kEntry), 0);
-    EXPECT_EQ(map.GetEntryMark(kEntry), 3) << "the entry keeps its other mark";
+    EXPECT_EQ(RunMessageRow(es::kOpSetMapEntryVisible, {kDoor, 0}), es::kResultAdvance);
+    EXPECT_TRUE(map.IsDoorLocked(kDoor)) << "286 locks whatever operand 2 says";
+    EXPECT_EQ(RunMessageRow(es::kOpClearMapEntryVisible, {kDoor}), es::kResultAdvance);
+    EXPECT_FALSE(map.IsDoorLocked(kDoor));
 
-    EXPECT_EQ(RunMessageRow(es::kOpSetMapAreaMark, {kEntry, 1}), es::kResultAdvance);
-    EXPECT_EQ(map.GetAreaMark(kSameArea), 1) << "the mark belongs to the area";
-    EXPECT_EQ(map.GetAreaMark(kOtherArea), 0);
+    EXPECT_EQ(RunMessageRow(es::kOpSetMapAreaMark, {kDoor, 1}), es::kResultAdvance);
+    Map::DoorInfo door{};
+    map.GetDoor(&door, kDoor);
+    EXPECT_TRUE(door.opened);
+    EXPECT_FALSE(door.locked);
 
-    EXPECT_EQ(map.GetShownMap(), -1);
-    EXPECT_EQ(RunMessageRow(es::kOpShowMapEntry, {kOtherArea}), es::kResultAdvance);
-    EXPECT_EQ(map.GetShownMap(), kOtherArea);
+    map.SetMapStageId(3);
+    EXPECT_EQ(RunMessageRow(es::kOpShowMapEntry, {kRoom}), es::kResultAdvance);
+    EXPECT_EQ(map.GetPositionId(), kRoom);
+    EXPECT_EQ(map.IsRoomVisited(4), 1);
+    EXPECT_EQ(RunMessageRow(es::kOpShowMapEntry, {900001}), es::kResultAdvance) << "another stage";
+    EXPECT_EQ(map.GetPositionId(), kRoom);
 
     EXPECT_EQ(RunMessageRow(es::kOpSetMapOptionA, {1}), es::kResultAdvance);
     EXPECT_EQ(RunMessageRow(es::kOpSetMapOptionB, {4}), es::kResultAdvance);
-    EXPECT_EQ(Map::GetScriptSwitchA(), 1);
-    EXPECT_EQ(Map::GetScriptSwitchB(), 4);
-
-    map.Reset();
-    EXPECT_EQ(map.GetEntryMark(kEntry), 0);
-    EXPECT_EQ(map.GetAreaMark(kEntry), 0);
-    EXPECT_EQ(map.GetShownMap(), -1);
+    EXPECT_TRUE(Map::IsRevealAll());
+    EXPECT_TRUE(Map::IsMapHidden());
+    EXPECT_FALSE(Map::IsMapActive());
+    EXPECT_EQ(RunMessageRow(es::kOpSetMapOptionB, {0}), es::kResultAdvance);
+    EXPECT_TRUE(Map::IsMapActive());
 
     for (uint32_t opcode : es::kOpMessageNoEffect) {
         EXPECT_EQ(RunMessageRow(opcode, {1, 2}), es::kResultAdvance) << opcode;

@@ -1,0 +1,21 @@
+#include "layout/finder/finder_parts.h"
+
+#include "layout/layout_data_resource.h"
+#include "layout/layout_manager.h"
+#include "qmgl/scl/layout.h"
+
+namespace Layout {
+
+int32_t GetFinderMissionKind()
+{
+    const LayoutManager* manager = LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetMissionKind() : 0;
+}
+
+qmgl::scl::CPane* FindFinderPane(const LayoutInstance* instance, const char* name)
+{
+    const qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+    return layout != nullptr ? layout->FindPane(name) : nullptr;
+}
+
+}  // namespace Layout
