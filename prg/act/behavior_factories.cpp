@@ -1,5 +1,7 @@
 #include "act/behavior_factories.h"
 
+#include <cstddef>
+
 #include "act/player/player_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
@@ -57,6 +59,18 @@ GroupFactory g_groupFactories[kGroupCount] = {
 
 GroupFactory g_groupAHooks[kGroupARowCount] = {&NoBehaviorYet, &NoBehaviorYet, &NoBehaviorYet};
 
+// Puts `value` at a table position and answers what was there; outside the
+// table nothing changes and the answer is null.
+template <size_t N>
+GroupFactory ReplaceEntry(GroupFactory (&table)[N], int32_t position, GroupFactory value)
+{
+    if (position < 0 || position >= static_cast<int32_t>(N))
+        return nullptr;
+    const GroupFactory previous = table[position];
+    table[position] = value;
+    return previous;
+}
+
 bool AskGroupAHook(GroupARow row, int32_t type, Character::CharacterObject* character)
 {
     const GroupFactory hook = g_groupAHooks[row];
@@ -97,11 +111,7 @@ bool CreateBehaviorForType(int32_t type, Character::CharacterObject* character)
 
 GroupFactory SetGroupFactory(GroupPosition position, GroupFactory factory)
 {
-    if (position < 0 || position >= kGroupCount)
-        return nullptr;
-    const GroupFactory previous = g_groupFactories[position];
-    g_groupFactories[position] = factory;
-    return previous;
+    return ReplaceEntry(g_groupFactories, position, factory);
 }
 
 GroupFactory GetGroupFactory(GroupPosition position)
@@ -109,14 +119,7 @@ GroupFactory GetGroupFactory(GroupPosition position)
     return position >= 0 && position < kGroupCount ? g_groupFactories[position] : nullptr;
 }
 
-GroupFactory SetGroupAHook(GroupARow row, GroupFactory hook)
-{
-    if (row < 0 || row >= kGroupARowCount)
-        return nullptr;
-    const GroupFactory previous = g_groupAHooks[row];
-    g_groupAHooks[row] = hook;
-    return previous;
-}
+GroupFactory SetGroupAHook(GroupARow row, GroupFactory hook) { return ReplaceEntry(g_groupAHooks, row, hook); }
 
 bool CreateBehaviorGroupA(int32_t type, Character::CharacterObject* character)
 {

@@ -9,7 +9,6 @@
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "character/act/act_name_tables.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
 #include "support/game_input_rig.h"
@@ -182,13 +181,12 @@ TEST_F(PlayerPadControlTest, UnderPadControlTheComBehaviorRootRunsOnlyWhenPadCon
     EXPECT_EQ(board.FindInt(Keys::CurrentAct), Com::PlayerAct::CRAWL);
     EXPECT_TRUE(board.FindBool(Keys::ActEnded));
 
-    // The shift held: PAD_CONTROL fails and the macro comes back as its id.
+    // The shift held: PAD_CONTROL fails after writing its macro, and the
+    // pad-control tree's own event check takes the macro (leaving none) and
+    // succeeds, so the ComBehavior root still does not run.
     Press({7, 15, 12});
     host->Decide(&board, character, 1.0f / 60.0f);
-    const Com::PlayerNameList macros = Com::PlayerMacroNames();
-    EXPECT_EQ(board.FindInt(Keys::MacroIndex), Character::ActMacroNameTable::FindId(macros.first[85]));
-    // The pad-control tree's own event check then succeeds, so the
-    // ComBehavior root still does not run.
+    EXPECT_EQ(board.FindInt(Keys::MacroIndex), -1);
     EXPECT_EQ(comRuns, 0);
 
     // Pad control off: the ComBehavior root runs every frame.

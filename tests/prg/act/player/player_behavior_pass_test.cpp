@@ -1,0 +1,73 @@
+// The player's behaviour in the behaviour pass: created through the
+// registered dispatcher on a player with its object, driven frame by frame
+// with the sensor and group passes, and released without leaving blocks in
+// either arena (the rig checks both at the end of every test).
+#include <gtest/gtest.h>
+
+#include "act/behavior_factories.h"
+#include "act/blackboard.h"
+#include "act/player/player_names.h"
+#include "character/act/act_macro_data_behavior.h"
+#include "support/behavior_rig.h"
+
+namespace {
+
+namespace Com = CharacterAct::PLAYER_ComBehavior;
+namespace Keys = Act::Keys;
+
+constexpr float kPassStep = 1.0f / 60.0f;
+
+class PlayerBehaviorPassTest : public testsupport::BehaviorRigTest {
+protected:
+    void SetUp() override
+    {
+        BehaviorRigTest::SetUp();
+        m_previous = Character::GetCreateBehaviorDispatcher();
+        CharacterAct::RegisterCreateBehaviorDispatcher();
+    }
+    void TearDown() override
+    {
+        Character::SetCreateBehaviorDispatcher(m_previous);
+        BehaviorRigTest::TearDown();
+    }
+
+private:
+    Character::CreateBehaviorFunction m_previous = nullptr;
+};
+
+TEST_F(PlayerBehaviorPassTest, AnIdlePlayerStandsFrameAfterFrame)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    SetView(Math::Vector4{0, 150, -300, 1}, Math::Vector4{0, 100, 0, 1});
+    ASSERT_TRUE(Character::CharacterObject::CreateBehavior(playerCharacter));
+    ASSERT_NE(playerCharacter->behavior, nullptr);
+    EXPECT_GT(characterArena.GetAllocationSize(playerCharacter->behavior), 0);
+    Act::Blackboard& bb = playerCharacter->blackboard;
+    for (int32_t frame = 0; frame < 30; ++frame) {
+        GameInputRigOver::Frame();  // the pads (the rig's own Frame builds matrices)
+        PassBehaviors(kPassStep);
+        ASSERT_EQ(bb.FindInt(Keys::CurrentAct), Com::PlayerAct::STAND) << frame;
+    }
+    EXPECT_EQ(bb.FindUInt(Keys::DecideCount), 30u);
+    EXPECT_EQ(bb.FindInt(Keys::MacroIndex), -1);
+    Character::CharacterManager::ReleaseCharacter(playerCharacter);
+    playerCharacter = nullptr;
+}
+
+// The factory used to destroy the old behaviour and answer true when the new
+// one could not be had, leaving the character without any.
+TEST_F(PlayerBehaviorPassTest, AFailedAllocationKeepsTheBehaviourThatRuns)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_TRUE(Character::CharacterObject::CreateBehavior(playerCharacter));
+    Character::ActBehaviorBase* old = playerCharacter->behavior;
+    const int32_t frees = characterArena.FreeCount();
+    characterArena.FailNext(1);
+    EXPECT_FALSE(Character::CharacterObject::CreateBehavior(playerCharacter));
+    EXPECT_EQ(playerCharacter->behavior, old);
+    EXPECT_EQ(characterArena.FreeCount(), frees);  // nothing of the old one went
+    PassBehaviors(kPassStep);
+    EXPECT_EQ(playerCharacter->blackboard.FindInt(Keys::CurrentAct), Com::PlayerAct::STAND);
+}
+
+}  // namespace
