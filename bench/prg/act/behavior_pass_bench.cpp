@@ -1,10 +1,13 @@
-// The sensor and group passes of the behaviour pass. BM_SensorPass senses
-// 80 characters (a player, her companion and 78 enemies around them, a
-// stage world with a floor and walls for the lines of sight, a running
-// camera view); BM_GroupPass counts 16, 80 or 200 enemies (and the player
-// and the companion as onlookers), against BM_GroupNearestReference, a
-// plain double loop finding every enemy's nearest other enemy over the same
-// positions, taken once. Items are characters. Every run checks a key the
+// The behaviour pass. BM_SensorPass senses 80 characters (a player, her
+// companion and 78 enemies around them, a stage world with a floor and
+// walls for the lines of sight, a running camera view); BM_GroupPass counts
+// 16, 80 or 200 enemies (and the player and the companion as onlookers),
+// against BM_GroupNearestReference, a plain double loop finding every
+// enemy's nearest other enemy over the same positions, taken once.
+// BM_DecideMove runs Decide and Move of 80 characters that carry the
+// player's behaviour tree (the player and 79 more of her type, no pad
+// input), and BM_BehaviorPass the whole pass over them (sense, sort, group
+// counts, decide, move). Items are characters. Every run checks a key the
 // pass wrote (and the reference its answer) inside the timed loop, and that
 // the passes gave back every block of the character and behaviour arenas.
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "act/behavior_factories.h"
 #include "act/blackboard_keys.h"
 #include "act/sensing_geometry.h"
 #include "act/sensor_pass.h"
@@ -44,6 +48,9 @@ constexpr int kSensedCharacters = 80;
 constexpr int kMostEnemies = 200;
 constexpr int32_t kBenchEnemyType = 30;
 constexpr uint16_t kFirstEnemyId = 100;
+constexpr uint16_t kFirstActorId = 400;
+constexpr float kBenchStep = 1.0f / 60.0f;
+constexpr uint64_t kBenchBehaviorArenaBytes = 16u << 20;
 // The skeleton-wide joint ids a bench model has (0 to 12).
 constexpr int kBenchJointIds = 13;
 
@@ -92,6 +99,7 @@ struct Scene {
     std::vector<CharacterObject*> sensed;   // player, companion, enemies
     std::vector<CharacterObject*> enemies;  // kMostEnemies, scattered around the player
     std::vector<Vector4> enemyPositions;
+    std::vector<CharacterObject*> actors;   // the player and 79 of her type, with her behaviour
     bool ready = false;
 
     Scene()
@@ -99,7 +107,12 @@ struct Scene {
         qmgl::S_ENGINE_CONTEXT_PARAM params;
         params.fileSystem.flags = 0;
         engine = qmgl::CEngineContext::Create(block, 64u << 20, &params);
-        if (engine == nullptr || !System::InitializeArenas(engine))
+        // Some 300 characters with every sensor key and 80 behaviour trees
+        // outgrow the game's behaviour arena, sized for the characters of
+        // one stage: this scene gets a larger one.
+        System::ArenaSizing sizing;
+        sizing.arenaBytes[System::kArenaBehavior] = kBenchBehaviorArenaBytes;
+        if (engine == nullptr || !System::InitializeArenas(engine, sizing))
             return;
         Character::CharacterManager::Initialize();
         if (!MakeWorld())
@@ -139,7 +152,29 @@ struct Scene {
         std::vector<CharacterObject*> all = {player, buddy};
         all.insert(all.end(), enemies.begin(), enemies.end());
         CharacterAct::UpdateGroupCounts(all.data(), all.data() + all.size());
-        ready = Game::Camera::CameraManager::GetActiveView() != nullptr;
+        ready = Game::Camera::CameraManager::GetActiveView() != nullptr && MakeActors();
+    }
+
+    bool MakeActors()
+    {
+        CharacterAct::RegisterCreateBehaviorDispatcher();
+        actors.push_back(player);
+        for (int i = 1; i < kSensedCharacters; ++i) {
+            const float a = 0.08f * static_cast<float>(i);
+            const Vector4 at{300.0f * std::cos(a), 0, 300.0f * std::sin(a), 1};
+            CharacterObject* c = Make(1, static_cast<uint16_t>(kFirstActorId + i), at, Vector4{0, 0, 1, 0});
+            if (c == nullptr)
+                return false;
+            actors.push_back(c);
+        }
+        for (CharacterObject* c : actors) {
+            if (!CharacterObject::CreateBehavior(c))
+                return false;
+        }
+        // Their first pass makes their keys.
+        Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+        Character::CharacterManager::UpdateBehaviors(walk, kBenchStep);
+        return true;
     }
 
     bool MakeWorld()
@@ -292,5 +327,55 @@ void BM_GroupNearestReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n + 2));
 }
 BENCHMARK(BM_GroupNearestReference)->Arg(16)->Arg(80)->Arg(200);
+
+// How many Decides the character's behaviour has run.
+uint32_t Decides(const CharacterObject* c) { return c->blackboard.FindUInt(Act::Keys::DecideCount); }
+
+void BM_DecideMove(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.ready) {
+        state.SkipWithError("scene not built");
+        return;
+    }
+    CharacterObject* last = s.actors.back();
+    for (auto _ : state) {
+        const uint32_t before = Decides(last);
+        for (CharacterObject* c : s.actors) {
+            c->behavior->Decide(&c->blackboard, c, kBenchStep);
+            c->behavior->Move(&c->blackboard, c);
+        }
+        if (Decides(last) != before + 1) {
+            state.SkipWithError("a behaviour did not decide");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.actors.size()));
+}
+BENCHMARK(BM_DecideMove);
+
+void BM_BehaviorPass(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.ready) {
+        state.SkipWithError("scene not built");
+        return;
+    }
+    const int32_t blocks = ArenaBlocks();
+    CharacterObject* last = s.actors.back();
+    for (auto _ : state) {
+        const uint32_t before = Decides(last);
+        Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+        Character::CharacterManager::UpdateBehaviors(walk, kBenchStep);
+        if (Decides(last) != before + 1) {
+            state.SkipWithError("a behaviour did not decide");
+            break;
+        }
+    }
+    if (ArenaBlocks() != blocks)
+        state.SkipWithError("the behaviour pass kept arena blocks");
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.actors.size()));
+}
+BENCHMARK(BM_BehaviorPass);
 
 }  // namespace
