@@ -6,17 +6,23 @@
 // candidate ones answering false through the test form); only the empty
 // entries get a stand-in that reads its operands and
 // answers from them. Whatever the code, no thread may read outside its
-// event's code and every step must end.
+// event's code and every step must end. The game arenas exist, as in the
+// game, for the rows that file records (hint points, room groups); every
+// manager an input made goes after it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "fuzz_engine_allocator.h"
+#include "app/singleton_ptr.h"
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/script_variables.h"
+#include "qmgl/core/engine_context.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -95,10 +101,26 @@ private:
 
 bool StepActive() { return true; }
 
+bool ArenasReady()
+{
+    static const bool ready = [] {
+        fuzzsupport::Check(fuzzsupport::EngineAllocator() != nullptr);
+        System::ArenaSizing sizing;
+        sizing.divisor = 8;
+        return System::InitializeArenas(qmgl::GetEngineContext(), sizing);
+    }();
+    return ready;
+}
+
+// Every manager an input made goes after it, as at the application's
+// shutdown (which also keeps them from outliving each other at exit).
+void ForgetInputState() { System::InvalidateAllSingletons(); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzzsupport::Check(ArenasReady());
     StandInTable table;
     InputCode code(data, size);
     es::EventScriptControl* control = es::EventScriptControl::GetInstance();
@@ -116,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     control->Stop();
     control->SetEventCodeSource(nullptr);
     control->SetHooks({});
+    ForgetInputState();
     return 0;
 }

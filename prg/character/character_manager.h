@@ -365,6 +365,8 @@ public:
     static void SetSneakMode(CharacterObject* character, int32_t mode);
     // The event scripts' name for the sneak mode: the act mode.
     static void SetActMode(CharacterObject* character, int32_t mode) { SetSneakMode(character, mode); }
+    // The think time (the wander timer): 0 for true, -1 (never think) for false.
+    static void SetThinkTime(CharacterObject* character, bool on) { character->wanderTimer = on ? 0.0f : -1.0f; }
     static void UpdateSneakMode(CharacterObject* character, float dt);
     static void EnableSneakWander(CharacterObject* character, bool on);
     static void SetFlagBit5(CharacterObject* character, bool on);
@@ -459,7 +461,12 @@ public:
     // no drain; a negative step drains nothing).
     float grappleDrainInterval = -1.0f;
     int32_t grappleDrainStep = 0;
+    // The ghost target entry (-1 none) that scripts give the character.
     int32_t battleEntry = -1;
+    // The value the ghost battle takes in place of its own choice (-1 none).
+    int32_t battleOverride = -1;
+    // Seconds of the fade-in a script left for the character's own fades.
+    float fadeTime = 0.0f;
     float slowTimer = 0.0f;
     float stopTimer = 0.0f;
     float slowFactor = 1.0f;

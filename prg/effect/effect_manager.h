@@ -166,6 +166,16 @@ public:
     void StartEventEffectById(int32_t id);
     void StopEventEffectById(int32_t id);
     bool IsEventEffectRunning(int32_t id) const;
+    // The story scripts' event effects: while the script switch is set
+    // they start none; otherwise StartEventEffectById.
+    void StartScriptEffect(int32_t id)
+    {
+        if (m_scriptSwitch == 0)
+            StartEventEffectById(id);
+    }
+    void StopScriptEffect(int32_t id) { StopEventEffectById(id); }
+    void SetScriptSwitch(uint8_t flag) { m_scriptSwitch = flag; }
+    uint8_t GetScriptSwitch() const { return m_scriptSwitch; }
     int32_t CreateStageEffect(const Stage::StageObject* object, const StageEffectRecord& record);
     // The same for an object found elsewhere: its joint's world matrix and key.
     int32_t CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t key[2], const StageEffectRecord& record);
@@ -263,6 +273,8 @@ private:
     ControlObject* m_first = nullptr;
     ControlObject* m_last = nullptr;
     bool m_enabled = true;
+    // Set by the scripts together with the accentuate lights' off mark.
+    uint8_t m_scriptSwitch = 0;
     bool m_hideItemPoints = false;
     bool m_hideBodyEffects = false;
     StageEffectDataResource* m_stageData = nullptr;

@@ -132,6 +132,11 @@ PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlaceme
     return out;
 }
 
+void PutItem::SetSpawnContext(const void* context, Character::CharacterObject* owner)
+{
+    Game::Story::SetPutSceneContext(context, owner);
+}
+
 PutObject PutItem::PutAtPosition(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position, float yaw,
                                  int32_t resourceInstance)
 {

@@ -150,10 +150,18 @@ void LayoutCommonText::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScr
         QueueInstance(frame, GetLayoutInstance());
 }
 
+namespace {
+LayoutCommonText* g_installedCommonText = nullptr;
+}  // namespace
+
 LayoutCommonText* GetCommonText()
 {
+    if (g_installedCommonText != nullptr)
+        return g_installedCommonText;
     LayoutManager* manager = LayoutManager::GetInstance();
     return manager != nullptr ? manager->GetLayout<LayoutCommonText>(LayoutCommonText::kKind) : nullptr;
 }
+
+void SetCommonText(LayoutCommonText* text) { g_installedCommonText = text; }
 
 }  // namespace Layout

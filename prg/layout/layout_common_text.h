@@ -54,5 +54,9 @@ private:
 
 // The text box, or null while kind 9 is not loaded.
 LayoutCommonText* GetCommonText();
+// Installs `text` in place of the manager's (null takes it away), for tools
+// and tests that drive its callers without layout files; the caller keeps
+// ownership.
+void SetCommonText(LayoutCommonText* text);
 
 }  // namespace Layout

@@ -448,11 +448,19 @@ void LayoutCommonWindow::Resume()
     m_saved = SavedWindow{};
 }
 
+namespace {
+LayoutCommonWindow* g_installedCommonWindow = nullptr;
+}  // namespace
+
 LayoutCommonWindow* GetCommonWindow()
 {
+    if (g_installedCommonWindow != nullptr)
+        return g_installedCommonWindow;
     LayoutManager* manager = LayoutManager::GetInstance();
     return manager != nullptr ? manager->GetLayout<LayoutCommonWindow>(LayoutCommonWindow::kKind) : nullptr;
 }
+
+void SetCommonWindow(LayoutCommonWindow* window) { g_installedCommonWindow = window; }
 
 LayoutCommonWindowDAB* GetCommonWindowDAB()
 {

@@ -136,6 +136,10 @@ public:
 // The window of kind 4, or null while it is not loaded. The free functions
 // do nothing, or answer false, while it is not.
 LayoutCommonWindow* GetCommonWindow();
+// Installs `window` in place of the manager's (null takes it away), for tools
+// and tests that drive its callers without layout files; the caller keeps
+// ownership.
+void SetCommonWindow(LayoutCommonWindow* window);
 template <class... A>
 void OpenCommonWindow(int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer, const A&... args)
 {

@@ -50,10 +50,18 @@ void LayoutPopupTV::Update()
     }
 }
 
+namespace {
+LayoutPopupTV* g_installedPopup = nullptr;
+}  // namespace
+
 LayoutPopupTV* GetPopupTV()
 {
+    if (g_installedPopup != nullptr)
+        return g_installedPopup;
     LayoutManager* manager = LayoutManager::GetInstance();
     return manager != nullptr ? manager->GetLayout<LayoutPopupTV>(LayoutPopupTV::kKind) : nullptr;
 }
+
+void SetPopupTV(LayoutPopupTV* popup) { g_installedPopup = popup; }
 
 }  // namespace Layout

@@ -32,5 +32,9 @@ private:
 
 // The pop-up, or null while kind 27 is not loaded.
 LayoutPopupTV* GetPopupTV();
+// Installs `popup` in place of the manager's (null takes it away), for tools
+// and tests that drive its callers without layout files; the caller keeps
+// ownership.
+void SetPopupTV(LayoutPopupTV* popup);
 
 }  // namespace Layout

@@ -1,6 +1,7 @@
 #include "layout/map_string.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "app/singleton_ptr.h"
 #include "layout/map/map_tables.h"
@@ -8,13 +9,13 @@
 namespace Map {
 namespace {
 
-// The place part of each map's names, maps 42-72.
-constexpr int32_t kFirstNamedMap = 42;
+// The place part of each map's names, in map order.
 constexpr const char* kPlaceNames[] = {
     "OIRAN", "TNNEL", "HITAN", "JYUKA", "CBCAR00", "CBCAR", "CBCAR01", "CBCAR", "CBCAR02", "CBCAR", "CBCAR",
     "RYOKA", "RYOKA", "RYOKA", "YAMAM", "KOYAS",   "KOYAS", "KOTTO",   "KOTTO", "MYIGL",   "MYIGL", "MYIGM",
     "MYIGM", "MYIGS", "MYIGS", "NINGY", "NINGY",   "SUIJO", "RENNO",   "ZARNE", "BOCHI",
 };
+static_assert(std::size(kPlaceNames) == kLastMapId - kFirstMapId + 1);
 // Room for one name, terminator included.
 constexpr size_t kNameSize = 32;
 
@@ -50,7 +51,7 @@ void MapString::Fill()
     m_doors.clear();
     for (int32_t i = 0; i < GetMapRecordCount(); ++i) {
         const FloorInfo* map = GetMapRecord(i);
-        const int32_t named = map->mapId - kFirstNamedMap;
+        const int32_t named = map->mapId - kFirstMapId;
         int32_t stage = 0;
         int32_t floor = 0;
         if (named < 0 || named >= static_cast<int32_t>(std::size(kPlaceNames)) ||

@@ -30,6 +30,7 @@
 #include "game/story/story_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/memory_allocator.h"
+#include "support/act_request_behavior.h"
 #include "support/bank_rig.h"
 #include "support/put_scene_scope.h"
 #include "system/memory/arenas.h"
@@ -101,19 +102,6 @@ private:
         return command;
     }
 };
-
-// Does nothing but take act requests.
-struct GhostRigBehavior final : Character::ActBehaviorBase {};
-
-inline bool InstallGhostRigBehavior(int32_t, Character::CharacterObject* character)
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena->Allocate(sizeof(GhostRigBehavior), &qmgl::kDefaultTag);
-    if (memory == nullptr)
-        return false;
-    character->InstallBehavior(::new (memory) GhostRigBehavior, arena);
-    return true;
-}
 
 class GhostRig : public BankRig {
 protected:
@@ -234,12 +222,7 @@ protected:
                 out.push_back(c);
         return out;
     }
-    static int32_t RequestedAct(const Character::CharacterObject* c)
-    {
-        int32_t act = -1;
-        Character::CharacterObject::GetActRequest(c, &act, nullptr);
-        return act;
-    }
+    static int32_t RequestedAct(const Character::CharacterObject* c) { return RequestedActOf(c); }
 
     RecordingGhostBank bank;
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/scene/ingame_rtm_aliases.h"
 #include "app/scene/rtm_restore_state.h"
 #include "app/singleton_ptr.h"
 #include "app/scene/state_ring.h"
@@ -31,7 +32,8 @@ namespace Game {
 class IngameRtmServices;
 
 class IngameRtmManager : public stxx::singleton<IngameRtmManager, System::SingletonPolicy>,
-                         public System::SingletonPolicy::context<IngameRtmManager> {
+                         public System::SingletonPolicy::context<IngameRtmManager>,
+                         public IngameRtmAliases<IngameRtmManager> {
 public:
     enum State : int32_t {
         kInitial = 0,

@@ -46,6 +46,8 @@ public:
 
     explicit CharacterMotionObject(qmgl::CJointBuffer* jointBuffer);
     qmgl::CJointBuffer* GetJointBuffer() const { return m_jointBuffer; }
+    // The hold byte: while set the motion never counts as at its end.
+    void SetHold(bool hold) { SetLoop(hold); }
 
     // Requests as the motion object's, keeping the joint-2 flag, root start
     // time and smooth root rotation on success.

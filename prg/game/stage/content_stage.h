@@ -28,6 +28,7 @@ public:
     void Update(float dt) override;
     void SubmitDraw(Graphics::RenderFrame& frame) override;
     const StageObjectTable* GetObjectTable() const override { return &m_content.Objects(); }
+    StageObjectTable* GetObjectTable() { return &m_content.Objects(); }
 
     StageContent& Content() { return m_content; }
     const StageContent& Content() const { return m_content; }

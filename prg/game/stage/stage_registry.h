@@ -12,6 +12,7 @@
 // run before and after it); no lock guards the map.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/stage/stage_id.h"
@@ -81,6 +82,13 @@ public:
 
     // The stage's object table; null for a stage without one.
     virtual const StageObjectTable* GetObjectTable() const { return nullptr; }
+    // The same, for the story's scripts that switch single objects on and
+    // off. Not virtual: a stage that gives only the const table is found
+    // through both forms.
+    StageObjectTable* GetObjectTable()
+    {
+        return const_cast<StageObjectTable*>(std::as_const(*this).GetObjectTable());
+    }
 
     StageID GetId() const { return m_id; }
     void SetFlags(uint32_t mask) { m_flags |= mask; }

@@ -59,6 +59,12 @@ bool CancelCategory(int32_t category);
 bool ScriptRequest(int32_t category, int32_t id, int32_t priority, float value);
 bool ScriptRequestAt(int32_t category, int32_t id, const float* position, int32_t priority, float value);
 void CallOverride(int32_t category, const void* block);
+// Two marks that event scripts set: the category-3 hold and script mark B.
+// They keep their values across manager rebuilds.
+void SetCategory3Hold(bool on);
+bool GetCategory3Hold();
+void SetScriptMarkB(bool on);
+bool GetScriptMarkB();
 bool IsCrossFadeRunning();
 // Empties everything, finishes and resets every object, history reset pending.
 void ResetAll();

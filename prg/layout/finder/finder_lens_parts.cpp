@@ -1,5 +1,6 @@
 #include "layout/finder/finder_lens_parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -176,8 +177,9 @@ void FinderLensParts::Update(int32_t slot, FinderHudState state)
         RefreshIcon();
         RefreshLevel();
     }
-    // Compared unsigned, as the costs are.
-    m_spirit = static_cast<uint32_t>(Math::SaturateToInt32(std::trunc(state.psychoGauge * kSpiritUnits)));
+    // Compared unsigned, as the costs are; a gauge below empty counts as
+    // empty, not as the largest amount.
+    m_spirit = static_cast<uint32_t>(std::max(0, Math::SaturateToInt32(std::trunc(state.psychoGauge * kSpiritUnits))));
     RefreshState();
 }
 

@@ -18,6 +18,9 @@ constexpr int32_t kFloorUnit = 1000;
 // Map points and the highest point key.
 constexpr int32_t kMapPointCount = 17;
 constexpr int32_t kMaxPointKey = 16;
+// Ids of the maps with records (and a detail screen and names), in order.
+constexpr int32_t kFirstMapId = 42;
+constexpr int32_t kLastMapId = 72;
 // Unlockable parts of the map list.
 constexpr int32_t kAreaFlagCount = 24;
 
@@ -78,9 +81,13 @@ inline PositionParts SplitPosition(int32_t id)
 {
     return PositionParts{id / kStageUnit, id % kStageUnit / kFloorUnit, id % kFloorUnit};
 }
+// A stage or floor too large for an id (only a bad zone or script id) gives
+// kNoPosition instead of an overflowed number.
+constexpr int32_t kNoPosition = -1;
 inline int32_t MakePosition(int32_t stage, int32_t floor, int32_t index)
 {
-    return stage * kStageUnit + floor * kFloorUnit + index;
+    const int64_t id = int64_t{stage} * kStageUnit + int64_t{floor} * kFloorUnit + index;
+    return id >= INT32_MIN && id <= INT32_MAX ? static_cast<int32_t>(id) : kNoPosition;
 }
 
 }  // namespace Map

@@ -9,9 +9,7 @@ namespace {
 
 // The stage whose floors page in pairs.
 constexpr int32_t kPairedStage = 13;
-// Map ids with a detail screen, and the layout kind of map 0.
-constexpr int32_t kFirstDetailMap = 42;
-constexpr int32_t kLastDetailMap = 72;
+// The layout kind of map 0.
 constexpr int32_t kMapLayoutKindBase = 31;
 
 }  // namespace
@@ -48,7 +46,7 @@ void MapManager::ChangeFloor(int32_t step)
     if (m_stage == kPairedStage)
         m_floor = GetPartnerFloor(m_floor);
     else
-        m_floor = ((m_floor + step) % count + count) % count;
+        m_floor = static_cast<int32_t>(((int64_t{m_floor} + step) % count + count) % count);
     m_room = 0;
 }
 
@@ -80,7 +78,7 @@ void MapManager::GetFloorInfo(FloorInfo* out, int32_t stage, int32_t floor) cons
 int32_t MapManager::GetFloorLayoutKind() const
 {
     const int32_t map = GetMapId(m_stage, m_floor);
-    return map >= kFirstDetailMap && map <= kLastDetailMap ? map + kMapLayoutKindBase : -1;
+    return map >= kFirstMapId && map <= kLastMapId ? map + kMapLayoutKindBase : -1;
 }
 
 int32_t MapManager::GetMapId(int32_t stage, int32_t floor) const

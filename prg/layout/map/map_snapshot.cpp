@@ -79,7 +79,7 @@ void ApplySnapshot()
         FloorInfo* floor = GetSlotFloor(slot);
         const uint8_t* rooms = SlotRooms(s, static_cast<size_t>(slot));
         for (int32_t r = 0; r < floor->roomCount; ++r)
-            floor->rooms[r] = rooms[r];
+            floor->rooms[r] = rooms[r] != 0 ? 1 : 0;  // a stray byte still reads as visited, never as a count
         const uint8_t* doors = SlotDoors(s, static_cast<size_t>(slot));
         for (int32_t d = 0; d < floor->doorCount; ++d) {
             const uint8_t* door = doors + MapSnapshot::kBytesPerDoor * static_cast<size_t>(d);
@@ -112,6 +112,9 @@ void RestoreCheckpoint()
     g_current = g_checkpoint;
     ApplySnapshot();
 }
+
+// The map's part of the record ends inside the game data block.
+static_assert(kEnabledSaveOffset < System::kGameDataSize);
 
 void WriteSave(uint8_t* record)
 {

@@ -7,16 +7,16 @@
 
 #include <array>
 
+#include "layout/map/map_snapshot.h"
+
 namespace Map {
 namespace {
 
 // Sizes of the live lists: the snapshot's limits per floor.
-constexpr int32_t kMaxRooms = 60;
-constexpr int32_t kMaxDoors = 20;
-constexpr int32_t kMaxPoints = 10;
-// Map ids of the records; the placeholder is the last record.
-constexpr int32_t kFirstMapId = 42;
-constexpr int32_t kLastMapId = 72;
+constexpr int32_t kMaxRooms = static_cast<int32_t>(MapSnapshot::kRoomsPerSlot);
+constexpr int32_t kMaxDoors = static_cast<int32_t>(MapSnapshot::kDoorBytesPerSlot / MapSnapshot::kBytesPerDoor);
+constexpr int32_t kMaxPoints = static_cast<int32_t>(MapSnapshot::kPointBytesPerSlot / MapSnapshot::kBytesPerPoint);
+// Records of the maps; the placeholder is the last record.
 constexpr int32_t kMapRecords = kLastMapId - kFirstMapId + 2;
 constexpr int32_t kPlaceholderRecord = kMapRecords - 1;
 constexpr int32_t kNoMap = -1;
@@ -36,6 +36,17 @@ constexpr MapCounts kMapCounts[kLastMapId - kFirstMapId + 1] = {
     {6, 3, 0},   {27, 16, 2}, {13, 0, 0}, {24, 5, 1},  {1, 1, 1},   {16, 2, 1}, {22, 2, 3},
 };
 static_assert(sizeof(kMapCounts) / sizeof(kMapCounts[0]) == kLastMapId - kFirstMapId + 1);
+
+// Every map fits its snapshot slot and its live lists.
+constexpr bool MapCountsFit()
+{
+    for (const MapCounts& c : kMapCounts)
+        if (c.rooms < 0 || c.rooms > kMaxRooms || c.doors < 0 || c.doors > kMaxDoors || c.points < 0 ||
+            c.points > kMaxPoints)
+            return false;
+    return true;
+}
+static_assert(MapCountsFit());
 
 // Map ids of each stage's floors, 0 ending a row; -1 is the placeholder.
 constexpr int32_t kStageMaps[kStageCount][kMaxRowFloors] = {

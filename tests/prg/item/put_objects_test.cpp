@@ -100,6 +100,21 @@ TEST_F(PutObjectsTest, NothingIsPutBeforeTheSceneAndNoCharacterBeforeItsItemSets
     EXPECT_EQ(placed->GetWorldMatrix().r[3].y, 2.0f);
 }
 
+// The put item's setter and the story's are one: either name arms Put and
+// a null context clears the owner with it.
+TEST_F(PutObjectsTest, TheSpawnContextIsThePutSceneContext)
+{
+    Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet});
+    int32_t scene = 0;
+    PutItem::SetSpawnContext(&scene, owner);
+    EXPECT_EQ(Game::Story::GetPutSceneContext(), &scene);
+    EXPECT_EQ(Game::Story::GetPutOwner(), owner);
+    EXPECT_NE(PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr);
+    PutItem::SetSpawnContext(nullptr, owner);
+    EXPECT_EQ(Game::Story::GetPutOwner(), nullptr);
+    EXPECT_EQ(PutItem::PutAtPosition(1, kOwnerType, 6, Vector4{}, 0.0f, 0).character, nullptr);
+}
+
 TEST_F(PutObjectsTest, ACharacterWaitsForItsItemSetThenTheSameCallSucceeds)
 {
     int32_t scene = 0;

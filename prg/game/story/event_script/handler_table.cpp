@@ -2,9 +2,11 @@
 
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/opcodes_hint.h"
 #include "game/story/event_script/opcodes_player.h"
 #include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/opcodes_sound.h"
+#include "game/story/event_script/opcodes_systems.h"
 #include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/world_opcodes.h"
@@ -25,6 +27,8 @@ struct Table {
         InstallConditionHandlers(entries);
         InstallCameraHandlers(entries);
         InstallMessageHandlers(entries);
+        InstallHintHandlers(entries);
+        InstallSystemHandlers(entries);
     }
 };
 

@@ -1,5 +1,5 @@
-// The rows that talk to the player: so far the map markers, the map
-// managers' entry and area marks and the map code's script switches.
+// The map rows: the map markers, the map managers' entry and area marks and
+// the map code's script switches; the installer of every message row.
 #include "app/singleton_ptr.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
@@ -96,6 +96,8 @@ void InstallMessageHandlers(HandlerEntry* table)
         {kOpSetMapOptionB, SetMapOptionB},
     };
     InstallOpcodeRows(table, kRows);
+    InstallTextWindowHandlers(table);
+    InstallMessagePanelHandlers(table);
     for (uint32_t opcode : kOpMessageNoEffect) {
         const OpcodeRow row{opcode, MessageNoEffect};
         InstallOpcodeRows(table, &row, 1);

@@ -68,6 +68,12 @@ uint32_t PlayerPlayMotion(ScriptThread* thread)
         [&](Character::CharacterObject& c) { c.animation.PlayMotion(motion, 0, 0.0f, 1.0f, -1.0f); });
 }
 
+uint32_t SetPlayerMotionHold(ScriptThread* thread)
+{
+    const bool hold = ScriptOperands(thread).Flag(1);
+    return WithPlayerCharacter([&](Character::CharacterObject& c) { c.motion.SetHold(hold); });
+}
+
 uint32_t SetPlayerMarkA(ScriptThread*)
 {
     return WithPlayer([](PlayerObject& p) { p.script.markA = true; });
@@ -357,6 +363,7 @@ void InstallPlayerHandlers(HandlerEntry* table)
         {kOpSetPlayerMarkD, SetPlayerMarkD},     {kOpTurnPlayer, TurnPlayer},
         {kOpFacePosition, FacePosition},         {kOpFaceAngle, FaceAngle},
         {kOpSetPlayerMarkE, SetPlayerMarkE},     {kOpSetWet, SetWet},
+        {kOpSetPlayerMotionHold, SetPlayerMotionHold},
         {kOpSetActionDisabled, SetActionDisabled}, {kOpEnableAllActions, EnableAllActions},
         {kOpSetPlayerPoint, SetPlayerPoint},     {kOpClearPlayerPoint, ClearPlayerPoint},
     };

@@ -40,6 +40,7 @@ constexpr uint32_t kOpTurnPlayer = 138;
 constexpr uint32_t kOpFacePosition = 139;
 constexpr uint32_t kOpFaceAngle = 140;
 constexpr uint32_t kOpSetPlayerMarkE = 142;
+constexpr uint32_t kOpSetPlayerMotionHold = 143;
 constexpr uint32_t kOpSetWet = 164;
 constexpr uint32_t kOpSetActionDisabled = 313;
 constexpr uint32_t kOpEnableAllActions = 314;

@@ -11,10 +11,13 @@
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/opcodes_character.h"
 #include "game/story/event_script/place_object.h"
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
+#include "game/story/event_script/selected_objects.h"
+#include "game/story/event_script/opcodes_spawn.h"
 #include "game/buddy/buddy_character.h"
 #include "item/item_manager.h"
 #include "item/spawned_objects.h"
@@ -26,59 +29,6 @@ namespace {
 // Candidate conditions that only ever test characters: their candidate set
 // is every character, whatever category the candidate instruction names.
 constexpr int32_t kCharacterOnlyCandidates[] = {3, 4, 5, 6, 8, 9, 10, 11, 12, 13};
-// Candidate-set categories of the candidate instruction's operand 2.
-constexpr int32_t kCategoryCharacter = 1;
-constexpr int32_t kCategoryPlaced = 4;
-
-Item::ItemKey ToItemKey(const ObjectKey& key)
-{
-    Item::ItemKey out;
-    out.kind = key.typeOrValue;
-    out.category = key.category;
-    out.id = key.id;
-    return out;
-}
-
-bool SameKey(const ObjectKey& a, const ObjectKey& b)
-{
-    return a.typeOrValue == b.typeOrValue && a.category == b.category && a.id == b.id;
-}
-
-ObjectKey KeyOfCharacter(const Character::CharacterObject& c)
-{
-    const Character::CharacterKey& k = c.GetKey();
-    return ObjectKey{k.type, k.category, static_cast<int16_t>(k.id)};
-}
-
-ObjectKey KeyOfItem(const Item::ItemObject& item)
-{
-    return ObjectKey{item.key.kind, item.key.category, item.key.id};
-}
-
-// The selected character of `key`, or null (another category or gone).
-Character::CharacterObject* SelectedCharacter(const ObjectKey& key)
-{
-    if (key.category != kCategoryCharacter)
-        return nullptr;
-    return Character::CharacterManager::FindByKey(
-        Character::CharacterKey{key.typeOrValue, key.category, static_cast<uint16_t>(key.id)});
-}
-
-template <class Apply>
-uint32_t EachSelectedCharacter(ScriptThread* thread, Apply apply)
-{
-    // A copy: an action may not change the list under the walk.
-    const std::vector<ObjectKey> keys = thread->Selection();
-    for (const ObjectKey& key : keys)
-        if (Character::CharacterObject* c = SelectedCharacter(key))
-            apply(*c);
-    return kResultAdvance;
-}
-
-void SetBit(Character::CharacterObject& c, uint32_t bit, bool on)
-{
-    c.flags = on ? (c.flags | bit) : (c.flags & ~bit);
-}
 
 // The walk of 53 and 54: past this instruction, each 17 toggles the invert
 // mark; a 55 is the one candidate instruction tested; anything else ends
@@ -124,7 +74,7 @@ uint32_t Deselect(ScriptThread* thread)
     std::vector<ObjectKey>& selection = thread->Selection();
     std::vector<ObjectKey> kept;
     for (const ObjectKey& key : selection) {
-        const Item::PutObject object = Item::FindSpawnedObject(ToItemKey(key));
+        const Item::PutObject object = SelectedObject(key);
         const bool exists = object.character != nullptr || object.item != nullptr;
         if (!exists || !TestOn(thread, at, Candidate{object.character, object.item}, invert))
             kept.push_back(key);
@@ -149,9 +99,9 @@ uint32_t Select(ScriptThread* thread)
     const bool characterOnly =
         std::find(std::begin(kCharacterOnlyCandidates), std::end(kCharacterOnlyCandidates), k) !=
         std::end(kCharacterOnlyCandidates);
-    const int32_t category = characterOnly ? kCategoryCharacter : thread->OperandAt(at, 2);
+    const int32_t category = characterOnly ? kKeyCategoryCharacter : thread->OperandAt(at, 2);
     std::vector<ObjectKey>& selection = thread->Selection();
-    if (category == kCategoryCharacter) {
+    if (category == kKeyCategoryCharacter) {
         std::vector<Character::CharacterObject*> all;
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
@@ -159,7 +109,7 @@ uint32_t Select(ScriptThread* thread)
         for (Character::CharacterObject* c : all)
             if (TestOn(thread, at, Candidate{c, nullptr}, invert))
                 AddOnce(selection, KeyOfCharacter(*c));
-    } else if (category == kCategoryPlaced) {
+    } else if (category == kKeyCategoryPlaced) {
         const Character::CharacterObject* holder = EventScriptControl::GetInstance()->GetHolderCharacter();
         if (holder == nullptr)
             return 0;
@@ -180,7 +130,7 @@ uint32_t ReleaseSelected(ScriptThread* thread)
 {
     const std::vector<ObjectKey> keys = thread->Selection();
     for (const ObjectKey& key : keys) {
-        const Item::PutObject object = Item::FindSpawnedObject(ToItemKey(key));
+        const Item::PutObject object = SelectedObject(key);
         if (object.character != nullptr || object.item != nullptr)
             Item::ReleaseSpawnedObject(object);
     }
@@ -214,7 +164,7 @@ void PlaceSelection(ScriptThread* thread, const Character::CharacterObject* anch
     const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     const std::vector<ObjectKey> keys = thread->Selection();
     for (const ObjectKey& key : keys) {
-        const Item::PutObject object = Item::FindSpawnedObject(ToItemKey(key));
+        const Item::PutObject object = SelectedObject(key);
         if (object.character == nullptr && object.item == nullptr)
             continue;
         if (keepCompanion && object.character != nullptr && object.character == companion)
@@ -277,13 +227,13 @@ template <uint32_t Bit>
 uint32_t SetSelectedBit(ScriptThread* thread)
 {
     const bool on = ScriptOperands(thread).Flag(1);
-    return EachSelectedCharacter(thread, [&](Character::CharacterObject& c) { SetBit(c, Bit, on); });
+    return EachSelectedCharacter(thread, [&](Character::CharacterObject& c) { SetCharacterBit(c, Bit, on); });
 }
 
 // One freeze bit; the animation pauses with it unless the other holds it.
 void Freeze(Character::CharacterObject& c, uint32_t bit, uint32_t other, bool on)
 {
-    SetBit(c, bit, on);
+    SetCharacterBit(c, bit, on);
     if ((c.flags & other) == 0)
         c.animation.pauseFlag = on ? 1 : 0;
 }
@@ -393,6 +343,8 @@ void InstallSelectionHandlers(HandlerEntry* table)
         const OpcodeRow row{opcode, SelectionNoEffect};
         InstallOpcodeRows(table, &row, 1);
     }
+    InstallCharacterHandlers(table);
+    InstallSpawnHandlers(table);
 }
 
 }  // namespace Game::Story::EventScript

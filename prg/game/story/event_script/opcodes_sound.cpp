@@ -1,11 +1,14 @@
-// The sound rows (154-157, 192, 193, 206-208, 336-343, 345-360).
+// The sound rows (154-157, 192, 193, 206-208, 336-360).
 #include "game/story/event_script/opcodes_sound.h"
 
 #include "character/character_manager.h"
+#include "character/motion/model_joints.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
+#include "game/story/event_script/selected_objects.h"
+#include "item/item_object.h"
 #include "layout/layout_ingame_window.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
@@ -141,6 +144,34 @@ uint32_t PlaySePositioned(ScriptThread* thread)
     PlaySeAt(id, PlacedPosition(kPlace), SoundShape{kEqual, kFollow}, gain, kGainOperand != 0, kScriptSoundKey,
              id);
     return kResultAdvance;
+}
+
+// Plays at the translation of `joint` of the model; a joint the model does
+// not have (or no model) plays nothing for that object.
+void PlaySeAtJoint(int32_t id, const Graphics::ModelReference& model, int32_t joint, float gain, bool gainSet)
+{
+    Math::Matrix44 m;
+    if (Character::ReadJointMatrix(model, joint, &m))
+        PlaySeAt(id, m.r[3], {}, gain, gainSet, kScriptSoundKey, id);
+}
+
+uint32_t PlaySeOnSelected(ScriptThread* thread)
+{
+    const ScriptOperands operands(thread);
+    const int32_t id = operands.Int(1);
+    const float gain = operands.Gain(2);
+    const bool gainSet = operands.Int(2) >= 0;
+    const int32_t joint = operands.Int(3);
+    return EachSelectedObject(
+        thread,
+        [&](Character::CharacterObject& c) { PlaySeAtJoint(id, Character::ModelOf(c), joint, gain, gainSet); },
+        [&](Item::ItemObject& item) {
+            Graphics::ModelReference model;
+            model.allocator = item.model.allocator;
+            model.model = item.model.model;
+            model.operations = item.model.ops;
+            PlaySeAtJoint(id, model, joint, gain, gainSet);
+        });
 }
 
 uint32_t StopSe(ScriptThread* thread)
@@ -326,6 +357,7 @@ void InstallSoundHandlers(HandlerEntry* table)
         {kOpPlaySeAtGain, PlaySePositioned<AtRecord, false, false, 3>},
         {kOpPlaySeAtGainB, PlaySePositioned<AtRecord, true, true, 3>},
         {kOpPlaySeNearPlayerGain, PlaySePositioned<NearPlayer, false, false, 3>},
+        {kOpPlaySeOnSelected, PlaySeOnSelected},
         {kOpStopSe, StopSe},
         {kOpEnableSoundLayout, SwitchSoundLayout<true>},
         {kOpDisableSoundLayout, SwitchSoundLayout<false>},

@@ -29,6 +29,7 @@ constexpr uint32_t kOpPlaySeGain = 340;
 constexpr uint32_t kOpPlaySeAtGain = 341;
 constexpr uint32_t kOpPlaySeAtGainB = 342;
 constexpr uint32_t kOpPlaySeNearPlayerGain = 343;
+constexpr uint32_t kOpPlaySeOnSelected = 344;
 constexpr uint32_t kOpStopSe = 345;
 constexpr uint32_t kOpEnableSoundLayout = 346;
 constexpr uint32_t kOpDisableSoundLayout = 347;

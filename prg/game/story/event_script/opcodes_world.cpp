@@ -1,5 +1,5 @@
-// The world rows: items and records (145-148, 151), the empty 163 and the
-// event collisions (328, 329).
+// The world rows: items and records (145-152), the empty 163 and the event
+// collisions (328, 329); the installer of every world row.
 #include "game/story/event_script/opcodes_world.h"
 
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
+#include "game/finder/finder_customize_manager.h"
 #include "item/item_state.h"
+#include "layout/layout_ingame_window.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -40,6 +42,49 @@ uint32_t ClearItem(ScriptThread* thread)
 uint32_t MarkCollected(ScriptThread* thread)
 {
     Items()->SetCollectionObtained(thread->GetOperand(1), 1);
+    return kResultAdvance;
+}
+
+// The message window's speaker of an item message: none.
+constexpr int32_t kItemMessageSpeaker = 0;
+// The collection kind of documents, which the window keeps for reading.
+constexpr int32_t kDocumentCollectionKind = 4;
+
+void ShowItemMessage(int32_t message)
+{
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow()) {
+        window->SetSpeakerName(kItemMessageSpeaker);
+        window->ShowMessage(message, true);
+    }
+}
+
+uint32_t CollectWithMessage(ScriptThread* thread)
+{
+    const int32_t entry = thread->GetOperand(1);
+    Items()->SetCollectionObtained(entry, 1);
+    ShowItemMessage(thread->GetOperand(2));
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow()) {
+        window->ShowCollectionPicture(entry);
+        if (thread->GetOperand(3) != 0 && Items()->GetCollectionKind(entry) == kDocumentCollectionKind)
+            window->SetPendingCollection(entry);
+    }
+    return kResultAdvance;
+}
+
+uint32_t GetItemWithMessage(ScriptThread* thread)
+{
+    const int32_t slot = thread->GetOperand(1);
+    Items()->SetItemCount(slot, 1);
+    ShowItemMessage(thread->GetOperand(2));
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow())
+        window->ShowItemPicture(slot);
+    return kResultAdvance;
+}
+
+// The part's switch the player sets in the customisation menu.
+uint32_t SetFinderPartMark(ScriptThread* thread)
+{
+    Player::FinderCustomizeManager::GetInstance()->SetPartEnabled(thread->GetOperand(1), thread->GetOperand(2) != 0);
     return kResultAdvance;
 }
 
@@ -79,12 +124,18 @@ void InstallWorldHandlers(HandlerEntry* table)
         {kOpTakeItem, TakeItem},
         {kOpClearItem, ClearItem},
         {kOpMarkCollected, MarkCollected},
+        {kOpCollectWithMessage, CollectWithMessage},
+        {kOpGetItemWithMessage, GetItemWithMessage},
         {kOpObtainRecordB, ObtainRecordB},
+        {kOpSetFinderPartMark, SetFinderPartMark},
         {kOpWorldNoEffect, WorldNoEffect},
         {kOpPlaceEventCollision, PlaceEventCollision},
         {kOpDropEventCollision, DropEventCollision},
     };
     InstallOpcodeRows(table, kRows);
+    InstallLoadingHandlers(table);
+    InstallEnvironmentHandlers(table);
+    InstallStageObjectHandlers(table);
 }
 
 }  // namespace Game::Story::EventScript

@@ -78,6 +78,16 @@ TEST_F(FinderLensSelecterTest, TheLampLightsWhenTheSpiritCoversTheCost)
     EXPECT_EQ(Running("lens_loop_00"), 0);
 }
 
+TEST_F(FinderLensSelecterTest, ASpiritBelowEmptyCoversNoCost)
+{
+    Build();
+    Equip(kLensCost2000, kLensCost4000, -1, 0);
+    FinderLensSelecter selecter(Instance());
+    selecter.Update(Spirit(-0.5f));
+    EXPECT_EQ(LensAt(selecter, 0)->GetState(), FinderLensParts::kOff);
+    EXPECT_EQ(Running("lens_on_00"), 0);
+}
+
 TEST_F(FinderLensSelecterTest, AnEmptySlotHidesTheIconAndStillLights)
 {
     Build();

@@ -239,6 +239,15 @@ TEST_F(MapManagerTest, ScriptIdsThatReachNoRecordChangeNothing)
     EXPECT_FALSE(Map::GetAreaFlag(-1));
 }
 
+TEST_F(MapManagerTest, AStageTooLargeForAnIdGivesNoPosition)
+{
+    Map::MapManager& cursor = Cursor();
+    cursor.SetMapStageId(30000);
+    EXPECT_EQ(cursor.GetPositionId(), Map::kNoPosition);
+    cursor.SetMapStageId(3);
+    EXPECT_EQ(cursor.GetPositionId() / Map::kStageUnit, 3);
+}
+
 TEST_F(MapManagerTest, DoorWritesUseTheIdsOwnStageAndTheGateOfDiscovery)
 {
     Map::MapManager& cursor = Cursor();

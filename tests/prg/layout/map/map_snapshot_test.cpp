@@ -87,6 +87,20 @@ TEST_F(MapSnapshotTest, ReadSaveRestoresTheStateAndTheFirstEightPinsInOrder)
     EXPECT_FALSE(Map::IsMapEnabled());
 }
 
+TEST_F(MapSnapshotTest, AStrayRoomByteReadsAsVisitedNotAsItsValue)
+{
+    std::vector<uint8_t> record(testsupport::SaveImageBuilder::kGameDataSize, 0);
+    Map::WriteSave(record.data());
+    // Map 53 is saved in slots 4 and 7; the later slot is the one read last.
+    record[kCurrentSnapshot + testsupport::SnapshotRoom(4, 2)] = 0xA5;
+    record[kCurrentSnapshot + testsupport::SnapshotRoom(7, 2)] = 0xA5;
+    Map::ReadSave(record.data());
+    Map::MapManager& cursor = Cursor();
+    cursor.SetMapStageId(3);
+    EXPECT_EQ(cursor.IsRoomVisited(2), 1);
+    EXPECT_EQ(cursor.IsRoomVisited(3), 0);
+}
+
 TEST_F(MapSnapshotTest, SavedPinsWithoutAValueOrWithAKeyBeyond16AreDropped)
 {
     std::vector<uint8_t> record(testsupport::SaveImageBuilder::kGameDataSize, 0);

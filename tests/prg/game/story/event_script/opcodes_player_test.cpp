@@ -279,4 +279,16 @@ TEST_F(OpcodesPlayerTest, InputLocks)
     EXPECT_TRUE(System::Input::IsActionEnabled(nullptr, 7));
 }
 
+// 143 sets the player character's motion hold: a held motion never ends.
+TEST_F(OpcodesPlayerTest, PlayerMotionHold)
+{
+    EXPECT_EQ(RunPlayerRow(es::kOpSetPlayerMotionHold, {1}), es::kResultAdvance) << "no player";
+    MakePlayer();
+    RunPlayerRow(es::kOpSetPlayerMotionHold, {1});
+    EXPECT_TRUE(player->motion.IsLooping());
+    EXPECT_FALSE(player->motion.IsAtEnd(1.0f, 0.0f));
+    RunPlayerRow(es::kOpSetPlayerMotionHold, {0});
+    EXPECT_FALSE(player->motion.IsLooping());
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
 #include "support/event_script_assembler.h"
-#include "support/story_rig.h"
+#include "support/selection_rig.h"
 
 namespace {
 
@@ -28,47 +28,14 @@ constexpr int32_t kEnemyCandidate = 8;
 constexpr int32_t kTypeA = 20;
 constexpr int32_t kTypeB = 21;
 
-class OpcodesSelectionTest : public testsupport::StoryRig {
+class OpcodesSelectionTest : public testsupport::SelectionRig {
 protected:
     void TearDown() override
     {
         es::EventScriptControl::GetInstance()->SetCompanionMark(false);
         Game::Buddy::ClearBuddyCharacter();
-        m_thread.reset();
-        StoryRig::TearDown();
+        testsupport::SelectionRig::TearDown();
     }
-    // A thread over `code` at its first instruction, its selection `keys`.
-    es::ScriptThread& Over(const SelectionAsm& code, const std::vector<es::ObjectKey>& keys = {})
-    {
-        m_code = code.Bytes();
-        m_thread = std::make_unique<es::ScriptThread>(0, m_code.data(), static_cast<uint32_t>(m_code.size()), -1.0);
-        m_thread->Selection() = keys;
-        return *m_thread;
-    }
-    uint32_t RunAt(es::ScriptThread& thread)
-    {
-        const es::OpcodeHandler handler = es::FindOpcodeHandler(thread.OpcodeAt(thread.GetProgramCounter()));
-        return handler != nullptr ? handler(&thread) : 0;
-    }
-    // One instruction on a thread whose selection is `keys`.
-    uint32_t RunOne(uint32_t opcode, const std::vector<int32_t>& operands, const std::vector<es::ObjectKey>& keys)
-    {
-        SelectionAsm code;
-        code.OpWords(static_cast<uint16_t>(opcode), operands);
-        return RunAt(Over(code, keys));
-    }
-    static es::ObjectKey Key(const Character::CharacterObject* c)
-    {
-        return es::ObjectKey{c->GetKey().type, 1, static_cast<int16_t>(c->GetKey().id)};
-    }
-    size_t Offset(const es::ScriptThread& thread) const
-    {
-        return static_cast<size_t>(thread.GetProgramCounter() - m_code.data());
-    }
-
-private:
-    std::vector<uint8_t> m_code;
-    std::unique_ptr<es::ScriptThread> m_thread;
 };
 
 bool Has(const std::vector<es::ObjectKey>& keys, const Character::CharacterObject* c)

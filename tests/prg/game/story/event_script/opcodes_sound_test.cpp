@@ -6,7 +6,9 @@
 
 #include "game/story/event_script/opcodes_sound.h"
 #include "game/story/event_script/script_operands.h"
+#include "game/story/event_script/selected_objects.h"
 #include "game/story/data_manage.h"
+#include "prg/character/recording_model.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/se/se_slot.h"
@@ -176,6 +178,44 @@ TEST_F(SoundOpcodesTest, CharacterVoiceRowsDoNothingWithoutACharacterOfTheType)
         for (int32_t c = 0; c < 3; ++c)
             EXPECT_EQ(Sound::GameSoundManager::GetVoiceControl().GetEntry(c).ticket, -1);
     }
+}
+
+// 344 plays once per selected object at its model's joint; a joint the
+// model does not have (and an object without a model) plays nothing.
+TEST_F(SoundOpcodesTest, SelectedObjectSoundsPlayAtTheirJoint)
+{
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({2, 5});
+    skeleton.joints[5].r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    Character::CharacterObject* withJoint = MakeCharacter(30);
+    withJoint->model = skeleton.Model();
+    withJoint->modelOps = &testsupport::RecordingSkeletonOperations();
+    Character::CharacterObject* bare = MakeCharacter(31);
+
+    struct Case {
+        int32_t joint;
+        bool plays;
+    };
+    for (const Case& c : {Case{5, true}, Case{4, false}, Case{9, false}}) {
+        SCOPED_TRACE(c.joint);
+        Se().StopSeByKeyPair(es::kScriptSoundKey, kSoundRowSe, 0);
+        testsupport::SingleInstruction instruction(static_cast<uint16_t>(es::kOpPlaySeOnSelected), {kSoundRowSe, 50, c.joint});
+        instruction.Thread().Selection().push_back(es::KeyOfCharacter(*bare));
+        instruction.Thread().Selection().push_back(es::KeyOfCharacter(*withJoint));
+        EXPECT_EQ(instruction.Run(), es::kResultAdvance);
+        int32_t count = 0;
+        for (int32_t i = 0; i < Sound::kSeSlotCount; ++i) {
+            const Sound::SeSlot& slot = Se().GetSlots()[i];
+            if (!slot.IsBusy() || slot.key1 != es::kScriptSoundKey || slot.key2 != kSoundRowSe)
+                continue;
+            ++count;
+            EXPECT_FLOAT_EQ(slot.position.x, 1.0f);
+            EXPECT_FLOAT_EQ(slot.position.z, 3.0f);
+        }
+        EXPECT_EQ(count, c.plays ? 1 : 0);
+    }
+    withJoint->model = nullptr;
+    withJoint->modelOps = nullptr;
 }
 
 }  // namespace
