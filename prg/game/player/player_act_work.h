@@ -50,6 +50,12 @@ struct PlayerActWork {
     uint8_t avoidCancel = 0;         // the Finder may cut an avoid short
     uint8_t faceUpGround = 0;        // fell face up on ground with the face-up flags
     uint8_t hitWhileAiming = 0;      // a heavy hit landed while the Finder was up
+    Math::Vector4 turnStartFacing{}; // the facing when a turn began
+    Math::Vector4 evadeDirection{};  // set by the player code with the evade window
+    uint8_t finderFace = 0;          // the Finder is raised from a face-up or grasp act
+    uint8_t slowFlag = 0;            // set by the player code; slows the run
+    uint8_t avoidFlag = 0;           // set when an avoid starts
+    int32_t motionVariant = 0;       // read by the motion resolution of the idle keys
 };
 
 }  // namespace Game::Player

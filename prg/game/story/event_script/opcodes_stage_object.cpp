@@ -13,6 +13,7 @@
 #include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
+#include "game/story/mission_event_data.h"
 #include "graphics/model/game_model_object.h"
 
 namespace Game::Story::EventScript {

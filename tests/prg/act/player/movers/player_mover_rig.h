@@ -1,0 +1,88 @@
+// The player's movers run on the decision rig: a player character whose
+// motion keys resolve to key + 1000, plus the state a mover reads of its
+// animation (a one-motion pack that runs, loops or ends) and the request
+// it leaves pending.
+//
+// Header-only, for the game's test program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "character/character_manager.h"
+#include "character/motion/animation_object.h"
+#include "prg/act/player/player_decision_rig.h"
+#include "support/one_motion_pack.h"
+
+namespace movertest {
+
+namespace Keys = Act::Keys;
+using decisiontest::kResolvedKeyOffset;
+
+// A motion id no mover plays: what the pending request reads before.
+constexpr int32_t kNothingPlayed = -7;
+
+class PlayerMoverTest : public decisiontest::PlayerDecisionTest {
+protected:
+    // The first frame of `act`: the decide raised ActEnded.
+    void Enter(int32_t act)
+    {
+        NextAct() = act;
+        Ended() = true;
+        Board().GetBool(Keys::EndActRequest) = false;
+        MarkNothingPlayed();
+    }
+    // A later frame of the act in force.
+    void Continue()
+    {
+        Ended() = false;
+        Board().GetBool(Keys::EndActRequest) = false;
+        MarkNothingPlayed();
+    }
+    bool EndRequested() { return Board().GetBool(Keys::EndActRequest); }
+
+    // The current motion: one that plays on, has looped (passed on) or has
+    // ended; the pending request is taken.
+    enum class Motion { Plays, Looped, Ended };
+    void SetMotion(Motion state)
+    {
+        m_pack = std::make_unique<testsupport::OneMotionPack>(0, state == Motion::Ended ? -1 : 0);
+        ASSERT_TRUE(m_pack->Ready());
+        character->animation.Bind(m_pack->Pack(), nullptr);
+        // The start, then a frame that leaves the start's flags behind.
+        Step(0.0f);
+        if (state == Motion::Plays)
+            character->animation.BeginFrame(0.0f);
+        else
+            Step(kPastTheEnd);
+        ASSERT_EQ(character->animation.IsMotionEnded(), state == Motion::Ended);
+        ASSERT_EQ(character->animation.HasChainedMotion(), state == Motion::Looped);
+        MarkNothingPlayed();
+    }
+    void Step(float dt)
+    {
+        character->animation.BeginFrame(dt);
+        Animation::MotionStep step;
+        character->animation.Advance(dt, character, &character->motion, &step);
+    }
+
+    // The request a mover left: the motion id, or kNothingPlayed.
+    int32_t Played() const { return character->animation.GetPendingMotionId(); }
+    float PlayedBlend() const { return character->animation.GetPendingBlendTime(); }
+    int32_t PlayedMode() const { return character->animation.GetPendingRootMotionKind(); }
+    float PlayedStart() const { return character->animation.GetPendingStartPosition(); }
+    int32_t MoveMode() const { return character->moveState.mode; }
+
+private:
+    // Longer than the pack's one motion.
+    static constexpr float kPastTheEnd = 5.0f;
+
+    void MarkNothingPlayed()
+    {
+        character->animation.SetPendingMotion(kNothingPlayed, 0, 0.0f, 1.0f, false, 0.0f);
+    }
+
+    std::unique_ptr<testsupport::OneMotionPack> m_pack;
+};
+
+}  // namespace movertest
