@@ -8,7 +8,5 @@ namespace CharacterAct::PLAYER_MoveBehavior {
 int32_t PLAYER_MAIN_MoveGrapple::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
 int32_t PLAYER_MAIN_MoveCrawl::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
 int32_t PLAYER_MAIN_MoveWalk::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
-int32_t PLAYER_MAIN_MoveRun::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
-int32_t PLAYER_MAIN_MoveStand::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
 
 }  // namespace CharacterAct::PLAYER_MoveBehavior

@@ -174,6 +174,12 @@ public:
     const Math::Vector4& GetTurnTarget() const { return m_viewDirection; }
     void SetTurnTarget(const Math::Vector4& direction) { m_viewDirection = direction; }
 
+    // The walk and run playback speeds the player code sets for the movers.
+    float GetWalkSpeed() const { return m_walkSpeed; }
+    void SetWalkSpeed(float speed) { m_walkSpeed = speed; }
+    float GetRunSpeed() const { return m_runSpeed; }
+    void SetRunSpeed(float speed) { m_runSpeed = speed; }
+
     const Math::Vector4& GetViewDirection() const { return m_viewDirection; }
     void SetViewDirection(const Math::Vector4& direction) { m_viewDirection = direction; }
     void SetViewDirectionLocked(bool locked) { m_viewDirectionLocked = locked; }
@@ -500,6 +506,8 @@ private:
     PlayerMoveRecord m_moveRecord;
     Math::Vector4 m_viewDirection{};
     bool m_viewDirectionLocked = false;
+    float m_walkSpeed = 1.0f;
+    float m_runSpeed = 1.0f;
     bool m_lookSuppressed = false;
     bool m_finderRaised = false;
     bool m_aimResetLatch = false;

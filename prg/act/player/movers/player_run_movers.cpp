@@ -1,0 +1,132 @@
+// PLAYER_MAIN_MoveRun: the run start, the pad run and its end, and the
+// scripted runs (18..24).
+#include <cmath>
+
+#include "act/blackboard.h"
+#include "act/player/movers/player_mover.h"
+#include "act/player/player_act_params.h"
+#include "act/player/player_decision.h"
+#include "act/player/player_move_nodes.h"
+#include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/player/player_object.h"
+#include "qmgl/core/math/vector_ops.h"
+
+namespace CharacterAct::PLAYER_MoveBehavior {
+namespace {
+
+constexpr int32_t kKeyRun = 27;
+constexpr int32_t kKeyRunIn = 28;
+constexpr int32_t kKeyRunOut = 29;
+// The move mode of running.
+constexpr int32_t kMoveModeRun = 7;
+// The character type whose slow run has its own factor.
+constexpr int32_t kVudType = 4;
+
+// The run's playback speed this frame (the player's, slowed by SlowFlag).
+float SlowedRunSpeed(const PlayerMover& m)
+{
+    const float r = m.player->GetRunSpeed();
+    if (m.work->slowFlag == 0)
+        return r;
+    return r * (m.character->GetType() == kVudType ? m.params.slowRunFactorVud : m.params.slowRunFactor);
+}
+
+void PadRun(PlayerMover& m)
+{
+    if (m.Entry()) {
+        const int32_t before = m.blackboard.FindInt(Act::Keys::ActAtFrameStart);
+        if (before == PlayerAct::PAD_WALK)
+            m.PlayKeyPhaseMatched(kKeyRunIn, 0, m.params.runInBlend);
+        else if (before == PlayerAct::PAD_TURN)
+            m.PlayKey(kKeyRunIn, kHeldRootMode, m.params.runInBlend);
+        else
+            m.PlayKey(kKeyRun);
+        Game::Camera::CameraRequest request;
+        request.InitRun(true);
+        Game::Camera::CameraManager::PostRequest(request);
+    }
+    m.SetPlaybackSpeed(SlowedRunSpeed(m));
+    if (m.StickLength() > kMovingStick)
+        m.Face(m.blackboard.FindVector(Act::Keys::MoveDirection));
+    else
+        m.Face(m.character->GetWorldMatrix().r[2]);
+    m.SetMoveMode(kMoveModeRun);
+}
+
+void RunOut(PlayerMover& m, bool pad)
+{
+    if (m.Entry()) {
+        m.PlayKeyPhaseMatched(kKeyRunOut);
+        m.SetMoveMode(kMoveModeRun);
+        m.SetPlaybackSpeed(pad ? SlowedRunSpeed(m) : m.player->GetRunSpeed());
+        if (pad)
+            m.Face(m.work->facing);
+    } else if (m.MotionEnded()) {
+        m.End();
+        m.PlayKey(kStandKey);
+    }
+}
+
+void RunToTarget(PlayerMover& m, bool passThrough)
+{
+    if (passThrough)
+        m.End();
+    if (m.Entry()) {
+        m.PlayKey(kKeyRun);
+        m.SetMoveMode(kMoveModeRun);
+        m.SetPlaybackSpeed(m.player->GetRunSpeed());
+    }
+    const Math::Vector4& target = m.character->moveState.targetPoint;
+    const Math::Vector4& position = m.character->GetWorldMatrix().r[3];
+    const Math::Vector4 d{target.x - position.x, 0.0f, target.z - position.z, 0.0f};
+    if (std::sqrt(d.x * d.x + d.z * d.z) >= m.params.runToTargetStop)
+        m.Face(PLAYER_ComBehavior::NormalizedSafe(d));
+    else
+        m.End();
+}
+
+}  // namespace
+
+int32_t PLAYER_MAIN_MoveRun::Run(Act::Blackboard& blackboard)
+{
+    PlayerMover m(blackboard);
+    if (!m.Valid())
+        return Act::kBehaviorSuccess;
+    switch (m.Act()) {
+    case PlayerAct::PAD_RUN_IN:
+        if (std::fabs(PLAYER_ComBehavior::Yaw(m.work->cameraForward, m.player->GetTurnTarget())) <
+                m.params.runAlignYaw ||
+            Game::Camera::CameraManager::IsViewerOn())
+            m.End();
+        break;
+    case PlayerAct::PAD_RUN:
+        PadRun(m);
+        break;
+    case PlayerAct::PAD_RUN_OUT:
+        RunOut(m, true);
+        break;
+    case PlayerAct::MANUAL_RUN_OUT:
+        RunOut(m, false);
+        break;
+    case PlayerAct::MANUAL_RUN:
+        if (m.Entry()) {
+            m.PlayKey(kKeyRun);
+            m.SetMoveMode(kMoveModeRun);
+            m.SetPlaybackSpeed(m.player->GetRunSpeed());
+        }
+        break;
+    case PlayerAct::MANUAL_RUN_TO_TARGET_IN:
+        RunToTarget(m, true);
+        break;
+    case PlayerAct::MANUAL_RUN_TO_TARGET:
+        RunToTarget(m, false);
+        break;
+    default:
+        break;
+    }
+    return Act::kBehaviorSuccess;
+}
+
+}  // namespace CharacterAct::PLAYER_MoveBehavior
