@@ -17,8 +17,7 @@ constexpr int32_t kKeyCamWalk = 62;
 constexpr int32_t kKeyCamOut = 63;
 // The raw motion of a shot.
 constexpr int32_t kMotionCamShot = 140;
-// Move modes of the Finder acts.
-constexpr int32_t kMoveModeFace = 10;
+// The move mode of the Finder walk.
 constexpr int32_t kMoveModeFinderWalk = 11;
 // The Finder rises once the raising motion has passed this time.
 constexpr float kFinderRaiseTime = 0.16666667f;

@@ -50,6 +50,8 @@ constexpr float kEventFramesPerSecond = 30.0f;
 constexpr int32_t kStandKey = 0;
 // The motion mode that holds the motion's root in place.
 constexpr int32_t kHeldRootMode = 3;
+// The move mode of facing a direction in place.
+constexpr int32_t kMoveModeFace = 10;
 // The move mode of standing in place.
 constexpr int32_t kMoveModeStand = 12;
 

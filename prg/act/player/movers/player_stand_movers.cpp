@@ -25,9 +25,8 @@ constexpr int32_t kKeyTurnLeftLarge = 69;
 // Raw motions of ZAVURO's concentration.
 constexpr int32_t kMotionConcentration = 299;
 constexpr int32_t kMotionConcentrationOut = 301;
-// Move modes of turning and of facing a direction in place.
+// The move mode of turning.
 constexpr int32_t kMoveModeTurn = 9;
-constexpr int32_t kMoveModeFace = 10;
 // A full turn in radians.
 constexpr float kFullTurn = 6.2831853f;
 // Hit kind bits and the hit keys they choose (front; back adds 10).
