@@ -1,13 +1,10 @@
 #include "layout/photo/photo_mode_ghost_phenomenon_layout.h"
 
-#include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_system.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "layout/photo/photo_mode_random.h"
 #include "layout/photo/photo_mode_texture_list.h"
-#include "layout/texture_data_resource.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {
@@ -115,24 +112,13 @@ void PhotoModeGhostPhenomenonLayout::UseChangeTexture()
     m_handle.SetPaneTexture(kGhostPane, kChangeTextureName, kGhostTextureSlot);
 }
 
-void PhotoModeGhostPhenomenonLayout::BindList(ExternalTextureDataResource* list, const char* textureName)
-{
-    LayoutInstance* instance = GetLayoutInstance();
-    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    LayoutSystem* system = LayoutSystem::GetInstance();
-    if (layout == nullptr || system == nullptr)
-        return;
-    qmgl::CSafeResource::AddRef(list);  // the one the bind drops; ours stays
-    system->BindExternalTexture(layout, list, textureName);
-}
-
 void PhotoModeGhostPhenomenonLayout::Update()
 {
     if (m_state == kImageRequested && IsPhotoModeTextureListLoaded(m_imageList)) {
-        BindList(m_imageList, kNormalTextureName);
+        BindPhotoModeTextureList(GetLayoutInstance(), m_imageList, kNormalTextureName);
         m_state = kReady;
     } else if (m_state == kChangeRequested && IsPhotoModeTextureListLoaded(m_changeList)) {
-        BindList(m_changeList, kChangeTextureName);
+        BindPhotoModeTextureList(GetLayoutInstance(), m_changeList, kChangeTextureName);
         m_state = kReady;
     }
     StepPhotoModeLayout(GetLayoutInstance());

@@ -65,8 +65,6 @@ public:
     LayoutObject& GetHandle() { return m_handle; }
 
 private:
-    void BindList(ExternalTextureDataResource* list, const char* textureName);
-
     int32_t m_state = kReset;
     // Owned copies: callers' strings need not outlive the request.
     std::string m_imageName;

@@ -5,10 +5,8 @@
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_system.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "layout/photo/photo_mode_texture_list.h"
-#include "layout/texture_data_resource.h"
 
 namespace Layout {
 namespace {
@@ -86,14 +84,8 @@ void PhotoModeSettingLayout::Update()
     if (!IsPhotoModeTextureListLoaded(m_textureList))
         return;
     if (!m_textureBound) {
-        LayoutInstance* instance = GetLayoutInstance();
-        qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-        LayoutSystem* system = LayoutSystem::GetInstance();
         // The panel's own list: every entry under its own name.
-        if (layout != nullptr && system != nullptr) {
-            qmgl::CSafeResource::AddRef(m_textureList);  // the one the bind drops; ours stays
-            system->BindExternalTexture(layout, m_textureList, nullptr);
-        }
+        BindPhotoModeTextureList(GetLayoutInstance(), m_textureList, nullptr);
         m_textureBound = true;
     }
     for (int32_t i = 0; i < kLayoutPartSlots; ++i)

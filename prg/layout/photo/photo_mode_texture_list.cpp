@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "layout/layout_data_resource.h"
+#include "layout/layout_system.h"
 #include "layout/texture_data_resource.h"
 #include "system/resource/file_data.h"
 #include "system/resource/resource_bases.h"
@@ -57,6 +59,16 @@ void ReleasePhotoModeTextureList(ExternalTextureDataResource** list)
     if (loader != nullptr && !held->IsSetUp())
         loader->CancelJobs(held);
     qmgl::CSafeResource::Release(held);
+}
+
+bool BindPhotoModeTextureList(const LayoutInstance* instance, ExternalTextureDataResource* list, const char* name)
+{
+    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+    LayoutSystem* system = LayoutSystem::GetInstance();
+    if (layout == nullptr || system == nullptr || list == nullptr)
+        return false;
+    qmgl::CSafeResource::AddRef(list);  // the one the bind drops; the caller's stays
+    return system->BindExternalTexture(layout, list, name);
 }
 
 bool IsPhotoModeTextureListLoaded(const ExternalTextureDataResource* list)

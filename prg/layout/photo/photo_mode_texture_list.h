@@ -14,6 +14,7 @@
 namespace Layout {
 
 class ExternalTextureDataResource;
+class LayoutInstance;
 
 // "RES:/layout/ex_texture/photo_mode/<name>.qslt"; false (out untouched)
 // for a refused name.
@@ -23,6 +24,10 @@ bool MakePhotoModeTexturePath(const char* name, std::string* path);
 ExternalTextureDataResource* RequestPhotoModeTextureList(const std::string& path);
 // Cancels a load still pending and drops the held reference; null after.
 void ReleasePhotoModeTextureList(ExternalTextureDataResource** list);
+// Binds the held list into the instance's screen layout through the
+// layout system: every entry under `name`, or each under its own when
+// null. The caller keeps its reference; false when nothing was bound.
+bool BindPhotoModeTextureList(const LayoutInstance* instance, ExternalTextureDataResource* list, const char* name);
 // The list has been read and set up.
 bool IsPhotoModeTextureListLoaded(const ExternalTextureDataResource* list);
 
