@@ -9,9 +9,6 @@
 
 namespace Layout {
 
-constexpr int32_t kSurveyCameraTvKind = 37;
-constexpr int32_t kSurveyCameraSubKind = 38;
-
 void ShowSurveyCameraLayouts(int32_t value);
 void HideSurveyCameraLayouts();
 bool AreSurveyCameraLayoutsShown();
