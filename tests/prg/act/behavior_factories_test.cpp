@@ -12,7 +12,7 @@
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_exhaustion.h"
-#include "support/arena_scope.h"
+#include "support/character_manager_test.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -98,24 +98,13 @@ ActMacroDataBehavior* BuildLoggingHost(void* memory)
     return host;
 }
 
-class BehaviorFactoriesTest : public ::testing::Test {
+class BehaviorFactoriesTest : public testsupport::CharacterManagerTest {
 protected:
     void SetUp() override
     {
-        CharacterManager::Initialize();
+        CharacterManagerTest::SetUp();
         g_nodeLog.clear();
     }
-    void TearDown() override { CharacterManager::Shutdown(); }
-
-    CharacterObject* Make(int32_t type)
-    {
-        CharacterObject* c = CharacterManager::CreateCharacter(type, ++m_nextId, 0);
-        EXPECT_NE(c, nullptr);
-        return c;
-    }
-
-    testsupport::ArenaScope arenas;
-    uint16_t m_nextId = 0;
 };
 
 TEST_F(BehaviorFactoriesTest, DispatcherAsksTheGroupsFromFToAAndStopsAtTheFirstYes)

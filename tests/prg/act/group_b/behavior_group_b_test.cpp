@@ -8,30 +8,15 @@
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_exhaustion.h"
-#include "support/arena_scope.h"
+#include "support/character_manager_test.h"
 #include "system/memory/arenas.h"
 
 namespace {
 
 using Character::ActMacroDataBehavior;
-using Character::CharacterManager;
 using Character::CharacterObject;
 
-class GroupBFactoryTest : public ::testing::Test {
-protected:
-    void SetUp() override { CharacterManager::Initialize(); }
-    void TearDown() override { CharacterManager::Shutdown(); }
-
-    CharacterObject* Make(int32_t type)
-    {
-        CharacterObject* c = CharacterManager::CreateCharacter(type, ++m_nextId, 0);
-        EXPECT_NE(c, nullptr);
-        return c;
-    }
-
-    testsupport::ArenaScope arenas;
-    uint16_t m_nextId = 0;
-};
+class GroupBFactoryTest : public testsupport::CharacterManagerTest {};
 
 TEST_F(GroupBFactoryTest, EachTypeGetsItsKindsBuilder)
 {
