@@ -66,6 +66,8 @@ protected:
     void SetUp() override
     {
         BehaviorRigTest::SetUp();
+        env.backend.ConnectGamepad(0);
+        GameInputRigOver::Frame();  // the pads (the rig's own Frame builds matrices)
         m_previousDispatcher = Character::GetCreateBehaviorDispatcher();
         CharacterAct::RegisterCreateBehaviorDispatcher();
     }

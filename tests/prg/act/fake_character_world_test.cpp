@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "act/tree_context.h"
+
 namespace {
 
 namespace KeysBC = CharacterAct::KeysBC;
@@ -85,6 +87,23 @@ TEST_F(FakeCharacterWorldTest, PadControlAndNamesReachTheHost)
     EXPECT_GE(ModeId("KAGOME_G_ANGRY_MODE"), 0);
     EXPECT_GE(MacroId("KAGOME_KINDAN"), 0);
     EXPECT_EQ(ModeId("NO_SUCH_MODE"), -1);
+}
+
+TEST_F(FakeCharacterWorldTest, HeldActionsReadHeldAndPressedOnce)
+{
+    // Two game actions with pad buttons of their own.
+    constexpr int32_t kFirstAction = 9;
+    constexpr int32_t kSecondAction = 10;
+    HoldActions({kFirstAction, kSecondAction});
+    EXPECT_TRUE(CharacterAct::IsPadActionHeld(kFirstAction));
+    EXPECT_TRUE(CharacterAct::IsPadActionHeld(kSecondAction));
+    EXPECT_TRUE(CharacterAct::IsPadActionPressed(kFirstAction));
+    HoldActions({kFirstAction});
+    EXPECT_TRUE(CharacterAct::IsPadActionHeld(kFirstAction));
+    EXPECT_FALSE(CharacterAct::IsPadActionPressed(kFirstAction));
+    EXPECT_FALSE(CharacterAct::IsPadActionHeld(kSecondAction));
+    HoldActions({});
+    EXPECT_FALSE(CharacterAct::IsPadActionHeld(kFirstAction));
 }
 
 }  // namespace
