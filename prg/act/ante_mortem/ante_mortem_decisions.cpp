@@ -69,9 +69,7 @@ constexpr int32_t kActionStand = 8;       // with it: STAND, else DIRU_CAM_EQUIP
 
 }  // namespace
 
-bool EVENT::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(Act::Keys::MacroIndex) >= 0; }
-
-int32_t EVENT::Run(Act::Blackboard& blackboard)
+static int32_t RunAnteMortemEvent(Act::Blackboard& blackboard)
 {
     int32_t& macro = blackboard.GetInt(Act::Keys::MacroIndex);
     MacroRow row{};
@@ -88,7 +86,7 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorSuccess;
 }
 
-int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
+static int32_t RunAnteMortemPad(Act::Blackboard& blackboard)
 {
     int32_t act = AnteMortemAct::STAND;
     if (StoryActor::IsPadActionHeld(kActionPadActs)) {
@@ -104,3 +102,19 @@ int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
 }
 
 }  // namespace CharacterAct::ANTE_MORTEM_ComBehavior
+
+namespace CharacterAct::StoryActor {
+
+template <>
+int32_t EventLeaf<ANTE_MORTEM_ComBehavior::AnteMortemTag>::Run(Act::Blackboard& blackboard)
+{
+    return ANTE_MORTEM_ComBehavior::RunAnteMortemEvent(blackboard);
+}
+
+template <>
+int32_t PadControlLeaf<ANTE_MORTEM_ComBehavior::AnteMortemTag>::Run(Act::Blackboard& blackboard)
+{
+    return ANTE_MORTEM_ComBehavior::RunAnteMortemPad(blackboard);
+}
+
+}  // namespace CharacterAct::StoryActor

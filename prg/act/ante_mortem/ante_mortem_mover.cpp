@@ -151,7 +151,7 @@ void RunAct(const MoveFrame& f, int32_t act)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
+static int32_t RunAnteMortemMoveRoot(Act::Blackboard& blackboard)
 {
     MoveFrame f{};
     Character::ActContext::FromBlackboard(&f.context, &blackboard);
@@ -184,3 +184,13 @@ int32_t Root::Run(Act::Blackboard& blackboard)
 }
 
 }  // namespace CharacterAct::ANTE_MORTEM_MoveBehavior
+
+namespace CharacterAct::StoryActor {
+
+template <>
+int32_t MoveRootLeaf<ANTE_MORTEM_ComBehavior::AnteMortemTag>::Run(Act::Blackboard& blackboard)
+{
+    return ANTE_MORTEM_MoveBehavior::RunAnteMortemMoveRoot(blackboard);
+}
+
+}  // namespace CharacterAct::StoryActor

@@ -17,9 +17,7 @@ constexpr int32_t kActionStand = 8;
 
 }  // namespace
 
-bool EVENT::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(Act::Keys::MacroIndex) >= 0; }
-
-int32_t EVENT::Run(Act::Blackboard& blackboard)
+static int32_t RunSleepEvent(Act::Blackboard& blackboard)
 {
     int32_t& macro = blackboard.GetInt(Act::Keys::MacroIndex);
     const int32_t m = macro;
@@ -32,7 +30,7 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorSuccess;
 }
 
-int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
+static int32_t RunSleepPad(Act::Blackboard& blackboard)
 {
     int32_t act = SleepAct::STAND;
     if (StoryActor::IsPadActionHeld(kActionFirstSet)) {
@@ -50,3 +48,19 @@ int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
 }
 
 }  // namespace CharacterAct::SLEEP_ComBehavior
+
+namespace CharacterAct::StoryActor {
+
+template <>
+int32_t EventLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard)
+{
+    return SLEEP_ComBehavior::RunSleepEvent(blackboard);
+}
+
+template <>
+int32_t PadControlLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard)
+{
+    return SLEEP_ComBehavior::RunSleepPad(blackboard);
+}
+
+}  // namespace CharacterAct::StoryActor

@@ -24,7 +24,7 @@ constexpr int32_t kDaviSleepRootMode = 1;
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
+static int32_t RunSleepMoveRoot(Act::Blackboard& blackboard)
 {
     Character::ActContext context;
     Character::ActContext::FromBlackboard(&context, &blackboard);
@@ -52,3 +52,13 @@ int32_t Root::Run(Act::Blackboard& blackboard)
 }
 
 }  // namespace CharacterAct::SLEEP_MoveBehavior
+
+namespace CharacterAct::StoryActor {
+
+template <>
+int32_t MoveRootLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard)
+{
+    return SLEEP_MoveBehavior::RunSleepMoveRoot(blackboard);
+}
+
+}  // namespace CharacterAct::StoryActor

@@ -2,7 +2,7 @@
 // Deciding root: EVENT (a posted sleep macro becomes its act), CHECK_STATUS
 // (a running timer keeps the act), STAND (act 0 for 1 to 2 s). The
 // movement root performs the act; PAD_CONTROL is the debug pad's act
-// choice. Every node is built with priority 1.
+// choice.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
@@ -13,38 +13,31 @@
 namespace CharacterAct::SLEEP_ComBehavior {
 
 struct SleepTag;
+struct SleepPadTag;
 
 using Root = StoryActor::PriorityRoot<SleepTag>;
+using EVENT = StoryActor::EventLeaf<SleepTag>;
 using CHECK_STATUS = StoryActor::CheckStatusLeaf<SleepTag>;
 using STAND = StoryActor::StandLeaf<SleepTag>;
 using Initialize = StoryActor::InitializeLeaf<SleepTag>;
-struct SleepPadTag;
 using PadControl = StoryActor::PriorityRoot<SleepPadTag>;
-
-// Check: MacroIndex (read without inserting) is 0 or more. Run: macro m
-// of 0..9 gives act m and is cleared; any other is cleared and fails.
-class EVENT : public StoryActor::Leaf {
-public:
-    using StoryActor::Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-
-class PAD_CONTROL : public StoryActor::Leaf {
-public:
-    using StoryActor::Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+using PAD_CONTROL = StoryActor::PadControlLeaf<SleepTag>;
 
 }  // namespace CharacterAct::SLEEP_ComBehavior
 
 namespace CharacterAct::SLEEP_MoveBehavior {
 
-// Turns the act into rest settings and motion requests; returns 1.
-class Root : public StoryActor::Leaf {
-public:
-    using StoryActor::Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+using Root = StoryActor::MoveRootLeaf<SLEEP_ComBehavior::SleepTag>;
 
 }  // namespace CharacterAct::SLEEP_MoveBehavior
+
+namespace CharacterAct::StoryActor {
+
+template <>
+int32_t EventLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard);
+template <>
+int32_t PadControlLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard);
+template <>
+int32_t MoveRootLeaf<SLEEP_ComBehavior::SleepTag>::Run(Act::Blackboard& blackboard);
+
+}  // namespace CharacterAct::StoryActor

@@ -19,6 +19,8 @@ constexpr int32_t kStandAct = 0;
 
 }  // namespace
 
+bool HasPostedMacro(const Act::Blackboard& blackboard) { return blackboard.FindInt(Act::Keys::MacroIndex) >= 0; }
+
 bool IsActTimeLeft(const Act::Blackboard& blackboard) { return blackboard.FindFloat(Act::Keys::ActTimer) > 0.0f; }
 
 void RenewStand(Act::Blackboard& blackboard)

@@ -32,6 +32,8 @@ constexpr int32_t kWalkMotionA = 6;
 constexpr int32_t kWalkMotionB = 7;
 constexpr int32_t kWalkEndMotion = 8;
 
+// EVENT's Check: MacroIndex (read without inserting) is 0 or more.
+bool HasPostedMacro(const Act::Blackboard& blackboard);
 // CHECK_STATUS's Check: the act timer (read without inserting) is above 0.
 bool IsActTimeLeft(const Act::Blackboard& blackboard);
 // STAND: act 0 with a fresh timer of 1 to 2 seconds, StepCounter 0.
