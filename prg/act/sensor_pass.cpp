@@ -127,7 +127,7 @@ void RetargetRecord(Character::ActOwnerRecord* record, CharacterObject* target)
         Character::CharacterHandle::Link(&handle);
 }
 
-// Down, unavailable and area (step 13); a missing target leaves its two
+// Down, unavailable and area of the target; a missing target leaves its two
 // keys at their defaults.
 void WriteTargetState(Blackboard& b, const CharacterObject* target, const Game::Player::PlayerObject* pw)
 {
@@ -152,7 +152,7 @@ void WriteTargetState(Blackboard& b, const CharacterObject* target, const Game::
     b.GetBool(Keys::PlayerAreaFlag) = pw != nullptr && pw->GetZoneCameraFlag();
 }
 
-// Area and line of sight to the player (step 15).
+// Area and line of sight to the player.
 void WriteSightOfPlayer(Blackboard& b, const CharacterObject* c, const CharacterObject* player,
                         const CharacterObject* buddy, const Vector4& p, const Vector4& pp)
 {
@@ -177,7 +177,7 @@ bool HasBodyContact(const CharacterObject* c, const CharacterObject* buddy, cons
     return body != nullptr && body->GetPush() != nullptr;
 }
 
-// The character's own state (steps 16 to 26).
+// The character's own state.
 void WriteOwnState(Blackboard& b, CharacterObject* c, const CharacterObject* target, bool bodyContact)
 {
     b.GetInt(Keys::WaterState) = CharacterObject::GetWaterState(c);
@@ -222,7 +222,7 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
 {
     if (c == nullptr)
         return;
-    // Steps 1 to 4: the player and the companion, measured from C.
+    // The player and the companion, measured from C.
     const Vector4 p = SensedPosition(*c);
     const Vector4 f = SensedForward(*c);
     CharacterObject* player = Character::GetPlayerCharacter();
@@ -241,7 +241,7 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
     WriteAngles(b, Keys::PlayerAngle, Keys::PlayerSignedAngle, aP);
     WriteAngles(b, Keys::BuddyAngle, Keys::BuddySignedAngle, aB);
 
-    // Steps 5 to 8: the target the record selects.
+    // The target the record selects.
     auto* record = static_cast<Character::ActOwnerRecord*>(b.GetPointer(Keys::BehaviourRecord));
     const int32_t k =
         record != nullptr && Character::ActOwnerRecord::GetStateBit0(record) != 0 ? kTargetBuddy : kTargetPlayer;
@@ -260,7 +260,7 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
     b.GetFloat(Keys::TargetHorizontalDistance) = std::sqrt(dist * dist - h * h);
     WriteAngles(b, Keys::TargetAngle, Keys::TargetSignedAngle, a);
 
-    // Step 9: the head, when the model has joint 12.
+    // The head, when the model has joint 12.
     Math::Matrix44 head;
     const Graphics::ModelReference model = Character::ModelOf(*c);
     if (Character::GetModelJointIdCount(model) > kHeadJointCount &&
@@ -272,7 +272,7 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
         b.ResetToDefault(Keys::HeadTargetSignedAngle);
     }
 
-    // Step 10: how the target faces C.
+    // How the target faces C.
     if (target != nullptr) {
         const Vector4 towardsC{-d.x, -d.y, -d.z, -d.w};
         WriteAngles(b, Keys::TargetFacingAngle, Keys::TargetFacingSignedAngle,
@@ -282,13 +282,13 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
         b.ResetToDefault(Keys::TargetFacingSignedAngle);
     }
 
-    // Step 11: where C stands in the view.
+    // Where C stands in the view.
     if (const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView()) {
         WriteAngles(b, Keys::CameraAngle, Keys::CameraSignedAngle,
                     Math::FacingAngles(Flat(Minus(view->target, view->eye)), Flat(Minus(p, view->eye))));
     }
 
-    // Steps 12 to 15.
+    // The target's state and wetness, and the sight of the player.
     const Game::Player::PlayerObject* pw = Game::Player::GetPlayerObjectOf(player);
     const Game::Buddy::BuddyWork* bw = Game::Buddy::GetBuddyWork();
     WriteTargetState(b, target, pw);
@@ -300,7 +300,7 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
     b.GetFloat(Keys::TargetWetness) = wetness;
     WriteSightOfPlayer(b, c, player, buddy, p, pp);
 
-    // Steps 16 to 26.
+    // Last, C's own state.
     WriteOwnState(b, c, target, HasBodyContact(c, buddy, bw));
 }
 

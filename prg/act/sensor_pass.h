@@ -24,7 +24,8 @@ namespace Act {
 
 class Blackboard;
 
-// Every sensor key of the character, in the order of its steps (sensor_pass.cpp).
+// Every sensor key of the character, written in one fixed order
+// (sensor_pass.cpp).
 // Nothing for a null character.
 void UpdateSensorKeys(Blackboard& blackboard, Character::CharacterObject* character);
 

@@ -1,17 +1,13 @@
 // Layout::SurveyCameraLayouts: what story events ask of the two survey
-// camera layouts (kinds 37 and 38): both shown with a value, or both
-// hidden. The layouts themselves have no class yet; until they do, this
-// keeps the request so that the scene that draws them, and tests, can read
-// it.
+// camera layouts (kinds 37 and 38): both shown with a camera index, or both
+// hidden. A layout that is not loaded misses the request; the request itself
+// is kept so that a scene (and tests) can read what was last asked.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
 
 namespace Layout {
-
-constexpr int32_t kSurveyCameraTvKind = 37;
-constexpr int32_t kSurveyCameraSubKind = 38;
 
 void ShowSurveyCameraLayouts(int32_t value);
 void HideSurveyCameraLayouts();

@@ -12,7 +12,8 @@
 //
 // The second block below builds the scroll bar's parts and owner, the
 // status panel's owner, the survey camera TV and map, the staff credits and
-// the prologue logo (kinds 37-40, parts 134 and 135).
+// the prologue logo (kinds 37-40, parts 134 and 135); the third the photo
+// mode layouts (kinds 108-119).
 //
 // Header-only.
 #pragma once
@@ -401,5 +402,74 @@ inline PaneSpec PrologueLogoPanes()
 }
 
 inline std::vector<AnimationSpec> PrologueLogoAnimations() { return {AnimationSpec{"IN", 0, kLogoInFrames, 0, {}}}; }
+
+// ===========================================================================
+// Photo mode (kinds 108-119).
+// ===========================================================================
+//
+// The settings panel (kind 108): the track pane "list_npc_nocost" of
+// kPhotoSettingTrackHeight and the two scroll anchors; its parts are the
+// scroll parts above. The key guide (109) and the filter overlays
+// (110-117) hold one picture each. The ghost image (118) is the picture
+// "miko" with a texture slot; the hand prints (119) the template picture
+// "tegata" with one, inside "hand_all". Every animation runs over
+// kPhotoAnimationFrames.
+constexpr uint16_t kPhotoAnimationFrames = 120;
+constexpr int16_t kPhotoSettingTrackHeight = 450;
+constexpr int16_t kPhotoGhostWidth = 300;
+constexpr int16_t kPhotoGhostHeight = 200;
+
+inline std::vector<AnimationSpec> PhotoAnimations(const std::vector<std::string>& names)
+{
+    std::vector<AnimationSpec> animations;
+    for (const std::string& name : names)
+        animations.push_back(AnimationSpec{name, 0, kPhotoAnimationFrames, 0, {}});
+    return animations;
+}
+
+inline PaneSpec PhotoSettingPanes()
+{
+    PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
+    root.children = {MakePane("list_npc_nocost", kHudNullPane, 600, kPhotoSettingTrackHeight),
+                     MakePane("Preset_cmn_scroll", kHudNullPane, 10, 10, kScrollFrameAnchorX, kScrollFrameAnchorY),
+                     MakePane("Preset_cmn_scroll_move", kHudNullPane, 10, 10, kScrollThumbAnchorX,
+                              kScrollThumbAnchorY)};
+    return root;
+}
+
+inline PaneSpec PhotoKeyPanes()
+{
+    PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
+    root.children = {MakePane("key_guide", kHudPicturePane, 600, 40)};
+    return root;
+}
+
+inline std::vector<std::string> PhotoFilterTagAnimations()
+{
+    return {"Tag_IN", "Tag_blue", "Tag_green", "Tag_red", "Tag_blur_min", "Tag_blur_max", "Tag_sepia"};
+}
+
+inline PaneSpec PhotoCameraEffectPanes()
+{
+    PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
+    root.children = {MakePane("Tag", kHudPicturePane, 200, 40)};
+    return root;
+}
+
+inline PaneSpec PhotoGhostPanes()
+{
+    PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
+    root.children = {MakePane("miko", kHudPicturePane, kPhotoGhostWidth, kPhotoGhostHeight)};
+    return root;
+}
+
+inline PaneSpec PhotoHandPanes()
+{
+    PaneSpec hands = MakePane("hand_all", kHudNullPane);
+    hands.children = {MakePane("tegata", kHudPicturePane, 200, 200)};
+    PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
+    root.children = {hands};
+    return root;
+}
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // decide step: it leaves the keys and player work the movers read for the
 // act now decided (the stick's length and direction, turn limits, the
 // latched basis) and drains life while a ghost holds the player.
+#include <algorithm>
 #include <cmath>
 
 #include "act/blackboard.h"
@@ -48,7 +49,7 @@ void SetFinderWalkKeys(PlayerDecision& d)
     SetMoveKey(d, v);
     const float distance = d.blackboard.FindFloat(Act::Keys::TargetDistance);
     d.blackboard.GetFloat(Act::Keys::TargetHeightDifference) = v.y;
-    d.blackboard.GetFloat(Act::Keys::TargetHorizontalDistance) = std::sqrt(distance * distance - v.y * v.y);
+    d.blackboard.GetFloat(Act::Keys::TargetHorizontalDistance) = std::sqrt(std::max(0.0f, distance * distance - v.y * v.y));  // rounding can dip below 0
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace Layout {
 namespace {
@@ -44,10 +45,12 @@ void LayoutStaffCredtit::Setup()
     for (int32_t type = 0; type < kStaffCreditTypes; ++type)
         m_typeHeights[type] =
             kHeightTemplateOfType[type] != nullptr ? m_main.GetPaneHeight(kHeightTemplateOfType[type]) : kStaffCreditGap;
-    m_totalHeight = 0;
+    // Heights come from the layout file: summed in 64 bits and held in range.
+    int64_t total = 0;
     const StaffCreditEntry* entries = GetStaffCreditEntries();
     for (int32_t i = 0; i < kStaffCreditEntryCount; ++i)
-        m_totalHeight += GetEntryHeight(entries[i].type);
+        total += GetEntryHeight(entries[i].type);
+    m_totalHeight = Math::ClampToInt32(total);
 }
 
 int32_t LayoutStaffCredtit::GetEntryHeight(int32_t type) const
@@ -59,7 +62,7 @@ void LayoutStaffCredtit::Start(int32_t duration)
 {
     m_active = true;
     m_frameCount = 0;
-    m_targetFrames = 2 * duration - kWaitLength;
+    m_targetFrames = Math::ClampToInt32(2 * int64_t{duration} - kWaitLength);  // any script duration
     m_waitLength = kWaitLength;
     m_waitCount = 0;
 }

@@ -1,6 +1,7 @@
 #include "layout/panel/layout_scroll_bar.h"
 
 #include "layout/layout_data_resource.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -75,9 +76,9 @@ void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t
     m_thumbLength = static_cast<float>(visibleCount) / static_cast<float>(totalCount) * m_trackLength;
     if (m_thumbLength < kMinThumbLength)
         m_thumbLength = kMinThumbLength;
-    m_thumbHandle.SetPaneSize(kThumbPane, static_cast<int16_t>(m_thumbLength), kThumbWidth);
+    m_thumbHandle.SetPaneSize(kThumbPane, Math::SaturateToInt16(m_thumbLength), kThumbWidth);
     if (qmgl::scl::CPane* frame = m_frameHandle.FindPane(kFramePane))
-        frame->SetSize(static_cast<int16_t>(m_trackLength + kFrameExtra), frame->GetHeight());
+        frame->SetSize(Math::SaturateToInt16(m_trackLength + kFrameExtra), frame->GetHeight());
     PlaceThumb();
 }
 
@@ -90,8 +91,9 @@ void LayoutScrollBar::SetPosition(int32_t position, int32_t basePosition)
 
 void LayoutScrollBar::PlaceThumb()
 {
-    const int32_t offset = m_position - m_basePosition;
-    const int32_t range = m_totalCount - m_visibleCount;
+    // Any positions and counts: the differences are taken in 64 bits.
+    const int64_t offset = int64_t{m_position} - m_basePosition;
+    const int64_t range = int64_t{m_totalCount} - m_visibleCount;
     const float free = m_trackLength - m_thumbLength;
     float y;
     if (offset <= 0)

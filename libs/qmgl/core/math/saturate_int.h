@@ -16,4 +16,18 @@ inline int32_t SaturateToInt32(float value)
     return static_cast<int32_t>(value > kMax ? kMax : (value < kMin ? kMin : value));
 }
 
+// The same for a 16-bit pane size or position.
+inline int16_t SaturateToInt16(float value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int16_t>(value > 32767.0f ? 32767.0f : (value < -32768.0f ? -32768.0f : value));
+}
+
+// An int64 sum or product held in the int32 range.
+inline int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value));
+}
+
 }  // namespace Math

@@ -87,14 +87,12 @@ uint32_t RequestCharacterBankSetRow(ScriptThread* thread)
     return kResultAdvance;
 }
 
-// 267-270: stay (no time counted) while the waiter waits; then its
-// readiness query runs once more, its answer unused.
+// 267-270: stay (no time counted) while the waiter waits.
 uint32_t WaitCharacterLoad(ScriptThread* thread)
 {
     const int32_t id = thread->GetOperand(1);
     if (LoadWaiter::GetInstance()->WaitForCharacter(id))
         return kResultRetryLoad;
-    LoadWaiter::IsCharacterAvailable(id);
     return kResultAdvance;
 }
 
@@ -103,7 +101,6 @@ uint32_t WaitGroupLoad(ScriptThread* thread)
     const int32_t group = thread->GetOperand(1);
     if (LoadWaiter::GetInstance()->WaitForLoadGroup(group))
         return kResultRetryLoad;
-    LoadWaiter::IsLoadGroupAvailable(group);
     return kResultAdvance;
 }
 
@@ -112,7 +109,6 @@ uint32_t WaitCharacterBankSet(ScriptThread* thread)
     const int32_t id = thread->GetOperand(1);
     if (LoadWaiter::GetInstance()->WaitForBankSet(id))
         return kResultRetryLoad;
-    LoadWaiter::IsBankSetReady(id);
     return kResultAdvance;
 }
 
@@ -123,11 +119,9 @@ uint32_t WaitMovieLoad(ScriptThread* thread)
     if (IngamePrerenderManager::GetMovieFlag(movie) != 0) {
         if (waiter->WaitForCutscene(movie))
             return kResultRetryLoad;
-        LoadWaiter::IsCutsceneReady(movie);
     } else {
         if (waiter->WaitForPreRender(movie))
             return kResultRetryLoad;
-        LoadWaiter::IsPreRenderReady(movie);
     }
     return kResultAdvance;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_names.h"
 #include "character/act/act_behavior.h"
+#include "game/player/player_object.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_manager.h"
@@ -147,6 +149,62 @@ TEST_F(PlayerGrappleCheckTest, OnlyTheGrappleActsPassAndOthersTouchNoSound)
     record.owner = nullptr;
     EXPECT_TRUE(CheckAct(Com::PlayerAct::GRAPPLE_DEFENCE_TO_CAM));
     EXPECT_EQ(GraspVoices(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hit sounds of the damage check, noted by the same resolver.
+class PlayerHitSoundTest : public PlayerGrappleCheckTest {
+protected:
+    // One hit of `flags` from the front; the ids the hit asked for.
+    std::vector<int32_t> Hit(int32_t flags)
+    {
+        resolver->ids.clear();
+        bb.GetInt(Keys::NextAct) = 4;
+        bb.GetBool(Keys::Damaged) = true;
+        player->actWork.hitFlags = flags;
+        player->SetHitDirection(Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
+        EXPECT_EQ(damage.Run(bb), 1);
+        return resolver->ids;
+    }
+    static bool Asked(const std::vector<int32_t>& ids, int32_t id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    Com::PLAYER_MAIN_DamageCheck damage;
+};
+
+TEST_F(PlayerHitSoundTest, AHitSoundsByTheWetnessItBringsOrFinds)
+{
+    constexpr int32_t kSeHit = 130;
+    constexpr int32_t kSeHitDrenched = 146;
+    constexpr int32_t kSeHitDrenching = 147;
+    constexpr int32_t kLightHit = 0x100;
+    constexpr int32_t kDrenchingHit = 0x1000000 | kLightHit;
+
+    const std::vector<int32_t> dry = Hit(kLightHit);
+    EXPECT_TRUE(Asked(dry, kSeHit));
+    EXPECT_FALSE(Asked(dry, kSeHitDrenched) || Asked(dry, kSeHitDrenching));
+
+    player->SetWetness(1.0f);
+    player->SetPendingWetness(0.5f);
+    ASSERT_TRUE(player->IsDrenched());
+    const std::vector<int32_t> drenched = Hit(kLightHit);
+    EXPECT_TRUE(Asked(drenched, kSeHitDrenched));
+    EXPECT_FALSE(Asked(drenched, kSeHit) || Asked(drenched, kSeHitDrenching));
+
+    const std::vector<int32_t> drenching = Hit(kDrenchingHit);
+    EXPECT_TRUE(Asked(drenching, kSeHitDrenching));
+    EXPECT_FALSE(Asked(drenching, kSeHit) || Asked(drenching, kSeHitDrenched));
+
+    bb.GetInt(Keys::NextAct) = 49;
+    bb.GetBool(Keys::Damaged) = true;
+    resolver->ids.clear();
+    damage.Run(bb);
+    EXPECT_TRUE(resolver->ids.empty()) << "a hit in the held grapple view sounds nothing";
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(LayoutStaffCreditTest, APauseFreezesTheScrollAndKeepsTheBlocks)
 TEST_F(LayoutStaffCreditTest, AShortDurationEndsTheRunWithNothingShown)
 {
     Build();
-    for (int32_t duration : {20, 0, -5}) {
+    for (int32_t duration : {20, 0, -5, INT32_MIN}) {
         credits->Start(duration);
         EXPECT_LE(credits->GetTargetFrames(), 0) << duration;
         for (int32_t i = 0; i < 60 && credits->IsActive(); ++i) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "layout/layout_data_resource.h"
 #include "prg/layout/screen_layout_rig.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/arena_scope.h"
 #include "support/hud_extras_layout_builder.h"
@@ -70,6 +73,8 @@ TEST_F(LayoutScrollBarTest, TheThumbIsSizedFromTheCountsAndNeverShorterThanTheMi
         {"everything fits", 8, 8, false, 0.0f},
         {"8 of 30", 8, 30, true, 120.0f},
         {"8 of 500: 7.2 is too short", 8, 500, true, LayoutScrollBar::kMinThumbLength},
+        {"negative counts: a thumb far past the pane range", INT32_MIN, -1, true,
+         static_cast<float>(INT32_MIN) / -1.0f * 450.0f},
     };
     for (const Case& c : cases) {
         LayoutScrollBar fresh;
@@ -80,7 +85,7 @@ TEST_F(LayoutScrollBarTest, TheThumbIsSizedFromTheCountsAndNeverShorterThanTheMi
         EXPECT_EQ(testsupport::ShownItself(Thumb()), c.shown) << c.name;
         EXPECT_FLOAT_EQ(fresh.GetThumbLength(), c.thumb) << c.name;
         if (c.shown) {
-            EXPECT_EQ(Thumb()->GetWidth(), static_cast<int16_t>(c.thumb)) << c.name;
+            EXPECT_EQ(Thumb()->GetWidth(), Math::SaturateToInt16(c.thumb)) << c.name;
             EXPECT_EQ(Thumb()->GetHeight(), 20) << c.name;
             EXPECT_EQ(Frame()->GetWidth(), 465) << c.name << ": the track and 15";
             EXPECT_EQ(Frame()->GetHeight(), testsupport::kScrollFrameHeight) << c.name << ": kept";
@@ -98,7 +103,9 @@ TEST_F(LayoutScrollBarTest, TheThumbRunsFromTheTopEndToTheBottomEndOfTheTrack)
     };
     // (450 - 120) / 2 = 165 at either end; 22 positions between them.
     const Case cases[] = {{0, 0, 165.0f}, {11, 0, 0.0f}, {22, 0, -165.0f}, {30, 8, -165.0f},
-                          {0, 3, 165.0f}, {40, 0, -165.0f}, {5, 5, 165.0f}};
+                          {0, 3, 165.0f}, {40, 0, -165.0f}, {5, 5, 165.0f},
+                          // Differences beyond int32 are still the ends.
+                          {INT32_MAX, INT32_MIN, -165.0f}, {INT32_MIN, INT32_MAX, 165.0f}};
     for (const Case& c : cases) {
         bar.SetPosition(c.position, c.base);
         EXPECT_NEAR(Thumb()->GetTranslation().y, c.y, 1e-3) << c.position << " - " << c.base;

@@ -3,6 +3,7 @@
 // a Show applies and the screen reset sets, and that a hidden TV is
 // neither stepped nor queued.
 #include "layout/survey/layout_survey_camera_tv.h"
+#include "layout/survey_camera_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,18 @@ TEST_F(LayoutSurveyCameraTVTest, WithTheTVLoadedTheNullTextChangesAtOnce)
     EXPECT_FALSE(text->IsVisibleInTree());
     manager->ResetScreen();
     EXPECT_TRUE(text->IsVisibleInTree());
+}
+
+TEST_F(LayoutSurveyCameraTVTest, TheStoryEventRequestsShowAndHideTheLoadedTV)
+{
+    LayoutSurveCameraTV* loaded = LoadTV();
+    ASSERT_NE(loaded, nullptr);
+    Layout::ShowSurveyCameraLayouts(5);
+    EXPECT_TRUE(loaded->IsShown());
+    EXPECT_EQ(loaded->GetCameraIndex(), 5);
+    Layout::HideSurveyCameraLayouts();
+    EXPECT_FALSE(loaded->IsShown());
+    EXPECT_FALSE(Layout::AreSurveyCameraLayoutsShown());
 }
 
 TEST_F(LayoutSurveyCameraTVTest, AHiddenTVIsNeitherClockedNorQueued)

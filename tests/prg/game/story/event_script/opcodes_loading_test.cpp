@@ -91,6 +91,10 @@ TEST_F(LoadingOpcodesTest, LoadsAndReleasesReachTheNamedBankAndSlot)
     for (BankManager* bank : banks)
         EXPECT_TRUE(bank->IsSlotFree(0)) << "bank 3 and -1 name no bank";
 
+    constexpr int32_t kTypeWithoutLoadSet = 9999;
+    EXPECT_EQ(RunLoadRow(es::kOpLoadCharacterToSlot, {kTypeWithoutLoadSet, 2, 5}), es::kResultAdvance);
+    EXPECT_TRUE(banks[2]->IsSlotFree(5)) << "a type without a load set loads nothing";
+
     EXPECT_EQ(RunLoadRow(es::kOpLoadGroupToSlot, {kRowGroup, 0, 2}), es::kResultAdvance);
     System::LoadsetList group;
     System::AppendLoadsetGroup(kRowGroup, group);

@@ -1,0 +1,13 @@
+#include "layout/photo/photo_mode_layout_common.h"
+
+#include "layout/layout_data_resource.h"
+
+namespace Layout {
+
+void StepPhotoModeLayout(const LayoutInstance* instance)
+{
+    if (instance != nullptr)
+        instance->AdvanceFrame();
+}
+
+}  // namespace Layout
