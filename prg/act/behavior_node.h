@@ -46,6 +46,8 @@ public:
     virtual void Exit(Blackboard&) {}
 
     int32_t GetPriority() const { return m_priority; }
+    // Weighting composites rewrite their children's weights before a run.
+    void SetPriority(int32_t priority) { m_priority = priority; }
 
 private:
     int32_t m_priority;

@@ -43,6 +43,7 @@ public:
     // Slot 4 (the default film) reads its max count, or 0 for player kind 3.
     int32_t GetItemCount(int32_t slot) const;
     int32_t GetItemBoughtCount(int32_t slot) const;
+    int32_t GetBoughtCount(int32_t slot) const { return GetItemBoughtCount(slot); }
     bool IsItemSeen(int32_t slot) const;
     void SetItemSeen(int32_t slot, uint8_t seen);
     void SetItemBoughtCount(int32_t slot, int32_t count);

@@ -45,6 +45,7 @@ protected:
     // The joint ids of a rig character's skeleton.
     static constexpr int32_t kForwardJoint = 1;
     static constexpr int32_t kPositionJoint = 2;
+    static constexpr int32_t kHandJoint = 11;
     static constexpr int32_t kHeadJoint = 12;
     // The player's and the companion's character types and ids.
     static constexpr int32_t kCompanionType = 3;
@@ -90,6 +91,9 @@ protected:
         Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
         Math::Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
         Math::Vector4 headForward{0.0f, 0.0f, 1.0f, 0.0f};
+        // Per joint, an offset from the body's origin in the body's frame
+        // (x right, y up, z forward); none by default.
+        std::map<int32_t, Math::Vector4> jointOffsets;
     };
 
     // A character of the type with the rig's skeleton, at the origin facing
@@ -101,7 +105,7 @@ protected:
         if (c == nullptr)
             return nullptr;
         RecordingSkeleton& skeleton = m_skeletons.emplace_back();
-        skeleton.SetJoints({0, kForwardJoint, kPositionJoint, 11, kHeadJoint});
+        skeleton.SetJoints({0, kForwardJoint, kPositionJoint, kHandJoint, kHeadJoint});
         c->model = skeleton.Model();
         c->modelOps = &RecordingSkeletonOperations();
         m_poses[c] = Pose{};
@@ -136,6 +140,12 @@ protected:
         pose.headForward = forward;
         ApplyPose(c);
     }
+    // Joint 1, 2, 11 or 12 sits `offset` from the body's origin (body frame).
+    void SetJointOffset(Character::CharacterObject* c, int32_t joint, const Math::Vector4& offset)
+    {
+        m_poses[c].jointOffsets[joint] = offset;
+        ApplyPose(c);
+    }
     void SetHeadForward(Character::CharacterObject* c, const Math::Vector4& forward)
     {
         m_poses[c].headForward = forward;
@@ -146,7 +156,7 @@ protected:
     void SetJointCount(Character::CharacterObject* c, int32_t count)
     {
         std::vector<int32_t> ids;
-        for (int32_t id : {0, kForwardJoint, kPositionJoint, 11, kHeadJoint})
+        for (int32_t id : {0, kForwardJoint, kPositionJoint, kHandJoint, kHeadJoint})
             if (id < count)
                 ids.push_back(id);
         RecordingSkeleton& skeleton = SkeletonOf(c);
@@ -227,9 +237,22 @@ private:
             if (joint < skeleton.map[3] && skeleton.map[6 + static_cast<size_t>(joint)] != 0xFFFF)
                 skeleton.joints[joint] = m;
         };
-        set(kForwardJoint, body);
-        set(kPositionJoint, body);
-        set(kHeadJoint, Frame(pose.headForward, pose.position));
+        auto at = [&](int32_t joint) {
+            const auto found = pose.jointOffsets.find(joint);
+            if (found == pose.jointOffsets.end())
+                return pose.position;
+            const Math::Vector4& o = found->second;
+            const Math::Vector4& p = pose.position;
+            // Right, up and forward rows of the body frame.
+            const Math::Vector4* r = body.r;
+            return Math::Vector4{p.x + o.x * r[0].x + o.y * r[1].x + o.z * r[2].x,
+                                 p.y + o.x * r[0].y + o.y * r[1].y + o.z * r[2].y,
+                                 p.z + o.x * r[0].z + o.y * r[1].z + o.z * r[2].z, 1.0f};
+        };
+        set(kForwardJoint, Frame(pose.forward, at(kForwardJoint)));
+        set(kPositionJoint, Frame(pose.forward, at(kPositionJoint)));
+        set(kHandJoint, Frame(pose.forward, at(kHandJoint)));
+        set(kHeadJoint, Frame(pose.headForward, at(kHeadJoint)));
     }
     // Rows right, up, forward, position; the forward row as given.
     static Math::Matrix44 Frame(const Math::Vector4& forward, const Math::Vector4& position)

@@ -5,9 +5,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+
 #include "menu/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
 #include "support/input_environment.h"
+#include "support/pad_action_probe.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -45,7 +51,36 @@ protected:
 
     System::Input::PadEntry* Entry() { return System::Input::GetPad(0); }
 
+    // Holds exactly the pad-0 buttons of `actions` (none: releases all) and
+    // runs the input frame: an action newly held reads pressed once. Pad 0
+    // must be connected.
+    void HoldActions(std::initializer_list<int32_t> actions)
+    {
+        host::pad::GamepadState all;
+        for (const int32_t action : actions) {
+            const host::pad::GamepadState one = ActionPadState(action);
+            all.buttons = static_cast<uint16_t>(all.buttons | one.buttons);
+            all.leftTrigger = std::max(all.leftTrigger, one.leftTrigger);
+            all.rightTrigger = std::max(all.rightTrigger, one.rightTrigger);
+        }
+        env.backend.SetGamepadInput(0, all);
+        Frame();
+    }
+
+    // The pad state that holds `action` alone, found once (finding it lets
+    // go of every button).
+    host::pad::GamepadState ActionPadState(int32_t action)
+    {
+        auto known = m_actionPadStates.find(action);
+        if (known != m_actionPadStates.end())
+            return known->second;
+        return m_actionPadStates[action] = FindActionPadState(env.backend, action, [this] { Frame(); });
+    }
+
     InputEnvironment env;
+
+private:
+    std::map<int32_t, host::pad::GamepadState> m_actionPadStates;
 };
 
 class GameInputRig : public GameInputRigOver<> {};

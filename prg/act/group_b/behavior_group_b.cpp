@@ -1,8 +1,66 @@
-// Group B's factory: none of its types has a behaviour yet.
-#include "act/behavior_factories.h"
+// Group B's factory and its kinds' builders that have no trees yet.
+#include <new>
+
+#include "act/group_b/group_b_builders.h"
+#include "character/act/act_macro_data_behavior.h"
 
 namespace CharacterAct {
+namespace {
 
-bool CreateBehaviorGroupB(int32_t /*type*/, Character::CharacterObject* /*character*/) { return false; }
+// Group B's types.
+constexpr int32_t kFirstKagomeType = 28;
+constexpr int32_t kLastKagomeType = 29;
+constexpr int32_t kFirstTorikoType = 30;
+constexpr int32_t kLastTorikoType = 34;
+constexpr int32_t kTorikoExType = 35;
+
+}  // namespace
+
+BehaviorBuilder GetGroupBBuilder(int32_t type)
+{
+    if (type >= kFirstKagomeType && type <= kLastKagomeType)
+        return &KAGOME_ComBehavior::BuildBehavior;
+    if (type >= kFirstTorikoType && type <= kLastTorikoType)
+        return &TORIKO_ComBehavior::BuildBehavior;
+    if (type == kTorikoExType)
+        return &TORIKO_EX_ComBehavior::BuildBehavior;
+    return nullptr;
+}
+
+Character::ActMacroDataBehavior* BuildRootlessBehavior(void* memory)
+{
+    if (memory == nullptr)
+        return nullptr;
+    auto* host = ::new (memory) Character::ActMacroDataBehavior(nullptr, nullptr);
+    host->Setup(nullptr, nullptr, nullptr, nullptr);
+    return host;
+}
+
+// Types outside 28-35 are another group's; a behaviour that cannot be
+// allocated leaves the character the one it had and answers false, where a
+// null behaviour would have replaced a working one.
+bool CreateBehaviorGroupB(int32_t type, Character::CharacterObject* character)
+{
+    const BehaviorBuilder builder = GetGroupBBuilder(type);
+    return builder != nullptr && CreateBehaviorWith(builder, character);
+}
 
 }  // namespace CharacterAct
+
+namespace CharacterAct::KAGOME_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
+
+}  // namespace CharacterAct::KAGOME_ComBehavior
+
+namespace CharacterAct::TORIKO_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
+
+}  // namespace CharacterAct::TORIKO_ComBehavior
+
+namespace CharacterAct::TORIKO_EX_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
+
+}  // namespace CharacterAct::TORIKO_EX_ComBehavior

@@ -1,43 +1,13 @@
 #include "act/player/player_context.h"
 
-#include "act/blackboard.h"
-#include "character/act/act_behavior.h"
 #include "game/player/player_object.h"
-#include "qmx/io/virtual_pad.h"
-#include "system/input/input.h"
-#include "system/input/input_actions.h"
 
 namespace CharacterAct::PLAYER_ComBehavior {
-namespace {
-
-bool PadActionInMask(int32_t action, bool held)
-{
-    const System::Input::PadEntry* pad = System::Input::GetPad(0);
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    const uint32_t mask = held ? pad->pad->GetHeldMask() : pad->pad->GetTriggeredMask();
-    return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
-}
-
-}  // namespace
-
-Character::CharacterObject* GetTreeCharacter(const Act::Blackboard& blackboard)
-{
-    const auto* record = static_cast<const Character::ActOwnerRecord*>(blackboard.FindPointer(Act::Keys::OwnerRecord));
-    return record != nullptr ? record->owner : nullptr;
-}
 
 Game::Player::PlayerObject* GetTreePlayerObject(const Act::Blackboard& blackboard)
 {
     Character::CharacterObject* character = GetTreeCharacter(blackboard);
     return character != nullptr ? Game::Player::GetPlayerObjectOf(character) : nullptr;
 }
-
-}  // namespace CharacterAct::PLAYER_ComBehavior
-
-namespace CharacterAct::PLAYER_ComBehavior {
-
-bool IsPadActionPressed(int32_t action) { return PadActionInMask(action, false); }
-bool IsPadActionHeld(int32_t action) { return PadActionInMask(action, true); }
 
 }  // namespace CharacterAct::PLAYER_ComBehavior

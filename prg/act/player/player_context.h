@@ -6,26 +6,19 @@
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
-#include <cstdint>
+#include "act/tree_context.h"
 
-namespace Act {
-class Blackboard;
-}
-namespace Character {
-class CharacterObject;
-}
 namespace Game::Player {
 class PlayerObject;
 }
 
 namespace CharacterAct::PLAYER_ComBehavior {
 
-Character::CharacterObject* GetTreeCharacter(const Act::Blackboard& blackboard);
-Game::Player::PlayerObject* GetTreePlayerObject(const Act::Blackboard& blackboard);
+// The shared tree context, under the names the player's nodes use.
+using CharacterAct::GetTreeCharacter;
+using CharacterAct::IsPadActionHeld;
+using CharacterAct::IsPadActionPressed;
 
-// Pad 0's action `action` was pressed this frame / is held (false without
-// a pad).
-bool IsPadActionPressed(int32_t action);
-bool IsPadActionHeld(int32_t action);
+Game::Player::PlayerObject* GetTreePlayerObject(const Act::Blackboard& blackboard);
 
 }  // namespace CharacterAct::PLAYER_ComBehavior

@@ -96,6 +96,8 @@ public:
     double GetPlayTime() const { return m_playTime; }
     void SetPlayTime(double ticks) { m_playTime = ticks; }
     int32_t GetScore() const { return m_carriedScore; }
+    // Tests and tools: the score a mission result reads.
+    void SetScore(int32_t score) { m_carriedScore = score; }
 
     // --- difficulty ---
     int32_t GetDifficulty() const { return m_difficulty; }

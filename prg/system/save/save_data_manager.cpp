@@ -112,7 +112,7 @@ void SaveDataManager::PrepareSave(int32_t kind)
     } else if (kind == 1) {
         CollectGameData(m_live);
         m_live[kSavedFlagOffset] = 1;
-        const int64_t now = m_clock != nullptr ? m_clock() : SystemClock();
+        const int64_t now = GetClockTime();
         const auto word = static_cast<uint64_t>(now);
         for (int b = 0; b < 8; ++b)
             m_image[kSaveTimeOffset + b] = static_cast<uint8_t>(word >> (8 * b));
@@ -356,6 +356,11 @@ void SaveDataManager::StepInitialLoad()
     case kGameLoadApply: FinishInitialLoad(); break;
     default: End(kStateFailed); break;
     }
+}
+
+int64_t SaveDataManager::GetClockTime() const
+{
+    return m_clock != nullptr ? m_clock() : SystemClock();
 }
 
 void SaveDataManager::FinishInitialLoad()

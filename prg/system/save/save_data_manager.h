@@ -107,7 +107,11 @@ public:
     // Event-script variable 0, where the scripts keep the last save point.
     int32_t GetLastSavePoint() const { return ReadI32(m_live + kScriptVariablesOffset); }
     int32_t GetLastZoneCode() const { return ReadI32(m_live + kReturnRoomOffset); }
+    // The room the last save returns to, as the game over screen names it.
+    int32_t GetSavedRoomId() const { return GetLastZoneCode(); }
     int64_t GetLastSaveTime() const { return m_lastSaveTime; }
+    // Tests and tools: the stamp a loaded save would carry.
+    void SetLastSaveTime(int64_t time) { m_lastSaveTime = time; }
     void SetDifficulty(int32_t difficulty) { WriteI32(m_live + kDifficultyOffset, difficulty); }
     // Fills the transfer buffer with 0.
     static void ClearTransferBuffer();
@@ -115,6 +119,8 @@ public:
     // The clock of a collect (seconds since 1970); null restores the system's.
     using Clock = int64_t (*)();
     void SetClock(Clock clock) { m_clock = clock; }
+    // The time now on that clock.
+    int64_t GetClockTime() const;
 
     // Tests: run each worker's body inside the step that starts it, so that
     // a request advances without another thread.

@@ -12,7 +12,7 @@
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_exhaustion.h"
-#include "support/arena_scope.h"
+#include "support/character_manager_test.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -98,24 +98,13 @@ ActMacroDataBehavior* BuildLoggingHost(void* memory)
     return host;
 }
 
-class BehaviorFactoriesTest : public ::testing::Test {
+class BehaviorFactoriesTest : public testsupport::CharacterManagerTest {
 protected:
     void SetUp() override
     {
-        CharacterManager::Initialize();
+        CharacterManagerTest::SetUp();
         g_nodeLog.clear();
     }
-    void TearDown() override { CharacterManager::Shutdown(); }
-
-    CharacterObject* Make(int32_t type)
-    {
-        CharacterObject* c = CharacterManager::CreateCharacter(type, ++m_nextId, 0);
-        EXPECT_NE(c, nullptr);
-        return c;
-    }
-
-    testsupport::ArenaScope arenas;
-    uint16_t m_nextId = 0;
 };
 
 TEST_F(BehaviorFactoriesTest, DispatcherAsksTheGroupsFromFToAAndStopsAtTheFirstYes)
@@ -173,7 +162,7 @@ TEST_F(BehaviorFactoriesTest, AGroupThatAnswersTrueEndsTheSearch)
 TEST_F(BehaviorFactoriesTest, UnbuiltGroupsAnswerFalseForTheirOwnTypes)
 {
     CharacterObject* character = Make(1);
-    for (int32_t type : {28, 35, 36, 41, 42, 49, 50, 59, 60, 75}) {
+    for (int32_t type : {36, 41, 42, 49, 50, 59, 60, 75}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(CharacterAct::CreateBehaviorForType(type, character));
         EXPECT_EQ(character->behavior, nullptr);

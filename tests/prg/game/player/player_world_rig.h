@@ -133,20 +133,8 @@ protected:
             character->Update(character, context);
     }
 
-    // Holds exactly the pad buttons of `actions` (none: releases all) and
-    // runs the input frame: an action newly held reads pressed once.
-    void Hold(std::initializer_list<int32_t> actions)
-    {
-        host::pad::GamepadState all;
-        for (const int32_t action : actions) {
-            const host::pad::GamepadState one = ButtonOf(action);
-            all.buttons = static_cast<uint16_t>(all.buttons | one.buttons);
-            all.leftTrigger = std::max(all.leftTrigger, one.leftTrigger);
-            all.rightTrigger = std::max(all.rightTrigger, one.rightTrigger);
-        }
-        env.backend.SetGamepadInput(0, all);
-        Frame();
-    }
+    // Holds exactly the pad buttons of `actions` (none: releases all).
+    void Hold(std::initializer_list<int32_t> actions) { HoldActions(actions); }
 
     // Walks, runs or other motions of a kind: a one-motion pack of that
     // kind on the player's main animation.
@@ -180,17 +168,9 @@ protected:
 private:
     static constexpr int32_t kMotionZeroRow[Character::MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 
-    // The pad state that holds `action` alone, found once.
-    host::pad::GamepadState ButtonOf(int32_t action)
-    {
-        auto known = m_buttons.find(action);
-        if (known != m_buttons.end())
-            return known->second;
-        return m_buttons[action] = FindActionPadState(env.backend, action, [this] { Frame(); });
-    }
+    host::pad::GamepadState ButtonOf(int32_t action) { return ActionPadState(action); }
 
     Character::MotionKeyRecord variantRecord;
-    std::map<int32_t, host::pad::GamepadState> m_buttons;
     uint16_t m_nextId = 1;
 };
 

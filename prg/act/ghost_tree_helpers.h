@@ -1,0 +1,53 @@
+// Helpers the ghost groups' behaviour trees share: the wander parameters,
+// the two fade states the movement roots wait for, and the weighting of
+// composite children by role.
+//
+// Weighting composites rewrite their children's weights before they run.
+// A child that could not be allocated is left out of the tree, so a
+// composite must not address its children by position: it keeps the node
+// it built for each role (null when dropped) and weighs through that.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include "act/behavior_node.h"
+
+namespace Character {
+class CharacterObject;
+}
+
+namespace CharacterAct {
+
+// MoveTime 2, MoveDistance 350 + 100 r, MoveAngle 90 r - 45, with two
+// draws (the distance's first).
+void RandomizeWanderParameters(Act::Blackboard& blackboard);
+
+// The character is hidden: its opacity is exactly 0.
+bool IsFadedClear(const Character::CharacterObject& character);
+// The fade the trees start (the first fade timer) is over: its weight is
+// exactly 1. Camera fades and script transparency do not count, so they
+// cannot stall a tree that waits for its own fade.
+bool IsFadedOpaque(const Character::CharacterObject& character);
+
+// Gives a role's node its weight; a dropped (null) node is skipped.
+void SetRoleWeight(Act::BehaviorNode* node, int32_t weight);
+
+// Children that could not be made and were left out of a tree, since
+// start-up (any group's builders).
+uint32_t GetDroppedNodeCount();
+void CountDroppedNode();
+
+// AddBehaviorChild for a child a composite keeps by role: a child that
+// could not be made is counted as dropped.
+template <class T, class... Args>
+T* AddRoleChild(Act::CompositeBehaviorNode* parent, Args&&... args)
+{
+    T* child = Act::AddBehaviorChild<T>(parent, std::forward<Args>(args)...);
+    if (child == nullptr)
+        CountDroppedNode();
+    return child;
+}
+
+}  // namespace CharacterAct

@@ -1,0 +1,107 @@
+#include "act/group_b/group_b_builders.h"
+
+#include <gtest/gtest.h>
+
+#include "act/behavior_factories.h"
+#include "act/blackboard.h"
+#include "character/act/act_macro_data_behavior.h"
+#include "character/character_manager.h"
+#include "qmgl/core/memory_allocator.h"
+#include "support/arena_exhaustion.h"
+#include "support/character_manager_test.h"
+#include "system/memory/arenas.h"
+
+namespace {
+
+using Character::ActMacroDataBehavior;
+using Character::CharacterObject;
+
+class GroupBFactoryTest : public testsupport::CharacterManagerTest {};
+
+TEST_F(GroupBFactoryTest, EachTypeGetsItsKindsBuilder)
+{
+    struct Row {
+        int32_t type;
+        CharacterAct::BehaviorBuilder builder;
+    };
+    const Row rows[] = {
+        {27, nullptr},
+        {28, &CharacterAct::KAGOME_ComBehavior::BuildBehavior},
+        {29, &CharacterAct::KAGOME_ComBehavior::BuildBehavior},
+        {30, &CharacterAct::TORIKO_ComBehavior::BuildBehavior},
+        {34, &CharacterAct::TORIKO_ComBehavior::BuildBehavior},
+        {35, &CharacterAct::TORIKO_EX_ComBehavior::BuildBehavior},
+        {36, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(CharacterAct::GetGroupBBuilder(row.type), row.builder);
+    }
+}
+
+TEST_F(GroupBFactoryTest, OtherGroupsTypesAnswerFalseWithoutAllocating)
+{
+    CharacterObject* character = Make(28);
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    const int32_t blocks = arena->GetAllocationCount();
+    for (int32_t type : {27, 36}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(CharacterAct::CreateBehaviorGroupB(type, character));
+        EXPECT_EQ(character->behavior, nullptr);
+        EXPECT_EQ(arena->GetAllocationCount(), blocks);
+    }
+}
+
+TEST_F(GroupBFactoryTest, EveryGroupTypeGetsAHostThatStaysStillWithoutTrees)
+{
+    for (int32_t type = 28; type <= 35; ++type) {
+        SCOPED_TRACE(type);
+        CharacterObject* character = Make(type);
+        ASSERT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
+        auto* host = static_cast<ActMacroDataBehavior*>(character->behavior);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(character->behaviorAllocator, System::get_character_allocator());
+        EXPECT_FALSE(host->HasActTable());
+        EXPECT_EQ(host->comRoot, nullptr);
+        EXPECT_EQ(host->moveRoot, nullptr);
+        EXPECT_EQ(host->initializeRoot, nullptr);
+        EXPECT_EQ(host->padControlRoot, nullptr);
+        // Without trees the slots only keep the clocks.
+        host->Decide(&character->blackboard, character, 0.5f);
+        host->Move(&character->blackboard, character);
+        EXPECT_EQ(character->blackboard.FindUInt(Act::Keys::BehaviorTicks), 1u);
+        EXPECT_EQ(character->blackboard.FindInt(Act::Keys::MoveState), -1);
+    }
+}
+
+// A behaviour block that cannot be had must not replace the character's
+// working behaviour with none.
+TEST_F(GroupBFactoryTest, AMissingBlockKeepsTheOldBehaviourAndAnswersFalse)
+{
+    CharacterObject* character = Make(28);
+    ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28, character));
+    Character::ActBehaviorBase* old = character->behavior;
+    {
+        testsupport::ArenaExhaustion full(System::get_character_allocator());
+        EXPECT_FALSE(CharacterAct::CreateBehaviorGroupB(29, character));
+    }
+    EXPECT_EQ(character->behavior, old);
+}
+
+TEST_F(GroupBFactoryTest, RepeatedInstallationKeepsTheArenasFlat)
+{
+    // Install/destroy cycles to show a leak of even one block per cycle.
+    constexpr int kCycles = 10000;
+    CharacterObject* character = Make(28);
+    ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28, character));
+    qmgl::IMemoryAllocator* characterArena = System::get_character_allocator();
+    qmgl::IMemoryAllocator* behaviorArena = System::get_behavior_allocator();
+    const int32_t characterBlocks = characterArena->GetAllocationCount();
+    const int32_t behaviorBlocks = behaviorArena->GetAllocationCount();
+    for (int i = 0; i < kCycles; ++i)
+        ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28 + i % 8, character));
+    EXPECT_EQ(characterArena->GetAllocationCount(), characterBlocks);
+    EXPECT_EQ(behaviorArena->GetAllocationCount(), behaviorBlocks);
+}
+
+}  // namespace
