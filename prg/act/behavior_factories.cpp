@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "act/ante_mortem/ante_mortem_behavior.h"
 #include "act/player/player_behavior.h"
+#include "act/sleep/sleep_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/allocation_tag.h"
@@ -57,7 +59,8 @@ GroupFactory g_groupFactories[kGroupCount] = {
     &CreateBehaviorGroupC, &CreateBehaviorGroupB, &CreateBehaviorGroupA,
 };
 
-GroupFactory g_groupAHooks[kGroupARowCount] = {&NoBehaviorYet, &NoBehaviorYet, &NoBehaviorYet};
+GroupFactory g_groupAHooks[kGroupARowCount] = {&NoBehaviorYet, &ANTE_MORTEM_ComBehavior::CreateBehavior,
+                                               &SLEEP_ComBehavior::CreateBehavior};
 
 // Puts `value` at a table position and answers what was there; outside the
 // table nothing changes and the answer is null.

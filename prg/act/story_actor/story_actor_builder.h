@@ -1,0 +1,57 @@
+// StoryActor::BuildStoryActor: the builder protocol both story actors'
+// behaviours follow. It constructs the host in the given memory, sets it up
+// with the decision and movement act lists and, when the act table is not
+// empty, makes in the host's allocator the deciding root (EVENT,
+// CHECK_STATUS, STAND from the behaviour arena), the movement root, the
+// start-up leaf and the pad control root (PAD_CONTROL); the macro list is
+// assigned last and the mode lists stay empty. A node that cannot be had
+// is left out (a root stays null) and the build goes on.
+//
+// `Nodes` names the classes: ComRoot, Event, CheckStatus, Stand, MoveRoot,
+// Initialize, PadRoot and Pad.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <new>
+
+#include "act/behavior_node.h"
+#include "act/story_actor/story_actor_names.h"
+#include "character/act/act_macro_data_behavior.h"
+
+namespace CharacterAct::StoryActor {
+
+struct StoryActorLists {
+    NameList decideActs;
+    NameList moveActs;
+    NameList macros;
+};
+
+template <class Nodes>
+Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorLists& lists)
+{
+    if (memory == nullptr)
+        return nullptr;
+    auto* host = ::new (memory) Character::ActMacroDataBehavior(lists.decideActs.first, lists.decideActs.end);
+    host->Setup(lists.decideActs.first, lists.decideActs.end, lists.moveActs.first, lists.moveActs.end);
+    if (!host->HasActTable())
+        return host;
+    qmgl::IMemoryAllocator* own = host->allocator;
+
+    auto* com = Act::NewBehaviorNodeIn<typename Nodes::ComRoot>(own);
+    host->comRoot = com;
+    if (com != nullptr) {
+        Act::AddBehaviorChild<typename Nodes::Event>(com);
+        Act::AddBehaviorChild<typename Nodes::CheckStatus>(com);
+        Act::AddBehaviorChild<typename Nodes::Stand>(com);
+    }
+    host->moveRoot = Act::NewBehaviorNodeIn<typename Nodes::MoveRoot>(own);
+    host->initializeRoot = Act::NewBehaviorNodeIn<typename Nodes::Initialize>(own);
+    auto* pad = Act::NewBehaviorNodeIn<typename Nodes::PadRoot>(own);
+    host->padControlRoot = pad;
+    if (pad != nullptr)
+        Act::AddBehaviorChild<typename Nodes::Pad>(pad);
+    host->macros.Assign(lists.macros.first, lists.macros.end, own);
+    return host;
+}
+
+}  // namespace CharacterAct::StoryActor
