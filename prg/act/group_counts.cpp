@@ -10,6 +10,7 @@
 #include "act/sensor_pass.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/facing_angles.h"
+#include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kGroupEnemyFlags = 0x10 | 0x1;
 constexpr uint32_t kGroupNotCounted = 0x200;
 constexpr uint32_t kGroupHitFlag = 0x20;
 constexpr uint32_t kGroupShotHitFlag = 0x40;
-constexpr qmgl::S_ALLOCATION_TAG kGroupScratchTag{48, 0};
 
 struct GroupCounts {
     uint32_t count = 0;
@@ -249,7 +249,7 @@ void UpdateGroupCounts(CharacterObject* const* first, CharacterObject* const* la
     qmgl::IMemoryAllocator* arena = System::get_character_allocator();
     const int64_t n = last - first;
     const uint64_t bytes = static_cast<uint64_t>(n) * (sizeof(GroupMember) + sizeof(TypeCounts));
-    void* block = arena != nullptr ? arena->AllocateAligned(bytes, alignof(GroupMember), &kGroupScratchTag) : nullptr;
+    void* block = arena != nullptr ? arena->AllocateAligned(bytes, alignof(GroupMember), &qmgl::kDefaultTag) : nullptr;
     if (block == nullptr) {
         System::OnAllocationFailure();
         return;

@@ -17,11 +17,6 @@ constexpr uint8_t kGraspVoiceWeakened = 1;
 // The grasp voice follows the character (its positional, looping form).
 constexpr bool kGraspVoiceNonPositional = false;
 
-bool RequestedActIn(const Act::Blackboard& blackboard, int32_t first, int32_t last)
-{
-    const int32_t act = blackboard.FindInt(Act::Keys::NextAct);
-    return first <= act && act <= last;
-}
 
 void UpdateGraspVoice(const Act::Blackboard& blackboard, int32_t act)
 {
@@ -40,19 +35,24 @@ void UpdateGraspVoice(const Act::Blackboard& blackboard, int32_t act)
 
 }  // namespace
 
+bool IsNextActIn(const Act::Blackboard& blackboard, int32_t first, int32_t last)
+{
+    return IsActIn(blackboard.FindInt(Act::Keys::NextAct), first, last);
+}
+
 bool PLAYER_MAIN_ActCheckEvent::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::EVENT_OPEN_DOOR_LOCKED, PlayerAct::EVENT_PROD_LOOP);
+    return IsNextActIn(blackboard, PlayerAct::EVENT_OPEN_DOOR_LOCKED, PlayerAct::EVENT_PROD_LOOP);
 }
 
 bool PLAYER_MAIN_ActCheckEventGrapple::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::EVENT_GRAPPLE_IN, PlayerAct::EVENT_GRAPPLE_OUT);
+    return IsNextActIn(blackboard, PlayerAct::EVENT_GRAPPLE_IN, PlayerAct::EVENT_GRAPPLE_OUT);
 }
 
 bool PLAYER_MAIN_ActCheckGrapple::Check(Act::Blackboard& blackboard)
 {
-    if (!RequestedActIn(blackboard, PlayerAct::GRAPPLE_ATTACK, PlayerAct::GRAPPLE_OUT))
+    if (!IsNextActIn(blackboard, PlayerAct::GRAPPLE_ATTACK, PlayerAct::GRAPPLE_OUT))
         return false;
     UpdateGraspVoice(blackboard, blackboard.FindInt(Act::Keys::NextAct));
     return true;
@@ -60,23 +60,23 @@ bool PLAYER_MAIN_ActCheckGrapple::Check(Act::Blackboard& blackboard)
 
 bool PLAYER_MAIN_ActCheckDown::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID, PlayerAct::FACE_UP_CAM_OUT);
+    return IsNextActIn(blackboard, PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID, PlayerAct::FACE_UP_CAM_OUT);
 }
 
 bool PLAYER_MAIN_ActCheckCrawl::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::CRAWL, PlayerAct::CRAWL_CAM_OUT);
+    return IsNextActIn(blackboard, PlayerAct::CRAWL, PlayerAct::CRAWL_CAM_OUT);
 }
 
 bool PLAYER_MAIN_ActCheckDamage::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::DMG_FRONT_S, PlayerAct::DMG_BACK_L) ||
+    return IsNextActIn(blackboard, PlayerAct::DMG_FRONT_S, PlayerAct::DMG_BACK_L) ||
            blackboard.FindInt(Act::Keys::NextAct) == PlayerAct::AVOID;
 }
 
 bool PLAYER_MAIN_ActCheckMoveFps::Check(Act::Blackboard& blackboard)
 {
-    return RequestedActIn(blackboard, PlayerAct::CAM_IN_INIT, PlayerAct::CAM_SHOT);
+    return IsNextActIn(blackboard, PlayerAct::CAM_IN_INIT, PlayerAct::CAM_SHOT);
 }
 
 }  // namespace CharacterAct::PLAYER_ComBehavior

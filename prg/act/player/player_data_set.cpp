@@ -26,8 +26,6 @@ constexpr float kRelatchCosine = 0.99939083f;
 // The direction the run latches its basis with.
 constexpr Math::Vector4 kRunLatchDirection{0.0f, 1.0f, 0.0f, 0.0f};
 
-bool In(int32_t act, int32_t first, int32_t last) { return first <= act && act <= last; }
-
 // The stick moved away from the latched direction by more than 2 degrees.
 bool StickTurned(const PlayerDecision& d)
 {
@@ -60,8 +58,8 @@ int32_t PLAYER_MAIN_ActCheckCommon::Run(Act::Blackboard& blackboard)
     if (!d.Valid() || d.Ended())
         return Act::kBehaviorSuccess;
     const int32_t act = d.RequestedAct();
-    if (In(act, PlayerAct::STAND_IN_DEFAULT, PlayerAct::STAND_ZAVURO_CONCENTRATION) ||
-        In(act, PlayerAct::PAD_WALK, PlayerAct::MANUAL_RUN_OUT) ||
+    if (IsActIn(act, PlayerAct::STAND_IN_DEFAULT, PlayerAct::STAND_ZAVURO_CONCENTRATION) ||
+        IsActIn(act, PlayerAct::PAD_WALK, PlayerAct::MANUAL_RUN_OUT) ||
         ((act == PlayerAct::PAD_TURN || act == PlayerAct::CAM_OUT) && d.Timer() < 1.0f) ||
         (act == PlayerAct::AVOID && d.work->avoidCancel != 0))
         d.FinderDecision(PlayerAct::CAM_IN_INIT);
@@ -76,7 +74,7 @@ int32_t PLAYER_MAIN_DataSet::Run(Act::Blackboard& blackboard)
     Game::Player::PlayerActWork& work = *d.work;
     blackboard.GetFloat(Act::Keys::TargetDistance) = std::sqrt(Math::Vector3Dot(work.moveStick, work.moveStick));
     const int32_t act = d.RequestedAct();
-    if (In(act, PlayerAct::STAND_MANUAL, PlayerAct::STAND_ZAVURO_CONCENTRATION_OUT)) {
+    if (IsActIn(act, PlayerAct::STAND_MANUAL, PlayerAct::STAND_ZAVURO_CONCENTRATION_OUT)) {
         work.turningFlag = 0;
         d.Latch();
         SetMoveKey(d, d.StickThroughBasis());
@@ -84,7 +82,7 @@ int32_t PLAYER_MAIN_DataSet::Run(Act::Blackboard& blackboard)
         work.turnOuterLimit = d.params.wideTurnLimit;
         work.turnInnerLimit = d.params.turnYawLimit;
         SetMoveKey(d, d.BasisDirection());
-    } else if (In(act, PlayerAct::MANUAL_TURN, PlayerAct::MANUAL_TURN_WITH_CAMRESET)) {
+    } else if (IsActIn(act, PlayerAct::MANUAL_TURN, PlayerAct::MANUAL_TURN_WITH_CAMRESET)) {
         const float inner[] = {d.params.turnYawLimit, d.params.turnInnerLimitTarget, d.params.turnInnerLimitCam};
         work.turnOuterLimit = d.params.wideTurnLimit;
         work.turnInnerLimit = inner[act - PlayerAct::MANUAL_TURN];
@@ -95,7 +93,7 @@ int32_t PLAYER_MAIN_DataSet::Run(Act::Blackboard& blackboard)
             d.Latch();
         SetMoveKey(d, d.BasisDirection());
         work.turningFlag = 0;
-    } else if (In(act, PlayerAct::PAD_RUN_IN, PlayerAct::PAD_RUN_OUT)) {
+    } else if (IsActIn(act, PlayerAct::PAD_RUN_IN, PlayerAct::PAD_RUN_OUT)) {
         if (StickTurned(d))
             d.player->LatchCameraBasis(kRunLatchDirection);
         work.turningFlag = 0;
@@ -105,12 +103,12 @@ int32_t PLAYER_MAIN_DataSet::Run(Act::Blackboard& blackboard)
     } else if (act == PlayerAct::CAM_WALK) {
         SetFinderWalkKeys(d);
         work.turningFlag = 0;
-    } else if (In(act, PlayerAct::MANUAL_WALK, PlayerAct::MANUAL_WALK_BACK_OUT) || act == PlayerAct::MANUAL_RUN ||
-               act == PlayerAct::MANUAL_RUN_OUT || In(act, PlayerAct::MANUAL_CRAWL_WALK, PlayerAct::MANUAL_CRAWL_BACK_OUT)) {
+    } else if (IsActIn(act, PlayerAct::MANUAL_WALK, PlayerAct::MANUAL_WALK_BACK_OUT) || act == PlayerAct::MANUAL_RUN ||
+               act == PlayerAct::MANUAL_RUN_OUT || IsActIn(act, PlayerAct::MANUAL_CRAWL_WALK, PlayerAct::MANUAL_CRAWL_BACK_OUT)) {
         work.turningFlag = 0;
-    } else if (In(act, PlayerAct::GRAPPLE_DEFENCE_TO_CAM, PlayerAct::GRAPPLE_DEFENCE_CAM)) {
+    } else if (IsActIn(act, PlayerAct::GRAPPLE_DEFENCE_TO_CAM, PlayerAct::GRAPPLE_DEFENCE_CAM)) {
         DrainGrappleLife(*d.character, ClockOf(d.character->animation), d.player->IsInvulnerable());
-    } else if (In(act, PlayerAct::PAD_CRAWL_WALK, PlayerAct::PAD_BACK_TO_CRAWL)) {
+    } else if (IsActIn(act, PlayerAct::PAD_CRAWL_WALK, PlayerAct::PAD_BACK_TO_CRAWL)) {
         d.Latch();
         SetMoveKey(d, d.BasisDirection());
         work.turningFlag = 0;

@@ -50,7 +50,7 @@ void PlayerDecision::Latch() { player->LatchCameraBasis(work->moveStick); }
 bool PlayerDecision::Pressed(int32_t action) { return IsPadActionPressed(action); }
 bool PlayerDecision::Held(int32_t action) { return IsPadActionHeld(action); }
 bool PlayerDecision::IsType(int32_t type) const { return character->GetType() == type; }
-bool PlayerDecision::IsCareful() const { return work->carefulFlag != 0; }
+bool PlayerDecision::IsCareful() const { return player->IsCareful(); }
 
 Math::Vector4 PlayerDecision::StickThroughBasis() const
 {

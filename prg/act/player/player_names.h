@@ -7,6 +7,9 @@
 #pragma once
 #include <cstdint>
 
+namespace Act {
+class Blackboard;
+}
 namespace Character {
 struct ActNameView;
 }
@@ -116,5 +119,10 @@ struct PlayerNameList {
 PlayerNameList PlayerActNames();
 PlayerNameList PlayerModeNames();
 PlayerNameList PlayerMacroNames();
+
+// Whether an act lies in first..last (inclusive), and whether the act the
+// blackboard's NextAct holds does (its default when the key is unset).
+constexpr bool IsActIn(int32_t act, int32_t first, int32_t last) { return first <= act && act <= last; }
+bool IsNextActIn(const Act::Blackboard& blackboard, int32_t first, int32_t last);
 
 }  // namespace CharacterAct::PLAYER_ComBehavior

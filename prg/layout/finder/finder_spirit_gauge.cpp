@@ -6,10 +6,7 @@
 namespace Layout {
 namespace {
 
-// The level animations of the psycho gauge and of the hide mode's spirit
-// gauge, by level index.
-constexpr const char* kPsychoLevels[kSpiritLevelCount] = {"psycho_ing_0",  "psycho_ing_20", "psycho_ing_40",
-                                                          "psycho_ing_60", "psycho_ing_80", "psycho_ing_100"};
+// The level animations of the hide mode's spirit gauge, by level index.
 constexpr const char* kHideSpiritLevels[kSpiritLevelCount] = {"spirit_ing_0",  "spirit_ing_20", "spirit_ing_40",
                                                               "spirit_ing_60", "spirit_ing_80", "spirit_ing_100"};
 // Cost units per frame of "cost_sign_base" (10000 fills the gauge).
@@ -113,7 +110,7 @@ void FinderSpiritGauge::UpdateSpirit(const FinderHudState& state)
 void FinderSpiritGauge::UpdateLevel()
 {
     const bool hideMode = GetFinderMissionKind() == kFinderHideMissionKind;
-    StepSpiritLevel(&m_level, hideMode ? kHideSpiritLevels : kPsychoLevels, m_shown, &m_levelState, &m_levelIndex);
+    StepSpiritLevel(&m_level, hideMode ? kHideSpiritLevels : kPsychoLevelAnimations, m_shown, &m_levelState, &m_levelIndex);
 }
 
 void FinderSpiritGauge::UpdateCost()

@@ -25,8 +25,6 @@ constexpr int32_t kGaugeMissionKind3 = 3;
 constexpr int32_t kSecondFrameMission = 1;
 // One spirit level per fifth of the gauge.
 constexpr double kSpiritLevelWidth = 0.2;
-constexpr const char* kSpiritLevels[kSpiritLevelCount] = {"psycho_ing_0",  "psycho_ing_20", "psycho_ing_40",
-                                                          "psycho_ing_60", "psycho_ing_80", "psycho_ing_100"};
 constexpr const char* kSpiritBodies[SpiritGaugeParts::kBodyHandles] = {"spirit_gauge_boddy0", "spirit_gauge_boddy1",
                                                                        "spirit_gauge_boddy2"};
 
@@ -234,7 +232,7 @@ void SpiritGaugeParts::Update(bool visible, float ratio, bool charging)
         for (int32_t i = 0; i < kBodyHandles; ++i)
             m_bodies[i].SeekAnimation(kSpiritBodies[i], m_shown);
     }
-    StepSpiritLevel(&m_level, kSpiritLevels, m_shown, &m_levelState, &m_levelIndex);
+    StepSpiritLevel(&m_level, kPsychoLevelAnimations, m_shown, &m_levelState, &m_levelIndex);
     SetVisible(visible);
 }
 

@@ -113,6 +113,9 @@ bool IsPlayerDying();
 // The spirit level index of a ratio: its fifths, 0 to 5.
 int32_t SpiritLevelIndex(float ratio);
 constexpr int32_t kSpiritLevelCount = 6;
+// The level animations of the psycho gauges, by level index.
+inline constexpr const char* kPsychoLevelAnimations[kSpiritLevelCount] = {
+    "psycho_ing_0", "psycho_ing_20", "psycho_ing_40", "psycho_ing_60", "psycho_ing_80", "psycho_ing_100"};
 
 // The level step of a spirit gauge: a change of level shows the old level's
 // first frame for one update, then plays the new level's animation.
