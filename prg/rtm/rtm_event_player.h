@@ -171,6 +171,10 @@ public:
     float GetCutFrame() const;
     // The object timelines by object key.
     const std::map<uint64_t, RtmObjectTimeline*>& GetObjectTimelines() const { return m_idMap; }
+    // The object timelines by object name (byte-wise order).
+    const std::map<std::string, RtmObjectTimeline*>& GetObjectNames() const { return m_nameMap; }
+    // The event's collision script; null when it has none.
+    RtmAppScriptResource* GetCollisionScript() const { return m_collisionScript; }
 
     // The event's music id (-1: none).
     int32_t GetBgmId() const { return m_bgmId; }

@@ -64,34 +64,44 @@ public:
         const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
     };
 
+    // The kinds by group; a group's file defines its classes.
+    // Cloth (rtm_script_cloth_operations.h).
+    class RtmScriptClothControlParamOperate;
+    class RtmScriptClothHoldOperate;
+    class RtmScriptClothIdleOperate;
+    class RtmScriptAddClothCollisionOperate;
+    class RtmScriptCopyClothCollisionOperate;
+    // Lights.
     using RtmScriptLocalLightOperate = RtmScriptKindOperate<0>;
     using RtmScriptFlashLightOperate = RtmScriptKindOperate<1>;
     using RtmScriptTransLightAreaOperate = RtmScriptKindOperate<2>;
+    using RtmScriptDarknessOperate = RtmScriptKindOperate<27>;
+    // Weather, water and stage.
+    using RtmScriptWetRateOperate = RtmScriptKindOperate<5>;
+    using RtmScriptParticleRainOperate = RtmScriptKindOperate<14>;
+    using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
+    using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
+
+    // Screen filters and fades.
     using RtmScriptNoiseFilterOperate = RtmScriptKindOperate<3>;
     using RtmScriptVignettingFilterOperate = RtmScriptKindOperate<4>;
-    using RtmScriptWetRateOperate = RtmScriptKindOperate<5>;
     using RtmScriptGhostFilterOperate = RtmScriptKindOperate<6>;
-    using RtmScriptClothControlParamOperate = RtmScriptKindOperate<7>;
-    using RtmScriptClothHoldOperate = RtmScriptKindOperate<8>;
-    using RtmScriptClothIdleOperate = RtmScriptKindOperate<9>;
-    using RtmScriptAddClothCollisionOperate = RtmScriptKindOperate<10>;
-    using RtmScriptCopyClothCollisionOperate = RtmScriptKindOperate<11>;
     using RtmScriptDepthMapRangeOperate = RtmScriptKindOperate<12>;
     using RtmScriptTransparencyOperate = RtmScriptKindOperate<13>;
-    using RtmScriptParticleRainOperate = RtmScriptKindOperate<14>;
-    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
-    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
-    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
     using RtmScriptConstantFadeOperate = RtmScriptKindOperate<18>;
+    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
+
+    // Movies.
     using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;
     using RtmScriptPlayMovieOperate = RtmScriptKindOperate<20>;
     using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
     using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
-    using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
+
+    // Timing, objects and presentation.
+    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
+    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
+    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
     using RtmScriptSubTitleOperate = RtmScriptKindOperate<24>;
-    using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
-    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
-    using RtmScriptDarknessOperate = RtmScriptKindOperate<27>;
     using RtmScriptTitleLogoOperate = RtmScriptKindOperate<28>;
     using RtmScriptVibrateOperate = RtmScriptKindOperate<29>;
     using RtmScriptStaffRollOperate = RtmScriptKindOperate<30>;

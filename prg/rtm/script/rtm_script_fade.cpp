@@ -1,7 +1,10 @@
 #include "rtm/script/rtm_script_fade.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
+
+#include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
 
@@ -9,6 +12,16 @@ namespace {
 
 // Past this fraction the fade has arrived.
 constexpr float kFadeDone = 0.9999f;
+// A fade of no more frames than this has none.
+constexpr float kFadeNoFrames = 1.1920929e-05f;
+// How far the fade window reaches past its ends, as the firing window does.
+constexpr float kFadeWindowSlack = 0.1f;
+constexpr float kFadePi = 3.1415927f;
+
+float EaseCosine(float p)
+{
+    return 0.5f - 0.5f * std::cos(p * kFadePi);
+}
 
 float TurnToward(float current, float target)
 {
@@ -20,6 +33,30 @@ float TurnToward(float current, float target)
 }
 
 }  // namespace
+
+RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step, bool exactZero)
+{
+    RtmCosineFade fade;
+    if (IsInRtmWindow(target, time, step)) {
+        fade.fires = true;
+        return fade;
+    }
+    const float end = time + step;
+    const float start = target - fadeFrames;
+    if (!(end <= target + kFadeWindowSlack && end >= start - kFadeWindowSlack))
+        return fade;
+    fade.fading = true;
+    const bool noFrames = exactZero ? fadeFrames == 0.0f : std::fabs(fadeFrames) <= kFadeNoFrames;
+    if (noFrames)
+        return fade;
+    float p0 = (time - start) / fadeFrames;
+    if (p0 < 0.0f)
+        p0 = 0.0f;
+    const float p1 = (end - start) / fadeFrames;
+    fade.w0 = EaseCosine(p0);
+    fade.w1 = EaseCosine(p1);
+    return fade;
+}
 
 float StepFade(float current, float target, float x, float a)
 {

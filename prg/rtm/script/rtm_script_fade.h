@@ -12,6 +12,22 @@
 
 namespace Rtm {
 
+// One update (time, step) of an operation at frame `target` whose fade
+// takes the `fadeFrames` frames ending there. `fires`: the target lies in
+// the update's window. `fading`: it does not, and the update ends inside
+// the fade window [target - fadeFrames - 0.1, target + 0.1]; w0 and w1 are
+// then the eased progress at the update's start and end (0.5 - 0.5 cos(p
+// pi), p0 clamped at 0, p1 not), both 0 when the fade counts as having no
+// frames: |fadeFrames| <= 1.1920929e-05, or with `exactZero` only
+// fadeFrames == 0. Single precision throughout.
+struct RtmCosineFade {
+    bool fires = false;
+    bool fading = false;
+    float w0 = 0.0f;
+    float w1 = 0.0f;
+};
+RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step, bool exactZero = false);
+
 float StepFade(float current, float target, float x, float a);
 Math::Vector4 StepFade4(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
 Math::Vector4 StepFadeAngles(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
