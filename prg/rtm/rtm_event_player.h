@@ -181,7 +181,6 @@ public:
     RtmEventBodyResource* GetBody() const { return m_body; }
     RtmAppScriptResource* GetMainScript() const { return m_mainScript; }
     RtmAppScriptResource* GetProgramScript() const { return m_programScript; }
-    RtmAppScriptResource* GetCollisionScript() const { return m_collisionScript; }
     RtmLoadListResource* GetLoadList() const { return m_loadList; }
     Game::LightArea::LightAreaDataResource* GetLightAreaData() const { return m_lightAreaData; }
     Effect::EffectDataResource* GetEffectData() const { return m_effectData; }

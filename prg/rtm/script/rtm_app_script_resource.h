@@ -82,14 +82,14 @@ public:
     using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
     using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
 
-    // Screen filters and fades.
-    using RtmScriptNoiseFilterOperate = RtmScriptKindOperate<3>;
-    using RtmScriptVignettingFilterOperate = RtmScriptKindOperate<4>;
-    using RtmScriptGhostFilterOperate = RtmScriptKindOperate<6>;
-    using RtmScriptDepthMapRangeOperate = RtmScriptKindOperate<12>;
-    using RtmScriptTransparencyOperate = RtmScriptKindOperate<13>;
-    using RtmScriptConstantFadeOperate = RtmScriptKindOperate<18>;
-    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
+    // Screen filters and fades (rtm_script_filter_operations.h).
+    class RtmScriptNoiseFilterOperate;
+    class RtmScriptVignettingFilterOperate;
+    class RtmScriptGhostFilterOperate;
+    class RtmScriptDepthMapRangeOperate;
+    class RtmScriptTransparencyOperate;
+    class RtmScriptConstantFadeOperate;
+    class RtmScriptFeedbackBlurOperate;
 
     // Movies.
     using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;

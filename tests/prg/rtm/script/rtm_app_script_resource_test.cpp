@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rtm/script/rtm_script_cut_info.h"
+#include "rtm/script/rtm_script_filter_operations.h"
 #include "support/arena_scope.h"
 #include "support/mounted_context_scope.h"
 #include "system/memory/arenas.h"
@@ -121,11 +122,11 @@ TEST_F(RtmAppScriptCompiled, RecordsAndStringsAreReadInStep)
     const auto* ops = script.FindCut("abcdefghijklmno");  // 15 characters
     ASSERT_NE(ops, nullptr);
     ASSERT_EQ(ops->size(), 5u);
-    const Rtm::RtmScriptExtraFields* b = Rtm::GetRtmScriptExtra((*ops)[0]);
+    const auto* b = dynamic_cast<const RtmAppScriptResource::RtmScriptFeedbackBlurOperate*>((*ops)[0]);
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ((*ops)[0]->GetName(), "FeedbackBlur");
-    EXPECT_EQ(b->values[0], 7);
-    EXPECT_EQ(b->values[1], 1);  // enable
+    EXPECT_EQ(b->GetPresetId(), 7);
+    EXPECT_EQ(b->GetEnable(), 1);
     const Rtm::RtmScriptExtraFields* s = Rtm::GetRtmScriptExtra((*ops)[1]);
     EXPECT_EQ(s->values[1], 12);
     EXPECT_EQ(s->byteFlag, 0);
