@@ -97,14 +97,14 @@ public:
     using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
     using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
 
-    // Timing, objects and presentation.
-    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
-    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
-    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
-    using RtmScriptSubTitleOperate = RtmScriptKindOperate<24>;
-    using RtmScriptTitleLogoOperate = RtmScriptKindOperate<28>;
-    using RtmScriptVibrateOperate = RtmScriptKindOperate<29>;
-    using RtmScriptStaffRollOperate = RtmScriptKindOperate<30>;
+    // Timing, objects and presentation (rtm_script_presentation_operations.h).
+    class RtmScriptLocalTimerOperate;
+    class RtmScriptTimeScaleOperate;
+    class RtmScriptPartsVisibleOperate;
+    class RtmScriptSubTitleOperate;
+    class RtmScriptTitleLogoOperate;
+    class RtmScriptVibrateOperate;
+    class RtmScriptStaffRollOperate;
 
     // `form`: kRtmScriptText reads the image as zero-terminated XML text.
     RtmAppScriptResource(const char* path, qmgl::IMemoryAllocator* allocator, int32_t form);

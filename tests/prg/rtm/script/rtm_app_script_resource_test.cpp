@@ -7,6 +7,7 @@
 
 #include "rtm/script/rtm_script_cut_info.h"
 #include "rtm/script/rtm_script_filter_operations.h"
+#include "rtm/script/rtm_script_presentation_operations.h"
 #include "support/arena_scope.h"
 #include "support/mounted_context_scope.h"
 #include "system/memory/arenas.h"
@@ -130,10 +131,11 @@ TEST_F(RtmAppScriptCompiled, RecordsAndStringsAreReadInStep)
     const Rtm::RtmScriptExtraFields* s = Rtm::GetRtmScriptExtra((*ops)[1]);
     EXPECT_EQ(s->values[1], 12);
     EXPECT_EQ(s->byteFlag, 0);
-    const Rtm::RtmScriptExtraFields* t = Rtm::GetRtmScriptExtra((*ops)[2]);
-    EXPECT_EQ(t->parts, "P_a");
-    EXPECT_EQ(t->values[2], 1);
-    EXPECT_FLOAT_EQ(t->reals[0], 2.5f);
+    const auto* t = dynamic_cast<const RtmAppScriptResource::RtmScriptLocalTimerOperate*>((*ops)[2]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetParts(), "P_a");
+    EXPECT_EQ(t->GetReset(), 1);
+    EXPECT_FLOAT_EQ(t->GetSpeed(), 2.5f);
     EXPECT_EQ(std::string((*ops)[3]->GetTarget()), std::string(126, 'L'));
     EXPECT_STREQ((*ops)[4]->GetTarget(), "vib");
     EXPECT_FLOAT_EQ((*ops)[4]->GetTargetFrame(), 7.0f);
@@ -215,7 +217,7 @@ TEST_F(RtmAppScriptWriter, XmlIsWrittenBackAsExactText)
               "        <Darkness TargetFrame=\"0.000000\" Target=\"\" />\n"
               "    </Cut>\n"
               "    <Cut Name=\"b\">\n"
-              "        <Vibrate TargetFrame=\"2.500000\" Target=\"v\" />\n"
+              "        <Vibrate TargetFrame=\"2.500000\" Target=\"v\" type=\"0\" />\n"
               "    </Cut>\n"
               "</RtmAppScript>\n");
 
