@@ -155,28 +155,42 @@ class MovieManagerRig {
 public:
     void SetUpMovies()
     {
+        m_context = std::make_unique<EngineContextScope>();
+        ASSERT_TRUE(System::InitializeArenas(m_context->Get()));
+        System::ResourceSetupQueue* queue = System::ResourceSetupQueue::Create(m_context->Get());
+        ASSERT_NE(queue, nullptr);
+        AttachMovies(m_context->Get(), queue);
+    }
+    void TearDownMovies()
+    {
+        System::ResourceSetupQueue* queue = m_movieQueue;
+        DetachMovies();
+        System::ResourceLoader::DestroyLoaders();
+        if (queue != nullptr)
+            queue->Flush();
+        System::DestroyArenas();
+        m_context.reset();
+    }
+    // The manager and the records alone, for a fixture that has its own
+    // arenas and setup queue.
+    void AttachMovies(qmgl::CEngineContext* context, System::ResourceSetupQueue* queue)
+    {
         g_movieManagerScript = &m_script;
-        ASSERT_TRUE(System::InitializeArenas(m_context.Get()));
-        m_queue = System::ResourceSetupQueue::Create(m_context.Get());
-        ASSERT_NE(m_queue, nullptr);
+        m_movieQueue = queue;
         MovieManager::SetPlayerFactory(&MakeScriptedMoviePlayer);
         m_frames[0] = std::make_unique<Graphics::RenderFrame>();
         m_frames[1] = std::make_unique<Graphics::RenderFrame>();
-        m_manager = MovieManager::Create(m_context.Get(), nullptr, nullptr);
+        m_manager = MovieManager::Create(context, nullptr, nullptr);
         ASSERT_NE(m_manager, nullptr);
     }
-    void TearDownMovies()
+    void DetachMovies()
     {
         MovieManager::Destroy();
         m_manager = nullptr;
         m_frames[0].reset();
         m_frames[1].reset();
         MovieManager::SetPlayerFactory(nullptr);
-        System::ResourceLoader::DestroyLoaders();
-        if (m_queue != nullptr)
-            m_queue->Flush();
-        m_queue = nullptr;
-        System::DestroyArenas();
+        m_movieQueue = nullptr;
         g_movieManagerScript = nullptr;
     }
 
@@ -194,7 +208,7 @@ public:
     void RenderHalf(Graphics::RenderFrame* frame)
     {
         frame->BeginFrame(nullptr);
-        m_queue->ProcessGraphics(nullptr);
+        m_movieQueue->ProcessGraphics(nullptr);
         m_manager->RenderUpdate(m_renderer);
         m_manager->DrawMovie3D(m_renderer, frame);
         m_manager->DrawMovie2D(m_renderer, frame);
@@ -246,8 +260,9 @@ public:
     }
 
     MovieManagerScript m_script;
-    EngineContextScope m_context;
-    System::ResourceSetupQueue* m_queue = nullptr;
+    // Made by SetUpMovies only.
+    std::unique_ptr<EngineContextScope> m_context;
+    System::ResourceSetupQueue* m_movieQueue = nullptr;
     std::unique_ptr<Graphics::RenderFrame> m_frames[2];
     int32_t m_next = 0;
     MovieManager* m_manager = nullptr;

@@ -91,11 +91,11 @@ public:
     class RtmScriptConstantFadeOperate;
     class RtmScriptFeedbackBlurOperate;
 
-    // Movies.
-    using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;
-    using RtmScriptPlayMovieOperate = RtmScriptKindOperate<20>;
-    using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
-    using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
+    // Movies (rtm_script_movie_operations.h).
+    class RtmScriptPasteMovieOperate;
+    class RtmScriptPlayMovieOperate;
+    class RtmScriptPreloadMovieOperate;
+    class RtmScriptStopMovieOperate;
 
     // Timing, objects and presentation (rtm_script_presentation_operations.h).
     class RtmScriptLocalTimerOperate;

@@ -277,7 +277,7 @@ TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThe
         Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
         ASSERT_TRUE(renderer.CanDraw());
         m_renderer = &renderer;
-        m_manager = MovieManager::Create(m_context.Get(), &renderer, nullptr);
+        m_manager = MovieManager::Create(m_context->Get(), &renderer, nullptr);
         qmgl::CTexture* texture = m_manager->GetMovieTexture();
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Record().width, renderer.GetScreenTarget()->Record().width);
@@ -309,7 +309,7 @@ protected:
     void SetUp() override
     {
         MovieManagerTest::SetUp();
-        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_context.Get()));
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_context->Get()));
         m_scheduler = System::ResourceLoader::Get(0)->GetScheduler();
         ASSERT_NE(m_scheduler, nullptr);
     }
