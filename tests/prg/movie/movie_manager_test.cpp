@@ -2,16 +2,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/movie_manager.h"
+#include "qmgl/core/resource.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmx/file/file_scheduler.h"
 #include "support/device_creation_rig.h"
@@ -300,6 +304,112 @@ TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThe
         m_manager = nullptr;
         m_renderer = nullptr;
     }
+}
+
+// A heap owner of a paste slot: it is gone (its memory freed) the moment
+// its last reference goes.
+class PasteSlotOwner final : public qmgl::CSafeResource {
+public:
+    void Destroy() override
+    {
+        this->~PasteSlotOwner();
+        ::operator delete(static_cast<void*>(this));
+    }
+    MoviePasteTarget slot;
+};
+
+// The update and render halves on two threads, as the application runs
+// them: a record is handed to the render thread, and a record is reused
+// only after the render thread has finished drawing it.
+class MovieRenderThread {
+public:
+    explicit MovieRenderThread(MovieManagerRig* rig) : m_rig(rig), m_thread([this] { Run(); }) {}
+    ~MovieRenderThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    // Update thread: waits until the record about to be reused is drawn,
+    // fills it and hands it over.
+    void Frame()
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_drawn + 1 >= m_handed; });
+        }
+        Graphics::RenderFrame* frame = m_rig->UpdateHalf();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(frame);
+            ++m_handed;
+        }
+        m_wake.notify_all();
+    }
+    void WaitAllDrawn()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_drawn == m_handed; });
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            Graphics::RenderFrame* frame = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                frame = m_queue.front();
+                m_queue.erase(m_queue.begin());
+            }
+            m_rig->RenderHalf(frame);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_drawn;
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    MovieManagerRig* m_rig;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Graphics::RenderFrame*> m_queue;
+    int64_t m_handed = 0;
+    int64_t m_drawn = 0;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// The render thread writes the movie texture into the pasted slot while
+// the update thread lets the slot's owner go: the manager's reference
+// keeps it alive until a later record has been drawn (AddressSanitizer
+// and ThreadSanitizer builds catch a slot freed or written too early).
+TEST_F(MovieManagerTest, APasteSlotReleasedMidMovieOutlivesTheRenderThreadsWrites)
+{
+    PlayToRunning();
+    for (int32_t round = 0; round < 20; ++round) {
+        auto* owner = ::new (::operator new(sizeof(PasteSlotOwner))) PasteSlotOwner();
+        owner->SetReferenceCount(1);
+        MovieRenderThread render(this);
+        m_manager->SetPasteTarget(&owner->slot, owner);
+        render.Frame();
+        render.Frame();
+        // The event lets its object go while the record naming the slot may
+        // be drawing.
+        qmgl::CSafeResource::Release(owner);
+        m_manager->SetPasteTarget(nullptr);
+        for (int32_t i = 0; i < 4; ++i)
+            render.Frame();
+        render.WaitAllDrawn();
+    }
+    EXPECT_EQ(m_manager->GetRenderState(), movie_state::kPlaying);
 }
 
 // --- loader parking ---
