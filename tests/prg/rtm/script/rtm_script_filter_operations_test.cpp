@@ -10,6 +10,8 @@
 
 #include "support/common_fade_scope.h"
 #include "support/rtm_operation_rig.h"
+#include "support/rtm_script_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -255,6 +257,66 @@ TEST_F(RtmFilterOperations, WritingFollowsTheTabledOrders)
         ASSERT_NE(operation, nullptr) << c.xml;
         EXPECT_EQ(Line(*operation), c.line);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every element and attribute of the filter, movie and presentation
+// operations, in both script forms.
+TEST(RtmScriptFilterMoviePresentationSeeds, SeedsAreWhatTheWritersMake)
+{
+    using testsupport::AppendRtmScriptFloat;
+    using testsupport::AppendRtmScriptString;
+    using testsupport::AppendRtmScriptWord;
+    using testsupport::RtmScriptRecord;
+    std::vector<testsupport::RtmScriptRecordSpec> records;
+    for (int32_t type : {3, 4, 6, 12, 13, 19, 20, 21, 22, 28})
+        records.push_back(RtmScriptRecord(type, static_cast<float>(type), "o"));
+    testsupport::RtmScriptRecordSpec blur = RtmScriptRecord(26, 1.0f, "");
+    AppendRtmScriptWord(&blur.extra, 2);
+    testsupport::RtmScriptRecordSpec fade = RtmScriptRecord(18, 2.0f, "");
+    AppendRtmScriptWord(&fade.extra, 1);
+    AppendRtmScriptWord(&fade.extra, 1);
+    AppendRtmScriptFloat(&fade.extra, 2.5f);
+    testsupport::RtmScriptRecordSpec scale = RtmScriptRecord(16, 3.0f, "");
+    AppendRtmScriptFloat(&scale.extra, 4.0f);
+    AppendRtmScriptFloat(&scale.extra, 2.0f);
+    testsupport::RtmScriptRecordSpec visible = RtmScriptRecord(17, 4.0f, "wearer");
+    AppendRtmScriptString(&visible.extra, "P_a");
+    AppendRtmScriptWord(&visible.extra, 1);
+    testsupport::RtmScriptRecordSpec subtitle = RtmScriptRecord(24, 5.0f, "");
+    AppendRtmScriptWord(&subtitle.extra, 1200);
+    AppendRtmScriptWord(&subtitle.extra, 0);
+    testsupport::RtmScriptRecordSpec vibrate = RtmScriptRecord(29, 6.0f, "");
+    AppendRtmScriptWord(&vibrate.extra, 25);
+    testsupport::RtmScriptRecordSpec roll = RtmScriptRecord(30, 7.0f, "");
+    AppendRtmScriptWord(&roll.extra, 900);
+    for (const auto& record : {blur, fade, scale, visible, subtitle, vibrate, roll})
+        records.push_back(record);
+    const testsupport::RtmScriptFile compiled = testsupport::BuildRtmScript({{testsupport::RtmScriptName("c"), records}});
+    testsupport::CheckOrWriteSeedCorpus("rtm_script_compiled", {{"filters_movies_presentation", compiled.bytes}});
+
+    const std::string xml =
+        "<RtmAppScript><GrobalOperate><CutInfo TargetFrame=\"0\" Target=\"c\"/></GrobalOperate><Cut Name=\"c\">"
+        "<NoiseFilter TargetFrame=\"1\" FadeinFrame=\"2\" noize_scale=\"0.5\" snow_noise_scale=\"0.1\" "
+        "noise_detail_value=\"2\" noise_update_interval=\"3\" noise_random_range_min=\"0.2\" noise_random_range_max=\"0.8\"/>"
+        "<VignettingFilter TargetFrame=\"2\" FadeinFrame=\"1\" vignetting_value=\"0.9\"/>"
+        "<GhostFilter TargetFrame=\"3\" Target=\"ghost\" FadeinFrame=\"1\" DistortScale=\"0.5\" Enable=\"0\"/>"
+        "<FeedbackBlur TargetFrame=\"4\" preset_id=\"3\" enable=\"0\"/>"
+        "<DepthMapRange TargetFrame=\"5\" Min=\"10\" Max=\"500\"/>"
+        "<ConstantFade TargetFrame=\"6\" enable=\"1\" isWhite=\"1\" FadeinFrame=\"2.9\"/>"
+        "<Transparency TargetFrame=\"7\" Target=\"item\" Transparency=\"0.5\" FadeinFrame=\"3\"/>"
+        "<PreloadMovie TargetFrame=\"8\" Target=\"EV0101\"/><PlayMovie TargetFrame=\"9\" Target=\"EV0101\"/>"
+        "<StopMovie TargetFrame=\"10\"/><PasteMovie TargetFrame=\"11\" Target=\"wearer\"/>"
+        "<TimeScale TargetFrame=\"12\" FadeinFrame=\"2\" timescale=\"0.5\"/>"
+        "<LocalTimer TargetFrame=\"13\" Target=\"wearer\" Parts=\"P_a\" Enable=\"1\" Play=\"1\" Reset=\"1\" Speed=\"2\"/>"
+        "<PartsVisible TargetFrame=\"14\" Target=\"wearer\" Parts=\"P_a\" Visible=\"1\"/>"
+        "<SubTitle TargetFrame=\"15\"/><TitleLogo TargetFrame=\"16\"/><StaffRoll TargetFrame=\"17\" framelength=\"900\"/>"
+        "<Vibrate TargetFrame=\"18\" type=\"25\"/></Cut></RtmAppScript>";
+    testsupport::CheckOrWriteSeedCorpus("rtm_script_xml",
+                                        {{"filters_movies_presentation", std::vector<uint8_t>(xml.begin(), xml.end())}});
 }
 
 }  // namespace
