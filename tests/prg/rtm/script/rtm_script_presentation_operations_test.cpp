@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "graphics/model/game_model_object.h"
+#include "layout/layout_ingame_window.h"
+#include "layout/layout_manager.h"
+#include "menu/option_manager.h"
 #include "support/rtm_operation_rig.h"
 #include "system/input/vibrate_manager.h"
 
@@ -139,6 +142,57 @@ TEST_F(RtmPresentationOperations, VibrateStartsBuiltInPatternsOnlyAtTopPriorityO
         }
     }
     vibrate->Reset();
+}
+
+// A subtitle shows in the update whose window holds its frame unless that
+// update ends 3 frames or more past it, and only under its voice language.
+TEST_F(RtmPresentationOperations, SubtitlesShowInTheirWindowUnderTheirVoiceLanguage)
+{
+    constexpr int32_t kMessage = 100;  // not a voiced line: its id stays
+    Layout::LayoutInstance instance;
+    Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    struct Case {
+        const char* name;
+        int32_t voiceLanguage;
+        uint16_t voices;
+        RtmRigStep step;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"9 to 10", 2, 0, {9.0f, 1.0f}, true},
+        {"9 to 12", 2, 0, {9.0f, 3.0f}, true},
+        {"9 to 14", 2, 0, {9.0f, 5.0f}, false},
+        {"10 to 11", 2, 0, {10.0f, 1.0f}, false},
+        {"Japanese only, English voices", 0, 1, {9.0f, 1.0f}, false},
+        {"Japanese only, Japanese voices", 0, 0, {9.0f, 1.0f}, true},
+        {"English only, English voices", 1, 1, {9.0f, 1.0f}, true},
+        {"always, English voices", 2, 1, {9.0f, 1.0f}, true},
+    };
+    for (const Case& c : cases) {
+        options->SetVoiceLanguage(c.voices);
+        testsupport::RtmScriptRecordSpec record = testsupport::RtmScriptRecord(24, 10.0f, "");
+        testsupport::AppendRtmScriptWord(&record.extra, kMessage);
+        testsupport::AppendRtmScriptWord(&record.extra, static_cast<uint32_t>(c.voiceLanguage));
+        Rtm::RtmScriptOperateBase* subtitle = FromRecord(record);
+        ASSERT_NE(subtitle, nullptr);
+        Layout::LayoutIngameWindow fresh(&instance);
+        Layout::SetIngameTextWindow(&fresh);
+        Run(subtitle, {c.step}, false);
+        EXPECT_EQ(fresh.IsShowingMessage(kMessage), c.shown) << c.name;
+        Layout::SetIngameTextWindow(nullptr);
+    }
+    // Out-game screens take the out-game window, which is not loaded here.
+    Layout::LayoutManager* layouts = Layout::LayoutManager::Create();
+    ASSERT_NE(layouts, nullptr);
+    layouts->SetDrawContextKind(Rtm::kRtmOutgameDrawContext);
+    options->SetVoiceLanguage(0);
+    Layout::LayoutIngameWindow ingame(&instance);
+    Layout::SetIngameTextWindow(&ingame);
+    Run(FromXml("<SubTitle TargetFrame=\"10\"/>"), {{9.0f, 1.0f}}, false);
+    EXPECT_FALSE(ingame.IsShowingMessage(0)) << "not the in-game window";
+    Layout::SetIngameTextWindow(nullptr);
+    Layout::LayoutManager::Destroy();
+    options->SetDefaults();
 }
 
 TEST_F(RtmPresentationOperations, SubtitlesAndRollsKeepTheirCompiledFields)
