@@ -82,14 +82,14 @@ public:
     class RtmScriptWaterShaderOperate;
     class RtmScriptStageEffectOperate;
 
-    // Screen filters and fades.
-    using RtmScriptNoiseFilterOperate = RtmScriptKindOperate<3>;
-    using RtmScriptVignettingFilterOperate = RtmScriptKindOperate<4>;
-    using RtmScriptGhostFilterOperate = RtmScriptKindOperate<6>;
-    using RtmScriptDepthMapRangeOperate = RtmScriptKindOperate<12>;
-    using RtmScriptTransparencyOperate = RtmScriptKindOperate<13>;
-    using RtmScriptConstantFadeOperate = RtmScriptKindOperate<18>;
-    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
+    // Screen filters and fades (rtm_script_filter_operations.h).
+    class RtmScriptNoiseFilterOperate;
+    class RtmScriptVignettingFilterOperate;
+    class RtmScriptGhostFilterOperate;
+    class RtmScriptDepthMapRangeOperate;
+    class RtmScriptTransparencyOperate;
+    class RtmScriptConstantFadeOperate;
+    class RtmScriptFeedbackBlurOperate;
 
     // Movies.
     using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;
@@ -97,14 +97,14 @@ public:
     using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
     using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
 
-    // Timing, objects and presentation.
-    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
-    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
-    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
-    using RtmScriptSubTitleOperate = RtmScriptKindOperate<24>;
-    using RtmScriptTitleLogoOperate = RtmScriptKindOperate<28>;
-    using RtmScriptVibrateOperate = RtmScriptKindOperate<29>;
-    using RtmScriptStaffRollOperate = RtmScriptKindOperate<30>;
+    // Timing, objects and presentation (rtm_script_presentation_operations.h).
+    class RtmScriptLocalTimerOperate;
+    class RtmScriptTimeScaleOperate;
+    class RtmScriptPartsVisibleOperate;
+    class RtmScriptSubTitleOperate;
+    class RtmScriptTitleLogoOperate;
+    class RtmScriptVibrateOperate;
+    class RtmScriptStaffRollOperate;
 
     // `form`: kRtmScriptText reads the image as zero-terminated XML text.
     RtmAppScriptResource(const char* path, qmgl::IMemoryAllocator* allocator, int32_t form);

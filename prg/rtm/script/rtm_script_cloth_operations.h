@@ -24,6 +24,8 @@
 
 namespace Rtm {
 
+class RtmObject;
+
 // The shape kind "AddClothCollision" never adds.
 constexpr int32_t kRtmClothShapeKindNeverAdded = 2;
 // The lower bound of the four gust times ("GustPowerToMaxTime", ...).

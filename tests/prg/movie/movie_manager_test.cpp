@@ -12,235 +12,29 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/movie_manager.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/memory_allocator.h"
-#include "qmgl/movie/movie_player.h"
-#include "qmgl/movie/movie_stream.h"
-#include "qmx/file/file_scheduler.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmx/file/file_scheduler.h"
 #include "support/device_creation_rig.h"
-#include "support/engine_context_scope.h"
+#include "support/scripted_movie_player.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_loader.h"
-#include "system/resource/resource_setup_queue.h"
 
 namespace {
 
-// What the scripted players saw; one per test.
-struct MovieManagerScript {
-    bool openSucceeds = true;
-    int32_t opens = 0;
-    int32_t plays = 0;
-    int32_t pauses = 0;
-    int32_t resumes = 0;
-    int32_t stops = 0;
-    int32_t closes = 0;
-    int32_t created = 0;
-    int32_t destroyed = 0;
-    std::vector<std::u16string> paths;
-    qmgl::IMemoryAllocator* allocator = nullptr;
-    // The used size of the player's allocator when the player was destroyed.
-    int64_t usedAtDestroy = -1;
-};
-MovieManagerScript* g_movieManagerScript = nullptr;
-
-// A player whose status follows its calls at once; the test ends a movie
-// with Finish and forces the closed status with Drop.
-class ScriptedPlayer final : public qmgl::CMoviePlayer {
-public:
-    explicit ScriptedPlayer(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
-
-    void Destroy() override
-    {
-        if (g_movieManagerScript != nullptr) {
-            ++g_movieManagerScript->destroyed;
-            g_movieManagerScript->usedAtDestroy = m_allocator != nullptr ? m_allocator->GetUsedSize() : -1;
-        }
-        qmgl::IMemoryAllocator* allocator = m_allocator;
-        this->~ScriptedPlayer();
-        allocator->Free(this);
-    }
-    bool GetStatus(qmgl::MovieStatus& status) override
-    {
-        status.status = m_status;
-        status.position = m_position;
-        return true;
-    }
-    void WaitWhileBusy() override {}
-    bool Open(qmgl::CMovieStream* stream, int32_t, int32_t) override
-    {
-        ++g_movieManagerScript->opens;
-        if (stream != nullptr && stream->GetPath() != nullptr)
-            g_movieManagerScript->paths.emplace_back(stream->GetPath());
-        if (!g_movieManagerScript->openSucceeds)
-            return false;
-        m_status = qmgl::movie_status::kStopped;
-        return true;
-    }
-    bool Close() override
-    {
-        ++g_movieManagerScript->closes;
-        m_status = qmgl::movie_status::kClosed;
-        return true;
-    }
-    bool Play(int64_t, int64_t) override
-    {
-        ++g_movieManagerScript->plays;
-        m_status = qmgl::movie_status::kPlaying;
-        return true;
-    }
-    bool Pause() override
-    {
-        ++g_movieManagerScript->pauses;
-        m_status = qmgl::movie_status::kPaused;
-        return true;
-    }
-    bool Resume() override
-    {
-        ++g_movieManagerScript->resumes;
-        m_status = qmgl::movie_status::kPlaying;
-        return true;
-    }
-    bool Stop() override
-    {
-        ++g_movieManagerScript->stops;
-        m_status = qmgl::movie_status::kStopped;
-        return true;
-    }
-    void SetVolume(float) override {}
-    qmgl::CTexture* GetFrameTexture() override { return nullptr; }
-    qmgl::MoviePlayerHandle GetHandle() override { return {this, 1}; }
-    qmgl::CGraphicsDevice* GetGraphicsDevice() override { return nullptr; }
-    qmsl::CQmslEngine* GetSoundOutput() override { return nullptr; }
-
-    void Finish() { m_status = qmgl::movie_status::kStopped; }
-    void Drop() { m_status = qmgl::movie_status::kClosed; }
-    void SetPosition(int64_t microseconds) { m_position = microseconds; }
-
-private:
-    qmgl::IMemoryAllocator* m_allocator;
-    int32_t m_status = qmgl::movie_status::kClosed;
-    int64_t m_position = 0;
-};
-
-qmgl::CMoviePlayer* MakeScriptedPlayer(qmgl::CGraphicsDevice*, qmsl::CQmslEngine*,
-                                       const qmgl::MoviePlayerDesc* desc,
-                                       qmgl::IMemoryAllocator* allocator)
-{
-    if (desc == nullptr || desc->kind != qmgl::kMoviePlayerMediaFoundation || allocator == nullptr)
-        return nullptr;
-    g_movieManagerScript->allocator = allocator;
-    void* memory = allocator->Allocate(sizeof(ScriptedPlayer), nullptr);
-    if (memory == nullptr)
-        return nullptr;
-    ++g_movieManagerScript->created;
-    auto* player = ::new (memory) ScriptedPlayer(allocator);
-    player->SetReferenceCount(1);
-    return player;
-}
+using testsupport::MovieManagerRig;
 
 MovieDescriptor ById(int32_t id)
 {
-    MovieDescriptor d;
-    d.id = id;
-    return d;
+    return testsupport::MovieById(id);
 }
 
-// The application's frame flow in miniature: two frame records; each step
-// the update side resets the older record (its callback returns and
-// publishes) and queues the requests into it, and the render side draws it.
-class MovieManagerTest : public ::testing::Test {
+// The real manager over scripted players (see the rig).
+class MovieManagerTest : public ::testing::Test, protected MovieManagerRig {
 protected:
-    void SetUp() override
-    {
-        g_movieManagerScript = &m_script;
-        ASSERT_TRUE(System::InitializeArenas(m_context.Get()));
-        m_queue = System::ResourceSetupQueue::Create(m_context.Get());
-        ASSERT_NE(m_queue, nullptr);
-        MovieManager::SetPlayerFactory(&MakeScriptedPlayer);
-        m_frames[0] = std::make_unique<Graphics::RenderFrame>();
-        m_frames[1] = std::make_unique<Graphics::RenderFrame>();
-        m_manager = MovieManager::Create(m_context.Get(), nullptr, nullptr);
-        ASSERT_NE(m_manager, nullptr);
-    }
+    void SetUp() override { SetUpMovies(); }
+    void TearDown() override { TearDownMovies(); }
 
-    void TearDown() override
-    {
-        MovieManager::Destroy();
-        m_frames[0].reset();
-        m_frames[1].reset();
-        MovieManager::SetPlayerFactory(nullptr);
-        System::ResourceLoader::DestroyLoaders();
-        if (m_queue != nullptr)
-            m_queue->Flush();
-        System::DestroyArenas();
-        g_movieManagerScript = nullptr;
-    }
-
-    void Step()
-    {
-        Graphics::RenderFrame& frame = *m_frames[m_next];
-        m_next ^= 1;
-        frame.Reset();
-        m_manager->UpdateRequests(&frame);
-        frame.BeginFrame(nullptr);
-        m_queue->ProcessGraphics(nullptr);
-        m_manager->RenderUpdate(m_renderer);
-        m_manager->DrawMovie3D(m_renderer, &frame);
-        m_manager->DrawMovie2D(m_renderer, &frame);
-        frame.MarkReady(nullptr);
-        m_renderStates.push_back(m_manager->GetRenderState());
-        m_publishedStates.push_back(m_manager->GetPublishedState());
-    }
-
-    // Steps until the published state is `state`; false after `limit` steps.
-    bool StepUntilPublished(int32_t state, int32_t limit = 40)
-    {
-        for (int32_t i = 0; i < limit; ++i) {
-            if (m_manager->GetPublishedState() == state)
-                return true;
-            Step();
-        }
-        return m_manager->GetPublishedState() == state;
-    }
-
-    bool StepUntilRender(int32_t state, int32_t limit = 40)
-    {
-        for (int32_t i = 0; i < limit; ++i) {
-            if (m_manager->GetRenderState() == state)
-                return true;
-            Step();
-        }
-        return m_manager->GetRenderState() == state;
-    }
-
-    ScriptedPlayer* Player() { return static_cast<ScriptedPlayer*>(m_manager->GetPlayer()); }
-
-    bool Saw(const std::vector<int32_t>& states, int32_t state)
-    {
-        for (int32_t s : states)
-            if (s == state)
-                return true;
-        return false;
-    }
-
-    // Plays movie `id` until it is published as playing.
-    void PlayToRunning(int32_t id = 0)
-    {
-        m_manager->RequestPlay(ById(id));
-        m_manager->RequestStart();
-        ASSERT_TRUE(StepUntilPublished(movie_state::kPlaying));
-    }
-
-    MovieManagerScript m_script;
-    testsupport::EngineContextScope m_context;
-    System::ResourceSetupQueue* m_queue = nullptr;
-    std::unique_ptr<Graphics::RenderFrame> m_frames[2];
-    int32_t m_next = 0;
-    MovieManager* m_manager = nullptr;
-    Graphics::Renderer* m_renderer = nullptr;
-    std::vector<int32_t> m_renderStates;
-    std::vector<int32_t> m_publishedStates;
+    testsupport::ScriptedMoviePlayer* Player() { return MoviePlayer(); }
 };
 
 TEST_F(MovieManagerTest, AMovieRunsThroughItsStatesAndClosesItselfAtTheEnd)
