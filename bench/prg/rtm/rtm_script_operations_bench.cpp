@@ -1,9 +1,10 @@
 // One update of 10,000 script operations of every kind, mixed, none of
 // them firing or fading (their frames lie far past the update's window),
-// against a loop of 10,000 empty virtual calls over objects of several
-// classes: the ratio is what the firing tests and fade-window tests cost
-// over the bare dispatch. Heap allocations over the timed loop are counted
-// through the global operator new and must be zero.
+// against a loop of 10,000 empty virtual calls over objects of as many
+// classes as there are kinds, in the same rotation: the ratio is what the
+// firing and fade-window tests (and the larger objects) cost over the bare
+// dispatch. Heap allocations over the timed loop are counted through the
+// global operator new and must be zero.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -99,7 +100,8 @@ std::unique_ptr<EmptyOperation> MakeEmpty(int which, std::integer_sequence<int, 
 
 void BM_EmptyVirtualCalls(benchmark::State& state)
 {
-    constexpr int kClasses = 8;
+    // As many classes as there are kinds, in the same rotation.
+    constexpr int kClasses = Rtm::kRtmScriptTypeCount;
     std::vector<std::unique_ptr<EmptyOperation>> operations;
     for (int i = 0; i < kOperations; ++i)
         operations.push_back(MakeEmpty(i % kClasses, std::make_integer_sequence<int, kClasses>{}));
