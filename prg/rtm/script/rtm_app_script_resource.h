@@ -71,16 +71,16 @@ public:
     class RtmScriptClothIdleOperate;
     class RtmScriptAddClothCollisionOperate;
     class RtmScriptCopyClothCollisionOperate;
-    // Lights.
-    using RtmScriptLocalLightOperate = RtmScriptKindOperate<0>;
-    using RtmScriptFlashLightOperate = RtmScriptKindOperate<1>;
-    using RtmScriptTransLightAreaOperate = RtmScriptKindOperate<2>;
-    using RtmScriptDarknessOperate = RtmScriptKindOperate<27>;
-    // Weather, water and stage.
-    using RtmScriptWetRateOperate = RtmScriptKindOperate<5>;
-    using RtmScriptParticleRainOperate = RtmScriptKindOperate<14>;
-    using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
-    using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
+    // Lights (rtm_script_light_operations.h).
+    class RtmScriptLocalLightOperate;
+    class RtmScriptFlashLightOperate;
+    class RtmScriptTransLightAreaOperate;
+    class RtmScriptDarknessOperate;
+    // Weather, water and stage (rtm_script_stage_operations.h).
+    class RtmScriptWetRateOperate;
+    class RtmScriptParticleRainOperate;
+    class RtmScriptWaterShaderOperate;
+    class RtmScriptStageEffectOperate;
 
     // Screen filters and fades (rtm_script_filter_operations.h).
     class RtmScriptNoiseFilterOperate;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
 
@@ -14,8 +13,6 @@ namespace {
 constexpr float kFadeDone = 0.9999f;
 // A fade of no more frames than this has none.
 constexpr float kFadeNoFrames = 1.1920929e-05f;
-// How far the fade window reaches past its ends, as the firing window does.
-constexpr float kFadeWindowSlack = 0.1f;
 constexpr float kFadePi = 3.1415927f;
 
 float EaseCosine(float p)
@@ -34,18 +31,12 @@ float TurnToward(float current, float target)
 
 }  // namespace
 
-RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step, bool exactZero)
+RtmCosineFade ComputeRtmCosineFadeWeights(float target, float fadeFrames, float time, float step, bool exactZero)
 {
     RtmCosineFade fade;
-    if (IsInRtmWindow(target, time, step)) {
-        fade.fires = true;
-        return fade;
-    }
+    fade.fading = true;
     const float end = time + step;
     const float start = target - fadeFrames;
-    if (!(end <= target + kFadeWindowSlack && end >= start - kFadeWindowSlack))
-        return fade;
-    fade.fading = true;
     const bool noFrames = exactZero ? fadeFrames == 0.0f : std::fabs(fadeFrames) <= kFadeNoFrames;
     if (noFrames)
         return fade;

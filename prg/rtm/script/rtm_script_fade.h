@@ -9,6 +9,7 @@
 // Also the noise-filter defaults an event starts with.
 #pragma once
 #include "qmgl/core/math/math_types.h"
+#include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
 
@@ -26,7 +27,24 @@ struct RtmCosineFade {
     float w0 = 0.0f;
     float w1 = 0.0f;
 };
-RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step, bool exactZero = false);
+// How far the fade window reaches past its ends, as the firing window does.
+constexpr float kRtmFadeWindowSlack = 0.1f;
+// The weights of an update known to lie in the fade window.
+RtmCosineFade ComputeRtmCosineFadeWeights(float target, float fadeFrames, float time, float step, bool exactZero);
+// Inline: every operation asks in every update, and most are far from both windows.
+inline RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step,
+                                          bool exactZero = false)
+{
+    RtmCosineFade fade;
+    if (IsInRtmWindow(target, time, step)) {
+        fade.fires = true;
+        return fade;
+    }
+    const float end = time + step;
+    if (!(end <= target + kRtmFadeWindowSlack && end >= target - fadeFrames - kRtmFadeWindowSlack))
+        return fade;
+    return ComputeRtmCosineFadeWeights(target, fadeFrames, time, step, exactZero);
+}
 
 float StepFade(float current, float target, float x, float a);
 Math::Vector4 StepFade4(const Math::Vector4& current, const Math::Vector4& target, float x, float a);

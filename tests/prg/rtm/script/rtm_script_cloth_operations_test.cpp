@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "rtm/script/rtm_app_script_timeline.h"
+#include "rtm/script/rtm_script_cut_info.h"
 #include "support/rtm_operation_rig.h"
 
 namespace {
@@ -243,6 +245,24 @@ TEST_F(RtmClothOperations, ClothIdleRequestsItsTimeOnce)
     Run(onItem, {{2.5f, 1.0f}});
     Rtm::RtmEventPlayer::ClearCurrent();
     Run(idle, {{2.5f, 1.0f}});
+}
+
+TEST_F(RtmClothOperations, ClothIdleIsPassedOverWhenACutIsReplayed)
+{
+    RtmAppScriptResource script("RES:/rtm/i.rtmscript", nullptr, Rtm::kRtmScriptText);
+    script.ParseXmlText("<R><Cut Name=\"c\"><ClothIdle TargetFrame=\"0\" Target=\"wearer\" IdleTime=\"0.5\"/></Cut></R>");
+    RtmAppScriptResource::RtmScriptCutInfoOperate cut("c", 0.0f, "");
+    Rtm::RtmAppScriptTimeline timeline(nullptr, &m_player);
+    const Rtm::RtmAppScriptResource::RtmScriptCutInfoOperate* before = m_player.GetCurrentCut();
+    m_player.SetCurrentCut(&cut);
+    timeline.SetScript(&script);
+    timeline.SetRestartFlag(true);
+    timeline.Update(-1.0f, 2.0f);
+    EXPECT_FALSE(Character("wearer")->IsClothIdlePending()) << "the replay's first update skips it";
+    timeline.Update(-1.0f, 2.0f);
+    EXPECT_TRUE(Character("wearer")->IsClothIdlePending());
+    m_player.SetCurrentCut(before);
+    timeline.SetScript(nullptr);
 }
 
 TEST_F(RtmClothOperations, CopyClothCollisionNeedsACharacterAndASourcePackage)
