@@ -15,6 +15,7 @@
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_photo_rating.h"
 #include "support/arena_scope.h"
+#include "support/inventory_rows.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ protected:
         Layout::SetHintPicture(nullptr);
         *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
         Game::Direction::SetDirectionIo(nullptr);
+        Item::ItemState::ResetTables();
     }
     // Updates until the queue is empty (at most `limit`); the count.
     int32_t RunOut(int32_t limit = 1000)
@@ -74,7 +76,9 @@ protected:
     testsupport::ArenaScope arenas;
     PhotoPhaseManager* phases = PhotoPhaseManager::GetInstance();
     ScriptedDirectionIo io;
-    Layout::LayoutHintPicture picture;
+    // Without layout files: the picture counts as loaded and its animations
+    // as ended, so each Update takes it one state on.
+    Layout::LayoutHintPicture picture{nullptr};
     Layout::LayoutIngameWindow window;
 };
 
@@ -166,19 +170,23 @@ TEST_F(PhotoPhaseTest, AnEventWithoutGhostPlaysItsSoundAndWaits)
 TEST_F(PhotoPhaseTest, HintSevenFourChainsThreePicturesAndMessages)
 {
     Game::Baggage::BaggageManager* baggage = Game::Baggage::BaggageManager::GetInstance();
-    for (int32_t picture : {151, 152, 153})
-        baggage->SetCollectionObtained(picture, 0);
-    phases->StartHint(MakeEventId(7, 4), false);
     const int32_t pictures[] = {151, 152, 153};
+    const int32_t images[] = {381, 382, 383};
+    for (int32_t i = 0; i < 3; ++i) {
+        baggage->SetCollectionObtained(pictures[i], 0);
+        testsupport::SetCollectionRow(pictures[i], {Layout::LayoutHintPicture::kHintPhotoCollection, 0, 0, 0, images[i]});
+    }
+    phases->StartHint(MakeEventId(7, 4), false);
     const int32_t messages[] = {7015, 7016, 7017};
     Game::Event2D::LayoutHandle* panel = Game::Event2D::LayoutHandle::GetInstance();
-    picture.SetBusy(true);
     phases->Update(kPhaseStep);
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(picture.GetPicture(), pictures[i]) << i;
-        EXPECT_EQ(picture.GetMode(), Layout::LayoutHintPicture::kHintMode);
+        EXPECT_EQ(picture.GetPictureId(), images[i]) << i;
+        EXPECT_FALSE(picture.IsInventory()) << "in play, turning with the Finder";
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kEntering) << i;
+        phases->Update(kPhaseStep);
         EXPECT_EQ(panel->GetCallCount(), 2 * i) << "no caption while the picture opens";
-        picture.SetBusy(false);
+        picture.Update();
         phases->Update(kPhaseStep);
         ASSERT_EQ(panel->GetCallCount(), 2 * i + 1);
         EXPECT_EQ(panel->GetLastCall().kind, Game::Event2D::PanelCall::kShow);
@@ -192,12 +200,16 @@ TEST_F(PhotoPhaseTest, HintSevenFourChainsThreePicturesAndMessages)
         EXPECT_EQ(panel->GetLastCall().kind, Game::Event2D::PanelCall::kHide);
         EXPECT_TRUE(window.IsMessageShowing(messages[i])) << i;
         phases->Update(kPhaseStep);
-        EXPECT_EQ(picture.GetHiddenCount(), i) << "waits for the message";
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kShown) << i << ": waits for the message";
         window.ResetMessage();
-        picture.SetBusy(true);
         phases->Update(kPhaseStep);
-        EXPECT_EQ(picture.GetHiddenCount(), i + 1);
         EXPECT_TRUE(baggage->IsCollectionObtained(pictures[i]));
+        if (i < 2)
+            continue;
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kLeaving);
+        picture.Update();
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kHidden);
+        EXPECT_EQ(picture.GetPictureId(), -1);
     }
     EXPECT_EQ(phases->GetQueueCount(), 0);
     EXPECT_EQ(io.sounds, (std::vector<int32_t>{25624, 25624, 25624}));
@@ -210,7 +222,7 @@ TEST_F(PhotoPhaseTest, HintThreeOneFinishesAtOnceWithoutItsMessage)
     phases->Update(kPhaseStep);
     EXPECT_EQ(phases->GetQueueCount(), 0);
     EXPECT_FALSE(window.IsMessageOpen());
-    EXPECT_EQ(picture.GetShownCount(), 0);
+    EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kHidden);
     EXPECT_TRUE(io.sounds.empty());
     EXPECT_EQ(Game::Direction::FindHintRecord(MakeEventId(30, 30))->hintId, MakeEventId(0, 1));
 }

@@ -279,7 +279,7 @@ TEST_F(FinderHudTest, TheOverlayBlendStaysInsideTheAnimationLongAfterItsDuration
 
 TEST_F(FinderHudTest, AGhostIsNearWhileAGhostTargetWithinRangeHasAHiddenFilament)
 {
-    Layout::FilamentLayout layout;
+    Layout::FilamentLayout layout{nullptr};
     Layout::SetFilamentLayout(&layout);
     Game::FilamentManager* filaments = Game::FilamentManager::GetInstance();
     filaments->Begin();
