@@ -11,6 +11,7 @@
 #include "game/direction/photo_event_data_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "item/item_state.h"
+#include "layout/ghost_data_manager.h"
 #include "layout/layout_hint_picture.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_photo_rating.h"
@@ -46,7 +47,7 @@ protected:
     PhotoPhaseTest()
     {
         Game::Direction::SetDirectionIo(&io);
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(&rating);
         Layout::SetHintPicture(&picture);
         window.Setup();
         Layout::SetIngameTextWindow(&window);
@@ -58,16 +59,20 @@ protected:
         phases->Clear();
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetHintPicture(nullptr);
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(nullptr);
         Game::Direction::SetDirectionIo(nullptr);
         Item::ItemState::ResetTables();
     }
-    // Updates until the queue is empty (at most `limit`); the count.
-    int32_t RunOut(int32_t limit = 1000)
+    // Updates until the queue is empty (at most `limit`), the rating too
+    // unless held still (as the layout manager updates it every frame); the
+    // count.
+    int32_t RunOut(int32_t limit = 1000, bool stepRating = true)
     {
         int32_t n = 0;
         while (phases->GetQueueCount() > 0 && n < limit) {
             phases->Update(kPhaseStep);
+            if (stepRating)
+                rating.Update();
             ++n;
         }
         return n;
@@ -79,6 +84,8 @@ protected:
     // Without layout files: the picture counts as loaded and its animations
     // as ended, so each Update takes it one state on.
     Layout::LayoutHintPicture picture{nullptr};
+    // Likewise its name card enters or leaves on one Update.
+    Layout::LayoutPhotoRating rating{nullptr};
     Layout::LayoutIngameWindow window;
 };
 
@@ -138,21 +145,23 @@ TEST_F(PhotoPhaseTest, ThreeDirectionsRunOneAfterAnother)
 
     phases->Update(kPhaseStep);
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625});
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), 0) << "event 2:3 credits ghost 0";
+    EXPECT_EQ(rating.GetGhostNameState(), Layout::LayoutPhotoRating::kNameEntering) << "event 2:3 credits ghost 0";
+    EXPECT_TRUE(Layout::GhostDataManager::IsEntryRegistered(0));
     const int32_t rest = RunOut();
     EXPECT_GT(rest, 119) << "the card stays two seconds";
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), -1);
+    EXPECT_FALSE(rating.IsGhostNameShown());
     EXPECT_EQ(phases->GetPhase(), 0);
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625}) << "hint 0:5 has no picture";
 }
 
 TEST_F(PhotoPhaseTest, TheEventCardWaitsForTheRatingToClose)
 {
-    Layout::GetPhotoRating()->SetKeepShowing(true);
     phases->StartEvent(MakeEventId(3, 2), false);
-    RunOut(200);
+    RunOut(200, false);
     EXPECT_EQ(phases->GetQueueCount(), 1) << "still showing";
-    Layout::GetPhotoRating()->SetKeepShowing(false);
+    EXPECT_EQ(rating.GetGhostNameState(), Layout::LayoutPhotoRating::kNameLeaving);
+    rating.Update();
+    EXPECT_FALSE(rating.IsGhostNameShown()) << "its leave has run";
     phases->Update(kPhaseStep);
     EXPECT_EQ(phases->GetQueueCount(), 0);
 }
@@ -162,7 +171,7 @@ TEST_F(PhotoPhaseTest, AnEventWithoutGhostPlaysItsSoundAndWaits)
     phases->StartEvent(MakeEventId(99, 1), false);
     const int32_t updates = RunOut();
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625});
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), -1);
+    EXPECT_FALSE(rating.IsGhostNameShown());
     EXPECT_GE(updates, 120);
     EXPECT_LE(updates, 124);
 }
