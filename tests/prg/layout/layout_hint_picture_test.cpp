@@ -9,14 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/singleton_ptr.h"
 #include "item/item_state.h"
 #include "layout/layout_manager.h"
+#include "layout/msg_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_player_scope.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
+#include "support/fmsg_writer.h"
 #include "support/hud_extras_layout_builder.h"
 #include "support/inventory_rows.h"
 #include "support/mission_end_layout_builder.h"
@@ -62,6 +67,8 @@ protected:
         players.reset();
         Layout::LayoutManager::Destroy();
         Item::ItemState::ResetTables();
+        System::SingletonPtr<Message::MsgManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        queue->ProcessData();
         LayoutLoaderFixture::TearDown();
     }
     void Load(int32_t kind)
@@ -115,6 +122,15 @@ TEST_F(LayoutHintPictureTest, InPlayTheFrameFollowsTheRollAndATurnedPictureFlips
 
 TEST_F(LayoutHintPictureTest, FromTheInventoryThePictureStandsAtItsAngleUnderTheCaption)
 {
+    // Message file 0: entry i reads "<i>".
+    std::vector<std::u16string> texts;
+    for (int32_t i = 0; i < Message::kMessageIdsPerSlot; ++i) {
+        const std::string id = std::to_string(i);
+        texts.emplace_back(id.begin(), id.end());
+    }
+    temp.Write("text/hint0.fmsg", testsupport::BuildFmsg(texts));
+    Message::MsgManager::GetInstance()->LoadFile(0, "RES:/text/hint0.fmsg");
+    LoadAll();
     Load(kTurnedPicture);
     SetRoll(-0.3f);
     picture->Open(kTurnedEntry, true);
@@ -122,6 +138,10 @@ TEST_F(LayoutHintPictureTest, FromTheInventoryThePictureStandsAtItsAngleUnderThe
     EXPECT_EQ(picture->GetState(), LayoutHintPicture::kEntering);
     EXPECT_TRUE(rig.Playing("inventory_in"));
     EXPECT_TRUE(rig.Playing("IN", kHintCaption));
+    const auto* caption = static_cast<const qmgl::scl::CTextBoxPane*>(rig.Pane("caption", kHintCaption));
+    ASSERT_NE(caption->GetCurrentText(), nullptr);
+    EXPECT_EQ(std::u16string(caption->GetCurrentText()), u"46");
+    EXPECT_FALSE(testsupport::ShownItself(rig.Pane("caption_mission_start", kHintCaption)));
     picture->QueueDraw(rig.Frame(), nullptr);
     EXPECT_NEAR(RotationZ("Null_photo_roll_prg"), 90.0f, 1e-4);
     EXPECT_NEAR(RotationZ("Null_hint_photo_prg"), 0.0f, 1e-6) << "the roll is not used";
