@@ -1,6 +1,7 @@
 #include "layout/panel/layout_scroll_bar.h"
 
 #include "layout/layout_data_resource.h"
+#include "layout/pane_visibility.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -28,12 +29,6 @@ qmgl::scl::CPane* FindInLayout(LayoutInstance* instance, const char* name)
     return layout != nullptr && name != nullptr ? layout->FindPane(name) : nullptr;
 }
 
-void SetShownIfAny(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
-}
-
 }  // namespace
 
 void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, const char* frameAnchorName,
@@ -50,14 +45,14 @@ void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, con
     // The clones copy the sources' visibility.
     qmgl::scl::CPane* frameSource = FindInLayout(framePart, kFrameSource);
     qmgl::scl::CPane* thumbSource = FindInLayout(thumbPart, kThumbSource);
-    SetShownIfAny(frameSource, true);
-    SetShownIfAny(thumbSource, true);
+    ShowPaneIfAny(frameSource, true);
+    ShowPaneIfAny(thumbSource, true);
     m_frameHandle.Setup(framePart, frameContext, kHandlePartFollower, frameAnchorName, kFrameSource, index,
                         kPartParent, owner);
     m_thumbHandle.Setup(thumbPart, frameContext, kHandlePartFollower, thumbAnchorName, kThumbSource, index,
                         kPartParent, owner);
-    SetShownIfAny(frameSource, false);
-    SetShownIfAny(thumbSource, false);
+    ShowPaneIfAny(frameSource, false);
+    ShowPaneIfAny(thumbSource, false);
 }
 
 void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t position, int32_t basePosition)
