@@ -24,7 +24,7 @@
 #include "layout/finder/finder_wet_gauge.h"
 #include "layout/layout_data_resource.h"
 #include "layout/main_finder_layout.h"
-#include "layout/pane_visibility.h"
+#include "layout/layout_panes.h"
 #include "menu/option_manager.h"
 #include "qmgl/scl/pane/pane.h"
 

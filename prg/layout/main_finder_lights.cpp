@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "layout/main_finder_layout.h"
-#include "layout/pane_visibility.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {

@@ -11,7 +11,7 @@
 #include "layout/layout_object.h"
 #include "layout/layout_system.h"
 #include "layout/msg_manager.h"
-#include "layout/pane_visibility.h"
+#include "layout/layout_panes.h"
 #include "menu/option_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -40,12 +40,6 @@ constexpr const char* kKeyPictureOn = "btn_PCKey_%s_on";
 constexpr size_t kPictureNameSize = 96;
 constexpr char16_t kSpaceText[] = u" ";
 constexpr uint8_t kCaptionTextBoxKind = 2;
-
-CPane* LayoutPane(LayoutInstance* instance, const char* name)
-{
-    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr ? layout->FindPane(name) : nullptr;
-}
 
 CPane* FirstChild(CPane* pane) { return pane != nullptr && pane->GetChildCount() != 0 ? pane->GetChild(0) : nullptr; }
 
@@ -82,7 +76,7 @@ BtnCaptionLayout::~BtnCaptionLayout()
 void BtnCaptionLayout::BindPanes()
 {
     LayoutInstance* instance = GetLayoutInstance();
-    CPane* caption = LayoutPane(instance, "cmn_btn_caption");
+    CPane* caption = FindLayoutPane(instance, "cmn_btn_caption");
     SetRootPane(caption);
     if (caption != nullptr) {
         const Math::Vector4 base = caption->GetTranslation();
@@ -100,7 +94,7 @@ void BtnCaptionLayout::BindPanes()
         m_underWordPanel->SetTranslation(kUnderWordX, kUnderWordY, 0.0f);
     }
 
-    ShowPaneIfAny(LayoutPane(instance, kIconPartName), false);
+    ShowPaneIfAny(FindLayoutPane(instance, kIconPartName), false);
     for (int32_t i = 0; i < kIconSlots; ++i) {
         if (instance == nullptr || m_iconSlots[i] == nullptr)
             continue;
@@ -114,7 +108,7 @@ void BtnCaptionLayout::BindPanes()
 
     if (caption != nullptr)
         caption->UpdateMatrixTree(nullptr, false);
-    ShowPaneIfAny(LayoutPane(instance, "cmn_fade"), false);
+    ShowPaneIfAny(FindLayoutPane(instance, "cmn_fade"), false);
     ShowPaneIfAny(FindChildPane(caption, "Null_HOLD_TEXT"), true);
     m_holdOn = FindChildPane(caption, "HOLD_ON");
     ShowPaneIfAny(m_holdOn, false);

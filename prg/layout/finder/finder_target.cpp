@@ -5,7 +5,7 @@
 #include "layout/finder/pane_search.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
-#include "layout/pane_visibility.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
 

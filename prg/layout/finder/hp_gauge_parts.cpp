@@ -9,7 +9,7 @@
 #include "layout/finder/pane_search.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
-#include "layout/pane_visibility.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -40,12 +40,6 @@ void SetupGaugeHandle(LayoutObject* handle, LayoutInstance* instance)
     const LayoutManager* manager = LayoutManager::GetInstance();
     handle->Setup(instance, manager != nullptr ? manager->GetFrameContext() : nullptr, kHandleLayout, nullptr, nullptr,
                   0, nullptr, nullptr);
-}
-
-qmgl::scl::CPane* GaugeRoot(const LayoutInstance* instance, const char* name)
-{
-    const qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr ? layout->FindPane(name) : nullptr;
 }
 
 int32_t FadedAlpha(int32_t alpha) { return std::clamp(alpha - kGaugeFadeStep, 0, kOpaque); }
@@ -111,7 +105,7 @@ LifeGaugeParts::LifeGaugeParts(LayoutInstance* instance) : LayoutParts(instance)
 
 void LifeGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "life_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "life_gauge_all");
     SetRootPane(root);
     m_base = FindChildPane(root, "gauge_base");
     m_fill = FindChildPane(root, "life_gauge_body0");
@@ -202,7 +196,7 @@ SpiritGaugeParts::~SpiritGaugeParts()
 
 void SpiritGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "psycho_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "psycho_gauge_all");
     SetRootPane(root);
     m_base = FindChildPane(root, "psycho_gauge_base");
     m_body = FindChildPane(root, "gauge_body");
@@ -243,7 +237,7 @@ WetGaugeParts::~WetGaugeParts()
 
 void WetGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "wet_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "wet_gauge_all");
     SetRootPane(root);
     m_dry = FindChildPane(root, "wet_gauge0");
     m_dryBody = FindChildPane(m_dry, "wet_gauge_body0");
