@@ -72,11 +72,11 @@ void Defence(PlayerMover& m, Character::ActLink& link, bool endsOnPass)
     }
     PlayPaired(m, link, m.blackboard.FindInt(Act::Keys::CurrentMotion), kGraspMotionMode, 0.0f);
     m.SetMoveMode(kMoveModeStand);
-    if (link.attackerCamera != nullptr) {
-        const void* motion = FindCameraMotion(MotionOwner(m, link), link.attackerCamera);
-        if (motion != nullptr)
-            PostGraspCamera(m, motion, link.matrix);
-    }
+    // The request goes out even when the model lacks the named motion (no
+    // motion plays then).
+    const Character::CharacterObject* owner = MotionOwner(m, link);
+    if (owner->motionTable != nullptr && link.attackerCamera != nullptr)
+        PostGraspCamera(m, FindCameraMotion(owner, link.attackerCamera), link.matrix);
     Character::CharacterObject::SetModelMatrix(m.character, link.matrix, true);
 }
 

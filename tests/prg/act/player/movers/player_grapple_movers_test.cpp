@@ -5,6 +5,7 @@
 // default camera.
 #include <gtest/gtest.h>
 
+#include "act/model_motion_lookup.h"
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
 #include "character/act/act_link.h"
@@ -83,6 +84,31 @@ TEST_F(PlayerGrappleMoversTest, TheDefencePlaysTheGraspMotionAndOneStartEndsWhen
         Run<PLAYER_MAIN_MoveGrapple>();
         EXPECT_EQ(EndRequested(), act == PlayerAct::GRAPPLE_DEFENCE_TO_OUT) << act;
     }
+}
+
+TEST_F(PlayerGrappleMoversTest, TheDefencePostsTheNamedCameraMotionOfTheModelThatHoldsTheMotions)
+{
+    const Act::ModelMotionData noMotions;
+    character->motionTable = &noMotions;
+    character->GetActLink().attackerCamera = "G_T_cam";
+    Board().GetInt(Keys::CurrentMotion) = kOwnGrasp;
+    Enter(PlayerAct::GRAPPLE_DEFENCE_TO_CAM);
+    Run<PLAYER_MAIN_MoveGrapple>();
+    const Game::Camera::CameraRequest& request = CameraManager::GetPendingRequest();
+    EXPECT_EQ(request.mode, Game::Camera::kCameraModeMotion);
+    EXPECT_EQ(request.motionObject, nullptr) << "the model has no such motion";
+    EXPECT_FLOAT_EQ(request.matrix.r[2].x, -0.8f);
+    EXPECT_FLOAT_EQ(request.matrix.r[3].z, 30.0f);
+    EXPECT_EQ(request.onFinish, Game::Camera::kFinishHoldFixed);
+    EXPECT_TRUE(request.postEffectFlag);
+
+    // With the partner's motion set the partner's model holds the motions.
+    const int32_t before = request.requestId;
+    character->GetActLink().victimFlag = 1;
+    Enter(PlayerAct::GRAPPLE_DEFENCE_TO_CAM);
+    Run<PLAYER_MAIN_MoveGrapple>();
+    EXPECT_EQ(CameraManager::GetPendingRequest().requestId, before) << "the partner has no model motions";
+    character->motionTable = nullptr;
 }
 
 TEST_F(PlayerGrappleMoversTest, TheFinderOverlayOfTheDefenceFadesIn)
