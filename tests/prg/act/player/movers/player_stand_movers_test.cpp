@@ -12,6 +12,8 @@
 #include "game/player/player_object.h"
 #include "host/pad/pad_types.h"
 #include "prg/act/player/movers/player_mover_rig.h"
+#include "qmgl/core/math/random_index.h"
+#include "support/random_script.h"
 #include "support/recording_camera.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
@@ -249,6 +251,37 @@ TEST_F(PlayerStandMoversTest, AnAvoidTurnsAtMostAQuarterTurnAndIsFastInTheEvadeW
     Continue();
     Run<PLAYER_MAIN_MoveStand>();
     EXPECT_TRUE(EndRequested());
+}
+
+TEST_F(PlayerStandMoversTest, AnIdleVariationStartsByTheDrawWhenTheStandLooped)
+{
+    struct Case {
+        int32_t draw;         // the RandomIndex of 101
+        int32_t motionClass;
+        int32_t played;       // key, or -1 for nothing
+    };
+    // Shares 45, 5 and 50 (plus one): 0..45 idle A, 46..50 idle B, else none.
+    const Case cases[] = {{0, 0, 9}, {45, 0, 9}, {46, 0, 10}, {50, 0, 10}, {51, 0, -1}, {100, 0, -1}, {0, 3, -1}};
+    ResolveKeys({0, 1, 9, 10});
+    for (const Case& c : cases) {
+        SetMotion(Motion::Looped);
+        ASSERT_TRUE(character->animation.HasLooped());
+        Playing(1);
+        character->animation.motionClass = c.motionClass;
+        uint32_t value = 0;
+        while (Math::RandomIndexOf(static_cast<float>(value) / 65535.0f, 101) < c.draw)
+            ++value;
+        testsupport::ScriptNextRandomValue(static_cast<uint16_t>(value));
+        NextAct() = PlayerAct::STAND;
+        Continue();
+        Run<PLAYER_MAIN_MoveStand>();
+        if (c.played < 0) {
+            EXPECT_EQ(Played(), kNothingPlayed) << c.draw << " class " << c.motionClass;
+        } else {
+            EXPECT_EQ(Played(), c.played + kResolvedKeyOffset) << c.draw;
+            EXPECT_FLOAT_EQ(PlayedBlend(), 0.5f) << c.draw;
+        }
+    }
 }
 
 TEST_F(PlayerStandMoversTest, AnIdleVariationReturnsToTheStandWhenItEnded)
