@@ -25,7 +25,8 @@ constexpr int32_t kKeyTurnRight = 66;
 constexpr int32_t kKeyTurnLeft = 68;
 // A right stick beyond this steps aside.
 constexpr float kStepStick = 0.1f;
-// ZAVURO steps only in these stances; in others it only stands still.
+// ZAVURO steps aside only in the battle and sneak stances (the player's act
+// work state); in the others it only stands still.
 constexpr int32_t kZavuroStepStanceA = 3;
 constexpr int32_t kZavuroStepStanceB = 5;
 // Move modes of standing still, of stepping right, left, and of a step.

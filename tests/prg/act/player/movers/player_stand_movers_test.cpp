@@ -335,4 +335,29 @@ TEST_F(PlayerStandMoversTest, ACarefulStandStepsAsideByTheRightStickAlone)
     }
 }
 
+TEST_F(PlayerStandMoversTest, ZavuroStepsAsideOnlyInTheBattleAndSneakStances)
+{
+    MakePlayer(3);
+    ResolveKeys({0, 18});
+    host::pad::GamepadState pad;
+    pad.thumbRightX = 32767;
+    env.backend.SetGamepadInput(0, pad);
+    Frame();
+    struct Case {
+        int32_t stance;
+        bool steps;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}, Case{5, true}}) {
+        player->SetActWorkState(c.stance);
+        Work().carefulFlag = 1;
+        Work().cameraForward = Heading(0.0f);
+        Work().lookFacing = Heading(0.0f);
+        NextAct() = PlayerAct::STAND;
+        Continue();
+        Run<PLAYER_MAIN_MoveStand>();
+        EXPECT_EQ(Played(), c.steps ? 18 + kResolvedKeyOffset : kNothingPlayed) << c.stance;
+        EXPECT_EQ(MoveMode(), c.steps ? 3 : 1) << c.stance;
+    }
+}
+
 }  // namespace
