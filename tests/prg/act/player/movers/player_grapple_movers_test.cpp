@@ -14,6 +14,7 @@
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "prg/act/player/movers/player_mover_rig.h"
+#include "support/one_motion_pack.h"
 
 namespace {
 
@@ -122,6 +123,29 @@ TEST_F(PlayerGrappleMoversTest, TheFinderOverlayOfTheDefenceFadesIn)
         Run<PLAYER_MAIN_MoveGrapple>();
         EXPECT_FLOAT_EQ(character->blend0.GetWeight(), weight);
         EXPECT_FALSE(EndRequested());
+    }
+}
+
+TEST_F(PlayerGrappleMoversTest, TheDefenceCameraGoesOnToTheGraspMotionsFollowUp)
+{
+    testsupport::OneMotionPack withFollowUp(0, 1);
+    ASSERT_TRUE(withFollowUp.Ready());
+    character->animation.Bind(withFollowUp.Pack(), nullptr);
+    Step(0.0f);
+    ASSERT_EQ(character->animation.GetMotionId(), 0);
+    struct Case {
+        int32_t grasp;  // the link's grasp motion
+        int32_t played;
+    };
+    for (const Case& c : {Case{kOwnGrasp, kNothingPlayed}, Case{0, 1}}) {
+        character->GetActLink().ownMotion1 = c.grasp;
+        Enter(PlayerAct::GRAPPLE_DEFENCE_CAM);
+        Run<PLAYER_MAIN_MoveGrapple>();
+        EXPECT_EQ(Played(), c.played) << c.grasp;
+        if (c.played != kNothingPlayed) {
+            EXPECT_EQ(PlayedMode(), 5);
+        }
+        EXPECT_EQ(partner->animation.GetPendingMotionId(), 0) << "the partner plays no grasp motion";
     }
 }
 
