@@ -62,6 +62,25 @@ Act::BehaviorNode* AddWarpRandom(Act::CompositeBehaviorNode* parent)
     return node;
 }
 
+// The attacks every angry and savage range selector holds, in role order.
+template <class R>
+void AddAttacks(R* s)
+{
+    s->SetRole(R::kDashAttack, Add<DASH_ATTACK>(s));
+    s->SetRole(R::kHairAttack, Add<HAIR_ATTACK>(s));
+    s->SetRole(R::kWarpChaseAttack, Add<WARP_CHASE_ATTACK>(s));
+    s->SetRole(R::kWarpDashAttack, Add<WARP_DASH_ATTACK>(s));
+}
+
+// The grapple warps of the savage range selectors, in role order.
+template <class R>
+void AddGrappleWarps(R* s)
+{
+    s->SetRole(R::kWarpLieGrapple, Add<WARP_LIE_GRAPPLE>(s));
+    s->SetRole(R::kWarpUpsidedownGrapple, Add<WARP_UPSIDEDOWN_GRAPPLE>(s));
+    s->SetRole(R::kWarpDisturb, Add<WARP_DISTURB>(s));
+}
+
 void AddEvent(Root* root)
 {
     if (auto* event = Add<EVENT>(root)) {
@@ -143,10 +162,7 @@ void AddAngryMode(Root* root)
         return;
     if (auto* s = Add<ANGRY_LONG_RANGE_ACTION>(mode)) {
         using R = ANGRY_LONG_RANGE_ACTION;
-        s->SetRole(R::kDashAttack, Add<DASH_ATTACK>(s));
-        s->SetRole(R::kHairAttack, Add<HAIR_ATTACK>(s));
-        s->SetRole(R::kWarpChaseAttack, Add<WARP_CHASE_ATTACK>(s));
-        s->SetRole(R::kWarpDashAttack, Add<WARP_DASH_ATTACK>(s));
+        AddAttacks(s);
         s->SetRole(R::kMoveNormal, AddMoveNormal(s));
         s->SetRole(R::kMoveSideways, AddMoveSideways(s));
         s->SetRole(R::kMoveUpDown, AddMoveUpDown(s));
@@ -156,10 +172,7 @@ void AddAngryMode(Root* root)
     if (auto* s = Add<ANGRY_SHORT_RANGE_ACTION>(mode)) {
         using R = ANGRY_SHORT_RANGE_ACTION;
         s->SetRole(R::kChaseAttack, Add<CHASE_ATTACK>(s));
-        s->SetRole(R::kDashAttack, Add<DASH_ATTACK>(s));
-        s->SetRole(R::kHairAttack, Add<HAIR_ATTACK>(s));
-        s->SetRole(R::kWarpChaseAttack, Add<WARP_CHASE_ATTACK>(s));
-        s->SetRole(R::kWarpDashAttack, Add<WARP_DASH_ATTACK>(s));
+        AddAttacks(s);
         s->SetRole(R::kMoveNormal, AddMoveNormal(s));
         s->SetRole(R::kMoveSideways, AddMoveSideways(s));
         s->SetRole(R::kWarpRandom, AddWarpRandom(s));
@@ -174,13 +187,8 @@ void AddSavageMode(Root* root)
         return;
     if (auto* s = Add<SAVAGE_LONG_RANGE_ACTION>(mode)) {
         using R = SAVAGE_LONG_RANGE_ACTION;
-        s->SetRole(R::kDashAttack, Add<DASH_ATTACK>(s));
-        s->SetRole(R::kHairAttack, Add<HAIR_ATTACK>(s));
-        s->SetRole(R::kWarpChaseAttack, Add<WARP_CHASE_ATTACK>(s));
-        s->SetRole(R::kWarpDashAttack, Add<WARP_DASH_ATTACK>(s));
-        s->SetRole(R::kWarpLieGrapple, Add<WARP_LIE_GRAPPLE>(s));
-        s->SetRole(R::kWarpUpsidedownGrapple, Add<WARP_UPSIDEDOWN_GRAPPLE>(s));
-        s->SetRole(R::kWarpDisturb, Add<WARP_DISTURB>(s));
+        AddAttacks(s);
+        AddGrappleWarps(s);
         s->SetRole(R::kMoveNormal, AddMoveNormal(s));
         s->SetRole(R::kMoveSideways, AddMoveSideways(s));
         s->SetRole(R::kWarpRandom, AddWarpRandom(s));
@@ -190,13 +198,8 @@ void AddSavageMode(Root* root)
     if (auto* s = Add<SAVAGE_SHORT_RANGE_ACTION>(mode)) {
         using R = SAVAGE_SHORT_RANGE_ACTION;
         s->SetRole(R::kChaseAttack, Add<CHASE_ATTACK>(s));
-        s->SetRole(R::kDashAttack, Add<DASH_ATTACK>(s));
-        s->SetRole(R::kHairAttack, Add<HAIR_ATTACK>(s));
-        s->SetRole(R::kWarpChaseAttack, Add<WARP_CHASE_ATTACK>(s));
-        s->SetRole(R::kWarpDashAttack, Add<WARP_DASH_ATTACK>(s));
-        s->SetRole(R::kWarpLieGrapple, Add<WARP_LIE_GRAPPLE>(s));
-        s->SetRole(R::kWarpUpsidedownGrapple, Add<WARP_UPSIDEDOWN_GRAPPLE>(s));
-        s->SetRole(R::kWarpDisturb, Add<WARP_DISTURB>(s));
+        AddAttacks(s);
+        AddGrappleWarps(s);
         s->SetRole(R::kWarpRandom, AddWarpRandom(s));
         s->SetRole(R::kWarpFake, Add<WARP_FAKE>(s));
     }
