@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "act/ghost_tree_helpers.h"
 #include "act/group_b/group_b_builders.h"
 #include "act/group_b/kagome_names.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -656,6 +657,7 @@ TEST_F(KagomeBuildFailureTest, EveryFailedAllocationLeavesAWorkingPartialTreeAnd
         Character::ActMacroDataBehavior* host = nullptr;
         int32_t characterBlocks = 0;
         int32_t behaviorBlocks = 0;
+        const uint32_t dropped = CharacterAct::GetDroppedNodeCount();
         const int32_t fired = ForEachAllocationFailure(
             index,
             [&](int32_t) {
@@ -685,6 +687,10 @@ TEST_F(KagomeBuildFailureTest, EveryFailedAllocationLeavesAWorkingPartialTreeAnd
                 EXPECT_EQ(behaviorArena.LiveCount(), behaviorBlocks);
             });
         EXPECT_GT(fired, 0);
+        // Tree nodes come from the behaviour arena: each one left out is counted.
+        if (index == System::kArenaBehavior) {
+            EXPECT_GT(CharacterAct::GetDroppedNodeCount(), dropped);
+        }
     }
 }
 
