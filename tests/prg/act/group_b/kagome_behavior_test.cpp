@@ -695,3 +695,30 @@ TEST_F(KagomeBuildFailureTest, EveryFailedAllocationLeavesAWorkingPartialTreeAnd
 }
 
 }  // namespace
+
+namespace {
+
+class KagomeWorldTest : public KagomeBehaviorTest {};
+
+// The whole behaviour pass: the sensor and group keys feed the tree every
+// frame, and every committed state is one of KAGOME's.
+TEST_F(KagomeWorldTest, FramesOfAFightCommitOnlyKagomesStates)
+{
+    // Seconds of fight at 60 frames each.
+    constexpr int32_t kFrames = 240;
+    ASSERT_NE(AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
+    Character::CharacterObject* far = Spawn(kKagomeType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 180.0f);
+    ASSERT_NE(far, nullptr);
+    Steps(kFrames);
+    const Act::Blackboard& bb = far->blackboard;
+    EXPECT_EQ(bb.FindUInt(KeysBC::DecisionCount), static_cast<uint32_t>(kFrames));
+    EXPECT_NEAR(bb.FindFloat(KeysBC::DistanceToTarget), 1000.0f, 1.0f);
+    for (const StepRecord& record : History(far)) {
+        EXPECT_GE(record.act, 0);
+        EXPECT_LT(record.act, CharacterAct::KAGOME_ComBehavior::kKagomeStateCount);
+    }
+    // Far from the target the angry range decisions raise the warp pressure.
+    EXPECT_GT(bb.FindInt(KeysBC::ModeCounter), 0);
+}
+
+}  // namespace
