@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_b/kagome_names.h"
 #include "character/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -18,55 +19,12 @@ class Blackboard;
 namespace CharacterAct::KAGOME_MoveBehavior {
 
 // KAGOME's move states (act list and move-state list alike).
-namespace State {
-constexpr int32_t STAND = 0;
-constexpr int32_t GRASP = 1;
-constexpr int32_t DEAD_REACTION = 2;
-constexpr int32_t MORROW_REACTION = 3;
-constexpr int32_t DAMAGE_REACTION = 4;
-constexpr int32_t WARP_RANDOM = 5;
-constexpr int32_t WARP_FAST_RISE = 6;
-constexpr int32_t WARP_FAST_RISE_BARRIER = 7;
-constexpr int32_t WARP_FAKE = 8;
-constexpr int32_t WARP_ATTACK = 9;
-constexpr int32_t WARP_DASH_ATTACK = 10;
-constexpr int32_t WARP_LIE_GRAPPLE = 11;
-constexpr int32_t WARP_UPSIDEDOWN_GRAPPLE = 12;
-constexpr int32_t WARP_DISTURB = 13;
-constexpr int32_t TURN_LEFT = 14;
-constexpr int32_t TURN_RIGHT = 15;
-constexpr int32_t MOVE_TO_TARGET = 16;
-constexpr int32_t MOVE_BACKWARD = 17;
-constexpr int32_t MOVE_UP = 18;
-constexpr int32_t MOVE_DOWN = 19;
-constexpr int32_t MOVE_LEFT = 20;
-constexpr int32_t MOVE_RIGHT = 21;
-constexpr int32_t ATTACK = 22;
-constexpr int32_t DASH_ATTACK = 23;
-constexpr int32_t LIE_GRAPPLE = 24;
-constexpr int32_t UPSIDEDOWN_GRAPPLE = 25;
-constexpr int32_t DOWN_GRAPPLE = 26;
-constexpr int32_t HAIR_ATTACK = 27;
-constexpr int32_t WRITHE = 28;
-constexpr int32_t PAIN = 29;
-constexpr int32_t EVENT_CMN_STAND = 30;
-constexpr int32_t EVENT_CMN_STAND_TURN = 31;
-constexpr int32_t EVENT_CMN_WARP_APPEAR = 32;
-constexpr int32_t CMN_SNEAK_WANDERING_WALK = 33;
-constexpr int32_t CMN_SNEAK_WANDERING_LOOK = 34;
-constexpr int32_t CMN_SNEAK_WATCHMOVE_TURN = 35;
-constexpr int32_t CMN_SNEAK_WATCHMOVE_WALK = 36;
-constexpr int32_t CMN_SNEAK_WATCHMOVE_WARP = 37;
-constexpr int32_t CMN_SNEAK_DAMAGE_STUN = 38;
-constexpr int32_t BUDDY_GRAPPLE = 39;
-constexpr int32_t BUDDY_TO_SAFE = 40;
-constexpr int32_t SAFE_WARP = 41;
-}  // namespace State
+namespace State = KAGOME_ComBehavior::KagomeState;
 
 // Movement-side mode indices; the event mode arrives negative.
-constexpr int32_t kNormalMode = 0;
-constexpr int32_t kAngryMode = 1;
-constexpr int32_t kSavageMode = 2;
+constexpr int32_t kNormalMode = KAGOME_ComBehavior::KagomeMode::NORMAL;
+constexpr int32_t kAngryMode = KAGOME_ComBehavior::KagomeMode::ANGRY;
+constexpr int32_t kSavageMode = KAGOME_ComBehavior::KagomeMode::SAVAGE;
 
 // Character flags the rows set and clear.
 constexpr uint32_t kFlagStunned = 0x40;

@@ -1,0 +1,50 @@
+#include "act/group_b/kagome_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "character/act/act_name_tables.h"
+
+namespace {
+
+using namespace CharacterAct::KAGOME_ComBehavior;
+using CharacterAct::StoryActor::NameList;
+
+std::string_view Text(const Character::ActNameView& name) { return {name.name, name.length}; }
+
+TEST(KagomeNames, BothStateListsHoldTheSameNamesInTheSameOrder)
+{
+    const NameList decide = KagomeMoveStateNames();
+    const NameList move = KagomeActNames();
+    ASSERT_EQ(decide.end - decide.first, kKagomeStateCount);
+    ASSERT_EQ(move.end - move.first, kKagomeStateCount);
+    EXPECT_NE(decide.first, move.first) << "two tables, not one handed over twice";
+    for (int32_t i = 0; i < kKagomeStateCount; ++i)
+        EXPECT_EQ(Text(decide.first[i]), Text(move.first[i])) << i;
+    // Spot checks of the numbering the trees rely on.
+    EXPECT_EQ(Text(decide.first[KagomeState::WARP_DISTURB]), "WARP_DISTURB");
+    EXPECT_EQ(Text(decide.first[KagomeState::HAIR_ATTACK]), "HAIR_ATTACK");
+    EXPECT_EQ(Text(decide.first[KagomeState::SAFE_WARP]), "SAFE_WARP");
+}
+
+TEST(KagomeNames, ModeAndMacroNamesAreInTheRegistries)
+{
+    const NameList decideModes = KagomeDecideModeNames();
+    const NameList moveModes = KagomeMoveModeNames();
+    ASSERT_EQ(decideModes.end - decideModes.first, kKagomeDecideModeCount);
+    ASSERT_EQ(moveModes.end - moveModes.first, kKagomeMoveModeCount);
+    EXPECT_EQ(Text(decideModes.first[KagomeMode::EVENT]), "KAGOME_EVENT_MODE");
+    for (int32_t i = 0; i < kKagomeMoveModeCount; ++i)
+        EXPECT_EQ(Text(moveModes.first[i]), Text(decideModes.first[i])) << i;
+    for (const Character::ActNameView* name = decideModes.first; name != decideModes.end; ++name)
+        EXPECT_NE(Character::ActModeNameTable::FindId(*name), -1) << Text(*name);
+
+    const NameList macros = KagomeMacroNames();
+    ASSERT_EQ(macros.end - macros.first, kKagomeMacroCount);
+    EXPECT_EQ(Text(macros.first[KagomeMacro::KAGOME_KINDAN]), "KAGOME_KINDAN");
+    for (const Character::ActNameView* name = macros.first; name != macros.end; ++name)
+        EXPECT_NE(Character::ActMacroNameTable::FindId(*name), -1) << Text(*name);
+}
+
+}  // namespace
