@@ -121,6 +121,10 @@ void ReleaseGrasp(const MoveFrame& f)
     f.context.moveState->facingRule = MoveState::kFaceNothing;
     StopMove(f);
     Character::ActLink& link = *f.context.actLink;
+    // A cleared link holds no release motion and an identity matrix: it
+    // would move the character to the world origin, so nothing is released.
+    if (link.self == nullptr)
+        return;
     f.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
     Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
     link.Reset();
