@@ -198,6 +198,15 @@ void FakeCharacterWorld::TearDown()
 
 Character::CharacterObject* FakeCharacterWorld::Spawn(int32_t type, const Math::Vector4& position, float yawDegrees)
 {
+    Character::CharacterObject* c = SpawnWithoutBehavior(type, position, yawDegrees);
+    if (c != nullptr)
+        Character::CharacterObject::CreateBehavior(c);
+    return c;
+}
+
+Character::CharacterObject* FakeCharacterWorld::SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
+                                                                     float yawDegrees)
+{
     Character::CharacterObject* c = MakeActor(type, m_nextId++);
     if (c == nullptr)
         return nullptr;
@@ -209,7 +218,6 @@ Character::CharacterObject* FakeCharacterWorld::Spawn(int32_t type, const Math::
     m_spawned.push_back(c);
     m_history[c];
     m_calls[c];
-    Character::CharacterObject::CreateBehavior(c);
     return c;
 }
 

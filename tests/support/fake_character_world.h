@@ -151,6 +151,10 @@ protected:
     // through the dispatcher as character creation makes it (null with a
     // failure when refused).
     Character::CharacterObject* Spawn(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f);
+    // The same without its behaviour (CharacterObject::CreateBehavior
+    // makes it; InstallBehavior(nullptr, nullptr) takes it away again).
+    Character::CharacterObject* SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
+                                                     float yawDegrees = 0.0f);
     // Overrides one motion of the pack (length in seconds; next -1 ends,
     // loop makes it its own follow-up; curve the parameter-curve id its
     // animation reports while it plays, -1 none). Characters spawned
