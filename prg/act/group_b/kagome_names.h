@@ -1,6 +1,6 @@
 // KAGOME's name lists: 42 move states (the decision and the movement side
-// hand over two tables with the same names in the same order, so a move
-// state has one number on both sides), four decision modes (the movement
+// hand over the same names in the same order, so a move state has one
+// number on both sides), four decision modes (the movement
 // list is their first three: the event mode reaches the movement root as a
 // negative index) and 15 act macros.
 //
