@@ -31,12 +31,12 @@ constexpr int32_t kKagomeMotions = 140;
 
 class KagomeMoveRootTest : public testsupport::FakeCharacterWorld {
 protected:
+    // Ground probes beyond 5000 from the origin miss.
+    KagomeMoveRootTest() { floorHalfExtent = 5000.0f; }
     void SetUp() override
     {
         FakeCharacterWorld::SetUp();
         ASSERT_TRUE(m_pack.Ready());
-        // A floor at y = 0 for the ground probes.
-        AddBox(Math::Vector4{0.0f, -10.0f, 0.0f, 1.0f}, Math::Vector4{5000.0f, 10.0f, 5000.0f, 0.0f}, 0x1);
     }
 
     // The player at the origin facing +z, KAGOME at `position` facing her.
