@@ -57,6 +57,7 @@ protected:
         record.owner = ghost;
         record.acting = ghost;
         Sense(ghost);
+        bb().GetInt(KeysBC::CharacterType) = 28;
         bb().GetInt(KeysBC::Mode) = Mode::ANGRY;
     }
 
@@ -293,6 +294,30 @@ TEST_F(KagomeMoveRootTest, GraspReleaseWhileHiddenShowsAtOnceAndBreaksTheLink)
     EXPECT_EQ(link.partner, nullptr);
     EXPECT_EQ(Position().x, 40.0f);
     EXPECT_EQ(Position().z, 60.0f);
+}
+
+// The throw leaves from a point in joint 11's frame: (-80, 25, 130) on a
+// body facing -z at (0, 0, 1000) is (80, 25, 870).
+TEST_F(KagomeMoveRootTest, LeftDriftThrowsFromJointElevensFrame)
+{
+    MakeScene();
+    Enter(State::MOVE_LEFT);
+    EXPECT_EQ(Pending(), 7);
+    PlayNow(8);
+    bb().GetFloat(KeysBC::BehaviorTime) = 1.0f;
+    Continue();
+    const std::vector<testsupport::ServiceCall> launches =
+        CallsOf(ghost, testsupport::ServiceCall::kLaunchProjectileAtPlayer);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].a, 22);
+    EXPECT_NEAR(launches[0].point.x, 80.0f, 1e-3f);
+    EXPECT_NEAR(launches[0].point.y, 25.0f, 1e-3f);
+    EXPECT_NEAR(launches[0].point.z, 870.0f, 1e-3f);
+    EXPECT_EQ(bb().GetFloat(KeysBC::BehaviorTime), 0.0f);
+    // Within the second: no second throw.
+    bb().GetFloat(KeysBC::BehaviorTime) = 0.5f;
+    Continue();
+    EXPECT_EQ(CallsOf(ghost, testsupport::ServiceCall::kLaunchProjectileAtPlayer).size(), 1u);
 }
 
 // The disturb loop waits for its own fade only: a script's transparency
