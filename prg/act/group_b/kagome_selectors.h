@@ -5,10 +5,8 @@
 // children's weights (priorities for OVERLAP_CHECK) at every Run before
 // the framework's selection.
 //
-// A child that could not be allocated is left out of the tree, so the
-// weighting composites never address children by position: each keeps
-// the node it built for every role (null when dropped) and weighs through
-// that.
+// The weighting composites are RoleSelectors: each keeps the node it built
+// for every role (null when dropped) and weighs through that.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
@@ -18,29 +16,6 @@
 #include "act/ghost_tree_helpers.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
-
-// A composite that keeps its children by role (an index below N).
-template <class Selector, int32_t N>
-class RoleSelector : public Selector {
-public:
-    using Selector::Selector;
-    static constexpr int32_t kRoleCount = N;
-
-    // Records the node built for a role (null: dropped).
-    void SetRole(int32_t role, Act::BehaviorNode* node) { m_roles[role] = node; }
-    Act::BehaviorNode* GetRole(int32_t role) const { return m_roles[role]; }
-
-protected:
-    // Gives each role its weight; dropped roles are skipped.
-    void Weigh(const int32_t (&weights)[N])
-    {
-        for (int32_t role = 0; role < N; ++role)
-            SetRoleWeight(m_roles[role], weights[role]);
-    }
-
-private:
-    Act::BehaviorNode* m_roles[N] = {};
-};
 
 // Framework priority selectors.
 class Root final : public Act::PriorityBehaviorSelector {

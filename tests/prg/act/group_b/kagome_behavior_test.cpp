@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "act/ghost_tree_helpers.h"
+#include "act/group_b/group_b_builders.h"
 #include "act/group_b/kagome_names.h"
+#include "character/act/act_macro_data_behavior.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/memory/arenas.h"
 #include "support/fake_character_world.h"
 
 namespace {
@@ -20,6 +26,9 @@ constexpr int32_t kKagomeType = 28;
 
 // The value of a draw of step value v.
 float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
+
+// A KAGOME decision node's class name.
+std::string NodeName(const char* node) { return std::string("CharacterAct::KAGOME_ComBehavior::") + node; }
 
 // FindDraws over a row's ranges (rows script at most three draws).
 bool FindRowDraws(const std::vector<DrawRange>& r)
@@ -121,6 +130,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::ActMacro) = MacroId("CMN_ENEMY_WARP_APPEAR"); },
          {{0, 0}, {65000, 65535}},
          [angry](const Decision& d, const KagomeBehaviorTest& t) {
+             EXPECT_EQ(d.node, NodeName("CHECK_EVENT_BEGIN"));
              EXPECT_EQ(d.moveState, KagomeState::EVENT_CMN_WARP_APPEAR);
              EXPECT_EQ(d.moveTime, 1.0f);
              EXPECT_EQ(d.distance, 350.0f);
@@ -137,6 +147,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {},
          [savage](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("CHECK_EVENT_BEGIN"));
              EXPECT_EQ(d.moveState, KagomeState::PAIN);
              EXPECT_EQ(d.moveTime, kNoLimit);
              EXPECT_EQ(d.mode, savage);
@@ -160,6 +171,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}, {65000, 65535}},
          [](const Decision& d, const KagomeBehaviorTest& t) {
+             EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
              EXPECT_EQ(d.moveState, KagomeState::WARP_RANDOM);
              EXPECT_FLOAT_EQ(d.moveTime, 1.2f);
              EXPECT_EQ(d.distance, 350.0f);
@@ -175,6 +187,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {},
          [dt](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
              EXPECT_EQ(d.moveState, KagomeState::DASH_ATTACK);
              EXPECT_EQ(d.moveTime, 1.5f - dt);
              EXPECT_EQ(d.distance, 0.0f);
@@ -188,6 +201,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}, {0, 65535}, {0, 32767}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("WARP_CHASE_ATTACK"));
              EXPECT_EQ(d.moveState, KagomeState::WARP_ATTACK);
              EXPECT_EQ(d.actionCounter, 90);
              EXPECT_EQ(d.draws, 5);
@@ -199,6 +213,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{65535, 65535}},
          [dt](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_S"));
              EXPECT_EQ(d.moveState, KagomeState::STAND);
              EXPECT_EQ(d.moveTime, 1.5f - dt);
              EXPECT_EQ(d.actionCounter, 90);
@@ -212,7 +227,8 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
              bb.GetFloat(KeysBC::DistanceToTarget) = 1000.0f;
          },
          {},
-         [](const Decision& d, const KagomeBehaviorTest&) { EXPECT_EQ(d.moveState, KagomeState::MOVE_LEFT); }},
+         [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("MOVE_LEFT")); EXPECT_EQ(d.moveState, KagomeState::MOVE_LEFT); }},
         {"an enemy behind",
          [](Bb& bb) {
              bb.GetUInt(KeysBC::EnemyCount) = 2;
@@ -221,7 +237,8 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
              bb.GetFloat(KeysBC::DistanceToTarget) = 1000.0f;
          },
          {},
-         [](const Decision& d, const KagomeBehaviorTest&) { EXPECT_EQ(d.moveState, KagomeState::MOVE_TO_TARGET); }},
+         [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("MOVE_TO_TARGET")); EXPECT_EQ(d.moveState, KagomeState::MOVE_TO_TARGET); }},
         {"an enemy ahead, the target close",
          [](Bb& bb) {
              bb.GetUInt(KeysBC::EnemyCount) = 2;
@@ -230,7 +247,8 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
              bb.GetFloat(KeysBC::DistanceToTarget) = 300.0f;
          },
          {},
-         [](const Decision& d, const KagomeBehaviorTest&) { EXPECT_EQ(d.moveState, KagomeState::MOVE_BACKWARD); }},
+         [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("MOVE_BACKWARD")); EXPECT_EQ(d.moveState, KagomeState::MOVE_BACKWARD); }},
         {"an enemy ahead, the target not close",
          [](Bb& bb) {
              bb.GetUInt(KeysBC::EnemyCount) = 2;
@@ -239,7 +257,205 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
              bb.GetFloat(KeysBC::DistanceToTarget) = 500.0f;
          },
          {},
-         [](const Decision& d, const KagomeBehaviorTest&) { EXPECT_EQ(d.moveState, KagomeState::MOVE_LEFT); }},
+         [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("MOVE_LEFT")); EXPECT_EQ(d.moveState, KagomeState::MOVE_LEFT); }},
+        {"a grasp in progress",
+         [](Bb& bb) {
+             bb.GetBool(KeysBC::ActLinked) = true;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("GRASP"));
+             EXPECT_EQ(d.moveState, KagomeState::GRASP);
+             EXPECT_EQ(d.moveTime, 0.0f);
+         }},
+        {"an attack aimed at the companion lets go",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::ATTACK;
+             bb.GetInt(KeysBC::TargetKind) = 1;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("BUDDY_TO_SAFE"));
+             EXPECT_EQ(d.moveState, KagomeState::BUDDY_TO_SAFE);
+             EXPECT_FLOAT_EQ(d.moveTime, 0.1f);
+         }},
+        {"a stun",
+         [](Bb& bb) {
+             bb.GetBool(KeysBC::Stunned) = true;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION"));
+             EXPECT_EQ(d.moveState, KagomeState::DAMAGE_REACTION);
+             EXPECT_EQ(d.moveTime, 999.0f);
+         }},
+        {"death",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::HitPoints) = 0;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("DEAD_REACTION"));
+             EXPECT_EQ(d.moveState, KagomeState::DEAD_REACTION);
+             EXPECT_EQ(d.moveTime, 999.0f);
+         }},
+        {"a shot hit during the barrier rise never counter-attacks",
+         [](Bb& bb) {
+             bb.GetBool(KeysBC::ShotHit) = true;
+             bb.GetFloat(KeysBC::MoveTime) = 1.5f;
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_FAST_RISE_BARRIER;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_S"));
+             EXPECT_EQ(d.moveState, KagomeState::WARP_FAST_RISE_BARRIER);
+             EXPECT_EQ(d.actionCounter, 90);
+             EXPECT_EQ(d.draws, 0);
+         }},
+        {"after a stun, angry: the barrier rise",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::DAMAGE_REACTION;
+         },
+         {{0, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::WARP_FAST_RISE_BARRIER);
+             EXPECT_EQ(d.moveTime, 4.0f);
+             EXPECT_EQ(d.distance, 600.0f);
+             EXPECT_EQ(d.height, 150.0f);
+             EXPECT_FLOAT_EQ(d.angle, t.Peeked(0) * 40.0f - 20.0f);
+         }},
+        {"after a writhe: the fast rise",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WRITHE;
+             bb.GetInt(KeysBC::ModeCounter) = 30;
+         },
+         {{0, 65535}, {0, 65535}, {0, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("WARP_FAST_RISE"));
+             EXPECT_EQ(d.moveState, KagomeState::WARP_FAST_RISE);
+             EXPECT_FLOAT_EQ(d.distance, t.Peeked(0) * 200.0f + 500.0f);
+             EXPECT_FLOAT_EQ(d.height, t.Peeked(1) * 90.0f + 90.0f);
+             EXPECT_FLOAT_EQ(d.angle, t.Peeked(2) * 360.0f - 180.0f);
+             EXPECT_EQ(d.modeCounter, 0);
+         }},
+        {"after a random warp: a chained fake warp",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_RANDOM;
+         },
+         {{0, 8191}, {0, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::WARP_FAKE);
+             EXPECT_EQ(d.moveTime, 4.5f);
+             EXPECT_FLOAT_EQ(d.angle, t.Peeked(1) * 360.0f - 180.0f);
+             EXPECT_EQ(d.draws, 4);
+         }},
+        {"after a random warp: a stand",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_RANDOM;
+             bb.GetFloat(KeysBC::TargetSignedAngleToSelf) = -45.0f;
+         },
+         {{8192, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::STAND);
+             EXPECT_FLOAT_EQ(d.moveTime, 1.5f);
+             EXPECT_EQ(d.draws, 1);
+         }},
+        {"after the barrier rise: always a stand",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_FAST_RISE_BARRIER;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::STAND);
+             EXPECT_EQ(d.draws, 0);
+         }},
+        {"after a warp attack: the attack",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_ATTACK;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::ATTACK);
+             EXPECT_EQ(d.moveTime, 999.0f);
+         }},
+        {"a downed target close by",
+         [](Bb& bb) {
+             bb.GetBool(KeysBC::TargetDown) = true;
+             bb.GetFloat(KeysBC::DistanceToTarget) = 500.0f;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("DOWN_GRAPPLE"));
+             EXPECT_EQ(d.moveState, KagomeState::DOWN_GRAPPLE);
+             EXPECT_EQ(d.actionCounter, 0);
+         }},
+        {"the target far above",
+         [](Bb& bb) {
+             bb.GetFloat(KeysBC::HeightToTarget) = 501.0f;
+         },
+         {{0, 65535}, {0, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("SAFE_WARP"));
+             EXPECT_EQ(d.moveState, KagomeState::SAFE_WARP);
+             EXPECT_EQ(d.moveTime, 2.0f);
+             EXPECT_FLOAT_EQ(d.distance, t.Peeked(0) * 100.0f + 350.0f);
+         }},
+        {"after an attack, close: a warp away",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::DASH_ATTACK;
+             bb.GetFloat(KeysBC::HorizontalDistanceToTarget) = 399.0f;
+         },
+         {{0, 65535}, {0, 65535}, {0, 65535}},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("ATTACK_TRANSITION"));
+             EXPECT_EQ(d.moveState, KagomeState::WARP_RANDOM);
+             EXPECT_FLOAT_EQ(d.moveTime, 0.7f);
+             EXPECT_FLOAT_EQ(d.distance, t.Peeked(0) * 200.0f + 500.0f);
+             EXPECT_FLOAT_EQ(d.angle, t.Peeked(2) * 60.0f - 30.0f);
+         }},
+        {"after an attack at 400: no warp, the turn decides",
+         [](Bb& bb) {
+             bb.GetInt(KeysBC::LastMoveState) = KagomeState::DASH_ATTACK;
+             bb.GetFloat(KeysBC::HorizontalDistanceToTarget) = 400.0f;
+             bb.GetFloat(KeysBC::SignedAngleToTarget) = -60.0f;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("TURN_LEFT"));
+             EXPECT_EQ(d.moveState, KagomeState::TURN_LEFT);
+             EXPECT_EQ(d.moveTime, 999.0f);
+         }},
+        {"the target to the right",
+         [](Bb& bb) {
+             bb.GetFloat(KeysBC::SignedAngleToTarget) = 60.0f;
+         },
+         {},
+         [](const Decision& d, const KagomeBehaviorTest& t) {
+             (void)t;
+             EXPECT_EQ(d.node, NodeName("TURN_RIGHT"));
+             EXPECT_EQ(d.moveState, KagomeState::TURN_RIGHT);
+         }},
         {"the target far below",
          [](Bb& bb) {
              bb.GetFloat(KeysBC::HeightToTarget) = -300.0f;
@@ -247,6 +463,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 65535}},
          [](const Decision& d, const KagomeBehaviorTest& t) {
+             EXPECT_EQ(d.node, NodeName("TOO_HIGH_CHECK"));
              EXPECT_EQ(d.moveState, KagomeState::MOVE_DOWN);
              EXPECT_FLOAT_EQ(d.moveTime, (t.Peeked(0) + 2.0f) + 1.3f);
          }},
@@ -258,6 +475,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("BUDDY_GRAPPLE"));
              EXPECT_EQ(d.moveState, KagomeState::BUDDY_GRAPPLE);
              EXPECT_EQ(d.moveTime, kNoLimit);
              EXPECT_EQ(d.draws, 0);
@@ -270,6 +488,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("DASH_ATTACK"));
              EXPECT_EQ(d.moveState, KagomeState::DASH_ATTACK);
              EXPECT_EQ(d.actionCounter, 0);
              EXPECT_EQ(d.modeCounter, 65);
@@ -282,6 +501,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{65535, 65535}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("WARP_FAKE"));
              EXPECT_EQ(d.moveState, KagomeState::WARP_FAKE);
              EXPECT_EQ(d.moveTime, 4.5f);
              EXPECT_EQ(d.actionCounter, 45);
@@ -294,6 +514,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("STAND"));
              EXPECT_EQ(d.moveState, KagomeState::STAND);
              EXPECT_EQ(d.moveTime, 1.0f);
              EXPECT_EQ(d.modeCounter, 0) << "the long-range selector never ran";
@@ -308,6 +529,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          {{0, 0}, {0, 65535}, {0, 65535}},
          [](const Decision& d, const KagomeBehaviorTest& t) {
              const bool left = t.Peeked(1) < 0.5f;
+             EXPECT_EQ(d.node, NodeName(left ? "MOVE_LEFT" : "MOVE_RIGHT"));
              EXPECT_EQ(d.moveState, left ? KagomeState::MOVE_LEFT : KagomeState::MOVE_RIGHT);
              EXPECT_FLOAT_EQ(d.moveTime, (t.Peeked(2) * 2.0f + 1.0f) + 3.033f);
              EXPECT_EQ(d.draws, 3);
@@ -316,6 +538,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_DISTURB; },
          {{0, 0}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
              EXPECT_EQ(d.moveState, KagomeState::WARP_LIE_GRAPPLE);
              EXPECT_EQ(d.moveTime, 999.0f);
          }},
@@ -323,6 +546,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::LastMoveState) = KagomeState::WARP_DISTURB; },
          {{65535, 65535}},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("WARP_TRANSITION"));
              EXPECT_EQ(d.moveState, KagomeState::WARP_UPSIDEDOWN_GRAPPLE);
              EXPECT_EQ(d.moveTime, 999.0f);
          }},
@@ -334,6 +558,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 65535}},
          [](const Decision& d, const KagomeBehaviorTest& t) {
+             EXPECT_EQ(d.node, NodeName("MORROW_REACTION"));
              EXPECT_EQ(d.moveState, KagomeState::PAIN);
              EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(0) * 2.0f + 10.0f);
          }},
@@ -345,6 +570,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          },
          {},
          [](const Decision& d, const KagomeBehaviorTest&) {
+             EXPECT_EQ(d.node, NodeName("MORROW_REACTION"));
              EXPECT_EQ(d.moveState, KagomeState::MORROW_REACTION);
              EXPECT_EQ(d.moveTime, 999.0f);
              EXPECT_EQ(d.draws, 0);
@@ -391,6 +617,7 @@ TEST_F(KagomePadControlTest, HeldActionsPickTheStateWithoutTheDecisionTree)
         SetPadControl(kagome, true);
         row.hold(*this);
         const Decision d = DecideFrom([](Act::Blackboard& bb) { bb.GetInt(KeysBC::LastMoveState) = KagomeState::MOVE_UP; }, {});
+        EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
         EXPECT_EQ(d.moveState, row.state);
         EXPECT_EQ(d.moveTime, 0.0f);
         EXPECT_EQ(d.macro, row.macro != nullptr ? MacroId(row.macro) : -1);
@@ -406,8 +633,92 @@ TEST_F(KagomePadControlTest, ActionSixWithDirectionTenTurnsSavageAndAStunOverrid
     EXPECT_EQ(d.moveState, KagomeState::STAND);
     EXPECT_EQ(d.mode, ModeId("KAGOME_G_SAVAGE_MODE"));
     d = DecideFrom([](Act::Blackboard& bb) { bb.GetBool(KeysBC::Stunned) = true; }, {});
+    EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION"));
     EXPECT_EQ(d.moveState, KagomeState::DAMAGE_REACTION);
     EXPECT_EQ(d.moveTime, 999.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class KagomeBuildFailureTest : public KagomeBehaviorTest {};
+
+// Every allocation of one build fails once, in each arena: the build leaves
+// that node out, the partial behaviour still decides and moves, and its
+// destruction gives every block back.
+TEST_F(KagomeBuildFailureTest, EveryFailedAllocationLeavesAWorkingPartialTreeAndNoLeak)
+{
+    // Frames each partial behaviour runs.
+    constexpr int32_t kFrames = 30;
+    for (System::ArenaIndex index : {System::kArenaBehavior, System::kArenaCharacter}) {
+        SCOPED_TRACE(index);
+        void* memory = nullptr;
+        Character::ActMacroDataBehavior* host = nullptr;
+        int32_t characterBlocks = 0;
+        int32_t behaviorBlocks = 0;
+        const uint32_t dropped = CharacterAct::GetDroppedNodeCount();
+        const int32_t fired = ForEachAllocationFailure(
+            index,
+            [&](int32_t) {
+                characterBlocks = characterArena.LiveCount();
+                behaviorBlocks = behaviorArena.LiveCount();
+                memory = System::get_character_allocator()->Allocate(sizeof(Character::ActMacroDataBehavior),
+                                                                     &qmgl::kDefaultTag);
+                ASSERT_NE(memory, nullptr);
+            },
+            [&](int32_t) { host = CharacterAct::KAGOME_ComBehavior::BuildBehavior(memory); },
+            [&](int32_t k) {
+                SCOPED_TRACE(k);
+                ASSERT_NE(host, nullptr);
+                {
+                    Act::Blackboard bb;
+                    host->Initialize(&bb);
+                    for (int32_t frame = 0; frame < kFrames; ++frame) {
+                        bb.GetBool(KeysBC::ShotHit) = frame % 7 == 0;
+                        bb.GetFloat(KeysBC::DistanceToTarget) = frame % 2 == 0 ? 300.0f : 900.0f;
+                        host->Decide(&bb, kagome, kFrameTime);
+                        host->Move(&bb, kagome);
+                    }
+                }
+                host->~ActMacroDataBehavior();
+                System::get_character_allocator()->Free(memory);
+                EXPECT_EQ(characterArena.LiveCount(), characterBlocks);
+                EXPECT_EQ(behaviorArena.LiveCount(), behaviorBlocks);
+            });
+        EXPECT_GT(fired, 0);
+        // Tree nodes come from the behaviour arena: each one left out is counted.
+        if (index == System::kArenaBehavior) {
+            EXPECT_GT(CharacterAct::GetDroppedNodeCount(), dropped);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class KagomeWorldTest : public KagomeBehaviorTest {};
+
+// The whole behaviour pass: the sensor and group keys feed the tree every
+// frame, and every committed state is one of KAGOME's.
+TEST_F(KagomeWorldTest, FramesOfAFightCommitOnlyKagomesStates)
+{
+    // Seconds of fight at 60 frames each.
+    constexpr int32_t kFrames = 240;
+    ASSERT_NE(AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
+    Character::CharacterObject* far = Spawn(kKagomeType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 180.0f);
+    ASSERT_NE(far, nullptr);
+    Steps(kFrames);
+    const Act::Blackboard& bb = far->blackboard;
+    EXPECT_EQ(bb.FindUInt(KeysBC::DecisionCount), static_cast<uint32_t>(kFrames));
+    EXPECT_NEAR(bb.FindFloat(KeysBC::DistanceToTarget), 1000.0f, 1.0f);
+    for (const StepRecord& record : History(far)) {
+        EXPECT_GE(record.act, 0);
+        EXPECT_LT(record.act, CharacterAct::KAGOME_ComBehavior::kKagomeStateCount);
+    }
+    // Far from the target the angry range decisions raise the warp pressure.
+    EXPECT_GT(bb.FindInt(KeysBC::ModeCounter), 0);
 }
 
 }  // namespace
