@@ -120,6 +120,7 @@ TEST_F(KagomeMoveRootTest, ModeFollowsHitPointsAndBarrier)
         {"the event mode keeps its resistance", -5, 0.5f, -5, 1.0f, 50},
     };
     MakeScene();
+    size_t rowCalls = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ghost->animation.SetSpeed(1.0f);
@@ -133,6 +134,15 @@ TEST_F(KagomeMoveRootTest, ModeFollowsHitPointsAndBarrier)
         EXPECT_EQ(ghost->damageReduction, c.wantResistance);
         // Turning angry requests the plain post effect that frame.
         EXPECT_EQ(ghost->moveParamMode, c.mode == Mode::NORMAL && c.ratio > 0.3f ? 0 : 7);
+        // Without the barrier the target set shows row 1; the event mode asks for no row.
+        const std::vector<testsupport::ServiceCall> rows = CallsOf(ghost, testsupport::ServiceCall::kSetTargetRow);
+        if (c.mode < 0) {
+            EXPECT_EQ(rows.size(), rowCalls);
+        } else {
+            ASSERT_EQ(rows.size(), rowCalls + 1);
+            EXPECT_EQ(rows.back().a, 1);
+        }
+        rowCalls = rows.size();
     }
 }
 
