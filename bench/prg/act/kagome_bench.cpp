@@ -28,8 +28,8 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
 #include "game/player/player_object.h"
+#include "prg/act/joint_array_model.h"
 #include "prg/heap_count.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -56,46 +56,11 @@ constexpr uint16_t kFirstKagomeId = 100;
 constexpr float kKagomeFrame = 1.0f / 60.0f;
 constexpr uint64_t kKagomeEngineBytes = 64u << 20;
 constexpr uint64_t kKagomeBehaviorArenaBytes = 16u << 20;
-// The skeleton-wide joint ids a model has (0 to 12).
-constexpr int kKagomeJointIds = 13;
+// A standing body's waist and head heights.
+constexpr float kKagomeWaistHeight = 100.0f;
+constexpr float kKagomeHeadHeight = 150.0f;
 // The 99th percentile.
 constexpr double kKagomePercentile = 0.99;
-
-// A model whose joint operations answer from plain arrays.
-struct KagomeModel {
-    uint16_t map[6 + kKagomeJointIds] = {};
-    Math::Matrix44 joints[kKagomeJointIds] = {};
-
-    void Place(const Vector4& at, const Vector4& forward)
-    {
-        map[3] = kKagomeJointIds;
-        for (int i = 0; i < kKagomeJointIds; ++i) {
-            map[6 + i] = static_cast<uint16_t>(i);
-            Vector4 joint = at;
-            joint.y += i == 12 ? 150.0f : (i == 2 ? 100.0f : 0.0f);  // head and waist heights
-            joints[i] = Math::Matrix44{{{forward.z, 0, -forward.x, 0}, {0, 1, 0, 0}, {forward.x, 0, forward.z, 0}, joint}};
-        }
-    }
-    static KagomeModel* Of(qmgl::CModelObject* model) { return reinterpret_cast<KagomeModel*>(model); }
-};
-
-const Graphics::ModelOperationTable& KagomeModelOperations()
-{
-    static const Graphics::ModelOperationTable table = [] {
-        Graphics::ModelOperationTable t;
-        t.getJointMap = [](qmgl::CModelObject* model, int32_t) -> const uint16_t* {
-            return KagomeModel::Of(model)->map;
-        };
-        t.getJointMatrix = [](qmgl::CModelObject* model, int32_t joint, Math::Matrix44* out) {
-            if (joint < 0 || joint >= kKagomeJointIds)
-                return false;
-            *out = KagomeModel::Of(model)->joints[joint];
-            return true;
-        };
-        return t;
-    }();
-    return table;
-}
 
 // The reference roots: one leaf that succeeds.
 class KagomeReferenceLeaf final : public Act::behavior_macro_detail::action_node {
@@ -108,7 +73,7 @@ struct KagomeScene {
     qmgl::CEngineContext* engine = nullptr;
     qmgl::CCollisionSystem* collision = nullptr;
     qmgl::CCollisionWorld* world = nullptr;
-    std::deque<KagomeModel> models;
+    std::deque<benchsupport::JointArrayModel> models;
     CharacterObject* player = nullptr;
     std::vector<CharacterObject*> kagome;
     std::vector<Character::ActMacroDataBehavior*> hosts;
@@ -193,10 +158,10 @@ struct KagomeScene {
         CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
         if (c == nullptr)
             return nullptr;
-        KagomeModel& model = models.emplace_back();
-        model.Place(at, forward);
+        benchsupport::JointArrayModel& model = models.emplace_back();
+        model.Place(at, forward, kKagomeWaistHeight, kKagomeHeadHeight);
         c->model = &model;
-        c->modelOps = &KagomeModelOperations();
+        c->modelOps = &benchsupport::JointArrayModelOperations();
         c->SetWorldMatrix(model.joints[1]);
         return c;
     }
