@@ -47,6 +47,9 @@ constexpr int32_t kBuddyGrappleFrames = 900;
 constexpr int32_t kSafeWarpZoneFrames = 90;
 constexpr int32_t kSafeWarpFrames = 240;
 constexpr float kSafeWarpHeight = 500.0f;
+// MOVE_UP_DOWN's weights: a move in the draw, or left out of it.
+constexpr int32_t kInTheDraw = 1;
+constexpr int32_t kOutOfTheDraw = 0;
 // Priorities of OVERLAP_CHECK's children: the side to move to goes first.
 constexpr int32_t kChosenSide = 1;
 constexpr int32_t kOtherSide = 0;
@@ -133,7 +136,7 @@ int32_t TURN_RIGHT::Run(Act::Blackboard& blackboard)
 
 int32_t MOVE_UP_DOWN::Run(Act::Blackboard& blackboard)
 {
-    Weigh({IsTargetFarBelow(blackboard) ? 1 : 0, 1});
+    Weigh({IsTargetFarBelow(blackboard) ? kInTheDraw : kOutOfTheDraw, kInTheDraw});
     return RandomBehaviorSelector::Run(blackboard);
 }
 
