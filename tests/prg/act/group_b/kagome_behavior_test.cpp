@@ -712,10 +712,10 @@ TEST_F(KagomeWorldTest, FramesOfAFightCommitOnlyKagomesStates)
     Steps(kFrames);
     const Act::Blackboard& bb = far->blackboard;
     EXPECT_EQ(bb.FindUInt(KeysBC::DecisionCount), static_cast<uint32_t>(kFrames));
-    // Its moves may bring it a little closer (its joints follow it), but
-    // it stays far.
-    EXPECT_GT(bb.FindFloat(KeysBC::DistanceToTarget), 900.0f);
-    EXPECT_LE(bb.FindFloat(KeysBC::DistanceToTarget), 1001.0f);
+    // Its moves carry it about as the draws fall (a rush may bring it
+    // close, a warp sets it anywhere around the player): the sensor pass
+    // still sees the player.
+    EXPECT_GT(bb.FindFloat(KeysBC::DistanceToTarget), 0.0f);
     for (const StepRecord& record : History(far)) {
         EXPECT_GE(record.act, 0);
         EXPECT_LT(record.act, CharacterAct::KAGOME_ComBehavior::kKagomeStateCount);

@@ -57,6 +57,7 @@ protected:
         record.owner = ghost;
         record.acting = ghost;
         Sense(ghost);
+        bb().GetInt(KeysBC::CharacterType) = 28;
         bb().GetInt(KeysBC::Mode) = Mode::ANGRY;
     }
 
@@ -119,6 +120,7 @@ TEST_F(KagomeMoveRootTest, ModeFollowsHitPointsAndBarrier)
         {"the event mode keeps its resistance", -5, 0.5f, -5, 1.0f, 50},
     };
     MakeScene();
+    size_t rowCalls = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ghost->animation.SetSpeed(1.0f);
@@ -132,6 +134,15 @@ TEST_F(KagomeMoveRootTest, ModeFollowsHitPointsAndBarrier)
         EXPECT_EQ(ghost->damageReduction, c.wantResistance);
         // Turning angry requests the plain post effect that frame.
         EXPECT_EQ(ghost->moveParamMode, c.mode == Mode::NORMAL && c.ratio > 0.3f ? 0 : 7);
+        // Without the barrier the target set shows row 1; the event mode asks for no row.
+        const std::vector<testsupport::ServiceCall> rows = CallsOf(ghost, testsupport::ServiceCall::kSetTargetRow);
+        if (c.mode < 0) {
+            EXPECT_EQ(rows.size(), rowCalls);
+        } else {
+            ASSERT_EQ(rows.size(), rowCalls + 1);
+            EXPECT_EQ(rows.back().a, 1);
+        }
+        rowCalls = rows.size();
     }
 }
 
@@ -293,6 +304,30 @@ TEST_F(KagomeMoveRootTest, GraspReleaseWhileHiddenShowsAtOnceAndBreaksTheLink)
     EXPECT_EQ(link.partner, nullptr);
     EXPECT_EQ(Position().x, 40.0f);
     EXPECT_EQ(Position().z, 60.0f);
+}
+
+// The throw leaves from a point in joint 11's frame: (-80, 25, 130) on a
+// body facing -z at (0, 0, 1000) is (80, 25, 870).
+TEST_F(KagomeMoveRootTest, LeftDriftThrowsFromJointElevensFrame)
+{
+    MakeScene();
+    Enter(State::MOVE_LEFT);
+    EXPECT_EQ(Pending(), 7);
+    PlayNow(8);
+    bb().GetFloat(KeysBC::BehaviorTime) = 1.0f;
+    Continue();
+    const std::vector<testsupport::ServiceCall> launches =
+        CallsOf(ghost, testsupport::ServiceCall::kLaunchProjectileAtPlayer);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].a, 22);
+    EXPECT_NEAR(launches[0].point.x, 80.0f, 1e-3f);
+    EXPECT_NEAR(launches[0].point.y, 25.0f, 1e-3f);
+    EXPECT_NEAR(launches[0].point.z, 870.0f, 1e-3f);
+    EXPECT_EQ(bb().GetFloat(KeysBC::BehaviorTime), 0.0f);
+    // Within the second: no second throw.
+    bb().GetFloat(KeysBC::BehaviorTime) = 0.5f;
+    Continue();
+    EXPECT_EQ(CallsOf(ghost, testsupport::ServiceCall::kLaunchProjectileAtPlayer).size(), 1u);
 }
 
 // The disturb loop waits for its own fade only: a script's transparency
