@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "act/buddy/buddy_com_nodes.h"
+#include "act/buddy/buddy_move_steps.h"
 #include "prg/act/buddy/buddy_rig.h"
 #include "qmx/math/random.h"
 
@@ -328,6 +329,106 @@ TEST_F(BuddyMoveRootTest, WithoutAPlayerTheMovesStand)
         RunMove(act, false);
         EXPECT_EQ(Requested(), act == MA::BATTLE_CLOSE_TO_PLAYER ? 243 : 242);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace buddytest;
+namespace MA2 = BuddyMove::BuddyMoveAct;
+namespace BMode2 = Buddy::BuddyMode;
+
+class BuddyMoveVoicesTest : public BuddyRigTest {};
+
+TEST_F(BuddyMoveVoicesTest, TargetedVoiceByTypeAndNoneForType8)
+{
+    struct Case {
+        int32_t type;
+        int32_t voice;
+    };
+    const Case cases[] = {{2, 156160}, {6, 160000}, {7, 153600}, {9, 157440}, {10, 158720},
+                          {14, 165120}, {17, 163840}, {18, 161280}, {8, 0}, {27, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(BuddyMove::TargetedVoiceOf(c.type), c.voice);
+    }
+}
+
+TEST_F(BuddyMoveVoicesTest, AVoicelessTypeEndsItsReactionsAtOnceButStillStaggers)
+{
+    Character::CharacterObject* other = MakeActor(8, 50);
+    ASSERT_NE(other, nullptr);
+    motions.BindTo(other);
+    ASSERT_TRUE(CharacterAct::CreateBehaviorForType(8, other));
+    auto* otherHost = static_cast<Character::ActMacroDataBehavior*>(other->behavior);
+    Act::Blackboard& bb = other->blackboard;
+    auto run = [&](int32_t act) {
+        bb.GetInt(Keys::NextAct) = act;
+        bb.GetBool(Keys::ActEnded) = true;
+        bb.GetInt(Keys::ActAtFrameStart) = MA2::STAND;
+        bb.GetBool(Keys::EndActRequest) = false;
+        otherHost->owner.acting = other;
+        otherHost->moveRoot->Run(bb);
+    };
+    run(MA2::TARGETED_REACTION);
+    EXPECT_TRUE(bb.FindBool(Keys::EndActRequest));
+    run(MA2::DAMAGE_REACTION);
+    EXPECT_TRUE(bb.FindBool(Keys::EndActRequest));
+    EXPECT_EQ(other->animation.GetPendingMotionId(), 142) << "no hit record: from behind";
+    run(MA2::PHOTO_REACTION);
+    EXPECT_TRUE(bb.FindBool(Keys::EndActRequest));
+    // The companion's own type has all three.
+    Board().GetInt(Keys::ActAtFrameStart) = MA2::STAND;
+    RunMove(MA2::TARGETED_REACTION, true);
+    EXPECT_FALSE(EndRequested());
+    RunMove(MA2::PHOTO_REACTION, true);
+    EXPECT_FALSE(EndRequested());
+    EXPECT_EQ(Requested(), 166);
+}
+
+TEST_F(BuddyMoveVoicesTest, TheDoorMacroThenTheCountdownReleasesTheDoor)
+{
+    Board().GetVector(Keys::HomePosition) = companion->GetWorldMatrix().r[3];
+    Board().GetFloat(Keys::HomeRange) = 300.0f;
+    Calm(60.0f);
+    Board().GetBool(Keys::SameAreaAsPlayer) = true;
+    PostMacro(Buddy::BuddyMacro::BUDDY_DOOR_MODE_SET);
+    Board().GetBool(Keys::BodyContact) = true;
+    Step();
+    EXPECT_EQ(Board().FindInt(Keys::CurrentAct), Buddy::BuddyAct::DOOR_STAND);
+    EXPECT_EQ(Slot(Buddy::kDoorSlot), BMode2::DOOR_ON);
+    EXPECT_EQ(Board().FindInt(Keys::FrameCounter), 30);
+    Board().GetBool(Keys::BodyContact) = false;
+    for (int32_t n = 1; n < 30; ++n) {
+        Step();
+        ASSERT_EQ(Slot(Buddy::kDoorSlot), BMode2::DOOR_ON) << n;
+    }
+    Step();
+    EXPECT_EQ(Slot(Buddy::kDoorSlot), BMode2::DOOR_OFF);
+    EXPECT_EQ(Board().FindFloat(Keys::HomeRange), -1.0f);
+}
+
+TEST_F(BuddyMoveVoicesTest, RouteMovesWalkUntilTheyArrive)
+{
+    Board().GetInt(Keys::ActAtFrameStart) = MA2::STAND;
+    Board().GetVector(Keys::MoveTargetPosition) = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
+    RunMove(MA2::PATH_MOVE_TO_POSITION, true);
+    EXPECT_EQ(Requested(), 266);
+    EXPECT_EQ(Moves().facingRule, Character::MoveState::kFaceTargetPoint);
+    Board().GetVector(Keys::MoveTargetPosition) = Math::Vector4{0.0f, 0.0f, 100.0f, 1.0f};
+    RunMove(MA2::PATH_MOVE_TO_POSITION, true);
+    EXPECT_EQ(Requested(), 242) << "arrived at once";
+    // The event route run ends on arrival, other route moves do not.
+    RunMove(MA2::BUDDY_M12A_PATH_RUN_TO_POSITION, true);
+    EXPECT_EQ(Requested(), 241);
+    EXPECT_TRUE(EndRequested());
+    RunMove(MA2::BUDDY_PATH_RUN_TO_POSITION, true);
+    EXPECT_FALSE(EndRequested());
+    // The walk to the player follows the player.
+    RunMove(MA2::PATH_MOVE, true);
+    EXPECT_EQ(Board().FindVector(Keys::MoveTargetPosition).z, 500.0f);
+    EXPECT_EQ(Requested(), 266);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ protected:
         SetLife(companion, kFullHitPoints, kFullHitPoints);
         buddyWork = Game::Buddy::SetBuddyCharacter(companion);
         ASSERT_NE(buddyWork, nullptr);
-        ASSERT_TRUE(m_motions.Ready());
-        m_motions.BindTo(companion);
+        ASSERT_TRUE(motions.Ready());
+        motions.BindTo(companion);
         InstallKeys();
         ASSERT_TRUE(CharacterAct::CreateBehaviorForType(kBuddyType, companion));
         host = static_cast<Character::ActMacroDataBehavior*>(companion->behavior);
@@ -150,6 +150,7 @@ protected:
     }
     bool EndRequested() { return Board().FindBool(Keys::EndActRequest); }
 
+    testsupport::MotionTablePack motions{kMotionCount, {{kLyingMotion, 8}}};
     Character::CharacterObject* companion = nullptr;
     Character::ActMacroDataBehavior* host = nullptr;
 
@@ -167,7 +168,6 @@ private:
         Character::InstallMotionKeyTable(kBuddyType, m_records.data(), m_records.data() + m_records.size());
     }
 
-    testsupport::MotionTablePack m_motions{kMotionCount, {{kLyingMotion, 8}}};
     std::vector<std::array<int32_t, Character::MotionKeyRecord::kColumnCount>> m_rows;
     std::vector<Character::MotionKeyRecord> m_records;
 };
