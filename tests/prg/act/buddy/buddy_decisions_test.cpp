@@ -313,3 +313,111 @@ TEST_F(BuddyDecisionsTest, FallsGraspsAndFaceUpInterrupt)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace buddytest;
+namespace A2 = Buddy::BuddyAct;
+
+class BuddyBattleLeavesTest : public BuddyRigTest {
+protected:
+    void Sense(float distance, float angle, float enemyDistance, float enemyAngle)
+    {
+        Board().GetInt(Keys::NextAct) = A2::STAND;
+        Board().GetFloat(Keys::ActTimer) = 0.0f;
+        Board().GetFloat(Keys::TargetDistance) = distance;
+        Board().GetFloat(Keys::TargetAngle) = angle;
+        Board().GetFloat(Keys::NearestEnemyDistance) = enemyDistance;
+        Board().GetFloat(Keys::NearestEnemyAngle) = enemyAngle;
+    }
+};
+
+TEST_F(BuddyBattleLeavesTest, PlayerInFrontOrBehind)
+{
+    struct Case {
+        const char* name;
+        bool front;
+        float distance, angle, enemyDistance, enemyAngle;
+        int32_t act;
+        float timer;  // -1: a drawn fear stand of 1.5 to 2 s
+    };
+    const Case cases[] = {
+        {"enemy behind, player far", true, 401.0f, 10.0f, 900.0f, 90.0f, A2::BATTLE_WALK_TO_PLAYER, 7.0f},
+        {"enemy behind, player near and aside", true, 400.0f, 50.0f, 900.0f, 120.0f, A2::LOOK_ENEMY_TURN, 10.0f},
+        {"enemy behind, player near ahead", true, 300.0f, 49.0f, 900.0f, 120.0f, A2::BATTLE_FEAR_STAND, -1.0f},
+        {"enemy ahead but farther, player away ahead", true, 201.0f, 49.0f, 900.0f, 10.0f,
+         A2::BATTLE_WALK_TO_PLAYER, 7.0f},
+        {"enemy ahead but farther, player near", true, 200.0f, 60.0f, 900.0f, 10.0f, A2::LOOK_ENEMY_TURN, 10.0f},
+        {"player behind, enemy ahead", false, 300.0f, 90.0f, 100.0f, 89.0f, A2::LOOK_ENEMY_WALK_BACK, 5.0f},
+        {"player behind and nearer than the enemy", false, 300.0f, 170.0f, 301.0f, 90.0f, A2::LOOK_PLAYER_TURN,
+         10.0f},
+        {"player behind and farther", false, 300.0f, 170.0f, 300.0f, 90.0f, A2::LOOK_ENEMY_TURN, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sense(c.distance, c.angle, c.enemyDistance, c.enemyAngle);
+        const int32_t result = c.front ? RunNode<Buddy::PLAYER_IS_FRONT>() : RunNode<Buddy::PLAYER_IS_BACK>();
+        ASSERT_EQ(result, 1) << "the check passes";
+        EXPECT_EQ(Board().FindInt(Keys::NextAct), c.act);
+        const float timer = Board().FindFloat(Keys::ActTimer);
+        if (c.timer < 0.0f) {
+            EXPECT_GE(timer, 1.5f);
+            EXPECT_LE(timer, 2.0f);
+        } else {
+            EXPECT_EQ(timer, c.timer);
+        }
+    }
+    // The wrong side fails the check.
+    Sense(300.0f, 90.0f, 900.0f, 10.0f);
+    EXPECT_EQ(RunNode<Buddy::PLAYER_IS_FRONT>(), -1);
+}
+
+TEST_F(BuddyBattleLeavesTest, EnemyNearerInFrontBacksOffOrFreezesByADraw)
+{
+    for (int32_t seed = 1; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        qmx::math::SetRandomSeed(seed);
+        const bool back = static_cast<int32_t>(2.0f * qmx::math::RandomFloat()) != 0;
+        const float again = qmx::math::RandomFloat();
+        qmx::math::SetRandomSeed(seed);
+        Sense(300.0f, 10.0f, 300.0f, 10.0f);
+        EXPECT_EQ(RunNode<Buddy::PLAYER_IS_FRONT>(), 1);
+        EXPECT_EQ(Board().FindInt(Keys::NextAct), back ? A2::LOOK_ENEMY_WALK_BACK : A2::BATTLE_FEAR_STAND);
+        EXPECT_FLOAT_EQ(Board().FindFloat(Keys::ActTimer), back ? 3.0f + 2.0f * again : 1.5f + 0.5f * again);
+    }
+}
+
+TEST_F(BuddyBattleLeavesTest, FrameOutWhenTheFinderHoldsATargetInNormalMode)
+{
+    struct Case {
+        const char* name;
+        uint8_t finder;
+        bool locked;
+        int32_t mode;
+        float facing;
+        int32_t act;  // -1: the check fails
+    };
+    const Case cases[] = {
+        {"in front of the Finder", 1, false, Buddy::BuddyMode::NORMAL, 89.0f, A2::MOVE_FRAME_OUT},
+        {"beside it", 1, false, Buddy::BuddyMode::NORMAL, 90.0f, A2::STAND},
+        {"no target in the circle", 0, false, Buddy::BuddyMode::NORMAL, 10.0f, -1},
+        {"the circle is on her", 1, true, Buddy::BuddyMode::NORMAL, 10.0f, -1},
+        {"in battle", 1, false, Buddy::BuddyMode::BATTLE, 10.0f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->SetFinderSubFlag(c.finder);
+        Board().GetBool(Keys::FinderLocked) = c.locked;
+        Board().GetInt(Keys::ModeIndex) = c.mode;
+        Board().GetFloat(Keys::TargetFacingAngle) = c.facing;
+        Board().GetInt(Keys::NextAct) = A2::DOOR_STAND;
+        const int32_t result = RunNode<Buddy::FRAME_OUT_REACTION>();
+        EXPECT_EQ(result, c.act < 0 ? -1 : 1);
+        EXPECT_EQ(Board().FindInt(Keys::NextAct), c.act < 0 ? A2::DOOR_STAND : c.act);
+        if (c.act >= 0) {
+            EXPECT_EQ(Board().FindFloat(Keys::ActTimer), 2.0f);
+        }
+    }
+}
+
+}  // namespace

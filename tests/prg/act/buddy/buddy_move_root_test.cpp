@@ -432,3 +432,43 @@ TEST_F(BuddyMoveVoicesTest, RouteMovesWalkUntilTheyArrive)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace buddytest;
+
+class BuddyExpressionTest : public BuddyRigTest {};
+
+TEST_F(BuddyExpressionTest, FirstRunsSetTheExpressionOfTheColumnOrTheAct)
+{
+    namespace MA3 = BuddyMove::BuddyMoveAct;
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t hitPoints;
+        int32_t act;
+        int32_t expression;
+    };
+    const Case cases[] = {
+        {"normal", Buddy::BuddyMode::NORMAL, 1000, MA3::STAND, 1},
+        {"battle", Buddy::BuddyMode::BATTLE, 1000, MA3::STAND, 2},
+        {"injured", Buddy::BuddyMode::BATTLE, 150, MA3::STAND, 5},
+        {"damage", Buddy::BuddyMode::NORMAL, 1000, MA3::DAMAGE_REACTION, 6},
+        {"targeted", Buddy::BuddyMode::NORMAL, 1000, MA3::TARGETED_REACTION, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::MotionTablePack::Start(companion);
+        Board().GetInt(Keys::ModeIndex) = c.mode;
+        Board().GetInt(Keys::ActAtFrameStart) = MA3::STAND;
+        SetLife(companion, c.hitPoints, 1000);
+        RunMove(c.act, true);
+        EXPECT_EQ(companion->faceState.requestedExpression, c.expression);
+    }
+    // Later runs leave it.
+    companion->faceState.requestedExpression = 3;
+    RunMove(MA3::STAND, false);
+    EXPECT_EQ(companion->faceState.requestedExpression, 3);
+}
+
+}  // namespace
