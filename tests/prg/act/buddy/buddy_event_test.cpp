@@ -19,7 +19,7 @@ constexpr float kOneFrame = 1.0f / 30.0f;
 class BuddyEventTest : public BuddyRigTest {};
 
 // How the run left MacroIndex and what it answered.
-enum class Ending { Held, Consumed, Refused };
+enum class MacroEnding { Held, Consumed, Refused };
 
 TEST_F(BuddyEventTest, EachMacroRowGivesItsActAndEnding)
 {
@@ -27,42 +27,42 @@ TEST_F(BuddyEventTest, EachMacroRowGivesItsActAndEnding)
         int32_t macro;
         int32_t act;  // -1: unchanged
         float timer;
-        Ending ending;
+        MacroEnding ending;
         int32_t mode;  // -1: unchanged (starts normal)
     };
     const Case cases[] = {
-        {M::NORMAL_PHOTO_REACTION, A::PHOTO_REACTION, kHold, Ending::Consumed, -1},
-        {M::BUDDY_STAND, A::EVENT_STAND, kHold, Ending::Held, -1},
-        {M::BUDDY_WALK_IN, A::BUDDY_WALK_IN, kHold, Ending::Held, -1},
-        {M::BUDDY_RIGHT_TURN_AROUND_TO_WALK, A::BUDDY_RIGHT_TURN_AROUND_TO_WALK, kHold, Ending::Held, -1},
-        {M::BUDDY_GRASP_CANCEL, A::GRASP_CANCEL, 3.0f, Ending::Consumed, -1},
-        {M::BUDDY_SIT_LOOP, A::EVENT_SIT, kHold, Ending::Held, -1},
-        {M::BUDDY_SIT_PHOTO_REACTION_TO_LOOP, A::BUDDY_SIT_PHOTO_REACTION_TO_LOOP, kHold, Ending::Held, -1},
-        {M::BUDDY_RESET, A::RESET_STAND, kOneFrame, Ending::Consumed, -1},
-        {M::BUDDY_PATH_MOVE, A::PATH_MOVE, 999.0f, Ending::Consumed, BMode::PATH_MOVE},
-        {M::BUDDY_PATH_MOVE_TO_POSITION, A::PATH_MOVE_TO_POSITION, 999.0f, Ending::Consumed, -1},
-        {M::BUDDY_PATH_RUN_TO_POSITION, A::BUDDY_PATH_RUN_TO_POSITION, 999.0f, Ending::Consumed, BMode::ESCAPE},
-        {M::BUDDY_M12A_PATH_RUN_TO_POSITION, A::BUDDY_M12A_PATH_RUN_TO_POSITION, kHold, Ending::Consumed,
+        {M::NORMAL_PHOTO_REACTION, A::PHOTO_REACTION, kHold, MacroEnding::Consumed, -1},
+        {M::BUDDY_STAND, A::EVENT_STAND, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_WALK_IN, A::BUDDY_WALK_IN, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_RIGHT_TURN_AROUND_TO_WALK, A::BUDDY_RIGHT_TURN_AROUND_TO_WALK, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_GRASP_CANCEL, A::GRASP_CANCEL, 3.0f, MacroEnding::Consumed, -1},
+        {M::BUDDY_SIT_LOOP, A::EVENT_SIT, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_SIT_PHOTO_REACTION_TO_LOOP, A::BUDDY_SIT_PHOTO_REACTION_TO_LOOP, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_RESET, A::RESET_STAND, kOneFrame, MacroEnding::Consumed, -1},
+        {M::BUDDY_PATH_MOVE, A::PATH_MOVE, 999.0f, MacroEnding::Consumed, BMode::PATH_MOVE},
+        {M::BUDDY_PATH_MOVE_TO_POSITION, A::PATH_MOVE_TO_POSITION, 999.0f, MacroEnding::Consumed, -1},
+        {M::BUDDY_PATH_RUN_TO_POSITION, A::BUDDY_PATH_RUN_TO_POSITION, 999.0f, MacroEnding::Consumed, BMode::ESCAPE},
+        {M::BUDDY_M12A_PATH_RUN_TO_POSITION, A::BUDDY_M12A_PATH_RUN_TO_POSITION, kHold, MacroEnding::Consumed,
          BMode::ESCAPE},
-        {M::BUDDY_WARP_BEHIND_PLAYER, A::WARP_BEHIND_PLAYER, 1.0f, Ending::Consumed, -1},
-        {M::ZIDIZE_JIDOU_M09A_YAMAM_WALK_01, A::EVENT_WALK_IN, kHold, Ending::Held, -1},
-        {M::RUVARU_JIDOU_M06A_JYUKAI_PAST_01, A::EVENT_WALK_IN, kHold, Ending::Held, -1},
-        {M::RUVARU_JIDOU_M06A_OIRAN_PAST_02, A::EVENT_STAND, kHold, Ending::Held, -1},
-        {M::M06A_RUVARU_SLEEP, A::RUVARU_SLEEP, kHold, Ending::Held, -1},
-        {M::RUVARU_JIDOU_M06A_CLOTH_TURN, A::RUVARU_JIDOU_M06A_CLOTH_TURN, kHold, Ending::Held, -1},
-        {M::DIZ_BUDDY_SIT_DOWN_CBCAR, A::DIZ_BUDDY_SIT_DOWN_CBCAR, kHold, Ending::Held, -1},
-        {M::BUDDY_CRAWL, A::EVENT_CRAWL, kHold, Ending::Held, -1},
-        {M::BUDDY_CRAWL_TO_STAND, A::EVENT_CRAWL_TO_STAND, 999.0f, Ending::Consumed, -1},
-        {M::BUDDY_CRAWL_WALK_OUT_RESET, A::EVENT_CRAWL_WALK_OUT_RESET, kHold, Ending::Consumed, -1},
-        {M::BUDDY_CRAWL_OUT_TO_WALK, A::EVENT_CRAWL_OUT_TO_WALK, kHold, Ending::Held, -1},
-        {M::BUDDY_DOOR_MODE_SET, -1, 0.0f, Ending::Refused, -1},
-        {M::ZUVEDO_SPECIAL_IDLE_END, A::ZUVEDO_SPECIAL_IDLE_END, kHold, Ending::Held, -1},
-        {M::ZUVEDO_SPECIAL_IDLE_RESET_END, A::ZUVEDO_SPECIAL_IDLE_RESET_END, kHold, Ending::Consumed, -1},
-        {M::ZIDIZE_SPECIAL_IDLE, A::ZIDIZE_SPECIAL_IDLE, kHold, Ending::Held, -1},
-        {M::ZIDIZE_SPECIAL_IDLE_RESET_END, A::ZIDIZE_SPECIAL_IDLE_RESET_END, kHold, Ending::Consumed, -1},
-        {M::BUDDY_FORCE_STAND, A::BUDDY_FORCE_STAND, kHold, Ending::Held, -1},
-        {M::BUDDY_ESCAPE_RESET, A::RESET_STAND, kOneFrame, Ending::Consumed, BMode::NORMAL},
-        {M::BUDDY_NODAMAGE_STAND, A::EVENT_NODAMAGE_STAND, kHold, Ending::Held, -1},
+        {M::BUDDY_WARP_BEHIND_PLAYER, A::WARP_BEHIND_PLAYER, 1.0f, MacroEnding::Consumed, -1},
+        {M::ZIDIZE_JIDOU_M09A_YAMAM_WALK_01, A::EVENT_WALK_IN, kHold, MacroEnding::Held, -1},
+        {M::RUVARU_JIDOU_M06A_JYUKAI_PAST_01, A::EVENT_WALK_IN, kHold, MacroEnding::Held, -1},
+        {M::RUVARU_JIDOU_M06A_OIRAN_PAST_02, A::EVENT_STAND, kHold, MacroEnding::Held, -1},
+        {M::M06A_RUVARU_SLEEP, A::RUVARU_SLEEP, kHold, MacroEnding::Held, -1},
+        {M::RUVARU_JIDOU_M06A_CLOTH_TURN, A::RUVARU_JIDOU_M06A_CLOTH_TURN, kHold, MacroEnding::Held, -1},
+        {M::DIZ_BUDDY_SIT_DOWN_CBCAR, A::DIZ_BUDDY_SIT_DOWN_CBCAR, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_CRAWL, A::EVENT_CRAWL, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_CRAWL_TO_STAND, A::EVENT_CRAWL_TO_STAND, 999.0f, MacroEnding::Consumed, -1},
+        {M::BUDDY_CRAWL_WALK_OUT_RESET, A::EVENT_CRAWL_WALK_OUT_RESET, kHold, MacroEnding::Consumed, -1},
+        {M::BUDDY_CRAWL_OUT_TO_WALK, A::EVENT_CRAWL_OUT_TO_WALK, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_DOOR_MODE_SET, -1, 0.0f, MacroEnding::Refused, -1},
+        {M::ZUVEDO_SPECIAL_IDLE_END, A::ZUVEDO_SPECIAL_IDLE_END, kHold, MacroEnding::Held, -1},
+        {M::ZUVEDO_SPECIAL_IDLE_RESET_END, A::ZUVEDO_SPECIAL_IDLE_RESET_END, kHold, MacroEnding::Consumed, -1},
+        {M::ZIDIZE_SPECIAL_IDLE, A::ZIDIZE_SPECIAL_IDLE, kHold, MacroEnding::Held, -1},
+        {M::ZIDIZE_SPECIAL_IDLE_RESET_END, A::ZIDIZE_SPECIAL_IDLE_RESET_END, kHold, MacroEnding::Consumed, -1},
+        {M::BUDDY_FORCE_STAND, A::BUDDY_FORCE_STAND, kHold, MacroEnding::Held, -1},
+        {M::BUDDY_ESCAPE_RESET, A::RESET_STAND, kOneFrame, MacroEnding::Consumed, BMode::NORMAL},
+        {M::BUDDY_NODAMAGE_STAND, A::EVENT_NODAMAGE_STAND, kHold, MacroEnding::Held, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.macro);
@@ -74,11 +74,11 @@ TEST_F(BuddyEventTest, EachMacroRowGivesItsActAndEnding)
         Board().GetVector(Keys::MoveDirection) = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
         Board().GetVector(Keys::MoveTargetPosition) = Math::Vector4{};
         const int32_t result = RunNode<Buddy::EVENT>();
-        EXPECT_EQ(result, c.ending == Ending::Refused ? 0 : 1);
+        EXPECT_EQ(result, c.ending == MacroEnding::Refused ? 0 : 1);
         EXPECT_EQ(Board().FindInt(Keys::NextAct), c.act < 0 ? A::STAND : c.act);
         EXPECT_EQ(Board().FindFloat(Keys::ActTimer), c.timer);
-        EXPECT_EQ(Board().FindInt(Keys::MacroIndex), c.ending == Ending::Held ? c.macro : -1);
-        if (c.ending == Ending::Held) {
+        EXPECT_EQ(Board().FindInt(Keys::MacroIndex), c.ending == MacroEnding::Held ? c.macro : -1);
+        if (c.ending == MacroEnding::Held) {
             EXPECT_EQ(Board().FindInt(Keys::StepCounter), 0);
         }
         if (c.mode >= 0) {
