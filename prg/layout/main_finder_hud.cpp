@@ -24,6 +24,7 @@
 #include "layout/finder/finder_wet_gauge.h"
 #include "layout/layout_data_resource.h"
 #include "layout/main_finder_layout.h"
+#include "layout/layout_panes.h"
 #include "menu/option_manager.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -67,12 +68,6 @@ void RollPane(qmgl::scl::CPane* pane, float degrees)
         Within(r.z, degrees - kRollTolerance, degrees + kRollTolerance))
         return;
     pane->SetRotation(0.0f, 0.0f, degrees);
-}
-
-void ShowPane(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
 }
 
 template <class T>
@@ -205,24 +200,24 @@ void MainFinderLayout::ApplyFrameOption()
 {
     if (GetFinderMissionKind() == kFinderHideMissionKind)
         return;
-    ShowPane(subFinderFrame, Menu::OptionManager::GetInstance()->GetReticleSizeOption() != 0);
+    ShowPaneIfAny(subFinderFrame, Menu::OptionManager::GetInstance()->GetReticleSizeOption() != 0);
 }
 
 void MainFinderLayout::ApplyVisibility(bool photoPhase)
 {
     const bool hideMode = GetFinderMissionKind() == kFinderHideMissionKind;
     if (photoPhase || hudState.altSpare != 0) {
-        ShowPane(hideMode ? lightAll : frameAnim, false);
-        ShowPane(photoFrame, photoPhase);
-        ShowPane(targetParts, true);
+        ShowPaneIfAny(hideMode ? lightAll : frameAnim, false);
+        ShowPaneIfAny(photoFrame, photoPhase);
+        ShowPaneIfAny(targetParts, true);
         HideAllParts();
         return;
     }
-    ShowPane(photoFrame, false);
+    ShowPaneIfAny(photoFrame, false);
     if (hideMode)
-        ShowPane(lightAll, true);
+        ShowPaneIfAny(lightAll, true);
     else
-        ShowPane(frameAnim, false);
+        ShowPaneIfAny(frameAnim, false);
     ApplyPartVisibility();
 }
 
@@ -255,11 +250,11 @@ void MainFinderLayout::ApplyPartVisibility()
     const bool hideMode = missionKind == kFinderHideMissionKind;
     const bool hideAll = !hideMode && displayMode == kModeHidingParts;
     if (hideMode)
-        ShowPane(lightAll, true);
+        ShowPaneIfAny(lightAll, true);
     else
-        ShowPane(frameAnim, false);
-    ShowPane(frameParts, frameShown && !hideAll);
-    ShowPane(targetParts, frameShown);
+        ShowPaneIfAny(frameAnim, false);
+    ShowPaneIfAny(frameParts, frameShown && !hideAll);
+    ShowPaneIfAny(targetParts, frameShown);
     if (!hideMode) {
         ShowPart(targetCounter.part, !hideAll);
         ShowPart(enemyGauge.part, !hideAll && enemyShown && hudState.enemyGauge != 0);
@@ -275,8 +270,8 @@ void MainFinderLayout::ApplyPartVisibility()
     ShowPart(lifeGauge.part, !hideAll);
     ShowPart(spiritGauge.part, !hideAll);
     ShowPart(wetGauge.part, !hideAll);
-    ShowPane(frame1280Moya, frameShown && displayMode <= kLastModeWithMoya);
-    ShowPane(frame1280, frameShown && displayMode == kLastModeWith1280);
+    ShowPaneIfAny(frame1280Moya, frameShown && displayMode <= kLastModeWithMoya);
+    ShowPaneIfAny(frame1280, frameShown && displayMode == kLastModeWith1280);
     if (!hideMode) {
         const bool middleShown = displayMode <= kLastModeWithMiddle;
         ShowPart(captureFrame.part, middleShown);
@@ -291,8 +286,8 @@ void MainFinderLayout::Reset()
     if (GetFinderMissionKind() == kFinderHideMissionKind) {
         lightState = chargeLampState = morrowLampState = 0;
         ResetPart(lifeGauge.part);
-        ShowPane(chargeAll, false);
-        ShowPane(morrowAll, false);
+        ShowPaneIfAny(chargeAll, false);
+        ShowPaneIfAny(morrowAll, false);
     } else {
         RebuildLensSelector();
         lastCaptureLevel = 0;

@@ -147,7 +147,7 @@ void MainFinderLayout::BindPanes()
     const LayoutInstance* instance = GetLayoutInstance();
     const bool hideMode = GetFinderMissionKind() == kFinderHideMissionKind;
     if (!hideMode) {
-        partsRoot = FindFinderPane(instance, "finder_parts_all");
+        partsRoot = FindLayoutPane(instance, "finder_parts_all");
         blackScreen = FindChildPane(partsRoot, "black_screen_all");
         HidePane(blackScreen);
         captureFramePane = FindChildPane(partsRoot, "capture_frame_all");
@@ -157,9 +157,9 @@ void MainFinderLayout::BindPanes()
         frame1280Moya = FindChildPane(frameParts, "finder_frame_1280_moya");
         handles[kFinderLightHandle].PlayAnimation("view_frame_eff", 1.0f, true);
     }
-    photoFrame = FindFinderPane(instance, "photo_frame_all");
+    photoFrame = FindLayoutPane(instance, "photo_frame_all");
     HidePane(photoFrame);
-    targetParts = FindFinderPane(instance, "target_parts");
+    targetParts = FindLayoutPane(instance, "target_parts");
     targetTemplate = FindChildPane(targetParts, "target_all");
     subTargetTemplate = FindChildPane(targetParts, "sub_target_all");
     HidePane(targetTemplate);
@@ -174,13 +174,13 @@ void MainFinderLayout::BindPanes()
         HidePane(slowTemplate);
     }
     // The panes the handles would search for by name every frame.
-    frameAnim = FindFinderPane(instance, "finder_frame_anim");
-    lightAll = FindFinderPane(instance, "LIGHT_ALL_prg");
-    finderFrame = FindFinderPane(instance, "finder_frame");
-    subFinderFrame = FindFinderPane(instance, "Null_sub_finder_frame");
-    whiteLight = FindFinderPane(instance, "R_light_white");
-    chargeAll = FindFinderPane(instance, "CHARGE_ALL");
-    morrowAll = FindFinderPane(instance, "MORROW_ALL");
+    frameAnim = FindLayoutPane(instance, "finder_frame_anim");
+    lightAll = FindLayoutPane(instance, "LIGHT_ALL_prg");
+    finderFrame = FindLayoutPane(instance, "finder_frame");
+    subFinderFrame = FindLayoutPane(instance, "Null_sub_finder_frame");
+    whiteLight = FindLayoutPane(instance, "R_light_white");
+    chargeAll = FindLayoutPane(instance, "CHARGE_ALL");
+    morrowAll = FindLayoutPane(instance, "MORROW_ALL");
 }
 
 void MainFinderLayout::ShowController()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layout/main_finder_layout.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {
@@ -20,12 +21,6 @@ constexpr uint8_t kLightsWhite = 255;
 enum LightState : int32_t { kLightStart = 0, kLightOff = 1, kLightTurningOn = 2, kLightOn = 3, kLightTurningOff = 4 };
 enum ChargeLampState : int32_t { kChargeOff = 0, kChargeStarting = 1, kChargeOn = 2 };
 enum MorrowLampState : int32_t { kMorrowOff = 0, kMorrowTurningOn = 1, kMorrowOn = 2, kMorrowTurningOff = 3 };
-
-void ShowLightPane(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
-}
 
 void PaintWhite(LayoutObject& handle) { handle.SetPaneColor("R_light_white", kLightsWhite, kLightsWhite, kLightsWhite, kLightsWhite); }
 
@@ -47,14 +42,14 @@ void MainFinderLayout::UpdateLights()
     case kLightStart:
         if (full) {
             light.SeekAnimation("light_in", 1.0f);
-            ShowLightPane(whiteLight, true);
+            ShowPaneIfAny(whiteLight, true);
             lightState = kLightOn;
         } else {
-            ShowLightPane(whiteLight, false);
+            ShowPaneIfAny(whiteLight, false);
             lightState = kLightOff;
         }
-        ShowLightPane(chargeAll, false);
-        ShowLightPane(morrowAll, false);
+        ShowPaneIfAny(chargeAll, false);
+        ShowPaneIfAny(morrowAll, false);
         if (!full)
             light.StopAnimation();
         charge.StopAnimation();
@@ -67,7 +62,7 @@ void MainFinderLayout::UpdateLights()
     case kLightOff:
         if (full) {
             light.PlayAnimation("light_in", 1.0f, true);
-            ShowLightPane(whiteLight, true);
+            ShowPaneIfAny(whiteLight, true);
             lightState = kLightTurningOn;
         }
         break;
@@ -83,7 +78,7 @@ void MainFinderLayout::UpdateLights()
         break;
     case kLightTurningOff:
         if (!light.IsAnimationPlaying()) {
-            ShowLightPane(whiteLight, false);
+            ShowPaneIfAny(whiteLight, false);
             lightState = kLightOff;
         }
         break;
@@ -95,7 +90,7 @@ void MainFinderLayout::UpdateLights()
     case kChargeOff:
         if (burst || special) {
             charge.PlayAnimation("light_max_in", 1.0f, true);
-            ShowLightPane(chargeAll, true);
+            ShowPaneIfAny(chargeAll, true);
             chargeLampState = kChargeStarting;
         }
         break;
@@ -107,7 +102,7 @@ void MainFinderLayout::UpdateLights()
         if (!burst && !special) {
             charge.StopAnimation();
             PaintWhite(normal);
-            ShowLightPane(chargeAll, false);
+            ShowPaneIfAny(chargeAll, false);
             chargeLampState = kChargeOff;
         }
         break;
@@ -119,7 +114,7 @@ void MainFinderLayout::UpdateLights()
     case kMorrowOff:
         if (special) {
             morrow.PlayAnimation("light_morrow_in", 1.0f, true);
-            ShowLightPane(morrowAll, true);
+            ShowPaneIfAny(morrowAll, true);
             morrowLampState = kMorrowTurningOn;
         }
         break;
@@ -135,7 +130,7 @@ void MainFinderLayout::UpdateLights()
         break;
     case kMorrowTurningOff:
         if (!morrow.IsAnimationPlaying()) {
-            ShowLightPane(morrowAll, false);
+            ShowPaneIfAny(morrowAll, false);
             morrowLampState = kMorrowOff;
         }
         break;

@@ -12,6 +12,7 @@
 #include "graphics/renderer.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/device/graphics_device.h"
 #include "system/memory/arenas.h"
 
 namespace Game::Environment {
@@ -66,6 +67,10 @@ ParticleRainContext::~ParticleRainContext()
 {
     WaitSimulationNow();
     m_tasks.Release();
+    // The dispatcher may still be replaying lists that bind the buffers
+    // released below: they are waited for first.
+    if (m_gpu != nullptr && m_renderer != nullptr && m_renderer->GetDevice() != nullptr)
+        m_renderer->GetDevice()->WaitForDisplayLists();
     if (m_gpu != nullptr) {
         m_gpu->Release();
         m_gpu->~RainGpuObjects();

@@ -11,6 +11,7 @@
 #include "layout/layout_object.h"
 #include "layout/layout_system.h"
 #include "layout/msg_manager.h"
+#include "layout/layout_panes.h"
 #include "menu/option_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -39,18 +40,6 @@ constexpr const char* kKeyPictureOn = "btn_PCKey_%s_on";
 constexpr size_t kPictureNameSize = 96;
 constexpr char16_t kSpaceText[] = u" ";
 constexpr uint8_t kCaptionTextBoxKind = 2;
-
-CPane* LayoutPane(LayoutInstance* instance, const char* name)
-{
-    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr ? layout->FindPane(name) : nullptr;
-}
-
-void Show(CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
-}
 
 CPane* FirstChild(CPane* pane) { return pane != nullptr && pane->GetChildCount() != 0 ? pane->GetChild(0) : nullptr; }
 
@@ -87,7 +76,7 @@ BtnCaptionLayout::~BtnCaptionLayout()
 void BtnCaptionLayout::BindPanes()
 {
     LayoutInstance* instance = GetLayoutInstance();
-    CPane* caption = LayoutPane(instance, "cmn_btn_caption");
+    CPane* caption = FindLayoutPane(instance, "cmn_btn_caption");
     SetRootPane(caption);
     if (caption != nullptr) {
         const Math::Vector4 base = caption->GetTranslation();
@@ -97,7 +86,7 @@ void BtnCaptionLayout::BindPanes()
     for (int32_t i = 0; i < kIconSlots; ++i)
         m_iconSlots[i] = FindChildPane(caption, kIconSlotNames[i]);
     m_plusIcon = FindChildPane(caption, "plus_icon");
-    Show(m_plusIcon, false);
+    ShowPaneIfAny(m_plusIcon, false);
     m_captionText = FindChildPane(caption, "caption_text");
     m_underWordPanel = FindChildPane(caption, "Under_Word_panel");
     if (m_underWordPanel != nullptr) {
@@ -105,7 +94,7 @@ void BtnCaptionLayout::BindPanes()
         m_underWordPanel->SetTranslation(kUnderWordX, kUnderWordY, 0.0f);
     }
 
-    Show(LayoutPane(instance, kIconPartName), false);
+    ShowPaneIfAny(FindLayoutPane(instance, kIconPartName), false);
     for (int32_t i = 0; i < kIconSlots; ++i) {
         if (instance == nullptr || m_iconSlots[i] == nullptr)
             continue;
@@ -119,12 +108,12 @@ void BtnCaptionLayout::BindPanes()
 
     if (caption != nullptr)
         caption->UpdateMatrixTree(nullptr, false);
-    Show(LayoutPane(instance, "cmn_fade"), false);
-    Show(FindChildPane(caption, "Null_HOLD_TEXT"), true);
+    ShowPaneIfAny(FindLayoutPane(instance, "cmn_fade"), false);
+    ShowPaneIfAny(FindChildPane(caption, "Null_HOLD_TEXT"), true);
     m_holdOn = FindChildPane(caption, "HOLD_ON");
-    Show(m_holdOn, false);
+    ShowPaneIfAny(m_holdOn, false);
     m_holdOff = FindChildPane(caption, "HOLD_OFF");
-    Show(m_holdOff, false);
+    ShowPaneIfAny(m_holdOff, false);
 }
 
 int32_t BtnCaptionLayout::GetIconKind(int32_t slot) const
@@ -166,8 +155,8 @@ void BtnCaptionLayout::ApplyHoldIndicators(bool pad)
 {
     const int32_t kind = m_record.iconKinds[0];
     const bool holdKind = (kind == kHoldKindA || kind == kHoldKindB) && !pad;
-    Show(m_holdOn, holdKind && m_record.iconVariants[0] == 1);
-    Show(m_holdOff, holdKind && m_record.iconVariants[0] == 0);
+    ShowPaneIfAny(m_holdOn, holdKind && m_record.iconVariants[0] == 1);
+    ShowPaneIfAny(m_holdOff, holdKind && m_record.iconVariants[0] == 0);
 }
 
 CPane* BtnCaptionLayout::IconRoot(int32_t slot) const
@@ -190,7 +179,7 @@ void BtnCaptionLayout::ApplyIcon(int32_t slot)
         }
     }
     if (slot == 1)
-        Show(m_plusIcon, m_record.iconKinds[1] != -1);
+        ShowPaneIfAny(m_plusIcon, m_record.iconKinds[1] != -1);
 }
 
 void BtnCaptionLayout::ApplyCaptionText()

@@ -1,6 +1,7 @@
 #include "layout/finder/finder_capture_frame.h"
 
 #include "layout/layout_data_resource.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/layout.h"
 
 namespace Layout {
@@ -12,11 +13,6 @@ constexpr int32_t kSpecialShotLevel = 3;
 constexpr int32_t kChargedLevel = 2;
 // The frame of "morrow_shoot_start" a reset shows.
 constexpr int32_t kSpecialRestFrame = 20;
-
-qmgl::scl::CPane* FinderRoot(LayoutInstance* instance, const char* name)
-{
-    return instance != nullptr && instance->GetLayout() != nullptr ? instance->GetLayout()->FindPane(name) : nullptr;
-}
 
 }  // namespace
 
@@ -33,7 +29,7 @@ FinderCaptureFrame::~FinderCaptureFrame()
 
 void FinderCaptureFrame::Setup()
 {
-    SetRootPane(FinderRoot(GetLayoutInstance(), "capture_frame_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "capture_frame_all"));
     for (LayoutObject* handle : {&m_sign, &m_charge, &m_chargeEffect, &m_special})
         SetupFinderHandle(handle, GetLayoutInstance());
 }
@@ -90,7 +86,7 @@ FinderCenterCircle::~FinderCenterCircle()
 
 void FinderCenterCircle::Setup()
 {
-    SetRootPane(FinderRoot(GetLayoutInstance(), "center_circle_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "center_circle_all"));
     SetupFinderHandle(&m_alpha, GetLayoutInstance());
     SetupFinderHandle(&m_effect, GetLayoutInstance());
 }

@@ -35,7 +35,7 @@ void FinderEnemyHPGauge::Setup()
 {
     if (GetFinderMissionKind() == kFinderHideMissionKind)
         return;
-    SetRootPane(FindFinderPane(GetLayoutInstance(), "ghost_life_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "ghost_life_all"));
     SetupFinderHandle(&m_effect, GetLayoutInstance());
     SetupFinderHandle(&m_life, GetLayoutInstance());
     SetupFinderHandle(&m_damage, GetLayoutInstance());

@@ -58,7 +58,7 @@ void FinderFilmGauge::Setup()
 void FinderFilmGauge::Bind()
 {
     m_filmState = kStateReady;
-    qmgl::scl::CPane* root = FindFinderPane(GetLayoutInstance(), "film_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "film_gauge_all");
     SetRootPane(root);
     m_body = FindChildPane(root, "film_body");
     SetupFinderHandle(&m_chargeHandle, GetLayoutInstance());

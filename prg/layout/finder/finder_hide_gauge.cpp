@@ -14,7 +14,7 @@ void FinderHideGauge::Setup()
 {
     if (GetFinderMissionKind() != kFinderHideMissionKind)
         return;
-    SetRootPane(FindFinderPane(GetLayoutInstance(), "hide_gauge_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "hide_gauge_all"));
     SetupFinderHandle(&m_first, GetLayoutInstance());
     m_first.AddPane("R_h_gauge_02");
     m_first.AddPane("R_h_eff_red");

@@ -79,7 +79,7 @@ void FinderLensParts::Bind()
     SetupFinderHandle(&m_pips, GetLayoutInstance());
     for (int32_t i = 0; i < kStateHandles; ++i)
         m_stateHandles[i].PrepareAnimation(StateAnimation(i, m_position).c_str());
-    SetRootPane(FindFinderPane(GetLayoutInstance(), FormatLensName("icon_slot_%02d", m_position).c_str()));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), FormatLensName("icon_slot_%02d", m_position).c_str()));
     if (LayoutManager* manager = LayoutManager::GetInstance()) {
         const LayoutBase* common = manager->GetLayout<LayoutBase>(kCommonLensLayoutKind, kCommonLensParentKind);
         const LayoutInstance* instance = common != nullptr ? common->GetLayoutInstance() : nullptr;
@@ -209,7 +209,7 @@ void FinderLensSlotParts::ReleaseLens()
 
 void FinderLensSlotParts::Setup()
 {
-    SetRootPane(FindFinderPane(GetLayoutInstance(), FormatLensName("icon_slot_%02d", m_position).c_str()));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), FormatLensName("icon_slot_%02d", m_position).c_str()));
     ReleaseLens();
     m_lens = System::NewInArena<FinderLensParts>(System::get_layout_data_allocator(), &kFinderPartTag,
                                                  GetLayoutInstance(), m_position);

@@ -31,7 +31,7 @@ FinderLensSelecter::~FinderLensSelecter()
 
 void FinderLensSelecter::Setup()
 {
-    SetRootPane(FindFinderPane(GetLayoutInstance(), "lens_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "lens_all"));
     SetupFinderHandle(&m_use, GetLayoutInstance());
     SetupFinderHandle(&m_change, GetLayoutInstance());
     Rebuild();

@@ -12,7 +12,7 @@ FinderLifeGauge::~FinderLifeGauge() { m_handle.Clear(); }
 
 void FinderLifeGauge::Setup()
 {
-    qmgl::scl::CPane* root = FindFinderPane(GetLayoutInstance(), "life_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "life_gauge_all");
     SetRootPane(root);
     m_body = FindChildPane(root, "life_gauge_body0");
     m_overlay = FindChildPane(root, "life_gauge_body1");

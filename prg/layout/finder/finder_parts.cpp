@@ -12,10 +12,4 @@ int32_t GetFinderMissionKind()
     return manager != nullptr ? manager->GetMissionKind() : 0;
 }
 
-qmgl::scl::CPane* FindFinderPane(const LayoutInstance* instance, const char* name)
-{
-    const qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr ? layout->FindPane(name) : nullptr;
-}
-
 }  // namespace Layout

@@ -11,6 +11,7 @@
 
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
+#include "layout/layout_panes.h"
 #include "qmgl/core/allocation_tag.h"
 
 namespace Layout {
@@ -33,8 +34,6 @@ public:
 
 // The layout manager's mission kind at the moment of use (0 without one).
 int32_t GetFinderMissionKind();
-// The pane `name` of the instance's screen layout; null without one.
-qmgl::scl::CPane* FindFinderPane(const LayoutInstance* instance, const char* name);
 
 // Kind 0: the whole Finder layout.
 inline void SetupFinderHandle(LayoutObject* handle, LayoutInstance* instance)

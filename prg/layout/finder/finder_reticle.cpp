@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "layout/layout_data_resource.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "system/memory/game_arena_objects.h"
@@ -20,11 +21,6 @@ constexpr float kQuarterTurnDegrees = 90.0f;
 constexpr float kHalfQuarterDegrees = 45.0f;
 
 enum CrossHairsState : int32_t { kCrossIdle = 0, kCrossIn, kCrossLoop, kCrossEffectIn, kCrossEffectLoop };
-
-qmgl::scl::CPane* ReticlePane(LayoutInstance* instance, const char* name)
-{
-    return instance != nullptr && instance->GetLayout() != nullptr ? instance->GetLayout()->FindPane(name) : nullptr;
-}
 
 float Degrees(float radians)
 {
@@ -49,7 +45,7 @@ FinderCrossHairs::~FinderCrossHairs() { m_handle.Clear(); }
 
 void FinderCrossHairs::Setup()
 {
-    SetRootPane(ReticlePane(GetLayoutInstance(), "crosshairs_parts"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "crosshairs_parts"));
     SetupFinderHandle(&m_handle, GetLayoutInstance());
 }
 
@@ -89,7 +85,7 @@ FinderLevelLine::~FinderLevelLine() { m_handle.Clear(); }
 
 void FinderLevelLine::Setup()
 {
-    SetRootPane(ReticlePane(GetLayoutInstance(), "level_line_parts"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "level_line_parts"));
     SetupFinderHandle(&m_handle, GetLayoutInstance());
 }
 
@@ -130,7 +126,7 @@ void FinderReticle::Setup()
 {
     if (m_missionKind == kFinderHideMissionKind)
         return;
-    SetRootPane(ReticlePane(GetLayoutInstance(), "reticle_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "reticle_all"));
     ReleaseParts();
     qmgl::IMemoryAllocator* arena = System::get_layout_data_allocator();
     m_crossHairs = System::NewInArena<FinderCrossHairs>(arena, &kFinderPartTag, GetLayoutInstance());

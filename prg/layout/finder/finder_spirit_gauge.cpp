@@ -33,7 +33,7 @@ void FinderSpiritGauge::Setup()
     if (kind == kFinderTwoLensMissionKind)
         return;
     SetRootPane(
-        FindFinderPane(GetLayoutInstance(), kind == kFinderHideMissionKind ? "sprit_gauge_all" : "psycho_gauge_all"));
+        FindLayoutPane(GetLayoutInstance(), kind == kFinderHideMissionKind ? "sprit_gauge_all" : "psycho_gauge_all"));
     for (LayoutObject* handle : {&m_main, &m_level, &m_costMarker, &m_costChange, &m_fill})
         SetupFinderHandle(handle, GetLayoutInstance());
 }

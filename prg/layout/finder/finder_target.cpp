@@ -5,6 +5,7 @@
 #include "layout/finder/pane_search.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -47,12 +48,6 @@ void HoldMarkerZoom(qmgl::scl::CAnimation* animation, float zoom)
 {
     if (animation != nullptr)
         animation->SetFrame(animation->GetFirstFrame() + zoom, true);
-}
-
-void ShowMarkerPane(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
 }
 
 qmgl::scl::CPane* MarkerChild(const qmgl::scl::CPane* pane, uint32_t index)
@@ -190,21 +185,21 @@ qmgl::scl::CPane* FinderTarget::GetLockChild(int32_t index) const
 
 void FinderTarget::UpdateRoot()
 {
-    ShowMarkerPane(m_markerRoot, m_state.visible != 0 && m_state.locked != 0);
+    ShowPaneIfAny(m_markerRoot, m_state.visible != 0 && m_state.locked != 0);
     PlaceMarkerRoot(m_markerRoot, m_state.position, m_state.angle);
-    ShowMarkerPane(m_mainPart, m_state.visible != 0 && m_state.main != 0);
-    ShowMarkerPane(m_subPart, m_state.visible != 0);
+    ShowPaneIfAny(m_mainPart, m_state.visible != 0 && m_state.main != 0);
+    ShowPaneIfAny(m_subPart, m_state.visible != 0);
 }
 
 void FinderTarget::UpdateLockMarker()
 {
     if (m_lockRoot != nullptr) {
-        ShowMarkerPane(m_lockRoot, m_state.visible != 0 && m_state.lockedHigh != 0);
+        ShowPaneIfAny(m_lockRoot, m_state.visible != 0 && m_state.lockedHigh != 0);
         PlaceMarkerRoot(m_lockRoot, m_state.position, m_state.angle);
     }
-    ShowMarkerPane(m_lockChildren[0], false);
-    ShowMarkerPane(m_lockChildren[1], m_state.visible != 0 && m_state.lockedMax == 0);
-    ShowMarkerPane(m_lockChildren[2], m_state.visible != 0 && m_state.lockedMax != 0);
+    ShowPaneIfAny(m_lockChildren[0], false);
+    ShowPaneIfAny(m_lockChildren[1], m_state.visible != 0 && m_state.lockedMax == 0);
+    ShowPaneIfAny(m_lockChildren[2], m_state.visible != 0 && m_state.lockedMax != 0);
 }
 
 void FinderTarget::PlayChance(bool on, bool stopFirst)
@@ -277,7 +272,7 @@ FinderSlowTarget::~FinderSlowTarget()
 
 void FinderSlowTarget::UpdateRoot()
 {
-    ShowMarkerPane(m_markerRoot, m_state.visible != 0 && m_state.locked != 0);
+    ShowPaneIfAny(m_markerRoot, m_state.visible != 0 && m_state.locked != 0);
     PlaceMarkerRoot(m_markerRoot, m_state.position, m_state.angle);
 }
 
@@ -287,7 +282,7 @@ void FinderSlowTarget::Update()
     HoldMarkerZoom(m_animations[0], m_state.zoom);
     for (int32_t i = 0; i < kSlowInstanceCount; ++i) {
         if (m_animations[i] != nullptr)
-            ShowMarkerPane(m_animationPanes[i], m_state.visible != 0 && m_state.slowLevel >= static_cast<uint32_t>(i));
+            ShowPaneIfAny(m_animationPanes[i], m_state.visible != 0 && m_state.slowLevel >= static_cast<uint32_t>(i));
     }
     if (m_state.slowLevel != m_shownSlowLevel) {
         m_shownSlowLevel = m_state.slowLevel;

@@ -32,7 +32,7 @@ FinderMorrowvaneLamp::FinderMorrowvaneLamp(LayoutInstance* instance) : LayoutPar
     FinderMorrowvaneLamp::Setup();
 }
 
-void FinderMorrowvaneLamp::Setup() { SetRootPane(FindFinderPane(GetLayoutInstance(), "morrow_lamp_all")); }
+void FinderMorrowvaneLamp::Setup() { SetRootPane(FindLayoutPane(GetLayoutInstance(), "morrow_lamp_all")); }
 
 // ---- one count lamp ----
 
@@ -123,7 +123,7 @@ void FinderTargetCounter::ReleaseLamps()
 
 void FinderTargetCounter::Setup()
 {
-    SetRootPane(FindFinderPane(GetLayoutInstance(), "target_counter_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "target_counter_all"));
     ReleaseLamps();
     qmgl::IMemoryAllocator* arena = System::get_layout_data_allocator();
     for (FinderTargetCountLamp*& lamp : m_lamps)

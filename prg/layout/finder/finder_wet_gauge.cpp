@@ -25,7 +25,7 @@ FinderWetGauge::~FinderWetGauge()
 
 void FinderWetGauge::Setup()
 {
-    SetRootPane(FindFinderPane(GetLayoutInstance(), m_rootName));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), m_rootName));
     SetupFinderHandle(&m_gauge, GetLayoutInstance());
     SetupFinderHandle(&m_effect, GetLayoutInstance());
 }
@@ -89,7 +89,7 @@ void FinderWetStatusGauge::ReleaseGauges()
 
 void FinderWetStatusGauge::Setup()
 {
-    SetRootPane(FindFinderPane(GetLayoutInstance(), "wet_gauge_all"));
+    SetRootPane(FindLayoutPane(GetLayoutInstance(), "wet_gauge_all"));
     ReleaseGauges();
     qmgl::IMemoryAllocator* arena = System::get_layout_data_allocator();
     m_normal = System::NewInArena<FinderNormalWetGauge>(arena, &kFinderPartTag, GetLayoutInstance());

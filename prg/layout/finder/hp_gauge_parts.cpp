@@ -9,6 +9,7 @@
 #include "layout/finder/pane_search.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_panes.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -39,18 +40,6 @@ void SetupGaugeHandle(LayoutObject* handle, LayoutInstance* instance)
     const LayoutManager* manager = LayoutManager::GetInstance();
     handle->Setup(instance, manager != nullptr ? manager->GetFrameContext() : nullptr, kHandleLayout, nullptr, nullptr,
                   0, nullptr, nullptr);
-}
-
-qmgl::scl::CPane* GaugeRoot(const LayoutInstance* instance, const char* name)
-{
-    const qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr ? layout->FindPane(name) : nullptr;
-}
-
-void ShowGaugePane(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
 }
 
 int32_t FadedAlpha(int32_t alpha) { return std::clamp(alpha - kGaugeFadeStep, 0, kOpaque); }
@@ -116,12 +105,12 @@ LifeGaugeParts::LifeGaugeParts(LayoutInstance* instance) : LayoutParts(instance)
 
 void LifeGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "life_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "life_gauge_all");
     SetRootPane(root);
     m_base = FindChildPane(root, "gauge_base");
     m_fill = FindChildPane(root, "life_gauge_body0");
     m_overlay = FindChildPane(root, "life_gauge_body1");
-    ShowGaugePane(m_overlay, false);
+    ShowPaneIfAny(m_overlay, false);
     m_fullHeight = m_fill != nullptr ? static_cast<float>(m_fill->GetHeight()) : 0.0f;
     SetupGaugeHandle(&m_handle, GetLayoutInstance());
     m_handle.SetPaneAlpha("life_gauge_all", 0);
@@ -140,7 +129,7 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
     case kIdle:
         if (danger) {
             m_handle.PlayAnimation("life_gauge_alert", kGaugeSpeed, true);
-            ShowGaugePane(m_overlay, true);
+            ShowPaneIfAny(m_overlay, true);
             m_state = kAlert;
         }
         break;
@@ -148,18 +137,18 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
         if (!danger) {
             m_state = kIdle;
             m_handle.SeekAnimation("life_gauge_alert", 0.0f);
-            ShowGaugePane(m_overlay, false);
+            ShowPaneIfAny(m_overlay, false);
         }
         break;
     case kDamage:
         if (!m_handle.IsAnimationPlaying()) {
             if (danger) {
                 m_handle.PlayAnimation("life_gauge_alert", kGaugeSpeed, true);
-                ShowGaugePane(m_overlay, true);
+                ShowPaneIfAny(m_overlay, true);
                 m_state = kAlert;
             } else {
                 m_state = kIdle;
-                ShowGaugePane(m_overlay, false);
+                ShowPaneIfAny(m_overlay, false);
             }
         }
         break;
@@ -168,7 +157,7 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
             m_handle.StopAnimation();
             m_state = kIdle;
         }
-        ShowGaugePane(m_overlay, false);
+        ShowPaneIfAny(m_overlay, false);
         m_handle.SeekAnimation("life_gauge_alert", 0.0f);
         break;
     default:
@@ -185,7 +174,7 @@ void LifeGaugeParts::Update(const HPGaugeState& state)
     }
     if (m_lastRatio > state.lifeRatio) {
         m_handle.PlayAnimation("life_gauge_damage", kGaugeSpeed, true);
-        ShowGaugePane(m_overlay, true);
+        ShowPaneIfAny(m_overlay, true);
         m_state = kDamage;
     }
     m_lastRatio = state.lifeRatio;
@@ -207,7 +196,7 @@ SpiritGaugeParts::~SpiritGaugeParts()
 
 void SpiritGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "psycho_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "psycho_gauge_all");
     SetRootPane(root);
     m_base = FindChildPane(root, "psycho_gauge_base");
     m_body = FindChildPane(root, "gauge_body");
@@ -248,7 +237,7 @@ WetGaugeParts::~WetGaugeParts()
 
 void WetGaugeParts::Setup()
 {
-    qmgl::scl::CPane* root = GaugeRoot(GetLayoutInstance(), "wet_gauge_all");
+    qmgl::scl::CPane* root = FindLayoutPane(GetLayoutInstance(), "wet_gauge_all");
     SetRootPane(root);
     m_dry = FindChildPane(root, "wet_gauge0");
     m_dryBody = FindChildPane(m_dry, "wet_gauge_body0");
@@ -269,8 +258,8 @@ void WetGaugeParts::Update(const HPGaugeState& state)
         next = alpha == 0 ? kOpaque : FadedAlpha(alpha);
     m_blue.SetPaneAlpha("wet_gauge_all", std::clamp(next, 0, kOpaque));
     const float w = std::clamp(state.wetness, 0.0f, 1.0f);
-    ShowGaugePane(m_dry, state.wetLevel == 0);
-    ShowGaugePane(m_wet, state.wetLevel != 0);
+    ShowPaneIfAny(m_dry, state.wetLevel == 0);
+    ShowPaneIfAny(m_wet, state.wetLevel != 0);
     if (GaugeMissionKind() != kGaugeMissionKind3)
         m_blue.SeekAnimation("wet_gauge_blue_anim", w);
     qmgl::scl::CPane* root = GetRootPane();

@@ -1,6 +1,7 @@
 #include "layout/panel/layout_scroll_bar.h"
 
 #include "layout/layout_data_resource.h"
+#include "layout/layout_panes.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -22,18 +23,6 @@ constexpr float kThumbX = 1.0f;
 constexpr float kFrameExtra = 15.0f;
 constexpr float kScrollPlaySpeed = 1.0f;
 
-qmgl::scl::CPane* FindInLayout(LayoutInstance* instance, const char* name)
-{
-    qmgl::scl::CLayout* layout = instance != nullptr ? instance->GetLayout() : nullptr;
-    return layout != nullptr && name != nullptr ? layout->FindPane(name) : nullptr;
-}
-
-void SetShownIfAny(qmgl::scl::CPane* pane, bool visible)
-{
-    if (pane != nullptr)
-        pane->SetVisible(visible);
-}
-
 }  // namespace
 
 void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, const char* frameAnchorName,
@@ -45,19 +34,19 @@ void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, con
     m_visibleCount = 0;
     m_totalCount = 0;
     m_thumbLength = 0.0f;
-    m_frameAnchor = FindInLayout(owner, frameAnchorName);
-    m_thumbAnchor = FindInLayout(owner, thumbAnchorName);
+    m_frameAnchor = FindLayoutPane(owner, frameAnchorName);
+    m_thumbAnchor = FindLayoutPane(owner, thumbAnchorName);
     // The clones copy the sources' visibility.
-    qmgl::scl::CPane* frameSource = FindInLayout(framePart, kFrameSource);
-    qmgl::scl::CPane* thumbSource = FindInLayout(thumbPart, kThumbSource);
-    SetShownIfAny(frameSource, true);
-    SetShownIfAny(thumbSource, true);
+    qmgl::scl::CPane* frameSource = FindLayoutPane(framePart, kFrameSource);
+    qmgl::scl::CPane* thumbSource = FindLayoutPane(thumbPart, kThumbSource);
+    ShowPaneIfAny(frameSource, true);
+    ShowPaneIfAny(thumbSource, true);
     m_frameHandle.Setup(framePart, frameContext, kHandlePartFollower, frameAnchorName, kFrameSource, index,
                         kPartParent, owner);
     m_thumbHandle.Setup(thumbPart, frameContext, kHandlePartFollower, thumbAnchorName, kThumbSource, index,
                         kPartParent, owner);
-    SetShownIfAny(frameSource, false);
-    SetShownIfAny(thumbSource, false);
+    ShowPaneIfAny(frameSource, false);
+    ShowPaneIfAny(thumbSource, false);
 }
 
 void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t position, int32_t basePosition)

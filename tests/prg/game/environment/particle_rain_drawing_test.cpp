@@ -15,6 +15,7 @@
 #include "game/environment/weather_state.h"
 #include "graphics/renderer.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
+#include "qmgl/core/native_event.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
@@ -26,6 +27,7 @@
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
 #include "support/recording_allocator.h"
+#include "../../../qmgl/device/dispatcher_test_rig.h"
 
 namespace {
 
@@ -277,6 +279,55 @@ TEST_F(ParticleRainDrawingTest, TheRipplePassLeavesRunningJobsAlone)
     }
     pooled.WaitSimulationNow();
     EXPECT_EQ(ripples, 29u) << "every frame after the first";
+}
+
+namespace {
+
+qmgl::NativeEvent* g_rainDispatcherHold = nullptr;
+
+void HoldRainDispatcher(const qmgl::S_DL_CALLBACK_RECORD& /*record*/, uint64_t /*argument*/)
+{
+    g_rainDispatcherHold->Wait(qmgl::kInfiniteWait);
+}
+
+void OpenRainDispatcherHold(void* release)
+{
+    static_cast<qmgl::NativeEvent*>(release)->Set();
+}
+
+}  // namespace
+
+// A context destroyed while the dispatcher is still replaying its draws
+// waits for them: those draws bind the buffers the context releases.
+TEST_F(ParticleRainDrawingTest, DestroyingTheContextWaitsForTheDrawsStillBeingReplayed)
+{
+    qmgl::CGraphicsDevice* device = m_renderer.GetDevice();
+    qmgl::NativeEvent release(true, false);
+    g_rainDispatcherHold = &release;
+    {
+        ParticleRainContext pooled;
+        ASSERT_TRUE(pooled.Initialize(&m_renderer, m_arenas.Context(), 5));
+        pooled.SetShader(&m_shader);
+        // Whatever wait comes first opens the hold, so a failure cannot hang.
+        device->SetDispatcherSleepObserver(&OpenRainDispatcherHold, &release);
+        devicetest::RecordCallback(*device, &HoldRainDispatcher, 0);
+        device->SubmitDisplayList(false);
+        const WeatherPacket packet = DrawPacket(8192);
+        for (int frame = 0; frame < 2; ++frame) {
+            pooled.ApplyPacket(&packet);
+            pooled.DrawRipples();
+            pooled.WaitSimulation();
+            pooled.DrawDrops();
+            pooled.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
+        }
+        pooled.WaitSimulationNow();
+        device->SubmitDisplayList(false);
+        EXPECT_LT(device->GetJobsReplayed(), device->GetJobsQueued()) << "the dispatcher is held";
+    }
+    device->SetDispatcherSleepObserver(nullptr, nullptr);
+    EXPECT_EQ(device->GetJobsReplayed(), device->GetJobsQueued());
+    release.Set();
+    g_rainDispatcherHold = nullptr;
 }
 
 // Every draw binds its own format; the state passes (splash points and
