@@ -141,7 +141,8 @@ int32_t DAMAGE_REACTION::Run(Act::Blackboard& blackboard)
 
 bool TARGETED_REACTION::Check(Act::Blackboard& blackboard)
 {
-    return IsCompanionTargeted(blackboard) && Act::FindSharedModeIndex(blackboard, kTargetedSlot) != BuddyMode::TARGETED;
+    // The slot first: it is cheap, the count walks every character.
+    return Act::FindSharedModeIndex(blackboard, kTargetedSlot) != BuddyMode::TARGETED && IsCompanionTargeted(blackboard);
 }
 int32_t TARGETED_REACTION::Run(Act::Blackboard& blackboard)
 {
