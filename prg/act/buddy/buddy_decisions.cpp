@@ -99,7 +99,9 @@ int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
         mode = BuddyMode::NORMAL;
         return Act::kBehaviorFailure;
     }
-    if (!IsCompanionTargeted(blackboard))
+    // A slot that reads free already needs no count (the count walks every
+    // character, and writing free again changes nothing).
+    if (Act::FindSharedModeIndex(blackboard, kTargetedSlot) != BuddyMode::FREE && !IsCompanionTargeted(blackboard))
         Act::SetSharedMode(blackboard, kTargetedSlot, BuddyMode::FREE);
     if (blackboard.FindFloat(Keys::TargetDistance) >= kWallHitOffDistance)
         Act::SetSharedMode(blackboard, kWallHitSlot, BuddyMode::WALL_HIT_OFF);
