@@ -162,3 +162,43 @@ TEST_F(BuddyEventTest, PhotoReactionWantsANormalUninjuredStand)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace buddytest;
+
+class BuddyPadControlTest : public BuddyRigTest {};
+
+TEST_F(BuddyPadControlTest, PadControlPicksTheActAndZeroesTheTimer)
+{
+    namespace A3 = Buddy::BuddyAct;
+    testsupport::VirtualButtonFeed feed(System::Input::GetPad(0)->pad);
+    struct Case {
+        std::vector<int32_t> held;
+        int32_t act;
+    };
+    const Case cases[] = {
+        {{}, A3::STAND},
+        {{9}, A3::EVENT_CRAWL_OUT_TO_WALK},
+        {{9, 15}, A3::EVENT_STAND},
+        {{9, 8}, A3::RUVARU_SLEEP},
+        {{10}, A3::BACK_TO_TARGET},
+        {{10, 8}, A3::DAMAGE_REACTION_FRONT_L},
+        {{11}, A3::BACK_FROM_ENEMY},
+        {{12, 15}, A3::STAND},
+        {{12}, A3::BACK_FROM_ENEMY},
+        {{9, 10}, A3::EVENT_CRAWL_OUT_TO_WALK},
+    };
+    Buddy::PAD_CONTROL pad;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.held));
+        Board().GetInt(Keys::NextAct) = A3::DOOR_STAND;
+        Board().GetFloat(Keys::ActTimer) = 4.0f;
+        feed.Frame(c.held);
+        EXPECT_EQ(pad.Run(Board()), 1);
+        EXPECT_EQ(Board().FindInt(Keys::NextAct), c.act);
+        EXPECT_EQ(Board().FindFloat(Keys::ActTimer), 0.0f);
+    }
+}
+
+}  // namespace

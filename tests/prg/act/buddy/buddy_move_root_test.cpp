@@ -472,3 +472,55 @@ TEST_F(BuddyExpressionTest, FirstRunsSetTheExpressionOfTheColumnOrTheAct)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace buddytest;
+namespace MA4 = BuddyMove::BuddyMoveAct;
+
+class BuddyGraspTest : public BuddyRigTest {};
+
+TEST_F(BuddyGraspTest, TheGraspTakesOverInItsFirstRunOnly)
+{
+    Character::ActLink& link = companion->GetActLink();
+    link.ownMotion1 = 77;
+    link.victimFlag = 0;
+    link.linked = 1;
+    link.matrix = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {40, 0, -60, 1}}};
+    Moves().mode = 13;
+    Board().GetInt(Keys::ModeIndex) = Buddy::BuddyMode::NORMAL;
+    SetLife(companion, 300, 1000);
+    Board().GetInt(Keys::ActAtFrameStart) = MA4::STAND;
+    RunMove(MA4::GRASP, true);
+    EXPECT_EQ(Moves().mode, 0);
+    EXPECT_EQ(Requested(), 77);
+    EXPECT_EQ(companion->faceState.requestedExpression, 6);
+    EXPECT_NEAR(companion->GetWorldMatrix().r[3].x, 40.0f, 1e-4f);
+    EXPECT_EQ(link.linked, 0);
+    EXPECT_EQ(link.holding, 1);
+    EXPECT_EQ(companion->hitPoints, 300) << "the grasp returns before the refill";
+    StartRequested();
+    Moves().mode = 13;
+    RunMove(MA4::GRASP, false);
+    EXPECT_EQ(Moves().mode, 13);
+    EXPECT_EQ(Requested(), -1);
+    link.Reset();
+}
+
+TEST_F(BuddyGraspTest, FrontDamageFacesThePlayerAndStandsWhenDone)
+{
+    companion->flags |= 0x40;
+    Board().GetInt(Keys::ActAtFrameStart) = MA4::STAND;
+    Place(companion, Math::Vector4{300.0f, 0.0f, 500.0f, 1.0f});
+    RunMove(MA4::DAMAGE_REACTION_FRONT_L, true);
+    EXPECT_EQ(Requested(), 307);
+    EXPECT_EQ(companion->flags & 0x40u, 0u);
+    EXPECT_NEAR(companion->GetWorldMatrix().r[2].x, -1.0f, 1e-5f) << "facing the player at the origin side";
+    StartRequested();
+    EndMotion();
+    RunMove(MA4::DAMAGE_REACTION_FRONT_L, false);
+    EXPECT_TRUE(EndRequested());
+    EXPECT_EQ(Requested(), 242);
+}
+
+}  // namespace
