@@ -471,6 +471,10 @@ public:
     int32_t battleOverride = -1;
     // Seconds of the fade-in a script left for the character's own fades.
     float fadeTime = 0.0f;
+    // How far the ground the character runs on changes its run, 0 to 1 (the
+    // player's run mover blends its ground factors by it); no step sets it
+    // yet.
+    float groundBlend = 0.0f;
     float slowTimer = 0.0f;
     float stopTimer = 0.0f;
     float slowFactor = 1.0f;

@@ -60,6 +60,8 @@ public:
     // The first of the screen layout's animations bound to the pane `pane`
     // that is not running and whose name is `name`; null when none.
     qmgl::scl::CAnimation* FindIdleAnimation(const char* name, const char* pane) const;
+    // FindIdleAnimation, else CreateAnimation.
+    qmgl::scl::CAnimation* FindOrCreateAnimation(const char* name, const char* pane) const;
     // Puts the animation back on its start with its state bits clear
     // (null: nothing).
     static void ResetAnimation(qmgl::scl::CAnimation* animation);

@@ -1,20 +1,195 @@
 #include "layout/layout_hint_picture.h"
 
+#include "game/player/player_object.h"
+#include "item/item_state.h"
+#include "layout/hint_photo_data_manager.h"
+#include "layout/layout_data_resource.h"
+#include "layout/layout_draw_item.h"
+#include "layout/layout_frame_context.h"
+#include "layout/layout_kinds.h"
+#include "layout/layout_manager.h"
+#include "layout/msg_manager.h"
+
 namespace Layout {
 namespace {
 
-LayoutHintPicture* g_hintPicture = nullptr;
+LayoutHintPicture* g_installedHintPicture = nullptr;
+
+constexpr float kHintSpeed = 1.0f;
+constexpr int32_t kInventoryDrawPriority = 10;
+constexpr int32_t kInPlayDrawPriority = 4;
+constexpr int32_t kHintCaptionHandleIndex = 0;
+constexpr int32_t kHintCaptionMessage = 46;
+// The survey camera's screen, on which the picture is not drawn.
+constexpr int32_t kSurveyScreenState = 5;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kHintHalfTurn = 3.1415927f;
+constexpr const char* kPicturePanes[] = {"hint_photo_bg", "hint_photo_fg", "hint_photo_01"};
+
+// Without a layout manager nothing could ever load the picture, so there
+// is nothing to wait for.
+bool IsPictureLoaded(int32_t picture)
+{
+    const LayoutManager* manager = LayoutManager::GetInstance();
+    return manager == nullptr || manager->IsLayoutLoaded(picture);
+}
+
+void PostPicture(int32_t picture, bool load)
+{
+    LayoutManager* manager = LayoutManager::GetInstance();
+    if (manager == nullptr)
+        return;
+    if (load)
+        manager->PostLoad(picture);
+    else
+        manager->PostUnload(picture);
+}
 
 }  // namespace
 
-LayoutHintPicture* GetHintPicture()
+void LayoutHintPicture::Setup()
 {
-    return g_hintPicture;
+    m_state = kHidden;
+    m_roll = 0.0f;
+    m_inventory = false;
+    LayoutInstance* instance = GetLayoutInstance();
+    void* context = LayoutFrameContext();
+    m_main.Setup(instance, context, kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    m_caption.Setup(GetPartSlot(LayoutManager::FindVariantIndex(kKind, kCaptionPartKind)), context, kHandleFollower,
+                    "Parts_00", nullptr, kHintCaptionHandleIndex, nullptr, instance);
+    m_caption.SetPaneVisible("caption_mission_start", false);
 }
 
-void SetHintPicture(LayoutHintPicture* layout)
+void LayoutHintPicture::Cleanup()
 {
-    g_hintPicture = layout;
+    if (m_pictureId != -1)
+        PostPicture(m_pictureId, false);
+    m_pictureId = -1;
+    m_state = kHidden;
 }
+
+void LayoutHintPicture::Open(int32_t entry, bool inventory)
+{
+    drawPriority = inventory ? kInventoryDrawPriority : kInPlayDrawPriority;
+    const Item::ItemState* items = Item::ItemState::GetInstance();
+    if (items->GetCollectionKind(entry) != kHintPhotoCollection)
+        return;
+    const int32_t picture = items->GetCollectionImageId(entry);
+    // An image id that names no layout kind would be waited for for ever:
+    // such an entry is no hint photo.
+    if (!IsValidLayoutKind(picture))
+        return;
+    // A picture still held (its leave cut short) is released, not leaked.
+    if (m_pictureId != -1 && m_pictureId != picture)
+        PostPicture(m_pictureId, false);
+    m_state = kWaiting;
+    m_pictureId = picture;
+    m_inventory = inventory;
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    m_roll = player != nullptr ? player->GetFinderRollAngle() : 0.0f;
+    if (IsPictureLoaded(picture)) {
+        Show();
+        return;
+    }
+    PostPicture(picture, true);
+    m_main.SetPaneVisible("Null_hint_photo_prg", false);
+}
+
+void LayoutHintPicture::Show()
+{
+    m_state = kEntering;
+    m_main.PlayAnimation(m_inventory ? "inventory_in" : "hint_photo_in", kHintSpeed, true);
+    m_main.SetPaneVisible("Null_hint_photo_prg", true);
+    for (const char* pane : kPicturePanes)
+        m_main.BindChildLayout(pane, m_pictureId, 0);
+    if (!m_inventory)
+        return;
+    m_caption.PlayAnimation("IN", kHintSpeed, true);
+    if (Message::MsgManager* messages = Message::MsgManager::GetInstance()) {
+        char16_t* buffer = messages->GetWorkBuffer();
+        messages->AppendText(buffer, Message::MsgManager::GetWorkBufferSize(), kHintCaptionMessage, true);
+        m_caption.SetText("caption", buffer, -1);
+    }
+}
+
+void LayoutHintPicture::Close()
+{
+    if (m_state != kEntering && m_state != kShown)
+        return;
+    m_state = kLeaving;
+    if (!m_inventory) {
+        m_main.PlayAnimation("hint_photo_out", kHintSpeed, true);
+        return;
+    }
+    m_main.PlayAnimation("inventory_out", kHintSpeed, true);
+    m_caption.PlayAnimation("OUT", kHintSpeed, true);
+}
+
+void LayoutHintPicture::AdvanceAll()
+{
+    if (GetLayoutInstance() != nullptr)
+        GetLayoutInstance()->AdvanceFrame();
+    for (int32_t i = 0; i < kLayoutPartSlots; ++i)
+        if (LayoutInstance* part = GetPartSlot(i))
+            part->AdvanceFrame();
+    m_caption.UpdateAnchor();
+}
+
+void LayoutHintPicture::Update()
+{
+    switch (m_state) {
+    case kHidden:
+        return;
+    case kWaiting:
+        if (IsPictureLoaded(m_pictureId))
+            Show();
+        break;
+    case kEntering:
+        if (!m_main.IsAnimationPlaying())
+            m_state = kShown;
+        break;
+    case kLeaving:
+        if (!m_main.IsAnimationPlaying()) {
+            PostPicture(m_pictureId, false);
+            m_pictureId = -1;
+            m_state = kHidden;
+        }
+        break;
+    default:
+        break;
+    }
+    AdvanceAll();
+}
+
+void LayoutHintPicture::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/)
+{
+    if (m_state == kHidden)
+        return;
+    const HintPhotoRecord& record = HintPhotoDataManager::FindPhoto(m_pictureId);
+    if (m_inventory) {
+        m_main.SetPaneRotationRadians("Null_photo_roll_prg", record.angle * kDegreesToRadians);
+    } else {
+        const float turn = record.turned && m_roll < 0.0f ? kHintHalfTurn : 0.0f;
+        m_main.SetPaneRotationRadians("Null_hint_photo_prg", m_roll + turn);
+        m_main.SetPaneScale("Null_hint_photo_prg", 1.0f, 1.0f);
+    }
+    const LayoutInstance* instance = GetLayoutInstance();
+    if (instance == nullptr)
+        return;
+    LayoutDrawItem* item = instance->CreateDrawItem(frame);
+    const LayoutManager* manager = LayoutManager::GetInstance();
+    if (manager == nullptr || manager->GetScreenState() != kSurveyScreenState)
+        QueueLayoutDrawItem(frame, item);
+}
+
+LayoutHintPicture* GetHintPicture()
+{
+    if (g_installedHintPicture != nullptr)
+        return g_installedHintPicture;
+    LayoutManager* manager = LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetLayout<LayoutHintPicture>(LayoutHintPicture::kKind) : nullptr;
+}
+
+void SetHintPicture(LayoutHintPicture* layout) { g_installedHintPicture = layout; }
 
 }  // namespace Layout

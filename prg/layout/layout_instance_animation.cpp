@@ -48,6 +48,13 @@ qmgl::scl::CAnimation* LayoutInstance::FindIdleAnimation(const char* name, const
     return nullptr;
 }
 
+qmgl::scl::CAnimation* LayoutInstance::FindOrCreateAnimation(const char* name, const char* pane) const
+{
+    if (qmgl::scl::CAnimation* idle = FindIdleAnimation(name, pane))
+        return idle;
+    return CreateAnimation(name, pane);
+}
+
 void LayoutInstance::ResetAnimation(qmgl::scl::CAnimation* animation)
 {
     if (animation != nullptr)

@@ -1,6 +1,7 @@
 // The layout manager's facades for scenes and menus: the common layouts,
 // the menu background and the resets of the screen and of the message
 // layouts.
+#include "layout/filament_layout.h"
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_common_loading_simple.h"
@@ -71,14 +72,17 @@ void LayoutManager::ResetHudLayouts(bool toPlay)
         }
     }
     // Then, in this order, each skipped while it does not exist: the TV
-    // pop-up (hidden or closed), the 2D event layout handle (its under-word
-    // panel hidden, its event layout's state cleared) and, towards play, the
-    // filament layout's alert reset; the last two have no class yet.
+    // pop-up (hidden or closed) and, towards play, the filament layout's
+    // alert reset (which hides the under-word panel).
     if (LayoutPopupTV* popup = GetLayout<LayoutPopupTV>(LayoutPopupTV::kKind)) {
         if (toPlay)
             popup->Hide();
         else
             popup->Close();
+    }
+    if (toPlay) {
+        if (FilamentLayout* filaments = GetLayout<TV_FilamentLayout>(FilamentLayout::kKind))
+            filaments->ResetAlert();
     }
     if (window != nullptr)
         window->ClearPendingCollection();

@@ -6,8 +6,8 @@
 //   the menu template "MENU_ALL_prg");
 // - the mission result (kind 34) and its title (part 124) and caption
 //   (part 130) layouts;
-// - the hint picture (kind 36), its caption (part 129) and one picture
-//   layout (kind 381).
+// - the hint picture (kind 36) with the panes its picture layout is
+//   attached to, and its caption (part 129).
 //
 // Header-only.
 #pragma once
@@ -160,5 +160,23 @@ inline PaneSpec CaptionPartPanes()
 }
 
 inline std::vector<AnimationSpec> CaptionPartAnimations() { return EndAnimations({"IN", "OUT"}); }
+
+// ---- hint picture (kind 36, part 129, picture 381) ----
+
+inline PaneSpec HintPicturePanes()
+{
+    PaneSpec frame = EndGroup("Null_hint_photo_prg",
+                              {EndGroup("Null_photo_roll_prg", {MakePane("hint_photo_bg", kEndPicturePane),
+                                                                MakePane("hint_photo_fg", kEndPicturePane),
+                                                                MakePane("hint_photo_01", kEndPicturePane)})});
+    return EndGroup("root", {frame, MakePane("Parts_00", kEndNullPane, 10, 10, 0.0f, -250.0f)}, 1280, 720);
+}
+
+inline std::vector<std::string> HintPicturePictures() { return {"hint_photo_bg", "hint_photo_fg", "hint_photo_01"}; }
+
+inline std::vector<AnimationSpec> HintPictureAnimations()
+{
+    return EndAnimations({"hint_photo_in", "hint_photo_out", "inventory_in", "inventory_out"});
+}
 
 }  // namespace testsupport

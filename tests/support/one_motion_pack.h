@@ -1,11 +1,13 @@
 // An animation pack of one motion (id 0) whose record carries a motion kind,
 // ready to bind to a character's animation object (so that its current
 // motion is of that kind). The motion loops unless it is given a negative
-// follow-up: then it ends on the first advance of its owner.
+// follow-up: then it ends on the first advance of its owner. A positive
+// follow-up n adds plain looping motions 1..n, so that the follow-up exists.
 //
 // Header-only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "character/motion/animation_object.h"
@@ -29,8 +31,14 @@ public:
         row[3] = static_cast<uint8_t>(static_cast<uint16_t>(next) >> 8);
         row[4] = static_cast<uint8_t>(kind);
         spec.rows = {row};
-        spec.motionBlocks = {testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr,
-                                                           nullptr)};
+        const std::vector<uint8_t> block =
+            testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr, nullptr);
+        spec.motionBlocks = {block};
+        for (int16_t id = 1; id <= next; ++id) {
+            spec.motionNames.push_back("G_T_ActFOLLOW" + std::to_string(id));
+            spec.rows.push_back(std::vector<uint8_t>(36, 0));
+            spec.motionBlocks.push_back(block);
+        }
         testsupport::GiveImage(&m_pack, &m_images, testsupport::BuildAnimationPack(spec).bytes);
         for (int pass = 0; pass < 4 && !m_pack.TrySetup(); ++pass) {
         }

@@ -74,7 +74,7 @@ void BM_FilamentTrackLinear(benchmark::State& state)
         return;
     }
     const qmgl::CCamera camera = MakeFilamentCamera();
-    Layout::FilamentLayout layout;
+    Layout::FilamentLayout layout{nullptr};
     Layout::SetFilamentLayout(&layout);
     Game::FilamentManager manager;
     manager.Begin();

@@ -154,6 +154,20 @@ void AnimationObject::BlendSpeed(float target, float rate)
         m_speed = 0.0f;
 }
 
+float AnimationObject::SpeedFromStick(float stick, float lo, float hi, float min, float max)
+{
+    // An empty range steps from min to max at lo instead of dividing by 0.
+    const float t = hi > lo ? std::clamp((stick - lo) / (hi - lo), 0.0f, 1.0f) : (stick >= lo ? 1.0f : 0.0f);
+    m_baseSpeed = min + (max - min) * t;
+    return m_baseSpeed;
+}
+
+void AnimationObject::SetMotionVector(const float vector[4], uint8_t mode)
+{
+    std::copy(vector, vector + 4, m_motionVector);
+    m_motionVectorMode = mode;
+}
+
 bool AnimationObject::PassedFrame(float t) const
 {
     if (m_frozen)

@@ -167,6 +167,14 @@ public:
     bool HasRunningScripts() const { return m_runningList != nullptr; }
     float GetSpeed() const { return m_speed; }
     void SetSpeed(float speed) { m_speed = speed; }
+    // The playback speed now and, while a start is requested, of the
+    // motion that starts (a start takes its request's speed).
+    void SetPlaybackSpeed(float speed)
+    {
+        m_speed = speed;
+        if (m_startRequested)
+            m_pendingSpeed = speed;
+    }
     float GetEndTime() const { return m_endTime; }
     float GetPosition() const { return m_position; }
     void SetPosition(float position) { m_position = position; }
@@ -178,6 +186,18 @@ public:
     bool IsFrozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
 
+    // The speed a mover derived from its stick:
+    // min + (max - min) x clamp((stick - lo) / (hi - lo), 0, 1), stored as
+    // the base speed and returned (min for an empty range lo >= hi).
+    float SpeedFromStick(float stick, float lo, float hi, float min, float max);
+    float GetBaseSpeed() const { return m_baseSpeed; }
+    void SetBaseSpeed(float speed) { m_baseSpeed = speed; }
+    // Four factors and a mode byte a mover leaves for the motion's root
+    // movement; kept across motion starts.
+    void SetMotionVector(const float vector[4], uint8_t mode);
+    const float* GetMotionVector() const { return m_motionVector; }
+    uint8_t GetMotionVectorMode() const { return m_motionVectorMode; }
+
     // Set by a script operation, cleared at every motion start.
     bool changingPermitted = false;
     // The pause byte the event scripts and the character slots write;
@@ -188,6 +208,10 @@ public:
     int32_t state = 0;
     // The running motion's shutter-chance curve, -1 for none.
     int32_t curveId = -1;
+    // The motion class the player's movers scale their speeds by (0 plain;
+    // 3 the run of the slowed types, 8 and 10 the capped walks); no step
+    // sets it yet.
+    int32_t motionClass = 0;
 
 protected:
     // Whether the record has a motion block (a motion to play).
@@ -229,6 +253,9 @@ protected:
     float m_position = 0.0f;
     float m_previousPosition = 0.0f;
     bool m_frozen = false;
+    float m_baseSpeed = 1.0f;
+    float m_motionVector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t m_motionVectorMode = 0;
     bool m_ended = false;
     bool m_startedThisFrame = false;
     bool m_chainedThisFrame = false;

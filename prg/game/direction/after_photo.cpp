@@ -97,7 +97,7 @@ bool AfterPhotoHint::Step(bool* finished)
         return true;
     case 2:
         if (picture != nullptr)
-            picture->ShowPhoto(h.picture, Layout::LayoutHintPicture::kHintMode);
+            picture->ShowPhoto(h.picture, false);
         GetDirectionIo().PlaySound(kHintDirectionSound);
         m_state = 3;
         return true;

@@ -52,6 +52,8 @@ public:
     void ShowUnderWordPanel(int32_t kind, int32_t text, int32_t value);
     void HideUnderWordPanel();
     int32_t GetCaptionKind() const;
+    // The filament layout's name for the caption kind.
+    int32_t GetUnderWordPanelKind() const { return GetCaptionKind(); }
     int32_t GetUnderWordPanelState() const { return GetCaptionKind(); }
     void SetUnderWordPanelState(int32_t state) { m_state = state; }
 

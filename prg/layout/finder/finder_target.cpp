@@ -33,9 +33,7 @@ qmgl::scl::CAnimation* MarkerAnimation(const LayoutInstance* instance, const cha
 {
     if (instance == nullptr || pane == nullptr)
         return nullptr;
-    if (qmgl::scl::CAnimation* idle = instance->FindIdleAnimation(name, pane->GetName()))
-        return idle;
-    return instance->CreateAnimation(name, pane->GetName());
+    return instance->FindOrCreateAnimation(name, pane->GetName());
 }
 
 void PlayMarkerOnce(qmgl::scl::CAnimation* animation, float speed)

@@ -12,6 +12,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/filament.h"
 #include "game/finder/finder_customize_manager.h"
+#include "game/event2d/layout_handle.h"
 #include "layout/filament_layout.h"
 #include "menu/option_manager.h"
 #include "prg/game/player/player_rig.h"
@@ -58,7 +59,8 @@ protected:
     }
 
     testsupport::PlayerRig rig;
-    Layout::FilamentLayout layout;
+    // Without layout files: the parts stay unbound and keep their flags.
+    Layout::FilamentLayout layout{nullptr};
     FilamentManager manager;
     qmgl::CCamera camera;
     testsupport::SearchTargetRig targets;
@@ -76,8 +78,8 @@ TEST_F(FilamentTest, GhostsAndItemsWithinRangeKeepTheirFilament)
     manager.TrackFinderItems(&camera);
     ASSERT_EQ(manager.GetFinderGhosts().size(), 1u);
     const FinderFilament* filament = manager.GetFinderGhosts().front();
-    EXPECT_EQ(filament->parts->GetGuided(), 1);
-    EXPECT_EQ(filament->parts->GetStyleType(), 2);
+    EXPECT_FALSE(filament->parts->IsHint()) << "a guided ghost";
+    EXPECT_EQ(filament->parts->GetType(), 2);
     EXPECT_EQ(filament->parts->GetSlot(), 0);
     EXPECT_EQ(manager.GetFinderItems().front()->parts->GetSlot(), 1);
 
@@ -118,7 +120,7 @@ TEST_F(FilamentTest, HintFilamentsOnlyWithoutGhostFilaments)
     manager.TrackFinderGhosts(&camera);
     manager.TrackFinderHints(&camera);
     ASSERT_EQ(manager.GetFinderHints().size(), 2u) << "any distance";
-    EXPECT_EQ(manager.GetFinderHints().front()->parts->GetGuided(), 0);
+    EXPECT_TRUE(manager.GetFinderHints().front()->parts->IsHint());
     Character::CharacterObject* ghost = targets.AddEnemy(Vector4{0, 0, 10, 1});
     targets.Update(&camera);
     manager.TrackFinderGhosts(&camera);
@@ -332,40 +334,34 @@ TEST_F(FilamentTest, TheRimShrinksWithTheSmallReticle)
 
 TEST_F(FilamentTest, TheAlertNeedsALivingAlertedPlayerWithThePart)
 {
-    manager.UpdateAlert();
-    EXPECT_FALSE(layout.IsAlertPlaying()) << "no player";
-    EXPECT_EQ(layout.GetAnimationSteps(), 1);
+    // The alert shows the under-word panel's alert caption (asked for on
+    // every update here: without event layouts no caption is kept); the
+    // pause gate of the layout's animation step is shown with a real layout
+    // in the layout's own tests.
+    Game::Event2D::LayoutHandle* panel = Game::Event2D::LayoutHandle::GetInstance();
+    const auto alerted = [this, panel] {
+        panel->ClearLog();
+        manager.UpdateAlert();
+        return panel->GetCallCount() == 1 && panel->GetLastCall().kind == Game::Event2D::PanelCall::kShow &&
+               panel->GetLastCall().caption == Layout::FilamentLayout::kAlertCaption;
+    };
+    EXPECT_FALSE(alerted()) << "no player";
     Game::Player::PlayerObject* player = Player(0);
     ASSERT_NE(player, nullptr);
     player->RaiseEnemyAlert();
-    manager.UpdateAlert();
-    EXPECT_FALSE(layout.IsAlertPlaying()) << "without part 2";
+    EXPECT_FALSE(alerted()) << "without part 2";
     Game::Player::FinderCustomizeManager* custom = Game::Player::FinderCustomizeManager::GetInstance();
     custom->SetPartOwned(2, true);
     custom->SetPartEnabled(2, true);
-    manager.UpdateAlert();
-    EXPECT_TRUE(layout.IsAlertPlaying());
+    EXPECT_TRUE(alerted());
     player->GetCharacter()->hitPoints = 0;
-    manager.UpdateAlert();
-    EXPECT_FALSE(layout.IsAlertPlaying()) << "no life left";
-
-    // Animations step only while nothing pauses the game.
-    Game::PauseManager* pause = Game::PauseManager::GetInstance();
-    pause->ChangePauseCount(1, true);
-    pause->Update();
-    const int32_t steps = layout.GetAnimationSteps();
-    manager.UpdateAlert();
-    EXPECT_EQ(layout.GetAnimationSteps(), steps);
-    pause->ChangePauseCount(1, false);
-    pause->Update();
-    manager.UpdateAlert();
-    EXPECT_EQ(layout.GetAnimationSteps(), steps + 1);
+    EXPECT_FALSE(alerted()) << "no life left";
 
     // Without a bound layout nothing happens.
+    player->GetCharacter()->hitPoints = 100;
     Layout::SetFilamentLayout(nullptr);
     manager.Begin();
-    manager.UpdateAlert();
-    EXPECT_EQ(layout.GetAnimationSteps(), steps + 1);
+    EXPECT_FALSE(alerted());
 }
 
 }  // namespace

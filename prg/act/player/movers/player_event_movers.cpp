@@ -9,9 +9,6 @@
 namespace CharacterAct::PLAYER_MoveBehavior {
 namespace {
 
-// The stand motion mode of a scripted grasp.
-constexpr int32_t kGraspMotionMode = 5;
-
 // The character whose motion set the scripted grasp plays from: the
 // player itself when its type is the owner type, else the first of that
 // type; null when none exists.

@@ -8,9 +8,12 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/camera/camera_options.h"
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
 
@@ -19,6 +22,10 @@ namespace Keys = Act::Keys;
 namespace {
 // The camera mode the game returns to after a special view.
 constexpr int32_t kDefaultCameraMode = 14;
+// The stick GetStickVector reads for the camera and the careful look.
+constexpr int32_t kRightStick = 1;
+// A right stick whose squared length is above this is pushed.
+constexpr float kRightStickPushed = 0.01f;
 }  // namespace
 
 PlayerMover::PlayerMover(Act::Blackboard& b)
@@ -42,11 +49,29 @@ void PlayerMover::PlayKey(int32_t key, int32_t mode, float blend)
     animation->PlayNamedMotion(character, key, mode, 0.0f, 1.0f, blend);
 }
 
-void PlayerMover::PlayKeyPhaseMatched(int32_t key, int32_t mode, float blend)
+float PlayerMover::Phase() const
 {
     const float length = animation->GetEndTime();
-    const float phase = length > 0.0f ? animation->GetPosition() / length : 0.0f;
-    animation->PlayNamedMotionAt(character, key, phase, mode, animation->GetSpeed(), blend);
+    return length > 0.0f ? animation->GetPosition() / length : 0.0f;
+}
+
+void PlayerMover::PlayKeyPhaseMatched(int32_t key, int32_t mode, float blend)
+{
+    animation->PlayNamedMotionAt(character, key, Phase(), mode, animation->GetSpeed(), blend);
+}
+
+float PlayerMover::RightStickX() const
+{
+    if (System::Input::IsAnyInputOrScriptLocked())
+        return 0.0f;
+    const float x = System::Input::GetStickVector(System::Input::GetPad(0), kRightStick).x;
+    return Game::Camera::GetThirdPersonInvertHorizontal() ? -x : x;
+}
+
+bool PlayerMover::RightStickPushed()
+{
+    const System::Input::StickVector v = System::Input::GetStickVector(System::Input::GetPad(0), kRightStick);
+    return v.x * v.x + v.y * v.y > kRightStickPushed;
 }
 
 void PlayerMover::PlayMotion(int32_t motion, int32_t mode, float blend, float start)
@@ -69,7 +94,7 @@ bool PlayerMover::MotionEnded() const { return animation->IsMotionEnded(); }
 bool PlayerMover::PassedOn() const { return animation->HasChainedMotion() || animation->HasLooped(); }
 bool PlayerMover::CancelWindow() const { return animation->changingPermitted; }
 float PlayerMover::MotionTime() const { return animation->GetPosition(); }
-void PlayerMover::SetPlaybackSpeed(float speed) { animation->SetSpeed(speed); }
+void PlayerMover::SetPlaybackSpeed(float speed) { animation->SetPlaybackSpeed(speed); }
 
 void PlayerMover::SetMoveMode(int32_t mode) { character->moveState.SetMode(mode); }
 void PlayerMover::Face(const Math::Vector4& direction) { character->moveState.SetDirection(direction); }

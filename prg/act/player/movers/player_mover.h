@@ -54,6 +54,10 @@ constexpr int32_t kHeldRootMode = 3;
 constexpr int32_t kMoveModeFace = 10;
 // The move mode of standing in place.
 constexpr int32_t kMoveModeStand = 12;
+// The motion mode of the paired grasp motions.
+constexpr int32_t kGraspMotionMode = 5;
+// Half a turn in radians.
+constexpr float kHalfTurn = 3.14159265f;
 
 class PlayerMover {
 public:
@@ -76,6 +80,14 @@ public:
     // EventMotion with EventMotionMode and the blend given.
     void PlayEventMotion(float blend, float start = 0.0f);
     float EventBlend() const;
+
+    // The current motion's normalised phase (0 without a length).
+    float Phase() const;
+    // The right stick's x: negated with the third-person horizontal invert
+    // option, 0 while any input or the script is locked.
+    float RightStickX() const;
+    // The right stick's squared length is above 0.01.
+    static bool RightStickPushed();
 
     bool Variant(int32_t key) const;
     bool MotionEnded() const;

@@ -23,6 +23,10 @@ constexpr int32_t kKeyRunOut = 29;
 constexpr int32_t kMoveModeRun = 7;
 // The character type whose slow run has its own factor.
 constexpr int32_t kVudType = 4;
+// Ground with this attribute quickens the run.
+constexpr uint64_t kFastGroundAttribute = 0x40000000;
+// The motion class on which types 4 and 5 run slower.
+constexpr int32_t kSlowRunClass = 3;
 
 // The run's playback speed this frame (the player's, slowed by SlowFlag).
 float SlowedRunSpeed(const PlayerMover& m)
@@ -31,6 +35,28 @@ float SlowedRunSpeed(const PlayerMover& m)
     if (m.work->slowFlag == 0)
         return r;
     return r * (m.character->GetType() == kVudType ? m.params.slowRunFactorVud : m.params.slowRunFactor);
+}
+
+float Lerp(float a, float b, float k) { return a + (b - a) * k; }
+
+// The pad run's playback speed: slowed, else changed by the ground or, for
+// the two slowed types, by the motion class, as far as the ground blend.
+float PadRunSpeed(const PlayerMover& m)
+{
+    if (m.work->slowFlag != 0)
+        return SlowedRunSpeed(m);
+    const float r = m.player->GetRunSpeed();
+    const float k = m.character->groundBlend;
+    const Character::GroundProbe& ground = m.character->moveState.surfaceBelow;
+    if (ground.flag != 0 && (ground.attribute & kFastGroundAttribute) != 0)
+        return Lerp(r, r * m.params.groundRunSpeed, k);
+    if (m.animation->motionClass == kSlowRunClass) {
+        if (m.character->GetType() == kVudType)
+            return Lerp(r, r * m.params.runSpeedVud, k);
+        if (m.character->GetType() == PLAYER_ComBehavior::kZavuroType)
+            return Lerp(r, r * m.params.runSpeedZavuro, k);
+    }
+    return r;
 }
 
 void PadRun(PlayerMover& m)
@@ -47,7 +73,7 @@ void PadRun(PlayerMover& m)
         request.InitRun(true);
         Game::Camera::CameraManager::PostRequest(request);
     }
-    m.SetPlaybackSpeed(SlowedRunSpeed(m));
+    m.SetPlaybackSpeed(PadRunSpeed(m));
     if (m.StickLength() > kMovingStick)
         m.Face(m.blackboard.FindVector(Act::Keys::MoveDirection));
     else

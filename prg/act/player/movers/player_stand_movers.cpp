@@ -4,19 +4,20 @@
 
 #include "act/blackboard.h"
 #include "act/player/movers/player_mover.h"
+#include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_move_nodes.h"
 #include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
+#include "qmgl/core/math/yaw_angles.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
 namespace {
 
-constexpr int32_t kKeyStandAlt = 1;
 constexpr int32_t kKeyStandManual = 2;
-constexpr int32_t kKeyIdleA = 9;
-constexpr int32_t kKeyIdleB = 10;
 constexpr int32_t kKeyBattleEnd = 11;
 constexpr int32_t kKeyTurnRightSmall = 66;
 constexpr int32_t kKeyTurnRightLarge = 67;
@@ -38,6 +39,11 @@ constexpr int32_t kKeyHitLightA = 72;
 constexpr int32_t kKeyHitLightB = 74;
 constexpr int32_t kKeyHitLightC = 76;
 constexpr int32_t kKeyHitLight = 70;
+// The camera a heavy hit throws out in the Finder view: its height above
+// the player, its distance behind her and its field of view (25 degrees).
+constexpr float kHitCameraHeight = 100.0f;
+constexpr float kHitCameraDistance = 200.0f;
+constexpr float kHitCameraFov = 0.4363323f;
 
 void EndedOrPassedOnStands(PlayerMover& m)
 {
@@ -150,12 +156,35 @@ int32_t HitKey(int32_t flags, bool back, bool heavy)
     return key + (back ? kBackHitKeyOffset : 0) + (heavy ? 1 : 0);
 }
 
+// In the Finder view a heavy hit throws the camera out behind the player,
+// looking back at her.
+void PostHitCamera(PlayerMover& m)
+{
+    const Math::Vector4& position = m.character->GetWorldMatrix().r[3];
+    const Math::Vector4 facing = PLAYER_ComBehavior::Flattened(m.character->GetWorldMatrix().r[2]);
+    const Math::Vector4 away = Math::RotateAroundY(facing, -kHalfTurn);
+    int32_t id = Game::Camera::kAutomaticRequestId;
+    Game::Camera::CameraRequest request;
+    request.InitFixed(id);
+    request.orbit.target = Math::Vector4{position.x, position.y + kHitCameraHeight, position.z, 1.0f};
+    request.orbit.eye = Math::Vector4{request.orbit.target.x + away.x * kHitCameraDistance,
+                                      request.orbit.target.y + away.y * kHitCameraDistance,
+                                      request.orbit.target.z + away.z * kHitCameraDistance, 1.0f};
+    request.orbit.Solve(Game::Camera::kSolveAngles);
+    request.orbit.fov = kHitCameraFov;
+    request.probeOrigin = request.orbit.target;
+    request.collisionCheck = true;
+    Game::Camera::CameraManager::PostRequest(request);
+}
+
 void Hit(PlayerMover& m, bool back, bool heavy)
 {
     m.Hold();
     if (m.Entry()) {
         m.PlayKey(HitKey(m.work->hitFlags, back, heavy));
         m.SetMoveMode(kMoveModeStand);
+        if (heavy && Game::Camera::CameraManager::GetCurrentMode() == Game::Camera::kCameraModeFps)
+            PostHitCamera(m);
         return;
     }
     if (m.MotionEnded() || m.PassedOn()) {
@@ -205,6 +234,7 @@ int32_t PLAYER_MAIN_MoveStand::Run(Act::Blackboard& blackboard)
         break;
     case PlayerAct::STAND:
         EnterStand(m);
+        StandInPlace(m);
         break;
     case PlayerAct::STAND_BATTLE_END:
         m.SetMoveMode(kMoveModeStand);
@@ -240,6 +270,9 @@ int32_t PLAYER_MAIN_MoveStand::Run(Act::Blackboard& blackboard)
     case PlayerAct::DMG_FRONT_L:
     case PlayerAct::DMG_BACK_L:
         Hit(m, m.Act() == PlayerAct::DMG_BACK_L, true);
+        break;
+    case PlayerAct::AVOID:
+        Avoid(m);
         break;
     default:
         break;

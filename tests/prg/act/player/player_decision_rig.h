@@ -67,6 +67,16 @@ protected:
         Character::InstallMotionKeyTable(character->GetType(), m_records.data(), m_records.data() + m_records.size());
     }
 
+    // The motion numbered `motion` counts as an (unflagged) variant of
+    // `key`, one of the keys resolved last; -1 takes that back.
+    void SetVariantOf(int32_t key, int32_t motion)
+    {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records[i].key == static_cast<uint32_t>(key))
+                m_rows[i][kVariantColumn] = motion >= 0 ? motion : key + kResolvedKeyOffset;
+        }
+    }
+
     Act::Blackboard& Board() { return character->blackboard; }
     Game::Player::PlayerActWork& Work() { return player->actWork; }
     CharacterAct::PLAYER_ComBehavior::PlayerActParams& Params()
@@ -85,6 +95,9 @@ protected:
     }
 
 private:
+    // The column no test selects, where SetVariantOf writes.
+    static constexpr size_t kVariantColumn = Character::MotionKeyRecord::kColumnCount - 1;
+
     CharacterAct::PLAYER_ComBehavior::PlayerActParams m_params;
     Character::ActOwnerRecord m_owner;
     std::vector<std::array<int32_t, Character::MotionKeyRecord::kColumnCount>> m_rows;

@@ -352,4 +352,45 @@ TEST_F(AnimationObjectTest, WithoutAPackNothingStarts)
     EXPECT_EQ(m_object.GetMotionRecord(0).motionBlock.data, nullptr);
 }
 
+TEST_F(AnimationObjectTest, SpeedFromStickIsStoredAsTheBaseSpeed)
+{
+    struct Case {
+        float stick, lo, hi, min, max;
+        float speed;
+    };
+    const Case cases[] = {
+        {0.5f, 0.125f, 0.875f, 0.5f, 1.15f, 0.825f}, {0.0f, 0.125f, 0.875f, 0.5f, 1.15f, 0.5f},
+        {2.0f, 0.125f, 0.875f, 0.5f, 1.15f, 1.15f},  {0.5f, 0.125f, 0.875f, 1.0f, 1.0f, 1.0f},
+        // An empty stick range steps at its limit instead of dividing by 0.
+        {0.4f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f},        {0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 1.5f},
+    };
+    for (const Case& c : cases) {
+        const float speed = m_object.SpeedFromStick(c.stick, c.lo, c.hi, c.min, c.max);
+        EXPECT_NEAR(speed, c.speed, 1e-6) << c.stick << " in " << c.lo << ".." << c.hi;
+        EXPECT_EQ(m_object.GetBaseSpeed(), speed);
+    }
+}
+
+TEST_F(AnimationObjectTest, TheMotionVectorOutlivesAMotionStart)
+{
+    const float vector[4] = {0.0f, 1.0f, 1.0f, 0.25f};
+    m_object.SetMotionVector(vector, 2);
+    Start(kStop);
+    Step(0.1f);
+    EXPECT_EQ(m_object.GetMotionVector()[3], 0.25f);
+    EXPECT_EQ(m_object.GetMotionVectorMode(), 2);
+}
+
+TEST_F(AnimationObjectTest, APlaybackSpeedAlsoHoldsForTheMotionAboutToStart)
+{
+    m_object.SetPlaybackSpeed(1.5f);
+    EXPECT_EQ(m_object.GetSpeed(), 1.5f);
+    Start(kStop);
+    m_object.PlayMotion(kLoop, 0, 0.0f, 1.0f, 0.0f);
+    m_object.SetPlaybackSpeed(2.0f);
+    EXPECT_EQ(m_object.GetPendingSpeed(), 2.0f) << "a start takes its request's speed";
+    Step(0.1f);
+    EXPECT_EQ(m_object.GetSpeed(), 2.0f);
+}
+
 }  // namespace

@@ -11,10 +11,12 @@
 #include "game/direction/photo_event_data_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "item/item_state.h"
+#include "layout/ghost_data_manager.h"
 #include "layout/layout_hint_picture.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_photo_rating.h"
 #include "support/arena_scope.h"
+#include "support/inventory_rows.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ protected:
     PhotoPhaseTest()
     {
         Game::Direction::SetDirectionIo(&io);
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(&rating);
         Layout::SetHintPicture(&picture);
         window.Setup();
         Layout::SetIngameTextWindow(&window);
@@ -57,15 +59,20 @@ protected:
         phases->Clear();
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetHintPicture(nullptr);
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(nullptr);
         Game::Direction::SetDirectionIo(nullptr);
+        Item::ItemState::ResetTables();
     }
-    // Updates until the queue is empty (at most `limit`); the count.
-    int32_t RunOut(int32_t limit = 1000)
+    // Updates until the queue is empty (at most `limit`), the rating too
+    // unless held still (as the layout manager updates it every frame); the
+    // count.
+    int32_t RunOut(int32_t limit = 1000, bool stepRating = true)
     {
         int32_t n = 0;
         while (phases->GetQueueCount() > 0 && n < limit) {
             phases->Update(kPhaseStep);
+            if (stepRating)
+                rating.Update();
             ++n;
         }
         return n;
@@ -74,7 +81,11 @@ protected:
     testsupport::ArenaScope arenas;
     PhotoPhaseManager* phases = PhotoPhaseManager::GetInstance();
     ScriptedDirectionIo io;
-    Layout::LayoutHintPicture picture;
+    // Without layout files: the picture counts as loaded and its animations
+    // as ended, so each Update takes it one state on.
+    Layout::LayoutHintPicture picture{nullptr};
+    // Likewise its name card enters or leaves on one Update.
+    Layout::LayoutPhotoRating rating{nullptr};
     Layout::LayoutIngameWindow window;
 };
 
@@ -134,21 +145,23 @@ TEST_F(PhotoPhaseTest, ThreeDirectionsRunOneAfterAnother)
 
     phases->Update(kPhaseStep);
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625});
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), 0) << "event 2:3 credits ghost 0";
+    EXPECT_EQ(rating.GetGhostNameState(), Layout::LayoutPhotoRating::kNameEntering) << "event 2:3 credits ghost 0";
+    EXPECT_TRUE(Layout::GhostDataManager::IsEntryRegistered(0));
     const int32_t rest = RunOut();
     EXPECT_GT(rest, 119) << "the card stays two seconds";
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), -1);
+    EXPECT_FALSE(rating.IsGhostNameShown());
     EXPECT_EQ(phases->GetPhase(), 0);
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625}) << "hint 0:5 has no picture";
 }
 
 TEST_F(PhotoPhaseTest, TheEventCardWaitsForTheRatingToClose)
 {
-    Layout::GetPhotoRating()->SetKeepShowing(true);
     phases->StartEvent(MakeEventId(3, 2), false);
-    RunOut(200);
+    RunOut(200, false);
     EXPECT_EQ(phases->GetQueueCount(), 1) << "still showing";
-    Layout::GetPhotoRating()->SetKeepShowing(false);
+    EXPECT_EQ(rating.GetGhostNameState(), Layout::LayoutPhotoRating::kNameLeaving);
+    rating.Update();
+    EXPECT_FALSE(rating.IsGhostNameShown()) << "its leave has run";
     phases->Update(kPhaseStep);
     EXPECT_EQ(phases->GetQueueCount(), 0);
 }
@@ -158,7 +171,7 @@ TEST_F(PhotoPhaseTest, AnEventWithoutGhostPlaysItsSoundAndWaits)
     phases->StartEvent(MakeEventId(99, 1), false);
     const int32_t updates = RunOut();
     EXPECT_EQ(io.sounds, std::vector<int32_t>{25625});
-    EXPECT_EQ(Layout::GetPhotoRating()->GetGhostName(), -1);
+    EXPECT_FALSE(rating.IsGhostNameShown());
     EXPECT_GE(updates, 120);
     EXPECT_LE(updates, 124);
 }
@@ -166,19 +179,23 @@ TEST_F(PhotoPhaseTest, AnEventWithoutGhostPlaysItsSoundAndWaits)
 TEST_F(PhotoPhaseTest, HintSevenFourChainsThreePicturesAndMessages)
 {
     Game::Baggage::BaggageManager* baggage = Game::Baggage::BaggageManager::GetInstance();
-    for (int32_t picture : {151, 152, 153})
-        baggage->SetCollectionObtained(picture, 0);
-    phases->StartHint(MakeEventId(7, 4), false);
     const int32_t pictures[] = {151, 152, 153};
+    const int32_t images[] = {381, 382, 383};
+    for (int32_t i = 0; i < 3; ++i) {
+        baggage->SetCollectionObtained(pictures[i], 0);
+        testsupport::SetCollectionRow(pictures[i], {Layout::LayoutHintPicture::kHintPhotoCollection, 0, 0, 0, images[i]});
+    }
+    phases->StartHint(MakeEventId(7, 4), false);
     const int32_t messages[] = {7015, 7016, 7017};
     Game::Event2D::LayoutHandle* panel = Game::Event2D::LayoutHandle::GetInstance();
-    picture.SetBusy(true);
     phases->Update(kPhaseStep);
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(picture.GetPicture(), pictures[i]) << i;
-        EXPECT_EQ(picture.GetMode(), Layout::LayoutHintPicture::kHintMode);
+        EXPECT_EQ(picture.GetPictureId(), images[i]) << i;
+        EXPECT_FALSE(picture.IsInventory()) << "in play, turning with the Finder";
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kEntering) << i;
+        phases->Update(kPhaseStep);
         EXPECT_EQ(panel->GetCallCount(), 2 * i) << "no caption while the picture opens";
-        picture.SetBusy(false);
+        picture.Update();
         phases->Update(kPhaseStep);
         ASSERT_EQ(panel->GetCallCount(), 2 * i + 1);
         EXPECT_EQ(panel->GetLastCall().kind, Game::Event2D::PanelCall::kShow);
@@ -192,12 +209,16 @@ TEST_F(PhotoPhaseTest, HintSevenFourChainsThreePicturesAndMessages)
         EXPECT_EQ(panel->GetLastCall().kind, Game::Event2D::PanelCall::kHide);
         EXPECT_TRUE(window.IsMessageShowing(messages[i])) << i;
         phases->Update(kPhaseStep);
-        EXPECT_EQ(picture.GetHiddenCount(), i) << "waits for the message";
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kShown) << i << ": waits for the message";
         window.ResetMessage();
-        picture.SetBusy(true);
         phases->Update(kPhaseStep);
-        EXPECT_EQ(picture.GetHiddenCount(), i + 1);
         EXPECT_TRUE(baggage->IsCollectionObtained(pictures[i]));
+        if (i < 2)
+            continue;
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kLeaving);
+        picture.Update();
+        EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kHidden);
+        EXPECT_EQ(picture.GetPictureId(), -1);
     }
     EXPECT_EQ(phases->GetQueueCount(), 0);
     EXPECT_EQ(io.sounds, (std::vector<int32_t>{25624, 25624, 25624}));
@@ -210,7 +231,7 @@ TEST_F(PhotoPhaseTest, HintThreeOneFinishesAtOnceWithoutItsMessage)
     phases->Update(kPhaseStep);
     EXPECT_EQ(phases->GetQueueCount(), 0);
     EXPECT_FALSE(window.IsMessageOpen());
-    EXPECT_EQ(picture.GetShownCount(), 0);
+    EXPECT_EQ(picture.GetState(), Layout::LayoutHintPicture::kHidden);
     EXPECT_TRUE(io.sounds.empty());
     EXPECT_EQ(Game::Direction::FindHintRecord(MakeEventId(30, 30))->hintId, MakeEventId(0, 1));
 }

@@ -37,7 +37,7 @@ protected:
         player->RaiseFinder();
         Finder().hudLayout = &hud;
         Game::SearchObject::Destroy();
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(&rating);
     }
     void TearDown() override
     {
@@ -47,9 +47,11 @@ protected:
         Layout::SetFilamentLayout(nullptr);
         Game::FilamentManager::GetInstance()->Begin();
         Game::SearchObject::Destroy();
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(nullptr);
     }
     FinderState& Finder() { return player->GetFinder(); }
+    // Without layout files: its animations count as ended.
+    Layout::LayoutPhotoRating rating{nullptr};
     Character::CharacterObject* Ghost(int32_t life, int32_t maximum = 600, uint16_t id = 0)
     {
         Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(30, id ? id : m_nextId++, 0);
@@ -224,13 +226,15 @@ TEST_F(FinderHudTest, AfterAShotTheRatingGoesOutWithTheFlagOfKindSeven)
     Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating();
     f.photoKind = 7;
     f.UpdateHud(player);
-    EXPECT_EQ(panel->finderRatings, 0) << "no shot, no rating";
+    EXPECT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kIdle) << "no shot, no rating";
     for (const int32_t kind : {7, 3}) {
+        panel->Reset();
         f.photoKind = kind;
         f.burstShot = kind == 7;
         f.shutter = kind != 7;
         f.UpdateHud(player);
-        const Layout::FinderRatingRecord& r = panel->finderRating;
+        EXPECT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kEntry) << kind;
+        const Layout::FinderRatingRecord& r = panel->GetInfo();
         EXPECT_EQ(r.lockCount, 4);
         EXPECT_EQ(r.photoKind, kind);
         EXPECT_EQ(r.score, 1234);
@@ -238,9 +242,8 @@ TEST_F(FinderHudTest, AfterAShotTheRatingGoesOutWithTheFlagOfKindSeven)
         EXPECT_EQ(r.hits, 2);
         EXPECT_EQ(r.powerTimesTen, 32);
         EXPECT_EQ(r.bonusFlags, 0x40005);
-        EXPECT_EQ(panel->finderRatingSpecial, kind == 7);
+        EXPECT_EQ(panel->IsAutoClose(), kind == 7) << "only photo kind 7 closes by itself";
     }
-    EXPECT_EQ(panel->finderRatings, 2);
     f.shutter = f.burstShot = false;
 }
 
@@ -279,7 +282,7 @@ TEST_F(FinderHudTest, TheOverlayBlendStaysInsideTheAnimationLongAfterItsDuration
 
 TEST_F(FinderHudTest, AGhostIsNearWhileAGhostTargetWithinRangeHasAHiddenFilament)
 {
-    Layout::FilamentLayout layout;
+    Layout::FilamentLayout layout{nullptr};
     Layout::SetFilamentLayout(&layout);
     Game::FilamentManager* filaments = Game::FilamentManager::GetInstance();
     filaments->Begin();

@@ -54,6 +54,7 @@ protected:
     {
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         System::Vibrate::VibrateManager::GetInstance()->Reset();
+        Layout::SetPhotoRating(&panel);
         Character::TakePushLog();
         player = rig.Make(3);
         ASSERT_NE(player, nullptr);
@@ -65,7 +66,7 @@ protected:
         Game::Camera::CameraShake::StopAll();
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         Character::TakePushLog();
-        *Layout::GetPhotoRating() = Layout::LayoutPhotoRating{};
+        Layout::SetPhotoRating(nullptr);
     }
     AltFinderState& Alt() { return player->GetAltFinder(); }
     // One trigger step, then the pad's edges are forgotten.
@@ -101,6 +102,8 @@ protected:
     findertest::ScriptedFinderIo io;
     testsupport::PostEffectScope postEffects;
     PlayerObject* player = nullptr;
+    // Without layout files: its animations count as ended.
+    Layout::LayoutPhotoRating panel{nullptr};
 
 private:
     uint16_t m_nextId = 50;
@@ -578,13 +581,14 @@ TEST_F(AltFinderTest, TheHudRecordCarriesTheKindThreeValues)
     EXPECT_EQ(i32(68), 3) << "special";
     EXPECT_EQ(bytes[offsetof(Layout::FinderHudRecord, altShutterFired)], 1);
     EXPECT_EQ(bytes[offsetof(Layout::FinderHudRecord, altSpare)], 0);
-    const Layout::FinderRatingRecord& rating = Layout::GetPhotoRating()->finderRating;
+    const Layout::FinderRatingRecord& rating = panel.GetInfo();
     EXPECT_EQ(rating.lockCount, 2);
     EXPECT_EQ(rating.photoKind, 7);
     EXPECT_EQ(rating.score, 123);
     EXPECT_EQ(rating.damage, 0);
     EXPECT_EQ(rating.powerTimesTen, 45);
-    EXPECT_FALSE(Layout::GetPhotoRating()->finderRatingSpecial);
+    EXPECT_FALSE(panel.IsAutoClose());
+    EXPECT_EQ(panel.GetState(), Layout::LayoutPhotoRating::kEntry);
     Alt().hudLayout = nullptr;
 }
 
@@ -714,10 +718,13 @@ TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
     screen.Build(testsupport::kHideFinderLayoutKind);
     auto hud = std::make_unique<Layout::MainFinderLayout>(screen.Instance());
     Alt().hudLayout = hud.get();
-    Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating();
-    *rating = Layout::LayoutPhotoRating{};
+    Layout::LayoutPhotoRating* rating = &panel;
+    // A shot that closes by itself, so that Close shows as the leave.
+    const Layout::PhotoRatingInfo shot{1, 2, 10, 0, 0, 0, 0};
+    rating->Show(shot, true);
     player->LowerFinder();
-    EXPECT_EQ(rating->resets, 1);
+    EXPECT_EQ(rating->GetState(), Layout::LayoutPhotoRating::kIdle) << "reset";
+    rating->Show(shot, true);
     screen.Pane("CHARGE_ALL")->SetVisible(true);
     player->RaiseFinder();
     EXPECT_FALSE(screen.Shown("CHARGE_ALL")) << "the HUD was reset";
@@ -730,11 +737,13 @@ TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
         Alt().SetHudVisible(step.visible);
         EXPECT_EQ(screen.Shown("photo_frame_all"), step.visible) << "the HUD's photo phase";
         EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawHud);
-        EXPECT_EQ(rating->closes, step.closes) << step.visible;
+        EXPECT_EQ(rating->GetState(), step.closes != 0 ? Layout::LayoutPhotoRating::kLeaving
+                                                       : Layout::LayoutPhotoRating::kEntry)
+            << step.visible;
     }
     EXPECT_FALSE(player->IsHudIdle());
     player->LowerFinder();
-    EXPECT_EQ(rating->resets, 2);
+    EXPECT_EQ(rating->GetState(), Layout::LayoutPhotoRating::kIdle) << "reset again";
     EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawNothing);
     EXPECT_TRUE(player->IsHudIdle());
     screen.Pane("MORROW_ALL")->SetVisible(true);

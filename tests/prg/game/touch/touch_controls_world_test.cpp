@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         TouchRig::SetUp();
+        Layout::SetPhotoRating(&rating);
         request.times[0] = 0.0f;
         request.times[1] = 0.1f;
         request.times[2] = 0.0f;
@@ -69,6 +70,7 @@ protected:
     {
         testsupport::ResetMapForTest();
         Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(-1);
+        Layout::SetPhotoRating(nullptr);
         TouchRig::TearDown();
     }
     // Ticks until the control reached END (at most `limit` ticks); the count.
@@ -85,6 +87,8 @@ protected:
     static Game::Event2D::LayoutHandle* Prompt() { return Game::Event2D::LayoutHandle::GetInstance(); }
     TouchRequest request;
     testsupport::PostEffectScope m_postEffects;
+    // Without layout files: the rating keeps the record it was shown.
+    Layout::LayoutPhotoRating rating{nullptr};
 };
 
 TEST_F(TouchControlsWorldTest, AnImmediateTouchWithoutPresentationPostsOnlyThePostActCamera)
@@ -311,7 +315,9 @@ TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTh
         }
         EXPECT_EQ(story->GetPointCounter() - counter, c.points) << c.life << "/" << c.maximum;
         EXPECT_EQ(Item::ItemState::GetInstance()->GetPoints() - points, c.points);
-        EXPECT_EQ(Layout::GetPhotoRating()->GetLastRecord().values[2], c.points);
+        EXPECT_EQ(rating.GetInfo().score, c.points);
+        EXPECT_EQ(rating.GetInfo().photoKind, 10) << "the finishing touch's type";
+        EXPECT_TRUE(rating.IsAutoClose());
         EXPECT_EQ(touched->previousHitPoints, c.life) << "the life the defeat took";
         EXPECT_EQ(touched->hitPoints, c.maximum < 0 ? c.maximum : 0);
         EXPECT_NE(touched->flags & 0x100000u, 0u);

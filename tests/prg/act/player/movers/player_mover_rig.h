@@ -21,6 +21,8 @@ using decisiontest::kResolvedKeyOffset;
 
 // A motion id no mover plays: what the pending request reads before.
 constexpr int32_t kNothingPlayed = -7;
+// The one motion of the pack SetMotion binds.
+constexpr int32_t kPackMotion = 0;
 
 class PlayerMoverTest : public decisiontest::PlayerDecisionTest {
 protected:
@@ -66,11 +68,15 @@ protected:
         character->animation.Advance(dt, character, &character->motion, &step);
     }
 
+    // The current motion (the pack's motion 0) counts as a variant of key.
+    void Playing(int32_t key) { SetVariantOf(key, kPackMotion); }
+
     // The request a mover left: the motion id, or kNothingPlayed.
     int32_t Played() const { return character->animation.GetPendingMotionId(); }
     float PlayedBlend() const { return character->animation.GetPendingBlendTime(); }
     int32_t PlayedMode() const { return character->animation.GetPendingRootMotionKind(); }
     float PlayedStart() const { return character->animation.GetPendingStartPosition(); }
+    float PlayedSpeed() const { return character->animation.GetPendingSpeed(); }
     int32_t MoveMode() const { return character->moveState.mode; }
 
 private:

@@ -61,6 +61,42 @@ TEST_F(PlayerRunMoversTest, TheSlowFlagSlowsTheRun)
     EXPECT_FLOAT_EQ(character->animation.GetSpeed(), 2.0f * 0.63f);
 }
 
+TEST_F(PlayerRunMoversTest, TheGroundAndTheMotionClassChangeTheRunByTheGroundBlend)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;         // 0: type 1, 1: type 4, 3: type 5
+        bool fastGround;
+        int32_t motionClass;
+        uint8_t slow;
+        float speed;
+    };
+    // Run speed 2, ground blend 0.5.
+    const Case cases[] = {
+        {"plain", 0, false, 0, 0, 2.0f},
+        {"fast ground", 0, true, 0, 0, 2.0f + 0.5f * (3.0f - 2.0f)},
+        {"fast ground beats the class", 3, true, 3, 0, 2.5f},
+        {"slow beats the ground", 0, true, 0, 1, 2.0f * 0.63f},
+        {"type 4 on class 3", 1, false, 3, 0, 2.0f + 0.5f * (1.64f - 2.0f)},
+        {"type 5 on class 3", 3, false, 3, 0, 2.0f + 0.5f * (1.5f - 2.0f)},
+        {"type 1 on class 3", 0, false, 3, 0, 2.0f},
+        {"type 4 slowed", 1, false, 3, 1, 2.0f * 0.9f},
+    };
+    for (const Case& c : cases) {
+        MakePlayer(c.kind);
+        player->SetRunSpeed(2.0f);
+        character->groundBlend = 0.5f;
+        character->animation.motionClass = c.motionClass;
+        Character::GroundProbe& ground = character->moveState.surfaceBelow;
+        ground.flag = 1;
+        ground.attribute = c.fastGround ? 0x40000000u : 0x80u;
+        Work().slowFlag = c.slow;
+        NextAct() = PlayerAct::PAD_RUN;
+        Continue();
+        Run<PLAYER_MAIN_MoveRun>();
+        EXPECT_NEAR(character->animation.GetSpeed(), c.speed, 1e-6) << c.name;
+    }
+}
 
 TEST_F(PlayerRunMoversTest, ARunToATargetFacesItUntilCloserThanTheStop)
 {
