@@ -57,13 +57,24 @@ struct WeightEntry {
     int32_t position;
 };
 
+BehaviorTraceHook g_behaviorTraceHook = nullptr;
+void* g_behaviorTraceArgument = nullptr;
+
 }  // namespace
+
+void SetBehaviorTraceHook(BehaviorTraceHook hook, void* argument)
+{
+    g_behaviorTraceHook = hook;
+    g_behaviorTraceArgument = argument;
+}
 
 int32_t RunBehaviorChild(BehaviorNode& child, Blackboard& blackboard)
 {
     child.Enter(blackboard);
     const int32_t result = child.Run(blackboard);
     child.Exit(blackboard);
+    if (g_behaviorTraceHook != nullptr)
+        g_behaviorTraceHook(child, result, g_behaviorTraceArgument);
     return result;
 }
 

@@ -64,6 +64,12 @@ public:
 // Enter, Run and Exit of one child; the Run result.
 int32_t RunBehaviorChild(BehaviorNode& child, Blackboard& blackboard);
 
+// Told of every child RunBehaviorChild ran, with its result, once its Exit
+// has run (children before their parents). For test harnesses that name
+// the node a decision chose; the game installs none. Update thread only.
+using BehaviorTraceHook = void (*)(const BehaviorNode& node, int32_t result, void* argument);
+void SetBehaviorTraceHook(BehaviorTraceHook hook, void* argument);
+
 // Raw node memory from an arena (category 48); null without an arena or
 // without memory.
 void* AllocateBehaviorMemory(qmgl::IMemoryAllocator* allocator, size_t size);

@@ -50,4 +50,29 @@ T* AddRoleChild(Act::CompositeBehaviorNode* parent, Args&&... args)
     return child;
 }
 
+// A weighting composite that keeps its children by role (an index below
+// N): the builder records the node it made for each role, and the Run
+// weighs them through Weigh before the framework's selection.
+template <class Selector, int32_t N>
+class RoleSelector : public Selector {
+public:
+    using Selector::Selector;
+    static constexpr int32_t kRoleCount = N;
+
+    // Records the node built for a role (null: dropped).
+    void SetRole(int32_t role, Act::BehaviorNode* node) { m_roles[role] = node; }
+    Act::BehaviorNode* GetRole(int32_t role) const { return m_roles[role]; }
+
+protected:
+    // Gives each role its weight; dropped roles are skipped.
+    void Weigh(const int32_t (&weights)[N])
+    {
+        for (int32_t role = 0; role < N; ++role)
+            SetRoleWeight(m_roles[role], weights[role]);
+    }
+
+private:
+    Act::BehaviorNode* m_roles[N] = {};
+};
+
 }  // namespace CharacterAct

@@ -17,6 +17,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "sound/se/game_se_manager.h"
+#include "character/act_service_hooks.h"
 
 namespace Character {
 namespace {
@@ -111,15 +112,19 @@ void ActContext::SetMoveParam(const ActContext& context, int32_t mode, float val
         return;
     context.character->moveParamMode = mode;
     context.character->moveParamValue = value;
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterSetMoveParam(context.character, mode, value);
 }
 
 bool ActContext::SetTargetRow(const ActContext& context, int32_t row)
 {
     if (context.character == nullptr)
         return false;
-    if ((context.character->flags & kFlagTargetRowFixed) != 0)
-        return true;
-    return context.character->targetSet.SelectLayout(row);
+    const bool switched =
+        (context.character->flags & kFlagTargetRowFixed) != 0 || context.character->targetSet.SelectLayout(row);
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterSetTargetRow(context.character, row, switched);
+    return switched;
 }
 
 bool ActContext::IsTargetPartLocked(const ActContext& context, int32_t id)
@@ -162,7 +167,10 @@ bool ActContext::PlaySeAtJoint(const ActContext& context, int32_t seId, int32_t 
     Math::Matrix44 matrix;
     if (joint >= 0 && ReadJointMatrix(ModelOf(*context.character), joint, &matrix))
         position = matrix.r[3];
-    return PlaySeAt(context, seId, position);
+    const bool played = PlaySeAt(context, seId, position);
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterPlaySeAtJoint(context.character, seId, joint, played);
+    return played;
 }
 
 int32_t SetPartVisible(CharacterObject* character, const char* name, bool visible)
@@ -405,6 +413,10 @@ int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)
     const ActOwnerRecord* owner = OwnerOf(blackboard);
     if (owner == nullptr || blackboard.FindUInt(Keys::FragmentCountGate) == 0)
         return 0;
+    int32_t answered = 0;
+    if (Character::ActServiceHooks* hooks = Character::GetActServiceHooks();
+        hooks != nullptr && hooks->CountOwnFragments(owner->owner, kind, &answered))
+        return answered;
     return static_cast<int32_t>(Game::Battle::FragmentManager::GetInstance()->CountFragmentsOfType(owner->owner, kind));
 }
 

@@ -4,6 +4,7 @@
 #include "character/character_manager.h"
 #include "character/ground_height.h"
 #include "qmgl/core/math/basis.h"
+#include "character/act_service_hooks.h"
 
 namespace Character {
 namespace {
@@ -24,12 +25,13 @@ bool CharacterObject::PlaceFacing(CharacterObject* character, const Math::Vector
         return false;
     Math::Vector4 forward{direction.x, 0.0f, direction.z, 0.0f};
     const float lengthSq = forward.x * forward.x + forward.z * forward.z;
-    if (std::sqrt(lengthSq) < minLength)
-        return false;
     // A missed ground probe answers the no-ground height: a character
     // placed there would fall out of the world, so it stays where it is.
-    if (IsNoGroundHeight(position.y))
+    if (std::sqrt(lengthSq) < minLength || IsNoGroundHeight(position.y)) {
+        if (ActServiceHooks* hooks = GetActServiceHooks())
+            hooks->AfterPlaceFacing(character, direction, position, minLength, false);
         return false;
+    }
     if (lengthSq >= kPlacementNormalizeFloor) {
         const float length = std::sqrt(lengthSq);
         forward.x /= length;
@@ -39,6 +41,8 @@ bool CharacterObject::PlaceFacing(CharacterObject* character, const Math::Vector
     qmx::math::MakeBasisFromDirection(&world, forward);
     world.r[3] = Math::Vector4{position.x, position.y, position.z, 1.0f};
     SetWorldMatrix(character, world);
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterPlaceFacing(character, direction, position, minLength, true);
     return true;
 }
 
@@ -52,6 +56,8 @@ void CharacterObject::SetPosition(CharacterObject* character, const Math::Vector
     world.r[3].y = position.y;
     world.r[3].z = position.z;
     SetWorldMatrix(character, world);
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterSetPosition(character, position);
 }
 
 }  // namespace Character

@@ -1,20 +1,32 @@
 // testsupport::FakeCharacterWorld: the fixture for the ghost groups' tree
 // tests. It extends BehaviorRigTest (recording arenas, stage world, scripted
 // pads, the rig's skeleton characters) with what a tree test does: spawn a
-// character of a type with its real behaviour, run only its decision with
-// chosen keys, step the whole behaviour pass, and script one decision.
+// character of a type with its real behaviour and a motion pack, run only
+// its decision with chosen keys, step the whole behaviour pass and the
+// character updates, script one decision, and watch the act services the
+// trees call. Only content and outside effects are faked:
+// - the motion pack: motions 0-139, each 2 s long, kind 0, no follow-up
+//   (it ends), no parameter curve, unless SetMotion says otherwise;
+// - the stage: a floor at y = 0 (kind 0x1; bounded by `floorHalfExtent`
+//   when a test sets it before SetUp, so that probes outside it miss) and
+//   sight-blocking walls on request;
+// - the act services: every call of the watched services is logged per
+//   character in call order; fragment counts and player-sight ground
+//   points can be answered per character.
 //
 // Spawned characters carry the joint offsets of a standing body (joint 2 at
 // the waist, joint 12 at the head) unless a test sets others.
 //
-// Header-only, for the game's test program.
+// For the game's test program (the .cpp builds with it).
 #pragma once
-#include <cmath>
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "act/behavior_factories.h"
 #include "act/behavior_node.h"
@@ -23,11 +35,46 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_tables.h"
-#include "qmx/math/random.h"
+#include "character/act_service_hooks.h"
+#include "character/collision/move_state.h"
+#include "qmgl/core/math/math_types.h"
 #include "support/behavior_rig.h"
 #include "support/random_script.h"
+#include "system/memory/arenas.h"
+
+namespace Character {
+class CharacterObject;
+}
+namespace Game {
+struct ZoneRecord;
+}
 
 namespace testsupport {
+
+class MotionFixturePack;
+
+// One call of a watched act service, as its hook saw it.
+struct ServiceCall {
+    enum Service : int32_t {
+        kSetMoveParam,                  // a mode, value
+        kPlaySeAtJoint,                 // a sound id, b joint, result played
+        kSetTargetRow,                  // a row, result switched
+        kPlaceFacing,                   // direction, point position, value minimum length, result placed
+        kSetPosition,                   // point
+        kLaunchProjectileAtPlayer,      // a type, b target joint, c argument, point placement (owner's log)
+        kFindGroundPointInPlayerSight,  // value angle, distance, a around-player flag, result answered, point answer
+        kCountOwnFragments,             // a kind, result the count answered (owner's log)
+    };
+    Service service = kSetMoveParam;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    float value = 0.0f;
+    float distance = 0.0f;
+    Math::Vector4 point{};
+    Math::Vector4 direction{};
+    int32_t result = 0;
+};
 
 class FakeCharacterWorld : public BehaviorRigTest {
 protected:
@@ -39,10 +86,22 @@ protected:
     // Ids of spawned characters start above the player's and companion's.
     static constexpr uint16_t kFirstSpawnId = 16;
     static constexpr float kDegreesToRadians = 0.017453292f;
+    // The fixture pack's motions: ids 0 .. kMotionCount - 1, each this long.
+    static constexpr int32_t kMotionCount = 140;
+    static constexpr float kMotionLength = 2.0f;
+    // The player's kind (its character type is 1).
+    static constexpr int32_t kPlayerKind = 0;
+    // The floor's half extent when unbounded.
+    static constexpr float kUnboundedFloor = 100000.0f;
 
     // What one decision did.
     struct Decision {
+        // The node the decision chose: the first to complete with a
+        // non-zero result (a leaf before its parents), by class name.
+        const Act::BehaviorNode* chosen = nullptr;
+        std::string node;
         int32_t moveState = -1;
+        std::string moveStateName;  // its name in the kind's decide act list
         float moveTime = 0.0f;
         float distance = 0.0f;
         float angle = 0.0f;
@@ -62,172 +121,139 @@ protected:
         float angle = 0.0f;
         float height = 0.0f;
     };
+    // What one Step left of a character.
+    struct StepRecord {
+        int32_t act = -1;        // LastMoveState: the act the movement tree ran
+        int32_t moveState = -1;  // MoveState after the step
+        // The motion requested in the behaviour pass (pending before the
+        // character update), -1 for none.
+        int32_t requestedMotion = -1;
+        int32_t motion = -1;  // playing after the update
+        float motionTime = 0.0f;
+        bool motionEnded = false;
+        float playbackSpeed = 0.0f;
+        Character::MoveState move{};
+        uint32_t flags = 0;
+        float opacity = 0.0f;
+        int32_t postEffectMode = 0;  // the move parameter pair
+        float postEffectValue = 0.0f;
+        Math::Vector4 position{};
+        std::vector<ServiceCall> calls;  // the services called during the step
+    };
 
-    void SetUp() override
-    {
-        BehaviorRigTest::SetUp();
-        env.backend.ConnectGamepad(0);
-        GameInputRigOver::Frame();  // the pads (the rig's own Frame builds matrices)
-        m_previousDispatcher = Character::GetCreateBehaviorDispatcher();
-        CharacterAct::RegisterCreateBehaviorDispatcher();
-    }
-    void TearDown() override
-    {
-        Character::SetCreateBehaviorDispatcher(m_previousDispatcher);
-        BehaviorRigTest::TearDown();
-    }
+    FakeCharacterWorld();
+    ~FakeCharacterWorld() override;
+    void SetUp() override;
+    void TearDown() override;
 
     // A character of the type at `position` turned `yawDegrees` from +z
-    // towards +x, with its behaviour made through the dispatcher as
-    // character creation makes it (null with a failure when refused).
-    Character::CharacterObject* Spawn(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f)
-    {
-        Character::CharacterObject* c = MakeActor(type, m_nextId++);
-        if (c == nullptr)
-            return nullptr;
-        SetJointOffset(c, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        SetJointOffset(c, kHeadJoint, Math::Vector4{0.0f, kHeadHeight, 0.0f, 0.0f});
-        const float yaw = yawDegrees * kDegreesToRadians;
-        Place(c, position, Math::Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f});
-        Character::CharacterObject::CreateBehavior(c);
-        return c;
-    }
+    // towards +x, bound to the fixture pack, with its behaviour made
+    // through the dispatcher as character creation makes it (null with a
+    // failure when refused).
+    Character::CharacterObject* Spawn(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f);
+    // Overrides one motion of the pack (length in seconds; next -1 ends,
+    // loop makes it its own follow-up; curve the parameter-curve id its
+    // animation reports while it plays, -1 none). Characters spawned
+    // before are bound again, which restarts them at motion 0.
+    void SetMotion(int32_t id, float length, int32_t kind = 0, int32_t next = -1, bool loop = false,
+                   int32_t curve = -1);
+    // Moves the playing motion's clock to `t` seconds.
+    void SetMotionTime(Character::CharacterObject* c, float t);
 
-    static Character::ActMacroDataBehavior* HostOf(Character::CharacterObject* c)
-    {
-        return c != nullptr ? dynamic_cast<Character::ActMacroDataBehavior*>(c->behavior) : nullptr;
-    }
+    // The type-1 player (the rig's player object and skeleton) at the
+    // position, and the companion beside it when asked.
+    Character::CharacterObject* AddPlayer(const Math::Vector4& position, float yawDegrees = 0.0f,
+                                          bool withCompanion = false);
+    Character::CharacterObject* AddCompanion(const Math::Vector4& position, float yawDegrees = 0.0f);
+    // The player goes (its character released); the world has none after (the companion stays).
+    void RemovePlayer();
+    // The player's reports the trees read through the sensor pass.
+    void SetPlayerBusy(bool busy);
+    void SetPlayerAreaFlag(bool on);
+    // Puts the character in zone `id` (-1: in none).
+    void SetZone(Character::CharacterObject* c, int32_t id);
 
-    static int32_t ModeId(const char* name) { return Character::ActModeNameTable::FindId(View(name)); }
-    static int32_t MacroId(const char* name) { return Character::ActMacroNameTable::FindId(View(name)); }
+    // A sight-blocking wall (kind 0x4, 300 high) across x at z.
+    void AddSightWall(float x, float z, float halfX);
+
+    static Character::ActMacroDataBehavior* HostOf(Character::CharacterObject* c);
+    static int32_t ModeId(const char* name);
+    static int32_t MacroId(const char* name);
 
     // Turns the character's pad control (the manual-control tree) on or off.
-    void SetPadControl(Character::CharacterObject* c, bool on)
-    {
-        if (Character::ActMacroDataBehavior* host = HostOf(c)) {
-            if (on)
-                host->owner.state |= Character::kOwnerStateManualControl;
-            else
-                host->owner.state &= ~Character::kOwnerStateManualControl;
-        }
-    }
+    void SetPadControl(Character::CharacterObject* c, bool on);
 
     // Writes the keys (`write` gets the blackboard), then runs only the
     // character's Decide for one frame and reads back what it chose.
     Decision Decide(Character::CharacterObject* c, const std::function<void(Act::Blackboard&)>& write = {},
-                    float dt = kFrameTime)
-    {
-        Decision d;
-        Character::ActMacroDataBehavior* host = HostOf(c);
-        EXPECT_NE(host, nullptr) << "the character has no behaviour host";
-        if (host == nullptr)
-            return d;
-        Act::Blackboard& bb = c->blackboard;
-        if (write)
-            write(bb);
-        const uint32_t before = qmx::math::GetRandomSeed();
-        RunDecide(host, c, dt);
-        d.draws = DrawsSince(before);
-        d.moveState = bb.FindInt(CharacterAct::KeysBC::MoveState);
-        d.moveTime = bb.FindFloat(CharacterAct::KeysBC::MoveTime);
-        d.distance = bb.FindFloat(CharacterAct::KeysBC::MoveDistance);
-        d.angle = bb.FindFloat(CharacterAct::KeysBC::MoveAngle);
-        d.height = bb.FindFloat(CharacterAct::KeysBC::MoveHeight);
-        d.mode = bb.FindInt(CharacterAct::KeysBC::Mode);
-        d.macro = bb.FindInt(CharacterAct::KeysBC::ActMacro);
-        d.actionCounter = bb.FindInt(CharacterAct::KeysBC::ActionCounter);
-        d.modeCounter = bb.FindInt(CharacterAct::KeysBC::ModeCounter);
-        d.entered = bb.FindBool(CharacterAct::KeysBC::MoveStateEntered);
-        return d;
-    }
+                    float dt = kFrameTime);
 
     // The character's next decision commits `request` in place of its tree.
-    void RequestState(Character::CharacterObject* c, const Request& request) { m_requests[c] = request; }
+    void RequestState(Character::CharacterObject* c, const Request& request);
 
-    // One frame: the behaviour pass of every character, then the act
-    // commands it queued.
-    void Step(float dt = kFrameTime)
-    {
-        std::map<Character::ActMacroDataBehavior*, Act::BehaviorNode*> swapped;
-        std::map<Character::ActMacroDataBehavior*, ScriptedDecision> scripted;
-        for (const auto& [c, request] : m_requests) {
-            if (Character::ActMacroDataBehavior* host = HostOf(c)) {
-                swapped[host] = host->comRoot;
-                host->comRoot = &scripted.try_emplace(host, request).first->second;
-            }
-        }
-        m_requests.clear();
-        PassBehaviors(dt);
-        for (const auto& [host, root] : swapped)
-            host->comRoot = root;
-        Character::ActCommandQueue::ExecuteAll();
-    }
+    // One frame: the behaviour pass of every character, the character
+    // updates, then the act commands queued; records each spawned
+    // character's StepRecord.
+    void Step(float dt = kFrameTime);
+    // Steps `count` frames.
+    void Steps(int32_t count, float dt = kFrameTime);
+    // The character's records, one per Step since it was spawned.
+    const std::vector<StepRecord>& History(Character::CharacterObject* c);
+
+    // Every watched service call of the character since spawn, in order.
+    const std::vector<ServiceCall>& Calls(Character::CharacterObject* c);
+    // The calls of one service.
+    std::vector<ServiceCall> CallsOf(Character::CharacterObject* c, ServiceCall::Service service);
+    // Answers CountOwnFragments of the owner for the kind (unanswered kinds
+    // run the real service).
+    void AnswerOwnFragments(Character::CharacterObject* owner, int32_t kind, int32_t count);
+    // Answers FindGroundPointInPlayerSight for the character with `point`.
+    void AnswerGroundPoint(Character::CharacterObject* c, const Math::Vector4& point);
+    void ClearGroundPointAnswer(Character::CharacterObject* c);
+
+    // Runs `build(k)` with the arena's k-th allocation failing, for k = 0,
+    // 1, ..., until a run passes without the failure firing (that run is
+    // the last); answers the number of runs in which a failure fired.
+    int32_t ForEachAllocationFailure(System::ArenaIndex index, const std::function<void(int32_t k)>& build);
+    // The same with uninjected steps around each build: `prepare` before
+    // the countdown is armed, `after` (runs on the result) once disarmed.
+    int32_t ForEachAllocationFailure(System::ArenaIndex index, const std::function<void(int32_t k)>& prepare,
+                                     const std::function<void(int32_t k)>& build,
+                                     const std::function<void(int32_t k)>& after);
 
     // The present keys of the character by their tree names.
-    std::string Dump(Character::CharacterObject* c) const
-    {
-        std::string out;
-        char line[96];
-        const Act::Blackboard& bb = c->blackboard;
-#define QM_DUMP_KEY(name, find, format, cast)                                                           \
-    std::snprintf(line, sizeof line, "%s = " format "\n", #name, cast(bb.find(CharacterAct::KeysBC::name))); \
-    out += line;
-        QM_DUMP_KEY(MoveState, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(LastMoveState, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(PreviousMoveState, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(MoveTime, FindFloat, "%g", static_cast<double>)
-        QM_DUMP_KEY(MoveStateEntered, FindBool, "%d", static_cast<int>)
-        QM_DUMP_KEY(MoveStateFinished, FindBool, "%d", static_cast<int>)
-        QM_DUMP_KEY(Mode, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(ActMacro, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(MoveDistance, FindFloat, "%g", static_cast<double>)
-        QM_DUMP_KEY(MoveAngle, FindFloat, "%g", static_cast<double>)
-        QM_DUMP_KEY(MoveHeight, FindFloat, "%g", static_cast<double>)
-        QM_DUMP_KEY(ActionCounter, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(ModeCounter, FindInt, "%d", static_cast<int>)
-        QM_DUMP_KEY(DistanceToTarget, FindFloat, "%g", static_cast<double>)
-        QM_DUMP_KEY(HitPoints, FindInt, "%d", static_cast<int>)
-#undef QM_DUMP_KEY
-        return out;
-    }
+    std::string Dump(Character::CharacterObject* c) const;
+
+    // Set before SetUp (in the test's constructor) for a bounded floor.
+    float floorHalfExtent = kUnboundedFloor;
 
 private:
-    // A decision root that writes one request as a leaf would.
-    class ScriptedDecision final : public Act::behavior_macro_detail::action_node {
-    public:
-        explicit ScriptedDecision(const Request& request) : m_request(request) {}
-        int32_t Run(Act::Blackboard& bb) override
-        {
-            bb.GetInt(CharacterAct::KeysBC::MoveState) = m_request.moveState;
-            bb.GetFloat(CharacterAct::KeysBC::MoveTime) = m_request.moveTime;
-            bb.GetFloat(CharacterAct::KeysBC::MoveDistance) = m_request.distance;
-            bb.GetFloat(CharacterAct::KeysBC::MoveAngle) = m_request.angle;
-            bb.GetFloat(CharacterAct::KeysBC::MoveHeight) = m_request.height;
-            return Act::kBehaviorSuccess;
-        }
-
-    private:
-        Request m_request;
+    class Hooks;
+    class ScriptedDecision;
+    struct Motion {
+        float length = kMotionLength;
+        int32_t kind = 0;
+        int32_t next = -1;
+        int32_t curve = -1;
     };
 
-    void RunDecide(Character::ActMacroDataBehavior* host, Character::CharacterObject* c, float dt)
-    {
-        auto pending = m_requests.find(c);
-        if (pending == m_requests.end()) {
-            host->Decide(&c->blackboard, c, dt);
-            return;
-        }
-        ScriptedDecision scripted(pending->second);
-        m_requests.erase(pending);
-        Act::BehaviorNode* root = host->comRoot;
-        host->comRoot = &scripted;
-        host->Decide(&c->blackboard, c, dt);
-        host->comRoot = root;
-    }
-
-    static Character::ActNameView View(const char* name) { return {name, std::char_traits<char>::length(name)}; }
+    void RunDecide(Character::ActMacroDataBehavior* host, Character::CharacterObject* c, float dt);
+    void UpdateCharacters(float dt);
+    void Record(Character::CharacterObject* c, int32_t requestedMotion);
+    void RebuildPack();
+    void BindPack(Character::CharacterObject* c);
+    void Log(const Character::CharacterObject* c, const ServiceCall& call);
 
     std::map<Character::CharacterObject*, Request> m_requests;
+    std::vector<Character::CharacterObject*> m_spawned;
+    std::map<const Character::CharacterObject*, std::vector<StepRecord>> m_history;
+    std::map<const Character::CharacterObject*, std::vector<ServiceCall>> m_calls;
+    std::map<const Character::CharacterObject*, std::map<int32_t, int32_t>> m_fragmentAnswers;
+    std::map<const Character::CharacterObject*, Math::Vector4> m_groundAnswers;
+    std::map<const Character::CharacterObject*, std::unique_ptr<Game::ZoneRecord>> m_zones;
+    std::vector<Motion> m_motions;
+    std::unique_ptr<MotionFixturePack> m_pack;
+    std::unique_ptr<Hooks> m_hooks;
     Character::CreateBehaviorFunction m_previousDispatcher = nullptr;
     uint16_t m_nextId = kFirstSpawnId;
 };

@@ -1,4 +1,5 @@
-// Group B's factory and its kinds' builders that have no trees yet.
+// Group B's factory and the builders of its kinds that have no trees yet
+// (TORIKO, TORIKO_EX).
 #include <new>
 
 #include "act/group_b/group_b_builders.h"
@@ -46,12 +47,6 @@ bool CreateBehaviorGroupB(int32_t type, Character::CharacterObject* character)
 }
 
 }  // namespace CharacterAct
-
-namespace CharacterAct::KAGOME_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
-
-}  // namespace CharacterAct::KAGOME_ComBehavior
 
 namespace CharacterAct::TORIKO_ComBehavior {
 

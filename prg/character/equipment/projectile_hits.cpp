@@ -10,6 +10,7 @@
 #include "game/player/player_object.h"
 #include "item/item_object.h"
 #include "item/projectile.h"
+#include "character/act_service_hooks.h"
 
 namespace Character {
 namespace {
@@ -65,18 +66,18 @@ void ActContext::LaunchProjectileAtPlayer(const Act::Blackboard* blackboard, int
 {
     ActContext context;
     FromBlackboard(&context, blackboard);
-    Item::ItemObject* item = CreateProjectile(type, context.character, placement);
-    auto* projectile = Item::GetTypedWork<Item::Projectile>(item);
-    if (projectile == nullptr)
-        return;
-    CharacterHandle handle;
-    handle.character = Game::Player::GetPlayerCharacter();
-    if (handle.character != nullptr)
-        CharacterHandle::Link(&handle);
-    projectile->SetTarget(&handle, targetJoint);
-    if (handle.character != nullptr)
-        CharacterHandle::Unlink(&handle);
-    projectile->Shoot(argument);
+    if (auto* projectile = Item::GetTypedWork<Item::Projectile>(CreateProjectile(type, context.character, placement))) {
+        CharacterHandle handle;
+        handle.character = Game::Player::GetPlayerCharacter();
+        if (handle.character != nullptr)
+            CharacterHandle::Link(&handle);
+        projectile->SetTarget(&handle, targetJoint);
+        if (handle.character != nullptr)
+            CharacterHandle::Unlink(&handle);
+        projectile->Shoot(argument);
+    }
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterLaunchProjectileAtPlayer(context.character, type, placement, targetJoint, argument);
 }
 
 }  // namespace Character

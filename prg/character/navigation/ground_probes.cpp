@@ -12,6 +12,7 @@
 #include "game/story/story_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
+#include "character/act_service_hooks.h"
 
 namespace Character {
 namespace {
@@ -166,6 +167,10 @@ Math::Vector4 FindGroundPointInPlayerSight(const CharacterObject* character, flo
 {
     if (character == nullptr)
         return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
+    Math::Vector4 answered;
+    if (ActServiceHooks* hooks = GetActServiceHooks();
+        hooks != nullptr && hooks->FindGroundPointInPlayerSight(character, angle, distance, aroundPlayerToo, &answered))
+        return answered;
     CharacterObject* player = Game::Player::GetPlayerCharacter();
     const Math::Vector4 offset{
         0.0f, CharacterObject::GetJointPosition(character, kEyeJoint).y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};

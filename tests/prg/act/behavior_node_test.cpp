@@ -319,3 +319,43 @@ TEST_F(BehaviorNodeTest, AChildThatCannotBeListedGoesAndTheListStays)
 }
 
 }  // namespace
+
+namespace {
+
+struct TraceEntry {
+    const BehaviorNode* node;
+    int32_t result;
+};
+
+void RecordTrace(const BehaviorNode& node, int32_t result, void* argument)
+{
+    static_cast<std::vector<TraceEntry>*>(argument)->push_back(TraceEntry{&node, result});
+}
+
+TEST_F(BehaviorNodeTest, TheTraceHookSeesEveryRunChildAfterItsExitChildrenFirst)
+{
+    // An outer selector over an inner one (A fails, B succeeds) and C.
+    auto* inner = Build<Act::PriorityBehaviorSelector>({2, 1});
+    leaves[0]->result = Act::kBehaviorFailure;
+    auto* outer = Act::NewBehaviorNode<Act::PriorityBehaviorSelector>(1);
+    ASSERT_TRUE(outer->PushChild(inner));
+    RecordingLeaf* c = Act::NewBehaviorNode<RecordingLeaf>(&log, "C", 0);
+    ASSERT_TRUE(outer->PushChild(c));
+    std::vector<TraceEntry> trace;
+    Act::SetBehaviorTraceHook(&RecordTrace, &trace);
+    EXPECT_EQ(Act::RunBehaviorChild(*outer, board), Act::kBehaviorSuccess);
+    Act::SetBehaviorTraceHook(nullptr, nullptr);
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[0].node, leaves[0]);
+    EXPECT_EQ(trace[0].result, Act::kBehaviorFailure);
+    EXPECT_EQ(trace[1].node, leaves[1]);  // the first non-zero result: the chosen leaf
+    EXPECT_EQ(trace[1].result, Act::kBehaviorSuccess);
+    EXPECT_EQ(trace[2].node, inner);
+    EXPECT_EQ(trace[3].node, outer);
+    // Uninstalled, nothing more is told.
+    EXPECT_EQ(Act::RunBehaviorChild(*outer, board), Act::kBehaviorSuccess);
+    EXPECT_EQ(trace.size(), 4u);
+    Act::DeleteBehaviorNode(outer);
+}
+
+}  // namespace

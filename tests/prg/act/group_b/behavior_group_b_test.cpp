@@ -52,9 +52,29 @@ TEST_F(GroupBFactoryTest, OtherGroupsTypesAnswerFalseWithoutAllocating)
     }
 }
 
-TEST_F(GroupBFactoryTest, EveryGroupTypeGetsAHostThatStaysStillWithoutTrees)
+TEST_F(GroupBFactoryTest, KagomeTypesGetTheirTreesInTheCharacterArena)
 {
-    for (int32_t type = 28; type <= 35; ++type) {
+    for (int32_t type : {28, 29}) {
+        SCOPED_TRACE(type);
+        CharacterObject* character = Make(type);
+        ASSERT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
+        auto* host = static_cast<ActMacroDataBehavior*>(character->behavior);
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(host->HasActTable());
+        EXPECT_EQ(host->allocator, System::get_character_allocator());
+        EXPECT_NE(host->comRoot, nullptr);
+        EXPECT_NE(host->moveRoot, nullptr);
+        EXPECT_NE(host->initializeRoot, nullptr);
+        EXPECT_NE(host->padControlRoot, nullptr);
+        EXPECT_EQ(host->decideModes.GetCount(), 4u);
+        EXPECT_EQ(host->moveModes.GetCount(), 3u);
+        EXPECT_EQ(host->macros.GetCount(), 15u);
+    }
+}
+
+TEST_F(GroupBFactoryTest, TypesWithoutTreesGetAHostThatStaysStill)
+{
+    for (int32_t type = 30; type <= 35; ++type) {
         SCOPED_TRACE(type);
         CharacterObject* character = Make(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
@@ -100,6 +120,8 @@ TEST_F(GroupBFactoryTest, RepeatedInstallationKeepsTheArenasFlat)
     const int32_t behaviorBlocks = behaviorArena->GetAllocationCount();
     for (int i = 0; i < kCycles; ++i)
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28 + i % 8, character));
+    // Back to the behaviour the counts were taken with.
+    ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28, character));
     EXPECT_EQ(characterArena->GetAllocationCount(), characterBlocks);
     EXPECT_EQ(behaviorArena->GetAllocationCount(), behaviorBlocks);
 }

@@ -17,38 +17,13 @@
 #include "game/player/player_object.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
+#include "support/motion_fixture_pack.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace testsupport {
-
-struct RigMotion {
-    std::string clip;
-    int16_t lengthFrames = 60;  // 1/60 s
-    std::vector<uint8_t> row;
-    std::vector<std::vector<uint8_t>> sounds;
-    std::vector<std::vector<uint8_t>> effects;
-};
-
-// A 36-byte parameter row: id, follow-up (the id itself: a loop), flags.
-inline std::vector<uint8_t> MotionRow(uint16_t id, int16_t next, uint32_t flags = 0, uint16_t kind = 0)
-{
-    std::vector<uint8_t> row(36, 0);
-    const auto put16 = [&row](size_t at, uint16_t v) {
-        row[at] = static_cast<uint8_t>(v);
-        row[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    put16(0, id);
-    put16(2, static_cast<uint16_t>(next));
-    put16(4, kind);
-    for (int i = 0; i < 4; ++i)
-        row[8 + i] = static_cast<uint8_t>(flags >> (8 * i));
-    return row;
-}
 
 class MotionPackRig {
 public:
@@ -62,34 +37,7 @@ public:
         ResetPlayerSurroundings();
         Character::CharacterManager::Initialize();
         m_started = true;
-        AnimationPackSpec pack;
-        pack.packName = "G_R";
-        std::vector<std::vector<uint8_t>> clips;
-        std::vector<std::string> names;
-        for (const RigMotion& m : motions) {
-            pack.motionNames.push_back("G_R_" + m.clip);
-            pack.rows.push_back(m.row);
-            const std::vector<uint8_t> clip = BuildClipDescriptor(m.clip, 0, m.lengthFrames, 0);
-            const bool events = !m.sounds.empty() || !m.effects.empty();
-            pack.motionBlocks.push_back(BuildMotionBlock(clip, events ? &m.sounds : nullptr,
-                                                         events ? &m.effects : nullptr));
-            G1ASpec g1a;
-            g1a.duration = 2.0f;
-            g1a.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(1.0f)}}}}};
-            clips.push_back(BuildG1A(g1a).bytes);
-            names.push_back(m.clip);
-        }
-        GiveImage(&m_pack, &m_images, BuildAnimationPack(pack).bytes);
-        for (int pass = 0; pass < 4 && !m_pack.TrySetup(); ++pass) {
-        }
-        if (m_pack.GetProduct() == nullptr)
-            return false;
-        ItemPackageSpec items;
-        items.items = clips;
-        items.nameIndex = BuildNameIndexBlock(names);
-        GiveImage(&m_clips, &m_images, BuildItemPackage(items).bytes);
-        m_clips.Parse();
-        return true;
+        return m_fixture.Build(motions);
     }
     ~MotionPackRig()
     {
@@ -105,8 +53,7 @@ public:
         Character::CharacterObject* c =
             Character::CharacterManager::CreateCharacter(static_cast<uint16_t>(type), id, 0);
         if (c != nullptr) {
-            c->motion.SetPackage(&m_clips);
-            c->animation.Bind(&m_pack, nullptr);
+            m_fixture.Bind(c);
         }
         return c;
     }
@@ -133,18 +80,15 @@ public:
     const Animation::Motion* Clip(const char* name) const
     {
         Character::CharacterMotionObject probe(nullptr);
-        probe.SetPackage(&m_clips);
+        probe.SetPackage(m_fixture.Clips());
         const int32_t index = probe.FindMotionIndex(name, std::char_traits<char>::length(name));
-        return index >= 0 ? m_clips.GetAnimation(static_cast<uint64_t>(index)) : nullptr;
+        return index >= 0 ? m_fixture.Clips()->GetAnimation(static_cast<uint64_t>(index)) : nullptr;
     }
 
 private:
     EngineContextScope m_engine;
     ArenaScope m_arenas;
-    RecordingAllocator m_allocator;
-    RecordingAllocator m_images;
-    System::FileDataResource<Animation::AnimationPackData> m_pack{"RES:/character/G_R/G_R.anmpk", &m_allocator};
-    System::MotionPackageResource m_clips{"RES:/motion/G_R.gapk", &m_allocator};
+    MotionFixturePack m_fixture;
     bool m_started = false;
 };
 

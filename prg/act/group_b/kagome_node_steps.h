@@ -1,0 +1,61 @@
+// What KAGOME's decision nodes share: the move request they write, the
+// time limits that follow the target's view of KAGOME, and the random
+// spans of their parameters (a value is draw * scale + base, one draw
+// each).
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+namespace Act {
+class Blackboard;
+}
+
+namespace CharacterAct::KAGOME_ComBehavior {
+
+// The time limit that never runs out.
+constexpr float kNoTimeLimit = 3.4028235e38f;
+// The ordinary long time limit of an action that ends itself.
+constexpr float kLongTimeLimit = 999.0f;
+
+// TargetKind: the sensor pass aims at the player (0) or the companion (1).
+constexpr int32_t kTargetIsPlayer = 0;
+constexpr int32_t kTargetIsCompanion = 1;
+
+// draw * scale + base.
+struct DrawSpan {
+    float scale;
+    float base;
+};
+// Warp distances and heights around the target: close, near and far.
+constexpr DrawSpan kCloseWarpDistance{100.0f, 250.0f};
+constexpr DrawSpan kCloseWarpHeight{40.0f, 10.0f};
+constexpr DrawSpan kNearWarpDistance{150.0f, 350.0f};
+constexpr DrawSpan kNearWarpHeight{40.0f, 50.0f};
+constexpr DrawSpan kFarWarpDistance{200.0f, 500.0f};
+constexpr DrawSpan kFarWarpHeight{90.0f, 90.0f};
+// Any bearing around the target, in degrees.
+constexpr DrawSpan kAnyBearing{360.0f, -180.0f};
+
+// One draw over the span.
+float Draw(const DrawSpan& span);
+// One draw picks one of two: int(draw * 2) == 0.
+bool DrawFirstOfTwo();
+
+// MoveState and MoveTime.
+void RequestState(Act::Blackboard& blackboard, int32_t state, float time);
+// The absolute angle between the target's facing and its direction to
+// KAGOME, in degrees.
+float AngleFromTargetView(Act::Blackboard& blackboard);
+// The limit of a warp: longer the farther KAGOME is out of the target's
+// view (T / 180 + 0.7).
+float WarpTime(Act::Blackboard& blackboard);
+// The limit of a stand: T / 90 + 1.
+float StandTime(Act::Blackboard& blackboard);
+// A fake warp (WARP_FAKE for 4.5 s) at a drawn bearing, distance and
+// height, drawn in that order.
+void RequestFakeWarp(Act::Blackboard& blackboard);
+// Mode (an index into the decision list) is `mode`, read without creating.
+bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
+
+}  // namespace CharacterAct::KAGOME_ComBehavior
