@@ -411,12 +411,16 @@ bool GetCurrentMotionVariant(const Blackboard& blackboard, int32_t key)
 int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)
 {
     const ActOwnerRecord* owner = OwnerOf(blackboard);
-    if (owner == nullptr || blackboard.FindUInt(Keys::FragmentCountGate) == 0)
+    if (owner == nullptr)
         return 0;
+    // A test's answer stands for the whole service, the count gate included
+    // (the sensor pass writes that gate from the real fragments).
     int32_t answered = 0;
     if (Character::ActServiceHooks* hooks = Character::GetActServiceHooks();
         hooks != nullptr && hooks->CountOwnFragments(owner->owner, kind, &answered))
         return answered;
+    if (blackboard.FindUInt(Keys::FragmentCountGate) == 0)
+        return 0;
     return static_cast<int32_t>(Game::Battle::FragmentManager::GetInstance()->CountFragmentsOfType(owner->owner, kind));
 }
 

@@ -174,6 +174,10 @@ public:
             StartEventEffectById(id);
     }
     void StopScriptEffect(int32_t id) { StopEventEffectById(id); }
+    // The cutscene scripts' names for the same event effects.
+    bool IsStageEffectActive(int32_t id) const { return IsEventEffectRunning(id); }
+    void StartStageEffect(int32_t id) { StartEventEffectById(id); }
+    void StopStageEffect(int32_t id) { StopEventEffectById(id); }
     void SetScriptSwitch(uint8_t flag) { m_scriptSwitch = flag; }
     uint8_t GetScriptSwitch() const { return m_scriptSwitch; }
     int32_t CreateStageEffect(const Stage::StageObject* object, const StageEffectRecord& record);

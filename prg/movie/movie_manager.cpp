@@ -1,5 +1,6 @@
 #include "movie/movie_manager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -75,8 +76,8 @@ bool Latch(uint8_t flag, uint8_t* latch)
 // Carries the posted request to the render thread and the render state back.
 class MovieManager::MovieRequestCallback final : public Graphics::DrawCallback {
 public:
-    MovieRequestCallback(MovieManager* manager, const RequestRecord& posted)
-        : m_request(posted), m_manager(manager)
+    MovieRequestCallback(MovieManager* manager, const RequestRecord& posted, uint32_t sequence)
+        : m_request(posted), m_manager(manager), m_sequence(sequence)
     {
         CopyName(m_request.name, posted.name);
     }
@@ -112,6 +113,9 @@ public:
             return;
         m->m_publishedState.store(m_capturedState, std::memory_order_release);
         m->m_publishedTime.store(m_capturedTime, std::memory_order_release);
+        // Records are drawn in order: once this one has been, no earlier
+        // request's paste slot is written again.
+        m->ReleaseRetiredPasteOwners(m_sequence);
         // A callback that returns after a newer request was posted publishes
         // but acknowledges nothing.
         if (m_request.serial != m->m_posted.serial)
@@ -133,6 +137,8 @@ public:
         case movie_state::kClosing:
             posted.closeFlag = 0;
             posted = RequestRecord{};
+            // The slot is no longer posted; the next record drawn frees it.
+            m->RetirePasteOwner();
             break;
         default:
             break;
@@ -142,6 +148,7 @@ public:
 private:
     RequestRecord m_request;
     MovieManager* m_manager;
+    uint32_t m_sequence;  // the record's place in the order of records
     int32_t m_capturedState = 0;
     std::atomic<uint8_t> m_capturedValid{0};
     int64_t m_capturedTime = 0;
@@ -226,6 +233,9 @@ MovieManager::MovieManager(qmgl::CEngineContext* context, Graphics::Renderer* re
 
 MovieManager::~MovieManager()
 {
+    // The render side draws no more: every paste owner may go.
+    RetirePasteOwner();
+    ReleaseRetiredPasteOwners(UINT32_MAX);
     if (m_player != nullptr) {
         m_player->WaitWhileBusy();
         m_player->Close();
@@ -300,10 +310,36 @@ int32_t MovieManager::RequestClose()
     return m_posted.serial = NextSerial();
 }
 
-int32_t MovieManager::SetPasteTarget(MoviePasteTarget* target)
+int32_t MovieManager::SetPasteTarget(MoviePasteTarget* target, qmgl::CSafeResource* owner)
 {
     m_posted.pasteTarget = target;
-    return m_posted.serial = NextSerial();
+    const int32_t serial = m_posted.serial = NextSerial();
+    // The render side may write the old slot until a later record is drawn:
+    // its owner stays held until then instead of going with the caller.
+    RetirePasteOwner();
+    if (owner != nullptr)
+        qmgl::CSafeResource::AddRef(owner);
+    m_pasteOwner = owner;
+    return serial;
+}
+
+void MovieManager::RetirePasteOwner()
+{
+    if (m_pasteOwner != nullptr)
+        m_retiredPasteOwners.push_back({m_pasteOwner, m_recordSequence});
+    m_pasteOwner = nullptr;
+}
+
+void MovieManager::ReleaseRetiredPasteOwners(uint32_t drawnSequence)
+{
+    size_t kept = 0;
+    for (const RetiredPasteOwner& retired : m_retiredPasteOwners) {
+        if (drawnSequence >= retired.sequence)
+            qmgl::CSafeResource::Release(retired.owner);
+        else
+            m_retiredPasteOwners[kept++] = retired;
+    }
+    m_retiredPasteOwners.resize(kept);
 }
 
 bool MovieManager::IsPreparing() const
@@ -327,7 +363,7 @@ void MovieManager::UpdateRequests(Graphics::RenderFrame* frame)
     if (frame != nullptr) {
         void* memory = frame->GetAllocator().Allocate(sizeof(MovieRequestCallback), nullptr);
         if (memory != nullptr)
-            frame->AddDrawCallback(::new (memory) MovieRequestCallback(this, m_posted));
+            frame->AddDrawCallback(::new (memory) MovieRequestCallback(this, m_posted, m_recordSequence++));
     }
     if (GetPublishedState() == movie_state::kPlaying || m_posted.startFlag != 0) {
         if (m_loaderBlocked.load(std::memory_order_acquire) == 0 && m_movieEvent != nullptr) {

@@ -23,6 +23,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+#include "movie/movie_paste_target.h"
 
 namespace qmgl {
 class CCriticalSectionObject;
@@ -30,6 +33,7 @@ class CEngineContext;
 class CExclusiveSafeMemoryAllocator;
 class CGraphicsDevice;
 class CMoviePlayer;
+class CSafeResource;
 class CTexture;
 class IMemoryAllocator;
 struct MoviePlayerDesc;
@@ -71,11 +75,6 @@ struct MovieDescriptor {
     uint8_t withAudio = 0;
 };
 
-// A model's texture slot that receives the movie texture while the movie is
-// pasted onto it (written on the render thread).
-struct MoviePasteTarget {
-    qmgl::CTexture* texture = nullptr;
-};
 
 // Rows of the built-in movie table, and the row opened for an unknown id.
 constexpr int32_t kMovieTableRows = 73;
@@ -119,7 +118,10 @@ public:
     int32_t RequestStart();
     int32_t RequestStop();
     int32_t RequestClose();
-    int32_t SetPasteTarget(MoviePasteTarget* target);
+    // `owner`: what keeps the slot alive (null: the caller sees to it). The
+    // manager holds a counted reference to it until a returning frame shows
+    // the render side no longer names the slot.
+    int32_t SetPasteTarget(MoviePasteTarget* target, qmgl::CSafeResource* owner = nullptr);
     void SetPause(bool pause) { m_posted.pause = pause ? 1 : 0; }
     void SetLoadingHold(bool hold) { m_loadingHold.store(hold ? 1 : 0, std::memory_order_relaxed); }
     void SetHold(bool hold) { m_hold.store(hold ? 1 : 0, std::memory_order_relaxed); }
@@ -165,6 +167,10 @@ private:
     ~MovieManager();
 
     int32_t NextSerial();
+    // Update thread: the current owner goes to the retired list; it is let
+    // go once a record queued after this moment has been drawn.
+    void RetirePasteOwner();
+    void ReleaseRetiredPasteOwners(uint32_t drawnSequence);
     void UpdateState(Graphics::Renderer* renderer);
     void OpenMovie();
     bool Held() const;
@@ -198,6 +204,15 @@ private:
     // Written by the render thread, read by IsIdle on any thread.
     std::atomic<int32_t> m_renderState{0};
     int32_t m_serial = 0;  // update thread
+    struct RetiredPasteOwner {
+        qmgl::CSafeResource* owner;
+        uint32_t sequence;  // the first record that no longer names its slot
+    };
+    uint32_t m_recordSequence = 0;  // update thread: the next record's place
+    // Update thread: the counted owner of the posted paste slot, and the
+    // owners of slots the render side may still write.
+    qmgl::CSafeResource* m_pasteOwner = nullptr;
+    std::vector<RetiredPasteOwner> m_retiredPasteOwners;
     std::atomic<uint8_t> m_hold{0};
     std::atomic<uint8_t> m_loadingHold{0};
     // Set by the update thread, cleared by the scheduler thread once the

@@ -29,6 +29,7 @@
 #include "system/input/vibrate_manager.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/file_load_job.h"
 
 namespace Rtm {
 
@@ -279,8 +280,32 @@ void RtmEventPlayer::DestroyLightAreaState()
     m_lightAreaState = nullptr;
 }
 
+namespace {
+
+template <class T>
+void CancelOwnJobs(System::ResourceLoader* loader, T* resource)
+{
+    if (resource != nullptr)
+        loader->CancelJobs(resource);
+}
+
+}  // namespace
+
 void RtmEventPlayer::ReleaseResources()
 {
+    // A pending job holds no reference: the files LoadFiles queued would be
+    // read into freed resources, so their jobs go before the references do.
+    if (System::ResourceLoader* loader = System::ResourceLoader::Get(0); loader != nullptr && m_ownFileJobs != 0) {
+        CancelOwnJobs(loader, m_body);
+        CancelOwnJobs(loader, m_mainScript);
+        CancelOwnJobs(loader, m_collisionScript);
+        CancelOwnJobs(loader, m_programScript);
+        CancelOwnJobs(loader, m_loadList);
+        CancelOwnJobs(loader, m_effectData);
+        CancelOwnJobs(loader, m_motionPack);
+        CancelOwnJobs(loader, m_lightAreaData);
+    }
+    m_ownFileJobs = 0;
     HoldRtmResource(m_body, static_cast<RtmEventBodyResource*>(nullptr));
     HoldRtmResource(m_mainScript, static_cast<RtmAppScriptResource*>(nullptr));
     HoldRtmResource(m_collisionScript, static_cast<RtmAppScriptResource*>(nullptr));

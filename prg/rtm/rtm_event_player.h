@@ -106,6 +106,31 @@ public:
     void PlayBgm();
     void StopBgm();
 
+    // Development controls (rtm_event_player_controls.cpp), for working on
+    // an event while it runs; the game's own flow never calls them. A seek
+    // is carried out by the next Advance, which prepares the whole distance
+    // and then takes it in one step. Ignored while waiting for preparation,
+    // when idle or while another seek is pending.
+    void SeekFrame(float frame);
+    // To the next cut's start after the frame, or to the end frame.
+    void SkipCut();
+    // To the current cut's start, or the previous cut's when the current one
+    // began at most 30 frames ago.
+    void RestartCut();
+    // The event from its beginning, then a jump to `frame` (unless waiting).
+    void RestartAt(float frame);
+    // Begin, then every script again from frame -1 up to the current frame
+    // (unless waiting).
+    void ReplayScripts();
+    // An event from file paths instead of load sets: each file becomes a
+    // resource queued on the first resource loader (an empty collision or
+    // load-list path, or an effect file the file system does not find,
+    // makes none); then State 1, as after SetResources, also without a
+    // loader. A player that is not idle is ended first.
+    void LoadFiles(const char* bodyPath, const char* motionPackPath, const char* lightAreaPath,
+                   const char* mainScriptPath, const char* programScriptPath, const char* collisionScriptPath,
+                   const char* loadListPath, const char* effectPath, int32_t bgmId);
+
     RtmObject* FindObject(const uint64_t* key) const;
     RtmObject* FindObjectByShortId(uint16_t id) const;
     RtmObject* FindObjectByName(const char* name) const;
@@ -146,6 +171,20 @@ public:
     float GetCutFrame() const;
     // The object timelines by object key.
     const std::map<uint64_t, RtmObjectTimeline*>& GetObjectTimelines() const { return m_idMap; }
+    // The object timelines by object name (byte-wise order).
+    const std::map<std::string, RtmObjectTimeline*>& GetObjectNames() const { return m_nameMap; }
+    // The event's collision script; null when it has none.
+    RtmAppScriptResource* GetCollisionScript() const { return m_collisionScript; }
+
+    // The event's music id (-1: none).
+    int32_t GetBgmId() const { return m_bgmId; }
+    RtmEventBodyResource* GetBody() const { return m_body; }
+    RtmAppScriptResource* GetMainScript() const { return m_mainScript; }
+    RtmAppScriptResource* GetProgramScript() const { return m_programScript; }
+    RtmLoadListResource* GetLoadList() const { return m_loadList; }
+    Game::LightArea::LightAreaDataResource* GetLightAreaData() const { return m_lightAreaData; }
+    Effect::EffectDataResource* GetEffectData() const { return m_effectData; }
+    RtmMotionPackResource* GetMotionPack() const { return m_motionPack; }
 
     // Presentation state the script operations write.
     float noiseParams[6];
@@ -169,6 +208,14 @@ private:
     void SetupObjects(const RtmEventBody& body);
     void SetupLightArea();
     void UpdateOrigin(float frame, float step);
+    // Advance's work after the step is known (in frames).
+    int32_t AdvanceFrames(float step, bool hold);
+    // Back to frame -0.5 with a seek to `frame` pending.
+    void RewindTo(float frame);
+    void ResetTimelines();
+    // The scripts from frame -1 up to the current frame, skipping what the
+    // current cut must not repeat.
+    void ReplayScriptTimelines();
     void ActivatePendingStages();
     // Music when the hold flag changed; true when the step stops here.
     bool UpdateMusicHold(bool hold);
@@ -207,6 +254,8 @@ private:
     int32_t m_loadListCursor = 0;
     // The effect data is registered for the resources now held.
     int32_t m_effectDataRegistered = 0;
+    // The resources' jobs were queued by LoadFiles, not by load sets.
+    int32_t m_ownFileJobs = 0;
     RtmStageTimeline* m_stageTimeline = nullptr;
     RtmAppScriptTimeline* m_mainTimeline = nullptr;
     RtmAppScriptTimeline* m_collisionTimeline = nullptr;

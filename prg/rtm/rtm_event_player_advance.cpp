@@ -78,17 +78,24 @@ int32_t RtmEventPlayer::Advance(float dt, bool hold)
     if (m_state == kIdle || m_state == kFinished)
         return 0;
     // A time scale of 0 or NaN counts as 1: the step stays finite.
-    float step = RtmEventStep(dt, timeScale);
+    const float step = RtmEventStep(dt, timeScale);
     if (seekPending != 0) {
-        const float seconds = (seekFrame - m_frame) / kRtmFramesPerSecond;
-        if (Update(seconds)) {
+        const float distance = seekFrame - m_frame;
+        if (Update(distance / kRtmFramesPerSecond)) {
             seekPending = 0;
-            Advance(seconds, false);
+            // The jump covers the distance itself, not the distance over the
+            // time scale: a seek at time scale 2 would land halfway.
+            AdvanceFrames(distance, false);
             return 1;
         }
         m_waiting = 1;
         hold = true;
     }
+    return AdvanceFrames(step, hold);
+}
+
+int32_t RtmEventPlayer::AdvanceFrames(float step, bool hold)
+{
     SetCurrent(this);
     if (seekPending == 0 && movieWait != 0) {
         movieWait = IsMovieRunning() ? 1 : 0;

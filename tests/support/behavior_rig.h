@@ -146,6 +146,22 @@ protected:
         m_poses[c].jointOffsets[joint] = offset;
         ApplyPose(c);
     }
+    // The pose takes the character's world matrix (position and forward
+    // row) after something else moved it; the head looks along the body.
+    void FollowWorldMatrix(Character::CharacterObject* c)
+    {
+        const Math::Matrix44& world = c->GetWorldMatrix();
+        Pose& pose = m_poses[c];
+        const Math::Vector4& p = world.r[3];
+        const Math::Vector4& f = world.r[2];
+        if (p.x == pose.position.x && p.y == pose.position.y && p.z == pose.position.z && f.x == pose.forward.x &&
+            f.y == pose.forward.y && f.z == pose.forward.z)
+            return;
+        pose.position = Math::Vector4{p.x, p.y, p.z, 1.0f};
+        pose.forward = Math::Vector4{f.x, f.y, f.z, 0.0f};
+        pose.headForward = pose.forward;
+        ApplyPose(c);
+    }
     void SetHeadForward(Character::CharacterObject* c, const Math::Vector4& forward)
     {
         m_poses[c].headForward = forward;

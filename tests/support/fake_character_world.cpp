@@ -198,6 +198,15 @@ void FakeCharacterWorld::TearDown()
 
 Character::CharacterObject* FakeCharacterWorld::Spawn(int32_t type, const Math::Vector4& position, float yawDegrees)
 {
+    Character::CharacterObject* c = SpawnWithoutBehavior(type, position, yawDegrees);
+    if (c != nullptr)
+        Character::CharacterObject::CreateBehavior(c);
+    return c;
+}
+
+Character::CharacterObject* FakeCharacterWorld::SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
+                                                                     float yawDegrees)
+{
     Character::CharacterObject* c = MakeActor(type, m_nextId++);
     if (c == nullptr)
         return nullptr;
@@ -209,7 +218,6 @@ Character::CharacterObject* FakeCharacterWorld::Spawn(int32_t type, const Math::
     m_spawned.push_back(c);
     m_history[c];
     m_calls[c];
-    Character::CharacterObject::CreateBehavior(c);
     return c;
 }
 
@@ -370,6 +378,7 @@ FakeCharacterWorld::Decision FakeCharacterWorld::Decide(Character::CharacterObje
     Act::Blackboard& bb = c->blackboard;
     if (write)
         write(bb);
+    FollowWorldMatrices();
     const uint32_t before = qmx::math::GetRandomSeed();
     ChosenNodeTrace trace;
     Act::SetBehaviorTraceHook(&ChosenNodeTrace::Hook, &trace);
@@ -431,19 +440,31 @@ void FakeCharacterWorld::Step(float dt)
     std::map<const Character::CharacterObject*, size_t> callsBefore;
     for (Character::CharacterObject* c : m_spawned)
         callsBefore[c] = m_calls[c].size();
+    FollowWorldMatrices();
     PassBehaviors(dt);
     for (const auto& [host, root] : swapped)
         host->comRoot = root;
+    FollowWorldMatrices();
     std::map<const Character::CharacterObject*, int32_t> requested;
     for (Character::CharacterObject* c : m_spawned)
         requested[c] = c->animation.IsStartRequested() ? c->animation.GetPendingMotionId() : -1;
     UpdateCharacters(dt);
     Character::ActCommandQueue::ExecuteAll();
+    FollowWorldMatrices();
     for (Character::CharacterObject* c : m_spawned) {
         Record(c, requested[c]);
         const std::vector<ServiceCall>& calls = m_calls[c];
         m_history[c].back().calls.assign(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore[c]), calls.end());
     }
+}
+
+void FakeCharacterWorld::FollowWorldMatrices()
+{
+    for (Character::CharacterObject* c : m_spawned)
+        FollowWorldMatrix(c);
+    for (Character::CharacterObject* c : {playerCharacter, buddy})
+        if (c != nullptr)
+            FollowWorldMatrix(c);
 }
 
 void FakeCharacterWorld::Steps(int32_t count, float dt)

@@ -15,7 +15,9 @@
 //   points can be answered per character.
 //
 // Spawned characters carry the joint offsets of a standing body (joint 2 at
-// the waist, joint 12 at the head) unless a test sets others.
+// the waist, joint 12 at the head) unless a test sets others; their joints
+// follow the world matrix wherever the trees or the updates move it (Step
+// and Decide bring them up to date).
 //
 // For the game's test program (the .cpp builds with it).
 #pragma once
@@ -151,6 +153,10 @@ protected:
     // through the dispatcher as character creation makes it (null with a
     // failure when refused).
     Character::CharacterObject* Spawn(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f);
+    // The same without its behaviour (CharacterObject::CreateBehavior
+    // makes it; InstallBehavior(nullptr, nullptr) takes it away again).
+    Character::CharacterObject* SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
+                                                     float yawDegrees = 0.0f);
     // Overrides one motion of the pack (length in seconds; next -1 ends,
     // loop makes it its own follow-up; curve the parameter-curve id its
     // animation reports while it plays, -1 none). Characters spawned
@@ -239,6 +245,8 @@ private:
 
     void RunDecide(Character::ActMacroDataBehavior* host, Character::CharacterObject* c, float dt);
     void UpdateCharacters(float dt);
+    // The skeletons' joints follow what moved the characters.
+    void FollowWorldMatrices();
     void Record(Character::CharacterObject* c, int32_t requestedMotion);
     void RebuildPack();
     void BindPack(Character::CharacterObject* c);

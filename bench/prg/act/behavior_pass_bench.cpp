@@ -33,11 +33,11 @@
 #include "character/act/act_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
+#include "prg/act/joint_array_model.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
@@ -66,40 +66,6 @@ constexpr uint32_t kFlagNoUpdate = 0x2;
 constexpr int kWarmUpFrames = 120;
 constexpr float kBenchStep = 1.0f / 60.0f;
 constexpr uint64_t kBenchBehaviorArenaBytes = 16u << 20;
-// The skeleton-wide joint ids a bench model has (0 to 12).
-constexpr int kBenchJointIds = 13;
-
-// A model whose joint operations answer from plain arrays.
-struct BenchModel {
-    uint16_t map[6 + kBenchJointIds] = {};
-    Math::Matrix44 joints[kBenchJointIds] = {};
-
-    void Place(const Vector4& at, const Vector4& forward)
-    {
-        map[3] = kBenchJointIds;
-        for (int i = 0; i < kBenchJointIds; ++i) {
-            map[6 + i] = static_cast<uint16_t>(i);
-            joints[i] = Math::Matrix44{{{forward.z, 0, -forward.x, 0}, {0, 1, 0, 0}, {forward.x, 0, forward.z, 0}, at}};
-        }
-    }
-    static BenchModel* Of(qmgl::CModelObject* model) { return reinterpret_cast<BenchModel*>(model); }
-};
-
-const Graphics::ModelOperationTable& BenchModelOperations()
-{
-    static const Graphics::ModelOperationTable table = [] {
-        Graphics::ModelOperationTable t;
-        t.getJointMap = [](qmgl::CModelObject* model, int32_t) -> const uint16_t* { return BenchModel::Of(model)->map; };
-        t.getJointMatrix = [](qmgl::CModelObject* model, int32_t joint, Math::Matrix44* out) {
-            if (joint < 0 || joint >= kBenchJointIds)
-                return false;
-            *out = BenchModel::Of(model)->joints[joint];
-            return true;
-        };
-        return t;
-    }();
-    return table;
-}
 
 struct Scene {
     void* block = std::malloc(64u << 20);
@@ -107,7 +73,7 @@ struct Scene {
     qmgl::CCollisionSystem* collision = nullptr;
     qmgl::CCollisionWorld* world = nullptr;
     testsupport::RecordingCamera camera{Game::Camera::kCameraModeWalk};
-    std::deque<BenchModel> models;
+    std::deque<benchsupport::JointArrayModel> models;
     std::deque<Character::ActOwnerRecord> records;
     CharacterObject* player = nullptr;
     CharacterObject* buddy = nullptr;
@@ -271,10 +237,10 @@ struct Scene {
         CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
         if (c == nullptr)
             return nullptr;
-        BenchModel& model = models.emplace_back();
+        benchsupport::JointArrayModel& model = models.emplace_back();
         model.Place(at, forward);
         c->model = &model;
-        c->modelOps = &BenchModelOperations();
+        c->modelOps = &benchsupport::JointArrayModelOperations();
         c->SetWorldMatrix(model.joints[1]);
         return c;
     }

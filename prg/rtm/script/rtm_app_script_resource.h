@@ -64,37 +64,47 @@ public:
         const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
     };
 
-    using RtmScriptLocalLightOperate = RtmScriptKindOperate<0>;
-    using RtmScriptFlashLightOperate = RtmScriptKindOperate<1>;
-    using RtmScriptTransLightAreaOperate = RtmScriptKindOperate<2>;
-    using RtmScriptNoiseFilterOperate = RtmScriptKindOperate<3>;
-    using RtmScriptVignettingFilterOperate = RtmScriptKindOperate<4>;
-    using RtmScriptWetRateOperate = RtmScriptKindOperate<5>;
-    using RtmScriptGhostFilterOperate = RtmScriptKindOperate<6>;
-    using RtmScriptClothControlParamOperate = RtmScriptKindOperate<7>;
-    using RtmScriptClothHoldOperate = RtmScriptKindOperate<8>;
-    using RtmScriptClothIdleOperate = RtmScriptKindOperate<9>;
-    using RtmScriptAddClothCollisionOperate = RtmScriptKindOperate<10>;
-    using RtmScriptCopyClothCollisionOperate = RtmScriptKindOperate<11>;
-    using RtmScriptDepthMapRangeOperate = RtmScriptKindOperate<12>;
-    using RtmScriptTransparencyOperate = RtmScriptKindOperate<13>;
-    using RtmScriptParticleRainOperate = RtmScriptKindOperate<14>;
-    using RtmScriptLocalTimerOperate = RtmScriptKindOperate<15>;
-    using RtmScriptTimeScaleOperate = RtmScriptKindOperate<16>;
-    using RtmScriptPartsVisibleOperate = RtmScriptKindOperate<17>;
-    using RtmScriptConstantFadeOperate = RtmScriptKindOperate<18>;
-    using RtmScriptPasteMovieOperate = RtmScriptKindOperate<19>;
-    using RtmScriptPlayMovieOperate = RtmScriptKindOperate<20>;
-    using RtmScriptPreloadMovieOperate = RtmScriptKindOperate<21>;
-    using RtmScriptStopMovieOperate = RtmScriptKindOperate<22>;
-    using RtmScriptWaterShaderOperate = RtmScriptKindOperate<23>;
-    using RtmScriptSubTitleOperate = RtmScriptKindOperate<24>;
-    using RtmScriptStageEffectOperate = RtmScriptKindOperate<25>;
-    using RtmScriptFeedbackBlurOperate = RtmScriptKindOperate<26>;
-    using RtmScriptDarknessOperate = RtmScriptKindOperate<27>;
-    using RtmScriptTitleLogoOperate = RtmScriptKindOperate<28>;
-    using RtmScriptVibrateOperate = RtmScriptKindOperate<29>;
-    using RtmScriptStaffRollOperate = RtmScriptKindOperate<30>;
+    // The kinds by group; a group's file defines its classes.
+    // Cloth (rtm_script_cloth_operations.h).
+    class RtmScriptClothControlParamOperate;
+    class RtmScriptClothHoldOperate;
+    class RtmScriptClothIdleOperate;
+    class RtmScriptAddClothCollisionOperate;
+    class RtmScriptCopyClothCollisionOperate;
+    // Lights (rtm_script_light_operations.h).
+    class RtmScriptLocalLightOperate;
+    class RtmScriptFlashLightOperate;
+    class RtmScriptTransLightAreaOperate;
+    class RtmScriptDarknessOperate;
+    // Weather, water and stage (rtm_script_stage_operations.h).
+    class RtmScriptWetRateOperate;
+    class RtmScriptParticleRainOperate;
+    class RtmScriptWaterShaderOperate;
+    class RtmScriptStageEffectOperate;
+
+    // Screen filters and fades (rtm_script_filter_operations.h).
+    class RtmScriptNoiseFilterOperate;
+    class RtmScriptVignettingFilterOperate;
+    class RtmScriptGhostFilterOperate;
+    class RtmScriptDepthMapRangeOperate;
+    class RtmScriptTransparencyOperate;
+    class RtmScriptConstantFadeOperate;
+    class RtmScriptFeedbackBlurOperate;
+
+    // Movies (rtm_script_movie_operations.h).
+    class RtmScriptPasteMovieOperate;
+    class RtmScriptPlayMovieOperate;
+    class RtmScriptPreloadMovieOperate;
+    class RtmScriptStopMovieOperate;
+
+    // Timing, objects and presentation (rtm_script_presentation_operations.h).
+    class RtmScriptLocalTimerOperate;
+    class RtmScriptTimeScaleOperate;
+    class RtmScriptPartsVisibleOperate;
+    class RtmScriptSubTitleOperate;
+    class RtmScriptTitleLogoOperate;
+    class RtmScriptVibrateOperate;
+    class RtmScriptStaffRollOperate;
 
     // `form`: kRtmScriptText reads the image as zero-terminated XML text.
     RtmAppScriptResource(const char* path, qmgl::IMemoryAllocator* allocator, int32_t form);

@@ -1,7 +1,9 @@
 #include "rtm/script/rtm_script_fade.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
+
 
 namespace Rtm {
 
@@ -9,6 +11,14 @@ namespace {
 
 // Past this fraction the fade has arrived.
 constexpr float kFadeDone = 0.9999f;
+// A fade of no more frames than this has none.
+constexpr float kFadeNoFrames = 1.1920929e-05f;
+constexpr float kFadePi = 3.1415927f;
+
+float EaseCosine(float p)
+{
+    return 0.5f - 0.5f * std::cos(p * kFadePi);
+}
 
 float TurnToward(float current, float target)
 {
@@ -20,6 +30,24 @@ float TurnToward(float current, float target)
 }
 
 }  // namespace
+
+RtmCosineFade ComputeRtmCosineFadeWeights(float target, float fadeFrames, float time, float step, bool exactZero)
+{
+    RtmCosineFade fade;
+    fade.fading = true;
+    const float end = time + step;
+    const float start = target - fadeFrames;
+    const bool noFrames = exactZero ? fadeFrames == 0.0f : std::fabs(fadeFrames) <= kFadeNoFrames;
+    if (noFrames)
+        return fade;
+    float p0 = (time - start) / fadeFrames;
+    if (p0 < 0.0f)
+        p0 = 0.0f;
+    const float p1 = (end - start) / fadeFrames;
+    fade.w0 = EaseCosine(p0);
+    fade.w1 = EaseCosine(p1);
+    return fade;
+}
 
 float StepFade(float current, float target, float x, float a)
 {

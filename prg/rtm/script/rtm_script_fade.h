@@ -9,8 +9,42 @@
 // Also the noise-filter defaults an event starts with.
 #pragma once
 #include "qmgl/core/math/math_types.h"
+#include "rtm/rtm_timeline_base.h"
 
 namespace Rtm {
+
+// One update (time, step) of an operation at frame `target` whose fade
+// takes the `fadeFrames` frames ending there. `fires`: the target lies in
+// the update's window. `fading`: it does not, and the update ends inside
+// the fade window [target - fadeFrames - 0.1, target + 0.1]; w0 and w1 are
+// then the eased progress at the update's start and end (0.5 - 0.5 cos(p
+// pi), p0 clamped at 0, p1 not), both 0 when the fade counts as having no
+// frames: |fadeFrames| <= 1.1920929e-05, or with `exactZero` only
+// fadeFrames == 0. Single precision throughout.
+struct RtmCosineFade {
+    bool fires = false;
+    bool fading = false;
+    float w0 = 0.0f;
+    float w1 = 0.0f;
+};
+// How far the fade window reaches past its ends, as the firing window does.
+constexpr float kRtmFadeWindowSlack = 0.1f;
+// The weights of an update known to lie in the fade window.
+RtmCosineFade ComputeRtmCosineFadeWeights(float target, float fadeFrames, float time, float step, bool exactZero);
+// Inline: every operation asks in every update, and most are far from both windows.
+inline RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float time, float step,
+                                          bool exactZero = false)
+{
+    RtmCosineFade fade;
+    if (IsInRtmWindow(target, time, step)) {
+        fade.fires = true;
+        return fade;
+    }
+    const float end = time + step;
+    if (!(end <= target + kRtmFadeWindowSlack && end >= target - fadeFrames - kRtmFadeWindowSlack))
+        return fade;
+    return ComputeRtmCosineFadeWeights(target, fadeFrames, time, step, exactZero);
+}
 
 float StepFade(float current, float target, float x, float a);
 Math::Vector4 StepFade4(const Math::Vector4& current, const Math::Vector4& target, float x, float a);

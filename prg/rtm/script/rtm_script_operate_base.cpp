@@ -34,13 +34,14 @@ RtmScriptOperateBase::RtmScriptOperateBase(qmgl::CByteArrayInputStream* cursor)
     ReadCompiledString(cursor, &m_target);
 }
 
-qmx::xml::CElement RtmScriptOperateBase::WriteBaseXml(qmx::xml::CElement parent) const
+qmx::xml::CElement RtmScriptOperateBase::WriteBaseXml(qmx::xml::CElement parent, bool withTarget) const
 {
     qmx::xml::CElement element = parent.AppendElement(GetName());
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(m_targetFrame));
     element.SetAttribute("TargetFrame", text);
-    element.SetAttribute("Target", m_target.c_str());
+    if (withTarget)
+        element.SetAttribute("Target", m_target.c_str());
     return element;
 }
 

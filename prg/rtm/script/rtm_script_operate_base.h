@@ -61,9 +61,9 @@ public:
 
 protected:
     RtmScriptOperateBase(const RtmScriptOperateBase&) = default;
-    // The element named GetName with "TargetFrame" (six decimals) and
-    // "Target", appended to `parent`.
-    qmx::xml::CElement WriteBaseXml(qmx::xml::CElement parent) const;
+    // The element named GetName with "TargetFrame" (six decimals) and,
+    // unless `withTarget` is false, "Target", appended to `parent`.
+    qmx::xml::CElement WriteBaseXml(qmx::xml::CElement parent, bool withTarget = true) const;
 
 private:
     std::string m_target;

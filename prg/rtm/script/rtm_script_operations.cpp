@@ -6,6 +6,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "rtm/script/rtm_script_compiled.h"
+#include "rtm/script/rtm_script_operate_groups.h"
 
 namespace Rtm {
 
@@ -99,19 +100,9 @@ void ReadExtra(int32_t type, qmgl::CByteArrayInputStream* c, RtmScriptExtraField
 }
 
 template <int32_t kType>
-RtmScriptOperateBase* MakeFromXml(const qmx::xml::CElement& element)
+RtmScriptOperateBase* MakeKindOperate(const qmx::xml::CElement* element, qmgl::CByteArrayInputStream* cursor)
 {
-    using T = RtmScriptKindOperate<kType>;
-    void* memory = AllocateRtmScriptOperate(sizeof(T), alignof(T));
-    return memory != nullptr ? ::new (memory) T(element) : nullptr;
-}
-
-template <int32_t kType>
-RtmScriptOperateBase* MakeFromRecord(qmgl::CByteArrayInputStream* cursor)
-{
-    using T = RtmScriptKindOperate<kType>;
-    void* memory = AllocateRtmScriptOperate(sizeof(T), alignof(T));
-    return memory != nullptr ? ::new (memory) T(cursor) : nullptr;
+    return MakeRtmScriptOperate<RtmScriptKindOperate<kType>>(element, cursor);
 }
 
 template <int32_t kType>
@@ -122,8 +113,7 @@ const RtmScriptExtraFields* ExtraOf(const RtmScriptOperateBase* operation)
 }
 
 struct KindMakers {
-    RtmScriptOperateBase* (*fromXml)(const qmx::xml::CElement&);
-    RtmScriptOperateBase* (*fromRecord)(qmgl::CByteArrayInputStream*);
+    RtmScriptOperateBase* (*make)(const qmx::xml::CElement*, qmgl::CByteArrayInputStream*);
     const RtmScriptExtraFields* (*extra)(const RtmScriptOperateBase*);
 };
 
@@ -131,32 +121,46 @@ template <int32_t... kTypes>
 constexpr auto MakeKindTable(std::integer_sequence<int32_t, kTypes...>)
 {
     return std::array<KindMakers, sizeof...(kTypes)>{
-        KindMakers{&MakeFromXml<kTypes>, &MakeFromRecord<kTypes>, &ExtraOf<kTypes>}...};
+        KindMakers{&MakeKindOperate<kTypes>, &ExtraOf<kTypes>}...};
 }
 
 const auto kKindMakers = MakeKindTable(std::make_integer_sequence<int32_t, kRtmScriptTypeCount>{});
+
+// The groups asked in turn; a type no group claims keeps its stand-in kind.
+constexpr RtmScriptGroupCreate kGroupCreators[] = {
+    &CreateRtmScriptClothOperate,  &CreateRtmScriptLightOperate, &CreateRtmScriptStageOperate,
+    &CreateRtmScriptFilterOperate, &CreateRtmScriptMovieOperate, &CreateRtmScriptPresentationOperate,
+};
+
+RtmScriptOperateBase* MakeOperate(int32_t type, const qmx::xml::CElement* element,
+                                  qmgl::CByteArrayInputStream* cursor)
+{
+    if (type < 0 || type >= kRtmScriptTypeCount)
+        return nullptr;
+    RtmScriptOperateBase* operation = nullptr;
+    for (RtmScriptGroupCreate create : kGroupCreators)
+        if (create(type, element, cursor, &operation))
+            return operation;
+    return kKindMakers[static_cast<size_t>(type)].make(element, cursor);
+}
 
 }  // namespace
 
 template <int32_t kType>
 RtmScriptKindOperate<kType>::RtmScriptKindOperate(qmgl::CByteArrayInputStream* cursor)
-    : RtmScriptOperateBase(cursor)
+    : RtmScriptKindBase<kType>(cursor)
 {
     ReadExtra(kType, cursor, &m_extra);
 }
 
 RtmScriptOperateBase* CreateRtmScriptOperate(int32_t type, const qmx::xml::CElement& element)
 {
-    if (type < 0 || type >= kRtmScriptTypeCount)
-        return nullptr;
-    return kKindMakers[static_cast<size_t>(type)].fromXml(element);
+    return MakeOperate(type, &element, nullptr);
 }
 
 RtmScriptOperateBase* ReadRtmScriptOperate(int32_t type, qmgl::CByteArrayInputStream* cursor)
 {
-    if (type < 0 || type >= kRtmScriptTypeCount)
-        return nullptr;
-    RtmScriptOperateBase* operation = kKindMakers[static_cast<size_t>(type)].fromRecord(cursor);
+    RtmScriptOperateBase* operation = MakeOperate(type, nullptr, cursor);
     if (operation != nullptr && cursor->HasFailed()) {
         DestroyRtmScriptOperate(operation);
         return nullptr;

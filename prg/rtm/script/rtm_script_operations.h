@@ -1,11 +1,11 @@
 // The operation kinds of a cutscene script, by element name and compiled
 // type (0-30; "CutInfo" has no compiled type), with their constant class
-// answers. Every kind but "CutInfo" is an Rtm::RtmScriptKindOperate<type>,
-// named after its element inside Rtm::RtmAppScriptResource
-// (RtmScriptLocalLightOperate, ...); the kinds whose compiled records
-// carry further fields hold them and read them in record order. What each
-// kind does when it fires comes with the kind's own operation set; until
-// then it fires nothing and writes only its base attributes.
+// answers. Each kind is a class named after its element inside
+// Rtm::RtmAppScriptResource (RtmScriptLocalLightOperate, ...), made by the
+// creation function of its group (rtm_script_operate_groups.h). A kind
+// that no group makes yet is an Rtm::RtmScriptKindOperate<type>, which
+// holds the further fields of its compiled record, fires nothing and
+// writes only its base attributes.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -41,30 +41,54 @@ struct RtmScriptExtraFields {
     uint8_t byteFlag = 0;      // 25 StageEffect
 };
 
+// The name and the constant class answers of the kind of compiled type
+// kType, from its row; the base of every kind's class.
 template <int32_t kType>
-class RtmScriptKindOperate final : public RtmScriptOperateBase {
+class RtmScriptKindBase : public RtmScriptOperateBase {
     static_assert(kType >= 0 && kType < kRtmScriptTypeCount);
 
 public:
-    explicit RtmScriptKindOperate(const qmx::xml::CElement& element) : RtmScriptOperateBase(element) {}
-    // Reads the base fields, then the kind's further fields.
-    explicit RtmScriptKindOperate(qmgl::CByteArrayInputStream* cursor);
-    RtmScriptKindOperate(const RtmScriptKindOperate&) = default;
+    using RtmScriptOperateBase::RtmScriptOperateBase;
 
-    RtmScriptOperateBase* Clone() const override { return CloneRtmScriptOperate(*this); }
-    void Execute(RtmEventPlayer*, float, float) override {}
-    void WriteXml(qmx::xml::CElement parent) const override { WriteBaseXml(parent); }
     const char* GetName() const override { return kRtmScriptKinds[kType].name; }
     bool ClassFlag1() const override { return kRtmScriptKinds[kType].flag1; }
     bool ClassFlag2() const override { return kRtmScriptKinds[kType].flag2; }
     bool ClassFlag3() const override { return kRtmScriptKinds[kType].flag3; }
     bool IsSkippedOnCutRestart() const override { return kRtmScriptKinds[kType].skippedOnRestart; }
 
+protected:
+    RtmScriptKindBase(const RtmScriptKindBase&) = default;
+};
+
+template <int32_t kType>
+class RtmScriptKindOperate final : public RtmScriptKindBase<kType> {
+public:
+    explicit RtmScriptKindOperate(const qmx::xml::CElement& element) : RtmScriptKindBase<kType>(element) {}
+    // Reads the base fields, then the kind's further fields.
+    explicit RtmScriptKindOperate(qmgl::CByteArrayInputStream* cursor);
+    RtmScriptKindOperate(const RtmScriptKindOperate&) = default;
+
+    RtmScriptOperateBase* Clone() const override { return CloneRtmScriptOperate(*this); }
+    void Execute(RtmEventPlayer*, float, float) override {}
+    void WriteXml(qmx::xml::CElement parent) const override { this->WriteBaseXml(parent); }
+
     const RtmScriptExtraFields& GetExtra() const { return m_extra; }
 
 private:
     RtmScriptExtraFields m_extra;
 };
+
+// Makes a T from the game arena: from `element` when given, else from the
+// compiled record at `cursor`; null when the arena refuses.
+template <class T>
+RtmScriptOperateBase* MakeRtmScriptOperate(const qmx::xml::CElement* element, qmgl::CByteArrayInputStream* cursor)
+{
+    void* memory = AllocateRtmScriptOperate(sizeof(T), alignof(T));
+    if (memory == nullptr)
+        return nullptr;
+    return element != nullptr ? static_cast<RtmScriptOperateBase*>(::new (memory) T(*element))
+                              : static_cast<RtmScriptOperateBase*>(::new (memory) T(cursor));
+}
 
 // Makes the operation of a kind row (0-30; "CutInfo" is the resource's)
 // from the game arena; null when the arena refuses or the row is not one.

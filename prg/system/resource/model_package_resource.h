@@ -24,6 +24,7 @@
 #pragma once
 #include <cstdint>
 
+#include "movie/movie_paste_target.h"
 #include "qmx/data/keyed_table.h"
 #include "qmx/data/name_index_table.h"
 #include "system/resource/file_backed_resource.h"
@@ -91,6 +92,10 @@ public:
     const Entry* GetEntry(uint64_t index) const { return index < GetEntryCount() ? &m_entries[index] : nullptr; }
     int64_t GetValidEntryCount() const { return m_validEntryCount; }
     const qmx::data::NameIndexTable& GetNameIndex() const { return m_nameIndex; }
+    // The texture slot of the model set the package's entries share: a
+    // movie pasted onto the package's models is written into it (render
+    // thread), so it lives as long as the package.
+    MoviePasteTarget* GetMoviePasteTarget() { return &m_moviePaste; }
 
 private:
     void ReleaseEntries();
@@ -105,6 +110,7 @@ private:
     Entry* m_entriesEnd = nullptr;
     qmgl::IMemoryAllocator* m_entryAllocator = nullptr;
     int64_t m_validEntryCount = 0;
+    MoviePasteTarget m_moviePaste;
 };
 
 }  // namespace System

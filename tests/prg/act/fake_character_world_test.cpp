@@ -375,3 +375,26 @@ TEST_F(FakeCharacterWorldTest, ForEachAllocationFailureFailsEveryAllocationOfThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FakeCharacterWorldTest, JointsFollowTheWorldMatrixWhereverAServiceMovesIt)
+{
+    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    ASSERT_NE(c, nullptr);
+    SetJointOffset(c, kHandJoint, Math::Vector4{-80.0f, 25.0f, 130.0f, 0.0f});
+    // Placed at (100, 0, 200) facing -x.
+    ASSERT_TRUE(Character::CharacterObject::PlaceFacing(c, Math::Vector4{-1.0f, 0.0f, 0.0f, 0.0f},
+                                                        Math::Vector4{100.0f, 0.0f, 200.0f, 1.0f}, 0.0f));
+    Step();
+    testsupport::RecordingSkeleton& skeleton = SkeletonOf(c);
+    EXPECT_NEAR(skeleton.joints[kPositionJoint].r[3].x, 100.0f, 1e-3f);
+    EXPECT_NEAR(skeleton.joints[kPositionJoint].r[3].y, kWaistHeight, 1e-3f);
+    EXPECT_NEAR(skeleton.joints[kPositionJoint].r[3].z, 200.0f, 1e-3f);
+    EXPECT_NEAR(skeleton.joints[kForwardJoint].r[2].x, -1.0f, 1e-5f);
+    // The hand's offset turned with the body: 130 ahead is -x, 80 left is -z.
+    EXPECT_NEAR(skeleton.joints[kHandJoint].r[3].x, 100.0f - 130.0f, 1e-3f);
+    EXPECT_NEAR(skeleton.joints[kHandJoint].r[3].z, 200.0f - 80.0f, 1e-3f);
+}
+
+}  // namespace

@@ -2,245 +2,43 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/movie_manager.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/memory_allocator.h"
-#include "qmgl/movie/movie_player.h"
-#include "qmgl/movie/movie_stream.h"
-#include "qmx/file/file_scheduler.h"
+#include "qmgl/core/resource.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmx/file/file_scheduler.h"
 #include "support/device_creation_rig.h"
-#include "support/engine_context_scope.h"
+#include "support/scripted_movie_player.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_loader.h"
-#include "system/resource/resource_setup_queue.h"
 
 namespace {
 
-// What the scripted players saw; one per test.
-struct MovieManagerScript {
-    bool openSucceeds = true;
-    int32_t opens = 0;
-    int32_t plays = 0;
-    int32_t pauses = 0;
-    int32_t resumes = 0;
-    int32_t stops = 0;
-    int32_t closes = 0;
-    int32_t created = 0;
-    int32_t destroyed = 0;
-    std::vector<std::u16string> paths;
-    qmgl::IMemoryAllocator* allocator = nullptr;
-    // The used size of the player's allocator when the player was destroyed.
-    int64_t usedAtDestroy = -1;
-};
-MovieManagerScript* g_movieManagerScript = nullptr;
-
-// A player whose status follows its calls at once; the test ends a movie
-// with Finish and forces the closed status with Drop.
-class ScriptedPlayer final : public qmgl::CMoviePlayer {
-public:
-    explicit ScriptedPlayer(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
-
-    void Destroy() override
-    {
-        if (g_movieManagerScript != nullptr) {
-            ++g_movieManagerScript->destroyed;
-            g_movieManagerScript->usedAtDestroy = m_allocator != nullptr ? m_allocator->GetUsedSize() : -1;
-        }
-        qmgl::IMemoryAllocator* allocator = m_allocator;
-        this->~ScriptedPlayer();
-        allocator->Free(this);
-    }
-    bool GetStatus(qmgl::MovieStatus& status) override
-    {
-        status.status = m_status;
-        status.position = m_position;
-        return true;
-    }
-    void WaitWhileBusy() override {}
-    bool Open(qmgl::CMovieStream* stream, int32_t, int32_t) override
-    {
-        ++g_movieManagerScript->opens;
-        if (stream != nullptr && stream->GetPath() != nullptr)
-            g_movieManagerScript->paths.emplace_back(stream->GetPath());
-        if (!g_movieManagerScript->openSucceeds)
-            return false;
-        m_status = qmgl::movie_status::kStopped;
-        return true;
-    }
-    bool Close() override
-    {
-        ++g_movieManagerScript->closes;
-        m_status = qmgl::movie_status::kClosed;
-        return true;
-    }
-    bool Play(int64_t, int64_t) override
-    {
-        ++g_movieManagerScript->plays;
-        m_status = qmgl::movie_status::kPlaying;
-        return true;
-    }
-    bool Pause() override
-    {
-        ++g_movieManagerScript->pauses;
-        m_status = qmgl::movie_status::kPaused;
-        return true;
-    }
-    bool Resume() override
-    {
-        ++g_movieManagerScript->resumes;
-        m_status = qmgl::movie_status::kPlaying;
-        return true;
-    }
-    bool Stop() override
-    {
-        ++g_movieManagerScript->stops;
-        m_status = qmgl::movie_status::kStopped;
-        return true;
-    }
-    void SetVolume(float) override {}
-    qmgl::CTexture* GetFrameTexture() override { return nullptr; }
-    qmgl::MoviePlayerHandle GetHandle() override { return {this, 1}; }
-    qmgl::CGraphicsDevice* GetGraphicsDevice() override { return nullptr; }
-    qmsl::CQmslEngine* GetSoundOutput() override { return nullptr; }
-
-    void Finish() { m_status = qmgl::movie_status::kStopped; }
-    void Drop() { m_status = qmgl::movie_status::kClosed; }
-    void SetPosition(int64_t microseconds) { m_position = microseconds; }
-
-private:
-    qmgl::IMemoryAllocator* m_allocator;
-    int32_t m_status = qmgl::movie_status::kClosed;
-    int64_t m_position = 0;
-};
-
-qmgl::CMoviePlayer* MakeScriptedPlayer(qmgl::CGraphicsDevice*, qmsl::CQmslEngine*,
-                                       const qmgl::MoviePlayerDesc* desc,
-                                       qmgl::IMemoryAllocator* allocator)
-{
-    if (desc == nullptr || desc->kind != qmgl::kMoviePlayerMediaFoundation || allocator == nullptr)
-        return nullptr;
-    g_movieManagerScript->allocator = allocator;
-    void* memory = allocator->Allocate(sizeof(ScriptedPlayer), nullptr);
-    if (memory == nullptr)
-        return nullptr;
-    ++g_movieManagerScript->created;
-    auto* player = ::new (memory) ScriptedPlayer(allocator);
-    player->SetReferenceCount(1);
-    return player;
-}
+using testsupport::MovieManagerRig;
 
 MovieDescriptor ById(int32_t id)
 {
-    MovieDescriptor d;
-    d.id = id;
-    return d;
+    return testsupport::MovieById(id);
 }
 
-// The application's frame flow in miniature: two frame records; each step
-// the update side resets the older record (its callback returns and
-// publishes) and queues the requests into it, and the render side draws it.
-class MovieManagerTest : public ::testing::Test {
+// The real manager over scripted players (see the rig).
+class MovieManagerTest : public ::testing::Test, protected MovieManagerRig {
 protected:
-    void SetUp() override
-    {
-        g_movieManagerScript = &m_script;
-        ASSERT_TRUE(System::InitializeArenas(m_context.Get()));
-        m_queue = System::ResourceSetupQueue::Create(m_context.Get());
-        ASSERT_NE(m_queue, nullptr);
-        MovieManager::SetPlayerFactory(&MakeScriptedPlayer);
-        m_frames[0] = std::make_unique<Graphics::RenderFrame>();
-        m_frames[1] = std::make_unique<Graphics::RenderFrame>();
-        m_manager = MovieManager::Create(m_context.Get(), nullptr, nullptr);
-        ASSERT_NE(m_manager, nullptr);
-    }
+    void SetUp() override { SetUpMovies(); }
+    void TearDown() override { TearDownMovies(); }
 
-    void TearDown() override
-    {
-        MovieManager::Destroy();
-        m_frames[0].reset();
-        m_frames[1].reset();
-        MovieManager::SetPlayerFactory(nullptr);
-        System::ResourceLoader::DestroyLoaders();
-        if (m_queue != nullptr)
-            m_queue->Flush();
-        System::DestroyArenas();
-        g_movieManagerScript = nullptr;
-    }
-
-    void Step()
-    {
-        Graphics::RenderFrame& frame = *m_frames[m_next];
-        m_next ^= 1;
-        frame.Reset();
-        m_manager->UpdateRequests(&frame);
-        frame.BeginFrame(nullptr);
-        m_queue->ProcessGraphics(nullptr);
-        m_manager->RenderUpdate(m_renderer);
-        m_manager->DrawMovie3D(m_renderer, &frame);
-        m_manager->DrawMovie2D(m_renderer, &frame);
-        frame.MarkReady(nullptr);
-        m_renderStates.push_back(m_manager->GetRenderState());
-        m_publishedStates.push_back(m_manager->GetPublishedState());
-    }
-
-    // Steps until the published state is `state`; false after `limit` steps.
-    bool StepUntilPublished(int32_t state, int32_t limit = 40)
-    {
-        for (int32_t i = 0; i < limit; ++i) {
-            if (m_manager->GetPublishedState() == state)
-                return true;
-            Step();
-        }
-        return m_manager->GetPublishedState() == state;
-    }
-
-    bool StepUntilRender(int32_t state, int32_t limit = 40)
-    {
-        for (int32_t i = 0; i < limit; ++i) {
-            if (m_manager->GetRenderState() == state)
-                return true;
-            Step();
-        }
-        return m_manager->GetRenderState() == state;
-    }
-
-    ScriptedPlayer* Player() { return static_cast<ScriptedPlayer*>(m_manager->GetPlayer()); }
-
-    bool Saw(const std::vector<int32_t>& states, int32_t state)
-    {
-        for (int32_t s : states)
-            if (s == state)
-                return true;
-        return false;
-    }
-
-    // Plays movie `id` until it is published as playing.
-    void PlayToRunning(int32_t id = 0)
-    {
-        m_manager->RequestPlay(ById(id));
-        m_manager->RequestStart();
-        ASSERT_TRUE(StepUntilPublished(movie_state::kPlaying));
-    }
-
-    MovieManagerScript m_script;
-    testsupport::EngineContextScope m_context;
-    System::ResourceSetupQueue* m_queue = nullptr;
-    std::unique_ptr<Graphics::RenderFrame> m_frames[2];
-    int32_t m_next = 0;
-    MovieManager* m_manager = nullptr;
-    Graphics::Renderer* m_renderer = nullptr;
-    std::vector<int32_t> m_renderStates;
-    std::vector<int32_t> m_publishedStates;
+    testsupport::ScriptedMoviePlayer* Player() { return MoviePlayer(); }
 };
 
 TEST_F(MovieManagerTest, AMovieRunsThroughItsStatesAndClosesItselfAtTheEnd)
@@ -483,7 +281,7 @@ TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThe
         Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
         ASSERT_TRUE(renderer.CanDraw());
         m_renderer = &renderer;
-        m_manager = MovieManager::Create(m_context.Get(), &renderer, nullptr);
+        m_manager = MovieManager::Create(m_context->Get(), &renderer, nullptr);
         qmgl::CTexture* texture = m_manager->GetMovieTexture();
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Record().width, renderer.GetScreenTarget()->Record().width);
@@ -508,6 +306,112 @@ TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThe
     }
 }
 
+// A heap owner of a paste slot: it is gone (its memory freed) the moment
+// its last reference goes.
+class PasteSlotOwner final : public qmgl::CSafeResource {
+public:
+    void Destroy() override
+    {
+        this->~PasteSlotOwner();
+        ::operator delete(static_cast<void*>(this));
+    }
+    MoviePasteTarget slot;
+};
+
+// The update and render halves on two threads, as the application runs
+// them: a record is handed to the render thread, and a record is reused
+// only after the render thread has finished drawing it.
+class MovieRenderThread {
+public:
+    explicit MovieRenderThread(MovieManagerRig* rig) : m_rig(rig), m_thread([this] { Run(); }) {}
+    ~MovieRenderThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    // Update thread: waits until the record about to be reused is drawn,
+    // fills it and hands it over.
+    void Frame()
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_drawn + 1 >= m_handed; });
+        }
+        Graphics::RenderFrame* frame = m_rig->UpdateHalf();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(frame);
+            ++m_handed;
+        }
+        m_wake.notify_all();
+    }
+    void WaitAllDrawn()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_drawn == m_handed; });
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            Graphics::RenderFrame* frame = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                frame = m_queue.front();
+                m_queue.erase(m_queue.begin());
+            }
+            m_rig->RenderHalf(frame);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_drawn;
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    MovieManagerRig* m_rig;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Graphics::RenderFrame*> m_queue;
+    int64_t m_handed = 0;
+    int64_t m_drawn = 0;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// The render thread writes the movie texture into the pasted slot while
+// the update thread lets the slot's owner go: the manager's reference
+// keeps it alive until a later record has been drawn (AddressSanitizer
+// and ThreadSanitizer builds catch a slot freed or written too early).
+TEST_F(MovieManagerTest, APasteSlotReleasedMidMovieOutlivesTheRenderThreadsWrites)
+{
+    PlayToRunning();
+    for (int32_t round = 0; round < 20; ++round) {
+        auto* owner = ::new (::operator new(sizeof(PasteSlotOwner))) PasteSlotOwner();
+        owner->SetReferenceCount(1);
+        MovieRenderThread render(this);
+        m_manager->SetPasteTarget(&owner->slot, owner);
+        render.Frame();
+        render.Frame();
+        // The event lets its object go while the record naming the slot may
+        // be drawing.
+        qmgl::CSafeResource::Release(owner);
+        m_manager->SetPasteTarget(nullptr);
+        for (int32_t i = 0; i < 4; ++i)
+            render.Frame();
+        render.WaitAllDrawn();
+    }
+    EXPECT_EQ(m_manager->GetRenderState(), movie_state::kPlaying);
+}
+
 // --- loader parking ---
 
 class MovieLoaderParkingTest : public MovieManagerTest {
@@ -515,7 +419,7 @@ protected:
     void SetUp() override
     {
         MovieManagerTest::SetUp();
-        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_context.Get()));
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_context->Get()));
         m_scheduler = System::ResourceLoader::Get(0)->GetScheduler();
         ASSERT_NE(m_scheduler, nullptr);
     }

@@ -4,6 +4,7 @@
 // local 4x4 matrix at 32 (its rows the axes scaled to the extents, then the
 // position). A group record is {id at 0, shape count at 4, shapes at 8}.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,21 @@ constexpr uint32_t kClothShapeJointOffset = 4;
 constexpr uint32_t kClothShapeSizesOffset = 16;  // four floats: radius or half extents
 constexpr uint32_t kClothShapeMatrixOffset = 32;
 constexpr uint32_t kClothShapeRecordBytes = 112;
+// One shape record as a structure, for code that builds shapes of its own
+// (the cloth keeps a pointer to the record, not a copy).
+struct S_CLOTH_COLLISION {
+    int32_t kind = 0;
+    int32_t joint = -1;
+    int32_t joint2 = -1;
+    uint8_t reserved0[4] = {};
+    Math::Vector4 scale{};
+    Math::Matrix44 matrix{};
+    uint8_t reserved1[16] = {};
+};
+static_assert(sizeof(S_CLOTH_COLLISION) == kClothShapeRecordBytes, "a shape record is 112 bytes");
+static_assert(offsetof(S_CLOTH_COLLISION, scale) == kClothShapeSizesOffset, "sizes at 16");
+static_assert(offsetof(S_CLOTH_COLLISION, matrix) == kClothShapeMatrixOffset, "matrix at 32");
+
 // The group id with which a part collides from its build on.
 constexpr uint32_t kClothDefaultCollisionGroup = 1;
 

@@ -40,6 +40,13 @@ struct LocalLightEntry {
 };
 static_assert(sizeof(LocalLightEntry) == 128, "an entry is 128 bytes");
 
+// A block of eight rows as a new entry has it: rotations 0, colours
+// (0, 0, 0, 1), the flag clear.
+inline void InitLocalLightBlock(LocalLightEntry* block)
+{
+    *block = LocalLightEntry{};
+}
+
 using LocalLightPresetName =
     std::basic_string<char, std::char_traits<char>, System::arena_allocator<char, System::get_game_allocator>>;
 

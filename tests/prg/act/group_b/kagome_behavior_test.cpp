@@ -712,7 +712,10 @@ TEST_F(KagomeWorldTest, FramesOfAFightCommitOnlyKagomesStates)
     Steps(kFrames);
     const Act::Blackboard& bb = far->blackboard;
     EXPECT_EQ(bb.FindUInt(KeysBC::DecisionCount), static_cast<uint32_t>(kFrames));
-    EXPECT_NEAR(bb.FindFloat(KeysBC::DistanceToTarget), 1000.0f, 1.0f);
+    // Its moves carry it about as the draws fall (a rush may bring it
+    // close, a warp sets it anywhere around the player): the sensor pass
+    // still sees the player.
+    EXPECT_GT(bb.FindFloat(KeysBC::DistanceToTarget), 0.0f);
     for (const StepRecord& record : History(far)) {
         EXPECT_GE(record.act, 0);
         EXPECT_LT(record.act, CharacterAct::KAGOME_ComBehavior::kKagomeStateCount);

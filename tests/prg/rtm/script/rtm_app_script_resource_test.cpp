@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "rtm/script/rtm_script_cut_info.h"
+#include "rtm/script/rtm_script_filter_operations.h"
+#include "rtm/script/rtm_script_presentation_operations.h"
+#include "rtm/script/rtm_script_stage_operations.h"
 #include "support/arena_scope.h"
 #include "support/mounted_context_scope.h"
 #include "system/memory/arenas.h"
@@ -121,18 +124,21 @@ TEST_F(RtmAppScriptCompiled, RecordsAndStringsAreReadInStep)
     const auto* ops = script.FindCut("abcdefghijklmno");  // 15 characters
     ASSERT_NE(ops, nullptr);
     ASSERT_EQ(ops->size(), 5u);
-    const Rtm::RtmScriptExtraFields* b = Rtm::GetRtmScriptExtra((*ops)[0]);
+    const auto* b = dynamic_cast<const RtmAppScriptResource::RtmScriptFeedbackBlurOperate*>((*ops)[0]);
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ((*ops)[0]->GetName(), "FeedbackBlur");
-    EXPECT_EQ(b->values[0], 7);
-    EXPECT_EQ(b->values[1], 1);  // enable
-    const Rtm::RtmScriptExtraFields* s = Rtm::GetRtmScriptExtra((*ops)[1]);
-    EXPECT_EQ(s->values[1], 12);
-    EXPECT_EQ(s->byteFlag, 0);
-    const Rtm::RtmScriptExtraFields* t = Rtm::GetRtmScriptExtra((*ops)[2]);
-    EXPECT_EQ(t->parts, "P_a");
-    EXPECT_EQ(t->values[2], 1);
-    EXPECT_FLOAT_EQ(t->reals[0], 2.5f);
+    EXPECT_EQ(b->GetPresetId(), 7);
+    EXPECT_EQ(b->GetEnable(), 1);
+    const auto* s = dynamic_cast<const RtmAppScriptResource::RtmScriptStageEffectOperate*>((*ops)[1]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetEffectId(), 11);
+    EXPECT_EQ(s->GetEnable(), 12);
+    EXPECT_EQ(s->GetChanged(), 0);
+    const auto* t = dynamic_cast<const RtmAppScriptResource::RtmScriptLocalTimerOperate*>((*ops)[2]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetParts(), "P_a");
+    EXPECT_EQ(t->GetReset(), 1);
+    EXPECT_FLOAT_EQ(t->GetSpeed(), 2.5f);
     EXPECT_EQ(std::string((*ops)[3]->GetTarget()), std::string(126, 'L'));
     EXPECT_STREQ((*ops)[4]->GetTarget(), "vib");
     EXPECT_FLOAT_EQ((*ops)[4]->GetTargetFrame(), 7.0f);
@@ -211,10 +217,10 @@ TEST_F(RtmAppScriptWriter, XmlIsWrittenBackAsExactText)
               "        <CutInfo TargetFrame=\"10.000000\" Target=\"b\" Option=\"o\" />\n"
               "    </GrobalOperate>\n"
               "    <Cut Name=\"B\">\n"
-              "        <Darkness TargetFrame=\"0.000000\" Target=\"\" />\n"
+              "        <Darkness TargetFrame=\"0.000000\" Target=\"\" Darkness=\"0.000000\" FadeinFrame=\"0.000000\" />\n"
               "    </Cut>\n"
               "    <Cut Name=\"b\">\n"
-              "        <Vibrate TargetFrame=\"2.500000\" Target=\"v\" />\n"
+              "        <Vibrate TargetFrame=\"2.500000\" Target=\"v\" type=\"0\" />\n"
               "    </Cut>\n"
               "</RtmAppScript>\n");
 
@@ -224,7 +230,11 @@ TEST_F(RtmAppScriptWriter, XmlIsWrittenBackAsExactText)
     compiled.ParseCompiled(file.bytes.data(), file.bytes.size());
     ASSERT_TRUE(compiled.PrintXml(&text));
     EXPECT_EQ(text.find("GrobalOperate"), std::string::npos);
-    EXPECT_NE(text.find("<FlashLight TargetFrame=\"0.000000\" Target=\"t\" />"), std::string::npos);
+    EXPECT_NE(text.find("<FlashLight TargetFrame=\"0.000000\" Target=\"t\" FadeinFrame=\"0.000000\" "
+                        "pos_offset=\"0.000000 0.000000 0.000000\" rot_offset=\"0.000000 0.000000 0.000000\" "
+                        "brightness_rate=\"1.000000\" enable_effect=\"1\" />"),
+              std::string::npos)
+        << "a compiled FlashLight has the defaults";
 }
 
 // "ROOT:" is the executable's folder; the test mounts it on a temporary one.

@@ -1,0 +1,111 @@
+// What one frame of KAGOME's movement root works with, and the shorthands
+// its state rows share: the move-record resets, motion plays, fades,
+// placements around the target and the finish request. The rows live in
+// two files: the reactions and warps (kagome_move_root.cpp) and the moves,
+// attacks, grapples and act-macro states (kagome_move_states.cpp).
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "act/group_b/kagome_names.h"
+#include "character/act_context.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Act {
+class Blackboard;
+}
+
+namespace CharacterAct::KAGOME_MoveBehavior {
+
+// KAGOME's move states (act list and move-state list alike).
+namespace State = KAGOME_ComBehavior::KagomeState;
+
+// Movement-side mode indices; the event mode arrives negative.
+constexpr int32_t kNormalMode = KAGOME_ComBehavior::KagomeMode::NORMAL;
+constexpr int32_t kAngryMode = KAGOME_ComBehavior::KagomeMode::ANGRY;
+constexpr int32_t kSavageMode = KAGOME_ComBehavior::KagomeMode::SAVAGE;
+
+// Character flags the rows set and clear.
+constexpr uint32_t kFlagStunned = 0x40;
+constexpr uint32_t kFlagMorrowShot = 0x80;
+constexpr uint32_t kFlagDying = 0x100;
+constexpr uint32_t kFlagNotCounted = 0x200;
+constexpr uint32_t kFlagShown = 0x10000;
+constexpr uint32_t kFlagActive = 0x80000;
+constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
+
+// Post-effect requests: hidden for a warp, shown again in the normal mode,
+// dying; and the plain one.
+constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
+constexpr int32_t kPostEffectBarrier = static_cast<int32_t>(0x80000001u);
+constexpr int32_t kPostEffectDying = static_cast<int32_t>(0x80000003u);
+constexpr int32_t kPostEffectPlain = 0;
+constexpr float kPostEffectValue = 10.0f;
+
+// The blend every play asks for: the motion's own.
+constexpr float kOwnBlend = -1.0f;
+// The joint sounds play at, and the joint projectiles leave from.
+constexpr int32_t kSoundJoint = 12;
+constexpr int32_t kThrowJoint = 11;
+// Joint 2: where a character is, for facing and distances.
+constexpr int32_t kBodyJoint = 2;
+// The stand motion, and the fade of most warps (seconds).
+constexpr int32_t kStandMotion = 0;
+constexpr float kWarpFade = 0.4f;
+// A warp's placement rises this far above the found ground.
+constexpr float kWarpRise = 110.0f;
+// Blackboard degrees to the radians of placements and turns.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+struct MoveFrame {
+    Character::ActContext context;
+    Act::Blackboard* blackboard = nullptr;
+    int32_t state = -1;
+    bool entered = false;
+    // Read once at the start of the frame.
+    bool ended = false;
+
+    Character::CharacterObject& Self() const { return *context.character; }
+    int32_t Motion() const { return context.currentMotionId; }
+    bool HasTarget() const { return context.target != nullptr; }
+};
+
+// reset(f): move mode 14 with facing rule f, speeds 0 to 500, no
+// acceleration. stop: the same speeds, mode and facing kept.
+void ResetMove(const MoveFrame& f, int32_t facing);
+void StopMove(const MoveFrame& f);
+// play(n) and play!(n) (forced), with the motion's own blend.
+void Play(const MoveFrame& f, int32_t motion);
+void PlayForced(const MoveFrame& f, int32_t motion);
+// The animation passed motion time t in this update.
+bool At(const MoveFrame& f, float t);
+void PlaySe(const MoveFrame& f, int32_t seId);
+void Finish(const MoveFrame& f);
+// The opacity is exactly 0; the own fade is over (ghost_tree_helpers).
+bool IsClear(const MoveFrame& f);
+bool IsOpaque(const MoveFrame& f);
+// vanish(t): hidden over t seconds, the warp's post effect; reappear(t):
+// shown again over t, the post effect of the mode.
+void Vanish(const MoveFrame& f, float seconds);
+void Reappear(const MoveFrame& f, float seconds);
+// The post effect of showing again: the barrier's in the normal mode.
+void RequestShownPostEffect(const MoveFrame& f);
+// place(a, d, h): a free ground point around the target (degrees, the
+// player-sight search with its fallbacks), raised by h, facing the target.
+// False when nothing was placed (no target, or the search found no ground).
+bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height);
+// The search's point, or false for no target or no ground.
+bool FindPointAroundTarget(const MoveFrame& f, float angleRadians, float distance, Math::Vector4* out);
+// face target: the target point is the target's joint 2, faced from ours.
+void FaceTarget(const MoveFrame& f);
+// The character's world position, a joint's and the target's.
+Math::Vector4 OwnPosition(const MoveFrame& f);
+Math::Vector4 TargetPosition(const MoveFrame& f);
+Math::Vector4 JointOf(const Character::CharacterObject& c, int32_t joint);
+
+// The rows of the moves, attacks, grapples and act-macro states (14-27,
+// 30-41); false for a state that is not one of them.
+bool RunMoveStateRow(MoveFrame& f);
+
+}  // namespace CharacterAct::KAGOME_MoveBehavior
