@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "qmgl/core/math/trig.h"
 
 namespace Rtm {
 
@@ -13,11 +14,10 @@ namespace {
 constexpr float kFadeDone = 0.9999f;
 // A fade of no more frames than this has none.
 constexpr float kFadeNoFrames = 1.1920929e-05f;
-constexpr float kFadePi = 3.1415927f;
 
 float EaseCosine(float p)
 {
-    return 0.5f - 0.5f * std::cos(p * kFadePi);
+    return 0.5f - 0.5f * std::cos(p * Math::kPi);
 }
 
 float TurnToward(float current, float target)
