@@ -1,5 +1,7 @@
 #include "act/model_motion_lookup.h"
 
+#include "character/character_manager.h"
+
 namespace Act {
 
 void* FindModelMotionObject(const ModelMotionData* data, const char* name, size_t length)
@@ -15,6 +17,15 @@ void* FindModelMotionObject(const ModelMotionData* data, const char* name, size_
     if (data->elements == nullptr || found.entry >= data->elementCount)
         return nullptr;
     return data->elements[found.entry];
+}
+
+const qmgl::ICameraAnimation* FindCharacterCameraMotion(const Character::CharacterObject* character,
+                                                        const char* name, size_t length)
+{
+    if (character == nullptr)
+        return nullptr;
+    const auto* motions = static_cast<const ModelMotionData*>(character->motionTable);
+    return static_cast<const qmgl::ICameraAnimation*>(FindModelMotionObject(motions, name, length));
 }
 
 }  // namespace Act

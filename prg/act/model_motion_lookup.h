@@ -8,6 +8,13 @@
 
 #include "qmx/data/name_index_table.h"
 
+namespace Character {
+class CharacterObject;
+}
+namespace qmgl {
+class ICameraAnimation;
+}
+
 namespace Act {
 
 // What a model's motion data offers for lookups by name: its name index,
@@ -23,5 +30,11 @@ struct ModelMotionData {
 // Null for null data, an empty index, an absent name or an entry past the
 // element array.
 void* FindModelMotionObject(const ModelMotionData* data, const char* name, size_t length);
+
+// The named camera motion among a character's model motions (the objects a
+// model carries by name are camera animations); null for a null character,
+// one without model motions, or a name it lacks.
+const qmgl::ICameraAnimation* FindCharacterCameraMotion(const Character::CharacterObject* character,
+                                                        const char* name, size_t length);
 
 }  // namespace Act

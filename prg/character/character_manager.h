@@ -281,6 +281,9 @@ public:
     // model matrix to translation(-pivot) x world.
     static void SetModelMatrix(CharacterObject* character, const Math::Matrix44& matrix, bool alsoWorld);
     static void SetWorldMatrix(CharacterObject* character, const Math::Matrix44& world);
+    // The model root in the world: the pivot carried by the model matrix
+    // (w 1), where SetModelMatrix with alsoWorld puts the world position.
+    static Math::Vector4 GetModelRootPosition(const CharacterObject* character);
     // Faces the horizontal part of `direction` at `position` through
     // SetWorldMatrix; false, the character unchanged, when that part is
     // shorter than minLength or the position is at the no-ground height.

@@ -42,10 +42,17 @@ void CharacterObject::SetModelMatrix(CharacterObject* character, const Math::Mat
     if (!alsoWorld)
         return;
     Math::Matrix44 world = matrix;
-    const Math::Vector4& pivot = character->offsetMatrix.r[3];
-    const Math::Vector4 placed = Math::Vector4Transform(Math::Vector4{pivot.x, pivot.y, pivot.z, 1.0f}, matrix);
+    const Math::Vector4 placed = GetModelRootPosition(character);
     world.r[3] = Math::Vector4{placed.x, placed.y, placed.z, matrix.r[3].w};
     character->m_world = world;
+}
+
+Math::Vector4 CharacterObject::GetModelRootPosition(const CharacterObject* character)
+{
+    const Math::Vector4& pivot = character->offsetMatrix.r[3];
+    const Math::Vector4 placed =
+        Math::Vector4Transform(Math::Vector4{pivot.x, pivot.y, pivot.z, 1.0f}, character->modelMatrix);
+    return Math::Vector4{placed.x, placed.y, placed.z, 1.0f};
 }
 
 void CharacterObject::SetWorldMatrix(CharacterObject* character, const Math::Matrix44& world)

@@ -540,7 +540,7 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
         Animation::MotionStep step;
         character.animation.UpdateForCharacter(frozen ? 0.0f : remaining, &character, &character.motion, &step);
         remaining -= step.stepTime;
-        const float scaled = step.stepTime * character.animation.GetSpeed();
+        const float scaled = step.stepTime * character.animation.GetPace();
         StepFaceState(character, step.stepTime);
         for (size_t i = 0; i < 3; ++i) {
             Animation::MotionStep layerStep;
@@ -608,7 +608,7 @@ int32_t AdvanceShapeMotion(CharacterObject& character, float dt, ShapeAdvance mo
         const char* candidate = data->shapeMotionNames[i];
         if (candidate == nullptr || std::strlen(candidate) != length || name.compare(0, length, candidate) != 0)
             continue;
-        const float speed = character.animation.GetSpeed();
+        const float speed = character.animation.GetPace();
         if (mode == ShapeAdvance::kOverSpeedOrStand && speed == 0.0f)
             return i;
         const float advance = mode != ShapeAdvance::kPlain && speed != 0.0f ? dt / speed : dt;
@@ -732,7 +732,7 @@ void SimpleCharacterWork::Update(const CharacterUpdateContext& context, Characte
             model.operations->resetPose(model.model);
         c.motion.ApplyToPose();
         if (rootJoint)
-            ApplyRootMotion(c, step.rootMotionKind, consumed * c.animation.GetSpeed());
+            ApplyRootMotion(c, step.rootMotionKind, consumed * c.animation.GetPace());
         if (!(remaining > 0.0f))
             break;
     }

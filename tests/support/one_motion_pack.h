@@ -6,6 +6,7 @@
 //
 // Header-only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@ namespace testsupport {
 
 class OneMotionPack {
 public:
+    // The bytes of one motion's parameter row.
+    static constexpr size_t kRowBytes = 36;
+
     explicit OneMotionPack(uint16_t kind, int16_t next = 0)
     {
         testsupport::AnimationPackSpec spec;
         spec.packName = "G_T";
         spec.motionNames = {"G_T_ActONE"};
-        std::vector<uint8_t> row(36, 0);
+        std::vector<uint8_t> row(kRowBytes, 0);
         row[2] = static_cast<uint8_t>(next);
         row[3] = static_cast<uint8_t>(static_cast<uint16_t>(next) >> 8);
         row[4] = static_cast<uint8_t>(kind);
@@ -34,9 +38,10 @@ public:
         const std::vector<uint8_t> block =
             testsupport::BuildMotionBlock(testsupport::BuildClipDescriptor("ONE", 0, 60, 0), nullptr, nullptr);
         spec.motionBlocks = {block};
-        for (int16_t id = 1; id <= next; ++id) {
+        // Counted in 32 bits: a follow-up of INT16_MAX must not wrap the count.
+        for (int32_t id = 1; id <= next; ++id) {
             spec.motionNames.push_back("G_T_ActFOLLOW" + std::to_string(id));
-            spec.rows.push_back(std::vector<uint8_t>(36, 0));
+            spec.rows.push_back(std::vector<uint8_t>(kRowBytes, 0));
             spec.motionBlocks.push_back(block);
         }
         testsupport::GiveImage(&m_pack, &m_images, testsupport::BuildAnimationPack(spec).bytes);

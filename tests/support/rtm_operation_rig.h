@@ -184,6 +184,15 @@ protected:
         return text;
     }
 
+    // The operation's own element line as written ("" when none).
+    static std::string WrittenLine(const Rtm::RtmScriptOperateBase& operation)
+    {
+        const std::string text = Written(operation);
+        const size_t open = text.find(std::string("<") + operation.GetName());
+        const size_t close = text.find("/>", open);
+        return open == std::string::npos || close == std::string::npos ? "" : text.substr(open, close + 2 - open);
+    }
+
     // Execute then IsFinished in every update of `steps`; the answers.
     std::vector<bool> Run(Rtm::RtmScriptOperateBase* operation, const std::vector<RtmRigStep>& steps,
                           bool withPlayer = true)

@@ -12,6 +12,7 @@
 #include "character/camera_directions.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/yaw_angles.h"
 
 namespace CharacterAct::PLAYER_ComBehavior {
@@ -94,7 +95,6 @@ public:
         blackboard.GetBool(Act::Keys::EndActRequest) = true;
     }
     Math::Vector4 Position() const { return character->GetWorldMatrix().r[3]; }
-    Math::Vector4 Negated(const Math::Vector4& v) const { return Math::Vector4{-v.x, -v.y, -v.z, -v.w}; }
 };
 
 bool PlayScene(EventDecision& d, int32_t macro)
@@ -177,10 +177,10 @@ void ScriptedCrawl(EventDecision& d, int32_t macro)
     const Math::Vector4& body = d.work->bodyFacing;
     const Math::Vector4& facing = d.work->facing;
     if (macro <= 43 || macro == 45) {
-        d.SetMoveDirection(macro == 45 ? d.Negated(body) : body);
+        d.SetMoveDirection(macro == 45 ? -body : body);
         d.character->moveState.SetTargetPoint(d.Position());
     } else {
-        d.SetMoveDirection(macro == 46 ? d.Negated(facing) : facing);
+        d.SetMoveDirection(macro == 46 ? -facing : facing);
     }
     d.EventGoTo(kActs[macro - 40]);
 }

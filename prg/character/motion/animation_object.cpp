@@ -158,7 +158,7 @@ float AnimationObject::SpeedFromStick(float stick, float lo, float hi, float min
 {
     // An empty range steps from min to max at lo instead of dividing by 0.
     const float t = hi > lo ? std::clamp((stick - lo) / (hi - lo), 0.0f, 1.0f) : (stick >= lo ? 1.0f : 0.0f);
-    m_baseSpeed = min + (max - min) * t;
+    SetBaseSpeed(min + (max - min) * t);
     return m_baseSpeed;
 }
 
@@ -339,6 +339,9 @@ bool AnimationObject::Update(Character::CharacterObject* character, MotionObject
             Character::CharacterHandle::Link(&m_source);
         m_motionId = m_pendingMotionId;
         m_speed = m_pendingSpeed;
+        // A stick pace left from an earlier motion would slow every motion after it.
+        if (!m_baseSpeedSetThisFrame)
+            m_baseSpeed = 1.0f;
         m_position = m_previousPosition = m_pendingStartPosition;
         m_fromSource = m_pendingFromSource;
         m_ended = false;
@@ -354,6 +357,7 @@ bool AnimationObject::Update(Character::CharacterObject* character, MotionObject
         source = m_source.character != nullptr ? &m_source.character->motion : nullptr;
     if (source != nullptr)
         StartMotion(started, source, motionObject, out->rootMotionKind);
+    m_baseSpeedSetThisFrame = false;
     return started;
 }
 
@@ -397,7 +401,8 @@ void AnimationObject::Advance(float dt, Character::CharacterObject* character, M
 
     const MotionRecord& record = GetMotionRecord(m_motionId);
     const bool entry = HasEntry(record);
-    const float step = dt * m_speed;
+    const float pace = GetPace();
+    const float step = dt * pace;
     const bool wasAtEnd = m_position >= m_endTime;
     float adv = entry ? std::min(m_endTime - m_position, step) : step;
     m_position += adv;
@@ -461,7 +466,7 @@ void AnimationObject::Advance(float dt, Character::CharacterObject* character, M
         RemoveAttackHit();
         m_chainedThisFrame = true;
     }
-    out->stepTime = m_speed != 0.0f ? adv / m_speed : dt;
+    out->stepTime = pace != 0.0f ? adv / pace : dt;
     if (motionObject != nullptr)
         motionObject->Update(dt, wrapped || wasAtEnd ? 0.0f : adv);
     const auto* running = static_cast<const OperationList*>(m_runningList);

@@ -188,10 +188,19 @@ public:
 
     // The speed a mover derived from its stick:
     // min + (max - min) x clamp((stick - lo) / (hi - lo), 0, 1), stored as
-    // the base speed and returned (min for an empty range lo >= hi).
+    // the base speed and returned (an empty range lo >= hi gives min below
+    // lo and max from lo on).
     float SpeedFromStick(float stick, float lo, float hi, float min, float max);
+    // The base speed scales the playback speed: the motion advances by
+    // dt x GetPace(). It holds for the motion that plays and for a motion
+    // requested in the same frame; a motion started later begins at 1.
     float GetBaseSpeed() const { return m_baseSpeed; }
-    void SetBaseSpeed(float speed) { m_baseSpeed = speed; }
+    void SetBaseSpeed(float speed)
+    {
+        m_baseSpeed = speed;
+        m_baseSpeedSetThisFrame = true;
+    }
+    float GetPace() const { return m_speed * m_baseSpeed; }
     // Four factors and a mode byte a mover leaves for the motion's root
     // movement; kept across motion starts.
     void SetMotionVector(const float vector[4], uint8_t mode);
@@ -254,6 +263,9 @@ protected:
     float m_previousPosition = 0.0f;
     bool m_frozen = false;
     float m_baseSpeed = 1.0f;
+    // Set by SetBaseSpeed, cleared by the next Update: whether a start keeps
+    // the base speed.
+    bool m_baseSpeedSetThisFrame = false;
     float m_motionVector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint8_t m_motionVectorMode = 0;
     bool m_ended = false;

@@ -210,7 +210,8 @@ void CharacterAnimationObject::UpdateForCharacter(float dt, CharacterObject* cha
     if (motionObject != nullptr)
         motionObject->ApplyPendingOverlay();
 
-    float step = dt * m_speed;
+    const float pace = GetPace();
+    float step = dt * pace;
     const bool overlay = motionObject != nullptr && motionObject->GetOverlay() != nullptr;
     if (overlay) {
         const float main = motionObject->GetLength();
@@ -289,12 +290,12 @@ void CharacterAnimationObject::UpdateForCharacter(float dt, CharacterObject* cha
         m_startFraction = -1.0f;
         m_chainedThisFrame = true;
     }
-    if (m_speed == 0.0f)
+    if (pace == 0.0f)
         out->stepTime = dt;
     else if (overlay && step != 0.0f)
         out->stepTime = adv / step * dt;
     else
-        out->stepTime = adv / m_speed;
+        out->stepTime = adv / pace;
     if (motionObject != nullptr)
         motionObject->Update(dt, wrapped || wasAtEnd ? 0.0f : adv);
     const auto* running = static_cast<const Animation::ScriptResource::OperationList*>(m_runningList);

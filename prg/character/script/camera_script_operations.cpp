@@ -226,12 +226,11 @@ void SR::ScriptCameraMotionOperate::Apply(Character::CharacterObject* character,
 {
     if (character == nullptr || character->motionTable == nullptr || !Fires(frame, delta))
         return;
-    const auto* table = static_cast<const Act::ModelMotionData*>(character->motionTable);
     // A name the table does not hold still posts the request, without a motion.
-    const void* motion = Act::FindModelMotionObject(table, motionName.c_str(), motionName.size());
-    // The model's camera motions are camera animations.
+    const qmgl::ICameraAnimation* motion =
+        Act::FindCharacterCameraMotion(character, motionName.c_str(), motionName.size());
     Game::Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Game::Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
     request.matrix = baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity;
     request.blendFromPrevious = inConnect != 0;
     request.onFinish = returnType;

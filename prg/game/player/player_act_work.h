@@ -55,7 +55,6 @@ struct PlayerActWork {
     uint8_t finderFace = 0;          // the Finder is raised from a face-up or grasp act
     uint8_t slowFlag = 0;            // set by the player code; slows the run
     uint8_t avoidFlag = 0;           // set when an avoid starts
-    int32_t motionVariant = 0;       // read by the motion resolution of the idle keys
 };
 
 }  // namespace Game::Player

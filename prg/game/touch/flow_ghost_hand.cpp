@@ -180,11 +180,11 @@ void FlowControl::PostGrabCamera(bool release)
     const bool man = player->GetType() == kHeldPlayerType;
     const char* name = release ? (man ? "H_VUD_A_00402_cam_01" : "H_VOZ_A.SQUAT_G_HND_GRAPPLE_DMG_OUT_cam")
                                : (man ? "H_VUD_A_00401_cam_01" : "H_VOZ_A.SQUAT_G_HND_GRAPPLE_DMG_IN_cam");
-    const auto* motions = static_cast<const Act::ModelMotionData*>(player->motionTable);
     // A name the motions lack still posts the request, without a motion.
-    const void* motion = Act::FindModelMotionObject(motions, name, std::char_traits<char>::length(name));
+    const qmgl::ICameraAnimation* motion =
+        Act::FindCharacterCameraMotion(player, name, std::char_traits<char>::length(name));
     Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Camera::kDefaultCameraMotionFrames);
     request.matrix = player->modelMatrix;
     request.motionStart = player->animation.GetEndTime();
     request.blendFromPrevious = false;

@@ -177,14 +177,14 @@ bool FlowControl::PostNamedCameraMotion(const char* name, const Math::Matrix44& 
     Character::CharacterObject* player = Character::GetPlayerCharacter();
     if (name == nullptr || player == nullptr)
         return false;
-    const auto* motions = static_cast<const Act::ModelMotionData*>(player->motionTable);
-    const void* motion = Act::FindModelMotionObject(motions, name, std::char_traits<char>::length(name));
+    const qmgl::ICameraAnimation* motion =
+        Act::FindCharacterCameraMotion(player, name, std::char_traits<char>::length(name));
     if (motion == nullptr)
         return false;
     if (seconds < 0.0f)
         seconds = player->animation.GetEndTime();
     Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Camera::kDefaultCameraMotionFrames);
     request.matrix = base;
     request.motionStart = seconds;
     request.blendFromPrevious = false;

@@ -149,11 +149,11 @@ void SR::ScriptCameraMotionOperate::Execute(ScriptOperateContext* context, float
     const Character::CharacterObject* player = TouchCameraPlayer(*context);
     if (player == nullptr)
         return;
-    const auto* motions = static_cast<const Act::ModelMotionData*>(player->motionTable);
     // A name the motions do not hold still posts the request, without a motion.
-    const void* motion = Act::FindModelMotionObject(motions, motionName.c_str(), motionName.size());
+    const qmgl::ICameraAnimation* motion =
+        Act::FindCharacterCameraMotion(player, motionName.c_str(), motionName.size());
     Game::Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Game::Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
     request.matrix = base;
     request.blendFromPrevious = inConnect != 0;
     request.onFinish = returnType;

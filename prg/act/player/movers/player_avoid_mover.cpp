@@ -11,6 +11,7 @@
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/basis.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/yaw_angles.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
@@ -42,8 +43,6 @@ int32_t ZavuroAvoidMotion(float o)
     return kMotionAvoidBack;
 }
 
-Math::Vector4 Negated(const Math::Vector4& v) { return Math::Vector4{-v.x, -v.y, -v.z, v.w}; }
-
 }  // namespace
 
 void Avoid(PlayerMover& m)
@@ -57,10 +56,10 @@ void Avoid(PlayerMover& m)
     }
     const bool window = m.player->IsEvadeWindowOpen();
     const bool zavuro = m.character->GetType() == PLAYER_ComBehavior::kZavuroType;
-    Math::Vector4 s = window ? Negated(m.work->evadeDirection) : m.work->bodyFacing;
+    Math::Vector4 s = window ? -m.work->evadeDirection : m.work->bodyFacing;
     float o = 0.0f;
     if (m.StickLength() > kAvoidSteerStick)
-        o = PLAYER_ComBehavior::Yaw(m.blackboard.FindVector(Act::Keys::MoveDirection), Negated(s));
+        o = PLAYER_ComBehavior::Yaw(m.blackboard.FindVector(Act::Keys::MoveDirection), -s);
     if (zavuro) {
         m.PlayMotion(ZavuroAvoidMotion(o), kHeldRootMode);
     } else {
@@ -68,7 +67,9 @@ void Avoid(PlayerMover& m)
         s = Math::RotateAroundY(s, o);
         Math::Matrix44 world;
         qmx::math::MakeBasisFromDirection(&world, s);
-        world.r[3] = m.character->modelMatrix.r[3];
+        // The model root is the model matrix's pivot: its own translation
+        // would move the character back by the pivot with every avoid.
+        world.r[3] = Character::CharacterObject::GetModelRootPosition(m.character);
         m.PlayKey(kKeyAvoid);
         m.character->SetWorldMatrix(world);
     }

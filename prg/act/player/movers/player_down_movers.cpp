@@ -25,7 +25,9 @@ void KnockDown(PlayerMover& m, int32_t key)
 {
     if (m.Entry()) {
         m.PlayKey(key);
-        m.character->SetWorldMatrix(m.character->modelMatrix);
+        // On the model root: the world takes the model matrix with the pivot
+        // it carries, so that the model matrix stays where it is.
+        Character::CharacterObject::SetModelMatrix(m.character, m.character->modelMatrix, true);
         m.SetMoveMode(kMoveModeStand);
         return;
     }

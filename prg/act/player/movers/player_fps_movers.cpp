@@ -63,7 +63,7 @@ int32_t PLAYER_MAIN_MoveFps::Run(Act::Blackboard& blackboard)
         if (entry) {
             m.work->finderFace = 1;
             if (m.player->IsWeakened())
-                m.animation->SetSpeed(kWeakenedRaiseSpeed);
+                m.animation->SetBaseSpeed(kWeakenedRaiseSpeed);
         } else if (m.PassedOn() || m.animation->PassedFrame(kFinderRaiseTime)) {
             m.player->RaiseFinder();
             m.End();

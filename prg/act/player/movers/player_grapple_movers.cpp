@@ -6,6 +6,7 @@
 #include "act/blackboard.h"
 #include "act/model_motion_lookup.h"
 #include "act/player/movers/player_mover.h"
+#include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_move_nodes.h"
 #include "character/act/act_link.h"
@@ -14,6 +15,7 @@
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/trig.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
 namespace {
@@ -41,18 +43,15 @@ void PlayPaired(PlayerMover& m, const Character::ActLink& link, int32_t motion, 
     m.animation->PlayMotionOf(owner != m.character ? owner : nullptr, motion, mode, 0.0f, 1.0f, blend);
 }
 
-const void* FindCameraMotion(const Character::CharacterObject* c, const char* name)
+const qmgl::ICameraAnimation* FindCameraMotion(const Character::CharacterObject* c, const char* name)
 {
-    if (c == nullptr || c->motionTable == nullptr || name == nullptr)
-        return nullptr;
-    return Act::FindModelMotionObject(static_cast<const Act::ModelMotionData*>(c->motionTable), name,
-                                      std::strlen(name));
+    return name != nullptr ? Act::FindCharacterCameraMotion(c, name, std::strlen(name)) : nullptr;
 }
 
-void PostGraspCamera(const PlayerMover& m, const void* motion, const Math::Matrix44& matrix)
+void PostGraspCamera(const PlayerMover& m, const qmgl::ICameraAnimation* motion, const Math::Matrix44& matrix)
 {
     Game::Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Game::Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
     request.matrix = matrix;
     request.blendFromPrevious = false;
     request.collisionCheck = true;
@@ -108,7 +107,7 @@ bool ReleaseEnds(const PlayerMover& m)
 {
     const int32_t current = m.animation->GetMotionId();
     const bool standing = Character::CharacterObject::FindMotionVariant(m.character, current, kStandKey, true) ||
-                          Character::CharacterObject::FindMotionVariant(m.character, current, 1, true);
+                          Character::CharacterObject::FindMotionVariant(m.character, current, kKeyStandAlt, true);
     if (m.MotionEnded() || standing)
         return true;
     const bool zavuro = m.character->GetType() == PLAYER_ComBehavior::kZavuroType;
@@ -125,13 +124,18 @@ void Release(PlayerMover& m, Character::ActLink& link)
             link.partner->animation.PlayMotion(link.partnerMotion2, 0, 0.0f, 1.0f, 0.0f);
         m.SetTimer(kReleaseTime);
         m.SetMoveMode(kMoveModeStand);
-        const void* motion = nullptr;
+        // As the defence: a request needs a model that holds the motions
+        // and a named camera motion, even when the name is not found.
+        const bool partnerModel = link.victimFlag != 0 && link.partner != nullptr && link.partner->motionTable != nullptr;
+        if (link.victimCamera == nullptr || (!partnerModel && m.character->motionTable == nullptr))
+            return;
+        const qmgl::ICameraAnimation* motion = nullptr;
         if (link.victimFlag != 0)
             motion = FindCameraMotion(link.partner, link.victimCamera);
         if (motion == nullptr)
             motion = FindCameraMotion(m.character, link.victimCamera);
         // The camera looks from the other side of the pair: half a turn first.
-        PostGraspCamera(m, motion, Math::MatrixMultiply(Math::MatrixRotationY(kHalfTurn), link.matrix));
+        PostGraspCamera(m, motion, Math::MatrixMultiply(Math::MatrixRotationY(Math::kPi), link.matrix));
         return;
     }
     if (m.animation->HasLooped())

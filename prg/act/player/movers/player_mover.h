@@ -56,8 +56,6 @@ constexpr int32_t kMoveModeFace = 10;
 constexpr int32_t kMoveModeStand = 12;
 // The motion mode of the paired grasp motions.
 constexpr int32_t kGraspMotionMode = 5;
-// Half a turn in radians.
-constexpr float kHalfTurn = 3.14159265f;
 
 class PlayerMover {
 public:

@@ -2,6 +2,8 @@
 // the input is locked; under control (or stepping carefully) a side step
 // or a turn on the spot towards the camera as the right stick asks; else
 // now and then an idle variation.
+#include <cstdint>
+
 #include "act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/movers/player_stand_parts.h"
@@ -45,6 +47,20 @@ bool InputLocked()
            System::Input::IsLayoutInputLocked();
 }
 
+// Which of the side-step and turn motions plays now, worked out once a frame.
+struct StepVariants {
+    bool turnLeft;
+    bool stepLeft;
+    bool turnRight;
+    bool stepRight;
+};
+
+StepVariants CurrentStepVariants(const PlayerMover& m)
+{
+    return {m.Variant(kKeyTurnLeft), m.Variant(kKeyStepLeftIn) || m.Variant(kKeyStepLeft), m.Variant(kKeyTurnRight),
+            m.Variant(kKeyStepRightIn) || m.Variant(kKeyStepRight)};
+}
+
 void StepAside(PlayerMover& m)
 {
     const bool careful = m.work->carefulFlag != 0;
@@ -55,6 +71,9 @@ void StepAside(PlayerMover& m)
             return;
         }
     }
+    // A request made below starts only in the character's update: the
+    // current motion, and so its variants, stay as they are this frame.
+    const StepVariants playing = CurrentStepVariants(m);
     const float u = m.RightStickX();
     Math::Vector4 d = m.work->cameraForward;
     if (careful)
@@ -63,11 +82,11 @@ void StepAside(PlayerMover& m)
     const float y = PLAYER_ComBehavior::Yaw(d, m.work->lookFacing);
     int32_t next = kNoNextKey;
     int32_t mode = 0;
-    if (m.Variant(kKeyTurnLeft)) {
+    if (playing.turnLeft) {
         m.PlayKey(kStandKey);
         m.player->SetTurnTarget(d);
         m.work->turningFlag = 1;
-    } else if (m.Variant(kKeyStepLeftIn) || m.Variant(kKeyStepLeft)) {
+    } else if (playing.stepLeft) {
         m.HoldRootMotion();
         if (u > -kStepStick) {
             next = kKeyTurnLeft;
@@ -80,11 +99,11 @@ void StepAside(PlayerMover& m)
         next = kKeyStepLeftIn;
         mode = kHeldRootMode;
     }
-    if (m.Variant(kKeyTurnRight)) {
+    if (playing.turnRight) {
         m.PlayKey(kStandKey, mode);
         m.player->SetTurnTarget(d);
         m.work->turningFlag = 1;
-    } else if (m.Variant(kKeyStepRightIn) || m.Variant(kKeyStepRight)) {
+    } else if (playing.stepRight) {
         m.HoldRootMotion();
         if (u < kStepStick) {
             next = kKeyTurnRight;
@@ -96,8 +115,7 @@ void StepAside(PlayerMover& m)
         next = kKeyStepRightIn;
         mode = kHeldRootMode;
     }
-    if (m.Variant(kKeyStepRightIn) || m.Variant(kKeyStepRight) || m.Variant(kKeyStepLeftIn) ||
-        m.Variant(kKeyStepLeft)) {
+    if (playing.stepLeft || playing.stepRight) {
         m.Face(d);
         m.SetMoveMode(kMoveModeStep);
     }
@@ -108,25 +126,38 @@ void StepAside(PlayerMover& m)
 bool IdleMayStart(const PlayerMover& m)
 {
     return m.Variant(kKeyStandAlt) && m.animation->HasLooped() && !m.player->IsWeakened() &&
-           !m.character->lookAt.HasTarget() && !m.player->IsSearchBlocked() && !InputLocked() &&
-           !System::Input::IsTouchModeInputLocked() && m.animation->motionClass == 0;
+           !m.character->lookAt.HasTarget() && !m.player->IsSearchBlocked() &&
+           !System::Input::IsAnyInputOrScriptLocked() && m.animation->motionClass == 0;
+}
+
+// The draw's range: the three shares and one. Tuning that sums to nothing
+// or past an int32 gives no range, and no idle, rather than a negative draw.
+int32_t IdleDrawRange(const PLAYER_ComBehavior::PlayerActParams& p)
+{
+    const int64_t range = static_cast<int64_t>(p.idleShareA) + p.idleShareB + p.idleShareNone + 1;
+    return range > 0 && range <= INT32_MAX ? static_cast<int32_t>(range) : 0;
 }
 
 void Idle(PlayerMover& m)
 {
     if (IdleMayStart(m)) {
         const PLAYER_ComBehavior::PlayerActParams& p = m.params;
-        const int32_t r = Math::RandomIndex(p.idleShareA + p.idleShareB + p.idleShareNone + 1);
-        // The idle keys resolve to their plain variants.
-        const int32_t variant = m.work->motionVariant;
-        m.work->motionVariant = 0;
+        const int32_t range = IdleDrawRange(p);
+        if (range == 0)
+            return;
+        const int32_t r = Math::RandomIndex(range);
+        // The idle keys resolve to their plain variants: the hold state's
+        // own column is set aside while they resolve.
+        int32_t& holdState = m.player->GetScriptState().holdState;
+        const int32_t held = holdState;
+        holdState = 0;
         const int32_t idleA = Character::CharacterObject::ResolveMotion(m.character, kKeyIdleA);
         const int32_t idleB = Character::CharacterObject::ResolveMotion(m.character, kKeyIdleB);
-        m.work->motionVariant = variant;
+        holdState = held;
         int32_t motion = 0;
         if (r <= p.idleShareA)
             motion = idleA;
-        else if (r <= p.idleShareA + p.idleShareB)
+        else if (r - p.idleShareA <= p.idleShareB)
             motion = idleB;
         if (motion > 0)
             m.PlayMotion(motion, 0, kIdleBlend);

@@ -12,6 +12,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
+#include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/yaw_angles.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
@@ -162,7 +163,7 @@ void PostHitCamera(PlayerMover& m)
 {
     const Math::Vector4& position = m.character->GetWorldMatrix().r[3];
     const Math::Vector4 facing = PLAYER_ComBehavior::Flattened(m.character->GetWorldMatrix().r[2]);
-    const Math::Vector4 away = Math::RotateAroundY(facing, -kHalfTurn);
+    const Math::Vector4 away = Math::RotateAroundY(facing, -Math::kPi);
     int32_t id = Game::Camera::kAutomaticRequestId;
     Game::Camera::CameraRequest request;
     request.InitFixed(id);

@@ -172,14 +172,13 @@ uint32_t ClearFinderGuidePoint(ScriptThread*)
 // model resources; nothing when it has none of that name.
 void PostCameraMotion(const Character::CharacterObject& c, const ScriptString& name, const Math::Matrix44& matrix)
 {
-    if (c.motionTable == nullptr || name.IsEmpty())
+    if (name.IsEmpty())
         return;
-    const void* motion = Act::FindModelMotionObject(static_cast<const Act::ModelMotionData*>(c.motionTable),
-                                                    name.CStr(), name.Size());
+    const qmgl::ICameraAnimation* motion = Act::FindCharacterCameraMotion(&c, name.CStr(), name.Size());
     if (motion == nullptr)
         return;
     Camera::CameraRequest request;
-    request.InitMotion(static_cast<const qmgl::ICameraAnimation*>(motion), Camera::kDefaultCameraMotionFrames);
+    request.InitMotion(motion, Camera::kDefaultCameraMotionFrames);
     request.matrix = matrix;
     Camera::CameraManager::PostRequest(request);
 }

@@ -361,7 +361,7 @@ TEST_F(AnimationObjectTest, SpeedFromStickIsStoredAsTheBaseSpeed)
     const Case cases[] = {
         {0.5f, 0.125f, 0.875f, 0.5f, 1.15f, 0.825f}, {0.0f, 0.125f, 0.875f, 0.5f, 1.15f, 0.5f},
         {2.0f, 0.125f, 0.875f, 0.5f, 1.15f, 1.15f},  {0.5f, 0.125f, 0.875f, 1.0f, 1.0f, 1.0f},
-        // An empty stick range steps at its limit instead of dividing by 0.
+        // An empty stick range steps from min to max at lo instead of dividing by 0.
         {0.4f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f},        {0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 1.5f},
     };
     for (const Case& c : cases) {
@@ -369,6 +369,30 @@ TEST_F(AnimationObjectTest, SpeedFromStickIsStoredAsTheBaseSpeed)
         EXPECT_NEAR(speed, c.speed, 1e-6) << c.stick << " in " << c.lo << ".." << c.hi;
         EXPECT_EQ(m_object.GetBaseSpeed(), speed);
     }
+}
+
+TEST_F(AnimationObjectTest, TheBaseSpeedScalesTheAdvanceUntilALaterMotionStarts)
+{
+    Start(kLoop);
+    m_object.SetPlaybackSpeed(2.0f);
+    m_object.SpeedFromStick(0.5f, 0.125f, 0.875f, 0.5f, 1.15f);
+    Step(0.1f);
+    EXPECT_NEAR(m_object.GetPosition(), 0.1f * 2.0f * 0.825f, 1e-6) << "playback speed times base speed";
+    Step(0.1f);
+    EXPECT_NEAR(m_object.GetPosition(), 0.2f * 2.0f * 0.825f, 1e-6) << "the pace holds over the motion";
+
+    // Set in the frame of a request, the pace carries into the new motion.
+    m_object.PlayMotion(kStop, 0, 0.0f, 1.0f, 0.0f);
+    m_object.SetBaseSpeed(0.5f);
+    Step(0.1f);
+    EXPECT_NEAR(m_object.GetPosition(), 0.05f, 1e-6);
+
+    // A motion requested in a later frame starts at its own pace.
+    m_object.PlayMotion(kLoop, 0, 0.0f, 1.0f, 0.0f);
+    const MotionStep step = Step(0.1f);
+    EXPECT_EQ(m_object.GetBaseSpeed(), 1.0f);
+    EXPECT_NEAR(m_object.GetPosition(), 0.1f, 1e-6);
+    EXPECT_NEAR(step.stepTime, 0.1f, 1e-6);
 }
 
 TEST_F(AnimationObjectTest, TheMotionVectorOutlivesAMotionStart)

@@ -20,17 +20,7 @@ using testsupport::RtmRigStep;
 
 constexpr float kFilterTolerance = 1e-4f;
 
-class RtmFilterOperations : public testsupport::RtmOperationRig {
-protected:
-    // The element line the operation writes.
-    static std::string Line(const Rtm::RtmScriptOperateBase& operation)
-    {
-        const std::string text = Written(operation);
-        const size_t open = text.find(std::string("<") + operation.GetName());
-        const size_t close = text.find("/>", open);
-        return open == std::string::npos || close == std::string::npos ? text : text.substr(open, close + 2 - open);
-    }
-};
+using RtmFilterOperations = testsupport::RtmOperationRig;
 
 // The fade leads up to the frame from wherever the value stands, so a
 // fade entered late (after a restart) still lands exactly.
@@ -255,7 +245,7 @@ TEST_F(RtmFilterOperations, WritingFollowsTheTabledOrders)
     for (const Case& c : cases) {
         Rtm::RtmScriptOperateBase* operation = FromXml(c.xml);
         ASSERT_NE(operation, nullptr) << c.xml;
-        EXPECT_EQ(Line(*operation), c.line);
+        EXPECT_EQ(WrittenLine(*operation), c.line);
     }
 }
 

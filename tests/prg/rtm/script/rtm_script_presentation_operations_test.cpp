@@ -20,13 +20,6 @@ using testsupport::RtmRigStep;
 
 class RtmPresentationOperations : public testsupport::RtmOperationRig {
 protected:
-    static std::string PresentationLine(const Rtm::RtmScriptOperateBase& operation)
-    {
-        const std::string text = Written(operation);
-        const size_t open = text.find(std::string("<") + operation.GetName());
-        const size_t close = text.find("/>", open);
-        return open == std::string::npos || close == std::string::npos ? "" : text.substr(open, close + 2 - open);
-    }
     Graphics::TimerOperator* MainTimer() { return Graphics::GetTimerOperator(Object("wearer")->GetModel().object); }
     Graphics::TimerOperator* PartTimer() { return Graphics::GetTimerOperator(Object("wearer")->GetPartHandle(0).object); }
 };
@@ -218,7 +211,7 @@ TEST_F(RtmPresentationOperations, SubtitlesAndRollsKeepTheirCompiledFields)
     EXPECT_EQ(rollOperate->GetFrameLength(), 900);
     // A written roll reads back with its length.
     const auto* reread = dynamic_cast<const RtmAppScriptResource::RtmScriptStaffRollOperate*>(
-        FromXml(PresentationLine(*rollOperate)));
+        FromXml(WrittenLine(*rollOperate)));
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(reread->GetFrameLength(), 900);
 }
@@ -246,7 +239,7 @@ TEST_F(RtmPresentationOperations, WritingFollowsTheTabledOrdersAndDropsSubtitles
     for (const Case& c : cases) {
         Rtm::RtmScriptOperateBase* operation = FromXml(c.xml);
         ASSERT_NE(operation, nullptr) << c.xml;
-        EXPECT_EQ(PresentationLine(*operation), c.line);
+        EXPECT_EQ(WrittenLine(*operation), c.line);
     }
 }
 

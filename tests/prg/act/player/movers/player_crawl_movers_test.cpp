@@ -16,6 +16,9 @@ using namespace movertest;
 using CharacterAct::PLAYER_MoveBehavior::PLAYER_MAIN_MoveCrawl;
 namespace PlayerAct = CharacterAct::PLAYER_ComBehavior::PlayerAct;
 
+// One step of the animation, in seconds.
+constexpr float kCrawlFrame = 0.1f;
+
 class PlayerCrawlMoversTest : public PlayerMoverTest {
 protected:
     void SetUp() override
@@ -66,6 +69,9 @@ TEST_F(PlayerCrawlMoversTest, APadCrawlTakesItsSpeedFromTheStick)
         EXPECT_NEAR(character->animation.GetBaseSpeed(), c.speed, 1e-6) << c.act;
         const bool back = c.act == PlayerAct::PAD_CRAWL_WALK_BACK || c.act == PlayerAct::PAD_CRAWL_TO_BACK;
         EXPECT_FLOAT_EQ(character->animation.GetSpeed(), back ? 0.75f : 1.25f) << c.act;
+        Step(kCrawlFrame);
+        EXPECT_NEAR(character->animation.GetPosition(), kCrawlFrame * (back ? 0.75f : 1.25f) * c.speed, 1e-6)
+            << c.act << ": the crawl's pace is the playback speed times the stick's";
         EXPECT_EQ(MoveMode(), 8) << c.act;
         EXPECT_FLOAT_EQ(Timer(), 1.0f) << c.act << ": the crawl holds its act";
     }

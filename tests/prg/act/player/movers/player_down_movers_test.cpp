@@ -46,6 +46,17 @@ TEST_F(PlayerDownMoversTest, KnockDownsEndOnceTheirMotionPassesTheAvoidWindow)
     }
 }
 
+TEST_F(PlayerDownMoversTest, AKnockDownPlacesTheCharacterOnItsModelRootWithoutMovingTheModel)
+{
+    StandOnPivot();
+    for (int32_t knockDown = 0; knockDown < 2; ++knockDown) {
+        Enter(PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID);
+        Run<PLAYER_MAIN_MoveDown>();
+        ExpectAt(character->modelMatrix.r[3], kModelAt, "the model stays");
+        ExpectAt(character->GetWorldMatrix().r[3], kRootAt, "the world at the model root");
+    }
+}
+
 TEST_F(PlayerDownMoversTest, TheInstantFaceUpReplaysItsKeyInEveryFrame)
 {
     Enter(PlayerAct::FACE_UP_INSTANT);

@@ -50,6 +50,24 @@ TEST_F(PlayerFpsMoversTest, TheRaisePlaysOnlyInTheSecondFrameOfCamInInit)
     EXPECT_TRUE(EndRequested());
 }
 
+TEST_F(PlayerFpsMoversTest, AWeakenedPlayerRaisesTheFinderAtAReducedPace)
+{
+    struct Case {
+        int32_t hitPoints;  // of 100
+        float pace;
+    };
+    for (const Case& c : {Case{100, 1.0f}, Case{10, 0.65f}}) {
+        character->maxHitPoints = 100;
+        character->hitPoints = c.hitPoints;
+        SetMotion(Motion::Plays);
+        Enter(PlayerAct::CAM_IN);
+        Run<PLAYER_MAIN_MoveFps>();
+        // The rig's own marker request starts in this step, from 0.
+        Step(0.1f);
+        EXPECT_NEAR(character->animation.GetPosition(), 0.1f * c.pace, 1e-6) << c.hitPoints;
+    }
+}
+
 TEST_F(PlayerFpsMoversTest, AShotEndsByItsMotionOrTheCancelWindow)
 {
     SetMotion(Motion::Plays);

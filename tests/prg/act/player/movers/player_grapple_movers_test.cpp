@@ -14,7 +14,6 @@
 #include "game/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "prg/act/player/movers/player_mover_rig.h"
-#include "support/one_motion_pack.h"
 
 namespace {
 
@@ -128,10 +127,7 @@ TEST_F(PlayerGrappleMoversTest, TheFinderOverlayOfTheDefenceFadesIn)
 
 TEST_F(PlayerGrappleMoversTest, TheDefenceCameraGoesOnToTheGraspMotionsFollowUp)
 {
-    testsupport::OneMotionPack withFollowUp(0, 1);
-    ASSERT_TRUE(withFollowUp.Ready());
-    character->animation.Bind(withFollowUp.Pack(), nullptr);
-    Step(0.0f);
+    BindPack(1);
     ASSERT_EQ(character->animation.GetMotionId(), 0);
     struct Case {
         int32_t grasp;  // the link's grasp motion
@@ -151,6 +147,9 @@ TEST_F(PlayerGrappleMoversTest, TheDefenceCameraGoesOnToTheGraspMotionsFollowUp)
 
 TEST_F(PlayerGrappleMoversTest, TheReleasePlaysBothMotionsAndLooksFromTheOtherSide)
 {
+    const Act::ModelMotionData noMotions;
+    character->motionTable = &noMotions;
+    character->GetActLink().victimCamera = "G_T_cam";
     Enter(PlayerAct::GRAPPLE_OUT);
     Run<PLAYER_MAIN_MoveGrapple>();
     EXPECT_EQ(Played(), kOwnRelease);
@@ -176,6 +175,41 @@ TEST_F(PlayerGrappleMoversTest, TheReleasePlaysBothMotionsAndLooksFromTheOtherSi
     EXPECT_TRUE(request.postEffectFlag);
     EXPECT_EQ(request.onFinish, Game::Camera::kFinishHoldFixed);
     EXPECT_NEAR(request.probeOrigin.y, character->GetWorldMatrix().r[3].y + 100.0f, 1e-4);
+    EXPECT_EQ(request.motionObject, nullptr) << "the model has no such motion";
+    character->motionTable = nullptr;
+}
+
+TEST_F(PlayerGrappleMoversTest, TheReleasePostsItsCameraOnlyWithAModelAndACameraName)
+{
+    const Act::ModelMotionData noMotions;
+    struct Case {
+        const char* name;
+        bool ownModel;
+        bool partnerModel;
+        uint8_t victimFlag;
+        const char* camera;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"no camera named", true, true, 1, nullptr, false},
+        {"no model at all", false, false, 0, "G_T_cam", false},
+        {"only the partner's model, not flagged", false, true, 0, "G_T_cam", false},
+        {"the partner's model, flagged", false, true, 1, "G_T_cam", true},
+        {"the own model", true, false, 0, "G_T_cam", true},
+    };
+    for (const Case& c : cases) {
+        character->motionTable = c.ownModel ? &noMotions : nullptr;
+        partner->motionTable = c.partnerModel ? &noMotions : nullptr;
+        character->GetActLink().victimFlag = c.victimFlag;
+        character->GetActLink().victimCamera = c.camera;
+        const int32_t before = CameraManager::GetPendingRequest().requestId;
+        Enter(PlayerAct::GRAPPLE_OUT);
+        Run<PLAYER_MAIN_MoveGrapple>();
+        EXPECT_EQ(CameraManager::GetPendingRequest().requestId != before, c.posted) << c.name;
+        EXPECT_FLOAT_EQ(Timer(), 3.3333335f) << c.name;
+    }
+    character->motionTable = nullptr;
+    partner->motionTable = nullptr;
 }
 
 TEST_F(PlayerGrappleMoversTest, TheReleaseTimesItsLoopsAndEndsBackToTheDefaultCamera)

@@ -48,11 +48,8 @@ protected:
     enum class Motion { Plays, Looped, Ended };
     void SetMotion(Motion state)
     {
-        m_pack = std::make_unique<testsupport::OneMotionPack>(0, state == Motion::Ended ? -1 : 0);
-        ASSERT_TRUE(m_pack->Ready());
-        character->animation.Bind(m_pack->Pack(), nullptr);
-        // The start, then a frame that leaves the start's flags behind.
-        Step(0.0f);
+        BindPack(state == Motion::Ended ? -1 : 0);
+        // A frame that leaves the start's flags behind.
         if (state == Motion::Plays)
             character->animation.BeginFrame(0.0f);
         else
@@ -61,11 +58,39 @@ protected:
         ASSERT_EQ(character->animation.HasChainedMotion(), state == Motion::Looped);
         MarkNothingPlayed();
     }
+    // Binds a one-motion pack with follow-up `next` (see OneMotionPack),
+    // kept until the next bind or the end of the test, and starts it.
+    void BindPack(int16_t next)
+    {
+        m_pack = std::make_unique<testsupport::OneMotionPack>(0, next);
+        ASSERT_TRUE(m_pack->Ready());
+        character->animation.Bind(m_pack->Pack(), nullptr);
+        Step(0.0f);
+    }
     void Step(float dt)
     {
         character->animation.BeginFrame(dt);
         Animation::MotionStep step;
         character->animation.Advance(dt, character, &character->motion, &step);
+    }
+
+    // The model matrix at kModelAt carrying the pivot kPivot: the world
+    // stands at kRootAt.
+    static constexpr Math::Vector4 kModelAt{3.0f, 4.0f, 5.0f, 1.0f};
+    static constexpr Math::Vector4 kPivot{0.0f, 90.0f, 0.0f, 1.0f};
+    static constexpr Math::Vector4 kRootAt{3.0f, 94.0f, 5.0f, 1.0f};
+    void StandOnPivot()
+    {
+        character->offsetMatrix.r[3] = kPivot;
+        Math::Matrix44 model = character->modelMatrix;
+        model.r[3] = kModelAt;
+        Character::CharacterObject::SetModelMatrix(character, model, true);
+    }
+    static void ExpectAt(const Math::Vector4& at, const Math::Vector4& expected, const char* what)
+    {
+        EXPECT_NEAR(at.x, expected.x, 1e-4) << what;
+        EXPECT_NEAR(at.y, expected.y, 1e-4) << what;
+        EXPECT_NEAR(at.z, expected.z, 1e-4) << what;
     }
 
     // The current motion (the pack's motion 0) counts as a variant of key.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
@@ -253,6 +254,21 @@ TEST_F(PlayerStandMoversTest, AnAvoidTurnsAtMostAQuarterTurnAndIsFastInTheEvadeW
     EXPECT_TRUE(EndRequested());
 }
 
+TEST_F(PlayerStandMoversTest, AvoidsTurnAboutTheModelRootWithoutDrifting)
+{
+    ResolveKeys({0, 95});
+    StandOnPivot();
+    Board().GetFloat(Keys::TargetDistance) = 1.0f;
+    for (const float heading : {90.0f, -90.0f, 90.0f}) {
+        Work().bodyFacing = character->GetWorldMatrix().r[2];
+        Board().GetVector(Keys::MoveDirection) = Heading(heading);
+        Enter(PlayerAct::AVOID);
+        Run<PLAYER_MAIN_MoveStand>();
+        ExpectAt(character->GetWorldMatrix().r[3], kRootAt, "the avoid stays on the root");
+        ExpectAt(Character::CharacterObject::GetModelRootPosition(character), kRootAt, "the model carries the pivot there");
+    }
+}
+
 TEST_F(PlayerStandMoversTest, AnIdleVariationStartsByTheDrawWhenTheStandLooped)
 {
     struct Case {
@@ -281,6 +297,49 @@ TEST_F(PlayerStandMoversTest, AnIdleVariationStartsByTheDrawWhenTheStandLooped)
             EXPECT_EQ(Played(), c.played + kResolvedKeyOffset) << c.draw;
             EXPECT_FLOAT_EQ(PlayedBlend(), 0.5f) << c.draw;
         }
+    }
+}
+
+TEST_F(PlayerStandMoversTest, IdleKeysResolveWithoutTheHoldStateColumn)
+{
+    ResolveKeys({0, 1, 9, 10});
+    // The hold state 5 picks the column where idle A has another motion.
+    constexpr int32_t kHeldIdle = 777;
+    SetVariantOf(9, kHeldIdle);
+    player->GetScriptState().holdState = 5;
+    ASSERT_EQ(Character::CharacterObject::ResolveMotion(character, 9), kHeldIdle);
+    SetMotion(Motion::Looped);
+    Playing(1);
+    testsupport::ScriptNextRandomValue(0);
+    NextAct() = PlayerAct::STAND;
+    Continue();
+    Run<PLAYER_MAIN_MoveStand>();
+    EXPECT_EQ(Played(), 9 + kResolvedKeyOffset);
+    EXPECT_EQ(player->GetScriptState().holdState, 5) << "restored after the idle keys";
+}
+
+TEST_F(PlayerStandMoversTest, IdleSharesThatSumToNoRangeDrawNoIdle)
+{
+    struct Case {
+        const char* name;
+        int32_t a, b, none;
+    };
+    const Case cases[] = {
+        {"past an int32", INT32_MAX, 5, 50},
+        {"negative", -10, -5, -50},
+    };
+    ResolveKeys({0, 1, 9, 10});
+    for (const Case& c : cases) {
+        Params().idleShareA = c.a;
+        Params().idleShareB = c.b;
+        Params().idleShareNone = c.none;
+        SetMotion(Motion::Looped);
+        Playing(1);
+        testsupport::ScriptNextRandomValue(0);
+        NextAct() = PlayerAct::STAND;
+        Continue();
+        Run<PLAYER_MAIN_MoveStand>();
+        EXPECT_EQ(Played(), kNothingPlayed) << c.name;
     }
 }
 

@@ -17,6 +17,9 @@ using namespace movertest;
 using CharacterAct::PLAYER_MoveBehavior::PLAYER_MAIN_MoveWalk;
 namespace PlayerAct = CharacterAct::PLAYER_ComBehavior::PlayerAct;
 
+// One step of the animation, in seconds.
+constexpr float kWalkFrame = 0.1f;
+
 class PlayerWalkMoversTest : public PlayerMoverTest {
 protected:
     void SetUp() override
@@ -45,7 +48,38 @@ TEST_F(PlayerWalkMoversTest, TheWalkSpeedFollowsTheStickAndIsCappedOnTheCappedCl
         Enter(PlayerAct::PAD_WALK);
         Run<PLAYER_MAIN_MoveWalk>();
         EXPECT_NEAR(character->animation.GetBaseSpeed(), c.speed, 1e-6) << c.stick << " class " << c.motionClass;
+        Step(kWalkFrame);
+        EXPECT_NEAR(character->animation.GetPosition(), kWalkFrame * c.speed, 1e-6)
+            << c.stick << " class " << c.motionClass << ": the walk's pace";
     }
+}
+
+TEST_F(PlayerWalkMoversTest, TheWalkPaceIsTheWalkSpeedTimesTheStickSpeedAndTheWalkEndTheWalkSpeed)
+{
+    player->SetWalkSpeed(1.25f);
+    Board().GetFloat(Keys::TargetDistance) = 0.5f;
+    // After a turn the walk starts with key 13, which a walk end may not cut short.
+    Board().GetInt(Keys::ActAtFrameStart) = PlayerAct::PAD_TURN;
+    Enter(PlayerAct::PAD_WALK);
+    Run<PLAYER_MAIN_MoveWalk>();
+    Step(kWalkFrame);
+    EXPECT_NEAR(character->animation.GetPosition(), kWalkFrame * 1.25f * 0.825f, 1e-6) << "the walk's first frame";
+
+    // A later frame plays no new motion; the pace follows the stick.
+    Ended() = false;
+    Board().GetFloat(Keys::TargetDistance) = 1.0f;
+    Run<PLAYER_MAIN_MoveWalk>();
+    ASSERT_FALSE(character->animation.IsStartRequested());
+    const float before = character->animation.GetPosition();
+    Step(kWalkFrame);
+    EXPECT_NEAR(character->animation.GetPosition() - before, kWalkFrame * 1.25f * 1.15f, 1e-6);
+
+    // The walk end leaves the stick's pace behind.
+    Enter(PlayerAct::PAD_WALK_OUT);
+    Run<PLAYER_MAIN_MoveWalk>();
+    ASSERT_EQ(Played(), 14 + kResolvedKeyOffset);
+    Step(kWalkFrame);
+    EXPECT_NEAR(character->animation.GetPace(), 1.25f, 1e-6);
 }
 
 TEST_F(PlayerWalkMoversTest, ZavuroWalksNoFasterThanOne)
