@@ -52,8 +52,9 @@ struct PriorityEntry {
     int32_t position;
 };
 
+// Starts are 64-bit so that many large weights cannot overflow the sum.
 struct WeightEntry {
-    int32_t start;
+    int64_t start;
     int32_t position;
 };
 
@@ -193,7 +194,7 @@ int32_t RandomBehaviorSelector::Run(Blackboard& blackboard)
     if (kept == nullptr)
         return kBehaviorFailure;
     const int32_t firstWeight = GetChild(0)->GetPriority();
-    int32_t total = 0;
+    int64_t total = 0;
     int32_t n = 0;
     bool differ = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -209,8 +210,8 @@ int32_t RandomBehaviorSelector::Run(Blackboard& blackboard)
         const float f = qmx::math::RandomFloat();
         int32_t pick = 0;
         if (differ) {
-            const int32_t t = std::min(static_cast<int32_t>(static_cast<float>(total) * f), total - 1);
-            const WeightEntry* above = std::upper_bound(kept, kept + n, t, [](int32_t value, const WeightEntry& e) {
+            const int64_t t = std::min(static_cast<int64_t>(static_cast<float>(total) * f), total - 1);
+            const WeightEntry* above = std::upper_bound(kept, kept + n, t, [](int64_t value, const WeightEntry& e) {
                 return value < e.start;
             });
             pick = static_cast<int32_t>(above - kept) - 1;

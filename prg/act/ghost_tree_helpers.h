@@ -57,11 +57,9 @@ template <class Selector, int32_t N>
 class RoleSelector : public Selector {
 public:
     using Selector::Selector;
-    static constexpr int32_t kRoleCount = N;
 
     // Records the node built for a role (null: dropped).
     void SetRole(int32_t role, Act::BehaviorNode* node) { m_roles[role] = node; }
-    Act::BehaviorNode* GetRole(int32_t role) const { return m_roles[role]; }
 
 protected:
     // Gives each role its weight; dropped roles are skipped.

@@ -31,9 +31,6 @@ using Math::Vector4;
 
 // The height of the stand-in position of an absent player or companion.
 constexpr float kAbsentHeight = -10000.0f;
-// Target kinds: the player, the companion.
-constexpr int32_t kTargetPlayer = 0;
-constexpr int32_t kTargetBuddy = 1;
 // Joint counts above this give the head angles (joint 12 is the head).
 constexpr int32_t kHeadJointCount = 12;
 constexpr int32_t kHeadJoint = 12;

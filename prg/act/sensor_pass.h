@@ -15,6 +15,7 @@
 //
 // Thread rules: update thread, inside the behaviour pass.
 #pragma once
+#include <cstdint>
 
 namespace Character {
 class CharacterObject;
@@ -23,6 +24,10 @@ class CharacterObject;
 namespace Act {
 
 class Blackboard;
+
+// TargetKind: the sensor pass aims at the player or at the companion.
+constexpr int32_t kTargetPlayer = 0;
+constexpr int32_t kTargetBuddy = 1;
 
 // Every sensor key of the character, written in one fixed order
 // (sensor_pass.cpp).

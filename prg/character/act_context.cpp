@@ -413,8 +413,8 @@ int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)
     const ActOwnerRecord* owner = OwnerOf(blackboard);
     if (owner == nullptr)
         return 0;
-    // A test's answer stands for the whole service, the count gate included
-    // (the sensor pass writes that gate from the real fragments).
+    // An installed answer stands for the whole service, the count gate
+    // included (the sensor pass writes that gate from the real fragments).
     int32_t answered = 0;
     if (Character::ActServiceHooks* hooks = Character::GetActServiceHooks();
         hooks != nullptr && hooks->CountOwnFragments(owner->owner, kind, &answered))

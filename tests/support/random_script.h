@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "qmx/math/lcg.h"
@@ -48,7 +49,7 @@ struct DrawRange {
 // answers true; false (generator untouched) when no state within the search
 // bound does. Tests assert the answer: a chain of exact values past the
 // first may have no state at all.
-inline bool FindDraws(std::initializer_list<DrawRange> ranges)
+inline bool FindDraws(std::span<const DrawRange> ranges)
 {
     // States tried at most (a few seconds under the sanitizers).
     constexpr uint64_t kSearchLimit = uint64_t{1} << 24;
@@ -73,6 +74,12 @@ inline bool FindDraws(std::initializer_list<DrawRange> ranges)
         }
     }
     return false;
+}
+
+// The same for a braced list of ranges.
+inline bool FindDraws(std::initializer_list<DrawRange> ranges)
+{
+    return FindDraws(std::span<const DrawRange>(ranges.begin(), ranges.size()));
 }
 
 // The step values of the next `count` draws, leaving the generator as it is.

@@ -6,7 +6,7 @@
 namespace CharacterAct::ANTE_MORTEM_ComBehavior {
 namespace {
 
-using StoryActor::kNeverEndingActTime;
+using StoryActor::kNoTimeLimit;
 
 // How long the stand-like acts of a macro last.
 constexpr float kEventStandTime = 10.0f;
@@ -29,7 +29,7 @@ bool FindMacroRow(int32_t macro, MacroRow* row)
 {
     using namespace AnteMortemMacro;
     if (macro >= ANTE_MORTEM_LEFT_TURN && macro <= ANTE_MORTEM_RIGHT_TURN_AROUND_TO_WALK) {
-        *row = {macro + kTurnMacroToAct, kNeverEndingActTime, true, false};
+        *row = {macro + kTurnMacroToAct, kNoTimeLimit, true, false};
         return true;
     }
     switch (macro) {
@@ -40,22 +40,22 @@ bool FindMacroRow(int32_t macro, MacroRow* row)
         *row = {AnteMortemAct::ANTE_MORTEM_WALK_IN, kEventStandTime, true, false};
         return true;
     case ANTE_MORTEM_WALK_OUT:
-        *row = {AnteMortemAct::ANTE_MORTEM_WALK_OUT, kNeverEndingActTime, true, false};
+        *row = {AnteMortemAct::ANTE_MORTEM_WALK_OUT, kNoTimeLimit, true, false};
         return true;
     case ANTE_MORTEM_RESET:
         *row = {AnteMortemAct::STAND, kResetTime, true, true};
         return true;
     case ANTE_MORTEM_PATH_MOVE:
-        *row = {AnteMortemAct::PATH_MOVE, kNeverEndingActTime, false, false};
+        *row = {AnteMortemAct::PATH_MOVE, kNoTimeLimit, false, false};
         return true;
     case VEVEROZ_JIDOU_M08A_MYIGM_WALK_01:
-        *row = {AnteMortemAct::THINKING_WALK, kNeverEndingActTime, true, false};
+        *row = {AnteMortemAct::THINKING_WALK, kNoTimeLimit, true, false};
         return true;
     case DORODI_M10A_STAND_ZIDIZE_ROOM_FRONT:
         *row = {AnteMortemAct::EVENT_STAND, kEventStandTime, true, false};
         return true;
     case DIRU_CAM_EQUIP:
-        *row = {AnteMortemAct::DIRU_CAM_EQUIP, kNeverEndingActTime, false, false};
+        *row = {AnteMortemAct::DIRU_CAM_EQUIP, kNoTimeLimit, false, false};
         return true;
     default:
         return false;

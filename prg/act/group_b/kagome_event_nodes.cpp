@@ -7,6 +7,7 @@
 #include "act/group_b/kagome_node_steps.h"
 #include "act/group_b/kagome_selectors.h"
 #include "act/group_bc_keys.h"
+#include "act/sensor_pass.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
@@ -136,7 +137,7 @@ int32_t CHECK_EVENT_END::Run(Act::Blackboard& blackboard)
 
 bool BUDDY_GRASP_TRANSITION::Check(Act::Blackboard& blackboard)
 {
-    return blackboard.FindInt(KeysBC::MoveState) == KagomeState::ATTACK && blackboard.FindInt(KeysBC::TargetKind) == kTargetIsCompanion;
+    return blackboard.FindInt(KeysBC::MoveState) == KagomeState::ATTACK && blackboard.FindInt(KeysBC::TargetKind) == Act::kTargetBuddy;
 }
 
 int32_t BUDDY_TO_SAFE::Run(Act::Blackboard& blackboard)

@@ -1,6 +1,6 @@
-// What one frame of KAGOME's movement root works with, and the shorthands
-// its state rows share: the move-record resets, motion plays, fades,
-// placements around the target and the finish request. The rows live in
+// What one frame of KAGOME's movement root works with, and the helpers
+// its states share: the move-record resets, motion plays, fades,
+// placements around the target and the finish request. The states live in
 // two files: the reactions and warps (kagome_move_root.cpp) and the moves,
 // attacks, grapples and act-macro states (kagome_move_states.cpp).
 //
@@ -26,7 +26,7 @@ constexpr int32_t kNormalMode = KAGOME_ComBehavior::KagomeMode::NORMAL;
 constexpr int32_t kAngryMode = KAGOME_ComBehavior::KagomeMode::ANGRY;
 constexpr int32_t kSavageMode = KAGOME_ComBehavior::KagomeMode::SAVAGE;
 
-// Character flags the rows set and clear.
+// Character flags the states set and clear.
 constexpr uint32_t kFlagStunned = 0x40;
 constexpr uint32_t kFlagMorrowShot = 0x80;
 constexpr uint32_t kFlagDying = 0x100;
@@ -52,6 +52,24 @@ constexpr int32_t kThrowJoint = 11;
 constexpr int32_t kBodyJoint = 2;
 // The stand motion, and the fade of most warps (seconds).
 constexpr int32_t kStandMotion = 0;
+// Motions that both the state steps and the closings between states know:
+// each drifting move plays one of two, the stun one of two, and warps
+// vanish with the plain vanish motion.
+constexpr int32_t kWalkMotionA = 1;
+constexpr int32_t kWalkMotionB = 2;
+constexpr int32_t kBackMotionA = 4;
+constexpr int32_t kBackMotionB = 5;
+constexpr int32_t kDriftLeftMotion = 7;
+constexpr int32_t kDriftLeftThrowMotion = 8;
+constexpr int32_t kDriftRightMotion = 10;
+constexpr int32_t kDriftRightThrowMotion = 11;
+constexpr int32_t kDownMotionA = 13;
+constexpr int32_t kDownMotionB = 14;
+constexpr int32_t kStunMotionA = 25;
+constexpr int32_t kStunMotionB = 26;
+constexpr int32_t kVanishMotion = 60;
+// PlaceFacing refuses facing directions shorter than this.
+constexpr float kFacingMinimum = 1.0f;
 constexpr float kWarpFade = 0.4f;
 // A warp's placement rises this far above the found ground.
 constexpr float kWarpRise = 110.0f;
@@ -71,11 +89,13 @@ struct MoveFrame {
     bool HasTarget() const { return context.target != nullptr; }
 };
 
-// reset(f): move mode 14 with facing rule f, speeds 0 to 500, no
-// acceleration. stop: the same speeds, mode and facing kept.
+// ResetMove puts the move record in the free move mode with the given
+// facing rule, speeds from 0 to 500 and no acceleration; StopMove sets the
+// same speeds but keeps the mode and the facing rule.
 void ResetMove(const MoveFrame& f, int32_t facing);
 void StopMove(const MoveFrame& f);
-// play(n) and play!(n) (forced), with the motion's own blend.
+// Requests a motion with its own blend; the forced form restarts a motion
+// that is already playing.
 void Play(const MoveFrame& f, int32_t motion);
 void PlayForced(const MoveFrame& f, int32_t motion);
 // The animation passed motion time t in this update.
@@ -85,27 +105,29 @@ void Finish(const MoveFrame& f);
 // The opacity is exactly 0; the own fade is over (ghost_tree_helpers).
 bool IsClear(const MoveFrame& f);
 bool IsOpaque(const MoveFrame& f);
-// vanish(t): hidden over t seconds, the warp's post effect; reappear(t):
-// shown again over t, the post effect of the mode.
+// Vanish fades the character out over `seconds` and asks for the warp's
+// post effect; Reappear fades it back in over `seconds` and asks for the
+// post effect of the current mode.
 void Vanish(const MoveFrame& f, float seconds);
 void Reappear(const MoveFrame& f, float seconds);
 // The post effect of showing again: the barrier's in the normal mode.
 void RequestShownPostEffect(const MoveFrame& f);
-// place(a, d, h): a free ground point around the target (degrees, the
-// player-sight search with its fallbacks), raised by h, facing the target.
-// False when nothing was placed (no target, or the search found no ground).
+// Moves the character to a free ground point at `distance` from the target
+// and at `angleDegrees` around it (found by the player-sight search with its
+// fallbacks), raised by `height`, and turns it to face the target. False
+// when nothing was placed (no target, or the search found no ground).
 bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height);
 // The search's point, or false for no target or no ground.
 bool FindPointAroundTarget(const MoveFrame& f, float angleRadians, float distance, Math::Vector4* out);
-// face target: the target point is the target's joint 2, faced from ours.
+// Turns the character towards the target's body joint, seen from its own.
 void FaceTarget(const MoveFrame& f);
 // The character's world position, a joint's and the target's.
 Math::Vector4 OwnPosition(const MoveFrame& f);
 Math::Vector4 TargetPosition(const MoveFrame& f);
 Math::Vector4 JointOf(const Character::CharacterObject& c, int32_t joint);
 
-// The rows of the moves, attacks, grapples and act-macro states (14-27,
+// Runs one frame of a move, attack, grapple or act-macro state (14-27,
 // 30-41); false for a state that is not one of them.
-bool RunMoveStateRow(MoveFrame& f);
+bool RunMoveOrAttackState(MoveFrame& f);
 
 }  // namespace CharacterAct::KAGOME_MoveBehavior

@@ -8,6 +8,7 @@
 #include "act/group_b/kagome_node_steps.h"
 #include "act/group_b/kagome_selectors.h"
 #include "act/group_bc_keys.h"
+#include "act/sensor_pass.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
@@ -175,7 +176,7 @@ int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 
 bool BUDDY_GRAPPLE::Check(Act::Blackboard& blackboard)
 {
-    return blackboard.FindInt(KeysBC::TargetKind) == kTargetIsPlayer &&
+    return blackboard.FindInt(KeysBC::TargetKind) == Act::kTargetPlayer &&
            blackboard.FindInt(KeysBC::ElapsedFrames) > kBuddyGrappleFrames &&
            blackboard.FindFloat(KeysBC::DistanceToCompanion) < blackboard.FindFloat(KeysBC::DistanceToPlayer) * kBuddyShare;
 }

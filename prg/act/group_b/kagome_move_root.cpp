@@ -11,6 +11,7 @@
 #include "character/motion/character_animation_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/random_index.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmx/math/random.h"
 
@@ -44,12 +45,9 @@ constexpr float kDisturbShowFade = 0.3f;
 constexpr int32_t kRiseMotion = 16;
 constexpr int32_t kWritheMotion = 19;
 constexpr int32_t kPainMotion = 20;
-constexpr int32_t kStunMotionA = 25;
-constexpr int32_t kStunMotionB = 26;
 constexpr int32_t kMorrowMotionA = 27;
 constexpr int32_t kMorrowMotionB = 28;
 constexpr int32_t kDeathMotion = 29;
-constexpr int32_t kDisturbMotion = 60;
 constexpr int32_t kFakeWarpMotion = 63;
 constexpr int32_t kLieGrappleWarpMotion = 73;
 constexpr int32_t kUpsideDownGrappleWarpMotion = 74;
@@ -65,12 +63,12 @@ struct Closing {
     float seconds;
 };
 constexpr Closing kClosings[] = {
-    {State::MOVE_TO_TARGET, 1, 2, 3, 3.0f},
-    {State::CMN_SNEAK_WATCHMOVE_WALK, 1, 2, 3, 3.0f},
-    {State::MOVE_BACKWARD, 4, 5, 6, 2.967f},
-    {State::MOVE_DOWN, 13, 14, 15, 2.833f},
-    {State::MOVE_LEFT, 7, 8, 9, 2.967f},
-    {State::MOVE_RIGHT, 10, 11, 12, 2.967f},
+    {State::MOVE_TO_TARGET, kWalkMotionA, kWalkMotionB, 3, 3.0f},
+    {State::CMN_SNEAK_WATCHMOVE_WALK, kWalkMotionA, kWalkMotionB, 3, 3.0f},
+    {State::MOVE_BACKWARD, kBackMotionA, kBackMotionB, 6, 2.967f},
+    {State::MOVE_DOWN, kDownMotionA, kDownMotionB, 15, 2.833f},
+    {State::MOVE_LEFT, kDriftLeftMotion, kDriftLeftThrowMotion, 9, 2.967f},
+    {State::MOVE_RIGHT, kDriftRightMotion, kDriftRightThrowMotion, 12, 2.967f},
     {State::PAIN, 20, 21, 22, 3.667f},
 };
 // While one of these plays, the new state waits for it to end.
@@ -94,21 +92,22 @@ struct WarpExit {
     float back;
 };
 constexpr WarpExit kWarpExits[] = {
-    {1, 2, 64, -30.0f, 180.0f}, {4, 5, 65, -30.0f, 0.0f},    {7, 8, 66, -120.0f, 0.0f},
-    {10, 11, 67, 60.0f, 0.0f},  {13, 14, 68, -30.0f, 180.0f},
+    {kWalkMotionA, kWalkMotionB, 64, -30.0f, 180.0f},
+    {kBackMotionA, kBackMotionB, 65, -30.0f, 0.0f},
+    {kDriftLeftMotion, kDriftLeftThrowMotion, 66, -120.0f, 0.0f},
+    {kDriftRightMotion, kDriftRightThrowMotion, 67, 60.0f, 0.0f},
+    {kDownMotionA, kDownMotionB, 68, -30.0f, 180.0f},
 };
-constexpr WarpExit kWarpExitOther{-1, -1, 60, -30.0f, 0.0f};
+constexpr WarpExit kWarpExitOther{-1, -1, kVanishMotion, -30.0f, 0.0f};
 constexpr float kWarpBearingSpread = 60.0f;
 
 void ShowAfterRelease(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.GetBool(KeysBC::Visible))
+    if (bb.FindBool(KeysBC::Visible))
         return;
     bb.GetBool(KeysBC::WarpPlaced) = false;
-    f.Self().flags |= kFlagShown;
-    RequestShownPostEffect(f);
-    f.Self().fade0.StartFadeIn(0.0f, 0.0f);  // shown at once
+    Reappear(f, 0.0f);  // shown at once
 }
 
 // The grasp is over: shown again, the own release motion, the link's matrix.
@@ -134,7 +133,7 @@ void KeepModeInLine(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     int32_t& mode = bb.GetInt(KeysBC::Mode);
-    const float ratio = bb.GetFloat(KeysBC::HitPointRatio);
+    const float ratio = bb.FindFloat(KeysBC::HitPointRatio);
     if (ratio <= kSavageRatio) {
         mode = kSavageMode;
         f.context.animation->SetSpeed(ratio > 0.0f ? kSavageSpeed : kPlainSpeed);
@@ -161,21 +160,21 @@ bool IsWarpOrReaction(int32_t s)
 bool LeavePreviousState(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    int32_t left = bb.GetInt(KeysBC::PreviousMoveState);
+    int32_t left = bb.FindInt(KeysBC::PreviousMoveState);
     if ((left >= State::DAMAGE_REACTION && left <= State::WARP_UPSIDEDOWN_GRAPPLE) || left == State::SAFE_WARP) {
         bool& placed = bb.GetBool(KeysBC::WarpPlaced);
-        if (placed || !bb.GetBool(KeysBC::Visible)) {
+        if (placed || !bb.FindBool(KeysBC::Visible)) {
             placed = false;
             Reappear(f, kWarpFade);
         }
         return false;
     }
     if (left == State::CMN_SNEAK_WANDERING_WALK) {
-        if (!bb.GetBool(KeysBC::Visible))
+        if (!bb.FindBool(KeysBC::Visible))
             Reappear(f, kWarpFade);
         left = State::MOVE_TO_TARGET;
     }
-    if (bb.GetBool(KeysBC::Stunned) || IsWarpOrReaction(f.state))
+    if (bb.FindBool(KeysBC::Stunned) || IsWarpOrReaction(f.state))
         return false;
     for (const Closing& c : kClosings) {
         if (c.state != left)
@@ -227,7 +226,7 @@ void RunDeadReaction(const MoveFrame& f)
 
 void RunMorrowReaction(const MoveFrame& f)
 {
-    if (f.blackboard->GetBool(KeysBC::MorrowShot)) {
+    if (f.blackboard->FindBool(KeysBC::MorrowShot)) {
         ResetMove(f, MoveState::kFaceTargetPoint);
         FaceTarget(f);
         int32_t m = kMorrowMotionA;
@@ -249,7 +248,7 @@ void RunDamageReaction(const MoveFrame& f)
     constexpr int32_t kVanishChances = 3;  // one in three
     constexpr float kStandEndAt = 0.5f;
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.GetBool(KeysBC::Stunned)) {
+    if (bb.FindBool(KeysBC::Stunned)) {
         ResetMove(f, MoveState::kFaceTargetPoint);
         FaceTarget(f);
         PlayForced(f, Math::RandomIndex(2) != 0 ? kStunMotionA : kStunMotionB);
@@ -284,11 +283,11 @@ bool WarpPlacement(const MoveFrame& f, float height)
     if (placed || !IsClear(f))
         return false;
     placed = true;
-    PlaceAroundTarget(f, bb.GetFloat(KeysBC::MoveAngle), bb.GetFloat(KeysBC::MoveDistance), height);
+    PlaceAroundTarget(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance), height);
     return true;
 }
 
-float WarpHeight(const MoveFrame& f) { return f.blackboard->GetFloat(KeysBC::MoveHeight) + kWarpRise; }
+float WarpHeight(const MoveFrame& f) { return f.blackboard->FindFloat(KeysBC::MoveHeight) + kWarpRise; }
 
 void RunWarpRandom(const MoveFrame& f)
 {
@@ -303,10 +302,7 @@ void RunWarpRandom(const MoveFrame& f)
         if (f.Motion() == w.motionA || f.Motion() == w.motionB)
             exit = w;
     Play(f, exit.vanishMotion);
-    float bearing = qmx::math::RandomFloat() * kWarpBearingSpread + exit.offset;
-    if (exit.back != 0.0f)
-        bearing += exit.back;
-    bb.GetFloat(KeysBC::MoveAngle) = bearing;
+    bb.GetFloat(KeysBC::MoveAngle) = qmx::math::RandomFloat() * kWarpBearingSpread + exit.offset + exit.back;
     bool& placed = bb.GetBool(KeysBC::WarpPlaced);
     if (!placed)
         Vanish(f, kWarpFade);
@@ -344,8 +340,7 @@ void RunWarpFake(const MoveFrame& f)
     constexpr float kVanishAt = 3.2f;
     constexpr int32_t kSeFake = 83210;
     if (f.entered) {
-        constexpr int32_t kFreeMoveMode = 14;
-        f.context.moveState->SetMode(kFreeMoveMode);
+        f.context.moveState->SetMode(MoveState::kFreeMoveMode);
         StopMove(f);
         Play(f, kFakeWarpMotion);
         f.context.moveState->acceleration = kFakeAcceleration;
@@ -385,7 +380,7 @@ void PlaceForGrapple(const MoveFrame& f, const GrappleWarp& g)
     Math::Vector4 direction{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f};
     if (g.turn != 0.0f)
         Math::Vector3RotateByMatrix(&direction, Math::MatrixRotationY(g.turn), direction);
-    Character::CharacterObject::PlaceFacing(&f.Self(), direction, OwnPosition(f), 1.0f);
+    Character::CharacterObject::PlaceFacing(&f.Self(), direction, OwnPosition(f), kFacingMinimum);
 }
 
 void RunGrappleWarp(const MoveFrame& f, const GrappleWarp& g)
@@ -437,14 +432,14 @@ void PlaceDisturbed(const MoveFrame& f, Math::Vector4 offset)
         turn = Math::RandomRange(5.0f, 10.0f);
     }
     Math::Vector3RotateByMatrix(&offset, Math::MatrixRotationY(turn * kDegreesToRadians), offset);
-    const float distance = bb.GetFloat(KeysBC::HorizontalDistanceToTarget);
+    const float distance = bb.FindFloat(KeysBC::HorizontalDistanceToTarget);
     const float h = distance * kHeightPerDistance + kWarpRise + Math::RandomRange(0.0f, kHeightSpread);
     constexpr float kDisturbSpeed = 2.0f;
     f.context.animation->SetSpeed(kDisturbSpeed);
     const Math::Vector4 t = TargetPosition(f);
     const Math::Vector4 to{t.x + offset.x, t.y + h, t.z + offset.z, 1.0f};
     const Math::Vector4 direction{t.x - to.x, t.y - to.y, t.z - to.z, 0.0f};
-    Character::CharacterObject::PlaceFacing(&f.Self(), direction, to, 1.0f);
+    Character::CharacterObject::PlaceFacing(&f.Self(), direction, to, kFacingMinimum);
     bb.GetFloat(KeysBC::BehaviorTime) = 0.0f;
 }
 
@@ -464,7 +459,7 @@ void RunDisturbLoop(const MoveFrame& f)
         if (!f.HasTarget())
             return;
         Math::Vector4 offset;
-        if (f.Motion() == kDisturbMotion) {
+        if (f.Motion() == kVanishMotion) {
             if (!FirstDisturbOffset(f, &offset))
                 return;
             placed = true;
@@ -473,11 +468,11 @@ void RunDisturbLoop(const MoveFrame& f)
             const Math::Vector4 own = OwnPosition(f);
             const Math::Vector4 t = TargetPosition(f);
             offset = Math::Vector4{(own.x - t.x) * kCloseIn, (own.y - t.y) * kCloseIn, (own.z - t.z) * kCloseIn, 0.0f};
-            const float distance = bb.GetFloat(KeysBC::HorizontalDistanceToTarget);
+            const float distance = bb.FindFloat(KeysBC::HorizontalDistanceToTarget);
             if (distance < kNearEnough || (distance < kNearByChance && Math::RandomIndex(kChances) == 0))
                 Finish(f);
         }
-        if (bb.GetBool(KeysBC::MoveStateFinished))
+        if (bb.FindBool(KeysBC::MoveStateFinished))
             return;
         PlaceDisturbed(f, offset);
     } else if (placed && IsClear(f) && clock > kPhase) {
@@ -496,7 +491,7 @@ void RunWarpDisturb(const MoveFrame& f)
         return;
     }
     ResetMove(f, MoveState::kFacePlayer);
-    PlayForced(f, kDisturbMotion);
+    PlayForced(f, kVanishMotion);
     Vanish(f, kQuickFade);
 }
 
@@ -517,7 +512,7 @@ void RunPain(const MoveFrame& f)
     constexpr int32_t kSePain = 83207;
     constexpr int32_t kSePainLate = 83208;
     constexpr float kLateSoundAt = 4.0f;
-    if (f.entered || f.blackboard->GetBool(KeysBC::MorrowShot)) {
+    if (f.entered || f.blackboard->FindBool(KeysBC::MorrowShot)) {
         ResetMove(f, MoveState::kFaceNothing);
         FaceTarget(f);
         Play(f, kPainMotion);
@@ -529,8 +524,8 @@ void RunPain(const MoveFrame& f)
     }
 }
 
-// The rows of the reactions and warps; false for another state.
-bool RunReactionOrWarpRow(const MoveFrame& f)
+// Runs one frame of a reaction or warp state; false for another state.
+bool RunReactionOrWarpState(const MoveFrame& f)
 {
     switch (f.state) {
     case State::STAND: RunStand(f); return true;
@@ -555,16 +550,18 @@ bool RunReactionOrWarpRow(const MoveFrame& f)
 void RunFrame(MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.GetBool(KeysBC::ShotHit)) {
+    if (bb.FindBool(KeysBC::ShotHit)) {
         Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.GetBool(KeysBC::Stunned))
+        if (!bb.FindBool(KeysBC::Stunned))
             PlaySe(f, kSeShotHit);
     }
     if (f.state == State::GRASP) {
         ReleaseGrasp(f);
         return;
     }
-    bb.GetInt(KeysBC::FramesSinceWarp) += 1;
+    // Saturates: a KAGOME that never warps must not wrap to a negative count.
+    int32_t& framesSinceWarp = bb.GetInt(KeysBC::FramesSinceWarp);
+    framesSinceWarp = Math::AddClamped(framesSinceWarp, 1);
     KeepModeInLine(f);
     if (f.entered) {
         f.Self().flags &= ~kFlagActive;
@@ -576,8 +573,8 @@ void RunFrame(MoveFrame& f)
         StopMove(f);
         f.entered = true;
     }
-    if (!RunReactionOrWarpRow(f))
-        RunMoveStateRow(f);
+    if (!RunReactionOrWarpState(f))
+        RunMoveOrAttackState(f);
 }
 
 }  // namespace
@@ -589,8 +586,8 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     if (f.context.character == nullptr)
         return Act::kBehaviorSuccess;
     f.blackboard = &blackboard;
-    f.state = blackboard.GetInt(KeysBC::MoveState);
-    f.entered = blackboard.GetBool(KeysBC::MoveStateEntered);
+    f.state = blackboard.FindInt(KeysBC::MoveState);
+    f.entered = blackboard.FindBool(KeysBC::MoveStateEntered);
     f.ended = f.context.animation->IsMotionEnded();
     RunFrame(f);
     return Act::kBehaviorSuccess;

@@ -1,4 +1,4 @@
-// The shorthands KAGOME's movement rows share (kagome_move_frame.h).
+// The helpers KAGOME's movement states share (kagome_move_frame.h).
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome_move_frame.h"
@@ -14,8 +14,6 @@ namespace {
 
 // A reset move record's speed range.
 constexpr float kResetMaximumSpeed = 500.0f;
-// PlaceFacing refuses directions shorter than this.
-constexpr float kFacingMinimum = 1.0f;
 
 }  // namespace
 
@@ -30,8 +28,7 @@ void StopMove(const MoveFrame& f)
 
 void ResetMove(const MoveFrame& f, int32_t facing)
 {
-    constexpr int32_t kFreeMoveMode = 14;  // toward the target point, no ground contact
-    f.context.moveState->SetMode(kFreeMoveMode);
+    f.context.moveState->SetMode(Character::MoveState::kFreeMoveMode);
     f.context.moveState->facingRule = facing;
     StopMove(f);
 }

@@ -1,4 +1,4 @@
-// KAGOME's movement rows of the turns, drifting moves, rushes, grapples,
+// KAGOME's movement states: the turns, drifting moves, rushes, grapples,
 // act-macro states, companion states and the safety warp.
 #include <cmath>
 
@@ -19,13 +19,9 @@ namespace {
 
 using Character::MoveState;
 
-constexpr int32_t kWalkMotion = 1;
-constexpr int32_t kWalkMotionB = 2;
 constexpr int32_t kTurnLeftMotion = 17;
 constexpr int32_t kTurnRightMotion = 18;
 constexpr int32_t kRushGrabMotion = 23;
-constexpr int32_t kStunMotion = 25;
-constexpr int32_t kVanishMotion = 60;
 constexpr int32_t kWanderVanishMotion = 64;
 constexpr int32_t kWanderAppearMotion = 62;
 constexpr int32_t kDownGrappleMotion = 50;
@@ -60,7 +56,7 @@ void RunTurn(const MoveFrame& f, int32_t motion)
         PlayForced(f, motion);
         return;
     }
-    if (f.ended || std::fabs(f.blackboard->GetFloat(KeysBC::SignedAngleToTarget)) < kFacedDegrees)
+    if (f.ended || std::fabs(f.blackboard->FindFloat(KeysBC::SignedAngleToTarget)) < kFacedDegrees)
         Finish(f);
 }
 
@@ -75,7 +71,7 @@ void RunMoveToTarget(const MoveFrame& f)
         ms.minimumSpeed = 0.0f;
         ms.maximumSpeed = kSpeed;
         ms.acceleration = kSpeed;
-        PlayUnlessEither(f, kWalkMotion, kWalkMotionB);
+        PlayUnlessEither(f, kWalkMotionA, kWalkMotionB);
         PlaySe(f, kSeApproach);
     }
     if (!f.HasTarget()) {
@@ -83,7 +79,7 @@ void RunMoveToTarget(const MoveFrame& f)
         return;
     }
     ms.SetTargetPoint(Raised(JointOf(*f.context.target, kBodyJoint), kHover));
-    if (f.blackboard->GetFloat(KeysBC::HorizontalDistanceToTarget) < kNear)
+    if (f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget) < kNear)
         Finish(f);
 }
 
@@ -97,7 +93,7 @@ void RunMoveBackward(const MoveFrame& f)
         ms.minimumSpeed = 0.0f;
         ms.maximumSpeed = kSpeed;
         ms.acceleration = kSpeed;
-        PlayUnlessEither(f, 4, 5);
+        PlayUnlessEither(f, kBackMotionA, kBackMotionB);
     }
     if (f.HasTarget())
         ms.SetTargetPoint(JointOf(*f.context.target, kBodyJoint));
@@ -119,7 +115,7 @@ void RunMoveUp(const MoveFrame& f)
         ms.acceleration = ms.maximumSpeed * 0.5f;
         Play(f, kStandMotion);
     }
-    if (f.blackboard->GetFloat(KeysBC::MoveTime) < kBrakeTime)
+    if (f.blackboard->FindFloat(KeysBC::MoveTime) < kBrakeTime)
         ms.acceleration = -ms.maximumSpeed;
 }
 
@@ -128,9 +124,9 @@ void RunMoveDown(const MoveFrame& f)
     constexpr float kLowEnough = -60.0f;
     if (f.entered) {
         ResetMove(f, MoveState::kFacePlayer);
-        PlayUnlessEither(f, 13, 14);
+        PlayUnlessEither(f, kDownMotionA, kDownMotionB);
     }
-    if (f.blackboard->GetFloat(KeysBC::HeightToTarget) > kLowEnough)
+    if (f.blackboard->FindFloat(KeysBC::HeightToTarget) > kLowEnough)
         Finish(f);
 }
 
@@ -139,8 +135,8 @@ struct Drift {
     int32_t motion, throwMotion;
     Math::Vector4 throwPoint;
 };
-constexpr Drift kDriftLeft{7, 8, {-80.0f, 25.0f, 130.0f, 0.0f}};
-constexpr Drift kDriftRight{10, 11, {0.0f, 15.0f, 0.0f, 0.0f}};
+constexpr Drift kDriftLeft{kDriftLeftMotion, kDriftLeftThrowMotion, {-80.0f, 25.0f, 130.0f, 0.0f}};
+constexpr Drift kDriftRight{kDriftRightMotion, kDriftRightThrowMotion, {0.0f, 15.0f, 0.0f, 0.0f}};
 
 Math::Vector4 ThrowPoint(const MoveFrame& f, const Math::Vector4& local)
 {
@@ -167,14 +163,14 @@ void DriftStep(const MoveFrame& f, const Drift& d)
     } else {
         f.context.moveState->SetTargetPoint(Raised(JointOf(*f.context.target, kBodyJoint), kHover));
         float& clock = bb.GetFloat(KeysBC::BehaviorTime);
-        if (bb.GetInt(KeysBC::Mode) != kNormalMode && f.Motion() == d.throwMotion && clock >= kThrowInterval) {
+        if (bb.FindInt(KeysBC::Mode) != kNormalMode && f.Motion() == d.throwMotion && clock >= kThrowInterval) {
             clock = 0.0f;
-            const int32_t kind = bb.GetInt(KeysBC::CharacterType) == kKagomeType ? kItemKindKagome : kItemKindOther;
+            const int32_t kind = bb.FindInt(KeysBC::CharacterType) == kKagomeType ? kItemKindKagome : kItemKindOther;
             Character::ActContext::LaunchProjectileAtPlayer(&bb, kind, ThrowPoint(f, d.throwPoint), kThrowJoint,
                                                             kThrowPattern);
             PlaySe(f, kSeThrow);
         }
-        if (bb.GetFloat(KeysBC::HorizontalDistanceToTarget) < kNear)
+        if (bb.FindFloat(KeysBC::HorizontalDistanceToTarget) < kNear)
             Finish(f);
     }
     f.context.animation->SetUniformRootAxisScale(kDriftAxisScale, false);
@@ -246,7 +242,7 @@ bool MayRenewDash(const MoveFrame& f, const Rush& r, float position)
     const Math::Vector4 b = JointOf(f.Self(), kBodyJoint);
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz > kFarSquared &&
-           std::fabs(f.blackboard->GetFloat(KeysBC::AngleToTarget)) < kAheadDegrees;
+           std::fabs(f.blackboard->FindFloat(KeysBC::AngleToTarget)) < kAheadDegrees;
 }
 
 // Through the target toward a point 1000 beyond it.
@@ -295,7 +291,7 @@ void RunRush(const MoveFrame& f, const Rush& r)
     } else if (At(f, r.brakeAt)) {
         ms.acceleration = kBrake;
     }
-    if (f.blackboard->GetInt(KeysBC::HitPoints) < kLowHitPoints) {
+    if (f.blackboard->FindInt(KeysBC::HitPoints) < kLowHitPoints) {
         if (r.vanishAt >= 0.0f && At(f, r.vanishAt))
             Vanish(f, kWarpFade);
         if (r.reappearAt >= 0.0f && At(f, r.reappearAt))
@@ -333,7 +329,7 @@ void RunDownGrapple(const MoveFrame& f)
         if (At(f, kAppearAt)) {
             Reappear(f, kWarpFade);
             placed = false;
-            if (!bb.GetBool(KeysBC::TargetDown))
+            if (!bb.FindBool(KeysBC::TargetDown))
                 Finish(f);
         }
         FinishOnEnd(f);
@@ -343,12 +339,7 @@ void RunDownGrapple(const MoveFrame& f)
         return;
     placed = true;
     PlayForced(f, kDownGrappleMotion);
-    Math::Vector4 p;
-    if (!FindPointAroundTarget(f, 0.0f, kDistance, &p))
-        return;
-    p.y += kRise;
-    const Math::Vector4 t = TargetPosition(f);
-    Character::CharacterObject::PlaceFacing(&f.Self(), Math::Vector4{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f}, p, 1.0f);
+    PlaceAroundTarget(f, 0.0f, kDistance, kRise);
 }
 
 void RunWarpAppear(const MoveFrame& f)
@@ -361,8 +352,8 @@ void RunWarpAppear(const MoveFrame& f)
     }
     ResetMove(f, MoveState::kFacePlayer);
     PlayForced(f, kStandMotion);
-    PlaceAroundTarget(f, bb.GetFloat(KeysBC::MoveAngle), bb.GetFloat(KeysBC::MoveDistance),
-                      bb.GetFloat(KeysBC::MoveHeight));
+    PlaceAroundTarget(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance),
+                      bb.FindFloat(KeysBC::MoveHeight));
     bb.GetBool(KeysBC::WarpPlaced) = false;
     // Shown again without touching the shown flag.
     f.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
@@ -375,15 +366,15 @@ void ReappearAroundHome(const MoveFrame& f)
     constexpr float kHeightSpread = 50.0f;
     Act::Blackboard& bb = *f.blackboard;
     Character::CharacterObject& c = f.Self();
-    const Math::Vector4 home = bb.GetVector(KeysBC::HomePosition);
+    const Math::Vector4 home = bb.FindVector(KeysBC::HomePosition);
     Character::CharacterObject::SetPosition(&c, home);
-    const float r = Math::RandomRange(0.0f, bb.GetFloat(KeysBC::HomeRadius));
+    const float r = Math::RandomRange(0.0f, bb.FindFloat(KeysBC::HomeRadius));
     const float a = Math::RandomRange(-180.0f, 180.0f);
     const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, r, false);
     const float h = Math::RandomRange(0.0f, kHeightSpread) + kHover;
     // A missed search places nothing: the character shows at home.
     if (!Character::IsNoGroundHeight(p.y))
-        Character::CharacterObject::SetPosition(&c, h != 0.0f ? Math::Vector4{p.x, p.y + h, p.z, 0.0f} : p);
+        Character::CharacterObject::SetPosition(&c, Math::Vector4{p.x, p.y + h, p.z, 0.0f});
     Character::ActContext::SetMoveParam(f.context, kPostEffectPlain, kPostEffectValue);
     c.flags |= kFlagShown;
     c.fade0.StartFadeIn(kWarpFade, 0.0f);
@@ -397,13 +388,13 @@ void RunWandering(const MoveFrame& f)
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
         ResetMove(f, MoveState::kFaceTargetPoint);
-        f.context.moveState->SetTargetPoint(bb.GetVector(KeysBC::HomePosition));
-        Play(f, kWalkMotion);
+        f.context.moveState->SetTargetPoint(bb.FindVector(KeysBC::HomePosition));
+        Play(f, kWalkMotionA);
         Character::CharacterObject::NavigateToTarget(&c, true, kHover);
         return;
     }
-    if (bb.GetBool(KeysBC::Visible)) {
-        if (bb.GetBool(KeysBC::ShotHit)) {
+    if (bb.FindBool(KeysBC::Visible)) {
+        if (bb.FindBool(KeysBC::ShotHit)) {
             Play(f, kStandMotion);
             Finish(f);
             return;
@@ -412,7 +403,7 @@ void RunWandering(const MoveFrame& f)
             return;
         bool restart = false;
         if (f.ended || f.Motion() == kWanderAppearMotion) {
-            Play(f, kWalkMotion);
+            Play(f, kWalkMotionA);
             restart = true;
         }
         if (Character::CharacterObject::NavigateToTarget(&c, restart, kHover + Math::RandomRange(0.0f, kWalkSpread)))
@@ -444,11 +435,11 @@ void RunWatchTurn(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
         ResetMove(f, MoveState::kFaceNothing);
-        Play(f, bb.GetFloat(KeysBC::SignedAngleToTarget) < 0.0f ? kTurnLeftMotion : kTurnRightMotion);
+        Play(f, bb.FindFloat(KeysBC::SignedAngleToTarget) < 0.0f ? kTurnLeftMotion : kTurnRightMotion);
         return;
     }
     if ((f.Motion() == kTurnLeftMotion || f.Motion() == kTurnRightMotion) &&
-        (bb.GetFloat(KeysBC::HeadAngleToTarget) < kFacedDegrees || f.ended))
+        (bb.FindFloat(KeysBC::HeadAngleToTarget) < kFacedDegrees || f.ended))
         Play(f, kStandMotion);
 }
 
@@ -457,8 +448,8 @@ void RunWatchWalk(const MoveFrame& f)
     if (!f.entered)
         return;
     ResetMove(f, MoveState::kFaceTargetPoint);
-    Play(f, kWalkMotion);
-    f.context.moveState->SetTargetPoint(f.blackboard->GetVector(KeysBC::ActTargetPosition));
+    Play(f, kWalkMotionA);
+    f.context.moveState->SetTargetPoint(f.blackboard->FindVector(KeysBC::ActTargetPosition));
 }
 
 void RunWatchWarp(const MoveFrame& f)
@@ -475,24 +466,24 @@ void RunWatchWarp(const MoveFrame& f)
     bool& placed = bb.GetBool(KeysBC::WarpPlaced);
     if (placed || !IsClear(f))
         return;
-    PlaceAroundTarget(f, bb.GetFloat(KeysBC::MoveAngle), bb.GetFloat(KeysBC::MoveDistance),
-                      bb.GetFloat(KeysBC::MoveHeight));
+    PlaceAroundTarget(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance),
+                      bb.FindFloat(KeysBC::MoveHeight));
     placed = true;
     Play(f, kStandMotion);
 }
 
 void RunDamageStun(const MoveFrame& f)
 {
-    if (f.blackboard->GetBool(KeysBC::Stunned)) {
+    if (f.blackboard->FindBool(KeysBC::Stunned)) {
         ResetMove(f, MoveState::kFaceTargetPoint);
         if (f.HasTarget()) {
             const Math::Vector4 t = TargetPosition(f);
             const Math::Vector4 own = OwnPosition(f);
             f.context.moveState->SetTargetPoint(t);
             Character::CharacterObject::PlaceFacing(&f.Self(), Math::Vector4{t.x - own.x, t.y - own.y, t.z - own.z, 0.0f},
-                                                    own, 1.0f);
+                                                    own, kFacingMinimum);
         }
-        PlayForced(f, kStunMotion);
+        PlayForced(f, kStunMotionA);
         f.Self().flags &= ~(kFlagStunned | kFlagMorrowShot);
     } else if (f.ended) {
         Play(f, kStandMotion);
@@ -511,19 +502,19 @@ void RunBuddyGrapple(const MoveFrame& f)
 {
     constexpr float kGrabDistance = 250.0f;
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.GetBool(KeysBC::ShotHit)) {
+    if (bb.FindBool(KeysBC::ShotHit)) {
         ReleaseCompanion(f);
         Finish(f);
         return;
     }
-    if (bb.GetInt(KeysBC::TargetKind) == 0) {
+    if (bb.FindInt(KeysBC::TargetKind) == 0) {
         // The companion becomes the target at the next sensor pass.
         Character::ActContext::SetBehaviorStateBit0(f.context, true);
-    } else if (f.entered || bb.GetBool(KeysBC::TargetChanged)) {
+    } else if (f.entered || bb.FindBool(KeysBC::TargetChanged)) {
         ResetMove(f, MoveState::kFaceTargetPoint);
-        PlayForced(f, kWalkMotion);
-    } else if ((f.Motion() == kWalkMotion || f.Motion() == kWalkMotionB) &&
-               bb.GetFloat(KeysBC::HorizontalDistanceToTarget) < kGrabDistance) {
+        PlayForced(f, kWalkMotionA);
+    } else if ((f.Motion() == kWalkMotionA || f.Motion() == kWalkMotionB) &&
+               bb.FindFloat(KeysBC::HorizontalDistanceToTarget) < kGrabDistance) {
         PlayForced(f, kRushGrabMotion);
     } else if (f.Motion() == kRushGrabMotion && f.ended) {
         ReleaseCompanion(f);
@@ -543,18 +534,15 @@ void RunSafeWarp(const MoveFrame& f)
 {
     constexpr int32_t kSeSafeWarp = 25634;
     Act::Blackboard& bb = *f.blackboard;
-    Character::CharacterObject& c = f.Self();
     if (f.entered) {
         f.context.moveState->facingRule = MoveState::kFaceNothing;
         StopMove(f);
         PlayForced(f, kVanishMotion);
-        Character::ActContext::SetMoveParam(f.context, kPostEffectVanished, kPostEffectValue);
+        Vanish(f, kWarpFade);
         PlaySe(f, kSeSafeWarp);
-        c.flags &= ~kFlagShown;
-        c.fade0.StartFadeOut(kWarpFade, 0.0f);
     }
     if (f.HasTarget() && IsClear(f)) {
-        PlaceAroundTarget(f, bb.GetFloat(KeysBC::MoveAngle), bb.GetFloat(KeysBC::MoveDistance), kHover);
+        PlaceAroundTarget(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance), kHover);
         bb.GetBool(KeysBC::WarpPlaced) = true;
         Finish(f);
     }
@@ -563,8 +551,10 @@ void RunSafeWarp(const MoveFrame& f)
 
 }  // namespace
 
-bool RunMoveStateRow(MoveFrame& f)
+bool RunMoveOrAttackState(MoveFrame& f)
 {
+    constexpr int32_t kLieGrappleMotion = 40;
+    constexpr int32_t kUpsideDownGrappleMotion = 30;
     constexpr int32_t kSeLieGrapple = 83213;
     constexpr int32_t kSeUpsideDownGrapple = 83212;
     switch (f.state) {
@@ -578,8 +568,8 @@ bool RunMoveStateRow(MoveFrame& f)
     case State::MOVE_RIGHT: RunDrift(f, kDriftRight); return true;
     case State::ATTACK: RunRush(f, kAttack); return true;
     case State::DASH_ATTACK: RunRush(f, kDashAttack); return true;
-    case State::LIE_GRAPPLE: RunGrapple(f, 40, kSeLieGrapple); return true;
-    case State::UPSIDEDOWN_GRAPPLE: RunGrapple(f, 30, kSeUpsideDownGrapple); return true;
+    case State::LIE_GRAPPLE: RunGrapple(f, kLieGrappleMotion, kSeLieGrapple); return true;
+    case State::UPSIDEDOWN_GRAPPLE: RunGrapple(f, kUpsideDownGrappleMotion, kSeUpsideDownGrapple); return true;
     case State::DOWN_GRAPPLE: RunDownGrapple(f); return true;
     case State::EVENT_CMN_STAND:
     case State::EVENT_CMN_STAND_TURN:

@@ -87,7 +87,6 @@ static_assert(sizeof(kKagomeMacros) / sizeof(kKagomeMacros[0]) == kKagomeMacroCo
 }  // namespace
 
 StoryActor::NameList KagomeMoveStateNames() { return StoryActor::ListOf(kKagomeMoveStates); }
-StoryActor::NameList KagomeActNames() { return StoryActor::ListOf(kKagomeMoveStates); }
 StoryActor::NameList KagomeDecideModeNames() { return StoryActor::ListOf(kKagomeDecideModes); }
 StoryActor::NameList KagomeMoveModeNames() { return StoryActor::ListOf(kKagomeMoveModes); }
 StoryActor::NameList KagomeMacroNames() { return StoryActor::ListOf(kKagomeMacros); }

@@ -12,7 +12,8 @@
 
 namespace CharacterAct::KAGOME_ComBehavior {
 
-// Positions in KagomeMoveStateNames and KagomeActNames.
+// Positions in KagomeMoveStateNames (the decision and movement sides share
+// one list).
 namespace KagomeState {
 enum : int32_t {
     STAND = 0,
@@ -97,7 +98,6 @@ constexpr int32_t kKagomeMoveModeCount = 3;
 constexpr int32_t kKagomeMacroCount = 15;
 
 StoryActor::NameList KagomeMoveStateNames();
-StoryActor::NameList KagomeActNames();
 StoryActor::NameList KagomeDecideModeNames();
 StoryActor::NameList KagomeMoveModeNames();
 StoryActor::NameList KagomeMacroNames();

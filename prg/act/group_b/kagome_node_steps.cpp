@@ -16,8 +16,6 @@ constexpr float kWarpTimeBase = 0.7f;
 // T / 90 + 1: a stand's limit.
 constexpr float kStandTimePerDegree = 90.0f;
 constexpr float kStandTimeBase = 1.0f;
-// Two-way picks: int(draw * 2).
-constexpr float kTwoWays = 2.0f;
 // A fake warp's limit.
 constexpr float kFakeWarpTime = 4.5f;
 
@@ -25,7 +23,10 @@ constexpr float kFakeWarpTime = 4.5f;
 
 float Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
 
-bool DrawFirstOfTwo() { return static_cast<int32_t>(qmx::math::RandomFloat() * kTwoWays) == 0; }
+bool DrawOneIn(int32_t ways)
+{
+    return static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(ways)) == 0;
+}
 
 void RequestState(Act::Blackboard& blackboard, int32_t state, float time)
 {

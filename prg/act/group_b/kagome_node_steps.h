@@ -7,20 +7,19 @@
 #pragma once
 #include <cstdint>
 
+#include "act/act_time.h"
+
 namespace Act {
 class Blackboard;
 }
 
 namespace CharacterAct::KAGOME_ComBehavior {
 
-// The time limit that never runs out.
-constexpr float kNoTimeLimit = 3.4028235e38f;
+using Act::kNoTimeLimit;
 // The ordinary long time limit of an action that ends itself.
 constexpr float kLongTimeLimit = 999.0f;
-
-// TargetKind: the sensor pass aims at the player (0) or the companion (1).
-constexpr int32_t kTargetIsPlayer = 0;
-constexpr int32_t kTargetIsCompanion = 1;
+// The weight a built child draws with until its parent weighs it.
+constexpr int32_t kBuiltWeight = 1;
 
 // draw * scale + base.
 struct DrawSpan {
@@ -39,8 +38,8 @@ constexpr DrawSpan kAnyBearing{360.0f, -180.0f};
 
 // One draw over the span.
 float Draw(const DrawSpan& span);
-// One draw picks one of two: int(draw * 2) == 0.
-bool DrawFirstOfTwo();
+// One draw picks one way of `ways`: int(draw * ways) == 0.
+bool DrawOneIn(int32_t ways);
 
 // MoveState and MoveTime.
 void RequestState(Act::Blackboard& blackboard, int32_t state, float time);

@@ -2,6 +2,8 @@
 // to 12) picks the column, the first held modifier action the row; with no
 // direction held KAGOME stands. The request has no time limit of its own
 // (MoveTime 0), so the pad decides again every frame.
+#include <iterator>
+
 #include "act/blackboard.h"
 #include "act/group_b/kagome_leaves.h"
 #include "act/group_b/kagome_names.h"
@@ -14,15 +16,17 @@ namespace {
 
 // The direction actions, one column each.
 constexpr int32_t kColumnActions[] = {9, 10, 11, 12};
-constexpr int32_t kColumnCount = 4;
+constexpr int32_t kColumnCount = static_cast<int32_t>(std::size(kColumnActions));
 // The modifier actions, one row each, asked top to bottom.
 constexpr int32_t kRowActions[] = {16, 14, 15, 8, 6};
-constexpr int32_t kRowCount = 5;
+constexpr int32_t kRowCount = static_cast<int32_t>(std::size(kRowActions));
 // The row of the forced-mode actions (action 6).
 constexpr int32_t kModeRow = 4;
-// The last row: a direction but no modifier held (FirstHeld's `count`).
+static_assert(kRowActions[kModeRow] == 6);
 
-constexpr int32_t kPadStates[kRowCount + 1][kColumnCount] = {
+// The state per modifier row and direction column; the last row is a
+// direction held with no modifier (FirstHeld's `count`).
+constexpr int32_t kPadStates[][kColumnCount] = {
     {KagomeState::ATTACK, KagomeState::DASH_ATTACK, KagomeState::LIE_GRAPPLE, KagomeState::UPSIDEDOWN_GRAPPLE},
     {KagomeState::STAND, KagomeState::WARP_RANDOM, KagomeState::WARP_LIE_GRAPPLE, KagomeState::WARP_UPSIDEDOWN_GRAPPLE},
     {KagomeState::MOVE_UP, KagomeState::MOVE_DOWN, KagomeState::TURN_LEFT, KagomeState::TURN_RIGHT},
@@ -30,6 +34,7 @@ constexpr int32_t kPadStates[kRowCount + 1][kColumnCount] = {
     {KagomeState::STAND, KagomeState::STAND, KagomeState::STAND, KagomeState::STAND},
     {KagomeState::MOVE_TO_TARGET, KagomeState::MOVE_BACKWARD, KagomeState::MOVE_LEFT, KagomeState::MOVE_RIGHT},
 };
+static_assert(std::size(kPadStates) == kRowCount + 1, "one row per modifier and one for none");
 
 // The first held action of the list, or `count` with none held.
 int32_t FirstHeld(const int32_t* actions, int32_t count)

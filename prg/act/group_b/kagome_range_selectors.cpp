@@ -7,6 +7,7 @@
 #include "act/group_b/kagome_node_steps.h"
 #include "act/group_b/kagome_selectors.h"
 #include "act/group_bc_keys.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
@@ -33,9 +34,11 @@ Counters StepCounters(Act::Blackboard& blackboard, int32_t urgeStep, int32_t pre
 {
     int32_t& urge = blackboard.GetInt(KeysBC::ActionCounter);
     int32_t& pressure = blackboard.GetInt(KeysBC::ModeCounter);
-    const Counters c{urge, urge + urgeStep, pressure};
+    // Nothing may reset the counters for a long time: they stop at the top
+    // of the range instead of wrapping to negative weights.
+    const Counters c{urge, Math::AddClamped(urge, urgeStep), pressure};
     urge = c.urge;
-    pressure += pressureStep;
+    pressure = Math::AddClamped(pressure, pressureStep);
     return c;
 }
 
@@ -61,7 +64,7 @@ bool SAVAGE_SHORT_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return !IsL
 int32_t NORMAL_LONG_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     const Counters c = StepCounters(blackboard, kUrgeStep, kLongPressureStep);
-    Weigh({c.oldUrge + 30, 60, 10});
+    Weigh({Math::AddClamped(c.oldUrge, 30), 60, 10});
     return RandomBehaviorSelector::Run(blackboard);
 }
 
@@ -84,7 +87,8 @@ int32_t ANGRY_SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     const Counters c = StepCounters(blackboard, 0, kShortPressureStep);
     const int32_t warp = c.oldPressure - kAngryWarpPressure;
-    Weigh({c.urge + kUrgeStep, c.urge + kUrgeStep, 0, c.urge, c.urge + kUrgeStep, 20, 20, warp});
+    const int32_t urged = Math::AddClamped(c.urge, kUrgeStep);
+    Weigh({urged, urged, 0, c.urge, urged, 20, 20, warp});
     return RandomBehaviorSelector::Run(blackboard);
 }
 

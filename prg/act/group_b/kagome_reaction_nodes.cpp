@@ -7,7 +7,7 @@
 #include "act/group_b/kagome_node_steps.h"
 #include "act/group_b/kagome_selectors.h"
 #include "act/group_bc_keys.h"
-#include "qmx/math/random.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
@@ -27,11 +27,12 @@ constexpr DrawSpan kBarrierRiseBearing{40.0f, -20.0f};
 constexpr DrawSpan kDamageMoveTime{4.0f, 5.0f};
 // The fast rise after writhing: time 4, 500-700 units, 90-180 high.
 constexpr float kFastRiseTime = 4.0f;
-// A warp that follows a warp is a fake one time in eight: int(draw * 8) == 0.
-constexpr float kFakeChainWays = 8.0f;
-// The counter-attack's weights: the two attack warps as built, the
-// grapple warps' in the savage mode.
-constexpr int32_t kBuiltWeight = 1;
+// Even odds: one way of two.
+constexpr int32_t kTwoWays = 2;
+// A warp that follows a warp is a fake one time in eight.
+constexpr int32_t kFakeChainWays = 8;
+// The counter-attack's grapple warps' weight in the savage mode (the two
+// attack warps keep the built weight).
 constexpr int32_t kSavageGrappleWeight = 2;
 
 // Moves and stands that a too close target turns into a warp.
@@ -101,8 +102,9 @@ bool DAMAGE_REACTION_S::Check(Act::Blackboard& blackboard)
 
 int32_t DAMAGE_REACTION_S::Run(Act::Blackboard& blackboard)
 {
-    blackboard.GetInt(KeysBC::ActionCounter) += kShotAttackUrge;
-    if (!IsCounterProof(blackboard.GetInt(KeysBC::MoveState)) && DrawFirstOfTwo())
+    int32_t& urge = blackboard.GetInt(KeysBC::ActionCounter);
+    urge = Math::AddClamped(urge, kShotAttackUrge);
+    if (!IsCounterProof(blackboard.GetInt(KeysBC::MoveState)) && DrawOneIn(kTwoWays))
         RandomBehaviorSelector::Run(blackboard);
     return Act::kBehaviorSuccess;
 }
@@ -173,7 +175,7 @@ int32_t WARP_TRANSITION::Run(Act::Blackboard& blackboard)
     case KagomeState::WARP_RANDOM:
     case KagomeState::WARP_FAST_RISE:
     case KagomeState::WARP_FAKE:
-        if (static_cast<int32_t>(qmx::math::RandomFloat() * kFakeChainWays) == 0) {
+        if (DrawOneIn(kFakeChainWays)) {
             RequestFakeWarp(blackboard);
         } else {
             RequestState(blackboard, KagomeState::STAND, StandTime(blackboard));
@@ -196,7 +198,7 @@ int32_t WARP_TRANSITION::Run(Act::Blackboard& blackboard)
         break;
     default:  // WARP_DISTURB: one of the two grapple warps, never itself again
         RequestState(blackboard,
-                     DrawFirstOfTwo() ? KagomeState::WARP_LIE_GRAPPLE : KagomeState::WARP_UPSIDEDOWN_GRAPPLE,
+                     DrawOneIn(kTwoWays) ? KagomeState::WARP_LIE_GRAPPLE : KagomeState::WARP_UPSIDEDOWN_GRAPPLE,
                      kLongTimeLimit);
         break;
     }

@@ -5,6 +5,7 @@
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome_behavior.h"
 #include "act/group_b/kagome_leaves.h"
+#include "act/group_b/kagome_node_steps.h"
 #include "act/group_b/kagome_selectors.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
@@ -16,7 +17,7 @@ constexpr int32_t kWeighedAtRun = 0;
 constexpr int32_t kDriftHalf = 50;
 
 template <class T>
-T* Add(Act::CompositeBehaviorNode* parent, int32_t weight = 1)
+T* Add(Act::CompositeBehaviorNode* parent, int32_t weight = kBuiltWeight)
 {
     return AddRoleChild<T>(parent, weight);
 }

@@ -26,7 +26,7 @@ static int32_t RunSleepEvent(Act::Blackboard& blackboard)
         return Act::kBehaviorFailure;
     // Sleep macro m is act m.
     blackboard.GetInt(Act::Keys::NextAct) = m;
-    blackboard.GetFloat(Act::Keys::ActTimer) = m == SleepAct::STAND ? kSleepStandTime : StoryActor::kNeverEndingActTime;
+    blackboard.GetFloat(Act::Keys::ActTimer) = m == SleepAct::STAND ? kSleepStandTime : StoryActor::kNoTimeLimit;
     return Act::kBehaviorSuccess;
 }
 

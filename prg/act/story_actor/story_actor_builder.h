@@ -3,12 +3,15 @@
 // with the decision and movement act lists and, when the act table is not
 // empty, makes in the host's allocator the deciding root (EVENT,
 // CHECK_STATUS, STAND from the behaviour arena), the movement root, the
-// start-up leaf and the pad control root (PAD_CONTROL); the macro list is
-// assigned last and the mode lists stay empty. A node that cannot be had
-// is left out (a root stays null) and the build goes on.
+// start-up leaf and the pad control root (PAD_CONTROL); the mode lists given
+// (none by default) and the macro list are assigned last. A node that
+// cannot be had is left out (a root stays null) and the build goes on.
 //
-// `Nodes` names the classes: ComRoot, Event, CheckStatus, Stand, MoveRoot,
-// Initialize, PadRoot and Pad.
+// `Nodes` names the classes: ComRoot, MoveRoot, Initialize and PadRoot, and
+// either Event, CheckStatus, Stand and Pad or, for a character with trees
+// of its own, the hooks `static void BuildCom(ComRoot*)` and
+// `static void BuildPad(PadRoot*)` that fill the two roots (given null
+// when the root could not be had).
 //
 // Thread rules: update thread only.
 #pragma once
@@ -24,6 +27,9 @@ struct StoryActorLists {
     NameList decideActs;
     NameList moveActs;
     NameList macros;
+    // Assigned only when not empty.
+    NameList decideModes{};
+    NameList moveModes{};
 };
 
 template <class Nodes>
@@ -39,7 +45,9 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
 
     auto* com = Act::NewBehaviorNodeIn<typename Nodes::ComRoot>(own);
     host->comRoot = com;
-    if (com != nullptr) {
+    if constexpr (requires { Nodes::BuildCom(com); }) {
+        Nodes::BuildCom(com);
+    } else if (com != nullptr) {
         Act::AddBehaviorChild<typename Nodes::Event>(com);
         Act::AddBehaviorChild<typename Nodes::CheckStatus>(com);
         Act::AddBehaviorChild<typename Nodes::Stand>(com);
@@ -48,8 +56,14 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
     host->initializeRoot = Act::NewBehaviorNodeIn<typename Nodes::Initialize>(own);
     auto* pad = Act::NewBehaviorNodeIn<typename Nodes::PadRoot>(own);
     host->padControlRoot = pad;
-    if (pad != nullptr)
+    if constexpr (requires { Nodes::BuildPad(pad); })
+        Nodes::BuildPad(pad);
+    else if (pad != nullptr)
         Act::AddBehaviorChild<typename Nodes::Pad>(pad);
+    if (lists.decideModes.first != lists.decideModes.end)
+        host->decideModes.Assign(lists.decideModes.first, lists.decideModes.end, own);
+    if (lists.moveModes.first != lists.moveModes.end)
+        host->moveModes.Assign(lists.moveModes.first, lists.moveModes.end, own);
     host->macros.Assign(lists.macros.first, lists.macros.end, own);
     return host;
 }

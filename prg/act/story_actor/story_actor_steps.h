@@ -10,23 +10,24 @@
 #pragma once
 #include <cstdint>
 
+#include "act/act_time.h"
+#include "character/collision/move_state.h"
+
 namespace Act {
 class Blackboard;
 }
 namespace Character {
-class MoveState;
 struct ActContext;
 }
 
 namespace CharacterAct::StoryActor {
 
-// The act timer that never runs out.
-constexpr float kNeverEndingActTime = 3.4028235e38f;
+using Act::kNoTimeLimit;
 // The speed limit the stand and rest settings give the move state.
 constexpr float kStandMaximumSpeed = 500.0f;
 // The movement modes of standing and resting in place.
 constexpr int32_t kStandMoveMode = 13;
-constexpr int32_t kRestMoveMode = 14;
+constexpr int32_t kRestMoveMode = Character::MoveState::kFreeMoveMode;
 // Walk motions, and the motion that ends a walk.
 constexpr int32_t kWalkMotionA = 6;
 constexpr int32_t kWalkMotionB = 7;

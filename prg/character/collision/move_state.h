@@ -107,6 +107,8 @@ struct MoveState {
     // IsSlopeDownAhead / IsSlopeUpAhead thresholds.
     static constexpr float kSlopeDown = -3.0f;
     static constexpr float kSlopeUp = 3.0f;
+    // The mode that chases the target point with no ground contact.
+    static constexpr int32_t kFreeMoveMode = 14;
     // The highest mode with a behaviour of its own.
     static constexpr int32_t kLastMode = 15;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ TEST_F(BehaviorNodeTest, RandomPicksByWeight)
         {"3,1 f 0.74: start 0 of A covers 0-2", {3, 1}, 48496, "A"},
         {"3,1 f 0.76: B", {3, 1}, 49807, "B"},
         {"all weights 0 or below", {0, -1, 0}, testsupport::kRandomOne, nullptr},
+        {"the sum of huge weights does not wrap", {INT32_MAX, INT32_MAX, 1}, testsupport::kRandomOne, "C"},
     };
     for (const Case& c : cases) {
         log.clear();

@@ -30,4 +30,7 @@ inline int32_t ClampToInt32(int64_t value)
     return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value));
 }
 
+// a + b held in the int32 range, for counters that only ever grow.
+inline int32_t AddClamped(int32_t a, int32_t b) { return ClampToInt32(int64_t{a} + b); }
+
 }  // namespace Math

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "act/act_time.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/group_b_builders.h"
 #include "act/group_b/kagome_names.h"
@@ -21,7 +22,6 @@ namespace KagomeState = CharacterAct::KAGOME_ComBehavior::KagomeState;
 using testsupport::DrawRange;
 using testsupport::FakeCharacterWorld;
 
-constexpr float kNoLimit = 3.4028235e38f;
 constexpr int32_t kKagomeType = 28;
 
 // The value of a draw of step value v.
@@ -29,23 +29,6 @@ float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
 // A KAGOME decision node's class name.
 std::string NodeName(const char* node) { return std::string("CharacterAct::KAGOME_ComBehavior::") + node; }
-
-// FindDraws over a row's ranges (rows script at most three draws).
-bool FindRowDraws(const std::vector<DrawRange>& r)
-{
-    switch (r.size()) {
-    case 0:
-        return true;
-    case 1:
-        return testsupport::FindDraws({r[0]});
-    case 2:
-        return testsupport::FindDraws({r[0], r[1]});
-    case 3:
-        return testsupport::FindDraws({r[0], r[1], r[2]});
-    default:
-        return false;
-    }
-}
 
 class KagomeBehaviorTest : public FakeCharacterWorld {
 protected:
@@ -73,7 +56,7 @@ protected:
     // The base, the change, the draws scripted; then one decision.
     Decision DecideFrom(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws)
     {
-        EXPECT_TRUE(FindRowDraws(draws)) << "no generator state gives these draws";
+        EXPECT_TRUE(testsupport::FindDraws(draws)) << "no generator state gives these draws";
         peeked = testsupport::PeekDraws(static_cast<int32_t>(draws.size()));
         return Decide(kagome, [&](Act::Blackboard& bb) {
             WriteBase(bb);
@@ -149,7 +132,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          [savage](const Decision& d, const KagomeBehaviorTest&) {
              EXPECT_EQ(d.node, NodeName("CHECK_EVENT_BEGIN"));
              EXPECT_EQ(d.moveState, KagomeState::PAIN);
-             EXPECT_EQ(d.moveTime, kNoLimit);
+             EXPECT_EQ(d.moveTime, Act::kNoTimeLimit);
              EXPECT_EQ(d.mode, savage);
              EXPECT_EQ(d.macro, -1);
              EXPECT_EQ(d.draws, 0);
@@ -477,7 +460,7 @@ TEST_F(KagomeBehaviorTest, DecisionsFromTheBaseState)
          [](const Decision& d, const KagomeBehaviorTest&) {
              EXPECT_EQ(d.node, NodeName("BUDDY_GRAPPLE"));
              EXPECT_EQ(d.moveState, KagomeState::BUDDY_GRAPPLE);
-             EXPECT_EQ(d.moveTime, kNoLimit);
+             EXPECT_EQ(d.moveTime, Act::kNoTimeLimit);
              EXPECT_EQ(d.draws, 0);
          }},
         {"an angry long-range attack",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "act/group_b/kagome_names.h"
 #include "character/act/act_link.h"
@@ -26,7 +27,6 @@ using testsupport::MotionTablePack;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
-constexpr int32_t kPostEffectBarrier = static_cast<int32_t>(0x80000001u);
 constexpr int32_t kKagomeMotions = 140;
 
 class KagomeMoveRootTest : public testsupport::FakeCharacterWorld {
@@ -393,6 +393,16 @@ TEST_F(KagomeMoveRootTest, MissedGroundSearchPlacesNothing)
     EXPECT_TRUE(Finished());
     EXPECT_EQ(Position().x, 8800.0f);
     EXPECT_EQ(Position().y, 0.0f);
+}
+
+TEST_F(KagomeMoveRootTest, FramesSinceWarpStopsAtTheTopOfTheRange)
+{
+    MakeScene();
+    bb().GetInt(KeysBC::FramesSinceWarp) = INT32_MAX - 1;
+    Enter(State::STAND);
+    EXPECT_EQ(bb().GetInt(KeysBC::FramesSinceWarp), INT32_MAX);
+    Continue();
+    EXPECT_EQ(bb().GetInt(KeysBC::FramesSinceWarp), INT32_MAX);
 }
 
 // Without a player no state may place the character; only the wandering

@@ -13,14 +13,10 @@ using CharacterAct::StoryActor::NameList;
 
 std::string_view KagomeNameText(const Character::ActNameView& name) { return {name.name, name.length}; }
 
-TEST(KagomeNames, BothStateListsHoldTheSameNamesInTheSameOrder)
+TEST(KagomeNames, TheStateListHoldsTheNumberingTheTreesRelyOn)
 {
     const NameList decide = KagomeMoveStateNames();
-    const NameList move = KagomeActNames();
     ASSERT_EQ(decide.end - decide.first, kKagomeStateCount);
-    ASSERT_EQ(move.end - move.first, kKagomeStateCount);
-    for (int32_t i = 0; i < kKagomeStateCount; ++i)
-        EXPECT_EQ(KagomeNameText(decide.first[i]), KagomeNameText(move.first[i])) << i;
     // Spot checks of the numbering the trees rely on.
     EXPECT_EQ(KagomeNameText(decide.first[KagomeState::WARP_DISTURB]), "WARP_DISTURB");
     EXPECT_EQ(KagomeNameText(decide.first[KagomeState::HAIR_ATTACK]), "HAIR_ATTACK");

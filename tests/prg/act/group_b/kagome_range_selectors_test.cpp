@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "act/blackboard.h"
@@ -10,63 +11,16 @@
 #include "act/group_b/kagome_names.h"
 #include "act/group_bc_keys.h"
 #include "support/arena_scope.h"
+#include "support/kagome_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {
 
+using testsupport::FindNode;
+using testsupport::WeightsOf;
+using KagomeTreeTest = testsupport::KagomeTreeRig;
 namespace KeysBC = CharacterAct::KeysBC;
 using namespace CharacterAct::KAGOME_ComBehavior;
-
-// The first node of type T in the subtree, depth first.
-template <class T>
-T* FindNode(Act::BehaviorNode* node)
-{
-    if (node == nullptr)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(node))
-        return found;
-    if (auto* composite = dynamic_cast<Act::CompositeBehaviorNode*>(node)) {
-        for (int32_t i = 0; i < composite->GetChildCount(); ++i) {
-            if (T* found = FindNode<T>(composite->GetChild(i)))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<int32_t> WeightsOf(const Act::CompositeBehaviorNode* node)
-{
-    std::vector<int32_t> weights;
-    for (int32_t i = 0; i < node->GetChildCount(); ++i)
-        weights.push_back(node->GetChild(i)->GetPriority());
-    return weights;
-}
-
-// KAGOME's whole decision tree in the behaviour arena.
-class KagomeTreeTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = Act::NewBehaviorNode<Root>();
-        ASSERT_NE(root, nullptr);
-        BuildRootTree(root);
-    }
-    void TearDown() override { Act::DeleteBehaviorNode(root); }
-
-    testsupport::ArenaScope arenas;
-    Root* root = nullptr;
-    Act::Blackboard bb;
-};
-
-TEST_F(KagomeTreeTest, TheRootHoldsItsTwentyTwoChildrenInOrder)
-{
-    ASSERT_EQ(root->GetChildCount(), 22);
-    EXPECT_NE(dynamic_cast<EVENT*>(root->GetChild(0)), nullptr);
-    EXPECT_NE(dynamic_cast<CHECK_STATUS*>(root->GetChild(3)), nullptr);
-    EXPECT_NE(dynamic_cast<OVERLAP_CHECK*>(root->GetChild(14)), nullptr);
-    EXPECT_NE(dynamic_cast<SAVEGE_ACTION*>(root->GetChild(20)), nullptr);
-    EXPECT_NE(dynamic_cast<STAND*>(root->GetChild(21)), nullptr);
-}
 
 TEST_F(KagomeTreeTest, RangeSelectorsWeighTheirChildrenFromTheCounters)
 {
@@ -98,29 +52,29 @@ TEST_F(KagomeTreeTest, RangeSelectorsWeighTheirChildrenFromTheCounters)
     }
 }
 
-TEST_F(KagomeTreeTest, CounterAttackAddsTheGrappleWarpsOnlyInTheSavageMode)
+// Nothing resets the counters in the normal mode: at the top of the range
+// they stay there and every weight stays positive instead of wrapping.
+TEST_F(KagomeTreeTest, CountersAtTheTopOfTheRangeStayThere)
 {
-    auto* counter = FindNode<COUNTER_ATTACK>(root);
-    ASSERT_NE(counter, nullptr);
-    bb.GetInt(KeysBC::Mode) = KagomeMode::SAVAGE;
-    counter->Run(bb);
-    EXPECT_EQ(WeightsOf(counter), (std::vector<int32_t>{1, 1, 2, 2}));
-    bb.GetInt(KeysBC::Mode) = KagomeMode::ANGRY;
-    counter->Run(bb);
-    EXPECT_EQ(WeightsOf(counter), (std::vector<int32_t>{1, 1, 0, 0}));
-}
-
-TEST_F(KagomeTreeTest, MoveUpJoinsOnlyWhenTheTargetIsFarBelow)
-{
-    auto* upDown = FindNode<MOVE_UP_DOWN>(root);
-    ASSERT_NE(upDown, nullptr);
-    bb.GetFloat(KeysBC::HeightToTarget) = -300.0f;
-    bb.GetFloat(KeysBC::HorizontalDistanceToTarget) = 500.0f;
-    upDown->Run(bb);
-    EXPECT_EQ(WeightsOf(upDown), (std::vector<int32_t>{1, 1}));
-    bb.GetFloat(KeysBC::HorizontalDistanceToTarget) = 700.0f;
-    upDown->Run(bb);
-    EXPECT_EQ(WeightsOf(upDown), (std::vector<int32_t>{0, 1}));
+    constexpr int32_t kTop = INT32_MAX;
+    auto* normalLong = FindNode<NORMAL_LONG_RANGE_ACTION>(root);
+    auto* angryShort = FindNode<ANGRY_SHORT_RANGE_ACTION>(FindNode<ANGRY_ACTION>(root));
+    auto* shotHit = FindNode<DAMAGE_REACTION_S>(root);
+    ASSERT_NE(normalLong, nullptr);
+    ASSERT_NE(angryShort, nullptr);
+    ASSERT_NE(shotHit, nullptr);
+    bb.GetInt(KeysBC::ActionCounter) = kTop - 1;
+    bb.GetInt(KeysBC::ModeCounter) = kTop - 1;
+    normalLong->Run(bb);
+    EXPECT_EQ(bb.GetInt(KeysBC::ActionCounter), kTop);
+    EXPECT_EQ(bb.GetInt(KeysBC::ModeCounter), kTop);
+    EXPECT_EQ(WeightsOf(normalLong), (std::vector<int32_t>{kTop, 60, 10}));
+    angryShort->Run(bb);
+    EXPECT_EQ(WeightsOf(angryShort), (std::vector<int32_t>{kTop, kTop, 0, kTop, kTop, 20, 20, kTop - 50}));
+    bb.GetInt(KeysBC::ActionCounter) = kTop - 10;
+    bb.GetInt(KeysBC::MoveState) = KagomeState::ATTACK;  // no counter-attack draw
+    shotHit->Run(bb);
+    EXPECT_EQ(bb.GetInt(KeysBC::ActionCounter), kTop);
 }
 
 // A child that could not be made is not in the list, so a weight written
@@ -144,26 +98,6 @@ TEST(KagomeRangeSelectors, ADroppedChildShiftsNoWeight)
     // Hair 0, both attack warps the new urge, the fake warp old pressure - 50.
     EXPECT_EQ(WeightsOf(selector), (std::vector<int32_t>{0, 45, 45, 5}));
     Act::DeleteBehaviorNode(selector);
-}
-
-TEST_F(KagomeTreeTest, OverlapCheckPutsTheSideAwayFromTheEnemyFirst)
-{
-    auto* overlap = FindNode<OVERLAP_CHECK>(root);
-    ASSERT_NE(overlap, nullptr);
-    struct Row {
-        float bearing;
-        std::vector<int32_t> priorities;
-    };
-    const Row rows[] = {
-        {30.0f, {1, 0, 0, 0}},  {-30.0f, {1, 0, 0, 0}},  {31.0f, {0, 1, 0, 0}},  {149.0f, {0, 1, 0, 0}},
-        {-31.0f, {0, 0, 1, 0}}, {-149.0f, {0, 0, 1, 0}}, {150.0f, {0, 0, 0, 1}}, {-150.0f, {0, 0, 0, 1}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.bearing);
-        bb.GetFloat(KeysBC::SignedAngleToNearestEnemy) = row.bearing;
-        overlap->Run(bb);
-        EXPECT_EQ(WeightsOf(overlap), row.priorities);
-    }
 }
 
 }  // namespace
