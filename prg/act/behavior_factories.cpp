@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "act/ante_mortem/ante_mortem_behavior.h"
+#include "act/buddy/buddy_behavior.h"
 #include "act/player/player_behavior.h"
 #include "act/sleep/sleep_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -52,14 +53,12 @@ constexpr GroupAKind kGroupATypes[kGroupALastType - kGroupAFirstType + 1] = {
     GroupAKind::Buddy,       // 27 DAVI_MARRIAGE
 };
 
-bool NoBehaviorYet(int32_t /*type*/, Character::CharacterObject* /*character*/) { return false; }
-
 GroupFactory g_groupFactories[kGroupCount] = {
     &CreateBehaviorGroupF, &CreateBehaviorGroupE, &CreateBehaviorGroupD,
     &CreateBehaviorGroupC, &CreateBehaviorGroupB, &CreateBehaviorGroupA,
 };
 
-GroupFactory g_groupAHooks[kGroupARowCount] = {&NoBehaviorYet, &ANTE_MORTEM_ComBehavior::CreateBehavior,
+GroupFactory g_groupAHooks[kGroupARowCount] = {&BUDDY_ComBehavior::CreateBehavior, &ANTE_MORTEM_ComBehavior::CreateBehavior,
                                                &SLEEP_ComBehavior::CreateBehavior};
 
 // Puts `value` at a table position and answers what was there; outside the

@@ -9,8 +9,7 @@
 //
 // Group types: A 1-27, B 28-35, C 42-49, D 60-75, E 36-41, F 50-59.
 // Group A builds the player itself; its companion (buddy), ante-mortem and
-// sleep rows go through three hooks: the ante-mortem and sleep hooks build
-// those behaviours, the companion's answers false until hers exists.
+// sleep rows go through three hooks, which build those behaviours.
 //
 // The dispatcher asks the factories through a table, and group A its three
 // rows through hooks: both can be replaced (tests watch the order through

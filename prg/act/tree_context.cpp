@@ -29,4 +29,10 @@ Character::CharacterObject* GetTreeCharacter(const Act::Blackboard& blackboard)
 bool IsPadActionPressed(int32_t action) { return PadActionInMask(action, false); }
 bool IsPadActionHeld(int32_t action) { return PadActionInMask(action, true); }
 
+bool IsPadActionEnabled(int32_t action)
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    return pad != nullptr && System::Input::IsActionEnabled(pad, action);
+}
+
 }  // namespace CharacterAct

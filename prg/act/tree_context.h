@@ -23,5 +23,7 @@ Character::CharacterObject* GetTreeCharacter(const Act::Blackboard& blackboard);
 // a pad).
 bool IsPadActionPressed(int32_t action);
 bool IsPadActionHeld(int32_t action);
+// Pad 0's game action is enabled (false without a pad).
+bool IsPadActionEnabled(int32_t action);
 
 }  // namespace CharacterAct

@@ -244,6 +244,10 @@ public:
     // rows: the record's three rows (null: missing); row: six numbers.
     static int32_t SelectMotionRow(const CharacterObject* character, const int32_t* const* rows);
     static int32_t SelectMotionColumn(const CharacterObject* character, const int32_t* row);
+    // The variant column (0 to 5) the character's state gives its current
+    // motion: for the companion her posture, or the column an event forces
+    // unless she is injured; 0 without a motion and for other characters.
+    static int32_t GetMotionVariantColumn(const CharacterObject* character);
     // Status effects (effect numbers 50-53) over the effect list. The shown
     // status is lensStatus: 1 slow, 2 stop, 3 status 52, 4 status 53.
     // ShowStatusEffect shows the first that holds (stop, slow, 52, 53);

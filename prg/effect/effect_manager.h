@@ -174,7 +174,9 @@ public:
             StartEventEffectById(id);
     }
     void StopScriptEffect(int32_t id) { StopEventEffectById(id); }
-    // The cutscene scripts' names for the same event effects.
+    // The cutscene scripts' names for the same event effects (by id); not
+    // related to StartStageEffects(key)/StopStageEffects, which run the
+    // records of a stage package.
     bool IsStageEffectActive(int32_t id) const { return IsEventEffectRunning(id); }
     void StartStageEffect(int32_t id) { StartEventEffectById(id); }
     void StopStageEffect(int32_t id) { StopEventEffectById(id); }

@@ -38,6 +38,11 @@ FilamentManager* FilamentManager::GetInstance()
     return System::SingletonPtr<FilamentManager>::GetInstance();
 }
 
+FilamentManager* FilamentManager::FindInstance()
+{
+    return System::SingletonPtr<FilamentManager>::Holder().Peek();
+}
+
 FilamentManager::~FilamentManager()
 {
     Clear();
@@ -47,6 +52,14 @@ void FilamentManager::Begin()
 {
     m_layout = Layout::GetFilamentLayout();
     Clear();
+}
+
+void FilamentManager::ReleaseLayout(const Layout::FilamentLayout* layout)
+{
+    if (layout == nullptr || layout != m_layout)
+        return;
+    Clear();
+    m_layout = nullptr;
 }
 
 void FilamentManager::Clear()

@@ -38,6 +38,8 @@ public:
 
     // Created on first use.
     static FilamentManager* GetInstance();
+    // The instance if one exists; never builds one.
+    static FilamentManager* FindInstance();
 
     FilamentManager() = default;
     ~FilamentManager();
@@ -46,6 +48,9 @@ public:
 
     // Binds the filament layout (null while not loaded), then Clear.
     void Begin();
+    // The layout is going (its panes still there): when it is the bound
+    // one, every filament goes with its parts and the manager binds none.
+    void ReleaseLayout(const Layout::FilamentLayout* layout);
     void Clear();
     void ClearFinderFilaments();
     void ClearNavigateFilaments();

@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "game/event2d/layout_handle.h"
+#include "game/filament_manager.h"
 #include "game/player/player_object.h"
 #include "layout/finder/pane_search.h"
 #include "layout/layout_data_resource.h"
-#include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_panes.h"
 #include "menu/option_manager.h"
+#include "qmgl/core/math/trig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -31,7 +33,7 @@ constexpr uint8_t kSmallReticle = 1;
 constexpr float kSmallReticleScale = 0.75f;
 // The mission kind that keeps the full-size circle.
 constexpr int32_t kFullCircleMissionKind = 3;
-constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
+constexpr float kRadiansToDegrees = 180.0f / Math::kPi;
 // The pointer's art points backwards.
 constexpr float kPointerTurn = 180.0f;
 
@@ -53,17 +55,21 @@ constexpr int32_t kTypeCount = static_cast<int32_t>(sizeof(kTypeLooks) / sizeof(
 
 bool Differs(float a, float b) { return std::fabs(a - b) > kFilamentPaneEpsilon; }
 
-void ShowChild(qmgl::scl::CPane* root, uint32_t child, bool visible)
-{
-    if (child < root->GetChildCount())
-        root->GetChild(child)->SetVisible(visible);
-}
-
 }  // namespace
 
 // ---- filament layout ----
 
 FilamentLayout::FilamentLayout(LayoutInstance* instance) : LayoutParts(instance) { Bind(); }
+
+FilamentLayout::~FilamentLayout()
+{
+    // The manager's parts point into this layout's panes and would write
+    // to them once it is gone: they go first.
+    if (Game::FilamentManager* filaments = Game::FilamentManager::FindInstance())
+        filaments->ReleaseLayout(this);
+    if (g_installedFilamentLayout == this)
+        g_installedFilamentLayout = nullptr;
+}
 
 void FilamentLayout::Bind()
 {
@@ -127,10 +133,7 @@ void TV_FilamentLayout::QueueDraw(Graphics::RenderFrame* frame, void* /*secondSc
 {
     if (!IsVisible())
         return;
-    QueueLayoutDrawItem(frame, CreateDrawItem(frame));
-    for (int32_t i = 0; i < kLayoutPartSlots; ++i)
-        if (const LayoutInstance* part = GetPartSlot(i))
-            QueueLayoutDrawItem(frame, part->CreateDrawItem(frame));
+    QueueWithParts(frame);
 }
 
 // ---- filament parts ----
@@ -212,10 +215,10 @@ void FilamentParts::SetChildType(int32_t type)
     const bool safety = type == 0 || type == 3 || type == 4;
     if (type != 1 && type != 2 && !safety)
         return;
-    ShowChild(root, 0, type == 2);
-    ShowChild(root, 1, false);
-    ShowChild(root, 2, type == 1);
-    ShowChild(root, 3, safety);
+    ShowPaneIfAny(root->GetChild(0), type == 2);
+    ShowPaneIfAny(root->GetChild(1), false);
+    ShowPaneIfAny(root->GetChild(2), type == 1);
+    ShowPaneIfAny(root->GetChild(3), safety);
 }
 
 void FilamentParts::SetPosition(float x, float y)

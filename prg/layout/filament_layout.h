@@ -34,7 +34,9 @@ public:
     static constexpr int32_t kAlertCaption = 9;
 
     explicit FilamentLayout(LayoutInstance* instance);
-    ~FilamentLayout() override = default;
+    // Takes the filament manager's parts off the layout while its panes
+    // are still there, and uninstalls the layout.
+    ~FilamentLayout() override;
 
     void Setup() override { Bind(); }
     // The centre circle's scale from the Finder and the reticle option.
@@ -88,7 +90,7 @@ public:
     void SetAngle(float radians);
     void SetScale(float sx, float sy);
 
-    // Other pieces' names.
+    // The names the filament manager calls.
     void SetStyle(int32_t guided, int32_t type) { SetType(guided != 0, type); }
     void SetRotation(float radians) { SetAngle(radians); }
     void SetTypeMarks(int32_t type) { SetChildType(type); }

@@ -10,10 +10,26 @@ void LayoutBase::Draw(Graphics::RenderFrame* frame)
 {
     if (m_instance == nullptr || !visibleFlag)
         return;
-    QueueLayoutDrawItem(frame, m_instance->CreateDrawItem(frame));
-    for (LayoutInstance* part : m_partSlots) {
+    QueueWithParts(frame);
+}
+
+void LayoutBase::QueueWithParts(Graphics::RenderFrame* frame) const
+{
+    if (m_instance != nullptr)
+        QueueLayoutDrawItem(frame, m_instance->CreateDrawItem(frame));
+    for (const LayoutInstance* part : m_partSlots) {
         if (part != nullptr)
             QueueLayoutDrawItem(frame, part->CreateDrawItem(frame));
+    }
+}
+
+void LayoutBase::AdvanceWithParts() const
+{
+    if (m_instance != nullptr)
+        m_instance->AdvanceFrame();
+    for (const LayoutInstance* part : m_partSlots) {
+        if (part != nullptr)
+            part->AdvanceFrame();
     }
 }
 

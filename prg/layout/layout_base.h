@@ -50,6 +50,11 @@ public:
         return index >= 0 && index < kLayoutPartSlots ? m_partSlots[index] : nullptr;
     }
     LayoutDrawItem* CreateDrawItem(Graphics::RenderFrame* frame) const;
+    // The layout's item, then its parts' in slot order, whatever the
+    // visible flag; each skipped while it has no instance.
+    void QueueWithParts(Graphics::RenderFrame* frame) const;
+    // One frame of the layout instance and of each part instance.
+    void AdvanceWithParts() const;
 
     bool activeFlag = true;
     bool visibleFlag = true;

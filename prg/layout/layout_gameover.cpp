@@ -8,7 +8,6 @@
 #include "layout/msg_manager.h"
 #include "layout/msg_text_ids.h"
 #include "menu/option_manager.h"
-#include "qmgl/scl/pane/pane.h"
 #include "system/save/save_data_manager.h"
 
 namespace Layout {
@@ -67,11 +66,8 @@ bool IsUnnamedAreaRoom(int32_t room)
 
 void ShiftPaneX(LayoutObject* handle, const char* name, float shift)
 {
-    qmgl::scl::CPane* pane = handle->FindPane(name);
-    if (pane == nullptr || (shift < kSmallestPlaceShift && shift > -kSmallestPlaceShift))
-        return;
-    const Math::Vector4 at = pane->GetTranslation();
-    pane->SetTranslation(at.x + shift, at.y, at.z);
+    if (shift >= kSmallestPlaceShift || shift <= -kSmallestPlaceShift)
+        handle->ShiftPaneX(name, shift);
 }
 
 }  // namespace

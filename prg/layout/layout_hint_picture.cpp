@@ -3,12 +3,11 @@
 #include "game/player/player_object.h"
 #include "item/item_state.h"
 #include "layout/hint_photo_data_manager.h"
-#include "layout/layout_data_resource.h"
-#include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
+#include "qmgl/core/math/trig.h"
 
 namespace Layout {
 namespace {
@@ -22,8 +21,6 @@ constexpr int32_t kHintCaptionHandleIndex = 0;
 constexpr int32_t kHintCaptionMessage = 46;
 // The survey camera's screen, on which the picture is not drawn.
 constexpr int32_t kSurveyScreenState = 5;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kHintHalfTurn = 3.1415927f;
 constexpr const char* kPicturePanes[] = {"hint_photo_bg", "hint_photo_fg", "hint_photo_01"};
 
 // Without a layout manager nothing could ever load the picture, so there
@@ -34,15 +31,14 @@ bool IsPictureLoaded(int32_t picture)
     return manager == nullptr || manager->IsLayoutLoaded(picture);
 }
 
-void PostPicture(int32_t picture, bool load)
+// False when the manager's ring dropped the request; without a manager
+// there is nothing to post.
+bool PostPicture(int32_t picture, bool load)
 {
     LayoutManager* manager = LayoutManager::GetInstance();
     if (manager == nullptr)
-        return;
-    if (load)
-        manager->PostLoad(picture);
-    else
-        manager->PostUnload(picture);
+        return true;
+    return load ? manager->PostLoad(picture) : manager->PostUnload(picture);
 }
 
 }  // namespace
@@ -85,13 +81,16 @@ void LayoutHintPicture::Open(int32_t entry, bool inventory)
     m_state = kWaiting;
     m_pictureId = picture;
     m_inventory = inventory;
+    const HintPhotoRecord& record = HintPhotoDataManager::FindPhoto(picture);
+    m_pictureTurned = record.turned;
+    m_pictureAngle = record.angle;
     const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
     m_roll = player != nullptr ? player->GetFinderRollAngle() : 0.0f;
     if (IsPictureLoaded(picture)) {
         Show();
         return;
     }
-    PostPicture(picture, true);
+    m_loadPosted = PostPicture(picture, true);
     m_main.SetPaneVisible("Null_hint_photo_prg", false);
 }
 
@@ -127,11 +126,7 @@ void LayoutHintPicture::Close()
 
 void LayoutHintPicture::AdvanceAll()
 {
-    if (GetLayoutInstance() != nullptr)
-        GetLayoutInstance()->AdvanceFrame();
-    for (int32_t i = 0; i < kLayoutPartSlots; ++i)
-        if (LayoutInstance* part = GetPartSlot(i))
-            part->AdvanceFrame();
+    AdvanceWithParts();
     m_caption.UpdateAnchor();
 }
 
@@ -143,6 +138,9 @@ void LayoutHintPicture::Update()
     case kWaiting:
         if (IsPictureLoaded(m_pictureId))
             Show();
+        // A dropped request would leave the wait without an end: post again.
+        else if (!m_loadPosted)
+            m_loadPosted = PostPicture(m_pictureId, true);
         break;
     case kEntering:
         if (!m_main.IsAnimationPlaying())
@@ -165,21 +163,17 @@ void LayoutHintPicture::QueueDraw(Graphics::RenderFrame* frame, void* /*secondSc
 {
     if (m_state == kHidden)
         return;
-    const HintPhotoRecord& record = HintPhotoDataManager::FindPhoto(m_pictureId);
+    // Every draw: the frame's animations may have moved the panes.
     if (m_inventory) {
-        m_main.SetPaneRotationRadians("Null_photo_roll_prg", record.angle * kDegreesToRadians);
+        m_main.SetPaneRotation("Null_photo_roll_prg", m_pictureAngle);
     } else {
-        const float turn = record.turned && m_roll < 0.0f ? kHintHalfTurn : 0.0f;
+        const float turn = m_pictureTurned && m_roll < 0.0f ? Math::kPi : 0.0f;
         m_main.SetPaneRotationRadians("Null_hint_photo_prg", m_roll + turn);
         m_main.SetPaneScale("Null_hint_photo_prg", 1.0f, 1.0f);
     }
-    const LayoutInstance* instance = GetLayoutInstance();
-    if (instance == nullptr)
-        return;
-    LayoutDrawItem* item = instance->CreateDrawItem(frame);
     const LayoutManager* manager = LayoutManager::GetInstance();
     if (manager == nullptr || manager->GetScreenState() != kSurveyScreenState)
-        QueueLayoutDrawItem(frame, item);
+        QueueInstance(frame, GetLayoutInstance());
 }
 
 LayoutHintPicture* GetHintPicture()

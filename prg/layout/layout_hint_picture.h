@@ -4,7 +4,8 @@
 // load and waiting for it), attaches it to the frame and plays the entry;
 // Close plays the leave, after which the picture layout is released. In
 // play the frame turns with the Finder's roll; from the inventory it stands
-// upright under a caption. There is no pause check.
+// upright under a caption. There is no pause check. A load request that
+// the manager's ring dropped is posted again while waiting.
 //
 // States: 0 hidden, 1 waiting for the picture layout, 2 entering, 3 shown,
 // 4 leaving.
@@ -57,6 +58,11 @@ private:
     int32_t m_pictureId = -1;
     float m_roll = 0.0f;
     bool m_inventory = false;
+    // The picture's record, taken in Open: its turn and angle (degrees).
+    bool m_pictureTurned = false;
+    float m_pictureAngle = 0.0f;
+    // The load of the picture is in the manager's ring (or lists).
+    bool m_loadPosted = false;
     LayoutObject m_main;
     LayoutObject m_caption;
 };

@@ -108,10 +108,7 @@ void LayoutIngameWindow::Update()
         }
         m_pendingCollection = kNoPendingCollection;
     }
-    GetLayoutInstance()->AdvanceFrame();
-    for (int32_t slot = 0; slot < kLayoutPartSlots; ++slot)
-        if (LayoutInstance* part = GetPartSlot(slot))
-            part->AdvanceFrame();
+    AdvanceWithParts();
 }
 
 void LayoutIngameWindow::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/)

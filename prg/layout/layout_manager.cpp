@@ -195,20 +195,22 @@ void LayoutManager::RequestDestroy(int32_t kind)
         m_destroyList.push_back(kind);
 }
 
-void LayoutManager::PostLoad(int32_t kind)
+bool LayoutManager::PostLoad(int32_t kind)
 {
     if (!IsValidLayoutKind(kind) || m_pendingLoads[m_pendingLoadNext] != -1)
-        return;
+        return false;
     m_pendingLoads[m_pendingLoadNext] = kind;
     m_pendingLoadNext = (m_pendingLoadNext + 1) % kPendingRingSize;
+    return true;
 }
 
-void LayoutManager::PostUnload(int32_t kind)
+bool LayoutManager::PostUnload(int32_t kind)
 {
     if (!IsValidLayoutKind(kind) || m_pendingUnloads[m_pendingUnloadNext] != -1)
-        return;
+        return false;
     m_pendingUnloads[m_pendingUnloadNext] = kind;
     m_pendingUnloadNext = (m_pendingUnloadNext + 1) % kPendingRingSize;
+    return true;
 }
 
 void LayoutManager::RequestLoadSet(int32_t set)

@@ -76,9 +76,10 @@ public:
     // go at the next Update, so that the next lookup builds fresh ones.
     void RequestDestroyLayout(int32_t kind) { RequestDestroy(kind); }
     // From inside a layout's Update: taken into the lists at the next
-    // Update; a full ring drops the request.
-    void PostLoad(int32_t kind);
-    void PostUnload(int32_t kind);
+    // Update; a full ring drops the request. False when it was dropped (or
+    // the kind is not valid), so that a caller can post again later.
+    bool PostLoad(int32_t kind);
+    bool PostUnload(int32_t kind);
     void RequestLoadSet(int32_t set);
     void RequestUnloadSet(int32_t set);
 

@@ -1,6 +1,7 @@
 // The layout manager's facades for scenes and menus: the common layouts,
 // the menu background and the resets of the screen and of the message
 // layouts.
+#include "game/event2d/layout_handle.h"
 #include "layout/filament_layout.h"
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_loading.h"
@@ -72,14 +73,18 @@ void LayoutManager::ResetHudLayouts(bool toPlay)
         }
     }
     // Then, in this order, each skipped while it does not exist: the TV
-    // pop-up (hidden or closed) and, towards play, the filament layout's
-    // alert reset (which hides the under-word panel).
+    // pop-up (hidden or closed), the event layouts' holder (built if need
+    // be: the under-word panel hidden, the in-game layout's draw state
+    // cleared) and, towards play, the filament layout's alert reset.
     if (LayoutPopupTV* popup = GetLayout<LayoutPopupTV>(LayoutPopupTV::kKind)) {
         if (toPlay)
             popup->Hide();
         else
             popup->Close();
     }
+    Game::Event2D::LayoutHandle* eventLayouts = Game::Event2D::LayoutHandle::GetInstance();
+    eventLayouts->HideUnderWordPanel();
+    eventLayouts->ResetIngameLayout();
     if (toPlay) {
         if (FilamentLayout* filaments = GetLayout<TV_FilamentLayout>(FilamentLayout::kKind))
             filaments->ResetAlert();

@@ -79,6 +79,8 @@ public:
     // A null name moves the part's root pane (kinds 1 and 4).
     void SetPanePosition(float x, float y, const char* name);
     void SetPanePositionInt(int32_t x, int32_t y, const char* name);
+    // Adds dx to the pane's x translation; nothing without the pane.
+    void ShiftPaneX(const char* name, float dx);
     void SetPaneScale(const char* name, float x, float y);
     void SetPaneRotation(const char* name, float degrees);
     void SetPaneRotationRadians(const char* name, float radians);

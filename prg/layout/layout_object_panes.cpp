@@ -196,6 +196,14 @@ void LayoutObject::SetPaneScale(const char* name, float x, float y)
         pane->SetScale(x, y);
 }
 
+void LayoutObject::ShiftPaneX(const char* name, float dx)
+{
+    if (CPane* pane = FindPane(name)) {
+        const Math::Vector4 at = pane->GetTranslation();
+        pane->SetTranslation(at.x + dx, at.y, at.z);
+    }
+}
+
 void LayoutObject::SetPaneRotation(const char* name, float degrees)
 {
     if (CPane* pane = FindPane(name))

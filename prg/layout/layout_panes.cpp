@@ -1,5 +1,6 @@
 #include "layout/layout_panes.h"
 
+#include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"

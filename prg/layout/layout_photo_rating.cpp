@@ -1,6 +1,5 @@
 #include "layout/layout_photo_rating.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "game/player/player_object.h"
@@ -8,7 +7,6 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
-#include "qmgl/scl/pane/pane.h"
 
 namespace Layout {
 namespace {
@@ -37,25 +35,16 @@ constexpr int32_t kPhotoTypeChain = 1;
 constexpr int32_t kPhotoTypeShutter = 2;
 constexpr int32_t kLastPhotoType = 10;
 constexpr int32_t kTextureNameSize = 32;
-constexpr int32_t kPaneNameSize = 64;
 
-constexpr const char* kTypeTextures[kLastPhotoType + 1] = {
-    "fnt_type_shutter",     "fnt_type_morrow", "fnt_type_shutter",   "fnt_type_ghost",
-    "fnt_type_portrait",    "fnt_type_psychometry", "fnt_type_spilit", "fnt_type_psychic",
-    "fnt_type_spilited",    "fnt_type_doll",   "fnt_type_morrow_grance"};
+// Photo types 1 to 10, in order.
+constexpr const char* kTypeTextures[kLastPhotoType] = {
+    "fnt_type_morrow", "fnt_type_shutter", "fnt_type_ghost",    "fnt_type_portrait", "fnt_type_psychometry",
+    "fnt_type_spilit", "fnt_type_psychic", "fnt_type_spilited", "fnt_type_doll",     "fnt_type_morrow_grance"};
 constexpr const char* kCounterPanes[] = {"R_num_t_dummy1", "R_num_t_dummy2", "R_num_t_dummy3", "R_num_t_dummy4"};
 
 void DigitTexture(char (&out)[kTextureNameSize], const char* prefix, int32_t digit)
 {
     std::snprintf(out, sizeof(out), "%s%d", prefix, digit);
-}
-
-void ShiftRatingPaneX(LayoutObject* handle, const char* name, float dx)
-{
-    if (qmgl::scl::CPane* pane = handle->FindPane(name)) {
-        const Math::Vector4 at = pane->GetTranslation();
-        pane->SetTranslation(at.x + dx, at.y, at.z);
-    }
 }
 
 }  // namespace
@@ -83,7 +72,13 @@ int32_t LayoutPhotoRating::ShowNumberRow(LayoutObject* digits, int64_t value, in
                                          const char* prefix, const char* pane)
 {
     int32_t split[kNumberDigits] = {};
-    const int32_t count = SplitDigits(value, kNumberDigits, split);
+    int32_t count = SplitDigits(value, kNumberDigits, split);
+    // A value whose lowest nine digits are all 0 would leave the label
+    // without a number and the unit left of it: the row shows "0".
+    if (count == 0) {
+        split[0] = 0;
+        count = 1;
+    }
     for (int32_t j = 0; j < kNumberDigits; ++j) {
         LayoutObject& handle = digits[j];
         if (j >= count) {
@@ -100,12 +95,16 @@ int32_t LayoutPhotoRating::ShowNumberRow(LayoutObject* digits, int64_t value, in
     return count;
 }
 
+void LayoutPhotoRating::ShowPointsRow(const char* digitAnimation, const char* unitAnimation)
+{
+    const int32_t count = ShowNumberRow(m_pointsDigits, m_info.score, 0, digitAnimation, "R_num_m_", "R_num_m_dummy");
+    m_pointsUnit.PlayAnimation(unitAnimation, kRatingSpeed, true);
+    m_pointsUnit.SetPanePositionInt(kDigitPitch * (count - 1), 0, nullptr);
+}
+
 void LayoutPhotoRating::SetPartTexture(LayoutObject* part, const char* pane, const char* texture)
 {
-    char name[kPaneNameSize];
-    const int written = std::snprintf(name, sizeof(name), "%02d_%s", part->GetPartIndex(), pane);
-    if (written > 0 && written < static_cast<int>(sizeof(name)))
-        part->SetPaneTexture(name, texture, 0);
+    part->SetPaneTexture(MakePartName(part->GetPartIndex(), pane).c_str(), texture, 0);
 }
 
 void LayoutPhotoRating::HideRow(LayoutObject* handles, int32_t count)
@@ -125,13 +124,14 @@ void LayoutPhotoRating::Setup()
     m_state = kIdle;
     m_ghostState = kNameHidden;
     m_chain = m_warning = m_autoClose = false;
+    m_shownChainTime = kNoChainTimeShown;
     LayoutInstance* instance = GetLayoutInstance();
     void* context = LayoutFrameContext();
     m_root.Setup(instance, context, kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
     // Before the parts are cloned, so that the clones take the shift.
     if (Menu::OptionManager::GetInstance()->GetTextLanguage() == kGermanText) {
-        ShiftRatingPaneX(&m_root, "COUNTER", kGermanCounterShift);
-        ShiftRatingPaneX(&m_root, "pts_prg", kGermanUnitShift);
+        m_root.ShiftPaneX("COUNTER", kGermanCounterShift);
+        m_root.ShiftPaneX("pts_prg", kGermanUnitShift);
     }
     const auto part = [instance, context](LayoutObject& handle, const char* name, int32_t index) {
         handle.Setup(instance, context, kHandlePart, name, nullptr, index, nullptr, nullptr);
@@ -258,8 +258,8 @@ void LayoutPhotoRating::ShowMainRows()
     m_type.SetPaneVisible("LINE", true);
     m_type.SetPaneVisible("PHOTO_TYPE", true);
     m_type.PlayAnimation("TYPE_IN", kRatingSpeed, true);
-    m_type.SetPaneTexture("fnt_type_dummy", kTypeTextures[type >= 1 && type <= kLastPhotoType ? type : kPhotoTypeShutter],
-                          0);
+    const int32_t shownType = type >= 1 && type <= kLastPhotoType ? type : kPhotoTypeShutter;
+    m_type.SetPaneTexture("fnt_type_dummy", kTypeTextures[shownType - 1], 0);
     if (type == kPhotoTypeChain) {
         m_type.SetPaneVisible("COUNTER", true);
         UpdateChainCounter();
@@ -272,10 +272,8 @@ void LayoutPhotoRating::ShowMainRows()
     if (m_info.score > 0) {
         m_pointsLabel.SetVisible(true);
         m_pointsLabel.PlayAnimation("MAIN_IN", kRatingSpeed, true);
-        const int32_t count = ShowNumberRow(m_pointsDigits, m_info.score, 0, "MAIN_IN_NUM", "R_num_m_", "R_num_m_dummy");
         m_pointsUnit.SetVisible(true);
-        m_pointsUnit.PlayAnimation("MAIN_IN_PTS", kRatingSpeed, true);
-        m_pointsUnit.SetPanePositionInt(kDigitPitch * (count - 1), 0, nullptr);
+        ShowPointsRow("MAIN_IN_NUM", "MAIN_IN_PTS");
         m_cursor -= kMainRowStep;
     } else {
         m_pointsLabel.SetVisible(false);
@@ -326,12 +324,16 @@ void LayoutPhotoRating::UpdateChainCounter()
         t = 0.0f;
     const double hundredths = static_cast<double>(t) / kChainFramesPerSecond * kHundredthsPerSecond;
     const int64_t a = static_cast<int64_t>(hundredths < kMaxChainHundredths ? hundredths : kMaxChainHundredths);
-    const int64_t thousands = a / 1000 % 100;
-    const int64_t digits[] = {thousands < 9 ? thousands : 9, a / 100 % 10, a / 10 % 10, a % 10};
-    for (int32_t i = 0; i < 4; ++i) {
-        char texture[kTextureNameSize];
-        DigitTexture(texture, "R_num_t_", static_cast<int32_t>(digits[i]));
-        m_type.SetPaneTexture(kCounterPanes[i], texture, 0);
+    // The panes keep their textures: only a new time is written.
+    if (a != m_shownChainTime) {
+        m_shownChainTime = a;
+        const int64_t thousands = a / 1000 % 100;
+        const int64_t digits[] = {thousands < 9 ? thousands : 9, a / 100 % 10, a / 10 % 10, a % 10};
+        for (int32_t i = 0; i < 4; ++i) {
+            char texture[kTextureNameSize];
+            DigitTexture(texture, "R_num_t_", static_cast<int32_t>(digits[i]));
+            m_type.SetPaneTexture(kCounterPanes[i], texture, 0);
+        }
     }
     if (m_warning && t > kChainWarningFrames) {
         m_type.PlayAnimation("TYPE_LOOP", kRatingSpeed, true);
@@ -346,6 +348,7 @@ void LayoutPhotoRating::ClearChainCounter()
 {
     for (const char* pane : kCounterPanes)
         m_type.SetPaneTexture(pane, "R_num_t_0", 0);
+    m_shownChainTime = 0;
 }
 
 bool LayoutPhotoRating::IsEntryFinished() const

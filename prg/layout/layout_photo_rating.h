@@ -74,7 +74,8 @@ public:
     void HideGhostName();
     bool IsGhostNameShown() const { return m_ghostState != kNameHidden; }
 
-    // Other pieces' names.
+    // The names the touch interactions (ShowPoints) and the after-photo
+    // directions (Clear, IsShowing) call.
     void ShowPoints(const PhotoRatingRecord& record, int32_t mode)
     {
         Show(PhotoRatingInfo{record.values[0], record.values[1], record.values[2], 0, 0, 0, 0}, mode == 1);
@@ -112,10 +113,13 @@ private:
 
     // The used digits of a nine-digit row play `animation`, get their
     // textures ("<prefix><digit>" into `pane`) and sit at (20 j, y); the
-    // others are hidden. The digit count.
+    // others are hidden. The digit count, at least 1.
     static int32_t ShowNumberRow(LayoutObject* digits, int64_t value, int32_t y, const char* animation,
                                  const char* prefix, const char* pane);
     static void HideRow(LayoutObject* handles, int32_t count);
+    // The points row of the stored record with the unit after its last
+    // digit, at y 0.
+    void ShowPointsRow(const char* digitAnimation, const char* unitAnimation);
     // Texture searches take whole pane names: a part's are "%02d_name".
     static void SetPartTexture(LayoutObject* part, const char* pane, const char* texture);
     static void PlayRow(LayoutObject* handles, int32_t count, const char* animation);
@@ -146,6 +150,9 @@ private:
     bool m_chain = false;
     bool m_warning = false;
     bool m_autoClose = false;
+    // The hundredths the chain counter's panes show; none before the first.
+    static constexpr int64_t kNoChainTimeShown = -1;
+    int64_t m_shownChainTime = kNoChainTimeShown;
     int32_t m_nextMarkEffect = 0;
     int32_t m_litMarks = 0;
     PhotoRatingInfo m_info;

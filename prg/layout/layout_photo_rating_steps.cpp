@@ -216,10 +216,7 @@ void LayoutPhotoRating::StepState()
         if (m_counter == kChainRefreshFrame) {
             int32_t damageY = 0;
             if (m_info.score > 0) {
-                const int32_t count =
-                    ShowNumberRow(m_pointsDigits, m_info.score, 0, "MAIN_CHANGE_NUM", "R_num_m_", "R_num_m_dummy");
-                m_pointsUnit.PlayAnimation("MAIN_CHANGE_PTS", kRatingStepSpeed, true);
-                m_pointsUnit.SetPanePositionInt(kDigitPitch * (count - 1), 0, nullptr);
+                ShowPointsRow("MAIN_CHANGE_NUM", "MAIN_CHANGE_PTS");
                 damageY = -kMainRowStep;
             }
             ShowNumberRow(m_damageDigits, m_info.damage, damageY, "MAIN_CHANGE_NUM", "R_num_m_", "R_num_m_dummy");

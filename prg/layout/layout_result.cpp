@@ -223,11 +223,7 @@ void LayoutResult::Fill()
 
 void LayoutResult::AdvanceAll()
 {
-    if (GetLayoutInstance() != nullptr)
-        GetLayoutInstance()->AdvanceFrame();
-    for (int32_t i = 0; i < kLayoutPartSlots; ++i)
-        if (LayoutInstance* part = GetPartSlot(i))
-            part->AdvanceFrame();
+    AdvanceWithParts();
     m_title.UpdateAnchor();
     m_caption.UpdateAnchor();
 }
@@ -267,10 +263,7 @@ void LayoutResult::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*
 {
     if (m_state == kHidden)
         return;
-    QueueInstance(frame, GetLayoutInstance());
-    for (int32_t i = 0; i < kLayoutPartSlots; ++i)
-        if (LayoutInstance* part = GetPartSlot(i))
-            QueueInstance(frame, part);
+    QueueWithParts(frame);
 }
 
 LayoutResult* GetResult()

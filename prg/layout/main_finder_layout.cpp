@@ -226,10 +226,7 @@ void MainFinderLayout::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScr
 {
     if (drawState == kDrawNothing || GetLayoutInstance() == nullptr)
         return;
-    QueueLayoutDrawItem(frame, GetLayoutInstance()->CreateDrawItem(frame));
-    for (int32_t slot = 0; slot < kLayoutPartSlots; ++slot)
-        if (const LayoutInstance* part = GetPartSlot(slot))
-            QueueLayoutDrawItem(frame, part->CreateDrawItem(frame));
+    QueueWithParts(frame);
 }
 
 void MainFinderLayout::QueueMainDraw(Graphics::RenderFrame* frame)

@@ -18,10 +18,13 @@ class IMemoryAllocator;
 
 namespace Rtm {
 
+// How far past the update's frame a key's window starts (and ends).
+constexpr float kRtmWindowSlack = 0.1f;
+
 // Whether a key at `at` falls into the window (frame, step).
 inline bool IsInRtmWindow(float at, float frame, float step)
 {
-    return frame + 0.1f <= at && at < frame + step + 0.1f;
+    return frame + kRtmWindowSlack <= at && at < frame + step + kRtmWindowSlack;
 }
 
 class RtmTimelineBase {

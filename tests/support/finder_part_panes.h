@@ -33,13 +33,6 @@ inline std::string FinderPartName(const char* format, int32_t a, int32_t b = 0)
     return text;
 }
 
-inline PaneSpec FinderGroup(const char* name, std::vector<PaneSpec> children, int32_t kind = 0)
-{
-    PaneSpec spec = MakePane(name, kind);
-    spec.children = std::move(children);
-    return spec;
-}
-
 inline PaneSpec FinderPicture(const std::string& name, int16_t height = 10)
 {
     return MakePane(name, kFinderPanePicture, 10, height);
@@ -53,9 +46,9 @@ inline PaneSpec FinderPartsRoot()
 {
     std::vector<PaneSpec> lens;
     for (int32_t p = 0; p < 3; ++p) {
-        lens.push_back(FinderGroup(FinderPartName("icon_slot_%02d", p).c_str(),
-                                   {FinderPicture(FinderPartName("lens_icon_dummy_%02d", p)),
-                                    FinderPicture(FinderPartName("lens_icon_dummy_r_%02d", p))}));
+        lens.push_back(MakeGroup(FinderPartName("icon_slot_%02d", p).c_str(),
+                                 {FinderPicture(FinderPartName("lens_icon_dummy_%02d", p)),
+                                  FinderPicture(FinderPartName("lens_icon_dummy_r_%02d", p))}));
         lens.push_back(FinderPicture(FinderPartName("lens_level_frame_%02d", p)));
         lens.push_back(FinderPicture(FinderPartName("lens_frame_%02d", p)));
         for (int32_t j = 0; j < 3; ++j)
@@ -66,26 +59,26 @@ inline PaneSpec FinderPartsRoot()
 
     PaneSpec root = MakePane("finder", 0, 1280, 720);
     root.children = {
-        FinderGroup("film_gauge_all",
-                    {FinderPicture("film_body"),
-                     FinderGroup("film_data_current", {FinderPicture("film_type"), FinderPicture("film_img"),
-                                                       FinderPicture("film_num_01"), FinderPicture("film_num_10")}),
-                     FinderGroup("film_data_next",
-                                 {FinderPicture("next_film_type"), FinderPicture("next_film_img"),
-                                  FinderPicture("next_film_num_01"), FinderPicture("next_film_num_10")})}),
-        FinderGroup("life_gauge_all",
-                    {FinderPicture("life_gauge_body0", kFinderLifeFillHeight), FinderPicture("life_gauge_body1")}),
-        FinderGroup("psycho_gauge_all", {FinderPicture("psycho_gauge_body")}),
-        FinderGroup("sprit_gauge_all", {FinderPicture("spirit_gauge_eff0"), FinderPicture("spirit_gauge_boddy1")}),
-        FinderGroup("hide_gauge_all", {FinderGroup("R_h_gauge_base", {FinderPicture("R_h_gauge_01")}),
-                                       FinderPicture("R_h_gauge_02"), FinderPicture("R_h_eff_red")}),
-        FinderGroup("ghost_life_all", {FinderPicture("ghost_life_body")}),
-        FinderGroup("wet_gauge_all",
-                    {FinderGroup("wet_gauge0", {FinderPicture("wet_gauge_layer0"), FinderPicture("wet_gauge_layer0_full")}),
-                     FinderGroup("wet_gauge1", {FinderPicture("wet_gauge_body1")})}),
-        FinderGroup("morrow_lamp_all", {FinderPicture("morrow_lamp")}),
-        FinderGroup("target_counter_all", {FinderPicture("bonji")}),
-        FinderGroup("lens_all", std::move(lens)),
+        MakeGroup(
+            "film_gauge_all",
+            {FinderPicture("film_body"),
+             MakeGroup("film_data_current", {FinderPicture("film_type"), FinderPicture("film_img"),
+                                             FinderPicture("film_num_01"), FinderPicture("film_num_10")}),
+             MakeGroup("film_data_next", {FinderPicture("next_film_type"), FinderPicture("next_film_img"),
+                                          FinderPicture("next_film_num_01"), FinderPicture("next_film_num_10")})}),
+        MakeGroup("life_gauge_all",
+                  {FinderPicture("life_gauge_body0", kFinderLifeFillHeight), FinderPicture("life_gauge_body1")}),
+        MakeGroup("psycho_gauge_all", {FinderPicture("psycho_gauge_body")}),
+        MakeGroup("sprit_gauge_all", {FinderPicture("spirit_gauge_eff0"), FinderPicture("spirit_gauge_boddy1")}),
+        MakeGroup("hide_gauge_all", {MakeGroup("R_h_gauge_base", {FinderPicture("R_h_gauge_01")}),
+                                     FinderPicture("R_h_gauge_02"), FinderPicture("R_h_eff_red")}),
+        MakeGroup("ghost_life_all", {FinderPicture("ghost_life_body")}),
+        MakeGroup("wet_gauge_all",
+                  {MakeGroup("wet_gauge0", {FinderPicture("wet_gauge_layer0"), FinderPicture("wet_gauge_layer0_full")}),
+                   MakeGroup("wet_gauge1", {FinderPicture("wet_gauge_body1")})}),
+        MakeGroup("morrow_lamp_all", {FinderPicture("morrow_lamp")}),
+        MakeGroup("target_counter_all", {FinderPicture("bonji")}),
+        MakeGroup("lens_all", std::move(lens)),
         FinderPicture("swch_pad"),
     };
     return root;
@@ -130,7 +123,7 @@ inline std::vector<AnimationSpec> FinderPartAnimations()
 // The controller panel's own layout (part kind 143).
 inline PaneSpec FinderControllerRoot()
 {
-    return FinderGroup("controller_all", {FinderGroup("root", {FinderPicture("Null_controller")})});
+    return MakeGroup("controller_all", {MakeGroup("root", {FinderPicture("Null_controller")})});
 }
 
 inline std::vector<AnimationSpec> FinderControllerAnimations()

@@ -118,14 +118,29 @@ inline const qmgl::scl::S_RESOURCE_VALUE* AssignedTexture(const qmgl::scl::CLayo
     return slot != nullptr ? slot->GetTextureHandle() : nullptr;
 }
 
-// Takes every assigned entry back out of the named panes' slots, so the
+// Takes the assigned entry back out of the pane's first slot, so the
 // layout can go before the texture without a dangling reference.
+inline void ClearAssignedTexture(qmgl::scl::CPane* pane)
+{
+    if (qmgl::scl::CTextureSlot* slot = pane != nullptr ? pane->GetTextureSlot(0, 0) : nullptr)
+        slot->SetTextureHandle(nullptr, 0, 0);
+}
+
+// The same for the named panes.
 inline void ClearAssignedTextures(qmgl::scl::CLayout* layout, const std::vector<std::string>& panes)
 {
     for (const std::string& name : panes)
-        if (qmgl::scl::CPane* pane = layout->FindPane(name.c_str()))
-            if (qmgl::scl::CTextureSlot* slot = pane->GetTextureSlot(0, 0))
-                slot->SetTextureHandle(nullptr, 0, 0);
+        ClearAssignedTexture(layout->FindPane(name.c_str()));
+}
+
+// The same for the pane and every pane below it.
+inline void ClearAssignedTexturesBelow(qmgl::scl::CPane* pane)
+{
+    if (pane == nullptr)
+        return;
+    ClearAssignedTexture(pane);
+    for (uint32_t i = 0; i < pane->GetChildCount(); ++i)
+        ClearAssignedTexturesBelow(pane->GetChild(i));
 }
 
 // ===========================================================================

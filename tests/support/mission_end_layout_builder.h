@@ -47,14 +47,6 @@ inline std::vector<AnimationSpec> EndAnimations(const std::vector<std::string>& 
 
 inline PaneSpec EndText(const std::string& name) { return MakePane(name, kEndTextPane, 300, 30); }
 
-inline PaneSpec EndGroup(const std::string& name, std::vector<PaneSpec> children, int16_t width = 10,
-                         int16_t height = 10, float x = 0.0f, float y = 0.0f)
-{
-    PaneSpec spec = MakePane(name, kEndNullPane, width, height, x, y);
-    spec.children = std::move(children);
-    return spec;
-}
-
 // ---- game over (kinds 29 and 30) ----
 
 // Where "sfnt_place" sits before a language moves it.
@@ -65,7 +57,7 @@ inline PaneSpec GameoverFontPanes()
     std::vector<PaneSpec> title = {MakePane("R_o", kEndPicturePane), MakePane("FNT_GAMEOVER", kEndPicturePane)};
     for (int32_t i = 0; i <= 6; ++i)
         title.push_back(MakePane("R_fnt_gameover_0" + std::to_string(i), kEndPicturePane));
-    PaneSpec root = EndGroup("root", {MakePane("G_black", kEndPicturePane)}, 1280, 720);
+    PaneSpec root = MakeGroup("root", {MakePane("G_black", kEndPicturePane)}, kEndNullPane, 1280, 720);
     for (const PaneSpec& pane : title)
         root.children.push_back(pane);
     return root;
@@ -78,13 +70,13 @@ inline std::vector<AnimationSpec> GameoverFontAnimations()
 
 inline PaneSpec GameoverPanes()
 {
-    PaneSpec save = EndGroup("SAVE_BASE", {MakePane("sfnt_place", kEndTextPane, 300, 30, kGameoverPlaceX),
-                                           EndText("sfnt_room"), EndText("sfnt_time")});
-    PaneSpec menu = EndGroup("MENU_ALL_prg", {EndText("sfnt_menu"), MakePane("cursor_ALL", kEndPicturePane)});
-    return EndGroup("root",
-                    {MakePane("R_hamon_save", kEndPicturePane), EndGroup("fnt_save", {save}), EndText("Text"),
-                     EndGroup("BG_ALL", {MakePane("bg", kEndPicturePane)}), menu},
-                    1280, 720);
+    PaneSpec save = MakeGroup("SAVE_BASE", {MakePane("sfnt_place", kEndTextPane, 300, 30, kGameoverPlaceX),
+                                            EndText("sfnt_room"), EndText("sfnt_time")});
+    PaneSpec menu = MakeGroup("MENU_ALL_prg", {EndText("sfnt_menu"), MakePane("cursor_ALL", kEndPicturePane)});
+    return MakeGroup("root",
+                     {MakePane("R_hamon_save", kEndPicturePane), MakeGroup("fnt_save", {save}), EndText("Text"),
+                      MakeGroup("BG_ALL", {MakePane("bg", kEndPicturePane)}), menu},
+                     kEndNullPane, 1280, 720);
 }
 
 inline std::vector<AnimationSpec> GameoverAnimations()
@@ -120,7 +112,7 @@ inline std::vector<std::string> ResultPicturePanes()
 
 inline PaneSpec ResultPanes()
 {
-    PaneSpec root = EndGroup("root", {}, 1280, 720);
+    PaneSpec root = MakeGroup("root", {}, kEndNullPane, 1280, 720);
     for (const char* name : {"TextBox_mission_title", "TextBox_difficulty", "TextBox_count", "TextBox_pts",
                              "TextBox_count_00", "TextBox_pts_00", "TextBox_total_score"})
         root.children.push_back(EndText(name));
@@ -130,12 +122,12 @@ inline PaneSpec ResultPanes()
     }
     for (const std::string& label : ResultLabelPanes())
         root.children.push_back(MakePane(label, kEndPicturePane));
-    PaneSpec row = EndGroup("Null_item_point_text_prg", {EndText("TextBox_00"), EndText("TextBox_02"),
-                                                         EndText("TextBox_04"), EndText("TextBox_12"),
-                                                         EndText("TextBox_13")});
-    root.children.push_back(EndGroup("Null_point", {row}));
-    root.children.push_back(EndGroup("Null_rank", {MakePane("res_Gtext_rank_prg", kEndPicturePane),
-                                                   MakePane("res_Gtext_rank_eff_prg", kEndPicturePane)}));
+    PaneSpec row =
+        MakeGroup("Null_item_point_text_prg", {EndText("TextBox_00"), EndText("TextBox_02"), EndText("TextBox_04"),
+                                               EndText("TextBox_12"), EndText("TextBox_13")});
+    root.children.push_back(MakeGroup("Null_point", {row}));
+    root.children.push_back(MakeGroup("Null_rank", {MakePane("res_Gtext_rank_prg", kEndPicturePane),
+                                                    MakePane("res_Gtext_rank_eff_prg", kEndPicturePane)}));
     root.children.push_back(MakePane("res_pic_prg", kEndPicturePane));
     root.children.push_back(MakePane("Parts_00", kEndNullPane, 10, 10, 0.0f, 300.0f));
     root.children.push_back(MakePane("Parts_01", kEndNullPane, 10, 10, 0.0f, 200.0f));
@@ -147,8 +139,8 @@ inline std::vector<AnimationSpec> ResultAnimations() { return EndAnimations({"re
 // Part 124: the mission title.
 inline PaneSpec ResultTitlePanes()
 {
-    return EndGroup("root", {MakePane("R_fnt_title_camera", kEndPicturePane), MakePane("MISSION", kEndPicturePane)},
-                    1280, 720);
+    return MakeGroup("root", {MakePane("R_fnt_title_camera", kEndPicturePane), MakePane("MISSION", kEndPicturePane)},
+                     kEndNullPane, 1280, 720);
 }
 
 inline std::vector<AnimationSpec> ResultTitleAnimations() { return EndAnimations({"TITLE_IN", "TITLE_OUT"}); }
@@ -156,7 +148,8 @@ inline std::vector<AnimationSpec> ResultTitleAnimations() { return EndAnimations
 // Parts 130 and 129: the caption bar.
 inline PaneSpec CaptionPartPanes()
 {
-    return EndGroup("root", {EndText("caption"), MakePane("caption_mission_start", kEndPicturePane)}, 1280, 720);
+    return MakeGroup("root", {EndText("caption"), MakePane("caption_mission_start", kEndPicturePane)}, kEndNullPane,
+                     1280, 720);
 }
 
 inline std::vector<AnimationSpec> CaptionPartAnimations() { return EndAnimations({"IN", "OUT"}); }
@@ -165,11 +158,12 @@ inline std::vector<AnimationSpec> CaptionPartAnimations() { return EndAnimations
 
 inline PaneSpec HintPicturePanes()
 {
-    PaneSpec frame = EndGroup("Null_hint_photo_prg",
-                              {EndGroup("Null_photo_roll_prg", {MakePane("hint_photo_bg", kEndPicturePane),
-                                                                MakePane("hint_photo_fg", kEndPicturePane),
-                                                                MakePane("hint_photo_01", kEndPicturePane)})});
-    return EndGroup("root", {frame, MakePane("Parts_00", kEndNullPane, 10, 10, 0.0f, -250.0f)}, 1280, 720);
+    PaneSpec frame = MakeGroup("Null_hint_photo_prg",
+                               {MakeGroup("Null_photo_roll_prg", {MakePane("hint_photo_bg", kEndPicturePane),
+                                                                  MakePane("hint_photo_fg", kEndPicturePane),
+                                                                  MakePane("hint_photo_01", kEndPicturePane)})});
+    return MakeGroup("root", {frame, MakePane("Parts_00", kEndNullPane, 10, 10, 0.0f, -250.0f)}, kEndNullPane, 1280,
+                     720);
 }
 
 inline std::vector<std::string> HintPicturePictures() { return {"hint_photo_bg", "hint_photo_fg", "hint_photo_01"}; }

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -22,7 +23,8 @@ namespace testsupport {
 
 class MotionTablePack {
 public:
-    explicit MotionTablePack(int32_t count)
+    // kinds: the record kind of motion i (0 past the list).
+    explicit MotionTablePack(int32_t count, const std::vector<std::pair<int32_t, uint16_t>>& kinds = {})
     {
         AnimationPackSpec spec;
         spec.packName = "G_T";
@@ -30,6 +32,10 @@ public:
             spec.motionNames.push_back("G_T_Act" + std::to_string(i));
             std::vector<uint8_t> row(36, 0);
             row[0] = static_cast<uint8_t>(i);  // the motion's own id
+            row[1] = static_cast<uint8_t>(i >> 8);
+            for (const auto& [motion, kind] : kinds)
+                if (motion == i)
+                    row[4] = static_cast<uint8_t>(kind);
             row[2] = 0xFF;                      // follow-up -1: it ends
             row[3] = 0xFF;
             spec.rows.push_back(row);

@@ -42,6 +42,15 @@ inline PaneSpec MakePane(std::string name, int32_t kind, int16_t width = 10, int
     return spec;
 }
 
+// A pane (as MakePane makes it) over `children`, in order.
+inline PaneSpec MakeGroup(std::string name, std::vector<PaneSpec> children, int32_t kind = 0, int16_t width = 10,
+                          int16_t height = 10, float x = 0.0f, float y = 0.0f)
+{
+    PaneSpec spec = MakePane(std::move(name), kind, width, height, x, y);
+    spec.children = std::move(children);
+    return spec;
+}
+
 struct PaneGroupSpec {
     std::string name;
     std::vector<std::string> panes;

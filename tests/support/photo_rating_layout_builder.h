@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane/pane.h"
-#include "qmgl/scl/pane/texture_map.h"
 #include "support/pane_tree_builder.h"
 
 namespace testsupport {
@@ -24,30 +21,23 @@ constexpr uint16_t kRatingMarkInFrames = 12;
 constexpr float kRatingCounterX = 100.0f;
 constexpr float kRatingUnitX = 10.0f;
 
-inline PaneSpec RatingGroup(const std::string& name, std::vector<PaneSpec> children, float x = 0.0f)
-{
-    PaneSpec spec = MakePane(name, 0, 10, 10, x);
-    spec.children = std::move(children);
-    return spec;
-}
-
 inline PaneSpec PhotoRatingPanes()
 {
     const auto picture = [](const std::string& name) { return MakePane(name, 1); };
-    PaneSpec counter = RatingGroup("COUNTER", {}, kRatingCounterX);
+    PaneSpec counter = MakeGroup("COUNTER", {}, 0, 10, 10, kRatingCounterX);
     for (int32_t i = 1; i <= 4; ++i)
         counter.children.push_back(picture("R_num_t_dummy" + std::to_string(i)));
     PaneSpec root = MakePane("root", 0, 1280, 720);
     root.children = {
-        RatingGroup("BONJI_prg", {picture("bonji_dummy_off"), picture("bonji_dummy_on")}),
-        RatingGroup("BONJI_eff_prg", {picture("bonji_eff")}),
-        RatingGroup("TGT_CIRCLE", {picture("R_num_s_dummy")}),
+        MakeGroup("BONJI_prg", {picture("bonji_dummy_off"), picture("bonji_dummy_on")}),
+        MakeGroup("BONJI_eff_prg", {picture("bonji_eff")}),
+        MakeGroup("TGT_CIRCLE", {picture("R_num_s_dummy")}),
         picture("LINE"),
-        RatingGroup("PHOTO_TYPE", {picture("fnt_type_dummy")}),
+        MakeGroup("PHOTO_TYPE", {picture("fnt_type_dummy")}),
         counter,
-        RatingGroup("MAIN_RATE_prg", {picture("fnt_main_dummy"), RatingGroup("num_m_prg", {picture("R_num_m_dummy")}),
-                                      RatingGroup("pts_prg", {picture("pts")}, kRatingUnitX)}),
-        RatingGroup("BASICBONUS_prg", {picture("fnt_basic_dummy"), RatingGroup("num_b_prg", {picture("R_num_b_dummy")})}),
+        MakeGroup("MAIN_RATE_prg", {picture("fnt_main_dummy"), MakeGroup("num_m_prg", {picture("R_num_m_dummy")}),
+                                    MakeGroup("pts_prg", {picture("pts")}, 0, 10, 10, kRatingUnitX)}),
+        MakeGroup("BASICBONUS_prg", {picture("fnt_basic_dummy"), MakeGroup("num_b_prg", {picture("R_num_b_dummy")})}),
         MakePane("sfnt_ghost_name", 2, 300, 30)};
     return root;
 }
@@ -93,18 +83,6 @@ inline std::vector<AnimationSpec> PhotoRatingAnimations()
         animations.push_back(AnimationSpec{name, 0, kRatingAnimationFrames, 0, {}});
     animations.push_back(AnimationSpec{"TYPE_LOOP", 0, kRatingAnimationFrames, 1, {}});
     return animations;
-}
-
-// Takes every assigned entry back out of the slots of all panes below
-// `pane`, so the layout can go before the texture.
-inline void ClearTreeTextures(qmgl::scl::CPane* pane)
-{
-    if (pane == nullptr)
-        return;
-    if (qmgl::scl::CTextureSlot* slot = pane->GetTextureSlot(0, 0))
-        slot->SetTextureHandle(nullptr, 0, 0);
-    for (uint32_t i = 0; i < pane->GetChildCount(); ++i)
-        ClearTreeTextures(pane->GetChild(i));
 }
 
 }  // namespace testsupport

@@ -92,13 +92,15 @@ protected:
     }
     void TearDown() override
     {
-        for (Rtm::RtmScriptOperateBase* operation : m_made)
-            Rtm::DestroyRtmScriptOperate(operation);
-        m_made.clear();
         if (Rtm::RtmObjectTimeline* wearer = Timeline("wearer"); wearer != nullptr)
             wearer->HoldLoadedResources(nullptr, nullptr, nullptr);
         Rtm::RtmEventPlayer::ClearCurrent();
+        // The objects' cloth holds the shapes of the operations that ran:
+        // the objects go first, as an event's timelines go before its scripts.
         m_player.Unload();
+        for (Rtm::RtmScriptOperateBase* operation : m_made)
+            Rtm::DestroyRtmScriptOperate(operation);
+        m_made.clear();
         qmgl::SetClothPartCreators(m_savedCreators);
         TearDownStageBanks();
     }

@@ -10,20 +10,28 @@
 // counts, decide, move). Items are characters. Every run checks a key the
 // pass wrote (and the reference its answer) inside the timed loop, and that
 // the passes gave back every block of the character and behaviour arenas.
+// BM_CompanionDecideMove runs Decide and Move of 80 characters of the
+// companion types with the companion's behaviour (the player their target,
+// 100 to 890 away), against BM_CompanionEmptyTrees, the same over hosts
+// with the same act lists and no trees; both groups stay out of the pass.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "act/behavior_factories.h"
+#include "act/buddy/buddy_behavior.h"
+#include "act/buddy/buddy_names.h"
 #include "act/blackboard_keys.h"
 #include "act/sensing_geometry.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_behavior.h"
+#include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
@@ -49,6 +57,13 @@ constexpr int kMostEnemies = 200;
 constexpr int32_t kBenchEnemyType = 30;
 constexpr uint16_t kFirstEnemyId = 100;
 constexpr uint16_t kFirstActorId = 400;
+constexpr uint16_t kFirstCompanionId = 600;
+constexpr uint16_t kFirstEmptyCompanionId = 700;
+// The companion types the group A factory gives the companion's behaviour.
+constexpr int32_t kCompanionTypes[] = {2, 6, 7, 8, 9, 10, 14, 17, 18, 27};
+// Keeps a character out of the behaviour pass (no update).
+constexpr uint32_t kFlagNoUpdate = 0x2;
+constexpr int kWarmUpFrames = 120;
 constexpr float kBenchStep = 1.0f / 60.0f;
 constexpr uint64_t kBenchBehaviorArenaBytes = 16u << 20;
 
@@ -66,6 +81,8 @@ struct Scene {
     std::vector<CharacterObject*> enemies;  // kMostEnemies, scattered around the player
     std::vector<Vector4> enemyPositions;
     std::vector<CharacterObject*> actors;   // the player and 79 of her type, with her behaviour
+    std::vector<CharacterObject*> companions;       // companion types with the companion's behaviour
+    std::vector<CharacterObject*> emptyCompanions;  // the same types, hosts without trees
     bool ready = false;
 
     Scene()
@@ -118,7 +135,46 @@ struct Scene {
         std::vector<CharacterObject*> all = {player, buddy};
         all.insert(all.end(), enemies.begin(), enemies.end());
         CharacterAct::UpdateGroupCounts(all.data(), all.data() + all.size());
-        ready = Game::Camera::CameraManager::GetActiveView() != nullptr && MakeActors();
+        ready = Game::Camera::CameraManager::GetActiveView() != nullptr && MakeActors() &&
+                MakeCompanions(companions, kFirstCompanionId, &CharacterAct::BUDDY_ComBehavior::BuildBehavior) &&
+                MakeCompanions(emptyCompanions, kFirstEmptyCompanionId, &BuildEmptyCompanion);
+    }
+
+    // A companion host with the act lists and no trees.
+    static Character::ActMacroDataBehavior* BuildEmptyCompanion(void* memory)
+    {
+        const CharacterAct::BUDDY_ComBehavior::NameList acts = CharacterAct::BUDDY_ComBehavior::BuddyActNames();
+        const CharacterAct::BUDDY_ComBehavior::NameList moves = CharacterAct::BUDDY_ComBehavior::BuddyMoveActNames();
+        auto* host = ::new (memory) Character::ActMacroDataBehavior(acts.first, acts.end);
+        host->Setup(acts.first, acts.end, moves.first, moves.end);
+        return host;
+    }
+
+    bool MakeCompanions(std::vector<CharacterObject*>& out, uint16_t firstId, CharacterAct::BehaviorBuilder builder)
+    {
+        for (int i = 0; i < kSensedCharacters; ++i) {
+            const float a = 0.31f * static_cast<float>(i);
+            const float r = 100.0f + 10.0f * static_cast<float>(i);
+            const Vector4 at{r * std::cos(a), 0, r * std::sin(a), 1};
+            const int32_t type = kCompanionTypes[i % (sizeof(kCompanionTypes) / sizeof(kCompanionTypes[0]))];
+            CharacterObject* c = Make(type, static_cast<uint16_t>(firstId + i), at, Vector4{0, 0, 1, 0});
+            if (c == nullptr || !CharacterAct::CreateBehaviorWith(builder, c))
+                return false;
+            c->flags |= kFlagNoUpdate;
+            auto* host = static_cast<Character::ActMacroDataBehavior*>(c->behavior);
+            host->owner.target.character = player;
+            Character::CharacterHandle::Link(&host->owner.target);
+            Act::UpdateSensorKeys(c->blackboard, c);
+            out.push_back(c);
+        }
+        // Two seconds of decisions make the keys the acts write.
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+            for (CharacterObject* c : out) {
+                c->behavior->Decide(&c->blackboard, c, kBenchStep);
+                c->behavior->Move(&c->blackboard, c);
+            }
+        }
+        return true;
     }
 
     bool MakeActors()
@@ -343,5 +399,50 @@ void BM_BehaviorPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.actors.size()));
 }
 BENCHMARK(BM_BehaviorPass);
+
+// Decide and Move of a group of companions, with a check that every one
+// decided and that nothing was kept of the arenas.
+void RunCompanions(benchmark::State& state, const std::vector<CharacterObject*>& group)
+{
+    const int32_t blocks = ArenaBlocks();
+    CharacterObject* last = group.back();
+    for (auto _ : state) {
+        const uint32_t before = Decides(last);
+        for (CharacterObject* c : group) {
+            c->behavior->Decide(&c->blackboard, c, kBenchStep);
+            c->behavior->Move(&c->blackboard, c);
+        }
+        if (Decides(last) != before + 1) {
+            state.SkipWithError("a companion did not decide");
+            break;
+        }
+        benchmark::DoNotOptimize(last->blackboard.FindInt(Act::Keys::NextAct));
+    }
+    if (ArenaBlocks() != blocks)
+        state.SkipWithError("the companions kept arena blocks");
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(group.size()));
+}
+
+void BM_CompanionDecideMove(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.ready) {
+        state.SkipWithError("scene not built");
+        return;
+    }
+    RunCompanions(state, s.companions);
+}
+BENCHMARK(BM_CompanionDecideMove);
+
+void BM_CompanionEmptyTrees(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.ready) {
+        state.SkipWithError("scene not built");
+        return;
+    }
+    RunCompanions(state, s.emptyCompanions);
+}
+BENCHMARK(BM_CompanionEmptyTrees);
 
 }  // namespace

@@ -87,6 +87,15 @@ bool IsCompanion(const CharacterObject* character)
            character->workRef.tag == services.companionWorkTag;
 }
 
+// The companion's state: her posture, or the forced column unless injured.
+int32_t CompanionStateColumn()
+{
+    const Animation::CompanionMotionState& companion = *Animation::GetScriptServices().companion;
+    if (companion.second != -1 && companion.first != 2)
+        return companion.second;
+    return companion.first;
+}
+
 int32_t PlayerColumn(const CharacterObject* character, const int32_t* row)
 {
     const Animation::PlayerScriptState& player = *Animation::GetScriptServices().player;
@@ -153,13 +162,18 @@ int32_t CharacterObject::SelectMotionColumn(const CharacterObject* character, co
     if (IsPlayer(character))
         return PlayerColumn(character, row);
     if (IsCompanion(character)) {
-        const Animation::CompanionMotionState& companion = *Animation::GetScriptServices().companion;
-        int32_t s = companion.first;
-        if (companion.second != -1 && s != 2)
-            s = companion.second;
+        const int32_t s = CompanionStateColumn();
         return IsStateColumn(s) ? ColumnOrZero(row, s) : 0;
     }
     return 0;
+}
+
+int32_t CharacterObject::GetMotionVariantColumn(const CharacterObject* character)
+{
+    if (character == nullptr || character->animation.GetMotionId() == -1 || !IsCompanion(character))
+        return 0;
+    const int32_t s = CompanionStateColumn();
+    return IsStateColumn(s) ? s : 0;
 }
 
 namespace {

@@ -39,6 +39,17 @@ void FreeTo(qmgl::IMemoryAllocator* arena, void* memory)
         arena->Free(memory);
 }
 
+// The drop count a packet asks for, bounded to the drops there are room for:
+// the count words come from scripts unbounded, and a float past int32 range
+// would make the later integer conversions undefined. NaN and negatives are 0.
+float BoundedDropTarget(float requested)
+{
+    constexpr float kMostDrops = static_cast<float>(kRainDropCapacity);
+    if (!(requested > 0.0f))
+        return 0.0f;
+    return requested < kMostDrops ? requested : kMostDrops;
+}
+
 uint32_t CountWord(const RainParameters& p, int vector, int component)
 {
     uint32_t w;
@@ -162,7 +173,7 @@ void ParticleRainContext::ApplyPacket(const WeatherPacket* packet)
         packet = &kEmpty;
     // A packet without records keeps the previous ones in force.
     SetExclusiveRecords(packet->exclusiveRecords, packet->exclusiveCount);
-    m_count.target = static_cast<float>(static_cast<uint32_t>(packet->dropCount));
+    m_count.target = std::floor(BoundedDropTarget(packet->dropCount));
     m_count.framesLeft = packet->countTransitionFrames;
     m_textureSet = packet->textureSet;
     std::memcpy(m_params, packet->params, sizeof m_params);
@@ -171,7 +182,7 @@ void ParticleRainContext::ApplyPacket(const WeatherPacket* packet)
 
 bool ParticleRainContext::SetDropCount(uint32_t count, float frames)
 {
-    m_count.target = static_cast<float>(count);
+    m_count.target = BoundedDropTarget(static_cast<float>(count));
     m_count.framesLeft = frames;
     return true;
 }

@@ -37,6 +37,8 @@ public:
     void DrawExtra(Graphics::RenderFrame* frame);
 
     int32_t GetFinderDownFlag() const { return m_finderDown; }
+    // The HUD reset's step: no draw until the next Update reads the Finder.
+    void ResetDrawState() { m_finderDown = 0; }
     float GetFrameStep() const { return m_frameStep; }
     void SetFrameStep(float step) { m_frameStep = step; }
     int32_t GetAttentionCountdown() const { return m_attentionCountdown; }

@@ -74,6 +74,12 @@ void Event2D_Test::HideUnderWordPanel()
         m_system->HideUnderWordPanel();
 }
 
+void Event2D_Test::ResetIngameLayout()
+{
+    if (m_ingame != nullptr)
+        m_ingame->ResetDrawState();
+}
+
 int32_t Event2D_Test::GetCaptionKind() const
 {
     if (m_system == nullptr)

@@ -51,6 +51,9 @@ public:
     // the second draw list too.
     void ShowUnderWordPanel(int32_t kind, int32_t text, int32_t value);
     void HideUnderWordPanel();
+    // The HUD reset's step on the in-game layout (nothing without it): its
+    // draw state goes back to 0, so it draws nothing until its next Update.
+    void ResetIngameLayout();
     int32_t GetCaptionKind() const;
     // The filament layout's name for the caption kind.
     int32_t GetUnderWordPanelKind() const { return GetCaptionKind(); }

@@ -1,48 +1,39 @@
 #include "rtm/script/rtm_script_attributes.h"
 
-#include <cstdio>
+#include "system/xml_attributes.h"
 
 namespace Rtm {
 
 void ReadRtmScriptFloat(const qmx::xml::CElement& element, const char* name, float* value)
 {
-    if (const char* text = element.GetAttribute(name); text != nullptr)
-        std::sscanf(text, "%f", value);
+    System::ReadXmlFloat(element, name, value);
 }
 
 void ReadRtmScriptInt(const qmx::xml::CElement& element, const char* name, int32_t* value)
 {
-    if (const char* text = element.GetAttribute(name); text != nullptr)
-        std::sscanf(text, "%d", value);
+    System::ReadXmlInt(element, name, value);
 }
 
 void ReadRtmScriptVector(const qmx::xml::CElement& element, const char* name, Math::Vector4* value)
 {
-    if (const char* text = element.GetAttribute(name); text != nullptr)
-        std::sscanf(text, "%f %f %f %f", &value->x, &value->y, &value->z, &value->w);
+    float v[4] = {value->x, value->y, value->z, value->w};
+    System::ReadXmlFloats(element, name, v);
+    *value = Math::Vector4{v[0], v[1], v[2], v[3]};
 }
 
 void WriteRtmScriptFloat(qmx::xml::CElement element, const char* name, float value)
 {
-    char text[kRtmScriptNumberText];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    element.SetAttribute(name, text);
+    System::WriteXmlFixed(element, name, value);
 }
 
 void WriteRtmScriptInt(qmx::xml::CElement element, const char* name, int32_t value)
 {
-    char text[kRtmScriptNumberText];
-    std::snprintf(text, sizeof text, "%d", value);
-    element.SetAttribute(name, text);
+    element.SetAttribute(name, value);
 }
 
 void WriteRtmScriptVector3(qmx::xml::CElement element, const char* name, const Math::Vector4& value)
 {
-    // A 64-byte buffer would overflow for large components: this one holds three.
-    char text[kRtmScriptNumberText];
-    std::snprintf(text, sizeof text, "%f %f %f", static_cast<double>(value.x), static_cast<double>(value.y),
-                  static_cast<double>(value.z));
-    element.SetAttribute(name, text);
+    System::WriteXmlFixed3(element, name, value.x, value.y, value.z);
 }
 
 }  // namespace Rtm

@@ -1,9 +1,9 @@
-// Reading and writing the attributes of script operations. Reads follow
-// scanf: "%f", "%d" and "%f %f %f %f"; a text that does not parse leaves
-// the value as it stood, and a vector text with fewer numbers sets only
-// the leading components. Writes print "%f", "%d" or "%f %f %f" (x, y, z;
-// the fourth component is never written) into a buffer that holds three
-// of the widest floats, so even +-3.4e38 is written whole.
+// Reading and writing the attributes of script operations, through the
+// shared number attributes (system/xml_attributes.h). Reads scan "%f",
+// "%d" and up to four numbers; a text that does not scan or a number out
+// of range leaves the value as it stood, and a vector text with fewer
+// numbers sets only the leading components. Writes print "%f", "%d" or
+// "%f %f %f" (x, y, z; the fourth component is never written).
 //
 // Thread rules: pure functions on the caller's element.
 #pragma once
@@ -13,9 +13,6 @@
 #include "qmx/xml/xml_element.h"
 
 namespace Rtm {
-
-// Three "%f" numbers of +-3.4e38 (47 characters each) with blanks and NUL.
-constexpr int32_t kRtmScriptNumberText = 160;
 
 void ReadRtmScriptFloat(const qmx::xml::CElement& element, const char* name, float* value);
 void ReadRtmScriptInt(const qmx::xml::CElement& element, const char* name, int32_t* value);

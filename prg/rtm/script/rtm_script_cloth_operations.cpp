@@ -8,6 +8,7 @@
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm/object/rtm_object_timeline.h"
+#include "rtm/rtm_event_origin.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_script_attributes.h"
 #include "rtm/script/rtm_script_fade.h"
@@ -18,7 +19,6 @@ namespace Rtm {
 
 namespace {
 
-constexpr float kClothDegreesToRadians = 0.017453292f;
 // What a tool's new "AddClothCollision" starts with.
 constexpr Math::Vector4 kToolShapeScale{16.0f, 16.0f, 16.0f, 1.0f};
 constexpr Math::Vector4 kToolShapeRotation{270.0f, 0.0f, 0.0f, 0.0f};
@@ -40,9 +40,9 @@ float RaisedGustTime(float value)
 Math::Matrix44 BuildRtmClothShapeMatrix(const Math::Vector4& scale, const Math::Vector4& rotation,
                                         const Math::Vector4& position)
 {
-    const float x = rotation.x * kClothDegreesToRadians;
-    const float y = rotation.y * kClothDegreesToRadians;
-    const float z = rotation.z * kClothDegreesToRadians;
+    const float x = rotation.x * kRtmDegreesToRadians;
+    const float y = rotation.y * kRtmDegreesToRadians;
+    const float z = rotation.z * kRtmDegreesToRadians;
     const float cx = std::cos(x), sx = std::sin(x);
     const float cy = std::cos(y), sy = std::sin(y);
     const float cz = std::cos(z), sz = std::sin(z);
@@ -91,8 +91,6 @@ void RtmAppScriptResource::RtmScriptAddClothCollisionOperate::BuildShape()
     const Math::Vector4 scale = m_shape.scale;
     m_shape = qmgl::S_CLOTH_COLLISION{};
     m_shape.kind = kind;
-    m_shape.joint = -1;
-    m_shape.joint2 = -1;
     m_shape.scale = scale;
     m_shape.matrix = BuildRtmClothShapeMatrix(scale, m_rotation, m_position);
 }

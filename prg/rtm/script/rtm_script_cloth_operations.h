@@ -21,6 +21,7 @@
 #include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "qmgl/core/math/math_types.h"
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 
 namespace Rtm {
 

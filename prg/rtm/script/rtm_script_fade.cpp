@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "layout/layout_common_fade.h"
+#include "qmgl/core/math/trig.h"
 
 namespace Rtm {
 
@@ -14,11 +15,10 @@ namespace {
 constexpr float kFadeDone = 0.9999f;
 // A fade of no more frames than this has none.
 constexpr float kFadeNoFrames = 1.1920929e-05f;
-constexpr float kFadePi = 3.1415927f;
 
 float EaseCosine(float p)
 {
-    return 0.5f - 0.5f * std::cos(p * kFadePi);
+    return 0.5f - 0.5f * std::cos(p * Math::kPi);
 }
 
 float TurnToward(float current, float target)

@@ -28,8 +28,8 @@ struct RtmCosineFade {
     float w0 = 0.0f;
     float w1 = 0.0f;
 };
-// How far the fade window reaches past its ends, as the firing window does.
-constexpr float kRtmFadeWindowSlack = 0.1f;
+// How far the fade window reaches past its ends: the firing window's slack.
+constexpr float kRtmFadeWindowSlack = kRtmWindowSlack;
 // The weights of an update known to lie in the fade window.
 RtmCosineFade ComputeRtmCosineFadeWeights(float target, float fadeFrames, float time, float step, bool exactZero);
 // Inline: every operation asks in every update, and most are far from both windows.

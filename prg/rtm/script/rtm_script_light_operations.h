@@ -18,6 +18,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 #include "rtm/script/rtm_script_fade.h"
 
 namespace Rtm {
@@ -25,6 +26,9 @@ namespace Rtm {
 // The local-light keys a tool's new "LocalLight" takes its block from.
 constexpr uint32_t kRtmLocalLightGhostKey = 30;
 constexpr uint32_t kRtmLocalLightDefaultKey = 1;
+
+// The parts of a local light an operation can switch off.
+constexpr int32_t kRtmLocalLightEnables = 3;
 
 class RtmAppScriptResource::RtmScriptLocalLightOperate final : public RtmScriptKindBase<0> {
 public:
@@ -40,15 +44,19 @@ public:
 
     const RtmLocalLightBlock& GetBlock() const { return m_block; }
     float GetFadeinFrame() const { return m_fadeinFrame; }
-    // Hemisphere, first parallel, second parallel.
-    void SetEnabled(int32_t which, uint8_t enabled) { m_enabled[which] = enabled; }
+    // Hemisphere, first parallel, second parallel; another `which` is ignored.
+    void SetEnabled(int32_t which, uint8_t enabled)
+    {
+        if (which >= 0 && which < kRtmLocalLightEnables)
+            m_enabled[which] = enabled;
+    }
     // The block an execution applies: the enable bytes taken into account.
     RtmLocalLightBlock TargetBlock() const;
 
 private:
     float m_fadeinFrame = 0.0f;
     RtmLocalLightBlock m_block;
-    uint8_t m_enabled[3] = {1, 1, 1};
+    uint8_t m_enabled[kRtmLocalLightEnables] = {1, 1, 1};
 };
 
 class RtmAppScriptResource::RtmScriptFlashLightOperate final : public RtmScriptKindBase<1> {

@@ -1,12 +1,12 @@
 #include "rtm/script/rtm_script_operate_base.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "rtm/script/rtm_script_compiled.h"
 #include "system/memory/arenas.h"
+#include "system/xml_attributes.h"
 
 namespace Rtm {
 
@@ -19,11 +19,7 @@ constexpr qmgl::S_ALLOCATION_TAG kScriptOperateTag{48, 0};
 
 RtmScriptOperateBase::RtmScriptOperateBase(const qmx::xml::CElement& element)
 {
-    if (const char* frame = element.GetAttribute("TargetFrame"); frame != nullptr) {
-        float value = 0.0f;
-        if (std::sscanf(frame, "%f", &value) == 1)
-            m_targetFrame = value;
-    }
+    System::ReadXmlFloat(element, "TargetFrame", &m_targetFrame);
     if (const char* target = element.GetAttribute("Target"); target != nullptr)
         m_target = target;
 }
@@ -37,9 +33,7 @@ RtmScriptOperateBase::RtmScriptOperateBase(qmgl::CByteArrayInputStream* cursor)
 qmx::xml::CElement RtmScriptOperateBase::WriteBaseXml(qmx::xml::CElement parent, bool withTarget) const
 {
     qmx::xml::CElement element = parent.AppendElement(GetName());
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(m_targetFrame));
-    element.SetAttribute("TargetFrame", text);
+    System::WriteXmlFixed(element, "TargetFrame", m_targetFrame);
     if (withTarget)
         element.SetAttribute("Target", m_target.c_str());
     return element;

@@ -1,11 +1,8 @@
 #include "rtm/script/rtm_script_operations.h"
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "rtm/script/rtm_script_compiled.h"
 #include "rtm/script/rtm_script_operate_groups.h"
 
 namespace Rtm {
@@ -57,76 +54,7 @@ int32_t FindRtmScriptKind(const char* name)
 
 namespace {
 
-// The further fields of a compiled record, in record order.
-void ReadExtra(int32_t type, qmgl::CByteArrayInputStream* c, RtmScriptExtraFields* x)
-{
-    switch (type) {
-    case 15:  // LocalTimer: Parts, Enable, Play, Reset, Speed
-        ReadCompiledString(c, &x->parts);
-        for (int k = 0; k < 3; ++k)
-            x->values[k] = c->ReadI32();
-        x->reals[0] = c->ReadF32();
-        break;
-    case 16:  // TimeScale: FadeinFrame, timescale
-        x->reals[0] = c->ReadF32();
-        x->reals[1] = c->ReadF32();
-        break;
-    case 17:  // PartsVisible: Parts, Visible
-        ReadCompiledString(c, &x->parts);
-        x->values[0] = c->ReadI32();
-        break;
-    case 18:  // ConstantFade: enable, isWhite, FadeinFrame
-        x->values[0] = c->ReadI32();
-        x->values[1] = c->ReadI32();
-        x->reals[0] = c->ReadF32();
-        break;
-    case 24:  // SubTitle: message id, voice language
-    case 25:  // StageEffect: its two words; the byte flag stays clear
-        x->values[0] = c->ReadI32();
-        x->values[1] = c->ReadI32();
-        x->byteFlag = 0;
-        break;
-    case 26:  // FeedbackBlur: preset id; enable set
-        x->values[0] = c->ReadI32();
-        x->values[1] = 1;
-        break;
-    case 29:  // Vibrate: type
-    case 30:  // StaffRoll: frame length
-        x->values[0] = c->ReadI32();
-        break;
-    default:
-        break;
-    }
-}
-
-template <int32_t kType>
-RtmScriptOperateBase* MakeKindOperate(const qmx::xml::CElement* element, qmgl::CByteArrayInputStream* cursor)
-{
-    return MakeRtmScriptOperate<RtmScriptKindOperate<kType>>(element, cursor);
-}
-
-template <int32_t kType>
-const RtmScriptExtraFields* ExtraOf(const RtmScriptOperateBase* operation)
-{
-    const auto* typed = dynamic_cast<const RtmScriptKindOperate<kType>*>(operation);
-    return typed != nullptr ? &typed->GetExtra() : nullptr;
-}
-
-struct KindMakers {
-    RtmScriptOperateBase* (*make)(const qmx::xml::CElement*, qmgl::CByteArrayInputStream*);
-    const RtmScriptExtraFields* (*extra)(const RtmScriptOperateBase*);
-};
-
-template <int32_t... kTypes>
-constexpr auto MakeKindTable(std::integer_sequence<int32_t, kTypes...>)
-{
-    return std::array<KindMakers, sizeof...(kTypes)>{
-        KindMakers{&MakeKindOperate<kTypes>, &ExtraOf<kTypes>}...};
-}
-
-const auto kKindMakers = MakeKindTable(std::make_integer_sequence<int32_t, kRtmScriptTypeCount>{});
-
-// The groups asked in turn; a type no group claims keeps its stand-in kind.
+// The groups asked in turn; between them they claim every compiled type.
 constexpr RtmScriptGroupCreate kGroupCreators[] = {
     &CreateRtmScriptClothOperate,  &CreateRtmScriptLightOperate, &CreateRtmScriptStageOperate,
     &CreateRtmScriptFilterOperate, &CreateRtmScriptMovieOperate, &CreateRtmScriptPresentationOperate,
@@ -141,17 +69,10 @@ RtmScriptOperateBase* MakeOperate(int32_t type, const qmx::xml::CElement* elemen
     for (RtmScriptGroupCreate create : kGroupCreators)
         if (create(type, element, cursor, &operation))
             return operation;
-    return kKindMakers[static_cast<size_t>(type)].make(element, cursor);
+    return nullptr;
 }
 
 }  // namespace
-
-template <int32_t kType>
-RtmScriptKindOperate<kType>::RtmScriptKindOperate(qmgl::CByteArrayInputStream* cursor)
-    : RtmScriptKindBase<kType>(cursor)
-{
-    ReadExtra(kType, cursor, &m_extra);
-}
 
 RtmScriptOperateBase* CreateRtmScriptOperate(int32_t type, const qmx::xml::CElement& element)
 {
@@ -166,14 +87,6 @@ RtmScriptOperateBase* ReadRtmScriptOperate(int32_t type, qmgl::CByteArrayInputSt
         return nullptr;
     }
     return operation;
-}
-
-const RtmScriptExtraFields* GetRtmScriptExtra(const RtmScriptOperateBase* operation)
-{
-    for (const KindMakers& makers : kKindMakers)
-        if (const RtmScriptExtraFields* extra = makers.extra(operation); extra != nullptr)
-            return extra;
-    return nullptr;
 }
 
 }  // namespace Rtm

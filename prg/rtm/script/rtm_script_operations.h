@@ -2,15 +2,13 @@
 // type (0-30; "CutInfo" has no compiled type), with their constant class
 // answers. Each kind is a class named after its element inside
 // Rtm::RtmAppScriptResource (RtmScriptLocalLightOperate, ...), made by the
-// creation function of its group (rtm_script_operate_groups.h). A kind
-// that no group makes yet is an Rtm::RtmScriptKindOperate<type>, which
-// holds the further fields of its compiled record, fires nothing and
-// writes only its base attributes.
+// creation function of its group (rtm_script_operate_groups.h); the six
+// groups between them make every compiled type.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <new>
 
 #include "rtm/script/rtm_script_operate_base.h"
 
@@ -32,15 +30,6 @@ extern const RtmScriptKindInfo kRtmScriptKinds[kRtmScriptTypeCount + 1];
 // The kind row of an element name (exact, case-sensitive); -1 for none.
 int32_t FindRtmScriptKind(const char* name);
 
-// The further fields of the compiled records, zero where the kind's XML
-// attributes have not come yet.
-struct RtmScriptExtraFields {
-    std::string parts;         // 15 LocalTimer, 17 PartsVisible
-    int32_t values[4] = {};    // in record order
-    float reals[2] = {};       // in record order
-    uint8_t byteFlag = 0;      // 25 StageEffect
-};
-
 // The name and the constant class answers of the kind of compiled type
 // kType, from its row; the base of every kind's class.
 template <int32_t kType>
@@ -58,24 +47,6 @@ public:
 
 protected:
     RtmScriptKindBase(const RtmScriptKindBase&) = default;
-};
-
-template <int32_t kType>
-class RtmScriptKindOperate final : public RtmScriptKindBase<kType> {
-public:
-    explicit RtmScriptKindOperate(const qmx::xml::CElement& element) : RtmScriptKindBase<kType>(element) {}
-    // Reads the base fields, then the kind's further fields.
-    explicit RtmScriptKindOperate(qmgl::CByteArrayInputStream* cursor);
-    RtmScriptKindOperate(const RtmScriptKindOperate&) = default;
-
-    RtmScriptOperateBase* Clone() const override { return CloneRtmScriptOperate(*this); }
-    void Execute(RtmEventPlayer*, float, float) override {}
-    void WriteXml(qmx::xml::CElement parent) const override { this->WriteBaseXml(parent); }
-
-    const RtmScriptExtraFields& GetExtra() const { return m_extra; }
-
-private:
-    RtmScriptExtraFields m_extra;
 };
 
 // Makes a T from the game arena: from `element` when given, else from the
@@ -96,7 +67,5 @@ RtmScriptOperateBase* CreateRtmScriptOperate(int32_t type, const qmx::xml::CElem
 // The same from a compiled record whose type and size are read; null also
 // when the cursor failed inside the record (nothing is kept then).
 RtmScriptOperateBase* ReadRtmScriptOperate(int32_t type, qmgl::CByteArrayInputStream* cursor);
-// The further fields of a compiled operation; null for another kind.
-const RtmScriptExtraFields* GetRtmScriptExtra(const RtmScriptOperateBase* operation);
 
 }  // namespace Rtm

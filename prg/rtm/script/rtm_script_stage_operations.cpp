@@ -119,10 +119,8 @@ void RtmAppScriptResource::RtmScriptParticleRainOperate::SetDefaults()
     for (int32_t row = 0; row < kRtmRainRows; ++row)
         for (int32_t lane = 0; lane < 4; ++lane)
             m_rows[row][lane] = std::bit_cast<uint32_t>(kRainDefaults[row][lane]);
-    m_rainCount = kDefaultRainCount;
-    m_splashGenerateCount = kDefaultSplashGenerateCount;
-    m_rows[kRainCountRow][kRainCountLane] = static_cast<uint32_t>(m_rainCount);
-    m_rows[kSplashCountRow][kSplashCountLane] = static_cast<uint32_t>(m_splashGenerateCount);
+    m_rows[kRainCountRow][kRainCountLane] = static_cast<uint32_t>(kDefaultRainCount);
+    m_rows[kSplashCountRow][kSplashCountLane] = static_cast<uint32_t>(kDefaultSplashGenerateCount);
     m_rows[6][1] = 0;  // "rain_center" is an integer
 }
 
@@ -155,10 +153,6 @@ RtmAppScriptResource::RtmScriptParticleRainOperate::RtmScriptParticleRainOperate
             int32_t v = static_cast<int32_t>(lanes[a.lane]);
             ReadRtmScriptInt(element, a.name, &v);
             lanes[a.lane] = static_cast<uint32_t>(v);
-            if (a.kind == RainLane::kRainCount)
-                m_rainCount = v;
-            else if (a.kind == RainLane::kSplashCount)
-                m_splashGenerateCount = v;
             break;
         }
         }
@@ -186,13 +180,21 @@ void RtmAppScriptResource::RtmScriptParticleRainOperate::Execute(RtmEventPlayer*
     if (weather == nullptr)
         return;
     weather->SetRainEnabled(m_enable != 0);
-    // The counts go over as the integers they are; the simulation bounds them.
-    uint32_t rows[kRtmRainRowsHandedOver][4];
-    std::memcpy(rows, m_rows, sizeof rows);
-    rows[kRainCountRow][kRainCountLane] = static_cast<uint32_t>(m_rainCount);
-    rows[kSplashCountRow][kSplashCountLane] = static_cast<uint32_t>(m_splashGenerateCount);
-    static_assert(sizeof rows <= sizeof(Game::Environment::RainParameters), "the weather state holds the rows");
-    std::memcpy(weather->Parameters(), rows, sizeof rows);
+    // The counts go over as the integers they are; the rain context bounds
+    // the drop count to the drops it holds.
+    constexpr size_t kHandedOverBytes = sizeof(uint32_t) * 4 * kRtmRainRowsHandedOver;
+    static_assert(kHandedOverBytes <= sizeof(Game::Environment::RainParameters), "the weather state holds the rows");
+    std::memcpy(weather->Parameters(), m_rows, kHandedOverBytes);
+}
+
+int32_t RtmAppScriptResource::RtmScriptParticleRainOperate::GetRainCount() const
+{
+    return static_cast<int32_t>(m_rows[kRainCountRow][kRainCountLane]);
+}
+
+int32_t RtmAppScriptResource::RtmScriptParticleRainOperate::GetSplashGenerateCount() const
+{
+    return static_cast<int32_t>(m_rows[kSplashCountRow][kSplashCountLane]);
 }
 
 void RtmAppScriptResource::RtmScriptParticleRainOperate::WriteXml(qmx::xml::CElement parent) const
@@ -235,8 +237,7 @@ RtmAppScriptResource::RtmScriptWaterShaderOperate::RtmScriptWaterShaderOperate(c
 
 void RtmAppScriptResource::RtmScriptWaterShaderOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = parent.AppendElement(GetName());
-    WriteRtmScriptFloat(element, "TargetFrame", GetTargetFrame());
+    qmx::xml::CElement element = WriteBaseXml(parent, false);
     WriteRtmScriptVector3(element, "refractive_index", m_refractiveIndex);
     WriteRtmScriptVector3(element, "reflection_color", m_reflectionColour);
     WriteRtmScriptFloat(element, "depth", m_depth);

@@ -19,6 +19,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 
 namespace Rtm {
 
@@ -56,16 +57,14 @@ public:
 
     // Lane bits (floats, or integers where the rows hold counts).
     uint32_t GetLane(int32_t row, int32_t lane) const { return m_rows[row][lane]; }
-    int32_t GetRainCount() const { return m_rainCount; }
-    int32_t GetSplashGenerateCount() const { return m_splashGenerateCount; }
+    int32_t GetRainCount() const;
+    int32_t GetSplashGenerateCount() const;
 
 private:
     void SetDefaults();
 
     int32_t m_enable = 1;
     uint32_t m_rows[kRtmRainRows][4];
-    int32_t m_rainCount = 0;
-    int32_t m_splashGenerateCount = 0;
 };
 
 class RtmAppScriptResource::RtmScriptWaterShaderOperate final : public RtmScriptKindBase<23> {

@@ -13,17 +13,20 @@
 
 #include "app/pause_manager.h"
 #include "game/event2d/layout_handle.h"
+#include "game/filament.h"
 #include "game/filament_manager.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_player_scope.h"
 #include "prg/layout/screen_layout_rig.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/filament_layout_builder.h"
 #include "support/finder_part_panes.h"
 #include "support/hud_extras_layout_builder.h"
+#include "support/search_target_rig.h"
 
 namespace {
 
@@ -341,6 +344,42 @@ TEST_F(FilamentLayoutTest, TheFilamentManagerStepsTheLayoutOnlyWhileNothingPause
     Layout::SetFilamentLayout(nullptr);
 }
 
+TEST_F(FilamentLayoutTest, TheLayoutGoingTakesTheManagersFilamentsOffItsPanesFirst)
+{
+    Build();
+    Layout::SetFilamentLayout(layout.get());
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 1.0f, 1.0f,
+                 10000.0f, 1.7777778f, 0.0f);
+    testsupport::SearchTargetRig targets;
+    ASSERT_NE(targets.AddEnemy(Math::Vector4{0, 0, 10, 1}), nullptr);
+    targets.Update(&camera);
+    Game::FilamentManager* filaments = Game::FilamentManager::GetInstance();
+    filaments->Begin();
+    filaments->TrackFinderGhosts(&camera);
+    ASSERT_EQ(filaments->GetFinderGhosts().size(), 1u);
+    Layout::FilamentParts* part = filaments->GetFinderGhosts().front()->parts;
+    qmgl::scl::CPane* root = part->GetRootPane();
+    ASSERT_NE(root, nullptr) << "on the layout's panes";
+    part->SetVisible(true);
+
+    // As the manager destroys a kind: the object goes, then its panes.
+    layout.reset();
+    EXPECT_TRUE(filaments->GetFinderGhosts().empty()) << "the parts went with the layout";
+    EXPECT_FALSE(ShownSelf(root)) << "and hid their pointer while it was there";
+    EXPECT_EQ(Layout::GetFilamentLayout(), nullptr) << "uninstalled";
+    rig.ReleaseAll();
+    for (int i = 0; i < 8; ++i) {
+        queue->ProcessGraphics(nullptr);
+        queue->ProcessData();
+    }
+    // None of these may reach the layout that is gone.
+    filaments->UpdateAlert();
+    filaments->TrackFinderGhosts(&camera);
+    EXPECT_TRUE(filaments->GetFinderGhosts().empty()) << "nothing bound until the next Begin";
+    filaments->Clear();
+}
+
 TEST_F(FilamentLayoutTest, ResettingTheHudTowardsPlayResetsTheAlert)
 {
     manager->RequestLoad(FilamentLayout::kKind, false);
@@ -349,10 +388,14 @@ TEST_F(FilamentLayoutTest, ResettingTheHudTowardsPlayResetsTheAlert)
     FilamentLayout* loaded = Layout::GetFilamentLayout();
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(dynamic_cast<TV_FilamentLayout*>(loaded), nullptr);
+    // The event layouts' own step hides the panel both ways; the alert
+    // reset hides it once more, towards play only.
     panel()->ClearLog();
     manager->ResetHudLayouts(false);
-    EXPECT_EQ(panel()->GetCallCount(), 0);
+    EXPECT_EQ(panel()->GetCallCount(), 1) << "towards a menu the filament layout is left alone";
+    panel()->ClearLog();
     manager->ResetHudLayouts(true);
+    EXPECT_EQ(panel()->GetCallCount(), 2);
     EXPECT_EQ(panel()->GetLastCall().kind, PanelCall::kHide);
 }
 

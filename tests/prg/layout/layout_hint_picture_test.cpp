@@ -186,6 +186,26 @@ TEST_F(LayoutHintPictureTest, APictureNotLoadedIsPostedAndWaitedFor)
     EXPECT_EQ(picture->GetState(), LayoutHintPicture::kShown);
 }
 
+TEST_F(LayoutHintPictureTest, ALoadThatAFullRingDroppedIsPostedAgainWhileWaiting)
+{
+    constexpr int32_t kOtherKinds = 12;
+    for (int32_t i = 0; i < Layout::kPendingRingSize; ++i)
+        ASSERT_TRUE(manager->PostLoad(kOtherKinds + i));
+    picture->Open(kTurnedEntry, false);
+    manager->Update();
+    LoadAndSetUp();
+    ASSERT_FALSE(manager->IsLayoutLoaded(kTurnedPicture)) << "the ring was full";
+    picture->Update();
+    EXPECT_EQ(picture->GetState(), LayoutHintPicture::kWaiting);
+    manager->Update();
+    LoadAndSetUp();
+    EXPECT_TRUE(manager->IsLayoutLoaded(kTurnedPicture)) << "posted again";
+    picture->Update();
+    EXPECT_EQ(picture->GetState(), LayoutHintPicture::kEntering);
+    StepWhileBusy();
+    EXPECT_EQ(picture->GetState(), LayoutHintPicture::kShown) << "a direction waiting on it goes on";
+}
+
 TEST_F(LayoutHintPictureTest, TheSurveyScreenQueuesNothing)
 {
     Load(kTurnedPicture);

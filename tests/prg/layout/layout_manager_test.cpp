@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/pause_manager.h"
+#include "game/event2d/ingame_layout.h"
+#include "game/event2d/layout_handle.h"
 #include "game/story/start_point.h"
 #include "support/start_point_scope.h"
 #include "layout/layout_common_fade.h"
@@ -24,6 +26,7 @@
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
+#include "prg/layout/layout_player_scope.h"
 
 namespace {
 
@@ -141,8 +144,10 @@ TEST_F(LayoutManagerTest, ObjectsAreBuiltOnceTheFileIsSetUpWithTheirParts)
 
 TEST_F(LayoutManagerTest, TheDeferredRingTakesEightRequests)
 {
-    for (int32_t kind = 12; kind < 21; ++kind)
-        manager->PostLoad(kind);
+    for (int32_t kind = 12; kind < 20; ++kind)
+        EXPECT_TRUE(manager->PostLoad(kind)) << kind;
+    EXPECT_FALSE(manager->PostLoad(20)) << "the caller learns of the drop";
+    EXPECT_FALSE(manager->PostLoad(-1)) << "not a kind";
     manager->Update();
     const std::vector<int32_t> kinds = GroupKinds();
     ASSERT_GE(kinds.size(), 8u);
@@ -414,6 +419,27 @@ TEST_F(LayoutManagerTest, HudResetsHideOrCloseThePopUpAndCloseTheTextBox)
         EXPECT_EQ(popup->GetState(), c.popupState) << c.toPlay;
         EXPECT_TRUE(text->IsClosed()) << c.toPlay;
     }
+}
+
+TEST_F(LayoutManagerTest, HudResetsHideTheUnderWordPanelAndClearTheInGameLayoutsDrawStateBothWays)
+{
+    layouttest::LayoutPlayerScope players;
+    ASSERT_NE(players.player, nullptr);
+    Game::Event2D::IngameLayout ingame{nullptr};
+    Game::Event2D::LayoutHandle* holder = Game::Event2D::LayoutHandle::GetInstance();
+    holder->SetLayouts(nullptr, &ingame);
+    for (bool toPlay : {true, false}) {
+        players.player->LowerFinder();
+        ingame.Update();
+        ASSERT_EQ(ingame.GetFinderDownFlag(), Game::Event2D::IngameLayout::kFinderDown);
+        holder->ClearLog();
+        manager->ResetHudLayouts(toPlay);
+        ASSERT_EQ(holder->GetCallCount(), 1) << toPlay;
+        EXPECT_EQ(holder->GetLastCall().kind, Game::Event2D::PanelCall::kHide) << toPlay;
+        EXPECT_EQ(ingame.GetFinderDownFlag(), 0) << toPlay;
+    }
+    holder->SetLayouts(nullptr, nullptr);
+    holder->ClearLog();
 }
 
 TEST_F(LayoutManagerTest, TheCommonLayoutsAreBuiltOnceLoaded)

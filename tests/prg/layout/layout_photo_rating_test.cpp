@@ -49,10 +49,7 @@ constexpr int32_t kFirstBonusRow = 67;
 constexpr int32_t kLeavingRow = 74;
 constexpr int32_t kGhostMessageSlot = 12;
 
-std::string Part(int32_t index, const char* name)
-{
-    return (index < 10 ? "0" : "") + std::to_string(index) + "_" + name;
-}
+std::string Part(int32_t index, const char* name) { return Layout::MakePartName(index, name); }
 
 PhotoRatingInfo Shot(int32_t targets, int32_t type, int32_t points = 0, int32_t damage = 0, int32_t combo = 0,
                      int32_t power = 0, int32_t bonuses = 0)
@@ -91,7 +88,7 @@ protected:
     void Release()
     {
         if (Layout() != nullptr)
-            testsupport::ClearTreeTextures(Layout()->GetRootPane());
+            testsupport::ClearAssignedTexturesBelow(Layout()->GetRootPane());
         rating.reset();
         rig.ReleaseAll();
     }
@@ -201,6 +198,11 @@ TEST_F(LayoutPhotoRatingTest, PointsRowShowsItsDigitsAndPlacesTheUnit)
     EXPECT_FLOAT_EQ(X(Root(kFirstPointsDigit + 2, "num_m_prg")), 40.0f);
     EXPECT_FLOAT_EQ(X(Root(kPointsUnit, "pts_prg")), 40.0f);
     EXPECT_TRUE(rig.Playing(Part(kPointsUnit, "MAIN_IN_PTS").c_str()));
+    // Lowest nine digits all 0: one "0", the unit right after it.
+    rating->Show(Shot(1, 2, 1000000000, 2000000000), false);
+    EXPECT_EQ(PointsDigits(), std::vector<int32_t>{0});
+    EXPECT_FLOAT_EQ(X(Root(kPointsUnit, "pts_prg")), 0.0f);
+    EXPECT_EQ(RowDigits(kFirstDamageDigit, "num_m_prg", "R_num_m_dummy", "R_num_m_"), std::vector<int32_t>{0});
     rating->Show(Shot(1, 2, -5), false);
     EXPECT_FALSE(Shown(kPointsLabel, "MAIN_RATE_prg")) << "no points row";
     EXPECT_FALSE(Shown(kPointsUnit, "pts_prg"));
@@ -291,6 +293,7 @@ TEST_F(LayoutPhotoRatingTest, TheChainCounterShowsTheTimeInHundredths)
         float frames;
         std::vector<int32_t> digits;
     } cases[] = {{45.0f, {0, 1, 5, 0}},
+                 {45.0f, {0, 1, 5, 0}},  // the same time after the chain's end cleared the panes
                  {3000.0f, {9, 0, 0, 0}},
                  {15.0f, {0, 0, 5, 0}},
                  {30.0f, {0, 1, 0, 0}},

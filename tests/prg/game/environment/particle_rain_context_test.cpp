@@ -158,6 +158,38 @@ TEST_F(ParticleRainTest, TheCountApproachesItsTargetInEqualStepsOverTheTransitio
     EXPECT_EQ(rain->GetDropCount().current, 100.0f);
 }
 
+TEST_F(ParticleRainTest, ACountPastTheCapacityOrBelowZeroIsBoundedBeforeItIsUsed)
+{
+    // A script's rain_count of -1 arrives as the word 0xFFFFFFFF.
+    struct Case {
+        float requested;
+        float bounded;
+    };
+    const Case cases[] = {
+        {static_cast<float>(0xFFFFFFFFu), 8192.0f},
+        {3.0e38f, 8192.0f},
+        {-1.0f, 0.0f},
+        {std::nanf(""), 0.0f},
+        {300.5f, 300.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        auto rain = Make();
+        WeatherPacket packet = Packet(0);
+        packet.dropCount = c.requested;
+        rain->ApplyPacket(&packet);
+        EXPECT_EQ(rain->GetDropCount().target, c.bounded);
+        rain->DispatchStep(kRainFrame, kEye, kLookAhead);
+        EXPECT_EQ(rain->GetDropCount().current, c.bounded);
+        EXPECT_LE(rain->GetDropsToDraw(), 8192u);
+    }
+    auto rain = Make();
+    rain->SetDropCount(0xFFFFFFFFu, 0.0f);
+    EXPECT_EQ(rain->GetDropCount().target, 8192.0f);
+    rain->DispatchStep(kRainFrame, kEye, kLookAhead);
+    EXPECT_EQ(rain->GetJobCount(), 33u) << "32 full slices and the splash job";
+}
+
 TEST_F(ParticleRainTest, WithoutSpreadDropsFallAlongTheRainDirection)
 {
     RainParameters p;

@@ -79,6 +79,12 @@ TEST_F(RtmLightOperations, ClearedEnableBytesPutTheirRowsBack)
     EXPECT_EQ(block.rows[2].x, 0.0f);
     EXPECT_EQ(block.rows[3].x, 0.0f);
     EXPECT_EQ(block.rows[3].w, 1.0f);
+    // A part past the three is ignored (it once wrote past the enable bytes).
+    typed->SetEnabled(3, 0);
+    typed->SetEnabled(-1, 0);
+    const Rtm::RtmLocalLightBlock same = typed->TargetBlock();
+    EXPECT_EQ(same.rows[0].x, 10.0f);
+    EXPECT_EQ(typed->GetFadeinFrame(), 0.0f);
 }
 
 TEST_F(RtmLightOperations, TheTiniestFadeMovesALocalLightButNotADarkness)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/model/game_model_object.h"
+#include "layout/layout_data_resource.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"

@@ -60,6 +60,19 @@ TEST_F(RtmStageOperations, ParticleRainKeepsItsCountsAsIntegers)
     EXPECT_EQ(text.find("Target="), std::string::npos) << text;
 }
 
+TEST_F(RtmStageOperations, ParticleRainCountsOutOfRangeKeepTheirDefaultAndNegativeOnesGoOverAsBits)
+{
+    Rtm::RtmScriptOperateBase* rain = FromXml(
+        "<ParticleRain TargetFrame=\"3\" rain_count=\"-1\" splash_generate_count=\"99999999999\"/>");
+    const auto* typed = dynamic_cast<RtmAppScriptResource::RtmScriptParticleRainOperate*>(rain);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->GetLane(5, 3), 0xFFFFFFFFu) << "the script's integer, as it stands";
+    EXPECT_EQ(typed->GetRainCount(), -1);
+    EXPECT_EQ(typed->GetSplashGenerateCount(), 8) << "a count past int32 keeps the default";
+    Run(rain, {{2.5f, 1.0f}});
+    EXPECT_EQ(Weather().GetRainCount(), 0xFFFFFFFFu) << "the rain context bounds it when it reads the packet";
+}
+
 TEST_F(RtmStageOperations, ParticleRainHandsOverThirteenRowsEvenWhenItSwitchesTheRainOff)
 {
     Rtm::RtmScriptOperateBase* rain =

@@ -1,0 +1,290 @@
+// The companion's name lists: 80 decision acts (an act of the decision
+// tree is its position in BuddyActNames), 82 movement acts (the same names
+// in the movement root's order; "PATH_RUN_TO_POSITION" has none there),
+// two mode lists of 11 that differ only in entry 0 ("BUDDY_NORMAL_MODE" for
+// the decision tree, "BUDDY_NOMAL_MODE" for the movement root: two distinct
+// global modes, never respelled) and 55 act macros.
+//
+// Immutable data; any thread may read.
+#pragma once
+#include <cstdint>
+
+#include "act/story_actor/story_actor_names.h"
+
+namespace CharacterAct::BUDDY_ComBehavior {
+
+using NameList = StoryActor::NameList;
+
+// Positions in BuddyActNames (decision numbering).
+namespace BuddyAct {
+enum : int32_t {
+    STAND = 0,
+    MOVE_TO_TARGET = 1,
+    RUN_TO_TARGET = 2,
+    BACK_TO_TARGET = 3,
+    DAMAGE_REACTION_FRONT_L = 4,
+    DAMAGE_REACTION = 5,
+    DEAD_REACTION = 6,
+    TURN_LEFT = 7,
+    TURN_RIGHT = 8,
+    TURN_LEFT_AROUND = 9,
+    TURN_RIGHT_AROUND = 10,
+    WALK_GET_BEHIND = 11,
+    RUN_GET_BESIDE = 12,
+    RUN_GET_BEHIND = 13,
+    BACK_FROM_ENEMY = 14,
+    STAND_AT_BACK = 15,
+    GRASP = 16,
+    GRASP_CANCEL = 17,
+    FACEUP = 18,
+    FACEUP_TO_STAND = 19,
+    PHOTO_REACTION = 20,
+    BATTLE_FEAR_STAND = 21,
+    BATTLE_WALK_TO_PLAYER = 22,
+    BATTLE_CLOSE_TO_PLAYER = 23,
+    BATTLE_END = 24,
+    LOOK_PLAYER_TURN = 25,
+    ESCAPE_LOOK_PLAYER_TURN = 26,
+    LOOK_ENEMY_TURN = 27,
+    LOOK_ENEMY_STAND = 28,
+    LOOK_ENEMY_WALK_BACK = 29,
+    STAND_IDLE = 30,
+    TARGETED_REACTION = 31,
+    WALL_HIT_ACTION = 32,
+    WALL_HIT_MOVE = 33,
+    DOOR_BACK = 34,
+    DOOR_WALK = 35,
+    DOOR_STAND = 36,
+    MOVE_FRAME_OUT = 37,
+    PATH_RUN_TO_POSITION = 38,
+    BUDDY_WALK_IN = 39,
+    BUDDY_WALK_OUT = 40,
+    BUDDY_RUN_IN = 41,
+    BUDDY_RUN_OUT = 42,
+    BUDDY_LEFT_TURN = 43,
+    BUDDY_LEFT_TURN_AROUND = 44,
+    BUDDY_RIGHT_TURN = 45,
+    BUDDY_RIGHT_TURN_AROUND = 46,
+    BUDDY_LEFT_TURN_TO_WALK = 47,
+    BUDDY_LEFT_TURN_AROUND_TO_WALK = 48,
+    BUDDY_RIGHT_TURN_TO_WALK = 49,
+    BUDDY_RIGHT_TURN_AROUND_TO_WALK = 50,
+    VUZU_HANGING_LOOP = 51,
+    VUZU_HANGING_DROP = 52,
+    EVENT_STAND = 53,
+    EVENT_SIT = 54,
+    BUDDY_SIT_PHOTO_REACTION_TO_LOOP = 55,
+    EVENT_WALK_IN = 56,
+    EVENT_NODAMAGE_STAND = 57,
+    RESET_STAND = 58,
+    PATH_MOVE = 59,
+    PATH_MOVE_TO_POSITION = 60,
+    BUDDY_PATH_RUN_TO_POSITION = 61,
+    BUDDY_M12A_PATH_RUN_TO_POSITION = 62,
+    BATTLE_PATH_MOVE = 63,
+    WARP_BEHIND_PLAYER = 64,
+    RUVARU_SLEEP = 65,
+    DIZ_BUDDY_SIT_DOWN_CBCAR = 66,
+    EVENT_CRAWL = 67,
+    EVENT_CRAWL_TO_STAND = 68,
+    EVENT_CRAWL_WALK_OUT_RESET = 69,
+    EVENT_CRAWL_OUT_TO_WALK = 70,
+    RUVARU_JIDOU_M06A_CLOTH_TURN = 71,
+    ZUVEDO_SPECIAL_IDLE = 72,
+    ZUVEDO_SPECIAL_IDLE_END = 73,
+    ZUVEDO_SPECIAL_IDLE_RESET_END = 74,
+    ZIDIZE_SPECIAL_IDLE = 75,
+    ZIDIZE_SPECIAL_IDLE_END = 76,
+    ZIDIZE_SPECIAL_IDLE_RESET_END = 77,
+    BUDDY_FORCE_WALK_IN = 78,
+    BUDDY_FORCE_STAND = 79,
+};
+}  // namespace BuddyAct
+
+// Positions in both mode lists.
+namespace BuddyMode {
+enum : int32_t {
+    NORMAL = 0,
+    BATTLE = 1,
+    ESCAPE = 2,
+    TRANCE = 3,
+    PATH_MOVE = 4,
+    TARGETED = 5,
+    FREE = 6,
+    WALL_HIT_ON = 7,
+    WALL_HIT_OFF = 8,
+    DOOR_ON = 9,
+    DOOR_OFF = 10,
+};
+}  // namespace BuddyMode
+
+// The state slots of the act command queue the companion publishes.
+constexpr int32_t kTargetedSlot = 4;
+constexpr int32_t kWallHitSlot = 5;
+constexpr int32_t kDoorSlot = 6;
+
+// Positions in BuddyMacroNames (the MacroIndex seen by EVENT).
+namespace BuddyMacro {
+enum : int32_t {
+    NORMAL_PHOTO_REACTION = 0,
+    BUDDY_STAND = 1,
+    BUDDY_WALK_IN = 2,
+    BUDDY_WALK_OUT = 3,
+    BUDDY_RUN_IN = 4,
+    BUDDY_RUN_OUT = 5,
+    BUDDY_LEFT_TURN = 6,
+    BUDDY_LEFT_TURN_AROUND = 7,
+    BUDDY_RIGHT_TURN = 8,
+    BUDDY_RIGHT_TURN_AROUND = 9,
+    BUDDY_LEFT_TURN_TO_WALK = 10,
+    BUDDY_LEFT_TURN_AROUND_TO_WALK = 11,
+    BUDDY_RIGHT_TURN_TO_WALK = 12,
+    BUDDY_RIGHT_TURN_AROUND_TO_WALK = 13,
+    BUDDY_GRASP_CANCEL = 14,
+    BUDDY_SIT_LOOP = 15,
+    BUDDY_SIT_PHOTO_REACTION_TO_LOOP = 16,
+    BUDDY_RESET = 17,
+    BUDDY_PATH_MOVE = 18,
+    BUDDY_PATH_MOVE_TO_POSITION = 19,
+    BUDDY_PATH_RUN_TO_POSITION = 20,
+    BUDDY_M12A_PATH_RUN_TO_POSITION = 21,
+    BUDDY_WARP_BEHIND_PLAYER = 22,
+    VUZU_M04A_RYOKA_OKUJO_HANGING_LOOP = 23,
+    VUZU_M04A_RYOKA_OKUJO_HANGING_DROP = 24,
+    ZIDIZE_JIDOU_M09A_YAMAM_WALK_01 = 25,
+    ZIDIZE_JIDOU_M09A_YAMAM_WALK_02 = 26,
+    ZIDIZE_JIDOU_M09A_BOCHI_WALK_01 = 27,
+    ZIDIZE_JIDOU_M09A_BOCHI_WALK_02 = 28,
+    ZIDIZE_JIDOU_M09A_BOCHI_WALK_03 = 29,
+    ZIDIZE_JIDOU_M09A_BOCHI_WALK_04 = 30,
+    ZIDIZE_JIDOU_M09A_ZARNE_WALK_01 = 31,
+    ZIDIZE_JIDOU_M09A_ZARNE_WALK_02 = 32,
+    RUVARU_JIDOU_M06A_JYUKAI_PAST_01 = 33,
+    RUVARU_JIDOU_M06A_OIRAN_PAST_00 = 34,
+    RUVARU_JIDOU_M06A_OIRAN_PAST_01 = 35,
+    RUVARU_JIDOU_M06A_OIRAN_PAST_02 = 36,
+    M06A_RUVARU_SLEEP = 37,
+    RUVARU_JIDOU_M06A_CLOTH_TURN = 38,
+    DIZ_BUDDY_SIT_DOWN_CBCAR = 39,
+    BUDDY_CRAWL = 40,
+    BUDDY_CRAWL_TO_STAND = 41,
+    BUDDY_CRAWL_WALK_OUT_RESET = 42,
+    BUDDY_CRAWL_OUT_TO_WALK = 43,
+    BUDDY_DOOR_MODE_SET = 44,
+    ZUVEDO_SPECIAL_IDLE = 45,
+    ZUVEDO_SPECIAL_IDLE_END = 46,
+    ZUVEDO_SPECIAL_IDLE_RESET_END = 47,
+    ZIDIZE_SPECIAL_IDLE = 48,
+    ZIDIZE_SPECIAL_IDLE_END = 49,
+    ZIDIZE_SPECIAL_IDLE_RESET_END = 50,
+    BUDDY_FORCE_WALK_IN = 51,
+    BUDDY_FORCE_STAND = 52,
+    BUDDY_ESCAPE_RESET = 53,
+    BUDDY_NODAMAGE_STAND = 54,
+};
+}  // namespace BuddyMacro
+
+constexpr int32_t kBuddyActCount = 80;
+constexpr int32_t kBuddyMoveActCount = 82;
+constexpr int32_t kBuddyModeCount = 11;
+constexpr int32_t kBuddyMacroCount = 55;
+
+NameList BuddyActNames();
+NameList BuddyMoveActNames();
+NameList BuddyModeNames();
+NameList BuddyMoveModeNames();
+NameList BuddyMacroNames();
+
+}  // namespace CharacterAct::BUDDY_ComBehavior
+
+namespace CharacterAct::BUDDY_MoveBehavior {
+
+// Positions in BuddyMoveActNames (movement numbering).
+namespace BuddyMoveAct {
+enum : int32_t {
+    STAND = 0,
+    MOVE_TO_TARGET = 1,
+    RUN_TO_TARGET = 2,
+    BACK_TO_TARGET = 3,
+    DAMAGE_REACTION_FRONT_L = 4,
+    DAMAGE_REACTION = 5,
+    DEAD_REACTION = 6,
+    TURN_LEFT = 7,
+    TURN_RIGHT = 8,
+    TURN_LEFT_AROUND = 9,
+    TURN_RIGHT_AROUND = 10,
+    WALK_GET_BEHIND = 11,
+    RUN_GET_BESIDE = 12,
+    RUN_GET_BEHIND = 13,
+    BACK_FROM_ENEMY = 14,
+    STAND_AT_BACK = 15,
+    GRASP = 16,
+    GRASP_CANCEL = 17,
+    FACEUP = 18,
+    FACEUP_TO_STAND = 19,
+    PHOTO_REACTION = 20,
+    BATTLE_FEAR_STAND = 21,
+    BATTLE_WALK_TO_PLAYER = 22,
+    BATTLE_CLOSE_TO_PLAYER = 23,
+    BATTLE_END = 24,
+    LOOK_PLAYER_TURN = 25,
+    ESCAPE_LOOK_PLAYER_TURN = 26,
+    LOOK_ENEMY_TURN = 27,
+    LOOK_ENEMY_STAND = 28,
+    LOOK_ENEMY_WALK_BACK = 29,
+    STAND_IDLE = 30,
+    TARGETED_REACTION = 31,
+    WALL_HIT_ACTION = 32,
+    WALL_HIT_MOVE = 33,
+    DOOR_BACK = 34,
+    DOOR_WALK = 35,
+    DOOR_STAND = 36,
+    MOVE_FRAME_OUT = 37,
+    BUDDY_WALK_IN = 38,
+    BUDDY_WALK_OUT = 39,
+    BUDDY_RUN_IN = 40,
+    BUDDY_RUN_OUT = 41,
+    BUDDY_LEFT_TURN = 42,
+    BUDDY_LEFT_TURN_AROUND = 43,
+    BUDDY_RIGHT_TURN = 44,
+    BUDDY_RIGHT_TURN_AROUND = 45,
+    BUDDY_LEFT_TURN_TO_WALK = 46,
+    BUDDY_LEFT_TURN_AROUND_TO_WALK = 47,
+    BUDDY_RIGHT_TURN_TO_WALK = 48,
+    BUDDY_RIGHT_TURN_AROUND_TO_WALK = 49,
+    VUZU_HANGING_LOOP = 50,
+    VUZU_HANGING_DROP = 51,
+    PATH_MOVE = 52,
+    PATH_MOVE_TO_POSITION = 53,
+    BATTLE_PATH_MOVE = 54,
+    BUDDY_PATH_RUN_TO_POSITION = 55,
+    BUDDY_M12A_PATH_RUN_TO_POSITION = 56,
+    WARP_BEHIND_PLAYER = 57,
+    VUZU_M04A_RYOKA_OKUJO_HANGING_LOOP = 58,
+    VUZU_M04A_RYOKA_OKUJO_HANGING_DROP = 59,
+    EVENT_STAND = 60,
+    EVENT_SIT = 61,
+    BUDDY_SIT_PHOTO_REACTION_TO_LOOP = 62,
+    EVENT_WALK_IN = 63,
+    EVENT_NODAMAGE_STAND = 64,
+    RESET_STAND = 65,
+    ZIDIZE_SPECIAL_STAND = 66,
+    RUVARU_SLEEP = 67,
+    DIZ_BUDDY_SIT_DOWN_CBCAR = 68,
+    EVENT_CRAWL = 69,
+    EVENT_CRAWL_TO_STAND = 70,
+    EVENT_CRAWL_WALK_OUT_RESET = 71,
+    EVENT_CRAWL_OUT_TO_WALK = 72,
+    RUVARU_JIDOU_M06A_CLOTH_TURN = 73,
+    ZUVEDO_SPECIAL_IDLE = 74,
+    ZUVEDO_SPECIAL_IDLE_END = 75,
+    ZUVEDO_SPECIAL_IDLE_RESET_END = 76,
+    ZIDIZE_SPECIAL_IDLE = 77,
+    ZIDIZE_SPECIAL_IDLE_END = 78,
+    ZIDIZE_SPECIAL_IDLE_RESET_END = 79,
+    BUDDY_FORCE_WALK_IN = 80,
+    BUDDY_FORCE_STAND = 81,
+};
+}  // namespace BuddyMoveAct
+
+}  // namespace CharacterAct::BUDDY_MoveBehavior
