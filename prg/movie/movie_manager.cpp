@@ -8,6 +8,7 @@
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
+#include "movie/movie_sequence.h"
 #include "movie/video_stream_data_resource.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/safe_memory_allocator.h"
@@ -19,6 +20,7 @@
 #include "qmx/system/event.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_loader.h"
+#include "system/resource/movie_paste_target.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace {
@@ -233,9 +235,12 @@ MovieManager::MovieManager(qmgl::CEngineContext* context, Graphics::Renderer* re
 
 MovieManager::~MovieManager()
 {
-    // The render side draws no more: every paste owner may go.
+    // The slot's owner is still held here; the texture goes further down.
+    ClearPasteSlot(m_opened.pasteTarget);
+    // The render side draws no more: every paste owner may go (each was
+    // retired with a sequence no later than the next record's).
     RetirePasteOwner();
-    ReleaseRetiredPasteOwners(UINT32_MAX);
+    ReleaseRetiredPasteOwners(m_recordSequence);
     if (m_player != nullptr) {
         m_player->WaitWhileBusy();
         m_player->Close();
@@ -334,7 +339,7 @@ void MovieManager::ReleaseRetiredPasteOwners(uint32_t drawnSequence)
 {
     size_t kept = 0;
     for (const RetiredPasteOwner& retired : m_retiredPasteOwners) {
-        if (drawnSequence >= retired.sequence)
+        if (MovieSequenceReached(drawnSequence, retired.sequence))
             qmgl::CSafeResource::Release(retired.owner);
         else
             m_retiredPasteOwners[kept++] = retired;
@@ -506,6 +511,9 @@ void MovieManager::UpdateState(Graphics::Renderer* /*renderer*/)
         else if (state == movie_state::kPlaying)
             state = movie_state::kFinished;
     }
+    // The old slot's owner is held until this record is drawn.
+    if (m_opened.pasteTarget != m_render.pasteTarget)
+        ClearPasteSlot(m_opened.pasteTarget);
     m_opened.pasteTarget = m_render.pasteTarget;
     m_renderState.store(state, std::memory_order_release);
 }
@@ -596,9 +604,19 @@ void MovieManager::DrawMovie3D(Graphics::Renderer* renderer, Graphics::RenderFra
         }
         renderer->EndMarker();
     }
-    if ((state == movie_state::kPlaying || state == movie_state::kFinished) &&
-        m_opened.pasteTarget != nullptr)
+    if (m_opened.pasteTarget == nullptr)
+        return;
+    if (state == movie_state::kPlaying || state == movie_state::kFinished)
         m_opened.pasteTarget->texture = m_movieTexture;
+    else
+        // A stopped movie leaves nothing pasted on the model.
+        ClearPasteSlot(m_opened.pasteTarget);
+}
+
+void MovieManager::ClearPasteSlot(MoviePasteTarget* target) const
+{
+    if (target != nullptr && target->texture == m_movieTexture)
+        target->texture = nullptr;
 }
 
 void MovieManager::DrawMovie2D(Graphics::Renderer* renderer, Graphics::RenderFrame* /*frame*/)

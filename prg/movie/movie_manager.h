@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/movie_paste_target.h"
+struct MoviePasteTarget;
 
 namespace qmgl {
 class CCriticalSectionObject;
@@ -171,6 +171,9 @@ private:
     // go once a record queued after this moment has been drawn.
     void RetirePasteOwner();
     void ReleaseRetiredPasteOwners(uint32_t drawnSequence);
+    // Render thread: takes the movie texture out of `target` if it still
+    // names it, so no slot keeps a texture the movie no longer draws into.
+    void ClearPasteSlot(MoviePasteTarget* target) const;
     void UpdateState(Graphics::Renderer* renderer);
     void OpenMovie();
     bool Held() const;

@@ -81,6 +81,9 @@ void RtmEventPlayer::SetResources(RtmEventBodyResource* body, RtmAppScriptResour
                                   Effect::EffectDataResource* effectData, RtmMotionPackResource* motionPack,
                                   int32_t bgmId)
 {
+    // Files LoadFiles queued would otherwise be read into the resources let
+    // go here, and a later End would cancel the handed resources' jobs.
+    CancelOwnFileJobs();
     HoldRtmResource(m_body, body);
     HoldRtmResource(m_mainScript, mainScript);
     HoldRtmResource(m_programScript, programScript);
@@ -291,7 +294,7 @@ void CancelOwnJobs(System::ResourceLoader* loader, T* resource)
 
 }  // namespace
 
-void RtmEventPlayer::ReleaseResources()
+void RtmEventPlayer::CancelOwnFileJobs()
 {
     // A pending job holds no reference: the files LoadFiles queued would be
     // read into freed resources, so their jobs go before the references do.
@@ -306,6 +309,11 @@ void RtmEventPlayer::ReleaseResources()
         CancelOwnJobs(loader, m_lightAreaData);
     }
     m_ownFileJobs = 0;
+}
+
+void RtmEventPlayer::ReleaseResources()
+{
+    CancelOwnFileJobs();
     HoldRtmResource(m_body, static_cast<RtmEventBodyResource*>(nullptr));
     HoldRtmResource(m_mainScript, static_cast<RtmAppScriptResource*>(nullptr));
     HoldRtmResource(m_collisionScript, static_cast<RtmAppScriptResource*>(nullptr));

@@ -208,8 +208,9 @@ private:
     void SetupObjects(const RtmEventBody& body);
     void SetupLightArea();
     void UpdateOrigin(float frame, float step);
-    // Advance's work after the step is known (in frames).
-    int32_t AdvanceFrames(float step, bool hold);
+    // Advance's work after the step is known (in frames); `seekStep`: a
+    // seek's jump whose update already ran, taken as it stands.
+    int32_t AdvanceFrames(float step, bool hold, bool seekStep = false);
     // Back to frame -0.5 with a seek to `frame` pending.
     void RewindTo(float frame);
     void ResetTimelines();
@@ -222,6 +223,8 @@ private:
     void CorrectMusic();
     void DestroyTimelines();
     void DestroyLightAreaState();
+    // Cancels the jobs LoadFiles queued for the held files, if it did.
+    void CancelOwnFileJobs();
     void ReleaseResources();
     void ResetHeaderState();
     template <class T, class... Args>

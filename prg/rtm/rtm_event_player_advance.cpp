@@ -84,8 +84,9 @@ int32_t RtmEventPlayer::Advance(float dt, bool hold)
         if (Update(distance / kRtmFramesPerSecond)) {
             seekPending = 0;
             // The jump covers the distance itself, not the distance over the
-            // time scale: a seek at time scale 2 would land halfway.
-            AdvanceFrames(distance, false);
+            // time scale: a seek at time scale 2 would land halfway. Its
+            // update has run, and a movie still running does not replace it.
+            AdvanceFrames(distance, false, true);
             return 1;
         }
         m_waiting = 1;
@@ -94,10 +95,10 @@ int32_t RtmEventPlayer::Advance(float dt, bool hold)
     return AdvanceFrames(step, hold);
 }
 
-int32_t RtmEventPlayer::AdvanceFrames(float step, bool hold)
+int32_t RtmEventPlayer::AdvanceFrames(float step, bool hold, bool seekStep)
 {
     SetCurrent(this);
-    if (seekPending == 0 && movieWait != 0) {
+    if (!seekStep && seekPending == 0 && movieWait != 0) {
         movieWait = IsMovieRunning() ? 1 : 0;
         if (movieWait == 0) {
             float limit = m_endFrame;
@@ -111,7 +112,9 @@ int32_t RtmEventPlayer::AdvanceFrames(float step, bool hold)
         }
     }
     bool runFrame = true;
-    if (!hold) {
+    if (seekStep) {
+        m_waiting = 0;
+    } else if (!hold) {
         const bool moviePlays = IsMovieRunning();
         float movieFrames = 0.0f;
         if (moviePlays) {

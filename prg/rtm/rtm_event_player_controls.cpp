@@ -3,10 +3,10 @@
 // leave state behind (seekFrame, seekPending, holdState, State); the next
 // Advance carries the jump out.
 #include <algorithm>
+#include <cmath>
 
 #include "effect/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
-#include "layout/layout_common_fade.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
@@ -19,6 +19,7 @@
 #include "rtm/rtm_timeline_base.h"
 #include "rtm/script/rtm_app_script_timeline.h"
 #include "rtm/script/rtm_script_cut_info.h"
+#include "rtm/script/rtm_script_fade.h"
 #include "system/input/vibrate_manager.h"
 #include "system/loadset/load_set_file_create.h"
 #include "system/memory/arenas.h"
@@ -37,12 +38,6 @@ constexpr float kRtmRestartPreviousWindow = 30.0f;
 constexpr float kRtmRewoundFrame = -0.5f;
 // Where the script replay starts.
 constexpr float kRtmReplayStart = -1.0f;
-
-void ResetEventFade()
-{
-    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade(); fade != nullptr)
-        fade->Reset();
-}
 
 // Makes the resource of one event file and queues its job on the first
 // loader, as a load set does with its files; `slot` then holds it.
@@ -84,7 +79,7 @@ void RtmEventPlayer::RewindTo(float frame)
     Begin();
     if (m_state == kFinished)
         m_state = kPlaying;
-    ResetEventFade();
+    ResetRtmCommonFade();
     ResetTimelines();
     seekFrame = frame;
     m_frame = kRtmRewoundFrame;
@@ -94,7 +89,8 @@ void RtmEventPlayer::RewindTo(float frame)
 
 void RtmEventPlayer::SeekFrame(float frame)
 {
-    if (m_waiting != 0 || m_state == kIdle || seekPending != 0)
+    // A non-finite target is ignored: it would leave the frame NaN for good.
+    if (!std::isfinite(frame) || m_waiting != 0 || m_state == kIdle || seekPending != 0)
         return;
     if (m_state == kEndWithMusic || m_state == kFinished)
         m_state = kPlaying;
@@ -102,7 +98,7 @@ void RtmEventPlayer::SeekFrame(float frame)
     frame = std::max(frame, kRtmSeekFloor);
     m_holdState = 1;
     if (m_frame <= frame) {
-        ResetEventFade();
+        ResetRtmCommonFade();
         seekFrame = frame;
         seekPending = 1;
         if (MovieManager* movies = MovieManager::GetInstance(); movies != nullptr)
@@ -137,7 +133,8 @@ void RtmEventPlayer::ReplayScriptTimelines()
 
 void RtmEventPlayer::RestartCut()
 {
-    if (m_currentCut == nullptr)
+    // While waiting the seek is refused, so the frame is left alone too.
+    if (m_currentCut == nullptr || m_waiting != 0)
         return;
     if (System::Vibrate::VibrateManager* vibrate = System::Vibrate::VibrateManager::GetInstance(); vibrate != nullptr)
         vibrate->StopAll();
@@ -146,8 +143,7 @@ void RtmEventPlayer::RestartCut()
         // Standing just before the cut, the replay makes the cut before it
         // current.
         m_frame = start - 1.0f;
-        if (m_waiting == 0)
-            ReplayScriptTimelines();
+        ReplayScriptTimelines();
     }
     if (m_currentCut != nullptr)
         SeekFrame(m_currentCut->GetTargetFrame());

@@ -11,6 +11,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -121,8 +122,9 @@ public:
 
 private:
     qmgl::IMemoryAllocator* m_allocator;
-    int32_t m_status = qmgl::movie_status::kClosed;
-    int64_t m_position = 0;
+    // Set by the test thread, read by the render thread.
+    std::atomic<int32_t> m_status{qmgl::movie_status::kClosed};
+    std::atomic<int64_t> m_position{0};
 };
 
 inline qmgl::CMoviePlayer* MakeScriptedMoviePlayer(qmgl::CGraphicsDevice*, qmsl::CQmslEngine*,

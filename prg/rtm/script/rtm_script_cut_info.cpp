@@ -1,10 +1,10 @@
 #include "rtm/script/rtm_script_cut_info.h"
 
 #include "game/environment/area_states.h"
-#include "layout/layout_common_fade.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmx/math/random.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/script/rtm_script_fade.h"
 
 namespace Rtm {
 
@@ -31,8 +31,7 @@ void RtmAppScriptResource::RtmScriptCutInfoOperate::Execute(RtmEventPlayer* play
     const int32_t seed = static_cast<int32_t>(time);
     qmx::math::SetRandomSeed(seed);
     qmgl::SetEffectRandomSeed(static_cast<uint32_t>(seed));
-    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade(); fade != nullptr)
-        fade->Reset();
+    ResetRtmCommonFade();
 }
 
 void RtmAppScriptResource::RtmScriptCutInfoOperate::WriteXml(qmx::xml::CElement parent) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "layout/layout_common_fade.h"
 #include "qmgl/core/math/trig.h"
 
 namespace Rtm {
@@ -90,6 +91,12 @@ const RtmNoiseParam& GetDefaultNoiseParam()
 {
     static const RtmNoiseParam defaults{{0.25f, 0.0001f, 1.0f, 2.0f, 0.0f, 1.0f}};
     return defaults;
+}
+
+void ResetRtmCommonFade()
+{
+    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade(); fade != nullptr)
+        fade->Reset();
 }
 
 }  // namespace Rtm

@@ -6,7 +6,8 @@
 // target. The angle form turns the first three components the shorter way
 // round (an angle more than 180 from its target moves by 360 first).
 //
-// Also the noise-filter defaults an event starts with.
+// Also the noise-filter defaults an event starts with, and the reset of the
+// common screen fade that cut starts, movies and seeks do.
 #pragma once
 #include "qmgl/core/math/math_types.h"
 #include "rtm/rtm_timeline_base.h"
@@ -47,6 +48,12 @@ inline RtmCosineFade ComputeRtmCosineFade(float target, float fadeFrames, float 
 }
 
 float StepFade(float current, float target, float x, float a);
+// The value an update of a cosine fade leaves: the target when it fires,
+// one fade step from `current` inside the window.
+inline float FadedRtmValue(const RtmCosineFade& fade, float current, float target)
+{
+    return fade.fires ? target : StepFade(current, target, fade.w0, fade.w1);
+}
 Math::Vector4 StepFade4(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
 Math::Vector4 StepFadeAngles(const Math::Vector4& current, const Math::Vector4& target, float x, float a);
 
@@ -60,9 +67,14 @@ RtmLocalLightBlock StepLocalLightFade(const RtmLocalLightBlock& current, const R
 
 // Noise scale, snow noise scale, detail, update interval, random range
 // minimum and maximum.
+// The number of noise values.
+constexpr int kRtmNoiseValueCount = 6;
 struct RtmNoiseParam {
-    float values[6];
+    float values[kRtmNoiseValueCount];
 };
 const RtmNoiseParam& GetDefaultNoiseParam();
+
+// Resets the common screen fade when there is one.
+void ResetRtmCommonFade();
 
 }  // namespace Rtm

@@ -15,15 +15,8 @@ namespace Rtm {
 namespace {
 
 // The noise attributes, in the order of the noise values.
-constexpr const char* kNoiseAttributes[6] = {"noize_scale",           "snow_noise_scale",       "noise_detail_value",
+constexpr const char* kNoiseAttributes[kRtmNoiseValueCount] = {"noize_scale",           "snow_noise_scale",       "noise_detail_value",
                                              "noise_update_interval", "noise_random_range_min", "noise_random_range_max"};
-
-// The value an update of a cosine fade leaves: the target when it fires,
-// one fade step from `current` inside the window.
-float FadedValue(const RtmCosineFade& fade, float current, float target)
-{
-    return fade.fires ? target : StepFade(current, target, fade.w0, fade.w1);
-}
 
 }  // namespace
 
@@ -32,7 +25,7 @@ float FadedValue(const RtmCosineFade& fade, float current, float target)
 RtmAppScriptResource::RtmScriptNoiseFilterOperate::RtmScriptNoiseFilterOperate(const qmx::xml::CElement& element)
     : RtmScriptKindBase(element), m_noise(GetDefaultNoiseParam())
 {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kRtmNoiseValueCount; ++i)
         ReadRtmScriptFloat(element, kNoiseAttributes[i], &m_noise.values[i]);
     ReadRtmScriptFloat(element, "FadeinFrame", &m_fadeinFrame);
 }
@@ -44,15 +37,15 @@ void RtmAppScriptResource::RtmScriptNoiseFilterOperate::Execute(RtmEventPlayer* 
     const RtmCosineFade fade = ComputeRtmCosineFade(GetTargetFrame(), m_fadeinFrame, time, step);
     if (!fade.fires && !fade.fading)
         return;
-    for (int i = 0; i < 6; ++i)
-        player->noiseParams[i] = FadedValue(fade, player->noiseParams[i], m_noise.values[i]);
+    for (int i = 0; i < kRtmNoiseValueCount; ++i)
+        player->noiseParams[i] = FadedRtmValue(fade, player->noiseParams[i], m_noise.values[i]);
 }
 
 void RtmAppScriptResource::RtmScriptNoiseFilterOperate::WriteXml(qmx::xml::CElement parent) const
 {
     qmx::xml::CElement element = WriteBaseXml(parent, false);
     WriteRtmScriptFloat(element, "FadeinFrame", m_fadeinFrame);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kRtmNoiseValueCount; ++i)
         WriteRtmScriptFloat(element, kNoiseAttributes[i], m_noise.values[i]);
 }
 
@@ -72,7 +65,7 @@ void RtmAppScriptResource::RtmScriptVignettingFilterOperate::Execute(RtmEventPla
         return;
     const RtmCosineFade fade = ComputeRtmCosineFade(GetTargetFrame(), m_fadeinFrame, time, step);
     if (fade.fires || fade.fading)
-        player->vignetting = FadedValue(fade, player->vignetting, m_value);
+        player->vignetting = FadedRtmValue(fade, player->vignetting, m_value);
 }
 
 void RtmAppScriptResource::RtmScriptVignettingFilterOperate::WriteXml(qmx::xml::CElement parent) const
@@ -100,7 +93,7 @@ void RtmAppScriptResource::RtmScriptGhostFilterOperate::Execute(RtmEventPlayer*,
     RtmCharacterWork* work = FindCurrentRtmCharacter(GetTarget());
     if (work == nullptr)
         return;
-    work->ghostDistortScale = FadedValue(fade, work->ghostDistortScale, m_distortScale);
+    work->ghostDistortScale = FadedRtmValue(fade, work->ghostDistortScale, m_distortScale);
     work->MarkGhostParamDirty();
     work->ghostFilterOff = m_enable == 0 ? 1 : 0;
 }
@@ -233,7 +226,7 @@ void RtmAppScriptResource::RtmScriptTransparencyOperate::Execute(RtmEventPlayer*
     RtmObject* object = FindCurrentEventObjectByName(GetTarget());
     if (object == nullptr)
         return;
-    object->SetTransparency(FadedValue(fade, object->GetTransparency(), m_transparency));
+    object->SetTransparency(FadedRtmValue(fade, object->GetTransparency(), m_transparency));
 }
 
 void RtmAppScriptResource::RtmScriptTransparencyOperate::WriteXml(qmx::xml::CElement parent) const

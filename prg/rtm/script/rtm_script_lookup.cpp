@@ -14,4 +14,10 @@ RtmCharacterWork* FindCurrentRtmCharacter(const char* name, RtmObject** object)
     return found != nullptr ? found->GetWorkAs<RtmCharacterWork>(kRtmCharacterWorkKind) : nullptr;
 }
 
+RtmObject* FindModelledRtmObject(RtmEventPlayer* player, const char* name)
+{
+    RtmObject* object = player != nullptr ? player->FindObjectByName(name) : nullptr;
+    return object != nullptr && object->HasModel() ? object : nullptr;
+}
+
 }  // namespace Rtm

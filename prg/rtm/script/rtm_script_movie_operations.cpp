@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "layout/layout_common_fade.h"
 #include "movie/movie_manager.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/script/rtm_script_fade.h"
+#include "rtm/script/rtm_script_lookup.h"
 #include "rtm/script/rtm_script_operate_groups.h"
 #include "system/resource/model_package_resource.h"
 
@@ -63,8 +64,7 @@ void RtmAppScriptResource::RtmScriptPlayMovieOperate::Execute(RtmEventPlayer* pl
         player->movieBase = 0.0f;
         player->movieWait = 1;
     }
-    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade(); fade != nullptr)
-        fade->Reset();
+    ResetRtmCommonFade();
 }
 
 void RtmAppScriptResource::RtmScriptStopMovieOperate::Execute(RtmEventPlayer*, float time, float step)
@@ -82,8 +82,8 @@ void RtmAppScriptResource::RtmScriptPasteMovieOperate::Execute(RtmEventPlayer* p
     MovieManager* movies = MovieManager::GetInstance();
     if (movies == nullptr)
         return;
-    RtmObject* object = player != nullptr ? player->FindObjectByName(GetTarget()) : nullptr;
-    System::ModelPackageResource* package = object != nullptr && object->HasModel() ? object->GetPackage() : nullptr;
+    RtmObject* object = FindModelledRtmObject(player, GetTarget());
+    System::ModelPackageResource* package = object != nullptr ? object->GetPackage() : nullptr;
     // The manager holds the package while the render side may write its
     // slot, so an object released mid-movie leaves nothing dangling.
     if (package != nullptr)

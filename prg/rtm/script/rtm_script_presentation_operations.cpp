@@ -12,19 +12,13 @@
 #include "rtm/script/rtm_script_attributes.h"
 #include "rtm/script/rtm_script_compiled.h"
 #include "rtm/script/rtm_script_fade.h"
+#include "rtm/script/rtm_script_lookup.h"
 #include "rtm/script/rtm_script_operate_groups.h"
 #include "system/input/vibrate_manager.h"
 
 namespace Rtm {
 
 namespace {
-
-// The named object of the event when it has a model; null otherwise.
-RtmObject* FindModelledObject(RtmEventPlayer* player, const char* name)
-{
-    RtmObject* object = player != nullptr ? player->FindObjectByName(name) : nullptr;
-    return object != nullptr && object->HasModel() ? object : nullptr;
-}
 
 // Whether the voice language option lets a subtitle of `voiceLanguage` show.
 bool SubtitleVoiceMatches(int32_t voiceLanguage)
@@ -59,10 +53,8 @@ void RtmAppScriptResource::RtmScriptTimeScaleOperate::Execute(RtmEventPlayer* pl
     if (player == nullptr)
         return;
     const RtmCosineFade fade = ComputeRtmCosineFade(GetTargetFrame(), m_fadeinFrame, time, step);
-    if (fade.fires)
-        player->timeScale = m_timeScale;
-    else if (fade.fading)
-        player->timeScale = StepFade(player->timeScale, m_timeScale, fade.w0, fade.w1);
+    if (fade.fires || fade.fading)
+        player->timeScale = FadedRtmValue(fade, player->timeScale, m_timeScale);
 }
 
 void RtmAppScriptResource::RtmScriptTimeScaleOperate::WriteXml(qmx::xml::CElement parent) const
@@ -99,7 +91,7 @@ void RtmAppScriptResource::RtmScriptLocalTimerOperate::Execute(RtmEventPlayer* p
 {
     if (player == nullptr || !Fires(time, step))
         return;
-    RtmObject* object = FindModelledObject(player, GetTarget());
+    RtmObject* object = FindModelledRtmObject(player, GetTarget());
     if (object == nullptr)
         return;
     // An unknown or empty part name means the main model.
@@ -148,7 +140,7 @@ void RtmAppScriptResource::RtmScriptPartsVisibleOperate::Execute(RtmEventPlayer*
 {
     if (player == nullptr || !Fires(time, step))
         return;
-    RtmObject* object = FindModelledObject(player, GetTarget());
+    RtmObject* object = FindModelledRtmObject(player, GetTarget());
     if (object == nullptr)
         return;
     const int32_t part = object->FindPartIndex(m_parts.c_str());
@@ -177,9 +169,10 @@ RtmAppScriptResource::RtmScriptSubTitleOperate::RtmScriptSubTitleOperate(qmgl::C
 
 void RtmAppScriptResource::RtmScriptSubTitleOperate::Execute(RtmEventPlayer*, float time, float step)
 {
-    if (!SubtitleVoiceMatches(m_voiceLanguage))
-        return;
+    // The cheap firing test first: the option lookup runs only on a firing.
     if (!Fires(time, step) || !(time + step < GetTargetFrame() + kRtmSubtitleCatchUp))
+        return;
+    if (!SubtitleVoiceMatches(m_voiceLanguage))
         return;
     const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
     const bool outgame = layouts != nullptr && layouts->GetDrawContextKind() == kRtmOutgameDrawContext;

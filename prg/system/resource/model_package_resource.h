@@ -24,7 +24,7 @@
 #pragma once
 #include <cstdint>
 
-#include "movie/movie_paste_target.h"
+#include "system/resource/movie_paste_target.h"
 #include "qmx/data/keyed_table.h"
 #include "qmx/data/name_index_table.h"
 #include "system/resource/file_backed_resource.h"

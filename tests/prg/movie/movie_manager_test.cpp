@@ -20,17 +20,13 @@
 #include "qmx/file/file_scheduler.h"
 #include "support/device_creation_rig.h"
 #include "support/scripted_movie_player.h"
+#include "system/resource/movie_paste_target.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_loader.h"
 
 namespace {
 
 using testsupport::MovieManagerRig;
-
-MovieDescriptor ById(int32_t id)
-{
-    return testsupport::MovieById(id);
-}
 
 // The real manager over scripted players (see the rig).
 class MovieManagerTest : public ::testing::Test, protected MovieManagerRig {
@@ -43,7 +39,7 @@ protected:
 
 TEST_F(MovieManagerTest, AMovieRunsThroughItsStatesAndClosesItselfAtTheEnd)
 {
-    const int32_t play = m_manager->RequestPlay(ById(0));
+    const int32_t play = m_manager->RequestPlay(testsupport::MovieById(0));
     const int32_t start = m_manager->RequestStart();
     EXPECT_GT(start, play);
     EXPECT_TRUE(m_manager->IsPreparing());
@@ -108,7 +104,7 @@ TEST_F(MovieManagerTest, AStopBeforePlaybackGoesStraightToClosing)
     };
     for (const Case& c : cases) {
         m_script.openSucceeds = c.openSucceeds;
-        m_manager->RequestPlay(ById(2));
+        m_manager->RequestPlay(testsupport::MovieById(2));
         ASSERT_TRUE(StepUntilRender(c.stopAt)) << c.name;
         Step();
         Step();
@@ -148,7 +144,7 @@ TEST_F(MovieManagerTest, AStaleCallbackPublishesButClearsNoFlag)
     // The open keeps failing, so the state stays at opening, whose
     // acknowledgement would clear the play flag.
     m_script.openSucceeds = false;
-    m_manager->RequestPlay(ById(0));
+    m_manager->RequestPlay(testsupport::MovieById(0));
     for (int32_t i = 0; i < 6; ++i) {
         Step();
         // A newer request after every step: no returning callback carries
@@ -175,11 +171,11 @@ TEST_F(MovieManagerTest, IdsAndNamesOpenTheirFiles)
     MovieDescriptor fullName;
     std::memcpy(fullName.name, "ABCDEFGHIJKLMNOP", 16);  // no terminator
     const Case cases[] = {
-        {"id 99 falls back to row 1", ById(99), u"RES:/movie/EV0103.wmv"},
-        {"id 3", ById(3), u"RES:/movie/EV0301.wmv"},
-        {"id 4", ById(4), u"RES:/movie/EV0301.wmv"},
-        {"id 5", ById(5), u"RES:/movie/EV0301.wmv"},
-        {"last row", ById(72), u"RES:/movie/titleback_03.wmv"},
+        {"id 99 falls back to row 1", testsupport::MovieById(99), u"RES:/movie/EV0103.wmv"},
+        {"id 3", testsupport::MovieById(3), u"RES:/movie/EV0301.wmv"},
+        {"id 4", testsupport::MovieById(4), u"RES:/movie/EV0301.wmv"},
+        {"id 5", testsupport::MovieById(5), u"RES:/movie/EV0301.wmv"},
+        {"last row", testsupport::MovieById(72), u"RES:/movie/titleback_03.wmv"},
         {"by name", byName, u"RES:/movie/EV9011.wmv"},
         {"16-byte name is cut to 15", fullName, u"RES:/movie/ABCDEFGHIJKLMNO.wmv"},
     };
@@ -220,7 +216,7 @@ TEST_F(MovieManagerTest, APlayRequestDuringAMovieIsRecordedAndStillGetsASerial)
 {
     PlayToRunning(0);
     const int32_t before = m_manager->GetPostedRecord().serial;
-    const int32_t serial = m_manager->RequestPlay(ById(7));
+    const int32_t serial = m_manager->RequestPlay(testsupport::MovieById(7));
     EXPECT_GT(serial, before);
     EXPECT_EQ(m_manager->GetPostedRecord().id, 7);
     // The play latch of the running movie is still set: it plays on, and
@@ -240,7 +236,7 @@ TEST_F(MovieManagerTest, APlayRequestDuringAMovieIsRecordedAndStillGetsASerial)
 
 TEST_F(MovieManagerTest, APlayerThatFallsBackToClosedIsDiscardedAndOpenedAgain)
 {
-    m_manager->RequestPlay(ById(0));
+    m_manager->RequestPlay(testsupport::MovieById(0));
     ASSERT_TRUE(StepUntilRender(movie_state::kOpened, 10));
     Player()->Drop();
     ASSERT_TRUE(StepUntilRender(movie_state::kReady));
@@ -297,11 +293,26 @@ TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThe
         EXPECT_EQ(target.texture, texture);
         m_manager->SetPasteTarget(nullptr);
         EXPECT_TRUE(m_manager->IsFullScreenActive());
+        Step();
+        EXPECT_EQ(target.texture, nullptr) << "a slot let go keeps no movie texture";
+        m_manager->SetPasteTarget(&target);
+        Step();
+        Step();
+        ASSERT_EQ(target.texture, texture);
         m_manager->RequestClose();
         ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+        EXPECT_EQ(target.texture, nullptr) << "a closed movie leaves nothing pasted";
+
+        // Nor does a manager that goes while the movie plays.
+        PlayToRunning();
+        m_manager->SetPasteTarget(&target);
+        Step();
+        Step();
+        ASSERT_EQ(target.texture, texture);
         // The manager goes before the device it drew with.
         MovieManager::Destroy();
         m_manager = nullptr;
+        EXPECT_EQ(target.texture, nullptr);
         m_renderer = nullptr;
     }
 }

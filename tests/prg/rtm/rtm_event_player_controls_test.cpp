@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_app_script_timeline.h"
 #include "rtm/script/rtm_script_cut_info.h"
+#include "system/loadset/load_set_file_create.h"
 #include "system/resource/resource_loader.h"
 #include "rtm_event_player_fixture.h"
 
@@ -161,6 +164,41 @@ TEST_F(RtmEventPlayerControlsTest, ASeekWhileWaitingIdleOrPendingChangesNothing)
     EXPECT_FLOAT_EQ(Player().GetFrame(), 150.0f);
 }
 
+TEST_F(RtmEventPlayerControlsTest, RestartCutWhileWaitingLeavesTheFrameAlone)
+{
+    bool finished = false;
+    PlayWithCuts({});
+    // Cut times count from the cut's start: the probe stands at 110.
+    AddProbe(m_files.mainScript.FindCut("a"), 10.0f, &finished);
+    JumpTo(105.0f);
+    ASSERT_STREQ(CurrentCut(), "a");
+    Player().Advance(6.0f * kControlsDt, false);
+    ASSERT_TRUE(Player().IsWaiting());
+    const float frame = Player().GetFrame();
+    Player().RestartCut();
+    EXPECT_EQ(Player().GetFrame(), frame) << "not put before the cut";
+    EXPECT_EQ(Player().seekPending, 0);
+    finished = true;
+    Player().Advance(kControlsDt, false);
+    EXPECT_GT(Player().GetFrame(), frame);
+}
+
+TEST_F(RtmEventPlayerControlsTest, ANonFiniteSeekIsIgnored)
+{
+    PlayWithCuts({});
+    JumpTo(40.0f);
+    for (float target : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(target);
+        Player().SeekFrame(target);
+        EXPECT_EQ(Player().seekPending, 0);
+        ASSERT_EQ(Player().Advance(kControlsDt, false), 1);
+        EXPECT_TRUE(std::isfinite(Player().GetFrame()));
+        EXPECT_TRUE(std::isfinite(Player().seekFrame));
+    }
+    EXPECT_FLOAT_EQ(Player().GetFrame(), 43.0f) << "one frame a step";
+}
+
 TEST_F(RtmEventPlayerControlsTest, RestartCutTakesThePreviousCutNearItsStartAndSkipCutTheNextOrTheEnd)
 {
     PlayWithCuts({});
@@ -228,6 +266,34 @@ TEST_F(RtmEventPlayerControlsTest, LoadFilesQueuesOnlyTheFilesItHasAndEndsAPlayi
     // Letting the files go takes their jobs with them.
     Player().End();
     EXPECT_EQ(loader->GetPendingCount(), 0);
+    System::ResourceLoader::DestroyLoaders();
+}
+
+TEST_F(RtmEventPlayerControlsTest, HandingResourcesAfterLoadFilesCancelsTheLoadsJobs)
+{
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_arenas.Context()));
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    Player().LoadFiles("RES:/rtm/x.bin", "RES:/rtm/x.motpack", "RES:/rtm/x.lad", "RES:/rtm/x.rtmscript",
+                       "RES:/rtm/x.rtmscrbin", "", "", "", 7);
+    ASSERT_EQ(loader->GetPendingCount(), 5);
+    m_files.SetUpBody(rtmtest::PlayerBodyEndingAt(300.0f));
+    m_files.SetUpOthers();
+    m_files.Hand(Player());
+    EXPECT_EQ(loader->GetPendingCount(), 0) << "no job reads into the resources let go";
+    EXPECT_EQ(Player().GetBody(), &m_files.body);
+
+    // The handed resources' own jobs are not the player's to cancel.
+    System::LoadSetFile file;
+    System::CreateLoadSetFile<Rtm::RtmAppScriptResource>(&file, "RES:/rtm/y.rtmscript", &m_arena, false,
+                                                          Rtm::kRtmScriptText);
+    ASSERT_NE(file.resource, nullptr);
+    Player().SetResources(&m_files.body, static_cast<Rtm::RtmAppScriptResource*>(file.resource),
+                          &m_files.programScript, &m_files.lightAreas, nullptr, nullptr, nullptr, &m_files.pack, -1);
+    qmgl::CSafeResource::Release(file.resource);
+    ASSERT_EQ(loader->GetPendingCount(), 1);
+    Player().End();
+    EXPECT_EQ(loader->GetPendingCount(), 1);
+    loader->CancelJobs(Player().GetMainScript());
     System::ResourceLoader::DestroyLoaders();
 }
 

@@ -81,6 +81,22 @@ TEST_F(RtmMovieOperations, PlayMovieHoldsTheStepThatReachesItUntilTheMovieIsRead
     EXPECT_EQ(fade.Fade().GetState(), Layout::LayoutCommonFade::kIdle) << "the cover is gone at once";
 }
 
+TEST_F(RtmMovieOperations, ASeekWhileTheMovieRunsTakesItsWholeStep)
+{
+    Script("<PlayMovie TargetFrame=\"100\" Target=\"EV0101\"/>", "");
+    Advance(95.5f);
+    Advance(10.0f);
+    Step();
+    ASSERT_TRUE(Movies()->IsRunning());
+    const float from = m_player.GetFrame();
+    m_player.SeekFrame(400.0f);
+    ASSERT_EQ(m_player.seekPending, 1);
+    ASSERT_TRUE(Movies()->IsRunning()) << "the stop is only asked";
+    ASSERT_EQ(m_player.Advance(1.0f / kMovieTestFps, false), 1);
+    EXPECT_EQ(m_player.seekPending, 0);
+    EXPECT_FLOAT_EQ(m_player.GetFrame(), 400.0f) << "the movie clock does not replace the jump from " << from;
+}
+
 TEST_F(RtmMovieOperations, APreloadedMovieDoesNotPauseTheEvent)
 {
     Script("", "<PreloadMovie TargetFrame=\"40\" Target=\"EV0101\"/><PlayMovie TargetFrame=\"100\" Target=\"EV0101\"/>");
