@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "act/act_time.h"
+
 namespace Act {
 class Blackboard;
 }
@@ -13,15 +15,15 @@ class Blackboard;
 namespace CharacterAct::BUDDY_ComBehavior {
 
 // The act timer that holds until the movement root ends the act.
-constexpr float kHoldUntilEnded = 3.4028235e38f;
+constexpr float kHoldUntilEnded = Act::kNoTimeLimit;
 // A hold long enough that only the movement root or a mode change ends it.
 constexpr float kLongHold = 999.0f;
 // The grasp's release lasts this long.
 constexpr float kGraspCancelTime = 3.0f;
 // STAND_ACTION's weight of STAND.
 constexpr int32_t kStandWeight = 100;
-// The TargetKind of an enemy that targets the companion.
-constexpr int32_t kTargetsCompanion = 1;
+// The motion-variant column of the companion's injured posture.
+constexpr int32_t kInjuredColumn = 2;
 
 // NextAct := act, ActTimer := timer.
 void SetBuddyAct(Act::Blackboard& blackboard, int32_t act, float timer);

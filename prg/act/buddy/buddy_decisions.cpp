@@ -7,6 +7,7 @@
 #include "act/buddy/buddy_com_nodes.h"
 #include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_names.h"
+#include "act/sensor_pass.h"
 #include "act/tree_context.h"
 #include "character/act_context.h"
 #include "game/player/player_object.h"
@@ -30,7 +31,7 @@ constexpr float kFearStandBase = 1.5f;
 constexpr float kFearStandSpread = 0.5f;
 // A path move has arrived within this distance of a visible player.
 constexpr float kPathArrivedDistance = 250.0f;
-// Nearer than this the wall-hit wish is dropped.
+// From this distance on the wall-hit wish is dropped.
 constexpr float kWallHitOffDistance = 100.0f;
 constexpr float kFaceUpBase = 7.0f;
 constexpr float kFaceUpSpread = 5.0f;
@@ -64,7 +65,7 @@ float DrawBuddyRandom() { return qmx::math::RandomFloat(); }
 
 bool IsCompanionTargeted(const Act::Blackboard& blackboard)
 {
-    return Act::CountTargeting(blackboard, kTargetsCompanion, false) > 0;
+    return Act::CountTargeting(blackboard, Act::kTargetBuddy, false) > 0;
 }
 
 bool GRASP::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(Keys::GrappleHeld); }

@@ -26,7 +26,6 @@ enum class MacroEnding : uint8_t {
 // The photo reaction's condition: not held, normal mode, not injured, and
 // standing or walking (motion kind 0 or 10).
 constexpr int32_t kStandingMotionKinds = 0;
-constexpr int32_t kInjuredColumn = 2;
 // The reset macros' act lasts one frame at 30 per second.
 constexpr float kResetTime = 1.0f / 30.0f;
 constexpr float kWarpTime = 1.0f;

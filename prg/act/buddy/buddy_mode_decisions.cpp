@@ -8,6 +8,7 @@
 #include "act/buddy/buddy_names.h"
 #include "act/tree_context.h"
 #include "character/character_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::BUDDY_ComBehavior {
 namespace {
@@ -245,7 +246,6 @@ bool STAND_IDLE::Check(Act::Blackboard&) { return true; }
 int32_t STAND_IDLE::Run(Act::Blackboard& blackboard)
 {
     // The injured set has no idle motions.
-    constexpr int32_t kInjuredColumn = 2;
     if (Character::CharacterObject::GetMotionVariantColumn(GetTreeCharacter(blackboard)) == kInjuredColumn)
         SetBuddyAct(blackboard, BuddyAct::STAND, 1.0f + DrawBuddyRandom());
     else
@@ -258,7 +258,7 @@ int32_t STAND_ACTION::Run(Act::Blackboard& blackboard)
 {
     int32_t& counter = blackboard.GetInt(Keys::IdleCounter);
     const int32_t c = counter;
-    counter = c + kIdleGrowth;
+    counter = Math::AddClamped(c, kIdleGrowth);
     if (m_stand != nullptr)
         m_stand->SetPriority(kStandWeight);
     if (m_idle != nullptr)

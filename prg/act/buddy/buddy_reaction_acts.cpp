@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "act/blackboard.h"
+#include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_move_steps.h"
 #include "act/buddy/buddy_names.h"
 #include "character/character_manager.h"
@@ -26,7 +27,6 @@ constexpr int32_t kVoiceJoint = 12;
 // The damage voice follows the targeted voice: +5, or +6 when injured.
 constexpr int32_t kDamageVoiceOffset = 5;
 constexpr int32_t kInjuredDamageVoiceOffset = 6;
-constexpr int32_t kInjuredColumn = 2;
 constexpr int32_t kDamageExpression = 6;
 // Hit kinds, and the damage motions they give from the front and behind.
 constexpr int32_t kHitHeavy = 0x800;
@@ -94,7 +94,7 @@ void RunDamage(BuddyMoveRun& run)
         EnterMoveMode(*run.context.moveState, kStandMoveMode, MoveState::kFaceNothing);
         const int32_t voice = TargetedVoiceOf(c->GetType());
         if (voice != 0) {
-            const bool injured = Character::CharacterObject::GetMotionVariantColumn(c) == kInjuredColumn;
+            const bool injured = Character::CharacterObject::GetMotionVariantColumn(c) == BUDDY_ComBehavior::kInjuredColumn;
             Character::ActContext::PlaySeAtJoint(
                 run.context, voice + (injured ? kInjuredDamageVoiceOffset : kDamageVoiceOffset), kVoiceJoint);
         } else {

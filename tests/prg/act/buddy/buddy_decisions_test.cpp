@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 
 #include "act/buddy/buddy_com_nodes.h"
@@ -97,6 +98,17 @@ TEST_F(BuddyDecisionsTest, IdleOnlyAfterElevenStandsInARow)
     EXPECT_EQ(DecideFresh(150.0f), Act_::STAND_IDLE);
     EXPECT_EQ(Board().FindFloat(Keys::ActTimer), 999.0f);
     EXPECT_EQ(Board().FindInt(Keys::IdleCounter), 0);
+}
+
+// A counter that never gets its idle (or was never reset) stays at the top
+// of the range instead of overflowing.
+TEST_F(BuddyDecisionsTest, TheIdleCounterStopsAtTheTopOfTheRange)
+{
+    Board().GetInt(Keys::IdleCounter) = INT32_MAX;
+    const int32_t act = DecideFresh(150.0f);
+    const int32_t counter = Board().FindInt(Keys::IdleCounter);
+    EXPECT_TRUE((act == Act_::STAND && counter == INT32_MAX) || (act == Act_::STAND_IDLE && counter == 0))
+        << act << " " << counter;
 }
 
 TEST_F(BuddyDecisionsTest, InjuredStandIdleStandsInstead)
