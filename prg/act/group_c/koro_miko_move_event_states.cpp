@@ -82,14 +82,12 @@ void RunFreeMoveSlide(const MoveFrame& f)
     }
 }
 
-void EnterWarp(const MoveFrame& f, int32_t row)
+// The free mode's warps land when left.
+void EnterFreeWarp(const MoveFrame& f, int32_t row)
 {
-    if (!f.entered)
-        return;
-    ResetKeepFacing(f, kWalkMoveMode);
-    Hide(f);
-    Play(f, kVanishMotion);
-    SelectTargetRow(f, row);
+    EnterWarp(f, kVanishMotion);
+    if (f.entered)
+        SelectTargetRow(f, row);
 }
 
 // Stands that keep the idle motion on.
@@ -323,7 +321,7 @@ bool RunFreeEventOrCompanionState(const MoveFrame& f)
     case State::FREE_TURN_RIGHT:
     case State::FREE_SLIDE_BEFORE_TURN_RIGHT: RunFreeTurn(f, kTurnRightMotion); return true;
     case State::FREE_MOVE_SLIDE: RunFreeMoveSlide(f); return true;
-    case State::WAIT_WARP_RANDOM: EnterWarp(f, kStandRow); return true;
+    case State::WAIT_WARP_RANDOM: EnterFreeWarp(f, kStandRow); return true;
     case State::FREE_STAND:
         if (f.entered)
             SelectTargetRow(f, kStandRow);
@@ -338,7 +336,7 @@ bool RunFreeEventOrCompanionState(const MoveFrame& f)
             FinishStand(f);
         }
         return true;
-    case State::FREE_WARP_RANDOM: EnterWarp(f, kPlainRow); return true;
+    case State::FREE_WARP_RANDOM: EnterFreeWarp(f, kPlainRow); return true;
     case State::EV_STAND: RunIdleStand(f, MoveState::kFaceNothing); return true;
     case State::EV_TURN_LEFT: RunEventTurn(f, kTurnLeftMotion); return true;
     case State::EV_TURN_RIGHT: RunEventTurn(f, kTurnRightMotion); return true;

@@ -96,6 +96,9 @@ constexpr float kResetMaximumSpeed = 500.0f;
 // slide's.
 constexpr float kSlideTurn = 1.2217305f;
 constexpr float kBackSlideTurn = -1.9198622f;
+// The slides' top speed (reached at the same rate) and the brake's.
+constexpr float kSlideSpeed = 200.0f;
+constexpr float kBrakeSpeed = 100.0f;
 // PlaceFacing refuses facing directions shorter than this.
 constexpr float kFacingMinimum = 1.0f;
 // Blackboard degrees to the radians of placements.
@@ -128,6 +131,9 @@ void ReappearOver(const MoveFrame& f, float seconds);
 // reappear with the plain post effect, shown.
 void Hide(const MoveFrame& f);
 void Show(const MoveFrame& f);
+// A warp's entry (only on the entry frame): the move mode kept with the
+// facing, hidden, the vanish motion `motion` played.
+void EnterWarp(const MoveFrame& f, int32_t motion);
 
 // The ground point at `angleDegrees` and `distance` around the target found
 // by the player-sight search with its fallbacks; false without a target.

@@ -36,8 +36,6 @@ constexpr float kBackSlideSteerAt = 65.03333f;
 constexpr double kBackSlideFrom = 2.2333334498107433;
 constexpr double kBackSlideTo = 3.0000001564621925;
 constexpr float kBackSlideBrakeAt = 3.2333336f;
-constexpr float kSlideSpeed = 200.0f;
-constexpr float kBrakeSpeed = 100.0f;
 
 bool IsStopMotion(int32_t motion)
 {

@@ -97,6 +97,15 @@ void Show(const MoveFrame& f)
     f.Self().flags |= kFlagShown;
 }
 
+void EnterWarp(const MoveFrame& f, int32_t motion)
+{
+    if (!f.entered)
+        return;
+    ResetKeepFacing(f, kWalkMoveMode);
+    Hide(f);
+    Play(f, motion);
+}
+
 bool FindPlacementPoint(const MoveFrame& f, float angleDegrees, float distance, Math::Vector4* out)
 {
     if (!f.HasTarget())

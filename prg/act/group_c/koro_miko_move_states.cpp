@@ -24,8 +24,6 @@ constexpr float kApproachNear = 150.0f;
 // close to the head's line (degrees).
 constexpr float kFacedHeadAngle = 20.0f;
 constexpr float kFreeFacingOffAt = 0.33333334f;
-constexpr float kSlideSpeed = 200.0f;
-constexpr float kBrakeSpeed = 100.0f;
 
 // A slide's steer, its window of flag 0x4000, its turn to braking and its
 // end (motion times); the back slide ends braking at its brake time.
@@ -313,16 +311,6 @@ bool Enter(const MoveFrame& f, int32_t facing, int32_t motion)
     Reset(f, kWalkMoveMode, facing);
     PlayForced(f, motion);
     return true;
-}
-
-// The warps vanish on entry and land when left.
-void EnterWarp(const MoveFrame& f, int32_t motion)
-{
-    if (!f.entered)
-        return;
-    ResetKeepFacing(f, kWalkMoveMode);
-    Hide(f);
-    Play(f, motion);
 }
 
 void FinishStandOnEnd(const MoveFrame& f, int32_t motion)

@@ -15,7 +15,7 @@ namespace {
 
 // A busy target beyond this horizontal distance is grappled by a warp;
 // within it, it only fills the gauge.
-constexpr float kWarpGrappleDistance = 500.0f;
+constexpr float kBusyWarpDistance = 500.0f;
 // A stun during the double attack with more than this left knocks down.
 constexpr float kDownTimeLeft = 1.5f;
 constexpr DrawSpan kDownTime{5.0f, 15.0f};
@@ -46,9 +46,9 @@ int32_t RunNoticeStatus(Act::Blackboard& bb)
         --gauge;
     const float distance = bb.GetFloat(KeysBC::HorizontalDistanceToTarget);
     const bool busy = bb.GetBool(KeysBC::TargetBusy);
-    if (distance < kWarpGrappleDistance && busy)
+    if (distance < kBusyWarpDistance && busy)
         gauge = kGaugeFull;
-    if (distance > kWarpGrappleDistance && busy) {
+    if (distance > kBusyWarpDistance && busy) {
         gauge = kGaugeFull;
         bb.GetInt(KeysBC::Mode) = KoroMode::WARP_GRAPPLE;
         return Act::kBehaviorFailure;
@@ -66,10 +66,10 @@ int32_t RunFreeStatus(Act::Blackboard& bb)
         return Act::kBehaviorSuccess;
     const float distance = bb.GetFloat(KeysBC::HorizontalDistanceToTarget);
     const bool busy = bb.GetBool(KeysBC::TargetBusy);
-    if (distance < kWarpGrappleDistance && gauge < kGaugeFull && busy) {
+    if (distance < kBusyWarpDistance && gauge < kGaugeFull && busy) {
         gauge = kGaugeFull;
         variant = 1;
-    } else if (distance > kWarpGrappleDistance && gauge < kGaugeFull && busy) {
+    } else if (distance > kBusyWarpDistance && gauge < kGaugeFull && busy) {
         bb.GetInt(KeysBC::Mode) = KoroMode::WARP_GRAPPLE;
         variant = 1;
     } else if (gauge > kGaugeFull) {
