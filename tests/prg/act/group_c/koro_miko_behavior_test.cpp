@@ -24,9 +24,9 @@ using testsupport::FakeCharacterWorld;
 
 constexpr int32_t kKoroMikoType = 45;
 
-float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
+float KoroDrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
-std::string NodeName(const char* node) { return std::string("CharacterAct::KORO_MIKO_ComBehavior::") + node; }
+std::string KoroNodeName(const char* node) { return std::string("CharacterAct::KORO_MIKO_ComBehavior::") + node; }
 
 // A movement root stand-in that keeps the Mode it was run with.
 class ModeProbe final : public Act::behavior_macro_detail::action_node {
@@ -82,7 +82,7 @@ protected:
     }
 
 public:
-    float Peeked(size_t i) const { return DrawOf(peeked.at(i)); }
+    float Peeked(size_t i) const { return KoroDrawOf(peeked.at(i)); }
     template <class T>
     T* Node()
     {
@@ -153,7 +153,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          {},
          {{0, 0}, {0, 65535}},
          [](const Decision& d, KoroMikoBehaviorTest& t) {
-             EXPECT_EQ(d.node, NodeName("FREE_STAND"));
+             EXPECT_EQ(d.node, KoroNodeName("FREE_STAND"));
              EXPECT_EQ(d.moveState, KoroState::FREE_STAND);
              EXPECT_FLOAT_EQ(d.moveTime, 1.0f + t.Peeked(1));
          }},
@@ -161,7 +161,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::ActionCounter) = 7; },
          {{65535, 65535}},
          [](const Decision& d, KoroMikoBehaviorTest&) {
-             EXPECT_EQ(d.node, NodeName("FREE_INV_ATTACK"));
+             EXPECT_EQ(d.node, KoroNodeName("FREE_INV_ATTACK"));
              EXPECT_EQ(d.moveState, KoroState::INV_DOUBLE_ATTACK);
              EXPECT_EQ(d.moveTime, 30.0f);
              EXPECT_EQ(d.actionCounter, 7);
@@ -170,7 +170,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::ModeCounter) = 600; },
          {{0, 0}},
          [notice](const Decision& d, KoroMikoBehaviorTest&) {
-             EXPECT_EQ(d.node, NodeName("MOVE_TO_TARGET"));
+             EXPECT_EQ(d.node, KoroNodeName("MOVE_TO_TARGET"));
              EXPECT_EQ(d.moveState, KoroState::MOVE_TO_TARGET);
              EXPECT_EQ(d.moveTime, 29.033335f);
              EXPECT_EQ(d.mode, notice);
@@ -185,7 +185,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}, {0, 0}},
          [](const Decision& d, KoroMikoBehaviorTest& t) {
-             EXPECT_EQ(d.node, NodeName("ATTACK"));
+             EXPECT_EQ(d.node, KoroNodeName("ATTACK"));
              EXPECT_EQ(d.moveState, KoroState::ATTACK);
              EXPECT_EQ(d.moveTime, 10.0f);
              EXPECT_EQ(d.draws, 2);
@@ -202,7 +202,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 0}, {0, 0}},
          [](const Decision& d, KoroMikoBehaviorTest& t) {
-             EXPECT_EQ(d.node, NodeName("INV_DOUBLE_ATTACK"));
+             EXPECT_EQ(d.node, KoroNodeName("INV_DOUBLE_ATTACK"));
              EXPECT_EQ(d.moveState, KoroState::INV_DOUBLE_ATTACK);
              EXPECT_EQ(testsupport::WeightsOf(t.Node<CharacterAct::KORO_MIKO_ComBehavior::DAMAGE_REACTION_S>()),
                        (std::vector<int32_t>{0, 0, 30}));
@@ -216,7 +216,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          },
          {},
          [](const Decision& d, KoroMikoBehaviorTest&) {
-             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_S"));
+             EXPECT_EQ(d.node, KoroNodeName("DAMAGE_REACTION_S"));
              EXPECT_EQ(d.moveState, KoroState::STAND);
              EXPECT_EQ(d.draws, 0);
          }},
@@ -229,7 +229,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          },
          {{0, 65535}},
          [](const Decision& d, KoroMikoBehaviorTest& t) {
-             EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_L"));
+             EXPECT_EQ(d.node, KoroNodeName("DAMAGE_REACTION_L"));
              EXPECT_EQ(d.moveState, KoroState::DOWN);
              EXPECT_FLOAT_EQ(d.moveTime, 15.0f + 5.0f * t.Peeked(0));
              EXPECT_EQ(d.modeCounter, 600);
@@ -273,7 +273,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::HitPoints) = 0; },
          {{32767, 32767}},
          [notice](const Decision& d, KoroMikoBehaviorTest&) {
-             EXPECT_EQ(d.node, NodeName("DEAD_REACTION"));
+             EXPECT_EQ(d.node, KoroNodeName("DEAD_REACTION"));
              EXPECT_EQ(d.moveState, KoroState::DEAD_REACTION2);
              EXPECT_EQ(d.moveTime, 10.0f);
              EXPECT_EQ(d.mode, notice);
@@ -290,7 +290,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::ActMacro) = MacroId("CMN_ENEMY_WARP_BACK_APPEAR"); },
          {},
          [notice](const Decision& d, KoroMikoBehaviorTest&) {
-             EXPECT_EQ(d.node, NodeName("EVENT"));
+             EXPECT_EQ(d.node, KoroNodeName("EVENT"));
              EXPECT_EQ(d.moveState, KoroState::EVENT_CMN_WARP_APPEAR);
              EXPECT_EQ(d.moveTime, 1.0f);
              EXPECT_EQ(d.distance, 150.0f);
@@ -312,7 +312,7 @@ TEST_F(KoroMikoBehaviorTest, DecisionsFromTheBaseState)
          [](Bb& bb) { bb.GetInt(KeysBC::ActMacro) = MacroId("CMN_ENEMY_COMBAT"); },
          {},
          [notice](const Decision& d, KoroMikoBehaviorTest& t) {
-             EXPECT_EQ(d.node, NodeName("EVENT"));
+             EXPECT_EQ(d.node, KoroNodeName("EVENT"));
              EXPECT_EQ(d.moveState, KoroState::STAND);
              EXPECT_EQ(d.mode, notice);
              EXPECT_TRUE(t.koro->blackboard.FindBool(KeysBC::MoveStateFinished));
@@ -334,7 +334,7 @@ TEST_F(KoroMikoBehaviorTest, WhileTimeIsLeftTheGaugeStepsAndTheStateHolds)
         bb.GetInt(KeysBC::ModeCounter) = 600;
     };
     Decision d = DecideFrom(running, {});
-    EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
+    EXPECT_EQ(d.node, KoroNodeName("CHECK_STATUS"));
     EXPECT_EQ(d.moveState, KoroState::STAND);
     EXPECT_EQ(d.modeCounter, 601);
     EXPECT_EQ(koro->blackboard.FindInt(KeysBC::ActionVariant), 1);
@@ -369,11 +369,11 @@ TEST_F(KoroMikoBehaviorTest, ABusyTargetAfarBringsTheWarpGrapple)
             bb.GetInt(KeysBC::ModeCounter) = 100;
         },
         {});
-    EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
+    EXPECT_EQ(d.node, KoroNodeName("CHECK_STATUS"));
     EXPECT_EQ(d.mode, ModeId("KORO_MIKO_WARP_GRAPPLE_MODE"));
     EXPECT_EQ(koro->blackboard.FindInt(KeysBC::ActionVariant), 1);
     d = DecideFrom([](Act::Blackboard& bb) { bb.GetFloat(KeysBC::MoveTime) = 0.0f; }, {{0, 65535}}, false);
-    EXPECT_EQ(d.node, NodeName("WARP_GRAPPLE"));
+    EXPECT_EQ(d.node, KoroNodeName("WARP_GRAPPLE"));
     EXPECT_EQ(d.moveState, KoroState::WARP_GRAPPLE);
     EXPECT_EQ(d.moveTime, 100.0f);
     EXPECT_FLOAT_EQ(d.distance, 300.0f + 50.0f * Peeked(0));
@@ -387,7 +387,7 @@ TEST_F(KoroMikoBehaviorTest, ABusyTargetAfarBringsTheWarpGrapple)
             bb.GetInt(KeysBC::Mode) = notice;
         },
         {{0, 0}});
-    EXPECT_EQ(d.node, NodeName("WARP_GRAPPLE"));
+    EXPECT_EQ(d.node, KoroNodeName("WARP_GRAPPLE"));
     EXPECT_EQ(d.moveState, KoroState::WARP_GRAPPLE);
     EXPECT_EQ(d.modeCounter, 400);
 }
@@ -410,7 +410,7 @@ TEST_F(KoroMikoBehaviorTest, TheMiddleRangeUrgeRaisesTheAttacks)
                 bb.GetFloat(KeysBC::MoveTime) = 0.0f;
             },
             {{0, 0}}, false);
-        EXPECT_EQ(d.node, NodeName("MOVE_TO_TARGET"));
+        EXPECT_EQ(d.node, KoroNodeName("MOVE_TO_TARGET"));
         EXPECT_EQ(testsupport::WeightsOf(Node<MIDDLE_RANGE_ACTION>()), weights[i]);
     }
     EXPECT_EQ(koro->blackboard.FindInt(KeysBC::ActionCounter), 30);
@@ -419,7 +419,7 @@ TEST_F(KoroMikoBehaviorTest, TheMiddleRangeUrgeRaisesTheAttacks)
 TEST_F(KoroMikoBehaviorTest, AnEventStandIsTimelessAndTheMovementSeesNoMode)
 {
     Decision d = DecideFrom([](Act::Blackboard& bb) { bb.GetInt(KeysBC::ActMacro) = MacroId("CMN_ENEMY_STAND"); }, {});
-    EXPECT_EQ(d.node, NodeName("EVENT"));
+    EXPECT_EQ(d.node, KoroNodeName("EVENT"));
     EXPECT_EQ(d.moveState, KoroState::CMN_ENEMY_STAND);
     EXPECT_EQ(d.moveTime, Act::kNoTimeLimit);
     EXPECT_EQ(d.mode, ModeId("KORO_MIKO_EVENT_MODE"));
@@ -444,7 +444,7 @@ TEST_F(KoroMikoPadControlTest, HeldActionsPickTheScene)
     SetPadControl(koro, true);
     HoldActions({9, 15});
     Decision d = DecideFrom({}, {});
-    EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+    EXPECT_EQ(d.node, KoroNodeName("PAD_CONTROL"));
     EXPECT_EQ(d.moveState, KoroState::JIDOU_M03A_JYUKA_RIVER_FLOAT);
     EXPECT_EQ(d.moveTime, 0.0f);
     const Math::Vector4 target = koro->blackboard.FindVector(KeysBC::ActTargetPosition);
@@ -455,7 +455,7 @@ TEST_F(KoroMikoPadControlTest, HeldActionsPickTheScene)
     // The macro alone: the pad answers 0 and the decision tree takes it.
     HoldActions({9});
     d = DecideFrom({}, {});
-    EXPECT_EQ(d.node, NodeName("EVENT"));
+    EXPECT_EQ(d.node, KoroNodeName("EVENT"));
     EXPECT_EQ(d.moveState, KoroState::JIDOU_M03A_JYUKA_RIVER_FLOAT);
     EXPECT_EQ(d.moveTime, Act::kNoTimeLimit);
     EXPECT_EQ(d.mode, ModeId("KORO_MIKO_EVENT_MODE"));
@@ -463,7 +463,7 @@ TEST_F(KoroMikoPadControlTest, HeldActionsPickTheScene)
 
     HoldActions({12});
     d = DecideFrom({}, {});
-    EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+    EXPECT_EQ(d.node, KoroNodeName("PAD_CONTROL"));
     EXPECT_EQ(d.moveState, KoroState::KORO_MIKO_JIDOU_M06A_JYUKA_BROKEN_EYES_WITH_KILLER);
 
     HoldActions({12, 15});
@@ -477,7 +477,7 @@ TEST_F(KoroMikoPadControlTest, HeldActionsPickTheScene)
     // The scene macro waits for the next decision of the tree.
     HoldActions({9, 8});
     d = DecideFrom({}, {});
-    EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+    EXPECT_EQ(d.node, KoroNodeName("PAD_CONTROL"));
     EXPECT_EQ(d.macro, MacroId("KORO_MIKO_JIDOU_M06A_JYUKA_BROKEN_EYES_WITH_KILLER"));
     EXPECT_EQ(d.moveState, KoroState::STAND);
 }
