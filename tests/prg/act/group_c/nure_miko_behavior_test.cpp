@@ -368,3 +368,67 @@ TEST_F(NureMikoPadControlTest, HeldActionsPickTheStateWithoutTheDecisionTree)
 }
 
 }  // namespace
+
+namespace {
+
+class NureMikoWorldTest : public NureMikoBehaviorTest {
+protected:
+    void TearDown() override
+    {
+        // The tree goes back before the host is destroyed.
+        for (auto& [host, tree] : m_trees)
+            host->comRoot = tree;
+        NureMikoBehaviorTest::TearDown();
+    }
+    // NURE_MIKO deciding only by request.
+    void TakeTreeAway(Character::CharacterObject* c)
+    {
+        Character::ActMacroDataBehavior* host = HostOf(c);
+        m_trees.emplace_back(host, host->comRoot);
+        host->comRoot = nullptr;
+    }
+
+private:
+    std::vector<std::pair<Character::ActMacroDataBehavior*, Act::BehaviorNode*>> m_trees;
+};
+
+// The whole behaviour pass: the sensor and group keys feed the tree every
+// frame, and every committed state is one of NURE_MIKO's.
+TEST_F(NureMikoWorldTest, FramesOfAFightCommitOnlyNureMikosStates)
+{
+    // Seconds of fight at 60 frames each.
+    constexpr int32_t kFrames = 240;
+    ASSERT_NE(AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
+    Character::CharacterObject* far = Spawn(kNureBehaviorType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 180.0f);
+    ASSERT_NE(far, nullptr);
+    Steps(kFrames);
+    EXPECT_GT(far->blackboard.FindUInt(KeysBC::DecisionCount), 0u);
+    for (const StepRecord& record : History(far)) {
+        EXPECT_GE(record.act, 0);
+        EXPECT_LT(record.act, Nure::kNureMikoStateCount);
+    }
+}
+
+// Without a player nothing is placed; the wandering walk alone reappears
+// around home, which needs no target.
+TEST_F(NureMikoWorldTest, EveryStateRunsAMinuteFrameWithoutAPlayer)
+{
+    TakeTreeAway(nure);
+    for (int32_t state = -1; state < Nure::kNureMikoStateCount; ++state) {
+        SCOPED_TRACE(state);
+        const size_t from = History(nure).size();
+        RequestState(nure, FakeCharacterWorld::Request{state, Act::kNoTimeLimit, 300.0f, 30.0f, 20.0f});
+        Steps(60);
+        size_t placements = 0;
+        for (size_t i = from; i < History(nure).size(); ++i)
+            for (const testsupport::ServiceCall& call : History(nure)[i].calls)
+                if ((call.service == testsupport::ServiceCall::kPlaceFacing && call.result != 0) ||
+                    call.service == testsupport::ServiceCall::kSetPosition)
+                    ++placements;
+        if (state != NureState::CMN_SNEAK_WANDERING_WALK) {
+            EXPECT_EQ(placements, 0u);
+        }
+    }
+}
+
+}  // namespace

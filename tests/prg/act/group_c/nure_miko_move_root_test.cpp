@@ -465,6 +465,31 @@ TEST_F(NureMikoMoveRootTest, BuddyGrappleWithoutATargetWritesNoTargetPoint)
     }
 }
 
+// The wandering walk reappears around home with the probe's fallback off:
+// a probe that finds no ground leaves the character at home, never at the
+// no-ground height.
+TEST_F(NureMikoMoveRootTest, WanderingWalkWhoseProbeMissesReappearsAtHome)
+{
+    // Beyond the floor's edge (5000), with every point around it off the floor too.
+    const Math::Vector4 home{9000.0f, 0.0f, 0.0f, 1.0f};
+    MakeScene(false);
+    bb().GetVector(KeysBC::HomePosition) = home;
+    bb().GetFloat(KeysBC::HomeRadius) = 100.0f;
+    Enter(NureRootState::CMN_SNEAK_WANDERING_WALK);
+    bb().GetBool(KeysBC::Visible) = false;
+    ghost->flags &= ~kNureFlagShown;
+    ghost->fade0 = System::FadeTimer{System::FadeTimer::kNoFadeOut, 0.0f, 0.0f, 0.0f};
+    Continue();
+    EXPECT_EQ(Position().x, home.x);
+    EXPECT_EQ(Position().y, home.y);
+    EXPECT_EQ(Position().z, home.z);
+    EXPECT_NE(ghost->flags & kNureFlagShown, 0u);
+    EXPECT_GT(ghost->fade0.fadeInRemaining, 0.0f) << "fading back in";
+    const std::vector<ServiceCall> probes = CallsOf(ghost, ServiceCall::kFindGroundPointInPlayerSight);
+    ASSERT_FALSE(probes.empty());
+    EXPECT_EQ(probes.back().a, 0) << "the probe runs without its fallback";
+}
+
 // Without a player no state may place the character; only the wandering
 // walk reappears around home, which needs no target.
 TEST_F(NureMikoMoveRootTest, EveryStateRunsWithoutATarget)
