@@ -66,14 +66,15 @@ bool StopWalking(const MoveFrame& f, bool allowed, int32_t motionA, int32_t moti
     return true;
 }
 
-// Shown again after a warp or a hidden reaction, when placed or hidden.
-bool ShowIfHidden(const MoveFrame& f)
+// Shown again after a warp or a hidden reaction, when placed or hidden;
+// the states that place the character themselves also forget the placement.
+bool ShowIfHidden(const MoveFrame& f, bool forgetPlacement)
 {
     Act::Blackboard& bb = *f.blackboard;
-    bool& placed = bb.GetBool(KeysBC::WarpPlaced);
-    if (!placed && bb.FindBool(KeysBC::Visible))
+    if (!bb.FindBool(KeysBC::WarpPlaced) && bb.FindBool(KeysBC::Visible))
         return false;
-    placed = false;
+    if (forgetPlacement)
+        bb.GetBool(KeysBC::WarpPlaced) = false;
     ShowAgain(f);
     return true;
 }
@@ -98,13 +99,13 @@ bool LeavePreviousState(const MoveFrame& f, bool allowed)
     case State::DAMAGE_REACTION_L2:
     case State::SAFE_WARP:
     case State::CMN_SNEAK_WATCHMOVE_WARP:
-        ShowIfHidden(f);
+        ShowIfHidden(f, true);
         return false;
     case State::MOVE_WARP:
     case State::WARP_RANDOM:
     case State::KAGURA_WARP:
         // Placed where the warp's leaf chose, now that the next state begins.
-        if (ShowIfHidden(f))
+        if (ShowIfHidden(f, false))
             WarpPlacement(f, 0.0f);
         return false;
     case State::SHOW_EYE:

@@ -465,6 +465,56 @@ TEST_F(NureMikoMoveRootTest, BuddyGrappleWithoutATargetWritesNoTargetPoint)
     }
 }
 
+// A warp hides the character on entry; the next state's entry places it
+// where the warp's leaf chose and shows it again.
+TEST_F(NureMikoMoveRootTest, WarpsPlaceAndShowWhenTheNextStateBegins)
+{
+    MakeScene();
+    PlayNow(6);
+    bb().GetFloat(KeysBC::MoveDistance) = 500.0f;
+    bb().GetFloat(KeysBC::MoveAngle) = 20.0f;
+    const size_t sounds = CountOf(ServiceCall::kPlaySeAtJoint);
+    Enter(NureRootState::MOVE_WARP);
+    EXPECT_EQ(Pending(), 86) << "the warp from the walk's second motion";
+    EXPECT_EQ(ghost->flags & kNureFlagShown, 0u);
+    EXPECT_EQ(ghost->moveParamMode, kNurePostEffectVanished);
+    EXPECT_EQ(SoundsSince(sounds), std::vector<int32_t>{kNureSeVanish});
+    const Math::Vector4 start = Position();
+    StartPending();
+    FadeOutFully();
+    Continue();
+    EXPECT_EQ(Position().x, start.x) << "placed only when the next state begins";
+
+    bb().GetBool(KeysBC::Visible) = false;
+    Enter(NureRootState::STAND, NureRootState::MOVE_WARP);
+    const Math::Vector4 want =
+        Character::FindGroundPointInPlayerSight(playerCharacter, 20.0f * 0.017453292f, 500.0f, true);
+    EXPECT_NEAR(Position().x, want.x, 1e-2f);
+    EXPECT_NEAR(Position().z, want.z, 1e-2f);
+    EXPECT_NE(ghost->flags & kNureFlagShown, 0u);
+    EXPECT_EQ(ghost->moveParamMode, 0);
+    EXPECT_NEAR(ghost->fade0.fadeInRemaining, 0.4f, 1e-6f);
+
+    // A shown character that placed nothing is left where it is.
+    Place(ghost, Math::Vector4{1.0f, 0.0f, 2.0f, 1.0f});
+    bb().GetBool(KeysBC::Visible) = true;
+    bb().GetBool(KeysBC::WarpPlaced) = false;
+    Enter(NureRootState::STAND, NureRootState::WARP_RANDOM);
+    EXPECT_EQ(Position().x, 1.0f);
+    EXPECT_EQ(Position().z, 2.0f);
+}
+
+// The kagura warp asks for its decision at once: the dance left the
+// character fading away.
+TEST_F(NureMikoMoveRootTest, KaguraWarpFinishesOnEntry)
+{
+    MakeScene();
+    Enter(NureRootState::KAGURA_WARP);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(Pending(), 85);
+    EXPECT_EQ(ghost->moveParamMode, kNurePostEffectVanished);
+}
+
 // The wandering walk reappears around home with the probe's fallback off:
 // a probe that finds no ground leaves the character at home, never at the
 // no-ground height.
