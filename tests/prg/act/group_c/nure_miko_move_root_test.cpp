@@ -14,15 +14,13 @@
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/fake_character_world.h"
-#include "support/motion_table_pack.h"
+#include "support/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {
 
 namespace KeysBC = CharacterAct::KeysBC;
 namespace NureRootState = CharacterAct::NURE_MIKO_ComBehavior::NureState;
-using testsupport::MotionTablePack;
 using testsupport::ServiceCall;
 
 constexpr float kNureDt = 1.0f / 60.0f;
@@ -34,74 +32,21 @@ constexpr uint32_t kNureFlagCircleOff = 0x4000;
 constexpr uint32_t kNureFlagShown = 0x10000;
 constexpr uint32_t kNureFlagEyeShot = 0x20000;
 constexpr int32_t kNurePostEffectVanished = static_cast<int32_t>(0x80000002u);
-constexpr int32_t kNureRootMotions = 140;
 constexpr int32_t kNureRootType = 42;
 constexpr int32_t kNureSeVanish = 25634;
 
-class NureMikoMoveRootTest : public testsupport::FakeCharacterWorld {
+class NureMikoMoveRootTest : public testsupport::GhostMoveRootRig<CharacterAct::NURE_MIKO_MoveBehavior::Root> {
 protected:
-    NureMikoMoveRootTest() { floorHalfExtent = 5000.0f; }
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        ASSERT_TRUE(m_pack.Ready());
-    }
-
-    // The player at the origin facing +z, NURE_MIKO at `position` facing her.
+    // The player at the origin facing +z, NURE_MIKO at `position` facing
+    // her, shown, in combat, with hit points.
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
-        if (withPlayer) {
-            MakePlayer();
-            Place(playerCharacter, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-            SetJointOffset(playerCharacter, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        }
-        ghost = MakeActor(kNureRootType, kFirstSpawnId);
-        ASSERT_NE(ghost, nullptr);
-        Place(ghost, position, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
-        SetJointOffset(ghost, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        SetJointOffset(ghost, kHeadJoint, Math::Vector4{0.0f, kHeadHeight, 0.0f, 0.0f});
-        m_pack.BindTo(ghost);
-        Character::ActOwnerRecord& record = RecordOf(ghost);
-        record.owner = ghost;
-        record.acting = ghost;
-        Sense(ghost);
+        MakeGhostScene(kNureRootType, withPlayer, position);
         ghost->flags |= kNureFlagShown;
-        bb().GetInt(KeysBC::CharacterType) = kNureRootType;
         bb().GetInt(KeysBC::Mode) = 0;
         bb().GetInt(KeysBC::HitPoints) = 600;
     }
 
-    Act::Blackboard& bb() { return ghost->blackboard; }
-    Character::MoveState& ms() { return ghost->moveState; }
-    const Math::Vector4& Position() const { return ghost->GetWorldMatrix().r[3]; }
-
-    void Run() { m_root.Run(bb()); }
-    // A frame that enters `state`, leaving `previous`.
-    void Enter(int32_t state, int32_t previous = -1)
-    {
-        bb().GetInt(KeysBC::MoveState) = state;
-        bb().GetInt(KeysBC::PreviousMoveState) = previous;
-        bb().GetBool(KeysBC::MoveStateEntered) = true;
-        Run();
-        bb().GetBool(KeysBC::MoveStateEntered) = false;
-    }
-    // A later frame: the fades run on by dt first.
-    void Continue(float dt = kNureDt)
-    {
-        ghost->fade0.Update(dt);
-        Run();
-    }
-    void PlayNow(int32_t motion) { MotionTablePack::Play(ghost, motion); }
-    void StartPending() { MotionTablePack::Start(ghost); }
-    void EndMotion() { MotionTablePack::End(ghost); }
-    int32_t Pending() const { return ghost->animation.GetPendingMotionId(); }
-    // The motion clock moves from `from` to `to` in this frame.
-    void Clock(float from, float to)
-    {
-        ghost->animation.SetPosition(from);
-        ghost->animation.BeginFrame(kNureDt);
-        ghost->animation.SetPosition(to);
-    }
     // Frames until the fade leaves the character fully hidden.
     void FadeOutFully()
     {
@@ -109,7 +54,6 @@ protected:
             ghost->fade0.Update(kNureDt);
         ASSERT_EQ(ghost->GetOpacity(), 0.0f);
     }
-    bool Finished() { return bb().GetBool(KeysBC::MoveStateFinished); }
     size_t CountOf(ServiceCall::Service service) { return CallsOf(ghost, service).size(); }
     std::vector<int32_t> SoundsSince(size_t from)
     {
@@ -119,12 +63,6 @@ protected:
             out.push_back(calls[i].a);
         return out;
     }
-
-    Character::CharacterObject* ghost = nullptr;
-
-private:
-    MotionTablePack m_pack{kNureRootMotions};
-    CharacterAct::NURE_MIKO_MoveBehavior::Root m_root;
 };
 
 // The target position plus (own - target) turned about the vertical axis.
