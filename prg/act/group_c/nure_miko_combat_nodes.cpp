@@ -142,7 +142,7 @@ int32_t WARP_RANDOM::Run(Act::Blackboard& blackboard)
     const float time = Draw(kWarpRandomTime);
     const float distance = Draw(kWarpRandomDistance);
     RequestState(blackboard, NureState::WARP_RANDOM, time);
-    RequestPlacement(blackboard, distance, Draw(kWarpRandomBearing), false);
+    RequestPlacement(blackboard, distance, Draw(kWarpRandomBearing));
     return Act::kBehaviorSuccess;
 }
 
@@ -188,7 +188,7 @@ int32_t MOVE_WARP::Run(Act::Blackboard& blackboard)
     RequestState(blackboard, NureState::MOVE_WARP, Draw(kMoveWarpTime));
     const float angle = Draw(kAnyBearing);
     const float distance = Draw(std::fabs(angle) < kFrontBearing ? kFrontWarpDistance : kBackWarpDistance);
-    RequestPlacement(blackboard, distance, angle, false);
+    RequestPlacement(blackboard, distance, angle);
     return Act::kBehaviorSuccess;
 }
 

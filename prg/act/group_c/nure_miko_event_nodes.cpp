@@ -15,16 +15,8 @@
 namespace CharacterAct::NURE_MIKO_ComBehavior {
 namespace {
 
-// The event warps' time limit and fixed placements (distance, bearing).
+// The event warps' time limit.
 constexpr float kEventWarpTime = 1.0f;
-constexpr float kNearAppearDistance = 150.0f;
-constexpr float kBackAppearBearing = 180.0f;
-// The event warp's appearance around the target: 350-400 units, +-20 degrees.
-constexpr DrawSpan kAppearDistance{50.0f, 350.0f};
-constexpr DrawSpan kAppearBearing{40.0f, -20.0f};
-// The watch-move warp: 400-450 units, +-45 degrees.
-constexpr DrawSpan kWatchWarpDistance{50.0f, 400.0f};
-constexpr DrawSpan kWatchWarpBearing{90.0f, -45.0f};
 // The companion is let go of at once.
 constexpr float kBuddyToSafeTime = 0.1f;
 // The start-up request and counters.
@@ -39,13 +31,6 @@ constexpr int32_t kSafeFramesBlocked = 240;
 // (frames) and the companion is nearer than this share of her distance.
 constexpr int32_t kBuddyChaseFrames = 900;
 constexpr float kBuddyNearShare = 0.5f;
-
-// Draws the distance first, then the bearing; the height 0.
-void DrawEventWarp(Act::Blackboard& blackboard, const DrawSpan& distance, const DrawSpan& bearing)
-{
-    const float d = Draw(distance);
-    RequestPlacement(blackboard, d, Draw(bearing), true);
-}
 
 void RequestAppear(Act::Blackboard& blackboard)
 {
@@ -74,15 +59,15 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
         return true;
     case CMN_ENEMY_WARP_APPEAR:
         RequestAppear(blackboard);
-        DrawEventWarp(blackboard, kAppearDistance, kAppearBearing);
+        RequestEventWarp(blackboard, EventWarp::kAppear);
         return true;
     case CMN_ENEMY_WARP_BACK_APPEAR:
         RequestAppear(blackboard);
-        RequestPlacement(blackboard, kNearAppearDistance, kBackAppearBearing, true);
+        RequestEventWarp(blackboard, EventWarp::kBackAppear);
         return true;
     case CMN_ENEMY_WARP_SURPRISE_APPEAR:
         RequestAppear(blackboard);
-        RequestPlacement(blackboard, kNearAppearDistance, 0.0f, true);
+        RequestEventWarp(blackboard, EventWarp::kSurpriseAppear);
         return true;
     case KOYAS_FUNE_STAND:
     case FLYING_STAND:
@@ -108,7 +93,7 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
         return true;
     case CMN_SNEAK_WATCHMOVE_WARP:
         RequestState(blackboard, NureState::CMN_SNEAK_WATCHMOVE_WARP, kNoTimeLimit);
-        DrawEventWarp(blackboard, kWatchWarpDistance, kWatchWarpBearing);
+        RequestEventWarp(blackboard, EventWarp::kWatchMove);
         return true;
     case CMN_SNEAK_DAMAGE_STUN:
         RequestState(blackboard, NureState::CMN_SNEAK_DAMAGE_STUN, kNoTimeLimit);

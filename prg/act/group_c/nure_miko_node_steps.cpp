@@ -17,12 +17,10 @@ void RequestState(Act::Blackboard& blackboard, int32_t state, float time)
     blackboard.GetFloat(KeysBC::MoveTime) = time;
 }
 
-void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle, bool withHeight)
+void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle)
 {
     blackboard.GetFloat(KeysBC::MoveDistance) = distance;
     blackboard.GetFloat(KeysBC::MoveAngle) = angle;
-    if (withHeight)
-        blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
 }
 
 bool IsFreeWithin(const Act::Blackboard& blackboard, float reach)

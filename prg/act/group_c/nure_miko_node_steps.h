@@ -32,8 +32,8 @@ float Draw(const DrawSpan& span);
 
 // MoveState and MoveTime.
 void RequestState(Act::Blackboard& blackboard, int32_t state, float time);
-// MoveDistance and MoveAngle (and MoveHeight 0 when `withHeight`).
-void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle, bool withHeight);
+// MoveDistance and MoveAngle.
+void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle);
 // No other enemy attacks the player and DistanceToTarget is below `reach`.
 bool IsFreeWithin(const Act::Blackboard& blackboard, float reach);
 // An attack or grapple: the request, and the attack counter spent.

@@ -106,7 +106,7 @@ int32_t KAGURA_WARP::Run(Act::Blackboard& blackboard)
 {
     RequestState(blackboard, NureState::KAGURA_WARP, kKaguraWarpTime);
     const float distance = Draw(kKaguraWarpDistance);
-    RequestPlacement(blackboard, distance, Draw(kKaguraWarpBearing), false);
+    RequestPlacement(blackboard, distance, Draw(kKaguraWarpBearing));
     return Act::kBehaviorSuccess;
 }
 
