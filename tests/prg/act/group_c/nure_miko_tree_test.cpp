@@ -180,4 +180,43 @@ TEST_F(NureMikoTreeTest, TurnsTakeTheSideOfTheSignedAngle)
     }
 }
 
+// A running state holds the decision and counts the locked decisions; a
+// hit lets the reactions through without counting.
+TEST_F(NureMikoTreeTest, CheckStatusHoldsTheStateAndCountsLockedDecisions)
+{
+    auto* status = FindNode<Nure::CHECK_STATUS>(root);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->Check(bb)) << "no time left";
+    bb.GetFloat(KeysBC::MoveTime) = 0.5f;
+    ASSERT_TRUE(status->Check(bb));
+    bb.GetBool(KeysBC::LockedOn) = true;
+    EXPECT_EQ(status->Run(bb), Act::kBehaviorSuccess);
+    EXPECT_EQ(status->Run(bb), Act::kBehaviorSuccess);
+    EXPECT_EQ(bb.GetInt(KeysBC::ActionRepeatCount), 2);
+    bb.GetBool(KeysBC::ShotHit) = true;
+    EXPECT_EQ(status->Run(bb), Act::kBehaviorFailure);
+    EXPECT_EQ(bb.GetInt(KeysBC::ActionRepeatCount), 2);
+}
+
+// An act-macro index NURE_MIKO does not know is cleared and fails, so the
+// decision goes on below EVENT.
+TEST_F(NureMikoTreeTest, AnUnknownMacroIndexIsClearedAndFails)
+{
+    auto* event = FindNode<Nure::EVENT>(root);
+    ASSERT_NE(event, nullptr);
+    bb.GetInt(KeysBC::ActMacro) = Nure::kNureMikoMacroCount;
+    ASSERT_TRUE(event->Check(bb));
+    EXPECT_EQ(event->Run(bb), Act::kBehaviorFailure);
+    EXPECT_EQ(bb.GetInt(KeysBC::ActMacro), -1);
+    EXPECT_FALSE(event->Check(bb));
+    // A combat macro ends the current state without choosing another.
+    bb.GetInt(KeysBC::MoveState) = Nure::NureState::KAGURA_B;
+    bb.GetInt(KeysBC::Mode) = Nure::NureMode::SHOW_EYE;
+    bb.GetInt(KeysBC::ActMacro) = Nure::NureMacro::CMN_SNEAK_COMBAT_MODE;
+    EXPECT_EQ(event->Run(bb), Act::kBehaviorSuccess);
+    EXPECT_EQ(bb.GetInt(KeysBC::MoveState), Nure::NureState::KAGURA_B);
+    EXPECT_EQ(bb.GetInt(KeysBC::Mode), Nure::NureMode::COMBAT);
+    EXPECT_TRUE(bb.GetBool(KeysBC::MoveStateFinished));
+}
+
 }  // namespace
