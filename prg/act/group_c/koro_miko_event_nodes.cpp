@@ -2,6 +2,7 @@
 // story events become modes and move states, a grasp in progress holds the
 // decision, a grasp on the companion ends with the companion let go.
 #include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko_leaves.h"
 #include "act/group_c/koro_miko_names.h"
@@ -12,36 +13,14 @@
 namespace CharacterAct::KORO_MIKO_ComBehavior {
 namespace {
 
-// The event warps' time limit and fixed placements (distance, bearing).
+// The event warps' time limit.
 constexpr float kEventWarpTime = 1.0f;
-constexpr float kNearAppearDistance = 150.0f;
-constexpr float kBackAppearBearing = 180.0f;
-// The event warp's appearance around the target: 350-400 units, +-20 degrees.
-constexpr DrawSpan kAppearDistance{50.0f, 350.0f};
-constexpr DrawSpan kAppearBearing{40.0f, -20.0f};
-// The watch-move warp: 400-450 units, +-45 degrees.
-constexpr DrawSpan kWatchWarpDistance{50.0f, 400.0f};
-constexpr DrawSpan kWatchWarpBearing{90.0f, -45.0f};
 // The companion is let go of at once.
 constexpr float kBuddyToSafeTime = 0.1f;
 // The start-up stand and the frames since the last companion grapple it
 // presets (a grapple may start at once).
 constexpr float kStartStandTime = 2.0f;
 constexpr int32_t kStartBuddyFrames = 900;
-
-void PlaceEventWarp(Act::Blackboard& blackboard, float distance, float bearing)
-{
-    blackboard.GetFloat(KeysBC::MoveDistance) = distance;
-    blackboard.GetFloat(KeysBC::MoveAngle) = bearing;
-    blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
-}
-
-// Draws the distance first, then the bearing.
-void DrawEventWarp(Act::Blackboard& blackboard, const DrawSpan& distance, const DrawSpan& bearing)
-{
-    const float d = Draw(distance);
-    PlaceEventWarp(blackboard, d, Draw(bearing));
-}
 
 // A scripted state of the event mode, held until the script ends it.
 void RequestEventState(Act::Blackboard& blackboard, int32_t state)
@@ -50,10 +29,12 @@ void RequestEventState(Act::Blackboard& blackboard, int32_t state)
     RequestState(blackboard, state, kNoTimeLimit);
 }
 
-void RequestEventWarp(Act::Blackboard& blackboard)
+// The appearances put KORO_MIKO in the notice mode.
+void RequestAppearance(Act::Blackboard& blackboard, EventWarp warp)
 {
     blackboard.GetInt(KeysBC::Mode) = KoroMode::NOTICE;
     RequestState(blackboard, KoroState::EVENT_CMN_WARP_APPEAR, kEventWarpTime);
+    RequestEventWarp(blackboard, warp);
 }
 
 // The request of a macro; false for a macro KORO_MIKO does not know.
@@ -71,18 +52,9 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
     case OIRAN_POOL_STAND: RequestEventState(blackboard, KoroState::EV_STAND); return true;
     case OIRAN_POOL_TURN_LEFT_FADEOUT: RequestEventState(blackboard, KoroState::EV_TURN_LEFT); return true;
     case OIRAN_POOL_TURN_RIGHT_FADEOUT: RequestEventState(blackboard, KoroState::EV_TURN_RIGHT); return true;
-    case CMN_ENEMY_WARP_APPEAR:
-        RequestEventWarp(blackboard);
-        DrawEventWarp(blackboard, kAppearDistance, kAppearBearing);
-        return true;
-    case CMN_ENEMY_WARP_BACK_APPEAR:
-        RequestEventWarp(blackboard);
-        PlaceEventWarp(blackboard, kNearAppearDistance, kBackAppearBearing);
-        return true;
-    case CMN_ENEMY_WARP_SURPRISE_APPEAR:
-        RequestEventWarp(blackboard);
-        PlaceEventWarp(blackboard, kNearAppearDistance, 0.0f);
-        return true;
+    case CMN_ENEMY_WARP_APPEAR: RequestAppearance(blackboard, EventWarp::kAppear); return true;
+    case CMN_ENEMY_WARP_BACK_APPEAR: RequestAppearance(blackboard, EventWarp::kBackAppear); return true;
+    case CMN_ENEMY_WARP_SURPRISE_APPEAR: RequestAppearance(blackboard, EventWarp::kSurpriseAppear); return true;
     case OIRAN_POOL_LOOK_LEFT: RequestEventState(blackboard, KoroState::JIDOU_M03A_OIRAN_POOL_LOOK_LEFT); return true;
     case OIRAN_POOL_LOOK_RIGHT: RequestEventState(blackboard, KoroState::JIDOU_M03A_OIRAN_POOL_LOOK_RIGHT); return true;
     case OIRAN_POOL_LOOK_FRONT: RequestEventState(blackboard, KoroState::JIDOU_M03A_OIRAN_POOL_LOOK_FRONT); return true;
@@ -106,7 +78,7 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
         return true;
     case CMN_SNEAK_WATCHMOVE_WARP:
         RequestState(blackboard, KoroState::CMN_SNEAK_WATCHMOVE_WARP, kNoTimeLimit);
-        DrawEventWarp(blackboard, kWatchWarpDistance, kWatchWarpBearing);
+        RequestEventWarp(blackboard, EventWarp::kWatchMove);
         return true;
     case CMN_SNEAK_DAMAGE_STUN:
         RequestState(blackboard, KoroState::CMN_SNEAK_DAMAGE_STUN, kNoTimeLimit);

@@ -13,89 +13,31 @@
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/trig.h"
-#include "support/fake_character_world.h"
-#include "support/motion_table_pack.h"
+#include "support/ghost_move_root_rig.h"
 
 namespace {
 
 namespace KeysBC = CharacterAct::KeysBC;
 namespace Act_ = CharacterAct::KORO_MIKO_ComBehavior::KoroAct;
 namespace KoroState = CharacterAct::KORO_MIKO_ComBehavior::KoroState;
-using testsupport::MotionTablePack;
 using testsupport::ServiceCall;
 
-constexpr float kKoroDt = 1.0f / 60.0f;
 constexpr uint32_t kKoroFlagShown = 0x10000;
 constexpr uint32_t kKoroFlagSliding = 0x4000;
 constexpr uint32_t kKoroFlagNotCounted = 0x200;
-constexpr int32_t kKoroMotions = 140;
 constexpr int32_t kKoroType = 45;
 constexpr int32_t kNoticeMode = 1;
 constexpr int32_t kFreeMode = 0;
 
-class KoroMikoMoveRootTest : public testsupport::FakeCharacterWorld {
+class KoroMikoMoveRootTest : public testsupport::GhostMoveRootRig<CharacterAct::KORO_MIKO_MoveBehavior::Root> {
 protected:
-    // Ground probes beyond 5000 from the origin miss.
-    KoroMikoMoveRootTest() { floorHalfExtent = 5000.0f; }
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        ASSERT_TRUE(m_pack.Ready());
-    }
-
-    // The player at the origin facing +z, KORO_MIKO at `position` facing her.
+    // The player at the origin facing +z, KORO_MIKO at `position` facing
+    // her, in the notice mode with its hit points.
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
-        if (withPlayer) {
-            MakePlayer();
-            Place(playerCharacter, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-            SetJointOffset(playerCharacter, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        }
-        ghost = MakeActor(kKoroType, kFirstSpawnId);
-        ASSERT_NE(ghost, nullptr);
-        Place(ghost, position, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
-        SetJointOffset(ghost, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        SetJointOffset(ghost, kHeadJoint, Math::Vector4{0.0f, kHeadHeight, 0.0f, 0.0f});
-        m_pack.BindTo(ghost);
-        Character::ActOwnerRecord& record = RecordOf(ghost);
-        record.owner = ghost;
-        record.acting = ghost;
-        Sense(ghost);
-        bb().GetInt(KeysBC::CharacterType) = kKoroType;
+        MakeGhostScene(kKoroType, withPlayer, position);
         bb().GetInt(KeysBC::Mode) = kNoticeMode;
         bb().GetInt(KeysBC::HitPoints) = 600;
-    }
-
-    Act::Blackboard& bb() { return ghost->blackboard; }
-    Character::MoveState& ms() { return ghost->moveState; }
-    const Math::Vector4& Position() const { return ghost->GetWorldMatrix().r[3]; }
-
-    void Run() { m_root.Run(bb()); }
-    // A frame that enters `state`, leaving `previous`.
-    void Enter(int32_t state, int32_t previous = -1)
-    {
-        bb().GetInt(KeysBC::MoveState) = state;
-        bb().GetInt(KeysBC::PreviousMoveState) = previous;
-        bb().GetBool(KeysBC::MoveStateEntered) = true;
-        Run();
-        bb().GetBool(KeysBC::MoveStateEntered) = false;
-    }
-    // A later frame: the fades run on by dt first.
-    void Continue(float dt = kKoroDt)
-    {
-        ghost->fade0.Update(dt);
-        Run();
-    }
-    void PlayNow(int32_t motion) { MotionTablePack::Play(ghost, motion); }
-    void StartPending() { MotionTablePack::Start(ghost); }
-    void EndMotion() { MotionTablePack::End(ghost); }
-    int32_t Pending() const { return ghost->animation.GetPendingMotionId(); }
-    // The motion clock moves from `from` to `to` in this frame.
-    void Clock(float from, float to)
-    {
-        ghost->animation.SetPosition(from);
-        ghost->animation.BeginFrame(kKoroDt);
-        ghost->animation.SetPosition(to);
     }
     // A frame whose clock moves from the previous float below `to` to `to`.
     void FrameAt(float to)
@@ -103,7 +45,6 @@ protected:
         Clock(std::nextafter(to, 0.0f), to);
         Continue();
     }
-    bool Finished() { return bb().GetBool(KeysBC::MoveStateFinished); }
     size_t SoundsOf(int32_t seId)
     {
         size_t n = 0;
@@ -112,12 +53,6 @@ protected:
         return n;
     }
     void ResetFade() { ghost->fade0 = System::FadeTimer{0.0f, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f}; }
-
-    Character::CharacterObject* ghost = nullptr;
-
-private:
-    MotionTablePack m_pack{kKoroMotions};
-    CharacterAct::KORO_MIKO_MoveBehavior::Root m_root;
 };
 
 TEST_F(KoroMikoMoveRootTest, EnteringWhileFullyFadedShowsFirst)
@@ -401,7 +336,7 @@ TEST_F(KoroMikoMoveRootTest, EveryStateRunsWithoutATarget)
                 StartPending();
             if (frame == 30)
                 ghost->fade0.StartFadeOut(0.0f, 0.0f);
-            Clock(frame * kKoroDt - kKoroDt, frame * kKoroDt);
+            Clock(frame * kRigDt - kRigDt, frame * kRigDt);
             Continue();
         }
         if (state != KoroState::CMN_SNEAK_WANDERING_WALK) {

@@ -12,6 +12,7 @@
 #include "act/group_c/nure_miko_names.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
+#include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "support/ghost_move_root_rig.h"
