@@ -20,6 +20,7 @@
 namespace CharacterAct::KORO_MIKO_MoveBehavior {
 
 using KAGOME_MoveBehavior::At;
+using KAGOME_MoveBehavior::BeginMoveFrame;
 using KAGOME_MoveBehavior::Finish;
 using KAGOME_MoveBehavior::IsClear;
 using KAGOME_MoveBehavior::IsOpaque;
