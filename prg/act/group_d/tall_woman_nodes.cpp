@@ -266,12 +266,10 @@ int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
     int32_t act = TallWomanAct::STAND;
     if (IsPadActionHeld(kPadKeepAction))
         act = blackboard.GetInt(ActKey::RequestedAct);
-    const bool modified = IsPadActionHeld(kPadModifierAction);
     if (IsPadActionHeld(kPadStandActions[0]) || IsPadActionHeld(kPadStandActions[1]))
         act = TallWomanAct::STAND;
-    else if (IsPadActionHeld(kPadModifiedStandActions[0]) && modified)
-        act = TallWomanAct::STAND;
-    else if (!IsPadActionHeld(kPadModifiedStandActions[0]) && IsPadActionHeld(kPadModifiedStandActions[1]) && modified)
+    else if ((IsPadActionHeld(kPadModifiedStandActions[0]) || IsPadActionHeld(kPadModifiedStandActions[1])) &&
+             IsPadActionHeld(kPadModifierAction))
         act = TallWomanAct::STAND;
     RequestAct(blackboard, act, 0.0f);
     return Act::kBehaviorSuccess;

@@ -1,0 +1,208 @@
+// The DOLL's movement root inside the whole behaviour pass (60 Hz): acts
+// requested by the test or chosen by its tree, run with the character
+// updates.
+#include "act/group_d/doll_move_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "act/group_d/doll_behavior.h"
+#include "act/group_d/group_d_keys.h"
+#include "character/character_manager.h"
+#include "support/group_d_move_rig.h"
+
+namespace {
+
+namespace ActKey = CharacterAct::ActKey;
+namespace DollAct = CharacterAct::DOLL_ComBehavior::DollAct;
+using testsupport::ServiceCall;
+
+constexpr int32_t kDollType = 65;
+constexpr uint32_t kFlagShown = 0x10000;
+constexpr uint32_t kFlagGone = 0x200;
+constexpr uint32_t kFlagStrongHit = 0x40;
+constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
+
+class DollMoveRootTest : public testsupport::GroupDMoveRig {
+protected:
+    // The player at the origin facing +z, the DOLL 1000 ahead of her facing her.
+    Character::CharacterObject* Scene(bool requestsOnly, bool withPlayer = true)
+    {
+        if (withPlayer)
+            AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        return SpawnGhost(kDollType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 180.0f, requestsOnly);
+    }
+};
+
+TEST_F(DollMoveRootTest, ASummonedDollAppearsThenFightsInCombatMode)
+{
+    Character::CharacterObject* doll = Scene(false);
+    ASSERT_NE(doll, nullptr);
+    doll->fade0.StartFadeOut(0.0f, 0.0f);  // hidden at once
+    doll->blackboard.GetInt(ActKey::Mode) = ModeId("DOLL_SUMMON_ATTACK_MODE");
+    const int64_t start = StepUntil(doll, [](const StepRecord& r) { return r.act == DollAct::SUMMON_STAND; }, 5);
+    ASSERT_GE(start, 0);
+    EXPECT_LT(History(doll)[start].opacity, 1.0f);
+    // 0.8 s of fade in.
+    const int64_t opaque = StepUntil(doll, [](const StepRecord& r) { return r.opacity == 1.0f; }, 120);
+    ASSERT_GE(opaque, 0);
+    EXPECT_GE(opaque - start, 48 - 1);
+    EXPECT_LE(opaque - start, 48 + 2);
+    // Shown, and the next decision is the combat mode's.
+    const int64_t shown = StepUntil(doll, [](const StepRecord& r) { return (r.flags & kFlagShown) != 0; }, 3);
+    const int64_t next = StepUntil(doll, [](const StepRecord& r) { return r.act != DollAct::SUMMON_STAND; }, 5);
+    ASSERT_GE(next, 0);
+    EXPECT_TRUE(shown >= 0 || (History(doll)[opaque].flags & kFlagShown) != 0);
+    EXPECT_LT(next - start, 60) << "ended by the root, not by its 1 s limit";
+    EXPECT_EQ(doll->blackboard.FindInt(ActKey::Mode), ModeId("DOLL_COMBAT_MODE"));
+    EXPECT_EQ(History(doll)[next].act, DollAct::MOVE_TO_TARGET);
+}
+
+TEST_F(DollMoveRootTest, TheStandingSeizureSoundsOnceThenFadesAndMarksTheDollGone)
+{
+    SetMotion(4, 8.0f);
+    Character::CharacterObject* doll = Scene(true);
+    ASSERT_NE(doll, nullptr);
+    Request(doll, DollAct::STAND_GRAPPLE);
+    const int64_t gone = StepUntil(doll, [](const StepRecord& r) { return (r.flags & kFlagGone) != 0; }, 8 * 60);
+    ASSERT_GE(gone, 0);
+    const auto& history = History(doll);
+    EXPECT_EQ(history[gone].opacity, 0.0f);
+    const std::vector<size_t> sounds = StepsPlaying(doll, 142081);
+    ASSERT_EQ(sounds.size(), 1u);
+    // The pass after the clock crossed 1/3 s (the record is a frame later).
+    EXPECT_GE(history[sounds[0]].motionTime, 1.0f / 3.0f);
+    EXPECT_LE(history[sounds[0]].motionTime, 1.0f / 3.0f + 2.5f / 60.0f);
+    // The fade starts from 6.0333 s into the seizure motion.
+    const int64_t fading = FirstStep(doll, [](const StepRecord& r) { return r.opacity < 1.0f; });
+    ASSERT_GE(fading, 0);
+    EXPECT_EQ(history[fading].motion, 4);
+    EXPECT_GE(history[fading].motionTime, 6.0333f);
+    EXPECT_LE(history[fading].motionTime, 6.0333f + 2.5f / 60.0f);
+    EXPECT_TRUE(doll->blackboard.FindBool(ActKey::EndActRequest) || history.back().act == DollAct::STAND_GRAPPLE);
+}
+
+TEST_F(DollMoveRootTest, AnApproachStopsBeforeAStandButNotBeforeDeathOrAfterAStrongHit)
+{
+    struct Case {
+        const char* name;
+        int32_t next;
+        bool strongHit;
+        int32_t wantMotion;  // requested on the switch
+    };
+    const Case cases[] = {
+        {"a stand waits for the stop motion", DollAct::STAND, false, 3},
+        {"death goes straight on", DollAct::DEAD_REACTION, false, 42},
+        {"a strong hit skips the stop", DollAct::STAND, true, 0},
+    };
+    SetMotion(3, 0.5f);
+    SetMotion(1, 10.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character::CharacterObject* doll = Scene(true);
+        ASSERT_NE(doll, nullptr);
+        Request(doll, DollAct::MOVE_TO_TARGET);
+        Steps(3);
+        ASSERT_EQ(History(doll).back().motion, 1);
+        if (c.strongHit)
+            doll->flags |= kFlagStrongHit;
+        Request(doll, c.next);
+        Step();
+        const StepRecord& switched = History(doll).back();
+        EXPECT_EQ(switched.requestedMotion, c.wantMotion);
+        if (c.wantMotion == 3) {
+            // The stand's settings wait for the stop motion's end.
+            EXPECT_EQ(switched.move.facingRule, 1);
+            const int64_t settled = StepUntil(doll, [](const StepRecord& r) { return r.move.facingRule == 3; }, 60);
+            ASSERT_GE(settled, 0);
+            EXPECT_GE(History(doll)[settled - 1].motionTime, 0.5f - 1.0f / 60.0f);
+        }
+        RemovePlayer();
+        doll->InstallBehavior(nullptr, nullptr);
+    }
+}
+
+TEST_F(DollMoveRootTest, ASafeWarpVanishesMovesAndTheNextActFadesItBackIn)
+{
+    Character::CharacterObject* doll = Scene(true);
+    ASSERT_NE(doll, nullptr);
+    AnswerGroundPoint(doll, Math::Vector4{300.0f, 0.0f, 300.0f, 1.0f});
+    doll->blackboard.GetInt(ActKey::PassesSinceSafeWarp) = 500;
+    Request(doll, DollAct::SAFE_WARP, 2.0f, 400.0f, 30.0f);
+    Step();
+    const auto starts = StepsPlaying(doll, 25634);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(History(doll).back().postEffectMode, kPostEffectVanished);
+    EXPECT_EQ(History(doll).back().postEffectValue, 10.0f);
+    EXPECT_EQ(doll->blackboard.FindInt(ActKey::PassesSinceSafeWarp), 0);
+    const int64_t placed = StepUntil(
+        doll,
+        [&](const StepRecord& r) {
+            for (const ServiceCall& call : r.calls)
+                if (call.service == ServiceCall::kPlaceFacing && call.result != 0)
+                    return true;
+            return false;
+        },
+        60);
+    ASSERT_GE(placed, 0);
+    EXPECT_EQ(History(doll)[placed - 1].opacity, 0.0f);
+    EXPECT_NEAR(History(doll)[placed].position.x, 300.0f, 1e-3);
+    const auto searches = StepsCalling(doll, ServiceCall::kFindGroundPointInPlayerSight);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_TRUE(doll->blackboard.FindBool(ActKey::WarpHidden));
+    // The next act brings it back over 0.4 s.
+    Request(doll, DollAct::STAND);
+    Step();
+    const size_t next = History(doll).size() - 1;
+    const int64_t opaque = StepUntil(doll, [](const StepRecord& r) { return r.opacity == 1.0f; }, 60);
+    ASSERT_GE(opaque, 0);
+    EXPECT_NEAR(static_cast<double>(opaque - static_cast<int64_t>(next)), 24.0, 1.0);
+    EXPECT_FALSE(doll->blackboard.FindBool(ActKey::WarpHidden));
+    EXPECT_NE(History(doll).back().flags & kFlagShown, 0u);
+}
+
+// Without a target nothing is placed, so nothing marks the DOLL as waiting
+// to reappear: it must come back because it is still hidden.
+TEST_F(DollMoveRootTest, ATargetlessSafeWarpEndsByItsLimitAndTheDollComesBack)
+{
+    Character::CharacterObject* doll = Scene(false, false);
+    ASSERT_NE(doll, nullptr);
+    Request(doll, DollAct::SAFE_WARP, 2.0f, 400.0f, 0.0f);
+    Step();
+    const size_t start = History(doll).size() - 1;
+    const int64_t next = StepUntil(doll, [](const StepRecord& r) { return r.act != DollAct::SAFE_WARP; }, 3 * 60);
+    ASSERT_GE(next, 0);
+    EXPECT_NEAR(static_cast<double>(next - static_cast<int64_t>(start)), 120.0, 1.0);
+    EXPECT_EQ(History(doll)[next - 1].opacity, 0.0f);
+    const int64_t opaque = StepUntil(doll, [](const StepRecord& r) { return r.opacity == 1.0f; }, 60);
+    ASSERT_GE(opaque, 0);
+    EXPECT_NEAR(static_cast<double>(opaque - next), 24.0, 1.0);
+}
+
+TEST_F(DollMoveRootTest, TheStillPoseRestartsOnEveryPass)
+{
+    Character::CharacterObject* doll = Scene(true);
+    ASSERT_NE(doll, nullptr);
+    Request(doll, DollAct::STAND_NO_INTERPOLATE);
+    Steps(20);
+    const auto& history = History(doll);
+    for (size_t i = history.size() - 15; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].motion, 62) << i;
+        EXPECT_LE(history[i].motionTime, 1.5f / 60.0f) << i;
+    }
+}
+
+TEST_F(DollMoveRootTest, AHitClearsTheHitFlagAndKillsThroughTheTree)
+{
+    Character::CharacterObject* doll = Scene(false);
+    ASSERT_NE(doll, nullptr);
+    Steps(2);
+    doll->flags |= 0x20;  // shot
+    Step();
+    EXPECT_EQ(doll->flags & 0x20, 0u);
+    EXPECT_EQ(History(doll).back().act, DollAct::DEAD_REACTION);
+    EXPECT_EQ(History(doll).back().requestedMotion, 42);
+}
+
+}  // namespace
