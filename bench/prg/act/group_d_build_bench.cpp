@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "act/group_d/group_d_builders.h"
+#include "core/forwarding_allocator.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
@@ -25,54 +26,6 @@ namespace {
 
 constexpr int kGroupDCycles = 10000;
 constexpr uint64_t kGroupDEngineBytes = 64u << 20;
-
-// Forwards to an arena and notes the size of every block taken.
-class GroupDSizeRecorder final : public qmgl::IMemoryAllocator {
-public:
-    explicit GroupDSizeRecorder(qmgl::IMemoryAllocator* inner, std::vector<uint64_t>* sizes)
-        : m_inner(inner), m_sizes(sizes)
-    {
-    }
-    int64_t GetMaxFreeBlockSize() override { return m_inner->GetMaxFreeBlockSize(); }
-    int64_t GetUsedSizeOfCategory(uint16_t category) override { return m_inner->GetUsedSizeOfCategory(category); }
-    int64_t GetUsedSize() override { return m_inner->GetUsedSize(); }
-    int64_t GetTotalSize() override { return m_inner->GetTotalSize(); }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        m_sizes->push_back(size);
-        return m_inner->Allocate(size, tag);
-    }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        m_sizes->push_back(size);
-        return m_inner->AllocateAligned(size, alignment, tag);
-    }
-    void* Reallocate(void* pointer, uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        m_sizes->push_back(size);
-        return m_inner->Reallocate(pointer, size, tag);
-    }
-    void* ReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
-                            const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        m_sizes->push_back(size);
-        return m_inner->ReallocateAligned(pointer, size, alignment, tag);
-    }
-    void Free(void* pointer) override { m_inner->Free(pointer); }
-    int32_t GetAllocationCount() override { return m_inner->GetAllocationCount(); }
-    int64_t GetPeakUsedSize() override { return m_inner->GetPeakUsedSize(); }
-    int64_t ResetPeakUsedSize() override { return m_inner->ResetPeakUsedSize(); }
-    int64_t GetAllocationSize(void* pointer) override { return m_inner->GetAllocationSize(pointer); }
-    bool IsThreadSafe() override { return m_inner->IsThreadSafe(); }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void* pointer) override
-    {
-        return m_inner->GetAllocationTag(pointer);
-    }
-
-private:
-    qmgl::IMemoryAllocator* m_inner;
-    std::vector<uint64_t>* m_sizes;
-};
 
 struct GroupDArenas {
     void* block = std::malloc(kGroupDEngineBytes);
@@ -114,8 +67,10 @@ bool BuildAndDestroy(CharacterAct::BehaviorBuilder builder)
 std::vector<uint64_t> BuildSizes(CharacterAct::BehaviorBuilder builder)
 {
     std::vector<uint64_t> sizes;
-    GroupDSizeRecorder character(System::get_character_allocator(), &sizes);
-    GroupDSizeRecorder behavior(System::get_behavior_allocator(), &sizes);
+    benchsupport::ForwardingCountingAllocator character(System::get_character_allocator());
+    benchsupport::ForwardingCountingAllocator behavior(System::get_behavior_allocator());
+    character.RecordSizesInto(&sizes);
+    behavior.RecordSizesInto(&sizes);
     qmgl::IMemoryAllocator* oldCharacter = System::ReplaceArena(System::kArenaCharacter, &character);
     qmgl::IMemoryAllocator* oldBehavior = System::ReplaceArena(System::kArenaBehavior, &behavior);
     BuildAndDestroy(builder);

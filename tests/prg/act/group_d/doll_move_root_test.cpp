@@ -18,21 +18,27 @@ namespace ActKey = CharacterAct::ActKey;
 namespace DollAct = CharacterAct::DOLL_ComBehavior::DollAct;
 using testsupport::ServiceCall;
 
-constexpr int32_t kDollType = 65;
-constexpr uint32_t kFlagShown = 0x10000;
-constexpr uint32_t kFlagGone = 0x200;
-constexpr uint32_t kFlagStrongHit = 0x40;
-constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
+constexpr int32_t kDollMoveType = 65;
+constexpr uint32_t kDollFlagShown = 0x10000;
+constexpr uint32_t kDollFlagGone = 0x200;
+constexpr uint32_t kDollFlagStrongHit = 0x40;
+constexpr int32_t kDollPostEffectVanished = static_cast<int32_t>(0x80000002u);
 
 class DollMoveRootTest : public testsupport::GroupDMoveRig {
 protected:
     // The player at the origin facing +z, the DOLL 1000 ahead of her facing her.
+    // Further DOLLs stand 3000 apart along x, each 1000 from the player.
     Character::CharacterObject* Scene(bool requestsOnly, bool withPlayer = true)
     {
-        if (withPlayer)
+        if (withPlayer && playerCharacter == nullptr)
             AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        return SpawnGhost(kDollType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 180.0f, requestsOnly);
+        const float x = m_nextX;
+        m_nextX += 3000.0f;
+        return SpawnGhost(kDollMoveType, Math::Vector4{x, 0.0f, 1000.0f, 1.0f}, 180.0f, requestsOnly);
     }
+
+private:
+    float m_nextX = 0.0f;
 };
 
 TEST_F(DollMoveRootTest, ASummonedDollAppearsThenFightsInCombatMode)
@@ -40,7 +46,9 @@ TEST_F(DollMoveRootTest, ASummonedDollAppearsThenFightsInCombatMode)
     Character::CharacterObject* doll = Scene(false);
     ASSERT_NE(doll, nullptr);
     doll->fade0.StartFadeOut(0.0f, 0.0f);  // hidden at once
+    doll->flags &= ~kDollFlagShown;
     doll->blackboard.GetInt(ActKey::Mode) = ModeId("DOLL_SUMMON_ATTACK_MODE");
+    doll->blackboard.GetFloat(ActKey::ActTimeLimit) = 0.0f;
     const int64_t start = StepUntil(doll, [](const StepRecord& r) { return r.act == DollAct::SUMMON_STAND; }, 5);
     ASSERT_GE(start, 0);
     EXPECT_LT(History(doll)[start].opacity, 1.0f);
@@ -49,11 +57,11 @@ TEST_F(DollMoveRootTest, ASummonedDollAppearsThenFightsInCombatMode)
     ASSERT_GE(opaque, 0);
     EXPECT_GE(opaque - start, 48 - 1);
     EXPECT_LE(opaque - start, 48 + 2);
-    // Shown, and the next decision is the combat mode's.
-    const int64_t shown = StepUntil(doll, [](const StepRecord& r) { return (r.flags & kFlagShown) != 0; }, 3);
+    EXPECT_EQ(History(doll)[opaque - 1].flags & kDollFlagShown, 0u);
+    // Shown once opaque, and the next decision is the combat mode's.
     const int64_t next = StepUntil(doll, [](const StepRecord& r) { return r.act != DollAct::SUMMON_STAND; }, 5);
     ASSERT_GE(next, 0);
-    EXPECT_TRUE(shown >= 0 || (History(doll)[opaque].flags & kFlagShown) != 0);
+    EXPECT_NE(History(doll)[next - 1].flags & kDollFlagShown, 0u);
     EXPECT_LT(next - start, 60) << "ended by the root, not by its 1 s limit";
     EXPECT_EQ(doll->blackboard.FindInt(ActKey::Mode), ModeId("DOLL_COMBAT_MODE"));
     EXPECT_EQ(History(doll)[next].act, DollAct::MOVE_TO_TARGET);
@@ -65,7 +73,7 @@ TEST_F(DollMoveRootTest, TheStandingSeizureSoundsOnceThenFadesAndMarksTheDollGon
     Character::CharacterObject* doll = Scene(true);
     ASSERT_NE(doll, nullptr);
     Request(doll, DollAct::STAND_GRAPPLE);
-    const int64_t gone = StepUntil(doll, [](const StepRecord& r) { return (r.flags & kFlagGone) != 0; }, 8 * 60);
+    const int64_t gone = StepUntil(doll, [](const StepRecord& r) { return (r.flags & kDollFlagGone) != 0; }, 8 * 60);
     ASSERT_GE(gone, 0);
     const auto& history = History(doll);
     EXPECT_EQ(history[gone].opacity, 0.0f);
@@ -80,7 +88,6 @@ TEST_F(DollMoveRootTest, TheStandingSeizureSoundsOnceThenFadesAndMarksTheDollGon
     EXPECT_EQ(history[fading].motion, 4);
     EXPECT_GE(history[fading].motionTime, 6.0333f);
     EXPECT_LE(history[fading].motionTime, 6.0333f + 2.5f / 60.0f);
-    EXPECT_TRUE(doll->blackboard.FindBool(ActKey::EndActRequest) || history.back().act == DollAct::STAND_GRAPPLE);
 }
 
 TEST_F(DollMoveRootTest, AnApproachStopsBeforeAStandButNotBeforeDeathOrAfterAStrongHit)
@@ -106,20 +113,19 @@ TEST_F(DollMoveRootTest, AnApproachStopsBeforeAStandButNotBeforeDeathOrAfterAStr
         Steps(3);
         ASSERT_EQ(History(doll).back().motion, 1);
         if (c.strongHit)
-            doll->flags |= kFlagStrongHit;
+            doll->flags |= kDollFlagStrongHit;
         Request(doll, c.next);
         Step();
-        const StepRecord& switched = History(doll).back();
-        EXPECT_EQ(switched.requestedMotion, c.wantMotion);
+        const int64_t switched = static_cast<int64_t>(History(doll).size()) - 1;
+        EXPECT_EQ(History(doll)[switched].requestedMotion, c.wantMotion);
         if (c.wantMotion == 3) {
-            // The stand's settings wait for the stop motion's end.
-            EXPECT_EQ(switched.move.facingRule, 1);
+            // The stand's settings wait for the 0.5 s stop motion's end.
+            EXPECT_EQ(History(doll)[switched].move.facingRule, 1);
             const int64_t settled = StepUntil(doll, [](const StepRecord& r) { return r.move.facingRule == 3; }, 60);
             ASSERT_GE(settled, 0);
-            EXPECT_GE(History(doll)[settled - 1].motionTime, 0.5f - 1.0f / 60.0f);
+            EXPECT_NEAR(static_cast<double>(settled - switched), 30.0, 2.0);
+            EXPECT_EQ(History(doll)[settled].requestedMotion, 0);
         }
-        RemovePlayer();
-        doll->InstallBehavior(nullptr, nullptr);
     }
 }
 
@@ -127,13 +133,13 @@ TEST_F(DollMoveRootTest, ASafeWarpVanishesMovesAndTheNextActFadesItBackIn)
 {
     Character::CharacterObject* doll = Scene(true);
     ASSERT_NE(doll, nullptr);
-    AnswerGroundPoint(doll, Math::Vector4{300.0f, 0.0f, 300.0f, 1.0f});
+    AnswerGroundPoint(playerCharacter, Math::Vector4{300.0f, 0.0f, 300.0f, 1.0f});
     doll->blackboard.GetInt(ActKey::PassesSinceSafeWarp) = 500;
     Request(doll, DollAct::SAFE_WARP, 2.0f, 400.0f, 30.0f);
     Step();
     const auto starts = StepsPlaying(doll, 25634);
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(History(doll).back().postEffectMode, kPostEffectVanished);
+    EXPECT_EQ(History(doll).back().postEffectMode, kDollPostEffectVanished);
     EXPECT_EQ(History(doll).back().postEffectValue, 10.0f);
     EXPECT_EQ(doll->blackboard.FindInt(ActKey::PassesSinceSafeWarp), 0);
     const int64_t placed = StepUntil(
@@ -148,8 +154,10 @@ TEST_F(DollMoveRootTest, ASafeWarpVanishesMovesAndTheNextActFadesItBackIn)
     ASSERT_GE(placed, 0);
     EXPECT_EQ(History(doll)[placed - 1].opacity, 0.0f);
     EXPECT_NEAR(History(doll)[placed].position.x, 300.0f, 1e-3);
-    const auto searches = StepsCalling(doll, ServiceCall::kFindGroundPointInPlayerSight);
-    ASSERT_FALSE(searches.empty());
+    size_t searches = 0;
+    for (const ServiceCall& call : Calls(playerCharacter))
+        searches += call.service == ServiceCall::kFindGroundPointInPlayerSight && call.distance == 400.0f ? 1 : 0;
+    EXPECT_GE(searches, 1u);
     EXPECT_TRUE(doll->blackboard.FindBool(ActKey::WarpHidden));
     // The next act brings it back over 0.4 s.
     Request(doll, DollAct::STAND);
@@ -159,22 +167,30 @@ TEST_F(DollMoveRootTest, ASafeWarpVanishesMovesAndTheNextActFadesItBackIn)
     ASSERT_GE(opaque, 0);
     EXPECT_NEAR(static_cast<double>(opaque - static_cast<int64_t>(next)), 24.0, 1.0);
     EXPECT_FALSE(doll->blackboard.FindBool(ActKey::WarpHidden));
-    EXPECT_NE(History(doll).back().flags & kFlagShown, 0u);
+    EXPECT_NE(History(doll).back().flags & kDollFlagShown, 0u);
 }
 
 // Without a target nothing is placed, so nothing marks the DOLL as waiting
 // to reappear: it must come back because it is still hidden.
 TEST_F(DollMoveRootTest, ATargetlessSafeWarpEndsByItsLimitAndTheDollComesBack)
 {
-    Character::CharacterObject* doll = Scene(false, false);
+    Character::CharacterObject* doll = Scene(true, false);
     ASSERT_NE(doll, nullptr);
     Request(doll, DollAct::SAFE_WARP, 2.0f, 400.0f, 0.0f);
     Step();
     const size_t start = History(doll).size() - 1;
-    const int64_t next = StepUntil(doll, [](const StepRecord& r) { return r.act != DollAct::SAFE_WARP; }, 3 * 60);
-    ASSERT_GE(next, 0);
-    EXPECT_NEAR(static_cast<double>(next - static_cast<int64_t>(start)), 120.0, 1.0);
-    EXPECT_EQ(History(doll)[next - 1].opacity, 0.0f);
+    // It never ends itself: only its limit runs out.
+    const Act::Blackboard& bb = doll->blackboard;
+    while (bb.FindFloat(ActKey::ActTimeLimit) > 1.5f / 60.0f && History(doll).size() < start + 3 * 60) {
+        Step();
+        ASSERT_EQ(History(doll).back().act, DollAct::SAFE_WARP);
+        ASSERT_FALSE(bb.FindBool(ActKey::EndActRequest));
+    }
+    EXPECT_NEAR(static_cast<double>(History(doll).size() - 1 - start), 119.0, 1.0);
+    EXPECT_EQ(History(doll).back().opacity, 0.0f);
+    Request(doll, DollAct::STAND);
+    Step();
+    const int64_t next = static_cast<int64_t>(History(doll).size()) - 1;
     const int64_t opaque = StepUntil(doll, [](const StepRecord& r) { return r.opacity == 1.0f; }, 60);
     ASSERT_GE(opaque, 0);
     EXPECT_NEAR(static_cast<double>(opaque - next), 24.0, 1.0);

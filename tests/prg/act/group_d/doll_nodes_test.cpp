@@ -20,18 +20,17 @@ namespace ActKey = CharacterAct::ActKey;
 namespace DollAct = CharacterAct::DOLL_ComBehavior::DollAct;
 using testsupport::DrawRange;
 
-constexpr int32_t kDollType = 65;
+constexpr int32_t kDollNodesType = 65;
 
-float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
-std::string NodeName(const char* node) { return std::string("CharacterAct::DOLL_ComBehavior::") + node; }
+std::string DollNodeName(const char* node) { return std::string("CharacterAct::DOLL_ComBehavior::") + node; }
 
 class DollNodesTest : public testsupport::FakeCharacterWorld {
 protected:
     void SetUp() override
     {
         FakeCharacterWorld::SetUp();
-        doll = Spawn(kDollType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        doll = Spawn(kDollNodesType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
         ASSERT_NE(doll, nullptr);
     }
 
@@ -47,6 +46,18 @@ protected:
         bb.GetInt(ActKey::CounterA) = 0;
         bb.GetInt(ActKey::CounterB) = 0;
         bb.GetInt(ActKey::CounterD) = 0;
+        // What earlier rows set.
+        bb.GetBool(ActKey::ShotHit) = false;
+        bb.GetBool(ActKey::StrongHit) = false;
+        bb.GetBool(ActKey::TargetDown) = false;
+        bb.GetBool(ActKey::PlayerViewBlocked) = false;
+        bb.GetUInt(ActKey::OthersAttacking) = 0;
+        bb.GetFloat(ActKey::TargetHeightOffset) = 0.0f;
+        bb.GetFloat(ActKey::TargetAngle) = 0.0f;
+        bb.GetFloat(ActKey::TargetAngleSigned) = 0.0f;
+        bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
+        bb.GetInt(ActKey::RequestedMacro) = -1;
+        bb.GetBool(ActKey::EndActRequest) = false;
     }
 
     Decision DecideFrom(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws = {})
@@ -59,9 +70,11 @@ protected:
                 change(bb);
         });
     }
-    float Peeked(size_t i) const { return DrawOf(peeked.at(i)); }
+public:
+    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
     Act::Blackboard& bb() { return doll->blackboard; }
 
+protected:
     Character::CharacterObject* doll = nullptr;
     std::vector<uint16_t> peeked;
 };
@@ -134,7 +147,7 @@ TEST_F(DollNodesTest, CombatDecisions)
          }},
         {"far below the target the DOLL warps",
          [](Bb& bb) { bb.GetFloat(ActKey::TargetHeightOffset) = 250.1f; },
-         {{10000, 10000}, {30000, 30000}, {50000, 50000}}, "WARP_RANDOM", DollAct::WARP_RANDOM,
+         {{10000, 10000}, {0, 65535}, {0, 65535}}, "WARP_RANDOM", DollAct::WARP_RANDOM,
          [](const Decision& d, DollNodesTest& t) {
              EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(0) * 1.5f + 1.5f);
              EXPECT_FLOAT_EQ(d.distance, t.Peeked(1) * 150.0f + 450.0f);
@@ -217,8 +230,9 @@ TEST_F(DollNodesTest, CombatDecisions)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Decision d = DecideFrom(row.change, row.draws);
-        if (*row.node != '\0')
-            EXPECT_EQ(d.node, NodeName(row.node));
+        if (*row.node != '\0') {
+            EXPECT_EQ(d.node, DollNodeName(row.node));
+        }
         EXPECT_EQ(d.moveState, row.act);
         if (row.expect)
             row.expect(d, *this);
@@ -275,7 +289,7 @@ TEST_F(DollPadControlTest, HeldActionsPickTheAct)
         else
             HoldActions({row.held[0], row.held[1]});
         const Decision d = DecideFrom([](Act::Blackboard& bb) { bb.GetInt(ActKey::CurrentAct) = DollAct::MOVE_TO_TARGET; });
-        EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+        EXPECT_EQ(d.node, DollNodeName("PAD_CONTROL"));
         EXPECT_EQ(d.moveState, row.act);
         EXPECT_EQ(d.moveTime, 0.0f);
         EXPECT_EQ(d.mode, ModeId(row.mode));

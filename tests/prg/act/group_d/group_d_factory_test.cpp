@@ -108,7 +108,8 @@ TEST_F(GroupDFactoryTest, EveryKindHasItsListsAndEveryNameIsKnown)
         EXPECT_EQ(host->decideModes.GetCount(), static_cast<uint64_t>(row.decideModes));
         EXPECT_EQ(host->moveModes.GetCount(), static_cast<uint64_t>(row.moveModes));
         EXPECT_EQ(host->macros.GetCount(), static_cast<uint64_t>(row.macros));
-        for (const Character::ActNameList* list : {&host->decideModes, &host->moveModes, &host->macros}) {
+        const Character::ActNameList* lists[] = {&host->decideModes, &host->moveModes, &host->macros};
+        for (const Character::ActNameList* list : lists) {
             for (uint64_t i = 0; i < list->GetCount(); ++i)
                 EXPECT_NE(list->GetId(i), -1) << "entry " << i;
         }

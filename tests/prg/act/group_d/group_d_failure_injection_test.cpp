@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "act/ghost_tree_helpers.h"
+#include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
+#include "support/behavior_tree_dump.h"
 #include "support/fake_character_world.h"
 #include "system/memory/arenas.h"
 
@@ -27,7 +29,13 @@ protected:
 TEST_F(GroupDFailureInjectionTest, EveryAllocationOfABuildCanFailWithoutHarm)
 {
     AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-    for (const int32_t type : {65, 68}) {
+    struct Kind {
+        int32_t type;
+        int32_t nodes;  // of the whole tree
+    };
+    for (const Kind kind : {Kind{65, 30}, Kind{68, 33}}) {
+        const int32_t type = kind.type;
+        const int32_t wholeTree = kind.nodes;
         SCOPED_TRACE(type);
         CharacterObject* c = SpawnWithoutBehavior(type, Math::Vector4{0.0f, 0.0f, 600.0f, 1.0f}, 180.0f);
         ASSERT_NE(c, nullptr);
@@ -42,31 +50,31 @@ TEST_F(GroupDFailureInjectionTest, EveryAllocationOfABuildCanFailWithoutHarm)
         for (const System::ArenaIndex arena : {System::kArenaCharacter, System::kArenaBehavior}) {
             SCOPED_TRACE(arena == System::kArenaCharacter ? "character arena" : "behaviour arena");
             uint32_t droppedBefore = 0;
-            int32_t entriesBefore = 0;
             uint32_t droppedInSweep = 0;
             const int32_t fired = ForEachAllocationFailure(
                 arena,
                 [&](int32_t) {
                     droppedBefore = CharacterAct::GetDroppedNodeCount();
-                    entriesBefore = entries();
                 },
                 [&](int32_t) { CharacterObject::CreateBehavior(c); },
                 [&](int32_t k) {
                     const uint32_t dropped = CharacterAct::GetDroppedNodeCount() - droppedBefore;
                     droppedInSweep += dropped;
-                    // In the behaviour arena the build allocates only nodes
-                    // and child lists: a failure there is a dropped node,
-                    // unless it was a key the installation wrote.
-                    if (arena == System::kArenaBehavior && entries() == entriesBefore && c->behavior != nullptr)
-                        EXPECT_GT(dropped, 0u) << "failing allocation " << k;
+                    // A tree short of nodes counted them as dropped, and a
+                    // whole one none (the failure hit a list or a key).
+                    const Character::ActMacroDataBehavior* host = HostOf(c);
+                    if (host != nullptr && host->HasActTable()) {
+                        EXPECT_EQ(testsupport::CountHostNodes(*host) < wholeTree, dropped > 0) << "failing allocation " << k;
+                    }
                     RunAndRemove(c);
                     EXPECT_EQ(characterArena.LiveCount(), characterBase) << "failing allocation " << k;
                     EXPECT_EQ(nodeBlocks(), behaviorBase) << "failing allocation " << k;
                 });
             EXPECT_GT(fired, 0);
             // The four roots come from the character arena.
-            if (arena == System::kArenaCharacter)
+            if (arena == System::kArenaCharacter) {
                 EXPECT_GE(droppedInSweep, 4u);
+            }
         }
         c->InstallBehavior(nullptr, nullptr);
     }

@@ -18,9 +18,9 @@ namespace ActKey = CharacterAct::ActKey;
 namespace TallWomanAct = CharacterAct::TALL_WOMAN_ComBehavior::TallWomanAct;
 using testsupport::ServiceCall;
 
-constexpr int32_t kTallWomanType = 68;
-constexpr uint32_t kFlagHit = 0x20;
-constexpr uint32_t kFlagStrongHit = 0x40;
+constexpr int32_t kTallWomanMoveType = 68;
+constexpr uint32_t kTallWomanFlagHit = 0x20;
+constexpr uint32_t kTallWomanFlagStrongHit = 0x40;
 
 float Distance(const Math::Vector4& a, const Math::Vector4& b)
 {
@@ -30,16 +30,23 @@ float Distance(const Math::Vector4& a, const Math::Vector4& b)
 
 class TallWomanMoveRootTest : public testsupport::GroupDMoveRig {
 protected:
-    // The player at the origin facing +z, the TALL_WOMAN `z` ahead facing her.
+    // The player at the origin facing +z, the TALL_WOMAN `z` ahead facing
+    // her; further ones stand 3000 apart along x.
     Character::CharacterObject* Scene(bool requestsOnly, float z = 500.0f)
     {
-        player = AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        return SpawnGhost(kTallWomanType, Math::Vector4{0.0f, 0.0f, z, 1.0f}, 180.0f, requestsOnly);
+        if (player == nullptr)
+            player = AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        const float x = m_nextX;
+        m_nextX += 3000.0f;
+        return SpawnGhost(kTallWomanMoveType, Math::Vector4{x, 0.0f, z, 1.0f}, 180.0f, requestsOnly);
     }
     Math::Vector4 PlayerPosition() const { return player->GetWorldMatrix().r[3]; }
     void MovePlayerTo(float z) { Place(player, Math::Vector4{0.0f, 0.0f, z, 1.0f}); }
 
     Character::CharacterObject* player = nullptr;
+
+private:
+    float m_nextX = 0.0f;
 };
 
 TEST_F(TallWomanMoveRootTest, InstallationPlaysTheEntranceSoundOnce)
@@ -107,7 +114,7 @@ TEST_F(TallWomanMoveRootTest, ASmallHitSoundsAndAStrongOneDoesNot)
         uint32_t flags;
         size_t sounds;
     };
-    const Case cases[] = {{"small", kFlagHit, 1}, {"strong", kFlagHit | kFlagStrongHit, 0}};
+    const Case cases[] = {{"small", kTallWomanFlagHit, 1}, {"strong", kTallWomanFlagHit | kTallWomanFlagStrongHit, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Character::CharacterObject* tw = Scene(true);
@@ -118,9 +125,7 @@ TEST_F(TallWomanMoveRootTest, ASmallHitSoundsAndAStrongOneDoesNot)
         tw->flags |= c.flags;
         Step();
         EXPECT_EQ(StepsPlaying(tw, 129280, from).size(), c.sounds);
-        EXPECT_EQ(tw->flags & kFlagHit, 0u);
-        RemovePlayer();
-        tw->InstallBehavior(nullptr, nullptr);
+        EXPECT_EQ(tw->flags & kTallWomanFlagHit, 0u);
     }
 }
 

@@ -20,18 +20,17 @@ namespace Tw = CharacterAct::TALL_WOMAN_ComBehavior;
 namespace TallWomanAct = Tw::TallWomanAct;
 using testsupport::DrawRange;
 
-constexpr int32_t kTallWomanType = 68;
+constexpr int32_t kTallWomanNodesType = 68;
 
-float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
-std::string NodeName(const char* node) { return std::string("CharacterAct::TALL_WOMAN_ComBehavior::") + node; }
+std::string TallWomanNodeName(const char* node) { return std::string("CharacterAct::TALL_WOMAN_ComBehavior::") + node; }
 
 class TallWomanNodesTest : public testsupport::FakeCharacterWorld {
 protected:
     void SetUp() override
     {
         FakeCharacterWorld::SetUp();
-        tallWoman = Spawn(kTallWomanType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        tallWoman = Spawn(kTallWomanNodesType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
         ASSERT_NE(tallWoman, nullptr);
     }
 
@@ -44,6 +43,18 @@ protected:
         bb.GetInt(ActKey::HitPoints) = 100;
         bb.GetFloat(ActKey::TargetDistance) = 1000.0f;
         bb.GetInt(ActKey::CounterA) = 5;
+        // What earlier rows set.
+        bb.GetBool(ActKey::ShotHit) = false;
+        bb.GetBool(ActKey::StrongHit) = false;
+        bb.GetBool(ActKey::TargetDown) = false;
+        bb.GetBool(ActKey::PlayerViewBlocked) = false;
+        bb.GetUInt(ActKey::OthersAttacking) = 0;
+        bb.GetFloat(ActKey::TargetHeightOffset) = 0.0f;
+        bb.GetFloat(ActKey::TargetAngle) = 0.0f;
+        bb.GetFloat(ActKey::TargetAngleSigned) = 0.0f;
+        bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
+        bb.GetInt(ActKey::RequestedMacro) = -1;
+        bb.GetBool(ActKey::EndActRequest) = false;
     }
 
     Decision DecideFrom(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws = {})
@@ -56,7 +67,8 @@ protected:
                 change(bb);
         });
     }
-    float Peeked(size_t i) const { return DrawOf(peeked.at(i)); }
+public:
+    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
     Act::Blackboard& bb() { return tallWoman->blackboard; }
     // The combat selector's range selector of type T.
     template <class T>
@@ -65,6 +77,7 @@ protected:
         return testsupport::FindNode<T>(HostOf(tallWoman)->comRoot);
     }
 
+protected:
     Character::CharacterObject* tallWoman = nullptr;
     std::vector<uint16_t> peeked;
 };
@@ -118,7 +131,7 @@ TEST_F(TallWomanNodesTest, DistanceBandsAndReactions)
              EXPECT_EQ(d.actionCounter, 8);
          }},
         {"closer than 190 she warps away",
-         [](Bb& bb) { bb.GetFloat(ActKey::TargetDistance) = 189.9f; }, {{1000, 1000}, {2000, 2000}, {3000, 3000}},
+         [](Bb& bb) { bb.GetFloat(ActKey::TargetDistance) = 189.9f; }, {{1000, 1000}, {0, 65535}, {0, 65535}},
          "WARP_RANDOM", TallWomanAct::WARP_RANDOM,
          [](const Decision& d, TallWomanNodesTest& t) {
              EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(0) * 0.5f + 1.0f);
@@ -186,7 +199,7 @@ TEST_F(TallWomanNodesTest, DistanceBandsAndReactions)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Decision d = DecideFrom(row.change, row.draws);
-        EXPECT_EQ(d.node, NodeName(row.node));
+        EXPECT_EQ(d.node, TallWomanNodeName(row.node));
         EXPECT_EQ(d.moveState, row.act);
         if (row.expect)
             row.expect(d, *this);
