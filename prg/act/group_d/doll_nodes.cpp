@@ -7,6 +7,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/tree_context.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::DOLL_ComBehavior {
 namespace {
@@ -221,12 +222,16 @@ int32_t MOVE_TO_TARGET::Run(Act::Blackboard& blackboard)
 bool SHORT_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return TargetDistance(blackboard) < kSeizeRange; }
 int32_t SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
+    // The counters stop at the top of the range instead of wrapping to a
+    // negative weight while nothing seizes.
     int32_t& count = blackboard.GetInt(ActKey::CounterA);
     const int32_t n = count;
-    count = n + 1;
-    blackboard.GetInt(ActKey::CounterD) += 1;
-    blackboard.GetInt(ActKey::CounterB) += 1;
-    Weigh({n + kStandGrappleBaseWeight});
+    count = Math::AddClamped(n, 1);
+    int32_t& sinceApproach = blackboard.GetInt(ActKey::CounterD);
+    sinceApproach = Math::AddClamped(sinceApproach, 1);
+    int32_t& decisions = blackboard.GetInt(ActKey::CounterB);
+    decisions = Math::AddClamped(decisions, 1);
+    Weigh({Math::AddClamped(n, kStandGrappleBaseWeight)});
     return RandomBehaviorSelector::Run(blackboard);
 }
 
