@@ -1,10 +1,59 @@
 #include "act/group_d/group_d_lists.h"
 
+#include <array>
+#include <cstddef>
+
 namespace CharacterAct::GroupD {
 namespace {
 
 using StoryActor::ListName;
 using StoryActor::ListOf;
+
+// A list that repeats a run of another list is joined from that run and
+// its own names (the arrays named ...Own).
+using Name = Character::ActNameView;
+template <size_t N>
+using Names = std::array<Name, N>;
+
+// `Count` names of `source` from position `From`.
+template <size_t From, size_t Count, size_t N>
+constexpr Names<Count> Slice(const Name (&source)[N])
+{
+    static_assert(From + Count <= N);
+    Names<Count> out{};
+    for (size_t i = 0; i < Count; ++i)
+        out[i] = source[From + i];
+    return out;
+}
+
+// The names of `a`, then those of `b`.
+template <size_t N, size_t M>
+constexpr Names<N + M> Join(const Names<N>& a, const Name (&b)[M])
+{
+    Names<N + M> out{};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = a[i];
+    for (size_t i = 0; i < M; ++i)
+        out[N + i] = b[i];
+    return out;
+}
+template <size_t N, size_t M>
+constexpr Names<N + M> Join(const Name (&a)[N], const Names<M>& b)
+{
+    Names<N + M> out{};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = a[i];
+    for (size_t i = 0; i < M; ++i)
+        out[N + i] = b[i];
+    return out;
+}
+
+template <size_t N>
+constexpr StoryActor::NameList ListOf(const Names<N>& names)
+{
+    return StoryActor::NameList{names.data(), names.data() + N};
+}
+
 
 constexpr StoryActor::NameList kNoNames{nullptr, nullptr};
 
@@ -80,24 +129,13 @@ constexpr Character::ActNameView kShiragikuDecideModes[] = {
     ListName("FAKE_SHIRAGIKU_ACT_MODE2"),  // 12
     ListName("SHIRAGIKU_LAST_BATTLE_MODE"),  // 13
 };
-constexpr Character::ActNameView kShiragikuMoveModes[] = {
-    kShiragikuDecideModes[0],  // 0
-    kShiragikuDecideModes[1],  // 1
-    kShiragikuDecideModes[2],  // 2
-    kShiragikuDecideModes[3],  // 3
-    kShiragikuDecideModes[4],  // 4
-    kShiragikuDecideModes[5],  // 5
-    kShiragikuDecideModes[6],  // 6
-    kShiragikuDecideModes[7],  // 7
-    kShiragikuDecideModes[8],  // 8
-    kShiragikuDecideModes[9],  // 9
-    kShiragikuDecideModes[10],  // 10
-    kShiragikuDecideModes[11],  // 11
-    kShiragikuDecideModes[12],  // 12
-    ListName("DOLL_INSTANT_DEAD_MODE"),  // 13
-    ListName("DOLL_SUMMON_ATTACK_MODE"),  // 14
-    ListName("SHIRAGIKU_LAST_BATTLE_MODE"),  // 15
+constexpr Character::ActNameView kShiragikuMoveModesOwn[] = {
+    ListName("DOLL_INSTANT_DEAD_MODE"),
+    ListName("DOLL_SUMMON_ATTACK_MODE"),
+    ListName("SHIRAGIKU_LAST_BATTLE_MODE"),
 };
+// The last mode is position 13 in Decide and 15 in Move.
+constexpr auto kShiragikuMoveModes = Join(Slice<0, 13>(kShiragikuDecideModes), kShiragikuMoveModesOwn);
 constexpr Character::ActNameView kShiragikuMacros[] = {
     ListName("CMN_ENEMY_COMBAT"),  // 0
     ListName("CMN_ENEMY_STAND"),  // 1
@@ -215,90 +253,28 @@ constexpr Character::ActNameView kBoyKMacros[] = {
     ListName("BOY_K_JIDOU_M08A_NINGY_TOBIRA_OPEN_RUN"),  // 15
     ListName("BOY_K_ZARNE_KAKURENBO"),  // 16
 };
-constexpr Character::ActNameView kGirlKActs[] = {
-    kBoyKActs[0],  // 0
-    kBoyKActs[1],  // 1
-    kBoyKActs[2],  // 2
-    kBoyKActs[3],  // 3
-    kBoyKActs[4],  // 4
-    kBoyKActs[5],  // 5
-    kBoyKActs[6],  // 6
-    kBoyKActs[7],  // 7
-    kBoyKActs[8],  // 8
-    kBoyKActs[9],  // 9
-    kBoyKActs[10],  // 10
-    kBoyKActs[11],  // 11
-    kBoyKActs[12],  // 12
-    kBoyKActs[13],  // 13
-    kBoyKActs[14],  // 14
-    kBoyKActs[15],  // 15
-    kBoyKActs[16],  // 16
-    kBoyKActs[17],  // 17
-    kBoyKActs[18],  // 18
-    kBoyKActs[19],  // 19
-    kBoyKActs[20],  // 20
-    kBoyKActs[21],  // 21
-    kBoyKActs[22],  // 22
-    kBoyKActs[23],  // 23
-    kBoyKActs[24],  // 24
-    kBoyKActs[25],  // 25
-    kBoyKActs[26],  // 26
-    kBoyKActs[27],  // 27
-    kBoyKActs[28],  // 28
-    ListName("BUDDY_GRAPPLE"),  // 29
-    ListName("BUDDY_TO_SAFE"),  // 30
-    ListName("SAFE_WARP"),  // 31
-    ListName("EV_POS_RUN_IN"),  // 32
-    ListName("EV_WALK_ATTACK"),  // 33
-    ListName("CMN_ENEMY_STAND"),  // 34
-    ListName("CMN_ENEMY_STAND_TURN"),  // 35
-    ListName("EV_GIRL_K_SIT"),  // 36
-    ListName("EVENT_CMN_WARP_APPEAR"),  // 37
-    ListName("EV_CHILD_RUN_AWAY"),  // 38
-    ListName("JIDOU_M12A_ZARNE_ESCAPE"),  // 39
-    ListName("ZARNE_KAKURENBO"),  // 40
-    ListName("JIDOU_M09A_ZARNE_SUNAHAMA_ROCK"),  // 41
+constexpr Character::ActNameView kGirlKActsOwn[] = {
+    ListName("BUDDY_GRAPPLE"),
+    ListName("BUDDY_TO_SAFE"),
+    ListName("SAFE_WARP"),
+    ListName("EV_POS_RUN_IN"),
+    ListName("EV_WALK_ATTACK"),
+    ListName("CMN_ENEMY_STAND"),
+    ListName("CMN_ENEMY_STAND_TURN"),
+    ListName("EV_GIRL_K_SIT"),
+    ListName("EVENT_CMN_WARP_APPEAR"),
+    ListName("EV_CHILD_RUN_AWAY"),
+    ListName("JIDOU_M12A_ZARNE_ESCAPE"),
+    ListName("ZARNE_KAKURENBO"),
+    ListName("JIDOU_M09A_ZARNE_SUNAHAMA_ROCK"),
 };
-constexpr Character::ActNameView kGirlKDecideModes[] = {
-    kBoyKDecideModes[0],  // 0
-    kBoyKDecideModes[1],  // 1
-    kBoyKDecideModes[2],  // 2
-    kBoyKDecideModes[3],  // 3
-    kBoyKDecideModes[4],  // 4
-    kBoyKDecideModes[5],  // 5
-    kBoyKDecideModes[6],  // 6
-    kBoyKDecideModes[7],  // 7
-    kBoyKDecideModes[8],  // 8
-    kBoyKDecideModes[9],  // 9
-    kBoyKDecideModes[10],  // 10
-    kBoyKDecideModes[11],  // 11
-    kBoyKDecideModes[12],  // 12
-    kBoyKDecideModes[13],  // 13
-    kBoyKDecideModes[14],  // 14
-    kBoyKDecideModes[15],  // 15
-    kBoyKDecideModes[16],  // 16
-    kBoyKDecideModes[17],  // 17
-    kBoyKDecideModes[18],  // 18
-    kBoyKDecideModes[19],  // 19
-    kBoyKDecideModes[20],  // 20
-    kBoyKDecideModes[21],  // 21
+constexpr auto kGirlKActs = Join(Slice<0, 29>(kBoyKActs), kGirlKActsOwn);
+constexpr Character::ActNameView kGirlKMoveModesOwn[] = {
+    ListName("GIRL_K_FREE_MODE"),
+    ListName("GIRL_K_DOWN_MODE"),
+    ListName("GIRL_K_CRY_MODE"),
 };
-constexpr Character::ActNameView kGirlKMoveModes[] = {
-    ListName("GIRL_K_FREE_MODE"),  // 0
-    ListName("GIRL_K_DOWN_MODE"),  // 1
-    ListName("GIRL_K_CRY_MODE"),  // 2
-    kBoyKMoveModes[3],  // 3
-    kBoyKMoveModes[4],  // 4
-    kBoyKMoveModes[5],  // 5
-    kBoyKMoveModes[6],  // 6
-    kBoyKMoveModes[7],  // 7
-    kBoyKMoveModes[8],  // 8
-    kBoyKMoveModes[9],  // 9
-    kBoyKMoveModes[10],  // 10
-    kBoyKMoveModes[11],  // 11
-    kBoyKMoveModes[12],  // 12
-    kBoyKMoveModes[13],  // 13
-};
+constexpr auto kGirlKMoveModes = Join(kGirlKMoveModesOwn, Slice<3, 11>(kBoyKMoveModes));
 constexpr Character::ActNameView kGirlKMacros[] = {
     ListName("CMN_ENEMY_COMBAT"),  // 0
     ListName("CMN_ENEMY_STAND"),  // 1
@@ -319,90 +295,28 @@ constexpr Character::ActNameView kGirlKMacros[] = {
     ListName("GIRL_K_JIDOU_M08A_NINGY_RUN_AWAY_02"),  // 16
     ListName("GIRL_K_ZARNE_KAKURENBO"),  // 17
 };
-constexpr Character::ActNameView kGirlGActs[] = {
-    kBoyKActs[0],  // 0
-    kBoyKActs[1],  // 1
-    kBoyKActs[2],  // 2
-    kBoyKActs[3],  // 3
-    kBoyKActs[4],  // 4
-    kBoyKActs[5],  // 5
-    kBoyKActs[6],  // 6
-    kBoyKActs[7],  // 7
-    kBoyKActs[8],  // 8
-    kBoyKActs[9],  // 9
-    kBoyKActs[10],  // 10
-    kBoyKActs[11],  // 11
-    kBoyKActs[12],  // 12
-    kBoyKActs[13],  // 13
-    kBoyKActs[14],  // 14
-    kBoyKActs[15],  // 15
-    kBoyKActs[16],  // 16
-    kBoyKActs[17],  // 17
-    kBoyKActs[18],  // 18
-    kBoyKActs[19],  // 19
-    kBoyKActs[20],  // 20
-    kBoyKActs[21],  // 21
-    kBoyKActs[22],  // 22
-    kBoyKActs[23],  // 23
-    kBoyKActs[24],  // 24
-    kBoyKActs[25],  // 25
-    kBoyKActs[26],  // 26
-    kBoyKActs[27],  // 27
-    kBoyKActs[28],  // 28
-    ListName("BUDDY_GRAPPLE"),  // 29
-    ListName("BUDDY_TO_SAFE"),  // 30
-    ListName("SAFE_WARP"),  // 31
-    ListName("EV_POS_RUN_IN"),  // 32
-    ListName("EV_WALK_ATTACK"),  // 33
-    ListName("CMN_ENEMY_STAND"),  // 34
-    ListName("CMN_ENEMY_STAND_TURN"),  // 35
-    ListName("EV_GIRL_G_SIT"),  // 36
-    ListName("EVENT_CMN_WARP_APPEAR"),  // 37
-    ListName("EV_CHILD_RUN_AWAY"),  // 38
-    ListName("JIDOU_M06A_RUN_AWAY"),  // 39
-    ListName("ZARNE_KAKURENBO"),  // 40
-    ListName("JIDOU_M08A_NINGY_YUUKON_TAIIKU_SIT"),  // 41
+constexpr Character::ActNameView kGirlGActsOwn[] = {
+    ListName("BUDDY_GRAPPLE"),
+    ListName("BUDDY_TO_SAFE"),
+    ListName("SAFE_WARP"),
+    ListName("EV_POS_RUN_IN"),
+    ListName("EV_WALK_ATTACK"),
+    ListName("CMN_ENEMY_STAND"),
+    ListName("CMN_ENEMY_STAND_TURN"),
+    ListName("EV_GIRL_G_SIT"),
+    ListName("EVENT_CMN_WARP_APPEAR"),
+    ListName("EV_CHILD_RUN_AWAY"),
+    ListName("JIDOU_M06A_RUN_AWAY"),
+    ListName("ZARNE_KAKURENBO"),
+    ListName("JIDOU_M08A_NINGY_YUUKON_TAIIKU_SIT"),
 };
-constexpr Character::ActNameView kGirlGDecideModes[] = {
-    kBoyKDecideModes[0],  // 0
-    kBoyKDecideModes[1],  // 1
-    kBoyKDecideModes[2],  // 2
-    kBoyKDecideModes[3],  // 3
-    kBoyKDecideModes[4],  // 4
-    kBoyKDecideModes[5],  // 5
-    kBoyKDecideModes[6],  // 6
-    kBoyKDecideModes[7],  // 7
-    kBoyKDecideModes[8],  // 8
-    kBoyKDecideModes[9],  // 9
-    kBoyKDecideModes[10],  // 10
-    kBoyKDecideModes[11],  // 11
-    kBoyKDecideModes[12],  // 12
-    kBoyKDecideModes[13],  // 13
-    kBoyKDecideModes[14],  // 14
-    kBoyKDecideModes[15],  // 15
-    kBoyKDecideModes[16],  // 16
-    kBoyKDecideModes[17],  // 17
-    kBoyKDecideModes[18],  // 18
-    kBoyKDecideModes[19],  // 19
-    kBoyKDecideModes[20],  // 20
-    kBoyKDecideModes[21],  // 21
+constexpr auto kGirlGActs = Join(Slice<0, 29>(kBoyKActs), kGirlGActsOwn);
+constexpr Character::ActNameView kGirlGMoveModesOwn[] = {
+    ListName("GIRL_G_FREE_MODE"),
+    ListName("GIRL_G_DOWN_MODE"),
+    ListName("GIRL_G_CRY_MODE"),
 };
-constexpr Character::ActNameView kGirlGMoveModes[] = {
-    ListName("GIRL_G_FREE_MODE"),  // 0
-    ListName("GIRL_G_DOWN_MODE"),  // 1
-    ListName("GIRL_G_CRY_MODE"),  // 2
-    kBoyKMoveModes[3],  // 3
-    kBoyKMoveModes[4],  // 4
-    kBoyKMoveModes[5],  // 5
-    kBoyKMoveModes[6],  // 6
-    kBoyKMoveModes[7],  // 7
-    kBoyKMoveModes[8],  // 8
-    kBoyKMoveModes[9],  // 9
-    kBoyKMoveModes[10],  // 10
-    kBoyKMoveModes[11],  // 11
-    kBoyKMoveModes[12],  // 12
-    kBoyKMoveModes[13],  // 13
-};
+constexpr auto kGirlGMoveModes = Join(kGirlGMoveModesOwn, Slice<3, 11>(kBoyKMoveModes));
 constexpr Character::ActNameView kGirlGMacros[] = {
     ListName("CMN_ENEMY_COMBAT"),  // 0
     ListName("CMN_ENEMY_STAND"),  // 1
@@ -442,30 +356,12 @@ constexpr Character::ActNameView kDollActs[] = {
     ListName("CMN_ENEMY_STAND_TURN"),  // 17
     ListName("EVENT_CMN_WARP_APPEAR"),  // 18
 };
+constexpr Character::ActNameView kDollActsBOwn[] = {
+    ListName("DOLL_JIDOU_M06A_NINGY_NO_MOVE_STAND"),
+};
 // The decision list and the still pose of one event, which only the
 // movement side names.
-constexpr Character::ActNameView kDollActsB[] = {
-    kDollActs[0],  // 0
-    kDollActs[1],  // 1
-    kDollActs[2],  // 2
-    kDollActs[3],  // 3
-    kDollActs[4],  // 4
-    kDollActs[5],  // 5
-    kDollActs[6],  // 6
-    kDollActs[7],  // 7
-    kDollActs[8],  // 8
-    kDollActs[9],  // 9
-    kDollActs[10],  // 10
-    kDollActs[11],  // 11
-    kDollActs[12],  // 12
-    kDollActs[13],  // 13
-    kDollActs[14],  // 14
-    kDollActs[15],  // 15
-    kDollActs[16],  // 16
-    kDollActs[17],  // 17
-    kDollActs[18],  // 18
-    ListName("DOLL_JIDOU_M06A_NINGY_NO_MOVE_STAND"),  // 19: movement side only
-};
+constexpr auto kDollActsB = Join(Slice<0, 19>(kDollActs), kDollActsBOwn);
 constexpr Character::ActNameView kDollDecideModes[] = {
     ListName("DOLL_INSTANT_DEAD_MODE"),  // 0
     ListName("DOLL_SUMMON_ATTACK_MODE"),  // 1
@@ -665,13 +561,7 @@ constexpr Character::ActNameView kOuse2DecideModes[] = {
     ListName("ISAME_BOB_UNION_MODE"),  // 4
     ListName("OUSE2_EVENT_MODE"),  // 5
 };
-constexpr Character::ActNameView kOuse2MoveModes[] = {
-    kOuse2DecideModes[0],  // 0
-    kOuse2DecideModes[1],  // 1
-    kOuse2DecideModes[2],  // 2
-    kOuse2DecideModes[3],  // 3
-    kOuse2DecideModes[4],  // 4
-};
+constexpr Names<5> kOuse2MoveModes = Slice<0, 5>(kOuse2DecideModes);
 constexpr Character::ActNameView kOuse2Macros[] = {
     ListName("CMN_ENEMY_STAND"),  // 0
     ListName("CMN_ENEMY_STAND_TURN"),  // 1
@@ -733,11 +623,12 @@ constexpr Character::ActNameView kShutInBoxMacros[] = {
     ListName("BOX_OPEN_TO_CLOSE"),  // 4
     ListName("BOX_FADEOUT"),  // 5
 };
+
 constexpr KindLists kKindLists[kKindCount] = {
     {ListOf(kShiragikuActs), ListOf(kShiragikuActs), ListOf(kShiragikuDecideModes), ListOf(kShiragikuMoveModes), ListOf(kShiragikuMacros)},  // SHIRAGIKU
     {ListOf(kBoyKActs), ListOf(kBoyKActs), ListOf(kBoyKDecideModes), ListOf(kBoyKMoveModes), ListOf(kBoyKMacros)},  // BOY_K
-    {ListOf(kGirlKActs), ListOf(kGirlKActs), ListOf(kGirlKDecideModes), ListOf(kGirlKMoveModes), ListOf(kGirlKMacros)},  // GIRL_K
-    {ListOf(kGirlGActs), ListOf(kGirlGActs), ListOf(kGirlGDecideModes), ListOf(kGirlGMoveModes), ListOf(kGirlGMacros)},  // GIRL_G
+    {ListOf(kGirlKActs), ListOf(kGirlKActs), ListOf(kBoyKDecideModes), ListOf(kGirlKMoveModes), ListOf(kGirlKMacros)},  // GIRL_K
+    {ListOf(kGirlGActs), ListOf(kGirlGActs), ListOf(kBoyKDecideModes), ListOf(kGirlGMoveModes), ListOf(kGirlGMacros)},  // GIRL_G
     {ListOf(kDollActs), ListOf(kDollActsB), ListOf(kDollDecideModes), ListOf(kDollDecideModes), ListOf(kDollMacros)},  // DOLL
     {ListOf(kKasaWomanActs), ListOf(kKasaWomanActs), ListOf(kKasaWomanDecideModes), ListOf(kKasaWomanDecideModes), ListOf(kKasaWomanMacros)},  // KASA_WOMAN
     {ListOf(kTallWomanActs), ListOf(kTallWomanActs), kNoNames, kNoNames, ListOf(kTallWomanMacros)},  // TALL_WOMAN
