@@ -16,29 +16,33 @@ using namespace GroupD;
 
 // Time limits (seconds).
 constexpr float kStartTime = 2.0f;
-constexpr float kLongActTime = 10.0f;
 constexpr float kEventApproachTime = 5.0f;
 constexpr float kSummonTime = 1.0f;
-constexpr float kGraspTime = 0.0f;
-constexpr float kAppearTime = 1.0f;
 constexpr DrawSpan kStandTime{1.0f, 2.0f};
 constexpr DrawSpan kApproachTime{1.0f, 2.5f};
 // The random warp: time, distance and angle (degrees), drawn in that order.
 constexpr DrawSpan kWarpTime{1.5f, 1.5f};
 constexpr DrawSpan kWarpDistance{150.0f, 450.0f};
 constexpr DrawSpan kWarpAngle{270.0f, -135.0f};
-// Distances to the target: the seizures' reach, and where an approach
-// starts and may go on.
+// The seizures' reach.
 constexpr float kSeizeRange = 280.0f;
-constexpr float kApproachRange = 200.0f;
-// A height difference beyond this makes the DOLL warp.
-constexpr float kWarpHeight = 250.0f;
 // The standing seizure's weight: this plus the short-range count.
 constexpr int32_t kStandGrappleBaseWeight = 50;
-// Pad 0's game actions: keep the act, seize, the pad's act choice.
-constexpr int32_t kPadKeepAction = 6;
+// Pad 0's game actions: seize, the pad's act choice.
 constexpr int32_t kPadSeizeAction = 8;
 constexpr int32_t kPadChooseAction = 9;
+
+constexpr CommonMacros kDollCommonMacros{
+    DollMacro::CMN_ENEMY_STAND,
+    DollMacro::CMN_ENEMY_STAND_TURN,
+    DollMacro::CMN_ENEMY_WARP_APPEAR,
+    DollMacro::CMN_ENEMY_WARP_BACK_APPEAR,
+    DollMacro::CMN_ENEMY_WARP_SURPRISE_APPEAR,
+    DollAct::CMN_ENEMY_STAND,
+    DollAct::CMN_ENEMY_STAND_TURN,
+    DollAct::EVENT_CMN_WARP_APPEAR,
+    DollMode::COMBAT,
+};
 
 bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(ActKey::Mode) == mode; }
 
@@ -64,35 +68,16 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     int32_t& macro = blackboard.GetInt(ActKey::RequestedMacro);
     const int32_t request = macro;
     macro = -1;
+    if (RunCommonMacro(blackboard, request, kDollCommonMacros))
+        return Act::kBehaviorSuccess;
     switch (request) {
     case DollMacro::CMN_ENEMY_COMBAT:
         blackboard.GetInt(ActKey::Mode) = DollMode::COMBAT;
         blackboard.GetBool(ActKey::EndActRequest) = true;
         return Act::kBehaviorSuccess;
-    case DollMacro::CMN_ENEMY_STAND:
-        RequestAct(blackboard, DollAct::CMN_ENEMY_STAND, kNoTimeLimit);
-        return Act::kBehaviorSuccess;
-    case DollMacro::CMN_ENEMY_STAND_TURN:
-        RequestAct(blackboard, DollAct::CMN_ENEMY_STAND_TURN, kNoTimeLimit);
-        return Act::kBehaviorSuccess;
     case DollMacro::DOLL_WALK_ATTACK:
         blackboard.GetInt(ActKey::Mode) = DollMode::EVENT;
         blackboard.GetBool(ActKey::EndActRequest) = true;
-        return Act::kBehaviorSuccess;
-    case DollMacro::CMN_ENEMY_WARP_APPEAR:
-        blackboard.GetInt(ActKey::Mode) = DollMode::COMBAT;
-        RequestAct(blackboard, DollAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpAppear(blackboard);
-        return Act::kBehaviorSuccess;
-    case DollMacro::CMN_ENEMY_WARP_BACK_APPEAR:
-        blackboard.GetInt(ActKey::Mode) = DollMode::COMBAT;
-        RequestAct(blackboard, DollAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpBackAppear(blackboard);
-        return Act::kBehaviorSuccess;
-    case DollMacro::CMN_ENEMY_WARP_SURPRISE_APPEAR:
-        blackboard.GetInt(ActKey::Mode) = DollMode::COMBAT;
-        RequestAct(blackboard, DollAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpSurpriseAppear(blackboard);
         return Act::kBehaviorSuccess;
     case DollMacro::DOLL_JIDOU_M06A_NINGY_NO_MOVE_STAND:
         RequestAct(blackboard, DollAct::STAND_NO_INTERPOLATE, kNoTimeLimit);

@@ -37,23 +37,29 @@ void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance)
     blackboard.GetFloat(ActKey::WarpDistance) = distance;
 }
 
-void SetWarpAppear(Act::Blackboard& blackboard)
+bool RunCommonMacro(Act::Blackboard& blackboard, int32_t macro, const CommonMacros& common)
 {
-    const float distance = Draw(kAppearDistance);
-    SetWarp(blackboard, Draw(kAppearAngle), distance);
+    if (macro == common.stand) {
+        RequestAct(blackboard, common.standAct, kNoTimeLimit);
+        return true;
+    }
+    if (macro == common.standTurn) {
+        RequestAct(blackboard, common.standTurnAct, kNoTimeLimit);
+        return true;
+    }
+    if (macro != common.warpAppear && macro != common.warpBackAppear && macro != common.warpSurpriseAppear)
+        return false;
+    if (common.appearMode >= 0)
+        blackboard.GetInt(ActKey::Mode) = common.appearMode;
+    RequestAct(blackboard, common.warpAppearAct, kAppearTime);
+    if (macro == common.warpAppear) {
+        const float distance = Draw(kAppearDistance);
+        SetWarp(blackboard, Draw(kAppearAngle), distance);
+    } else {
+        SetWarp(blackboard, macro == common.warpBackAppear ? kBehindAngle : kFrontAngle, kNearAppearDistance);
+    }
     blackboard.GetFloat(ActKey::WarpHeightOffset) = 0.0f;
-}
-
-void SetWarpBackAppear(Act::Blackboard& blackboard)
-{
-    SetWarp(blackboard, kBehindAngle, kNearAppearDistance);
-    blackboard.GetFloat(ActKey::WarpHeightOffset) = 0.0f;
-}
-
-void SetWarpSurpriseAppear(Act::Blackboard& blackboard)
-{
-    SetWarp(blackboard, kFrontAngle, kNearAppearDistance);
-    blackboard.GetFloat(ActKey::WarpHeightOffset) = 0.0f;
+    return true;
 }
 
 bool HasTimeLeft(const Act::Blackboard& blackboard) { return blackboard.FindFloat(ActKey::ActTimeLimit) > 0.0f; }

@@ -21,6 +21,26 @@ namespace CharacterAct::GroupD {
 
 using Act::kNoTimeLimit;
 
+// Limits both kinds give: an act that ends itself (seizures, turns,
+// reactions), a grasp (decided again at once), an event appearance.
+constexpr float kLongActTime = 10.0f;
+constexpr float kGraspTime = 0.0f;
+constexpr float kAppearTime = 1.0f;
+// A height difference to the target beyond this makes the ghost warp.
+constexpr float kWarpHeight = 250.0f;
+// Where an approach may start.
+constexpr float kApproachRange = 200.0f;
+// Pad 0's game action that keeps the current act.
+constexpr int32_t kPadKeepAction = 6;
+
+// The common event macros of a kind: their positions in its macro list,
+// the acts they request and the mode an appearance sets (-1: none).
+struct CommonMacros {
+    int32_t stand, standTurn, warpAppear, warpBackAppear, warpSurpriseAppear;
+    int32_t standAct, standTurnAct, warpAppearAct;
+    int32_t appearMode;
+};
+
 // draw * scale + base.
 struct DrawSpan {
     float scale;
@@ -32,12 +52,11 @@ float Draw(const DrawSpan& span);
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float seconds);
 // The placement of the next warp: WarpAngle (degrees) and WarpDistance.
 void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance);
-// The event appearances of the common macros: the drawn one in front of the
-// target (the distance drawn first), behind it, and face to face; each
-// clears the extra height. The caller requests the act.
-void SetWarpAppear(Act::Blackboard& blackboard);
-void SetWarpBackAppear(Act::Blackboard& blackboard);
-void SetWarpSurpriseAppear(Act::Blackboard& blackboard);
+// Carries out `macro` when it is one of the common ones: the stands without
+// a limit, the appearances for 1 s with the drawn placement in front of
+// the target (the distance drawn first), behind it or face to face, the
+// extra height cleared. False for any other macro.
+bool RunCommonMacro(Act::Blackboard& blackboard, int32_t macro, const CommonMacros& common);
 
 // The current act still has time (ActTimeLimit > 0).
 bool HasTimeLeft(const Act::Blackboard& blackboard);

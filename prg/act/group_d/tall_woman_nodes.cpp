@@ -18,9 +18,6 @@ using namespace GroupD;
 // Time limits (seconds).
 constexpr float kStartTime = 5.0f;
 constexpr float kDeathTime = 100.0f;
-constexpr float kLongActTime = 10.0f;
-constexpr float kGraspTime = 0.0f;
-constexpr float kAppearTime = 1.0f;
 constexpr float kResetWarpTime = 0.1f;
 constexpr DrawSpan kStandTime{0.5f, 1.5f};
 constexpr DrawSpan kApproachTime{2.0f, 10.0f};
@@ -37,9 +34,6 @@ constexpr int32_t kStartUrge = 5;
 constexpr float kLongRange = 650.0f;
 constexpr float kMiddleRange = 350.0f;
 constexpr float kShortRange = 190.0f;
-constexpr float kApproachRange = 200.0f;
-// A height difference beyond this makes her warp.
-constexpr float kWarpHeight = 250.0f;
 // The target is behind her beyond this angle; the signed bounds of the turns.
 constexpr float kTurnAngle = 135.0f;
 // The range selectors' weights and the urge steps.
@@ -48,11 +42,22 @@ constexpr int32_t kMiddleStandWeight = 5;
 constexpr int32_t kAttackWeight = 30;
 constexpr int32_t kGrappleBaseWeight = 10;
 constexpr int32_t kShortUrgeStep = 3;
-// Pad 0's game actions: keep the act; the actions that stand her.
-constexpr int32_t kPadKeepAction = 6;
+// Pad 0's game actions that stand her.
 constexpr int32_t kPadModifierAction = 8;
 constexpr int32_t kPadStandActions[] = {9, 10};
 constexpr int32_t kPadModifiedStandActions[] = {11, 12};
+
+constexpr CommonMacros kTallWomanCommonMacros{
+    TallWomanMacro::CMN_ENEMY_STAND,
+    TallWomanMacro::CMN_ENEMY_STAND_TURN,
+    TallWomanMacro::CMN_ENEMY_WARP_APPEAR,
+    TallWomanMacro::CMN_ENEMY_WARP_BACK_APPEAR,
+    TallWomanMacro::CMN_ENEMY_WARP_SURPRISE_APPEAR,
+    TallWomanAct::CMN_ENEMY_STAND,
+    TallWomanAct::CMN_ENEMY_STAND_TURN,
+    TallWomanAct::EVENT_CMN_WARP_APPEAR,
+    -1,
+};
 
 bool IsTurning(const Act::Blackboard& blackboard)
 {
@@ -76,27 +81,11 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     int32_t& macro = blackboard.GetInt(ActKey::RequestedMacro);
     const int32_t request = macro;
     macro = -1;
+    if (RunCommonMacro(blackboard, request, kTallWomanCommonMacros))
+        return Act::kBehaviorSuccess;
     switch (request) {
     case TallWomanMacro::CMN_ENEMY_COMBAT:
         blackboard.GetBool(ActKey::EndActRequest) = true;
-        return Act::kBehaviorSuccess;
-    case TallWomanMacro::CMN_ENEMY_STAND:
-        RequestAct(blackboard, TallWomanAct::CMN_ENEMY_STAND, kNoTimeLimit);
-        return Act::kBehaviorSuccess;
-    case TallWomanMacro::CMN_ENEMY_STAND_TURN:
-        RequestAct(blackboard, TallWomanAct::CMN_ENEMY_STAND_TURN, kNoTimeLimit);
-        return Act::kBehaviorSuccess;
-    case TallWomanMacro::CMN_ENEMY_WARP_APPEAR:
-        RequestAct(blackboard, TallWomanAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpAppear(blackboard);
-        return Act::kBehaviorSuccess;
-    case TallWomanMacro::CMN_ENEMY_WARP_BACK_APPEAR:
-        RequestAct(blackboard, TallWomanAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpBackAppear(blackboard);
-        return Act::kBehaviorSuccess;
-    case TallWomanMacro::CMN_ENEMY_WARP_SURPRISE_APPEAR:
-        RequestAct(blackboard, TallWomanAct::EVENT_CMN_WARP_APPEAR, kAppearTime);
-        SetWarpSurpriseAppear(blackboard);
         return Act::kBehaviorSuccess;
     case TallWomanMacro::TALL_WOMAN_JIDOU_M13A_MYIGM_STAND:
         RequestAct(blackboard, TallWomanAct::JIDOU_M13A_MYIGM_STAND, kNoTimeLimit);

@@ -217,6 +217,21 @@ TEST_F(DollNodesTest, CombatDecisions)
              EXPECT_EQ(d.mode, ModeId("DOLL_EVENT_MODE"));
              EXPECT_TRUE(t.bb().FindBool(ActKey::EndActRequest));
          }},
+        {"the drawn appearance macro turns to combat",
+         [](Bb& bb) {
+             bb.GetInt(ActKey::Mode) = ModeId("DOLL_EVENT_MODE");
+             bb.GetInt(ActKey::RequestedMacro) = MacroId("CMN_ENEMY_WARP_APPEAR");
+             bb.GetFloat(ActKey::WarpHeightOffset) = 30.0f;
+         },
+         {{20000, 20000}, {0, 65535}}, "EVENT", DollAct::EVENT_CMN_WARP_APPEAR,
+         [](const Decision& d, DollNodesTest& t) {
+             EXPECT_EQ(d.moveTime, 1.0f);
+             EXPECT_FLOAT_EQ(d.distance, t.Peeked(0) * 50.0f + 350.0f);
+             EXPECT_FLOAT_EQ(d.angle, t.Peeked(1) * 40.0f - 20.0f);
+             EXPECT_EQ(d.height, 0.0f);
+             EXPECT_EQ(d.mode, ModeId("DOLL_COMBAT_MODE"));
+             EXPECT_EQ(d.draws, 2);
+         }},
         {"the surprise appearance macro",
          [](Bb& bb) { bb.GetInt(ActKey::RequestedMacro) = MacroId("CMN_ENEMY_WARP_SURPRISE_APPEAR"); }, {}, "EVENT",
          DollAct::EVENT_CMN_WARP_APPEAR,

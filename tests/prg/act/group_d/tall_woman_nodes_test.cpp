@@ -191,6 +191,15 @@ TEST_F(TallWomanNodesTest, DistanceBandsAndReactions)
          [](Bb& bb) { bb.GetInt(ActKey::CurrentAct) = TallWomanAct::WARP_RANDOM; }, {{0, 0}}, "STAND",
          TallWomanAct::STAND,
          [](const Decision& d, TallWomanNodesTest& t) { EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(0) * 0.5f + 1.5f); }},
+        {"the back appearance macro",
+         [](Bb& bb) { bb.GetInt(ActKey::RequestedMacro) = MacroId("CMN_ENEMY_WARP_BACK_APPEAR"); }, {}, "EVENT",
+         TallWomanAct::EVENT_CMN_WARP_APPEAR,
+         [](const Decision& d, TallWomanNodesTest&) {
+             EXPECT_EQ(d.moveTime, 1.0f);
+             EXPECT_EQ(d.distance, 150.0f);
+             EXPECT_EQ(d.angle, 180.0f);
+             EXPECT_EQ(d.draws, 0);
+         }},
         {"the turn reaction macro",
          [](Bb& bb) { bb.GetInt(ActKey::RequestedMacro) = MacroId("TALL_WOMAN_TURN_REACTION"); }, {}, "EVENT",
          TallWomanAct::EV_TURN_REACTION,
