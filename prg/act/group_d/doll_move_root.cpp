@@ -13,7 +13,6 @@
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::DOLL_MoveBehavior {
 namespace {
@@ -252,9 +251,7 @@ int32_t Root::Run(Act::Blackboard& blackboard)
         return Act::kBehaviorSuccess;
     if (blackboard.FindBool(ActKey::ShotHit))
         Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-    // Saturates: a DOLL that never warps must not wrap to a negative count.
-    int32_t& passes = blackboard.GetInt(ActKey::PassesSinceSafeWarp);
-    passes = Math::AddClamped(passes, 1);
+    CountPass(f);
     if (f.act == DollAct::GRASP) {
         if (f.started)
             ReleaseGrasp(f);
@@ -262,12 +259,8 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     }
     if (f.started && FinishPreviousAct(f))
         return Act::kBehaviorSuccess;
-    if (!f.started && f.Motion() == kStopMotion) {
-        if (!f.ended)
-            return Act::kBehaviorSuccess;
-        f.started = true;
-        ResetSpeeds(f);
-    }
+    if (WaitForStopMotion(&f))
+        return Act::kBehaviorSuccess;
     RunAct(f);
     return Act::kBehaviorSuccess;
 }

@@ -45,14 +45,6 @@ void AddCombatMode(Root* root)
     Add<STAND>(combat);
 }
 
-struct DollNodes {
-    using ComRoot = Root;
-    using MoveRoot = DOLL_MoveBehavior::Root;
-    using Initialize = DOLL_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad) { BuildPadTree(pad); }
-};
 
 }  // namespace
 
@@ -74,18 +66,12 @@ void BuildRootTree(Root* root)
     Add<STAND>(root);
 }
 
-void BuildPadTree(PadControl* pad)
-{
-    if (pad == nullptr)
-        return;
-    // A strong hit still kills the DOLL under pad control.
-    Add<DAMAGE_REACTION_L>(pad);
-    Add<PAD_CONTROL>(pad);
-}
+void BuildPadTree(PadControl* pad) { GroupD::BuildPadTreeOf<DAMAGE_REACTION_L, PAD_CONTROL>(pad); }
 
 Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 {
-    return GroupD::BuildKind<DollNodes>(memory, GroupD::Kind::kDoll);
+    using Nodes = GroupD::KindNodes<Root, DOLL_MoveBehavior::Root, Initialize, PadControl, &BuildRootTree, &BuildPadTree>;
+    return GroupD::BuildKind<Nodes>(memory, GroupD::Kind::kDoll);
 }
 
 }  // namespace CharacterAct::DOLL_ComBehavior

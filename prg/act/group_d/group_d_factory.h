@@ -13,6 +13,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_lists.h"
 #include "act/story_actor/story_actor_builder.h"
 
@@ -22,6 +23,29 @@ namespace CharacterAct::GroupD {
 void CountDroppedRoots(const Character::ActMacroDataBehavior* host);
 
 Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind);
+
+// The node classes of a kind with trees and the builders of its decision
+// and pad control trees, as BuildKind takes them.
+template <class Com, class Move, class Init, class Pad, void (*BuildComTree)(Com*), void (*BuildPadTree)(Pad*)>
+struct KindNodes {
+    using ComRoot = Com;
+    using MoveRoot = Move;
+    using Initialize = Init;
+    using PadRoot = Pad;
+    static void BuildCom(Com* root) { BuildComTree(root); }
+    static void BuildPad(Pad* pad) { BuildPadTree(pad); }
+};
+
+// The pad control tree of both kinds with trees: a strong hit still reacts
+// under pad control, then pad 0 chooses.
+template <class DamageReaction, class PadLeaf>
+void BuildPadTreeOf(Act::CompositeBehaviorNode* pad)
+{
+    if (pad == nullptr)
+        return;
+    AddRoleChild<DamageReaction>(pad);
+    AddRoleChild<PadLeaf>(pad);
+}
 
 template <class Nodes>
 struct SkipMissingRoots {

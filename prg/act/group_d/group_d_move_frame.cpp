@@ -43,6 +43,23 @@ bool BeginMoveFrame(GhostMoveFrame* f, Act::Blackboard& blackboard)
     return true;
 }
 
+void CountPass(const GhostMoveFrame& f)
+{
+    int32_t& passes = f.blackboard->GetInt(ActKey::PassesSinceSafeWarp);
+    passes = Math::AddClamped(passes, 1);
+}
+
+bool WaitForStopMotion(GhostMoveFrame* f)
+{
+    if (f->started || f->Motion() != kStopMotion)
+        return false;
+    if (!f->ended)
+        return true;
+    f->started = true;
+    ResetSpeeds(*f);
+    return false;
+}
+
 void ResetSpeeds(const GhostMoveFrame& f)
 {
     Character::MoveState& ms = *f.context.moveState;

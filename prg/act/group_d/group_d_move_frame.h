@@ -64,6 +64,13 @@ struct GhostMoveFrame {
 // Fills the frame from the blackboard; false without an acting character.
 bool BeginMoveFrame(GhostMoveFrame* f, Act::Blackboard& blackboard);
 
+// One more movement pass since the last safe warp (saturating: a ghost
+// that never warps must not wrap to a negative count).
+void CountPass(const GhostMoveFrame& f);
+// While the stop motion after an approach plays, the new act waits: true
+// while it still plays; once it has ended the act starts now (speeds reset).
+bool WaitForStopMotion(GhostMoveFrame* f);
+
 // Speeds 0 to 500, no acceleration; the mode and follow kind kept.
 void ResetSpeeds(const GhostMoveFrame& f);
 // The glide mode 13 with the follow kind and reset speeds; Glide keeps the

@@ -14,7 +14,6 @@
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
-#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -334,9 +333,7 @@ int32_t Root::Run(Act::Blackboard& blackboard)
             ReleaseGrasp(f);
         return Act::kBehaviorSuccess;
     }
-    // Saturates: one that never warps must not wrap to a negative count.
-    int32_t& passes = blackboard.GetInt(ActKey::PassesSinceSafeWarp);
-    passes = Math::AddClamped(passes, 1);
+    CountPass(f);
     // Placed before the clamp measures the start distance, so the clamp keeps
     // the warp's distance instead of writing the old one over it.
     if (f.started && blackboard.FindInt(ActKey::PreviousAct) == TallWomanAct::WARP_RANDOM)
@@ -344,12 +341,8 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     ClampDistance(f);
     if (f.started && FinishPreviousAct(f))
         return Act::kBehaviorSuccess;
-    if (!f.started && f.Motion() == kStopMotion) {
-        if (!f.ended)
-            return Act::kBehaviorSuccess;
-        f.started = true;
-        ResetSpeeds(f);
-    }
+    if (WaitForStopMotion(&f))
+        return Act::kBehaviorSuccess;
     RunAct(f);
     return Act::kBehaviorSuccess;
 }

@@ -49,14 +49,6 @@ void AddCombatMode(Root* root)
     Add<WARP_RANDOM>(combat);
 }
 
-struct TallWomanNodes {
-    using ComRoot = Root;
-    using MoveRoot = TALL_WOMAN_MoveBehavior::Root;
-    using Initialize = TALL_WOMAN_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad) { BuildPadTree(pad); }
-};
 
 }  // namespace
 
@@ -76,18 +68,12 @@ void BuildRootTree(Root* root)
     Add<STAND>(root);
 }
 
-void BuildPadTree(PadControl* pad)
-{
-    if (pad == nullptr)
-        return;
-    // A strong hit still staggers the TALL_WOMAN under pad control.
-    Add<DAMAGE_REACTION_L>(pad);
-    Add<PAD_CONTROL>(pad);
-}
+void BuildPadTree(PadControl* pad) { GroupD::BuildPadTreeOf<DAMAGE_REACTION_L, PAD_CONTROL>(pad); }
 
 Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 {
-    return GroupD::BuildKind<TallWomanNodes>(memory, GroupD::Kind::kTallWoman);
+    using Nodes = GroupD::KindNodes<Root, TALL_WOMAN_MoveBehavior::Root, Initialize, PadControl, &BuildRootTree, &BuildPadTree>;
+    return GroupD::BuildKind<Nodes>(memory, GroupD::Kind::kTallWoman);
 }
 
 }  // namespace CharacterAct::TALL_WOMAN_ComBehavior

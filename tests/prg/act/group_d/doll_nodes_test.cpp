@@ -11,7 +11,7 @@
 #include "act/act_time.h"
 #include "act/group_d/group_d_keys.h"
 #include "system/input/input.h"
-#include "support/fake_character_world.h"
+#include "support/group_d_decision_rig.h"
 #include "support/random_script.h"
 
 namespace {
@@ -22,21 +22,13 @@ using testsupport::DrawRange;
 
 constexpr int32_t kDollNodesType = 65;
 
-
 std::string DollNodeName(const char* node) { return std::string("CharacterAct::DOLL_ComBehavior::") + node; }
 
-class DollNodesTest : public testsupport::FakeCharacterWorld {
+class DollNodesTest : public testsupport::GroupDDecisionRig<kDollNodesType> {
 protected:
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        doll = Spawn(kDollNodesType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_NE(doll, nullptr);
-    }
-
     // Combat mode, standing with no time left, 100 hit points (0 is death),
     // the target 1000 away.
-    void WriteBase(Act::Blackboard& bb) const
+    void WriteBase(Act::Blackboard& bb) const override
     {
         bb.GetInt(ActKey::Mode) = ModeId("DOLL_COMBAT_MODE");
         bb.GetInt(ActKey::CurrentAct) = DollAct::STAND;
@@ -46,37 +38,7 @@ protected:
         bb.GetInt(ActKey::CounterA) = 0;
         bb.GetInt(ActKey::CounterB) = 0;
         bb.GetInt(ActKey::CounterD) = 0;
-        // What earlier rows set.
-        bb.GetBool(ActKey::ShotHit) = false;
-        bb.GetBool(ActKey::StrongHit) = false;
-        bb.GetBool(ActKey::TargetDown) = false;
-        bb.GetBool(ActKey::PlayerViewBlocked) = false;
-        bb.GetUInt(ActKey::OthersAttacking) = 0;
-        bb.GetFloat(ActKey::TargetHeightOffset) = 0.0f;
-        bb.GetFloat(ActKey::TargetAngle) = 0.0f;
-        bb.GetFloat(ActKey::TargetAngleSigned) = 0.0f;
-        bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
-        bb.GetInt(ActKey::RequestedMacro) = -1;
-        bb.GetBool(ActKey::EndActRequest) = false;
     }
-
-    Decision DecideFrom(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws = {})
-    {
-        EXPECT_TRUE(testsupport::FindDraws(draws)) << "no generator state gives these draws";
-        peeked = testsupport::PeekDraws(static_cast<int32_t>(draws.size()));
-        return Decide(doll, [&](Act::Blackboard& bb) {
-            WriteBase(bb);
-            if (change)
-                change(bb);
-        });
-    }
-public:
-    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
-    Act::Blackboard& bb() { return doll->blackboard; }
-
-protected:
-    Character::CharacterObject* doll = nullptr;
-    std::vector<uint16_t> peeked;
 };
 
 TEST_F(DollNodesTest, InstallationStandsInCombatMode)
@@ -294,7 +256,7 @@ TEST_F(DollPadControlTest, HeldActionsPickTheAct)
         {"choose alone: the event mode", {9}, DollAct::STAND, "DOLL_EVENT_MODE"},
         {"nothing held", {}, DollAct::STAND, "DOLL_COMBAT_MODE"},
     };
-    SetPadControl(doll, true);
+    SetPadControl(ghost, true);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.held.empty())
@@ -314,7 +276,7 @@ TEST_F(DollPadControlTest, HeldActionsPickTheAct)
 // Without a pad nothing is held: pad control stands the DOLL.
 TEST_F(DollPadControlTest, WithoutPadsNothingIsHeld)
 {
-    SetPadControl(doll, true);
+    SetPadControl(ghost, true);
     System::Input::Shutdown();
     ASSERT_EQ(System::Input::GetPad(0), nullptr);
     const Decision d = DecideFrom([](Act::Blackboard& bb) { bb.GetInt(ActKey::CurrentAct) = DollAct::MOVE_TO_TARGET; });

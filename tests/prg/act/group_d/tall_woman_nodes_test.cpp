@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "act/group_d/group_d_keys.h"
-#include "support/fake_character_world.h"
+#include "support/group_d_decision_rig.h"
 #include "support/kagome_tree_rig.h"
 #include "support/random_script.h"
 
@@ -22,64 +22,28 @@ using testsupport::DrawRange;
 
 constexpr int32_t kTallWomanNodesType = 68;
 
-
 std::string TallWomanNodeName(const char* node) { return std::string("CharacterAct::TALL_WOMAN_ComBehavior::") + node; }
 
-class TallWomanNodesTest : public testsupport::FakeCharacterWorld {
+class TallWomanNodesTest : public testsupport::GroupDDecisionRig<kTallWomanNodesType> {
 protected:
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        tallWoman = Spawn(kTallWomanNodesType, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_NE(tallWoman, nullptr);
-    }
-
     // Standing with no time left, 100 hit points (0 is death), the target
     // 1000 away in front; the urge as Initialize leaves it.
-    void WriteBase(Act::Blackboard& bb) const
+    void WriteBase(Act::Blackboard& bb) const override
     {
         bb.GetInt(ActKey::CurrentAct) = TallWomanAct::STAND;
         bb.GetFloat(ActKey::ActTimeLimit) = 0.0f;
         bb.GetInt(ActKey::HitPoints) = 100;
         bb.GetFloat(ActKey::TargetDistance) = 1000.0f;
         bb.GetInt(ActKey::CounterA) = 5;
-        // What earlier rows set.
-        bb.GetBool(ActKey::ShotHit) = false;
-        bb.GetBool(ActKey::StrongHit) = false;
-        bb.GetBool(ActKey::TargetDown) = false;
-        bb.GetBool(ActKey::PlayerViewBlocked) = false;
-        bb.GetUInt(ActKey::OthersAttacking) = 0;
-        bb.GetFloat(ActKey::TargetHeightOffset) = 0.0f;
-        bb.GetFloat(ActKey::TargetAngle) = 0.0f;
-        bb.GetFloat(ActKey::TargetAngleSigned) = 0.0f;
-        bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
-        bb.GetInt(ActKey::RequestedMacro) = -1;
-        bb.GetBool(ActKey::EndActRequest) = false;
     }
 
-    Decision DecideFrom(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws = {})
-    {
-        EXPECT_TRUE(testsupport::FindDraws(draws)) << "no generator state gives these draws";
-        peeked = testsupport::PeekDraws(static_cast<int32_t>(draws.size()));
-        return Decide(tallWoman, [&](Act::Blackboard& bb) {
-            WriteBase(bb);
-            if (change)
-                change(bb);
-        });
-    }
 public:
-    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
-    Act::Blackboard& bb() { return tallWoman->blackboard; }
     // The combat selector's range selector of type T.
     template <class T>
     T* Find()
     {
-        return testsupport::FindNode<T>(HostOf(tallWoman)->comRoot);
+        return testsupport::FindNode<T>(HostOf(ghost)->comRoot);
     }
-
-protected:
-    Character::CharacterObject* tallWoman = nullptr;
-    std::vector<uint16_t> peeked;
 };
 
 TEST_F(TallWomanNodesTest, InstallationStartsItsEntranceWithTheSeizureUrge)
