@@ -9,6 +9,7 @@
 
 #include "act/group_d/doll_behavior.h"
 #include "act/group_d/group_d_keys.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "support/group_d_move_rig.h"
 
@@ -194,6 +195,29 @@ TEST_F(DollMoveRootTest, ATargetlessSafeWarpEndsByItsLimitAndTheDollComesBack)
     const int64_t opaque = StepUntil(doll, [](const StepRecord& r) { return r.opacity == 1.0f; }, 60);
     ASSERT_GE(opaque, 0);
     EXPECT_NEAR(static_cast<double>(opaque - next), 24.0, 1.0);
+}
+
+TEST_F(DollMoveRootTest, AGraspReleaseShowsTheDollAndTakesTheLinksMotionAndPlace)
+{
+    Character::CharacterObject* doll = Scene(true);
+    ASSERT_NE(doll, nullptr);
+    doll->fade0.StartFadeOut(0.0f, 0.0f);  // hidden at once
+    doll->flags &= ~kDollFlagShown;
+    Step();
+    Character::ActLink& link = doll->GetActLink();
+    link.self = doll;
+    link.ownMotion2 = 7;
+    link.matrix = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {100, 0, 200, 1}}};
+    Request(doll, DollAct::GRASP, 0.0f);
+    Step();
+    const StepRecord& released = History(doll).back();
+    EXPECT_EQ(released.opacity, 1.0f);
+    EXPECT_NE(released.flags & kDollFlagShown, 0u);
+    EXPECT_EQ(released.motion, 7);
+    EXPECT_EQ(released.move.mode, 0);
+    EXPECT_NEAR(released.position.x, 100.0f, 1e-3);
+    EXPECT_NEAR(released.position.z, 200.0f, 1e-3);
+    EXPECT_EQ(link.self, nullptr);
 }
 
 TEST_F(DollMoveRootTest, TheStillPoseRestartsOnEveryPass)

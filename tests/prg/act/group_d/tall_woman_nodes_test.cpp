@@ -191,3 +191,43 @@ TEST_F(TallWomanNodesTest, AMacroIndexPastTheListIsClearedAndFails)
 }
 
 }  // namespace
+
+namespace {
+
+class TallWomanPadControlTest : public TallWomanNodesTest {
+public:
+    using TallWomanNodesTest::HoldActions;
+};
+
+// The pad keeps the current act (action 6) or stands her.
+TEST_F(TallWomanPadControlTest, HeldActionsKeepTheActOrStand)
+{
+    using Hold = std::function<void(TallWomanPadControlTest&)>;
+    struct Row {
+        const char* name;
+        Hold hold;
+        int32_t act;
+    };
+    const Row rows[] = {
+        {"keep", [](TallWomanPadControlTest& t) { t.HoldActions({6}); }, TallWomanAct::MOVE_TO_TARGET},
+        {"keep and 9", [](TallWomanPadControlTest& t) { t.HoldActions({6, 9}); }, TallWomanAct::STAND},
+        {"keep and 10", [](TallWomanPadControlTest& t) { t.HoldActions({6, 10}); }, TallWomanAct::STAND},
+        {"keep and 11 alone", [](TallWomanPadControlTest& t) { t.HoldActions({6, 11}); }, TallWomanAct::MOVE_TO_TARGET},
+        {"keep, 11 and 8", [](TallWomanPadControlTest& t) { t.HoldActions({6, 11, 8}); }, TallWomanAct::STAND},
+        {"keep, 12 and 8", [](TallWomanPadControlTest& t) { t.HoldActions({6, 12, 8}); }, TallWomanAct::STAND},
+        {"nothing held", [](TallWomanPadControlTest& t) { t.HoldActions({}); }, TallWomanAct::STAND},
+    };
+    SetPadControl(ghost, true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.hold(*this);
+        const Decision d =
+            DecideFrom([](Act::Blackboard& bb) { bb.GetInt(ActKey::CurrentAct) = TallWomanAct::MOVE_TO_TARGET; });
+        EXPECT_EQ(d.node, TallWomanNodeName("PAD_CONTROL"));
+        EXPECT_EQ(d.moveState, row.act);
+        EXPECT_EQ(d.moveTime, 0.0f);
+        EXPECT_EQ(d.draws, 0);
+    }
+}
+
+}  // namespace
