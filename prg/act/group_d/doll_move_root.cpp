@@ -68,7 +68,7 @@ bool FinishPreviousAct(const GhostMoveFrame& f)
         bool& hidden = bb.GetBool(ActKey::WarpHidden);
         if (hidden) {
             hidden = false;
-            f.Self().flags |= kFlagPlaced;
+            f.Self().flags |= kFlagPresent;
             PlaceAtWarpOffset(f);
         }
     } else if (previous == DollAct::SAFE_WARP && WaitsToReappear(f)) {
@@ -117,7 +117,7 @@ void StartDying(const GhostMoveFrame& f, bool announce)
 {
     EnterGlide(f, kFollowNone);
     Play(f, kDyingMotion);
-    f.Self().flags &= ~kFlagDyingAnnounced;
+    f.Self().flags &= ~kFlagHostile;
     if (announce)
         f.Self().flags |= kFlagDying;
 }
@@ -126,7 +126,7 @@ void StartWarpOut(const GhostMoveFrame& f, int32_t motion)
 {
     Glide(f);
     f.blackboard->GetBool(ActKey::WarpHidden) = true;
-    f.Self().flags &= ~kFlagPlaced;
+    f.Self().flags &= ~kFlagPresent;
     Play(f, motion);
 }
 

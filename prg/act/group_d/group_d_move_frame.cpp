@@ -29,6 +29,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // The grasp release's root-motion word.
 constexpr int32_t kReleaseRootMotion = 5;
 
+static_assert(kFlagGone == Character::kCharacterFlagVanished);
+
 }  // namespace
 
 bool BeginMoveFrame(GhostMoveFrame* f, Act::Blackboard& blackboard)

@@ -22,12 +22,15 @@ class Blackboard;
 
 namespace CharacterAct::GroupD {
 
-// Character flags the roots set and clear.
-constexpr uint32_t kFlagPlaced = 0x1;
+// Character flags the roots set and clear: in the world (cleared while a
+// random warp hides the DOLL), hit hard, dying, gone (out of the
+// behaviour pass and not counted), hostile (one of the enemy flags a
+// dying DOLL drops) and shown.
+constexpr uint32_t kFlagPresent = 0x1;
 constexpr uint32_t kFlagStrongHit = 0x40;
 constexpr uint32_t kFlagDying = 0x100;
 constexpr uint32_t kFlagGone = 0x200;
-constexpr uint32_t kFlagDyingAnnounced = 0x8000;
+constexpr uint32_t kFlagHostile = 0x8000;
 constexpr uint32_t kFlagShown = 0x10000;
 
 // Post-effect requests, all with one value: plain, vanished for a warp, dying.
