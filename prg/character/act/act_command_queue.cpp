@@ -133,6 +133,19 @@ int32_t ActCommandQueue::GetPendingCount() const
     return count;
 }
 
+int32_t ActCommandQueue::CountPendingSpawns(int32_t type)
+{
+    if (g_queue == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (const command_node* node = g_queue->m_head; node != nullptr; node = node->m_next) {
+        const int32_t spawned = node->GetSpawnType();
+        if (spawned >= 0 && (type < 0 || spawned == type))
+            ++count;
+    }
+    return count;
+}
+
 void ActCommandQueue::PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
                                       int32_t keepFade, int32_t resourceInstance)
 {

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "qmgl/core/math/math_types.h"
@@ -42,6 +43,8 @@ public:
     public:
         virtual ~command_node() = default;
         virtual void Execute() = 0;
+        // The type a queued spawn creates; -1 for any other command.
+        virtual int32_t GetSpawnType() const { return -1; }
 
     private:
         friend class ActCommandQueue;
@@ -53,6 +56,13 @@ public:
     public:
         explicit command_holder(Command command) : m_command(std::move(command)) {}
         void Execute() override { m_command.Execute(); }
+        int32_t GetSpawnType() const override
+        {
+            if constexpr (std::is_same_v<Command, put_new_character_command>)
+                return m_command.type;
+            else
+                return -1;
+        }
 
     private:
         Command m_command;
@@ -112,6 +122,9 @@ public:
 
     // Commands waiting for the next ExecuteAll.
     int32_t GetPendingCount() const;
+    // Spawns waiting for the next ExecuteAll: of `type`, or of any type for
+    // -1; 0 without a queue.
+    static int32_t CountPendingSpawns(int32_t type);
 
 private:
     static void* AllocateNode(uint64_t bytes);
