@@ -16,8 +16,8 @@ using Bb = Act::Blackboard;
 // Own time limits of some macro rows.
 constexpr float kGroundAppearTime = 10.0f;
 constexpr float kJidouStandTime = 10.0f;
-constexpr float kWaterGrappleTime = 100.0f;
-constexpr float kWaterGrappleDistance = 100.0f;
+constexpr float kEventWaterGrappleTime = 100.0f;
+constexpr float kEventWaterGrappleDistance = 100.0f;
 constexpr float kEventWarpTime = 1.0f;
 constexpr float kNearAppearDistance = 150.0f;
 constexpr float kBackAppearAngle = 180.0f;
@@ -117,9 +117,9 @@ int32_t EVENT::Run(Bb& bb)
         return Act::kBehaviorSuccess;
     case TORIKO_WARP_WATER_GRAPPLE:
         bb.GetInt(KeysBC::Mode) = TorikoMode::TORIKO_COMBAT_MODE;
-        bb.GetFloat(KeysBC::MoveDistance) = kWaterGrappleDistance;
+        bb.GetFloat(KeysBC::MoveDistance) = kEventWaterGrappleDistance;
         bb.GetFloat(KeysBC::MoveAngle) = 0.0f;
-        return AnswerTimed(bb, S::EV_WARP_WATER_GRAPPLE, kWaterGrappleTime);
+        return AnswerTimed(bb, S::EV_WARP_WATER_GRAPPLE, kEventWaterGrappleTime);
     case TORIKO_DOWN_STAND:
     case TORIKO_JIDOU_M08A_MYIGM_ANAAKI_DOWN_STAND: return Answer(bb, S::EV_DOWN_STAND);
     case TEST_TORIKO_MOVE_TO_POSITION: return Answer(bb, S::TEST_EV_MOVE_TO_POSITION);

@@ -39,12 +39,14 @@ public:
     static constexpr uint16_t kSpawnFirstId = 10000;
     static constexpr uint16_t kSpawnEndId = 19999;
 
+    struct put_new_character_command;
+
     class command_node {
     public:
         virtual ~command_node() = default;
         virtual void Execute() = 0;
-        // The type a queued spawn creates; -1 for any other command.
-        virtual int32_t GetSpawnType() const { return -1; }
+        // The spawn a command is; null for any other command.
+        virtual const put_new_character_command* AsSpawn() const { return nullptr; }
 
     private:
         friend class ActCommandQueue;
@@ -56,12 +58,12 @@ public:
     public:
         explicit command_holder(Command command) : m_command(std::move(command)) {}
         void Execute() override { m_command.Execute(); }
-        int32_t GetSpawnType() const override
+        const put_new_character_command* AsSpawn() const override
         {
             if constexpr (std::is_same_v<Command, put_new_character_command>)
-                return m_command.type;
+                return &m_command;
             else
-                return -1;
+                return nullptr;
         }
 
     private:
@@ -125,6 +127,8 @@ public:
     // Spawns waiting for the next ExecuteAll: of `type`, or of any type for
     // -1; 0 without a queue.
     static int32_t CountPendingSpawns(int32_t type);
+    // The first of them, or null; valid until the next ExecuteAll.
+    static const put_new_character_command* FindPendingSpawn(int32_t type);
 
 private:
     static void* AllocateNode(uint64_t bytes);
