@@ -14,6 +14,7 @@
 #include "character/character_manager.h"
 #include "support/fake_character_world.h"
 #include "support/random_script.h"
+#include "support/toriko_move_rig.h"
 
 namespace {
 
@@ -21,66 +22,13 @@ namespace KeysBC = CharacterAct::KeysBC;
 namespace TkMove = CharacterAct::TORIKO_ComBehavior::TorikoState;
 using testsupport::ServiceCall;
 
-constexpr float kTorikoForever = 3.4028235e38f;
+constexpr float kTorikoForever = testsupport::TorikoMoveRig::kForever;
 constexpr uint32_t kShotFlag = 0x20;
 constexpr uint32_t kStunFlag = 0x40;
 constexpr uint32_t kMorrowFlag = 0x80;
 constexpr uint32_t kCountedEnemyFlags = 0x11;
 
-class TorikoMoveRootTest : public testsupport::FakeCharacterWorld {
-public:
-    void TearDown() override
-    {
-        // The trees go back before the hosts are destroyed.
-        for (auto& [host, tree] : m_trees)
-            host->comRoot = tree;
-        FakeCharacterWorld::TearDown();
-    }
-
-    // A TORIKO of the type at `position`, facing +z; deciding only by
-    // request unless `withTree`.
-    Character::CharacterObject* SpawnToriko(const Math::Vector4& position, int32_t type = 30, bool withTree = false)
-    {
-        Character::CharacterObject* c = Spawn(type, position);
-        EXPECT_NE(c, nullptr);
-        Character::ActMacroDataBehavior* host = HostOf(c);
-        EXPECT_NE(host, nullptr);
-        if (host != nullptr && !withTree) {
-            m_trees.emplace_back(host, host->comRoot);
-            host->comRoot = nullptr;
-        }
-        return c;
-    }
-    void Request(Character::CharacterObject* c, int32_t state, float time = kTorikoForever, float distance = 0.0f,
-                 float angle = 0.0f)
-    {
-        RequestState(c, FakeCharacterWorld::Request{state, time, distance, angle, 0.0f});
-    }
-    // Steps until the record satisfies `done` (at most `limit` steps);
-    // answers the index of that step or -1.
-    template <class Done>
-    int32_t StepUntil(Character::CharacterObject* c, Done done, int32_t limit = 600)
-    {
-        for (int32_t i = 0; i < limit; ++i) {
-            Step();
-            if (done(History(c).back()))
-                return static_cast<int32_t>(History(c).size()) - 1;
-        }
-        return -1;
-    }
-    static int32_t Count(const std::vector<ServiceCall>& calls, ServiceCall::Service service, int32_t a = -1)
-    {
-        int32_t n = 0;
-        for (const ServiceCall& call : calls)
-            if (call.service == service && (a < 0 || call.a == a))
-                ++n;
-        return n;
-    }
-    bool Finished(Character::CharacterObject* c) const { return c->blackboard.FindBool(KeysBC::MoveStateFinished); }
-
-private:
-    std::vector<std::pair<Character::ActMacroDataBehavior*, Act::BehaviorNode*>> m_trees;
-};
+using TorikoMoveRootTest = testsupport::TorikoMoveRig;
 
 // A shot: the plain post effect, the hit flag cleared, the hit sound unless
 // stunned, combat mode unless in the lock-on tutorial.
