@@ -179,6 +179,8 @@ void ReleaseGrasp(const MoveFrame& f, bool fragments)
     if (fragments)
         TypedFragment(f, 0);
     ResetMove(f, 0, kFaceKeep);
+    if (f.context.actLink == nullptr)
+        return;
     Character::ActLink& link = *f.context.actLink;
     // A cleared link holds no release motion and an identity matrix: it
     // would move the character to the world origin, so nothing is released.
