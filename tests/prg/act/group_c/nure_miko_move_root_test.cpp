@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "act/group_c/nure_miko_names.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -386,6 +387,36 @@ TEST_F(NureMikoMoveRootTest, DeathFadesFromItsFrameAndLeavesTheCount)
     EXPECT_NE(ghost->flags & kNureFlagNotCounted, 0u);
 }
 
+// The companion grapple: the switch of target takes a frame (the point
+// still follows the player on the switching frame); near the companion
+// the grab plays; a hit lets go of her.
+TEST_F(NureMikoMoveRootTest, BuddyGrappleSwitchesTargetThenGrabsAndLetsGoOnAHit)
+{
+    MakeScene();
+    bb().GetInt(KeysBC::TargetKind) = 0;
+    Enter(NureRootState::BUDDY_GRAPPLE);
+    EXPECT_EQ(Character::ActOwnerRecord::GetStateBit0(&RecordOf(ghost)), 1);
+    EXPECT_EQ(ms().targetPoint.x, playerCharacter->GetWorldMatrix().r[3].x);
+    EXPECT_EQ(ms().targetPoint.z, playerCharacter->GetWorldMatrix().r[3].z);
+    bb().GetInt(KeysBC::TargetKind) = 1;
+    bb().GetBool(KeysBC::TargetChanged) = true;
+    Continue();
+    EXPECT_EQ(Pending(), 5);
+    EXPECT_EQ(ms().facingRule, Character::MoveState::kFaceTargetPoint);
+    StartPending();
+    bb().GetBool(KeysBC::TargetChanged) = false;
+    bb().GetFloat(KeysBC::HorizontalDistanceToTarget) = 249.0f;
+    Continue();
+    EXPECT_EQ(Pending(), 25);
+    StartPending();
+    bb().GetBool(KeysBC::ShotHit) = true;
+    Continue();
+    EXPECT_EQ(Character::ActOwnerRecord::GetStateBit0(&RecordOf(ghost)), 0);
+    EXPECT_EQ(Pending(), 1);
+    EXPECT_EQ(bb().GetInt(KeysBC::ElapsedFrames), 0);
+    EXPECT_TRUE(Finished());
+}
+
 // Without a target the companion grapple writes no target point.
 TEST_F(NureMikoMoveRootTest, BuddyGrappleWithoutATargetWritesNoTargetPoint)
 {
@@ -451,6 +482,43 @@ TEST_F(NureMikoMoveRootTest, KaguraWarpFinishesOnEntry)
     EXPECT_TRUE(Finished());
     EXPECT_EQ(Pending(), 85);
     EXPECT_EQ(ghost->moveParamMode, kNurePostEffectVanished);
+}
+
+// The grasp is over: a hidden character is shown at once, plays the
+// link's release motion from the link's matrix, and the link breaks. The
+// frame counters stop before the grasp: FramesSinceWarp does not move.
+TEST_F(NureMikoMoveRootTest, GraspReleaseWhileHiddenShowsAtOnceAndBreaksTheLink)
+{
+    MakeScene();
+    ghost->flags &= ~kNureFlagShown;
+    ghost->fade0.StartFadeOut(0.0f, 0.0f);
+    bb().GetBool(KeysBC::Visible) = false;
+    bb().GetBool(KeysBC::WarpPlaced) = true;
+    bb().GetInt(KeysBC::FramesSinceWarp) = 5;
+    bb().GetInt(KeysBC::ElapsedFrames) = 5;
+    Character::ActLink& link = ghost->GetActLink();
+    link.ownMotion2 = 5;
+    link.linked = 1;
+    link.self = ghost;
+    link.partner = playerCharacter;
+    link.matrix = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {40, 0, 60, 1}}};
+    Enter(NureRootState::GRASP);
+    EXPECT_NE(ghost->flags & kNureFlagShown, 0u);
+    EXPECT_EQ(ghost->fade0.GetWeight(), 1.0f);
+    EXPECT_FALSE(bb().GetBool(KeysBC::WarpPlaced));
+    EXPECT_EQ(ghost->moveParamMode, 0);
+    EXPECT_EQ(Pending(), 5);
+    EXPECT_EQ(ghost->animation.GetPendingRootMotionKind(), 5);
+    EXPECT_EQ(ms().mode, 0);
+    EXPECT_EQ(link.linked, 0);
+    EXPECT_EQ(Position().x, 40.0f);
+    EXPECT_EQ(Position().z, 60.0f);
+    EXPECT_EQ(bb().GetInt(KeysBC::ElapsedFrames), 6);
+    EXPECT_EQ(bb().GetInt(KeysBC::FramesSinceWarp), 5);
+    // Later frames of the grasp do nothing.
+    ms().SetMode(99);
+    Continue();
+    EXPECT_EQ(ms().mode, 99);
 }
 
 // The wandering walk reappears around home with the probe's fallback off:
