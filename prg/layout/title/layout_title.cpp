@@ -26,8 +26,8 @@ constexpr float kItemX[4][LayoutTitle::kMaxItems] = {
     {-168.0f, 134.75f, 436.5f, 793.5f, 1198.5f},
     {-114.0f, 241.75f, 582.5f, 866.5f, 1182.05f},
 };
-constexpr uint16_t kLanguageTraditionalChinese = 4;
-constexpr uint16_t kLastLanguage = 5;
+constexpr uint16_t kTitleLanguageTraditionalChinese = 4;
+constexpr uint16_t kTitleLastLanguage = 5;
 
 }  // namespace
 
@@ -103,9 +103,9 @@ void LayoutTitle::StartMenu(int32_t selected)
 bool LayoutTitle::ItemX(int32_t position, float* x)
 {
     uint16_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
-    if (language > kLastLanguage || position < 0 || position >= kMaxItems)
+    if (language > kTitleLastLanguage || position < 0 || position >= kMaxItems)
         return false;
-    if (language >= kLanguageTraditionalChinese)
+    if (language >= kTitleLanguageTraditionalChinese)
         language = 0;
     *x = kItemX[language][position];
     return true;
