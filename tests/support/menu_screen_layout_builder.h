@@ -67,4 +67,54 @@ inline std::vector<AnimationSpec> CompanyLogoAnimations()
     return MenuAnimations({"caution_IN", "caution_OUT", "qm_IN", "qm_OUT", "NOWLOADING_IN", "NOWLOADING_OUT"});
 }
 
+// ---- pause (kind 28 and its five part layouts) ----
+
+inline PaneSpec PausePanes()
+{
+    PaneSpec root = MakeGroup(
+        "root",
+        {MakePane("R_wave", kMenuPicturePane), MakePane("fnt_save", kMenuPicturePane),
+         MakeGroup("MENU_prg", {MakePane("sfnt_menu", kMenuTextPane, 300, 30), MakePane("cursor_ALL", kMenuPicturePane)}),
+         MakePane("cmn_blackscreen", kMenuNullPane), MakePane("cmn_caption", kMenuNullPane),
+         MakePane("cmn_msg_window", kMenuNullPane), MakePane("cmn_status", kMenuNullPane),
+         MakePane("cmn_title_mission", kMenuNullPane),
+         MakeGroup("LAST_SAVED", {MakePane("sfnt_lastplace", kMenuTextPane, 300, 30),
+                                  MakePane("sfnt_lastroom", kMenuTextPane, 300, 30),
+                                  MakePane("sfnt_lastdate", kMenuTextPane, 300, 30)})},
+        kMenuNullPane, 1280, 720);
+    for (int32_t i = 1; i < 7; ++i)
+        root.children.push_back(MakePane("Null_MENU_prg_000" + std::to_string(i), kMenuNullPane, 10, 10, 0.0f,
+                                         -50.0f * static_cast<float>(i)));
+    return root;
+}
+
+inline std::vector<AnimationSpec> PauseAnimations()
+{
+    return MenuAnimations({"IN", "OUT", "MENU_IN", "MENU_OUT"}, {"head_loop", "MENU_LOOP"});
+}
+
+// The part layouts in slot order: black screen, caption, message window,
+// status, mission title.
+inline std::vector<PaneSpec> PausePartPanes()
+{
+    std::vector<PaneSpec> mission = {MakePane("R_fnt_title_camera", kMenuPicturePane)};
+    std::vector<PaneSpec> fields;
+    for (const char* name : {"time_hour_tanni_txt", "time_minute_tanni_txt", "time_sec_tanni_txt", "time_hour_txt",
+                             "time_minute_txt", "time_sec_txt", "score_number", "mission_txt"})
+        fields.push_back(MakePane(name, kMenuTextPane, 300, 30));
+    fields.push_back(MakePane("R_mission_title_fnt", kMenuPicturePane));
+    mission.push_back(MakeGroup("MISSION", fields));
+    return {MakeGroup("root", {MakePane("black", kMenuPicturePane)}, kMenuNullPane, 1280, 720),
+            MakeGroup("root", {MakePane("caption", kMenuTextPane, 300, 30), MakePane("caption_mission_start", 1)},
+                      kMenuNullPane, 1280, 720),
+            MakeGroup("root", {MakePane("Text", kMenuTextPane, 300, 30)}, kMenuNullPane, 1280, 720),
+            MakeGroup("root", {MakePane("ALL", kMenuNullPane)}, kMenuNullPane, 1280, 720),
+            MakeGroup("root", mission, kMenuNullPane, 1280, 720)};
+}
+
+inline std::vector<AnimationSpec> PausePartAnimations()
+{
+    return MenuAnimations({"IN", "OUT", "IN_SLOW", "OUT_SLOW", "PAUSE_IN", "PAUSE_OUT"});
+}
+
 }  // namespace testsupport
