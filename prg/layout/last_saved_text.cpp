@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kNoSavePoint = -1;
 // Rooms whose area has no name of its own.
 constexpr int32_t kUnnamedAreaRooms[] = {1900000, 2400000, 2600000, 2700000};
-constexpr int32_t kEmptyMessage = 0;
+constexpr int32_t kLastSavedEmptyMessage = 0;
 constexpr int32_t kSavedSecondsAgoMessage = 722;  // up to a minute
 constexpr int32_t kSavedMinutesAgoFormat = 723;   // "%d" minutes, up to an hour
 constexpr int32_t kSavedLongAgoMessage = 724;     // over an hour
@@ -41,7 +41,7 @@ void WriteLastSaved(LayoutObject* handle, const LastSavedPanes& panes, int64_t n
     handle->SetPaneVisible(panes.block, true);
     const int32_t room = save->GetSavedRoomId();
     if (IsUnnamedAreaRoom(room)) {
-        handle->SetMessageText(panes.place, kEmptyMessage, false);
+        handle->SetMessageText(panes.place, kLastSavedEmptyMessage, false);
     } else {
         handle->SetMessageText(panes.place, Message::GetAreaNameTextId(room), false);
         handle->SetTextMode(panes.place, false);
@@ -64,7 +64,7 @@ void WriteLastSaved(LayoutObject* handle, const LastSavedPanes& panes, int64_t n
     } else if (age > 0) {
         handle->SetMessageText(panes.age, kSavedSecondsAgoMessage, false);
     } else {
-        handle->SetMessageText(panes.age, kEmptyMessage, false);
+        handle->SetMessageText(panes.age, kLastSavedEmptyMessage, false);
     }
 }
 

@@ -40,13 +40,13 @@ constexpr int32_t kHourUnit = 81;
 constexpr int32_t kMinuteUnit = 82;
 constexpr int32_t kSecondUnit = 83;
 // Frames at 30 per second.
-constexpr int32_t kFramesPerHour = 108000;
-constexpr int32_t kFramesPerMinute = 1800;
-constexpr int32_t kFramesPerSecond = 30;
+constexpr int32_t kPauseFramesPerHour = 108000;
+constexpr int32_t kPauseFramesPerMinute = 1800;
+constexpr int32_t kPauseFramesPerSecond = 30;
 constexpr int32_t kNumberCapacity = 16;
 // The event-script variable that holds the mission's name message.
 constexpr int32_t kMissionNameVariable = 2;
-constexpr int32_t kEmptyMessage = 0;
+constexpr int32_t kPauseEmptyMessage = 0;
 // Moves of an item root smaller than this are no moves.
 constexpr float kSmallestMove = 0.0011920929f;
 
@@ -82,14 +82,14 @@ int32_t LayoutPause::Label(int32_t id) const
 {
     if (id == 0 && IsMoviePause())
         return kMovieResumeLabel;
-    return id >= 0 && id < kMaxItems ? kLabels[id] : kEmptyMessage;
+    return id >= 0 && id < kMaxItems ? kLabels[id] : kPauseEmptyMessage;
 }
 
 int32_t LayoutPause::Description(int32_t id) const
 {
     if (id == 0 && IsMoviePause())
         return kMovieResumeDescription;
-    return id >= 0 && id < kMaxItems ? kDescriptions[id] : kEmptyMessage;
+    return id >= 0 && id < kMaxItems ? kDescriptions[id] : kPauseEmptyMessage;
 }
 
 void LayoutPause::Setup()
@@ -219,14 +219,14 @@ void LayoutPause::RefreshMissionPanel()
     m_missionTitle.SetMessageText("time_sec_tanni_txt", kSecondUnit, false);
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     const int32_t t = story != nullptr ? ShownPlayTime(story->GetPlayTime()) : 0;
-    WriteNumber(&m_missionTitle, "time_hour_txt", t / kFramesPerHour);
-    WriteNumber(&m_missionTitle, "time_minute_txt", t % kFramesPerHour / kFramesPerMinute);
-    WriteNumber(&m_missionTitle, "time_sec_txt", t % kFramesPerHour % kFramesPerMinute / kFramesPerSecond);
+    WriteNumber(&m_missionTitle, "time_hour_txt", t / kPauseFramesPerHour);
+    WriteNumber(&m_missionTitle, "time_minute_txt", t % kPauseFramesPerHour / kPauseFramesPerMinute);
+    WriteNumber(&m_missionTitle, "time_sec_txt", t % kPauseFramesPerHour % kPauseFramesPerMinute / kPauseFramesPerSecond);
     WriteNumber(&m_missionTitle, "score_number", story != nullptr ? story->GetScore() : 0);
     if (const LayoutManager* manager = LayoutManager::GetInstance())
         m_missionTitle.BindChildLayout("R_mission_title_fnt", manager->GetMissionTitleKind(), 0);
     const int32_t name = Game::Story::EventScript::GetVariable(kMissionNameVariable);
-    m_missionTitle.SetMessageText("mission_txt", name < 0 ? kEmptyMessage : name, false);
+    m_missionTitle.SetMessageText("mission_txt", name < 0 ? kPauseEmptyMessage : name, false);
 }
 
 void LayoutPause::RefreshLastSaved()
