@@ -3,6 +3,7 @@
 #include "app/platform/window_state.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
@@ -103,6 +104,12 @@ void MenuServices::ReloadMessages()
 {
     if (Message::MsgManager* messages = Message::MsgManager::GetInstance())
         messages->LoadCommonFiles();
+}
+
+void MenuServices::HideCommonText(float speed)
+{
+    if (Layout::LayoutCommonText* text = Layout::GetCommonText())
+        text->Close(speed);
 }
 
 void MenuServices::RequestMovie(int32_t id, int32_t value)

@@ -33,6 +33,9 @@ public:
     virtual void ReleaseMessages();
     virtual void ReloadMessages();
 
+    // The common text layout plays its closing animation at `speed`.
+    virtual void HideCommonText(float speed);
+
     virtual void RequestMovie(int32_t id, int32_t value);
     // The current movie is active (ready) / is the requested one (current).
     virtual bool IsMovieReady();

@@ -30,6 +30,7 @@ public:
     int32_t GetLoadingIndicatorState() override { return indicatorState; }
     void ReleaseMessages() override { Log("release messages"); }
     void ReloadMessages() override { Log("reload messages"); }
+    void HideCommonText(float speed) override { Log("hide text " + std::to_string(speed)); }
     void RequestMovie(int32_t id, int32_t value) override
     {
         ++movieRequests;
