@@ -193,8 +193,8 @@ TEST_F(CrashManMoveRootTest, ADamageReactionReplacesTheGhostBehindTheTarget)
     ASSERT_EQ(crash->GetOpacity(), 0.0f);
     ASSERT_TRUE(testsupport::FindDraws({{0, 65535}, {0, 65535}}));
     const std::vector<uint16_t> draws = testsupport::PeekDraws(2);
-    const float r1 = static_cast<float>(draws[0]) / 65535.0f;
-    const float r2 = static_cast<float>(draws[1]) / 65535.0f;
+    const float r1 = testsupport::DrawValueOf(draws[0]);
+    const float r2 = testsupport::DrawValueOf(draws[1]);
     Step();
     const std::vector<ServiceCall> asks = CallsOf(playerCharacter, ServiceCall::kFindGroundPointInPlayerSight);
     ASSERT_FALSE(asks.empty());

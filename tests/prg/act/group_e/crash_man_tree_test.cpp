@@ -28,10 +28,7 @@ using Bb = Act::Blackboard;
 
 using CharacterAct::CRASH_MAN_ComBehavior::kCrashManType;
 
-// The value of a draw of step value v.
-float DrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
-
-std::string NodeName(const char* node) { return std::string("CharacterAct::CRASH_MAN_ComBehavior::") + node; }
+std::string CrashNodeName(const char* node) { return std::string("CharacterAct::CRASH_MAN_ComBehavior::") + node; }
 
 class CrashManTreeTest : public testsupport::FakeCharacterWorld {
 public:
@@ -67,7 +64,7 @@ protected:
                 change(bb);
         });
     }
-    float Peeked(size_t i) const { return DrawOf(peeked.at(i)); }
+    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
     int32_t Int(const Act::BlackboardKey<int32_t>& key) const { return crash->blackboard.FindInt(key); }
 
     Character::CharacterObject* crash = nullptr;
@@ -89,7 +86,7 @@ TEST_F(CrashManTreeTest, InstallationStandsForTwoSecondsWithTheStartingUrgesAndM
 TEST_F(CrashManTreeTest, DeathAndTheMorrowHitsPain)
 {
     Decision d = DecideFrom(CrashManAct::STAND, [](Bb& bb) { bb.GetInt(KeysE::kHitPoints) = 0; });
-    EXPECT_EQ(d.node, NodeName("DEAD_REACTION"));
+    EXPECT_EQ(d.node, CrashNodeName("DEAD_REACTION"));
     EXPECT_EQ(d.moveState, CrashManAct::DEAD_REACTION);
     EXPECT_EQ(d.moveTime, 20.0f);
     struct Row {
@@ -98,7 +95,7 @@ TEST_F(CrashManTreeTest, DeathAndTheMorrowHitsPain)
     };
     for (const Row& row : {Row{{32768, 65535}, CrashManAct::MORROW_REACTION}, Row{{0, 32767}, CrashManAct::PAIN}}) {
         d = DecideFrom(CrashManAct::STAND, [](Bb& bb) { bb.GetBool(KeysE::kMorrowDamage) = true; }, {row.r});
-        EXPECT_EQ(d.node, NodeName("MORROW_REACTION"));
+        EXPECT_EQ(d.node, CrashNodeName("MORROW_REACTION"));
         EXPECT_EQ(d.moveState, row.act);
         EXPECT_EQ(d.moveTime, 20.0f);
         EXPECT_EQ(d.draws, 1);
@@ -108,14 +105,14 @@ TEST_F(CrashManTreeTest, DeathAndTheMorrowHitsPain)
 TEST_F(CrashManTreeTest, TheStatusHoldKeepsTheActUntilASmallHit)
 {
     Decision d = DecideFrom(CrashManAct::MOVE_FRONT, [](Bb& bb) { bb.GetFloat(KeysE::kActTimer) = 20.0f; });
-    EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
+    EXPECT_EQ(d.node, CrashNodeName("CHECK_STATUS"));
     EXPECT_EQ(d.moveState, CrashManAct::MOVE_FRONT);
     EXPECT_EQ(d.draws, 0);
     d = DecideFrom(CrashManAct::MOVE_FRONT, [](Bb& bb) {
         bb.GetFloat(KeysE::kActTimer) = 20.0f;
         bb.GetBool(KeysE::kSmallDamage) = true;
     }, {{0, 0}});
-    EXPECT_EQ(d.node, NodeName("DASH_CLOSE")) << "the damage nodes below decided";
+    EXPECT_EQ(d.node, CrashNodeName("DASH_CLOSE")) << "the damage nodes below decided";
 }
 
 TEST_F(CrashManTreeTest, APainedGhostCloseByGoesForTheLegsOneTimeInN)
@@ -140,7 +137,7 @@ TEST_F(CrashManTreeTest, APainedGhostCloseByGoesForTheLegsOneTimeInN)
             bb.GetFloat(KeysE::kTargetFlatDistance) = row.flat;
             bb.GetInt(KeysE::kMaxHitPoints) = 100 + row.lost;
         });
-        EXPECT_EQ(d.node, NodeName("CHECK_STATUS"));
+        EXPECT_EQ(d.node, CrashNodeName("CHECK_STATUS"));
         EXPECT_EQ(d.moveState, row.act);
         if (row.act == CrashManAct::LEGS_GRAPPLE) {
             EXPECT_EQ(d.moveTime, 20.0f);
@@ -151,7 +148,7 @@ TEST_F(CrashManTreeTest, APainedGhostCloseByGoesForTheLegsOneTimeInN)
 TEST_F(CrashManTreeTest, ASmallHitRaisesTheUrgesAndSometimesCountersWithADash)
 {
     Decision d = DecideFrom(CrashManAct::STAND, [](Bb& bb) { bb.GetBool(KeysE::kSmallDamage) = true; }, {{0, 21844}});
-    EXPECT_EQ(d.node, NodeName("DASH_CLOSE"));
+    EXPECT_EQ(d.node, CrashNodeName("DASH_CLOSE"));
     EXPECT_EQ(d.moveState, CrashManAct::DASH_CLOSE);
     EXPECT_EQ(d.moveTime, 8.0f);
     EXPECT_EQ(Int(KeysE::kAttackUrge), 40);
@@ -170,7 +167,7 @@ TEST_F(CrashManTreeTest, TwoGrapplesWithoutAWarpWarpTheGhostAway)
         bb.GetInt(KeysE::kWaitUrge) = 2;
         bb.GetFloat(KeysE::kAngleFromTargetSigned) = -90.0f;
     }, {{0, 65535}, {0, 65535}});
-    EXPECT_EQ(d.node, NodeName("WARP_RANDOM"));
+    EXPECT_EQ(d.node, CrashNodeName("WARP_RANDOM"));
     EXPECT_EQ(d.moveState, CrashManAct::WARP_RANDOM);
     EXPECT_FLOAT_EQ(d.moveTime, 90.0f / 180.0f + 1.0f);
     EXPECT_FLOAT_EQ(d.distance, 500.0f + 200.0f * Peeked(0));
@@ -184,12 +181,12 @@ TEST_F(CrashManTreeTest, TwoGrapplesWithoutAWarpWarpTheGhostAway)
 TEST_F(CrashManTreeTest, AfterAWarpATurnOrAttackWarpGrabsTheLegsAndARandomOneStands)
 {
     Decision d = DecideFrom(CrashManAct::TURN_WARP, {});
-    EXPECT_EQ(d.node, NodeName("SURPRIZE_LEGS_GRAPPLE"));
+    EXPECT_EQ(d.node, CrashNodeName("SURPRIZE_LEGS_GRAPPLE"));
     EXPECT_EQ(d.moveState, CrashManAct::SURPRIZE_LEGS_GRAPPLE);
     EXPECT_EQ(d.moveTime, 999.0f);
     EXPECT_EQ(Int(KeysE::kWaitUrge), 1);
     d = DecideFrom(CrashManAct::WARP_RANDOM, [](Bb& bb) { bb.GetFloat(KeysE::kAngleFromTargetSigned) = 45.0f; });
-    EXPECT_EQ(d.node, NodeName("STAND"));
+    EXPECT_EQ(d.node, CrashNodeName("STAND"));
     EXPECT_EQ(d.moveState, CrashManAct::STAND);
     EXPECT_FLOAT_EQ(d.moveTime, 45.0f / 90.0f + 1.0f);
 }
@@ -202,7 +199,7 @@ TEST_F(CrashManTreeTest, AFullyLockedFinderFarAwayProvokesADash)
         bb.GetBool(KeysE::kFullyLocked) = true;
         bb.GetInt(KeysE::kAttackUrge) = 20;
     });
-    EXPECT_EQ(d.node, NodeName("DASH_CLOSE"));
+    EXPECT_EQ(d.node, CrashNodeName("DASH_CLOSE"));
     EXPECT_EQ(d.moveState, CrashManAct::DASH_CLOSE);
     EXPECT_EQ(d.moveTime, 8.0f);
     EXPECT_EQ(Int(KeysE::kAttackUrge), 30);
@@ -245,13 +242,13 @@ TEST_F(CrashManTreeTest, TheSafeWarpsClauses)
             row.change(bb);
         }, {{0, 65535}, {0, 65535}});
         if (row.warps) {
-            EXPECT_EQ(d.node, NodeName("SAFE_WARP"));
+            EXPECT_EQ(d.node, CrashNodeName("SAFE_WARP"));
             EXPECT_EQ(d.moveState, CrashManAct::SAFE_WARP);
             EXPECT_EQ(d.moveTime, 2.0f);
             EXPECT_FLOAT_EQ(d.distance, 350.0f + 100.0f * Peeked(0));
             EXPECT_FLOAT_EQ(d.angle, 90.0f * Peeked(1) - 45.0f);
         } else {
-            EXPECT_NE(d.node, NodeName("SAFE_WARP"));
+            EXPECT_NE(d.node, CrashNodeName("SAFE_WARP"));
             EXPECT_NE(d.moveState, CrashManAct::SAFE_WARP);
         }
     }
@@ -264,7 +261,7 @@ TEST_F(CrashManTreeTest, TheCompanionGrappleNeedsMoreThan900StepsAndACloseCompan
         bb.GetFloat(KeysE::kBuddyDistance) = 400.0f;
         bb.GetFloat(KeysE::kPlayerDistance) = 1000.0f;
     });
-    EXPECT_EQ(d.node, NodeName("BUDDY_GRAPPLE"));
+    EXPECT_EQ(d.node, CrashNodeName("BUDDY_GRAPPLE"));
     EXPECT_EQ(d.moveState, CrashManAct::BUDDY_GRAPPLE);
     EXPECT_EQ(d.moveTime, Act::kNoTimeLimit);
     for (const auto& [steps, buddy] : {std::pair{901, 500.0f}, std::pair{900, 400.0f}}) {
@@ -283,7 +280,7 @@ TEST_F(CrashManTreeTest, TurnsPastTheirThresholds)
         bb.GetFloat(KeysE::kTargetAngle) = 60.0f;
         bb.GetFloat(KeysE::kTargetAngleSigned) = -60.0f;
     });
-    EXPECT_EQ(d.node, NodeName("TURN_LEFT"));
+    EXPECT_EQ(d.node, CrashNodeName("TURN_LEFT"));
     EXPECT_EQ(d.moveState, CrashManAct::TURN_LEFT);
     EXPECT_EQ(d.moveTime, 20.0f);
     // Right needs more than 50: at 48 no turn, the range selectors decide.
@@ -353,7 +350,7 @@ TEST_F(CrashManTreeTest, TheRangeSelectorsWeighByTheUrgesBeforeRaisingThem)
         bb.GetFloat(KeysE::kTargetDistance) = 400.0f;
         bb.GetFloat(KeysE::kTargetFlatDistance) = 400.0f;
     }, {{0, 0}});
-    EXPECT_EQ(d.node, NodeName("DASH_CLOSE"));
+    EXPECT_EQ(d.node, CrashNodeName("DASH_CLOSE"));
     EXPECT_EQ(weightsOf(middle), (std::vector<int32_t>{70, 20, 40, 15, 25}));
     EXPECT_EQ(Int(KeysE::kAttackUrge), 40);
     EXPECT_EQ(Int(KeysE::kApproachUrge), 5);
@@ -364,7 +361,7 @@ TEST_F(CrashManTreeTest, TheRangeSelectorsWeighByTheUrgesBeforeRaisingThem)
     EXPECT_EQ(weightsOf(longRange), (std::vector<int32_t>{-5, -5, 15, 15, 25}));
     // With only the walk, the attack warp and the turn warp drawable, the
     // first draw is the walk.
-    EXPECT_EQ(d.node, NodeName("MOVE_FRONT"));
+    EXPECT_EQ(d.node, CrashNodeName("MOVE_FRONT"));
     EXPECT_EQ(Int(KeysE::kAttackUrge), 40);
     EXPECT_EQ(Int(KeysE::kApproachUrge), 10);
     EXPECT_EQ(d.draws, 2) << "the pick and the walk's length";
@@ -375,7 +372,7 @@ TEST_F(CrashManTreeTest, ActMacrosStartTheirActsAtOnce)
     Decision d = DecideFrom(CrashManAct::STAND, [](Bb& bb) {
         bb.GetInt(KeysE::kMacroRequest) = MacroId("CMN_ENEMY_WARP_APPEAR");
     }, {{0, 65535}, {0, 65535}});
-    EXPECT_EQ(d.node, NodeName("CHECK_EVENT_BEGIN"));
+    EXPECT_EQ(d.node, CrashNodeName("CHECK_EVENT_BEGIN"));
     EXPECT_EQ(d.mode, ModeId("CRASH_MAN_NORMAL_MODE"));
     EXPECT_EQ(d.moveState, CrashManAct::EVENT_CMN_WARP_APPEAR);
     EXPECT_EQ(d.moveTime, 1.0f);
@@ -391,7 +388,7 @@ TEST_F(CrashManTreeTest, ActMacrosStartTheirActsAtOnce)
     ASSERT_GE(foreign, 0);
     d = DecideFrom(CrashManAct::STAND, [&](Bb& bb) { bb.GetInt(KeysE::kMacroRequest) = foreign; });
     EXPECT_EQ(d.macro, foreign);
-    EXPECT_NE(d.node, NodeName("CHECK_EVENT_BEGIN"));
+    EXPECT_NE(d.node, CrashNodeName("CHECK_EVENT_BEGIN"));
 }
 
 TEST_F(CrashManTreeTest, TheEventModeHoldsTheTreeOnlyWhileTheActsTimeRuns)
@@ -401,12 +398,12 @@ TEST_F(CrashManTreeTest, TheEventModeHoldsTheTreeOnlyWhileTheActsTimeRuns)
         bb.GetInt(KeysE::kMode) = event;
         bb.GetFloat(KeysE::kActTimer) = 5.0f;
     });
-    EXPECT_EQ(d.node, NodeName("CHECK_EVENT_END"));
+    EXPECT_EQ(d.node, CrashNodeName("CHECK_EVENT_END"));
     EXPECT_EQ(d.mode, event);
     EXPECT_EQ(d.moveState, CrashManAct::EVENT_CMN_STAND);
     d = DecideFrom(CrashManAct::EVENT_CMN_STAND, [&](Bb& bb) { bb.GetInt(KeysE::kMode) = event; }, {{0, 0}});
     EXPECT_EQ(d.mode, ModeId("CRASH_MAN_NORMAL_MODE"));
-    EXPECT_NE(d.node, NodeName("CHECK_EVENT_END"));
+    EXPECT_NE(d.node, CrashNodeName("CHECK_EVENT_END"));
 }
 
 TEST_F(CrashManTreeTest, PadControlPicksTheActByRowAndAction)
@@ -432,7 +429,7 @@ TEST_F(CrashManTreeTest, PadControlPicksTheActByRowAndAction)
         default: HoldActions({row.held[0], row.held[1], row.held[2]}); break;
         }
         const Decision d = DecideFrom(CrashManAct::MOVE_FRONT_FAST, {}, {{0, 65535}, {0, 65535}});
-        EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+        EXPECT_EQ(d.node, CrashNodeName("PAD_CONTROL"));
         EXPECT_EQ(d.moveState, row.act);
         EXPECT_EQ(d.moveTime, 0.0f);
         if (row.act == CrashManAct::WARP_RANDOM) {
@@ -445,13 +442,13 @@ TEST_F(CrashManTreeTest, PadControlPicksTheActByRowAndAction)
     // A large hit still wins over the pad.
     HoldActions({9, 16});
     Decision d = DecideFrom(CrashManAct::STAND, [](Bb& bb) { bb.GetBool(KeysE::kLargeDamage) = true; });
-    EXPECT_EQ(d.node, NodeName("DAMAGE_REACTION_L"));
+    EXPECT_EQ(d.node, CrashNodeName("DAMAGE_REACTION_L"));
     EXPECT_EQ(d.moveState, CrashManAct::DAMAGE_REACTION);
     // Without a pad entry nothing is held.
     System::Input::Shutdown();
     ASSERT_EQ(System::Input::GetPad(0), nullptr);
     d = DecideFrom(CrashManAct::MOVE_FRONT_FAST, [](Bb& bb) { bb.GetBool(KeysE::kLargeDamage) = false; });
-    EXPECT_EQ(d.node, NodeName("PAD_CONTROL"));
+    EXPECT_EQ(d.node, CrashNodeName("PAD_CONTROL"));
     EXPECT_EQ(d.moveState, CrashManAct::STAND);
     EXPECT_EQ(d.moveTime, 0.0f);
 }
