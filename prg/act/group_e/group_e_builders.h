@@ -11,6 +11,8 @@
 //
 // Thread rules: update thread only; the lists are constant data.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "act/behavior_factories.h"
@@ -30,6 +32,30 @@ namespace GroupE {
 // A host set up over the lists, with the lists assigned (only when its act
 // table could be had) and no roots.
 Character::ActMacroDataBehavior* BuildListsOnly(void* memory, const StoryActor::StoryActorLists& lists);
+
+// An act list B that is list A with the entry at `from` moved to `to` (the
+// entries between shift by one): built at compile time, so both lists
+// stay one table of names.
+template <size_t N>
+constexpr std::array<Character::ActNameView, N> MoveEntry(const Character::ActNameView (&list)[N], size_t from, size_t to)
+{
+    std::array<Character::ActNameView, N> out{};
+    size_t next = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (next == to)
+            out[next++] = list[from];
+        if (i != from)
+            out[next++] = list[i];
+    }
+    if (next == to)
+        out[next] = list[from];
+    return out;
+}
+template <size_t N>
+constexpr StoryActor::NameList ListOfArray(const std::array<Character::ActNameView, N>& list)
+{
+    return StoryActor::NameList{list.data(), list.data() + N};
+}
 }  // namespace GroupE
 
 namespace KILLER_ComBehavior {

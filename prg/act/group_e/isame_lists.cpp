@@ -68,60 +68,7 @@ constexpr Character::ActNameView kActsA[] = {
     ListName("SAFE_WARP"),  // 51
 };
 
-constexpr Character::ActNameView kActsB[] = {
-    ListName("STAND"),  // 0
-    ListName("GRASP"),  // 1
-    ListName("DAMAGE_REACTION_L"),  // 2
-    ListName("DAMAGE_REACTION_L2"),  // 3
-    ListName("MORROW_REACTION"),  // 4
-    ListName("DEAD_REACTION"),  // 5
-    ListName("WARP_RANDOM"),  // 6
-    ListName("TURN_LEFT"),  // 7
-    ListName("TURN_RIGHT"),  // 8
-    ListName("MOVE_TO_TARGET"),  // 9
-    ListName("MOVE_LEFT"),  // 10
-    ListName("MOVE_RIGHT"),  // 11
-    ListName("MOVE_BACK"),  // 12
-    ListName("MOVE_UP"),  // 13
-    ListName("MOVE_DOWN"),  // 14
-    ListName("ATTACK"),  // 15
-    ListName("FLY_ATTACK1"),  // 16
-    ListName("FLY_ATTACK2"),  // 17
-    ListName("FLY_ATTACK3"),  // 18
-    ListName("DOWN_GRAPPLE"),  // 19
-    ListName("WATER_GRAPPLE"),  // 20
-    ListName("HAND_GRAPPLE"),  // 21
-    ListName("HAND_UNION_ATTACK"),  // 22
-    ListName("HAND_UNION_ATTACK_WAIT"),  // 23
-    ListName("HAND_UNION_ATTACK_BROKEN"),  // 24
-    ListName("DOWN"),  // 25
-    ListName("WATER_APPEAR"),  // 26
-    ListName("WATER_DIVE"),  // 27
-    ListName("INIT_BOB_SUMMON_MODE"),  // 28
-    ListName("INIT_BOB_UNION_MODE"),  // 29
-    ListName("BOS_SUMMON_WATER_GRAPPLE"),  // 30
-    ListName("BOS_SUMMON_DAMAGE_REACTION"),  // 31
-    ListName("EVENT_CMN_STAND"),  // 32
-    ListName("EVENT_CMN_STAND_TURN"),  // 33
-    ListName("EVENT_CMN_WARP_APPEAR"),  // 34
-    ListName("EVENT_STAND"),  // 35
-    ListName("EVENT_OUSE_HAKOGRASP_ATTACK"),  // 36
-    ListName("EVENT_Y_PLUS_UP_AND_WAIT"),  // 37
-    ListName("EVENT_WALK_M01A"),  // 38
-    ListName("EVENT_SUDDEN_GRASP"),  // 39
-    ListName("EVENT_APP_WALK_M01A"),  // 40
-    ListName("EVENT_M01A_WATER_APPEAR1"),  // 41
-    ListName("EVENT_M01A_WATER_APPEAR2"),  // 42
-    ListName("CMN_SNEAK_WANDERING_WALK"),  // 43
-    ListName("CMN_SNEAK_WANDERING_LOOK"),  // 44
-    ListName("CMN_SNEAK_WATCHMOVE_TURN"),  // 45
-    ListName("CMN_SNEAK_WATCHMOVE_WALK"),  // 46
-    ListName("CMN_SNEAK_WATCHMOVE_WARP"),  // 47
-    ListName("CMN_SNEAK_DAMAGE_STUN"),  // 48
-    ListName("BUDDY_GRAPPLE"),  // 49
-    ListName("BUDDY_TO_SAFE"),  // 50
-    ListName("SAFE_WARP"),  // 51
-};
+constexpr std::array<Character::ActNameView, std::size(kActsA)> kActsB = GroupE::MoveEntry(kActsA, 40, 39);
 
 constexpr Character::ActNameView kComModes[] = {
     ListName("ISAME_NORMAL_MODE"),  // 0
@@ -163,14 +110,13 @@ constexpr Character::ActNameView kMacros[] = {
 };
 
 static_assert(std::size(kActsA) == 52);
-static_assert(std::size(kActsB) == std::size(kActsA));
 static_assert(std::size(kComModes) == 10);
 static_assert(std::size(kMacros) == 23);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
-StoryActor::NameList ActListB() { return StoryActor::ListOf(kActsB); }
+StoryActor::NameList ActListB() { return GroupE::ListOfArray(kActsB); }
 
 Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 {

@@ -59,51 +59,7 @@ constexpr Character::ActNameView kActsA[] = {
     ListName("BUDDY_TO_SAFE"),  // 42
 };
 
-constexpr Character::ActNameView kActsB[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("TURN_LEFT"),  // 2
-    ListName("TURN_RIGHT"),  // 3
-    ListName("MOVE_TO_TARGET"),  // 4
-    ListName("FAST_TO_TARGET"),  // 5
-    ListName("MOVE_BACK"),  // 6
-    ListName("ATTACK"),  // 7
-    ListName("DOUBLE_ATTACK"),  // 8
-    ListName("PUT_ATTACK"),  // 9
-    ListName("MASKED_ATTACK"),  // 10
-    ListName("STAND_GRAPPLE"),  // 11
-    ListName("DOWN_GRAPPLE"),  // 12
-    ListName("DAMAGE_REACTION_MASKOFF"),  // 13
-    ListName("DAMAGE_REACTION_L"),  // 14
-    ListName("DAMAGE_REACTION_L2"),  // 15
-    ListName("DEAD_REACTION"),  // 16
-    ListName("DEAD_REACTION2"),  // 17
-    ListName("WARP_RANDOM"),  // 18
-    ListName("WARP_RANDOM_GET_MASK"),  // 19
-    ListName("EQUIP_MASK"),  // 20
-    ListName("GRASP"),  // 21
-    ListName("WAIT_STAND"),  // 22
-    ListName("MOVE_BACK_ATTACK"),  // 23
-    ListName("MOVE_WARP"),  // 24
-    ListName("DOWN_MOVE_WARP"),  // 25
-    ListName("STAND_GRAPPLE_WARP"),  // 26
-    ListName("DAMAGE_REACTION_BREAK_BOX"),  // 27
-    ListName("DAMAGE_REACTION_BREAK_BOX2"),  // 28
-    ListName("CMN_ENEMY_STAND"),  // 29
-    ListName("CMN_ENEMY_STAND_TURN"),  // 30
-    ListName("EVENT_CMN_WARP_APPEAR"),  // 31
-    ListName("JIDOU_M14A_KOYAS_DOUKUTSU_WALK"),  // 32
-    ListName("EV_FUJOU_COMBAT"),  // 33
-    ListName("CMN_SNEAK_WANDERING_WALK"),  // 34
-    ListName("CMN_SNEAK_WANDERING_LOOK"),  // 35
-    ListName("CMN_SNEAK_WATCHMOVE_TURN"),  // 36
-    ListName("CMN_SNEAK_WATCHMOVE_WALK"),  // 37
-    ListName("CMN_SNEAK_WATCHMOVE_WARP"),  // 38
-    ListName("CMN_SNEAK_DAMAGE_STUN"),  // 39
-    ListName("BUDDY_GRAPPLE"),  // 40
-    ListName("BUDDY_TO_SAFE"),  // 41
-    ListName("SAFE_WARP"),  // 42
-};
+constexpr std::array<Character::ActNameView, std::size(kActsA)> kActsB = GroupE::MoveEntry(kActsA, 29, 42);
 
 constexpr Character::ActNameView kComModes[] = {
     ListName("YOMIBITO_MASK_MODE"),  // 0
@@ -132,14 +88,13 @@ constexpr Character::ActNameView kMacros[] = {
 };
 
 static_assert(std::size(kActsA) == 43);
-static_assert(std::size(kActsB) == std::size(kActsA));
 static_assert(std::size(kComModes) == 2);
 static_assert(std::size(kMacros) == 18);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
-StoryActor::NameList ActListB() { return StoryActor::ListOf(kActsB); }
+StoryActor::NameList ActListB() { return GroupE::ListOfArray(kActsB); }
 
 Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 {

@@ -257,4 +257,55 @@ TEST_F(CrashManMoveRootTest, EveryActRunsWithoutATargetAndTheWarpsPlaceWithoutMo
     }
 }
 
+TEST_F(CrashManMoveRootTest, TheFastWalkFacesThePlayerOnceItsRunHasHandedOver)
+{
+    StepInto(CrashManAct::MOVE_FRONT);
+    ASSERT_EQ(StepInto(CrashManAct::MOVE_FRONT_FAST).requestedMotion, 7);
+    EXPECT_EQ(Last().move.mode, 13);
+    Step();
+    ASSERT_EQ(Last().motion, 7);
+    EXPECT_EQ(Last().move.facingRule, 0);
+    // Flag 139: the run handed over to its follow-up in the last update.
+    SetAnimationFlags(crash, true, false);
+    Step();
+    EXPECT_EQ(Last().move.facingRule, 3);
+}
+
+TEST_F(CrashManMoveRootTest, TheDashVanishesOnALoopAndReappearsNearerToOneSide)
+{
+    StepInto(CrashManAct::MOVE_FRONT);
+    ASSERT_EQ(StepInto(CrashManAct::DASH_CLOSE).requestedMotion, 7);
+    EXPECT_EQ(Last().move.facingRule, 3);
+    Step();
+    ASSERT_EQ(Last().motion, 7);
+    EXPECT_NE(Last().flags & kCrashShownFlag, 0u) << "no burst before the run loops";
+    // Flag 140: the run wrapped in the last update, 600 from the target.
+    SetAnimationFlags(crash, false, true);
+    Step();
+    EXPECT_EQ(Last().requestedMotion, 81);
+    EXPECT_EQ(Last().flags & kCrashShownFlag, 0u);
+    EXPECT_TRUE(Has(Last(), ServiceCall::kSetMoveParam, kCrashWarpEffect));
+    const Math::Vector4 own = crash->GetWorldMatrix().r[3];
+    const float g = std::sqrt(own.x * own.x + own.y * own.y + own.z * own.z);
+    int32_t steps = 0;
+    while (Last().opacity > 0.0f && steps < 40) {
+        Step();
+        ++steps;
+    }
+    // A 0.2 s fade.
+    EXPECT_GE(steps, 11);
+    EXPECT_LE(steps, 13);
+    Step();
+    EXPECT_EQ(Last().requestedMotion, 82);
+    EXPECT_NE(Last().flags & kCrashShownFlag, 0u);
+    EXPECT_TRUE(Has(Last(), ServiceCall::kSetMoveParam, 0));
+    const std::vector<ServiceCall> asks = CallsOf(playerCharacter, ServiceCall::kFindGroundPointInPlayerSight);
+    ASSERT_FALSE(asks.empty());
+    EXPECT_NEAR(asks.back().distance, 0.9f * g, 1e-2f);
+    const float degrees = std::fabs(asks.back().value / kCrashDegreesToRadians - bb().FindFloat(KeysE::kAngleFromTargetSigned));
+    EXPECT_GE(degrees, 15.0f - 1e-3f);
+    EXPECT_LE(degrees, 20.0f + 1e-3f);
+    EXPECT_EQ(CountOf(Last(), ServiceCall::kPlaceFacing), 1);
+}
+
 }  // namespace
