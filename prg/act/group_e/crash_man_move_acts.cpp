@@ -36,7 +36,7 @@ constexpr int32_t kDamageMotionA = 71;
 constexpr int32_t kDamageMotionB = 72;
 constexpr int32_t kPainMotion = 75;
 constexpr int32_t kDeathMotion = 79;
-constexpr int32_t kSafeWarpMotion = 80;
+constexpr int32_t kWarpAwayMotion = 80;
 constexpr int32_t kWarpMotion = 81;
 constexpr int32_t kReappearDashMotion = 82;
 constexpr int32_t kSurprizeHoldMotion = 83;
@@ -436,7 +436,7 @@ void RunSafeWarp(const MoveStep& f)
     if (Changed(f)) {
         GroupE::SetFacing(f, kFaceNone);
         GroupE::StandardSpeeds(f);
-        Force(f, kSafeWarpMotion);
+        Force(f, kWarpAwayMotion);
         GroupE::SetEffectMode(f, GroupE::kEffectWarp);
         GroupE::PlaySound(f, kSeSafeWarp);
         f.Self().flags &= ~GroupE::kFlagShown;
@@ -463,7 +463,7 @@ void RunAct(const MoveStep& f)
     case CrashManAct::DAMAGE_REACTION: RunDamage(f); return;
     case CrashManAct::WARP_RANDOM:
     case CrashManAct::ATTACK_WARP: RunWarp(f, kWarpMotion, false); return;
-    case CrashManAct::MOVE_WARP: RunWarp(f, kSafeWarpMotion, true); return;
+    case CrashManAct::MOVE_WARP: RunWarp(f, kWarpAwayMotion, true); return;
     case CrashManAct::TURN_WARP: RunTurnWarp(f); return;
     case CrashManAct::TURN_LEFT: RunTurn(f, 9); return;
     case CrashManAct::TURN_RIGHT: RunTurn(f, 10); return;
