@@ -1,7 +1,6 @@
 // CRASH_MAN's act-request leaves: the act, its time limit and the urges
 // and warp parameters each one writes. r draws are taken in the order the
 // values are written.
-#include <algorithm>
 #include <cmath>
 
 #include "act/blackboard.h"
@@ -47,9 +46,6 @@ constexpr int32_t kFastFirst = 2;
 constexpr float kPainBelow = 0.5f;
 
 float AbsAngleFromTarget(Act::Blackboard& bb) { return std::fabs(bb.FindFloat(KeysE::kAngleFromTargetSigned)); }
-
-// One of two, min(int(2r), 1).
-int32_t PickOfTwo() { return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f), 1); }
 
 void SetWarp(Act::Blackboard& bb, float distance, float angle)
 {
@@ -151,13 +147,15 @@ int32_t LEGS_GRAPPLE::Run(Act::Blackboard& bb) { return RequestGrapple(bb, Crash
 
 int32_t MOVE_FRONT::Run(Act::Blackboard& bb)
 {
-    RequestAct(bb, CrashManAct::MOVE_FRONT, static_cast<float>(PickOfTwo() + kWalkFirst) * kWalkStride + kWalkTail);
+    const float strides = static_cast<float>(GroupE::PickOfTwo() + kWalkFirst);
+    RequestAct(bb, CrashManAct::MOVE_FRONT, strides * kWalkStride + kWalkTail);
     return Act::kBehaviorSuccess;
 }
 
 int32_t MOVE_FRONT_FAST::Run(Act::Blackboard& bb)
 {
-    RequestAct(bb, CrashManAct::MOVE_FRONT_FAST, static_cast<float>(PickOfTwo() + kFastFirst) * kFastStride + kFastTail);
+    const float strides = static_cast<float>(GroupE::PickOfTwo() + kFastFirst);
+    RequestAct(bb, CrashManAct::MOVE_FRONT_FAST, strides * kFastStride + kFastTail);
     bb.GetInt(KeysE::kApproachUrge) = 0;
     return Act::kBehaviorSuccess;
 }

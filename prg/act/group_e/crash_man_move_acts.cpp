@@ -4,6 +4,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_e/crash_man_move_acts.h"
+#include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

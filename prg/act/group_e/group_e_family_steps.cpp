@@ -1,5 +1,6 @@
 #include "act/group_e/group_e_family_steps.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "act/behavior_node.h"
@@ -9,6 +10,7 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
 #include "act/tree_context.h"
+#include "qmx/math/random.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -38,6 +40,8 @@ int32_t FirstHeldOf(const int32_t* actions, int32_t count)
 }
 
 }  // namespace
+
+int32_t PickOfTwo() { return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f), 1); }
 
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float time)
 {

@@ -19,6 +19,9 @@ using Act::kNoTimeLimit;
 // The companion hand-over's time limit.
 constexpr float kBuddyToSafeTime = 0.1f;
 
+// One of two by one draw: min(int(2r), 1).
+int32_t PickOfTwo();
+
 // kAct := act, kActTimer := time.
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float time);
 // The kind's first act with its time limit; the urges are the kind's.

@@ -1,7 +1,5 @@
 #include "act/group_e/group_e_move_terms.h"
 
-#include <algorithm>
-
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
@@ -11,7 +9,6 @@
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
-#include "qmx/math/random.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -72,8 +69,6 @@ void PlaySound(const MoveStep& step, int32_t seId)
 }
 
 void AddActTime(const MoveStep& step, float seconds) { step.blackboard->GetFloat(KeysE::kActTimer) += seconds; }
-
-int32_t PickOfTwo() { return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f), 1); }
 
 Math::Vector4 TargetPosition(const MoveStep& step) { return step.context.target->GetWorldMatrix().r[3]; }
 

@@ -68,8 +68,6 @@ bool Passes(const MoveStep& step, float t);
 void Finish(const MoveStep& step);
 void PlaySound(const MoveStep& step, int32_t seId);
 void AddActTime(const MoveStep& step, float seconds);
-// One of two by one draw: min(int(2r), 1).
-int32_t PickOfTwo();
 
 // The target's position, and the character's own.
 Math::Vector4 TargetPosition(const MoveStep& step);
