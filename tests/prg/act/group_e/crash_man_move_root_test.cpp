@@ -308,4 +308,28 @@ TEST_F(CrashManMoveRootTest, TheDashVanishesOnALoopAndReappearsNearerToOneSide)
     EXPECT_EQ(CountOf(Last(), ServiceCall::kPlaceFacing), 1);
 }
 
+TEST_F(CrashManMoveRootTest, TheLegsGrappleHoldsOnceCloseAndEndsWithItsHold)
+{
+    const StepRecord& first = StepInto(CrashManAct::LEGS_GRAPPLE);
+    EXPECT_EQ(first.requestedMotion, 7);
+    EXPECT_TRUE(Has(first, ServiceCall::kPlaySeAtJoint, 80650));
+    EXPECT_EQ(first.move.facingRule, 3);
+    Step();
+    EXPECT_NE(Last().motion, 31) << "600 away: no hold";
+    // Within reach of the legs.
+    Place(crash, Math::Vector4{0.0f, 0.0f, 150.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
+    const float before = bb().FindFloat(KeysE::kActTimer);
+    Step();
+    EXPECT_EQ(Last().requestedMotion, 31);
+    EXPECT_NEAR(bb().FindFloat(KeysE::kActTimer), before - kFrameTime + 5.0f, 1e-4f);
+    int32_t steps = 0;
+    while (!bb().FindBool(KeysE::kActTimerExpire) && steps < 200) {
+        Step();
+        ++steps;
+    }
+    EXPECT_TRUE(bb().FindBool(KeysE::kActTimerExpire));
+    EXPECT_EQ(Last().motion, 31);
+    EXPECT_TRUE(Last().motionEnded);
+}
+
 }  // namespace
