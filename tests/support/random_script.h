@@ -109,8 +109,8 @@ inline int32_t DrawsSince(uint32_t state)
     return -1;
 }
 
-// The RandomFloat value of a step value.
-inline float DrawValueOf(uint16_t step) { return static_cast<float>(step) / 65535.0f; }
+// The value RandomFloat gives for step value v.
+inline float DrawValueOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
 // Step values for the fractions the tests name.
 constexpr uint16_t kRandomOne = 65535;   // f = 1.0

@@ -135,10 +135,12 @@ TEST_F(GroupEFactoryTest, AMissingBlockKeepsTheOldBehaviourAndAnswersFalse)
 {
     ActMacroDataBehavior* old = Install(kCrashManType);
     ASSERT_NE(old, nullptr);
+    const uint32_t unallocated = CharacterAct::GetUnallocatedBehaviorCount();
     {
         testsupport::ArenaExhaustion full(System::get_character_allocator());
         EXPECT_FALSE(CharacterAct::CreateBehaviorGroupE(kCrashManType, character));
     }
+    EXPECT_EQ(CharacterAct::GetUnallocatedBehaviorCount(), unallocated + 1) << "the failure is counted";
     EXPECT_EQ(character->behavior, old);
     character->blackboard.GetInt(Act::Keys::HitPoints) = 100;
     old->Decide(&character->blackboard, character, 1.0f / 60.0f);

@@ -7,10 +7,10 @@
 
 #include "act/group_e/crash_man_names.h"
 
-#include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
+#include "support/behavior_tree_dump.h"
 #include "support/fake_character_world.h"
 #include "system/memory/arenas.h"
 
@@ -22,24 +22,10 @@ using CharacterAct::CRASH_MAN_ComBehavior::kCrashManType;
 // Steps run on each partial build.
 constexpr int32_t kCrashStepsOnPartialTree = 100;
 
-int32_t CountNodes(const Act::BehaviorNode* node)
-{
-    if (node == nullptr)
-        return 0;
-    int32_t n = 1;
-    if (const auto* composite = dynamic_cast<const Act::CompositeBehaviorNode*>(node))
-        for (int32_t i = 0; i < composite->GetChildCount(); ++i)
-            n += CountNodes(composite->GetChild(i));
-    return n;
-}
-
 int32_t CountTree(CharacterObject* c)
 {
     const auto* host = dynamic_cast<const Character::ActMacroDataBehavior*>(c->behavior);
-    if (host == nullptr)
-        return 0;
-    return CountNodes(host->comRoot) + CountNodes(host->moveRoot) + CountNodes(host->initializeRoot) +
-           CountNodes(host->padControlRoot);
+    return host != nullptr ? testsupport::CountHostNodes(*host) : 0;
 }
 
 class CrashManFailureInjectionTest : public testsupport::FakeCharacterWorld {
