@@ -275,6 +275,12 @@ void FakeCharacterWorld::SetMotionTime(Character::CharacterObject* c, float t)
         c->animation.SetPosition(t);
 }
 
+void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140)
+{
+    if (c != nullptr)
+        c->animation.SetUpdateReports(flag139, flag140);
+}
+
 void FakeCharacterWorld::RebuildPack()
 {
     // Frames of 1/60 s in a clip descriptor.
