@@ -205,10 +205,11 @@ TEST_F(GroupFSetTest, ModesArePositionsOfTheListInForce)
         EXPECT_EQ(com->mode, row.treeSees);
         EXPECT_EQ(c->blackboard.FindInt(KeysF::BehaviorMode), id);
         host->Move(&c->blackboard, c);
-        if (row.moveSeesIt)
+        if (row.moveSeesIt) {
             EXPECT_EQ(move->mode, row.treeSees);
-        else
+        } else {
             EXPECT_LT(move->mode, 0);
+        }
         EXPECT_EQ(c->blackboard.FindInt(KeysF::BehaviorMode), id);
     }
 }
