@@ -21,7 +21,7 @@ using testsupport::DrawRange;
 using testsupport::GroupFNodeRunner;
 using testsupport::RunGroupFNode;
 
-constexpr float kUnset = -7.0f;
+constexpr float kWarpUnset = -7.0f;
 
 float Span(uint16_t draw, float from, float spread) { return from + spread * DrawOf(draw); }
 
@@ -30,9 +30,9 @@ void Prepare(Act::Blackboard& bb)
     bb.GetInt(KeysF::CurrentAct) = 0;
     bb.GetFloat(KeysF::SignedAngleFromTarget) = -90.0f;
     bb.GetFloat(KeysF::AngleFromTarget) = 45.0f;
-    bb.GetFloat(KeysF::ActDistance) = kUnset;
-    bb.GetFloat(KeysF::ActAngle) = kUnset;
-    bb.GetFloat(KeysF::ActHeight) = kUnset;
+    bb.GetFloat(KeysF::ActDistance) = kWarpUnset;
+    bb.GetFloat(KeysF::ActAngle) = kWarpUnset;
+    bb.GetFloat(KeysF::ActHeight) = kWarpUnset;
     bb.GetInt(KeysF::SecondaryPressure) = 3;
     bb.GetInt(KeysF::ResetCounter) = 3;
     bb.GetInt(KeysF::WarpPressure) = 3;
@@ -50,7 +50,7 @@ TEST(GroupFWarpNodes, EachKindsRandomWarpAndItsPlacement)
         float distanceFrom, distanceSpread;
         bool angleWritten;
         float angleFrom, angleSpread;
-        float heightFrom, heightSpread;  // heightFrom kUnset: not written
+        float heightFrom, heightSpread;  // heightFrom kWarpUnset: not written
         int32_t secondary, reset, warp, kind;
     };
     const Case cases[] = {
@@ -59,7 +59,7 @@ TEST(GroupFWarpNodes, EachKindsRandomWarpAndItsPlacement)
         {"JISHOU_K", &RunGroupFNode<JISHOU_K_ComBehavior::WARP_RANDOM>, 6, false, 300, 100, true, -180, 360, 0, 0, 3, 3, 3, 3},
         {"KUBITSURI_G", &RunGroupFNode<KUBITSURI_G_ComBehavior::WARP_RANDOM>, 9, false, 800, 200, true, -90, 180, 0, 0, 0, 3, 0, 3},
         {"KUBITSURI_K", &RunGroupFNode<KUBITSURI_K_ComBehavior::WARP_RANDOM>, 11, false, 500, 100, true, -180, 360, 0, 0, 3, 3, 3, 3},
-        {"YUUKON_K", &RunGroupFNode<YUUKON_K_ComBehavior::WARP_RANDOM>, 19, true, 350, 50, true, -135, 270, kUnset, 0, 3, 3, 3, 3},
+        {"YUUKON_K", &RunGroupFNode<YUUKON_K_ComBehavior::WARP_RANDOM>, 19, true, 350, 50, true, -135, 270, kWarpUnset, 0, 3, 3, 3, 3},
     };
     testsupport::ArenaScope arenas;
     for (const Case& c : cases) {
@@ -85,7 +85,7 @@ TEST(GroupFWarpNodes, EachKindsRandomWarpAndItsPlacement)
         if (c.angleWritten) {
             EXPECT_EQ(bb.FindFloat(KeysF::ActAngle), Span(d[next++], c.angleFrom, c.angleSpread));
         } else {
-            EXPECT_EQ(bb.FindFloat(KeysF::ActAngle), kUnset);
+            EXPECT_EQ(bb.FindFloat(KeysF::ActAngle), kWarpUnset);
         }
         EXPECT_EQ(testsupport::DrawsSince(seed), static_cast<int32_t>(next));
         EXPECT_EQ(bb.FindInt(KeysF::SecondaryPressure), c.secondary);
@@ -137,10 +137,12 @@ TEST(GroupFWarpNodes, HakomeGsAnguishWarpGrowsWithItsWarpPressure)
         } else {
             const int32_t act = bb.FindInt(KeysF::CurrentAct);
             EXPECT_TRUE(act == 9 || act == 10 || act == 11) << act;
-            EXPECT_EQ(bb.FindFloat(KeysF::ActAngle), kUnset);
+            EXPECT_EQ(bb.FindFloat(KeysF::ActAngle), kWarpUnset);
             EXPECT_EQ(bb.FindInt(KeysF::SecondaryPressure), 0);
             EXPECT_EQ(bb.FindInt(KeysF::ResetCounter), 0);
-            EXPECT_EQ(testsupport::DrawsSince(seed), c.act == 29 ? 2 : 3);
+            // The anguish way (not out of an anguish), the letter, the
+            // distance and, to flying, the height.
+            EXPECT_EQ(testsupport::DrawsSince(seed), (c.act == 29 ? 0 : 1) + 2 + (act == 9 ? 1 : 0));
         }
     }
 }
