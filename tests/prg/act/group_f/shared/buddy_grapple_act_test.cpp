@@ -10,7 +10,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
+#include "support/group_f_ghost_rig.h"
 
 namespace {
 
@@ -22,26 +22,9 @@ using Character::CharacterObject;
 // within 300, scaled beyond 270.
 constexpr GF::BuddyGrappleMotions kBuddyGrappleMotions{2, 13, 10, 11, 47, 300.0f, 270.0f};
 
-class GroupFBuddyGrappleTest : public testsupport::FakeCharacterWorld {
+class GroupFBuddyGrappleTest : public testsupport::GroupFGhostRig {
 protected:
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, true);
-        // HAKOME_K's movement stands still: only the act moves the ghost.
-        ghost = Spawn(50, Math::Vector4{0.0f, 0.0f, 600.0f, 1.0f}, 180.0f);
-        ASSERT_NE(ghost, nullptr);
-        Step();
-    }
-    Character::ActContext Context() const
-    {
-        Character::ActContext context;
-        Character::ActContext::FromBlackboard(&context, &ghost->blackboard);
-        return context;
-    }
     uint32_t StateBit0() const { return HostOf(ghost)->owner.state & 1u; }
-
-    CharacterObject* ghost = nullptr;
 };
 
 TEST_F(GroupFBuddyGrappleTest, TheGhostTakesTheCompanionAndGrapplesHerWithinReach)

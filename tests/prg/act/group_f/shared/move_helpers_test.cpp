@@ -11,7 +11,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
+#include "support/group_f_ghost_rig.h"
 
 namespace {
 
@@ -22,23 +22,8 @@ using Character::CharacterObject;
 // Steps of 1/60 s that a 0.4 s fade may take (a step more for the rounding).
 constexpr int32_t kFadeSteps = 25;
 
-class GroupFMoveHelpersTest : public testsupport::FakeCharacterWorld {
+class GroupFMoveHelpersTest : public testsupport::GroupFGhostRig {
 protected:
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        player = AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        // HAKOME_K's movement stands still: only the helpers move the ghost.
-        ghost = Spawn(50, Math::Vector4{0.0f, 0.0f, 600.0f, 1.0f}, 180.0f);
-        ASSERT_NE(ghost, nullptr);
-        Step();
-    }
-    Character::ActContext Context() const
-    {
-        Character::ActContext context;
-        Character::ActContext::FromBlackboard(&context, &ghost->blackboard);
-        return context;
-    }
     // Steps until the opacity is exactly `opacity`; the steps taken, or -1.
     int32_t StepsUntilOpacity(float opacity)
     {
@@ -49,9 +34,6 @@ protected:
         }
         return -1;
     }
-
-    CharacterObject* player = nullptr;
-    CharacterObject* ghost = nullptr;
 };
 
 TEST_F(GroupFMoveHelpersTest, AVanishReachesExactlyZeroAndAShowExactlyOne)
