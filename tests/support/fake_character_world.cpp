@@ -275,6 +275,12 @@ void FakeCharacterWorld::SetMotionTime(Character::CharacterObject* c, float t)
         c->animation.SetPosition(t);
 }
 
+void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140)
+{
+    if (c != nullptr)
+        c->animation.SetUpdateReports(flag139, flag140);
+}
+
 void FakeCharacterWorld::RebuildPack()
 {
     // Frames of 1/60 s in a clip descriptor.
@@ -571,12 +577,11 @@ void FakeCharacterWorld::AnswerGroundPoint(Character::CharacterObject* c, const 
 
 void FakeCharacterWorld::ClearGroundPointAnswer(Character::CharacterObject* c) { m_groundAnswers.erase(c); }
 
+void FakeCharacterWorld::AnswerCharacterSetLoaded(int32_t type, bool loaded) { m_loadedSetAnswers[type] = loaded; }
 void FakeCharacterWorld::AnswerTargetPartLocked(Character::CharacterObject* c, int32_t id, bool locked)
 {
     m_partLockAnswers[c][id] = locked;
 }
-
-void FakeCharacterWorld::AnswerCharacterSetLoaded(int32_t type, bool loaded) { m_loadedSetAnswers[type] = loaded; }
 
 void FakeCharacterWorld::Log(const Character::CharacterObject* c, const ServiceCall& call)
 {

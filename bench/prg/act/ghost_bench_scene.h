@@ -1,15 +1,13 @@
-// The scene of the ghost kinds' behaviour benchmarks: groups of characters
-// of given types on a circle around a player on a floor, each with the
-// behaviour the create-behaviour dispatcher makes, and the step that runs
-// the sensor pass (untimed) and each host's Decide plus Move (timed one by
-// one). A run reports the mean and 99th percentile in ns, allocations per
-// step from both arenas and from the heap (which should be 0), and the
-// blackboard keys first written during the run (one arena block each);
-// CompareWithLeafRoots runs the same hosts again with one-leaf roots, the
-// reference of the ratio.
+// The scene of the ghost behaviour benchmarks: an engine context, the game
+// arenas (the failure countdown disarmed, so that allocations are
+// counted), a floor, the player, and `count` ghosts of one type in a
+// spiral around the player, each with its behaviour installed through the
+// create-behaviour dispatcher. A run steps the sensor pass and every
+// host's Decide and Move (each timed on its own), then the queued act
+// commands; the same run over one-leaf roots in the hosts gives the
+// reference the ratio is taken against.
 //
-// Header-only; for the game benchmark program. One scene per program run:
-// it sets up the arenas for itself.
+// Header-only; for the game benchmark program.
 #pragma once
 #include <algorithm>
 #include <chrono>
@@ -17,13 +15,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <initializer_list>
 #include <vector>
 
 #include "act/behavior_factories.h"
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
-#include "act/group_bc_keys.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -43,26 +39,15 @@
 
 namespace benchsupport {
 
-using Character::CharacterObject;
-using Math::Vector4;
-
-constexpr float kGhostFrame = 1.0f / 60.0f;
-constexpr uint64_t kGhostEngineBytes = 64u << 20;
-constexpr uint64_t kGhostBehaviorArenaBytes = 16u << 20;
-// Steps run before measuring: the keys the trees and the sensor pass
-// write are made by then.
-constexpr int kGhostWarmUpSteps = 120;
-// A standing body's waist and head heights.
-constexpr float kGhostWaistHeight = 100.0f;
-constexpr float kGhostHeadHeight = 150.0f;
-// The 99th percentile.
-constexpr double kGhostPercentile = 0.99;
-constexpr uint16_t kFirstGhostId = 100;
-
-// A group of characters of one type in the scene.
-struct GhostGroup {
-    int32_t type;
-    int count;
+struct GhostSceneSetup {
+    int32_t type = 0;
+    int count = 0;
+    uint16_t firstId = 100;
+    uint64_t engineBytes = 64u << 20;
+    uint64_t behaviorArenaBytes = 16u << 20;
+    // A second type's ghosts after the first's, on the same spiral.
+    int32_t secondType = 0;
+    int secondCount = 0;
 };
 
 // The reference roots: one leaf that succeeds.
@@ -72,24 +57,33 @@ public:
 };
 
 struct GhostBenchScene {
-    void* block = std::malloc(kGhostEngineBytes);
+    // A standing body's waist and head heights.
+    static constexpr float kWaistHeight = 100.0f;
+    static constexpr float kHeadHeight = 150.0f;
+    // The spiral: the first ghost's distance, and the step outwards.
+    static constexpr float kFirstRadius = 300.0f;
+    static constexpr float kRadiusStep = 25.0f;
+    static constexpr float kFloorHalfExtent = 5000.0f;
+
+    void* block = nullptr;
     qmgl::CEngineContext* engine = nullptr;
     qmgl::CCollisionSystem* collision = nullptr;
     qmgl::CCollisionWorld* world = nullptr;
-    std::deque<benchsupport::JointArrayModel> models;
-    CharacterObject* player = nullptr;
-    std::vector<CharacterObject*> ghosts;
+    std::deque<JointArrayModel> models;
+    Character::CharacterObject* player = nullptr;
+    std::vector<Character::CharacterObject*> ghosts;
     std::vector<Character::ActMacroDataBehavior*> hosts;
     int64_t bytesPerBehavior = 0;
     bool ready = false;
 
-    explicit GhostBenchScene(std::initializer_list<GhostGroup> groups)
+    explicit GhostBenchScene(const GhostSceneSetup& setup) : block(std::malloc(setup.engineBytes))
     {
+        using Math::Vector4;
         qmgl::S_ENGINE_CONTEXT_PARAM params;
         params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, kGhostEngineBytes, &params);
+        engine = qmgl::CEngineContext::Create(block, setup.engineBytes, &params);
         System::ArenaSizing sizing;
-        sizing.arenaBytes[System::kArenaBehavior] = kGhostBehaviorArenaBytes;
+        sizing.arenaBytes[System::kArenaBehavior] = setup.behaviorArenaBytes;
         if (engine == nullptr || !System::InitializeArenas(engine, sizing))
             return;
         // Counting (disarmed) from before anything allocates, so that every
@@ -102,26 +96,22 @@ struct GhostBenchScene {
         player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
         if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
             return;
-        int total = 0;
-        for (const GhostGroup& g : groups)
-            total += g.count;
-        int i = 0;
-        for (const GhostGroup& g : groups) {
-            for (int k = 0; k < g.count; ++k, ++i) {
-                const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(total);
-                const float r = 300.0f + 25.0f * static_cast<float>(i);
-                const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-                CharacterObject* c = Make(g.type, static_cast<uint16_t>(kFirstGhostId + i), at,
-                                          Vector4{-std::sin(a), 0, -std::cos(a), 0});
-                if (c == nullptr)
-                    return;
-                ghosts.push_back(c);
-            }
+        const int total = setup.count + setup.secondCount;
+        for (int i = 0; i < total; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(total);
+            const float r = kFirstRadius + kRadiusStep * static_cast<float>(i);
+            const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
+            const int32_t type = i < setup.count ? setup.type : setup.secondType;
+            Character::CharacterObject* c = Make(type, static_cast<uint16_t>(setup.firstId + i), at,
+                                                 Vector4{-std::sin(a), 0, -std::cos(a), 0});
+            if (c == nullptr)
+                return;
+            ghosts.push_back(c);
         }
         CharacterAct::RegisterCreateBehaviorDispatcher();
         const int64_t before = UsedBytes();
-        for (CharacterObject* c : ghosts) {
-            if (!CharacterObject::CreateBehavior(c))
+        for (Character::CharacterObject* c : ghosts) {
+            if (!Character::CharacterObject::CreateBehavior(c))
                 return;
             auto* host = dynamic_cast<Character::ActMacroDataBehavior*>(c->behavior);
             if (host == nullptr)
@@ -148,11 +138,11 @@ struct GhostBenchScene {
         if (world == nullptr)
             return false;
         qmgl::CCollisionBox box;
-        box.centre = Vector4{0, -10, 0, 1};
-        box.axes[0] = Vector4{1, 0, 0, 0};
-        box.axes[1] = Vector4{0, 1, 0, 0};
-        box.axes[2] = Vector4{0, 0, 1, 0};
-        box.halfExtents = Vector4{5000, 10, 5000, 0};
+        box.centre = Math::Vector4{0, -10, 0, 1};
+        box.axes[0] = Math::Vector4{1, 0, 0, 0};
+        box.axes[1] = Math::Vector4{0, 1, 0, 0};
+        box.axes[2] = Math::Vector4{0, 0, 1, 0};
+        box.halfExtents = Math::Vector4{kFloorHalfExtent, 10, kFloorHalfExtent, 0};
         if (qmgl::CCollisionObject* floor = collision->CreateBox(box)) {
             floor->categoryBits = 0x1;
             world->AddObject(floor);
@@ -162,21 +152,22 @@ struct GhostBenchScene {
         Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(world);
         return true;
     }
-    CharacterObject* Make(int32_t type, uint16_t id, const Vector4& at, const Vector4& forward)
+
+    Character::CharacterObject* Make(int32_t type, uint16_t id, const Math::Vector4& at, const Math::Vector4& forward)
     {
-        CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
+        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
         if (c == nullptr)
             return nullptr;
-        benchsupport::JointArrayModel& model = models.emplace_back();
-        model.Place(at, forward, kGhostWaistHeight, kGhostHeadHeight);
+        JointArrayModel& model = models.emplace_back();
+        model.Place(at, forward, kWaistHeight, kHeadHeight);
         c->model = &model;
-        c->modelOps = &benchsupport::JointArrayModelOperations();
+        c->modelOps = &JointArrayModelOperations();
         c->SetWorldMatrix(model.joints[1]);
         return c;
     }
 };
 
-struct GhostBenchRun {
+struct GhostRun {
     double meanNs = 0.0;
     double p99Ns = 0.0;
     double arenaAllocationsPerStep = 0.0;
@@ -196,25 +187,26 @@ inline int32_t GhostArenaAllocations()
 inline int64_t GhostKeyCount(const GhostBenchScene& s)
 {
     int64_t keys = 0;
-    for (const CharacterObject* c : s.ghosts)
+    for (const Character::CharacterObject* c : s.ghosts)
         keys += c->blackboard.GetEntryCount();
     return keys;
 }
 
 // One step: the sensor pass (untimed), each host's Decide and Move (timed
-// one by one into `samples` when given), the queued act commands.
-inline bool GhostStep(GhostBenchScene& s, std::vector<int64_t>* samples)
+// one by one into `samples` when given), the queued act commands; false
+// when a host did not decide.
+inline bool GhostStep(GhostBenchScene& s, float dt, std::vector<int64_t>* samples)
 {
-    for (CharacterObject* c : s.ghosts)
+    for (Character::CharacterObject* c : s.ghosts)
         Act::UpdateSensorKeys(c->blackboard, c);
     bool decided = true;
     for (size_t i = 0; i < s.ghosts.size(); ++i) {
-        CharacterObject* c = s.ghosts[i];
+        Character::CharacterObject* c = s.ghosts[i];
         Character::ActMacroDataBehavior* host = s.hosts[i];
-        // The host's own clock: the trees may reset the decision count.
+        // The host's own clock: a tree may reset the decision count.
         const float clock = host->owner.clock;
         const auto start = std::chrono::steady_clock::now();
-        host->Decide(&c->blackboard, c, kGhostFrame);
+        host->Decide(&c->blackboard, c, dt);
         host->Move(&c->blackboard, c);
         const auto end = std::chrono::steady_clock::now();
         if (samples != nullptr)
@@ -225,18 +217,20 @@ inline bool GhostStep(GhostBenchScene& s, std::vector<int64_t>* samples)
     return decided;
 }
 
-inline GhostBenchRun RunGhostSteps(GhostBenchScene& s, int steps)
+// `warmUp` untimed steps (the keys the trees and the sensor pass write are
+// made by then), then `steps` measured ones.
+inline GhostRun RunGhostSteps(GhostBenchScene& s, int warmUp, int steps, float dt, double percentile)
 {
-    GhostBenchRun run;
-    for (int i = 0; i < kGhostWarmUpSteps; ++i)
-        GhostStep(s, nullptr);
+    GhostRun run;
+    for (int i = 0; i < warmUp; ++i)
+        GhostStep(s, dt, nullptr);
     std::vector<int64_t> samples;
     samples.reserve(static_cast<size_t>(steps) * s.ghosts.size());
     const int64_t keysBefore = GhostKeyCount(s);
     const int32_t arenaBefore = GhostArenaAllocations();
     const uint64_t heapBefore = gamebench::HeapNewCount();
     for (int i = 0; i < steps; ++i)
-        run.decided = GhostStep(s, &samples) && run.decided;
+        run.decided = GhostStep(s, dt, &samples) && run.decided;
     run.arenaAllocationsPerStep = static_cast<double>(GhostArenaAllocations() - arenaBefore) / steps;
     run.heapAllocationsPerStep = static_cast<double>(gamebench::HeapNewCount() - heapBefore) / steps;
     run.newKeys = GhostKeyCount(s) - keysBefore;
@@ -245,23 +239,18 @@ inline GhostBenchRun RunGhostSteps(GhostBenchScene& s, int steps)
         sum += static_cast<double>(t);
     run.meanNs = samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
     if (!samples.empty()) {
-        const size_t at = static_cast<size_t>(kGhostPercentile * static_cast<double>(samples.size() - 1));
+        const size_t at = static_cast<size_t>(percentile * static_cast<double>(samples.size() - 1));
         std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
         run.p99Ns = static_cast<double>(samples[at]);
     }
     return run;
 }
 
-// The scene's trees and then the same hosts with one-leaf decision and
-// movement roots in their place, over the same number of steps.
-struct GhostComparison {
-    GhostBenchRun trees;
-    GhostBenchRun leaves;
-};
-inline GhostComparison CompareWithLeafRoots(GhostBenchScene& s, int steps)
+// The same run with one-leaf decision and movement roots in the hosts, or
+// with none (null roots: the steps keep only the clocks and keys).
+inline GhostRun RunGhostStepsOnLeaves(GhostBenchScene& s, int warmUp, int steps, float dt, double percentile,
+                                      bool withoutRoots = false)
 {
-    GhostComparison out;
-    out.trees = RunGhostSteps(s, steps);
     std::vector<GhostReferenceLeaf> decideLeaves(s.hosts.size());
     std::vector<GhostReferenceLeaf> moveLeaves(s.hosts.size());
     std::vector<Act::BehaviorNode*> decideRoots;
@@ -269,15 +258,15 @@ inline GhostComparison CompareWithLeafRoots(GhostBenchScene& s, int steps)
     for (size_t i = 0; i < s.hosts.size(); ++i) {
         decideRoots.push_back(s.hosts[i]->comRoot);
         moveRoots.push_back(s.hosts[i]->moveRoot);
-        s.hosts[i]->comRoot = &decideLeaves[i];
-        s.hosts[i]->moveRoot = &moveLeaves[i];
+        s.hosts[i]->comRoot = withoutRoots ? nullptr : &decideLeaves[i];
+        s.hosts[i]->moveRoot = withoutRoots ? nullptr : &moveLeaves[i];
     }
-    out.leaves = RunGhostSteps(s, steps);
+    const GhostRun leaf = RunGhostSteps(s, warmUp, steps, dt, percentile);
     for (size_t i = 0; i < s.hosts.size(); ++i) {
         s.hosts[i]->comRoot = decideRoots[i];
         s.hosts[i]->moveRoot = moveRoots[i];
     }
-    return out;
+    return leaf;
 }
 
 }  // namespace benchsupport

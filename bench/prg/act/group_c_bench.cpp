@@ -13,19 +13,29 @@
 
 #include <cstdint>
 
-#include "prg/act/ghost_bench_scene.h"
+#include "ghost_bench_scene.h"
 
 namespace {
 
 constexpr int kGroupCEachCount = 16;
 constexpr int kGroupCSteps = 10000;
+// Steps run before measuring: the keys the trees and the sensor pass
+// write are made by then.
+constexpr int kGroupCWarmUpSteps = 120;
 constexpr int32_t kKoroMikoType = 45;
 constexpr int32_t kNureMikoType = 42;
+constexpr float kGroupCFrame = 1.0f / 60.0f;
+// The 99th percentile.
+constexpr double kGroupCPercentile = 0.99;
 
 benchsupport::GhostBenchScene& TheGroupCScene()
 {
-    // Lives to the end of the program.
-    static benchsupport::GhostBenchScene scene{{kKoroMikoType, kGroupCEachCount}, {kNureMikoType, kGroupCEachCount}};
+    benchsupport::GhostSceneSetup setup;
+    setup.type = kKoroMikoType;
+    setup.count = kGroupCEachCount;
+    setup.secondType = kNureMikoType;
+    setup.secondCount = kGroupCEachCount;
+    static benchsupport::GhostBenchScene scene(setup);  // lives to the end of the program
     return scene;
 }
 
@@ -37,19 +47,22 @@ void BM_GroupCDecideMove(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const benchsupport::GhostComparison run = benchsupport::CompareWithLeafRoots(s, kGroupCSteps);
-        if (!run.trees.decided || !run.leaves.decided) {
+        const benchsupport::GhostRun trees =
+            benchsupport::RunGhostSteps(s, kGroupCWarmUpSteps, kGroupCSteps, kGroupCFrame, kGroupCPercentile);
+        const benchsupport::GhostRun leaf =
+            benchsupport::RunGhostStepsOnLeaves(s, kGroupCWarmUpSteps, kGroupCSteps, kGroupCFrame, kGroupCPercentile);
+        if (!trees.decided || !leaf.decided) {
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["trees_mean_ns"] = run.trees.meanNs;
-        state.counters["trees_p99_ns"] = run.trees.p99Ns;
-        state.counters["leaf_mean_ns"] = run.leaves.meanNs;
-        state.counters["mean_ratio"] = run.leaves.meanNs > 0.0 ? run.trees.meanNs / run.leaves.meanNs : 0.0;
+        state.counters["trees_mean_ns"] = trees.meanNs;
+        state.counters["trees_p99_ns"] = trees.p99Ns;
+        state.counters["leaf_mean_ns"] = leaf.meanNs;
+        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? trees.meanNs / leaf.meanNs : 0.0;
         state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = run.trees.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = run.trees.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(run.trees.newKeys);
+        state.counters["arena_allocs_per_step"] = trees.arenaAllocationsPerStep;
+        state.counters["heap_allocs_per_step"] = trees.heapAllocationsPerStep;
+        state.counters["new_keys"] = static_cast<double>(trees.newKeys);
     }
     state.SetItemsProcessed(state.iterations() * kGroupCSteps * 2 * kGroupCEachCount);
 }

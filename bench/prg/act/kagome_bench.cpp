@@ -12,19 +12,25 @@
 // sets up the arenas for itself.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-
 #include "prg/act/ghost_bench_scene.h"
 
 namespace {
 
 constexpr int kKagomeCount = 32;
 constexpr int kKagomeSteps = 10000;
+// Steps run before measuring: the keys the trees and the sensor pass
+// write are made by then.
+constexpr int kKagomeWarmUpSteps = 120;
 constexpr int32_t kKagomeType = 28;
+constexpr uint16_t kFirstKagomeId = 100;
+constexpr float kKagomeFrame = 1.0f / 60.0f;
+// The 99th percentile.
+constexpr double kKagomePercentile = 0.99;
 
 benchsupport::GhostBenchScene& TheKagomeScene()
 {
-    static benchsupport::GhostBenchScene scene{{kKagomeType, kKagomeCount}};  // lives to the end of the program
+    static benchsupport::GhostBenchScene scene(  // lives to the end of the program
+        benchsupport::GhostSceneSetup{kKagomeType, kKagomeCount, kFirstKagomeId});
     return scene;
 }
 
@@ -36,9 +42,10 @@ void BM_KagomeDecideMove(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const benchsupport::GhostComparison run = benchsupport::CompareWithLeafRoots(s, kKagomeSteps);
-        const benchsupport::GhostBenchRun& kagome = run.trees;
-        const benchsupport::GhostBenchRun& leaf = run.leaves;
+        const benchsupport::GhostRun kagome =
+            benchsupport::RunGhostSteps(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
+        const benchsupport::GhostRun leaf =
+            benchsupport::RunGhostStepsOnLeaves(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
         if (!kagome.decided || !leaf.decided) {
             state.SkipWithError("a host did not decide at some step");
             break;
