@@ -1,5 +1,6 @@
 #include "act/behavior_factories.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "act/ante_mortem/ante_mortem_behavior.h"
@@ -58,6 +59,8 @@ GroupFactory g_groupFactories[kGroupCount] = {
     &CreateBehaviorGroupC, &CreateBehaviorGroupB, &CreateBehaviorGroupA,
 };
 
+std::atomic<uint32_t> g_unallocatedBehaviors{0};
+
 GroupFactory g_groupAHooks[kGroupARowCount] = {&BUDDY_ComBehavior::CreateBehavior, &ANTE_MORTEM_ComBehavior::CreateBehavior,
                                                &SLEEP_ComBehavior::CreateBehavior};
 
@@ -90,6 +93,7 @@ bool CreateBehaviorWith(BehaviorBuilder builder, Character::CharacterObject* cha
                                         : nullptr;
     if (memory == nullptr) {
         // Keep the behaviour the character has rather than leaving it none.
+        g_unallocatedBehaviors.fetch_add(1, std::memory_order_relaxed);
         System::OnAllocationFailure();
         return false;
     }
@@ -101,6 +105,8 @@ bool CreateBehaviorWith(BehaviorBuilder builder, Character::CharacterObject* cha
     character->InstallBehavior(behavior, allocator);
     return true;
 }
+
+uint32_t GetUnallocatedBehaviorCount() { return g_unallocatedBehaviors.load(std::memory_order_relaxed); }
 
 bool CreateBehaviorForType(int32_t type, Character::CharacterObject* character)
 {

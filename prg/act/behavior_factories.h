@@ -35,6 +35,8 @@ using BehaviorBuilder = Character::ActMacroDataBehavior* (*)(void* memory);
 // arena; true. When it cannot be allocated the character keeps the
 // behaviour it had and the answer is false.
 bool CreateBehaviorWith(BehaviorBuilder builder, Character::CharacterObject* character);
+// The behaviours CreateBehaviorWith could not allocate, since start-up.
+uint32_t GetUnallocatedBehaviorCount();
 
 using GroupFactory = bool (*)(int32_t type, Character::CharacterObject* character);
 

@@ -109,6 +109,9 @@ inline int32_t DrawsSince(uint32_t state)
     return -1;
 }
 
+// The value RandomFloat gives for step value v.
+inline float DrawValueOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
+
 // Step values for the fractions the tests name.
 constexpr uint16_t kRandomOne = 65535;   // f = 1.0
 constexpr uint16_t kRandomHalf = 32768;  // f just above 0.5

@@ -162,7 +162,7 @@ TEST_F(BehaviorFactoriesTest, AGroupThatAnswersTrueEndsTheSearch)
 TEST_F(BehaviorFactoriesTest, UnbuiltGroupsAnswerFalseForTheirOwnTypes)
 {
     CharacterObject* character = Make(1);
-    for (int32_t type : {36, 41, 42, 49, 50, 59, 60, 75}) {
+    for (int32_t type : {36, 41, 42, 49, 50, 59}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(CharacterAct::CreateBehaviorForType(type, character));
         EXPECT_EQ(character->behavior, nullptr);

@@ -76,7 +76,7 @@ int32_t RunEventRequest(Act::Blackboard& blackboard, GroupFKind kind)
         SetMode(blackboard, row->mode);
     if ((row->flags & kEventEndsAct) != 0) {
         blackboard.GetBool(KeysF::ActEndRequest) = true;
-    } else if ((row->flags & kEventHitKnife) != 0 && blackboard.GetInt(KeysF::HitPoints) <= 0) {
+    } else if ((row->flags & kEventHitKnife) != 0 && blackboard.FindInt(KeysF::HitPoints) <= 0) {
         SetAct(blackboard, row->deadAct, row->time);
     } else {
         SetAct(blackboard, row->act, row->time);
@@ -94,7 +94,7 @@ bool HasRequest(const Act::Blackboard& blackboard) { return blackboard.FindInt(K
 int32_t EndKubitsuriGEvent(Act::Blackboard& blackboard)
 {
     using namespace KubitsuriGAct;
-    const int32_t act = blackboard.GetInt(KeysF::CurrentAct);
+    const int32_t act = blackboard.FindInt(KeysF::CurrentAct);
     if (act == GRASP) {
         SetAct(blackboard, EVENT_GRASP_OUT_FADEOUT, kNoTimeLimit);
         return Act::kBehaviorSuccess;
@@ -111,7 +111,7 @@ int32_t EndKubitsuriGEvent(Act::Blackboard& blackboard)
 
 int32_t EndKubitsuriKEvent(Act::Blackboard& blackboard)
 {
-    if (blackboard.GetInt(KeysF::CurrentAct) == KubitsuriKAct::GRASP) {
+    if (blackboard.FindInt(KeysF::CurrentAct) == KubitsuriKAct::GRASP) {
         SetAct(blackboard, KubitsuriKAct::EVENT_GRASP_OUT_FADEOUT, kNoTimeLimit);
         return Act::kBehaviorSuccess;
     }
@@ -154,7 +154,7 @@ int32_t CheckEventBeginLeaf<K>::Run(Act::Blackboard& blackboard)
 template <GroupFKind K>
 int32_t CheckEventEndLeaf<K>::Run(Act::Blackboard& blackboard)
 {
-    if (blackboard.GetFloat(KeysF::ActTimer) > 0.0f)
+    if (blackboard.FindFloat(KeysF::ActTimer) > 0.0f)
         return Act::kBehaviorSuccess;
     if constexpr (K == kKubitsuriG) {
         return EndKubitsuriGEvent(blackboard);

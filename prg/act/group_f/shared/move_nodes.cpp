@@ -27,6 +27,28 @@ constexpr float kTurnAngle = 60.0f;
 constexpr float kTobioriGTurnBase = 2.0f;
 constexpr float kTobioriGTurnSpread = 3.6999998f;
 
+// The move timers: a spread draw, (spread r + base) + tail seconds ...
+struct SpreadTimer {
+    float spread;
+    float base;
+    float tail;
+};
+constexpr SpreadTimer kHakomeGApproach{1.0f, 1.5f, 4.667f};
+constexpr SpreadTimer kHakomeGBackOff{3.0f, 2.0f, 1.667f};
+constexpr SpreadTimer kHakomeKApproach{3.0f, 3.0f, 4.667f};
+constexpr SpreadTimer kHakomeKBackOff{3.0f, 3.0f, 1.667f};
+constexpr SpreadTimer kYuukonKMove{1.0f, 0.0f, 6.0f};
+// ... or a coin, base + step m(r) seconds.
+struct CoinTimer {
+    float base;
+    float step;
+};
+constexpr CoinTimer kJishouApproach{2.067f, 3.667f};
+constexpr CoinTimer kJishouBackOff{2.0f, 3.7f};
+constexpr CoinTimer kJishouGLivingBackOff{2.133f, 4.833f};
+// JISHOU_G approaches for a fixed time while living.
+constexpr float kJishouGLivingApproach = 4.433f;
+
 // min(int(2 r), 1): 0 below one half, else 1.
 float Coin()
 {
@@ -34,9 +56,8 @@ float Coin()
     return static_cast<float>(m < 1 ? m : 1);
 }
 
-// The move timers: (spread r + base) + tail, or base + step m(r).
-float SpreadTime(float spread, float base, float tail) { return (spread * qmx::math::RandomFloat() + base) + tail; }
-float CoinTime(float base, float step) { return base + step * Coin(); }
+float Time(const SpreadTimer& t) { return (t.spread * qmx::math::RandomFloat() + t.base) + t.tail; }
+float Time(const CoinTimer& t) { return t.base + t.step * Coin(); }
 
 }  // namespace
 
@@ -79,16 +100,16 @@ template <GroupFKind K>
 int32_t MoveToTargetLeaf<K>::Run(Act::Blackboard& blackboard)
 {
     if constexpr (K == kHakomeG) {
-        SetAct(blackboard, HakomeGAct::MOVE_TO_TARGET, SpreadTime(1.0f, 1.5f, 4.667f));
+        SetAct(blackboard, HakomeGAct::MOVE_TO_TARGET, Time(kHakomeGApproach));
     } else if constexpr (K == kHakomeK) {
-        SetAct(blackboard, HakomeKAct::MOVE_TO_TARGET, SpreadTime(3.0f, 3.0f, 4.667f));
+        SetAct(blackboard, HakomeKAct::MOVE_TO_TARGET, Time(kHakomeKApproach));
     } else if constexpr (K == kJishouG) {
         const bool live = ModeOf(blackboard) == JishouGMode::LIVE;
-        SetAct(blackboard, JishouGAct::MOVE_TO_TARGET, live ? 4.433f : CoinTime(2.067f, 3.667f));
+        SetAct(blackboard, JishouGAct::MOVE_TO_TARGET, live ? kJishouGLivingApproach : Time(kJishouApproach));
     } else if constexpr (K == kJishouK) {
-        SetAct(blackboard, JishouKAct::MOVE_TO_TARGET, CoinTime(2.067f, 3.667f));
+        SetAct(blackboard, JishouKAct::MOVE_TO_TARGET, Time(kJishouApproach));
     } else if constexpr (K == kYuukonK) {
-        SetAct(blackboard, YuukonKAct::MOVE_TO_TARGET, SpreadTime(1.0f, 0.0f, 6.0f));
+        SetAct(blackboard, YuukonKAct::MOVE_TO_TARGET, Time(kYuukonKMove));
     }
     return Act::kBehaviorSuccess;
 }
@@ -106,20 +127,20 @@ template <GroupFKind K>
 int32_t MoveBackLeaf<K>::Run(Act::Blackboard& blackboard)
 {
     if constexpr (K == kHakomeG) {
-        SetAct(blackboard, HakomeGAct::MOVE_BACK, SpreadTime(3.0f, 2.0f, 1.667f));
+        SetAct(blackboard, HakomeGAct::MOVE_BACK, Time(kHakomeGBackOff));
     } else if constexpr (K == kHakomeK) {
-        SetAct(blackboard, HakomeKAct::MOVE_BACK, SpreadTime(3.0f, 3.0f, 1.667f));
+        SetAct(blackboard, HakomeKAct::MOVE_BACK, Time(kHakomeKBackOff));
     } else if constexpr (K == kJishouG) {
         if (ModeOf(blackboard) == JishouGMode::LIVE) {
-            SetAct(blackboard, JishouGAct::MOVE_BACK, CoinTime(2.133f, 4.833f));
+            SetAct(blackboard, JishouGAct::MOVE_BACK, Time(kJishouGLivingBackOff));
             blackboard.GetInt(KeysF::BackOffCount) += 1;
         } else {
-            SetAct(blackboard, JishouGAct::MOVE_BACK, CoinTime(2.0f, 3.7f));
+            SetAct(blackboard, JishouGAct::MOVE_BACK, Time(kJishouBackOff));
         }
     } else if constexpr (K == kJishouK) {
-        SetAct(blackboard, JishouKAct::MOVE_BACK, CoinTime(2.0f, 3.7f));
+        SetAct(blackboard, JishouKAct::MOVE_BACK, Time(kJishouBackOff));
     } else if constexpr (K == kYuukonK) {
-        SetAct(blackboard, YuukonKAct::MOVE_BACK, SpreadTime(1.0f, 0.0f, 6.0f));
+        SetAct(blackboard, YuukonKAct::MOVE_BACK, Time(kYuukonKMove));
     }
     return Act::kBehaviorSuccess;
 }

@@ -20,7 +20,7 @@ int32_t ModeOf(const Act::Blackboard& blackboard) { return blackboard.FindInt(Ke
 
 float AngleBehindTime(Act::Blackboard& blackboard, float perDegree, float base)
 {
-    return std::fabs(blackboard.GetFloat(KeysF::SignedAngleFromTarget)) / perDegree + base;
+    return std::fabs(blackboard.FindFloat(KeysF::SignedAngleFromTarget)) / perDegree + base;
 }
 
 int32_t DrawWay(int32_t ways)

@@ -149,28 +149,18 @@ constexpr PadTable kPadTables[kKindCount] = {
     MakeTobioriG(), MakeJishouK(), MakeJishouG(),   MakeYuukonK(),
 };
 
-// The position of the first held action of the list, or `count` with none.
-int32_t FirstHeld(const int32_t* actions, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        if (IsPadActionHeld(actions[i]))
-            return i;
-    }
-    return count;
-}
-
 }  // namespace
 
 template <GroupFKind K>
 int32_t PadControlLeaf<K>::Run(Act::Blackboard& blackboard)
 {
     const PadTable& table = kPadTables[K];
-    const int32_t direction = FirstHeld(kDirectionActions, kDirectionCount);
+    const int32_t direction = FirstHeldPadAction(kDirectionActions, kDirectionCount);
     if (direction == kDirectionCount) {
         SetAct(blackboard, RowOf(K).stand, 0.0f);
         return Act::kBehaviorSuccess;
     }
-    const int32_t modifier = FirstHeld(table.modifiers, table.modifierCount);
+    const int32_t modifier = FirstHeldPadAction(table.modifiers, table.modifierCount);
     const PadCell& cell = table.cells[direction][modifier < table.modifierCount ? modifier + 1 : 0];
     if (cell.mode != kKeepMode)
         SetMode(blackboard, cell.mode);

@@ -51,12 +51,12 @@ bool IsOneOf(int32_t act, std::initializer_list<int32_t> acts)
 void HakomeKStatus(Act::Blackboard& blackboard)
 {
     using namespace HakomeKAct;
-    if (blackboard.GetBool(KeysF::Relocated))
+    if (blackboard.FindBool(KeysF::Relocated))
         return;
-    const int32_t act = blackboard.GetInt(KeysF::CurrentAct);
+    const int32_t act = blackboard.FindInt(KeysF::CurrentAct);
     const bool closing = IsOneOf(act, {STAND, TURN_LEFT, TURN_RIGHT, MOVE_TO_TARGET, MOVE_BACK, MOVE_LEFT, MOVE_RIGHT,
                                        MOVE_UP, MOVE_DOWN, CRAWL_TO_FLYING});
-    if (closing && blackboard.GetFloat(KeysF::TargetHorizontalDistance) < kHakomeKGrappleDistance)
+    if (closing && blackboard.FindFloat(KeysF::TargetHorizontalDistance) < kHakomeKGrappleDistance)
         SetAct(blackboard, FLYING_GRAPPLE, kHakomeKGrappleTime);
 }
 
@@ -64,12 +64,12 @@ void HakomeKStatus(Act::Blackboard& blackboard)
 void TobioriKStatus(Act::Blackboard& blackboard)
 {
     using namespace TobioriKAct;
-    if (blackboard.GetFloat(KeysF::TargetHorizontalDistance) >= kTobioriKReach)
+    if (blackboard.FindFloat(KeysF::TargetHorizontalDistance) >= kTobioriKReach)
         return;
-    if (!IsOneOf(blackboard.GetInt(KeysF::CurrentAct), {MOVE_AWAY, TURN_LEFT_AWAY, TURN_RIGHT_AWAY}))
+    if (!IsOneOf(blackboard.FindInt(KeysF::CurrentAct), {MOVE_AWAY, TURN_LEFT_AWAY, TURN_RIGHT_AWAY}))
         return;
     int32_t act = STAND_GRAPPLE_BACK;
-    if (blackboard.GetFloat(KeysF::TargetAngle) <= kTobioriKBackAngle)
+    if (blackboard.FindFloat(KeysF::TargetAngle) <= kTobioriKBackAngle)
         act = DrawWay(2) == 0 ? STAND_GRAPPLE_FRONT : ATTACK;
     SetAct(blackboard, act, kLongActTime);
 }
@@ -112,7 +112,7 @@ bool CheckStatusLeaf<K>::Check(Act::Blackboard& blackboard)
 template <GroupFKind K>
 int32_t CheckStatusLeaf<K>::Run(Act::Blackboard& blackboard)
 {
-    if (blackboard.GetBool(KeysF::ShotHit))
+    if (blackboard.FindBool(KeysF::ShotHit))
         return Act::kBehaviorFailure;
     if constexpr (K == kHakomeK)
         HakomeKStatus(blackboard);

@@ -16,7 +16,7 @@ namespace {
 constexpr float kWarpPerDegree = 180.0f;
 constexpr float kWarpBase = 1.0f;
 // The stands after a warp: a second per 90 degrees behind the target.
-constexpr float kStandPerDegree = 90.0f;
+constexpr float kWarpStandPerDegree = 90.0f;
 constexpr float kHakomeGStandBase = 1.2f;
 constexpr float kHakomeKStandBase = 1.5f;
 constexpr float kKubitsuriStandBase = 1.0f;
@@ -186,14 +186,14 @@ int32_t WarpTransition<K, Base>::Run(Act::Blackboard& blackboard)
             blackboard.GetInt(KeysF::WarpPressure) = 0;
         } else {
             SetAct(blackboard, STAND,
-                   blackboard.FindFloat(KeysF::AngleFromTarget) / kStandPerDegree + kHakomeGStandBase);
+                   blackboard.FindFloat(KeysF::AngleFromTarget) / kWarpStandPerDegree + kHakomeGStandBase);
         }
         return Act::kBehaviorSuccess;
     } else if constexpr (K == kHakomeK) {
         if (act == HakomeKAct::ATTACK_WARP)
             SetAct(blackboard, HakomeKAct::FLYING_ATTACK, kLongActTime);
         else
-            SetAct(blackboard, HakomeKAct::STAND, AngleBehindTime(blackboard, kStandPerDegree, kHakomeKStandBase));
+            SetAct(blackboard, HakomeKAct::STAND, AngleBehindTime(blackboard, kWarpStandPerDegree, kHakomeKStandBase));
         SetMode(blackboard, HakomeKMode::FLYING);
         return Act::kBehaviorSuccess;
     } else if constexpr (K == kJishouK) {
@@ -203,7 +203,7 @@ int32_t WarpTransition<K, Base>::Run(Act::Blackboard& blackboard)
         SetMode(blackboard, JishouKMode::NECK_KNIFE);
         return Base::Run(blackboard);
     } else if constexpr (K == kKubitsuriG) {
-        SetAct(blackboard, KubitsuriGAct::STAND, AngleBehindTime(blackboard, kStandPerDegree, kKubitsuriStandBase));
+        SetAct(blackboard, KubitsuriGAct::STAND, AngleBehindTime(blackboard, kWarpStandPerDegree, kKubitsuriStandBase));
         return Act::kBehaviorSuccess;
     } else if constexpr (K == kKubitsuriK) {
         using namespace KubitsuriKAct;
@@ -215,7 +215,7 @@ int32_t WarpTransition<K, Base>::Run(Act::Blackboard& blackboard)
             SetAct(blackboard, HANG_UP_GRAPPLE, kLongActTime);
             blackboard.GetInt(KeysF::AttackPressure) = 0;
         } else {
-            SetAct(blackboard, STAND, AngleBehindTime(blackboard, kStandPerDegree, kKubitsuriStandBase));
+            SetAct(blackboard, STAND, AngleBehindTime(blackboard, kWarpStandPerDegree, kKubitsuriStandBase));
         }
         return Act::kBehaviorSuccess;
     } else {

@@ -14,8 +14,8 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
-#include "support/arena_exhaustion.h"
 #include "support/fake_character_world.h"
+#include "system/memory/arena_failure_countdown.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -205,10 +205,11 @@ TEST_F(GroupFSetTest, ModesArePositionsOfTheListInForce)
         EXPECT_EQ(com->mode, row.treeSees);
         EXPECT_EQ(c->blackboard.FindInt(KeysF::BehaviorMode), id);
         host->Move(&c->blackboard, c);
-        if (row.moveSeesIt)
+        if (row.moveSeesIt) {
             EXPECT_EQ(move->mode, row.treeSees);
-        else
+        } else {
             EXPECT_LT(move->mode, 0);
+        }
         EXPECT_EQ(c->blackboard.FindInt(KeysF::BehaviorMode), id);
     }
 }
@@ -269,13 +270,13 @@ TEST_F(GroupFSetTest, ASetThatCannotBeHadKeepsTheOldOneAndAnswersFalse)
     CharacterObject* c = MakeGhost(51);
     ASSERT_TRUE(CharacterAct::CreateBehaviorGroupF(51, c));
     Character::ActBehaviorBase* old = c->behavior;
-    {
-        testsupport::ArenaExhaustion full(System::get_character_allocator());
-        EXPECT_FALSE(CharacterAct::CreateBehaviorGroupF(50, c));
-        // Nor does any other group take the type.
-        EXPECT_FALSE(CharacterAct::CreateBehaviorForType(50, c));
-    }
+    // The set is the build's first allocation from the character arena.
+    ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaCharacter, 0));
+    EXPECT_FALSE(CharacterAct::CreateBehaviorGroupF(50, c));
+    EXPECT_TRUE(System::HasArenaFailureFired(System::kArenaCharacter));
+    System::SetArenaFailureCountdown(System::kArenaCharacter, -1);
     EXPECT_EQ(c->behavior, old);
+    EXPECT_EQ(HostOf(c)->GetActTableLength(), 39);
 }
 
 // Each allocation of a build fails once, in turn, in either arena: what

@@ -19,7 +19,6 @@ using namespace CharacterAct::GroupF;
 using testsupport::GroupFNodeRunner;
 using testsupport::RunGroupFNode;
 
-constexpr int32_t kActBefore = 0;
 
 const testsupport::GroupFProbeRunner kLightHit[kKindCount] =
     GROUP_F_NODE_TABLE(testsupport::RunGroupFNodeOverProbe, DAMAGE_REACTION_S);

@@ -19,7 +19,7 @@ using testsupport::GroupFNodeCheck;
 using testsupport::GroupFNodeRunner;
 using testsupport::RunGroupFNode;
 
-constexpr float kNoLimit = 3.4028235e38f;
+constexpr float kStatusNoLimit = 3.4028235e38f;
 
 const GroupFNodeRunner kGrasp[kKindCount] = GROUP_F_NODE_TABLE(RunGroupFNode, GRASP);
 const GroupFNodeCheck kBuddyGrasp[kKindCount] = GROUP_F_NODE_TABLE(CheckGroupFNode, BUDDY_GRASP_TRANSITION);
@@ -99,7 +99,7 @@ TEST(GroupFStatusNodes, CheckStatusKeepsTheActWhileItsTimerRuns)
         bb.GetFloat(KeysF::TargetHorizontalDistance) = 1000.0f;
         bb.GetFloat(KeysF::ActTimer) = 0.0f;
         EXPECT_FALSE(kCheckStatus[k](bb).checked);
-        bb.GetFloat(KeysF::ActTimer) = kNoLimit;
+        bb.GetFloat(KeysF::ActTimer) = kStatusNoLimit;
         auto result = kCheckStatus[k](bb);
         EXPECT_TRUE(result.checked);
         EXPECT_EQ(result.answer, Act::kBehaviorSuccess);
@@ -238,7 +238,7 @@ TEST(GroupFStatusNodes, BuddyGrappleWaitsForTheCompanionCloseBy)
             const auto result = kBuddyGrapple[k](bb);
             EXPECT_EQ(result.checked, c.grapples);
             EXPECT_EQ(bb.FindInt(KeysF::CurrentAct), kActs[k].buddyGrapple);
-            EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), kNoLimit);
+            EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), kStatusNoLimit);
         }
         // An absent wait counts as 0.
         Act::Blackboard empty;

@@ -1,0 +1,79 @@
+// The builder frame every group D kind follows. BuildKind constructs the
+// host in `memory` over the kind's act lists and sets it up; with an act
+// table it makes the four roots in the host's allocator (the character
+// arena), lets `Nodes` fill the decision and pad control roots from the
+// behaviour arena, and assigns the mode lists (an empty one stays
+// unassigned) and the macro list. A node that cannot be allocated is left
+// out and counted (GetDroppedNodeCount), and the build goes on.
+// BuildListsOnly is the same frame for a kind without trees: no roots.
+//
+// `Nodes` names ComRoot, MoveRoot, Initialize and PadRoot and gives
+// `static void BuildCom(ComRoot*)` and `static void BuildPad(PadRoot*)`
+// (not called for a root that could not be had).
+//
+// Thread rules: update thread only.
+#pragma once
+#include "act/ghost_tree_helpers.h"
+#include "act/group_d/group_d_lists.h"
+#include "act/story_actor/story_actor_builder.h"
+
+namespace CharacterAct::GroupD {
+
+// Counts the roots of a host with an act table that are missing.
+void CountDroppedRoots(const Character::ActMacroDataBehavior* host);
+
+Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind);
+
+// The node classes of a kind with trees and the builders of its decision
+// and pad control trees, as BuildKind takes them.
+template <class Com, class Move, class Init, class Pad, void (*BuildComTree)(Com*), void (*BuildPadTree)(Pad*)>
+struct KindNodes {
+    using ComRoot = Com;
+    using MoveRoot = Move;
+    using Initialize = Init;
+    using PadRoot = Pad;
+    static void BuildCom(Com* root) { BuildComTree(root); }
+    static void BuildPad(Pad* pad) { BuildPadTree(pad); }
+};
+
+// The pad control tree of both kinds with trees: a strong hit still reacts
+// under pad control, then pad 0 chooses.
+template <class DamageReaction, class PadLeaf>
+void BuildPadTreeOf(Act::CompositeBehaviorNode* pad)
+{
+    if (pad == nullptr)
+        return;
+    AddRoleChild<DamageReaction>(pad);
+    AddRoleChild<PadLeaf>(pad);
+}
+
+template <class Nodes>
+struct SkipMissingRoots {
+    using ComRoot = typename Nodes::ComRoot;
+    using MoveRoot = typename Nodes::MoveRoot;
+    using Initialize = typename Nodes::Initialize;
+    using PadRoot = typename Nodes::PadRoot;
+    static void BuildCom(ComRoot* root)
+    {
+        if (root != nullptr)
+            Nodes::BuildCom(root);
+    }
+    static void BuildPad(PadRoot* root)
+    {
+        if (root != nullptr)
+            Nodes::BuildPad(root);
+    }
+};
+
+template <class Nodes>
+Character::ActMacroDataBehavior* BuildKind(void* memory, Kind kind)
+{
+    const KindLists& lists = ListsOf(kind);
+    Character::ActMacroDataBehavior* host = StoryActor::BuildStoryActor<SkipMissingRoots<Nodes>>(
+        memory, StoryActor::StoryActorLists{lists.actsA, lists.actsB, lists.macros, lists.decideModes,
+                                            lists.moveModes});
+    CountDroppedRoots(host);
+    return host;
+}
+
+}  // namespace CharacterAct::GroupD

@@ -1,0 +1,28 @@
+// CharacterAct::TALL_WOMAN_MoveBehavior::Root: the TALL_WOMAN's movement
+// root, a leaf whose Run is the whole movement state machine. The host's
+// Move runs it once per frame after Decide: it releases a grasp, keeps the
+// TALL_WOMAN between 200 and its act's start distance from the target,
+// finishes the previous act (the stop motion after an approach, the
+// reappearance after a warp) and runs the current act with motions, the
+// move record, placements, fades and sounds, asking for the next decision
+// (EndActRequest) when an act is over. It never writes the requested act.
+//
+// Act numbers are TALL_WOMAN_ComBehavior::TallWomanAct. Without an acting
+// character Run does nothing; without a target every placement and the
+// distance clamp are skipped. Run always answers success.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "act/behavior_node.h"
+
+namespace CharacterAct::TALL_WOMAN_MoveBehavior {
+
+class Root final : public Act::behavior_macro_detail::action_node {
+public:
+    using action_node::action_node;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+
+}  // namespace CharacterAct::TALL_WOMAN_MoveBehavior
