@@ -10,12 +10,15 @@
 // Header-only; for the game benchmark program. Each benchmark makes its
 // scene once (a function-local static) and keeps it to the end.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "act/behavior_factories.h"
@@ -272,6 +275,23 @@ inline GhostRun RunGhostLeafSteps(GhostScene& s, int steps, double percentile)
         s.hosts[i]->moveRoot = moveRoots[i];
     }
     return leaf;
+}
+
+// The counters of one comparison: `name`'s mean and 99th percentile, the
+// reference's, their ratio, the arena bytes per behaviour and the
+// allocations per step of the measured run.
+inline void ReportGhostRuns(benchmark::State& state, const std::string& name, const GhostScene& s,
+                            const GhostRun& run, const GhostRun& leaf)
+{
+    state.counters[name + "_mean_ns"] = run.meanNs;
+    state.counters[name + "_p99_ns"] = run.p99Ns;
+    state.counters["leaf_mean_ns"] = leaf.meanNs;
+    state.counters["leaf_p99_ns"] = leaf.p99Ns;
+    state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? run.meanNs / leaf.meanNs : 0.0;
+    state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
+    state.counters["arena_allocs_per_step"] = run.arenaAllocationsPerStep;
+    state.counters["heap_allocs_per_step"] = run.heapAllocationsPerStep;
+    state.counters["new_keys"] = static_cast<double>(run.newKeys);
 }
 
 }  // namespace benchsupport

@@ -22,14 +22,11 @@ constexpr int kHakomeGSteps = 3600;
 constexpr int32_t kHakomeGType = 51;
 // The 99th percentile.
 constexpr double kHakomeGPercentile = 0.99;
-// Farther apart than the default spiral: 64 ghosts reach 1,900 out.
-constexpr float kHakomeGNearest = 300.0f;
-constexpr float kHakomeGSpacing = 25.0f;
 
 benchsupport::GhostScene& TheHakomeGScene()
 {
-    static benchsupport::GhostScene scene(
-        benchsupport::GhostSceneParams{kHakomeGType, kHakomeGCount, 100, kHakomeGNearest, kHakomeGSpacing});
+    // The default spiral: 64 ghosts reach 1,900 out, well within the floor.
+    static benchsupport::GhostScene scene(benchsupport::GhostSceneParams{kHakomeGType, kHakomeGCount});
     return scene;  // lives to the end of the program
 }
 
@@ -47,15 +44,7 @@ void BM_HakomeGDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["hakome_g_mean_ns"] = ghost.meanNs;
-        state.counters["hakome_g_p99_ns"] = ghost.p99Ns;
-        state.counters["leaf_mean_ns"] = leaf.meanNs;
-        state.counters["leaf_p99_ns"] = leaf.p99Ns;
-        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? ghost.meanNs / leaf.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = ghost.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = ghost.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(ghost.newKeys);
+        benchsupport::ReportGhostRuns(state, "hakome_g", s, ghost, leaf);
     }
     state.SetItemsProcessed(state.iterations() * kHakomeGSteps * kHakomeGCount);
 }
