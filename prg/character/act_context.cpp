@@ -218,6 +218,10 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
 
 bool CharacterManager::IsCharacterSetLoaded(int32_t type, int32_t resourceInstance)
 {
+    bool answered = false;
+    if (ActServiceHooks* hooks = GetActServiceHooks();
+        hooks != nullptr && hooks->IsCharacterSetLoaded(type, resourceInstance, &answered))
+        return answered;
     const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
     const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
     const int32_t index = ids != nullptr ? ids->FindCharacterLoadSet(type) : -1;

@@ -51,6 +51,12 @@ public:
     {
         return false;
     }
+    // Whether a character type's load set is ready: true with *loaded set
+    // answers CharacterManager::IsCharacterSetLoaded.
+    virtual bool IsCharacterSetLoaded(int32_t /*type*/, int32_t /*resourceInstance*/, bool* /*loaded*/)
+    {
+        return false;
+    }
 };
 
 // Installs the hooks (null: none, as in the game); not owned.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "act/group_b/group_b_builders.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/environment/zone/zone_record.h"
@@ -143,6 +144,15 @@ public:
         return answered;
     }
 
+    bool IsCharacterSetLoaded(int32_t type, int32_t /*resourceInstance*/, bool* loaded) override
+    {
+        const auto answer = m_world.m_loadedSetAnswers.find(type);
+        if (answer == m_world.m_loadedSetAnswers.end())
+            return false;
+        *loaded = answer->second;
+        return true;
+    }
+
 private:
     FakeCharacterWorld& m_world;
 };
@@ -218,6 +228,16 @@ Character::CharacterObject* FakeCharacterWorld::SpawnWithoutBehavior(int32_t typ
     m_spawned.push_back(c);
     m_history[c];
     m_calls[c];
+    return c;
+}
+
+Character::CharacterObject* FakeCharacterWorld::SpawnRootless(int32_t type, const Math::Vector4& position,
+                                                              float yawDegrees)
+{
+    Character::CharacterObject* c = SpawnWithoutBehavior(type, position, yawDegrees);
+    if (c != nullptr) {
+        EXPECT_TRUE(CharacterAct::CreateBehaviorWith(&CharacterAct::BuildRootlessBehavior, c));
+    }
     return c;
 }
 
@@ -536,6 +556,8 @@ void FakeCharacterWorld::AnswerGroundPoint(Character::CharacterObject* c, const 
 }
 
 void FakeCharacterWorld::ClearGroundPointAnswer(Character::CharacterObject* c) { m_groundAnswers.erase(c); }
+
+void FakeCharacterWorld::AnswerCharacterSetLoaded(int32_t type, bool loaded) { m_loadedSetAnswers[type] = loaded; }
 
 void FakeCharacterWorld::Log(const Character::CharacterObject* c, const ServiceCall& call)
 {

@@ -157,6 +157,9 @@ protected:
     // makes it; InstallBehavior(nullptr, nullptr) takes it away again).
     Character::CharacterObject* SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
                                                      float yawDegrees = 0.0f);
+    // The same with a host that has no trees (nothing decides or moves
+    // unless the test gives it roots of its own).
+    Character::CharacterObject* SpawnRootless(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f);
     // Overrides one motion of the pack (length in seconds; next -1 ends,
     // loop makes it its own follow-up; curve the parameter-curve id its
     // animation reports while it plays, -1 none). Characters spawned
@@ -216,6 +219,9 @@ protected:
     // Answers FindGroundPointInPlayerSight for the character with `point`.
     void AnswerGroundPoint(Character::CharacterObject* c, const Math::Vector4& point);
     void ClearGroundPointAnswer(Character::CharacterObject* c);
+    // Answers IsCharacterSetLoaded for the type, whatever the instance
+    // (unanswered types run the real query).
+    void AnswerCharacterSetLoaded(int32_t type, bool loaded);
 
     // Runs `build(k)` with the arena's k-th allocation failing, for k = 0,
     // 1, ..., until a run passes without the failure firing (that run is
@@ -258,6 +264,7 @@ private:
     std::map<const Character::CharacterObject*, std::vector<ServiceCall>> m_calls;
     std::map<const Character::CharacterObject*, std::map<int32_t, int32_t>> m_fragmentAnswers;
     std::map<const Character::CharacterObject*, Math::Vector4> m_groundAnswers;
+    std::map<int32_t, bool> m_loadedSetAnswers;
     std::map<const Character::CharacterObject*, std::unique_ptr<Game::ZoneRecord>> m_zones;
     std::vector<Motion> m_motions;
     std::unique_ptr<MotionFixturePack> m_pack;

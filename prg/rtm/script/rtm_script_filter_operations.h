@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 #include "rtm/script/rtm_script_fade.h"
 
 namespace Rtm {

@@ -12,6 +12,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 
 struct MovieDescriptor;
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operations.h"
 
 namespace Rtm {
 

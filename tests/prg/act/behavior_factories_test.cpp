@@ -162,10 +162,21 @@ TEST_F(BehaviorFactoriesTest, AGroupThatAnswersTrueEndsTheSearch)
 TEST_F(BehaviorFactoriesTest, UnbuiltGroupsAnswerFalseForTheirOwnTypes)
 {
     CharacterObject* character = Make(1);
-    for (int32_t type : {36, 41, 42, 49, 50, 59}) {
+    for (int32_t type : {36, 41, 42, 49}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(CharacterAct::CreateBehaviorForType(type, character));
         EXPECT_EQ(character->behavior, nullptr);
+    }
+}
+
+// Group F is asked first and builds its own types.
+TEST_F(BehaviorFactoriesTest, GroupFBuildsItsTypesFirst)
+{
+    CharacterObject* character = Make(1);
+    for (int32_t type : {50, 59}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
+        EXPECT_NE(character->behavior, nullptr);
     }
 }
 

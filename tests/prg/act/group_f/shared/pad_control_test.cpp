@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "act/blackboard.h"
@@ -307,6 +308,35 @@ TEST_F(GroupFPadControlTest, TheFirstHeldDirectionAndModifierWin)
         }
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(act, expected->act);
+    }
+}
+
+// Held together: the first direction of 9, 10, 11, 12, then the first
+// modifier of the kind's order.
+TEST_F(GroupFPadControlTest, HeldTogetherTheFirstInOrderWins)
+{
+    struct Case {
+        GroupFKind kind;
+        std::vector<int32_t> held;
+        int32_t act;
+        int32_t mode;
+        int32_t macro;
+    };
+    const Case cases[] = {
+        {kHakomeG, {9, 10, 16}, HakomeGAct::FLYING_ATTACK, kPadModeBefore, -1},
+        {kHakomeG, {16}, HakomeGAct::STAND, kPadModeBefore, -1},
+        {kHakomeG, {11, 14}, HakomeGAct::STAND, HakomeGMode::GROUND, -1},
+        {kHakomeG, {12, 6, 8, 15}, HakomeGAct::TURN_RIGHT, kPadModeBefore, -1},
+        {kYuukonK, {10}, YuukonKAct::STAND, kPadModeBefore, YuukonKMacro::YUUKON_K_KINDAN},
+        {kKubitsuriG, {9, 16, 6}, KubitsuriGAct::STAND, kPadModeBefore, KubitsuriGMacro::KUBITSURI_G_CHOKING_GRAPPLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " first held " << c.held[0]);
+        HoldActionList(c.held);
+        const Act::Blackboard& b = Run(c.kind);
+        EXPECT_EQ(b.FindInt(KeysF::CurrentAct), c.act);
+        EXPECT_EQ(b.FindInt(KeysF::BehaviorMode), c.mode);
+        EXPECT_EQ(b.FindInt(KeysF::RequestedMacro), c.macro);
     }
 }
 
