@@ -6,6 +6,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/random_index.h"
+#include "qmx/math/random.h"
 
 namespace CharacterAct {
 namespace {
@@ -19,6 +20,33 @@ constexpr float kWanderAngleMax = 45.0f;
 
 std::atomic<uint32_t> g_droppedNodes{0};
 
+// The event warps' placements: draw * scale + base for the drawn ones.
+constexpr float kAppearDistanceScale = 50.0f;
+constexpr float kAppearDistanceBase = 350.0f;
+constexpr float kAppearBearingScale = 40.0f;
+constexpr float kAppearBearingBase = -20.0f;
+constexpr float kWatchWarpDistanceScale = 50.0f;
+constexpr float kWatchWarpDistanceBase = 400.0f;
+constexpr float kWatchWarpBearingScale = 90.0f;
+constexpr float kWatchWarpBearingBase = -45.0f;
+constexpr float kNearAppearDistance = 150.0f;
+constexpr float kBackAppearBearing = 180.0f;
+
+void PlaceEventWarp(Act::Blackboard& blackboard, float distance, float bearing)
+{
+    blackboard.GetFloat(KeysBC::MoveDistance) = distance;
+    blackboard.GetFloat(KeysBC::MoveAngle) = bearing;
+    blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
+}
+
+// Draws the distance first, then the bearing.
+void DrawEventWarp(Act::Blackboard& blackboard, float distanceScale, float distanceBase, float bearingScale,
+                   float bearingBase)
+{
+    const float d = qmx::math::RandomFloat() * distanceScale + distanceBase;
+    PlaceEventWarp(blackboard, d, qmx::math::RandomFloat() * bearingScale + bearingBase);
+}
+
 }  // namespace
 
 void RandomizeWanderParameters(Act::Blackboard& blackboard)
@@ -26,6 +54,21 @@ void RandomizeWanderParameters(Act::Blackboard& blackboard)
     blackboard.GetFloat(KeysBC::MoveTime) = kWanderTime;
     blackboard.GetFloat(KeysBC::MoveDistance) = Math::RandomRange(kWanderNearest, kWanderFarthest);
     blackboard.GetFloat(KeysBC::MoveAngle) = Math::RandomRange(kWanderAngleMin, kWanderAngleMax);
+}
+
+void RequestEventWarp(Act::Blackboard& blackboard, EventWarp warp)
+{
+    switch (warp) {
+    case EventWarp::kAppear:
+        DrawEventWarp(blackboard, kAppearDistanceScale, kAppearDistanceBase, kAppearBearingScale, kAppearBearingBase);
+        break;
+    case EventWarp::kBackAppear: PlaceEventWarp(blackboard, kNearAppearDistance, kBackAppearBearing); break;
+    case EventWarp::kSurpriseAppear: PlaceEventWarp(blackboard, kNearAppearDistance, 0.0f); break;
+    case EventWarp::kWatchMove:
+        DrawEventWarp(blackboard, kWatchWarpDistanceScale, kWatchWarpDistanceBase, kWatchWarpBearingScale,
+                      kWatchWarpBearingBase);
+        break;
+    }
 }
 
 bool IsFadedClear(const Character::CharacterObject& character) { return character.GetOpacity() == 0.0f; }

@@ -24,6 +24,14 @@ namespace CharacterAct {
 // draws (the distance's first).
 void RandomizeWanderParameters(Act::Blackboard& blackboard);
 
+// The placements around the target that the story events' warp macros ask
+// for, as MoveDistance, MoveAngle and MoveHeight 0: the appearance
+// (350-400 units, -20 to 20 degrees), behind the target (150, 180), before
+// it (150, 0) and the watch-move warp (400-450, -45 to 45). The drawn ones
+// take two draws, the distance's first.
+enum class EventWarp : int32_t { kAppear, kBackAppear, kSurpriseAppear, kWatchMove };
+void RequestEventWarp(Act::Blackboard& blackboard, EventWarp warp);
+
 // The character is hidden: its opacity is exactly 0.
 bool IsFadedClear(const Character::CharacterObject& character);
 // The fade the trees start (the first fade timer) is over: its weight is

@@ -129,7 +129,13 @@ bool ActContext::SetTargetRow(const ActContext& context, int32_t row)
 
 bool ActContext::IsTargetPartLocked(const ActContext& context, int32_t id)
 {
-    return context.character != nullptr && context.character->targetSet.IsPartLocked(id);
+    if (context.character == nullptr)
+        return false;
+    bool answered = false;
+    if (ActServiceHooks* hooks = GetActServiceHooks();
+        hooks != nullptr && hooks->IsTargetPartLocked(context.character, id, &answered))
+        return answered;
+    return context.character->targetSet.IsPartLocked(id);
 }
 
 bool ActContext::BeginFade(const ActContext& context, float length)

@@ -57,6 +57,11 @@ public:
     {
         return false;
     }
+    // True with *locked set answers whether the Finder has locked the part.
+    virtual bool IsTargetPartLocked(const CharacterObject* /*character*/, int32_t /*id*/, bool* /*locked*/)
+    {
+        return false;
+    }
 };
 
 // Installs the hooks (null: none, as in the game); not owned.

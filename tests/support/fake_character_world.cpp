@@ -143,6 +143,20 @@ public:
         m_world.Log(owner, call);
         return answered;
     }
+    bool IsTargetPartLocked(const Character::CharacterObject* c, int32_t id, bool* locked) override
+    {
+        ServiceCall call;
+        call.service = ServiceCall::kIsTargetPartLocked;
+        call.a = id;
+        const auto parts = m_world.m_partLockAnswers.find(c);
+        const bool answered = parts != m_world.m_partLockAnswers.end() && parts->second.count(id) != 0;
+        if (answered)
+            *locked = parts->second.at(id);
+        call.b = answered ? 1 : 0;
+        call.result = answered && *locked ? 1 : 0;
+        m_world.Log(c, call);
+        return answered;
+    }
 
     bool IsCharacterSetLoaded(int32_t type, int32_t /*resourceInstance*/, bool* loaded) override
     {
@@ -259,6 +273,12 @@ void FakeCharacterWorld::SetMotionTime(Character::CharacterObject* c, float t)
 {
     if (c != nullptr)
         c->animation.SetPosition(t);
+}
+
+void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140)
+{
+    if (c != nullptr)
+        c->animation.SetUpdateReports(flag139, flag140);
 }
 
 void FakeCharacterWorld::RebuildPack()
@@ -558,6 +578,10 @@ void FakeCharacterWorld::AnswerGroundPoint(Character::CharacterObject* c, const 
 void FakeCharacterWorld::ClearGroundPointAnswer(Character::CharacterObject* c) { m_groundAnswers.erase(c); }
 
 void FakeCharacterWorld::AnswerCharacterSetLoaded(int32_t type, bool loaded) { m_loadedSetAnswers[type] = loaded; }
+void FakeCharacterWorld::AnswerTargetPartLocked(Character::CharacterObject* c, int32_t id, bool locked)
+{
+    m_partLockAnswers[c][id] = locked;
+}
 
 void FakeCharacterWorld::Log(const Character::CharacterObject* c, const ServiceCall& call)
 {

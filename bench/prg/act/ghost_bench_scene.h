@@ -1,37 +1,32 @@
-// The scene of the ghost-tree benchmarks: an engine with its arenas, a
-// floor, the player at the origin and `count` ghosts of one type on a
-// spiral around her, facing her, each given its real behaviour through the
-// dispatcher. RunGhostSteps runs the sensor pass (untimed) and each host's
-// Decide plus Move (timed one by one) for a number of steps after a warm-up,
-// and reports the mean and 99th percentile per ghost-step and the arena
-// and heap allocations per step; RunGhostLeafSteps does the same with
-// one-leaf decision and movement roots in the hosts' place (the reference).
+// The scene of the ghost behaviour benchmarks: an engine context, the game
+// arenas (the failure countdown disarmed, so that allocations are
+// counted), a floor, the player, and `count` ghosts of one type in a
+// spiral around the player, each with its behaviour installed through the
+// create-behaviour dispatcher. A run steps the sensor pass and every
+// host's Decide and Move (each timed on its own), then the queued act
+// commands; the same run over one-leaf roots in the hosts gives the
+// reference the ratio is taken against.
 //
-// Header-only; for the game benchmark program. Each benchmark makes its
-// scene once (a function-local static) and keeps it to the end.
+// Header-only; for the game benchmark program.
 #pragma once
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <string>
 #include <vector>
 
 #include "act/behavior_factories.h"
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
-#include "act/blackboard_keys.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
-#include "prg/act/joint_array_model.h"
-#include "prg/heap_count.h"
+#include "joint_array_model.h"
+#include "../heap_count.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
@@ -44,112 +39,112 @@
 
 namespace benchsupport {
 
-struct GhostSceneParams {
+struct GhostSceneSetup {
     int32_t type = 0;
     int count = 0;
     uint16_t firstId = 100;
-    // The spiral: the first ghost this far from the player, each next one
-    // this much farther.
-    float nearest = 300.0f;
-    float spacing = 25.0f;
+    uint64_t engineBytes = 64u << 20;
+    uint64_t behaviorArenaBytes = 16u << 20;
 };
 
-// Steps run before measuring: the keys the trees and the sensor pass write
-// are made by then.
-constexpr int kGhostWarmUpSteps = 120;
-constexpr float kGhostFrame = 1.0f / 60.0f;
-
-class GhostScene {
+// The reference roots: one leaf that succeeds.
+class GhostReferenceLeaf final : public Act::behavior_macro_detail::action_node {
 public:
-    explicit GhostScene(const GhostSceneParams& params) { ready = Build(params); }
+    int32_t Run(Act::Blackboard&) override { return Act::kBehaviorSuccess; }
+};
 
-    bool ready = false;
-    std::vector<Character::CharacterObject*> ghosts;
-    std::vector<Character::ActMacroDataBehavior*> hosts;
-    int64_t bytesPerBehavior = 0;
-
-    static int64_t UsedBytes()
-    {
-        return System::get_character_allocator()->GetUsedSize() + System::get_behavior_allocator()->GetUsedSize();
-    }
-
-private:
-    static constexpr uint64_t kEngineBytes = 64u << 20;
-    static constexpr uint64_t kBehaviorArenaBytes = 16u << 20;
+struct GhostBenchScene {
     // A standing body's waist and head heights.
     static constexpr float kWaistHeight = 100.0f;
     static constexpr float kHeadHeight = 150.0f;
-    // The floor's half extent and thickness.
+    // The spiral: the first ghost's distance, and the step outwards.
+    static constexpr float kFirstRadius = 300.0f;
+    static constexpr float kRadiusStep = 25.0f;
     static constexpr float kFloorHalfExtent = 5000.0f;
-    static constexpr float kFloorHalfThickness = 10.0f;
 
-    bool Build(const GhostSceneParams& params)
+    void* block = nullptr;
+    qmgl::CEngineContext* engine = nullptr;
+    qmgl::CCollisionSystem* collision = nullptr;
+    qmgl::CCollisionWorld* world = nullptr;
+    std::deque<JointArrayModel> models;
+    Character::CharacterObject* player = nullptr;
+    std::vector<Character::CharacterObject*> ghosts;
+    std::vector<Character::ActMacroDataBehavior*> hosts;
+    int64_t bytesPerBehavior = 0;
+    bool ready = false;
+
+    explicit GhostBenchScene(const GhostSceneSetup& setup) : block(std::malloc(setup.engineBytes))
     {
-        m_block = std::malloc(kEngineBytes);
-        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
-        engineParams.fileSystem.flags = 0;
-        m_engine = qmgl::CEngineContext::Create(m_block, kEngineBytes, &engineParams);
+        using Math::Vector4;
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        engine = qmgl::CEngineContext::Create(block, setup.engineBytes, &params);
         System::ArenaSizing sizing;
-        sizing.arenaBytes[System::kArenaBehavior] = kBehaviorArenaBytes;
-        if (m_engine == nullptr || !System::InitializeArenas(m_engine, sizing))
-            return false;
+        sizing.arenaBytes[System::kArenaBehavior] = setup.behaviorArenaBytes;
+        if (engine == nullptr || !System::InitializeArenas(engine, sizing))
+            return;
         // Counting (disarmed) from before anything allocates, so that every
         // owner's pointer counts.
         System::SetArenaFailureCountdown(System::kArenaCharacter, -1);
         System::SetArenaFailureCountdown(System::kArenaBehavior, -1);
         Character::CharacterManager::Initialize();
         if (!MakeWorld())
-            return false;
-        Character::CharacterObject* player = Make(1, 1, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, 1, 0});
+            return;
+        player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
         if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
-            return false;
-        for (int i = 0; i < params.count; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(params.count);
-            const float r = params.nearest + params.spacing * static_cast<float>(i);
-            const Math::Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-            Character::CharacterObject* c = Make(params.type, static_cast<uint16_t>(params.firstId + i), at,
-                                                 Math::Vector4{-std::sin(a), 0, -std::cos(a), 0});
+            return;
+        for (int i = 0; i < setup.count; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(setup.count);
+            const float r = kFirstRadius + kRadiusStep * static_cast<float>(i);
+            const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
+            Character::CharacterObject* c = Make(setup.type, static_cast<uint16_t>(setup.firstId + i), at,
+                                                 Vector4{-std::sin(a), 0, -std::cos(a), 0});
             if (c == nullptr)
-                return false;
+                return;
             ghosts.push_back(c);
         }
         CharacterAct::RegisterCreateBehaviorDispatcher();
         const int64_t before = UsedBytes();
         for (Character::CharacterObject* c : ghosts) {
             if (!Character::CharacterObject::CreateBehavior(c))
-                return false;
+                return;
             auto* host = dynamic_cast<Character::ActMacroDataBehavior*>(c->behavior);
             if (host == nullptr)
-                return false;
+                return;
             hosts.push_back(host);
         }
-        bytesPerBehavior = params.count > 0 ? (UsedBytes() - before) / params.count : 0;
-        return true;
+        bytesPerBehavior = ghosts.empty() ? 0 : (UsedBytes() - before) / static_cast<int64_t>(ghosts.size());
+        ready = true;
+    }
+
+    static int64_t UsedBytes()
+    {
+        return System::get_character_allocator()->GetUsedSize() + System::get_behavior_allocator()->GetUsedSize();
     }
 
     bool MakeWorld()
     {
-        m_collision = qmgl::CCollisionSystem::Create(m_engine->GetAllocator(), 4, nullptr, 64, 0, nullptr);
-        if (m_collision == nullptr)
+        collision = qmgl::CCollisionSystem::Create(engine->GetAllocator(), 4, nullptr, 64, 0, nullptr);
+        if (collision == nullptr)
             return false;
         qmgl::S_COLLISION_WORLD_DESC desc;
         desc.capacity = 16;
-        m_world = m_collision->CreateWorld(0, &desc);
-        if (m_world == nullptr)
+        world = collision->CreateWorld(0, &desc);
+        if (world == nullptr)
             return false;
         qmgl::CCollisionBox box;
-        box.centre = Math::Vector4{0, -kFloorHalfThickness, 0, 1};
+        box.centre = Math::Vector4{0, -10, 0, 1};
         box.axes[0] = Math::Vector4{1, 0, 0, 0};
         box.axes[1] = Math::Vector4{0, 1, 0, 0};
         box.axes[2] = Math::Vector4{0, 0, 1, 0};
-        box.halfExtents = Math::Vector4{kFloorHalfExtent, kFloorHalfThickness, kFloorHalfExtent, 0};
-        if (qmgl::CCollisionObject* floor = m_collision->CreateBox(box)) {
+        box.halfExtents = Math::Vector4{kFloorHalfExtent, 10, kFloorHalfExtent, 0};
+        if (qmgl::CCollisionObject* floor = collision->CreateBox(box)) {
             floor->categoryBits = 0x1;
-            m_world->AddObject(floor);
+            world->AddObject(floor);
             floor->ReleaseReference();
         }
-        m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false);
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(m_world);
+        world->UpdateBroadPhase(false, nullptr, nullptr, 0, false);
+        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(world);
         return true;
     }
 
@@ -158,19 +153,13 @@ private:
         Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
         if (c == nullptr)
             return nullptr;
-        JointArrayModel& model = m_models.emplace_back();
+        JointArrayModel& model = models.emplace_back();
         model.Place(at, forward, kWaistHeight, kHeadHeight);
         c->model = &model;
         c->modelOps = &JointArrayModelOperations();
         c->SetWorldMatrix(model.joints[1]);
         return c;
     }
-
-    void* m_block = nullptr;
-    qmgl::CEngineContext* m_engine = nullptr;
-    qmgl::CCollisionSystem* m_collision = nullptr;
-    qmgl::CCollisionWorld* m_world = nullptr;
-    std::deque<JointArrayModel> m_models;
 };
 
 struct GhostRun {
@@ -190,7 +179,7 @@ inline int32_t GhostArenaAllocations()
            System::GetArenaCountdownAllocations(System::kArenaBehavior);
 }
 
-inline int64_t GhostKeyCount(const GhostScene& s)
+inline int64_t GhostKeyCount(const GhostBenchScene& s)
 {
     int64_t keys = 0;
     for (const Character::CharacterObject* c : s.ghosts)
@@ -199,9 +188,9 @@ inline int64_t GhostKeyCount(const GhostScene& s)
 }
 
 // One step: the sensor pass (untimed), each host's Decide and Move (timed
-// one by one into `samples` when given), the queued act commands. False
+// one by one into `samples` when given), the queued act commands; false
 // when a host did not decide.
-inline bool GhostStep(GhostScene& s, std::vector<int64_t>* samples)
+inline bool GhostStep(GhostBenchScene& s, float dt, std::vector<int64_t>* samples)
 {
     for (Character::CharacterObject* c : s.ghosts)
         Act::UpdateSensorKeys(c->blackboard, c);
@@ -211,7 +200,7 @@ inline bool GhostStep(GhostScene& s, std::vector<int64_t>* samples)
         Character::ActMacroDataBehavior* host = s.hosts[i];
         const uint32_t decisions = c->blackboard.FindUInt(Act::Keys::DecideCount);
         const auto start = std::chrono::steady_clock::now();
-        host->Decide(&c->blackboard, c, kGhostFrame);
+        host->Decide(&c->blackboard, c, dt);
         host->Move(&c->blackboard, c);
         const auto end = std::chrono::steady_clock::now();
         if (samples != nullptr)
@@ -222,18 +211,20 @@ inline bool GhostStep(GhostScene& s, std::vector<int64_t>* samples)
     return decided;
 }
 
-inline GhostRun RunGhostSteps(GhostScene& s, int steps, double percentile)
+// `warmUp` untimed steps (the keys the trees and the sensor pass write are
+// made by then), then `steps` measured ones.
+inline GhostRun RunGhostSteps(GhostBenchScene& s, int warmUp, int steps, float dt, double percentile)
 {
     GhostRun run;
-    for (int i = 0; i < kGhostWarmUpSteps; ++i)
-        GhostStep(s, nullptr);
+    for (int i = 0; i < warmUp; ++i)
+        GhostStep(s, dt, nullptr);
     std::vector<int64_t> samples;
     samples.reserve(static_cast<size_t>(steps) * s.ghosts.size());
     const int64_t keysBefore = GhostKeyCount(s);
     const int32_t arenaBefore = GhostArenaAllocations();
     const uint64_t heapBefore = gamebench::HeapNewCount();
     for (int i = 0; i < steps; ++i)
-        run.decided = GhostStep(s, &samples) && run.decided;
+        run.decided = GhostStep(s, dt, &samples) && run.decided;
     run.arenaAllocationsPerStep = static_cast<double>(GhostArenaAllocations() - arenaBefore) / steps;
     run.heapAllocationsPerStep = static_cast<double>(gamebench::HeapNewCount() - heapBefore) / steps;
     run.newKeys = GhostKeyCount(s) - keysBefore;
@@ -249,15 +240,10 @@ inline GhostRun RunGhostSteps(GhostScene& s, int steps, double percentile)
     return run;
 }
 
-// The reference roots: one leaf that succeeds.
-class GhostReferenceLeaf final : public Act::behavior_macro_detail::action_node {
-public:
-    int32_t Run(Act::Blackboard&) override { return Act::kBehaviorSuccess; }
-};
-
-// RunGhostSteps with one-leaf decision and movement roots in every host,
-// the real roots put back afterwards.
-inline GhostRun RunGhostLeafSteps(GhostScene& s, int steps, double percentile)
+// The same run with one-leaf decision and movement roots in the hosts, or
+// with none (null roots: the steps keep only the clocks and keys).
+inline GhostRun RunGhostStepsOnLeaves(GhostBenchScene& s, int warmUp, int steps, float dt, double percentile,
+                                      bool withoutRoots = false)
 {
     std::vector<GhostReferenceLeaf> decideLeaves(s.hosts.size());
     std::vector<GhostReferenceLeaf> moveLeaves(s.hosts.size());
@@ -266,32 +252,15 @@ inline GhostRun RunGhostLeafSteps(GhostScene& s, int steps, double percentile)
     for (size_t i = 0; i < s.hosts.size(); ++i) {
         decideRoots.push_back(s.hosts[i]->comRoot);
         moveRoots.push_back(s.hosts[i]->moveRoot);
-        s.hosts[i]->comRoot = &decideLeaves[i];
-        s.hosts[i]->moveRoot = &moveLeaves[i];
+        s.hosts[i]->comRoot = withoutRoots ? nullptr : &decideLeaves[i];
+        s.hosts[i]->moveRoot = withoutRoots ? nullptr : &moveLeaves[i];
     }
-    const GhostRun leaf = RunGhostSteps(s, steps, percentile);
+    const GhostRun leaf = RunGhostSteps(s, warmUp, steps, dt, percentile);
     for (size_t i = 0; i < s.hosts.size(); ++i) {
         s.hosts[i]->comRoot = decideRoots[i];
         s.hosts[i]->moveRoot = moveRoots[i];
     }
     return leaf;
-}
-
-// The counters of one comparison: `name`'s mean and 99th percentile, the
-// reference's, their ratio, the arena bytes per behaviour and the
-// allocations per step of the measured run.
-inline void ReportGhostRuns(benchmark::State& state, const std::string& name, const GhostScene& s,
-                            const GhostRun& run, const GhostRun& leaf)
-{
-    state.counters[name + "_mean_ns"] = run.meanNs;
-    state.counters[name + "_p99_ns"] = run.p99Ns;
-    state.counters["leaf_mean_ns"] = leaf.meanNs;
-    state.counters["leaf_p99_ns"] = leaf.p99Ns;
-    state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? run.meanNs / leaf.meanNs : 0.0;
-    state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-    state.counters["arena_allocs_per_step"] = run.arenaAllocationsPerStep;
-    state.counters["heap_allocs_per_step"] = run.heapAllocationsPerStep;
-    state.counters["new_keys"] = static_cast<double>(run.newKeys);
 }
 
 }  // namespace benchsupport

@@ -19,32 +19,47 @@ namespace {
 
 constexpr int kHakomeGCount = 64;
 constexpr int kHakomeGSteps = 3600;
+// Steps run before measuring: the keys the trees and the sensor pass
+// write are made by then.
+constexpr int kHakomeGWarmUpSteps = 120;
 constexpr int32_t kHakomeGType = 51;
+constexpr uint16_t kFirstHakomeGId = 100;
+constexpr float kHakomeGFrame = 1.0f / 60.0f;
 // The 99th percentile.
 constexpr double kHakomeGPercentile = 0.99;
 
-benchsupport::GhostScene& TheHakomeGScene()
+benchsupport::GhostBenchScene& TheHakomeGScene()
 {
-    // The default spiral: 64 ghosts reach 1,900 out, well within the floor.
-    static benchsupport::GhostScene scene(benchsupport::GhostSceneParams{kHakomeGType, kHakomeGCount});
-    return scene;  // lives to the end of the program
+    static benchsupport::GhostBenchScene scene(  // lives to the end of the program
+        benchsupport::GhostSceneSetup{kHakomeGType, kHakomeGCount, kFirstHakomeGId});
+    return scene;
 }
 
 void BM_HakomeGDecideMove(benchmark::State& state)
 {
-    benchsupport::GhostScene& s = TheHakomeGScene();
+    benchsupport::GhostBenchScene& s = TheHakomeGScene();
     if (!s.ready) {
         state.SkipWithError("scene not built");
         return;
     }
     for (auto _ : state) {
-        const benchsupport::GhostRun ghost = benchsupport::RunGhostSteps(s, kHakomeGSteps, kHakomeGPercentile);
-        const benchsupport::GhostRun leaf = benchsupport::RunGhostLeafSteps(s, kHakomeGSteps, kHakomeGPercentile);
+        const benchsupport::GhostRun ghost = benchsupport::RunGhostSteps(s, kHakomeGWarmUpSteps, kHakomeGSteps,
+                                                                         kHakomeGFrame, kHakomeGPercentile);
+        const benchsupport::GhostRun leaf = benchsupport::RunGhostStepsOnLeaves(
+            s, kHakomeGWarmUpSteps, kHakomeGSteps, kHakomeGFrame, kHakomeGPercentile);
         if (!ghost.decided || !leaf.decided) {
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        benchsupport::ReportGhostRuns(state, "hakome_g", s, ghost, leaf);
+        state.counters["hakome_g_mean_ns"] = ghost.meanNs;
+        state.counters["hakome_g_p99_ns"] = ghost.p99Ns;
+        state.counters["leaf_mean_ns"] = leaf.meanNs;
+        state.counters["leaf_p99_ns"] = leaf.p99Ns;
+        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? ghost.meanNs / leaf.meanNs : 0.0;
+        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
+        state.counters["arena_allocs_per_step"] = ghost.arenaAllocationsPerStep;
+        state.counters["heap_allocs_per_step"] = ghost.heapAllocationsPerStep;
+        state.counters["new_keys"] = static_cast<double>(ghost.newKeys);
     }
     state.SetItemsProcessed(state.iterations() * kHakomeGSteps * kHakomeGCount);
 }

@@ -12,41 +12,53 @@
 // sets up the arenas for itself.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "prg/act/ghost_bench_scene.h"
 
 namespace {
 
 constexpr int kKagomeCount = 32;
 constexpr int kKagomeSteps = 10000;
+// Steps run before measuring: the keys the trees and the sensor pass
+// write are made by then.
+constexpr int kKagomeWarmUpSteps = 120;
 constexpr int32_t kKagomeType = 28;
+constexpr uint16_t kFirstKagomeId = 100;
+constexpr float kKagomeFrame = 1.0f / 60.0f;
 // The 99th percentile.
 constexpr double kKagomePercentile = 0.99;
 
-benchsupport::GhostScene& TheKagomeScene()
+benchsupport::GhostBenchScene& TheKagomeScene()
 {
-    static benchsupport::GhostScene scene(benchsupport::GhostSceneParams{kKagomeType, kKagomeCount});
-    return scene;  // lives to the end of the program
+    static benchsupport::GhostBenchScene scene(  // lives to the end of the program
+        benchsupport::GhostSceneSetup{kKagomeType, kKagomeCount, kFirstKagomeId});
+    return scene;
 }
 
 void BM_KagomeDecideMove(benchmark::State& state)
 {
-    benchsupport::GhostScene& s = TheKagomeScene();
+    benchsupport::GhostBenchScene& s = TheKagomeScene();
     if (!s.ready) {
         state.SkipWithError("scene not built");
         return;
     }
     for (auto _ : state) {
-        const benchsupport::GhostRun kagome = benchsupport::RunGhostSteps(s, kKagomeSteps, kKagomePercentile);
-        // The same hosts with one-leaf roots.
-        const benchsupport::GhostRun leaf = benchsupport::RunGhostLeafSteps(s, kKagomeSteps, kKagomePercentile);
+        const benchsupport::GhostRun kagome =
+            benchsupport::RunGhostSteps(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
+        const benchsupport::GhostRun leaf =
+            benchsupport::RunGhostStepsOnLeaves(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
         if (!kagome.decided || !leaf.decided) {
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        benchsupport::ReportGhostRuns(state, "kagome", s, kagome, leaf);
+        state.counters["kagome_mean_ns"] = kagome.meanNs;
+        state.counters["kagome_p99_ns"] = kagome.p99Ns;
+        state.counters["leaf_mean_ns"] = leaf.meanNs;
+        state.counters["leaf_p99_ns"] = leaf.p99Ns;
+        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? kagome.meanNs / leaf.meanNs : 0.0;
+        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
+        state.counters["arena_allocs_per_step"] = kagome.arenaAllocationsPerStep;
+        state.counters["heap_allocs_per_step"] = kagome.heapAllocationsPerStep;
+        state.counters["new_keys"] = static_cast<double>(kagome.newKeys);
     }
     state.SetItemsProcessed(state.iterations() * kKagomeSteps * kKagomeCount);
 }

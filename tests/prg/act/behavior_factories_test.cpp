@@ -159,10 +159,11 @@ TEST_F(BehaviorFactoriesTest, AGroupThatAnswersTrueEndsTheSearch)
     EXPECT_EQ(character->behavior, nullptr);  // group A was not asked
 }
 
-TEST_F(BehaviorFactoriesTest, UnbuiltGroupsAnswerFalseForTheirOwnTypes)
+// Every group is built; a type that none of them knows gets no behaviour.
+TEST_F(BehaviorFactoriesTest, TypesNoGroupKnowsAnswerFalse)
 {
     CharacterObject* character = Make(1);
-    for (int32_t type : {36, 41, 42, 49}) {
+    for (int32_t type : {72, 76, 200}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(CharacterAct::CreateBehaviorForType(type, character));
         EXPECT_EQ(character->behavior, nullptr);

@@ -276,6 +276,30 @@ TEST_F(FakeCharacterWorldTest, TheHooksLogEachCharactersServiceCallsInOrderAndAn
     EXPECT_EQ(CallsOf(c, ServiceCall::kPlaceFacing).size(), 2u);
 }
 
+TEST_F(FakeCharacterWorldTest, ThePartLockAnswerStandsForTheFindersLock)
+{
+    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Step();
+    Character::ActContext context;
+    Character::ActContext::FromBlackboard(&context, &c->blackboard);
+    // Nothing is locked without a Finder.
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 1));
+    AnswerTargetPartLocked(c, 1, true);
+    EXPECT_TRUE(Character::ActContext::IsTargetPartLocked(context, 1));
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 2));
+    AnswerTargetPartLocked(c, 1, false);
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 1));
+    const std::vector<ServiceCall> calls = CallsOf(c, ServiceCall::kIsTargetPartLocked);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].b, 0);
+    EXPECT_EQ(calls[1].a, 1);
+    EXPECT_EQ(calls[1].b, 1);
+    EXPECT_EQ(calls[1].result, 1);
+    EXPECT_EQ(calls[2].a, 2);
+    EXPECT_EQ(calls[2].b, 0);
+    EXPECT_EQ(calls[3].result, 0);
+}
+
 // A movement root that asks for a motion and the move parameter.
 class MoveParamLeaf final : public Act::behavior_macro_detail::action_node {
 public:
