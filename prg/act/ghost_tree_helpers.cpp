@@ -6,6 +6,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/random_index.h"
+#include "qmx/math/random.h"
 
 namespace CharacterAct {
 namespace {
@@ -27,6 +28,10 @@ void RandomizeWanderParameters(Act::Blackboard& blackboard)
     blackboard.GetFloat(KeysBC::MoveDistance) = Math::RandomRange(kWanderNearest, kWanderFarthest);
     blackboard.GetFloat(KeysBC::MoveAngle) = Math::RandomRange(kWanderAngleMin, kWanderAngleMax);
 }
+
+float Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
+
+bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(KeysBC::Mode) == mode; }
 
 bool IsFadedClear(const Character::CharacterObject& character) { return character.GetOpacity() == 0.0f; }
 

@@ -15,8 +15,6 @@
 //
 // Thread rules: update thread only.
 #pragma once
-#include <new>
-
 #include "act/behavior_node.h"
 #include "act/story_actor/story_actor_names.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -32,14 +30,18 @@ struct StoryActorLists {
     NameList moveModes{};
 };
 
+// The frame's two halves, for a builder without trees as well: the host
+// constructed in `memory` and set up with the act lists (null for no
+// memory), and the mode lists given and the macro list assigned in the
+// host's allocator (a host with an act table only).
+Character::ActMacroDataBehavior* ConstructStoryActorHost(void* memory, const StoryActorLists& lists);
+void AssignStoryActorLists(Character::ActMacroDataBehavior& host, const StoryActorLists& lists);
+
 template <class Nodes>
 Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorLists& lists)
 {
-    if (memory == nullptr)
-        return nullptr;
-    auto* host = ::new (memory) Character::ActMacroDataBehavior(lists.decideActs.first, lists.decideActs.end);
-    host->Setup(lists.decideActs.first, lists.decideActs.end, lists.moveActs.first, lists.moveActs.end);
-    if (!host->HasActTable())
+    Character::ActMacroDataBehavior* host = ConstructStoryActorHost(memory, lists);
+    if (host == nullptr || !host->HasActTable())
         return host;
     qmgl::IMemoryAllocator* own = host->allocator;
 
@@ -60,11 +62,7 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
         Nodes::BuildPad(pad);
     else if (pad != nullptr)
         Act::AddBehaviorChild<typename Nodes::Pad>(pad);
-    if (lists.decideModes.first != lists.decideModes.end)
-        host->decideModes.Assign(lists.decideModes.first, lists.decideModes.end, own);
-    if (lists.moveModes.first != lists.moveModes.end)
-        host->moveModes.Assign(lists.moveModes.first, lists.moveModes.end, own);
-    host->macros.Assign(lists.macros.first, lists.macros.end, own);
+    AssignStoryActorLists(*host, lists);
     return host;
 }
 
