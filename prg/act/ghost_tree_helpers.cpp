@@ -20,6 +20,33 @@ constexpr float kWanderAngleMax = 45.0f;
 
 std::atomic<uint32_t> g_droppedNodes{0};
 
+// The event warps' placements: draw * scale + base for the drawn ones.
+constexpr float kAppearDistanceScale = 50.0f;
+constexpr float kAppearDistanceBase = 350.0f;
+constexpr float kAppearBearingScale = 40.0f;
+constexpr float kAppearBearingBase = -20.0f;
+constexpr float kWatchWarpDistanceScale = 50.0f;
+constexpr float kWatchWarpDistanceBase = 400.0f;
+constexpr float kWatchWarpBearingScale = 90.0f;
+constexpr float kWatchWarpBearingBase = -45.0f;
+constexpr float kNearAppearDistance = 150.0f;
+constexpr float kBackAppearBearing = 180.0f;
+
+void PlaceEventWarp(Act::Blackboard& blackboard, float distance, float bearing)
+{
+    blackboard.GetFloat(KeysBC::MoveDistance) = distance;
+    blackboard.GetFloat(KeysBC::MoveAngle) = bearing;
+    blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
+}
+
+// Draws the distance first, then the bearing.
+void DrawEventWarp(Act::Blackboard& blackboard, float distanceScale, float distanceBase, float bearingScale,
+                   float bearingBase)
+{
+    const float d = qmx::math::RandomFloat() * distanceScale + distanceBase;
+    PlaceEventWarp(blackboard, d, qmx::math::RandomFloat() * bearingScale + bearingBase);
+}
+
 }  // namespace
 
 void RandomizeWanderParameters(Act::Blackboard& blackboard)
@@ -29,9 +56,27 @@ void RandomizeWanderParameters(Act::Blackboard& blackboard)
     blackboard.GetFloat(KeysBC::MoveAngle) = Math::RandomRange(kWanderAngleMin, kWanderAngleMax);
 }
 
-float Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
+float GhostTree::Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
 
-bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(KeysBC::Mode) == mode; }
+bool GhostTree::IsInMode(const Act::Blackboard& blackboard, int32_t mode)
+{
+    return blackboard.FindInt(KeysBC::Mode) == mode;
+}
+
+void RequestEventWarp(Act::Blackboard& blackboard, EventWarp warp)
+{
+    switch (warp) {
+    case EventWarp::kAppear:
+        DrawEventWarp(blackboard, kAppearDistanceScale, kAppearDistanceBase, kAppearBearingScale, kAppearBearingBase);
+        break;
+    case EventWarp::kBackAppear: PlaceEventWarp(blackboard, kNearAppearDistance, kBackAppearBearing); break;
+    case EventWarp::kSurpriseAppear: PlaceEventWarp(blackboard, kNearAppearDistance, 0.0f); break;
+    case EventWarp::kWatchMove:
+        DrawEventWarp(blackboard, kWatchWarpDistanceScale, kWatchWarpDistanceBase, kWatchWarpBearingScale,
+                      kWatchWarpBearingBase);
+        break;
+    }
+}
 
 bool IsFadedClear(const Character::CharacterObject& character) { return character.GetOpacity() == 0.0f; }
 

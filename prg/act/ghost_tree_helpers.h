@@ -25,6 +25,11 @@ namespace CharacterAct {
 // draws (the distance's first).
 void RandomizeWanderParameters(Act::Blackboard& blackboard);
 
+// The decision steps each group takes in with using-declarations (kept out
+// of CharacterAct itself, where a group's own steps of the same names,
+// brought in by a using-directive, would make calls ambiguous).
+namespace GhostTree {
+
 // A random span of a decision parameter: draw * scale + base.
 struct DrawSpan {
     float scale;
@@ -35,6 +40,16 @@ float Draw(const DrawSpan& span);
 
 // Mode (an index into the decision list) is `mode`, read without creating.
 bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
+
+}  // namespace GhostTree
+
+// The placements around the target that the story events' warp macros ask
+// for, as MoveDistance, MoveAngle and MoveHeight 0: the appearance
+// (350-400 units, -20 to 20 degrees), behind the target (150, 180), before
+// it (150, 0) and the watch-move warp (400-450, -45 to 45). The drawn ones
+// take two draws, the distance's first.
+enum class EventWarp : int32_t { kAppear, kBackAppear, kSurpriseAppear, kWatchMove };
+void RequestEventWarp(Act::Blackboard& blackboard, EventWarp warp);
 
 // The character is hidden: its opacity is exactly 0.
 bool IsFadedClear(const Character::CharacterObject& character);

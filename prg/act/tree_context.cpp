@@ -35,4 +35,13 @@ bool IsPadActionEnabled(int32_t action)
     return pad != nullptr && System::Input::IsActionEnabled(pad, action);
 }
 
+int32_t FirstHeldPadAction(const int32_t* actions, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (IsPadActionHeld(actions[i]))
+            return i;
+    }
+    return count;
+}
+
 }  // namespace CharacterAct

@@ -25,5 +25,8 @@ bool IsPadActionPressed(int32_t action);
 bool IsPadActionHeld(int32_t action);
 // Pad 0's game action is enabled (false without a pad).
 bool IsPadActionEnabled(int32_t action);
+// The position of the first held action of the list (each asked in
+// turn, none after the first held), or `count` with none held.
+int32_t FirstHeldPadAction(const int32_t* actions, int32_t count);
 
 }  // namespace CharacterAct

@@ -129,7 +129,13 @@ bool ActContext::SetTargetRow(const ActContext& context, int32_t row)
 
 bool ActContext::IsTargetPartLocked(const ActContext& context, int32_t id)
 {
-    return context.character != nullptr && context.character->targetSet.IsPartLocked(id);
+    if (context.character == nullptr)
+        return false;
+    bool answered = false;
+    if (ActServiceHooks* hooks = GetActServiceHooks();
+        hooks != nullptr && hooks->IsTargetPartLocked(context.character, id, &answered))
+        return answered;
+    return context.character->targetSet.IsPartLocked(id);
 }
 
 bool ActContext::BeginFade(const ActContext& context, float length)
@@ -218,6 +224,10 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
 
 bool CharacterManager::IsCharacterSetLoaded(int32_t type, int32_t resourceInstance)
 {
+    bool answered = false;
+    if (ActServiceHooks* hooks = GetActServiceHooks();
+        hooks != nullptr && hooks->IsCharacterSetLoaded(type, resourceInstance, &answered))
+        return answered;
     const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
     const System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
     const int32_t index = ids != nullptr ? ids->FindCharacterLoadSet(type) : -1;

@@ -51,6 +51,17 @@ public:
     {
         return false;
     }
+    // Whether a character type's load set is ready: true with *loaded set
+    // answers CharacterManager::IsCharacterSetLoaded.
+    virtual bool IsCharacterSetLoaded(int32_t /*type*/, int32_t /*resourceInstance*/, bool* /*loaded*/)
+    {
+        return false;
+    }
+    // True with *locked set answers whether the Finder has locked the part.
+    virtual bool IsTargetPartLocked(const CharacterObject* /*character*/, int32_t /*id*/, bool* /*locked*/)
+    {
+        return false;
+    }
 };
 
 // Installs the hooks (null: none, as in the game); not owned.

@@ -70,6 +70,8 @@ public:
     bool noBackdrop = false;
 
     int32_t GetState() const { return m_state; }
+    // The message of the last opening (-1 before any).
+    int32_t GetMessageId() const { return m_messageId; }
     int32_t GetCursor() const { return m_cursor; }
     int32_t GetItemCount() const { return m_itemCount; }
     const char16_t* GetText() const { return m_text; }

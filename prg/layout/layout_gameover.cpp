@@ -2,6 +2,7 @@
 
 #include "game/story/story_player_values.h"
 #include "layout/format_text.h"
+#include "layout/last_saved_text.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -23,17 +24,6 @@ constexpr int32_t kMenuLabelIds[LayoutGameover::kMenuItems] = {728, 730, 732, 73
 constexpr int32_t kMenuDescriptionIds[LayoutGameover::kMenuItems] = {729, 731, 733, 735};
 // The easiest difficulty leaves the first entry out.
 constexpr int32_t kEasyDifficulty = 0;
-// GetLastSavePoint before any save.
-constexpr int32_t kNoSavePoint = -1;
-// Rooms whose area has no name of its own on the save panel.
-constexpr int32_t kUnnamedAreaRooms[] = {1900000, 2400000, 2600000, 2700000};
-constexpr int32_t kEmptyMessage = 0;
-constexpr int32_t kSavedSecondsAgoMessage = 722;    // up to a minute
-constexpr int32_t kSavedMinutesAgoFormat = 723;     // "%d" minutes, up to an hour
-constexpr int32_t kSavedLongAgoMessage = 724;       // over an hour
-constexpr int64_t kSecondsPerMinute = 60;
-constexpr int64_t kSecondsPerHour = 3600;
-constexpr int32_t kSaveAgeBufferSize = 128;
 // Text languages whose place name sits further right, and by how much.
 constexpr uint16_t kLanguageFrench = 2;
 constexpr uint16_t kLanguageGerman = 3;
@@ -54,14 +44,6 @@ const char* const kTitleLeavePanes[] = {"R_o",
 void BindWholeLayout(LayoutObject* handle, LayoutInstance* instance)
 {
     handle->Setup(instance, LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
-}
-
-bool IsUnnamedAreaRoom(int32_t room)
-{
-    for (int32_t unnamed : kUnnamedAreaRooms)
-        if (room == unnamed)
-            return true;
-    return false;
 }
 
 void ShiftPaneX(LayoutObject* handle, const char* name, float shift)
@@ -207,38 +189,8 @@ void LayoutGameover::Close()
 void LayoutGameover::FillSaveInfo()
 {
     System::SaveDataManager* save = System::SaveDataManager::GetInstance();
-    if (save == nullptr || save->GetLastSavePoint() == kNoSavePoint) {
-        m_base.SetPaneVisible("SAVE_BASE", false);
-        return;
-    }
-    m_base.SetPaneVisible("SAVE_BASE", true);
-    const int32_t room = save->GetSavedRoomId();
-    if (IsUnnamedAreaRoom(room)) {
-        m_base.SetMessageText("sfnt_place", kEmptyMessage, false);
-    } else {
-        m_base.SetMessageText("sfnt_place", Message::GetAreaNameTextId(room), false);
-        m_base.SetTextMode("sfnt_place", false);
-    }
-    m_base.SetMessageText("sfnt_room", Message::GetRoomNameTextId(room), false);
-    m_base.SetTextMode("sfnt_room", false);
-
-    // The full values in 64 bits: a 32-bit difference overflows across 2^31.
-    const int64_t age = save->GetClockTime() - save->GetLastSaveTime();
-    if (age > kSecondsPerHour) {
-        m_base.SetMessageText("sfnt_time", kSavedLongAgoMessage, false);
-        m_base.SetTextMode("sfnt_time", false);
-    } else if (age > kSecondsPerMinute) {
-        // Message 723 is the format itself; a missing one writes nothing.
-        const char16_t* format = Message::MsgManager::GetInstance()->GetText(kSavedMinutesAgoFormat);
-        char16_t text[kSaveAgeBufferSize] = {};
-        if (format != nullptr &&
-            FormatText(text, kSaveAgeBufferSize, format, static_cast<int32_t>(age / kSecondsPerMinute)) >= 0)
-            m_base.SetText("sfnt_time", text, -1);
-    } else if (age > 0) {
-        m_base.SetMessageText("sfnt_time", kSavedSecondsAgoMessage, false);
-    } else {
-        m_base.SetMessageText("sfnt_time", kEmptyMessage, false);
-    }
+    const int64_t now = save != nullptr ? save->GetClockTime() : 0;
+    WriteLastSaved(&m_base, LastSavedPanes{"SAVE_BASE", "sfnt_place", "sfnt_room", "sfnt_time"}, now);
 }
 
 void LayoutGameover::Update()

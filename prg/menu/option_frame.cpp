@@ -1,9 +1,13 @@
 #include "menu/option_frame.h"
 
+#include "menu/option_manager.h"
+
 namespace Menu {
 
-void ApplyOptionsToFrame(Graphics::RenderFrame* /*frame*/)
+void ApplyOptionsToFrame(Graphics::RenderFrame* frame)
 {
+    if (OptionManager* options = OptionManager::GetInstance())
+        options->WriteDisplayParameters(frame);
 }
 
 }  // namespace Menu

@@ -1,6 +1,7 @@
-// The option settings' per-frame values (brightness and the like) into the
-// update-side frame record, once per update step. The values come with the
-// option screens; until then the record keeps its display defaults.
+// The option settings' per-frame values (the brightness parameter and the
+// second display vector) into the update-side frame record, once per
+// update step: OptionManager::WriteDisplayParameters on the record's
+// singleton.
 //
 // Thread rules: update thread.
 #pragma once

@@ -8,16 +8,22 @@
 namespace Menu {
 namespace {
 
-// Defaults of the record's fields.
-constexpr uint32_t kHeaderWord = 1;
-constexpr uint8_t kDefaultSpeed = 20;       // the middle of 0-40
-constexpr uint8_t kDefaultBrightnessStep = 6;
-constexpr float kDefaultBrightness = 1.0f;
-constexpr uint8_t kDefaultVolume = 40;      // full
-constexpr uint16_t kLanguageNotChosen = 0xFFFF;
-constexpr uint8_t kDefaultResolution = 2;   // 1280x720
-constexpr uint8_t kDefaultGraphicsPreset = 2;
-constexpr uint8_t kDefaultTextureQuality = 2;
+// Text languages the platform's names stand for; any other name is English.
+struct PlatformLanguage {
+    const char* name;
+    uint16_t language;
+};
+constexpr PlatformLanguage kPlatformLanguages[] = {
+    {"japanese", 0}, {"french", 2}, {"german", 3}, {"tchinese", 4}, {"schinese", 5},
+};
+constexpr uint16_t kTextLanguageEnglish = 1;
+constexpr uint16_t kVoiceJapanese = 0;
+constexpr uint16_t kVoiceEnglish = 1;
+constexpr const char* kJapaneseName = "japanese";
+
+// Texture level bias of texture qualities 0 and 1.
+constexpr float kTextureBiasLow = 2.0f;
+constexpr float kTextureBiasMiddle = 1.0f;
 
 }  // namespace
 
@@ -29,29 +35,52 @@ OptionManager* OptionManager::GetInstance()
     return System::SingletonPtr<OptionManager>::GetInstance();
 }
 
-uint16_t OptionManager::GetTextLanguage() const
+uint16_t OptionManager::LanguageFromPlatform()
 {
-    return m_record.textLanguage == kLanguageNotChosen ? 0 : m_record.textLanguage;
+    const char* name = System::GetGameLanguage();
+    if (name == nullptr)
+        return 0;
+    for (const PlatformLanguage& entry : kPlatformLanguages)
+        if (std::strcmp(name, entry.name) == 0)
+            return entry.language;
+    return kTextLanguageEnglish;
+}
+
+uint16_t OptionManager::VoiceLanguageFromPlatform()
+{
+    const char* name = System::GetGameLanguage();
+    return name == nullptr || std::strcmp(name, kJapaneseName) == 0 ? kVoiceJapanese : kVoiceEnglish;
+}
+
+uint16_t OptionManager::GetTextLanguage()
+{
+    if (m_record.textLanguage == kLanguageNotChosen) {
+        // Before the platform is up there is nothing to derive from: read
+        // Japanese and ask again next time.
+        if (System::GetGameLanguage() == nullptr)
+            return 0;
+        m_record.textLanguage = LanguageFromPlatform();
+    }
+    return m_record.textLanguage;
 }
 
 uint16_t OptionManager::GetVoiceLanguage()
 {
     if (m_record.voiceLanguage == kLanguageNotChosen) {
-        const char* name = System::GetGameLanguage();
-        if (name == nullptr)
-            return 0;
-        m_record.voiceLanguage = std::strcmp(name, "japanese") == 0 ? 0 : 1;
+        if (System::GetGameLanguage() == nullptr)
+            return kVoiceJapanese;
+        m_record.voiceLanguage = VoiceLanguageFromPlatform();
     }
-    return m_record.voiceLanguage == 0 ? 0 : 1;
+    return m_record.voiceLanguage == kVoiceJapanese ? kVoiceJapanese : kVoiceEnglish;
 }
 
-float OptionManager::GetTextureValue() const
+float OptionManager::GetTextureLevelBias() const
 {
     switch (m_record.textureQuality) {
     case 0:
-        return 2.0f;
+        return kTextureBiasLow;
     case 1:
-        return 1.0f;
+        return kTextureBiasMiddle;
     case 2:
         return m_startupTextureValue;
     default:
@@ -59,34 +88,22 @@ float OptionManager::GetTextureValue() const
     }
 }
 
-void OptionManager::ApplyTextureValue(const qmgl::CTextureSet* list, float value, bool sizeScaling)
-{
-    if (list != nullptr)
-        m_textureValueCalls.push_back(TextureValueCall{list, value, sizeScaling});
-}
-
 void OptionManager::SetDefaults()
 {
     m_record = OptionRecord{};
-    m_record.header = kHeaderWord;
-    m_record.controlType = 1;
-    m_record.vibration = 0;
-    m_record.cameraSpeedY = m_record.cameraSpeedX = kDefaultSpeed;
-    m_record.finderSpeedY = m_record.finderSpeedX = kDefaultSpeed;
-    m_record.subtitles = 1;
-    m_record.brightnessStep = kDefaultBrightnessStep;
-    m_record.brightness = kDefaultBrightness;
-    m_record.volume = kDefaultVolume;
+    m_record.header = kOptionHeaderWord;
+    m_record.controlType = kOptionDefaultControlType;
+    m_record.cameraSpeedY = m_record.cameraSpeedX = kOptionDefaultSpeed;
+    m_record.finderSpeedY = m_record.finderSpeedX = kOptionDefaultSpeed;
+    m_record.subtitles = GetDefaultSubtitles();
+    m_record.brightnessStep = kOptionDefaultBrightnessStep;
+    m_record.brightness = kOptionDefaultBrightness;
+    m_record.volume = kOptionMaxVolume;
     m_record.textLanguage = kLanguageNotChosen;
     m_record.voiceLanguage = kLanguageNotChosen;
-    m_record.buttonLayout = 0;
-    m_record.finderSpeedFactor = kDefaultSpeed;
-    m_record.resolution = kDefaultResolution;
-    m_record.graphicsPreset = kDefaultGraphicsPreset;
-    m_record.textureQuality = kDefaultTextureQuality;
-    m_record.hdrEffect = 1;
-    m_record.postEffectSwitch = 1;
-    std::memcpy(m_record.keyAssignment, KeyDefaults, sizeof(KeyDefaults));
+    m_record.finderSpeedFactor = kOptionDefaultSpeed;
+    ResetGraphics();
+    ResetKeyAssignments();
     for (auto& vector : m_displayParameters) {
         vector[0] = 1.0f;
         vector[1] = 0.0f;
@@ -98,10 +115,44 @@ void OptionManager::SetDefaults()
     m_keyConfigScreenOpen = false;
 }
 
-void OptionManager::SetButtonLayout(uint8_t layout)
+void OptionManager::ResetGraphics()
 {
-    if (layout <= 1)
-        m_record.buttonLayout = layout;
+    m_record.resolution = kOptionDefaultResolution;
+    m_record.displayMode = 0;
+    m_record.graphicsPreset = kOptionDefaultGraphicsPreset;
+    m_record.textureQuality = kOptionDefaultTextureQuality;
+    m_record.hdrEffect = 1;
+    m_record.postEffectSwitch = 1;
+}
+
+void OptionManager::ResetKeyAssignments()
+{
+    std::memcpy(m_record.keyAssignment, KeyDefaults, sizeof(KeyDefaults));
+}
+
+void OptionManager::ResetToDefaults()
+{
+    m_record.controlType = kOptionDefaultControlType;
+    ApplyControlType();
+    m_record.vibration = 0;
+    ApplyVibration();
+    m_record.reticleSize = 0;
+    m_record.invertCameraY = m_record.invertCameraX = 0;
+    m_record.invertFinderY = m_record.invertFinderX = 0;
+    ApplyInvertSwitches();
+    m_record.cameraSpeedY = m_record.cameraSpeedX = kOptionDefaultSpeed;
+    m_record.finderSpeedY = m_record.finderSpeedX = kOptionDefaultSpeed;
+    m_record.finderSpeedFactor = kOptionDefaultSpeed;
+    ApplyCameraSpeeds();
+    m_record.subtitles = GetDefaultSubtitles();
+    m_record.brightnessStep = kOptionDefaultBrightnessStep;
+    m_record.brightness = kOptionDefaultBrightness;
+    SetVolume(kOptionMaxVolume);
+    if (m_openedFromTitle) {
+        m_record.textLanguage = LanguageFromPlatform();
+        m_record.voiceLanguage = VoiceLanguageFromPlatform();
+    }
+    m_record.buttonLayout = 0;
 }
 
 int32_t OptionManager::GetBasicOptionWord() const
@@ -121,11 +172,6 @@ void OptionManager::SetKeyAssignment(int32_t row, int32_t key)
 {
     if (row >= 0 && row < kKeyAssignmentCount)
         m_record.keyAssignment[row] = static_cast<uint8_t>(key);
-}
-
-void OptionManager::ResetKeyAssignments()
-{
-    std::memcpy(m_record.keyAssignment, KeyDefaults, sizeof(KeyDefaults));
 }
 
 }  // namespace Menu

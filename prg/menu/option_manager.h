@@ -1,64 +1,31 @@
-// Menu::OptionManager: the player's settings record. Only what the game
-// input reads lives here so far: the record's persisted layout with its
-// defaults, the button layout and the keyboard key assignment of the 24
-// key-configuration rows.
+// Menu::OptionManager: the one record of the player's settings. Pad and
+// camera options, subtitles, brightness, volume, the text and voice
+// languages, display and graphics settings and the keyboard key of the 24
+// key-configuration rows. Filled with its defaults on first use, overwritten
+// from the save head's option area when the save data is loaded, copied back
+// into it when the options are saved. Setters store the value and, where a
+// value drives another part of the game, hand it on at once (camera, player,
+// vibration, sound), so a change takes effect while its page is open.
 //
-// Thread rules: update thread only. Reached through GetInstance, which
-// builds the record with its defaults on first use.
+// Thread rules: update thread only; no lock. Reached through GetInstance,
+// which builds the record with its defaults on first use.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "menu/option_record.h"
+
 namespace qmgl {
 class CTextureSet;
+}
+namespace Graphics {
+class RenderFrame;
 }
 
 namespace Menu {
 
-// Key-configuration rows.
-constexpr int32_t kKeyAssignmentCount = 24;
-
-// The persisted part of the record, in its save-image layout (64 bytes,
-// little-endian multi-byte fields).
-struct OptionRecord {
-    uint32_t header;
-    uint8_t controlType;
-    uint8_t vibration;
-    uint8_t reticleSize;
-    uint8_t invertCameraY;
-    uint8_t invertCameraX;
-    uint8_t invertFinderY;
-    uint8_t invertFinderX;
-    uint8_t cameraSpeedY;
-    uint8_t cameraSpeedX;
-    uint8_t finderSpeedY;
-    uint8_t finderSpeedX;
-    uint8_t subtitles;
-    uint8_t brightnessStep;
-    uint8_t reserved17[3];
-    float brightness;
-    uint8_t volume;
-    uint8_t brightnessConfirmed;
-    uint16_t textLanguage;   // 0xFFFF: not chosen yet
-    uint16_t voiceLanguage;  // 0xFFFF: not chosen yet
-    uint8_t buttonLayout;
-    uint8_t finderSpeedFactor;
-    uint8_t resolution;
-    uint8_t displayMode;
-    uint8_t graphicsPreset;
-    uint8_t textureQuality;
-    uint8_t hdrEffect;
-    uint8_t postEffectSwitch;
-    uint8_t keyAssignment[kKeyAssignmentCount];  // key rows of rows 0-23
-    uint8_t reserved62[2];
-};
-static_assert(sizeof(OptionRecord) == 64, "the persisted record is 64 bytes");
-static_assert(offsetof(OptionRecord, brightness) == 20, "save-image layout");
-static_assert(offsetof(OptionRecord, textLanguage) == 26, "save-image layout");
-static_assert(offsetof(OptionRecord, postEffectSwitch) == 37, "save-image layout");
-static_assert(offsetof(OptionRecord, buttonLayout) == 30, "save-image layout");
-static_assert(offsetof(OptionRecord, keyAssignment) == 38, "save-image layout");
+class CameraOptionSink;
 
 class OptionManager {
 public:
@@ -70,63 +37,171 @@ public:
 
     static OptionManager* GetInstance();
 
+    // ---- construction and persistence ----
     void SetDefaults();
+    // Takes the record back from a save head's option area (at least the
+    // 64 bytes of OptionRecord), keeping a field whose stored value is out
+    // of range and applying what each field drives. Null does nothing.
+    void CopyFromSaveData(const uint8_t* area);
+    // Writes bytes 0-16 and 20-61 of the record into the area; 17-19 and
+    // 62 onwards stay as they are. Null does nothing.
+    void CopyToSaveData(uint8_t* area) const;
+    void ApplySave(const uint8_t* area) { CopyFromSaveData(area); }
+    void CopyToSave(uint8_t* area) const { CopyToSaveData(area); }
 
-    // 1 selects the alternative button layout of the game actions.
-    uint8_t GetButtonLayout() const { return m_record.buttonLayout; }
+    const OptionRecord& GetRecord() const { return m_record; }
+
+    // ---- getters ----
+    uint8_t GetControlType() const { return m_record.controlType; }
+    uint8_t GetVibration() const { return m_record.vibration; }
+    // 1: the small reticle (byte 6).
+    uint8_t GetReticleSizeOption() const { return m_record.reticleSize; }
+    uint8_t GetInvertCameraY() const { return m_record.invertCameraY; }
+    uint8_t GetInvertCameraX() const { return m_record.invertCameraX; }
+    uint8_t GetInvertFinderY() const { return m_record.invertFinderY; }
+    uint8_t GetInvertFinderX() const { return m_record.invertFinderX; }
+    uint8_t GetCameraSpeedY() const { return m_record.cameraSpeedY; }
+    uint8_t GetCameraSpeedX() const { return m_record.cameraSpeedX; }
+    uint8_t GetFinderSpeedY() const { return m_record.finderSpeedY; }
+    uint8_t GetFinderSpeedX() const { return m_record.finderSpeedX; }
+    uint8_t GetFinderSpeedFactor() const { return m_record.finderSpeedFactor; }
     // 1 shows the subtitle plates (byte 15).
     uint8_t GetSubtitles() const { return m_record.subtitles; }
-    // 1: the depth of field is drawn (byte 37).
-    uint8_t GetDepthOfFieldOption() const { return m_record.postEffectSwitch; }
     uint8_t GetSubtitleDisplay() const { return GetSubtitles(); }
-    // 1: the small reticle.
-    uint8_t GetReticleSizeOption() const { return m_record.reticleSize; }
-    void SetReticleSizeOption(uint8_t size) { m_record.reticleSize = size; }
-    void SetSubtitles(uint8_t on) { m_record.subtitles = on; }
-    // Values above 1 are ignored.
-    void SetButtonLayout(uint8_t layout);
-
-    // The key row (or mouse code) of a row 0-23; -1 for any other row.
-    int32_t GetKeyAssignment(int32_t row) const;
+    uint8_t GetBrightnessStep() const { return m_record.brightnessStep; }
+    float GetBrightness() const { return m_record.brightness; }
+    uint8_t GetVolume() const { return m_record.volume; }
+    uint8_t IsBrightnessConfirmed() const { return m_record.brightnessConfirmed; }
+    // 1 selects the alternative button layout of the game actions.
+    uint8_t GetButtonLayout() const { return m_record.buttonLayout; }
+    uint8_t GetResolution() const { return m_record.resolution; }
+    uint8_t GetDisplayMode() const { return m_record.displayMode; }
+    uint8_t GetGraphicsPreset() const { return m_record.graphicsPreset; }
+    uint8_t GetTextureQuality() const { return m_record.textureQuality; }
+    uint8_t GetHdrEffect() const { return m_record.hdrEffect; }
+    // 1: the depth of field is drawn (byte 37).
+    uint8_t GetPostEffectSwitch() const { return m_record.postEffectSwitch; }
+    uint8_t GetDepthOfFieldOption() const { return GetPostEffectSwitch(); }
     // The record's second 32-bit word (bytes 4-7, little-endian): control
     // type, vibration, reticle size and inverted camera y.
     int32_t GetBasicOptionWord() const;
     // The option screen's key-configuration page is open (run time only).
     bool IsKeyConfigScreenOpen() const { return m_keyConfigScreenOpen; }
+    // Text language 0-5 (0xFFFF "not chosen" is derived from the platform
+    // and stored; with no platform language it reads 0 and stays unset).
+    uint16_t GetTextLanguage();
+    // 0 for Japanese voices, 1 otherwise; derived like the text language.
+    uint16_t GetVoiceLanguage();
+    // The key of a row 0-23; -1 for any other row.
+    int32_t GetKeyAssignment(int32_t row) const;
+    // 2.0, 1.0 or the start-up value for texture quality 0, 1, 2; else 0.0.
+    float GetTextureLevelBias() const;
+    float GetTextureValue() const { return GetTextureLevelBias(); }
+
+    // ---- run-time flags ----
+    bool IsOpenedFromTitle() const { return m_openedFromTitle; }
+    void SetOpenedFromTitle(bool fromTitle) { m_openedFromTitle = fromTitle; }
+    bool IsLeaveOptions() const { return m_leaveOptions; }
+    void SetLeaveOptions(bool leave) { m_leaveOptions = leave; }
     void SetKeyConfigScreenOpen(bool open) { m_keyConfigScreenOpen = open; }
-    // Rows outside 0-23 are ignored.
+
+    // ---- setters (range-checked ones ignore what is out of range) ----
+    void SetControlType(uint8_t type);
+    void SetVibration(uint8_t on);
+    void SetReticleSizeOption(uint8_t size);
+    void SetInvertCameraY(uint8_t on);
+    void SetInvertCameraX(uint8_t on);
+    void SetInvertFinderY(uint8_t on);
+    void SetInvertFinderX(uint8_t on);
+    void SetCameraSpeedY(uint8_t speed);
+    void SetCameraSpeedX(uint8_t speed);
+    void SetFinderSpeedY(uint8_t speed);
+    void SetFinderSpeedX(uint8_t speed);
+    void SetFinderSpeedFactor(uint8_t speed);
+    void SetSubtitles(uint8_t on);
+    void SetButtonLayout(uint8_t layout);
+    void SetBrightnessStep(uint8_t step);
+    void SetBrightness(float brightness) { m_record.brightness = brightness; }
+    void SetBrightnessConfirmed(uint8_t confirmed) { m_record.brightnessConfirmed = confirmed; }
+    void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
+    void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
+    void SetResolution(uint8_t resolution) { m_record.resolution = resolution; }
+    void SetDisplayMode(uint8_t mode) { m_record.displayMode = mode; }
+    void SetGraphicsPreset(uint8_t preset) { m_record.graphicsPreset = preset; }
+    void SetTextureQuality(uint8_t quality) { m_record.textureQuality = quality; }
+    void SetHdrEffect(uint8_t on) { m_record.hdrEffect = on; }
+    void SetPostEffectSwitch(uint8_t on) { m_record.postEffectSwitch = on; }
+    // Clamped to 40, then applied.
+    void SetVolume(uint8_t volume);
     void SetKeyAssignment(int32_t row, int32_t key);
+
+    // ---- appliers ----
+    void ApplyControlType() const;
+    void ApplyVibration() const;
+    // Bytes 7-10 as invert switches: normal vertical, normal horizontal,
+    // Finder vertical, Finder horizontal.
+    void ApplyInvertSwitches() const;
+    // (byte - 20) / 20 of bytes 11-14 to the four speed settings, then
+    // (byte 31 - 20) / 20 / 3 + 1 to the Finder factor.
+    void ApplyCameraSpeeds() const;
+    // volume / 40 to the stream, sound-effect, voice and sound-layout master
+    // gains, in this order.
+    void ApplyVolume() const;
+    // Sets each texture's mip bias to `bias`; with `reduce`, a texture whose
+    // smaller side is at most 256 gets half of it and one at most 512 three
+    // quarters. A null list does nothing. Every call is also logged.
+    void ApplyTextureLevelBias(const qmgl::CTextureSet* list, float bias, bool reduce);
+    void ApplyTextureValue(const qmgl::CTextureSet* list, float bias, bool reduce)
+    {
+        ApplyTextureLevelBias(list, bias, reduce);
+    }
+    // Brightness parameter 1 / brightness + 0.001 into the first display
+    // vector, 1.3 into the second, both into the frame record's display
+    // parameters. A null frame does nothing.
+    void WriteDisplayParameters(Graphics::RenderFrame* frame);
+
+    // ---- resets ----
+    // Pad, camera, subtitle, brightness, volume and button settings back to
+    // their defaults (applied); the languages too when opened from the
+    // title. The brightness-confirmed flag, graphics and keys stay.
+    void ResetToDefaults();
+    void ResetGraphics();
     void ResetKeyAssignments();
 
-    const OptionRecord& GetRecord() const { return m_record; }
+    // ---- defaults ----
+    static uint8_t GetDefaultControlType() { return kOptionDefaultControlType; }
+    static uint8_t GetDefaultSpeed() { return kOptionDefaultSpeed; }
+    static uint8_t GetDefaultSubtitles() { return 1; }
+    static uint8_t GetDefaultBrightnessStep() { return kOptionDefaultBrightnessStep; }
+    static float GetDefaultBrightness() { return kOptionDefaultBrightness; }
+    static uint8_t GetDefaultVolume() { return kOptionMaxVolume; }
+    static uint8_t GetDefaultResolution() { return kOptionDefaultResolution; }
+    static uint8_t GetDefaultGraphicsPreset() { return kOptionDefaultGraphicsPreset; }
+    static uint8_t GetDefaultTextureQuality() { return kOptionDefaultTextureQuality; }
+    static uint16_t GetDefaultTextLanguage() { return LanguageFromPlatform(); }
+    static uint16_t GetDefaultVoiceLanguage() { return VoiceLanguageFromPlatform(); }
 
-    // Text and voice languages (0 Japanese; 0xFFFF "not chosen" reads 0).
-    uint16_t GetTextLanguage() const;
-    void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
-    // 0 for Japanese voices, 1 otherwise. While the word is unset it is
-    // derived from the platform's game language ("japanese": 0, any other
-    // name: 1) and stored; with no platform language it reads 0 and stays
-    // unset.
-    uint16_t GetVoiceLanguage();
-    void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
+    // 0 "japanese", 2 "french", 3 "german", 4 "tchinese", 5 "schinese", 1
+    // any other name; with no platform name, 0.
+    static uint16_t LanguageFromPlatform();
+    // 0 "japanese" (and no name), 1 otherwise.
+    static uint16_t VoiceLanguageFromPlatform();
 
-    // The texture value of the texture-quality option: 0 gives 2.0, 1 gives
-    // 1.0, 2 the value set at start-up, any other 0.0.
-    float GetTextureValue() const;
-    void SetTextureQuality(uint8_t quality) { m_record.textureQuality = quality; }
+    // Where the camera settings go (null: the camera manager).
+    void SetCameraOptionSink(CameraOptionSink* sink) { m_cameraSink = sink; }
+    // The start-up value that texture quality 2 stands for (0.0).
     void SetStartupTextureValue(float value) { m_startupTextureValue = value; }
-    // Hands the value to every texture of a texture list (null: nothing),
-    // scaled by each texture's size when asked. This build records the
-    // calls; what the value does to a texture comes with the texture options.
     struct TextureValueCall {
         const qmgl::CTextureSet* list;
         float value;
         bool sizeScaling;
     };
-    void ApplyTextureValue(const qmgl::CTextureSet* list, float value, bool sizeScaling);
     const std::vector<TextureValueCall>& GetTextureValueCalls() const { return m_textureValueCalls; }
+    const float* GetDisplayParameters(int32_t vector) const { return m_displayParameters[vector]; }
 
 private:
+    CameraOptionSink* CameraSink() const;
+
     OptionRecord m_record{};
     // Run-time only: never saved.
     float m_displayParameters[2][4] = {};
@@ -134,6 +209,7 @@ private:
     bool m_leaveOptions = false;
     bool m_keyConfigScreenOpen = false;
     float m_startupTextureValue = 0.0f;
+    CameraOptionSink* m_cameraSink = nullptr;
     std::vector<TextureValueCall> m_textureValueCalls;
 };
 

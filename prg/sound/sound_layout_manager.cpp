@@ -259,6 +259,12 @@ void SoundLayoutManager::SetVolume(float value, uint32_t fadeMs)
         m_scene->SetStreamVolume(value, fadeMs);
 }
 
+void SoundLayoutManager::SetMasterGain(float gain, uint32_t fadeMs)
+{
+    m_masterGain = gain;
+    SetVolume(gain, fadeMs);
+}
+
 void SoundLayoutManager::SetCondition(int32_t number, bool on)
 {
     for (Condition& condition : m_conditions) {

@@ -55,6 +55,10 @@ public:
     void SetStreamFactor(float value, uint32_t fadeMs, int32_t index);
     void SetPitchOffset(float octaves, uint32_t fadeMs);
     void SetVolume(float value, uint32_t fadeMs);
+    // The option record's volume for the sound layouts: kept, and sent to
+    // the scene as its volume while one is held.
+    void SetMasterGain(float gain, uint32_t fadeMs);
+    float GetMasterGain() const { return m_masterGain; }
     void SetCondition(int32_t number, bool on);
     void SetStageFlag(bool on);
     // The stage code's name for SetStageFlag.
@@ -119,6 +123,7 @@ private:
     std::vector<Condition> m_conditions;
     float m_sourceFactor[kLayoutFactorCount] = {1.0f, 1.0f, 1.0f};
     float m_streamFactor[kLayoutFactorCount] = {1.0f, 1.0f, 1.0f};
+    float m_masterGain = 1.0f;
     bool m_restartPending = false;
     bool m_suspended = false;
     bool m_stageFlag = false;

@@ -93,6 +93,28 @@ SoundSystem* SoundSystem::GetInstance()
     return System::SingletonPtr<SoundSystem>::GetInstance();
 }
 
+void SoundSystem::SetStreamMasterGain(float gain, uint32_t fadeMs)
+{
+    m_streamMasterGain = gain;
+    if (m_bgm != nullptr)
+        m_bgm->SetBgmVolume(gain, fadeMs);
+}
+
+void SoundSystem::SetSeMasterGain(float gain, uint32_t fadeMs)
+{
+    m_seMasterGain = gain;
+    if (m_se != nullptr)
+        m_se->SetPoolGain(gain, fadeMs);
+}
+
+// Voices take a new volume at once; there is no fade to pass on.
+void SoundSystem::SetVoiceMasterGain(float gain, uint32_t /*fadeMs*/)
+{
+    m_voiceMasterGain = gain;
+    if (m_voice != nullptr)
+        m_voice->SetVolume(gain);
+}
+
 qmsl::CQmslEngine* SoundSystem::GetEngine() const
 {
     return m_device != nullptr ? m_device->Engine() : nullptr;

@@ -62,6 +62,17 @@ public:
     // anywhere in front of it).
     bool TestListenerDepth(const Math::Vector4& point) const;
 
+    // Master gains (0..1) of the music streams, the sound effects and the
+    // voices; each is kept here and handed to its player when there is one
+    // (a fade of 0 reaches the stream players as 1 ms; a muted stream
+    // player sends 0).
+    void SetStreamMasterGain(float gain, uint32_t fadeMs);
+    void SetSeMasterGain(float gain, uint32_t fadeMs);
+    void SetVoiceMasterGain(float gain, uint32_t fadeMs);
+    float GetStreamMasterGain() const { return m_streamMasterGain; }
+    float GetSeMasterGain() const { return m_seMasterGain; }
+    float GetVoiceMasterGain() const { return m_voiceMasterGain; }
+
     bool IsInitialized() const { return m_device != nullptr; }
     qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
     // The sound library's engine, or null.
@@ -91,6 +102,9 @@ private:
     SeManager* m_se = nullptr;
     qmgl::CSoundStreamVoicePoolResource* m_streamPool = nullptr;
     uint64_t m_updates = 0;
+    float m_streamMasterGain = 1.0f;
+    float m_seMasterGain = 1.0f;
+    float m_voiceMasterGain = 1.0f;
 };
 
 void InitializeSoundSystem();

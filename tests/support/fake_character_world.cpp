@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "act/group_b/group_b_builders.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/environment/zone/zone_record.h"
@@ -142,6 +143,29 @@ public:
         m_world.Log(owner, call);
         return answered;
     }
+    bool IsTargetPartLocked(const Character::CharacterObject* c, int32_t id, bool* locked) override
+    {
+        ServiceCall call;
+        call.service = ServiceCall::kIsTargetPartLocked;
+        call.a = id;
+        const auto parts = m_world.m_partLockAnswers.find(c);
+        const bool answered = parts != m_world.m_partLockAnswers.end() && parts->second.count(id) != 0;
+        if (answered)
+            *locked = parts->second.at(id);
+        call.b = answered ? 1 : 0;
+        call.result = answered && *locked ? 1 : 0;
+        m_world.Log(c, call);
+        return answered;
+    }
+
+    bool IsCharacterSetLoaded(int32_t type, int32_t /*resourceInstance*/, bool* loaded) override
+    {
+        const auto answer = m_world.m_loadedSetAnswers.find(type);
+        if (answer == m_world.m_loadedSetAnswers.end())
+            return false;
+        *loaded = answer->second;
+        return true;
+    }
 
 private:
     FakeCharacterWorld& m_world;
@@ -221,6 +245,16 @@ Character::CharacterObject* FakeCharacterWorld::SpawnWithoutBehavior(int32_t typ
     return c;
 }
 
+Character::CharacterObject* FakeCharacterWorld::SpawnRootless(int32_t type, const Math::Vector4& position,
+                                                              float yawDegrees)
+{
+    Character::CharacterObject* c = SpawnWithoutBehavior(type, position, yawDegrees);
+    if (c != nullptr) {
+        EXPECT_TRUE(CharacterAct::CreateBehaviorWith(&CharacterAct::BuildRootlessBehavior, c));
+    }
+    return c;
+}
+
 void FakeCharacterWorld::SetMotion(int32_t id, float length, int32_t kind, int32_t next, bool loop, int32_t curve)
 {
     if (id < 0 || id >= kMotionCount) {
@@ -239,6 +273,12 @@ void FakeCharacterWorld::SetMotionTime(Character::CharacterObject* c, float t)
 {
     if (c != nullptr)
         c->animation.SetPosition(t);
+}
+
+void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140)
+{
+    if (c != nullptr)
+        c->animation.SetUpdateReports(flag139, flag140);
 }
 
 void FakeCharacterWorld::RebuildPack()
@@ -536,6 +576,12 @@ void FakeCharacterWorld::AnswerGroundPoint(Character::CharacterObject* c, const 
 }
 
 void FakeCharacterWorld::ClearGroundPointAnswer(Character::CharacterObject* c) { m_groundAnswers.erase(c); }
+
+void FakeCharacterWorld::AnswerCharacterSetLoaded(int32_t type, bool loaded) { m_loadedSetAnswers[type] = loaded; }
+void FakeCharacterWorld::AnswerTargetPartLocked(Character::CharacterObject* c, int32_t id, bool locked)
+{
+    m_partLockAnswers[c][id] = locked;
+}
 
 void FakeCharacterWorld::Log(const Character::CharacterObject* c, const ServiceCall& call)
 {

@@ -66,6 +66,7 @@ struct ServiceCall {
         kLaunchProjectileAtPlayer,      // a type, b target joint, c argument, point placement (owner's log)
         kFindGroundPointInPlayerSight,  // value angle, distance, a around-player flag, result answered, point answer
         kCountOwnFragments,             // a kind, result the count answered (owner's log)
+        kIsTargetPartLocked,            // a part id, b answered, result locked
     };
     Service service = kSetMoveParam;
     int32_t a = 0;
@@ -157,6 +158,9 @@ protected:
     // makes it; InstallBehavior(nullptr, nullptr) takes it away again).
     Character::CharacterObject* SpawnWithoutBehavior(int32_t type, const Math::Vector4& position,
                                                      float yawDegrees = 0.0f);
+    // The same with a host that has no trees (nothing decides or moves
+    // unless the test gives it roots of its own).
+    Character::CharacterObject* SpawnRootless(int32_t type, const Math::Vector4& position, float yawDegrees = 0.0f);
     // Overrides one motion of the pack (length in seconds; next -1 ends,
     // loop makes it its own follow-up; curve the parameter-curve id its
     // animation reports while it plays, -1 none). Characters spawned
@@ -165,6 +169,10 @@ protected:
                    int32_t curve = -1);
     // Moves the playing motion's clock to `t` seconds.
     void SetMotionTime(Character::CharacterObject* c, float t);
+    // The animation's reports of the last update, until the next character
+    // update: flag 139, the motion handed over to its follow-up; flag 140,
+    // a looping motion wrapped.
+    void SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140);
 
     // The type-1 player (the rig's player object and skeleton) at the
     // position, and the companion beside it when asked.
@@ -216,6 +224,12 @@ protected:
     // Answers FindGroundPointInPlayerSight for the character with `point`.
     void AnswerGroundPoint(Character::CharacterObject* c, const Math::Vector4& point);
     void ClearGroundPointAnswer(Character::CharacterObject* c);
+    // Answers IsCharacterSetLoaded for the type, whatever the instance
+    // (unanswered types run the real query).
+    void AnswerCharacterSetLoaded(int32_t type, bool loaded);
+    // Answers IsTargetPartLocked for the character's part (unanswered parts
+    // run the real service).
+    void AnswerTargetPartLocked(Character::CharacterObject* c, int32_t id, bool locked);
 
     // Runs `build(k)` with the arena's k-th allocation failing, for k = 0,
     // 1, ..., until a run passes without the failure firing (that run is
@@ -258,6 +272,8 @@ private:
     std::map<const Character::CharacterObject*, std::vector<ServiceCall>> m_calls;
     std::map<const Character::CharacterObject*, std::map<int32_t, int32_t>> m_fragmentAnswers;
     std::map<const Character::CharacterObject*, Math::Vector4> m_groundAnswers;
+    std::map<int32_t, bool> m_loadedSetAnswers;
+    std::map<const Character::CharacterObject*, std::map<int32_t, bool>> m_partLockAnswers;
     std::map<const Character::CharacterObject*, std::unique_ptr<Game::ZoneRecord>> m_zones;
     std::vector<Motion> m_motions;
     std::unique_ptr<MotionFixturePack> m_pack;

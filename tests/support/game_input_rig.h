@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 
 #include "menu/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
@@ -55,6 +56,11 @@ protected:
     // runs the input frame: an action newly held reads pressed once. Pad 0
     // must be connected.
     void HoldActions(std::initializer_list<int32_t> actions)
+    {
+        HoldActionList(std::span<const int32_t>(actions.begin(), actions.size()));
+    }
+    // The same for a list held elsewhere.
+    void HoldActionList(std::span<const int32_t> actions)
     {
         host::pad::GamepadState all;
         for (const int32_t action : actions) {

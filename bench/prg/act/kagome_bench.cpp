@@ -12,39 +12,9 @@
 // sets up the arenas for itself.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <deque>
-#include <vector>
-
-#include "act/behavior_factories.h"
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
-#include "act/group_bc_keys.h"
-#include "act/sensor_pass.h"
-#include "character/act/act_command_queue.h"
-#include "character/act/act_macro_data_behavior.h"
-#include "character/character_manager.h"
-#include "game/player/player_object.h"
-#include "prg/act/joint_array_model.h"
-#include "prg/heap_count.h"
-#include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/shape/collision_box.h"
-#include "qmgl/collision/world/collision_world.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/memory_allocator.h"
-#include "system/game_stage_manager.h"
-#include "system/memory/arena_failure_countdown.h"
-#include "system/memory/arenas.h"
+#include "prg/act/ghost_bench_scene.h"
 
 namespace {
-
-using Character::CharacterObject;
-using Math::Vector4;
 
 constexpr int kKagomeCount = 32;
 constexpr int kKagomeSteps = 10000;
@@ -54,225 +24,28 @@ constexpr int kKagomeWarmUpSteps = 120;
 constexpr int32_t kKagomeType = 28;
 constexpr uint16_t kFirstKagomeId = 100;
 constexpr float kKagomeFrame = 1.0f / 60.0f;
-constexpr uint64_t kKagomeEngineBytes = 64u << 20;
-constexpr uint64_t kKagomeBehaviorArenaBytes = 16u << 20;
-// A standing body's waist and head heights.
-constexpr float kKagomeWaistHeight = 100.0f;
-constexpr float kKagomeHeadHeight = 150.0f;
 // The 99th percentile.
 constexpr double kKagomePercentile = 0.99;
 
-// The reference roots: one leaf that succeeds.
-class KagomeReferenceLeaf final : public Act::behavior_macro_detail::action_node {
-public:
-    int32_t Run(Act::Blackboard&) override { return Act::kBehaviorSuccess; }
-};
-
-struct KagomeScene {
-    void* block = std::malloc(kKagomeEngineBytes);
-    qmgl::CEngineContext* engine = nullptr;
-    qmgl::CCollisionSystem* collision = nullptr;
-    qmgl::CCollisionWorld* world = nullptr;
-    std::deque<benchsupport::JointArrayModel> models;
-    CharacterObject* player = nullptr;
-    std::vector<CharacterObject*> kagome;
-    std::vector<Character::ActMacroDataBehavior*> hosts;
-    int64_t bytesPerBehavior = 0;
-    bool ready = false;
-
-    KagomeScene()
-    {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, kKagomeEngineBytes, &params);
-        System::ArenaSizing sizing;
-        sizing.arenaBytes[System::kArenaBehavior] = kKagomeBehaviorArenaBytes;
-        if (engine == nullptr || !System::InitializeArenas(engine, sizing))
-            return;
-        // Counting (disarmed) from before anything allocates, so that every
-        // owner's pointer counts.
-        System::SetArenaFailureCountdown(System::kArenaCharacter, -1);
-        System::SetArenaFailureCountdown(System::kArenaBehavior, -1);
-        Character::CharacterManager::Initialize();
-        if (!MakeWorld())
-            return;
-        player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
-        if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
-            return;
-        for (int i = 0; i < kKagomeCount; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / kKagomeCount;
-            const float r = 300.0f + 25.0f * static_cast<float>(i);
-            const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-            CharacterObject* c = Make(kKagomeType, static_cast<uint16_t>(kFirstKagomeId + i), at,
-                                      Vector4{-std::sin(a), 0, -std::cos(a), 0});
-            if (c == nullptr)
-                return;
-            kagome.push_back(c);
-        }
-        CharacterAct::RegisterCreateBehaviorDispatcher();
-        const int64_t before = UsedBytes();
-        for (CharacterObject* c : kagome) {
-            if (!CharacterObject::CreateBehavior(c))
-                return;
-            auto* host = dynamic_cast<Character::ActMacroDataBehavior*>(c->behavior);
-            if (host == nullptr)
-                return;
-            hosts.push_back(host);
-        }
-        bytesPerBehavior = (UsedBytes() - before) / kKagomeCount;
-        ready = true;
-    }
-
-    static int64_t UsedBytes()
-    {
-        return System::get_character_allocator()->GetUsedSize() + System::get_behavior_allocator()->GetUsedSize();
-    }
-
-    bool MakeWorld()
-    {
-        collision = qmgl::CCollisionSystem::Create(engine->GetAllocator(), 4, nullptr, 64, 0, nullptr);
-        if (collision == nullptr)
-            return false;
-        qmgl::S_COLLISION_WORLD_DESC desc;
-        desc.capacity = 16;
-        world = collision->CreateWorld(0, &desc);
-        if (world == nullptr)
-            return false;
-        qmgl::CCollisionBox box;
-        box.centre = Vector4{0, -10, 0, 1};
-        box.axes[0] = Vector4{1, 0, 0, 0};
-        box.axes[1] = Vector4{0, 1, 0, 0};
-        box.axes[2] = Vector4{0, 0, 1, 0};
-        box.halfExtents = Vector4{5000, 10, 5000, 0};
-        if (qmgl::CCollisionObject* floor = collision->CreateBox(box)) {
-            floor->categoryBits = 0x1;
-            world->AddObject(floor);
-            floor->ReleaseReference();
-        }
-        world->UpdateBroadPhase(false, nullptr, nullptr, 0, false);
-        Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(world);
-        return true;
-    }
-    CharacterObject* Make(int32_t type, uint16_t id, const Vector4& at, const Vector4& forward)
-    {
-        CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
-        if (c == nullptr)
-            return nullptr;
-        benchsupport::JointArrayModel& model = models.emplace_back();
-        model.Place(at, forward, kKagomeWaistHeight, kKagomeHeadHeight);
-        c->model = &model;
-        c->modelOps = &benchsupport::JointArrayModelOperations();
-        c->SetWorldMatrix(model.joints[1]);
-        return c;
-    }
-};
-
-KagomeScene& TheKagomeScene()
+benchsupport::GhostBenchScene& TheKagomeScene()
 {
-    static KagomeScene scene;  // lives to the end of the program
+    static benchsupport::GhostBenchScene scene(  // lives to the end of the program
+        benchsupport::GhostSceneSetup{kKagomeType, kKagomeCount, kFirstKagomeId});
     return scene;
-}
-
-struct KagomeRun {
-    double meanNs = 0.0;
-    double p99Ns = 0.0;
-    double arenaAllocationsPerStep = 0.0;
-    double heapAllocationsPerStep = 0.0;
-    // Blackboard entries made during the run (one arena block each): keys
-    // first written on a rarer path.
-    int64_t newKeys = 0;
-    bool decided = true;
-};
-
-int32_t ArenaAllocations()
-{
-    return System::GetArenaCountdownAllocations(System::kArenaCharacter) +
-           System::GetArenaCountdownAllocations(System::kArenaBehavior);
-}
-
-int64_t KagomeKeyCount(const KagomeScene& s)
-{
-    int64_t keys = 0;
-    for (const CharacterObject* c : s.kagome)
-        keys += c->blackboard.GetEntryCount();
-    return keys;
-}
-
-// One step: the sensor pass (untimed), each host's Decide and Move (timed
-// one by one into `samples` when given), the queued act commands.
-bool KagomeStep(KagomeScene& s, std::vector<int64_t>* samples)
-{
-    for (CharacterObject* c : s.kagome)
-        Act::UpdateSensorKeys(c->blackboard, c);
-    bool decided = true;
-    for (size_t i = 0; i < s.kagome.size(); ++i) {
-        CharacterObject* c = s.kagome[i];
-        Character::ActMacroDataBehavior* host = s.hosts[i];
-        const uint32_t decisions = c->blackboard.FindUInt(CharacterAct::KeysBC::DecisionCount);
-        const auto start = std::chrono::steady_clock::now();
-        host->Decide(&c->blackboard, c, kKagomeFrame);
-        host->Move(&c->blackboard, c);
-        const auto end = std::chrono::steady_clock::now();
-        if (samples != nullptr)
-            samples->push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-        decided = decided && c->blackboard.FindUInt(CharacterAct::KeysBC::DecisionCount) == decisions + 1;
-    }
-    Character::ActCommandQueue::ExecuteAll();
-    return decided;
-}
-
-KagomeRun RunKagomeSteps(KagomeScene& s)
-{
-    KagomeRun run;
-    for (int i = 0; i < kKagomeWarmUpSteps; ++i)
-        KagomeStep(s, nullptr);
-    std::vector<int64_t> samples;
-    samples.reserve(static_cast<size_t>(kKagomeSteps) * s.kagome.size());
-    const int64_t keysBefore = KagomeKeyCount(s);
-    const int32_t arenaBefore = ArenaAllocations();
-    const uint64_t heapBefore = gamebench::HeapNewCount();
-    for (int i = 0; i < kKagomeSteps; ++i)
-        run.decided = KagomeStep(s, &samples) && run.decided;
-    run.arenaAllocationsPerStep = static_cast<double>(ArenaAllocations() - arenaBefore) / kKagomeSteps;
-    run.heapAllocationsPerStep = static_cast<double>(gamebench::HeapNewCount() - heapBefore) / kKagomeSteps;
-    run.newKeys = KagomeKeyCount(s) - keysBefore;
-    double sum = 0.0;
-    for (int64_t t : samples)
-        sum += static_cast<double>(t);
-    run.meanNs = samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
-    if (!samples.empty()) {
-        const size_t at = static_cast<size_t>(kKagomePercentile * static_cast<double>(samples.size() - 1));
-        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
-        run.p99Ns = static_cast<double>(samples[at]);
-    }
-    return run;
 }
 
 void BM_KagomeDecideMove(benchmark::State& state)
 {
-    KagomeScene& s = TheKagomeScene();
+    benchsupport::GhostBenchScene& s = TheKagomeScene();
     if (!s.ready) {
         state.SkipWithError("scene not built");
         return;
     }
     for (auto _ : state) {
-        const KagomeRun kagome = RunKagomeSteps(s);
-        // The same hosts with one-leaf roots.
-        std::vector<KagomeReferenceLeaf> decideLeaves(s.hosts.size());
-        std::vector<KagomeReferenceLeaf> moveLeaves(s.hosts.size());
-        std::vector<Act::BehaviorNode*> decideRoots;
-        std::vector<Act::BehaviorNode*> moveRoots;
-        for (size_t i = 0; i < s.hosts.size(); ++i) {
-            decideRoots.push_back(s.hosts[i]->comRoot);
-            moveRoots.push_back(s.hosts[i]->moveRoot);
-            s.hosts[i]->comRoot = &decideLeaves[i];
-            s.hosts[i]->moveRoot = &moveLeaves[i];
-        }
-        const KagomeRun leaf = RunKagomeSteps(s);
-        for (size_t i = 0; i < s.hosts.size(); ++i) {
-            s.hosts[i]->comRoot = decideRoots[i];
-            s.hosts[i]->moveRoot = moveRoots[i];
-        }
+        const benchsupport::GhostRun kagome =
+            benchsupport::RunGhostSteps(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
+        const benchsupport::GhostRun leaf =
+            benchsupport::RunGhostStepsOnLeaves(s, kKagomeWarmUpSteps, kKagomeSteps, kKagomeFrame, kKagomePercentile);
         if (!kagome.decided || !leaf.decided) {
             state.SkipWithError("a host did not decide at some step");
             break;

@@ -1,5 +1,5 @@
-// Group B's factory and the builders of its kinds that have no trees yet
-// (TORIKO, TORIKO_EX).
+// Group B's factory: the builder of each group B type, and the rootless host
+// a builder falls back on.
 #include <new>
 
 #include "act/group_b/group_b_builders.h"
@@ -47,15 +47,3 @@ bool CreateBehaviorGroupB(int32_t type, Character::CharacterObject* character)
 }
 
 }  // namespace CharacterAct
-
-namespace CharacterAct::TORIKO_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
-
-}  // namespace CharacterAct::TORIKO_ComBehavior
-
-namespace CharacterAct::TORIKO_EX_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
-
-}  // namespace CharacterAct::TORIKO_EX_ComBehavior

@@ -3,9 +3,9 @@
 // returns it. The factory picks them by type: 28-29 KAGOME, 30-34 TORIKO,
 // 35 TORIKO_EX.
 //
-// A kind whose trees are not built yet gets a host without acts: it has no
-// roots, so Initialize answers false and Decide and Move change only the
-// clocks and the host's keys.
+// A host built over no act lists (BuildRootlessBehavior) has no roots, so
+// Initialize answers false and Decide and Move change only the clocks and
+// the host's keys.
 //
 // Thread rules: update thread only.
 #pragma once

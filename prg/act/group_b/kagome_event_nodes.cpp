@@ -2,6 +2,7 @@
 // by story events become move states, the event mode holds the decision
 // until its time runs out, a grasp in progress holds it too.
 #include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome_leaves.h"
 #include "act/group_b/kagome_names.h"
 #include "act/group_b/kagome_node_steps.h"
@@ -12,16 +13,8 @@
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
 
-// The event warps' time limit and fixed placements (distance, bearing).
+// The event warps' time limit.
 constexpr float kEventWarpTime = 1.0f;
-constexpr float kNearAppearDistance = 150.0f;
-constexpr float kBackAppearBearing = 180.0f;
-// The event warp's appearance around the target: 350-400 units, +-20 degrees.
-constexpr DrawSpan kAppearDistance{50.0f, 350.0f};
-constexpr DrawSpan kAppearBearing{40.0f, -20.0f};
-// The watch-move warp: 400-450 units, +-45 degrees.
-constexpr DrawSpan kWatchWarpDistance{50.0f, 400.0f};
-constexpr DrawSpan kWatchWarpBearing{90.0f, -45.0f};
 // A combat macro's stand.
 constexpr float kCombatStandTime = 1.0f;
 // The companion is let go of at once.
@@ -29,20 +22,6 @@ constexpr float kBuddyToSafeTime = 0.1f;
 // The start-up request and counters.
 constexpr float kStartStandTime = 2.0f;
 constexpr int32_t kStartAttackUrge = 40;
-
-void PlaceEventWarp(Act::Blackboard& blackboard, float distance, float bearing)
-{
-    blackboard.GetFloat(KeysBC::MoveDistance) = distance;
-    blackboard.GetFloat(KeysBC::MoveAngle) = bearing;
-    blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
-}
-
-// Draws the distance first, then the bearing.
-void DrawEventWarp(Act::Blackboard& blackboard, const DrawSpan& distance, const DrawSpan& bearing)
-{
-    const float d = Draw(distance);
-    PlaceEventWarp(blackboard, d, Draw(bearing));
-}
 
 // The request of a handled macro; false for a macro KAGOME does not know.
 bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
@@ -62,15 +41,15 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
         return true;
     case CMN_ENEMY_WARP_APPEAR:
         RequestState(blackboard, KagomeState::EVENT_CMN_WARP_APPEAR, kEventWarpTime);
-        DrawEventWarp(blackboard, kAppearDistance, kAppearBearing);
+        RequestEventWarp(blackboard, EventWarp::kAppear);
         return true;
     case CMN_ENEMY_WARP_BACK_APPEAR:
         RequestState(blackboard, KagomeState::EVENT_CMN_WARP_APPEAR, kEventWarpTime);
-        PlaceEventWarp(blackboard, kNearAppearDistance, kBackAppearBearing);
+        RequestEventWarp(blackboard, EventWarp::kBackAppear);
         return true;
     case CMN_ENEMY_WARP_SURPRISE_APPEAR:
         RequestState(blackboard, KagomeState::EVENT_CMN_WARP_APPEAR, kEventWarpTime);
-        PlaceEventWarp(blackboard, kNearAppearDistance, 0.0f);
+        RequestEventWarp(blackboard, EventWarp::kSurpriseAppear);
         return true;
     case KAGOME_KINDAN:
         RequestState(blackboard, KagomeState::PAIN, kNoTimeLimit);
@@ -89,7 +68,7 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
         return true;
     case CMN_SNEAK_WATCHMOVE_WARP:
         RequestState(blackboard, KagomeState::CMN_SNEAK_WATCHMOVE_WARP, kNoTimeLimit);
-        DrawEventWarp(blackboard, kWatchWarpDistance, kWatchWarpBearing);
+        RequestEventWarp(blackboard, EventWarp::kWatchMove);
         return true;
     case CMN_SNEAK_DAMAGE_STUN:
         RequestState(blackboard, KagomeState::CMN_SNEAK_DAMAGE_STUN, kNoTimeLimit);

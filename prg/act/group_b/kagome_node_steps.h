@@ -16,6 +16,10 @@ class Blackboard;
 
 namespace CharacterAct::KAGOME_ComBehavior {
 
+using GhostTree::Draw;
+using GhostTree::DrawSpan;
+using GhostTree::IsInMode;
+
 using Act::kNoTimeLimit;
 // The ordinary long time limit of an action that ends itself.
 constexpr float kLongTimeLimit = 999.0f;

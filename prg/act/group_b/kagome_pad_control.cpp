@@ -25,7 +25,7 @@ constexpr int32_t kModeRow = 4;
 static_assert(kRowActions[kModeRow] == 6);
 
 // The state per modifier row and direction column; the last row is a
-// direction held with no modifier (FirstHeld's `count`).
+// direction held with no modifier (FirstHeldPadAction's `count`).
 constexpr int32_t kPadStates[][kColumnCount] = {
     {KagomeState::ATTACK, KagomeState::DASH_ATTACK, KagomeState::LIE_GRAPPLE, KagomeState::UPSIDEDOWN_GRAPPLE},
     {KagomeState::STAND, KagomeState::WARP_RANDOM, KagomeState::WARP_LIE_GRAPPLE, KagomeState::WARP_UPSIDEDOWN_GRAPPLE},
@@ -36,24 +36,14 @@ constexpr int32_t kPadStates[][kColumnCount] = {
 };
 static_assert(std::size(kPadStates) == kRowCount + 1, "one row per modifier and one for none");
 
-// The first held action of the list, or `count` with none held.
-int32_t FirstHeld(const int32_t* actions, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        if (IsPadActionHeld(actions[i]))
-            return i;
-    }
-    return count;
-}
-
 }  // namespace
 
 int32_t PAD_CONTROL::Run(Act::Blackboard& blackboard)
 {
     int32_t state = KagomeState::STAND;
-    const int32_t column = FirstHeld(kColumnActions, kColumnCount);
+    const int32_t column = FirstHeldPadAction(kColumnActions, kColumnCount);
     if (column < kColumnCount) {
-        const int32_t row = FirstHeld(kRowActions, kRowCount);
+        const int32_t row = FirstHeldPadAction(kRowActions, kRowCount);
         state = kPadStates[row][column];
         // Action 6 with the first two directions: the pain macro, or the savage mode.
         if (row == kModeRow && column == 0)

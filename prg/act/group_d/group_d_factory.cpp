@@ -73,7 +73,7 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
     const StoryActor::StoryActorLists lists = StoryListsOf(kind);
     Character::ActMacroDataBehavior* host = StoryActor::ConstructStoryActorHost(memory, lists);
     if (host != nullptr && host->HasActTable())
-        StoryActor::AssignStoryActorLists(*host, lists);
+        StoryActor::AssignStoryActorLists(host, lists);
     return host;
 }
 

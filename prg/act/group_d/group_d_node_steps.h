@@ -20,6 +20,10 @@ class Blackboard;
 
 namespace CharacterAct::GroupD {
 
+using GhostTree::Draw;
+using GhostTree::DrawSpan;
+using GhostTree::IsInMode;
+
 using Act::kNoTimeLimit;
 
 // Limits both kinds give: an act that ends itself (seizures, turns,

@@ -5,7 +5,8 @@
 // CHECK_STATUS, STAND from the behaviour arena), the movement root, the
 // start-up leaf and the pad control root (PAD_CONTROL); the mode lists given
 // (none by default) and the macro list are assigned last. A node that
-// cannot be had is left out (a root stays null) and the build goes on.
+// cannot be had is left out (a root stays null, and is counted as a
+// dropped node) and the build goes on.
 //
 // `Nodes` names the classes: ComRoot, MoveRoot, Initialize and PadRoot, and
 // either Event, CheckStatus, Stand and Pad or, for a character with trees
@@ -16,6 +17,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include "act/behavior_node.h"
+#include "act/ghost_tree_helpers.h"
 #include "act/story_actor/story_actor_names.h"
 #include "character/act/act_macro_data_behavior.h"
 
@@ -30,12 +32,31 @@ struct StoryActorLists {
     NameList moveModes{};
 };
 
-// The frame's two halves, for a builder without trees as well: the host
-// constructed in `memory` and set up with the act lists (null for no
-// memory), and the mode lists given and the macro list assigned in the
-// host's allocator (a host with an act table only).
+// Constructs the host in `memory` and sets it up with the act lists; null
+// for no memory.
 Character::ActMacroDataBehavior* ConstructStoryActorHost(void* memory, const StoryActorLists& lists);
-void AssignStoryActorLists(Character::ActMacroDataBehavior& host, const StoryActorLists& lists);
+
+// Assigns the mode lists given (each only when not empty) and the macro
+// list in the host's allocator.
+inline void AssignStoryActorLists(Character::ActMacroDataBehavior* host, const StoryActorLists& lists)
+{
+    qmgl::IMemoryAllocator* own = host->allocator;
+    if (lists.decideModes.first != lists.decideModes.end)
+        host->decideModes.Assign(lists.decideModes.first, lists.decideModes.end, own);
+    if (lists.moveModes.first != lists.moveModes.end)
+        host->moveModes.Assign(lists.moveModes.first, lists.moveModes.end, own);
+    host->macros.Assign(lists.macros.first, lists.macros.end, own);
+}
+
+// A root that could not be had counts as a dropped node.
+template <class T>
+T* NewStoryActorRoot(qmgl::IMemoryAllocator* allocator)
+{
+    T* root = Act::NewBehaviorNodeIn<T>(allocator);
+    if (root == nullptr)
+        CountDroppedNode();
+    return root;
+}
 
 template <class Nodes>
 Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorLists& lists)
@@ -45,7 +66,7 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
         return host;
     qmgl::IMemoryAllocator* own = host->allocator;
 
-    auto* com = Act::NewBehaviorNodeIn<typename Nodes::ComRoot>(own);
+    auto* com = NewStoryActorRoot<typename Nodes::ComRoot>(own);
     host->comRoot = com;
     if constexpr (requires { Nodes::BuildCom(com); }) {
         Nodes::BuildCom(com);
@@ -54,15 +75,15 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
         Act::AddBehaviorChild<typename Nodes::CheckStatus>(com);
         Act::AddBehaviorChild<typename Nodes::Stand>(com);
     }
-    host->moveRoot = Act::NewBehaviorNodeIn<typename Nodes::MoveRoot>(own);
-    host->initializeRoot = Act::NewBehaviorNodeIn<typename Nodes::Initialize>(own);
-    auto* pad = Act::NewBehaviorNodeIn<typename Nodes::PadRoot>(own);
+    host->moveRoot = NewStoryActorRoot<typename Nodes::MoveRoot>(own);
+    host->initializeRoot = NewStoryActorRoot<typename Nodes::Initialize>(own);
+    auto* pad = NewStoryActorRoot<typename Nodes::PadRoot>(own);
     host->padControlRoot = pad;
     if constexpr (requires { Nodes::BuildPad(pad); })
         Nodes::BuildPad(pad);
     else if (pad != nullptr)
         Act::AddBehaviorChild<typename Nodes::Pad>(pad);
-    AssignStoryActorLists(*host, lists);
+    AssignStoryActorLists(host, lists);
     return host;
 }
 

@@ -13,14 +13,4 @@ Character::ActMacroDataBehavior* ConstructStoryActorHost(void* memory, const Sto
     return host;
 }
 
-void AssignStoryActorLists(Character::ActMacroDataBehavior& host, const StoryActorLists& lists)
-{
-    qmgl::IMemoryAllocator* own = host.allocator;
-    if (lists.decideModes.first != lists.decideModes.end)
-        host.decideModes.Assign(lists.decideModes.first, lists.decideModes.end, own);
-    if (lists.moveModes.first != lists.moveModes.end)
-        host.moveModes.Assign(lists.moveModes.first, lists.moveModes.end, own);
-    host.macros.Assign(lists.macros.first, lists.macros.end, own);
-}
-
 }  // namespace CharacterAct::StoryActor

@@ -133,6 +133,31 @@ int32_t ActCommandQueue::GetPendingCount() const
     return count;
 }
 
+int32_t ActCommandQueue::CountPendingSpawns(int32_t type)
+{
+    if (g_queue == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (const command_node* node = g_queue->m_head; node != nullptr; node = node->m_next) {
+        const put_new_character_command* spawn = node->AsSpawn();
+        if (spawn != nullptr && (type < 0 || spawn->type == type))
+            ++count;
+    }
+    return count;
+}
+
+const ActCommandQueue::put_new_character_command* ActCommandQueue::FindPendingSpawn(int32_t type)
+{
+    if (g_queue == nullptr)
+        return nullptr;
+    for (const command_node* node = g_queue->m_head; node != nullptr; node = node->m_next) {
+        const put_new_character_command* spawn = node->AsSpawn();
+        if (spawn != nullptr && (type < 0 || spawn->type == type))
+            return spawn;
+    }
+    return nullptr;
+}
+
 void ActCommandQueue::PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
                                       int32_t keepFade, int32_t resourceInstance)
 {

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "qmgl/core/math/math_types.h"
@@ -38,10 +39,14 @@ public:
     static constexpr uint16_t kSpawnFirstId = 10000;
     static constexpr uint16_t kSpawnEndId = 19999;
 
+    struct put_new_character_command;
+
     class command_node {
     public:
         virtual ~command_node() = default;
         virtual void Execute() = 0;
+        // The spawn a command is; null for any other command.
+        virtual const put_new_character_command* AsSpawn() const { return nullptr; }
 
     private:
         friend class ActCommandQueue;
@@ -53,6 +58,13 @@ public:
     public:
         explicit command_holder(Command command) : m_command(std::move(command)) {}
         void Execute() override { m_command.Execute(); }
+        const put_new_character_command* AsSpawn() const override
+        {
+            if constexpr (std::is_same_v<Command, put_new_character_command>)
+                return &m_command;
+            else
+                return nullptr;
+        }
 
     private:
         Command m_command;
@@ -112,6 +124,11 @@ public:
 
     // Commands waiting for the next ExecuteAll.
     int32_t GetPendingCount() const;
+    // Spawns waiting for the next ExecuteAll: of `type`, or of any type for
+    // -1; 0 without a queue.
+    static int32_t CountPendingSpawns(int32_t type);
+    // The first of them, or null; valid until the next ExecuteAll.
+    static const put_new_character_command* FindPendingSpawn(int32_t type);
 
 private:
     static void* AllocateNode(uint64_t bytes);

@@ -110,6 +110,13 @@ public:
     bool HasStartedMotion() const { return m_startedThisFrame; }
     bool HasChainedMotion() const { return m_chainedThisFrame; }
     bool HasLooped() const { return m_loopedThisFrame; }
+    // Stands in for the last update's two reports (harnesses that script a
+    // motion's hand-over or wrap); the next update recomputes both.
+    void SetUpdateReports(bool chainedMotion, bool looped)
+    {
+        m_chainedThisFrame = chainedMotion;
+        m_loopedThisFrame = looped;
+    }
     bool IsStartRequested() const { return m_startRequested; }
     bool IsWaitingForEnd() const { return m_waitForEnd; }
     // False while frozen; forward: previous < t <= position; backward:

@@ -37,7 +37,8 @@ constexpr CurveTable MakeTable()
     return table;
 }
 
-constexpr CurveTable kCurves = MakeTable();
+// Constant but for the test-only ReplaceChanceCurve.
+CurveTable g_curves = MakeTable();
 
 }  // namespace
 
@@ -45,7 +46,16 @@ const CurvePoint* GetChanceCurve(int32_t id)
 {
     if (id < 0 || id >= kChanceCurveCount)
         return nullptr;
-    return kCurves.curves[id];
+    return g_curves.curves[id];
+}
+
+const CurvePoint* ReplaceChanceCurve(int32_t id, const CurvePoint* points)
+{
+    if (id < 0 || id >= kChanceCurveCount || points == nullptr)
+        return nullptr;
+    const CurvePoint* previous = g_curves.curves[id];
+    g_curves.curves[id] = points;
+    return previous;
 }
 
 float EvaluateParamCurve(const int32_t* curveId, float x)

@@ -17,6 +17,12 @@ struct CurvePoint {
 // Curve `id`'s points, ended by a point of negative x; null outside the table.
 const CurvePoint* GetChanceCurve(int32_t id);
 
+// Tests only: curve `id` becomes `points` (ended by a negative x, kept by
+// the caller while installed); answers the curve it replaced, to be put
+// back, or null (nothing done) outside the table or for null points. Not
+// while a behaviour pass runs.
+const CurvePoint* ReplaceChanceCurve(int32_t id, const CurvePoint* points);
+
 // The value of curve *curveId at `x` seconds: 0 for no curve (null, negative
 // or beyond the table); before the first point the first point's value,
 // past the last the last point's value, linear between two points.

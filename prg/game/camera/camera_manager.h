@@ -104,6 +104,20 @@ public:
 
     static void Reset();
     static void Clear();
+
+    // The option record's camera settings (camera_options.h keeps them):
+    // the invert switches of the normal cameras (A vertical, B horizontal)
+    // and of the Finder and photo-mode cameras; the turning-speed settings
+    // w, clamped to -1..1; the further Finder factor, clamped to 2/3..4/3.
+    static void SetOptionA(bool invert);
+    static void SetOptionB(bool invert);
+    static void SetInvertFinderY(bool invert);
+    static void SetInvertFinderX(bool invert);
+    static void SetCameraSpeedY(float w);
+    static void SetCameraSpeedX(float w);
+    static void SetFinderSpeedY(float w);
+    static void SetFinderSpeedX(float w);
+    static void SetFinderSpeedFactor(float factor);
 };
 
 }  // namespace Game::Camera

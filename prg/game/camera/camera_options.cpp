@@ -1,5 +1,7 @@
 #include "game/camera/camera_options.h"
 
+#include "game/camera/camera_manager.h"
+
 #include <algorithm>
 
 namespace Game::Camera {
@@ -27,7 +29,12 @@ CameraOptionValues g_camOptions;
 
 float SpeedOfByte(int32_t optionByte)
 {
-    return std::clamp((static_cast<float>(optionByte) - kOptionNeutralByte) / kOptionSpeedSpan, -1.0f, 1.0f);
+    return (static_cast<float>(optionByte) - kOptionNeutralByte) / kOptionSpeedSpan;
+}
+
+float ClampSpeed(float w)
+{
+    return std::clamp(w, -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -41,10 +48,10 @@ bool GetThirdPersonInvertHorizontal() { return g_camOptions.thirdPersonInvertHor
 bool GetFirstPersonInvertVertical() { return g_camOptions.firstPersonInvertVertical; }
 bool GetFirstPersonInvertHorizontal() { return g_camOptions.firstPersonInvertHorizontal; }
 
-void SetThirdPersonVerticalSpeed(int32_t b) { g_camOptions.thirdPersonVerticalSpeed = SpeedOfByte(b); }
-void SetThirdPersonHorizontalSpeed(int32_t b) { g_camOptions.thirdPersonHorizontalSpeed = SpeedOfByte(b); }
-void SetFirstPersonVerticalSpeed(int32_t b) { g_camOptions.firstPersonVerticalSpeed = SpeedOfByte(b); }
-void SetFirstPersonHorizontalSpeed(int32_t b) { g_camOptions.firstPersonHorizontalSpeed = SpeedOfByte(b); }
+void SetThirdPersonVerticalSpeed(int32_t b) { CameraManager::SetCameraSpeedY(SpeedOfByte(b)); }
+void SetThirdPersonHorizontalSpeed(int32_t b) { CameraManager::SetCameraSpeedX(SpeedOfByte(b)); }
+void SetFirstPersonVerticalSpeed(int32_t b) { CameraManager::SetFinderSpeedY(SpeedOfByte(b)); }
+void SetFirstPersonHorizontalSpeed(int32_t b) { CameraManager::SetFinderSpeedX(SpeedOfByte(b)); }
 float GetThirdPersonVerticalSpeed() { return g_camOptions.thirdPersonVerticalSpeed; }
 float GetThirdPersonHorizontalSpeed() { return g_camOptions.thirdPersonHorizontalSpeed; }
 float GetFirstPersonVerticalSpeed() { return g_camOptions.firstPersonVerticalSpeed; }
@@ -52,8 +59,7 @@ float GetFirstPersonHorizontalSpeed() { return g_camOptions.firstPersonHorizonta
 
 void SetFirstPersonScale(int32_t b)
 {
-    const float scale = (static_cast<float>(b) - kOptionNeutralByte) / kOptionSpeedSpan / 3.0f + 1.0f;
-    g_camOptions.firstPersonScale = std::clamp(scale, kCamScaleMin, kCamScaleMax);
+    CameraManager::SetFinderSpeedFactor(SpeedOfByte(b) / 3.0f + 1.0f);
 }
 float GetFirstPersonScale() { return g_camOptions.firstPersonScale; }
 
@@ -68,6 +74,19 @@ void ApplyCameraOptionBytes(const uint8_t (&record)[kCameraOptionRecordBytes])
     SetFirstPersonVerticalSpeed(record[kOptionByteFirstVerticalSpeed]);
     SetFirstPersonHorizontalSpeed(record[kOptionByteFirstHorizontalSpeed]);
     SetFirstPersonScale(record[kOptionByteFirstPersonScale]);
+}
+
+void CameraManager::SetOptionA(bool invert) { g_camOptions.thirdPersonInvertVertical = invert; }
+void CameraManager::SetOptionB(bool invert) { g_camOptions.thirdPersonInvertHorizontal = invert; }
+void CameraManager::SetInvertFinderY(bool invert) { g_camOptions.firstPersonInvertVertical = invert; }
+void CameraManager::SetInvertFinderX(bool invert) { g_camOptions.firstPersonInvertHorizontal = invert; }
+void CameraManager::SetCameraSpeedY(float w) { g_camOptions.thirdPersonVerticalSpeed = ClampSpeed(w); }
+void CameraManager::SetCameraSpeedX(float w) { g_camOptions.thirdPersonHorizontalSpeed = ClampSpeed(w); }
+void CameraManager::SetFinderSpeedY(float w) { g_camOptions.firstPersonVerticalSpeed = ClampSpeed(w); }
+void CameraManager::SetFinderSpeedX(float w) { g_camOptions.firstPersonHorizontalSpeed = ClampSpeed(w); }
+void CameraManager::SetFinderSpeedFactor(float factor)
+{
+    g_camOptions.firstPersonScale = std::clamp(factor, kCamScaleMin, kCamScaleMax);
 }
 
 void ResetCameraOptions()

@@ -14,6 +14,7 @@ constexpr float kGhostFactorA[] = {1.5f, 1.2f, 0.5f};
 constexpr float kGhostFactorB[] = {1.5f, 1.2f, 0.7f};
 constexpr float kGhostFactorC[] = {0.5f, 1.2f, 1.1f};
 constexpr float kGhostFactorD[] = {0.5f, 0.8f, 1.5f};
+constexpr int32_t kDifficultyThreshold[] = {1000, 750, 500};
 
 template <class T>
 T Column(const T (&table)[3], int32_t difficulty)
@@ -27,6 +28,12 @@ int32_t Life(const int32_t (&table)[3], int32_t difficulty)
 }
 
 }  // namespace
+
+int32_t GetDifficultyThreshold()
+{
+    const StoryManager* manager = StoryManager::GetInstance();
+    return Column(kDifficultyThreshold, manager != nullptr ? manager->GetDifficulty() : 0);
+}
 
 int32_t StoryManager::GetPlayerLifeKind3() const { return Life(kPlayerLifeKind3, m_difficulty); }
 int32_t StoryManager::GetPlayerLife() const { return Life(kPlayerLife, m_difficulty); }

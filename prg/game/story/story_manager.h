@@ -29,6 +29,10 @@ class ScriptResource;
 
 namespace Game::Story {
 
+// The ghosts' difficulty threshold: 1000, 750, 500 for difficulties 0, 1,
+// 2; difficulty 3 (and no story manager) reads 1000.
+int32_t GetDifficultyThreshold();
+
 class StoryManager {
 public:
     // Begin modes.

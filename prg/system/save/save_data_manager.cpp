@@ -11,6 +11,7 @@
 #include "item/item_state.h"
 #include "host/os/file/file_error.h"
 #include "layout/layout_common_loading_simple.h"
+#include "menu/option_manager.h"
 #include "qmgl/core/thread_object.h"
 #include "system/save/save_file_path.h"
 #include "system/save/save_load_worker.h"
@@ -55,10 +56,16 @@ void HideSavingIndicator()
         indicator->Hide(false);
 }
 
-// The option record's load and save copy of the head's part come with the
-// option manager's save support; until then the head keeps its bytes.
-void CopyOptionPartIntoHead(uint8_t*) {}
-void ApplyOptionPartFromHead(const uint8_t*) {}
+// The head's option area to and from the option record.
+void CopyOptionPartIntoHead(uint8_t* area)
+{
+    Menu::OptionManager::GetInstance()->CopyToSaveData(area);
+}
+
+void ApplyOptionPartFromHead(const uint8_t* area)
+{
+    Menu::OptionManager::GetInstance()->CopyFromSaveData(area);
+}
 std::atomic<SaveDataManager*> g_published{nullptr};
 
 // The sub-step at which a worker reported a failure.

@@ -159,13 +159,25 @@ TEST_F(BehaviorFactoriesTest, AGroupThatAnswersTrueEndsTheSearch)
     EXPECT_EQ(character->behavior, nullptr);  // group A was not asked
 }
 
-TEST_F(BehaviorFactoriesTest, UnbuiltGroupsAnswerFalseForTheirOwnTypes)
+// Every group is built; a type that none of them knows gets no behaviour.
+TEST_F(BehaviorFactoriesTest, TypesNoGroupKnowsAnswerFalse)
 {
     CharacterObject* character = Make(1);
-    for (int32_t type : {36, 41, 42, 49, 50, 59}) {
+    for (int32_t type : {72, 76, 200}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(CharacterAct::CreateBehaviorForType(type, character));
         EXPECT_EQ(character->behavior, nullptr);
+    }
+}
+
+// Group F is asked first and builds its own types.
+TEST_F(BehaviorFactoriesTest, GroupFBuildsItsTypesFirst)
+{
+    CharacterObject* character = Make(1);
+    for (int32_t type : {50, 59}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
+        EXPECT_NE(character->behavior, nullptr);
     }
 }
 

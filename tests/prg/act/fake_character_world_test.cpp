@@ -73,7 +73,7 @@ TEST_F(FakeCharacterWorldTest, ARequestedStateIsCommittedByTheNextDecisionOnly)
 
 TEST_F(FakeCharacterWorldTest, StepRunsTheBehaviourPassWithTheRequest)
 {
-    Character::CharacterObject* c = Spawn(30, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    Character::CharacterObject* c = SpawnRootless(30, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     ASSERT_NE(c, nullptr);
     RequestState(c, Request{2, 1.0f});
     Step();
@@ -114,13 +114,14 @@ TEST_F(FakeCharacterWorldTest, HeldActionsReadHeldAndPressedOnce)
     EXPECT_FALSE(CharacterAct::IsPadActionHeld(kFirstAction));
 }
 
-// A type whose host has no roots yet: the tests below give it their own.
+// Characters of a type spawned with a rootless host: the tests below give
+// them roots of their own.
 constexpr int32_t kRootlessType = 30;
 const Math::Vector4 kWorldOrigin{0.0f, 0.0f, 0.0f, 1.0f};
 
 TEST_F(FakeCharacterWorldTest, TheFixturePackPlaysTwoSecondMotionsThatEnd)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->animation.GetMotionId(), 0);
     EXPECT_FLOAT_EQ(c->animation.GetEndTime(), kMotionLength);
@@ -141,7 +142,7 @@ TEST_F(FakeCharacterWorldTest, SetMotionOverridesLengthKindFollowUpLoopAndCurve)
 {
     SetMotion(5, 0.5f, 1, -1, true, 12);
     SetMotion(6, 0.25f, 0, 7);
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
     ASSERT_NE(c, nullptr);
     c->animation.PlayMotion(5, 0, 0.0f, 1.0f, 0.0f);
     Step();
@@ -172,7 +173,7 @@ TEST_F(FakeCharacterWorldTest, ThePlayerIsTypeOneWithReportsACompanionAndCanGo)
     EXPECT_TRUE(player->IsMotionBusy());
     SetPlayerAreaFlag(true);
     EXPECT_TRUE(player->GetZoneCameraFlag());
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
     SetZone(c, 7);
     SetZone(p, 7);
     Step();
@@ -189,7 +190,7 @@ TEST_F(FakeCharacterWorldTest, ThePlayerIsTypeOneWithReportsACompanionAndCanGo)
 
 TEST_F(FakeCharacterWorldTest, TheFloorAnswersProbesAndAWallBlocksSight)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
     AddPlayer(kWorldOrigin);
     const Math::Vector4 ground = Character::SampleGround(Math::Vector4{3000.0f, 50.0f, -2000.0f, 1.0f});
     EXPECT_NEAR(ground.y, 0.0f, 1e-3f);
@@ -214,8 +215,8 @@ TEST_F(BoundedFloorWorldTest, ProbesOutsideABoundedFloorMiss)
 
 TEST_F(FakeCharacterWorldTest, TheHooksLogEachCharactersServiceCallsInOrderAndAnswer)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
-    Character::CharacterObject* other = Spawn(kRootlessType, Math::Vector4{500.0f, 0.0f, 0.0f, 1.0f});
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* other = SpawnRootless(kRootlessType, Math::Vector4{500.0f, 0.0f, 0.0f, 1.0f});
     ASSERT_NE(other, nullptr);
     Step();  // the hosts' records name their characters
     Character::ActContext context;
@@ -275,6 +276,30 @@ TEST_F(FakeCharacterWorldTest, TheHooksLogEachCharactersServiceCallsInOrderAndAn
     EXPECT_EQ(CallsOf(c, ServiceCall::kPlaceFacing).size(), 2u);
 }
 
+TEST_F(FakeCharacterWorldTest, ThePartLockAnswerStandsForTheFindersLock)
+{
+    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Step();
+    Character::ActContext context;
+    Character::ActContext::FromBlackboard(&context, &c->blackboard);
+    // Nothing is locked without a Finder.
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 1));
+    AnswerTargetPartLocked(c, 1, true);
+    EXPECT_TRUE(Character::ActContext::IsTargetPartLocked(context, 1));
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 2));
+    AnswerTargetPartLocked(c, 1, false);
+    EXPECT_FALSE(Character::ActContext::IsTargetPartLocked(context, 1));
+    const std::vector<ServiceCall> calls = CallsOf(c, ServiceCall::kIsTargetPartLocked);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].b, 0);
+    EXPECT_EQ(calls[1].a, 1);
+    EXPECT_EQ(calls[1].b, 1);
+    EXPECT_EQ(calls[1].result, 1);
+    EXPECT_EQ(calls[2].a, 2);
+    EXPECT_EQ(calls[2].b, 0);
+    EXPECT_EQ(calls[3].result, 0);
+}
+
 // A movement root that asks for a motion and the move parameter.
 class MoveParamLeaf final : public Act::behavior_macro_detail::action_node {
 public:
@@ -290,7 +315,7 @@ public:
 
 TEST_F(FakeCharacterWorldTest, StepRecordsEachCharactersStateAndItsCallsPerStep)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f});
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f});
     ASSERT_NE(c, nullptr);
     Character::ActMacroDataBehavior* host = HostOf(c);
     MoveParamLeaf leaf;
@@ -334,7 +359,7 @@ public:
 
 TEST_F(FakeCharacterWorldTest, DecideNamesTheFirstNodeToCompleteWithAResult)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
     ASSERT_NE(c, nullptr);
     Character::ActMacroDataBehavior* host = HostOf(c);
     Act::PriorityBehaviorSelector root;
@@ -380,7 +405,7 @@ namespace {
 
 TEST_F(FakeCharacterWorldTest, JointsFollowTheWorldMatrixWhereverAServiceMovesIt)
 {
-    Character::CharacterObject* c = Spawn(kRootlessType, kWorldOrigin);
+    Character::CharacterObject* c = SpawnRootless(kRootlessType, kWorldOrigin);
     ASSERT_NE(c, nullptr);
     SetJointOffset(c, kHandJoint, Math::Vector4{-80.0f, 25.0f, 130.0f, 0.0f});
     // Placed at (100, 0, 200) facing -x.

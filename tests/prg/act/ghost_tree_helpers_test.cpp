@@ -151,4 +151,36 @@ TEST(GhostTreeHelpers, RoleWeightsReachTheirNodesAfterADroppedChild)
     System::ReplaceArena(System::kArenaBehavior, previous);
 }
 
+// The story events' warp placements: two draws (distance first) for the
+// appearance and the watch-move warp, fixed placements behind and before.
+TEST(GhostTreeHelpers, EventWarpsPlaceAroundTheTargetAtTheirSpans)
+{
+    struct Row {
+        const char* name;
+        CharacterAct::EventWarp warp;
+        float distance;  // with both draws 1.0
+        float angle;
+        int32_t draws;
+    };
+    const Row rows[] = {
+        {"appearance", CharacterAct::EventWarp::kAppear, 400.0f, 20.0f, 2},
+        {"behind", CharacterAct::EventWarp::kBackAppear, 150.0f, 180.0f, 0},
+        {"before", CharacterAct::EventWarp::kSurpriseAppear, 150.0f, 0.0f, 0},
+        {"watch move", CharacterAct::EventWarp::kWatchMove, 450.0f, 45.0f, 2},
+    };
+    testsupport::ArenaScope arenas;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Act::Blackboard bb;
+        bb.GetFloat(KeysBC::MoveHeight) = 7.0f;
+        ASSERT_TRUE(testsupport::FindDraws({{65535, 65535}, {65535, 65535}}));
+        const uint32_t before = qmx::math::GetRandomSeed();
+        CharacterAct::RequestEventWarp(bb, row.warp);
+        EXPECT_EQ(bb.GetFloat(KeysBC::MoveDistance), row.distance);
+        EXPECT_EQ(bb.GetFloat(KeysBC::MoveAngle), row.angle);
+        EXPECT_EQ(bb.GetFloat(KeysBC::MoveHeight), 0.0f);
+        EXPECT_EQ(testsupport::DrawsSince(before), row.draws);
+    }
+}
+
 }  // namespace

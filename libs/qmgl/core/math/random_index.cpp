@@ -22,6 +22,8 @@ int32_t RandomRange(int32_t low, int32_t high)
     return static_cast<int32_t>(low + std::min(pick, span));
 }
 
+int32_t RandomIntRange(int32_t a, int32_t b) { return RandomRange(a, b); }
+
 float RandomRange(float a, float b)
 {
     if (!(a < b))

@@ -99,6 +99,12 @@ void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v)
                    v.x * r[0].z + v.y * r[1].z + v.z * r[2].z, v.w};
 }
 
+void Vector3TransformPoint(Vector4* out, const Matrix44& m, Vector4* v)
+{
+    v->w = 1.0f;
+    *out = Vector4Transform(*v, m);
+}
+
 void PerpendicularPair(Vector4* u1, Vector4* u2, const Vector4& v)
 {
     const float ax = std::fabs(v.x);

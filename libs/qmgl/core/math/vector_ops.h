@@ -36,6 +36,10 @@ Vector4 Vector3Cross(const Vector4& a, const Vector4& b);
 void ClampVector4(Vector4* out, const Vector4& v, const Vector4& lo, const Vector4& hi);
 // out.xyz = v.x row0 + v.y row1 + v.z row2 of m (no translation); out.w = v.w.
 void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v);
+// A local point into the matrix's space: first sets v->w to 1 (the caller's
+// vector changes), then out = (x, y, z, 1) * m, all four columns, so that
+// row 3 adds the translation.
+void Vector3TransformPoint(Vector4* out, const Matrix44& m, Vector4* v);
 
 // Two unit vectors (w 0) completing v to a right-handed frame: u1 zeroes
 // v's smallest component (x when |x| < |y| and |x| <= |z|; else z when

@@ -72,26 +72,51 @@ TEST_F(GroupBFactoryTest, KagomeTypesGetTheirTreesInTheCharacterArena)
     }
 }
 
-TEST_F(GroupBFactoryTest, TypesWithoutTreesGetAHostThatStaysStill)
+TEST_F(GroupBFactoryTest, TorikoTypesGetTheirTreesAndLists)
 {
-    for (int32_t type = 30; type <= 35; ++type) {
-        SCOPED_TRACE(type);
-        CharacterObject* character = Make(type);
-        ASSERT_TRUE(CharacterAct::CreateBehaviorForType(type, character));
+    struct Case {
+        int32_t type;
+        uint32_t decideModes, moveModes, macros;
+        int32_t acts;
+    };
+    const Case cases[] = {{30, 5, 4, 39, 52}, {34, 5, 4, 39, 52}, {35, 6, 6, 13, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CharacterObject* character = Make(c.type);
+        ASSERT_TRUE(CharacterAct::CreateBehaviorForType(c.type, character));
         auto* host = static_cast<ActMacroDataBehavior*>(character->behavior);
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(character->behaviorAllocator, System::get_character_allocator());
-        EXPECT_FALSE(host->HasActTable());
-        EXPECT_EQ(host->comRoot, nullptr);
-        EXPECT_EQ(host->moveRoot, nullptr);
-        EXPECT_EQ(host->initializeRoot, nullptr);
-        EXPECT_EQ(host->padControlRoot, nullptr);
-        // Without trees the slots only keep the clocks.
-        host->Decide(&character->blackboard, character, 0.5f);
-        host->Move(&character->blackboard, character);
-        EXPECT_EQ(character->blackboard.FindUInt(Act::Keys::BehaviorTicks), 1u);
-        EXPECT_EQ(character->blackboard.FindInt(Act::Keys::MoveState), -1);
+        EXPECT_TRUE(host->HasActTable());
+        EXPECT_EQ(host->GetActTableLength(), c.acts);
+        EXPECT_NE(host->comRoot, nullptr);
+        EXPECT_NE(host->moveRoot, nullptr);
+        EXPECT_NE(host->initializeRoot, nullptr);
+        EXPECT_NE(host->padControlRoot, nullptr);
+        EXPECT_EQ(host->decideModes.GetCount(), c.decideModes);
+        EXPECT_EQ(host->moveModes.GetCount(), c.moveModes);
+        EXPECT_EQ(host->macros.GetCount(), c.macros);
     }
+}
+
+TEST_F(GroupBFactoryTest, ARootlessHostStaysStill)
+{
+    CharacterObject* character = Make(30);
+    alignas(ActMacroDataBehavior) unsigned char memory[sizeof(ActMacroDataBehavior)];
+    ActMacroDataBehavior* host = CharacterAct::BuildRootlessBehavior(memory);
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->HasActTable());
+    EXPECT_EQ(host->comRoot, nullptr);
+    EXPECT_EQ(host->moveRoot, nullptr);
+    EXPECT_EQ(host->initializeRoot, nullptr);
+    EXPECT_EQ(host->padControlRoot, nullptr);
+    Act::Blackboard bb;
+    // Without trees the slots only keep the clocks.
+    host->Decide(&bb, character, 0.5f);
+    host->Move(&bb, character);
+    EXPECT_EQ(bb.FindUInt(Act::Keys::BehaviorTicks), 1u);
+    EXPECT_EQ(bb.FindInt(Act::Keys::MoveState), -1);
+    host->~ActMacroDataBehavior();
 }
 
 // A behaviour block that cannot be had must not replace the character's
@@ -113,6 +138,11 @@ TEST_F(GroupBFactoryTest, RepeatedInstallationKeepsTheArenasFlat)
     // Install/destroy cycles to show a leak of even one block per cycle.
     constexpr int kCycles = 10000;
     CharacterObject* character = Make(28);
+    // One pass over the types first: the TORIKO kinds move once at
+    // installation, and what that leaves in the character (its motion
+    // state) stays with the character, not with a behaviour.
+    for (int32_t type = 28; type <= 35; ++type)
+        ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(type, character));
     ASSERT_TRUE(CharacterAct::CreateBehaviorGroupB(28, character));
     qmgl::IMemoryAllocator* characterArena = System::get_character_allocator();
     qmgl::IMemoryAllocator* behaviorArena = System::get_behavior_allocator();

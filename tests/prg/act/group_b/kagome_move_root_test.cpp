@@ -13,8 +13,7 @@
 #include "character/character_update.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_probes.h"
-#include "support/fake_character_world.h"
-#include "support/motion_table_pack.h"
+#include "support/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {
@@ -22,84 +21,19 @@ namespace {
 namespace KeysBC = CharacterAct::KeysBC;
 namespace State = CharacterAct::KAGOME_ComBehavior::KagomeState;
 namespace Mode = CharacterAct::KAGOME_ComBehavior::KagomeMode;
-using testsupport::MotionTablePack;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
-constexpr int32_t kKagomeMotions = 140;
 
-class KagomeMoveRootTest : public testsupport::FakeCharacterWorld {
+class KagomeMoveRootTest : public testsupport::GhostMoveRootRig<CharacterAct::KAGOME_MoveBehavior::Root> {
 protected:
-    // Ground probes beyond 5000 from the origin miss.
-    KagomeMoveRootTest() { floorHalfExtent = 5000.0f; }
-    void SetUp() override
-    {
-        FakeCharacterWorld::SetUp();
-        ASSERT_TRUE(m_pack.Ready());
-    }
-
     // The player at the origin facing +z, KAGOME at `position` facing her.
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
-        if (withPlayer) {
-            MakePlayer();
-            Place(playerCharacter, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-            SetJointOffset(playerCharacter, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        }
-        ghost = MakeActor(28, kFirstSpawnId);
-        ASSERT_NE(ghost, nullptr);
-        Place(ghost, position, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
-        SetJointOffset(ghost, kPositionJoint, Math::Vector4{0.0f, kWaistHeight, 0.0f, 0.0f});
-        SetJointOffset(ghost, kHeadJoint, Math::Vector4{0.0f, kHeadHeight, 0.0f, 0.0f});
-        m_pack.BindTo(ghost);
-        Character::ActOwnerRecord& record = RecordOf(ghost);
-        record.owner = ghost;
-        record.acting = ghost;
-        Sense(ghost);
-        bb().GetInt(KeysBC::CharacterType) = 28;
+        MakeGhostScene(28, withPlayer, position);
         bb().GetInt(KeysBC::Mode) = Mode::ANGRY;
     }
-
-    Act::Blackboard& bb() { return ghost->blackboard; }
-    Character::MoveState& ms() { return ghost->moveState; }
-    const Math::Vector4& Position() const { return ghost->GetWorldMatrix().r[3]; }
-
-    void Run() { m_root.Run(bb()); }
-    // A frame that enters `state`, leaving `previous`.
-    void Enter(int32_t state, int32_t previous = -1)
-    {
-        bb().GetInt(KeysBC::MoveState) = state;
-        bb().GetInt(KeysBC::PreviousMoveState) = previous;
-        bb().GetBool(KeysBC::MoveStateEntered) = true;
-        Run();
-        bb().GetBool(KeysBC::MoveStateEntered) = false;
-    }
-    // A later frame: the fades run on by dt first.
-    void Continue(float dt = kDt)
-    {
-        ghost->fade0.Update(dt);
-        Run();
-    }
-    // The motion plays now (taken from the pending request), or has ended.
-    void PlayNow(int32_t motion) { MotionTablePack::Play(ghost, motion); }
-    void StartPending() { MotionTablePack::Start(ghost); }
-    void EndMotion() { MotionTablePack::End(ghost); }
-    int32_t Pending() const { return ghost->animation.GetPendingMotionId(); }
-    // The motion clock moves from `from` to `to` in this frame.
-    void Clock(float from, float to)
-    {
-        ghost->animation.SetPosition(from);
-        ghost->animation.BeginFrame(kDt);
-        ghost->animation.SetPosition(to);
-    }
-    bool Finished() { return bb().GetBool(KeysBC::MoveStateFinished); }
-
-    Character::CharacterObject* ghost = nullptr;
-
-private:
-    MotionTablePack m_pack{kKagomeMotions};
-    CharacterAct::KAGOME_MoveBehavior::Root m_root;
 };
 
 TEST_F(KagomeMoveRootTest, ModeFollowsHitPointsAndBarrier)

@@ -310,4 +310,32 @@ TEST_F(ActCommandQueueTest, TheBehaviourFormsTakeTheModeFromTheCallersActiveList
     caller->blackboard.Clear();
 }
 
+// Spawns still queued can be counted and read back, by type or all; other
+// commands are not spawns.
+TEST_F(ActCommandQueueTest, PendingSpawnsAreReadable)
+{
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(-1), 0) << "no queue";
+    EXPECT_EQ(ActCommandQueue::FindPendingSpawn(-1), nullptr);
+    ActCommandQueue::AddUser();
+    std::string log;
+    int32_t destroyed = 0;
+    ActCommandQueue::Queue(LogCommand(&log, 'a', &destroyed));
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{1.0f, 0.0f, 2.0f, 1.0f}, 0.5f, 7, 1, 3);
+    ActCommandQueue::PutNewCharacter(13, Math::Vector4{}, 0.0f, -1, 0, 0);
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(-1), 2);
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(12), 1);
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(14), 0);
+    const ActCommandQueue::put_new_character_command* spawn = ActCommandQueue::FindPendingSpawn(12);
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->position.z, 2.0f);
+    EXPECT_EQ(spawn->yaw, 0.5f);
+    EXPECT_EQ(spawn->modeValue, 7);
+    EXPECT_EQ(spawn->keepFade, 1);
+    EXPECT_EQ(spawn->resourceInstance, 3);
+    EXPECT_EQ(ActCommandQueue::FindPendingSpawn(-1), spawn) << "the first of all";
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(-1), 0);
+    EXPECT_EQ(log, "a");
+}
+
 }  // namespace

@@ -61,4 +61,20 @@ TEST(MotionChanceCurves, EveryCurveIsEndedAndItsPointsReadBack)
     EXPECT_EQ(Character::GetChanceCurve(144), nullptr);
 }
 
+TEST(MotionChanceCurves, ATestCurveCanBeInstalledAndPutBack)
+{
+    static const Character::CurvePoint kSteep[] = {{0.0f, 0.0f}, {1.0f, 1000.0f}, {-1.0f, 0.0f}};
+    constexpr int32_t kId = 7;
+    const Character::CurvePoint* previous = Character::ReplaceChanceCurve(kId, kSteep);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(Character::EvaluateParamCurve(&kId, 0.75f), 750.0f);
+    EXPECT_EQ(Character::ReplaceChanceCurve(kId, previous), kSteep);
+    EXPECT_EQ(Character::EvaluateParamCurve(&kId, 0.75f), 0.0f);
+    // Outside the table, or without points, nothing changes.
+    EXPECT_EQ(Character::ReplaceChanceCurve(144, kSteep), nullptr);
+    EXPECT_EQ(Character::ReplaceChanceCurve(-1, kSteep), nullptr);
+    EXPECT_EQ(Character::ReplaceChanceCurve(kId, nullptr), nullptr);
+    EXPECT_EQ(Character::GetChanceCurve(kId), previous);
+}
+
 }  // namespace

@@ -84,4 +84,18 @@ TEST(StoryManagerDifficulty, TheTablesReadColumnZeroForThreeWithMoreLife)
     EXPECT_EQ(StoryManager().GetDifficulty(), 1);
 }
 
+// The ghosts' threshold follows the manager's difficulty; difficulty 3
+// reads the first column without the life tables' bonus.
+TEST(StoryDifficultyThreshold, FollowsTheDifficultyOfTheManager)
+{
+    StoryManager* story = StoryManager::GetInstance();
+    const int32_t kept = story->GetDifficulty();
+    const int32_t expected[] = {1000, 750, 500, 1000};
+    for (int32_t difficulty = 0; difficulty < 4; ++difficulty) {
+        story->SetDifficulty(difficulty);
+        EXPECT_EQ(Game::Story::GetDifficultyThreshold(), expected[difficulty]) << difficulty;
+    }
+    story->SetDifficulty(kept);
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // The stage load set against the real loaders, setup queue and load-set
 // manager, and the collision data resource it makes.
+#include <new>
+
 #include "character/collision/collision_data.h"
 #include "game/environment/area_data_resources.h"
 #include "game/stage/stage_file_data.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
+#include "qmgl/device/texture/texture.h"
 #include "system/loadset/stage_load_set.h"
 
 namespace {
@@ -51,11 +54,15 @@ protected:
     size_t calls = 0;
 };
 
-// Stand-ins for texture lists: only their identity is handed on.
+// Empty texture lists: only their identity matters here.
 qmgl::CTextureSet* FakeList(int n)
 {
-    static uint8_t lists[8];
-    return reinterpret_cast<qmgl::CTextureSet*>(&lists[n]);
+    constexpr size_t kListBytes = 256;
+    alignas(16) static unsigned char storage[8][kListBytes];
+    static qmgl::CTextureSet* lists[8] = {};
+    if (lists[n] == nullptr)
+        lists[n] = ::new (storage[n]) qmgl::CTextureSet(nullptr, nullptr, 0);
+    return lists[n];
 }
 
 TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce)

@@ -44,4 +44,32 @@ TEST(RandomIndexTest, TheFloatRangeTakesOneStepOnlyWhenItIsOpen)
     qmx::math::SetRandomSeed(1);
 }
 
+TEST(RandomIndexTest, TheIntRangeIncludesBothEndsAndAnswersItsFirstArgumentWhenEmpty)
+{
+    // Step values just below 1/3 and 2/3 of 65535, and the top.
+    constexpr uint16_t kBelowThird = 21844;
+    constexpr uint16_t kBelowTwoThirds = 43689;
+    struct Case {
+        int32_t a, b;
+        uint16_t value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {5, 5, testsupport::kRandomOne, 5},
+        {7, 3, testsupport::kRandomOne, 7},
+        {0, 2, kBelowThird, 0},
+        {0, 2, kBelowTwoThirds, 1},
+        {0, 2, testsupport::kRandomOne, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ".." << c.b << " at " << c.value);
+        testsupport::ScriptNextRandomValue(c.value);
+        const uint32_t before = qmx::math::GetRandomSeed();
+        EXPECT_EQ(Math::RandomIntRange(c.a, c.b), c.expected);
+        // An empty range takes no step.
+        EXPECT_EQ(testsupport::DrawsSince(before), c.a >= c.b ? 0 : 1);
+    }
+    qmx::math::SetRandomSeed(1);
+}
+
 }  // namespace

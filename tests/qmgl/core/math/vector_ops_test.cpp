@@ -87,6 +87,45 @@ TEST(VectorRotateByMatrix, UsesTheUpperThreeByThreeAndKeepsW)
     EXPECT_TRUE(mathtest::Near(v, Math::Vector4{-2, 1, 6, 7}, 0.0f));
 }
 
+TEST(VectorTransformPoint, SetsTheInputsWToOneAndAddsTheTranslation)
+{
+    Math::Matrix44 identity;
+    identity.r[0] = {1, 0, 0, 0};
+    identity.r[1] = {0, 1, 0, 0};
+    identity.r[2] = {0, 0, 1, 0};
+    identity.r[3] = {0, 0, 0, 1};
+    Math::Vector4 v{1, 2, 3, 0};
+    Math::Vector4 out;
+    Math::Vector3TransformPoint(&out, identity, &v);
+    EXPECT_TRUE(mathtest::Near(out, Math::Vector4{1, 2, 3, 1}, 0.0f));
+    EXPECT_EQ(v.w, 1.0f);
+}
+
+// A quarter turn about y with a translation: the point takes row 3, the
+// direction (the rotation helper) ignores it and keeps its own w.
+TEST(VectorTransformPoint, PointAndDirectionOfOneFrame)
+{
+    Math::Matrix44 m;
+    m.r[0] = {0, 0, -1, 0};
+    m.r[1] = {0, 1, 0, 0};
+    m.r[2] = {1, 0, 0, 0};
+    m.r[3] = {10, 20, 30, 1};
+    Math::Vector4 point{1, 0, 0, 5};
+    Math::Vector4 out;
+    Math::Vector3TransformPoint(&out, m, &point);
+    EXPECT_TRUE(mathtest::Near(out, Math::Vector4{10, 20, 29, 1}, 0.0f));
+    EXPECT_EQ(point.w, 1.0f);
+
+    Math::Vector4 direction{1, 0, 0, 5};
+    Math::Vector3RotateByMatrix(&direction, m, direction);
+    EXPECT_TRUE(mathtest::Near(direction, Math::Vector4{0, 0, -1, 5}, 0.0f));
+
+    // The same vector as input and output.
+    Math::Vector4 same{1, 0, 0, 5};
+    Math::Vector3TransformPoint(&same, m, &same);
+    EXPECT_TRUE(mathtest::Near(same, Math::Vector4{10, 20, 29, 1}, 0.0f));
+}
+
 TEST(VectorOps, PerpendicularPairZeroesTheSmallestComponentAndCompletesAFrame)
 {
     struct Case {

@@ -1,0 +1,201 @@
+// TORIKO's name lists: 52 move states on the decision side, 53 acts on the
+// movement side (the same names in another order plus MOVE_WARP, which no
+// decision requests), five decision modes (the movement list is the first
+// four) and 39 act macros. The host's act table maps a move state to the
+// act of the same name.
+//
+// Immutable data; any thread may read.
+#pragma once
+#include <cstdint>
+
+#include "act/story_actor/story_actor_names.h"
+
+namespace CharacterAct::TORIKO_ComBehavior {
+
+// Positions in TorikoMoveStateNames: what the decision leaves write.
+namespace TorikoState {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    TURN_LEFT = 2,
+    TURN_RIGHT = 3,
+    MOVE_LEFT = 4,
+    MOVE_RIGHT = 5,
+    MOVE_TO_TARGET = 6,
+    WARP_RANDOM = 7,
+    ATTACK = 8,
+    ATTACK2 = 9,
+    DAMAGE_REACTION_L = 10,
+    DAMAGE_REACTION_L2 = 11,
+    DEAD_REACTION = 12,
+    RESET_ACTION = 13,
+    MOVE_BACK = 14,
+    LOOK_AROUND = 15,
+    SQUEAL = 16,
+    SQUEAL_REACT = 17,
+    GROUND_APPEAR = 18,
+    FAST_MOVE_TO_TARGET = 19,
+    STAND_GRAPPLE = 20,
+    DOWN_GRAPPLE = 21,
+    WATER_GRAPPLE_WARP = 22,
+    WATER_GRAPPLE = 23,
+    GRASP = 24,
+    MORROW_REACTION = 25,
+    SAFE_WARP = 26,
+    EV_STAND = 27,
+    EV_JIDOU_STAND = 28,
+    EV_WARP_WATER_GRAPPLE = 29,
+    EV_DOWN_STAND = 30,
+    EV_FUJOU = 31,
+    EV_UP_YUKASHITA = 32,
+    TEST_EV_MOVE_TO_POSITION = 33,
+    CMN_ENEMY_STAND = 34,
+    CMN_ENEMY_STAND_TURN = 35,
+    EVENT_CMN_WARP_APPEAR = 36,
+    EV_HAND_GROUND = 37,
+    EVENT_WALK_BATTLE_IN = 38,
+    EV_WALL_HAND_BATTLE = 39,
+    JIDOU_M03A_JYUKA_RIVET_TEMANEKI = 40,
+    JIDOU_M08A_HITAN_WATER_FLOAT = 41,
+    EV_M10A_SHOWROOM_WALK = 42,
+    TORIKO_EVENT_WALK = 43,
+    CMN_SNEAK_WANDERING_WALK = 44,
+    CMN_SNEAK_WANDERING_LOOK = 45,
+    CMN_SNEAK_WATCHMOVE_TURN = 46,
+    CMN_SNEAK_WATCHMOVE_WALK = 47,
+    CMN_SNEAK_WATCHMOVE_WARP = 48,
+    CMN_SNEAK_DAMAGE_STUN = 49,
+    BUDDY_GRAPPLE = 50,
+    BUDDY_TO_SAFE = 51,
+};
+}  // namespace TorikoState
+
+// Positions in TorikoActNames: what the movement root switches on.
+namespace TorikoAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    TURN_LEFT = 2,
+    TURN_RIGHT = 3,
+    MOVE_LEFT = 4,
+    MOVE_RIGHT = 5,
+    MOVE_TO_TARGET = 6,
+    MOVE_BACK = 7,
+    MOVE_WARP = 8,
+    WARP_RANDOM = 9,
+    RESET_ACTION = 10,
+    ATTACK = 11,
+    ATTACK2 = 12,
+    DAMAGE_REACTION_L = 13,
+    DAMAGE_REACTION_L2 = 14,
+    DEAD_REACTION = 15,
+    LOOK_AROUND = 16,
+    SQUEAL = 17,
+    SQUEAL_REACT = 18,
+    GROUND_APPEAR = 19,
+    STAND_GRAPPLE = 20,
+    DOWN_GRAPPLE = 21,
+    WATER_GRAPPLE_WARP = 22,
+    WATER_GRAPPLE = 23,
+    GRASP = 24,
+    FAST_MOVE_TO_TARGET = 25,
+    MORROW_REACTION = 26,
+    EV_STAND = 27,
+    EV_JIDOU_STAND = 28,
+    EV_WARP_WATER_GRAPPLE = 29,
+    EV_DOWN_STAND = 30,
+    EV_FUJOU = 31,
+    EV_UP_YUKASHITA = 32,
+    TEST_EV_MOVE_TO_POSITION = 33,
+    CMN_ENEMY_STAND = 34,
+    CMN_ENEMY_STAND_TURN = 35,
+    EVENT_CMN_WARP_APPEAR = 36,
+    EV_HAND_GROUND = 37,
+    EVENT_WALK_BATTLE_IN = 38,
+    EV_WALL_HAND_BATTLE = 39,
+    JIDOU_M03A_JYUKA_RIVET_TEMANEKI = 40,
+    JIDOU_M08A_HITAN_WATER_FLOAT = 41,
+    EV_M10A_SHOWROOM_WALK = 42,
+    TORIKO_EVENT_WALK = 43,
+    CMN_SNEAK_WANDERING_WALK = 44,
+    CMN_SNEAK_WANDERING_LOOK = 45,
+    CMN_SNEAK_WATCHMOVE_TURN = 46,
+    CMN_SNEAK_WATCHMOVE_WALK = 47,
+    CMN_SNEAK_WATCHMOVE_WARP = 48,
+    CMN_SNEAK_DAMAGE_STUN = 49,
+    BUDDY_GRAPPLE = 50,
+    BUDDY_TO_SAFE = 51,
+    SAFE_WARP = 52,
+};
+}  // namespace TorikoAct
+
+// Positions in TorikoDecideModeNames (the movement list holds 0-3: DISABLED
+// reaches the movement root as a negative index).
+namespace TorikoMode {
+enum : int32_t {
+    TORIKO_COMBAT_MODE = 0,
+    TORIKO_PROWL_MODE = 1,
+    TORIKO_SQUEAL_MODE = 2,
+    TORIKO_TUTO_LOCKON_MODE = 3,
+    DISABLED = 4,
+};
+}  // namespace TorikoMode
+
+// Positions in TorikoMacroNames.
+namespace TorikoMacro {
+enum : int32_t {
+    CMN_ENEMY_COMBAT = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    GROUND_APPEAR = 3,
+    TORIKO_STAND = 4,
+    TORIKO_CHANGE_STATE_COMBAT = 5,
+    TORIKO_JIDOU_STAND = 6,
+    TORIKO_WARP_WATER_GRAPPLE = 7,
+    TORIKO_DOWN_STAND = 8,
+    TEST_TORIKO_MOVE_TO_POSITION = 9,
+    TORIKO_FUJOU = 10,
+    TORIKO_CRAWL_UP = 11,
+    CMN_ENEMY_WARP_APPEAR = 12,
+    CMN_ENEMY_WARP_BACK_APPEAR = 13,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 14,
+    TORIKO_JIDOU_M04A_RYOKAN_WATER_STAND = 15,
+    TORIKO_HAND_GROUND = 16,
+    TORIKO_WALK_BATTLE_IN = 17,
+    TORIKO_JIDOU_M08A_MYIGM_ANAAKI_DOWN_STAND = 18,
+    TORIKO_JIDOU_M04A_KYUUKAN_BEHIND_STAND = 19,
+    TORIKO_WALL_HAND_BATTLE = 20,
+    TORIKO_M10A_SHOWROOM_STAND = 21,
+    TORIKO_M10A_VOZI_ROOM_FRONT_STAND = 22,
+    TORIKO4_M10A_SHOWROOM_STAND = 23,
+    TORIKO4_M10A_VOZI_ROOM_FRONT_STAND = 24,
+    TORIKO_JIDOU_M03A_JYUKA_RIVET_TEMANEKI = 25,
+    TORIKO_JIDOU_M08A_HITAN_WATER_FLOAT = 26,
+    TORIKO3_M10A_SHOWROOM_WALK = 27,
+    TORIKO3_M10A_TO_VOZI_ROOM_WALK = 28,
+    TORIKO_EVENT_WALK = 29,
+    CMN_SNEAK_WANDERING_WALK = 30,
+    CMN_SNEAK_WANDERING_STAND = 31,
+    CMN_SNEAK_WANDERING_LOOK = 32,
+    CMN_SNEAK_WATCHMOVE_TURN = 33,
+    CMN_SNEAK_WATCHMOVE_WALK = 34,
+    CMN_SNEAK_WATCHMOVE_WARP = 35,
+    CMN_SNEAK_COMBAT_MODE = 36,
+    CMN_SNEAK_DAMAGE_STUN = 37,
+    TORIKO_EV_TUTO_LOCKON = 38,
+};
+}  // namespace TorikoMacro
+
+constexpr int32_t kTorikoStateCount = 52;
+constexpr int32_t kTorikoActCount = 53;
+constexpr int32_t kTorikoDecideModeCount = 5;
+constexpr int32_t kTorikoMoveModeCount = 4;
+constexpr int32_t kTorikoMacroCount = 39;
+
+StoryActor::NameList TorikoMoveStateNames();
+StoryActor::NameList TorikoActNames();
+StoryActor::NameList TorikoDecideModeNames();
+StoryActor::NameList TorikoMoveModeNames();
+StoryActor::NameList TorikoMacroNames();
+
+}  // namespace CharacterAct::TORIKO_ComBehavior

@@ -1,0 +1,173 @@
+// CRASH_MAN's move controller: the common work of every step, the grasp
+// release, leaving the previous act and the closing motions between acts.
+#include "act/group_e/crash_man_move_root.h"
+
+#include "act/blackboard.h"
+#include "act/group_e/crash_man_move_acts.h"
+#include "act/group_e/group_e_keys.h"
+#include "character/act/act_link.h"
+#include "character/character_manager.h"
+#include "character/motion/character_animation_object.h"
+#include "qmgl/core/math/saturate_int.h"
+
+namespace CharacterAct::CRASH_MAN_MoveBehavior {
+namespace {
+
+using GroupE::MoveStep;
+
+// The small hit's sound, unless the hit was also a large one.
+constexpr int32_t kSeSmallHit = 80640;
+// The grasp release's start word.
+constexpr int32_t kReleaseStartWord = 5;
+
+// The playback speed by the current motion.
+float PlaybackSpeedFor(int32_t motion)
+{
+    constexpr float kWalkSpeed = 1.5f;
+    constexpr float kRunSpeed = 2.0f;
+    constexpr float kGrappleSpeed = 2.5f;
+    constexpr float kPlainSpeed = 1.0f;
+    if (motion >= 3 && motion <= 5)
+        return kWalkSpeed;
+    if (motion >= 6 && motion <= 9)
+        return kRunSpeed;
+    if (motion == 21 || motion == 84)
+        return kGrappleSpeed;
+    return kPlainSpeed;
+}
+
+// The grasp is over: shown again at once, the link's release motion and
+// matrix, the link broken.
+void ReleaseGrasp(const MoveStep& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (!bb.FindBool(KeysE::kShown)) {
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        f.Self().flags |= GroupE::kFlagShown;
+        GroupE::SetEffectMode(f, GroupE::kEffectNormal);
+        f.Self().fade0.StartFadeIn(0.0f, 0.0f);
+    }
+    GroupE::SetupMove(f, 0, GroupE::kFaceNone);
+    Character::ActLink& link = *f.context.actLink;
+    // A cleared link holds no release motion and an identity matrix: it
+    // would move the character to the world origin, so nothing is released.
+    if (link.self == nullptr)
+        return;
+    f.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
+    Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
+    link.Reset();
+}
+
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+// A closing motion: played, the new act's time extended; the new act
+// starts once it has ended.
+bool Close(const MoveStep& f, int32_t motion, float seconds)
+{
+    GroupE::Play(f, motion);
+    GroupE::AddActTime(f, seconds);
+    return true;
+}
+
+// Leaves kPreviousAct; true when a closing motion now plays and the step
+// ends.
+bool LeavePreviousAct(const MoveStep& f)
+{
+    constexpr int32_t kWalkEnd = 5;
+    constexpr float kWalkEndTime = 7.833f;
+    constexpr int32_t kRunEnd = 8;
+    constexpr float kRunEndTime = 4.833f;
+    constexpr int32_t kPainEnd = 77;
+    constexpr float kPainEndTime = 6.5f;
+    Act::Blackboard& bb = *f.blackboard;
+    const int32_t left = bb.FindInt(KeysE::kPreviousAct);
+    const bool allowed =
+        !bb.FindBool(KeysE::kLargeDamage) &&
+        !IsOneOf(f.act, {CrashManAct::DEAD_REACTION, CrashManAct::MORROW_REACTION, CrashManAct::DAMAGE_REACTION,
+                         CrashManAct::MOVE_WARP, CrashManAct::TURN_WARP, CrashManAct::ATTACK_WARP,
+                         CrashManAct::CLIMB_GRAPPLE, CrashManAct::DOWN_GRAPPLE, CrashManAct::LEGS_GRAPPLE,
+                         CrashManAct::SURPRIZE_LEGS_GRAPPLE, CrashManAct::SAFE_WARP});
+    const bool running = f.Motion() == 6 || f.Motion() == 7;
+    switch (left) {
+    case CrashManAct::DAMAGE_REACTION:
+    case CrashManAct::WARP_RANDOM:
+    case CrashManAct::MOVE_WARP:
+    case CrashManAct::TURN_WARP:
+    case CrashManAct::ATTACK_WARP:
+    case CrashManAct::SAFE_WARP: {
+        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+        if (placed || !bb.FindBool(KeysE::kShown)) {
+            placed = false;
+            GroupE::Reappear(f);
+        }
+        return false;
+    }
+    case CrashManAct::MOVE_FRONT:
+        if (allowed && (f.Motion() == 3 || f.Motion() == 4) && f.act != CrashManAct::MOVE_FRONT_FAST &&
+            f.act != CrashManAct::DASH_CLOSE)
+            return Close(f, kWalkEnd, kWalkEndTime);
+        return false;
+    case CrashManAct::MOVE_FRONT_FAST:
+        if (!allowed || !running)
+            return false;
+        GroupE::SetFacing(f, GroupE::kFaceNone);
+        return Close(f, kRunEnd, kRunEndTime);
+    case CrashManAct::LEGS_GRAPPLE:
+    case CrashManAct::SURPRIZE_LEGS_GRAPPLE:
+        return allowed && running && Close(f, kRunEnd, kRunEndTime);
+    case CrashManAct::PAIN:
+        return allowed && (f.Motion() == 75 || f.Motion() == 76) && Close(f, kPainEnd, kPainEndTime);
+    default:
+        return false;
+    }
+}
+
+bool IsClosingMotion(int32_t motion) { return IsOneOf(motion, {5, 8, 16, 26, 36, 77}); }
+
+void RunStep(MoveStep& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (bb.FindBool(KeysE::kSmallDamage)) {
+        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
+        if (!bb.FindBool(KeysE::kLargeDamage))
+            GroupE::PlaySound(f, kSeSmallHit);
+    }
+    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
+    int32_t& safeSteps = bb.GetInt(KeysE::kSafeWarpSteps);
+    safeSteps = Math::AddClamped(safeSteps, 1);
+    if (f.act == CrashManAct::GRASP) {
+        if (f.changed)
+            ReleaseGrasp(f);
+        return;
+    }
+    f.context.animation->SetPlaybackSpeed(PlaybackSpeedFor(f.Motion()));
+    if (f.changed) {
+        f.Self().flags &= ~kFlagActive;
+        if (LeavePreviousAct(f))
+            return;
+    } else if (IsClosingMotion(f.Motion())) {
+        if (!f.ended)
+            return;
+        GroupE::StandardSpeeds(f);
+        f.changed = true;
+    }
+    RunAct(f);
+}
+
+}  // namespace
+
+int32_t Root::Run(Act::Blackboard& blackboard)
+{
+    MoveStep f;
+    if (GroupE::BeginMoveStep(f, blackboard))
+        RunStep(f);
+    return Act::kBehaviorSuccess;
+}
+
+}  // namespace CharacterAct::CRASH_MAN_MoveBehavior

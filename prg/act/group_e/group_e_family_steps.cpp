@@ -1,0 +1,145 @@
+#include "act/group_e/group_e_family_steps.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "act/behavior_node.h"
+#include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
+#include "act/group_e/group_e_families.h"
+#include "act/group_e/group_e_keys.h"
+#include "act/story_actor/story_actor_steps.h"
+#include "act/tree_context.h"
+#include "qmx/math/random.h"
+
+namespace CharacterAct::GroupE {
+namespace {
+
+// The companion grapple waits this many steps after the last one.
+constexpr int32_t kBuddyGrappleWait = 900;
+// The companion must be nearer than this share of the player's distance.
+constexpr float kBuddyNearShare = 0.5f;
+// The safe warp: steps hidden from the target, sooner when the room
+// clause holds; the height band the target may stand in.
+constexpr int32_t kHiddenSteps = 240;
+constexpr int32_t kHiddenStepsInRoom = 90;
+constexpr float kReachableHeight = 500.0f;
+// The range bands.
+constexpr float kShortRangeEnd = 300.0f;
+constexpr float kMiddleRangeEnd = 500.0f;
+// The row actions of the pad, asked in this order.
+constexpr int32_t kPadRowActions[] = {9, 10, 11, 12};
+
+int32_t FirstHeldOf(const int32_t* actions, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (IsPadActionHeld(actions[i]))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t PickOfTwo() { return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f), 1); }
+
+void RequestAct(Act::Blackboard& blackboard, int32_t act, float time)
+{
+    blackboard.GetInt(KeysE::kAct) = act;
+    blackboard.GetFloat(KeysE::kActTimer) = time;
+}
+
+void RequestFirstAct(Act::Blackboard& blackboard, float time, int32_t attackUrge)
+{
+    RequestAct(blackboard, 0, time);
+    blackboard.GetInt(KeysE::kAttackUrge) = attackUrge;
+    blackboard.GetInt(KeysE::kApproachUrge) = 0;
+    blackboard.GetInt(KeysE::kWaitUrge) = 0;
+}
+
+bool IsDead(const Act::Blackboard& blackboard) { return blackboard.FindInt(KeysE::kHitPoints) == 0; }
+bool HasMorrowHit(const Act::Blackboard& blackboard) { return blackboard.FindBool(KeysE::kMorrowDamage); }
+bool HasLargeHit(const Act::Blackboard& blackboard) { return blackboard.FindBool(KeysE::kLargeDamage); }
+bool HasSmallHitOnly(const Act::Blackboard& blackboard)
+{
+    return blackboard.FindBool(KeysE::kSmallDamage) && !blackboard.FindBool(KeysE::kLargeDamage);
+}
+bool HasGraspRequest(const Act::Blackboard& blackboard) { return blackboard.FindBool(KeysE::kGraspRequest); }
+
+bool PassesBuddyGrapple(const Act::Blackboard& blackboard)
+{
+    if (blackboard.FindInt(KeysE::kBuddyLinkState) != 0)
+        return false;
+    if (blackboard.FindInt(KeysE::kBuddyGrappleSteps) <= kBuddyGrappleWait)
+        return false;
+    return blackboard.FindFloat(KeysE::kBuddyDistance) < kBuddyNearShare * blackboard.FindFloat(KeysE::kPlayerDistance);
+}
+
+bool IsBuddyGraspHandOver(const Act::Blackboard& blackboard, int32_t graspAct)
+{
+    return blackboard.FindInt(KeysE::kAct) == graspAct && blackboard.FindInt(KeysE::kBuddyLinkState) == 1;
+}
+
+bool PassesSafeWarp(const Act::Blackboard& blackboard)
+{
+    const bool occluded = blackboard.FindBool(KeysE::kTargetOccluded);
+    const int32_t steps = blackboard.FindInt(KeysE::kSafeWarpSteps);
+    if (blackboard.FindBool(KeysE::kPlayerRoomFlag) && !blackboard.FindBool(KeysE::kSameRoomAsTarget) && occluded &&
+        steps > kHiddenStepsInRoom)
+        return true;
+    if (occluded && steps > kHiddenSteps)
+        return true;
+    const float height = blackboard.FindFloat(KeysE::kTargetHeightOffset);
+    return height > kReachableHeight || height < -kReachableHeight;
+}
+
+void RequestSafeWarp(Act::Blackboard& blackboard, int32_t act)
+{
+    blackboard.GetInt(KeysE::kAct) = act;
+    RandomizeWanderParameters(blackboard);
+}
+
+bool IsEventPending(const Act::Blackboard& blackboard, int32_t eventMode)
+{
+    return StoryActor::HasPostedMacro(blackboard) || (eventMode >= 0 && blackboard.FindInt(KeysE::kMode) == eventMode);
+}
+
+int32_t EndEventWhenTimeIsUp(Act::Blackboard& blackboard)
+{
+    if (blackboard.GetFloat(KeysE::kActTimer) > 0.0f)
+        return Act::kBehaviorSuccess;
+    blackboard.GetInt(KeysE::kMode) = 0;
+    return Act::kBehaviorFailure;
+}
+
+float TargetAngleSigned(const Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysE::kTargetAngleSigned); }
+
+bool IsShortRange(const Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysE::kTargetDistance) < kShortRangeEnd; }
+
+bool IsMiddleRange(const Act::Blackboard& blackboard)
+{
+    const float d = blackboard.FindFloat(KeysE::kTargetDistance);
+    return d >= kShortRangeEnd && d < kMiddleRangeEnd;
+}
+
+bool IsLongRange(const Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysE::kTargetDistance) >= kMiddleRangeEnd; }
+
+bool StatusHoldLeaf::Check(Act::Blackboard& blackboard) { return StoryActor::IsActTimeLeft(blackboard); }
+
+int32_t StatusHoldLeaf::Run(Act::Blackboard& blackboard)
+{
+    return blackboard.FindBool(KeysE::kSmallDamage) ? Act::kBehaviorFailure : Act::kBehaviorSuccess;
+}
+
+bool EventBeginLeaf::Check(Act::Blackboard& blackboard) { return StoryActor::HasPostedMacro(blackboard); }
+
+PadChoice ChoosePadRow(const int32_t* pickActions, int32_t pickCount)
+{
+    PadChoice choice;
+    choice.row = FirstHeldOf(kPadRowActions, static_cast<int32_t>(std::size(kPadRowActions)));
+    if (choice.row >= 0)
+        choice.pick = FirstHeldOf(pickActions, pickCount);
+    return choice;
+}
+
+}  // namespace CharacterAct::GroupE

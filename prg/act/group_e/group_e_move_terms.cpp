@@ -1,0 +1,146 @@
+#include "act/group_e/group_e_move_terms.h"
+
+#include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
+#include "act/group_e/group_e_keys.h"
+#include "act/story_actor/story_actor_steps.h"
+#include "character/character_manager.h"
+#include "character/collision/move_state.h"
+#include "character/ground_height.h"
+#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_probes.h"
+
+namespace CharacterAct::GroupE {
+namespace {
+
+// The motion's own blend.
+constexpr float kOwnBlend = -1.0f;
+// The move mode of the standard setup.
+constexpr int32_t kStandardMode = StoryActor::kStandMoveMode;
+// The value every effect mode is set with.
+constexpr float kEffectValue = 10.0f;
+// Blackboard degrees to the radians of placements.
+constexpr float kDegreesToRadians = 0.017453292f;
+// PlaceFacing refuses shorter directions.
+constexpr float kFacingMinimum = 1.0f;
+
+}  // namespace
+
+bool BeginMoveStep(MoveStep& step, Act::Blackboard& blackboard)
+{
+    Character::ActContext::FromBlackboard(&step.context, &blackboard);
+    if (step.context.character == nullptr)
+        return false;
+    step.blackboard = &blackboard;
+    step.act = blackboard.FindInt(KeysE::kAct);
+    step.changed = blackboard.FindBool(KeysE::kActChanged);
+    step.ended = step.context.animation->IsMotionEnded();
+    return true;
+}
+
+void StandardSpeeds(const MoveStep& step) { StoryActor::StopMoving(*step.context.moveState); }
+
+void StandardSetup(const MoveStep& step, int32_t facing) { SetupMove(step, kStandardMode, facing); }
+
+void SetupMove(const MoveStep& step, int32_t mode, int32_t facing)
+{
+    StoryActor::EnterStandMode(*step.context.moveState, mode, facing);
+}
+
+void SetFacing(const MoveStep& step, int32_t facing) { step.context.moveState->facingRule = facing; }
+
+void Play(const MoveStep& step, int32_t motion)
+{
+    Character::ActContext::ChangeMotion(step.context, motion, kOwnBlend, false);
+}
+
+void Force(const MoveStep& step, int32_t motion)
+{
+    Character::ActContext::ChangeMotion(step.context, motion, kOwnBlend, true);
+}
+
+bool Passes(const MoveStep& step, float t) { return step.context.animation->PassedFrame(t); }
+
+void Finish(const MoveStep& step) { step.blackboard->GetBool(KeysE::kActTimerExpire) = true; }
+
+void PlaySound(const MoveStep& step, int32_t seId)
+{
+    Character::ActContext::PlaySeAtJoint(step.context, seId, kSoundJoint);
+}
+
+void AddActTime(const MoveStep& step, float seconds) { step.blackboard->GetFloat(KeysE::kActTimer) += seconds; }
+
+Math::Vector4 TargetPosition(const MoveStep& step) { return step.context.target->GetWorldMatrix().r[3]; }
+
+Math::Vector4 OwnPosition(const MoveStep& step) { return step.Self().GetWorldMatrix().r[3]; }
+
+bool GroundPoint(const MoveStep& step, float angleDegrees, float distance, Math::Vector4* point)
+{
+    if (!step.HasTarget())
+        return false;
+    *point = Character::FindGroundPointInPlayerSight(step.context.target, angleDegrees * kDegreesToRadians, distance, true);
+    // A missed search answers the no-ground height: nothing is placed there.
+    return !Character::IsNoGroundHeight(point->y);
+}
+
+void AddWarpHeight(const MoveStep& step, Math::Vector4* point)
+{
+    const float height = step.blackboard->FindFloat(KeysE::kWarpHeight);
+    if (height == 0.0f)
+        return;
+    point->y += height;
+    point->w = 0.0f;
+}
+
+void FaceTargetFrom(const MoveStep& step, const Math::Vector4& p)
+{
+    const Math::Vector4 t = TargetPosition(step);
+    const Math::Vector4 direction{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f};
+    Character::CharacterObject::PlaceFacing(&step.Self(), direction, p, kFacingMinimum);
+}
+
+bool PlaceAroundTarget(const MoveStep& step, float angleDegrees, float distance, bool plusHeight)
+{
+    Math::Vector4 p;
+    if (!GroundPoint(step, angleDegrees, distance, &p))
+        return false;
+    if (plusHeight)
+        AddWarpHeight(step, &p);
+    FaceTargetFrom(step, p);
+    return true;
+}
+
+void TurnToTarget(const MoveStep& step)
+{
+    if (!step.HasTarget())
+        return;
+    step.context.moveState->SetTargetPoint(TargetPosition(step));
+    FaceTargetFrom(step, OwnPosition(step));
+}
+
+void SetEffectMode(const MoveStep& step, int32_t mode)
+{
+    Character::ActContext::SetMoveParam(step.context, mode, kEffectValue);
+}
+
+void Vanish(const MoveStep& step, float seconds)
+{
+    step.Self().flags &= ~kFlagShown;
+    step.Self().fade0.StartFadeOut(seconds, 0.0f);
+    SetEffectMode(step, kEffectWarp);
+}
+
+void Reappear(const MoveStep& step, float seconds)
+{
+    step.Self().fade0.StartFadeIn(seconds, 0.0f);
+    SetEffectMode(step, kEffectNormal);
+    step.Self().flags |= kFlagShown;
+}
+
+bool IsInvisible(const MoveStep& step) { return IsFadedClear(step.Self()); }
+
+// The own fade's weight, not the opacity: script transparency or a camera
+// fade would otherwise hold an act that waits to be shown for ever.
+bool IsFullyVisible(const MoveStep& step) { return IsFadedOpaque(step.Self()); }
+
+}  // namespace CharacterAct::GroupE

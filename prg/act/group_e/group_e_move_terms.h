@@ -1,0 +1,98 @@
+// The terms every group E move controller is written in: one step's run
+// context, the standard move-record setups, plays and forced plays,
+// motion times passed, finishing an act, placements facing the target
+// from a ground point around it, effect modes, and the vanish and
+// reappear fades of the character's first fade controller.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "character/act_context.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Act {
+class Blackboard;
+}
+
+namespace CharacterAct::GroupE {
+
+// Effect modes: normal, warp, death.
+constexpr int32_t kEffectNormal = 0;
+constexpr int32_t kEffectWarp = static_cast<int32_t>(0x80000002u);
+constexpr int32_t kEffectDeath = static_cast<int32_t>(0x80000003u);
+// Facing kinds of the move record.
+constexpr int32_t kFaceNone = 0;
+constexpr int32_t kFaceMovePoint = 1;
+constexpr int32_t kFacePlayer = 3;
+// The character flag of being shown.
+constexpr uint32_t kFlagShown = 0x10000;
+// The fade of vanishing and reappearing (seconds).
+constexpr float kWarpFade = 0.4f;
+// The sounds' joint.
+constexpr int32_t kSoundJoint = 12;
+
+// One step of a move controller.
+struct MoveStep {
+    Character::ActContext context;
+    Act::Blackboard* blackboard = nullptr;
+    int32_t act = -1;
+    // The act was committed or restarted in this step's decide step, or a
+    // closing motion just ended.
+    bool changed = false;
+    // The current motion had ended when the step began.
+    bool ended = false;
+
+    Character::CharacterObject& Self() const { return *context.character; }
+    int32_t Motion() const { return context.currentMotionId; }
+    bool HasTarget() const { return context.target != nullptr; }
+};
+
+// Fills the step from the blackboard (kAct, kActChanged, the motion's end);
+// false without an acting character.
+bool BeginMoveStep(MoveStep& step, Act::Blackboard& blackboard);
+
+// Standard speeds: 0, 0, 500, 0. Standard setup: move mode 13 with the
+// facing kind and the standard speeds (the motions carry the character).
+void StandardSpeeds(const MoveStep& step);
+void StandardSetup(const MoveStep& step, int32_t facing);
+// Move mode and facing kind, standard speeds.
+void SetupMove(const MoveStep& step, int32_t mode, int32_t facing);
+void SetFacing(const MoveStep& step, int32_t facing);
+
+// Play starts the motion unless it already plays and has not ended; Force
+// restarts it. Both with the motion's own blend.
+void Play(const MoveStep& step, int32_t motion);
+void Force(const MoveStep& step, int32_t motion);
+bool Passes(const MoveStep& step, float t);
+void Finish(const MoveStep& step);
+void PlaySound(const MoveStep& step, int32_t seId);
+void AddActTime(const MoveStep& step, float seconds);
+
+// The target's position, and the character's own.
+Math::Vector4 TargetPosition(const MoveStep& step);
+Math::Vector4 OwnPosition(const MoveStep& step);
+// The warp point search around the target for an angle (degrees) and a
+// distance; false without a target or when the search found no ground.
+bool GroundPoint(const MoveStep& step, float angleDegrees, float distance, Math::Vector4* point);
+// Adds kWarpHeight to the point when it is not 0 (fourth component 0).
+void AddWarpHeight(const MoveStep& step, Math::Vector4* point);
+// Puts the character at p turned toward the target.
+void FaceTargetFrom(const MoveStep& step, const Math::Vector4& p);
+// The ground point, optionally plus height, then FaceTargetFrom; false when
+// nothing was placed.
+bool PlaceAroundTarget(const MoveStep& step, float angleDegrees, float distance, bool plusHeight);
+// Turns the character toward the target where it stands, and makes the
+// target's position the move target point (nothing without a target).
+void TurnToTarget(const MoveStep& step);
+
+void SetEffectMode(const MoveStep& step, int32_t mode);
+// Vanish: not shown, a fade-out, the warp effect. Reappear: a fade-in, the
+// normal effect, shown.
+void Vanish(const MoveStep& step, float seconds = kWarpFade);
+void Reappear(const MoveStep& step, float seconds = kWarpFade);
+// Opacity exactly 0; the first fade controller's rise is over.
+bool IsInvisible(const MoveStep& step);
+bool IsFullyVisible(const MoveStep& step);
+
+}  // namespace CharacterAct::GroupE

@@ -1,0 +1,113 @@
+// The builders of group F's kinds whose combat trees are not built yet:
+// their sets carry the lists, the start-up root, pad control and every
+// shared node class, while their combat roots stay empty and their
+// movement roots move nothing. TOBIORI_G's and TOBIORI_K's ground and
+// flying damage reactions belong to their trees and join pad control with
+// them.
+#include "act/group_f/group_f_builders.h"
+#include "act/group_f/group_f_move_roots.h"
+#include "act/group_f/group_f_set_builder.h"
+#include "act/group_f/hakome_k_shared_nodes.h"
+#include "act/group_f/kubitsuri_k_shared_nodes.h"
+#include "act/group_f/kubitsuri_g_shared_nodes.h"
+#include "act/group_f/tobiori_k_shared_nodes.h"
+#include "act/group_f/tobiori_g_shared_nodes.h"
+#include "act/group_f/jishou_k_shared_nodes.h"
+#include "act/group_f/jishou_g_shared_nodes.h"
+#include "act/group_f/yuukon_k_shared_nodes.h"
+
+namespace CharacterAct::HAKOME_K_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, HAKOME_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kHakomeK);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::HAKOME_K_ComBehavior
+
+namespace CharacterAct::KUBITSURI_K_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, KUBITSURI_K_MoveBehavior::Root, Initialize, PadControl, GRASP, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kKubitsuriK);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::KUBITSURI_K_ComBehavior
+
+namespace CharacterAct::KUBITSURI_G_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, KUBITSURI_G_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kKubitsuriG);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::KUBITSURI_G_ComBehavior
+
+namespace CharacterAct::TOBIORI_K_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, TOBIORI_K_MoveBehavior::Root, Initialize, PadControl, GRASP, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kTobioriK);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::TOBIORI_K_ComBehavior
+
+namespace CharacterAct::TOBIORI_G_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, TOBIORI_G_MoveBehavior::Root, Initialize, PadControl, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kTobioriG);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::TOBIORI_G_ComBehavior
+
+namespace CharacterAct::JISHOU_K_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, JISHOU_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouK);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::JISHOU_K_ComBehavior
+
+namespace CharacterAct::JISHOU_G_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, JISHOU_G_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouG);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::JISHOU_G_ComBehavior
+
+namespace CharacterAct::YUUKON_K_ComBehavior {
+
+Character::ActMacroDataBehavior* BuildBehavior(void* memory)
+{
+    using Nodes = GroupF::GroupFNodes<Root, YUUKON_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
+    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kYuukonK);
+}
+
+void BuildRootTree(Root*) {}
+
+}  // namespace CharacterAct::YUUKON_K_ComBehavior

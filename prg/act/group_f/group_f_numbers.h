@@ -1,0 +1,684 @@
+// The numbers group F's nodes use: per kind, the positions of its acts (in
+// its act list: the tree's and the movement's are the same list), of its
+// modes (in its tree mode list; the move mode list holds the same names
+// but the event mode) and of its act macros (in its act macro list).
+//
+// Immutable data; any thread may read.
+#pragma once
+#include <cstdint>
+
+namespace CharacterAct::GroupF {
+
+// HAKOME_K.
+namespace HakomeKAct {
+enum : int32_t {
+    STAND = 0,
+    GRASP = 1,
+    DAMAGE_REACTION_DROPDOWN = 2,
+    DAMAGE_REACTION_CRAWL = 3,
+    MORROW_REACTION = 4,
+    DEAD_REACTION_DROPDOWN = 5,
+    DEAD_REACTION_CRAWL = 6,
+    WARP_RANDOM = 7,
+    MOVE_WARP = 8,
+    ATTACK_WARP = 9,
+    TURN_LEFT = 10,
+    TURN_RIGHT = 11,
+    MOVE_TO_TARGET = 12,
+    MOVE_BACK = 13,
+    MOVE_LEFT = 14,
+    MOVE_RIGHT = 15,
+    MOVE_UP = 16,
+    MOVE_DOWN = 17,
+    FLYING_ATTACK = 18,
+    FLYING_ATTACK_BACK = 19,
+    FLYING_DOWN_GRAPPLE = 20,
+    FLYING_GRAPPLE = 21,
+    CRAWL_TO_FLYING = 22,
+    INBOX = 23,
+    EVENT_CMN_STAND = 24,
+    EVENT_CMN_STAND_TURN = 25,
+    EVENT_CMN_WARP_APPEAR = 26,
+    M06A_CRAWL = 27,
+    M08A_BOXOUT = 28,
+    EVENT_BOXOUT_COMBAT = 29,
+    CMN_SNEAK_WANDERING_WALK = 30,
+    CMN_SNEAK_WANDERING_LOOK = 31,
+    CMN_SNEAK_WATCHMOVE_TURN = 32,
+    CMN_SNEAK_WATCHMOVE_WALK = 33,
+    CMN_SNEAK_WATCHMOVE_WARP = 34,
+    CMN_SNEAK_DAMAGE_STUN = 35,
+    BUDDY_GRAPPLE = 36,
+    BUDDY_TO_SAFE = 37,
+    SAFE_WARP = 38,
+};
+constexpr int32_t kCount = 39;
+}  // namespace HakomeKAct
+namespace HakomeKMode {
+enum : int32_t {
+    FLYING = 0,
+    CRAWL = 1,
+    EVENT = 2,
+};
+constexpr int32_t kCount = 3;
+}  // namespace HakomeKMode
+namespace HakomeKMacro {
+enum : int32_t {
+    CMN_ENEMY_STAND = 0,
+    CMN_ENEMY_STAND_TURN = 1,
+    CMN_ENEMY_COMBAT = 2,
+    CMN_ENEMY_WARP_APPEAR = 3,
+    CMN_ENEMY_WARP_BACK_APPEAR = 4,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 5,
+    HAKOME_M06A_CRAWL = 6,
+    HAKOME_M08A_BOXOUT = 7,
+    HAKOME_BOXOUT_COMBAT = 8,
+    HAKOME_BOXOUT_COMBAT2 = 9,
+    CMN_SNEAK_WANDERING_WALK = 10,
+    CMN_SNEAK_WANDERING_STAND = 11,
+    CMN_SNEAK_WANDERING_LOOK = 12,
+    CMN_SNEAK_WATCHMOVE_TURN = 13,
+    CMN_SNEAK_WATCHMOVE_WALK = 14,
+    CMN_SNEAK_WATCHMOVE_WARP = 15,
+    CMN_SNEAK_COMBAT_MODE = 16,
+    CMN_SNEAK_DAMAGE_STUN = 17,
+};
+constexpr int32_t kCount = 18;
+}  // namespace HakomeKMacro
+
+// HAKOME_G.
+namespace HakomeGAct {
+enum : int32_t {
+    STAND = 0,
+    GRASP = 1,
+    DAMAGE_REACTION_DROPDOWN = 2,
+    DAMAGE_REACTION_GROUND = 3,
+    DAMAGE_REACTION_CRAWL = 4,
+    MORROW_REACTION = 5,
+    DEAD_REACTION_DROPDOWN = 6,
+    DEAD_REACTION_GROUND = 7,
+    DEAD_REACTION_CRAWL = 8,
+    WARP_TO_FLYING = 9,
+    WARP_TO_CRAWL = 10,
+    WARP_TO_GROUND = 11,
+    FLYING_ATTACK_WARP = 12,
+    CRAWL_GRAPPLE_WARP = 13,
+    ANGUISH_WARP = 14,
+    TURN_LEFT = 15,
+    TURN_RIGHT = 16,
+    MOVE_TO_TARGET = 17,
+    MOVE_BACK = 18,
+    MOVE_LEFT = 19,
+    MOVE_RIGHT = 20,
+    MOVE_UP = 21,
+    MOVE_DOWN = 22,
+    FLYING_ATTACK = 23,
+    FLYING_ATTACK_BACK = 24,
+    FLYING_DOWN_GRAPPLE = 25,
+    STAND_GRAPPLE = 26,
+    CRAWL_GRAPPLE = 27,
+    CRAWL_TO_FLYING = 28,
+    ANGUISH = 29,
+    INBOX = 30,
+    EVENT_CMN_STAND = 31,
+    EVENT_CMN_STAND_TURN = 32,
+    EVENT_CMN_WARP_APPEAR = 33,
+    EVENT_SHOWS_FROM_CORNER = 34,
+    EVENT_BOX_APPEAR = 35,
+    BUDDY_GRAPPLE = 36,
+    BUDDY_TO_SAFE = 37,
+    SAFE_WARP = 38,
+};
+constexpr int32_t kCount = 39;
+}  // namespace HakomeGAct
+namespace HakomeGMode {
+enum : int32_t {
+    FLYING = 0,
+    GROUND = 1,
+    CRAWL = 2,
+    EVENT = 3,
+};
+constexpr int32_t kCount = 4;
+}  // namespace HakomeGMode
+namespace HakomeGMacro {
+enum : int32_t {
+    CMN_ENEMY_STAND = 0,
+    CMN_ENEMY_STAND_TURN = 1,
+    CMN_ENEMY_COMBAT = 2,
+    CMN_ENEMY_WARP_APPEAR = 3,
+    CMN_ENEMY_WARP_BACK_APPEAR = 4,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 5,
+    RUVARU_SHOWS_FROM_CORNER = 6,
+    HAKOME_G_BOX_APPEAR = 7,
+    HAKOME_G_M10A_2F_SOUKO_FRONT_STAND = 8,
+};
+constexpr int32_t kCount = 9;
+}  // namespace HakomeGMacro
+
+// KUBITSURI_K.
+namespace KubitsuriKAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    HANGED_DEAD_REACTION_1 = 3,
+    HANGED_DEAD_REACTION_2 = 4,
+    GROUND_DEAD_REACTION = 5,
+    HANGED_DAMAGE_REACTION = 6,
+    HANGED_DAMAGE_REACTION_HIT_ROPE = 7,
+    GROUND_DAMAGE_REACTION = 8,
+    HANGED_MORROW_REACTION = 9,
+    GROUND_MORROW_REACTION = 10,
+    WARP_RANDOM = 11,
+    HANGED_HURL_ATTACK_WARP = 12,
+    HANGED_HURL_ATTACK_MOVE_WARP = 13,
+    HANGED_MOVE_WARP_LEFT = 14,
+    HANGED_MOVE_WARP_RIGHT = 15,
+    HANGED_CLOSE_TO_TARGET_WARP = 16,
+    GROUND_MOVE_WARP = 17,
+    HANG_UP_GRAPPLE_WARP = 18,
+    TURN_LEFT = 19,
+    TURN_RIGHT = 20,
+    HANGED_MOVE_TO_TARGET = 21,
+    HANGED_MOVE_BACK = 22,
+    HANGED_MOVE_SLIDE_FORWARD = 23,
+    HANGED_MOVE_SLIDE_BACK = 24,
+    HANGED_MOVE_SLIDE_LEFT = 25,
+    HANGED_MOVE_SLIDE_RIGHT = 26,
+    GROUND_MOVE_TO_TARGET = 27,
+    GROUND_MOVE_BACK = 28,
+    HANGED_HURL_ATTACK = 29,
+    CHOKING_GRAPPLE = 30,
+    HANG_UP_GRAPPLE = 31,
+    HANGED_DOWN_GRAPPLE = 32,
+    GROUND_DOWN_GRAPPLE = 33,
+    FACE_TO_TARGET = 34,
+    FACE_UP = 35,
+    CHANCE = 36,
+    EVENT_CMN_STAND = 37,
+    EVENT_CMN_STAND_TURN = 38,
+    EVENT_CMN_WARP_APPEAR = 39,
+    EVENT_HANGED_STAND_STOP = 40,
+    EVENT_HANGED_STAND_SWING = 41,
+    EVENT_HANGED_FACE_UP = 42,
+    EVENT_GRASP_OUT_FADEOUT = 43,
+    EVENT_HANGED_UP_GRAPPLE = 44,
+    EVENT_JIDOU_M03A_JYUKA_KUBITREE_TURN = 45,
+    CMN_SNEAK_WANDERING_WALK = 46,
+    CMN_SNEAK_WANDERING_LOOK = 47,
+    CMN_SNEAK_WATCHMOVE_TURN = 48,
+    CMN_SNEAK_WATCHMOVE_WALK = 49,
+    CMN_SNEAK_WATCHMOVE_WARP = 50,
+    CMN_SNEAK_DAMAGE_STUN = 51,
+    BUDDY_GRAPPLE = 52,
+    BUDDY_TO_SAFE = 53,
+    SAFE_WARP = 54,
+};
+constexpr int32_t kCount = 55;
+}  // namespace KubitsuriKAct
+namespace KubitsuriKMode {
+enum : int32_t {
+    GROUND = 0,
+    FLYING = 1,
+    TRAP = 2,
+    EVENT = 3,
+};
+constexpr int32_t kCount = 4;
+}  // namespace KubitsuriKMode
+namespace KubitsuriKMacro {
+enum : int32_t {
+    HIT_ROPE = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    CMN_ENEMY_COMBAT = 3,
+    CMN_ENEMY_WARP_APPEAR = 4,
+    CMN_ENEMY_WARP_BACK_APPEAR = 5,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 6,
+    KUBITSURI_K_HANGED_UP_GRAPPLE = 7,
+    KUBITSURI_K_JIDOU_M03A_JYUKA_KUBITREE_TURN = 8,
+    KUBITSURI_K_HANGED_STAND = 9,
+    KUBITSURI_K_HANGED_FACE_UP = 10,
+    CMN_SNEAK_WANDERING_WALK = 11,
+    CMN_SNEAK_WANDERING_STAND = 12,
+    CMN_SNEAK_WANDERING_LOOK = 13,
+    CMN_SNEAK_WATCHMOVE_TURN = 14,
+    CMN_SNEAK_WATCHMOVE_WALK = 15,
+    CMN_SNEAK_WATCHMOVE_WARP = 16,
+    CMN_SNEAK_COMBAT_MODE = 17,
+    CMN_SNEAK_DAMAGE_STUN = 18,
+};
+constexpr int32_t kCount = 19;
+}  // namespace KubitsuriKMacro
+
+// KUBITSURI_G.
+namespace KubitsuriGAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    HANGED_DEAD_REACTION = 3,
+    GROUND_DEAD_REACTION = 4,
+    GROUND_MORROW_REACTION = 5,
+    HANGED_DAMAGE_REACTION = 6,
+    GROUND_DAMAGE_REACTION = 7,
+    GROUND_DAMAGE_REACTION_HIT_GLASS = 8,
+    WARP_RANDOM = 9,
+    WARP_DROP_FAKE = 10,
+    GROUND_MOVE_WARP = 11,
+    TURN_LEFT = 12,
+    TURN_RIGHT = 13,
+    LOOK_AROUND_A = 14,
+    LOOK_AROUND_B = 15,
+    GROUND_MOVE_TO_TARGET = 16,
+    GROUND_MOVE_BACK = 17,
+    GROUND_MOVE_RANDOM = 18,
+    GROUND_ATTACK = 19,
+    GROUND_DROP_ATTACK = 20,
+    HANGED_DASH_ATTACK = 21,
+    HANGED_DASH_ATTACK_IMMEDIATE = 22,
+    CHOKING_GRAPPLE = 23,
+    GROUND_DOWN_GRAPPLE = 24,
+    CHANCE = 25,
+    STANDUP = 26,
+    EVENT_CMN_STAND = 27,
+    EVENT_CMN_STAND_TURN = 28,
+    EVENT_CMN_WARP_APPEAR = 29,
+    EVENT_GRASP_OUT_FADEOUT = 30,
+    EVENT_HANGED_STAND_STOP = 31,
+    EVENT_HANGED_STAND_SWING = 32,
+    EVENT_TRANCE_STAND = 33,
+    EVENT_WALK = 34,
+    EVENT_TRANCE_WALK = 35,
+    EVENT_RYOKA_HANGED_DASH_APPEAR = 36,
+    EVENT_JIDOU_M04A_RYOKAN_GROUND_STAND = 37,
+    EVENT_JIDOU_M04A_RYOKAN_ROOF_JUMP_WAIT = 38,
+    EVENT_JIDOU_M04A_RYOKAN_ROOF_JUMP = 39,
+    EVENT_CHOKING_GRAPPLE = 40,
+    EVENT_JIDOU_M04A_RYOKAN_2F_HANGED_DROP = 41,
+    BUDDY_GRAPPLE = 42,
+    BUDDY_TO_SAFE = 43,
+    SAFE_WARP = 44,
+};
+constexpr int32_t kCount = 45;
+}  // namespace KubitsuriGAct
+namespace KubitsuriGMode {
+enum : int32_t {
+    SEARCH = 0,
+    GROUND = 1,
+    FLYING = 2,
+    EVENT = 3,
+};
+constexpr int32_t kCount = 4;
+}  // namespace KubitsuriGMode
+namespace KubitsuriGMacro {
+enum : int32_t {
+    HIT_GLASS = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    CMN_ENEMY_COMBAT = 3,
+    CMN_ENEMY_WARP_APPEAR = 4,
+    CMN_ENEMY_WARP_BACK_APPEAR = 5,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 6,
+    KUBITSURI_G_STAND = 7,
+    KUBITSURI_G_WALK = 8,
+    KUBITSURI_G_TRANCE_WALK = 9,
+    KUBITSURI_G_RYOKA_HANGED_DASH_APPEAR = 10,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_GROUND_STAND = 11,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_ROOF_JUMP_WAIT = 12,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_ROOF_JUMP = 13,
+    KUBITSURI_G_CHOKING_GRAPPLE = 14,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_HANGED_STAND = 15,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_2F_HANGED_STAND = 16,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_2F_WALK_IN = 17,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_2F_CROSS_WALK = 18,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_1F_TRANCE_STAND = 19,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_3F_TRANCE_STAND = 20,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_3F_LOOK_STAND = 21,
+    KUBITSURI_G_M02A_ROUKA_WALK = 22,
+    KUBITSURI_G_M02A_IKIDOMARI_STAND_01 = 23,
+    KUBITSURI_G_M02A_IKIDOMARI_STAND_02 = 24,
+    KUBITSURI_G_M02A_UTSUMUKI_STAND = 25,
+    KUBITSURI_G_M02A_KUGURU_HANGED_STAND = 26,
+    KUBITSURI_G_M02A_OSHIIRE_HANGED_STAND = 27,
+    KUBITSURI_G_JIDOU_M04A_RYOKAN_2F_HANGED_DROP = 28,
+};
+constexpr int32_t kCount = 29;
+}  // namespace KubitsuriGMacro
+
+// TOBIORI_K.
+namespace TobioriKAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    DEAD_REACTION_GROUND = 3,
+    DEAD_REACTION_FLYING = 4,
+    DAMAGE_REACTION_FLYING = 5,
+    DAMAGE_REACTION_FRONT = 6,
+    DAMAGE_REACTION_BACK = 7,
+    MORROW_REACTION_GROUND = 8,
+    MORROW_REACTION_FLYING = 9,
+    WARP_RANDOM = 10,
+    TURN_LEFT_AWAY = 11,
+    TURN_RIGHT_AWAY = 12,
+    MOVE_AWAY = 13,
+    ATTACK = 14,
+    STAND_GRAPPLE_FRONT = 15,
+    STAND_GRAPPLE_BACK = 16,
+    DOWN_GRAPPLE = 17,
+    DROP_GRAPPLE = 18,
+    LOOK_BACK_WARP_ATTACK = 19,
+    CROUCH = 20,
+    STANDUP = 21,
+    BREAKDOWN = 22,
+    KEEP_ABOVE = 23,
+    RISE_ABOVE = 24,
+    EVENT_CMN_STAND = 25,
+    EVENT_CMN_STAND_TURN = 26,
+    EVENT_CMN_WARP_APPEAR = 27,
+    EVENT_TRANCE_STAND = 28,
+    CMN_SNEAK_WANDERING_WALK = 29,
+    CMN_SNEAK_WANDERING_LOOK = 30,
+    CMN_SNEAK_WATCHMOVE_TURN = 31,
+    CMN_SNEAK_WATCHMOVE_WALK = 32,
+    CMN_SNEAK_WATCHMOVE_WARP = 33,
+    CMN_SNEAK_DAMAGE_STUN = 34,
+    BUDDY_GRAPPLE = 35,
+    BUDDY_TO_SAFE = 36,
+    SAFE_WARP = 37,
+};
+constexpr int32_t kCount = 38;
+}  // namespace TobioriKAct
+namespace TobioriKMode {
+enum : int32_t {
+    NORMAL = 0,
+    EVENT = 1,
+};
+constexpr int32_t kCount = 2;
+}  // namespace TobioriKMode
+namespace TobioriKMacro {
+enum : int32_t {
+    CMN_ENEMY_STAND = 0,
+    CMN_ENEMY_STAND_TURN = 1,
+    CMN_ENEMY_COMBAT = 2,
+    CMN_ENEMY_WARP_APPEAR = 3,
+    CMN_ENEMY_WARP_BACK_APPEAR = 4,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 5,
+    TOBIORI_K_JIDOU_M03A_OIRAN_GAKE_STAND = 6,
+    CMN_SNEAK_WANDERING_WALK = 7,
+    CMN_SNEAK_WANDERING_STAND = 8,
+    CMN_SNEAK_WANDERING_LOOK = 9,
+    CMN_SNEAK_WATCHMOVE_TURN = 10,
+    CMN_SNEAK_WATCHMOVE_WALK = 11,
+    CMN_SNEAK_WATCHMOVE_WARP = 12,
+    CMN_SNEAK_COMBAT_MODE = 13,
+    CMN_SNEAK_DAMAGE_STUN = 14,
+};
+constexpr int32_t kCount = 15;
+}  // namespace TobioriKMacro
+
+// TOBIORI_G.
+namespace TobioriGAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    DEAD_REACTION_GROUND = 3,
+    DEAD_REACTION_FLYING = 4,
+    DAMAGE_REACTION_FLYING = 5,
+    DAMAGE_REACTION_FRONT = 6,
+    DAMAGE_REACTION_BACK = 7,
+    MORROW_REACTION_GROUND = 8,
+    MORROW_REACTION_FLYING = 9,
+    WARP_RANDOM = 10,
+    WARP_ABOVE = 11,
+    TURN_LEFT = 12,
+    TURN_RIGHT = 13,
+    TURN_LEFT_AWAY = 14,
+    TURN_RIGHT_AWAY = 15,
+    MOVE_FRONT = 16,
+    MOVE_PUSHED = 17,
+    MOVE_PUSHED_FAKE = 18,
+    DROP_ATTACK = 19,
+    DOWN_GRAPPLE = 20,
+    SPEEDUP_GRAPPLE = 21,
+    FINAL_DROP_ATTACK = 22,
+    STANDUP = 23,
+    BREAKDOWN = 24,
+    KEEP_ABOVE = 25,
+    EVENT_CMN_STAND = 26,
+    EVENT_CMN_STAND_TURN = 27,
+    EVENT_CMN_WARP_APPEAR = 28,
+    EV_JIDOU_OIRAN_GAKE_STAND = 29,
+    EV_OIRAN_GAKE_FALL = 30,
+    EV_JYUKA_GAKE_FALL = 31,
+    EV_JYUKA_GAKE_FALL_TO_COMBAT = 32,
+    TOBIORI_G_JIDOU_M04A_RYOKA_ROOF_FALL = 33,
+    BUDDY_GRAPPLE = 34,
+    BUDDY_TO_SAFE = 35,
+    SAFE_WARP = 36,
+};
+constexpr int32_t kCount = 37;
+}  // namespace TobioriGAct
+namespace TobioriGMode {
+enum : int32_t {
+    GROUND = 0,
+    EVENT = 1,
+};
+constexpr int32_t kCount = 2;
+}  // namespace TobioriGMode
+namespace TobioriGMacro {
+enum : int32_t {
+    CMN_ENEMY_STAND = 0,
+    CMN_ENEMY_STAND_TURN = 1,
+    CMN_ENEMY_COMBAT = 2,
+    CMN_ENEMY_WARP_APPEAR = 3,
+    CMN_ENEMY_WARP_BACK_APPEAR = 4,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 5,
+    TOBIORI_G_JIDOU_M03A_OIRAN_GAKE_STAND = 6,
+    TOBIORI_G_JIDOU_M03A_OIRAN_GAKE_FALL = 7,
+    TOBIORI_G_JIDOU_M03A_JYUKA_GAKE_FALL = 8,
+    TOBIORI_G_FALL_COMBAT = 9,
+    TOBIORI_G_JIDOU_M04A_RYOKA_ROOF_FALL = 10,
+};
+constexpr int32_t kCount = 11;
+}  // namespace TobioriGMacro
+
+// JISHOU_K.
+namespace JishouKAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    DEAD_REACTION = 3,
+    MORROW_REACTION = 4,
+    DAMAGE_REACTION = 5,
+    WARP_RANDOM = 6,
+    WARP_DRAW_KNIFE = 7,
+    MOVE_WARP = 8,
+    TURN_LEFT = 9,
+    TURN_RIGHT = 10,
+    MOVE_TO_TARGET = 11,
+    MOVE_BACK = 12,
+    ATTACK = 13,
+    DASH_ATTACK = 14,
+    DASH_ATTACK_IMMEDIATE = 15,
+    DASH_GRAPPLE = 16,
+    DASH_GRAPPLE_IMMEDIATE = 17,
+    DOWN_GRAPPLE = 18,
+    SUICIDE_GRAPPLE = 19,
+    FEINT_RIGHT = 20,
+    FEINT_ATTACK = 21,
+    DRAW_KNIFE = 22,
+    CROUCH = 23,
+    EVENT_CMN_STAND = 24,
+    EVENT_CMN_STAND_TURN = 25,
+    EVENT_CMN_WARP_APPEAR = 26,
+    CMN_SNEAK_WANDERING_WALK = 27,
+    CMN_SNEAK_WANDERING_LOOK = 28,
+    CMN_SNEAK_WATCHMOVE_TURN = 29,
+    CMN_SNEAK_WATCHMOVE_WALK = 30,
+    CMN_SNEAK_WATCHMOVE_WARP = 31,
+    CMN_SNEAK_DAMAGE_STUN = 32,
+    BUDDY_GRAPPLE = 33,
+    BUDDY_TO_SAFE = 34,
+    SAFE_WARP = 35,
+};
+constexpr int32_t kCount = 36;
+}  // namespace JishouKAct
+namespace JishouKMode {
+enum : int32_t {
+    NO_KNIFE = 0,
+    NECK_KNIFE = 1,
+    KNIFE = 2,
+    CHANCE = 3,
+    EVENT = 4,
+};
+constexpr int32_t kCount = 5;
+}  // namespace JishouKMode
+namespace JishouKMacro {
+enum : int32_t {
+    HIT_KNIFE = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    CMN_ENEMY_COMBAT = 3,
+    CMN_ENEMY_WARP_APPEAR = 4,
+    CMN_ENEMY_WARP_BACK_APPEAR = 5,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 6,
+    CMN_SNEAK_WANDERING_WALK = 7,
+    CMN_SNEAK_WANDERING_STAND = 8,
+    CMN_SNEAK_WANDERING_LOOK = 9,
+    CMN_SNEAK_WATCHMOVE_TURN = 10,
+    CMN_SNEAK_WATCHMOVE_WALK = 11,
+    CMN_SNEAK_WATCHMOVE_WARP = 12,
+    CMN_SNEAK_COMBAT_MODE = 13,
+    CMN_SNEAK_DAMAGE_STUN = 14,
+};
+constexpr int32_t kCount = 15;
+}  // namespace JishouKMacro
+
+// JISHOU_G.
+namespace JishouGAct {
+enum : int32_t {
+    INIT = 0,
+    STAND = 1,
+    GRASP = 2,
+    DEAD_REACTION = 3,
+    MORROW_REACTION = 4,
+    DAMAGE_REACTION = 5,
+    WARP_RANDOM = 6,
+    MOVE_WARP = 7,
+    TURN_LEFT = 8,
+    TURN_RIGHT = 9,
+    MOVE_TO_TARGET = 10,
+    MOVE_BACK = 11,
+    ATTACK = 12,
+    DASH_ATTACK = 13,
+    DASH_GRAPPLE = 14,
+    DASH_GRAPPLE_IMMEDIATE = 15,
+    DOWN_GRAPPLE = 16,
+    LIVE_DASH_GRAPPLE = 17,
+    FEINT_RIGHT = 18,
+    FEINT_ATTACK = 19,
+    CROUCH = 20,
+    SUICIDE = 21,
+    EVENT_CMN_STAND = 22,
+    EVENT_CMN_STAND_TURN = 23,
+    EVENT_CMN_WARP_APPEAR = 24,
+    EVENT_KINDAN = 25,
+    EVENT_BLOOD_STAND = 26,
+    EVENT_BLOOD_COMBAT = 27,
+    EVENT_LIVE_WALK = 28,
+    BUDDY_GRAPPLE = 29,
+    BUDDY_TO_SAFE = 30,
+    SAFE_WARP = 31,
+};
+constexpr int32_t kCount = 32;
+}  // namespace JishouGAct
+namespace JishouGMode {
+enum : int32_t {
+    LIVE = 0,
+    SUICIDED = 1,
+    EVENT = 2,
+};
+constexpr int32_t kCount = 3;
+}  // namespace JishouGMode
+namespace JishouGMacro {
+enum : int32_t {
+    HIT_KNIFE = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    CMN_ENEMY_COMBAT = 3,
+    CMN_ENEMY_WARP_APPEAR = 4,
+    CMN_ENEMY_WARP_BACK_APPEAR = 5,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 6,
+    JISHOU_G_KINDAN = 7,
+    JISHOU_G_BLOOD_STAND = 8,
+    JISHOU_G_BLOOD_COMBAT = 9,
+    JISHOU_G_WALK_LOOP = 10,
+    JISHOU_G_STAND = 11,
+};
+constexpr int32_t kCount = 12;
+}  // namespace JishouGMacro
+
+// YUUKON_K.
+namespace YuukonKAct {
+enum : int32_t {
+    STAND = 0,
+    MOVE_TO_TARGET = 1,
+    MOVE_TO_TARGET2 = 2,
+    FRONT_ATTACK = 3,
+    FRONT_TURN_ATTACK = 4,
+    FRONT_GRAPPLE = 5,
+    FRONT_DOWN_GRAPPLE = 6,
+    DAMAGE_REACTION_L = 7,
+    DAMAGE_REACTION_L2 = 8,
+    MOVE_BACK = 9,
+    MOVE_BACK2 = 10,
+    BACK_ATTACK = 11,
+    BACK_TURN_ATTACK = 12,
+    BACK_GRAPPLE = 13,
+    DOWN = 14,
+    BOX_DOWN = 15,
+    TURN_LEFT = 16,
+    TURN_RIGHT = 17,
+    DEAD_REACTION = 18,
+    WARP_RANDOM = 19,
+    MOVE_WARP = 20,
+    GRASP = 21,
+    BUDDY_GRAPPLE = 22,
+    BUDDY_TO_SAFE = 23,
+    SAFE_WARP = 24,
+    BOSS_DIRECTION = 25,
+    EV_BOX_DOWN = 26,
+    CMN_ENEMY_STAND = 27,
+    CMN_ENEMY_STAND_TURN = 28,
+    EVENT_CMN_WARP_APPEAR = 29,
+    BOX_OUT_BOSS_BATTLE = 30,
+};
+constexpr int32_t kCount = 31;
+}  // namespace YuukonKAct
+namespace YuukonKMode {
+enum : int32_t {
+    FRONT = 0,
+    BACK = 1,
+};
+constexpr int32_t kCount = 2;
+}  // namespace YuukonKMode
+namespace YuukonKMacro {
+enum : int32_t {
+    CMN_ENEMY_COMBAT = 0,
+    CMN_ENEMY_STAND = 1,
+    CMN_ENEMY_STAND_TURN = 2,
+    YUUKON_K_BOSS_DIRECTION = 3,
+    YUUKON_K_KINDAN = 4,
+    CMN_ENEMY_WARP_APPEAR = 5,
+    CMN_ENEMY_WARP_BACK_APPEAR = 6,
+    CMN_ENEMY_WARP_SURPRISE_APPEAR = 7,
+    YUUKON_G_BOX_OUT_BOSS_BATTLE = 8,
+    YUUKON_K_BOSS_DIRECTION_2 = 9,
+};
+constexpr int32_t kCount = 10;
+}  // namespace YuukonKMacro
+
+}  // namespace CharacterAct::GroupF

@@ -1,0 +1,172 @@
+#include "menu/menu_services.h"
+
+#include "app/platform/window_state.h"
+#include "app/scene/ingame_prerender_manager.h"
+#include "layout/layout_common_loading_simple.h"
+#include "layout/layout_common_text.h"
+#include "layout/layout_input.h"
+#include "layout/layout_manager.h"
+#include "layout/msg_manager.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/bgm/bgm_play_param.h"
+#include "sound/game_sound_manager.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
+#include "system/save/save_data_manager.h"
+#include "system/save/save_image.h"
+
+namespace Menu {
+namespace {
+
+MenuServices g_gameServices;
+MenuServices* g_installed = nullptr;
+
+Layout::LayoutManager* Layouts()
+{
+    return Layout::LayoutManager::GetInstance();
+}
+
+Game::IngamePrerenderManager* Movies()
+{
+    return Game::IngamePrerenderManager::GetInstance();
+}
+
+}  // namespace
+
+MenuServices* GetMenuServices()
+{
+    return g_installed != nullptr ? g_installed : &g_gameServices;
+}
+
+void SetMenuServices(MenuServices* services)
+{
+    g_installed = services;
+}
+
+void MenuServices::PlaySe(int32_t id)
+{
+    Layout::PlayScreenSound(id);
+}
+
+bool MenuServices::IsAnyButtonPressed()
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    return pad != nullptr && System::Input::IsAnyButton(pad, System::Input::kQueryTriggered, false, true);
+}
+
+bool MenuServices::IsActionPressed(int32_t action)
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    return pad != nullptr && Layout::IsActionTriggered(pad, action);
+}
+
+bool MenuServices::IsLayoutLoaded(int32_t kind)
+{
+    return Layouts() != nullptr && Layouts()->IsLayoutLoaded(kind);
+}
+
+void MenuServices::RequestLoadSet(int32_t set)
+{
+    if (Layouts() != nullptr)
+        Layouts()->RequestLoadSet(set);
+}
+
+void MenuServices::RequestUnloadSet(int32_t set)
+{
+    if (Layouts() != nullptr)
+        Layouts()->RequestUnloadSet(set);
+}
+
+bool MenuServices::IsSetLoaded(int32_t set)
+{
+    return Layouts() != nullptr && Layouts()->IsSetLoaded(set);
+}
+
+void MenuServices::RequestDestroyLayout(int32_t kind)
+{
+    if (Layouts() != nullptr)
+        Layouts()->RequestDestroyLayout(kind);
+}
+
+int32_t MenuServices::GetLoadingIndicatorState()
+{
+    const Layout::LayoutCommonLoadingSimple* indicator = Layout::GetCommonLoadingSimple();
+    return indicator != nullptr ? indicator->GetState() : -1;
+}
+
+void MenuServices::ReleaseMessages()
+{
+    if (Message::MsgManager* messages = Message::MsgManager::GetInstance())
+        messages->ReleaseCommonFiles();
+}
+
+void MenuServices::ReloadMessages()
+{
+    if (Message::MsgManager* messages = Message::MsgManager::GetInstance())
+        messages->LoadCommonFiles();
+}
+
+void MenuServices::HideCommonText(float speed)
+{
+    if (Layout::LayoutCommonText* text = Layout::GetCommonText())
+        text->Close(speed);
+}
+
+void MenuServices::RequestMovie(int32_t id, int32_t value)
+{
+    if (Movies() != nullptr)
+        Movies()->Request(id, value != 0);
+}
+
+bool MenuServices::IsMovieReady()
+{
+    return Movies() != nullptr && Movies()->IsActive();
+}
+
+bool MenuServices::IsMovieCurrent()
+{
+    return Movies() != nullptr && Movies()->IsRequested();
+}
+
+void MenuServices::SkipMovie()
+{
+    if (Movies() != nullptr)
+        Movies()->RequestSkip();
+}
+
+void MenuServices::StopMusic(float fadeMs)
+{
+    Sound::GameSoundManager::GetBgmControl().Stop(fadeMs);
+}
+
+void MenuServices::PlayMusic(int32_t id)
+{
+    Sound::BgmPlayParam param;
+    param.Init();
+    Sound::GameSoundManager::GetBgmControl().Play(id, param);
+}
+
+bool MenuServices::HasSavedGame()
+{
+    System::SaveDataManager* saves = System::SaveDataManager::GetInstance();
+    return saves != nullptr && saves->GetGameData()[System::kSavedFlagOffset] != 0;
+}
+
+int32_t MenuServices::GetLastSavePoint()
+{
+    System::SaveDataManager* saves = System::SaveDataManager::GetInstance();
+    return saves != nullptr ? saves->GetLastSavePoint() : -1;
+}
+
+void MenuServices::SetDifficulty(int32_t difficulty)
+{
+    if (System::SaveDataManager* saves = System::SaveDataManager::GetInstance())
+        saves->SetDifficulty(difficulty);
+}
+
+void MenuServices::RequestQuit(int32_t value)
+{
+    Game::RequestQuit(value);
+}
+
+}  // namespace Menu

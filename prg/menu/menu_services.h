@@ -1,0 +1,60 @@
+// Menu::MenuServices: what the title, pause and game-over menus ask of the
+// rest of the game (menu sounds, pad 0's buttons, layout and message
+// loading, the pre-rendered movie, music, save data, quitting), behind one
+// narrow interface. The default reaches the game's own services; tests put
+// a recorder in its place with SetMenuServices.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Menu {
+
+class MenuServices {
+public:
+    virtual ~MenuServices() = default;
+
+    // A menu sound with the default play parameters.
+    virtual void PlaySe(int32_t id);
+    // Pad 0: any of the game actions 0-16 but the directions, enabled,
+    // pressed this frame.
+    virtual bool IsAnyButtonPressed();
+    // Pad 0: the action is enabled and was pressed this frame.
+    virtual bool IsActionPressed(int32_t action);
+
+    virtual bool IsLayoutLoaded(int32_t kind);
+    virtual void RequestLoadSet(int32_t set);
+    virtual void RequestUnloadSet(int32_t set);
+    virtual bool IsSetLoaded(int32_t set);
+    virtual void RequestDestroyLayout(int32_t kind);
+    // The state of the loading indicator (kind 8), -1 without one.
+    virtual int32_t GetLoadingIndicatorState();
+    // Releases and reloads the common message files (the current language's).
+    virtual void ReleaseMessages();
+    virtual void ReloadMessages();
+
+    // The common text layout plays its closing animation at `speed`.
+    virtual void HideCommonText(float speed);
+
+    virtual void RequestMovie(int32_t id, int32_t value);
+    // The current movie is active (ready) / is the requested one (current).
+    virtual bool IsMovieReady();
+    virtual bool IsMovieCurrent();
+    virtual void SkipMovie();
+
+    virtual void StopMusic(float fadeMs);
+    virtual void PlayMusic(int32_t id);
+
+    // The live game data's saved-game flag.
+    virtual bool HasSavedGame();
+    virtual int32_t GetLastSavePoint();
+    virtual void SetDifficulty(int32_t difficulty);
+    virtual void RequestQuit(int32_t value);
+};
+
+// The services in force: the installed ones, else the game's.
+MenuServices* GetMenuServices();
+// Null restores the game's.
+void SetMenuServices(MenuServices* services);
+
+}  // namespace Menu

@@ -1,0 +1,85 @@
+// The option record to and from the save head's option area. The area
+// holds the record in its own layout (option_record.h) on this
+// little-endian platform, so fields are copied byte for byte at their
+// offsets.
+#include <cstring>
+
+#include "graphics/postfx/post_effect_switches.h"
+#include "menu/option_manager.h"
+
+namespace Menu {
+namespace {
+
+// The switches' values, and the ranges copied as they stand.
+constexpr uint8_t kSwitchLimit = 2;
+constexpr size_t kHeadBytesEnd = 17;       // header word and bytes 4-16
+constexpr size_t kSecondPartBegin = offsetof(OptionRecord, brightness);
+constexpr size_t kSecondPartEnd = offsetof(OptionRecord, reserved62);
+constexpr size_t kGraphicsBegin = offsetof(OptionRecord, resolution);
+
+}  // namespace
+
+void OptionManager::CopyToSaveData(uint8_t* area) const
+{
+    if (area == nullptr)
+        return;
+    const auto* record = reinterpret_cast<const uint8_t*>(&m_record);
+    std::memcpy(area, record, kHeadBytesEnd);
+    std::memcpy(area + kSecondPartBegin, record + kSecondPartBegin, kSecondPartEnd - kSecondPartBegin);
+}
+
+void OptionManager::CopyFromSaveData(const uint8_t* area)
+{
+    if (area == nullptr)
+        return;
+    OptionRecord saved;
+    std::memcpy(&saved, area, sizeof(saved));
+    m_record.header = saved.header;
+    if (saved.controlType < kSwitchLimit) {
+        m_record.controlType = saved.controlType;
+        ApplyControlType();
+    }
+    if (saved.vibration < kSwitchLimit) {
+        m_record.vibration = saved.vibration;
+        ApplyVibration();
+    }
+    if (saved.reticleSize < kSwitchLimit)
+        m_record.reticleSize = saved.reticleSize;
+    const uint8_t invert[] = {saved.invertCameraY, saved.invertCameraX, saved.invertFinderY, saved.invertFinderX};
+    uint8_t* invertFields[] = {&m_record.invertCameraY, &m_record.invertCameraX, &m_record.invertFinderY,
+                               &m_record.invertFinderX};
+    for (size_t i = 0; i < sizeof(invert); ++i) {
+        if (invert[i] < kSwitchLimit) {
+            *invertFields[i] = invert[i];
+            ApplyInvertSwitches();
+        }
+    }
+    const uint8_t speeds[] = {saved.cameraSpeedY, saved.cameraSpeedX, saved.finderSpeedY, saved.finderSpeedX};
+    uint8_t* speedFields[] = {&m_record.cameraSpeedY, &m_record.cameraSpeedX, &m_record.finderSpeedY,
+                              &m_record.finderSpeedX};
+    for (size_t i = 0; i < sizeof(speeds); ++i) {
+        if (speeds[i] <= kOptionMaxSpeed) {
+            *speedFields[i] = speeds[i];
+            ApplyCameraSpeeds();
+        }
+    }
+    m_record.subtitles = saved.subtitles;
+    m_record.brightnessStep = saved.brightnessStep;
+    const bool brightnessInRange =
+        saved.brightness >= kOptionMinBrightness && saved.brightness <= kOptionMaxBrightness;
+    m_record.brightness = brightnessInRange ? saved.brightness : kOptionDefaultBrightness;
+    SetVolume(saved.volume);
+    m_record.brightnessConfirmed = saved.brightnessConfirmed;
+    m_record.voiceLanguage = saved.voiceLanguage;
+    m_record.textLanguage = saved.textLanguage;
+    m_record.buttonLayout = saved.buttonLayout;
+    if (saved.finderSpeedFactor <= kOptionMaxSpeed) {
+        m_record.finderSpeedFactor = saved.finderSpeedFactor;
+        ApplyCameraSpeeds();
+    }
+    std::memcpy(reinterpret_cast<uint8_t*>(&m_record) + kGraphicsBegin, area + kGraphicsBegin,
+                kSecondPartEnd - kGraphicsBegin);
+    Graphics::PostEffect::SetFxaaOption(m_record.hdrEffect == 1);
+}
+
+}  // namespace Menu

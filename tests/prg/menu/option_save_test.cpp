@@ -1,0 +1,215 @@
+// The option record to and from the save head's option area: which bytes a
+// save writes, what a load keeps, clamps and applies (cameras, gains, the
+// HDR switch), and the kind-0 save through the save-data manager.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/postfx/post_effect_switches.h"
+#include "menu/camera_option_sink.h"
+#include "menu/option_manager.h"
+#include "sound/sound_layout_manager.h"
+#include "sound/sound_system.h"
+#include "support/save_folder_scope.h"
+#include "support/save_head_builder.h"
+#include "support/save_image_builder.h"
+#include "system/save/save_data_manager.h"
+
+namespace {
+
+using Menu::OptionManager;
+
+struct CameraCall {
+    std::string name;
+    float value;
+};
+
+class RecordingCameraSink final : public Menu::CameraOptionSink {
+public:
+    void SetOptionA(bool v) override { calls.push_back({"A", v ? 1.0f : 0.0f}); }
+    void SetOptionB(bool v) override { calls.push_back({"B", v ? 1.0f : 0.0f}); }
+    void SetInvertFinderY(bool v) override { calls.push_back({"FY", v ? 1.0f : 0.0f}); }
+    void SetInvertFinderX(bool v) override { calls.push_back({"FX", v ? 1.0f : 0.0f}); }
+    void SetCameraSpeedY(float w) override { calls.push_back({"speedCY", w}); }
+    void SetCameraSpeedX(float w) override { calls.push_back({"speedCX", w}); }
+    void SetFinderSpeedY(float w) override { calls.push_back({"speedFY", w}); }
+    void SetFinderSpeedX(float w) override { calls.push_back({"speedFX", w}); }
+    void SetFinderSpeedFactor(float f) override { calls.push_back({"factor", f}); }
+
+    size_t Count(const char* prefix) const
+    {
+        size_t n = 0;
+        for (const CameraCall& call : calls)
+            if (call.name.rfind(prefix, 0) == 0 || (std::string(prefix) == "speed" && call.name == "factor"))
+                ++n;
+        return n;
+    }
+    std::vector<CameraCall> calls;
+};
+
+void PutFloat(uint8_t* at, float value)
+{
+    std::memcpy(at, &value, sizeof(value));
+}
+
+// A legal area with a distinct value in every stored byte; 17-19 and
+// 62-111 hold bytes the record must never copy.
+std::vector<uint8_t> LegalArea()
+{
+    std::vector<uint8_t> area(Menu::kOptionSaveAreaSize, 0x66);
+    const uint8_t head[] = {0x01, 0x02, 0x03, 0x04, 0, 1, 1, 1, 0, 1, 0, 25, 30, 35, 40, 0, 9};
+    std::memcpy(area.data(), head, sizeof(head));
+    area[17] = area[18] = area[19] = 0x77;
+    PutFloat(&area[20], 1.25f);
+    area[24] = 33;
+    area[25] = 1;
+    area[26] = 3;  // text language German
+    area[27] = 0;
+    area[28] = 1;  // English voices
+    area[29] = 0;
+    area[30] = 1;
+    area[31] = 40;
+    for (size_t i = 32; i < 62; ++i)
+        area[i] = static_cast<uint8_t>(i);
+    area[36] = 1;
+    return area;
+}
+
+class OptionSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { options.SetCameraOptionSink(&sink); }
+    void TearDown() override { Graphics::PostEffect::SetFxaaOption(false); }
+
+    RecordingCameraSink sink;
+    OptionManager options;
+};
+
+TEST_F(OptionSaveTest, ARoundTripWritesBackOnlyTheStoredBytes)
+{
+    const std::vector<uint8_t> area = LegalArea();
+    options.CopyFromSaveData(area.data());
+    std::vector<uint8_t> out(Menu::kOptionSaveAreaSize, 0xAA);
+    options.CopyToSaveData(out.data());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const bool stored = i <= 16 || (i >= 20 && i <= 61);
+        EXPECT_EQ(out[i], stored ? area[i] : 0xAA) << i;
+    }
+    options.CopyFromSaveData(nullptr);
+    options.CopyToSaveData(nullptr);
+    EXPECT_EQ(options.GetTextLanguage(), 3) << "null areas change nothing";
+}
+
+TEST_F(OptionSaveTest, ALoadClampsTheVolumeAndSetsTheFourGainsFromIt)
+{
+    Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+    Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
+    sound->SetStreamMasterGain(0.5f, 0);
+    sound->SetSeMasterGain(0.5f, 0);
+    sound->SetVoiceMasterGain(0.5f, 0);
+    layouts->SetMasterGain(0.5f, 0);
+    std::vector<uint8_t> area = LegalArea();
+    area[24] = 55;
+    options.CopyFromSaveData(area.data());
+    EXPECT_EQ(options.GetVolume(), 40);
+    EXPECT_EQ(sound->GetStreamMasterGain(), 1.0f);
+    EXPECT_EQ(sound->GetSeMasterGain(), 1.0f);
+    EXPECT_EQ(sound->GetVoiceMasterGain(), 1.0f);
+    EXPECT_EQ(layouts->GetMasterGain(), 1.0f);
+    options.SetVolume(10);
+    EXPECT_EQ(sound->GetVoiceMasterGain(), 0.25f);
+    EXPECT_EQ(layouts->GetMasterGain(), 0.25f);
+}
+
+TEST_F(OptionSaveTest, ABrightnessOutsideItsRangeLoadsAsOne)
+{
+    struct Case {
+        float saved;
+        float loaded;
+    };
+    const Case cases[] = {{0.69f, 1.0f}, {1.31f, 1.0f}, {0.7f, 0.7f}, {1.3f, 1.3f}, {NAN, 1.0f}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> area = LegalArea();
+        PutFloat(&area[20], c.saved);
+        options.CopyFromSaveData(area.data());
+        EXPECT_EQ(options.GetBrightness(), c.loaded) << c.saved;
+    }
+}
+
+TEST_F(OptionSaveTest, OutOfRangeSavedValuesKeepTheFieldAndTheRestStillLoads)
+{
+    std::vector<uint8_t> area = LegalArea();
+    area[4] = 2;   // control type
+    area[7] = 5;   // invert camera vertical
+    area[12] = 41; // camera speed horizontal
+    area[31] = 41; // Finder factor
+    options.CopyFromSaveData(area.data());
+    EXPECT_EQ(options.GetControlType(), 1);
+    EXPECT_EQ(options.GetInvertCameraY(), 0);
+    EXPECT_EQ(options.GetInvertFinderY(), 1);
+    EXPECT_EQ(options.GetCameraSpeedX(), 20);
+    EXPECT_EQ(options.GetCameraSpeedY(), 25);
+    EXPECT_EQ(options.GetFinderSpeedY(), 35);
+    EXPECT_EQ(options.GetFinderSpeedX(), 40);
+    EXPECT_EQ(options.GetFinderSpeedFactor(), 20);
+}
+
+TEST_F(OptionSaveTest, TheHdrSwitchFollowsByte36)
+{
+    std::vector<uint8_t> area = LegalArea();
+    options.CopyFromSaveData(area.data());
+    EXPECT_TRUE(Graphics::PostEffect::GetFxaaOption());
+    area[36] = 0;
+    options.CopyFromSaveData(area.data());
+    EXPECT_FALSE(Graphics::PostEffect::GetFxaaOption());
+}
+
+TEST_F(OptionSaveTest, ALegalLoadHandsTheCamerasFourInvertAndFiveSpeedRounds)
+{
+    std::vector<uint8_t> area = LegalArea();
+    options.CopyFromSaveData(area.data());
+    EXPECT_EQ(sink.Count("A") + sink.Count("B") + sink.Count("F"), 16u);
+    EXPECT_EQ(sink.Count("speed"), 25u);
+    ASSERT_GE(sink.calls.size(), 21u);
+    // The first speed round follows byte 11 = 25 alone.
+    const CameraCall& first = sink.calls[16];
+    EXPECT_EQ(first.name, "speedCY");
+    EXPECT_EQ(first.value, 0.25f);
+    EXPECT_NEAR(sink.calls.back().value, 4.0f / 3.0f, 1e-6);
+    EXPECT_EQ(sink.calls.back().name, "factor");
+    area[31] = 0;
+    options.CopyFromSaveData(area.data());
+    EXPECT_NEAR(sink.calls.back().value, 2.0f / 3.0f, 1e-6);
+}
+
+// Through the save-data manager: a kind-0 save writes the record over the
+// loaded head and leaves every other head byte as the file had it.
+TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
+{
+    testsupport::SaveFolderScope folder;
+    System::SaveDataManager manager;
+    manager.SetRunWorkersInline(true);
+    testsupport::SaveHeadBuilder head;
+    head.SetVersion(53);
+    head.SetSaveTime(1234);
+    testsupport::SaveImageBuilder image;
+    std::vector<uint8_t> file = image.TransferBuffer(53, 1234, 0);
+    std::memcpy(file.data(), head.Bytes(), testsupport::SaveHeadBuilder::kHeadSize);
+    folder.WriteItem("GAMEDATA", file);
+    ASSERT_TRUE(manager.StartInitialLoad());
+    for (int i = 0; i < 100 && manager.IsBusy(); ++i)
+        manager.UpdateRequest();
+    ASSERT_EQ(manager.GetRequestState(), System::SaveDataManager::kStateFinished);
+    EXPECT_TRUE(head.ChangedOffsets(manager.GetImage()).empty());
+
+    OptionManager::GetInstance()->SetDefaults();
+    ASSERT_TRUE(manager.PrepareAndRequestSave(0));
+    EXPECT_EQ(head.ChangedOffsets(manager.GetImage()),
+              testsupport::SaveHeadBuilder::Ranges({{16, 33}, {36, 78}}));
+    for (int i = 0; i < 100 && manager.IsBusy(); ++i)
+        manager.UpdateRequest();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A Menu::MenuServices for menu tests: pad queries go to the real game
+// input; sounds, movies, music, layout and message loading, save data and
+// quitting are answered from settable fields and logged as text lines.
+// Installed for its lifetime.
+//
+// Header-only.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menu/menu_services.h"
+
+namespace testsupport {
+
+class MenuServicesRecorder : public Menu::MenuServices {
+public:
+    MenuServicesRecorder() { Menu::SetMenuServices(this); }
+    ~MenuServicesRecorder() override { Menu::SetMenuServices(nullptr); }
+    MenuServicesRecorder(const MenuServicesRecorder&) = delete;
+    MenuServicesRecorder& operator=(const MenuServicesRecorder&) = delete;
+
+    void PlaySe(int32_t id) override { sounds.push_back(id); }
+    bool IsLayoutLoaded(int32_t kind) override { return loadedKinds.count(kind) != 0; }
+    void RequestLoadSet(int32_t set) override { Log("load set " + std::to_string(set)); }
+    void RequestUnloadSet(int32_t set) override { Log("unload set " + std::to_string(set)); }
+    bool IsSetLoaded(int32_t /*set*/) override { return setsLoaded; }
+    void RequestDestroyLayout(int32_t kind) override { Log("destroy " + std::to_string(kind)); }
+    int32_t GetLoadingIndicatorState() override { return indicatorState; }
+    void ReleaseMessages() override { Log("release messages"); }
+    void ReloadMessages() override { Log("reload messages"); }
+    void HideCommonText(float speed) override { Log("hide text " + std::to_string(speed)); }
+    void RequestMovie(int32_t id, int32_t value) override
+    {
+        ++movieRequests;
+        lastMovie = id * 10 + value;
+    }
+    bool IsMovieReady() override { return movieReady; }
+    bool IsMovieCurrent() override { return movieCurrent; }
+    void SkipMovie() override { Log("skip movie"); }
+    void StopMusic(float fadeMs) override { Log("stop music " + std::to_string(static_cast<int>(fadeMs))); }
+    void PlayMusic(int32_t id) override { Log("play music " + std::to_string(id)); }
+    bool HasSavedGame() override { return savedGame; }
+    int32_t GetLastSavePoint() override { return lastSavePoint; }
+    void SetDifficulty(int32_t difficulty) override { Log("difficulty " + std::to_string(difficulty)); }
+    void RequestQuit(int32_t value) override { Log("quit " + std::to_string(value)); }
+
+    void Log(const std::string& line) { log.push_back(line); }
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+    std::vector<int32_t> TakeSounds()
+    {
+        std::vector<int32_t> taken;
+        taken.swap(sounds);
+        return taken;
+    }
+
+    std::set<int32_t> loadedKinds;
+    bool setsLoaded = false;
+    int32_t indicatorState = -1;
+    bool movieReady = true;
+    bool movieCurrent = false;
+    int32_t movieRequests = 0;
+    int32_t lastMovie = 0;
+    bool savedGame = false;
+    int32_t lastSavePoint = -1;
+    std::vector<std::string> log;
+    std::vector<int32_t> sounds;
+};
+
+}  // namespace testsupport
