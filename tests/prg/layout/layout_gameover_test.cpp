@@ -166,14 +166,10 @@ TEST_F(LayoutGameoverTest, MessageSevenTwentyThreeIsTheFormat)
     screen->FillSaveInfo();
     EXPECT_EQ(Text("sfnt_time"), u"5/") << "the second conversion has no argument";
 
-    Message::MsgManager::GetInstance()->ReleaseFile(0);
-    g_gameoverNow = 0;
+    // Longer than the text buffer: message 0 ("0" here), not the old text.
+    LoadMessages(std::u16string(200, u'x'));
     screen->FillSaveInfo();
-    const std::u16string empty = Text("sfnt_time");
-    ASSERT_NE(empty, u"5/");
-    g_gameoverNow = 300;
-    screen->FillSaveInfo();
-    EXPECT_EQ(Text("sfnt_time"), empty) << "a missing format writes message 0, not the previous text";
+    EXPECT_EQ(Text("sfnt_time"), u"0") << "a too long format writes message 0";
 }
 
 TEST_F(LayoutGameoverTest, PlaceAndRoomOfTheLastSave)
