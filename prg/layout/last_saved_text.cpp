@@ -50,17 +50,23 @@ void WriteLastSaved(LayoutObject* handle, const LastSavedPanes& panes, int64_t n
     handle->SetTextMode(panes.room, false);
 
     // The full values in 64 bits: a 32-bit difference overflows across 2^31.
-    const int64_t age = now - save->GetLastSaveTime();
-    if (age > kSecondsPerHour) {
+    // A saved time at or after now is age 0; the unsigned difference of an
+    // earlier time is exact where the signed one could overflow.
+    const int64_t saved = save->GetLastSaveTime();
+    const uint64_t age = saved >= now ? 0 : static_cast<uint64_t>(now) - static_cast<uint64_t>(saved);
+    if (age > static_cast<uint64_t>(kSecondsPerHour)) {
         handle->SetMessageText(panes.age, kSavedLongAgoMessage, false);
         handle->SetTextMode(panes.age, false);
-    } else if (age > kSecondsPerMinute) {
-        // Message 723 is the format itself; a missing one writes nothing.
+    } else if (age > static_cast<uint64_t>(kSecondsPerMinute)) {
+        // Message 723 is the format itself; a missing or too long one writes
+        // message 0 instead of leaving the previous text.
         const char16_t* format = Message::MsgManager::GetInstance()->GetText(kSavedMinutesAgoFormat);
         char16_t text[kSaveAgeBufferSize] = {};
         if (format != nullptr &&
             FormatText(text, kSaveAgeBufferSize, format, static_cast<int32_t>(age / kSecondsPerMinute)) >= 0)
             handle->SetText(panes.age, text, -1);
+        else
+            handle->SetMessageText(panes.age, kLastSavedEmptyMessage, false);
     } else if (age > 0) {
         handle->SetMessageText(panes.age, kSavedSecondsAgoMessage, false);
     } else {

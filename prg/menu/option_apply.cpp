@@ -115,7 +115,6 @@ void OptionManager::ApplyTextureLevelBias(const qmgl::CTextureSet* list, float b
 {
     if (list == nullptr)
         return;
-    m_textureValueCalls.push_back(TextureValueCall{list, bias, reduce});
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
         qmgl::S_TEXTURE* texture = list->GetTexture(i);
         if (texture == nullptr)

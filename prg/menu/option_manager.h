@@ -121,7 +121,9 @@ public:
     void SetSubtitles(uint8_t on);
     void SetButtonLayout(uint8_t layout);
     void SetBrightnessStep(uint8_t step);
-    void SetBrightness(float brightness) { m_record.brightness = brightness; }
+    // Clamped to the range a load accepts (the display divides by it); NaN
+    // leaves the field as it is.
+    void SetBrightness(float brightness);
     void SetBrightnessConfirmed(uint8_t confirmed) { m_record.brightnessConfirmed = confirmed; }
     void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
     void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
@@ -169,17 +171,13 @@ public:
     void ResetKeyAssignments();
 
     // ---- defaults ----
-    static uint8_t GetDefaultControlType() { return kOptionDefaultControlType; }
     static uint8_t GetDefaultSpeed() { return kOptionDefaultSpeed; }
     static uint8_t GetDefaultSubtitles() { return 1; }
     static uint8_t GetDefaultBrightnessStep() { return kOptionDefaultBrightnessStep; }
     static float GetDefaultBrightness() { return kOptionDefaultBrightness; }
-    static uint8_t GetDefaultVolume() { return kOptionMaxVolume; }
     static uint8_t GetDefaultResolution() { return kOptionDefaultResolution; }
     static uint8_t GetDefaultGraphicsPreset() { return kOptionDefaultGraphicsPreset; }
     static uint8_t GetDefaultTextureQuality() { return kOptionDefaultTextureQuality; }
-    static uint16_t GetDefaultTextLanguage() { return LanguageFromPlatform(); }
-    static uint16_t GetDefaultVoiceLanguage() { return VoiceLanguageFromPlatform(); }
 
     // 0 "japanese", 2 "french", 3 "german", 4 "tchinese", 5 "schinese", 1
     // any other name; with no platform name, 0.
@@ -191,12 +189,6 @@ public:
     void SetCameraOptionSink(CameraOptionSink* sink) { m_cameraSink = sink; }
     // The start-up value that texture quality 2 stands for (0.0).
     void SetStartupTextureValue(float value) { m_startupTextureValue = value; }
-    struct TextureValueCall {
-        const qmgl::CTextureSet* list;
-        float value;
-        bool sizeScaling;
-    };
-    const std::vector<TextureValueCall>& GetTextureValueCalls() const { return m_textureValueCalls; }
     const float* GetDisplayParameters(int32_t vector) const { return m_displayParameters[vector]; }
 
 private:
@@ -210,7 +202,6 @@ private:
     bool m_keyConfigScreenOpen = false;
     float m_startupTextureValue = 0.0f;
     CameraOptionSink* m_cameraSink = nullptr;
-    std::vector<TextureValueCall> m_textureValueCalls;
 };
 
 }  // namespace Menu

@@ -3,6 +3,8 @@
 // is handed on at once.
 #include "menu/option_manager.h"
 
+#include <cmath>
+
 namespace Menu {
 namespace {
 
@@ -101,6 +103,16 @@ void OptionManager::SetBrightnessStep(uint8_t step)
 {
     if (step <= kOptionMaxBrightnessStep)
         m_record.brightnessStep = step;
+}
+
+void OptionManager::SetBrightness(float brightness)
+{
+    if (brightness < kOptionMinBrightness)
+        m_record.brightness = kOptionMinBrightness;
+    else if (brightness > kOptionMaxBrightness)
+        m_record.brightness = kOptionMaxBrightness;
+    else if (!std::isnan(brightness))
+        m_record.brightness = brightness;
 }
 
 void OptionManager::SetVolume(uint8_t volume)

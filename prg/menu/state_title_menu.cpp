@@ -266,6 +266,9 @@ void StateTitleMenu::UpdateReload()
             indicator == Layout::LayoutCommonLoadingSimple::kShown) {
             for (int32_t set = kReloadSets - 1; set >= 0; --set)
                 services->RequestUnloadSet(set);
+            // The sets hold the title and the fade: drop both until reloaded.
+            m_title = nullptr;
+            m_fade = nullptr;
             services->ReleaseMessages();
             m_reloadPhase = kReloadCountdown;
         }
@@ -289,6 +292,7 @@ void StateTitleMenu::UpdateReload()
     }
     case kReloadShow:
         m_title = TitleLayout();
+        m_fade = Layout::GetCommonFade();
         ShowPrompt();
         if (m_fade != nullptr)
             m_fade->Reset();
@@ -325,9 +329,12 @@ void StateTitleMenu::RunMessageStep()
         }
         break;
     case kStepExit:
-        if (yes)
-            GetMenuServices()->RequestQuit(kQuitFlag);
-        else
+        // The step stays while the game shuts down: ask to quit only once.
+        if (yes) {
+            if (!m_quitRequested)
+                GetMenuServices()->RequestQuit(kQuitFlag);
+            m_quitRequested = true;
+        } else
             m_messageStep = kStepNone;
         break;
     default:

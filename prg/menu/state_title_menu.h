@@ -121,6 +121,7 @@ private:
     int32_t m_phase = kPhasePrompt;
     int32_t m_messageStep = 0;
     bool m_requestPending = false;
+    bool m_quitRequested = false;
     int32_t m_result = kResultNewGame;
     bool m_enterMenuDirectly = false;
     bool m_activity = false;

@@ -341,6 +341,8 @@ void SoundLayoutManager::AdoptScene(qmgl::CSoundScene* scene)
     ReleaseScene();
     ReleaseStreamSets();
     m_scene = scene;
+    // The stored master gain reaches each new scene.
+    SetVolume(m_masterGain, 0);
 }
 
 bool SoundLayoutManager::CreateScene()
@@ -359,6 +361,7 @@ bool SoundLayoutManager::CreateScene()
     if (scene == nullptr)
         return false;
     m_scene = scene;
+    SetVolume(m_masterGain, 0);
     m_scene->SetBankSlot(0, kZoneBankFirstByte, 0);
     // The stream sets the stream areas name, in slot order.
     bool used[kLayoutStreamSlots] = {};

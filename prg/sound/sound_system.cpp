@@ -23,6 +23,8 @@ constexpr qmgl::S_ALLOCATION_TAG kSystemBlockTag{48, 0};
 constexpr uint64_t kReservedBlockA = 0x100000;
 constexpr uint64_t kReservedBlockB = 5033163;
 constexpr uint32_t kOutputChannels = 2;
+// Stored gains reach new players without a fade.
+constexpr uint32_t kStoredGainFadeMs = 0;
 // Channels of the stream voice pool of the voices.
 constexpr uint32_t kVoiceStreamChannels = 3;
 // The listener's spread distance: sounds nearer than this pan less.
@@ -177,6 +179,10 @@ void SoundSystem::Initialize()
         m_se->Init(m_device);
     if (m_voice != nullptr)
         m_voice->Initialize(m_device, m_streamPool);
+    // Gains set while there were no players reach the new ones at once.
+    SetStreamMasterGain(m_streamMasterGain, kStoredGainFadeMs);
+    SetSeMasterGain(m_seMasterGain, kStoredGainFadeMs);
+    SetVoiceMasterGain(m_voiceMasterGain, kStoredGainFadeMs);
 }
 
 void SoundSystem::Update(float dt)

@@ -63,9 +63,9 @@ public:
     bool TestListenerDepth(const Math::Vector4& point) const;
 
     // Master gains (0..1) of the music streams, the sound effects and the
-    // voices; each is kept here and handed to its player when there is one
-    // (a fade of 0 reaches the stream players as 1 ms; a muted stream
-    // player sends 0).
+    // voices; each is kept here, handed to its player when there is one and
+    // to the players Initialize creates later (a fade of 0 reaches the
+    // stream players as 1 ms; a muted stream player sends 0).
     void SetStreamMasterGain(float gain, uint32_t fadeMs);
     void SetSeMasterGain(float gain, uint32_t fadeMs);
     void SetVoiceMasterGain(float gain, uint32_t fadeMs);

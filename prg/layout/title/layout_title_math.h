@@ -1,5 +1,5 @@
-// Small vector and range helpers of the title screen's source that other
-// screens share (the Finder filaments and target circles, the search
+// Small vector and range helpers first written for the title screen and
+// shared by other screens (the Finder filaments and target circles, the search
 // markers, the guide map and the map detail layouts).
 //
 // Thread rules: plain functions; any thread.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -145,6 +146,16 @@ TEST_F(LayoutGameoverTest, TheAgeIsTakenInSixtyFourBitsAcrossTheThirtyTwoBitWrap
     g_gameoverNow = kWrap + 200;
     screen->FillSaveInfo();
     EXPECT_EQ(Text("sfnt_time"), u"6 min") << "400 s, not a negative age";
+
+    // Saved times from a damaged save: no overflow, a future one is age 0.
+    Saved(3, 1201000, INT64_MIN);
+    g_gameoverNow = 300;
+    screen->FillSaveInfo();
+    EXPECT_EQ(Text("sfnt_time"), u"724");
+    Saved(3, 1201000, INT64_MAX);
+    g_gameoverNow = INT64_MIN;
+    screen->FillSaveInfo();
+    EXPECT_EQ(Text("sfnt_time"), u"0");
 }
 
 TEST_F(LayoutGameoverTest, MessageSevenTwentyThreeIsTheFormat)
@@ -155,9 +166,10 @@ TEST_F(LayoutGameoverTest, MessageSevenTwentyThreeIsTheFormat)
     screen->FillSaveInfo();
     EXPECT_EQ(Text("sfnt_time"), u"5/") << "the second conversion has no argument";
 
-    Message::MsgManager::GetInstance()->ReleaseFile(0);
+    // Longer than the text buffer: message 0 ("0" here), not the old text.
+    LoadMessages(std::u16string(200, u'x'));
     screen->FillSaveInfo();
-    EXPECT_EQ(Text("sfnt_time"), u"5/") << "a missing format writes nothing";
+    EXPECT_EQ(Text("sfnt_time"), u"0") << "a too long format writes message 0";
 }
 
 TEST_F(LayoutGameoverTest, PlaceAndRoomOfTheLastSave)

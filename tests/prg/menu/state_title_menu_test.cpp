@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ constexpr uint16_t kActionRight = host::pad::kGamepadDpadRight;
 constexpr uint16_t kActionDecide = host::pad::kGamepadA;
 constexpr uint16_t kActionCancel = host::pad::kGamepadB;
 constexpr uint16_t kNoMove = 0;
+
+// Unloading set 0 destroys the common fade and loading it builds a new one,
+// as the real sets do.
+class FadeReloadingServices : public testsupport::MenuServicesRecorder {
+public:
+    void RequestUnloadSet(int32_t set) override
+    {
+        MenuServicesRecorder::RequestUnloadSet(set);
+        if (set == 0 && fadeSlot != nullptr)
+            fadeSlot->reset();
+    }
+    void RequestLoadSet(int32_t set) override
+    {
+        MenuServicesRecorder::RequestLoadSet(set);
+        if (set == 0 && fadeSlot != nullptr)
+            *fadeSlot = std::make_unique<testsupport::CommonFadeScope>();
+    }
+    std::unique_ptr<testsupport::CommonFadeScope>* fadeSlot = nullptr;
+};
 
 class StateTitleMenuTest : public testsupport::GameInputRig {
 protected:
@@ -132,7 +152,7 @@ protected:
         return false;
     }
 
-    testsupport::MenuServicesRecorder services;
+    FadeReloadingServices services;
     std::unique_ptr<layouttest::ScreenLayoutRig> rig;
     std::unique_ptr<LayoutTitle> title;
     std::unique_ptr<testsupport::CommonFadeScope> fade;
@@ -216,6 +236,9 @@ TEST_F(StateTitleMenuTest, ExitAsksAndQuitsOnYes)
     Step(kActionDecide);
     EXPECT_EQ(Answer(true), 21178);
     EXPECT_EQ(services.TakeLog(), std::vector<std::string>{"quit 1"});
+    for (int32_t i = 0; i < 5; ++i)
+        Step();
+    EXPECT_TRUE(services.TakeLog().empty()) << "the quit is asked once";
 }
 
 TEST_F(StateTitleMenuTest, CancelGoesBackToThePrompt)
@@ -244,6 +267,7 @@ TEST_F(StateTitleMenuTest, ALanguageChangeReloadsTheSetsAndMessagesThenShowsTheP
         SCOPED_TRACE(c.name);
         services.indicatorState = c.indicator;
         services.setsLoaded = false;
+        services.fadeSlot = &fade;
         NewState();
         ASSERT_TRUE(machine.Start(Menu::kStateTitleMenu));
         Step();
@@ -266,11 +290,17 @@ TEST_F(StateTitleMenuTest, ALanguageChangeReloadsTheSetsAndMessagesThenShowsTheP
         title->ResetItems();
         owned->Update();
         EXPECT_EQ(title->GetState(), LayoutTitle::kHidden) << "waits for the sets";
+        // The show frame resets the reloaded fade, not the destroyed one.
+        ASSERT_NE(fade, nullptr);
+        fade->Fade().StartFadeOutBlack(10, 0);
+        ASSERT_TRUE(fade->Fade().IsFading());
         services.setsLoaded = true;
         owned->Update();
         owned->Update();
+        EXPECT_FALSE(fade->Fade().IsFading());
         EXPECT_EQ(title->GetState(), LayoutTitle::kPromptIn);
         EXPECT_EQ(owned->GetReloadPhase(), 0);
+        services.fadeSlot = nullptr;
         machine.UnregisterAll();
     }
 }

@@ -181,6 +181,18 @@ TEST(SoundLayoutManagerTest, FactorProductsAreClampedAndMuteReappliesNothingLost
     EXPECT_EQ(manager.GetScene(), nullptr);
 }
 
+TEST(SoundLayoutManagerTest, TheStoredMasterGainReachesANewScene)
+{
+    ManagerRig rig({0});
+    SoundLayoutManager manager;
+    manager.SetMasterGain(0.3f, 0);
+    qmgl::CSoundScene* scene = rig.Scene();
+    ASSERT_NE(scene, nullptr);
+    manager.AdoptScene(scene);
+    EXPECT_FLOAT_EQ(scene->GetStreamVolumeFader().current, 0.3f);
+    manager.Unload();
+}
+
 TEST(SoundLayoutManagerTest, SuspendConsumesRestartsUntilResume)
 {
     ManagerRig rig({0});

@@ -61,6 +61,19 @@ TEST_F(SoundSystemTest, ShutdownLeavesNoVoicesAndTheArenaAtBaseline)
     EXPECT_EQ(system->GetUpdateCount(), 0u);
 }
 
+TEST_F(SoundSystemTest, StoredMasterGainsReachPlayersCreatedLater)
+{
+    ASSERT_TRUE(Boot());
+    Sound::SoundSystem* system = SoundSys();
+    Sound::LinkSoundSystem(Banks(), nullptr);
+    system->Shutdown();
+    system->SetVoiceMasterGain(0.5f, 0);
+    system->Initialize();
+    ASSERT_NE(system->GetVoiceSystem(), nullptr);
+    EXPECT_FLOAT_EQ(system->GetVoiceSystem()->GetVolume(), 0.5f);
+    system->Shutdown();
+}
+
 TEST_F(SoundSystemTest, WithoutAnOutputDeviceTheGameRunsSilent)
 {
     host::audio::SetAudioDevices({});

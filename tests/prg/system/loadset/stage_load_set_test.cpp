@@ -32,6 +32,33 @@ LoadSet* MakeStage712(qmgl::IMemoryAllocator* allocator, uint32_t instance)
     return set;
 }
 
+// Texture lists of one large texture each: the value applied shows as the
+// texture's level bias (a large one takes the whole bias).
+constexpr int kFakeLists = 8;
+// A bias no texture quality gives: the list was not applied.
+constexpr float kUntouchedBias = -7.0f;
+constexpr uint16_t kLargeTextureSide = 2048;
+
+qmgl::S_TEXTURE& FakeTexture(int n)
+{
+    static qmgl::S_TEXTURE textures[kFakeLists] = {};
+    return textures[n];
+}
+
+qmgl::CTextureSet* FakeList(int n)
+{
+    constexpr size_t kListBytes = 256;
+    alignas(16) static unsigned char storage[kFakeLists][kListBytes];
+    static qmgl::CTextureSet* lists[kFakeLists] = {};
+    if (lists[n] == nullptr) {
+        lists[n] = ::new (storage[n]) qmgl::CTextureSet(nullptr, nullptr, 1);
+        FakeTexture(n).width = kLargeTextureSide;
+        FakeTexture(n).height = kLargeTextureSide;
+        lists[n]->SetTexture(0, &FakeTexture(n));
+    }
+    return lists[n];
+}
+
 class StageLoadSetTest : public LoadSetKindsTest {
 protected:
     void SetUp() override
@@ -40,30 +67,12 @@ protected:
         factories[711] = &MakeStage711;
         factories[712] = &MakeStage712;
         options = Menu::OptionManager::GetInstance();
-        calls = options->GetTextureValueCalls().size();
-    }
-    // Texture-value calls since the test began.
-    std::vector<Menu::OptionManager::TextureValueCall> NewCalls() const
-    {
-        const auto& all = options->GetTextureValueCalls();
-        return std::vector<Menu::OptionManager::TextureValueCall>(all.begin() + static_cast<std::ptrdiff_t>(calls),
-                                                                 all.end());
+        for (int n = 0; n < kFakeLists; ++n)
+            FakeTexture(n).mipBias = kUntouchedBias;
     }
 
     Menu::OptionManager* options = nullptr;
-    size_t calls = 0;
 };
-
-// Empty texture lists: only their identity matters here.
-qmgl::CTextureSet* FakeList(int n)
-{
-    constexpr size_t kListBytes = 256;
-    alignas(16) static unsigned char storage[8][kListBytes];
-    static qmgl::CTextureSet* lists[8] = {};
-    if (lists[n] == nullptr)
-        lists[n] = ::new (storage[n]) qmgl::CTextureSet(nullptr, nullptr, 0);
-    return lists[n];
-}
 
 TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce)
 {
@@ -106,18 +115,16 @@ TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce
     EXPECT_EQ(collision->GetProduct()->image, collision->GetData());
     EXPECT_EQ(collision->imageAllocator, &setAllocator);
 
-    const std::vector<Menu::OptionManager::TextureValueCall> applied = NewCalls();
-    ASSERT_EQ(applied.size(), 3u) << "the three pairs with a model";
-    EXPECT_EQ(applied[0].list, FakeList(0));
-    EXPECT_EQ(applied[1].list, FakeList(1));
-    EXPECT_EQ(applied[2].list, FakeList(2));
-    for (const auto& call : applied) {
-        EXPECT_EQ(call.value, 1.0f);
-        EXPECT_TRUE(call.sizeScaling);
-    }
+    // The three pairs with a model take quality 1's bias.
+    for (int n : {0, 1, 2})
+        EXPECT_EQ(FakeTexture(n).mipBias, 1.0f) << n;
+    EXPECT_EQ(FakeTexture(4).mipBias, kUntouchedBias) << "the pair without a model";
+    for (int n : {0, 1, 2})
+        FakeTexture(n).mipBias = kUntouchedBias;
     for (int i = 0; i < 4; ++i)
         Frame();
-    EXPECT_EQ(NewCalls().size(), 3u) << "only at the moment it becomes ready";
+    for (int n : {0, 1, 2})
+        EXPECT_EQ(FakeTexture(n).mipBias, kUntouchedBias) << "only at the moment it becomes ready";
     options->SetTextureQuality(0);
 }
 
@@ -133,7 +140,8 @@ TEST_F(StageLoadSetTest, Set712PublishesOnlyItsModelAndObjectsAndSkipsTheTerrain
     for (int32_t slot : {1, 4, 10, 11, 12, 13, 14, 16})
         EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
     // The model package has no texture list here and there is no terrain.
-    EXPECT_TRUE(NewCalls().empty());
+    for (int n = 0; n < kFakeLists; ++n)
+        EXPECT_EQ(FakeTexture(n).mipBias, kUntouchedBias) << n;
 }
 
 TEST_F(StageLoadSetTest, ASetReleasedBeforeReadyNeverAppliesTheTextureValue)
@@ -149,7 +157,7 @@ TEST_F(StageLoadSetTest, ASetReleasedBeforeReadyNeverAppliesTheTextureValue)
     manager->Release(711, 0);
     for (int i = 0; i < 16; ++i)
         Frame();
-    EXPECT_TRUE(NewCalls().empty());
+    EXPECT_EQ(FakeTexture(3).mipBias, kUntouchedBias);
 }
 
 // The application's teardown: loaders gone and the setup queue flushed
