@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "act/act_time.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "support/fake_character_world.h"
 
@@ -18,9 +19,6 @@ namespace testsupport {
 
 class TorikoMoveRig : public FakeCharacterWorld {
 public:
-    // A request's time limit that never runs out.
-    static constexpr float kForever = 3.4028235e38f;
-
     void TearDown() override
     {
         // The trees go back before the hosts are destroyed.
@@ -43,7 +41,7 @@ public:
         }
         return c;
     }
-    void Request(Character::CharacterObject* c, int32_t state, float time = kForever, float distance = 0.0f,
+    void Request(Character::CharacterObject* c, int32_t state, float time = Act::kNoTimeLimit, float distance = 0.0f,
                  float angle = 0.0f)
     {
         RequestState(c, FakeCharacterWorld::Request{state, time, distance, angle, 0.0f});

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "act/group_b/group_b_builders.h"
+#include "act/group_b/toriko_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 
 namespace CharacterAct {
@@ -11,8 +12,8 @@ namespace {
 // Group B's types.
 constexpr int32_t kFirstKagomeType = 28;
 constexpr int32_t kLastKagomeType = 29;
-constexpr int32_t kFirstTorikoType = 30;
-constexpr int32_t kLastTorikoType = 34;
+using TORIKO_ComBehavior::kFirstTorikoType;
+using TORIKO_ComBehavior::kLastTorikoType;
 constexpr int32_t kTorikoExType = 35;
 
 }  // namespace

@@ -8,8 +8,13 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include <cstdint>
 
 namespace CharacterAct::TORIKO_ComBehavior {
+
+// TORIKO's character types.
+constexpr int32_t kFirstTorikoType = 30;
+constexpr int32_t kLastTorikoType = 34;
 
 class Root;
 

@@ -2,6 +2,7 @@
 // its kind, it calls a TORIKO of another type that is loaded and not about
 // (types 30 to 34), in front of it at the squeal's angle and distance.
 #include "act/blackboard.h"
+#include "act/group_b/toriko_behavior.h"
 #include "act/group_b/toriko_move_states.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_command_queue.h"
@@ -14,8 +15,8 @@ namespace {
 
 using namespace TorikoMove;
 
-constexpr int32_t kCallableTypes[] = {30, 31, 32, 33, 34};
-constexpr int32_t kCallableCount = static_cast<int32_t>(sizeof(kCallableTypes) / sizeof(kCallableTypes[0]));
+// Any TORIKO type but the caller's own can be called.
+constexpr int32_t kCallableCount = TORIKO_ComBehavior::kLastTorikoType - TORIKO_ComBehavior::kFirstTorikoType + 1;
 // No call once this many enemies are about.
 constexpr uint32_t kEnemyLimit = 4;
 // The called TORIKO comes in combat mode, shown.
@@ -43,7 +44,7 @@ void CallForHelp(const MoveFrame& f)
     const int32_t instance = f.Self().GetResourceInstance();
     int32_t candidates[kCallableCount];
     int32_t count = 0;
-    for (int32_t type : kCallableTypes) {
+    for (int32_t type = TORIKO_ComBehavior::kFirstTorikoType; type <= TORIKO_ComBehavior::kLastTorikoType; ++type) {
         if (type == own || !Character::CharacterManager::IsCharacterSetLoaded(type, instance))
             continue;
         if (Character::CharacterManager::CountOfType(type, false) != 0 ||

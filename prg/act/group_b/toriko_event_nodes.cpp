@@ -36,8 +36,6 @@ constexpr int32_t kPadGrappleAction = 10;
 constexpr int32_t kPadRivetMacro = TorikoMacro::TORIKO_JIDOU_M03A_JYUKA_RIVET_TEMANEKI;
 constexpr int32_t kPadFloatMacro = TorikoMacro::TORIKO_JIDOU_M08A_HITAN_WATER_FLOAT;
 constexpr Math::Vector4 kPadWalkGoal{5000.0f, 0.0f, 5000.0f, 0.0f};
-constexpr DrawSpan kPadWarpDistance{150.0f, 400.0f};
-constexpr DrawSpan kPadWarpAngle{90.0f, -45.0f};
 
 void SetWarp(Bb& bb, float distance, float angle)
 {
@@ -55,34 +53,13 @@ void RequestEventWarp(Bb& bb, float distance, float angle)
 }
 
 // A state with no time limit, the macro answered.
-int32_t Answer(Bb& bb, int32_t state)
-{
-    RequestState(bb, state, kNoTimeLimit);
-    bb.GetInt(KeysBC::ActMacro) = -1;
-    return Act::kBehaviorSuccess;
-}
+int32_t Answer(Bb& bb, int32_t state) { return AnswerTimed(bb, state, kNoTimeLimit); }
 
 // The same in combat mode.
 int32_t AnswerInCombat(Bb& bb, int32_t state)
 {
     bb.GetInt(KeysBC::Mode) = TorikoMode::TORIKO_COMBAT_MODE;
     return Answer(bb, state);
-}
-
-// A row with a time limit of its own; the macro answered.
-int32_t AnswerTimed(Bb& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    bb.GetInt(KeysBC::ActMacro) = -1;
-    return Act::kBehaviorSuccess;
-}
-
-// A mode change alone; the macro answered.
-int32_t AnswerMode(Bb& bb, int32_t mode)
-{
-    bb.GetInt(KeysBC::Mode) = mode;
-    bb.GetInt(KeysBC::ActMacro) = -1;
-    return Act::kBehaviorSuccess;
 }
 
 }  // namespace
@@ -199,8 +176,8 @@ int32_t PAD_CONTROL::Run(Bb& bb)
         } else {
             result = TorikoState::WARP_RANDOM;
             if (IsPadActionPressed(kPadWarpAction)) {
-                bb.GetFloat(KeysBC::MoveDistance) = Draw(kPadWarpDistance);
-                bb.GetFloat(KeysBC::MoveAngle) = Draw(kPadWarpAngle);
+                bb.GetFloat(KeysBC::MoveDistance) = Draw(kWarpDistance);
+                bb.GetFloat(KeysBC::MoveAngle) = Draw(kWarpAngle);
             }
         }
     } else if (IsPadActionHeld(kPadGrappleAction)) {

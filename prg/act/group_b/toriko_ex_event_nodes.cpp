@@ -22,26 +22,6 @@ constexpr float kTutorialEndTime = 1.0f;
 constexpr float kStartTime = 2.0f;
 constexpr int32_t kPadWarpAction = 9;
 constexpr int32_t kPadStandAction = 10;
-constexpr DrawSpan kPadWarpDistance{150.0f, 400.0f};
-constexpr DrawSpan kPadWarpAngle{90.0f, -45.0f};
-
-int32_t Answered(Bb& bb)
-{
-    bb.GetInt(KeysBC::ActMacro) = -1;
-    return Act::kBehaviorSuccess;
-}
-
-int32_t AnswerMode(Bb& bb, int32_t mode)
-{
-    bb.GetInt(KeysBC::Mode) = mode;
-    return Answered(bb);
-}
-
-int32_t AnswerState(Bb& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    return Answered(bb);
-}
 
 }  // namespace
 
@@ -53,11 +33,11 @@ int32_t EVENT::Run(Bb& bb)
     namespace S = TorikoExState;
     int32_t& macro = bb.GetInt(KeysBC::ActMacro);
     switch (macro) {
-    case GROUND_APPEAR: return AnswerState(bb, S::GROUND_APPEAR, kGroundAppearTime);
+    case GROUND_APPEAR: return AnswerTimed(bb, S::GROUND_APPEAR, kGroundAppearTime);
     case TORIKO_STAND_LOOP:
     case TORIKO_EX_TUTO_STAND:
     case CMN_SNEAK_WANDERING_WALK:
-    case CMN_SNEAK_WANDERING_STAND: return AnswerState(bb, S::EV_STAND_LOOP, kNoTimeLimit);
+    case CMN_SNEAK_WANDERING_STAND: return AnswerTimed(bb, S::EV_STAND_LOOP, kNoTimeLimit);
     case TORIKO_CHANGE_STATE_COMBAT:
         bb.GetBool(KeysBC::MoveStateFinished) = true;
         return AnswerMode(bb, Mode::TORIKO_COMBAT_MODE);
@@ -69,14 +49,14 @@ int32_t EVENT::Run(Bb& bb)
         bb.GetFloat(KeysBC::MoveDistance) = kWaterGrappleDistance;
         bb.GetFloat(KeysBC::MoveAngle) = 0.0f;
         bb.GetInt(KeysBC::Mode) = Mode::TORIKO_COMBAT_MODE;
-        return AnswerState(bb, S::EV_WARP_WATER_GRAPPLE, kWaterGrappleTime);
-    case TORIKO_CRAWL_STAND_LOOP: return AnswerState(bb, S::EV_CRAWL_STAND_LOOP, kNoTimeLimit);
+        return AnswerTimed(bb, S::EV_WARP_WATER_GRAPPLE, kWaterGrappleTime);
+    case TORIKO_CRAWL_STAND_LOOP: return AnswerTimed(bb, S::EV_CRAWL_STAND_LOOP, kNoTimeLimit);
     case TORIKO_EX_TUTO_LOCKON: return AnswerMode(bb, Mode::TORIKO_EX_TUTO_LOCKON_MODE);
     case TORIKO_EX_TUTO_MORROW: return AnswerMode(bb, Mode::TORIKO_EX_TUTO_MORROW_MODE);
     case TORIKO_EX_TUTO_CHANCE: return AnswerMode(bb, Mode::TORIKO_EX_TUTO_CHANCE_MODE);
     case TORIKO_EX_TUTO_END:
         bb.GetInt(KeysBC::Mode) = Mode::TORIKO_COMBAT_MODE;
-        return AnswerState(bb, S::STAND, kTutorialEndTime);
+        return AnswerTimed(bb, S::STAND, kTutorialEndTime);
     default: macro = -1; return Act::kBehaviorFailure;
     }
 }
@@ -108,8 +88,8 @@ int32_t PAD_CONTROL::Run(Bb& bb)
         } else {
             result = TorikoExState::WARP_RANDOM;
             if (IsPadActionPressed(kPadWarpAction)) {
-                bb.GetFloat(KeysBC::MoveDistance) = Draw(kPadWarpDistance);
-                bb.GetFloat(KeysBC::MoveAngle) = Draw(kPadWarpAngle);
+                bb.GetFloat(KeysBC::MoveDistance) = Draw(kWarpDistance);
+                bb.GetFloat(KeysBC::MoveAngle) = Draw(kWarpAngle);
             }
         }
     } else if (IsPadActionHeld(kPadStandAction)) {

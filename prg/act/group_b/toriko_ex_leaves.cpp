@@ -176,9 +176,7 @@ bool LOCKED_ATTACK::Check(Bb& bb) { return LockedAttackApplies(bb); }
 int32_t LOCKED_ATTACK::Run(Bb& bb)
 {
     if (bb.GetFloat(KeysBC::DistanceToTarget) < kLockedGrappleBelow) {
-        RequestState(bb, TorikoExState::STAND_GRAPPLE, kActionTime);
-        bb.GetInt(KeysBC::ActionCounter) = 0;
-        bb.GetInt(KeysBC::ActionRepeatCount) = 0;
+        RequestAttack(bb, TorikoExState::STAND_GRAPPLE, kActionTime);
     } else {
         RequestState(bb, TorikoExState::MOVE_TO_TARGET, kActionTime);
     }

@@ -14,14 +14,7 @@ namespace {
 using namespace TorikoMove;
 namespace Mode = TORIKO_EX_ComBehavior::TorikoExMode;
 
-// Motions that end a move; while one plays, the new state waits for it.
-constexpr int32_t kExStopMotions[] = {6, 9, 12, 15, 23};
-struct ExStopRow {
-    int32_t state;
-    int32_t motionA, motionB;
-    int32_t stopMotion;
-};
-constexpr ExStopRow kExStopRows[] = {
+constexpr StopRow kExStopRows[] = {
     {Acts::MOVE_LEFT, 10, 11, 12},    {Acts::EV_MOVE_LEFT, 10, 11, 12}, {Acts::MOVE_RIGHT, 13, 14, 15},
     {Acts::EV_MOVE_RIGHT, 13, 14, 15}, {Acts::MOVE_TO_TARGET, 4, 5, 6},  {Acts::MOVE_BACK, 7, 8, 9},
     {Acts::GROUND_APPEAR, 21, 22, 23}, {Acts::FAST_MOVE_TO_TARGET, 18, 19, 20},
@@ -41,15 +34,6 @@ constexpr int32_t kWaterStrikeMotion = 76;
 constexpr StrikeRow kWaterGrappleRow{kWaterStrikeMotion, 139534, 0.6666667f, kNoFaceStop};
 // The plain target-set row.
 constexpr int32_t kExPlainRow = 0;
-
-template <size_t N>
-bool IsListed(const int32_t (&list)[N], int32_t value)
-{
-    for (int32_t v : list)
-        if (v == value)
-            return true;
-    return false;
-}
 
 // Leaves PreviousMoveState; true when a stop motion now plays.
 bool LeaveExState(const MoveFrame& f)
@@ -72,15 +56,9 @@ bool LeaveExState(const MoveFrame& f)
             ShowAgain(f, kWarpFade);
         return false;
     }
-    if (bb.FindBool(KeysBC::Stunned) || IsListed(kExNoStopStates, f.state))
+    if (bb.FindBool(KeysBC::Stunned) || Contains(kExNoStopStates, f.state))
         return false;
-    for (const ExStopRow& row : kExStopRows) {
-        if (row.state == left && (f.Motion() == row.motionA || f.Motion() == row.motionB)) {
-            Play(f, row.stopMotion);
-            return true;
-        }
-    }
-    return false;
+    return PlayStopMotion(f, kExStopRows, left);
 }
 
 void RunWarp(const MoveFrame& f)
@@ -97,7 +75,7 @@ void RunSqueal(const MoveFrame& f)
 {
     int32_t& mode = f.blackboard->GetInt(KeysBC::Mode);
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kExSquealMotion);
         mode = Mode::TORIKO_SQUEAL_MODE;
         return;
@@ -121,7 +99,7 @@ bool RunExPlayState(const MoveFrame& f)
     case Acts::STAND:
         if (f.entered) {
             ResetMove(f, kGroundMoveMode,
-                      f.blackboard->GetInt(KeysBC::Mode) == Mode::TORIKO_PROWL_MODE ? kFaceKeep : kFacePlayer);
+                      f.blackboard->GetInt(KeysBC::Mode) == Mode::TORIKO_PROWL_MODE ? MoveState::kFaceNothing : MoveState::kFacePlayer);
             SelectRow(f, kExPlainRow);
         }
         Stand(f);
@@ -133,19 +111,19 @@ bool RunExPlayState(const MoveFrame& f)
     case Acts::MOVE_BACK: RunStep(f, 7, 8); return true;
     case Acts::MOVE_TO_TARGET:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFacePoint);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         RunApproach(f, kApproachNear, 4, 5);
         return true;
     case Acts::FAST_MOVE_TO_TARGET:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFacePoint);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         RunApproach(f, kRushNear, 18, 19);
         return true;
     case Acts::WARP_RANDOM:
     case Acts::WATER_GRAPPLE_WARP: RunWarp(f); return true;
     case Acts::RESET_ACTION:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFacePlayer);
+            ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
         Stand(f);
         return true;
     case Acts::ATTACK: RunAttack(f, kAttackRow); return true;
@@ -159,9 +137,9 @@ bool RunExPlayState(const MoveFrame& f)
         if (!f.PlaysUnfinished(kAppearMotionA, kAppearMotionB))
             PlayForced(f, kAppearMotionA);
         return true;
-    case Acts::STAND_GRAPPLE: RunGrapple(f, kStandGrappleRow); return true;
-    case Acts::DOWN_GRAPPLE: RunGrapple(f, kDownGrappleRow); return true;
-    case Acts::WATER_GRAPPLE: RunGrapple(f, kWaterGrappleRow); return true;
+    case Acts::STAND_GRAPPLE: RunAttack(f, kStandGrappleRow); return true;
+    case Acts::DOWN_GRAPPLE: RunAttack(f, kDownGrappleRow); return true;
+    case Acts::WATER_GRAPPLE: RunAttack(f, kWaterGrappleRow); return true;
     default: return false;
     }
 }
@@ -183,7 +161,7 @@ void RunExFrame(MoveFrame& f)
     if (f.entered) {
         if (LeaveExState(f))
             return;
-    } else if (IsListed(kExStopMotions, f.Motion())) {
+    } else if (Contains(kStopMotions, f.Motion())) {
         if (!f.ended)
             return;
         StopMove(f);

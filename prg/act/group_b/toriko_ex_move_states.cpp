@@ -28,13 +28,7 @@ void SetResistance(const MoveFrame& f, int32_t percent) { f.Self().damageReducti
 void RunStun(const MoveFrame& f, int32_t motion)
 {
     if (f.blackboard->FindBool(KeysBC::Stunned)) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
-        if (f.HasTarget()) {
-            SetTargetPoint(f, motion == kStunMotion ? TargetPosition(f) : OwnPosition(f));
-            FaceTarget(f);
-        }
-        PlayForced(f, motion);
-        f.Self().flags &= ~kFlagStunned;
+        EnterStun(f, motion, motion == kStunMotion, kFlagStunned);
         return;
     }
     if (f.ended && f.Motion() == motion)
@@ -51,7 +45,7 @@ void RunDeadReaction(const MoveFrame& f)
     constexpr float kDeathFade = 1.0f;
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         if (f.HasTarget()) {
             SetTargetPoint(f, TargetPosition(f));
             FaceTarget(f);
@@ -68,7 +62,7 @@ void RunDeadReaction(const MoveFrame& f)
     if ((f.Motion() == kDeathMotionA && t >= kFadeFromA) || (f.Motion() == kDeathMotionB && t >= kFadeFromB))
         Character::ActContext::BeginFade(f.context, kDeathFade);
     if (IsClear(f)) {
-        c.flags |= kFlagNotCounted;
+        c.flags |= Character::kCharacterFlagVanished;
         Finish(f);
     }
 }
@@ -107,7 +101,7 @@ void RunDrillApproach(const MoveFrame& f)
 {
     constexpr float kNear = 250.0f;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         SelectRow(f, kDrillRow);
         SetResistance(f, kShielded);
     }
@@ -119,7 +113,7 @@ void RunDrillAttack(const MoveFrame& f)
     constexpr int32_t kDrillAttackMotion = 51;
     constexpr float kFaceAt = 1.0f;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePlayer);
+        ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
         PlayForced(f, kDrillAttackMotion);
         SelectRow(f, kDrillRow);
         SetResistance(f, kShielded);
@@ -138,7 +132,7 @@ void RunDrillAttack(const MoveFrame& f)
         return;
     }
     if (At(f, kFaceAt))
-        SetFacing(f, kFaceKeep);
+        SetFacing(f, MoveState::kFaceNothing);
 }
 
 void RunDrillWarp(const MoveFrame& f)
@@ -148,10 +142,7 @@ void RunDrillWarp(const MoveFrame& f)
     if (f.entered) {
         ResetKeepFacing(f, kGroundMoveMode);
         SelectRow(f, kDrillRow);
-        Vanish(f, kWarpFade);
-        PlaySe(f, kSeWarp);
-        SetPostEffect(f, kPostEffectVanished);
-        f.Self().flags &= ~kFlagShown;
+        Hide(f);
         Play(f, kWarpMotion);
     }
     if (f.HasTarget() && IsClear(f))
@@ -162,7 +153,7 @@ void RunDrillSqueal(const MoveFrame& f)
 {
     constexpr int32_t kSquealMotion = 2;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kSquealMotion);
         SelectRow(f, kSquealRow);
         SetResistance(f, kOpen);
@@ -184,7 +175,7 @@ bool RunDrillOrEventState(const MoveFrame& f)
     case Acts::DEAD_REACTION: RunDeadReaction(f); return true;
     case Acts::EV_STAND_LOOP:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
             SelectRow(f, kDrillRow);
         }
         Stand(f);
@@ -193,7 +184,7 @@ bool RunDrillOrEventState(const MoveFrame& f)
     case Acts::EV_WARP_WATER_GRAPPLE: RunScriptedWaterGrapple(f); return true;
     case Acts::EV_CRAWL_STAND_LOOP:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         Play(f, kCrawlStandMotion);
         return true;
     case Acts::EV_MOVE_LEFT: RunDrillStep(f, 10, 11); return true;

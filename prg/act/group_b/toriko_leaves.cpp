@@ -57,13 +57,6 @@ constexpr DrawSpan kWaterWarpTime{0.5f, 2.5f};
 constexpr DrawSpan kWaterWarpDistance{50.0f, 50.0f};
 constexpr DrawSpan kWaterWarpAngle{30.0f, -15.0f};
 
-void RequestAttack(Bb& bb, int32_t state)
-{
-    RequestState(bb, state, kActionTime);
-    bb.GetInt(KeysBC::ActionCounter) = 0;
-    bb.GetInt(KeysBC::ActionRepeatCount) = 0;
-}
-
 }  // namespace
 
 bool EV_MOVE_LEFT::Check(Bb& bb) { return !IsMoveState(bb, TorikoState::MOVE_LEFT); }
@@ -189,11 +182,11 @@ int32_t LOCKED_ATTACK::Run(Bb& bb)
 {
     const float d = bb.GetFloat(KeysBC::DistanceToTarget);
     if (d < kLockedGrappleBelow)
-        RequestAttack(bb, TorikoState::STAND_GRAPPLE);
+        RequestAttack(bb, TorikoState::STAND_GRAPPLE, kActionTime);
     else if (d < kLockedAttackBelow)
-        RequestAttack(bb, TorikoState::ATTACK);
+        RequestAttack(bb, TorikoState::ATTACK, kActionTime);
     else if (d < kLockedAttack2Below)
-        RequestAttack(bb, TorikoState::ATTACK2);
+        RequestAttack(bb, TorikoState::ATTACK2, kActionTime);
     else
         RequestState(bb, TorikoState::MOVE_TO_TARGET, kActionTime);
     return kSuccess;
@@ -344,7 +337,7 @@ int32_t ATTACK::Run(Bb& bb)
         state = TorikoState::ATTACK;
     else if (d < kAttack2Farthest && bb.GetInt(KeysBC::ActionCounter) > kAttack2Counter)
         state = TorikoState::ATTACK2;
-    RequestAttack(bb, state);
+    RequestAttack(bb, state, kActionTime);
     return kSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
+#include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
@@ -36,15 +37,8 @@ void RunStun(const MoveFrame& f, int32_t motion, bool aimAtTarget)
     constexpr float kAwayDistanceScale = 100.0f;
     constexpr float kAwayDistanceBase = 300.0f;
     Act::Blackboard& bb = *f.blackboard;
-    Character::CharacterObject& c = f.Self();
     if (bb.FindBool(KeysBC::Stunned)) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
-        if (f.HasTarget()) {
-            SetTargetPoint(f, aimAtTarget ? TargetPosition(f) : OwnPosition(f));
-            FaceTarget(f);
-        }
-        PlayForced(f, motion);
-        c.flags &= ~kFlagStunned;
+        EnterStun(f, motion, aimAtTarget, kFlagStunned);
         TypedFragment(f, kCombatPlainRow);
         return;
     }
@@ -52,10 +46,7 @@ void RunStun(const MoveFrame& f, int32_t motion, bool aimAtTarget)
         if (f.ended)
             FinishAndStand(f);
         if (bb.GetInt(KeysBC::HitPoints) > 0 && At(f, kVanishAt) && Math::RandomIndex(kVanishChances) == 0) {
-            c.flags &= ~kFlagShown;
-            Vanish(f, kWarpFade);
-            PlaySe(f, kSeWarp);
-            SetPostEffect(f, kPostEffectVanished);
+            Hide(f);
         }
         bool& placed = bb.GetBool(KeysBC::WarpPlaced);
         if (!placed && IsClear(f)) {
@@ -78,7 +69,7 @@ void RunMorrowReaction(const MoveFrame& f)
     constexpr int32_t kMorrowMotionA = 101;
     constexpr int32_t kMorrowMotionB = 102;
     if (f.blackboard->FindBool(KeysBC::MorrowShot)) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         FaceTarget(f);
         int32_t m = kMorrowMotionA;
         if (f.Motion() == kMorrowMotionA)
@@ -104,7 +95,7 @@ void RunDeadReaction(const MoveFrame& f)
     constexpr float kDeathFade = 1.0f;
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         Play(f, Math::RandomIndex(2) == 0 ? kDeathMotionB : kDeathMotionA);
         c.flags |= kFlagDying;
         if ((c.flags & kFlagDeathKeepsActive) != 0)
@@ -119,43 +110,49 @@ void RunDeadReaction(const MoveFrame& f)
             Character::ActContext::BeginFade(f.context, kDeathFade);
     }
     if (IsClear(f)) {
-        c.flags |= kFlagNotCounted;
+        c.flags |= Character::kCharacterFlagVanished;
         Finish(f);
     }
 }
 
-void RunWarpRandom(const MoveFrame& f)
+// A warp's frame: on entry hidden in `mode` with the warp motion; true
+// once, on the first later frame that finds it clear and not yet placed
+// (then marked placed).
+bool WarpPlacesNow(const MoveFrame& f, int32_t mode)
 {
-    Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
-        ResetKeepFacing(f, kGroundMoveMode);
+        ResetKeepFacing(f, mode);
         Hide(f);
         Play(f, kCombatWarpMotion);
-        return;
+        return false;
     }
-    bool& placed = bb.GetBool(KeysBC::WarpPlaced);
+    bool& placed = f.blackboard->GetBool(KeysBC::WarpPlaced);
     if (placed || !IsClear(f))
-        return;
+        return false;
     placed = true;
+    return true;
+}
+
+void RunWarpRandom(const MoveFrame& f)
+{
+    const Act::Blackboard& bb = *f.blackboard;
+    if (!WarpPlacesNow(f, kGroundMoveMode))
+        return;
     PlaceInSight(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance));
 }
 
 void RunWaterGrappleWarp(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.entered) {
-        ResetKeepFacing(f, kFreeMoveMode);
-        Hide(f);
-        Play(f, kCombatWarpMotion);
+    const Act::Blackboard& bb = *f.blackboard;
+    if (!WarpPlacesNow(f, MoveState::kFreeMoveMode))
         return;
-    }
-    bool& placed = bb.GetBool(KeysBC::WarpPlaced);
-    if (placed || !IsClear(f))
-        return;
-    placed = true;
     Math::Vector4 p;
-    if (FindPointInSight(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance), 0.0f, &p))
-        PlaceFacingTarget(f, Character::SampleGroundHeight(p));
+    if (FindPointInSight(f, bb.FindFloat(KeysBC::MoveAngle), bb.FindFloat(KeysBC::MoveDistance), 0.0f, &p)) {
+        const Math::Vector4 ground = Character::SampleGroundHeight(p);
+        // A missed probe places nothing.
+        if (!Character::IsNoGroundHeight(ground.y))
+            PlaceFacingTarget(f, ground);
+    }
     PlayForced(f, kWaterGrappleMotion, kNoBlend);
 }
 
@@ -163,7 +160,7 @@ void RunWaterGrapple(const MoveFrame& f)
 {
     // Only a decided entry counts: after a stop motion the grapple goes on.
     if (f.decided) {
-        ResetMove(f, kFreeMoveMode, kFacePlayer);
+        ResetMove(f, MoveState::kFreeMoveMode, MoveState::kFacePlayer);
         Play(f, kWaterGrappleMotion, kNoBlend);
         TypedFragment(f, kWaterRow);
         return;
@@ -175,11 +172,8 @@ void RunSafeWarp(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
-        SetPostEffect(f, kPostEffectVanished);
-        Vanish(f, kWarpFade);
-        PlaySe(f, kSeWarp);
-        f.Self().flags &= ~kFlagShown;
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
+        Hide(f);
         PlayForced(f, kCombatWarpMotion);
     }
     if (f.HasTarget() && IsClear(f)) {
@@ -219,7 +213,7 @@ void RunBuddyGrapple(const MoveFrame& f)
     if (bb.FindInt(KeysBC::TargetKind) == 0) {
         Character::ActContext::SetBehaviorStateBit0(f.context, true);
     } else if (f.entered || bb.FindBool(KeysBC::TargetChanged)) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         PlayForced(f, kWalkMotionA);
     } else if ((f.Motion() == kWalkMotionA || f.Motion() == kWalkMotionB) &&
                bb.FindFloat(KeysBC::HorizontalDistanceToTarget) < kGrabDistance) {
@@ -233,7 +227,7 @@ void RunBuddyGrapple(const MoveFrame& f)
 
 void RunBuddyToSafe(const MoveFrame& f)
 {
-    ResetMove(f, kGroundMoveMode, kFacePoint);
+    ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
     ReleaseCompanion(f);
 }
 
@@ -269,8 +263,8 @@ bool RunCombatState(const MoveFrame& f)
     case Acts::WATER_GRAPPLE_WARP: RunWaterGrappleWarp(f); return true;
     case Acts::WATER_GRAPPLE: RunWaterGrapple(f); return true;
     case Acts::SAFE_WARP: RunSafeWarp(f); return true;
-    case Acts::STAND_GRAPPLE: RunGrapple(f, kStandGrappleRow); return true;
-    case Acts::DOWN_GRAPPLE: RunGrapple(f, kDownGrappleRow); return true;
+    case Acts::STAND_GRAPPLE: RunAttack(f, kStandGrappleRow); return true;
+    case Acts::DOWN_GRAPPLE: RunAttack(f, kDownGrappleRow); return true;
     case Acts::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
     case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
     default: return false;

@@ -7,6 +7,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
+#include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
@@ -26,21 +27,18 @@ constexpr int32_t kWatchTurnLeftMotion = 16;
 constexpr int32_t kWatchTurnRightMotion = 17;
 // A motion 0 started with the root-motion kind of a rise: start word 3.
 constexpr int32_t kRiseStartWord = 3;
-constexpr float kDefaultBlend = -1.0f;
 
 bool IsWalking(const MoveFrame& f) { return f.Motion() == kWalkMotionA || f.Motion() == kWalkMotionB; }
 
 void PlayRiseStand(const MoveFrame& f)
 {
-    f.context.animation->PlayMotion(kStandMotion, kRiseStartWord, 0.0f, 1.0f, kDefaultBlend);
+    f.context.animation->PlayMotion(kStandMotion, kRiseStartWord, 0.0f, 1.0f, kOwnBlend);
 }
 
 void RunStandRow(const MoveFrame& f, int32_t facing)
 {
-    if (f.entered) {
+    if (f.entered)
         ResetMove(f, kGroundMoveMode, facing);
-        Stand(f);
-    }
     Stand(f);
 }
 
@@ -58,7 +56,7 @@ void RunWarpAppear(const MoveFrame& f)
             Finish(f);
         return;
     }
-    ResetMove(f, kGroundMoveMode, kFacePlayer);
+    ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
     PlayForced(f, kStandMotion);
     Math::Vector4 p;
     if (WarpAppearPoint(f, &p))
@@ -70,7 +68,7 @@ void RunWarpAppear(const MoveFrame& f)
 void RunWatchWarp(const MoveFrame& f)
 {
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePlayer);
+        ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
         PlayForced(f, kEventWarpMotion);
         f.Self().flags &= ~kFlagShown;
         Vanish(f, kWarpFade);
@@ -91,7 +89,7 @@ void RunWalkBattleIn(const MoveFrame& f)
     constexpr float kNear = 600.0f;
     Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kWalkMotionA);
         return;
     }
@@ -108,7 +106,7 @@ void RunWallHandBattle(const MoveFrame& f)
     constexpr int32_t kSecond = 118;
     constexpr int32_t kThird = 119;
     if (f.entered) {
-        ResetMove(f, kFreeMoveMode, kFaceKeep);
+        ResetMove(f, MoveState::kFreeMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kFirst);
         return;
     }
@@ -132,7 +130,7 @@ void LeaveWhenHidden(const MoveFrame& f)
     if (placed || !IsClear(f))
         return;
     placed = true;
-    f.Self().flags |= kFlagNotCounted;
+    f.Self().flags |= Character::kCharacterFlagVanished;
     Finish(f);
 }
 
@@ -141,7 +139,7 @@ void RunScriptedExit(const MoveFrame& f, int32_t moveMode, int32_t motion)
     constexpr int32_t kRivetMotion = 125;
     constexpr float kRivetVanishAt = 9.8f;
     if (f.entered) {
-        ResetMove(f, moveMode, kFaceKeep);
+        ResetMove(f, moveMode, MoveState::kFaceNothing);
         PlayForced(f, motion);
         Reappear(f, kWarpFade);
         return;
@@ -159,7 +157,7 @@ void RunWatchTurn(const MoveFrame& f)
     constexpr float kFacedDegrees = 5.0f;
     const Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         Play(f, bb.FindFloat(KeysBC::SignedAngleToTarget) >= 0.0f ? kWatchTurnRightMotion : kWatchTurnLeftMotion);
         return;
     }
@@ -173,13 +171,7 @@ void RunDamageStun(const MoveFrame& f)
     constexpr int32_t kStunMotion = 99;
     constexpr int32_t kStunMotion2 = 100;
     if (f.blackboard->FindBool(KeysBC::Stunned)) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
-        if (f.HasTarget()) {
-            SetTargetPoint(f, TargetPosition(f));
-            FaceTarget(f);
-        }
-        PlayForced(f, Math::RandomIndex(2) == 0 ? kStunMotion2 : kStunMotion);
-        f.Self().flags &= ~(kFlagStunned | kFlagMorrowShot);
+        EnterStun(f, Math::RandomIndex(2) == 0 ? kStunMotion2 : kStunMotion, true, kFlagStunned | kFlagMorrowShot);
         return;
     }
     if (f.ended)
@@ -191,8 +183,11 @@ void RunScriptedWaterGrapple(const MoveFrame& f)
     constexpr int32_t kWaterGrappleMotion = 76;
     constexpr int32_t kWaterRow = 2;
     if (f.entered) {
-        ResetMove(f, kFreeMoveMode, kFacePlayer);
-        Character::CharacterObject::SetPosition(&f.Self(), Character::SampleGroundHeight(OwnPosition(f)));
+        ResetMove(f, MoveState::kFreeMoveMode, MoveState::kFacePlayer);
+        const Math::Vector4 ground = Character::SampleGroundHeight(OwnPosition(f));
+        // Without ground below, the character stays where it is.
+        if (!Character::IsNoGroundHeight(ground.y))
+            Character::CharacterObject::SetPosition(&f.Self(), ground);
         Reappear(f, kWarpFade);
         PlayForced(f, kWaterGrappleMotion, kNoBlend);
         TypedFragment(f, kWaterRow);
@@ -211,7 +206,7 @@ void RunFujou(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     uint32_t& decisions = bb.GetUInt(KeysBC::DecisionCount);
     if (f.entered) {
-        ResetMove(f, kFreeMoveMode, kFacePlayer);
+        ResetMove(f, MoveState::kFreeMoveMode, MoveState::kFacePlayer);
         Vanish(f, 0.0f);
         decisions = 0;
         f.Self().flags &= ~kFlagShown;
@@ -221,7 +216,10 @@ void RunFujou(const MoveFrame& f)
         }
         Play(f, kRiseMotion);
         f.context.moveState->speed = kRiseSpeed;
-        SetTargetPoint(f, Character::SampleGround(OwnPosition(f)));
+        const Math::Vector4 ground = Character::SampleGround(OwnPosition(f));
+        // Without ground below, the target point is kept.
+        if (!Character::IsNoGroundHeight(ground.y))
+            SetTargetPoint(f, ground);
         return;
     }
     if (f.Motion() == kRiseMotion) {
@@ -248,7 +246,7 @@ void RunCrawlUp(const MoveFrame& f)
     constexpr float kFinishAt = 1.0f;
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
-        ResetMove(f, kFreeMoveMode, kFacePlayer);
+        ResetMove(f, MoveState::kFreeMoveMode, MoveState::kFacePlayer);
         PlayForced(f, kClimbMotion);
         Vanish(f, 0.0f);
         c.flags &= ~(kFlagClimbing | kFlagShown);
@@ -274,7 +272,7 @@ void RunMoveToPosition(const MoveFrame& f)
 {
     constexpr float kNear = 100.0f;
     if (f.decided) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         PlayForced(f, kWalkMotionA);
         SetTargetPoint(f, f.blackboard->FindVector(KeysBC::ActTargetPosition));
     }
@@ -287,7 +285,7 @@ void RunMoveToPosition(const MoveFrame& f)
     const float dz = own.z - goal.z;
     if (IsWalking(f) && std::sqrt(dx * dx + dy * dy + dz * dz) < kNear) {
         Play(f, kWalkStopMotion);
-        SetFacing(f, kFaceKeep);
+        SetFacing(f, MoveState::kFaceNothing);
     }
     if (f.Motion() == kWalkStopMotion && f.ended)
         Stand(f);
@@ -298,7 +296,7 @@ void RunEventWalk(const MoveFrame& f)
     constexpr float kRestartInterval = 1.0f;
     Character::CharacterObject& c = f.Self();
     if (f.decided) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         const bool walking = Character::CharacterObject::NavigateToMoveTarget(&c, true);
         PlayForced(f, walking ? kWalkMotionA : kStandMotion);
         return;
@@ -317,7 +315,7 @@ void RunWandering(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePoint);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         SetTargetPoint(f, bb.FindVector(KeysBC::HomePosition));
         Play(f, kWalkMotionA);
         Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
@@ -351,8 +349,10 @@ void RunWandering(const MoveFrame& f)
     Character::CharacterObject::SetPosition(&c, bb.FindVector(KeysBC::HomePosition));
     const float d = Math::RandomRange(0.0f, bb.FindFloat(KeysBC::HomeRadius));
     const float a = Math::RandomRange(-180.0f, 180.0f);
-    Character::CharacterObject::SetPosition(
-        &c, Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false));
+    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false);
+    // A missed search places nothing: the character shows again at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&c, p);
     ShowAgain(f, kWarpFade);
     Stand(f);
 }
@@ -368,29 +368,29 @@ bool RunEventState(const MoveFrame& f)
     constexpr int32_t kFloatMotion = 121;
     switch (f.state) {
     case Acts::EV_STAND:
-    case Acts::CMN_ENEMY_STAND: RunStandRow(f, kFaceKeep); return true;
-    case Acts::CMN_ENEMY_STAND_TURN: RunStandRow(f, kFacePlayer); return true;
+    case Acts::CMN_ENEMY_STAND: RunStandRow(f, MoveState::kFaceNothing); return true;
+    case Acts::CMN_ENEMY_STAND_TURN: RunStandRow(f, MoveState::kFacePlayer); return true;
     case Acts::EV_DOWN_STAND:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         Play(f, kDownStandMotion);
         return true;
     case Acts::EV_HAND_GROUND:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
             Play(f, kHandGroundMotion);
             f.Self().flags &= ~kFlagShown;
         }
         return true;
     case Acts::EV_M10A_SHOWROOM_WALK:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
             PlayForced(f, kShowroomWalkMotion);
         }
         return true;
     case Acts::CMN_SNEAK_WANDERING_LOOK:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFaceKeep);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
             Play(f, kEventLookMotion);
         } else if (f.Motion() == kEventLookMotion && f.ended) {
             Play(f, kEventLookMotion);
@@ -398,7 +398,7 @@ bool RunEventState(const MoveFrame& f)
         return true;
     case Acts::CMN_SNEAK_WATCHMOVE_WALK:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFacePoint);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
             Play(f, kWalkMotionA);
             SetTargetPoint(f, f.blackboard->FindVector(KeysBC::ActTargetPosition));
         }
@@ -409,7 +409,7 @@ bool RunEventState(const MoveFrame& f)
     case Acts::EVENT_WALK_BATTLE_IN: RunWalkBattleIn(f); return true;
     case Acts::EV_WALL_HAND_BATTLE: RunWallHandBattle(f); return true;
     case Acts::JIDOU_M03A_JYUKA_RIVET_TEMANEKI: RunScriptedExit(f, kGroundMoveMode, kRivetMotion); return true;
-    case Acts::JIDOU_M08A_HITAN_WATER_FLOAT: RunScriptedExit(f, kFreeMoveMode, kFloatMotion); return true;
+    case Acts::JIDOU_M08A_HITAN_WATER_FLOAT: RunScriptedExit(f, MoveState::kFreeMoveMode, kFloatMotion); return true;
     case Acts::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
     case Acts::CMN_SNEAK_DAMAGE_STUN: RunDamageStun(f); return true;
     case Acts::EV_WARP_WATER_GRAPPLE: RunScriptedWaterGrapple(f); return true;

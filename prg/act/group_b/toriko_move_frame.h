@@ -4,14 +4,16 @@
 // kinds keep their own Root classes and state rows; only these bodies are
 // shared.
 //
-// Fades: vanishing lowers the first fade timer's weight to 0 (the landed
-// StartFadeOut), reappearing raises it back to 1 (StartFadeIn).
+// Fades: vanishing lowers the first fade timer's weight to 0 (StartFadeOut),
+// reappearing raises it back to 1 (StartFadeIn).
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "character/act_context.h"
+#include "character/collision/move_state.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {
@@ -20,13 +22,14 @@ class Blackboard;
 
 namespace CharacterAct::TorikoMove {
 
+using Character::MoveState;
+
 // Character flags the states set and clear.
 constexpr uint32_t kFlagActive = 0x1;
 constexpr uint32_t kFlagCounted = 0x10;
 constexpr uint32_t kFlagStunned = 0x40;
 constexpr uint32_t kFlagMorrowShot = 0x80;
 constexpr uint32_t kFlagDying = 0x100;
-constexpr uint32_t kFlagNotCounted = 0x200;
 constexpr uint32_t kFlagClimbing = 0x8000;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr uint32_t kFlagInAction = 0x80000;
@@ -38,13 +41,8 @@ constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
 constexpr int32_t kPostEffectDying = static_cast<int32_t>(0x80000003u);
 constexpr float kPostEffectValue = 10.0f;
 
-// Move modes: on the ground, and free of it.
+// The move mode on the ground (MoveState::kFreeMoveMode is free of it).
 constexpr int32_t kGroundMoveMode = 13;
-constexpr int32_t kFreeMoveMode = 14;
-// Facing rules: keep, towards the target point, towards the player.
-constexpr int32_t kFaceKeep = 0;
-constexpr int32_t kFacePoint = 1;
-constexpr int32_t kFacePlayer = 3;
 
 // The motion's own blend, and none.
 constexpr float kOwnBlend = -1.0f;
@@ -77,6 +75,33 @@ struct MoveFrame {
     // The motion plays and has not ended.
     bool PlaysUnfinished(int32_t a, int32_t b) const { return (Motion() == a || Motion() == b) && !ended; }
 };
+
+// Whether the list holds the value.
+template <size_t N>
+bool Contains(const int32_t (&list)[N], int32_t value)
+{
+    for (int32_t v : list)
+        if (v == value)
+            return true;
+    return false;
+}
+
+// Motions that end a move; while one plays, the new state waits for it.
+constexpr int32_t kStopMotions[] = {6, 9, 12, 15, 23};
+// A moving state's two motions and the stop motion that ends it.
+struct StopRow {
+    int32_t state;
+    int32_t motionA, motionB;
+    int32_t stopMotion;
+};
+// Plays the stop motion of the row of the left state `left` when one of
+// its two motions plays; true when it did.
+bool PlayStopMotion(const MoveFrame& f, const StopRow* rows, size_t count, int32_t left);
+template <size_t N>
+bool PlayStopMotion(const MoveFrame& f, const StopRow (&rows)[N], int32_t left)
+{
+    return PlayStopMotion(f, rows, N, left);
+}
 
 // Fills the frame; false without an acting character.
 bool BeginFrame(MoveFrame* f, Act::Blackboard& blackboard);
@@ -116,6 +141,10 @@ Math::Vector4 OwnPosition(const MoveFrame& f);
 Math::Vector4 TargetPosition(const MoveFrame& f);
 // Turns the character towards the target where it stands (no target: nothing).
 void FaceTarget(const MoveFrame& f);
+// A stun's entry: on the ground facing the target point (with a target:
+// the target's position, or its own when not `aimAtTarget`, turned to at
+// once), the motion forced, the flags cleared.
+void EnterStun(const MoveFrame& f, int32_t motion, bool aimAtTarget, uint32_t clearedFlags);
 // Places the character at `p` facing the target; false when refused.
 bool PlaceFacingTarget(const MoveFrame& f, const Math::Vector4& p);
 // TORIKO's placement: the player-sight search around the target, raised by
@@ -157,7 +186,6 @@ constexpr StrikeRow kAttack2Row{28, 139531, 3.1666667f, 3.2f};
 constexpr StrikeRow kStandGrappleRow{29, 139532, 0.33333334f, kNoFaceStop};
 constexpr StrikeRow kDownGrappleRow{59, 139532, 3.3333335f, kNoFaceStop};
 void RunAttack(const MoveFrame& f, const StrikeRow& row);
-void RunGrapple(const MoveFrame& f, const StrikeRow& row);
 // EV_JIDOU_STAND: stands facing the player, counted between 50 and 500
 // from it, and posts the act-macro ids 0 (going on) or 1 (time up, then
 // no longer counted) on every frame with a target.

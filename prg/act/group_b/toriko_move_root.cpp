@@ -18,14 +18,6 @@ namespace {
 using namespace TorikoMove;
 namespace Mode = TORIKO_ComBehavior::TorikoMode;
 
-// Motions that end a move; while one plays, the new state waits for it.
-constexpr int32_t kStopMotions[] = {6, 9, 12, 15, 23};
-// A moving state's two motions and the stop motion that ends it.
-struct StopRow {
-    int32_t state;
-    int32_t motionA, motionB;
-    int32_t stopMotion;
-};
 constexpr StopRow kStopRows[] = {
     {Acts::MOVE_LEFT, 10, 11, 12},
     {Acts::MOVE_RIGHT, 13, 14, 15},
@@ -60,15 +52,6 @@ constexpr float kRushSpeed = 1.3f;
 constexpr int32_t kSquealRow = 1;
 constexpr int32_t kPlainRow = 0;
 
-template <size_t N>
-bool Contains(const int32_t (&list)[N], int32_t value)
-{
-    for (int32_t v : list)
-        if (v == value)
-            return true;
-    return false;
-}
-
 // Leaves PreviousMoveState; true when a stop motion now plays and the
 // frame ends.
 bool LeavePreviousState(const MoveFrame& f)
@@ -94,15 +77,7 @@ bool LeavePreviousState(const MoveFrame& f)
             ShowAgain(f, kWarpFade);
         left = Acts::MOVE_TO_TARGET;
     }
-    if (!stopping)
-        return false;
-    for (const StopRow& row : kStopRows) {
-        if (row.state == left && (f.Motion() == row.motionA || f.Motion() == row.motionB)) {
-            Play(f, row.stopMotion);
-            return true;
-        }
-    }
-    return false;
+    return stopping && PlayStopMotion(f, kStopRows, left);
 }
 
 void RunStand(const MoveFrame& f, int32_t facing)
@@ -115,7 +90,7 @@ void RunStand(const MoveFrame& f, int32_t facing)
 void RunLookAround(const MoveFrame& f)
 {
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kLookMotion);
         return;
     }
@@ -127,7 +102,7 @@ void RunSqueal(const MoveFrame& f)
 {
     int32_t& mode = f.blackboard->GetInt(KeysBC::Mode);
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, kSquealMotion);
         mode = Mode::TORIKO_SQUEAL_MODE;
         f.Self().flags |= kFlagInAction;
@@ -154,7 +129,7 @@ bool RunPlayState(const MoveFrame& f)
     switch (f.state) {
     case Acts::INIT: RunInit(f); return true;
     case Acts::STAND:
-        RunStand(f, f.blackboard->GetInt(KeysBC::Mode) == Mode::TORIKO_PROWL_MODE ? kFaceKeep : kFacePlayer);
+        RunStand(f, f.blackboard->GetInt(KeysBC::Mode) == Mode::TORIKO_PROWL_MODE ? MoveState::kFaceNothing : MoveState::kFacePlayer);
         return true;
     case Acts::TURN_LEFT: RunMotionOnce(f, kTurnLeftMotion); return true;
     case Acts::TURN_RIGHT: RunMotionOnce(f, kTurnRightMotion); return true;
@@ -163,18 +138,18 @@ bool RunPlayState(const MoveFrame& f)
     case Acts::MOVE_BACK: RunStep(f, 7, 8); return true;
     case Acts::MOVE_TO_TARGET:
         if (f.entered)
-            ResetMove(f, kGroundMoveMode, kFacePoint);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         RunApproach(f, kApproachNear, 4, 5);
         return true;
     case Acts::FAST_MOVE_TO_TARGET:
         if (f.entered) {
-            ResetMove(f, kGroundMoveMode, kFacePoint);
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
             f.context.animation->SetSpeed(kRushSpeed);
         }
         RunApproach(f, kRushNear, 18, 19);
         return true;
     case Acts::MOVE_WARP: return true;
-    case Acts::RESET_ACTION: RunStand(f, kFacePlayer); return true;
+    case Acts::RESET_ACTION: RunStand(f, MoveState::kFacePlayer); return true;
     case Acts::LOOK_AROUND: RunLookAround(f); return true;
     case Acts::SQUEAL: RunSqueal(f); return true;
     case Acts::SQUEAL_REACT: RunMotionOnce(f, kSquealReactMotion); return true;

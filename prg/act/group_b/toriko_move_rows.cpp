@@ -34,7 +34,7 @@ void RunInit(const MoveFrame& f)
 void RunMotionOnce(const MoveFrame& f, int32_t motion)
 {
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFaceKeep);
+        ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         PlayForced(f, motion);
         return;
     }
@@ -45,7 +45,7 @@ void RunMotionOnce(const MoveFrame& f, int32_t motion)
 void RunStep(const MoveFrame& f, int32_t motionA, int32_t motionB)
 {
     if (f.entered)
-        ResetMove(f, kGroundMoveMode, kFacePlayer);
+        ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
     if (!f.PlaysUnfinished(motionA, motionB))
         PlayForced(f, motionA);
 }
@@ -66,7 +66,7 @@ void RunApproach(const MoveFrame& f, float near, int32_t motionA, int32_t motion
 void RunAttack(const MoveFrame& f, const StrikeRow& row)
 {
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePlayer);
+        ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
         PlayForced(f, row.motion);
         return;
     }
@@ -79,10 +79,8 @@ void RunAttack(const MoveFrame& f, const StrikeRow& row)
         return;
     }
     if (row.faceAt >= 0.0f && At(f, row.faceAt))
-        SetFacing(f, kFaceKeep);
+        SetFacing(f, MoveState::kFaceNothing);
 }
-
-void RunGrapple(const MoveFrame& f, const StrikeRow& row) { RunAttack(f, row); }
 
 void RunJidouStand(const MoveFrame& f)
 {
@@ -97,7 +95,7 @@ void RunJidouStand(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::CharacterObject& c = f.Self();
     if (f.entered) {
-        ResetMove(f, kGroundMoveMode, kFacePlayer);
+        ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
         PlayForced(f, kStandMotion);
     }
     if (!f.HasTarget()) {
@@ -123,7 +121,7 @@ void RunJidouStand(const MoveFrame& f)
     const bool ending = time <= kLastFrame;
     macro = ending ? kMacroIdEnding : kMacroIdGoingOn;
     if (ending)
-        c.flags |= kFlagNotCounted;
+        c.flags |= Character::kCharacterFlagVanished;
     SetTargetPoint(f, TargetPosition(f));
 }
 

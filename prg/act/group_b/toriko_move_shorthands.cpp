@@ -2,6 +2,7 @@
 // (toriko_move_frame.h).
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_b/toriko_behavior.h"
 #include "act/group_b/toriko_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_link.h"
@@ -17,8 +18,8 @@ namespace {
 // A reset move record's speed range.
 constexpr float kResetMaximumSpeed = 500.0f;
 // TORIKO's types, whose target sets switch rows.
-constexpr int32_t kFirstTorikoType = 30;
-constexpr int32_t kLastTorikoType = 34;
+using TORIKO_ComBehavior::kFirstTorikoType;
+using TORIKO_ComBehavior::kLastTorikoType;
 // The grasp release's start word.
 constexpr int32_t kReleaseStartWord = 5;
 
@@ -73,6 +74,18 @@ void PlayForced(const MoveFrame& f, int32_t motion, float blend)
 }
 
 void Stand(const MoveFrame& f) { Play(f, kStandMotion); }
+
+bool PlayStopMotion(const MoveFrame& f, const StopRow* rows, size_t count, int32_t left)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const StopRow& row = rows[i];
+        if (row.state == left && (f.Motion() == row.motionA || f.Motion() == row.motionB)) {
+            Play(f, row.stopMotion);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool At(const MoveFrame& f, float t) { return f.context.animation->PassedFrame(t); }
 
@@ -137,6 +150,17 @@ void FaceTarget(const MoveFrame& f)
         PlaceFacingTarget(f, OwnPosition(f));
 }
 
+void EnterStun(const MoveFrame& f, int32_t motion, bool aimAtTarget, uint32_t clearedFlags)
+{
+    ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
+    if (f.HasTarget()) {
+        SetTargetPoint(f, aimAtTarget ? TargetPosition(f) : OwnPosition(f));
+        FaceTarget(f);
+    }
+    PlayForced(f, motion);
+    f.Self().flags &= ~clearedFlags;
+}
+
 bool FindPointInSight(const MoveFrame& f, float angleDegrees, float distance, float height, Math::Vector4* out)
 {
     if (!f.HasTarget())
@@ -164,6 +188,9 @@ bool PlaceOnTargetGround(const MoveFrame& f, float angleDegrees, float distance)
     const Math::Vector4 p =
         Character::CharacterObject::TransformLocalPoint(f.context.target, angleDegrees * kDegreesToRadians, distance);
     const Math::Vector4 ground = Character::SampleGround(p);
+    // A missed probe places nothing.
+    if (Character::IsNoGroundHeight(ground.y))
+        return false;
     const Math::Vector4 t = TargetPosition(f);
     const Math::Vector4 direction{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f};
     return Character::CharacterObject::PlaceFacing(&f.Self(), direction, ground, kFacingMinimum);
@@ -178,7 +205,7 @@ void ReleaseGrasp(const MoveFrame& f, bool fragments)
     }
     if (fragments)
         TypedFragment(f, 0);
-    ResetMove(f, 0, kFaceKeep);
+    ResetMove(f, 0, MoveState::kFaceNothing);
     if (f.context.actLink == nullptr)
         return;
     Character::ActLink& link = *f.context.actLink;

@@ -1,5 +1,6 @@
 #include "act/group_b/toriko_node_steps.h"
 
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/group_b/toriko_ex_names.h"
 #include "act/group_b/toriko_names.h"
@@ -73,8 +74,6 @@ constexpr DrawSpan kDamageSideTime{3.0f, 5.0f};
 constexpr DrawSpan kAttackBackTime{1.0f, 5.0f};
 constexpr DrawSpan kStandTime{1.0f, 1.0f};
 constexpr DrawSpan kWarpTime{2.5f, 0.5f};
-constexpr DrawSpan kWarpDistance{150.0f, 400.0f};
-constexpr DrawSpan kWarpAngle{90.0f, -45.0f};
 constexpr DrawSpan kResetTime{1.0f, 2.0f};
 constexpr DrawSpan kApproachTime{1.5f, 5.5f};
 constexpr DrawSpan kSideStepTime{3.0f, 5.0f};
@@ -96,6 +95,31 @@ void RequestState(Act::Blackboard& blackboard, int32_t state, float time)
 {
     blackboard.GetInt(KeysBC::MoveState) = state;
     blackboard.GetFloat(KeysBC::MoveTime) = time;
+}
+
+void RequestAttack(Act::Blackboard& blackboard, int32_t state, float time)
+{
+    RequestState(blackboard, state, time);
+    blackboard.GetInt(KeysBC::ActionCounter) = 0;
+    blackboard.GetInt(KeysBC::ActionRepeatCount) = 0;
+}
+
+int32_t AnswerMacro(Act::Blackboard& blackboard)
+{
+    blackboard.GetInt(KeysBC::ActMacro) = -1;
+    return Act::kBehaviorSuccess;
+}
+
+int32_t AnswerMode(Act::Blackboard& blackboard, int32_t mode)
+{
+    blackboard.GetInt(KeysBC::Mode) = mode;
+    return AnswerMacro(blackboard);
+}
+
+int32_t AnswerTimed(Act::Blackboard& blackboard, int32_t state, float time)
+{
+    RequestState(blackboard, state, time);
+    return AnswerMacro(blackboard);
 }
 
 bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(KeysBC::Mode) == mode; }

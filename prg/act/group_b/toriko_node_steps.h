@@ -27,10 +27,20 @@ struct DrawSpan {
     float base;
 };
 float Draw(const DrawSpan& span);
+// The random warp's spans: distance and angle (degrees).
+constexpr DrawSpan kWarpDistance{150.0f, 400.0f};
+constexpr DrawSpan kWarpAngle{90.0f, -45.0f};
 // min(int(draw * 2), 1) == 0: one draw picks the first of two ways.
 bool DrawFirstOfTwo();
 
 void RequestState(Act::Blackboard& blackboard, int32_t state, float time);
+// An attack's request: the state with its time, the action counters reset.
+void RequestAttack(Act::Blackboard& blackboard, int32_t state, float time);
+// Event answers: the macro answered (ActMacro -1) and success; after a
+// mode change alone, or after a state request with its time limit.
+int32_t AnswerMacro(Act::Blackboard& blackboard);
+int32_t AnswerMode(Act::Blackboard& blackboard, int32_t mode);
+int32_t AnswerTimed(Act::Blackboard& blackboard, int32_t state, float time);
 bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
 bool IsMoveState(const Act::Blackboard& blackboard, int32_t state);
 

@@ -133,29 +133,34 @@ int32_t ActCommandQueue::GetPendingCount() const
     return count;
 }
 
-int32_t ActCommandQueue::CountPendingSpawns(int32_t type)
+const ActCommandQueue::put_new_character_command* ActCommandQueue::ScanPendingSpawns(int32_t type, int32_t* count)
 {
     if (g_queue == nullptr)
-        return 0;
-    int32_t count = 0;
+        return nullptr;
+    const put_new_character_command* first = nullptr;
     for (const command_node* node = g_queue->m_head; node != nullptr; node = node->m_next) {
         const put_new_character_command* spawn = node->AsSpawn();
-        if (spawn != nullptr && (type < 0 || spawn->type == type))
-            ++count;
+        if (spawn == nullptr || (type >= 0 && spawn->type != type))
+            continue;
+        if (first == nullptr)
+            first = spawn;
+        if (count == nullptr)
+            break;
+        ++*count;
     }
+    return first;
+}
+
+int32_t ActCommandQueue::CountPendingSpawns(int32_t type)
+{
+    int32_t count = 0;
+    ScanPendingSpawns(type, &count);
     return count;
 }
 
 const ActCommandQueue::put_new_character_command* ActCommandQueue::FindPendingSpawn(int32_t type)
 {
-    if (g_queue == nullptr)
-        return nullptr;
-    for (const command_node* node = g_queue->m_head; node != nullptr; node = node->m_next) {
-        const put_new_character_command* spawn = node->AsSpawn();
-        if (spawn != nullptr && (type < 0 || spawn->type == type))
-            return spawn;
-    }
-    return nullptr;
+    return ScanPendingSpawns(type, nullptr);
 }
 
 void ActCommandQueue::PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,

@@ -131,6 +131,9 @@ public:
     static const put_new_character_command* FindPendingSpawn(int32_t type);
 
 private:
+    // The first pending spawn of `type` (any type for -1), or null; counts
+    // all of them into `count` when given.
+    static const put_new_character_command* ScanPendingSpawns(int32_t type, int32_t* count);
     static void* AllocateNode(uint64_t bytes);
     void Append(command_node* node);
     static void DestroyList(qmgl::IMemoryAllocator* allocator, command_node* node, bool execute);

@@ -37,8 +37,11 @@ constexpr CurveTable MakeTable()
     return table;
 }
 
-// Constant but for the test-only ReplaceChanceCurve.
-CurveTable g_curves = MakeTable();
+constexpr CurveTable kCurves = MakeTable();
+
+// The test seam: a curve installed by ReplaceChanceCurve, null for the
+// constant table's curve. The game never writes it.
+const CurvePoint* g_curveOverrides[kChanceCurveCount] = {};
 
 }  // namespace
 
@@ -46,15 +49,17 @@ const CurvePoint* GetChanceCurve(int32_t id)
 {
     if (id < 0 || id >= kChanceCurveCount)
         return nullptr;
-    return g_curves.curves[id];
+    const CurvePoint* installed = g_curveOverrides[id];
+    return installed != nullptr ? installed : kCurves.curves[id];
 }
 
 const CurvePoint* ReplaceChanceCurve(int32_t id, const CurvePoint* points)
 {
     if (id < 0 || id >= kChanceCurveCount || points == nullptr)
         return nullptr;
-    const CurvePoint* previous = g_curves.curves[id];
-    g_curves.curves[id] = points;
+    const CurvePoint* previous = GetChanceCurve(id);
+    // Putting the table's own curve back removes the override.
+    g_curveOverrides[id] = points == kCurves.curves[id] ? nullptr : points;
     return previous;
 }
 

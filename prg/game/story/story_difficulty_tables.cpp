@@ -32,12 +32,13 @@ int32_t Life(const int32_t (&table)[3], int32_t difficulty)
 int32_t GetDifficultyThreshold()
 {
     const StoryManager* manager = StoryManager::GetInstance();
-    return Column(kDifficultyThreshold, manager != nullptr ? manager->GetDifficulty() : 0);
+    return manager != nullptr ? manager->GetDifficultyThreshold() : Column(kDifficultyThreshold, 0);
 }
 
 int32_t StoryManager::GetPlayerLifeKind3() const { return Life(kPlayerLifeKind3, m_difficulty); }
 int32_t StoryManager::GetPlayerLife() const { return Life(kPlayerLife, m_difficulty); }
 int32_t StoryManager::GetShotThreshold() const { return Column(kShotThreshold, m_difficulty); }
+int32_t StoryManager::GetDifficultyThreshold() const { return Column(kDifficultyThreshold, m_difficulty); }
 float StoryManager::GetGhostFactorA() const { return Column(kGhostFactorA, m_difficulty); }
 float StoryManager::GetGhostFactorB() const { return Column(kGhostFactorB, m_difficulty); }
 float StoryManager::GetGhostFactorC() const { return Column(kGhostFactorC, m_difficulty); }

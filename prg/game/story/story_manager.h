@@ -109,6 +109,7 @@ public:
     int32_t GetPlayerLifeKind3() const;
     int32_t GetPlayerLife() const;
     int32_t GetShotThreshold() const;
+    int32_t GetDifficultyThreshold() const;
     float GetGhostFactorA() const;
     float GetGhostFactorB() const;
     float GetGhostFactorC() const;

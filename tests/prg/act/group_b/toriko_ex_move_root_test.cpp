@@ -31,6 +31,18 @@ public:
     }
 };
 
+struct ExCurveAndDifficultyRestore {
+    int32_t curve;
+    const Character::CurvePoint* previous;
+    Game::Story::StoryManager* story;
+    int32_t difficulty;
+    ~ExCurveAndDifficultyRestore()
+    {
+        story->SetDifficulty(difficulty);
+        Character::ReplaceChanceCurve(curve, previous);
+    }
+};
+
 // The drill's attack is open to damage while the motion's chance curve is
 // at the difficulty's threshold or above.
 TEST_F(TorikoExMoveRootTest, TheDrillAttackOpensAtTheDifficultysThreshold)
@@ -40,9 +52,10 @@ TEST_F(TorikoExMoveRootTest, TheDrillAttackOpensAtTheDifficultysThreshold)
     constexpr int32_t kCurve = 50;
     const Character::CurvePoint* previous = Character::ReplaceChanceCurve(kCurve, kRising);
     ASSERT_NE(previous, nullptr);
-    SetMotion(51, 3.0f, 0, -1, false, kCurve);
     Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t difficulty = story->GetDifficulty();
+    // The curve and the difficulty go back also when an assertion returns early.
+    const ExCurveAndDifficultyRestore restore{kCurve, previous, story, story->GetDifficulty()};
+    SetMotion(51, 3.0f, 0, -1, false, kCurve);
     struct Case {
         int32_t level;
         float opensAt;  // seconds of motion time
@@ -77,8 +90,6 @@ TEST_F(TorikoExMoveRootTest, TheDrillAttackOpensAtTheDifficultysThreshold)
         EXPECT_NEAR(shieldedSteps, c.opensAt * 60.0f, 2.0f);
         EXPECT_GT(openSteps, 60);
     }
-    story->SetDifficulty(difficulty);
-    Character::ReplaceChanceCurve(kCurve, previous);
 }
 
 TEST_F(TorikoExMoveRootTest, TheDeathFadeStartsPastThePlayheadThresholds)
@@ -201,6 +212,25 @@ TEST_F(TorikoExMoveRootTest, EveryStateRunsWithoutAPlayerAndPlacesNothing)
             EXPECT_NE(Calls(t)[i].service, ServiceCall::kSetPosition);
         }
     }
+}
+
+// On a bounded floor the target's local point lies off it: the random
+// warp's probe misses and nothing is placed.
+class TorikoExGroundMissTest : public TorikoExMoveRootTest {
+protected:
+    TorikoExGroundMissTest() { floorHalfExtent = kExFloorHalfExtent; }
+    static constexpr float kExFloorHalfExtent = 500.0f;
+};
+
+TEST_F(TorikoExGroundMissTest, TheRandomWarpPlacesNothingOffTheGround)
+{
+    AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    Character::CharacterObject* t = SpawnEx(Math::Vector4{0.0f, 0.0f, -300.0f, 1.0f});
+    t->blackboard.GetBool(KeysBC::WarpPlaced) = true;
+    Request(t, ExMove::WARP_RANDOM, 0.5f, 800.0f, 0.0f);
+    Steps(35);
+    EXPECT_TRUE(CallsOf(t, ServiceCall::kPlaceFacing).empty());
+    EXPECT_NEAR(History(t).back().position.z, -300.0f, 0.01f);
 }
 
 }  // namespace

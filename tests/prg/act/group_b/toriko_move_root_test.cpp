@@ -12,6 +12,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
+#include "character/ground_height.h"
 #include "support/fake_character_world.h"
 #include "support/random_script.h"
 #include "support/toriko_move_rig.h"
@@ -22,7 +23,9 @@ namespace KeysBC = CharacterAct::KeysBC;
 namespace TkMove = CharacterAct::TORIKO_ComBehavior::TorikoState;
 using testsupport::ServiceCall;
 
-constexpr float kTorikoForever = testsupport::TorikoMoveRig::kForever;
+constexpr float kTorikoForever = Act::kNoTimeLimit;
+// The character flag that fixes the target row: a row switch answers true at once.
+constexpr uint32_t kTargetRowFixedFlag = 0x400000;
 constexpr uint32_t kShotFlag = 0x20;
 constexpr uint32_t kStunFlag = 0x40;
 constexpr uint32_t kMorrowFlag = 0x80;
@@ -226,13 +229,13 @@ TEST_F(TorikoCallForHelpTest, NoCallOnTheOtherChancesOrWithTooManyEnemies)
             x += 3000.0f;
         }
         if (c.override_)
-            squealer->flags |= 0x400000;
+            squealer->flags |= kTargetRowFixedFlag;
         SquealUntilItsEnd(squealer);
         ASSERT_TRUE(testsupport::FindDraws({{c.firstDraw, c.firstDraw}, {0, 0}}));
         PassBehaviors(kFrameTime);
         EXPECT_EQ(Queued(-1), 0);
         Character::ActCommandQueue::ExecuteAll();
-        squealer->flags &= ~0x400000u;
+        squealer->flags &= ~kTargetRowFixedFlag;
     }
 }
 
@@ -371,6 +374,60 @@ TEST_F(TorikoMoveRootTest, EveryStateRunsWithoutAPlayer)
             EXPECT_EQ(placements, 0);
         }
     }
+}
+
+// Missed ground searches and probes place nothing: the character keeps its
+// position (never the no-ground height) and the rise keeps its target point.
+class TorikoGroundMissTest : public testsupport::TorikoMoveRig {
+protected:
+    TorikoGroundMissTest() { floorHalfExtent = kTorikoFloorHalfExtent; }
+    static constexpr float kTorikoFloorHalfExtent = 500.0f;
+    // Off the bounded floor: every probe here misses.
+    static constexpr float kOffFloor = 600.0f;
+    bool EverAtNoGround(Character::CharacterObject* c)
+    {
+        for (const StepRecord& r : History(c))
+            if (Character::IsNoGroundHeight(r.position.y))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(TorikoGroundMissTest, AMissedWanderingSearchLeavesTheCharacterAtHome)
+{
+    Character::CharacterObject* t = SpawnToriko(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    AnswerGroundPoint(t, Math::Vector4{0.0f, Character::kNoGroundHeight, 0.0f, 1.0f});
+    Request(t, TkMove::CMN_SNEAK_WANDERING_WALK);
+    Steps(120);
+    ASSERT_FALSE(CallsOf(t, ServiceCall::kFindGroundPointInPlayerSight).empty());
+    EXPECT_FALSE(EverAtNoGround(t));
+}
+
+TEST_F(TorikoGroundMissTest, NoGroundBelowKeepsTheScriptedGrappleAndTheRiseInPlace)
+{
+    SetMotion(120, 1.0f);
+    AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    Character::CharacterObject* grapple = SpawnToriko(Math::Vector4{kOffFloor, 50.0f, 0.0f, 1.0f});
+    Character::CharacterObject* rise = SpawnToriko(Math::Vector4{-kOffFloor, 50.0f, 0.0f, 1.0f});
+    Request(grapple, TkMove::EV_WARP_WATER_GRAPPLE);
+    Request(rise, TkMove::EV_FUJOU);
+    Steps(3);
+    EXPECT_FALSE(EverAtNoGround(grapple));
+    EXPECT_FALSE(EverAtNoGround(rise));
+    EXPECT_FALSE(Character::IsNoGroundHeight(History(rise).back().move.targetPoint.y));
+}
+
+// The grapple warp's point is found but the ground probe below it misses.
+TEST_F(TorikoGroundMissTest, AMissedProbeBelowTheGrappleWarpPointPlacesNothing)
+{
+    Character::CharacterObject* player = AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    AnswerGroundPoint(player, Math::Vector4{kOffFloor, 0.0f, 0.0f, 1.0f});
+    Character::CharacterObject* t = SpawnToriko(Math::Vector4{0.0f, 0.0f, -300.0f, 1.0f});
+    Request(t, TkMove::WATER_GRAPPLE_WARP, kTorikoForever, 300.0f, 0.0f);
+    Steps(40);  // past the 0.4 s vanish
+    EXPECT_TRUE(t->blackboard.FindBool(KeysBC::WarpPlaced));
+    EXPECT_TRUE(CallsOf(t, ServiceCall::kPlaceFacing).empty());
+    EXPECT_NEAR(History(t).back().position.z, -300.0f, 0.01f);
 }
 
 }  // namespace
