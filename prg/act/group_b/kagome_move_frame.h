@@ -89,6 +89,11 @@ struct MoveFrame {
     bool HasTarget() const { return context.target != nullptr; }
 };
 
+// Fills the frame from the blackboard's owner record and keys (the state,
+// the entry flag, the motion's end read once); false without an acting
+// character, when the root does nothing.
+bool BeginMoveFrame(MoveFrame* f, Act::Blackboard& blackboard);
+
 // ResetMove puts the move record in the free move mode with the given
 // facing rule, speeds from 0 to 500 and no acceleration; StopMove sets the
 // same speeds but keeps the mode and the facing rule.

@@ -17,6 +17,18 @@ constexpr float kResetMaximumSpeed = 500.0f;
 
 }  // namespace
 
+bool BeginMoveFrame(MoveFrame* f, Act::Blackboard& blackboard)
+{
+    Character::ActContext::FromBlackboard(&f->context, &blackboard);
+    if (f->context.character == nullptr)
+        return false;
+    f->blackboard = &blackboard;
+    f->state = blackboard.FindInt(KeysBC::MoveState);
+    f->entered = blackboard.FindBool(KeysBC::MoveStateEntered);
+    f->ended = f->context.animation->IsMotionEnded();
+    return true;
+}
+
 void StopMove(const MoveFrame& f)
 {
     Character::MoveState& ms = *f.context.moveState;
