@@ -92,7 +92,4 @@ using GroupFNodeCheck = bool (*)(Act::Blackboard&);
             &WHAT<CharacterAct::YUUKON_K_ComBehavior::NODE>,                                            \
     }
 
-// A step value's draw, as the generator gives it.
-inline float DrawOf(uint16_t value) { return static_cast<float>(value) / 65535.0f; }
-
 }  // namespace testsupport

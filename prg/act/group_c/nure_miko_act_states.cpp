@@ -6,6 +6,7 @@
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko_move_frame.h"
+#include "act/sensor_pass.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_probes.h"
@@ -267,7 +268,7 @@ void RunBuddyGrapple(const MoveFrame& f)
         Finish(f);
         return;
     }
-    if (bb.FindInt(KeysBC::TargetKind) == 0) {
+    if (bb.FindInt(KeysBC::TargetKind) == Act::kTargetPlayer) {
         // The companion becomes the target at the next sensor pass.
         Character::ActContext::SetBehaviorStateBit0(f.context, true);
     } else if (f.entered || bb.FindBool(KeysBC::TargetChanged)) {

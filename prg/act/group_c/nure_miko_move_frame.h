@@ -117,9 +117,9 @@ Math::Vector4 TargetPosition(const MoveFrame& f);
 void PlaceFacingTarget(const MoveFrame& f, const Math::Vector4& p);
 // The warp placement: the ground point around the target at
 // `angleDegrees` and `distance` (the fallback on), raised by `height` when
-// that is not 0, the character there facing the target. Nothing without a
-// target.
-void PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height);
+// that is not 0, the character there facing the target. Nothing (false)
+// without a target or when the search found no ground.
+bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height);
 // The same with the blackboard's MoveAngle and MoveDistance.
 void WarpPlacement(const MoveFrame& f, float height);
 // The character type is one of NURE_MIKO's (42-44).

@@ -93,19 +93,19 @@ void PlaceFacingTarget(const MoveFrame& f, const Math::Vector4& p)
     Character::CharacterObject::PlaceFacing(&f.Self(), direction, p, kFacingMinimum);
 }
 
-void PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height)
+bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, float height)
 {
     if (!f.HasTarget())
-        return;
+        return false;
     Math::Vector4 p =
         Character::FindGroundPointInPlayerSight(f.context.target, angleDegrees * kDegreesToRadians, distance, true);
-    // PlaceFacing refuses a point at the no-ground height; a raised miss
-    // would pass as ground, so a miss is not raised.
-    if (height != 0.0f && !Character::IsNoGroundHeight(p.y)) {
-        p.y += height;
-        p.w = 0.0f;
-    }
+    // A missed search answers the no-ground height; nothing is placed there
+    // (raised by `height` it would pass as ground).
+    if (Character::IsNoGroundHeight(p.y))
+        return false;
+    p.y += height;
     PlaceFacingTarget(f, p);
+    return true;
 }
 
 void WarpPlacement(const MoveFrame& f, float height)

@@ -4,6 +4,8 @@
 // order; action 6 alone keeps the current state, nothing held stands. The
 // request has no time limit of its own (MoveTime 0), so the pad decides
 // again every frame.
+#include <iterator>
+
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko_leaves.h"
@@ -14,32 +16,21 @@
 namespace CharacterAct::NURE_MIKO_ComBehavior {
 namespace {
 
-// The column actions and the modifiers, asked in this order.
+// The column actions, and the modifiers in the order they are asked.
 constexpr int32_t kDanceAction = 9;
 constexpr int32_t kAttackAction = 10;
-constexpr int32_t kModifierA = 8;
 constexpr int32_t kModifierB = 6;
-constexpr int32_t kModifierC = 15;
+constexpr int32_t kModifiers[] = {8, kModifierB, 15};
+constexpr int32_t kModifierCount = static_cast<int32_t>(std::size(kModifiers));
 
-// A column's state per modifier held (A, B, C), and with none.
-struct PadColumn {
-    int32_t a, b, c, none;
-};
+// A column's state per modifier held (in kModifiers' order), then with none.
+using PadColumn = int32_t[kModifierCount + 1];
 constexpr PadColumn kDanceColumn{NureState::KAGURA_A, NureState::KAGURA_B, NureState::KAGURA_C,
                                  NureState::NURE_MIKO_JIDOU_M06A_JYUKA_SLIDE_ADVANCE};
 constexpr PadColumn kAttackColumn{NureState::ATTACK, NureState::STAND_GRAPPLE, NureState::PUSH_ATTACK,
                                   NureState::MOVE_BACK};
 
-int32_t PickInColumn(const PadColumn& column)
-{
-    if (IsPadActionHeld(kModifierA))
-        return column.a;
-    if (IsPadActionHeld(kModifierB))
-        return column.b;
-    if (IsPadActionHeld(kModifierC))
-        return column.c;
-    return column.none;
-}
+int32_t PickInColumn(const PadColumn& column) { return column[FirstHeldPadAction(kModifiers, kModifierCount)]; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // act through the kind's event row; the event mode holds the tree in EVENT
 // until the event act's timer has run out.
 #include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/event_rows.h"
 #include "act/group_f/shared/group_f_kind_table.h"
@@ -12,55 +13,30 @@
 namespace CharacterAct::GroupF {
 namespace {
 
-// The placements of the appearing acts: fixed ones, and drawn spans (from, to).
-constexpr float kAppearNearest = 350.0f;
-constexpr float kAppearFarthest = 400.0f;
-constexpr float kAppearAngleMin = -20.0f;
-constexpr float kAppearAngleMax = 20.0f;
-constexpr float kNearAppearDistance = 150.0f;
-constexpr float kBehindAngle = 180.0f;
-constexpr float kWatchWarpNearest = 400.0f;
-constexpr float kWatchWarpFarthest = 450.0f;
-constexpr float kWatchWarpAngleMin = -45.0f;
-constexpr float kWatchWarpAngleMax = 45.0f;
 // KUBITSURI_G's warp out of its dash appearance: any angle at 400 units.
 constexpr float kKgDashWarpAngleMin = -180.0f;
 constexpr float kKgDashWarpAngleMax = 180.0f;
 constexpr float kKgDashWarpDistance = 400.0f;
 constexpr float kKgDashWarpTime = 1.0f;
 
-void Place(Act::Blackboard& blackboard, float distance, float angle)
+// The event warp a row's placement asks for; false for none.
+bool EventWarpOf(EventPlacement placement, EventWarp* warp)
 {
-    blackboard.GetFloat(KeysF::ActDistance) = distance;
-    blackboard.GetFloat(KeysF::ActAngle) = angle;
-    blackboard.GetFloat(KeysF::ActHeight) = 0.0f;
-}
-
-// Distance drawn first, then the angle.
-void PlaceDrawn(Act::Blackboard& blackboard, float nearest, float farthest, float angleMin, float angleMax)
-{
-    const float distance = Math::RandomRange(nearest, farthest);
-    Place(blackboard, distance, Math::RandomRange(angleMin, angleMax));
+    switch (placement) {
+    case EventPlacement::kNone: return false;
+    case EventPlacement::kAppear: *warp = EventWarp::kAppear; return true;
+    case EventPlacement::kBehind: *warp = EventWarp::kBackAppear; return true;
+    case EventPlacement::kSurprise: *warp = EventWarp::kSurpriseAppear; return true;
+    case EventPlacement::kWatchWarp: *warp = EventWarp::kWatchMove; return true;
+    }
+    return false;
 }
 
 void WritePlacement(Act::Blackboard& blackboard, EventPlacement placement)
 {
-    switch (placement) {
-    case EventPlacement::kNone:
-        break;
-    case EventPlacement::kAppear:
-        PlaceDrawn(blackboard, kAppearNearest, kAppearFarthest, kAppearAngleMin, kAppearAngleMax);
-        break;
-    case EventPlacement::kBehind:
-        Place(blackboard, kNearAppearDistance, kBehindAngle);
-        break;
-    case EventPlacement::kSurprise:
-        Place(blackboard, kNearAppearDistance, 0.0f);
-        break;
-    case EventPlacement::kWatchWarp:
-        PlaceDrawn(blackboard, kWatchWarpNearest, kWatchWarpFarthest, kWatchWarpAngleMin, kWatchWarpAngleMax);
-        break;
-    }
+    EventWarp warp{};
+    if (EventWarpOf(placement, &warp))
+        RequestEventWarp(blackboard, warp);
 }
 
 // The request in RequestedMacro through the kind's rows, which it clears;

@@ -1,9 +1,11 @@
 #include "act/group_f/shared/move_helpers.h"
 
 #include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
+#include "character/ground_height.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
@@ -57,7 +59,7 @@ void Vanish(const Character::ActContext& context)
     RequestPostEffect(context, kPostEffectVanishing);
 }
 
-bool IsVanished(const Character::ActContext& context) { return context.character->GetOpacity() == 0.0f; }
+bool IsVanished(const Character::ActContext& context) { return IsFadedClear(*context.character); }
 
 bool IsShown(const Character::ActContext& context) { return context.character->GetOpacity() == 1.0f; }
 
@@ -91,7 +93,13 @@ bool WarpPoint(const Character::ActContext& context, float angleDegrees, float d
 {
     if (context.target == nullptr)
         return false;
-    *point = Character::FindGroundPointInPlayerSight(context.target, angleDegrees * kDegreesToRadians, distance, true);
+    const Math::Vector4 found =
+        Character::FindGroundPointInPlayerSight(context.target, angleDegrees * kDegreesToRadians, distance, true);
+    // A missed search answers the no-ground height: refuse it rather than
+    // place the ghost below the world.
+    if (Character::IsNoGroundHeight(found.y))
+        return false;
+    *point = found;
     return true;
 }
 

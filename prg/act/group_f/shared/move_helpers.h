@@ -79,7 +79,7 @@ bool FaceTargetJoint(const Character::ActContext& context);
 // The warp point: a ground point around the target at `angleDegrees` from
 // its facing and `distance`, seen from the player, with the search's
 // fallbacks around the player. False (and *point unchanged) without a
-// target.
+// target or when the search found no ground.
 bool WarpPoint(const Character::ActContext& context, float angleDegrees, float distance, Math::Vector4* point);
 
 // With the chance blocked the chance flag is cleared, otherwise set.

@@ -23,6 +23,20 @@ float AngleBehindTime(Act::Blackboard& blackboard, float perDegree, float base)
     return std::fabs(blackboard.FindFloat(KeysF::SignedAngleFromTarget)) / perDegree + base;
 }
 
+bool IsOneOf(int32_t act, std::initializer_list<int32_t> acts)
+{
+    for (int32_t a : acts) {
+        if (a == act)
+            return true;
+    }
+    return false;
+}
+
+bool ActIsOneOf(const Act::Blackboard& blackboard, std::initializer_list<int32_t> acts)
+{
+    return IsOneOf(blackboard.FindInt(KeysF::CurrentAct), acts);
+}
+
 int32_t DrawWay(int32_t ways)
 {
     return static_cast<int32_t>(static_cast<float>(ways) * qmx::math::RandomFloat());

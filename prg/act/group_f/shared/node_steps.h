@@ -5,6 +5,7 @@
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 namespace Act {
 class Blackboard;
@@ -19,6 +20,10 @@ void SetMode(Act::Blackboard& blackboard, int32_t mode);
 int32_t ModeOf(const Act::Blackboard& blackboard);
 // abs(SignedAngleFromTarget) / perDegree + base.
 float AngleBehindTime(Act::Blackboard& blackboard, float perDegree, float base);
+// `act` is one of `acts`.
+bool IsOneOf(int32_t act, std::initializer_list<int32_t> acts);
+// The blackboard's CurrentAct is one of `acts`.
+bool ActIsOneOf(const Act::Blackboard& blackboard, std::initializer_list<int32_t> acts);
 // One draw: int(ways * r) (not capped, as the rows that use it are written).
 int32_t DrawWay(int32_t ways);
 

@@ -38,16 +38,6 @@ constexpr float kYuukonKReelTime = 10.0f;
 constexpr float kYuukonKReelHalf = 0.5f;
 constexpr float kYuukonKDeadTime = 10.0f;
 
-bool ActIsOneOf(const Act::Blackboard& blackboard, std::initializer_list<int32_t> acts)
-{
-    const int32_t act = blackboard.FindInt(KeysF::CurrentAct);
-    for (int32_t a : acts) {
-        if (a == act)
-            return true;
-    }
-    return false;
-}
-
 void AddTo(Act::Blackboard& blackboard, const Act::BlackboardKey<int32_t>& key, int32_t amount)
 {
     blackboard.GetInt(key) += amount;

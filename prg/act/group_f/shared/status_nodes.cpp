@@ -37,15 +37,6 @@ constexpr float kTobioriKReach = 200.0f;
 // TOBIORI_K grapples from behind beyond this angle.
 constexpr float kTobioriKBackAngle = 120.0f;
 
-bool IsOneOf(int32_t act, std::initializer_list<int32_t> acts)
-{
-    for (int32_t a : acts) {
-        if (a == act)
-            return true;
-    }
-    return false;
-}
-
 // HAKOME_K's status: a relocated ghost holds; a close target is grappled
 // out of a stand, a turn or a move.
 void HakomeKStatus(Act::Blackboard& blackboard)
@@ -66,7 +57,7 @@ void TobioriKStatus(Act::Blackboard& blackboard)
     using namespace TobioriKAct;
     if (blackboard.FindFloat(KeysF::TargetHorizontalDistance) >= kTobioriKReach)
         return;
-    if (!IsOneOf(blackboard.FindInt(KeysF::CurrentAct), {MOVE_AWAY, TURN_LEFT_AWAY, TURN_RIGHT_AWAY}))
+    if (!ActIsOneOf(blackboard, {MOVE_AWAY, TURN_LEFT_AWAY, TURN_RIGHT_AWAY}))
         return;
     int32_t act = STAND_GRAPPLE_BACK;
     if (blackboard.FindFloat(KeysF::TargetAngle) <= kTobioriKBackAngle)

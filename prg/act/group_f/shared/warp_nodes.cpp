@@ -1,6 +1,6 @@
 // Group F's warps: WARP_RANDOM picks a warp act and where the ghost
 // reappears; WARP_TRANSITION, once a warp act is over, picks what follows.
-#include <string>
+#include <string_view>
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
@@ -27,7 +27,7 @@ constexpr int32_t kHakomeGAnguishAbove = 4;
 // HAKOME_G's warp letters, by its mode (flying, ground, crawl, other) and
 // whether the player stands in a flagged area: F to flying, G to the
 // ground, C to crawling.
-constexpr const char* kHakomeGPatterns[4][2] = {
+constexpr std::string_view kHakomeGPatterns[4][2] = {
     {"FGGCC", "GGCC"},
     {"FFGCC", "GCC"},
     {"FFFGGC", "GGC"},
@@ -71,7 +71,7 @@ float WarpTime(Act::Blackboard& blackboard) { return AngleBehindTime(blackboard,
 void HakomeGWarp(Act::Blackboard& blackboard)
 {
     using namespace HakomeGAct;
-    blackboard.GetFloat(KeysF::ActTimer) = blackboard.FindFloat(KeysF::AngleFromTarget) / kWarpPerDegree + kWarpBase;
+    blackboard.GetFloat(KeysF::ActTimer) = WarpTime(blackboard);
     if (blackboard.FindInt(KeysF::CurrentAct) != ANGUISH) {
         const int32_t pressure = blackboard.FindInt(KeysF::WarpPressure);
         if (Math::RandomIndex(pressure > kHakomeGLeastWays ? pressure : kHakomeGLeastWays) > kHakomeGAnguishAbove) {
@@ -83,8 +83,8 @@ void HakomeGWarp(Act::Blackboard& blackboard)
     }
     const int32_t mode = ModeOf(blackboard);
     const int32_t row = mode >= HakomeGMode::FLYING && mode <= HakomeGMode::CRAWL ? mode : kHakomeGOtherModeRow;
-    const char* pattern = kHakomeGPatterns[row][blackboard.FindBool(KeysF::PlayerAreaFlag) ? 1 : 0];
-    const int32_t length = static_cast<int32_t>(std::char_traits<char>::length(pattern));
+    const std::string_view pattern = kHakomeGPatterns[row][blackboard.FindBool(KeysF::PlayerAreaFlag) ? 1 : 0];
+    const int32_t length = static_cast<int32_t>(pattern.size());
     int32_t& act = blackboard.GetInt(KeysF::CurrentAct);
     switch (pattern[Math::RandomIndex(length)]) {
     case 'F': {
@@ -185,8 +185,7 @@ int32_t WarpTransition<K, Base>::Run(Act::Blackboard& blackboard)
             SetAct(blackboard, ANGUISH, kLongActTime);
             blackboard.GetInt(KeysF::WarpPressure) = 0;
         } else {
-            SetAct(blackboard, STAND,
-                   blackboard.FindFloat(KeysF::AngleFromTarget) / kWarpStandPerDegree + kHakomeGStandBase);
+            SetAct(blackboard, STAND, AngleBehindTime(blackboard, kWarpStandPerDegree, kHakomeGStandBase));
         }
         return Act::kBehaviorSuccess;
     } else if constexpr (K == kHakomeK) {

@@ -11,6 +11,7 @@
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
+#include "character/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -70,6 +71,31 @@ TEST_F(NureMikoWarpStatesTest, StunReactionVanishesByChanceAndReappearsBehindThe
     Clock(1.99f, 2.01f);
     Continue();
     EXPECT_NE(ghost->flags & kNureFlagShown, 0u);
+}
+
+// A search that finds no ground answers the no-ground height; the chance
+// vanish then leaves the character where it was, never below the world.
+TEST_F(NureMikoWarpStatesTest, AMissedGroundSearchPlacesNothing)
+{
+    MakeScene();
+    AnswerGroundPoint(playerCharacter, Math::Vector4{10.0f, Character::kNoGroundHeight, 20.0f, 0.0f});
+    ghost->flags |= kNureFlagStunned;
+    bb().GetBool(KeysBC::Stunned) = true;
+    Enter(NureWarpsState::DAMAGE_REACTION_L);
+    bb().GetBool(KeysBC::Stunned) = false;
+    StartPending();
+    testsupport::ScriptNextRandomValue(0);
+    Clock(1.99f, 2.01f);
+    Continue();
+    ASSERT_EQ(ghost->flags & kNureFlagShown, 0u);
+    FadeOutFully();
+    const size_t placements = CountOf(ServiceCall::kPlaceFacing);
+    Clock(2.01f, 2.02f);
+    Continue();
+    EXPECT_EQ(CountOf(ServiceCall::kPlaceFacing), placements);
+    EXPECT_EQ(Position().x, 0.0f);
+    EXPECT_EQ(Position().y, 0.0f);
+    EXPECT_EQ(Position().z, 1000.0f);
 }
 
 // Death: motion 83 unforced, no fade before 86 frames of 1/30 s (the

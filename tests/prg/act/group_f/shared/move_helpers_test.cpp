@@ -11,6 +11,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
+#include "character/ground_height.h"
 #include "support/group_f_ghost_rig.h"
 
 namespace {
@@ -101,6 +102,18 @@ TEST_F(GroupFMoveHelpersTest, PlacementsFaceTheTargetAndNeedOne)
     EXPECT_FALSE(GF::FaceTargetJoint(alone));
     EXPECT_FALSE(GF::WarpPoint(alone, 0.0f, 100.0f, &found));
     EXPECT_EQ(found.x, -1.0f);
+}
+
+// A search that finds no ground answers the no-ground height: no warp point,
+// so the ghost is never placed below the world.
+TEST_F(GroupFMoveHelpersTest, AMissedGroundSearchGivesNoWarpPoint)
+{
+    const Character::ActContext context = Context();
+    AnswerGroundPoint(player, Math::Vector4{10.0f, Character::kNoGroundHeight, 20.0f, 0.0f});
+    Math::Vector4 found{-1.0f, -1.0f, -1.0f, 1.0f};
+    EXPECT_FALSE(GF::WarpPoint(context, 90.0f, 350.0f, &found));
+    EXPECT_EQ(found.x, -1.0f);
+    EXPECT_EQ(found.y, -1.0f);
 }
 
 TEST_F(GroupFMoveHelpersTest, ResetSpeedsAndTheChanceToggle)

@@ -14,7 +14,7 @@ namespace {
 
 namespace KeysF = CharacterAct::KeysF;
 namespace CA = CharacterAct;
-using testsupport::DrawOf;
+using testsupport::DrawValueOf;
 using testsupport::GroupFNodeRunner;
 using testsupport::RunGroupFNode;
 
@@ -80,7 +80,7 @@ TEST(GroupFMoveNodes, MovesPickTheirActAndTimer)
         int32_t backOff;
         int32_t draws;
     };
-    const float r = DrawOf(40000);
+    const float r = DrawValueOf(40000);
     const Case cases[] = {
         {"HAKOME_G to", &RunGroupFNode<HAKOME_G_ComBehavior::MOVE_TO_TARGET>, 0, 40000, 17, (r + 1.5f) + 4.667f, 0, 1},
         {"HAKOME_G back", &RunGroupFNode<HAKOME_G_ComBehavior::MOVE_BACK>, 0, 40000, 18, (3.0f * r + 2.0f) + 1.667f, 0, 1},

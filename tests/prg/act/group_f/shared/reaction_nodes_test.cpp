@@ -163,7 +163,7 @@ TEST(GroupFReactionNodes, ADamagingHitPicksTheReactionOfTheMode)
         EXPECT_TRUE(result.checked);
         EXPECT_EQ(result.answer, Act::kBehaviorSuccess);
         EXPECT_EQ(bb.FindInt(KeysF::CurrentAct), c.act);
-        EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), c.time < 0.0f ? 4.5f + testsupport::DrawOf(c.draw) : c.time);
+        EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), c.time < 0.0f ? 4.5f + testsupport::DrawValueOf(c.draw) : c.time);
         EXPECT_EQ(bb.FindInt(KeysF::ResetCounter), c.resetCounter);
         EXPECT_EQ(bb.FindInt(KeysF::BackOffCount), c.backOff);
         EXPECT_EQ(bb.FindInt(KeysF::WarpPressure), c.warpPressure);

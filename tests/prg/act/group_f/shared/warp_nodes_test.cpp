@@ -16,14 +16,14 @@ namespace {
 
 namespace KeysF = CharacterAct::KeysF;
 namespace CA = CharacterAct;
-using testsupport::DrawOf;
+using testsupport::DrawValueOf;
 using testsupport::DrawRange;
 using testsupport::GroupFNodeRunner;
 using testsupport::RunGroupFNode;
 
 constexpr float kWarpUnset = -7.0f;
 
-float Span(uint16_t draw, float from, float spread) { return from + spread * DrawOf(draw); }
+float Span(uint16_t draw, float from, float spread) { return from + spread * DrawValueOf(draw); }
 
 void Prepare(Act::Blackboard& bb)
 {
@@ -125,7 +125,7 @@ TEST(GroupFWarpNodes, HakomeGsAnguishWarpGrowsWithItsWarpPressure)
         const std::vector<uint16_t> d = testsupport::PeekDraws(3);
         const uint32_t seed = qmx::math::GetRandomSeed();
         RunGroupFNode<CA::HAKOME_G_ComBehavior::WARP_RANDOM>(bb);
-        EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), 45.0f / 180.0f + 1.0f);
+        EXPECT_EQ(bb.FindFloat(KeysF::ActTimer), 90.0f / 180.0f + 1.0f);
         if (c.anguish) {
             EXPECT_EQ(bb.FindInt(KeysF::CurrentAct), 14);
             EXPECT_EQ(bb.FindFloat(KeysF::ActDistance), Span(d[1], 500.0f, 100.0f));
@@ -240,12 +240,12 @@ TEST(GroupFWarpNodes, TheTransitionPicksTheFollowUp)
         int32_t warp;
         int32_t attack;
     };
-    // SignedAngleFromTarget -90, AngleFromTarget 45.
+    // SignedAngleFromTarget -90.
     const Case cases[] = {
         {"HAKOME_G flying attack", &RunGroupFNode<HAKOME_G_ComBehavior::WARP_TRANSITION>, 12, 23, 999.0f, -100, 3, 3},
         {"HAKOME_G crawl grapple", &RunGroupFNode<HAKOME_G_ComBehavior::WARP_TRANSITION>, 13, 27, 999.0f, -100, 3, 3},
         {"HAKOME_G anguish", &RunGroupFNode<HAKOME_G_ComBehavior::WARP_TRANSITION>, 14, 29, 999.0f, -100, 0, 3},
-        {"HAKOME_G stand", &RunGroupFNode<HAKOME_G_ComBehavior::WARP_TRANSITION>, 9, 0, 45.0f / 90.0f + 1.2f, -100, 3, 3},
+        {"HAKOME_G stand", &RunGroupFNode<HAKOME_G_ComBehavior::WARP_TRANSITION>, 9, 0, 90.0f / 90.0f + 1.2f, -100, 3, 3},
         {"HAKOME_K attack", &RunGroupFNode<HAKOME_K_ComBehavior::WARP_TRANSITION>, 9, 18, 999.0f, 0, 3, 3},
         {"HAKOME_K stand", &RunGroupFNode<HAKOME_K_ComBehavior::WARP_TRANSITION>, 7, 0, 2.5f, 0, 3, 3},
         {"KUBITSURI_G stand", &RunGroupFNode<KUBITSURI_G_ComBehavior::WARP_TRANSITION>, 9, 1, 2.0f, -100, 3, 3},
