@@ -110,24 +110,30 @@ bool CompositeBehaviorNode::PushChild(BehaviorNode* child)
 {
     if (child == nullptr)
         return false;
-    if (m_count == m_capacity) {
-        qmgl::IMemoryAllocator* allocator = GetBehaviorNodeAllocator();
-        const uint32_t capacity = m_capacity == 0 ? kFirstChildCapacity : m_capacity * 2;
-        void* memory = AllocateBehaviorMemory(allocator, sizeof(BehaviorNode*) * capacity);
-        if (memory == nullptr) {
-            // The builder handed the child over: it goes, the list stays.
-            DeleteBehaviorNode(child, allocator);
-            return false;
-        }
-        auto** children = static_cast<BehaviorNode**>(memory);
-        if (m_count != 0)
-            std::memcpy(children, m_children, sizeof(BehaviorNode*) * m_count);
-        if (m_children != nullptr)
-            allocator->Free(m_children);
-        m_children = children;
-        m_capacity = capacity;
+    if (m_count == m_capacity && !MoveChildren(m_capacity == 0 ? kFirstChildCapacity : m_capacity * 2)) {
+        // The builder handed the child over: it goes, the list stays.
+        DeleteBehaviorNode(child);
+        return false;
     }
     m_children[m_count++] = child;
+    return true;
+}
+
+bool CompositeBehaviorNode::Reserve(uint32_t count) { return count <= m_capacity || MoveChildren(count); }
+
+bool CompositeBehaviorNode::MoveChildren(uint32_t capacity)
+{
+    qmgl::IMemoryAllocator* allocator = GetBehaviorNodeAllocator();
+    void* memory = AllocateBehaviorMemory(allocator, sizeof(BehaviorNode*) * capacity);
+    if (memory == nullptr)
+        return false;
+    auto** children = static_cast<BehaviorNode**>(memory);
+    if (m_count != 0)
+        std::memcpy(children, m_children, sizeof(BehaviorNode*) * m_count);
+    if (m_children != nullptr)
+        allocator->Free(m_children);
+    m_children = children;
+    m_capacity = capacity;
     return true;
 }
 

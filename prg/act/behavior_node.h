@@ -105,6 +105,10 @@ public:
     // Appends an owned child. Without room for it the child is destroyed
     // and the tree stays as it was; null is refused. True when appended.
     bool PushChild(BehaviorNode* child);
+    // Makes room for `count` children at once, so a builder that knows how
+    // many it adds makes one list. Without the room the list stays as it
+    // was (pushes still grow it) and the answer is false; never shrinks.
+    bool Reserve(uint32_t count);
     // Records the running child (-1 none); a different child that was
     // running gets Reset first.
     void SetRunningChild(int32_t position);
@@ -114,6 +118,10 @@ public:
     BehaviorNode* GetChild(int32_t position) const;
 
 private:
+    // Moves the list to room for `capacity` children; false, the list
+    // unchanged, when the room cannot be had.
+    bool MoveChildren(uint32_t capacity);
+
     BehaviorNode** m_children = nullptr;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;

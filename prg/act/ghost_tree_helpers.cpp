@@ -56,6 +56,13 @@ void RandomizeWanderParameters(Act::Blackboard& blackboard)
     blackboard.GetFloat(KeysBC::MoveAngle) = Math::RandomRange(kWanderAngleMin, kWanderAngleMax);
 }
 
+float GhostTree::Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
+
+bool GhostTree::IsInMode(const Act::Blackboard& blackboard, int32_t mode)
+{
+    return blackboard.FindInt(KeysBC::Mode) == mode;
+}
+
 void RequestEventWarp(Act::Blackboard& blackboard, EventWarp warp)
 {
     switch (warp) {

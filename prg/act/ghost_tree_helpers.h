@@ -1,6 +1,7 @@
 // Helpers the ghost groups' behaviour trees share: the wander parameters,
-// the two fade states the movement roots wait for, and the weighting of
-// composite children by role.
+// the random spans of decision parameters, the mode test, the two fade
+// states the movement roots wait for, and the weighting of composite
+// children by role.
 //
 // Weighting composites rewrite their children's weights before they run.
 // A child that could not be allocated is left out of the tree, so a
@@ -23,6 +24,24 @@ namespace CharacterAct {
 // MoveTime 2, MoveDistance 350 + 100 r, MoveAngle 90 r - 45, with two
 // draws (the distance's first).
 void RandomizeWanderParameters(Act::Blackboard& blackboard);
+
+// The decision steps each group takes in with using-declarations (kept out
+// of CharacterAct itself, where a group's own steps of the same names,
+// brought in by a using-directive, would make calls ambiguous).
+namespace GhostTree {
+
+// A random span of a decision parameter: draw * scale + base.
+struct DrawSpan {
+    float scale;
+    float base;
+};
+// One draw over the span.
+float Draw(const DrawSpan& span);
+
+// Mode (an index into the decision list) is `mode`, read without creating.
+bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
+
+}  // namespace GhostTree
 
 // The placements around the target that the story events' warp macros ask
 // for, as MoveDistance, MoveAngle and MoveHeight 0: the appearance

@@ -45,6 +45,9 @@ struct GhostSceneSetup {
     uint16_t firstId = 100;
     uint64_t engineBytes = 64u << 20;
     uint64_t behaviorArenaBytes = 16u << 20;
+    // A second type's ghosts after the first's, on the same spiral.
+    int32_t secondType = 0;
+    int secondCount = 0;
 };
 
 // The reference roots: one leaf that succeeds.
@@ -93,11 +96,13 @@ struct GhostBenchScene {
         player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
         if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
             return;
-        for (int i = 0; i < setup.count; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(setup.count);
+        const int total = setup.count + setup.secondCount;
+        for (int i = 0; i < total; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(total);
             const float r = kFirstRadius + kRadiusStep * static_cast<float>(i);
             const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-            Character::CharacterObject* c = Make(setup.type, static_cast<uint16_t>(setup.firstId + i), at,
+            const int32_t type = i < setup.count ? setup.type : setup.secondType;
+            Character::CharacterObject* c = Make(type, static_cast<uint16_t>(setup.firstId + i), at,
                                                  Vector4{-std::sin(a), 0, -std::cos(a), 0});
             if (c == nullptr)
                 return;
@@ -198,14 +203,15 @@ inline bool GhostStep(GhostBenchScene& s, float dt, std::vector<int64_t>* sample
     for (size_t i = 0; i < s.ghosts.size(); ++i) {
         Character::CharacterObject* c = s.ghosts[i];
         Character::ActMacroDataBehavior* host = s.hosts[i];
-        const uint32_t decisions = c->blackboard.FindUInt(Act::Keys::DecideCount);
+        // The host's own clock: a tree may reset the decision count.
+        const float clock = host->owner.clock;
         const auto start = std::chrono::steady_clock::now();
         host->Decide(&c->blackboard, c, dt);
         host->Move(&c->blackboard, c);
         const auto end = std::chrono::steady_clock::now();
         if (samples != nullptr)
             samples->push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-        decided = decided && c->blackboard.FindUInt(Act::Keys::DecideCount) == decisions + 1;
+        decided = decided && host->owner.clock > clock;
     }
     Character::ActCommandQueue::ExecuteAll();
     return decided;

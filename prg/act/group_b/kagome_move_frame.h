@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "act/group_b/kagome_names.h"
-#include "character/act_context.h"
-#include "qmgl/core/math/math_types.h"
+#include "act/ghost_move_frame.h"
+#include "character/character_manager.h"
 
 namespace Act {
 class Blackboard;
@@ -26,32 +26,20 @@ constexpr int32_t kNormalMode = KAGOME_ComBehavior::KagomeMode::NORMAL;
 constexpr int32_t kAngryMode = KAGOME_ComBehavior::KagomeMode::ANGRY;
 constexpr int32_t kSavageMode = KAGOME_ComBehavior::KagomeMode::SAVAGE;
 
-// Character flags the states set and clear.
+// Character flags the states set and clear besides the shared ones.
 constexpr uint32_t kFlagStunned = 0x40;
 constexpr uint32_t kFlagMorrowShot = 0x80;
-constexpr uint32_t kFlagDying = 0x100;
-constexpr uint32_t kFlagNotCounted = 0x200;
-constexpr uint32_t kFlagShown = 0x10000;
+constexpr uint32_t kFlagNotCounted = Character::kCharacterFlagVanished;
 constexpr uint32_t kFlagActive = 0x80000;
 constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
 
-// Post-effect requests: hidden for a warp, shown again in the normal mode,
-// dying; and the plain one.
-constexpr int32_t kPostEffectVanished = static_cast<int32_t>(0x80000002u);
+// The post effect of showing again in the normal mode.
 constexpr int32_t kPostEffectBarrier = static_cast<int32_t>(0x80000001u);
-constexpr int32_t kPostEffectDying = static_cast<int32_t>(0x80000003u);
-constexpr int32_t kPostEffectPlain = 0;
-constexpr float kPostEffectValue = 10.0f;
 
-// The blend every play asks for: the motion's own.
-constexpr float kOwnBlend = -1.0f;
-// The joint sounds play at, and the joint projectiles leave from.
-constexpr int32_t kSoundJoint = 12;
+// The joint projectiles leave from.
 constexpr int32_t kThrowJoint = 11;
 // Joint 2: where a character is, for facing and distances.
 constexpr int32_t kBodyJoint = 2;
-// The stand motion, and the fade of most warps (seconds).
-constexpr int32_t kStandMotion = 0;
 // Motions that both the state steps and the closings between states know:
 // each drifting move plays one of two, the stun one of two, and warps
 // vanish with the plain vanish motion.
@@ -68,47 +56,54 @@ constexpr int32_t kDownMotionB = 14;
 constexpr int32_t kStunMotionA = 25;
 constexpr int32_t kStunMotionB = 26;
 constexpr int32_t kVanishMotion = 60;
-// PlaceFacing refuses facing directions shorter than this.
-constexpr float kFacingMinimum = 1.0f;
-constexpr float kWarpFade = 0.4f;
 // A warp's placement rises this far above the found ground.
 constexpr float kWarpRise = 110.0f;
-// Blackboard degrees to the radians of placements and turns.
-constexpr float kDegreesToRadians = 0.017453292f;
 
-struct MoveFrame {
-    Character::ActContext context;
-    Act::Blackboard* blackboard = nullptr;
+// Every ghost's flags, post effects, constants and steps, under the names
+// KAGOME's states use.
+using GhostMove::kDegreesToRadians;
+using GhostMove::kFacingMinimum;
+using GhostMove::kFlagDying;
+using GhostMove::kFlagShown;
+using GhostMove::kOwnBlend;
+using GhostMove::kPostEffectDying;
+using GhostMove::kPostEffectPlain;
+using GhostMove::kPostEffectValue;
+using GhostMove::kPostEffectVanished;
+using GhostMove::kSoundJoint;
+using GhostMove::kStandMotion;
+using GhostMove::kWarpFade;
+
+using GhostMove::IsClear;
+using GhostMove::IsOpaque;
+using GhostMove::OwnPosition;
+using GhostMove::Play;
+using GhostMove::PlayForced;
+using GhostMove::PlaySe;
+using GhostMove::TargetPosition;
+using GhostMove::Vanish;
+
+struct MoveFrame : GhostMove::GhostMoveFrame {
     int32_t state = -1;
     bool entered = false;
-    // Read once at the start of the frame.
-    bool ended = false;
-
-    Character::CharacterObject& Self() const { return *context.character; }
-    int32_t Motion() const { return context.currentMotionId; }
-    bool HasTarget() const { return context.target != nullptr; }
 };
+
+// Fills the frame from the blackboard's owner record and keys (the state,
+// the entry flag, the motion's end read once); false without an acting
+// character, when the root does nothing.
+bool BeginMoveFrame(MoveFrame* f, Act::Blackboard& blackboard);
 
 // ResetMove puts the move record in the free move mode with the given
 // facing rule, speeds from 0 to 500 and no acceleration; StopMove sets the
 // same speeds but keeps the mode and the facing rule.
 void ResetMove(const MoveFrame& f, int32_t facing);
-void StopMove(const MoveFrame& f);
-// Requests a motion with its own blend; the forced form restarts a motion
-// that is already playing.
-void Play(const MoveFrame& f, int32_t motion);
-void PlayForced(const MoveFrame& f, int32_t motion);
+inline void StopMove(const MoveFrame& f) { GhostMove::ResetSpeeds(f); }
 // The animation passed motion time t in this update.
-bool At(const MoveFrame& f, float t);
-void PlaySe(const MoveFrame& f, int32_t seId);
+inline bool At(const MoveFrame& f, float t) { return GhostMove::Passed(f, t); }
 void Finish(const MoveFrame& f);
-// The opacity is exactly 0; the own fade is over (ghost_tree_helpers).
-bool IsClear(const MoveFrame& f);
-bool IsOpaque(const MoveFrame& f);
-// Vanish fades the character out over `seconds` and asks for the warp's
-// post effect; Reappear fades it back in over `seconds` and asks for the
-// post effect of the current mode.
-void Vanish(const MoveFrame& f, float seconds);
+// Vanish (shared) hides the character for a warp over `seconds`; Reappear
+// fades it back in over `seconds` and asks for the post effect of the
+// current mode.
 void Reappear(const MoveFrame& f, float seconds);
 // The post effect of showing again: the barrier's in the normal mode.
 void RequestShownPostEffect(const MoveFrame& f);
@@ -121,9 +116,7 @@ bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, f
 bool FindPointAroundTarget(const MoveFrame& f, float angleRadians, float distance, Math::Vector4* out);
 // Turns the character towards the target's body joint, seen from its own.
 void FaceTarget(const MoveFrame& f);
-// The character's world position, a joint's and the target's.
-Math::Vector4 OwnPosition(const MoveFrame& f);
-Math::Vector4 TargetPosition(const MoveFrame& f);
+// A joint's position (OwnPosition and TargetPosition are shared).
 Math::Vector4 JointOf(const Character::CharacterObject& c, int32_t joint);
 
 // Runs one frame of a move, attack, grapple or act-macro state (14-27,

@@ -582,14 +582,8 @@ void RunFrame(MoveFrame& f)
 int32_t Root::Run(Act::Blackboard& blackboard)
 {
     MoveFrame f;
-    Character::ActContext::FromBlackboard(&f.context, &blackboard);
-    if (f.context.character == nullptr)
-        return Act::kBehaviorSuccess;
-    f.blackboard = &blackboard;
-    f.state = blackboard.FindInt(KeysBC::MoveState);
-    f.entered = blackboard.FindBool(KeysBC::MoveStateEntered);
-    f.ended = f.context.animation->IsMotionEnded();
-    RunFrame(f);
+    if (BeginMoveFrame(&f, blackboard))
+        RunFrame(f);
     return Act::kBehaviorSuccess;
 }
 

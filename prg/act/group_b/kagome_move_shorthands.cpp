@@ -1,29 +1,23 @@
 // The helpers KAGOME's movement states share (kagome_move_frame.h).
 #include "act/blackboard.h"
-#include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::KAGOME_MoveBehavior {
-namespace {
-
-// A reset move record's speed range.
-constexpr float kResetMaximumSpeed = 500.0f;
-
-}  // namespace
-
-void StopMove(const MoveFrame& f)
+bool BeginMoveFrame(MoveFrame* f, Act::Blackboard& blackboard)
 {
-    Character::MoveState& ms = *f.context.moveState;
-    ms.speed = 0.0f;
-    ms.minimumSpeed = 0.0f;
-    ms.maximumSpeed = kResetMaximumSpeed;
-    ms.acceleration = 0.0f;
+    Character::ActContext::FromBlackboard(&f->context, &blackboard);
+    if (f->context.character == nullptr)
+        return false;
+    f->blackboard = &blackboard;
+    f->state = blackboard.FindInt(KeysBC::MoveState);
+    f->entered = blackboard.FindBool(KeysBC::MoveStateEntered);
+    f->ended = f->context.animation->IsMotionEnded();
+    return true;
 }
 
 void ResetMove(const MoveFrame& f, int32_t facing)
@@ -33,29 +27,7 @@ void ResetMove(const MoveFrame& f, int32_t facing)
     StopMove(f);
 }
 
-void Play(const MoveFrame& f, int32_t motion) { Character::ActContext::ChangeMotion(f.context, motion, kOwnBlend, false); }
-
-void PlayForced(const MoveFrame& f, int32_t motion)
-{
-    Character::ActContext::ChangeMotion(f.context, motion, kOwnBlend, true);
-}
-
-bool At(const MoveFrame& f, float t) { return f.context.animation->PassedFrame(t); }
-
-void PlaySe(const MoveFrame& f, int32_t seId) { Character::ActContext::PlaySeAtJoint(f.context, seId, kSoundJoint); }
-
 void Finish(const MoveFrame& f) { f.blackboard->GetBool(KeysBC::MoveStateFinished) = true; }
-
-bool IsClear(const MoveFrame& f) { return IsFadedClear(f.Self()); }
-
-bool IsOpaque(const MoveFrame& f) { return IsFadedOpaque(f.Self()); }
-
-void Vanish(const MoveFrame& f, float seconds)
-{
-    f.Self().flags &= ~kFlagShown;
-    f.Self().fade0.StartFadeOut(seconds, 0.0f);  // the weight falls to 0
-    Character::ActContext::SetMoveParam(f.context, kPostEffectVanished, kPostEffectValue);
-}
 
 void RequestShownPostEffect(const MoveFrame& f)
 {
@@ -65,14 +37,10 @@ void RequestShownPostEffect(const MoveFrame& f)
 
 void Reappear(const MoveFrame& f, float seconds)
 {
-    f.Self().fade0.StartFadeIn(seconds, 0.0f);  // the weight rises back to 1
+    GhostMove::FadeIn(f, seconds);  // the weight rises back to 1
     RequestShownPostEffect(f);
     f.Self().flags |= kFlagShown;
 }
-
-Math::Vector4 OwnPosition(const MoveFrame& f) { return f.Self().GetWorldMatrix().r[3]; }
-
-Math::Vector4 TargetPosition(const MoveFrame& f) { return f.context.target->GetWorldMatrix().r[3]; }
 
 Math::Vector4 JointOf(const Character::CharacterObject& c, int32_t joint)
 {
@@ -96,9 +64,7 @@ bool PlaceAroundTarget(const MoveFrame& f, float angleDegrees, float distance, f
         return false;
     if (height != 0.0f)
         p.y += height;
-    const Math::Vector4 t = TargetPosition(f);
-    const Math::Vector4 direction{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f};
-    return Character::CharacterObject::PlaceFacing(&f.Self(), direction, p, kFacingMinimum);
+    return GhostMove::PlaceFacingTarget(f, p);
 }
 
 void FaceTarget(const MoveFrame& f)

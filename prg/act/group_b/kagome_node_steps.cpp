@@ -21,8 +21,6 @@ constexpr float kFakeWarpTime = 4.5f;
 
 }  // namespace
 
-float Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
-
 bool DrawOneIn(int32_t ways)
 {
     return static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(ways)) == 0;
@@ -56,7 +54,5 @@ void RequestFakeWarp(Act::Blackboard& blackboard)
     blackboard.GetFloat(KeysBC::MoveHeight) = Draw(kNearWarpHeight);
     RequestState(blackboard, KagomeState::WARP_FAKE, kFakeWarpTime);
 }
-
-bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(KeysBC::Mode) == mode; }
 
 }  // namespace CharacterAct::KAGOME_ComBehavior

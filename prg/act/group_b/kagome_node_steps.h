@@ -1,6 +1,6 @@
 // What KAGOME's decision nodes share: the move request they write, the
 // time limits that follow the target's view of KAGOME, and the random
-// spans of their parameters (a value is draw * scale + base, one draw
+// spans of their parameters (DrawSpan of ghost_tree_helpers: one draw
 // each).
 //
 // Thread rules: update thread only, inside the behaviour pass.
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "act/act_time.h"
+#include "act/ghost_tree_helpers.h"
 
 namespace Act {
 class Blackboard;
@@ -15,17 +16,16 @@ class Blackboard;
 
 namespace CharacterAct::KAGOME_ComBehavior {
 
+using GhostTree::Draw;
+using GhostTree::DrawSpan;
+using GhostTree::IsInMode;
+
 using Act::kNoTimeLimit;
 // The ordinary long time limit of an action that ends itself.
 constexpr float kLongTimeLimit = 999.0f;
 // The weight a built child draws with until its parent weighs it.
 constexpr int32_t kBuiltWeight = 1;
 
-// draw * scale + base.
-struct DrawSpan {
-    float scale;
-    float base;
-};
 // Warp distances and heights around the target: close, near and far.
 constexpr DrawSpan kCloseWarpDistance{100.0f, 250.0f};
 constexpr DrawSpan kCloseWarpHeight{40.0f, 10.0f};
@@ -36,8 +36,6 @@ constexpr DrawSpan kFarWarpHeight{90.0f, 90.0f};
 // Any bearing around the target, in degrees.
 constexpr DrawSpan kAnyBearing{360.0f, -180.0f};
 
-// One draw over the span.
-float Draw(const DrawSpan& span);
 // One draw picks one way of `ways`: int(draw * ways) == 0.
 bool DrawOneIn(int32_t ways);
 
@@ -54,7 +52,5 @@ float StandTime(Act::Blackboard& blackboard);
 // A fake warp (WARP_FAKE for 4.5 s) at a drawn bearing, distance and
 // height, drawn in that order.
 void RequestFakeWarp(Act::Blackboard& blackboard);
-// Mode (an index into the decision list) is `mode`, read without creating.
-bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
 
 }  // namespace CharacterAct::KAGOME_ComBehavior

@@ -50,11 +50,11 @@ constexpr float kApproachEnd = 200.0f;
 constexpr int32_t kStillRootMotion = 1;
 constexpr float kStillBlend = -1.0f;
 
-bool IsMoving(const GhostMoveFrame& f) { return f.Motion() == kMoveMotionA || f.Motion() == kMoveMotionB; }
+bool IsMoving(const MoveFrame& f) { return f.Motion() == kMoveMotionA || f.Motion() == kMoveMotionB; }
 
 // Finishes the previous act on a start pass; true when the stop motion now
 // plays and the pass ends.
-bool FinishPreviousAct(const GhostMoveFrame& f)
+bool FinishPreviousAct(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     const int32_t previous = bb.FindInt(ActKey::PreviousAct);
@@ -77,7 +77,7 @@ bool FinishPreviousAct(const GhostMoveFrame& f)
     return false;
 }
 
-void RunApproach(const GhostMoveFrame& f)
+void RunApproach(const MoveFrame& f)
 {
     if (!f.HasTarget()) {
         Play(f, kStandMotion);
@@ -93,7 +93,7 @@ void RunApproach(const GhostMoveFrame& f)
     f.context.moveState->SetTargetPoint(TargetPosition(f));
 }
 
-void RunSeizure(const GhostMoveFrame& f, int32_t motion, int32_t seId, float fadeAt)
+void RunSeizure(const MoveFrame& f, int32_t motion, int32_t seId, float fadeAt)
 {
     if (f.Motion() != motion)
         return;
@@ -104,7 +104,7 @@ void RunSeizure(const GhostMoveFrame& f, int32_t motion, int32_t seId, float fad
     EndWhenClear(f);
 }
 
-void RunDying(const GhostMoveFrame& f)
+void RunDying(const MoveFrame& f)
 {
     if (f.Motion() != kDyingMotion)
         return;
@@ -113,7 +113,7 @@ void RunDying(const GhostMoveFrame& f)
     EndWhenClear(f);
 }
 
-void StartDying(const GhostMoveFrame& f, bool announce)
+void StartDying(const MoveFrame& f, bool announce)
 {
     EnterGlide(f, kFollowNone);
     Play(f, kDyingMotion);
@@ -122,7 +122,7 @@ void StartDying(const GhostMoveFrame& f, bool announce)
         f.Self().flags |= kFlagDying;
 }
 
-void StartWarpOut(const GhostMoveFrame& f, int32_t motion)
+void StartWarpOut(const MoveFrame& f, int32_t motion)
 {
     Glide(f);
     f.blackboard->GetBool(ActKey::WarpHidden) = true;
@@ -130,7 +130,7 @@ void StartWarpOut(const GhostMoveFrame& f, int32_t motion)
     Play(f, motion);
 }
 
-void RunAct(const GhostMoveFrame& f)
+void RunAct(const MoveFrame& f)
 {
     const bool s = f.started;
     switch (f.act) {
@@ -186,7 +186,7 @@ void RunAct(const GhostMoveFrame& f)
             return;
         }
         if (Passed(f, kEventDeathVanishAt)) {
-            Vanish(f, kGrappleFade);
+            FadeOut(f, kGrappleFade);
             return;
         }
         EndWhenClear(f);
@@ -203,7 +203,7 @@ void RunAct(const GhostMoveFrame& f)
             PlaySe(f, kSeStandGrapple);
         if (Passed(f, kStandGrappleFadeAt)) {
             EndAct(f);
-            Vanish(f, kGrappleFade);
+            FadeOut(f, kGrappleFade);
         }
         EndWhenClear(f);
         return;
@@ -223,7 +223,7 @@ void RunAct(const GhostMoveFrame& f)
     case DollAct::SUMMON_STAND:
         if (s) {
             EnterGlide(f, kFollowPlayer);
-            Appear(f, kSummonFade);
+            FadeIn(f, kSummonFade);
         }
         if (IsOpaque(f)) {
             f.Self().flags |= kFlagShown;
@@ -246,7 +246,7 @@ void RunAct(const GhostMoveFrame& f)
 
 int32_t Root::Run(Act::Blackboard& blackboard)
 {
-    GhostMoveFrame f;
+    MoveFrame f;
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
     if (blackboard.FindBool(ActKey::ShotHit))

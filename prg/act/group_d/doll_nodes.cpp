@@ -44,8 +44,6 @@ constexpr CommonMacros kDollCommonMacros{
     DollMode::COMBAT,
 };
 
-bool IsInMode(const Act::Blackboard& blackboard, int32_t mode) { return blackboard.FindInt(ActKey::Mode) == mode; }
-
 void RequestDying(Act::Blackboard& blackboard) { RequestAct(blackboard, DollAct::DEAD_REACTION, kLongActTime); }
 
 }  // namespace
@@ -175,10 +173,7 @@ bool RESET_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return IsHeightBey
 
 int32_t WARP_RANDOM::Run(Act::Blackboard& blackboard)
 {
-    blackboard.GetInt(ActKey::RequestedAct) = DollAct::WARP_RANDOM;
-    blackboard.GetFloat(ActKey::ActTimeLimit) = Draw(kWarpTime);
-    const float distance = Draw(kWarpDistance);
-    SetWarp(blackboard, Draw(kWarpAngle), distance);
+    RequestRandomWarp(blackboard, DollAct::WARP_RANDOM, Draw(kWarpTime), kWarpDistance, kWarpAngle);
     return Act::kBehaviorSuccess;
 }
 

@@ -1,5 +1,5 @@
 // The shape of the DOLL's decision tree and its builder. Every node is made
-// with value 1 but the standing seizure (weight 50, rewritten before every
+// with value 1 (the standing seizure's weight is rewritten before every
 // pick); all priorities are equal, so the priority selectors try their
 // children in push order.
 #include "act/group_d/doll_behavior.h"
@@ -10,14 +10,14 @@
 namespace CharacterAct::DOLL_ComBehavior {
 namespace {
 
-// The value every node is built with, and the standing seizure's weight.
-constexpr int32_t kBuiltValue = 1;
-constexpr int32_t kStandGrappleWeight = 50;
+// The children of the root and of the combat mode, reserved at once.
+constexpr uint32_t kRootChildren = 12;
+constexpr uint32_t kCombatChildren = 5;
 
 template <class T>
-T* Add(Act::CompositeBehaviorNode* parent, int32_t value = kBuiltValue)
+T* Add(Act::CompositeBehaviorNode* parent)
 {
-    return AddRoleChild<T>(parent, value);
+    return AddRoleChild<T>(parent);
 }
 
 void AddEventMode(Root* root)
@@ -35,16 +35,16 @@ void AddCombatMode(Root* root)
     auto* combat = Add<COMBAT_MODE>(root);
     if (combat == nullptr)
         return;
+    combat->Reserve(kCombatChildren);
     if (auto* reset = Add<RESET_RANGE_ACTION>(combat))
         Add<WARP_RANDOM>(reset);
     Add<DOWN_GRAPPLE>(combat);
     if (auto* longRange = Add<LONG_RANGE_ACTION>(combat))
         Add<MOVE_TO_TARGET>(longRange);
     if (auto* shortRange = Add<SHORT_RANGE_ACTION>(combat))
-        shortRange->SetRole(SHORT_RANGE_ACTION::kStandGrapple, Add<STAND_GRAPPLE>(shortRange, kStandGrappleWeight));
+        shortRange->SetRole(SHORT_RANGE_ACTION::kStandGrapple, Add<STAND_GRAPPLE>(shortRange));
     Add<STAND>(combat);
 }
-
 
 }  // namespace
 
@@ -52,6 +52,7 @@ void BuildRootTree(Root* root)
 {
     if (root == nullptr)
         return;
+    root->Reserve(kRootChildren);
     Add<EVENT>(root);
     AddEventMode(root);
     Add<INSTANT_DEAD_REACTION>(root);

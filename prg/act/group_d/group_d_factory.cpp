@@ -1,8 +1,6 @@
 // Group D's factory and the builders of its kinds whose trees come later.
 #include "act/group_d/group_d_factory.h"
 
-#include <new>
-
 #include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_builders.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -54,6 +52,12 @@ bool CreateBehaviorGroupD(int32_t type, Character::CharacterObject* character)
 
 namespace CharacterAct::GroupD {
 
+StoryActor::StoryActorLists StoryListsOf(Kind kind)
+{
+    const KindLists& lists = ListsOf(kind);
+    return StoryActor::StoryActorLists{lists.actsA, lists.actsB, lists.macros, lists.decideModes, lists.moveModes};
+}
+
 void CountDroppedRoots(const Character::ActMacroDataBehavior* host)
 {
     if (host == nullptr || !host->HasActTable())
@@ -66,19 +70,10 @@ void CountDroppedRoots(const Character::ActMacroDataBehavior* host)
 
 Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
 {
-    if (memory == nullptr)
-        return nullptr;
-    const KindLists& lists = ListsOf(kind);
-    auto* host = ::new (memory) Character::ActMacroDataBehavior(lists.actsA.first, lists.actsA.end);
-    host->Setup(lists.actsA.first, lists.actsA.end, lists.actsB.first, lists.actsB.end);
-    if (!host->HasActTable())
-        return host;
-    qmgl::IMemoryAllocator* own = host->allocator;
-    if (lists.decideModes.first != lists.decideModes.end)
-        host->decideModes.Assign(lists.decideModes.first, lists.decideModes.end, own);
-    if (lists.moveModes.first != lists.moveModes.end)
-        host->moveModes.Assign(lists.moveModes.first, lists.moveModes.end, own);
-    host->macros.Assign(lists.macros.first, lists.macros.end, own);
+    const StoryActor::StoryActorLists lists = StoryListsOf(kind);
+    Character::ActMacroDataBehavior* host = StoryActor::ConstructStoryActorHost(memory, lists);
+    if (host != nullptr && host->HasActTable())
+        StoryActor::AssignStoryActorLists(host, lists);
     return host;
 }
 

@@ -9,7 +9,7 @@
 //
 // `Nodes` names ComRoot, MoveRoot, Initialize and PadRoot and gives
 // `static void BuildCom(ComRoot*)` and `static void BuildPad(PadRoot*)`
-// (not called for a root that could not be had).
+// (given null for a root that could not be had: they build nothing then).
 //
 // Thread rules: update thread only.
 #pragma once
@@ -18,6 +18,9 @@
 #include "act/story_actor/story_actor_builder.h"
 
 namespace CharacterAct::GroupD {
+
+// The kind's lists as the story-actor builder takes them.
+StoryActor::StoryActorLists StoryListsOf(Kind kind);
 
 // Counts the roots of a host with an act table that are missing.
 void CountDroppedRoots(const Character::ActMacroDataBehavior* host);
@@ -48,30 +51,9 @@ void BuildPadTreeOf(Act::CompositeBehaviorNode* pad)
 }
 
 template <class Nodes>
-struct SkipMissingRoots {
-    using ComRoot = typename Nodes::ComRoot;
-    using MoveRoot = typename Nodes::MoveRoot;
-    using Initialize = typename Nodes::Initialize;
-    using PadRoot = typename Nodes::PadRoot;
-    static void BuildCom(ComRoot* root)
-    {
-        if (root != nullptr)
-            Nodes::BuildCom(root);
-    }
-    static void BuildPad(PadRoot* root)
-    {
-        if (root != nullptr)
-            Nodes::BuildPad(root);
-    }
-};
-
-template <class Nodes>
 Character::ActMacroDataBehavior* BuildKind(void* memory, Kind kind)
 {
-    const KindLists& lists = ListsOf(kind);
-    Character::ActMacroDataBehavior* host = StoryActor::BuildStoryActor<SkipMissingRoots<Nodes>>(
-        memory, StoryActor::StoryActorLists{lists.actsA, lists.actsB, lists.macros, lists.decideModes,
-                                            lists.moveModes});
+    Character::ActMacroDataBehavior* host = StoryActor::BuildStoryActor<Nodes>(memory, StoryListsOf(kind));
     CountDroppedRoots(host);
     return host;
 }

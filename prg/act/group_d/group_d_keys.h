@@ -72,7 +72,4 @@ inline const Act::BlackboardKey<int32_t>& CounterE = Act::Keys::EventMotionMode;
 inline const Act::BlackboardKey<void*>& Owner = Act::Keys::BehaviourRecord;  // 0x91BE4E60
 inline const Act::BlackboardKey<float>& TargetDistance = Act::Keys::TargetDistance;  // 0xEE49C749
 
-// The number of names above.
-inline constexpr int32_t kKeyCount = 59;
-
 }  // namespace CharacterAct::ActKey

@@ -16,24 +16,12 @@ namespace {
 
 // The glide: mode 13 chases the move target point on the ground.
 constexpr int32_t kGlideMode = 13;
-// A reset move record's top speed.
-constexpr float kResetMaximumSpeed = 500.0f;
-// The blend every change asks for: the motion's own.
-constexpr float kOwnBlend = -1.0f;
-// The joint sounds play at.
-constexpr int32_t kSoundJoint = 12;
-// PlaceFacing refuses facing directions shorter than this.
-constexpr float kFacingMinimum = 1.0f;
-// Blackboard degrees to radians.
-constexpr float kDegreesToRadians = 0.017453292f;
 // The grasp release's root-motion word.
 constexpr int32_t kReleaseRootMotion = 5;
 
-static_assert(kFlagGone == Character::kCharacterFlagVanished);
-
 }  // namespace
 
-bool BeginMoveFrame(GhostMoveFrame* f, Act::Blackboard& blackboard)
+bool BeginMoveFrame(MoveFrame* f, Act::Blackboard& blackboard)
 {
     Character::ActContext::FromBlackboard(&f->context, &blackboard);
     if (f->context.character == nullptr)
@@ -45,13 +33,13 @@ bool BeginMoveFrame(GhostMoveFrame* f, Act::Blackboard& blackboard)
     return true;
 }
 
-void CountPass(const GhostMoveFrame& f)
+void CountPass(const MoveFrame& f)
 {
     int32_t& passes = f.blackboard->GetInt(ActKey::PassesSinceSafeWarp);
     passes = Math::AddClamped(passes, 1);
 }
 
-bool WaitForStopMotion(GhostMoveFrame* f)
+bool WaitForStopMotion(MoveFrame* f)
 {
     if (f->started || f->Motion() != kStopMotion)
         return false;
@@ -62,84 +50,34 @@ bool WaitForStopMotion(GhostMoveFrame* f)
     return false;
 }
 
-void ResetSpeeds(const GhostMoveFrame& f)
-{
-    Character::MoveState& ms = *f.context.moveState;
-    ms.speed = 0.0f;
-    ms.minimumSpeed = 0.0f;
-    ms.maximumSpeed = kResetMaximumSpeed;
-    ms.acceleration = 0.0f;
-}
-
-void Glide(const GhostMoveFrame& f)
+void Glide(const MoveFrame& f)
 {
     f.context.moveState->SetMode(kGlideMode);
     ResetSpeeds(f);
 }
 
-void EnterGlide(const GhostMoveFrame& f, int32_t follow)
+void EnterGlide(const MoveFrame& f, int32_t follow)
 {
     f.context.moveState->SetMode(kGlideMode);
     SetFollow(f, follow);
     ResetSpeeds(f);
 }
 
-void SetFollow(const GhostMoveFrame& f, int32_t follow) { f.context.moveState->facingRule = follow; }
+void SetFollow(const MoveFrame& f, int32_t follow) { f.context.moveState->facingRule = follow; }
 
-void Play(const GhostMoveFrame& f, int32_t motion)
-{
-    Character::ActContext::ChangeMotion(f.context, motion, kOwnBlend, false);
-}
+bool AtOrPast(const MoveFrame& f, float t) { return f.context.animation->GetPosition() >= t; }
 
-void PlayForced(const GhostMoveFrame& f, int32_t motion)
-{
-    Character::ActContext::ChangeMotion(f.context, motion, kOwnBlend, true);
-}
+void EndAct(const MoveFrame& f) { f.blackboard->GetBool(ActKey::EndActRequest) = true; }
 
-bool Passed(const GhostMoveFrame& f, float t) { return f.context.animation->PassedFrame(t); }
-
-bool AtOrPast(const GhostMoveFrame& f, float t) { return f.context.animation->GetPosition() >= t; }
-
-void PlaySe(const GhostMoveFrame& f, int32_t seId)
-{
-    Character::ActContext::PlaySeAtJoint(f.context, seId, kSoundJoint);
-}
-
-void PostEffect(const GhostMoveFrame& f, int32_t code)
-{
-    Character::ActContext::SetMoveParam(f.context, code, kPostEffectValue);
-}
-
-void EndAct(const GhostMoveFrame& f) { f.blackboard->GetBool(ActKey::EndActRequest) = true; }
-
-void Vanish(const GhostMoveFrame& f, float seconds) { f.Self().fade0.StartFadeOut(seconds, 0.0f); }
-
-void Appear(const GhostMoveFrame& f, float seconds) { f.Self().fade0.StartFadeIn(seconds, 0.0f); }
-
-bool IsClear(const GhostMoveFrame& f) { return IsFadedClear(f.Self()); }
-
-bool IsOpaque(const GhostMoveFrame& f) { return IsFadedOpaque(f.Self()); }
-
-void EndWhenClear(const GhostMoveFrame& f)
+void EndWhenClear(const MoveFrame& f)
 {
     if (!IsClear(f))
         return;
-    f.Self().flags |= kFlagGone;
+    f.Self().flags |= Character::kCharacterFlagVanished;
     EndAct(f);
 }
 
-Math::Vector4 OwnPosition(const GhostMoveFrame& f) { return f.Self().GetWorldMatrix().r[3]; }
-
-Math::Vector4 TargetPosition(const GhostMoveFrame& f) { return f.context.target->GetWorldMatrix().r[3]; }
-
-void PlaceFacingTarget(const GhostMoveFrame& f, const Math::Vector4& p)
-{
-    const Math::Vector4 t = TargetPosition(f);
-    const Math::Vector4 direction{t.x - p.x, t.y - p.y, t.z - p.z, 0.0f};
-    Character::CharacterObject::PlaceFacing(&f.Self(), direction, p, kFacingMinimum);
-}
-
-void FaceTargetInPlace(const GhostMoveFrame& f)
+void FaceTargetInPlace(const MoveFrame& f)
 {
     if (!f.HasTarget())
         return;
@@ -147,27 +85,27 @@ void FaceTargetInPlace(const GhostMoveFrame& f)
     f.context.moveState->SetTargetPoint(t);
     const Math::Vector4 own = OwnPosition(f);
     const Math::Vector4 direction{t.x - own.x, t.y - own.y, t.z - own.z, 0.0f};
-    Character::CharacterObject::PlaceFacing(&f.Self(), direction, own, kFacingMinimum);
+    Character::CharacterObject::PlaceFacing(&f.Self(), direction, own, GhostMove::kFacingMinimum);
 }
 
-void PlaceAtWarpOffset(const GhostMoveFrame& f)
+void PlaceAtWarpOffset(const MoveFrame& f)
 {
     if (!f.HasTarget())
         return;
     const Act::Blackboard& bb = *f.blackboard;
-    const float angle = bb.FindFloat(ActKey::WarpAngle) * kDegreesToRadians;
+    const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
     PlaceFacingTarget(f, Character::CharacterObject::TransformLocalPoint(f.context.target, angle,
                                                                          bb.FindFloat(ActKey::WarpDistance)));
 }
 
-void ReleaseGrasp(const GhostMoveFrame& f)
+void ReleaseGrasp(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (!bb.FindBool(ActKey::Shown)) {
         bb.GetBool(ActKey::WarpHidden) = false;
         f.Self().flags |= kFlagShown;
         PostEffect(f, kPostEffectPlain);
-        Appear(f, 0.0f);  // shown at once
+        FadeIn(f, 0.0f);  // shown at once
     }
     f.context.moveState->SetMode(0);
     SetFollow(f, kFollowNone);
@@ -185,33 +123,31 @@ void ReleaseGrasp(const GhostMoveFrame& f)
 // A target-less safe warp places nothing and leaves WarpHidden clear, so
 // the ghost also comes back while it is still hidden (Shown clear), where
 // waiting for Shown to be set would leave it invisible for good.
-bool WaitsToReappear(const GhostMoveFrame& f)
+bool WaitsToReappear(const MoveFrame& f)
 {
     const Act::Blackboard& bb = *f.blackboard;
     return bb.FindBool(ActKey::WarpHidden) || !bb.FindBool(ActKey::Shown);
 }
 
-void ReappearAfterSafeWarp(const GhostMoveFrame& f)
+void ReappearAfterSafeWarp(const MoveFrame& f)
 {
     f.blackboard->GetBool(ActKey::WarpHidden) = false;
     f.Self().flags |= kFlagShown;
     PostEffect(f, kPostEffectPlain);
-    Appear(f, kWarpFade);
+    FadeIn(f, kWarpFade);
 }
 
-void RunSafeWarp(const GhostMoveFrame& f, int32_t motion)
+void RunSafeWarp(const MoveFrame& f, int32_t motion)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
         EnterGlide(f, kFollowNone);
-        PostEffect(f, kPostEffectVanished);
         Vanish(f, kWarpFade);
         PlaySe(f, kSeWarpOut);
-        f.Self().flags &= ~kFlagShown;
         PlayForced(f, motion);
     }
     if (f.HasTarget() && IsClear(f)) {
-        const float angle = bb.FindFloat(ActKey::WarpAngle) * kDegreesToRadians;
+        const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
         const Math::Vector4 p =
             Character::FindGroundPointInPlayerSight(f.context.target, angle, bb.FindFloat(ActKey::WarpDistance), true);
         PlaceFacingTarget(f, p);
@@ -221,7 +157,7 @@ void RunSafeWarp(const GhostMoveFrame& f, int32_t motion)
     bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
 }
 
-void RunEventWarpAppear(const GhostMoveFrame& f)
+void RunEventWarpAppear(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (!f.started) {
@@ -232,7 +168,7 @@ void RunEventWarpAppear(const GhostMoveFrame& f)
     EnterGlide(f, kFollowPlayer);
     PlayForced(f, kStandMotion);
     if (f.HasTarget()) {
-        const float angle = bb.FindFloat(ActKey::WarpAngle) * kDegreesToRadians;
+        const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
         Math::Vector4 p =
             Character::FindGroundPointInPlayerSight(f.context.target, angle, bb.FindFloat(ActKey::WarpDistance), true);
         const float height = bb.FindFloat(ActKey::WarpHeightOffset);
@@ -243,7 +179,7 @@ void RunEventWarpAppear(const GhostMoveFrame& f)
         PlaceFacingTarget(f, p);
     }
     bb.GetBool(ActKey::WarpHidden) = false;
-    Appear(f, kWarpFade);
+    FadeIn(f, kWarpFade);
 }
 
 }  // namespace CharacterAct::GroupD

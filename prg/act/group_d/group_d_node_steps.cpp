@@ -23,8 +23,6 @@ constexpr float kFrontAngle = 0.0f;
 
 }  // namespace
 
-float Draw(const DrawSpan& span) { return qmx::math::RandomFloat() * span.scale + span.base; }
-
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float seconds)
 {
     blackboard.GetInt(ActKey::RequestedAct) = act;
@@ -35,6 +33,14 @@ void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance)
 {
     blackboard.GetFloat(ActKey::WarpAngle) = angleDegrees;
     blackboard.GetFloat(ActKey::WarpDistance) = distance;
+}
+
+void RequestRandomWarp(Act::Blackboard& blackboard, int32_t act, float seconds, const DrawSpan& distance,
+                       const DrawSpan& angleDegrees)
+{
+    RequestAct(blackboard, act, seconds);
+    const float d = Draw(distance);
+    SetWarp(blackboard, Draw(angleDegrees), d);
 }
 
 bool RunCommonMacro(Act::Blackboard& blackboard, int32_t macro, const CommonMacros& common)

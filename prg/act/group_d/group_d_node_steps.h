@@ -12,12 +12,17 @@
 #include <cstdint>
 
 #include "act/act_time.h"
+#include "act/ghost_tree_helpers.h"
 
 namespace Act {
 class Blackboard;
 }
 
 namespace CharacterAct::GroupD {
+
+using GhostTree::Draw;
+using GhostTree::DrawSpan;
+using GhostTree::IsInMode;
 
 using Act::kNoTimeLimit;
 
@@ -41,17 +46,14 @@ struct CommonMacros {
     int32_t appearMode;
 };
 
-// draw * scale + base.
-struct DrawSpan {
-    float scale;
-    float base;
-};
-float Draw(const DrawSpan& span);
-
 // RequestedAct := act, ActTimeLimit := seconds.
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float seconds);
 // The placement of the next warp: WarpAngle (degrees) and WarpDistance.
 void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance);
+// A random warp: RequestAct(act, seconds) and the placement drawn over the
+// spans, the distance first (a time drawn by the caller comes before both).
+void RequestRandomWarp(Act::Blackboard& blackboard, int32_t act, float seconds, const DrawSpan& distance,
+                       const DrawSpan& angleDegrees);
 // Carries out `macro` when it is one of the common ones: the stands without
 // a limit, the appearances for 1 s with the drawn placement in front of
 // the target (the distance drawn first), behind it or face to face, the

@@ -85,11 +85,13 @@ QM_TALL_WOMAN_SELECTOR(TURN_ACTION);
 #undef QM_TALL_WOMAN_SELECTOR
 
 // Between 350 and 650: approach (50) or stand (5), each decision raising
-// the seizure urge by one.
+// the seizure urge by one. The weights never change: the builder gives
+// them once, after recording both roles.
 class MIDDLE_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 2> {
 public:
     enum Role : int32_t { kMoveToTarget, kStand };
     using RoleSelector::RoleSelector;
+    void SetFixedWeights();
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };

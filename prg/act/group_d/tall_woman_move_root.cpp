@@ -12,8 +12,6 @@
 #include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/tall_woman_behavior.h"
 #include "character/character_manager.h"
-#include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -59,16 +57,16 @@ constexpr float kApproachEnd = 300.0f;
 // The clamp never lets her closer than this.
 constexpr float kNearestDistance = 200.0f;
 
-bool IsMoving(const GhostMoveFrame& f) { return f.Motion() == kMoveMotionA || f.Motion() == kMoveMotionB; }
+bool IsMoving(const MoveFrame& f) { return f.Motion() == kMoveMotionA || f.Motion() == kMoveMotionB; }
 
 float DistanceTo(const Math::Vector4& a, const Math::Vector4& b) { return std::sqrt(Math::Vector3LengthSquared(a - b)); }
 
 // Her stop state freezes her: the clamp would move a frozen character.
 bool IsFrozen(const Character::CharacterObject& c) { return c.stopTimer > 0.0f && c.stopOverride <= 0.0f; }
 
-Math::Vector4 ModelPosition(const GhostMoveFrame& f) { return f.Self().modelMatrix.r[3]; }
+Math::Vector4 ModelPosition(const MoveFrame& f) { return f.Self().modelMatrix.r[3]; }
 
-void MoveTo(const GhostMoveFrame& f, const Math::Vector4& target, const Math::Vector4& direction, float distance)
+void MoveTo(const MoveFrame& f, const Math::Vector4& target, const Math::Vector4& direction, float distance)
 {
     Math::Matrix44 world = f.Self().GetWorldMatrix();
     const Math::Vector4 p = target + direction * distance;
@@ -76,15 +74,15 @@ void MoveTo(const GhostMoveFrame& f, const Math::Vector4& target, const Math::Ve
     Character::CharacterObject::SetWorldMatrix(&f.Self(), world);
 }
 
-void ClampDistance(const GhostMoveFrame& f)
+void ClampDistance(const MoveFrame& f)
 {
     if (f.act < TallWomanAct::STAND || f.act > TallWomanAct::GRAPPLE || !f.HasTarget() || IsFrozen(f.Self()))
         return;
     float& kept = f.blackboard->GetFloat(ActKey::WarpDistance);
     const Math::Vector4 target = TargetPosition(f);
-    if (f.started)
-        kept = DistanceTo(ModelPosition(f), target);
     const float d0 = DistanceTo(ModelPosition(f), target);
+    if (f.started)
+        kept = d0;
     const float k = kept;
     const Math::Vector4 v = OwnPosition(f) - target;
     const float d = std::sqrt(Math::Vector3LengthSquared(v));
@@ -100,21 +98,18 @@ void ClampDistance(const GhostMoveFrame& f)
     }
 }
 
-void ReappearAfterRandomWarp(const GhostMoveFrame& f)
+void ReappearAfterRandomWarp(const MoveFrame& f)
 {
     if (!WaitsToReappear(f))
         return;
-    f.blackboard->GetBool(ActKey::WarpHidden) = false;
-    PostEffect(f, kPostEffectPlain);
-    Appear(f, kWarpFade);
-    f.Self().flags |= kFlagShown;
+    ReappearAfterSafeWarp(f);
     PlaceAtWarpOffset(f);
 }
 
 // Finishes the previous act on a start pass; true when the stop motion now
 // plays and the pass ends. The random warp's reappearance ran before the
 // clamp already.
-bool FinishPreviousAct(const GhostMoveFrame& f)
+bool FinishPreviousAct(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     const int32_t previous = bb.FindInt(ActKey::PreviousAct);
@@ -132,7 +127,7 @@ bool FinishPreviousAct(const GhostMoveFrame& f)
     return false;
 }
 
-void RunTurn(const GhostMoveFrame& f, int32_t motion)
+void RunTurn(const MoveFrame& f, int32_t motion)
 {
     if (f.started) {
         EnterGlide(f, kFollowNone);
@@ -145,7 +140,7 @@ void RunTurn(const GhostMoveFrame& f, int32_t motion)
     }
 }
 
-void RunStrike(const GhostMoveFrame& f)
+void RunStrike(const MoveFrame& f)
 {
     if (f.started) {
         EnterGlide(f, kFollowPlayer);
@@ -167,7 +162,7 @@ void RunStrike(const GhostMoveFrame& f)
         SetFollow(f, kFollowPlayer);
 }
 
-void RunSeize(const GhostMoveFrame& f)
+void RunSeize(const MoveFrame& f)
 {
     if (f.started) {
         EnterGlide(f, kFollowPlayer);
@@ -188,7 +183,7 @@ void RunSeize(const GhostMoveFrame& f)
         SetFollow(f, kFollowPlayer);
 }
 
-void RunStagger(const GhostMoveFrame& f)
+void RunStagger(const MoveFrame& f)
 {
     if (f.blackboard->FindBool(ActKey::StrongHit)) {
         EnterGlide(f, kFollowNone);
@@ -203,7 +198,7 @@ void RunStagger(const GhostMoveFrame& f)
     }
 }
 
-void RunDeath(const GhostMoveFrame& f)
+void RunDeath(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
@@ -219,7 +214,7 @@ void RunDeath(const GhostMoveFrame& f)
     EndWhenClear(f);
 }
 
-void RunSecondDeath(const GhostMoveFrame& f)
+void RunSecondDeath(const MoveFrame& f)
 {
     if (f.started) {
         EnterGlide(f, kFollowNone);
@@ -238,7 +233,7 @@ void RunSecondDeath(const GhostMoveFrame& f)
     EndWhenClear(f);
 }
 
-void RunWarpRandom(const GhostMoveFrame& f)
+void RunWarpRandom(const MoveFrame& f)
 {
     if (!f.started)
         return;
@@ -246,13 +241,11 @@ void RunWarpRandom(const GhostMoveFrame& f)
     f.blackboard->GetBool(ActKey::WarpHidden) = true;
     Vanish(f, kWarpFade);
     PlaySe(f, kSeWarpOut);
-    PostEffect(f, kPostEffectVanished);
-    f.Self().flags &= ~kFlagShown;
     Play(f, kWarpOutMotion);
 }
 
 // An act that starts with a glide and a motion and then holds it.
-void RunPose(const GhostMoveFrame& f, int32_t follow, int32_t motion, bool forced)
+void RunPose(const MoveFrame& f, int32_t follow, int32_t motion, bool forced)
 {
     if (!f.started)
         return;
@@ -263,7 +256,7 @@ void RunPose(const GhostMoveFrame& f, int32_t follow, int32_t motion, bool force
         Play(f, motion);
 }
 
-void RunAct(const GhostMoveFrame& f)
+void RunAct(const MoveFrame& f)
 {
     const bool s = f.started;
     switch (f.act) {
@@ -319,7 +312,7 @@ void RunAct(const GhostMoveFrame& f)
 
 int32_t Root::Run(Act::Blackboard& blackboard)
 {
-    GhostMoveFrame f;
+    MoveFrame f;
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
     if (blackboard.FindBool(ActKey::ShotHit)) {

@@ -147,18 +147,13 @@ bool RESET_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return IsHeightBey
 
 int32_t RESET_WARP_RANDOM::Run(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, TallWomanAct::WARP_RANDOM, kResetWarpTime);
-    const float distance = Draw(kResetWarpDistance);
-    SetWarp(blackboard, Draw(kResetWarpAngle), distance);
+    RequestRandomWarp(blackboard, TallWomanAct::WARP_RANDOM, kResetWarpTime, kResetWarpDistance, kResetWarpAngle);
     return Act::kBehaviorSuccess;
 }
 
 int32_t WARP_RANDOM::Run(Act::Blackboard& blackboard)
 {
-    blackboard.GetInt(ActKey::RequestedAct) = TallWomanAct::WARP_RANDOM;
-    blackboard.GetFloat(ActKey::ActTimeLimit) = Draw(kWarpTime);
-    const float distance = Draw(kWarpDistance);
-    SetWarp(blackboard, Draw(kWarpAngle), distance);
+    RequestRandomWarp(blackboard, TallWomanAct::WARP_RANDOM, Draw(kWarpTime), kWarpDistance, kWarpAngle);
     return Act::kBehaviorSuccess;
 }
 
@@ -208,13 +203,14 @@ bool MIDDLE_RANGE_ACTION::Check(Act::Blackboard& blackboard)
     const float d = TargetDistance(blackboard);
     return d < kLongRange && d >= kMiddleRange;
 }
+void MIDDLE_RANGE_ACTION::SetFixedWeights() { Weigh({kMiddleApproachWeight, kMiddleStandWeight}); }
+
 int32_t MIDDLE_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     int32_t& urge = blackboard.GetInt(ActKey::CounterA);
     // Nothing may reset the urge for a long time: it stops at the top of
     // the range instead of wrapping to a negative weight.
     urge = Math::AddClamped(urge, 1);
-    Weigh({kMiddleApproachWeight, kMiddleStandWeight});
     return RandomBehaviorSelector::Run(blackboard);
 }
 

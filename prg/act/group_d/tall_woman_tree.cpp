@@ -10,6 +10,10 @@
 namespace CharacterAct::TALL_WOMAN_ComBehavior {
 namespace {
 
+// The children of the root and of the combat mode, reserved at once.
+constexpr uint32_t kRootChildren = 11;
+constexpr uint32_t kCombatChildren = 6;
+
 template <class T>
 T* Add(Act::CompositeBehaviorNode* parent)
 {
@@ -29,6 +33,7 @@ void AddCombatMode(Root* root)
     auto* combat = Add<COMBAT_MODE>(root);
     if (combat == nullptr)
         return;
+    combat->Reserve(kCombatChildren);
     if (auto* reset = Add<RESET_RANGE_ACTION>(combat))
         Add<RESET_WARP_RANDOM>(reset);
     if (auto* longRange = Add<LONG_RANGE_ACTION>(combat))
@@ -40,6 +45,7 @@ void AddCombatMode(Root* root)
     if (auto* middle = Add<MIDDLE_RANGE_ACTION>(combat)) {
         middle->SetRole(MIDDLE_RANGE_ACTION::kMoveToTarget, Add<MOVE_TO_TARGET>(middle));
         middle->SetRole(MIDDLE_RANGE_ACTION::kStand, Add<STAND>(middle));
+        middle->SetFixedWeights();
     }
     if (auto* shortRange = Add<SHORT_RANGE_ACTION>(combat)) {
         shortRange->SetRole(SHORT_RANGE_ACTION::kAttack, Add<ATTACK>(shortRange));
@@ -49,13 +55,13 @@ void AddCombatMode(Root* root)
     Add<WARP_RANDOM>(combat);
 }
 
-
 }  // namespace
 
 void BuildRootTree(Root* root)
 {
     if (root == nullptr)
         return;
+    root->Reserve(kRootChildren);
     Add<EVENT>(root);
     Add<GRASP>(root);
     Add<CHECK_STATUS>(root);

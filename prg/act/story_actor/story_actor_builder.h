@@ -16,8 +16,6 @@
 //
 // Thread rules: update thread only.
 #pragma once
-#include <new>
-
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/story_actor/story_actor_names.h"
@@ -33,6 +31,10 @@ struct StoryActorLists {
     NameList decideModes{};
     NameList moveModes{};
 };
+
+// Constructs the host in `memory` and sets it up with the act lists; null
+// for no memory.
+Character::ActMacroDataBehavior* ConstructStoryActorHost(void* memory, const StoryActorLists& lists);
 
 // Assigns the mode lists given (each only when not empty) and the macro
 // list in the host's allocator.
@@ -59,11 +61,8 @@ T* NewStoryActorRoot(qmgl::IMemoryAllocator* allocator)
 template <class Nodes>
 Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorLists& lists)
 {
-    if (memory == nullptr)
-        return nullptr;
-    auto* host = ::new (memory) Character::ActMacroDataBehavior(lists.decideActs.first, lists.decideActs.end);
-    host->Setup(lists.decideActs.first, lists.decideActs.end, lists.moveActs.first, lists.moveActs.end);
-    if (!host->HasActTable())
+    Character::ActMacroDataBehavior* host = ConstructStoryActorHost(memory, lists);
+    if (host == nullptr || !host->HasActTable())
         return host;
     qmgl::IMemoryAllocator* own = host->allocator;
 

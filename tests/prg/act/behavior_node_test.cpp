@@ -320,6 +320,34 @@ TEST_F(BehaviorNodeTest, AChildThatCannotBeListedGoesAndTheListStays)
     Act::DeleteBehaviorNode(selector);
 }
 
+// With room made for all of them, a list takes its children even while the
+// arena has nothing left; a reserve without room changes nothing, and one
+// below the room takes nothing.
+TEST_F(BehaviorNodeTest, AReservedListTakesItsChildrenWithoutGrowing)
+{
+    constexpr int32_t kChildren = 12;  // past the first list's four and its doubling to eight
+    auto* selector = Act::NewBehaviorNode<Act::PriorityBehaviorSelector>(1);
+    std::vector<RecordingLeaf*> leaves;
+    for (int32_t i = 0; i < kChildren + 1; ++i)
+        leaves.push_back(Act::NewBehaviorNode<RecordingLeaf>(&log, "L", 1));
+    ASSERT_TRUE(selector->Reserve(kChildren));
+    qmgl::IMemoryAllocator* arena = System::get_behavior_allocator();
+    const int64_t used = arena->GetUsedSize();
+    EXPECT_TRUE(selector->Reserve(kChildren / 2));
+    EXPECT_EQ(arena->GetUsedSize(), used);
+    std::vector<void*> hoard = HoardBehaviorArena();
+    for (int32_t i = 0; i < kChildren; ++i)
+        EXPECT_TRUE(selector->PushChild(leaves[i])) << i;
+    EXPECT_FALSE(selector->Reserve(kChildren + 1));
+    EXPECT_EQ(selector->GetChildCount(), kChildren);
+    EXPECT_EQ(selector->GetChild(kChildren - 1), leaves[kChildren - 1]);
+    EXPECT_FALSE(selector->PushChild(leaves[kChildren]));  // no room: the child goes
+    for (void* block : hoard)
+        arena->Free(block);
+    EXPECT_EQ(selector->Run(board), Act::kBehaviorSuccess);
+    Act::DeleteBehaviorNode(selector);
+}
+
 }  // namespace
 
 namespace {

@@ -88,7 +88,9 @@ TEST(GroupDKeysTest, EveryAliasIsTheKeyOfItsHashWithItsTypeAndDefault)
         Row(ActKey::Owner, "Owner", 0x91BE4E60, BlackboardType::Pointer, 0.0),
         Row(ActKey::TargetDistance, "TargetDistance", 0xEE49C749, BlackboardType::Float, -1.0),
     };
-    ASSERT_EQ(static_cast<int32_t>(std::size(rows)), ActKey::kKeyCount);
+    // Group D's trees use 59 names: a name missing here goes unchecked.
+    constexpr size_t kGroupDNameCount = 59;
+    ASSERT_EQ(std::size(rows), kGroupDNameCount);
     for (const AliasRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.key->nameHash, row.hash);
