@@ -275,10 +275,10 @@ void FakeCharacterWorld::SetMotionTime(Character::CharacterObject* c, float t)
         c->animation.SetPosition(t);
 }
 
-void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140)
+void FakeCharacterWorld::SetAnimationFlags(Character::CharacterObject* c, bool chainedMotion, bool looped)
 {
     if (c != nullptr)
-        c->animation.SetUpdateReports(flag139, flag140);
+        c->animation.SetUpdateReports(chainedMotion, looped);
 }
 
 void FakeCharacterWorld::RebuildPack()

@@ -170,9 +170,9 @@ protected:
     // Moves the playing motion's clock to `t` seconds.
     void SetMotionTime(Character::CharacterObject* c, float t);
     // The animation's reports of the last update, until the next character
-    // update: flag 139, the motion handed over to its follow-up; flag 140,
-    // a looping motion wrapped.
-    void SetAnimationFlags(Character::CharacterObject* c, bool flag139, bool flag140);
+    // update: chainedMotion, the motion handed over to its follow-up;
+    // looped, a looping motion wrapped.
+    void SetAnimationFlags(Character::CharacterObject* c, bool chainedMotion, bool looped);
 
     // The type-1 player (the rig's player object and skeleton) at the
     // position, and the companion beside it when asked.

@@ -74,7 +74,10 @@ void BM_CrashManBuilds(benchmark::State& state)
     }
     Character::CharacterObject* c = s.ghosts.front();
     c->InstallBehavior(nullptr, nullptr);
+    // The hosts are gone from here on: the scene no longer steps, so a later
+    // run skips instead of reading a host for each ghost.
     s.hosts.clear();
+    s.ready = false;
     const int32_t blocksBefore = benchsupport::GhostArenaAllocations();
     const int64_t bytesBefore = benchsupport::GhostBenchScene::UsedBytes();
     for (auto _ : state) {

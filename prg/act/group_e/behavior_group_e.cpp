@@ -23,8 +23,9 @@ constexpr int32_t kGroupETypeCount = static_cast<int32_t>(sizeof(kGroupEBuilders
 
 BehaviorBuilder GetGroupEBuilder(int32_t type)
 {
-    const int32_t index = type - kFirstGroupEType;
-    return index >= 0 && index < kGroupETypeCount ? kGroupEBuilders[index] : nullptr;
+    // Unsigned difference: a type far below the first one must not overflow.
+    const uint32_t index = static_cast<uint32_t>(type) - static_cast<uint32_t>(kFirstGroupEType);
+    return index < static_cast<uint32_t>(kGroupETypeCount) ? kGroupEBuilders[index] : nullptr;
 }
 
 Character::ActMacroDataBehavior* GroupE::BuildListsOnly(void* memory, const StoryActor::StoryActorLists& lists)

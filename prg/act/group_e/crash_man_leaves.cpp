@@ -5,7 +5,9 @@
 
 #include "act/blackboard.h"
 #include "act/group_e/crash_man_nodes.h"
+#include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
+#include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
@@ -54,16 +56,10 @@ void SetWarp(Act::Blackboard& bb, float distance, float angle)
     bb.GetFloat(KeysE::kWarpHeight) = 0.0f;
 }
 
-void AddWait(Act::Blackboard& bb)
-{
-    int32_t& wait = bb.GetInt(KeysE::kWaitUrge);
-    wait = Math::AddClamped(wait, 1);
-}
-
 int32_t RequestGrapple(Act::Blackboard& bb, int32_t act)
 {
     RequestAct(bb, act, kGrappleTime);
-    AddWait(bb);
+    GroupE::RaiseUrge(bb, KeysE::kWaitUrge, 1);
     return Act::kBehaviorSuccess;
 }
 
@@ -147,14 +143,14 @@ int32_t LEGS_GRAPPLE::Run(Act::Blackboard& bb) { return RequestGrapple(bb, Crash
 
 int32_t MOVE_FRONT::Run(Act::Blackboard& bb)
 {
-    const float strides = static_cast<float>(GroupE::PickOfTwo() + kWalkFirst);
+    const float strides = static_cast<float>(Math::RandomIndex(2) + kWalkFirst);
     RequestAct(bb, CrashManAct::MOVE_FRONT, strides * kWalkStride + kWalkTail);
     return Act::kBehaviorSuccess;
 }
 
 int32_t MOVE_FRONT_FAST::Run(Act::Blackboard& bb)
 {
-    const float strides = static_cast<float>(GroupE::PickOfTwo() + kFastFirst);
+    const float strides = static_cast<float>(Math::RandomIndex(2) + kFastFirst);
     RequestAct(bb, CrashManAct::MOVE_FRONT_FAST, strides * kFastStride + kFastTail);
     bb.GetInt(KeysE::kApproachUrge) = 0;
     return Act::kBehaviorSuccess;

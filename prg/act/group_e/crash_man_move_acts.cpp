@@ -81,7 +81,7 @@ void RunDead(const MoveStep& f)
         Play(f, kDeathMotion);
         c.flags &= ~GroupE::kFlagShown;
         c.flags |= kFlagDying;
-        if ((c.flags & kFlagDeathKeepsInactive) != 0)
+        if ((c.flags & kFlagDefeatedByTouch) != 0)
             c.flags &= ~kFlagActive;
         else
             c.flags |= kFlagActive;
@@ -94,7 +94,7 @@ void RunDead(const MoveStep& f)
     // Never done while still visible.
     if (GroupE::IsInvisible(f)) {
         Finish(f);
-        c.flags |= kFlagFadedDead;
+        c.flags |= Character::kCharacterFlagVanished;
     }
 }
 
@@ -105,7 +105,7 @@ void RunMorrow(const MoveStep& f)
             return;
         GroupE::SetupMove(f, kMorrowMode, kFaceMovePoint);
         GroupE::TurnToTarget(f);
-        Force(f, GroupE::PickOfTwo() == 0 ? kDamageMotionB : kDamageMotionA);
+        Force(f, Math::RandomIndex(2) == 0 ? kDamageMotionB : kDamageMotionA);
         f.Self().flags &= ~(kFlagLargeHit | kFlagMorrowHit);
         return;
     }
@@ -130,7 +130,7 @@ void RunDamage(const MoveStep& f)
             return;
         StandardSetup(f, kFaceNone);
         GroupE::TurnToTarget(f);
-        Force(f, GroupE::PickOfTwo() == 0 ? kDamageMotionA : kDamageMotionB);
+        Force(f, Math::RandomIndex(2) == 0 ? kDamageMotionA : kDamageMotionB);
         f.Self().flags &= ~kFlagLargeHit;
         return;
     }
@@ -265,11 +265,8 @@ void RunDash(const MoveStep& f)
     }
     if (Distance(f) < kDashStop)
         Finish(f);
-    Character::CharacterObject& c = f.Self();
     if (GroupE::IsInvisible(f)) {
-        c.fade0.StartFadeIn(kReappearFade, 0.0f);
-        GroupE::SetEffectMode(f, GroupE::kEffectNormal);
-        c.flags |= GroupE::kFlagShown;
+        GroupE::Reappear(f, kReappearFade);
         Play(f, kReappearDashMotion);
         if (f.HasTarget()) {
             const Math::Vector4 t = GroupE::TargetPosition(f);
@@ -277,7 +274,7 @@ void RunDash(const MoveStep& f)
             const float dx = t.x - own.x, dy = t.y - own.y, dz = t.z - own.z;
             const float g = std::sqrt(dx * dx + dy * dy + dz * dz);
             const float offset = kSideSpread * qmx::math::RandomFloat() + kSideBase;
-            const float side = GroupE::PickOfTwo() != 0 ? 1.0f : -1.0f;
+            const float side = Math::RandomIndex(2) != 0 ? 1.0f : -1.0f;
             const float a = side * offset + f.blackboard->FindFloat(KeysE::kAngleFromTargetSigned);
             GroupE::PlaceAroundTarget(f, a, kNearerShare * g, false);
         }
@@ -289,9 +286,7 @@ void RunDash(const MoveStep& f)
     }
     if (f.Motion() == kRunMotion && Flat(f) >= kBurstFrom && f.context.animation->HasLooped()) {
         Play(f, kWarpMotion);
-        c.fade0.StartFadeOut(kReappearFade, 0.0f);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        c.flags &= ~GroupE::kFlagShown;
+        GroupE::Vanish(f, kReappearFade);
     }
     if (f.Motion() == kWarpMotion && f.ended)
         Play(f, kStandMotion);
@@ -438,10 +433,8 @@ void RunSafeWarp(const MoveStep& f)
         GroupE::SetFacing(f, kFaceNone);
         GroupE::StandardSpeeds(f);
         Force(f, kWarpAwayMotion);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
         GroupE::PlaySound(f, kSeSafeWarp);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+        GroupE::Vanish(f);
     }
     if (f.HasTarget() && GroupE::IsInvisible(f)) {
         GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);

@@ -17,9 +17,9 @@ namespace CrashManAct = CRASH_MAN_ComBehavior::CrashManAct;
 constexpr uint32_t kFlagLargeHit = 0x40;
 constexpr uint32_t kFlagMorrowHit = 0x80;
 constexpr uint32_t kFlagDying = 0x100;
-constexpr uint32_t kFlagFadedDead = 0x200;
 constexpr uint32_t kFlagActive = 0x80000;
-constexpr uint32_t kFlagDeathKeepsInactive = 0x100000;
+// Set by a defeating touch: that death leaves the character without kFlagActive.
+constexpr uint32_t kFlagDefeatedByTouch = 0x100000;
 // The grapple-hold sound.
 constexpr int32_t kSeLegsGrapple = 80650;
 // The stand motion.

@@ -43,9 +43,7 @@ void ReleaseGrasp(const MoveStep& f)
     Act::Blackboard& bb = *f.blackboard;
     if (!bb.FindBool(KeysE::kShown)) {
         bb.GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().flags |= GroupE::kFlagShown;
-        GroupE::SetEffectMode(f, GroupE::kEffectNormal);
-        f.Self().fade0.StartFadeIn(0.0f, 0.0f);
+        GroupE::Reappear(f, 0.0f);
     }
     GroupE::SetupMove(f, 0, GroupE::kFaceNone);
     Character::ActLink& link = *f.context.actLink;

@@ -6,12 +6,16 @@
 
 #include "act/blackboard.h"
 #include "act/group_e/crash_man_nodes.h"
+#include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
+#include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::CRASH_MAN_ComBehavior {
 namespace {
+
+using GroupE::RaiseUrge;
 
 // What the urges rise by when a selector runs.
 constexpr int32_t kUrgeStep = 10;
@@ -28,12 +32,6 @@ constexpr int32_t kLongWalkBase = 15;
 
 bool IsAct(const Act::Blackboard& bb, int32_t act) { return bb.FindInt(KeysE::kAct) == act; }
 bool NoOtherAttacker(const Act::Blackboard& bb) { return bb.FindUInt(KeysE::kAttackSlotWait) == 0; }
-
-void RaiseUrge(Act::Blackboard& bb, const Act::BlackboardKey<int32_t>& key, int32_t step)
-{
-    int32_t& urge = bb.GetInt(key);
-    urge = Math::AddClamped(urge, step);
-}
 
 }  // namespace
 
@@ -62,7 +60,7 @@ int32_t DAMAGE_REACTION_S::Run(Act::Blackboard& bb)
     constexpr int32_t kCounterChances = 3;  // one in three
     RaiseUrge(bb, KeysE::kAttackUrge, kUrgeStep);
     RaiseUrge(bb, KeysE::kApproachUrge, kUrgeStep);
-    if (static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(kCounterChances)) <= 0)
+    if (Math::RandomIndex(kCounterChances) == 0)
         RandomBehaviorSelector::Run(bb);
     return Act::kBehaviorSuccess;
 }
@@ -129,7 +127,7 @@ bool MOVE_TURN::Check(Act::Blackboard& bb)
 int32_t MIDDLE_RANGE_ACTION::Run(Act::Blackboard& bb)
 {
     const int32_t a = bb.GetInt(KeysE::kAttackUrge);
-    bb.GetInt(KeysE::kAttackUrge) = Math::AddClamped(a, kUrgeStep);
+    RaiseUrge(bb, KeysE::kAttackUrge, kUrgeStep);
     RaiseUrge(bb, KeysE::kApproachUrge, kMiddleApproachStep);
     // Read (and so created) as the long range does; the value is not used.
     bb.GetInt(KeysE::kWaitUrge);
@@ -142,8 +140,8 @@ int32_t LONG_RANGE_ACTION::Run(Act::Blackboard& bb)
 {
     const int32_t a = bb.GetInt(KeysE::kAttackUrge);
     const int32_t b = bb.GetInt(KeysE::kApproachUrge);
-    bb.GetInt(KeysE::kAttackUrge) = Math::AddClamped(a, kUrgeStep);
-    bb.GetInt(KeysE::kApproachUrge) = Math::AddClamped(b, kUrgeStep);
+    RaiseUrge(bb, KeysE::kAttackUrge, kUrgeStep);
+    RaiseUrge(bb, KeysE::kApproachUrge, kUrgeStep);
     bb.GetInt(KeysE::kWaitUrge);
     Weigh({Math::AddClamped(b, kLongRunOffset), Math::AddClamped(b, kLongRunOffset),
            Math::ClampToInt32(int64_t{kLongWalkBase} - b), Math::AddClamped(a, kAttackWarpOffset),

@@ -2,7 +2,7 @@
 // derive from: each fixes the family's Check (and, where the family's Run
 // differs between kinds only by act number, its Run) over the kind's
 // values. A kind's class adds nothing but its name, or its own Run where
-// its Part gives one. Every family node answers its Run with success
+// it has one. Every family node answers its Run with success
 // unless its family says otherwise, and keeps no state of its own.
 //
 // Thread rules: update thread only, inside the behaviour pass.

@@ -1,6 +1,5 @@
 #include "act/group_e/group_e_family_steps.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "act/behavior_node.h"
@@ -10,7 +9,7 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
 #include "act/tree_context.h"
-#include "qmx/math/random.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -30,18 +29,20 @@ constexpr float kMiddleRangeEnd = 500.0f;
 // The row actions of the pad, asked in this order.
 constexpr int32_t kPadRowActions[] = {9, 10, 11, 12};
 
-int32_t FirstHeldOf(const int32_t* actions, int32_t count)
+// The first held action's position, -1 with none held.
+int32_t FirstHeldOrNone(const int32_t* actions, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        if (IsPadActionHeld(actions[i]))
-            return i;
-    }
-    return -1;
+    const int32_t held = FirstHeldPadAction(actions, count);
+    return held < count ? held : -1;
 }
 
 }  // namespace
 
-int32_t PickOfTwo() { return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f), 1); }
+void RaiseUrge(Act::Blackboard& blackboard, const Act::BlackboardKey<int32_t>& key, int32_t step)
+{
+    int32_t& urge = blackboard.GetInt(key);
+    urge = Math::AddClamped(urge, step);
+}
 
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float time)
 {
@@ -136,9 +137,9 @@ bool EventBeginLeaf::Check(Act::Blackboard& blackboard) { return StoryActor::Has
 PadChoice ChoosePadRow(const int32_t* pickActions, int32_t pickCount)
 {
     PadChoice choice;
-    choice.row = FirstHeldOf(kPadRowActions, static_cast<int32_t>(std::size(kPadRowActions)));
+    choice.row = FirstHeldOrNone(kPadRowActions, static_cast<int32_t>(std::size(kPadRowActions)));
     if (choice.row >= 0)
-        choice.pick = FirstHeldOf(pickActions, pickCount);
+        choice.pick = FirstHeldOrNone(pickActions, pickCount);
     return choice;
 }
 

@@ -11,6 +11,8 @@
 
 namespace Act {
 class Blackboard;
+template <class T>
+struct BlackboardKey;
 }
 
 namespace CharacterAct::GroupE {
@@ -19,9 +21,8 @@ using Act::kNoTimeLimit;
 // The companion hand-over's time limit.
 constexpr float kBuddyToSafeTime = 0.1f;
 
-// One of two by one draw: min(int(2r), 1).
-int32_t PickOfTwo();
-
+// The urge under `key` (created at 0) raised by `step`, clamped to int32.
+void RaiseUrge(Act::Blackboard& blackboard, const Act::BlackboardKey<int32_t>& key, int32_t step);
 // kAct := act, kActTimer := time.
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float time);
 // The kind's first act with its time limit; the urges are the kind's.

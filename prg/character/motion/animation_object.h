@@ -110,8 +110,9 @@ public:
     bool HasStartedMotion() const { return m_startedThisFrame; }
     bool HasChainedMotion() const { return m_chainedThisFrame; }
     bool HasLooped() const { return m_loopedThisFrame; }
-    // Stands in for the last update's two reports (harnesses that script a
-    // motion's hand-over or wrap); the next update recomputes both.
+    // Test hook: stands in for the last update's two reports (harnesses
+    // that script a motion's hand-over or wrap). The next BeginFrame clears
+    // both, except one with dt < 0, which leaves them as they are.
     void SetUpdateReports(bool chainedMotion, bool looped)
     {
         m_chainedThisFrame = chainedMotion;

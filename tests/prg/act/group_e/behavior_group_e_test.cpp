@@ -4,6 +4,7 @@
 
 #include "act/group_e/crash_man_names.h"
 
+#include <cstdint>
 #include <string>
 
 #include "act/behavior_factories.h"
@@ -40,7 +41,7 @@ TEST_F(GroupEFactoryTest, NeighbouringTypesAnswerFalseWithoutTouchingTheArena)
     CharacterObject* c = Make(kCrashManType);
     qmgl::IMemoryAllocator* arena = System::get_character_allocator();
     const int32_t blocks = arena->GetAllocationCount();
-    for (int32_t type : {35, 42}) {
+    for (int32_t type : {35, 42, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(CharacterAct::GetGroupEBuilder(type), nullptr);
         EXPECT_FALSE(CharacterAct::CreateBehaviorGroupE(type, c));
