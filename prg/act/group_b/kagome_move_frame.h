@@ -31,7 +31,8 @@ constexpr uint32_t kFlagStunned = 0x40;
 constexpr uint32_t kFlagMorrowShot = 0x80;
 constexpr uint32_t kFlagNotCounted = Character::kCharacterFlagVanished;
 constexpr uint32_t kFlagActive = 0x80000;
-constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
+// Set by a defeating touch: that death leaves the character without its active flag.
+constexpr uint32_t kFlagDefeatedByTouch = 0x100000;
 
 // The post effect of showing again in the normal mode.
 constexpr int32_t kPostEffectBarrier = static_cast<int32_t>(0x80000001u);

@@ -208,7 +208,7 @@ void RunDeadReaction(const MoveFrame& f)
         FaceTarget(f);
         Play(f, kDeathMotion);
         c.flags |= kFlagDying;
-        if ((c.flags & kFlagDeathKeepsActive) != 0)
+        if ((c.flags & kFlagDefeatedByTouch) != 0)
             c.flags &= ~kFlagActive;
         else
             c.flags |= kFlagActive;

@@ -98,7 +98,7 @@ void RunDeadReaction(const MoveFrame& f)
         ResetMove(f, kGroundMoveMode, MoveState::kFaceNothing);
         Play(f, Math::RandomIndex(2) == 0 ? kDeathMotionB : kDeathMotionA);
         c.flags |= kFlagDying;
-        if ((c.flags & kFlagDeathKeepsActive) != 0)
+        if ((c.flags & kFlagDefeatedByTouch) != 0)
             c.flags &= ~kFlagInAction;
         else
             c.flags |= kFlagInAction;

@@ -33,7 +33,8 @@ constexpr uint32_t kFlagDying = 0x100;
 constexpr uint32_t kFlagClimbing = 0x8000;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr uint32_t kFlagInAction = 0x80000;
-constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
+// Set by a defeating touch: that death leaves the character without its active flag.
+constexpr uint32_t kFlagDefeatedByTouch = 0x100000;
 
 // Post-effect requests: plain, hidden for a warp, dying.
 constexpr int32_t kPostEffectPlain = 0;

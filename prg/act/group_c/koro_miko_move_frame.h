@@ -63,7 +63,8 @@ constexpr uint32_t kFlagNotCounted = 0x200;
 constexpr uint32_t kFlagSliding = 0x4000;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr uint32_t kFlagActive = 0x80000;
-constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
+// Set by a defeating touch: that death leaves the character without its active flag.
+constexpr uint32_t kFlagDefeatedByTouch = 0x100000;
 
 // Post-effect requests: the plain one, a slide's, hidden for a warp, dying.
 constexpr int32_t kPostEffectPlain = 0;

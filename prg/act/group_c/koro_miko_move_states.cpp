@@ -262,7 +262,7 @@ void RunDeadReaction(const MoveFrame& f, int32_t motion, double fadeFrom)
         Reset(f, kWalkMoveMode, MoveState::kFaceNothing);
         Play(f, motion);
         c.flags |= kFlagDying;
-        if ((c.flags & kFlagDeathKeepsActive) != 0)
+        if ((c.flags & kFlagDefeatedByTouch) != 0)
             c.flags &= ~kFlagActive;
         else
             c.flags |= kFlagActive;

@@ -40,7 +40,8 @@ constexpr uint32_t kFlagCircleOff = 0x4000;
 constexpr uint32_t kFlagShown = 0x10000;
 constexpr uint32_t kFlagEyeShot = 0x20000;
 constexpr uint32_t kFlagActive = 0x80000;
-constexpr uint32_t kFlagDeathKeepsActive = 0x100000;
+// Set by a defeating touch: that death leaves the character without its active flag.
+constexpr uint32_t kFlagDefeatedByTouch = 0x100000;
 
 // Post-effect requests: plain, dashing, hidden for a warp, dying.
 constexpr int32_t kPostEffectPlain = 0;

@@ -200,7 +200,7 @@ void RunDeath(const MoveFrame& f, const Death& d)
         SetUpMove(f, kGroundChaseMode, MoveState::kFaceNothing);
         Play(f, d.motion);
         c.flags |= kFlagDying;
-        if ((c.flags & kFlagDeathKeepsActive) != 0)
+        if ((c.flags & kFlagDefeatedByTouch) != 0)
             c.flags &= ~kFlagActive;
         else
             c.flags |= kFlagActive;
