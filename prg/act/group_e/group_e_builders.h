@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "act/behavior_factories.h"
-#include "act/story_actor/story_actor_builder.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace Character {
@@ -24,6 +23,9 @@ class ActMacroDataBehavior;
 }
 
 namespace CharacterAct {
+namespace StoryActor {
+struct StoryActorLists;
+}
 
 // The builder of a group E type; null for any other type.
 BehaviorBuilder GetGroupEBuilder(int32_t type);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "act/group_e/group_e_builders.h"
+#include "act/story_actor/story_actor_builder.h"
 #include "character/act/act_macro_data_behavior.h"
 
 namespace CharacterAct::ISAME_ComBehavior {
