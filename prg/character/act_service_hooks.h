@@ -62,6 +62,14 @@ public:
     {
         return false;
     }
+    // True with *character set (null: none made) carries out a spawn of the
+    // act command queue in place of the put scene; the queue then gives the
+    // new character its mode and fade as usual.
+    virtual bool PutCharacter(int32_t /*type*/, const Math::Vector4& /*position*/, float /*yaw*/,
+                              int32_t /*resourceInstance*/, CharacterObject** /*character*/)
+    {
+        return false;
+    }
 };
 
 // Installs the hooks (null: none, as in the game); not owned.

@@ -158,6 +158,15 @@ public:
         return answered;
     }
 
+    bool PutCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t /*resourceInstance*/,
+                      Character::CharacterObject** character) override
+    {
+        if (!m_world.carryOutSpawns)
+            return false;
+        *character = m_world.Spawn(type, position, yaw / kDegreesToRadians);
+        return true;
+    }
+
     bool IsCharacterSetLoaded(int32_t type, int32_t /*resourceInstance*/, bool* loaded) override
     {
         const auto answer = m_world.m_loadedSetAnswers.find(type);

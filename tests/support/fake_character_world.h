@@ -244,6 +244,12 @@ protected:
     // The present keys of the character by their tree names.
     std::string Dump(Character::CharacterObject* c) const;
 
+    // With this on, the act command queue's spawns are carried out by the
+    // fixture: each new character is spawned as Spawn makes it (its
+    // behaviour, the motion pack, a history), then given its mode and fade
+    // by the queue. Off, spawns fail as without a put scene.
+    bool carryOutSpawns = false;
+
     // Set before SetUp (in the test's constructor) for a bounded floor.
     float floorHalfExtent = kUnboundedFloor;
 

@@ -87,7 +87,6 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
         return GroupD::BuildListsOnly(memory, GroupD::Kind::kind);                                     \
     }                                                                                                  \
     }
-QM_GROUP_D_LISTS_ONLY(SHIRAGIKU, kShiragiku)
 QM_GROUP_D_LISTS_ONLY(BOY_K, kBoyK)
 QM_GROUP_D_LISTS_ONLY(GIRL_K, kGirlK)
 QM_GROUP_D_LISTS_ONLY(GIRL_G, kGirlG)
