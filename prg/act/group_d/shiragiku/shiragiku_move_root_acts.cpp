@@ -202,6 +202,62 @@ void RunHideGrapple(const MoveFrame& f, bool faceAfter)
     }
 }
 
+// The hidden glides: away from the target (placed at the warp point when it
+// reappears, gliding on from there) or round it to one side (crossing
+// invisibly, never placed).
+struct HiddenGlide {
+    int32_t facing;
+    Math::Vector4 (*destination)(const MoveFrame& f);
+    bool placed;
+    float appearAt;
+    float slowAt;
+    float endAt;
+};
+
+Math::Vector4 SideGlidePoint(const MoveFrame& f)
+{
+    const bool near = f.blackboard->FindFloat(ActKey::TargetHorizontalDistance) < kHideNearSideRange;
+    const float a = near ? kHideNearSideAngle : kHideFarSideAngle;
+    return SidePoint(f, f.act == Acts::HIDE_LEFT_MOVE_WARP ? -a : a);
+}
+
+constexpr HiddenGlide kBackGlide{kFollowNone, &RetreatPoint, true, kBackWarpAt, kBackSlowAt, kBackEndAt};
+constexpr HiddenGlide kSideGlide{kFollowPlayer, &SideGlidePoint, false, kSideAppearAt, kSideSlowAt, kSideEndAt};
+
+void RunHiddenGlide(const MoveFrame& f, const HiddenGlide& g)
+{
+    if (f.started) {
+        Reset(f, g.facing);
+        PlayForced(f, kGlideMotion);
+        SetShown(f, false);
+    }
+    if (!f.HasTarget()) {
+        Play(f, kHideStandMotion);
+        return;
+    }
+    if (Passed(f, kGlideStartAt)) {
+        Accelerate(f);
+        SetTargetPoint(f, g.destination(f));
+    }
+    if (Passed(f, kGlideVanishAt))
+        WarpOut(f);
+    if (Passed(f, g.appearAt)) {
+        Appear(f);
+        if (g.placed) {
+            Warp(f);
+            f.context.moveState->speed = kBackWarpSpeed;
+            SetTargetPoint(f, g.destination(f));
+        }
+    }
+    if (Passed(f, g.slowAt))
+        Decelerate(f);
+    if (Passed(f, g.endAt)) {
+        SetFollow(f, kFollowPlayer);
+        EndAct(f);
+        Play(f, kHideStandMotion);
+    }
+}
+
 bool IsGrappleMotion(const MoveFrame& f) { return f.Motion() == kGrappleMotion || f.Motion() == kFinalGrappleMotion; }
 
 }  // namespace
@@ -366,63 +422,11 @@ bool RunTurnsAndWarps(const MoveFrame& f)
         }
         return true;
     case Acts::HIDE_BACK_MOVE_WARP:
-        if (s) {
-            Reset(f, kFollowNone);
-            PlayForced(f, kGlideMotion);
-            SetShown(f, false);
-        }
-        if (!f.HasTarget()) {
-            Play(f, kHideStandMotion);
-            return true;
-        }
-        if (Passed(f, kGlideStartAt)) {
-            Accelerate(f);
-            SetTargetPoint(f, RetreatPoint(f));
-        }
-        if (Passed(f, kGlideVanishAt))
-            WarpOut(f);
-        if (Passed(f, kBackWarpAt)) {
-            Warp(f);
-            Appear(f);
-            f.context.moveState->speed = kBackWarpSpeed;
-            SetTargetPoint(f, RetreatPoint(f));
-        }
-        if (Passed(f, kBackSlowAt))
-            Decelerate(f);
-        if (Passed(f, kBackEndAt)) {
-            SetFollow(f, kFollowPlayer);
-            EndAct(f);
-            Play(f, kHideStandMotion);
-        }
+        RunHiddenGlide(f, kBackGlide);
         return true;
     case Acts::HIDE_LEFT_MOVE_WARP:
     case Acts::HIDE_RIGHT_MOVE_WARP:
-        if (s) {
-            Reset(f, kFollowPlayer);
-            PlayForced(f, kGlideMotion);
-            SetShown(f, false);
-        }
-        if (!f.HasTarget()) {
-            Play(f, kHideStandMotion);
-            return true;
-        }
-        if (Passed(f, kGlideStartAt)) {
-            Accelerate(f);
-            const bool near = f.blackboard->FindFloat(ActKey::TargetHorizontalDistance) < kHideNearSideRange;
-            const float a = near ? kHideNearSideAngle : kHideFarSideAngle;
-            SetTargetPoint(f, SidePoint(f, f.act == Acts::HIDE_LEFT_MOVE_WARP ? -a : a));
-        }
-        if (Passed(f, kGlideVanishAt))
-            WarpOut(f);
-        if (Passed(f, kSideAppearAt))
-            Appear(f);
-        if (Passed(f, kSideSlowAt))
-            Decelerate(f);
-        if (Passed(f, kSideEndAt)) {
-            SetFollow(f, kFollowPlayer);
-            EndAct(f);
-            Play(f, kHideStandMotion);
-        }
+        RunHiddenGlide(f, kSideGlide);
         return true;
     case Acts::HIDE_WARP_RANDOM:
     case Acts::SHOW_WARP_RANDOM:

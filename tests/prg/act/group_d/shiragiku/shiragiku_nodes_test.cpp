@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "support/group_d_decision_rig.h"
+#include "support/kagome_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {
@@ -31,30 +33,6 @@ constexpr DrawRange kLowDraw{0, 0};
 constexpr DrawRange kHighDraw{65535, 65535};
 
 std::string ShiragikuNode(const char* node) { return std::string("CharacterAct::SHIRAGIKU_ComBehavior::") + node; }
-
-template <class T>
-T* ShiragikuFind(Act::BehaviorNode* node)
-{
-    if (node == nullptr)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(node))
-        return found;
-    if (auto* composite = dynamic_cast<Act::CompositeBehaviorNode*>(node)) {
-        for (int32_t i = 0; i < composite->GetChildCount(); ++i) {
-            if (T* found = ShiragikuFind<T>(composite->GetChild(i)))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<int32_t> ShiragikuWeights(const Act::CompositeBehaviorNode* node)
-{
-    std::vector<int32_t> weights;
-    for (int32_t i = 0; node != nullptr && i < node->GetChildCount(); ++i)
-        weights.push_back(node->GetChild(i)->GetPriority());
-    return weights;
-}
 
 class ShiragikuNodesTest : public testsupport::GroupDDecisionRig<kShiragikuNodesType> {
 protected:
@@ -86,7 +64,7 @@ protected:
     template <class T>
     T* Find()
     {
-        return ShiragikuFind<T>(HostOf(ghost)->comRoot);
+        return testsupport::FindNode<T>(HostOf(ghost)->comRoot);
     }
     void SetMode(Act::Blackboard& bb, const char* mode) const { bb.GetInt(ActKey::Mode) = ModeId(mode); }
 };
@@ -107,7 +85,7 @@ TEST_F(ShiragikuNodesTest, TheLongBandWeighsByTheUrgesFromBeforeItsRise)
     EXPECT_EQ(d.moveState, Acts::HIDE_MOVE_TO_TARGET);
     EXPECT_FLOAT_EQ(d.moveTime, 1.5f * Peeked(1) + 5.0f);
     EXPECT_EQ(d.draws, 2);
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()), (std::vector<int32_t>{20, 12, 20, 5, 5, 5}));
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()), (std::vector<int32_t>{20, 12, 20, 5, 5, 5}));
     EXPECT_EQ(bb().FindInt(ActKey::CounterA), 7);
     EXPECT_EQ(bb().FindInt(ActKey::CounterD), 3);
     EXPECT_EQ(bb().FindInt(ActKey::CounterB), 2);
@@ -117,27 +95,27 @@ TEST_F(ShiragikuNodesTest, TheLongBandWeighsByTheUrgesFromBeforeItsRise)
         bb.GetInt(ActKey::CounterA) = 7;
         bb.GetInt(ActKey::CounterD) = 3;
     }, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()), (std::vector<int32_t>{20, 12, 27, 12, 12, 8}));
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()), (std::vector<int32_t>{20, 12, 27, 12, 12, 8}));
 }
 
 TEST_F(ShiragikuNodesTest, FakesAreNotSummonedOutsideTheSoloModeNorWhileADollLives)
 {
     Row([this](Act::Blackboard& bb) { SetMode(bb, "SHIRAGIKU_SOLO_MODE_FAKE_1ST"); }, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
     Row([](Act::Blackboard& bb) { bb.GetBool(ActKey::SummonSuppressed) = true; }, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
     Row({}, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 5);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 5);
 
     Character::CharacterObject* doll = SpawnRootless(66, Math::Vector4{3000.0f, 0.0f, 0.0f, 1.0f});
     ASSERT_NE(doll, nullptr);
     doll->hitPoints = 10;
     Row({}, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 0);
     // A doll without hit points does not count.
     doll->hitPoints = 0;
     Row({}, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 5);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_LONG_RANGE_ACTION>()).back(), 5);
 }
 
 TEST_F(ShiragikuNodesTest, TheFinalBattleBelowHalfLifeAddsToTheSummonUrge)
@@ -167,10 +145,10 @@ TEST_F(ShiragikuNodesTest, TheDistanceBandsMeetWithoutAGap)
     }
     // Between 250 and 300 the short band leaves the plain attack out.
     Row([](Act::Blackboard& bb) { bb.GetFloat(ActKey::TargetDistance) = 260.0f; }, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_SHORT_RANGE_ACTION>()),
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_SHORT_RANGE_ACTION>()),
               (std::vector<int32_t>{10, 10, 10, 10, 10, 0, 20, 20, 20, 10}));
     Row([](Act::Blackboard& bb) { bb.GetFloat(ActKey::TargetDistance) = 249.0f; }, {kLowDraw, kAnyDraw});
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::HIDE_SHORT_RANGE_ACTION>())[5], 20);
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::HIDE_SHORT_RANGE_ACTION>())[5], 20);
 }
 
 TEST_F(ShiragikuNodesTest, AStrongHitWhileExposedInTheHiddenFaceIsAFaceDown)
@@ -444,24 +422,24 @@ TEST_F(ShiragikuNodesTest, TheHalvesTurnAtTheirOwnAngles)
 TEST_F(ShiragikuNodesTest, TheShownShortBandWeighsTheDollGetByTheSummonUrge)
 {
     Row([](Act::Blackboard& bb) { bb.GetFloat(ActKey::TargetDistance) = 260.0f; }, {kLowDraw, kAnyDraw}, false);
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::SHOW_SHORT_RANGE_ACTION>()),
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::SHOW_SHORT_RANGE_ACTION>()),
               (std::vector<int32_t>{20, 10, 10, 10, 5, 0, 20, 10}));
     Row([](Act::Blackboard& bb) {
         bb.GetFloat(ActKey::TargetDistance) = 200.0f;
         bb.GetInt(ActKey::CounterA) = 3;
     }, {kLowDraw, kAnyDraw}, false);
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::SHOW_SHORT_RANGE_ACTION>()),
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::SHOW_SHORT_RANGE_ACTION>()),
               (std::vector<int32_t>{20, 10, 10, 10, 5, 23, 23, 0}));
     Row([](Act::Blackboard& bb) {
         bb.GetFloat(ActKey::TargetDistance) = 300.0f;
         bb.GetInt(ActKey::CounterA) = 3;
         bb.GetInt(ActKey::CounterD) = 4;
     }, {kLowDraw, kAnyDraw}, false);
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::SHOW_MIDDLE_RANGE_ACTION>()),
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::SHOW_MIDDLE_RANGE_ACTION>()),
               (std::vector<int32_t>{23, 13, 12, 12, 5, 9}));
     // The long band draws between its two at fixed weights and raises nothing.
     Row([](Act::Blackboard& bb) { bb.GetFloat(ActKey::TargetDistance) = 450.0f; }, {kAnyDraw, kAnyDraw}, false);
-    EXPECT_EQ(ShiragikuWeights(Find<Shira::SHOW_LONG_RANGE_ACTION>()), (std::vector<int32_t>{10, 10}));
+    EXPECT_EQ(testsupport::WeightsOf(Find<Shira::SHOW_LONG_RANGE_ACTION>()), (std::vector<int32_t>{10, 10}));
     EXPECT_EQ(bb().FindInt(ActKey::CounterA), 0);
 }
 
@@ -483,6 +461,50 @@ TEST_F(ShiragikuNodesTest, TheStandsDoNotRepeat)
     }, {{26000, 26000}, kAnyDraw});
     EXPECT_EQ(hidden.node, ShiragikuNode("HIDE_STAND"));
     EXPECT_FLOAT_EQ(hidden.moveTime, Peeked(1) + 2.5f);
+}
+
+class ShiragikuPadControlTest : public ShiragikuNodesTest {
+public:
+    using ShiragikuNodesTest::HoldActionList;
+};
+
+TEST_F(ShiragikuPadControlTest, HeldActionsPickTheActTheModeOrTheFinalBattle)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> held;
+        bool covered;
+        int32_t act;
+        const char* mode;
+        const char* macro;  // null: none
+    };
+    const Case cases[] = {
+        {"nothing, covered", {}, true, Acts::HIDE_STAND, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"nothing, uncovered", {}, false, Acts::SHOW_STAND, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"keep", {6}, true, Acts::HIDE_PEEK_LEFT, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"acts with the modifier", {9, 8}, true, Acts::SIT_SAIDAN_OUT, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"acts kept", {9, 6}, true, Acts::SIT_SAIDAN_LOOP, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"acts alternative", {9, 15}, true, Acts::FACE_DOWN, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"acts", {9}, true, Acts::HIDE_MOVE_TO_TARGET, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"modes kept", {10, 6}, true, Acts::HIDE_PEEK_LEFT, "SHIRAGIKU_SOLO_MODE", "SHIRAGIKU_FINAL_BATTLE_COMBAT"},
+        {"modes alternative", {10, 15}, true, Acts::HIDE_STAND, "SHIRAGIKU_SOLO_MODE_FAKE_1ST", nullptr},
+        {"modes", {10}, true, Acts::HIDE_MOVE_TO_TARGET, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"modes with the modifier", {10, 8}, true, Acts::HIDE_STAND, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"walk", {11}, true, Acts::HIDE_MOVE_TO_TARGET, "SHIRAGIKU_SOLO_MODE", nullptr},
+        {"walk too", {12}, false, Acts::HIDE_MOVE_TO_TARGET, "SHIRAGIKU_SOLO_MODE", nullptr},
+    };
+    SetPadControl(ghost, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldActionList(std::span<const int32_t>(c.held.data(), c.held.size()));
+        const Decision d = Row([](Act::Blackboard& bb) { bb.GetInt(ActKey::CurrentAct) = Acts::HIDE_PEEK_LEFT; }, {},
+                               c.covered);
+        EXPECT_EQ(d.node, ShiragikuNode("PAD_CONTROL"));
+        EXPECT_EQ(d.moveState, c.act);
+        EXPECT_EQ(d.moveTime, 0.0f);
+        EXPECT_EQ(d.mode, ModeId(c.mode));
+        EXPECT_EQ(d.macro, c.macro != nullptr ? MacroId(c.macro) : -1);
+    }
 }
 
 }  // namespace
