@@ -34,6 +34,11 @@ public:
     {
     }
     virtual void AfterSetPosition(const CharacterObject* /*character*/, const Math::Vector4& /*position*/) {}
+    // `index` is the part's, -1 for a part the model lacks.
+    virtual void AfterSetPartVisible(const CharacterObject* /*character*/, const char* /*name*/, bool /*visible*/,
+                                     int32_t /*index*/)
+    {
+    }
     // `owner` is the behaviour's owner character (null without a record).
     virtual void AfterLaunchProjectileAtPlayer(const CharacterObject* /*owner*/, int32_t /*type*/,
                                                const Math::Vector4& /*placement*/, int32_t /*targetJoint*/,

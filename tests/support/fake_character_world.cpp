@@ -101,6 +101,16 @@ public:
         call.point = position;
         m_world.Log(c, call);
     }
+    void AfterSetPartVisible(const Character::CharacterObject* c, const char* name, bool visible,
+                             int32_t index) override
+    {
+        ServiceCall call;
+        call.service = ServiceCall::kSetPartVisible;
+        call.text = name;
+        call.a = visible ? 1 : 0;
+        call.result = index;
+        m_world.Log(c, call);
+    }
     void AfterLaunchProjectileAtPlayer(const Character::CharacterObject* owner, int32_t type,
                                        const Math::Vector4& placement, int32_t targetJoint, int32_t argument) override
     {

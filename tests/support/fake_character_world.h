@@ -67,6 +67,7 @@ struct ServiceCall {
         kFindGroundPointInPlayerSight,  // value angle, distance, a around-player flag, result answered, point answer
         kCountOwnFragments,             // a kind, result the count answered (owner's log)
         kIsTargetPartLocked,            // a part id, b answered, result locked
+        kSetPartVisible,                // text part name, a visible, result index (-1: the model lacks it)
     };
     Service service = kSetMoveParam;
     int32_t a = 0;
@@ -77,6 +78,7 @@ struct ServiceCall {
     Math::Vector4 point{};
     Math::Vector4 direction{};
     int32_t result = 0;
+    std::string text;
 };
 
 class FakeCharacterWorld : public BehaviorRigTest {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "act/group_d/group_d_keys.h"
@@ -173,7 +175,16 @@ TEST_F(ShiragikuSummonsTest, TheFirstSummonSpawnsTwoVisibleFakesThatDressAsFakes
                                                                            : "FAKE_SHIRAGIKU_ACT_MODE2"));
         EXPECT_EQ(fake->hitPoints, 1);
         EXPECT_NE(Character::FindEquipmentObject(fake, Shira::kFaceCover), nullptr);
+        // The fake hairband and accessory in place of the real ones.
+        std::vector<std::pair<std::string, int32_t>> parts;
+        for (const testsupport::ServiceCall& call : CallsOf(fake, testsupport::ServiceCall::kSetPartVisible))
+            parts.emplace_back(call.text, call.a);
+        EXPECT_EQ(parts, (std::vector<std::pair<std::string, int32_t>>{{"G_SIR_A_P_hairband_fake", 1},
+                                                                        {"G_SIR_A_P_accessory_fake", 1},
+                                                                        {"G_SIR_A_P_hairband", 0},
+                                                                        {"G_SIR_A_P_accessory", 0}}));
     }
+    EXPECT_TRUE(CallsOf(ghost, testsupport::ServiceCall::kSetPartVisible).empty()) << "the real one keeps its own";
 }
 
 TEST_F(ShiragikuSummonsTest, AFakeLeavesADollOfItsSideAndIsGoneWhenItsDeathEnds)
