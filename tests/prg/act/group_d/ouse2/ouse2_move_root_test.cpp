@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "act/group_d/group_d_keys.h"
@@ -15,12 +16,15 @@ namespace {
 
 namespace ActKey = CharacterAct::ActKey;
 namespace Ouse2Act = CharacterAct::OUSE2_ComBehavior::Ouse2Act;
+using testsupport::ServiceCall;
 
 constexpr uint32_t kOuse2FlagShown = 0x10000;
 constexpr uint32_t kOuse2FlagGone = 0x200;
 constexpr uint32_t kOuse2FlagSliding = 0x4000;
 constexpr uint32_t kOuse2FlagStrongHit = 0x40;
 constexpr uint32_t kOuse2FlagDying = 0x100;
+constexpr uint32_t kOuse2FlagMorrowHit = 0x80;
+constexpr uint32_t kOuse2FlagReturned = 0x80000;
 
 class Ouse2MoveRootTest : public testsupport::Ouse2MoveRig {};
 
@@ -239,6 +243,89 @@ TEST_F(Ouse2MoveRootTest, EveryActRunsWithoutATarget)
         Steps(60);
         EXPECT_EQ(History(o).back().act, act);
     }
+}
+
+TEST_F(Ouse2MoveRootTest, TheAppearanceHidesThenShowsAndEndsAtASecond)
+{
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 600.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    o->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE2_APPEAR_MODE");
+    const size_t start = History(o).size();
+    Request(o, Ouse2Act::INIT_APPEAR_MODE, 999.0f);
+    Step();
+    EXPECT_EQ(o->flags & kOuse2FlagShown, 0u);
+    EXPECT_EQ(o->blackboard.FindInt(ActKey::Mode), ModeId("OUSE2_NORMAL_MODE"));
+    EXPECT_EQ(StepsCalling(o, ServiceCall::kSetTargetRow, [](const ServiceCall& c) { return c.a == 0; }, start).size(),
+              1u);
+    const int32_t ended = StepsUntilEnd(o, 90);
+    EXPECT_GE(ended, 59);
+    EXPECT_LE(ended, 61);
+    EXPECT_NE(o->flags & kOuse2FlagShown, 0u);
+}
+
+TEST_F(Ouse2MoveRootTest, AHitReactionFacesTheTargetDropsItsFlagAndEndsWithItsMotion)
+{
+    struct Case {
+        const char* name;
+        int32_t act;
+        uint32_t flag;
+    };
+    const Case cases[] = {{"strong", Ouse2Act::DAMAGE_REACTION, kOuse2FlagStrongHit},
+                          {"morrow", Ouse2Act::MORROW_REACTION, kOuse2FlagMorrowHit}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character::CharacterObject* o = Scene(Math::Vector4{x += 300.0f, 160.0f, 600.0f, 1.0f}, 0.0f);
+        ASSERT_NE(o, nullptr);
+        Step();
+        o->flags |= c.flag;
+        Request(o, c.act, 999.0f);
+        Step();
+        const int32_t motion = History(o).back().requestedMotion;
+        EXPECT_TRUE(motion == 29 || motion == 30) << motion;
+        EXPECT_EQ(o->flags & c.flag, 0u);
+        // Turned to the target at the origin.
+        const float length = std::hypot(x, 600.0f);
+        EXPECT_NEAR(o->GetWorldMatrix().r[2].x, -x / length, 1e-3f);
+        EXPECT_NEAR(o->GetWorldMatrix().r[2].z, -600.0f / length, 1e-3f);
+        const int32_t ended = StepsUntilEnd(o, 200);
+        EXPECT_GE(ended, 118);
+        EXPECT_LE(ended, 122);
+    }
+}
+
+TEST_F(Ouse2MoveRootTest, TheReturnSinksToItsHeightAndMarksTheChainedMotion)
+{
+    SetMotion(13, 0.5f, 0, 14);
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 400.0f, 600.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    const size_t start = History(o).size();
+    Request(o, Ouse2Act::MODE_RETURN);
+    Step();
+    EXPECT_EQ(History(o).back().requestedMotion, 13);
+    EXPECT_EQ(StepsPlaying(o, 60169, start).size(), 1u);
+    EXPECT_NEAR(History(o).back().move.targetPoint.y, 123.0f, 1e-3f);
+    EXPECT_EQ(History(o).back().move.maximumSpeed, 20.0f);
+    const int64_t marked = StepUntil(o, [](const StepRecord& r) { return (r.flags & kOuse2FlagReturned) != 0; }, 60);
+    ASSERT_GE(marked, 0);
+    EXPECT_EQ(History(o)[marked].motion, 14);
+    EXPECT_EQ(StepsUntilEnd(o, 120), -1);
+}
+
+TEST_F(Ouse2MoveRootTest, TheReturnOutFadesNearItsMotionsEndAndIsGone)
+{
+    SetMotion(15, 5.0f);
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 600.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    Request(o, Ouse2Act::MODE_RETURN_OUT, 999.0f);
+    Step();
+    const int64_t fading = StepUntil(o, [](const StepRecord& r) { return r.opacity < 1.0f; }, 200);
+    ASSERT_GE(fading, 0);
+    EXPECT_NEAR(History(o)[fading].motionTime, 1.0f, 2.0f / 60.0f);
+    EXPECT_EQ(o->flags & kOuse2FlagShown, 0u);
+    const int32_t ended = StepsUntilEnd(o, 300);
+    ASSERT_GT(ended, 0);
+    EXPECT_NE(o->flags & kOuse2FlagGone, 0u);
 }
 
 }  // namespace

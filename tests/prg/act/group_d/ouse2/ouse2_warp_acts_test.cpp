@@ -315,4 +315,120 @@ TEST_F(Ouse2WarpActsTest, TheBackWarpEndsHalfASecondAfterLanding)
     EXPECT_LE(after, 32);
 }
 
+// The last PlaceFacing of a step, or null.
+const ServiceCall* LastPlacement(const std::vector<ServiceCall>& calls)
+{
+    const ServiceCall* placed = nullptr;
+    for (const ServiceCall& call : calls)
+        if (call.service == ServiceCall::kPlaceFacing)
+            placed = &call;
+    return placed;
+}
+
+// The safe warp: out of sight, then at the point the search in the
+// player's sight answers, raised to hover; shown by the next act.
+TEST_F(Ouse2WarpActsTest, TheSafeWarpReappearsHoveringOverThePointInSight)
+{
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 900.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    AnswerGroundPoint(player, Math::Vector4{300.0f, 20.0f, 100.0f, 1.0f});
+    const size_t start = History(o).size();
+    o->blackboard.GetInt(ActKey::PassesSinceSafeWarp) = 500;
+    Request(o, Ouse2Act::SAFE_WARP, 2.0f, 400.0f, 10.0f);
+    Step();
+    EXPECT_EQ(StepsPlaying(o, 25634, start).size(), 1u);
+    EXPECT_EQ(o->flags & kOuse2WarpFlagShown, 0u);
+    EXPECT_EQ(History(o).back().move.mode, 14);
+    EXPECT_EQ(o->blackboard.FindInt(ActKey::PassesSinceSafeWarp), 0);
+    ASSERT_GT(StepsUntilEnd(o, 40), 0);
+    const ServiceCall* placed = LastPlacement(History(o).back().calls);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NEAR(placed->point.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(placed->point.y, 180.0f, 1e-3f);
+    EXPECT_NEAR(placed->point.z, 100.0f, 1e-3f);
+    const std::vector<ServiceCall> searches = CallsOf(player, ServiceCall::kFindGroundPointInPlayerSight);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_NEAR(searches.back().value, 10.0f * kOuse2WarpDegrees, 1e-6f);
+    EXPECT_EQ(searches.back().distance, 400.0f);
+    EXPECT_EQ(searches.back().a, 1);
+    EXPECT_TRUE(o->blackboard.FindBool(ActKey::WarpHidden));
+}
+
+TEST_F(Ouse2WarpActsTest, TheRandomAndAttackWarpsWaitHiddenWhereTheyWerePut)
+{
+    for (const int32_t act : {Ouse2Act::WARP_RANDOM, Ouse2Act::ATTACK_WARP}) {
+        SCOPED_TRACE(act);
+        Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 900.0f, 1.0f});
+        ASSERT_NE(o, nullptr);
+        AnswerGroundPoint(player, Math::Vector4{-200.0f, 0.0f, 300.0f, 1.0f});
+        Request(o, act, 999.0f, 350.0f, 0.0f, 40.0f);
+        const int64_t placed = StepUntil(o, [](const StepRecord& r) { return LastPlacement(r.calls) != nullptr; }, 60);
+        ASSERT_GE(placed, 0);
+        EXPECT_NEAR(LastPlacement(History(o)[placed].calls)->point.y, 200.0f, 1e-3f);
+        EXPECT_TRUE(o->blackboard.FindBool(ActKey::WarpHidden));
+        EXPECT_EQ(StepsUntilEnd(o, 120), -1);
+        EXPECT_EQ(History(o).back().opacity, 0.0f);
+        // Placed once only.
+        EXPECT_EQ(FirstStep(o, [](const StepRecord& r) { return LastPlacement(r.calls) != nullptr; },
+                            static_cast<size_t>(placed) + 1),
+                  -1);
+    }
+}
+
+TEST_F(Ouse2WarpActsTest, TheEventAppearanceShowsAtOnceAndEndsOnceOpaque)
+{
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 900.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    o->fade0.StartFadeOut(0.0f, 0.0f);
+    AnswerGroundPoint(player, Math::Vector4{100.0f, 0.0f, 200.0f, 1.0f});
+    Request(o, Ouse2Act::EVENT_CMN_WARP_APPEAR, 1.0f, 150.0f, 180.0f, 0.0f);
+    Step();
+    const ServiceCall* placed = LastPlacement(History(o).back().calls);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NEAR(placed->point.y, 160.0f, 1e-3f);
+    EXPECT_FALSE(o->blackboard.FindBool(ActKey::WarpHidden));
+    EXPECT_GT(History(o).back().opacity, 0.0f);
+    const int32_t ended = StepsUntilEnd(o, 60);
+    EXPECT_GE(ended, 23);
+    EXPECT_LE(ended, 26);
+}
+
+TEST_F(Ouse2WarpActsTest, TheForwardWarpRushesAtTheTargetThenLandsBehindItsFacing)
+{
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 1000.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    Request(o, Ouse2Act::MOVE_FORWARD_WARP, 999.0f, 300.0f, 180.0f);
+    Step();
+    const Character::MoveState& ms = History(o).back().move;
+    const float d = std::sqrt(1000.0f * 1000.0f + 160.0f * 160.0f);
+    EXPECT_NEAR(ms.maximumSpeed, 0.8f * d, 0.5f);
+    EXPECT_NEAR(ms.acceleration, 0.8f * d, 0.5f);
+    EXPECT_NEAR(ms.targetPoint.y, 160.0f, 1e-3f);
+    EXPECT_NEAR(ms.targetPoint.z, 0.0f, 1e-3f);
+    ASSERT_GT(StepsUntilEnd(o, 90), 55);
+    const ServiceCall* placed = LastPlacement(History(o).back().calls);
+    ASSERT_NE(placed, nullptr);
+    // 180 degrees from the target's +z facing: behind it.
+    EXPECT_NEAR(placed->point.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(placed->point.y, 160.0f, 1e-2f);
+    EXPECT_NEAR(placed->point.z, -300.0f, 1e-2f);
+}
+
+// The ended flag of a start pass is the replaced motion's: a summon after
+// a stand whose motion had ended still plays its own motion to the end.
+TEST_F(Ouse2WarpActsTest, AnActThatEndsWithItsMotionIgnoresTheEndOfTheMotionItReplaced)
+{
+    SetMotion(16, 6.0f);
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 600.0f, 1.0f});
+    ASSERT_NE(o, nullptr);
+    Request(o, Ouse2Act::STAND, 999.0f);
+    Steps(150);
+    ASSERT_TRUE(History(o).back().motionEnded);
+    const size_t from = SpawnsByStep().size();
+    Request(o, Ouse2Act::SUMMON_ISAME, 999.0f);
+    const int32_t ended = StepsUntilEnd(o, 400);
+    EXPECT_GE(ended, 6 * 60 - 2);
+    EXPECT_EQ(SpawnSteps(from).size(), 5u);
+}
+
 }  // namespace
