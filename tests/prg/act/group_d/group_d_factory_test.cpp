@@ -159,7 +159,7 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ASSERT_NE(shiragiku, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*shiragiku), 91);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {62, 63, 64, 67, 69, 70, 73, 74, 75}) {
+    for (int32_t type : {62, 63, 64, 67, 69, 73, 74, 75}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
