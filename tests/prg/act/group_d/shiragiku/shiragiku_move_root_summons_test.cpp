@@ -110,6 +110,7 @@ TEST_F(ShiragikuSummonsTest, ADollCreationMakesOneDollOfEachTypeAtATimeThenReapp
     const std::vector<Character::CharacterObject*> dolls = OfType(kSummonsDollType);
     ASSERT_EQ(dolls.size(), 1u);
     EXPECT_EQ(ModeOf(dolls[0]), ModeId("DOLL_SUMMON_ATTACK_MODE"));
+    EXPECT_EQ(dolls[0]->GetOpacity(), 0.0f) << "a created doll starts hidden";
     EXPECT_EQ(ghost->GetOpacity(), 0.0f) << "the ghost stays invisible while it makes dolls";
     EXPECT_EQ(StepsPlaying(ghost, kSummonsSeSummon).size(), 1u);
     EXPECT_EQ(ghost->blackboard.FindInt(ActKey::CounterB), 3);
@@ -185,6 +186,15 @@ TEST_F(ShiragikuSummonsTest, TheFirstSummonSpawnsTwoVisibleFakesThatDressAsFakes
                                                                         {"G_SIR_A_P_accessory", 0}}));
     }
     EXPECT_TRUE(CallsOf(ghost, testsupport::ServiceCall::kSetPartVisible).empty()) << "the real one keeps its own";
+    // At 0.667 s they glide out to both sides of the player, 1000 away.
+    StepWorld(45);
+    for (Character::CharacterObject* fake : fakes) {
+        const bool left = fake->blackboard.FindInt(ActKey::CurrentAct) == Acts::FAKE_SHIRAGIKU_LEFT_MOVE;
+        SCOPED_TRACE(left ? "left" : "right");
+        EXPECT_NEAR(fake->moveState.targetPoint.x, left ? -1000.0f : 1000.0f, 1.0f);
+        EXPECT_NEAR(fake->moveState.targetPoint.z, 0.0f, 1.0f);
+        EXPECT_EQ(fake->moveState.acceleration, 200.0f);
+    }
 }
 
 TEST_F(ShiragikuSummonsTest, AFakeLeavesADollOfItsSideAndIsGoneWhenItsDeathEnds)
@@ -208,6 +218,7 @@ TEST_F(ShiragikuSummonsTest, AFakeLeavesADollOfItsSideAndIsGoneWhenItsDeathEnds)
         ASSERT_EQ(OfType(c.doll).size(), 1u);
         Character::CharacterObject* doll = OfType(c.doll)[0];
         EXPECT_EQ(ModeOf(doll), ModeId("DOLL_INSTANT_DEAD_MODE"));
+        EXPECT_EQ(doll->GetOpacity(), 1.0f) << "a fake's doll is seen at once";
         EXPECT_NEAR(doll->GetWorldMatrix().r[3].x, 500.0f, 1.0f);
         EXPECT_EQ(fake->flags & kSummonsFlagGone, 0u);
         const int32_t gone = StepWorldUntil([fake] { return (fake->flags & kSummonsFlagGone) != 0; }, 200);
