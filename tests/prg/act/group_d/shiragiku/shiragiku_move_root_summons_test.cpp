@@ -302,4 +302,37 @@ TEST_F(ShiragikuSummonsTest, ADismissedFakeMakesOneDollOnly)
     EXPECT_EQ(OfType(kSummonsDollType).size(), 1u);
 }
 
+// A later summon in the final battle: the fakes start hidden in the warp
+// birth modes, and the ghost reappears in the following stand.
+TEST_F(ShiragikuSummonsTest, AFinalBattleSummonSpawnsHiddenFakesAndFadesBackIn)
+{
+    SetMotion(9, 3.0f);
+    Character::CharacterObject* ghost = Scene(true);
+    ASSERT_NE(ghost, nullptr);
+    StepWorld();
+    Request(ghost, Acts::SUMMON_FAKE, Act::kNoTimeLimit, 400.0f, 0.0f);
+    const int32_t spawned = StepWorldUntil([ghost] { return OfType(kSummonsGhostType, ghost).size() == 2; }, 400);
+    EXPECT_NEAR(spawned, 121, 1);
+    std::vector<int32_t> modes;
+    for (Character::CharacterObject* fake : OfType(kSummonsGhostType, ghost)) {
+        EXPECT_EQ(fake->GetOpacity(), 0.0f);
+        modes.push_back(ModeOf(fake));
+    }
+    EXPECT_TRUE((modes == std::vector<int32_t>{ModeId("FAKE_SHIRAGIKU_LEFT_BORN_WARP_MODE"),
+                                               ModeId("FAKE_SHIRAGIKU_RIGHT_BORN_WARP_MODE")}) ||
+                (modes == std::vector<int32_t>{ModeId("FAKE_SHIRAGIKU_RIGHT_BORN_WARP_MODE"),
+                                               ModeId("FAKE_SHIRAGIKU_LEFT_BORN_WARP_MODE")}));
+    EXPECT_NEAR(ghost->GetWorldMatrix().r[3].z, 400.0f, 1.0f) << "placed, still hidden";
+    EXPECT_LT(ghost->GetOpacity(), 1.0f);
+    const size_t entry = History(ghost).size();
+    Request(ghost, Acts::HIDE_STAND_FADE_IN);
+    StepWorld(70);
+    const std::vector<size_t> appear = StepsCalling(
+        ghost, testsupport::ServiceCall::kSetMoveParam, [](const testsupport::ServiceCall& call) { return call.a == 0; },
+        entry);
+    ASSERT_FALSE(appear.empty());
+    EXPECT_NEAR(static_cast<double>(appear[0] - entry), 45.0, 1.0);
+    EXPECT_EQ(ghost->GetOpacity(), 1.0f);
+}
+
 }  // namespace
