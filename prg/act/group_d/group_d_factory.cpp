@@ -88,9 +88,6 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
     }                                                                                                  \
     }
 QM_GROUP_D_LISTS_ONLY(SHIRAGIKU, kShiragiku)
-QM_GROUP_D_LISTS_ONLY(BOY_K, kBoyK)
-QM_GROUP_D_LISTS_ONLY(GIRL_K, kGirlK)
-QM_GROUP_D_LISTS_ONLY(GIRL_G, kGirlG)
 QM_GROUP_D_LISTS_ONLY(KASA_WOMAN, kKasaWoman)
 QM_GROUP_D_LISTS_ONLY(OUSE, kOuse)
 QM_GROUP_D_LISTS_ONLY(OUSE2, kOuse2)
