@@ -161,16 +161,8 @@ void RunApproach(const ChildMoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     const ChildKind& k = *f.kind;
-    if (f.started) {
-        StandardEntry(f, kFollowTargetPoint);
-        PlayForced(f, k.motions.approachStart);
-        FollowTarget(f);
+    if (EnterWalkOrIdle(f, kFollowTargetPoint, k.motions.approachStart, true))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     const float horizontal = bb.FindFloat(ActKey::TargetHorizontalDistance);
     if (f.act == ChildAct::MOVE_TO_TARGET) {
         const bool givesUp = k.approachEndsWhenFarBehind
@@ -190,16 +182,8 @@ void RunApproach(const ChildMoveFrame& f)
 void RunApproachAndStop(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
-    if (f.started) {
-        StandardEntry(f, kFollowPlayer);
-        PlayForced(f, m.walkStart);
-        FollowTarget(f);
+    if (EnterWalkOrIdle(f, kFollowPlayer, m.walkStart, true))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
         f.blackboard->FindFloat(ActKey::TargetDistance) < f.kind->stopDistance)
         PlayForced(f, m.stop);
@@ -213,16 +197,8 @@ void RunApproachAndStop(const ChildMoveFrame& f)
 void RunApproachAndAttack(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
-    if (f.started) {
-        StandardEntry(f, kFollowPlayer);
-        PlayForced(f, m.approachStart);
-        FollowTarget(f);
+    if (EnterWalkOrIdle(f, kFollowPlayer, m.approachStart, true))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     if ((Plays(f, m.approachStart) || Plays(f, m.walkLoop)) &&
         f.blackboard->FindFloat(ActKey::TargetDistance) < f.kind->approachAttackDistance)
         PlayForced(f, m.attack);
@@ -252,15 +228,8 @@ void RollForDown(const ChildMoveFrame& f)
 
 void RunSideStep(const ChildMoveFrame& f)
 {
-    if (f.started) {
-        StandardEntry(f, kFollowTargetPoint);
-        PlayForced(f, f.M().walkStart);
+    if (EnterWalkOrIdle(f, kFollowTargetPoint, f.M().walkStart, false))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     if (f.blackboard->FindInt(ActKey::CounterD) >= kDownRollCounter && Plays(f, f.M().walkLoop))
         RollForDown(f);
     const float degrees = f.act == ChildAct::MOVE_LEFT ? kSideStepDegrees : -kSideStepDegrees;

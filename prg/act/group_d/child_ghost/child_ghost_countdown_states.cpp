@@ -50,15 +50,8 @@ void RunCountdownStand(const ChildMoveFrame& f)
 void RunCall(const ChildMoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    if (f.started) {
-        StandardEntry(f, kFollowTargetPoint);
-        PlayForced(f, f.M().walkStart);
+    if (EnterWalkOrIdle(f, kFollowTargetPoint, f.M().walkStart, false))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     const int32_t ready = Act::CountInModeIndex(bb, ChildMoveMode::CHILDREN_CDATK_READY_MODE);
     const int32_t calling = Act::CountInModeIndex(bb, ChildMoveMode::CHILDREN_CDATK_CALL_MODE);
     if (static_cast<int64_t>(bb.FindUInt(ActKey::ActiveEnemyCount)) == calling || ready >= 1) {
@@ -87,16 +80,10 @@ void Chant(const ChildMoveFrame& f, const ChantWalk& walk)
 
 void RunCountdownWalk(const ChildMoveFrame& f)
 {
-    if (f.started) {
-        StandardEntry(f, kFollowTargetPoint);
-        PlayForced(f, f.M().countdownWalk);
+    if (f.started)
         f.blackboard->GetUInt(ActKey::UpdateCounter) = 0;
+    if (EnterWalkOrIdle(f, kFollowTargetPoint, f.M().countdownWalk, false))
         return;
-    }
-    if (!f.HasTarget()) {
-        Idle(f);
-        return;
-    }
     WalkAroundTarget(f, f.kind->countdownWalkDegrees, kCountdownNear, kCountdownFar);
     Chant(f, f.kind->chant[f.act - ChildAct::COUNTDOWN_ATTACK_MOVE1]);
 }

@@ -77,16 +77,11 @@ void RunWalkAttack(const ChildMoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const ChildMotions& m = f.M();
     if (f.started) {
-        StandardEntry(f, kFollowPlayer);
-        PlayForced(f, m.walkStart);
         bb.GetUInt(ActKey::UpdateCounter) = 0;
         f.Self().flags &= ~kFlagShown;
-        return;
     }
-    if (!f.HasTarget()) {
-        Idle(f);
+    if (EnterWalkOrIdle(f, kFollowPlayer, m.walkStart, false))
         return;
-    }
     if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
         (bb.FindUInt(ActKey::UpdateCounter) == kWalkAttackUpdates ||
          bb.FindFloat(ActKey::TargetHorizontalDistance) < f.kind->walkAttackDistance))

@@ -156,6 +156,21 @@ void WalkAroundTarget(const ChildMoveFrame& f, float degrees, float nearRadius, 
     f.context.moveState->SetTargetPoint(CirclePoint(f, degrees, far ? nearRadius : farRadius));
 }
 
+bool EnterWalkOrIdle(const ChildMoveFrame& f, int32_t facing, int32_t motion, bool follow)
+{
+    if (f.started) {
+        StandardEntry(f, facing);
+        PlayForced(f, motion);
+        if (follow)
+            FollowTarget(f);
+        return true;
+    }
+    if (f.HasTarget())
+        return false;
+    Idle(f);
+    return true;
+}
+
 void PlayKindSe(const ChildMoveFrame& f, int32_t offset) { PlaySe(f, f.kind->seBase + offset); }
 
 bool Plays(const ChildMoveFrame& f, int32_t motion) { return motion >= 0 && f.Motion() == motion; }

@@ -63,6 +63,10 @@ Math::Vector4 CirclePoint(const ChildMoveFrame& f, float degrees, float radius);
 // Walks to the circle point at `degrees`: radius `near` when the target is
 // at least 500 away horizontally, else `far`. Nothing without a target.
 void WalkAroundTarget(const ChildMoveFrame& f, float degrees, float nearRadius, float farRadius);
+// A walking act's entry (the standard entry with `facing`, `motion`
+// forced, the target followed when `follow`) or, in a later frame without
+// a target, idle: true when the frame is over.
+bool EnterWalkOrIdle(const ChildMoveFrame& f, int32_t facing, int32_t motion, bool follow);
 // The kind's sound base + offset at joint 12.
 void PlayKindSe(const ChildMoveFrame& f, int32_t offset);
 // The current motion is `motion`.

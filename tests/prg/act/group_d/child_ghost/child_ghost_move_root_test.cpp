@@ -63,6 +63,17 @@ protected:
         return steps;
     }
     Act::Blackboard& bb() { return ghost->blackboard; }
+    // In "MOVE_TO_TARGET" until the walk loop plays; false when it never did.
+    bool ApproachUntilWalking()
+    {
+        if (Scene() == nullptr)
+            return false;
+        SetMotion(M().approachStart, 0.1f, 0, M().walkLoop);
+        SetMotion(M().walkLoop, 2.0f, 0, -1, true);
+        Request(ghost, ChildAct::MOVE_TO_TARGET, 10.0f);
+        Steps(20);
+        return Last().motion == M().walkLoop;
+    }
     // A side-stepping ghost at 300 of 600 hit points rolls for the fall
     // with the draw u; true when it took its down mode.
     bool RollFalls(uint16_t u)
@@ -245,12 +256,7 @@ TEST_F(BoyKMoveTest, WithoutHitPointsTheDamageReactionNeverVanishes)
 
 TEST_F(BoyKMoveTest, LeavingAWalkForASideStepStopsFirstButAnAttackStartsAtOnce)
 {
-    ASSERT_NE(Scene(), nullptr);
-    SetMotion(M().approachStart, 0.1f, 0, M().walkLoop);
-    SetMotion(M().walkLoop, 2.0f, 0, -1, true);
-    Request(ghost, ChildAct::MOVE_TO_TARGET, 10.0f);
-    Steps(20);
-    ASSERT_EQ(Last().motion, M().walkLoop);
+    ASSERT_TRUE(ApproachUntilWalking());
     Request(ghost, ChildAct::MOVE_LEFT, 4.0f);
     Step();
     EXPECT_EQ(Last().requestedMotion, M().stop);
@@ -264,12 +270,7 @@ TEST_F(BoyKMoveTest, LeavingAWalkForASideStepStopsFirstButAnAttackStartsAtOnce)
 
 TEST_F(BoyKMoveTest, LeavingAWalkForAnAttackStartsItAtOnce)
 {
-    ASSERT_NE(Scene(), nullptr);
-    SetMotion(M().approachStart, 0.1f, 0, M().walkLoop);
-    SetMotion(M().walkLoop, 2.0f, 0, -1, true);
-    Request(ghost, ChildAct::MOVE_TO_TARGET, 10.0f);
-    Steps(20);
-    ASSERT_EQ(Last().motion, M().walkLoop);
+    ASSERT_TRUE(ApproachUntilWalking());
     Request(ghost, ChildAct::ATTACK, 10.0f);
     Step();
     EXPECT_EQ(Last().requestedMotion, M().attack);
