@@ -209,6 +209,7 @@ void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
         Character::ActContext::SetBehaviorStateBit0(f.context, false);
         bb.GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
     }
+    // Saturating: a ghost that never grapples must not wrap to a negative count.
     int32_t& sinceGrapple = bb.GetInt(ActKey::FramesSinceBuddyGrapple);
     sinceGrapple = Math::AddClamped(sinceGrapple, 1);
     if (k.safeWarpCountedAlways)

@@ -358,6 +358,37 @@ TYPED_TEST(ChildMoveKinds, OnlyBoyKSetsItsAnimationSpeedEveryFrame)
     EXPECT_EQ(t.Last().playbackSpeed, k.speedByMotion ? 0.8f : 0.5f);
 }
 
+TYPED_TEST(ChildMoveKinds, TheBackStepVanishesWithItsSpeedAndComesBackWithTheNextAct)
+{
+    auto& t = *this;
+    const Child::ChildKind& k = TypeParam::kConstants;
+    // Facing away from the player: the back step walks off at once.
+    t.AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    t.ghost = t.SpawnGhost(TestFixture::Case::type, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, 0.0f, true);
+    ASSERT_NE(t.ghost, nullptr);
+    t.SetMotion(k.motions.walkStart, 0.1f, 0, k.motions.walkLoop);
+    t.SetMotion(k.motions.walkLoop, 5.0f, 0, -1, true);
+    t.Request(t.ghost, ChildAct::MOVE_BACK, 10.0f);
+    t.Step();
+    EXPECT_EQ(t.Last().requestedMotion, k.motions.walkStart);
+    EXPECT_EQ(t.Last().move.facingRule, 2);
+    const size_t entry = t.Now() - 1;
+    const int64_t vanish = t.StepUntil(t.ghost, [](const auto& r) { return r.opacity < 1.0f; }, 120);
+    ASSERT_GE(vanish, 0);
+    EXPECT_EQ(t.StepsPlaying(t.ghost, kChildSeWarpOut, entry).size(), 1u);
+    EXPECT_FLOAT_EQ(t.History(t.ghost)[static_cast<size_t>(vanish)].playbackSpeed, k.moveBackVanishSpeed);
+    t.Steps(30);
+    // Leaving it, the walk stops first (its stop motion starts at speed 1);
+    // BOY_K walks at 0.8 again in the next frame.
+    t.Request(t.ghost, ChildAct::STAND);
+    t.Step();
+    EXPECT_EQ(t.Last().requestedMotion, k.motions.stop);
+    t.Step();
+    EXPECT_FLOAT_EQ(t.Last().playbackSpeed, k.speedByMotion ? 0.8f : k.moveBackEntrySpeed);
+    EXPECT_NE(t.ghost->flags & kChildFlagShown, 0u);
+    EXPECT_GT(t.Last().opacity, 0.0f);
+}
+
 TYPED_TEST(ChildMoveKinds, AHitNoticeClearsItsFlagAndSoundsUnlessItIsAStrongHit)
 {
     auto& t = *this;

@@ -90,6 +90,10 @@ TYPED_TEST(ChildGhostTreeTest, TheTreeHasTheKindsShapeAndOnlyItsOwnClasses)
     const auto* combat = this->template ChildAt<Child::COMBAT_MODE<K>>(root, Case::rootChildren - 2);
     ASSERT_NE(combat, nullptr);
     EXPECT_EQ(combat->GetChildCount(), Case::combatChildren);
+    // A kind's tree holds only the classes it has.
+    const std::string dump = testsupport::DumpTree(root);
+    EXPECT_EQ(dump.find("OVERLAP_CHECK") != std::string::npos, Case::overlapPlace != 0);
+    EXPECT_EQ(dump.find("RESET_RANGE_ACTION") != std::string::npos, Case::combatChildren == 9);
     if constexpr (Case::overlapPlace != 0) {
         EXPECT_NE(this->template ChildAt<Child::OVERLAP_CHECK<K>>(root, Case::overlapPlace), nullptr);
         EXPECT_EQ(this->template CountOf<Child::OVERLAP_CHECK<K>>(root), 1);
