@@ -148,18 +148,12 @@ void RunBackWarp(const MoveFrame& f)
         EndAct(f);
 }
 
+// The common appearance, with the post effect of OUSE's mode.
 void RunOuseWarpAppear(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.started) {
-        if (IsOpaque(f))
-            EndAct(f);
-        return;
-    }
-    EnterGlide(f, kFollowPlayer);
-    PlayForced(f, kStandMotion);
-    PlaceAround(f, bb.FindFloat(ActKey::WarpAngle), bb.FindFloat(ActKey::WarpDistance), true);
-    Appear(f, kWarpFade);
+    GroupD::RunEventWarpAppear(f);
+    if (f.started)
+        PostModeEffect(f);
 }
 
 void RunSlide(const MoveFrame& f, float degreesPerPass)

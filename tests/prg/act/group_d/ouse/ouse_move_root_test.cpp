@@ -358,6 +358,61 @@ TEST_F(OuseMoveRootTest, TheGraspSkipsThePassCountAndTheBarrier)
     EXPECT_EQ(ModeOf(ouse), ModeId("OUSE_BARRIER_MODE"));
 }
 
+// Without a target the warps place nothing: the side and forward warps
+// end once hidden, the back warp half a second after.
+TEST_F(OuseMoveRootTest, TargetlessWarpsEndOnceHidden)
+{
+    struct Case {
+        int32_t act;
+        double hiddenToEnd;  // updates
+    };
+    Character::CharacterObject* ouse = Scene(false);
+    ASSERT_NE(ouse, nullptr);
+    for (const Case c : {Case{OuseAct::MOVE_LEFT_WARP, 0.0}, Case{OuseAct::MOVE_RIGHT_WARP, 0.0},
+                         Case{OuseAct::MOVE_FORWARD_WARP, 0.0}, Case{OuseAct::MOVE_BACK_WARP, 31.0}}) {
+        SCOPED_TRACE(c.act);
+        Request(ouse, OuseAct::STAND);
+        Steps(40);  // opaque again after the last warp
+        ASSERT_EQ(History(ouse).back().opacity, 1.0f);
+        Request(ouse, c.act, 999.0f, 300.0f, 30.0f);
+        Step();
+        const size_t start = History(ouse).size() - 1;
+        const int64_t hidden = StepUntil(ouse, [](const StepRecord& r) { return r.opacity == 0.0f; }, 200);
+        ASSERT_GE(hidden, 0);
+        const Act::Blackboard& bb = ouse->blackboard;
+        int64_t ended = -1;
+        for (int32_t i = 0; i < 120 && ended < 0; ++i) {
+            if (bb.FindBool(ActKey::EndActRequest))
+                ended = static_cast<int64_t>(History(ouse).size() - 1);
+            else
+                Step();
+        }
+        ASSERT_GE(ended, 0);
+        EXPECT_GT(hidden, static_cast<int64_t>(start));
+        EXPECT_NEAR(static_cast<double>(ended - hidden), c.hiddenToEnd, 1.0);
+        EXPECT_TRUE(bb.FindBool(ActKey::WarpHidden));
+    }
+}
+
+TEST_F(OuseMoveRootTest, TheEventAppearanceKeepsTheBarriersPostEffect)
+{
+    Character::CharacterObject* ouse = Scene();
+    ASSERT_NE(ouse, nullptr);
+    AnswerOwnFragments(ouse, 2, 10);
+    Request(ouse, OuseAct::STAND);
+    Step();
+    ouse->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE_BARRIER_MODE");
+    ouse->fade0.StartFadeOut(0.0f, 0.0f);
+    Request(ouse, OuseAct::EVENT_CMN_WARP_APPEAR, 1.0f, 350.0f, 0.0f);
+    Step();
+    EXPECT_TRUE(Posted(History(ouse).back(), kOuseBarrierEffect));
+    const int64_t shown = StepUntil(ouse, [](const StepRecord& r) { return r.opacity == 1.0f; }, 60);
+    ASSERT_GE(shown, 0);
+    Step();
+    EXPECT_TRUE(ouse->blackboard.FindBool(ActKey::EndActRequest));
+    EXPECT_NEAR(OuseDistance(History(ouse).back().position, Math::Vector4{0, 0, 0, 1}), 350.0f, 1.0f);
+}
+
 TEST_F(OuseMoveRootTest, EveryStateRunsWithoutATarget)
 {
     Character::CharacterObject* ouse = Scene(false);
