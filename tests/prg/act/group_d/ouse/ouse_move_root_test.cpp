@@ -12,6 +12,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "character/act/act_command_queue.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "support/group_d_move_rig.h"
@@ -347,13 +348,31 @@ TEST_F(OuseMoveRootTest, TheGraspSkipsThePassCountAndTheBarrier)
 {
     Character::CharacterObject* ouse = Scene();
     ASSERT_NE(ouse, nullptr);
-    AnswerOwnFragments(ouse, 2, 0);
+    AnswerOwnFragments(ouse, 2, 10);
     Request(ouse, OuseAct::STAND);
     Step();
     ouse->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE_BARRIER_MODE");
+    ouse->fade0.StartFadeOut(0.0f, 0.0f);  // hidden at once
+    Step();
+    // Without fragments any pass that kept the barrier would end it.
+    AnswerOwnFragments(ouse, 2, 0);
     const int32_t passes = ouse->blackboard.FindInt(ActKey::PassesSinceSafeWarp);
+    Character::ActLink& link = ouse->GetActLink();
+    link.self = ouse;
+    link.ownMotion2 = 7;
+    link.matrix = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {100, 0, 200, 1}}};
     Request(ouse, OuseAct::GRASP, 999.0f);
-    Steps(5);
+    Step();
+    // Released: shown at once with the barrier's post effect, on the link's
+    // motion and place.
+    const StepRecord& released = History(ouse).back();
+    EXPECT_EQ(released.opacity, 1.0f);
+    EXPECT_NE(released.flags & kOuseFlagShown, 0u);
+    EXPECT_TRUE(Posted(released, kOuseBarrierEffect));
+    EXPECT_EQ(released.motion, 7);
+    EXPECT_NEAR(released.position.x, 100.0f, 1e-3);
+    EXPECT_EQ(link.self, nullptr);
+    Steps(4);
     EXPECT_EQ(ouse->blackboard.FindInt(ActKey::PassesSinceSafeWarp), passes);
     EXPECT_EQ(ModeOf(ouse), ModeId("OUSE_BARRIER_MODE"));
 }
