@@ -19,9 +19,9 @@ namespace OuseAct = Ouse::OuseAct;
 using testsupport::DrawRange;
 using testsupport::kOuseAnyDraw;
 using testsupport::kOuseUnchecked;
-using Rig = testsupport::OuseDecisionRig;
+using OuseCombatRig = testsupport::OuseDecisionRig;
 
-class OuseCombatNodesTest : public Rig {};
+class OuseCombatNodesTest : public OuseCombatRig {};
 
 TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
 {
@@ -29,7 +29,7 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
     const std::vector<Row> rows = {
         {"short band: grapple, slide 3, no back warp",
          [](Bb& bb) { bb.GetInt(ActKey::CounterE) = 3; }, {{0, 0}}, "STAND_GRAPPLE", OuseAct::STAND_GRAPPLE, 999.0f,
-         [](const auto& d, Rig& t) {
+         [](const auto& d, OuseCombatRig& t) {
              EXPECT_EQ(t.Weights<Ouse::NORMAL_MODE_SHORT_RANGE_ACTION>(), (std::vector<int32_t>{5, 3, 0}));
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 4);
              EXPECT_EQ(d.draws, 1);
@@ -41,7 +41,7 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
              bb.GetFloat(ActKey::AngleFromTargetFacingSigned) = 50.0f;
          },
          {{60000, 65535}, {0, 3000}, {62000, 65535}}, "MOVE_BACK_WARP", OuseAct::MOVE_BACK_WARP, 999.0f,
-         [](const auto& d, Rig& t) {
+         [](const auto& d, OuseCombatRig& t) {
              EXPECT_EQ(t.Weights<Ouse::NORMAL_MODE_SHORT_RANGE_ACTION>(), (std::vector<int32_t>{0, 4, 10}));
              EXPECT_FLOAT_EQ(d.angle, 50.0f + (t.Peeked(1) * 20.0f - 10.0f));
              EXPECT_FLOAT_EQ(d.distance, 600.0f - 100.0f * t.Peeked(2));
@@ -53,7 +53,7 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
              bb.GetInt(ActKey::CounterA) = 30;
          },
          {{65535, 65535}}, "STAND_GRAPPLE", OuseAct::STAND_GRAPPLE, 999.0f,
-         [](const auto&, Rig& t) {
+         [](const auto&, OuseCombatRig& t) {
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterC), 3);
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterA), 0);
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 1);
@@ -64,7 +64,7 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
              bb.GetInt(ActKey::CounterE) = 4;
          },
          {{0, 0}, {0, 0}}, "MOVE_TO_TARGET", OuseAct::MOVE_TO_TARGET, 1.667f,
-         [](const auto&, Rig& t) {
+         [](const auto&, OuseCombatRig& t) {
              EXPECT_EQ(t.Weights<Ouse::NORMAL_MODE_MIDDLE_RANGE_ACTION>(), (std::vector<int32_t>{15, 30, 15, 4}));
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 6);
          }},
@@ -75,7 +75,7 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
              bb.GetInt(ActKey::CounterE) = 4;
          },
          {{0, 0}, {65535, 65535}}, "MOVE_TO_TARGET", OuseAct::MOVE_TO_TARGET, 3.334f,
-         [](const auto&, Rig& t) {
+         [](const auto&, OuseCombatRig& t) {
              EXPECT_EQ(t.Weights<Ouse::NORMAL_MODE_MIDDLE_RANGE_ACTION>(), (std::vector<int32_t>{30, 0, 0, 4}));
          }},
         {"long band alone: summons and the slide, no approach",
@@ -84,14 +84,14 @@ TEST_F(OuseCombatNodesTest, TheBandsWeighTheSlideByItsGrowingWeight)
              bb.GetInt(ActKey::CounterE) = 2;
          },
          {{0, 0}}, "SUMMON_ZANNEI", OuseAct::SUMMON_ZANNEI, 999.0f,
-         [](const auto&, Rig& t) {
+         [](const auto&, OuseCombatRig& t) {
              EXPECT_EQ(t.Weights<Ouse::NORMAL_MODE_LONG_RANGE_ACTION>(), (std::vector<int32_t>{0, 30, 20, 2}));
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 7);
          }},
         {"the ISAME summon lasts 15 to 30 seconds",
          [](Bb& bb) { bb.GetFloat(ActKey::TargetDistance) = 600.0f; }, {{65535, 65535}, {32768, 32768}},
          "SUMMON_ISAME", OuseAct::SUMMON_ISAME, kOuseUnchecked,
-         [](const auto& d, Rig& t) { EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(1) * 15.0f + 15.0f); }},
+         [](const auto& d, OuseCombatRig& t) { EXPECT_FLOAT_EQ(d.moveTime, t.Peeked(1) * 15.0f + 15.0f); }},
     };
     RunRows(rows);
 }
@@ -108,12 +108,12 @@ TEST_F(OuseCombatNodesTest, APickedSlideGoesAsideOnlyInTheTargetsView)
     };
     const std::vector<Row> rows = {
         {"29.9: left", slideAt(29.9f), {{65535, 65535}}, "MOVE_SLIDE", OuseAct::MOVE_SLIDE_LEFT, 999.0f,
-         [](const auto&, Rig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 0); }},
+         [](const auto&, OuseCombatRig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 0); }},
         {"-29.9: right", slideAt(-29.9f), {{65535, 65535}}, "MOVE_SLIDE", OuseAct::MOVE_SLIDE_RIGHT, 999.0f,
-         [](const auto&, Rig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 0); }},
+         [](const auto&, OuseCombatRig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 0); }},
         {"30.0: approach instead", slideAt(30.0f), {{65535, 65535}, kOuseAnyDraw}, "MOVE_SLIDE",
          OuseAct::MOVE_TO_TARGET, kOuseUnchecked,
-         [](const auto& d, Rig& t) {
+         [](const auto& d, OuseCombatRig& t) {
              EXPECT_TRUE(d.moveTime == 1.667f || d.moveTime == 3.334f) << d.moveTime;
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterE), 4);
          }},

@@ -20,9 +20,9 @@ namespace OuseMacro = Ouse::OuseMacro;
 using testsupport::DrawRange;
 using testsupport::kOuseAnyDraw;
 using testsupport::kOuseUnchecked;
-using Rig = testsupport::OuseDecisionRig;
+using OuseEventRig = testsupport::OuseDecisionRig;
 
-class OuseEventNodesTest : public Rig {};
+class OuseEventNodesTest : public OuseEventRig {};
 
 TEST_F(OuseEventNodesTest, InstallationStartsTheEntranceAndTheBarrierMode)
 {
@@ -45,7 +45,7 @@ TEST_F(OuseEventNodesTest, MacrosAndTheEventMode)
              bb.GetInt(ActKey::CounterD) = 7;
          },
          {}, "INIT_RETURN_MODE", OuseAct::INIT_RETURN_MODE, 999.0f,
-         [](const auto& d, Rig& t) {
+         [](const auto& d, OuseEventRig& t) {
              EXPECT_EQ(d.mode, ModeId("OUSE_RETURN_MODE"));
              EXPECT_EQ(d.macro, -1);
              EXPECT_EQ(t.bb().FindInt(ActKey::CounterA), 0);
@@ -58,14 +58,14 @@ TEST_F(OuseEventNodesTest, MacrosAndTheEventMode)
              bb.GetInt(ActKey::RequestedMacro) = MacroId("FINISH");
          },
          {}, "CHECK_EVENT_BEGIN", OuseAct::DEAD_REACTION, FLT_MAX,
-         [](const auto& d, Rig&) { EXPECT_EQ(d.mode, ModeId("OUSE_EVENT_MODE")); }},
+         [](const auto& d, OuseEventRig&) { EXPECT_EQ(d.mode, ModeId("OUSE_EVENT_MODE")); }},
         {"the combat macro stands for a second in the normal mode",
          [](Bb& bb) {
              bb.GetInt(ActKey::Mode) = ModeId("OUSE_EVENT_MODE");
              bb.GetInt(ActKey::RequestedMacro) = MacroId("CMN_ENEMY_COMBAT");
          },
          {}, "CHECK_EVENT_BEGIN", OuseAct::STAND, 1.0f,
-         [](const auto& d, Rig&) { EXPECT_EQ(d.mode, ModeId("OUSE_NORMAL_MODE")); }},
+         [](const auto& d, OuseEventRig&) { EXPECT_EQ(d.mode, ModeId("OUSE_NORMAL_MODE")); }},
         {"the chase walk has no limit",
          [](Bb& bb) { bb.GetInt(ActKey::RequestedMacro) = MacroId("OUSE_CHASE_WALK"); }, {}, "CHECK_EVENT_BEGIN",
          OuseAct::EVENT_OUSE_CHASE_WALK, FLT_MAX, nullptr},
@@ -75,21 +75,21 @@ TEST_F(OuseEventNodesTest, MacrosAndTheEventMode)
         {"the back appearance",
          [](Bb& bb) { bb.GetInt(ActKey::RequestedMacro) = MacroId("CMN_ENEMY_WARP_BACK_APPEAR"); }, {},
          "CHECK_EVENT_BEGIN", OuseAct::EVENT_CMN_WARP_APPEAR, 1.0f,
-         [](const auto& d, Rig&) {
+         [](const auto& d, OuseEventRig&) {
              EXPECT_EQ(d.distance, 150.0f);
              EXPECT_EQ(d.angle, 180.0f);
          }},
         {"the event mode ends with its time and combat decides at once",
          [](Bb& bb) { bb.GetInt(ActKey::Mode) = ModeId("OUSE_EVENT_MODE"); }, {{0, 0}}, "STAND_GRAPPLE",
          OuseAct::STAND_GRAPPLE, 999.0f,
-         [](const auto& d, Rig&) { EXPECT_EQ(d.mode, ModeId("OUSE_NORMAL_MODE")); }},
+         [](const auto& d, OuseEventRig&) { EXPECT_EQ(d.mode, ModeId("OUSE_NORMAL_MODE")); }},
         {"the event mode holds an act with time",
          [](Bb& bb) {
              bb.GetInt(ActKey::Mode) = ModeId("OUSE_EVENT_MODE");
              bb.GetFloat(ActKey::ActTimeLimit) = 5.0f;
          },
          {}, "CHECK_EVENT_END", OuseAct::STAND, 5.0f - 1.0f / 60.0f,
-         [](const auto& d, Rig&) { EXPECT_EQ(d.mode, ModeId("OUSE_EVENT_MODE")); }},
+         [](const auto& d, OuseEventRig&) { EXPECT_EQ(d.mode, ModeId("OUSE_EVENT_MODE")); }},
     };
     RunRows(rows);
 }
@@ -105,13 +105,13 @@ TEST_F(OuseEventNodesTest, HitsAndTheCounter)
             bb.GetFloat(ActKey::AngleFromTargetFacingSigned) = -10.0f;
         };
     };
-    const auto damagedBy10 = [](const auto&, Rig& t) {
+    const auto damagedBy10 = [](const auto&, OuseEventRig& t) {
         EXPECT_EQ(t.bb().FindInt(ActKey::CounterA), 30);
     };
     const std::vector<Row> rows = {
         {"a light hit counters with a slide", lightHitIn(OuseAct::STAND), {{0, 30000}, kOuseAnyDraw, {0, 20000}}, "MOVE_SLIDE",
          OuseAct::MOVE_SLIDE_RIGHT, 999.0f,
-         [damagedBy10](const auto& d, Rig& t) {
+         [damagedBy10](const auto& d, OuseEventRig& t) {
              EXPECT_EQ(t.Weights<Ouse::DAMAGE_COUNTER>(), (std::vector<int32_t>{1, 1, 1}));
              damagedBy10(d, t);
          }},
@@ -121,7 +121,7 @@ TEST_F(OuseEventNodesTest, HitsAndTheCounter)
          OuseAct::MOVE_TO_TARGET, kOuseUnchecked, damagedBy10},
         {"no counter on a high first draw", lightHitIn(OuseAct::STAND), {{65535, 65535}}, "DAMAGE_REACTION_S",
          OuseAct::STAND, kOuseUnchecked,
-         [damagedBy10](const auto& d, Rig& t) {
+         [damagedBy10](const auto& d, OuseEventRig& t) {
              EXPECT_EQ(d.draws, 1);
              damagedBy10(d, t);
          }},
@@ -131,7 +131,7 @@ TEST_F(OuseEventNodesTest, HitsAndTheCounter)
              bb.GetInt(ActKey::OtherEnemyCount) = 2;
          },
          {{0, 30000}, kOuseAnyDraw, kOuseAnyDraw}, "MOVE_SLIDE", OuseAct::MOVE_SLIDE_RIGHT, 999.0f,
-         [](const auto&, Rig& t) {
+         [](const auto&, OuseEventRig& t) {
              EXPECT_EQ(t.Weights<Ouse::DAMAGE_COUNTER>(), (std::vector<int32_t>{1, 0, 0}));
          }},
         {"a strong hit with a light one takes the strong reaction",
@@ -140,7 +140,7 @@ TEST_F(OuseEventNodesTest, HitsAndTheCounter)
              bb.GetBool(ActKey::StrongHit) = true;
          },
          {}, "DAMAGE_REACTION_L", OuseAct::DAMAGE_REACTION, 999.0f,
-         [](const auto&, Rig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterA), 20); }},
+         [](const auto&, OuseEventRig& t) { EXPECT_EQ(t.bb().FindInt(ActKey::CounterA), 20); }},
         {"a hit breaks the hold of an act with time",
          [lightHitIn](Bb& bb) {
              lightHitIn(OuseAct::STAND)(bb);
