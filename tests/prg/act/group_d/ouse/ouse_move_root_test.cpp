@@ -80,6 +80,19 @@ protected:
                 return true;
         return false;
     }
+    // Standing in the barrier mode with its fragments, hidden at once.
+    Character::CharacterObject* HiddenBehindItsBarrier()
+    {
+        Character::CharacterObject* ouse = Scene();
+        if (ouse == nullptr)
+            return nullptr;
+        AnswerOwnFragments(ouse, 2, 10);
+        Request(ouse, CharacterAct::OUSE_ComBehavior::OuseAct::STAND);
+        Step();
+        ouse->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE_BARRIER_MODE");
+        ouse->fade0.StartFadeOut(0.0f, 0.0f);
+        return ouse;
+    }
     uint32_t FragmentsOf(Character::CharacterObject* c)
     {
         return Game::Battle::FragmentManager::GetInstance()->CountFragmentsOfType(c, 2);
@@ -346,13 +359,8 @@ TEST_F(OuseMoveRootTest, ALightHitSoundsAndAStrongOneDoesNot)
 
 TEST_F(OuseMoveRootTest, TheGraspSkipsThePassCountAndTheBarrier)
 {
-    Character::CharacterObject* ouse = Scene();
+    Character::CharacterObject* ouse = HiddenBehindItsBarrier();
     ASSERT_NE(ouse, nullptr);
-    AnswerOwnFragments(ouse, 2, 10);
-    Request(ouse, OuseAct::STAND);
-    Step();
-    ouse->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE_BARRIER_MODE");
-    ouse->fade0.StartFadeOut(0.0f, 0.0f);  // hidden at once
     Step();
     // Without fragments any pass that kept the barrier would end it.
     AnswerOwnFragments(ouse, 2, 0);
@@ -415,13 +423,8 @@ TEST_F(OuseMoveRootTest, TargetlessWarpsEndOnceHidden)
 
 TEST_F(OuseMoveRootTest, TheEventAppearanceKeepsTheBarriersPostEffect)
 {
-    Character::CharacterObject* ouse = Scene();
+    Character::CharacterObject* ouse = HiddenBehindItsBarrier();
     ASSERT_NE(ouse, nullptr);
-    AnswerOwnFragments(ouse, 2, 10);
-    Request(ouse, OuseAct::STAND);
-    Step();
-    ouse->blackboard.GetInt(ActKey::Mode) = ModeId("OUSE_BARRIER_MODE");
-    ouse->fade0.StartFadeOut(0.0f, 0.0f);
     Request(ouse, OuseAct::EVENT_CMN_WARP_APPEAR, 1.0f, 350.0f, 0.0f);
     Step();
     EXPECT_TRUE(Posted(History(ouse).back(), kOuseBarrierEffect));
