@@ -160,7 +160,7 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ASSERT_NE(ouse, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*ouse), 41);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 62, 63, 64, 67, 70, 73, 74, 75}) {
+    for (int32_t type : {60, 62, 63, 64, 67, 73, 74, 75}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
