@@ -155,8 +155,15 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ASSERT_NE(tallWoman, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*doll), 30);
     EXPECT_EQ(testsupport::CountHostNodes(*tallWoman), 33);
+    // The event figures.
+    const int32_t figures[][2] = {{67, 29}, {73, 7}, {74, 8}, {75, 9}};
+    for (const auto& figure : figures) {
+        ActMacroDataBehavior* host = Build(figure[0]);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(testsupport::CountHostNodes(*host), figure[1]) << figure[0];
+    }
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 62, 63, 64, 67, 69, 70, 73, 74, 75}) {
+    for (int32_t type : {60, 62, 63, 64, 69, 70}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
