@@ -183,6 +183,85 @@ TEST_F(KasaWomanMoveRootTest, TheGrappleTurnSoundsAtTwoSecondsAndEndsWithItsMoti
     EXPECT_NEAR(static_cast<double>(again - static_cast<int64_t>(start)), 181.0, 1.0);
 }
 
+TEST_F(KasaWomanMoveRootTest, TheFirstSceneTurnFadesHerOnceSheFacesTheTargetOrTheTurnEnds)
+{
+    struct Case {
+        const char* name;
+        float yaw;        // 180 faces the player
+        int64_t fadeAt;   // updates after the start
+    };
+    for (const Case& k : {Case{"facing the target", 180.0f, 1}, Case{"facing away", 0.0f, 120}}) {
+        SCOPED_TRACE(k.name);
+        if (player == nullptr)
+            player = AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        Character::CharacterObject* c =
+            SpawnGhost(kKasaType, Math::Vector4{k.yaw == 0.0f ? 3000.0f : 0.0f, 0.0f, 1000.0f, 1.0f}, k.yaw, true);
+        ASSERT_NE(c, nullptr);
+        c->flags |= kKasaFlagStrongHit;
+        Request(c, KasaAct::ACT1_TURN_RIGHT, 11.667f);
+        Step();
+        const size_t start = Last(c);
+        EXPECT_EQ(History(c)[start].requestedMotion, 4);
+        EXPECT_EQ(c->flags & kKasaFlagStrongHit, 0u);
+        const int64_t fade = StepUntil(c, [](const StepRecord& r) { return r.opacity < 1.0f; }, 200);
+        EXPECT_NEAR(static_cast<double>(fade - static_cast<int64_t>(start)), static_cast<double>(k.fadeAt), 1.0);
+        const int64_t gone = StepUntil(c, [](const StepRecord& r) { return (r.flags & kKasaFlagVanished) != 0; }, 100);
+        EXPECT_NEAR(static_cast<double>(gone - fade), 60.0, 1.0);
+    }
+}
+
+TEST_F(KasaWomanMoveRootTest, TheSecondSceneTurnShowsHerAndAShotFadesHerWithoutDying)
+{
+    SetMotion(4, 12.0f);
+    struct Case {
+        const char* name;
+        int32_t shotAt;  // updates after the start; -1 none
+    };
+    for (const Case& k : {Case{"no shot", -1}, Case{"a shot", 100}}) {
+        SCOPED_TRACE(k.name);
+        Character::CharacterObject* c = Woman();
+        ASSERT_NE(c, nullptr);
+        c->flags &= ~kKasaFlagShown;
+        Request(c, KasaAct::ACT2_TURN_RIGHT, 11.667f);
+        Step();
+        const int64_t start = static_cast<int64_t>(Last(c));
+        if (k.shotAt >= 0) {
+            Steps(k.shotAt - 1);
+            c->flags |= kKasaFlagHit;
+            Step();
+            EXPECT_LT(History(c).back().opacity, 1.0f);
+            EXPECT_EQ(History(c).back().flags & (kKasaFlagShown | 0x100u), 0u);
+            // Hidden without dying: the root itself leaves her uncounted
+            // and ends the act.
+            const int64_t gone =
+                StepUntil(c, [](const StepRecord& r) { return (r.flags & kKasaFlagVanished) != 0; }, 100);
+            EXPECT_NEAR(static_cast<double>(gone - start - k.shotAt), 61.0, 1.0);
+            EXPECT_TRUE(c->blackboard.FindBool(ActKey::EndActRequest));
+            continue;
+        }
+        const int64_t shown = StepUntil(c, [](const StepRecord& r) { return (r.flags & kKasaFlagShown) != 0; }, 500);
+        EXPECT_NEAR(static_cast<double>(shown - start), 440.0, 1.0);
+        const int64_t fade = StepUntil(c, [](const StepRecord& r) { return r.opacity < 1.0f; }, 300);
+        EXPECT_NEAR(static_cast<double>(fade - start), 600.0, 1.0);
+        EXPECT_NE(History(c)[fade].flags & 0x100u, 0u);
+    }
+}
+
+TEST_F(KasaWomanMoveRootTest, TheSecondSceneTurnTurnsIntoAWalkThatFades)
+{
+    SetMotion(4, 12.0f);
+    Character::CharacterObject* c = Woman();
+    ASSERT_NE(c, nullptr);
+    Request(c, KasaAct::ACT2_TURN_RIGHT_MOVE, 30.0f);
+    Step();
+    const int64_t start = static_cast<int64_t>(Last(c));
+    EXPECT_EQ(History(c).back().flags & kKasaFlagShown, 0u);
+    const int64_t walk = StepUntil(c, [](const StepRecord& r) { return r.requestedMotion == 1; }, 700);
+    EXPECT_NEAR(static_cast<double>(walk - start), 620.0, 1.0);
+    const int64_t fade = StepUntil(c, [](const StepRecord& r) { return r.opacity < 1.0f; }, 300);
+    EXPECT_EQ(fade - walk, 150);
+}
+
 TEST_F(KasaWomanMoveRootTest, AHitSoundsUnlessItIsStrong)
 {
     struct Case {

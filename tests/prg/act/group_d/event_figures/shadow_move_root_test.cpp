@@ -122,6 +122,23 @@ TEST_F(ShadowMoveRootTest, WalksPointToPointHaltsAtTheGoalThenStandsAndFades)
         EXPECT_NE(r.requestedMotion, kShadowStopMotion);
 }
 
+TEST_F(ShadowMoveRootTest, OnAPathOfOnePointItWalksToThePointAndHalts)
+{
+    Game::RouteSearch::CharPath* single = graph->AddCharPath(-1);
+    single->nodes.push_back(graph->AddNode(Math::Vector4{0.0f, 0.0f, 50.0f, 1.0f}, 0, 0, -1, 0, -1));
+    Character::CharacterObject* c = Spawn(kShadowType, Point(0));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(CharacterAct::SHADOW_MoveBehavior::SetPath(c, single->id, 0));
+    Macro(c, "SHADOW_MOVE");
+    Step();
+    EXPECT_EQ(History(c).back().move.targetPoint.z, 50.0f);
+    const int64_t atGoal =
+        StepUntil(c, [&](const StepRecord&) { return ModeOf(c) == ModeId("AT_GOAL"); }, 600);
+    ASSERT_GT(atGoal, 0);
+    EXPECT_LT(std::fabs(History(c)[atGoal - 1].position.z - 50.0f), 10.0f);
+    EXPECT_TRUE(c->blackboard.FindBool(ActKey::EndActRequest));
+}
+
 TEST_F(ShadowMoveRootTest, AStandMacroMidWalkPlaysTheStopMotionFirstAndAFadeDoesNot)
 {
     struct Case {
