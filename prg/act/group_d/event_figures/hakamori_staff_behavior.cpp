@@ -5,6 +5,7 @@
 #include "act/group_d/event_figures/hakamori_staff_behavior.h"
 
 #include "act/blackboard.h"
+#include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/hakamori_staff_move_root.h"
 #include "act/group_d/group_d_builders.h"
 #include "act/group_d/group_d_factory.h"
@@ -68,9 +69,7 @@ int32_t STAND::Run(Act::Blackboard& blackboard)
 int32_t Initialize::Run(Act::Blackboard& blackboard)
 {
     RequestAct(blackboard, HakamoriStaffAct::STAND, kStaffWaitTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
-    blackboard.GetInt(ActKey::CounterD) = 0;
-    blackboard.GetInt(ActKey::CounterB) = 0;
+    EventFigures::ClearFigureCounters(blackboard);
     blackboard.GetInt(ActKey::Mode) = HakamoriStaffMode::WAIT;
     return Act::kBehaviorSuccess;
 }

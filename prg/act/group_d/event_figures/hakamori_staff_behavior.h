@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "act/behavior_node.h"
+#include "act/group_d/event_figures/figure_leaves.h"
 
 namespace CharacterAct::HAKAMORI_STAFF_ComBehavior {
 
@@ -32,40 +33,17 @@ enum : int32_t {
 };
 }  // namespace HakamoriStaffMode
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
-class Root final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
-class PadControl final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
+QM_FIGURE_SELECTOR(Root);
+QM_FIGURE_SELECTOR(PadControl);
 
 // Leaves with the default Check.
-#define QM_HAKAMORI_STAFF_RUN_LEAF(NAME)                   \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_HAKAMORI_STAFF_RUN_LEAF(STAND);
-QM_HAKAMORI_STAFF_RUN_LEAF(Initialize);
-QM_HAKAMORI_STAFF_RUN_LEAF(PAD_CONTROL);
-#undef QM_HAKAMORI_STAFF_RUN_LEAF
+QM_FIGURE_RUN_LEAF(STAND);
+QM_FIGURE_RUN_LEAF(Initialize);
+QM_FIGURE_RUN_LEAF(PAD_CONTROL);
 
 // Leaves with their own Check.
-#define QM_HAKAMORI_STAFF_LEAF(NAME)                       \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        bool Check(Act::Blackboard& blackboard) override;  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_HAKAMORI_STAFF_LEAF(CHECK_STATUS);
-QM_HAKAMORI_STAFF_LEAF(DEAD_REACTION);
-#undef QM_HAKAMORI_STAFF_LEAF
+QM_FIGURE_LEAF(CHECK_STATUS);
+QM_FIGURE_LEAF(DEAD_REACTION);
 
 // Appends CHECK_STATUS, DEAD_REACTION and STAND to `root`.
 void BuildRootTree(Root* root);

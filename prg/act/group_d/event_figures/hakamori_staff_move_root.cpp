@@ -1,11 +1,11 @@
 #include "act/group_d/event_figures/hakamori_staff_move_root.h"
 
 #include "act/blackboard.h"
+#include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/hakamori_staff_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "character/character_manager.h"
-#include "character/collision/move_state.h"
 
 namespace CharacterAct::HAKAMORI_STAFF_MoveBehavior {
 namespace {
@@ -14,8 +14,6 @@ using namespace GroupD;
 namespace HakamoriStaffAct = HAKAMORI_STAFF_ComBehavior::HakamoriStaffAct;
 namespace HakamoriStaffMode = HAKAMORI_STAFF_ComBehavior::HakamoriStaffMode;
 
-// Standing and dying in place: mode 14 moves nothing under gravity.
-constexpr int32_t kStaffStillMode = 14;
 // The death motion and its fade (seconds).
 constexpr int32_t kStaffDeathMotion = 1;
 constexpr float kStaffDeathFade = 1.4f;
@@ -24,18 +22,11 @@ constexpr uint32_t kStaffFlagStanding = 0x200000;
 // Updates of standing before the revive mode (a minute).
 constexpr uint32_t kStaffStandUpdates = 3600;
 
-void Still(const MoveFrame& f)
-{
-    f.context.moveState->SetMode(kStaffStillMode);
-    SetFollow(f, kFollowNone);
-    ResetSpeeds(f);
-}
-
 void RunStand(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        Still(f);
+        EventFigures::HoldStill(f);
         Play(f, kStandMotion);
         f.Self().flags |= kStaffFlagStanding;
         bb.GetUInt(ActKey::UpdateCounter) = 0;
@@ -48,7 +39,7 @@ void RunDeath(const MoveFrame& f)
 {
     Character::CharacterObject& self = f.Self();
     if (f.started) {
-        Still(f);
+        EventFigures::HoldStill(f);
         Play(f, kStaffDeathMotion);
         FadeOut(f, kStaffDeathFade);
         if (f.blackboard->FindInt(ActKey::Mode) == HakamoriStaffMode::REVIVE)

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "act/behavior_node.h"
+#include "act/group_d/event_figures/figure_leaves.h"
 
 namespace CharacterAct::KASA_WOMAN_ComBehavior {
 
@@ -59,16 +60,8 @@ enum : int32_t {
 };
 }  // namespace KasaWomanMode
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
-class Root final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
-class PadControl final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
+QM_FIGURE_SELECTOR(Root);
+QM_FIGURE_SELECTOR(PadControl);
 
 // The scene selectors: each passes in its own mode.
 template <int32_t Mode>
@@ -95,44 +88,29 @@ QM_KASA_WOMAN_SCENE(ACT5_MODE, KasaWomanMode::ACT5);
 #undef QM_KASA_WOMAN_SCENE
 
 // Leaves with the default Check.
-#define QM_KASA_WOMAN_RUN_LEAF(NAME)                       \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_KASA_WOMAN_RUN_LEAF(ACT1_STAND);
-QM_KASA_WOMAN_RUN_LEAF(ACT2_STAND);
-QM_KASA_WOMAN_RUN_LEAF(ACT3_STAND);
-QM_KASA_WOMAN_RUN_LEAF(ACT4_STAND);
-QM_KASA_WOMAN_RUN_LEAF(ACT5_UMBRELLA_START);
-QM_KASA_WOMAN_RUN_LEAF(STAND);
-QM_KASA_WOMAN_RUN_LEAF(Initialize);
-QM_KASA_WOMAN_RUN_LEAF(PAD_CONTROL);
-#undef QM_KASA_WOMAN_RUN_LEAF
+QM_FIGURE_RUN_LEAF(ACT1_STAND);
+QM_FIGURE_RUN_LEAF(ACT2_STAND);
+QM_FIGURE_RUN_LEAF(ACT3_STAND);
+QM_FIGURE_RUN_LEAF(ACT4_STAND);
+QM_FIGURE_RUN_LEAF(ACT5_UMBRELLA_START);
+QM_FIGURE_RUN_LEAF(STAND);
+QM_FIGURE_RUN_LEAF(Initialize);
+QM_FIGURE_RUN_LEAF(PAD_CONTROL);
 
 // Leaves with their own Check.
-#define QM_KASA_WOMAN_LEAF(NAME)                           \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        bool Check(Act::Blackboard& blackboard) override;  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_KASA_WOMAN_LEAF(EVENT);
-QM_KASA_WOMAN_LEAF(GRASP);
-QM_KASA_WOMAN_LEAF(CHECK_STATUS);
-QM_KASA_WOMAN_LEAF(ACT1_DEAD);
-QM_KASA_WOMAN_LEAF(ACT1_TURN_RIGHT);
-QM_KASA_WOMAN_LEAF(ACT2_TURN_RIGHT_MOVE);
-QM_KASA_WOMAN_LEAF(ACT2_TURN_RIGHT);
-QM_KASA_WOMAN_LEAF(ACT3_MOVE_TO_TARGET);
-QM_KASA_WOMAN_LEAF(ACT4_STAND2);
-QM_KASA_WOMAN_LEAF(ACT4_TURN_GRAPPLE);
-QM_KASA_WOMAN_LEAF(ACT4_FLOWER);
-QM_KASA_WOMAN_LEAF(ACT5_UMBRELLA_SUCCESS);
-QM_KASA_WOMAN_LEAF(ACT5_UMBRELLA_TIME_OUT);
-#undef QM_KASA_WOMAN_LEAF
+QM_FIGURE_LEAF(EVENT);
+QM_FIGURE_LEAF(GRASP);
+QM_FIGURE_LEAF(CHECK_STATUS);
+QM_FIGURE_LEAF(ACT1_DEAD);
+QM_FIGURE_LEAF(ACT1_TURN_RIGHT);
+QM_FIGURE_LEAF(ACT2_TURN_RIGHT_MOVE);
+QM_FIGURE_LEAF(ACT2_TURN_RIGHT);
+QM_FIGURE_LEAF(ACT3_MOVE_TO_TARGET);
+QM_FIGURE_LEAF(ACT4_STAND2);
+QM_FIGURE_LEAF(ACT4_TURN_GRAPPLE);
+QM_FIGURE_LEAF(ACT4_FLOWER);
+QM_FIGURE_LEAF(ACT5_UMBRELLA_SUCCESS);
+QM_FIGURE_LEAF(ACT5_UMBRELLA_TIME_OUT);
 
 // Appends the root's nine children (the five scene selectors with theirs).
 void BuildRootTree(Root* root);

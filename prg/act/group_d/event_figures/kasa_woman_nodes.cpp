@@ -4,6 +4,7 @@
 // the flower in the fourth, and under the umbrella in the fifth, where a
 // photograph is her success.
 #include "act/blackboard.h"
+#include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/kasa_woman_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
@@ -203,9 +204,7 @@ int32_t STAND::Run(Act::Blackboard& blackboard)
 int32_t Initialize::Run(Act::Blackboard& blackboard)
 {
     RequestAct(blackboard, KasaWomanAct::STAND, kKasaStartTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
-    blackboard.GetInt(ActKey::CounterD) = 0;
-    blackboard.GetInt(ActKey::CounterB) = 0;
+    EventFigures::ClearFigureCounters(blackboard);
     blackboard.GetInt(ActKey::Mode) = KasaWomanMode::ACT1;
     return Act::kBehaviorSuccess;
 }

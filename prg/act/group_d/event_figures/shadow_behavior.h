@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "act/behavior_node.h"
+#include "act/group_d/event_figures/figure_leaves.h"
 
 namespace CharacterAct::SHADOW_ComBehavior {
 
@@ -43,37 +44,17 @@ enum : int32_t {
 };
 }  // namespace ShadowMacro
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
-class Root final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
+QM_FIGURE_SELECTOR(Root);
 
 // Leaves with the default Check.
-#define QM_SHADOW_RUN_LEAF(NAME)                           \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_SHADOW_RUN_LEAF(STAND);
-QM_SHADOW_RUN_LEAF(Initialize);
+QM_FIGURE_RUN_LEAF(STAND);
+QM_FIGURE_RUN_LEAF(Initialize);
 // Pad 0 walks (action 9) or clears (action 10) the SHADOW; otherwise it stands.
-QM_SHADOW_RUN_LEAF(PadControl);
-#undef QM_SHADOW_RUN_LEAF
+QM_FIGURE_RUN_LEAF(PadControl);
 
 // Leaves with their own Check.
-#define QM_SHADOW_LEAF(NAME)                               \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        bool Check(Act::Blackboard& blackboard) override;  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_SHADOW_LEAF(EVENT);
-QM_SHADOW_LEAF(CHECK_STATUS);
-#undef QM_SHADOW_LEAF
+QM_FIGURE_LEAF(EVENT);
+QM_FIGURE_LEAF(CHECK_STATUS);
 
 // Appends EVENT, CHECK_STATUS and STAND to `root`.
 void BuildRootTree(Root* root);

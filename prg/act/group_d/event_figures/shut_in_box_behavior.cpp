@@ -2,6 +2,7 @@
 #include "act/group_d/event_figures/shut_in_box_behavior.h"
 
 #include "act/blackboard.h"
+#include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/shut_in_box_move_root.h"
 #include "act/group_d/group_d_builders.h"
 #include "act/group_d/group_d_factory.h"
@@ -89,9 +90,7 @@ int32_t STAND::Run(Act::Blackboard& blackboard)
 int32_t Initialize::Run(Act::Blackboard& blackboard)
 {
     RequestAct(blackboard, ShutInBoxAct::STAND, Act::kNoTimeLimit);
-    blackboard.GetInt(ActKey::CounterA) = 0;
-    blackboard.GetInt(ActKey::CounterD) = 0;
-    blackboard.GetInt(ActKey::CounterB) = 0;
+    EventFigures::ClearFigureCounters(blackboard);
     return Act::kBehaviorFailure;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "act/behavior_node.h"
+#include "act/group_d/event_figures/figure_leaves.h"
 
 namespace CharacterAct::SHUT_IN_BOX_ComBehavior {
 
@@ -52,16 +53,8 @@ enum : int32_t {
 };
 }  // namespace ShutInBoxMacro
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
-class Root final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
-class PadControl final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-};
+QM_FIGURE_SELECTOR(Root);
+QM_FIGURE_SELECTOR(PadControl);
 // Passes while a macro is pending or the box is in the event mode.
 class EVENT final : public Act::PriorityBehaviorSelector {
 public:
@@ -70,24 +63,13 @@ public:
 };
 
 // Leaves with the default Check.
-#define QM_SHUT_IN_BOX_RUN_LEAF(NAME)                      \
-    class NAME final : public Leaf {                       \
-    public:                                                \
-        using Leaf::Leaf;                                  \
-        int32_t Run(Act::Blackboard& blackboard) override; \
-    }
-QM_SHUT_IN_BOX_RUN_LEAF(CHECK_EVENT_END);
-QM_SHUT_IN_BOX_RUN_LEAF(STAND);
-QM_SHUT_IN_BOX_RUN_LEAF(Initialize);
-QM_SHUT_IN_BOX_RUN_LEAF(PAD_CONTROL);
-#undef QM_SHUT_IN_BOX_RUN_LEAF
+QM_FIGURE_RUN_LEAF(CHECK_EVENT_END);
+QM_FIGURE_RUN_LEAF(STAND);
+QM_FIGURE_RUN_LEAF(Initialize);
+QM_FIGURE_RUN_LEAF(PAD_CONTROL);
 
-class CHECK_EVENT_BEGIN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+// Leaves with their own Check.
+QM_FIGURE_LEAF(CHECK_EVENT_BEGIN);
 
 // Appends EVENT (with its two leaves) and STAND to `root`.
 void BuildRootTree(Root* root);

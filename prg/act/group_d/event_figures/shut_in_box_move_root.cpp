@@ -1,11 +1,11 @@
 #include "act/group_d/event_figures/shut_in_box_move_root.h"
 
 #include "act/blackboard.h"
+#include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/shut_in_box_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "character/character_manager.h"
-#include "character/collision/move_state.h"
 
 namespace CharacterAct::SHUT_IN_BOX_MoveBehavior {
 namespace {
@@ -13,8 +13,6 @@ namespace {
 using namespace GroupD;
 namespace ShutInBoxAct = SHUT_IN_BOX_ComBehavior::ShutInBoxAct;
 
-// The box stands where it was put: mode 14 moves nothing under gravity.
-constexpr int32_t kBoxStillMode = 14;
 // The motion of each box act from 1 to 5.
 constexpr int32_t kBoxActMotions[] = {1, 4, 2, 5, 3};
 // BOX_FADEOUT hides the box over this long (seconds).
@@ -24,9 +22,7 @@ constexpr int32_t kBoxSeHit = 80640;
 
 void StartBoxAct(const MoveFrame& f)
 {
-    f.context.moveState->SetMode(kBoxStillMode);
-    SetFollow(f, kFollowNone);
-    ResetSpeeds(f);
+    EventFigures::HoldStill(f);
     if (f.act >= ShutInBoxAct::BOX_OPEN_LOOP && f.act <= ShutInBoxAct::BOX_OPEN_TO_CLOSE)
         PlayForced(f, kBoxActMotions[f.act - ShutInBoxAct::BOX_OPEN_LOOP]);
     else if (f.act == ShutInBoxAct::BOX_FADEOUT)
