@@ -5,9 +5,9 @@
 // 70 OUSE2, 73 SHADOW, 74 HAKAMORI_STAFF, 75 SHUT_IN_BOX; 72 (GHOST_HAND)
 // has none.
 //
-// The DOLL, the TALL_WOMAN and the event figures (KASA_WOMAN, SHADOW,
-// HAKAMORI_STAFF, SHUT_IN_BOX) have their trees. The other kinds' hosts are
-// set up over their act lists and carry their mode and macro lists, but
+// The DOLL, the TALL_WOMAN, OUSE2 and the event figures (KASA_WOMAN,
+// SHADOW, HAKAMORI_STAFF, SHUT_IN_BOX) have their trees. The other kinds'
+// hosts are set up over their act lists and carry their mode and macro lists, but
 // have no roots yet: Initialize answers false, and Decide and Move change
 // only the clocks and the host's keys.
 //

@@ -163,7 +163,7 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
         EXPECT_EQ(testsupport::CountHostNodes(*host), figure[1]) << figure[0];
     }
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 62, 63, 64, 69, 70}) {
+    for (int32_t type : {60, 62, 63, 64, 69}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
