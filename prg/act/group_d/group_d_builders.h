@@ -7,9 +7,9 @@
 //
 // The DOLL, the TALL_WOMAN, OUSE2 and the event figures (KASA_WOMAN,
 // SHADOW, HAKAMORI_STAFF, SHUT_IN_BOX) have their trees. The other kinds'
-// hosts are set up over their act lists and carry their mode and macro lists, but
-// have no roots yet: Initialize answers false, and Decide and Move change
-// only the clocks and the host's keys.
+// hosts are set up over their act lists and carry their mode and macro
+// lists, but have no roots yet: Initialize answers false, and Decide and
+// Move change only the clocks and the host's keys.
 //
 // Thread rules: update thread only.
 #pragma once
