@@ -1,5 +1,4 @@
 // Group C's factory: each type's builder.
-#include "act/group_b/group_b_builders.h"
 #include "act/group_c/group_c_builders.h"
 
 namespace CharacterAct {

@@ -71,21 +71,7 @@ bool RunSharedState(const PairMoveFrame& f)
 
 void RunPass(PairMoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    AnswerShotHit(f, kSeShotHit);
-    if (f.state == State::GRASP) {
-        ReleaseGrasp(f);
-        return;
-    }
-    CountFrameSinceWarp(f);
-    if (f.entered) {
-        f.Self().flags &= ~kFlagActive;
-        const bool allowed = !bb.FindBool(KeysBC::Stunned) && !IsEnteredAtOnce(f.state);
-        if (LeavePreviousState(f, allowed, kMusuStates))
-            return;
-    }
-    const bool ownsCloseMotion = f.state == State::MIRROR_ATTACK || f.state == State::HAKOGRASP_ST;
-    if (WaitForStopMotion(&f, ownsCloseMotion))
+    if (!BeginStateStep(&f, kSeShotHit, IsEnteredAtOnce(f.state), f.state == State::MIRROR_ATTACK || f.state == State::HAKOGRASP_ST, kMusuStates))
         return;
     if (!RunSharedState(f) && !RunMoveState(f) && !RunAttackState(f))
         RunWarpState(f);

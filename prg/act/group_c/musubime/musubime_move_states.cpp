@@ -130,25 +130,6 @@ bool RunMoveState(const PairMoveFrame& f)
     case State::GUARD_MOVE_TO_TARGET:
         RunGuardApproach(f, kMusuGuardBrakeAt, kMusuGuardEndAt, false);
         return true;
-    case State::CMN_ENEMY_STAND:
-        RunEventStand(f, MoveState::kFaceNothing);
-        return true;
-    case State::CMN_ENEMY_STAND_TURN:
-        RunEventStand(f, MoveState::kFacePlayer);
-        return true;
-    case State::HAKOGRASP_ST:
-        RunHakoHide(f);
-        return true;
-    case State::HAKOGRASP_SLIDE_R:
-    case State::HAKOGRASP_SLIDE_L:
-        RunHakoSlide(f, f.state == State::HAKOGRASP_SLIDE_R);
-        return true;
-    case State::HAKOGRASP_STOP:
-        RunHakoStop(f);
-        return true;
-    case State::HAKOGRASP_CLOSER:
-        RunHakoCloser(f);
-        return true;
     case State::WALK_IN_WITH_BUDDY:
         if (f.entered) {
             Reset(f, kGroundChase, MoveState::kFaceNothing);
@@ -157,7 +138,7 @@ bool RunMoveState(const PairMoveFrame& f)
         }
         return true;
     default:
-        return false;
+        return RunEventState(f, State::CMN_ENEMY_STAND);
     }
 }
 

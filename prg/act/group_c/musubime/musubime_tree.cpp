@@ -6,41 +6,19 @@
 #include "act/group_c/musubime/musubime_behavior.h"
 #include "act/group_c/musubime/musubime_leaves.h"
 #include "act/group_c/musubime/musubime_selectors.h"
-#include "act/group_c/pair/pair_tree_steps.h"
+#include "act/group_c/pair/pair_tree_build.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
 namespace {
 
-using PairTree::kBuiltWeight;
+using PairTree::Add;
+using PairTree::AddSideways;
+using PairTree::AddWithChild;
 
 // Each down grapple's share, and the guard shots' shares.
 constexpr int32_t kMusuDownGrappleShare = 50;
 constexpr int32_t kMusuMirrorShotShare = 10;
 constexpr int32_t kMusuGrappleShotShare = 30;
-
-template <class T>
-T* Add(Act::CompositeBehaviorNode* parent, int32_t weight = kBuiltWeight)
-{
-    return AddRoleChild<T>(parent, weight);
-}
-
-template <class T, class C>
-void AddWithChild(Act::CompositeBehaviorNode* parent)
-{
-    if (auto* node = Add<T>(parent))
-        Add<C>(node);
-}
-
-template <class Sideways, class Left, class Right>
-Act::BehaviorNode* AddSideways(Act::CompositeBehaviorNode* parent)
-{
-    auto* node = Add<Sideways>(parent);
-    if (node != nullptr) {
-        Add<Left>(node);
-        Add<Right>(node);
-    }
-    return node;
-}
 
 Act::BehaviorNode* AddGuardShots(Act::CompositeBehaviorNode* parent)
 {

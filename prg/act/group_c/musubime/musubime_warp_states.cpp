@@ -25,13 +25,14 @@ constexpr int32_t kWarpMotion = 24;
 constexpr int32_t kHitWarpGrappleMotion = 25;
 constexpr int32_t kCallMotion = 18;
 constexpr int32_t kCallVanishMotion = 20;
-constexpr int32_t kCallAppearMotion = 21;
 // The warp off a hit: its decisions to the placement, the reappearance
 // and the grapple, and how far ahead of the target it lands.
 constexpr uint32_t kHitWarpPlaceAt = 30;
 constexpr uint32_t kHitWarpShowAt = 40;
 constexpr uint32_t kHitWarpGrappleAt = 55;
 constexpr float kHitWarpReach = 250.0f;
+// The call takes the partner's place at frame 20 of its vanish motion.
+constexpr float kTakePlaceAt = 20.0f * kMusuFrame;
 // The pair call waits this much longer once the partner answers.
 constexpr float kCallExtraTime = 15.0f;
 // Where the joint position of a partner is searched and how it is found.
@@ -64,7 +65,6 @@ void RunHitWarp(const PairMoveFrame& f)
 void RunPairCall(const PairMoveFrame& f)
 {
     constexpr int32_t kSeFrame = 10;
-    constexpr int32_t kTakePlaceFrame = 20;
     Act::Blackboard& bb = *f.blackboard;
     if (f.entered) {
         Reset(f, kGroundChase, MoveState::kFacePlayer);
@@ -85,18 +85,8 @@ void RunPairCall(const PairMoveFrame& f)
             HideForWarp(f);
         }
     }
-    if (f.Motion() == kCallVanishMotion) {
-        // Without a partner the point lies at the no-ground height, which
-        // the placement refuses: the character warps in place.
-        if (At(f, kTakePlaceFrame))
-            FaceTargetFrom(f, bb.FindVector(KeysBC::ActTargetPosition));
-        if (f.ended) {
-            PlayForced(f, kCallAppearMotion);
-            Reappear(f);
-            bb.GetInt(KeysBC::Mode) = kNormalMode;
-            Finish(f);
-        }
-    }
+    if (f.Motion() == kCallVanishMotion)
+        TakePartnersPlace(f, kTakePlaceAt);
 }
 
 }  // namespace

@@ -164,6 +164,24 @@ bool WaitForStopMotion(PairMoveFrame* f, bool ownsCloseMotion)
     return false;
 }
 
+bool BeginStateStep(PairMoveFrame* f, int32_t seHit, bool enteredAtOnce, bool ownsCloseMotion,
+                    const PairStates& states)
+{
+    AnswerShotHit(*f, seHit);
+    if (f->state == PairState::GRASP) {
+        ReleaseGrasp(*f);
+        return false;
+    }
+    CountFrameSinceWarp(*f);
+    if (f->entered) {
+        f->Self().flags &= ~kFlagActive;
+        const bool allowed = !f->blackboard->FindBool(KeysBC::Stunned) && !enteredAtOnce;
+        if (LeavePreviousState(*f, allowed, states))
+            return false;
+    }
+    return !WaitForStopMotion(f, ownsCloseMotion);
+}
+
 void RunDeath(const PairMoveFrame& f, double fadeFrames, const PairStates& states)
 {
     if (f.entered) {

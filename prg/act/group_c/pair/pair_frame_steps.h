@@ -67,6 +67,13 @@ bool LeavePreviousState(const PairMoveFrame& f, bool allowed, const PairStates& 
 // own motion and not waited for.
 bool WaitForStopMotion(PairMoveFrame* f, bool ownsCloseMotion);
 
+// The steps before the state's own: the shot-hit answer (`seHit`), the
+// grasp release, the passes since the last warp, leaving the previous
+// state (`enteredAtOnce`: the state takes no stop motion) and the wait for
+// a stop motion; false when the pass ends there.
+bool BeginStateStep(PairMoveFrame* f, int32_t seHit, bool enteredAtOnce, bool ownsCloseMotion,
+                    const PairStates& states);
+
 // The death: the dying post effect and motion (84 paired, 83 alone), the
 // fade once the motion passes `fadeFrames` units; out of the pass once
 // invisible.

@@ -2,6 +2,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
+#include "act/group_c/pair/pair_frame_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
@@ -51,6 +52,18 @@ constexpr float kHakoShowAt = 0.33333334f;
 constexpr uint32_t kHakoStopDecisions = 15;
 constexpr float kHakoCloserShowAt = 3.3333335f;
 constexpr float kQuarterTurn = 1.5707964f;
+// The event states from the kind's first one.
+enum EventOffset : int32_t {
+    kEventStand,
+    kEventStandTurn,
+    kEventHide,
+    kEventSlideRight,
+    kEventSlideLeft,
+    kEventStop,
+    kEventCloser,
+};
+// The change warp's reappearance motion.
+constexpr int32_t kPartnerPlaceMotion = 21;
 
 bool InWindow(const PairMoveFrame& f, const FrameWindow& w) { return IsTimeWithin(f, w.low, w.high, w.unit); }
 
@@ -225,6 +238,8 @@ void RunModeChange(const PairMoveFrame& f, float hideAt, float showAt, int32_t g
     }
 }
 
+namespace {
+
 void RunHakoHide(const PairMoveFrame& f)
 {
     if (f.entered) {
@@ -282,11 +297,55 @@ void RunHakoCloser(const PairMoveFrame& f)
         f.Self().flags |= kFlagShown;
 }
 
+}  // namespace
+
 void RunEventStand(const PairMoveFrame& f, int32_t face)
 {
     if (f.entered)
         Reset(f, kGroundChase, face);
     Play(f, kStandMotion);
+}
+
+bool RunEventState(const PairMoveFrame& f, int32_t firstEventState)
+{
+    switch (f.state - firstEventState) {
+    case kEventStand:
+        RunEventStand(f, MoveState::kFaceNothing);
+        return true;
+    case kEventStandTurn:
+        RunEventStand(f, MoveState::kFacePlayer);
+        return true;
+    case kEventHide:
+        RunHakoHide(f);
+        return true;
+    case kEventSlideRight:
+    case kEventSlideLeft:
+        RunHakoSlide(f, f.state - firstEventState == kEventSlideRight);
+        return true;
+    case kEventStop:
+        RunHakoStop(f);
+        return true;
+    case kEventCloser:
+        RunHakoCloser(f);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TakePartnersPlace(const PairMoveFrame& f, float takePlaceAt)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    // Without a partner the point lies at the no-ground height, which the
+    // placement refuses: the character warps in place.
+    if (Passed(f, takePlaceAt))
+        FaceTargetFrom(f, bb.FindVector(KeysBC::ActTargetPosition));
+    if (f.ended) {
+        PlayForced(f, kPartnerPlaceMotion);
+        Reappear(f);
+        bb.GetInt(KeysBC::Mode) = kNormalMode;
+        Finish(f);
+    }
 }
 
 }  // namespace CharacterAct::PairMove

@@ -52,12 +52,17 @@ void RunModeChange(const PairMoveFrame& f, float hideAt, float showAt, int32_t g
 void HitWarp(const PairMoveFrame& f);
 void HitWarpWhenShot(const PairMoveFrame& f);
 
-// The event states of the hiding trick and the event stands.
-void RunHakoHide(const PairMoveFrame& f);
-void RunHakoSlide(const PairMoveFrame& f, bool right);
-void RunHakoStop(const PairMoveFrame& f);
-void RunHakoCloser(const PairMoveFrame& f);
+// The event stands and the hiding trick, numbered alike from the kind's
+// first event state: the stand, the stand turning to the player, the hide,
+// the slides right and left, the stop and the closer. False for another
+// state.
+bool RunEventState(const PairMoveFrame& f, int32_t firstEventState);
+// A stand that keeps its motion requested, with the facing rule on entry.
 void RunEventStand(const PairMoveFrame& f, int32_t face);
+// The change warp's last motion: at `takePlaceAt` the character stands at
+// ActTargetPosition facing the target; when it ends, it reappears in the
+// normal mode and the state is over.
+void TakePartnersPlace(const PairMoveFrame& f, float takePlaceAt);
 
 // The guard form's stand motion and resistance.
 constexpr int32_t kGuardStandMotion = 23;

@@ -44,6 +44,12 @@ bool IsEnteredAtOnce(int32_t s)
            (s >= State::CLOSE_BOX && s <= State::DOWN_CHEST_GRAPPLE) || s == State::DAMAGE_WARP;
 }
 
+// The states that play the closing motion 21 themselves.
+bool OwnsCloseMotion(int32_t s)
+{
+    return s == State::MIRROR_ATTACK || s == State::WARP_ATTACK1 || s == State::HAKOGRASP_ST;
+}
+
 bool RunMoveState(const PairMoveFrame& f)
 {
     switch (f.state) {
@@ -137,48 +143,14 @@ bool RunReactionOrEventState(const PairMoveFrame& f)
     case State::SAFE_WARP:
         RunSafeWarp(f);
         return true;
-    case State::CMN_ENEMY_STAND:
-        RunEventStand(f, MoveState::kFaceNothing);
-        return true;
-    case State::CMN_ENEMY_STAND_TURN:
-        RunEventStand(f, MoveState::kFacePlayer);
-        return true;
-    case State::HAKOGRASP_ST:
-        RunHakoHide(f);
-        return true;
-    case State::HAKOGRASP_SLIDE_R:
-    case State::HAKOGRASP_SLIDE_L:
-        RunHakoSlide(f, f.state == State::HAKOGRASP_SLIDE_R);
-        return true;
-    case State::HAKOGRASP_STOP:
-        RunHakoStop(f);
-        return true;
-    case State::HAKOGRASP_CLOSER:
-        RunHakoCloser(f);
-        return true;
     default:
-        return false;
+        return RunEventState(f, State::CMN_ENEMY_STAND);
     }
 }
 
 void RunPass(PairMoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    AnswerShotHit(f, kTadaSeShotHit);
-    if (f.state == State::GRASP) {
-        ReleaseGrasp(f);
-        return;
-    }
-    CountFrameSinceWarp(f);
-    if (f.entered) {
-        f.Self().flags &= ~kFlagActive;
-        const bool allowed = !bb.FindBool(KeysBC::Stunned) && !IsEnteredAtOnce(f.state);
-        if (LeavePreviousState(f, allowed, kTadaStates))
-            return;
-    }
-    const bool ownsCloseMotion =
-        f.state == State::MIRROR_ATTACK || f.state == State::WARP_ATTACK1 || f.state == State::HAKOGRASP_ST;
-    if (WaitForStopMotion(&f, ownsCloseMotion))
+    if (!BeginStateStep(&f, kTadaSeShotHit, IsEnteredAtOnce(f.state), OwnsCloseMotion(f.state), kTadaStates))
         return;
     if (!RunMoveState(f) && !RunReactionOrEventState(f) && !RunAttackState(f))
         RunWarpState(f);

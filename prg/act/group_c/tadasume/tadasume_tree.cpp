@@ -4,7 +4,7 @@
 // composites keep what they built by role. The subtrees both modes have
 // are separate nodes under each.
 #include "act/ghost_tree_helpers.h"
-#include "act/group_c/pair/pair_tree_steps.h"
+#include "act/group_c/pair/pair_tree_build.h"
 #include "act/group_c/tadasume/tadasume_behavior.h"
 #include "act/group_c/tadasume/tadasume_leaves.h"
 #include "act/group_c/tadasume/tadasume_selectors.h"
@@ -12,37 +12,15 @@
 namespace CharacterAct::TADASUME_ComBehavior {
 namespace {
 
-using PairTree::kBuiltWeight;
+using PairTree::Add;
+using PairTree::AddSideways;
+using PairTree::AddWithChild;
 
 // Each down grapple's share; the back slide's after an attack; the far
 // approach's.
 constexpr int32_t kTadaDownGrappleShare = 50;
 constexpr int32_t kTadaBackSlideShare = 2;
 constexpr int32_t kTadaFarApproachShare = 2;
-
-template <class T>
-T* Add(Act::CompositeBehaviorNode* parent, int32_t weight = kBuiltWeight)
-{
-    return AddRoleChild<T>(parent, weight);
-}
-
-template <class T, class C>
-void AddWithChild(Act::CompositeBehaviorNode* parent)
-{
-    if (auto* node = Add<T>(parent))
-        Add<C>(node);
-}
-
-template <class Sideways, class Left, class Right>
-Act::BehaviorNode* AddSideways(Act::CompositeBehaviorNode* parent)
-{
-    auto* node = Add<Sideways>(parent);
-    if (node != nullptr) {
-        Add<Left>(node);
-        Add<Right>(node);
-    }
-    return node;
-}
 
 // The subtrees both modes open with: the warp off a height, the grapples
 // of a target that is down, the turn.

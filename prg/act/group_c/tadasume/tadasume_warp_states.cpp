@@ -30,7 +30,6 @@ constexpr int32_t kMirrorHitMotion = 19;
 constexpr int32_t kMirrorMissMotion = 20;
 constexpr int32_t kMirrorEndMotion = 21;
 constexpr int32_t kCallVanishMotion = 20;
-constexpr int32_t kCallAppearMotion = 21;
 // Sounds of a pass: the rise and the shot.
 constexpr int32_t kSeRise = 111376;
 constexpr int32_t kSeWarpShot = 110086;
@@ -278,18 +277,8 @@ void RunPairAnswer(const PairMoveFrame& f)
             HideForWarp(f);
         }
     }
-    if (f.Motion() == kCallVanishMotion) {
-        // Without a partner the point lies at the no-ground height, which
-        // the placement refuses: the character warps in place.
-        if (Passed(f, kAtTwoThirds))
-            FaceTargetFrom(f, bb.FindVector(KeysBC::ActTargetPosition));
-        if (f.ended) {
-            PlayForced(f, kCallAppearMotion);
-            Reappear(f);
-            bb.GetInt(KeysBC::Mode) = kNormalMode;
-            Finish(f);
-        }
-    }
+    if (f.Motion() == kCallVanishMotion)
+        TakePartnersPlace(f, kAtTwoThirds);
 }
 
 void RunEventAppear(const PairMoveFrame& f)
