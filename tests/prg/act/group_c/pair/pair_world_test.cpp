@@ -92,6 +92,10 @@ TEST_F(PairWorldTest, TheChangeWarpSwapsThePair)
         Step();
     EXPECT_EQ(Mode(musu), ModeId("MUSUBIME_NORMAL_MODE"));
     EXPECT_EQ(Mode(tada), ModeId("TADASUME_NORMAL_MODE"));
+    // Each captured the other's waist.
+    EXPECT_NEAR(musu->blackboard.FindVector(KeysBC::ActTargetPosition).x, tadaWaist.x, 1.0f);
+    EXPECT_NEAR(musu->blackboard.FindVector(KeysBC::ActTargetPosition).y, tadaWaist.y, 1.0f);
+    EXPECT_NEAR(tada->blackboard.FindVector(KeysBC::ActTargetPosition).x, musuWaist.x, 1.0f);
     const Math::Vector4 musuAt = musu->GetWorldMatrix().r[3];
     const Math::Vector4 tadaAt = tada->GetWorldMatrix().r[3];
     EXPECT_NEAR(musuAt.x, tadaWaist.x, 1.0f);
