@@ -1,0 +1,52 @@
+// What the option states share: opening a page's list model (always on its
+// first row, vertical moves only), the option layout's busy test, menu
+// sounds, and the options save that keeps being asked for while the
+// save-data manager is busy.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Layout {
+class OptionTopLayout;
+}
+
+namespace Menu {
+
+class MenuBase;
+
+// Menu sounds of the option screens.
+constexpr int32_t kOptionSoundCursor = 384;
+constexpr int32_t kOptionSoundDecide = 385;
+constexpr int32_t kOptionSoundBack = 386;
+// The common window's yes/no question with the cursor on "no".
+constexpr uint32_t kOptionYesNoOnNo = 0x20003;
+// The question that restores default settings.
+constexpr int32_t kOptionRestoreQuestion = 320;
+
+// Forgets the menu's remembered cursor, rebuilds it, unlocks it and lets
+// only vertical moves through: the page opens on row 0.
+void OpenOptionPage(MenuBase& menu);
+// A null layout is never busy.
+bool IsOptionLayoutBusy(const Layout::OptionTopLayout* layout);
+void PlayOptionSound(int32_t id);
+// The display brightness of a step 0-12: 1.3 at 0, 1.0 at 6, 0.7 at 12.
+float BrightnessFromStep(int32_t step);
+
+// A save of kind 0 that is not lost when the save-data manager refuses it
+// for being busy: it is asked for again once the manager is idle.
+class PendingOptionSave {
+public:
+    void Request();
+    // True while the save waits to start or runs; asks again when due.
+    bool IsRunning();
+    bool IsRequested() const { return m_requested; }
+    void Reset() { m_requested = m_waiting = false; }
+
+private:
+    bool m_requested = false;
+    // Refused while the manager was busy: ask again once it is idle.
+    bool m_waiting = false;
+};
+
+}  // namespace Menu
