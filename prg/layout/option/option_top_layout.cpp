@@ -34,8 +34,8 @@ constexpr int32_t kTextLanguageLabel = 21000;
 // The stick whose directions end a long push, and pad 0's actions.
 constexpr int32_t kLeftStick = 0;
 constexpr int32_t kPadIndex = 0;
-constexpr int32_t kActionLeft = 11;
-constexpr int32_t kActionRight = 12;
+constexpr int32_t kOptionPushLeftAction = 11;
+constexpr int32_t kOptionPushRightAction = 12;
 
 const char* const kTemplateA = "Null_A_set_ALL";
 const char* const kTemplateB = "Null_B_set_ALL";
@@ -229,11 +229,11 @@ void OptionTopLayout::WatchLongPush(LayoutObject& arrows, const char* leftReleas
                                     bool* leftFlag, bool* rightFlag)
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(kPadIndex);
-    if (*leftFlag && !IsOptionPushHeld(pad, kActionLeft, System::Input::kStickLeft)) {
+    if (*leftFlag && !IsOptionPushHeld(pad, kOptionPushLeftAction, System::Input::kStickLeft)) {
         arrows.PlayAnimation(leftRelease, 1.0f, true);
         *leftFlag = false;
     }
-    if (*rightFlag && !IsOptionPushHeld(pad, kActionRight, System::Input::kStickRight)) {
+    if (*rightFlag && !IsOptionPushHeld(pad, kOptionPushRightAction, System::Input::kStickRight)) {
         arrows.PlayAnimation(rightRelease, 1.0f, true);
         *rightFlag = false;
     }
@@ -242,8 +242,8 @@ void OptionTopLayout::WatchLongPush(LayoutObject& arrows, const char* leftReleas
 void OptionTopLayout::WatchBrightnessPush()
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(kPadIndex);
-    if (m_brightnessPush && !IsOptionPushHeld(pad, kActionLeft, System::Input::kStickLeft) &&
-        !IsOptionPushHeld(pad, kActionRight, System::Input::kStickRight))
+    if (m_brightnessPush && !IsOptionPushHeld(pad, kOptionPushLeftAction, System::Input::kStickLeft) &&
+        !IsOptionPushHeld(pad, kOptionPushRightAction, System::Input::kStickRight))
         ReleaseBrightnessPush();
 }
 

@@ -11,7 +11,7 @@
 namespace Layout {
 namespace {
 
-constexpr int32_t kCaptionCapacity = 256;
+constexpr int32_t kOptionCaptionCapacity = 256;
 constexpr int32_t kPadTextCapacity = 256;
 constexpr float kSpeedSteps = 40.0f;       // camera speeds and volume 0-40
 constexpr float kBrightnessSteps = 12.0f;  // brightness steps 0-12
@@ -89,14 +89,14 @@ void AppendOptionMessage(char16_t* buffer, int32_t capacity, int32_t id)
 
 void OptionTopLayout::Caption(int32_t first, int32_t second, int32_t third)
 {
-    char16_t caption[kCaptionCapacity] = {};
+    char16_t caption[kOptionCaptionCapacity] = {};
     bool any = false;
     for (int32_t id : {first, second, third}) {
         if (id == 0)
             continue;
         if (any)
-            Message::MsgManager::AppendString(caption, kCaptionCapacity, u" ", false);
-        AppendOptionMessage(caption, kCaptionCapacity, id);
+            Message::MsgManager::AppendString(caption, kOptionCaptionCapacity, u" ", false);
+        AppendOptionMessage(caption, kOptionCaptionCapacity, id);
         any = true;
     }
     m_caption.SetText("caption", caption, -1);

@@ -21,6 +21,8 @@ constexpr int32_t kOptionSoundDecide = 385;
 constexpr int32_t kOptionSoundBack = 386;
 // The common window's yes/no question with the cursor on "no".
 constexpr uint32_t kOptionYesNoOnNo = 0x20003;
+// A page's extra command (restore the defaults).
+constexpr int32_t kOptionActionExtraCommand = 13;
 // The question that restores default settings.
 constexpr int32_t kOptionRestoreQuestion = 320;
 

@@ -26,7 +26,6 @@ constexpr int32_t kRowCapacity[kRowCount] = {kResolutionCapacity, 3, 4, 3, 2, 2}
 constexpr int32_t kGraphicDefaults[kRowCount] = {kOptionDefaultResolution, 0, kOptionDefaultGraphicsPreset,
                                                  kOptionDefaultTextureQuality, 1, 1};
 constexpr int32_t kCustomPreset = 3;
-constexpr int32_t kActionExtraCommand = 13;
 constexpr int32_t kNoReset = 0;
 constexpr int32_t kResetAsked = 1;
 constexpr int32_t kDefaultDisplayMode = 0;
@@ -167,7 +166,7 @@ void MenuOptionGraphic::OnCursorEvent()
             LeavePage();
         }
         SetLocked(false);
-    } else if (m_editing == 0 && GetMenuServices()->IsActionPressed(kActionExtraCommand)) {
+    } else if (m_editing == 0 && GetMenuServices()->IsActionPressed(kOptionActionExtraCommand)) {
         m_handler->OnResetRequested();
     }
 }

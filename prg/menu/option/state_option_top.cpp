@@ -20,8 +20,8 @@ enum OptionTopItem : int32_t {
     kTopItemKeyConfig = 5,
 };
 constexpr int32_t kTopItemCount = 6;
-constexpr int32_t kNoConfirmation = 0;
-constexpr int32_t kRestoreConfirmation = 1;
+constexpr int32_t kTopNoConfirmation = 0;
+constexpr int32_t kTopRestoreConfirmation = 1;
 
 // The saved fields between the header and the brightness, and from the
 // button layout to the end of the key rows.
@@ -92,7 +92,7 @@ void StateOptionTop::Enter()
     OptionManager* options = OptionManager::GetInstance();
     m_requestMade = false;
     m_fontReloadRunning = false;
-    m_confirmationPending = kNoConfirmation;
+    m_confirmationPending = kTopNoConfirmation;
     m_save.Reset();
     options->SetLeaveOptions(false);
     m_snapshot = options->GetRecord();
@@ -142,10 +142,10 @@ void StateOptionTop::Update()
         OnLeaveOptions();
         return;
     }
-    if (m_confirmationPending != kNoConfirmation) {
+    if (m_confirmationPending != kTopNoConfirmation) {
         if (Layout::IsCommonWindowOpen())
             return;
-        if (m_confirmationPending == kRestoreConfirmation && Layout::GetCommonWindowResultFlag()) {
+        if (m_confirmationPending == kTopRestoreConfirmation && Layout::GetCommonWindowResultFlag()) {
             options->ResetToDefaults();
             m_languageAfterRestore = options->GetTextLanguage();
             if (m_languageAfterRestore != m_languageOnEntry) {
@@ -154,7 +154,7 @@ void StateOptionTop::Update()
                 m_fontReloadRunning = true;
             }
         }
-        m_confirmationPending = kNoConfirmation;
+        m_confirmationPending = kTopNoConfirmation;
         return;
     }
     // Leaving once: the back request stays pending until the save is done.
@@ -193,7 +193,7 @@ void StateOptionTop::OnRestoreDefaults()
     m_menu.SetLocked(false);
     PlayOptionSound(kOptionSoundDecide);
     Layout::OpenCommonWindow(kOptionRestoreQuestion, kOptionYesNoOnNo, -1, 0);
-    m_confirmationPending = kRestoreConfirmation;
+    m_confirmationPending = kTopRestoreConfirmation;
 }
 
 void StateOptionTop::OnLeaveOptions()
