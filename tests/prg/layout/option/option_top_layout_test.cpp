@@ -24,8 +24,8 @@ namespace {
 
 using Layout::OptionTopLayout;
 
-constexpr int32_t kLeft = 11;
-constexpr int32_t kRight = 12;
+constexpr int32_t kOptionLeftAction = 11;
+constexpr int32_t kOptionRightAction = 12;
 
 class StateProbe final : public OptionTopLayout {
 public:
@@ -168,7 +168,7 @@ TEST_F(OptionTopLayoutTest, ACameraLongPushPlaysOnceAndReleasesOnce)
         option->Update();
     ASSERT_EQ(option->GetScreenState(), OptionTopLayout::kCameraPushWatch);
     Layout::LayoutObject& arrows = option->CameraArrows(0);
-    HoldActions({kRight});
+    HoldActions({kOptionRightAction});
     option->ChangeCameraValue(false);
     ASSERT_TRUE(Current(arrows, "setB_arrow_R_LongPush"));
     option->Update();
@@ -184,9 +184,9 @@ TEST_F(OptionTopLayoutTest, ACameraLongPushPlaysOnceAndReleasesOnce)
     EXPECT_TRUE(Current(arrows, "setB_arrow_R_release"));
     EXPECT_GT(Frame(arrows), 0.0f) << "the release played twice";
 
-    HoldActions({kRight});
+    HoldActions({kOptionRightAction});
     option->ChangeCameraValue(false);
-    HoldActions({kLeft});
+    HoldActions({kOptionLeftAction});
     option->ChangeCameraValue(true);
     ASSERT_TRUE(Current(arrows, "setB_arrow_L_longPush"));
     option->Update();
