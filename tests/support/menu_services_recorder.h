@@ -48,11 +48,13 @@ public:
 
     // ---- option screens ----
     // A save is refused while saveBusy is set (an accepted one sets it to
-    // busyAfterSave); fonts are set up once
+    // busyAfterSave), or goes to the save-data manager with realSaves; fonts are set up once
     // fontReady is; the keyboard reports pressedKey; key slots and their
     // application go to the real game input.
     bool RequestOptionSave() override
     {
+        if (realSaves)
+            return Menu::MenuServices::RequestOptionSave();
         Log(saveBusy ? "save refused" : "save");
         if (saveBusy)
             return false;
@@ -60,7 +62,7 @@ public:
         saveBusy = busyAfterSave;
         return true;
     }
-    bool IsSaveBusy() override { return saveBusy; }
+    bool IsSaveBusy() override { return realSaves ? Menu::MenuServices::IsSaveBusy() : saveBusy; }
     void ReleaseTextFont() override { Log("release font"); }
     void LoadTextFont() override { Log("load font"); }
     bool SetupTextFont() override { return fontReady; }
@@ -103,6 +105,7 @@ public:
     int32_t lastSavePoint = -1;
     bool saveBusy = false;
     bool busyAfterSave = false;
+    bool realSaves = false;
     int32_t saveRequests = 0;
     bool fontReady = true;
     int32_t highestResolution = 7;

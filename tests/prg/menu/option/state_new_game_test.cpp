@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "app/singleton_ptr.h"
+#include "game/ghost/ghost_manager.h"
 #include "prg/menu/option/option_state_rig.h"
+#include "support/save_folder_scope.h"
+#include "support/save_head_builder.h"
+#include "support/save_image_builder.h"
+#include "system/save/save_data_manager.h"
 
 namespace {
 
@@ -94,6 +103,41 @@ TEST_F(StateNewGameTest, ASaveRefusedWhileBusyIsAskedAgain)
     EXPECT_FALSE(Step());
     services.saveBusy = false;
     EXPECT_TRUE(Step());
+}
+
+// Through the save-data manager on a temporary user folder: the written
+// image holds the confirmed byte (the option area's byte 25).
+TEST_F(StateNewGameTest, TheSavedImageHoldsTheConfirmedByte)
+{
+    constexpr int32_t kVersion = 53;
+    constexpr size_t kConfirmedByteInImage = 16 + 25;
+    testsupport::SaveFolderScope folder;
+    System::SaveDataManager* saves = System::SaveDataManager::Create();
+    ASSERT_NE(saves, nullptr);
+    saves->SetRunWorkersInline(true);
+    testsupport::SaveHeadBuilder head;
+    head.SetVersion(kVersion);
+    testsupport::SaveImageBuilder image;
+    std::vector<uint8_t> file = image.TransferBuffer(kVersion, 0, 0);
+    std::memcpy(file.data(), head.Bytes(), testsupport::SaveHeadBuilder::kHeadSize);
+    folder.WriteItem("GAMEDATA", file);
+    ASSERT_TRUE(saves->StartInitialLoad());
+    for (int32_t i = 0; i < 100 && saves->IsBusy(); ++i)
+        saves->UpdateRequest();
+    services.realSaves = true;
+    afterMachine = [saves] { saves->UpdateRequest(); };
+    Open();
+    Press(kButtonDecide);
+    bool done = false;
+    for (int32_t i = 0; i < 100 && !done; ++i)
+        done = Step();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(saves->GetImage()[kConfirmedByteInImage], 1);
+    afterMachine = nullptr;
+    saves->Release();
+    // The save collected the game data: its ghost manager lives in the
+    // arenas that the rig's tear-down destroys.
+    System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 }  // namespace
