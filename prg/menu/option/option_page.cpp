@@ -4,6 +4,7 @@
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_services.h"
+#include "menu/menu_state_base.h"
 
 namespace Menu {
 namespace {
@@ -20,6 +21,52 @@ void OpenOptionPage(MenuBase& menu)
     menu.Reset();
     menu.SetLocked(false);
     menu.SetAxisLock(kAxisLockHorizontal);
+}
+
+void RunOptionPage(MenuStateBase& state, bool& requestPending, MenuBase& menu)
+{
+    if (requestPending) {
+        requestPending = false;
+        state.ApplyRequest();
+    } else {
+        menu.Update();
+    }
+}
+
+void OptionPageMenu::OpenPage()
+{
+    m_editing = 0;
+    OpenOptionPage(*this);
+}
+
+bool OptionPageMenu::StepDecideCancel(OptionEditSteps& steps)
+{
+    const int32_t row = GetCursorY();
+    if (IsDecided()) {
+        if (m_editing == 1) {
+            steps.EndChange(row, true);
+            m_editing = 0;
+            SetAxisLock(kAxisLockHorizontal);
+        } else {
+            steps.StartChange(row);
+            m_editing = 1;
+            SetAxisLock(kAxisLockVertical);
+        }
+    } else if (IsCancelled()) {
+        if (m_editing == 1) {
+            const MenuCell at = GetCursorPosition();
+            steps.EndChange(row, false);
+            m_editing = 0;
+            SetAxisLock(kAxisLockHorizontal);
+            SyncSelection(at.x, at.y);
+        } else {
+            steps.CloseFromBrowsing();
+        }
+    } else {
+        return false;
+    }
+    SetLocked(false);
+    return true;
 }
 
 bool IsOptionLayoutBusy(const Layout::OptionTopLayout* layout) { return layout != nullptr && layout->IsBusy(); }

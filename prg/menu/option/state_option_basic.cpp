@@ -3,7 +3,6 @@
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_input.h"
-#include "menu/option/option_page.h"
 #include "menu/option_manager.h"
 #include "system/input/input.h"
 
@@ -59,8 +58,7 @@ int32_t BasicRowValue(const OptionManager* options, int32_t row)
 void MenuOptionBasic::Open(HandlerOptionBasic* handler)
 {
     m_handler = handler;
-    m_editing = 0;
-    OpenOptionPage(*this);
+    OpenPage();
 }
 
 void MenuOptionBasic::BuildItems()
@@ -105,7 +103,7 @@ void MenuOptionBasic::OnCursorEvent()
     if (m_handler == nullptr)
         return;
     const int32_t row = GetCursorY();
-    if (System::Input::GetPad(kMenuPad) != nullptr && m_editing == 1 && row == kRowButtonLayout) {
+    if (System::Input::GetPad(kMenuPad) != nullptr && IsEditing() && row == kRowButtonLayout) {
         const MenuInput input = ReadMenuInput(kInputButtonsAndStick);
         if (input.up || input.down) {
             m_handler->OnPadTabToggled();
@@ -113,35 +111,12 @@ void MenuOptionBasic::OnCursorEvent()
         }
     }
     if (IsChanged()) {
-        if (m_editing == 0)
+        if (!IsEditing())
             m_handler->OnRowSelected(row, IsWrappedY());
         else
             RaiseValue(row, GetSelectedValue(row), IsMovedLeft());
     }
-    if (IsDecided()) {
-        if (m_editing == 1) {
-            m_handler->OnChangeEnded(row, true);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-        } else {
-            m_handler->OnChangeStarted(row);
-            m_editing = 1;
-            SetAxisLock(kAxisLockVertical);
-        }
-    } else if (IsCancelled()) {
-        if (m_editing == 1) {
-            const MenuCell at = GetCursorPosition();
-            m_handler->OnChangeEnded(row, false);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-            SyncSelection(at.x, at.y);
-        } else {
-            m_handler->OnClose();
-        }
-    } else {
-        return;
-    }
-    SetLocked(false);
+    StepDecideCancel(*this);
 }
 
 StateOptionBasic::State() : MenuStateBase(kStateOptionBasic)
@@ -183,14 +158,8 @@ void StateOptionBasic::Exit()
 
 void StateOptionBasic::Update()
 {
-    if (IsOptionLayoutBusy(m_layout))
-        return;
-    if (m_requestPending) {
-        m_requestPending = false;
-        ApplyRequest();
-        return;
-    }
-    m_menu.Update();
+    if (!IsOptionLayoutBusy(m_layout))
+        RunOptionPage(*this, m_requestPending, m_menu);
 }
 
 void StateOptionBasic::Stepped(bool left)

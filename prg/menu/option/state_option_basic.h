@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "menu/menu_screen.h"
+#include "menu/option/option_page.h"
 
 namespace Layout {
 class OptionTopLayout;
@@ -42,22 +43,23 @@ protected:
 using HandlerOptionBasic = Handler<OptionBasic>;
 
 template <>
-class Menu<OptionBasic> : public MenuBase {
+class Menu<OptionBasic> : public OptionPageMenu, private OptionEditSteps {
 public:
-    Menu() : MenuBase(kMenuOptionBasic) {}
+    Menu() : OptionPageMenu(kMenuOptionBasic) {}
     ~Menu() override = default;
 
     void Open(HandlerOptionBasic* handler);
     void BuildItems() override;
     void ProcessInput() override { UpdateInput(); }
     void OnCursorEvent() override;
-    bool IsEditing() const { return m_editing != 0; }
 
 private:
     void RaiseValue(int32_t row, int32_t value, bool left);
+    void StartChange(int32_t row) override { m_handler->OnChangeStarted(row); }
+    void EndChange(int32_t row, bool decided) override { m_handler->OnChangeEnded(row, decided); }
+    void CloseFromBrowsing() override { m_handler->OnClose(); }
 
     HandlerOptionBasic* m_handler = nullptr;
-    int32_t m_editing = 0;
 };
 using MenuOptionBasic = Menu<OptionBasic>;
 

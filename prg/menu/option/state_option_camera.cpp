@@ -2,7 +2,6 @@
 
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
-#include "menu/option/option_page.h"
 #include "menu/option_manager.h"
 
 namespace Menu {
@@ -37,8 +36,7 @@ uint8_t CameraRowSpeed(const OptionManager* options, int32_t row)
 void MenuOptionCamera::Open(HandlerOptionCamera* handler)
 {
     m_handler = handler;
-    m_editing = 0;
-    OpenOptionPage(*this);
+    OpenPage();
 }
 
 void MenuOptionCamera::BuildItems()
@@ -60,7 +58,7 @@ void MenuOptionCamera::OnCursorEvent()
     if (IsChanged()) {
         const int32_t value = GetSelectedValue(row);
         const bool left = IsMovedLeft();
-        if (m_editing == 0)
+        if (!IsEditing())
             m_handler->OnRowSelected(row);
         else if (row == kSnapCameraY)
             m_handler->OnCameraSpeedYChanged(value, left);
@@ -71,30 +69,7 @@ void MenuOptionCamera::OnCursorEvent()
         else if (row == kSnapFinderX)
             m_handler->OnFinderSpeedXChanged(value, left);
     }
-    if (IsDecided()) {
-        if (m_editing == 1) {
-            m_handler->OnChangeEnded(row, true);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-        } else {
-            m_handler->OnChangeStarted();
-            m_editing = 1;
-            SetAxisLock(kAxisLockVertical);
-        }
-    } else if (IsCancelled()) {
-        if (m_editing == 1) {
-            const MenuCell at = GetCursorPosition();
-            m_handler->OnChangeEnded(row, false);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-            SyncSelection(at.x, at.y);
-        } else {
-            m_handler->OnClose();
-        }
-    } else {
-        return;
-    }
-    SetLocked(false);
+    StepDecideCancel(*this);
 }
 
 StateOptionCamera::State() : MenuStateBase(kStateOptionCamera)
@@ -131,14 +106,8 @@ void StateOptionCamera::Exit()
 
 void StateOptionCamera::Update()
 {
-    if (IsOptionLayoutBusy(m_layout))
-        return;
-    if (m_requestPending) {
-        m_requestPending = false;
-        ApplyRequest();
-        return;
-    }
-    m_menu.Update();
+    if (!IsOptionLayoutBusy(m_layout))
+        RunOptionPage(*this, m_requestPending, m_menu);
 }
 
 void StateOptionCamera::Stepped(bool left)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "menu/menu_screen.h"
+#include "menu/option/option_page.h"
 
 namespace Layout {
 class OptionTopLayout;
@@ -36,9 +37,9 @@ protected:
 using HandlerOptionCamera = Handler<OptionCamera>;
 
 template <>
-class Menu<OptionCamera> : public MenuBase {
+class Menu<OptionCamera> : public OptionPageMenu, private OptionEditSteps {
 public:
-    Menu() : MenuBase(kMenuOptionCamera) {}
+    Menu() : OptionPageMenu(kMenuOptionCamera) {}
     ~Menu() override = default;
 
     void Open(HandlerOptionCamera* handler);
@@ -47,8 +48,11 @@ public:
     void OnCursorEvent() override;
 
 private:
+    void StartChange(int32_t /*row*/) override { m_handler->OnChangeStarted(); }
+    void EndChange(int32_t row, bool decided) override { m_handler->OnChangeEnded(row, decided); }
+    void CloseFromBrowsing() override { m_handler->OnClose(); }
+
     HandlerOptionCamera* m_handler = nullptr;
-    int32_t m_editing = 0;
 };
 using MenuOptionCamera = Menu<OptionCamera>;
 

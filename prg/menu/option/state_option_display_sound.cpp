@@ -4,7 +4,6 @@
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
-#include "menu/option/option_page.h"
 #include "menu/option_manager.h"
 
 namespace Menu {
@@ -47,8 +46,7 @@ int32_t DisplaySoundRowValue(OptionManager* options, int32_t row)
 void MenuOptionDisplaySound::Open(HandlerOptionDisplaySound* handler)
 {
     m_handler = handler;
-    m_editing = 0;
-    OpenOptionPage(*this);
+    OpenPage();
 }
 
 void MenuOptionDisplaySound::BuildItems()
@@ -71,7 +69,7 @@ void MenuOptionDisplaySound::OnCursorEvent()
     if (IsChanged()) {
         const int32_t value = GetSelectedValue(row);
         const bool left = IsMovedLeft();
-        if (m_editing == 0)
+        if (!IsEditing())
             m_handler->OnRowSelected(row);
         else if (row == kRowSubtitles)
             m_handler->OnSubtitlesChanged(value, left);
@@ -84,30 +82,7 @@ void MenuOptionDisplaySound::OnCursorEvent()
         else if (row == kRowTextLanguage)
             m_handler->OnTextLanguageChanged(value, left);
     }
-    if (IsDecided()) {
-        if (m_editing == 1) {
-            m_handler->OnChangeEnded(row, true);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-        } else {
-            m_handler->OnChangeStarted(row);
-            m_editing = 1;
-            SetAxisLock(kAxisLockVertical);
-        }
-    } else if (IsCancelled()) {
-        if (m_editing == 1) {
-            const MenuCell at = GetCursorPosition();
-            m_handler->OnChangeEnded(row, false);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-            SyncSelection(at.x, at.y);
-        } else {
-            m_handler->OnClose(false);
-        }
-    } else {
-        return;
-    }
-    SetLocked(false);
+    StepDecideCancel(*this);
 }
 
 StateOptionDisplaySound::State()

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "menu/menu_screen.h"
+#include "menu/option/option_page.h"
 
 namespace Layout {
 class OptionTopLayout;
@@ -50,9 +51,9 @@ protected:
 using HandlerOptionDisplaySound = Handler<OptionDisplaySound>;
 
 template <>
-class Menu<OptionDisplaySound> : public MenuBase {
+class Menu<OptionDisplaySound> : public OptionPageMenu, private OptionEditSteps {
 public:
-    Menu() : MenuBase(kMenuOptionDisplaySound) {}
+    Menu() : OptionPageMenu(kMenuOptionDisplaySound) {}
     ~Menu() override = default;
 
     void Open(HandlerOptionDisplaySound* handler);
@@ -61,8 +62,11 @@ public:
     void OnCursorEvent() override;
 
 private:
+    void StartChange(int32_t row) override { m_handler->OnChangeStarted(row); }
+    void EndChange(int32_t row, bool decided) override { m_handler->OnChangeEnded(row, decided); }
+    void CloseFromBrowsing() override { m_handler->OnClose(false); }
+
     HandlerOptionDisplaySound* m_handler = nullptr;
-    int32_t m_editing = 0;
 };
 using MenuOptionDisplaySound = Menu<OptionDisplaySound>;
 

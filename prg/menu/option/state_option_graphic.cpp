@@ -4,7 +4,6 @@
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
-#include "menu/option/option_page.h"
 #include "menu/option_manager.h"
 
 namespace Menu {
@@ -54,8 +53,7 @@ int32_t GraphicRowValue(const OptionManager* options, int32_t row)
 void MenuOptionGraphic::Open(HandlerOptionGraphic* handler)
 {
     m_handler = handler;
-    m_editing = 0;
-    OpenOptionPage(*this);
+    OpenPage();
 }
 
 void MenuOptionGraphic::BuildItems()
@@ -120,7 +118,7 @@ void MenuOptionGraphic::RaiseValue(int32_t row, int32_t value, bool left)
     }
 }
 
-void MenuOptionGraphic::LeavePage()
+void MenuOptionGraphic::CloseFromBrowsing()
 {
     MenuServices* services = GetMenuServices();
     const int32_t resolution = GetSelectedValue(kRowResolution);
@@ -139,36 +137,13 @@ void MenuOptionGraphic::OnCursorEvent()
         return;
     const int32_t row = GetCursorY();
     if (IsChanged()) {
-        if (m_editing == 0)
+        if (!IsEditing())
             m_handler->OnRowSelected(row, IsWrappedY());
         else
             RaiseValue(row, GetSelectedValue(row), IsMovedLeft());
     }
-    if (IsDecided()) {
-        if (m_editing == 0) {
-            m_handler->OnChangeStarted();
-            m_editing = 1;
-            SetAxisLock(kAxisLockVertical);
-        } else {
-            m_handler->OnChangeEnded(row, true);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-        }
-        SetLocked(false);
-    } else if (IsCancelled()) {
-        if (m_editing == 1) {
-            const MenuCell at = GetCursorPosition();
-            m_handler->OnChangeEnded(row, false);
-            m_editing = 0;
-            SetAxisLock(kAxisLockHorizontal);
-            SyncSelection(at.x, at.y);
-        } else {
-            LeavePage();
-        }
-        SetLocked(false);
-    } else if (m_editing == 0 && GetMenuServices()->IsActionPressed(kOptionActionExtraCommand)) {
+    if (!StepDecideCancel(*this) && !IsEditing() && GetMenuServices()->IsActionPressed(kOptionActionExtraCommand))
         m_handler->OnResetRequested();
-    }
 }
 
 StateOptionGraphic::State()
@@ -211,12 +186,7 @@ void StateOptionGraphic::Update()
     if (IsOptionLayoutBusy(m_layout))
         return;
     if (m_resetConfirmation == kNoReset) {
-        if (m_requestPending) {
-            m_requestPending = false;
-            ApplyRequest();
-        } else {
-            m_menu.Update();
-        }
+        RunOptionPage(*this, m_requestPending, m_menu);
         return;
     }
     if (Layout::IsCommonWindowOpen())

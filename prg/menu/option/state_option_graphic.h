@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "menu/menu_screen.h"
+#include "menu/option/option_page.h"
 
 namespace Layout {
 class OptionTopLayout;
@@ -43,11 +44,11 @@ protected:
 using HandlerOptionGraphic = Handler<OptionGraphic>;
 
 template <>
-class Menu<OptionGraphic> : public MenuBase {
+class Menu<OptionGraphic> : public OptionPageMenu, private OptionEditSteps {
 public:
     static constexpr int32_t kRows = 6;
 
-    Menu() : MenuBase(kMenuOptionGraphic) {}
+    Menu() : OptionPageMenu(kMenuOptionGraphic) {}
     ~Menu() override = default;
 
     void Open(HandlerOptionGraphic* handler);
@@ -61,10 +62,12 @@ public:
 
 private:
     void RaiseValue(int32_t row, int32_t value, bool left);
-    void LeavePage();
+    void StartChange(int32_t /*row*/) override { m_handler->OnChangeStarted(); }
+    void EndChange(int32_t row, bool decided) override { m_handler->OnChangeEnded(row, decided); }
+    // Hands the display settings on, then closes.
+    void CloseFromBrowsing() override;
 
     HandlerOptionGraphic* m_handler = nullptr;
-    int32_t m_editing = 0;
 };
 using MenuOptionGraphic = Menu<OptionGraphic>;
 

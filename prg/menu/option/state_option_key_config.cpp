@@ -150,12 +150,7 @@ void StateOptionKeyConfig::Update()
     if (IsOptionLayoutBusy(m_layout))
         return;
     if (m_confirmation == kKeyNoConfirmation) {
-        if (m_requestPending) {
-            m_requestPending = false;
-            ApplyRequest();
-        } else {
-            m_menu.Update();
-        }
+        RunOptionPage(*this, m_requestPending, m_menu);
         return;
     }
     if (Layout::IsCommonWindowOpen())

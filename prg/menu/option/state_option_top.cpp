@@ -239,14 +239,8 @@ void StateOptionManual::Enter()
 
 void StateOptionManual::Update()
 {
-    if (IsOptionLayoutBusy(m_layout))
-        return;
-    if (m_requestMade) {
-        m_requestMade = false;
-        ApplyRequest();
-        return;
-    }
-    m_menu.Update();
+    if (!IsOptionLayoutBusy(m_layout))
+        RunOptionPage(*this, m_requestMade, m_menu);
 }
 
 void StateOptionManual::OnManualBack()
