@@ -78,17 +78,3 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
 }
 
 }  // namespace CharacterAct::GroupD
-
-// The kinds whose trees come later.
-#define QM_GROUP_D_LISTS_ONLY(KIND, kind)                                                              \
-    namespace CharacterAct::KIND##_ComBehavior {                                                       \
-    Character::ActMacroDataBehavior* BuildBehavior(void* memory)                                       \
-    {                                                                                                  \
-        return GroupD::BuildListsOnly(memory, GroupD::Kind::kind);                                     \
-    }                                                                                                  \
-    }
-QM_GROUP_D_LISTS_ONLY(KASA_WOMAN, kKasaWoman)
-QM_GROUP_D_LISTS_ONLY(SHADOW, kShadow)
-QM_GROUP_D_LISTS_ONLY(HAKAMORI_STAFF, kHakamoriStaff)
-QM_GROUP_D_LISTS_ONLY(SHUT_IN_BOX, kShutInBox)
-#undef QM_GROUP_D_LISTS_ONLY

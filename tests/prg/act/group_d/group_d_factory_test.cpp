@@ -146,7 +146,7 @@ TEST_F(GroupDFactoryTest, AModeTheShadowLacksPassesDecideUnchanged)
     EXPECT_EQ(d.mode, g);
 }
 
-TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
+TEST_F(GroupDFactoryTest, EveryKindMakesAllItsNodes)
 {
     const uint32_t dropped = CharacterAct::GetDroppedNodeCount();
     ActMacroDataBehavior* doll = Build(65);
@@ -159,20 +159,17 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ActMacroDataBehavior* ouse = Build(69);
     ASSERT_NE(ouse, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*ouse), 41);
+    // The event figures.
+    const int32_t figures[][2] = {{67, 29}, {73, 7}, {74, 8}, {75, 9}};
+    for (const auto& figure : figures) {
+        ActMacroDataBehavior* host = Build(figure[0]);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(testsupport::CountHostNodes(*host), figure[1]) << figure[0];
+    }
     ActMacroDataBehavior* shiragiku = Build(60);
     ASSERT_NE(shiragiku, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*shiragiku), 91);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {67, 73, 74, 75}) {
-        SCOPED_TRACE(type);
-        CharacterObject* c = Bare(type);
-        ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
-        ActMacroDataBehavior* host = HostOf(c);
-        ASSERT_NE(host, nullptr);
-        EXPECT_TRUE(host->HasActTable());
-        EXPECT_EQ(testsupport::CountHostNodes(*host), 0);
-        EXPECT_FALSE(host->Initialize(&c->blackboard));
-    }
 }
 
 // A behaviour that cannot be allocated must not replace the working one
