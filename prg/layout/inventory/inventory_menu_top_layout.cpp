@@ -2,6 +2,7 @@
 
 #include "game/player/player_object.h"
 #include "layout/inventory/caption_text.h"
+#include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_panel.h"
@@ -156,9 +157,9 @@ void InventoryMenuTopLayout::Open(int32_t selected)
         if (!used)
             continue;
         for (const char* pane : {"menu_off", "menu_off_00"})
-            m_normal[j].SetPaneTexture(pane, kTopNormalTextures[m_textureCase][j], 0);
+            SetPartPaneTexture(&m_normal[j], pane, kTopNormalTextures[m_textureCase][j]);
         for (const char* pane : {"menu_on", "menu_on_00"})
-            m_selectedCopy[j].SetPaneTexture(pane, kTopSelectedTextures[m_textureCase][j], 0);
+            SetPartPaneTexture(&m_selectedCopy[j], pane, kTopSelectedTextures[m_textureCase][j]);
     }
     SetSelection(selected, false);
     StartEntryIn(0);

@@ -6,6 +6,7 @@
 #include "layout/format_text.h"
 #include "layout/ghost_data_manager.h"
 #include "layout/inventory/caption_text.h"
+#include "layout/inventory/part_texture.h"
 #include "layout/inventory/ghost_info_text.h"
 #include "layout/inventory/list_window.h"
 #include "layout/layout_frame_context.h"
@@ -198,8 +199,8 @@ void LayoutInventoryGhostList::Open(int32_t tab, int32_t selected)
     for (int32_t j = 0; j < kTabCount; ++j) {
         m_tabs[j].SetVisible(true);
         m_tabs[j].SetPanePosition(kGhostTabSpacing * static_cast<float>(j), 0.0f, nullptr);
-        m_tabs[j].SetPaneTexture("s_onryou_normal", kGhostTabTextures[j][0], 0);
-        m_tabs[j].SetPaneTexture("s_onryou_select", kGhostTabTextures[j][1], 0);
+        SetPartPaneTexture(&m_tabs[j], "s_onryou_normal", kGhostTabTextures[j][0]);
+        SetPartPaneTexture(&m_tabs[j], "s_onryou_select", kGhostTabTextures[j][1]);
         m_tabs[j].PlayAnimation("IN_TAB", kGhostSpeed, true);
         m_tabs[j].SetPaneVisible("tab_select", j == m_tab);
         m_tabs[j].SetPaneVisible("tab_normal", j != m_tab);

@@ -8,6 +8,7 @@
 #include "layout/format_text.h"
 #include "layout/hint_photo_data_manager.h"
 #include "layout/inventory/caption_text.h"
+#include "layout/inventory/part_texture.h"
 #include "layout/inventory/list_window.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -206,8 +207,8 @@ void LayoutInventoryItem::ShowTabs()
         if (!shown)
             continue;
         m_tabs[t].SetPanePosition(kItemTabSpacing * static_cast<float>(position), 0.0f, nullptr);
-        m_tabs[t].SetPaneTexture("fnt_tab_memo_normal", kItemTabTextures[t][0], 0);
-        m_tabs[t].SetPaneTexture("fnt_tab_memo_select", kItemTabTextures[t][1], 0);
+        SetPartPaneTexture(&m_tabs[t], "fnt_tab_memo_normal", kItemTabTextures[t][0]);
+        SetPartPaneTexture(&m_tabs[t], "fnt_tab_memo_select", kItemTabTextures[t][1]);
         m_tabs[t].PlayAnimation("IN_tab", kItemSpeed, true);
         m_tabCursor[t].PlayAnimation("tab_cursor_loop", kItemSpeed, true);
         m_tabNew[t].PlayAnimation("new_loop", kItemSpeed, true);

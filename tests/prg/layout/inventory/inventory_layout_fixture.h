@@ -20,6 +20,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "support/fmsg_writer.h"
+#include "support/finder_part_panes.h"
 #include "support/hud_extras_layout_builder.h"
 
 namespace inventorytest {
@@ -73,6 +74,20 @@ protected:
                animation->GetResource()->HasName(name.c_str());
     }
     static std::string Part(int32_t index, const char* name) { return Layout::MakePartName(index, name); }
+    // Texture entries of these names (bound to a dummy record, never drawn)
+    // in the layout's dictionary, and one texture slot on every picture
+    // pane, so that the entry a pane was given can be read back.
+    static void BindTextureNames(qmgl::scl::CLayout* layout, const std::vector<std::string>& names)
+    {
+        static void* const kNoTexture = nullptr;
+        layout->GrowResources(static_cast<uint32_t>(names.size()));
+        for (const std::string& name : names)
+            layout->BindPointer(name.c_str(), &kNoTexture, false);
+        for (uint32_t i = 0; i < layout->GetPaneCount(); ++i)
+            if (qmgl::scl::CPane* pane = layout->FindPaneByIndex(static_cast<int32_t>(i));
+                pane != nullptr && pane->GetKindCode() == testsupport::kFinderPanePicture)
+                pane->SetTextureMapCount(1);
+    }
 };
 
 }  // namespace inventorytest

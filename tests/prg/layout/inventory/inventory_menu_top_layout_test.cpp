@@ -39,13 +39,17 @@ protected:
             story->SetPlayTime(0.0);
         InventoryLayoutFixture::TearDown();
     }
-    void Make(int32_t missionKind, bool controlMode = true)
+    // Texture names are bound before Setup, so that the entry clones
+    // carry their texture slots.
+    void Make(int32_t missionKind, bool controlMode = true, const std::vector<std::string>& textures = {})
     {
         top.reset();
         mission.reset();
         mission = std::make_unique<testsupport::ScopedFinderMissionKind>(manager, missionKind);
         player->SetControlMode(controlMode);
         rig.Build(0, testsupport::InventoryTopPanes(), testsupport::InventoryTopAnimations());
+        if (!textures.empty())
+            BindTextureNames(rig.Instance(0)->GetLayout(), textures);
         top = std::make_unique<InventoryMenuTopLayout>(rig.Instance(0));
         const std::vector<testsupport::PaneSpec> parts = testsupport::InventoryTopPartPanes();
         for (int32_t slot = 0; slot < 4; ++slot) {
@@ -96,6 +100,36 @@ TEST_F(InventoryMenuTopLayoutTest, TheEntriesFollowTheMissionKindAndTheControlMo
             EXPECT_FALSE(top->NormalEntry(4).IsVisible()) << c.name;
             EXPECT_FALSE(top->SelectedEntry(4).IsVisible()) << c.name;
         }
+    }
+}
+
+TEST_F(InventoryMenuTopLayoutTest, TheCameraEntryAndTitleFollowTheMissionKind)
+{
+    struct Case {
+        int32_t missionKind;
+        const char* entry2Normal;
+        const char* entry2Selected;
+        const char* cameraTitle;
+    };
+    const Case cases[] = {
+        {1, "fnt_camera2_normal", "fnt_camera2_select", "fnt_title_camera2"},
+        {0, "fnt_camera_normal", "fnt_camera_select", "fnt_title_camera"},
+        {3, "fnt_syasin_normal", "fnt_syasin_select", "fnt_title_camera"},
+    };
+    const std::vector<std::string> names = {"fnt_camera2_normal", "fnt_camera2_select", "fnt_camera_normal",
+                                            "fnt_camera_select",  "fnt_syasin_normal",  "fnt_syasin_select",
+                                            "fnt_title_camera",   "fnt_title_camera2"};
+    for (const Case& c : cases) {
+        Make(c.missionKind, true, names);
+        BindTextureNames(rig.Instance(kTitlePart)->GetLayout(), names);
+        top->Open(0);
+        const qmgl::scl::CLayout* layout = rig.Instance(0)->GetLayout();
+        EXPECT_EQ(testsupport::FinderPaneTexture(layout, "04_menu_off", names), c.entry2Normal) << c.missionKind;
+        EXPECT_EQ(testsupport::FinderPaneTexture(layout, "05_menu_on_00", names), c.entry2Selected) << c.missionKind;
+        top->ShowPageTitle(InventoryMenuTopLayout::kPageCamera, true);
+        EXPECT_EQ(testsupport::FinderPaneTexture(rig.Instance(kTitlePart)->GetLayout(), "R_fnt_title_camera", names),
+                  c.cameraTitle)
+            << c.missionKind;
     }
 }
 

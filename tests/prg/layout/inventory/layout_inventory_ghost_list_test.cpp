@@ -49,9 +49,13 @@ protected:
             overrides[GhostDataManager::FindGhost(entry).profile] = text;
         LoadMessages(overrides, {kGhostListSlot});
     }
-    void Make()
+    // Texture names are bound before Setup, so that the tab clones carry
+    // their texture slots.
+    void Make(const std::vector<std::string>& textures = {})
     {
         rig.Build(0, testsupport::GhostListPanes(), testsupport::GhostListAnimations());
+        if (!textures.empty())
+            BindTextureNames(rig.Instance(0)->GetLayout(), textures);
         list = std::make_unique<LayoutInventoryGhostList>(rig.Instance(0));
         const std::vector<testsupport::PaneSpec> parts = testsupport::GhostListPartPanes();
         for (int32_t slot = 0; slot < 4; ++slot) {
@@ -192,6 +196,21 @@ TEST_F(LayoutInventoryGhostListTest, EntriesWithoutAScoreShowADash)
         list->MoveCursor(index, false, false);
         EXPECT_EQ(Text("sfnt_highscore_num"), u"- ") << index;
     }
+}
+
+TEST_F(LayoutInventoryGhostListTest, EachTabShowsItsCategorysNames)
+{
+    const std::vector<std::string> names = {"s_onryou_normal", "s_onryou_select", "s_fuyurei_normal",
+                                            "s_fuyurei_select", "s_zanei_normal",  "s_zanei_select"};
+    Texts({});
+    Make(names);
+    list->Open(1, 0);
+    const qmgl::scl::CLayout* layout = rig.Instance(0)->GetLayout();
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "00_s_onryou_normal", names), "s_onryou_normal");
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "01_s_onryou_select", names), "s_fuyurei_select");
+    EXPECT_EQ(testsupport::FinderPaneTexture(layout, "02_s_onryou_normal", names), "s_zanei_normal");
+    EXPECT_TRUE(Shown("01_tab_select"));
+    EXPECT_FALSE(Shown("00_tab_select"));
 }
 
 TEST_F(LayoutInventoryGhostListTest, AnEmptyTabHidesTheInformation)
