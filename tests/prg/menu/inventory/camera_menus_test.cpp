@@ -11,14 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
-#include "host/pad/pad_types.h"
-#include "layout/layout_manager.h"
-#include "menu/menu_cursor_memory.h"
-#include "support/finder_part_panes.h"
-#include "support/game_input_rig.h"
-#include "system/memory/arenas.h"
+#include "prg/menu/inventory/inventory_menu_rig.h"
 
 namespace {
 
@@ -66,17 +60,11 @@ public:
     std::vector<std::string> calls;
 };
 
-class CameraMenusTest : public testsupport::GameInputRig {
+class CameraMenusTest : public menutest::InventoryMenuRig {
 protected:
     void SetUp() override
     {
-        GameInputRig::SetUp();
-        ASSERT_TRUE(System::InitializeArenas(env.context));
-        Menu::ClearAllCursorMemory();
-        env.backend.ConnectGamepad(0);
-        Frame();
-        manager = Layout::LayoutManager::Create();
-        Mission(0);
+        InventoryMenuRig::SetUp();
         finder = FinderCustomizeManager::GetInstance();
     }
     void TearDown() override
@@ -84,40 +72,13 @@ protected:
         for (Menu::CameraMenuBase* menu :
              std::initializer_list<Menu::CameraMenuBase*>{&column, &lenses, &byGroup, &functions, &parts})
             menu->Clear();
-        mission.reset();
-        Layout::LayoutManager::Destroy();
-        System::SingletonPtr<FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
-        Menu::ClearAllCursorMemory();
-        System::DestroyArenas();
-        GameInputRig::TearDown();
-    }
-    void Mission(int32_t kind)
-    {
-        mission.reset();
-        mission = std::make_unique<testsupport::ScopedFinderMissionKind>(manager, kind);
+        TearDownRig();
     }
     void Open(Menu::CameraMenuBase* menu)
     {
         menu->Clear();
         menu->SetHandler(&log);
         menu->Reset();
-    }
-    void Press(Menu::CameraMenuBase* menu, uint16_t buttons)
-    {
-        for (uint16_t state : {buttons, uint16_t{0}}) {
-            host::pad::GamepadState pad;
-            pad.buttons = state;
-            env.backend.SetGamepadInput(0, pad);
-            Frame();
-            menu->Update();
-        }
-    }
-    static std::vector<int32_t> Items(const Menu::MenuBase& menu, int32_t inside)
-    {
-        std::vector<int32_t> items;
-        for (int32_t i = 0; i < menu.GetInsideCount(inside); ++i)
-            items.push_back(menu.GetInsideItem(inside, i));
-        return items;
     }
     // Lenses 1 and 6 (not the starting lens 4), parts 0 (enabled) and 3.
     void OwnLensAndParts()
@@ -131,8 +92,6 @@ protected:
         finder->SetPartEnabled(0, true);
     }
 
-    Layout::LayoutManager* manager = nullptr;
-    std::unique_ptr<testsupport::ScopedFinderMissionKind> mission;
     FinderCustomizeManager* finder = nullptr;
     CameraCallLog log;
     Menu::MenuCameraList column;
