@@ -489,6 +489,11 @@ void FakeCharacterWorld::Step(float dt)
     for (Character::CharacterObject* c : m_spawned)
         requested[c] = c->animation.IsStartRequested() ? c->animation.GetPendingMotionId() : -1;
     UpdateCharacters(dt);
+    QueuedSpawns spawns;
+    spawns.count = Character::ActCommandQueue::CountPendingSpawns(-1);
+    if (const auto* first = Character::ActCommandQueue::FindPendingSpawn(-1))
+        spawns.first = *first;
+    m_spawnsByStep.push_back(spawns);
     Character::ActCommandQueue::ExecuteAll();
     FollowWorldMatrices();
     for (Character::CharacterObject* c : m_spawned) {

@@ -213,6 +213,14 @@ protected:
     void Steps(int32_t count, float dt = kFrameTime);
     // The character's records, one per Step since it was spawned.
     const std::vector<StepRecord>& History(Character::CharacterObject* c);
+    // The spawns each Step's behaviour pass queued, seen before the queue
+    // ran (the fixture world has no put scene to carry them out): how many,
+    // and the first of them. One entry per Step.
+    struct QueuedSpawns {
+        int32_t count = 0;
+        Character::ActCommandQueue::put_new_character_command first{};
+    };
+    const std::vector<QueuedSpawns>& SpawnsByStep() const { return m_spawnsByStep; }
 
     // Every watched service call of the character since spawn, in order.
     const std::vector<ServiceCall>& Calls(Character::CharacterObject* c);
@@ -268,6 +276,7 @@ private:
 
     std::map<Character::CharacterObject*, Request> m_requests;
     std::vector<Character::CharacterObject*> m_spawned;
+    std::vector<QueuedSpawns> m_spawnsByStep;
     std::map<const Character::CharacterObject*, std::vector<StepRecord>> m_history;
     std::map<const Character::CharacterObject*, std::vector<ServiceCall>> m_calls;
     std::map<const Character::CharacterObject*, std::map<int32_t, int32_t>> m_fragmentAnswers;

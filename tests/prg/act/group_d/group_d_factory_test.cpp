@@ -156,7 +156,7 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     EXPECT_EQ(testsupport::CountHostNodes(*doll), 30);
     EXPECT_EQ(testsupport::CountHostNodes(*tallWoman), 33);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 62, 63, 64, 67, 69, 70, 73, 74, 75}) {
+    for (int32_t type : {60, 62, 63, 64, 67, 69, 73, 74, 75}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));

@@ -33,7 +33,7 @@ TEST_F(GroupDFailureInjectionTest, EveryAllocationOfABuildCanFailWithoutHarm)
         int32_t type;
         int32_t nodes;  // of the whole tree
     };
-    for (const Kind kind : {Kind{65, 30}, Kind{68, 33}}) {
+    for (const Kind kind : {Kind{65, 30}, Kind{68, 33}, Kind{70, 72}}) {
         const int32_t type = kind.type;
         const int32_t wholeTree = kind.nodes;
         SCOPED_TRACE(type);
