@@ -5,7 +5,8 @@
 // 70 OUSE2, 73 SHADOW, 74 HAKAMORI_STAFF, 75 SHUT_IN_BOX; 72 (GHOST_HAND)
 // has none.
 //
-// The DOLL, the TALL_WOMAN and OUSE2 have their trees. The other kinds' hosts are
+// The DOLL, the TALL_WOMAN, OUSE, OUSE2 and the three child ghosts (BOY_K,
+// GIRL_K, GIRL_G; act/group_d/child_ghost/) have their trees. The other kinds' hosts are
 // set up over their act lists and carry their mode and macro lists, but
 // have no roots yet: Initialize answers false, and Decide and Move change
 // only the clocks and the host's keys.

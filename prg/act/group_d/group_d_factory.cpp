@@ -88,11 +88,7 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
     }                                                                                                  \
     }
 QM_GROUP_D_LISTS_ONLY(SHIRAGIKU, kShiragiku)
-QM_GROUP_D_LISTS_ONLY(BOY_K, kBoyK)
-QM_GROUP_D_LISTS_ONLY(GIRL_K, kGirlK)
-QM_GROUP_D_LISTS_ONLY(GIRL_G, kGirlG)
 QM_GROUP_D_LISTS_ONLY(KASA_WOMAN, kKasaWoman)
-QM_GROUP_D_LISTS_ONLY(OUSE, kOuse)
 QM_GROUP_D_LISTS_ONLY(SHADOW, kShadow)
 QM_GROUP_D_LISTS_ONLY(HAKAMORI_STAFF, kHakamoriStaff)
 QM_GROUP_D_LISTS_ONLY(SHUT_IN_BOX, kShutInBox)

@@ -155,8 +155,12 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ASSERT_NE(tallWoman, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*doll), 30);
     EXPECT_EQ(testsupport::CountHostNodes(*tallWoman), 33);
+    // OUSE (69 and 71).
+    ActMacroDataBehavior* ouse = Build(69);
+    ASSERT_NE(ouse, nullptr);
+    EXPECT_EQ(testsupport::CountHostNodes(*ouse), 41);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 62, 63, 64, 67, 69, 73, 74, 75}) {
+    for (int32_t type : {60, 67, 73, 74, 75}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));

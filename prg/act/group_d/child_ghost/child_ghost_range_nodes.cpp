@@ -1,0 +1,37 @@
+// The child ghosts' choices by distance in combat (the range selectors),
+// their warps, the follow-up after a warp, the crowd check and the common
+// stand. Until their bodies are built the nodes are provisional: an own
+// Check fails and Run answers failure without writing.
+#include <cstdint>
+
+#include "act/group_d/child_ghost/child_ghost_instances.h"
+#include "act/group_d/child_ghost/child_ghost_nodes.h"
+#include "act/group_d/child_ghost/child_ghost_pending.h"
+
+namespace CharacterAct::ChildGhost {
+
+QM_CHILD_PENDING_CHECK(LONG_RANGE_ACTION)
+QM_CHILD_PENDING_LEAF(LONG_WARP_RANDOM)
+QM_CHILD_PENDING_LEAF(MIDDLE_RANGE_ACTION)
+QM_CHILD_PENDING_LEAF(SHORT_RANGE_ACTION)
+QM_CHILD_PENDING_CHECK(RESET_RANGE_ACTION)
+QM_CHILD_PENDING_LEAF(SAFE_WARP)
+QM_CHILD_PENDING_LEAF(OVERLAP_CHECK)
+QM_CHILD_PENDING_RUN(STAND)
+QM_CHILD_PENDING_RUN(WARP_RANDOM)
+QM_CHILD_PENDING_CHECK(WARP_TRANSITION)
+
+QM_CHILD_INSTANTIATE(LONG_RANGE_ACTION);
+QM_CHILD_INSTANTIATE(LONG_WARP_RANDOM);
+QM_CHILD_INSTANTIATE(MIDDLE_RANGE_ACTION);
+QM_CHILD_INSTANTIATE(SHORT_RANGE_ACTION);
+QM_CHILD_INSTANTIATE_FOR(RESET_RANGE_ACTION, GIRL_G);
+QM_CHILD_INSTANTIATE_FOR(RESET_RANGE_ACTION, GIRL_K);
+QM_CHILD_INSTANTIATE(SAFE_WARP);
+QM_CHILD_INSTANTIATE_FOR(OVERLAP_CHECK, BOY_K);
+QM_CHILD_INSTANTIATE_FOR(OVERLAP_CHECK, GIRL_K);
+QM_CHILD_INSTANTIATE(STAND);
+QM_CHILD_INSTANTIATE(WARP_RANDOM);
+QM_CHILD_INSTANTIATE(WARP_TRANSITION);
+
+}  // namespace CharacterAct::ChildGhost
