@@ -162,6 +162,10 @@ void OpenCommonWindowLabeled(int32_t labelSet, int32_t messageId, uint32_t modeW
     if (LayoutCommonWindow* window = GetCommonWindow())
         window->OpenLabeled(labelSet, messageId, modeWord, autoTimer, holdTimer, -1, -1, -1, {FormatArg(args)...});
 }
+// The window of `type` with the yes/no labels of a text language (the
+// message of the loaded message files); nothing without the window.
+void OpenCommonWindowInLanguage(int32_t language, int32_t messageId, int32_t type, int32_t autoTimer,
+                                int32_t holdTimer);
 void CloseCommonWindow(bool immediately);
 bool IsCommonWindowOpen();
 bool GetCommonWindowResultFlag();

@@ -10,11 +10,15 @@
 namespace Layout {
 namespace {
 
-bool ActionInMask(const System::Input::PadEntry* pad, int32_t action, bool repeat)
+enum ActionMask : int32_t { kMaskTriggered, kMaskRepeat, kMaskHeld };
+
+bool ActionInMask(const System::Input::PadEntry* pad, int32_t action, ActionMask which)
 {
     if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
         return false;
-    const uint32_t mask = repeat ? pad->pad->GetRepeatMask() : pad->pad->GetTriggeredMask();
+    const uint32_t mask = which == kMaskRepeat ? pad->pad->GetRepeatMask()
+                          : which == kMaskHeld ? pad->pad->GetHeldMask()
+                                               : pad->pad->GetTriggeredMask();
     return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
 }
 
@@ -22,12 +26,17 @@ bool ActionInMask(const System::Input::PadEntry* pad, int32_t action, bool repea
 
 bool IsActionTriggered(const System::Input::PadEntry* pad, int32_t action)
 {
-    return ActionInMask(pad, action, false);
+    return ActionInMask(pad, action, kMaskTriggered);
 }
 
 bool IsActionRepeated(const System::Input::PadEntry* pad, int32_t action)
 {
-    return ActionInMask(pad, action, true);
+    return ActionInMask(pad, action, kMaskRepeat);
+}
+
+bool IsActionHeld(const System::Input::PadEntry* pad, int32_t action)
+{
+    return ActionInMask(pad, action, kMaskHeld);
 }
 
 void PlayScreenSound(int32_t id)

@@ -15,6 +15,8 @@ namespace Layout {
 
 bool IsActionTriggered(const System::Input::PadEntry* pad, int32_t action);
 bool IsActionRepeated(const System::Input::PadEntry* pad, int32_t action);
+// The action is enabled and its button is in the pad's held mask.
+bool IsActionHeld(const System::Input::PadEntry* pad, int32_t action);
 void PlayScreenSound(int32_t id);
 
 }  // namespace Layout

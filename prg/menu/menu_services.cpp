@@ -7,10 +7,15 @@
 #include "game/buddy/buddy_work.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/route_search/route_node.h"
+#include "graphics/display_resolution.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_switches.h"
+#include "layout/font_system.h"
 #include "layout/layout_common_loading_simple.h"
 #include "layout/layout_common_text.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_system.h"
 #include "layout/msg_manager.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
@@ -173,6 +178,63 @@ void MenuServices::RequestQuit(int32_t value)
 {
     Game::RequestQuit(value);
 }
+
+// ---- option screens ----
+
+namespace {
+
+constexpr int32_t kTextFontSlot = 1;
+constexpr int32_t kOptionSaveKind = 0;
+constexpr uint32_t kKeyInputDevice = 0;
+
+}  // namespace
+
+bool MenuServices::RequestOptionSave()
+{
+    System::SaveDataManager* saves = System::SaveDataManager::GetInstance();
+    return saves != nullptr && saves->PrepareAndRequestSave(kOptionSaveKind);
+}
+
+bool MenuServices::IsSaveBusy()
+{
+    System::SaveDataManager* saves = System::SaveDataManager::GetInstance();
+    return saves != nullptr && saves->IsBusy();
+}
+
+void MenuServices::ReleaseTextFont()
+{
+    Font::FontSystem::GetInstance()->Release(kTextFontSlot);
+    if (Layout::LayoutSystem* layouts = Layout::LayoutSystem::GetInstance())
+        layouts->ReleaseFont();
+}
+
+void MenuServices::LoadTextFont() { Font::FontSystem::GetInstance()->Reload(kTextFontSlot); }
+
+bool MenuServices::SetupTextFont()
+{
+    Layout::LayoutSystem* layouts = Layout::LayoutSystem::GetInstance();
+    return layouts != nullptr && layouts->SetupFont();
+}
+
+int32_t MenuServices::GetHighestResolution(int32_t mode)
+{
+    return Graphics::DisplayResolution::GetHighestSupportedIndex(mode);
+}
+
+void MenuServices::RequestResolution(int32_t index) { Graphics::DisplayResolution::SetResolutionIndex(index); }
+void MenuServices::RequestDisplayMode(int32_t mode) { Graphics::DisplayResolution::SetDisplayMode(mode); }
+
+void MenuServices::SetPostEffectSwitches(bool depthOfField, bool fxaa)
+{
+    Graphics::PostEffect::SetDepthOfFieldOption(depthOfField);
+    Graphics::PostEffect::SetFxaaOption(fxaa);
+}
+
+int32_t MenuServices::GetPressedKey() { return System::Input::GetPressedKeyCode(kKeyInputDevice); }
+
+int32_t MenuServices::FindKeySlot(int32_t key) { return System::Input::FindKeyBindingSlot(kKeyInputDevice, key); }
+
+void MenuServices::ApplyKeys() { System::Input::ApplyKeyConfiguration(kKeyInputDevice); }
 
 // ---- the inventory ----
 

@@ -51,6 +51,29 @@ public:
     virtual void SetDifficulty(int32_t difficulty);
     virtual void RequestQuit(int32_t value);
 
+    // ---- option screens ----
+    // A save of kind 0 (the options into the live game data, then the
+    // file); false when the save-data manager refuses it (busy, none).
+    virtual bool RequestOptionSave();
+    virtual bool IsSaveBusy();
+    // Releases font slot 1 and the layout system's font.
+    virtual void ReleaseTextFont();
+    // Requests font slot 1 again for the current text language.
+    virtual void LoadTextFont();
+    // Sets up the layout system's font; true once it is.
+    virtual bool SetupTextFont();
+    // The highest resolution index of a display mode, -1 for none.
+    virtual int32_t GetHighestResolution(int32_t mode);
+    virtual void RequestResolution(int32_t index);
+    virtual void RequestDisplayMode(int32_t mode);
+    virtual void SetPostEffectSwitches(bool depthOfField, bool fxaa);
+    // Input device 0's keyboard: the key index down this frame (-1: none),
+    // the input slot holding a key (-1: none), and the option record's
+    // whole key assignment handed to the input.
+    virtual int32_t GetPressedKey();
+    virtual int32_t FindKeySlot(int32_t key);
+    virtual void ApplyKeys();
+
     // ---- the inventory ----
     // Pad 0: the action is enabled and repeats this frame (key repeat).
     virtual bool IsActionRepeated(int32_t action);

@@ -46,6 +46,40 @@ public:
     void SetDifficulty(int32_t difficulty) override { Log("difficulty " + std::to_string(difficulty)); }
     void RequestQuit(int32_t value) override { Log("quit " + std::to_string(value)); }
 
+    // ---- option screens ----
+    // A save is refused while saveBusy is set (an accepted one sets it to
+    // busyAfterSave), or goes to the save-data manager with realSaves; fonts are set up once
+    // fontReady is; the keyboard reports pressedKey; key slots and their
+    // application go to the real game input.
+    bool RequestOptionSave() override
+    {
+        if (realSaves)
+            return Menu::MenuServices::RequestOptionSave();
+        Log(saveBusy ? "save refused" : "save");
+        if (saveBusy)
+            return false;
+        ++saveRequests;
+        saveBusy = busyAfterSave;
+        return true;
+    }
+    bool IsSaveBusy() override { return realSaves ? Menu::MenuServices::IsSaveBusy() : saveBusy; }
+    void ReleaseTextFont() override { Log("release font"); }
+    void LoadTextFont() override { Log("load font"); }
+    bool SetupTextFont() override { return fontReady; }
+    int32_t GetHighestResolution(int32_t /*mode*/) override { return highestResolution; }
+    void RequestResolution(int32_t index) override { Log("resolution " + std::to_string(index)); }
+    void RequestDisplayMode(int32_t mode) override { Log("display mode " + std::to_string(mode)); }
+    void SetPostEffectSwitches(bool depthOfField, bool fxaa) override
+    {
+        Log(std::string("switches ") + (depthOfField ? "1" : "0") + (fxaa ? "1" : "0"));
+    }
+    int32_t GetPressedKey() override { return pressedKey; }
+    void ApplyKeys() override
+    {
+        Log("apply keys");
+        Menu::MenuServices::ApplyKeys();
+    }
+
     // ---- the inventory ----
     void RequestLoadLayout(int32_t kind, bool flag) override
     {
@@ -82,6 +116,13 @@ public:
     int32_t lastMovie = 0;
     bool savedGame = false;
     int32_t lastSavePoint = -1;
+    bool saveBusy = false;
+    bool busyAfterSave = false;
+    bool realSaves = false;
+    int32_t saveRequests = 0;
+    bool fontReady = true;
+    int32_t highestResolution = 7;
+    int32_t pressedKey = -1;
     std::vector<std::string> log;
     std::vector<int32_t> sounds;
     // The inventory's answers.

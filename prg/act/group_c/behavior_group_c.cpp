@@ -1,6 +1,4 @@
-// Group C's factory and the builders of its kinds that have no trees yet
-// (MUSUBIME, TADASUME).
-#include "act/group_b/group_b_builders.h"
+// Group C's factory: each type's builder.
 #include "act/group_c/group_c_builders.h"
 
 namespace CharacterAct {
@@ -39,15 +37,3 @@ bool CreateBehaviorGroupC(int32_t type, Character::CharacterObject* character)
 }
 
 }  // namespace CharacterAct
-
-namespace CharacterAct::MUSUBIME_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
-
-}  // namespace CharacterAct::MUSUBIME_ComBehavior
-
-namespace CharacterAct::TADASUME_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory) { return BuildRootlessBehavior(memory); }
-
-}  // namespace CharacterAct::TADASUME_ComBehavior

@@ -3,10 +3,6 @@
 // returns it. The factory picks them by type: 42-44 NURE_MIKO, 45-47
 // KORO_MIKO, 48 MUSUBIME, 49 TADASUME.
 //
-// A kind whose trees are not built yet gets a host without acts
-// (BuildRootlessBehavior): Initialize answers false and Decide and Move
-// change only the clocks and the host's keys.
-//
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>

@@ -5,11 +5,10 @@
 // 70 OUSE2, 73 SHADOW, 74 HAKAMORI_STAFF, 75 SHUT_IN_BOX; 72 (GHOST_HAND)
 // has none.
 //
-// The DOLL, the TALL_WOMAN, OUSE, OUSE2 and the three child ghosts (BOY_K,
-// GIRL_K, GIRL_G; act/group_d/child_ghost/) have their trees. The other kinds' hosts are
-// set up over their act lists and carry their mode and macro lists, but
-// have no roots yet: Initialize answers false, and Decide and Move change
-// only the clocks and the host's keys.
+// SHIRAGIKU's host is set up over its act lists and carries its mode and
+// macro lists, but has no roots yet: Initialize answers false, and Decide
+// and Move change only the clocks and the host's keys. Every other kind
+// has its trees.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -88,8 +88,4 @@ Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
     }                                                                                                  \
     }
 QM_GROUP_D_LISTS_ONLY(SHIRAGIKU, kShiragiku)
-QM_GROUP_D_LISTS_ONLY(KASA_WOMAN, kKasaWoman)
-QM_GROUP_D_LISTS_ONLY(SHADOW, kShadow)
-QM_GROUP_D_LISTS_ONLY(HAKAMORI_STAFF, kHakamoriStaff)
-QM_GROUP_D_LISTS_ONLY(SHUT_IN_BOX, kShutInBox)
 #undef QM_GROUP_D_LISTS_ONLY

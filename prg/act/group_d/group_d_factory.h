@@ -50,6 +50,14 @@ void BuildPadTreeOf(Act::CompositeBehaviorNode* pad)
     AddRoleChild<PadLeaf>(pad);
 }
 
+// A pad control tree of one pad leaf.
+template <class PadLeaf>
+void BuildPadLeafOf(Act::CompositeBehaviorNode* pad)
+{
+    if (pad != nullptr)
+        AddRoleChild<PadLeaf>(pad);
+}
+
 template <class Nodes>
 Character::ActMacroDataBehavior* BuildKind(void* memory, Kind kind)
 {

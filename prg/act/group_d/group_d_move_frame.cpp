@@ -182,4 +182,14 @@ void RunEventWarpAppear(const MoveFrame& f)
     FadeIn(f, kWarpFade);
 }
 
+void TakeShotHit(const MoveFrame& f, int32_t seId)
+{
+    const Act::Blackboard& bb = *f.blackboard;
+    if (!bb.FindBool(ActKey::ShotHit))
+        return;
+    Character::CharacterObject::SetFlagBit5(&f.Self(), false);
+    if (seId >= 0 && !bb.FindBool(ActKey::StrongHit))
+        PlaySe(f, seId);
+}
+
 }  // namespace CharacterAct::GroupD

@@ -102,4 +102,9 @@ void RunSafeWarp(const MoveFrame& f, int32_t motion);
 // height) and faded in; over once opaque.
 void RunEventWarpAppear(const MoveFrame& f);
 
+// A shot's hit (ShotHit) is taken: the character's hit flag is cleared,
+// and a hit that is not a strong one plays `seId` (kNoHitSound: none).
+constexpr int32_t kNoHitSound = -1;
+void TakeShotHit(const MoveFrame& f, int32_t seId);
+
 }  // namespace CharacterAct::GroupD

@@ -11,6 +11,7 @@
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
+#include "system/memory/arena_failure_countdown.h"
 
 namespace {
 
@@ -146,6 +147,25 @@ TEST_F(BehaviorPassTest, AVanishedCharacterNeitherSensesNorDecides)
     EXPECT_EQ(g_decided[0].id, 1);
     EXPECT_TRUE(Sensed(m_made[0]));
     EXPECT_FALSE(Sensed(dismissed));
+}
+
+// The pass takes its list from the character arena; when that arena is
+// exhausted the frame's pass is skipped whole, and the next one runs.
+TEST_F(BehaviorPassTest, AnExhaustedCharacterArenaSkipsOnePass)
+{
+    Make(1, 10.0f);
+    Make(2, 20.0f);
+    ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaCharacter, 0));
+    Pass(0.5f);
+    EXPECT_TRUE(System::HasArenaFailureFired(System::kArenaCharacter));
+    EXPECT_TRUE(g_decided.empty());
+    EXPECT_TRUE(g_moved.empty());
+    EXPECT_FALSE(Sensed(m_made[0]));
+    // The walk was ended: creating a character is allowed again.
+    EXPECT_NE(CharacterManager::CreateCharacter(31, 10, 0), nullptr);
+    System::SetArenaFailureCountdown(System::kArenaCharacter, -1);
+    Pass(0.5f);
+    EXPECT_EQ(g_decided.size(), 2u);
 }
 
 }  // namespace

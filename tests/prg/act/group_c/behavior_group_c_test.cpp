@@ -4,6 +4,7 @@
 
 #include "act/behavior_factories.h"
 #include "act/blackboard.h"
+#include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
@@ -66,7 +67,9 @@ TEST_F(GroupCFactoryTest, EveryTypeOfTheGroupGetsAHostInTheCharacterArena)
     }
 }
 
-TEST_F(GroupCFactoryTest, TypesWithoutTreesGetAHostThatStaysStill)
+// The paired kinds' hosts carry their trees: Initialize starts them in INIT
+// and a pass decides and moves.
+TEST_F(GroupCFactoryTest, ThePairedKindsGetHostsWithTheirTrees)
 {
     for (int32_t type : {48, 49}) {
         SCOPED_TRACE(type);
@@ -74,15 +77,17 @@ TEST_F(GroupCFactoryTest, TypesWithoutTreesGetAHostThatStaysStill)
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupC(type, character));
         auto* host = static_cast<ActMacroDataBehavior*>(character->behavior);
         ASSERT_NE(host, nullptr);
-        EXPECT_FALSE(host->HasActTable());
-        EXPECT_EQ(host->comRoot, nullptr);
-        EXPECT_EQ(host->moveRoot, nullptr);
-        EXPECT_EQ(host->initializeRoot, nullptr);
-        EXPECT_EQ(host->padControlRoot, nullptr);
+        EXPECT_TRUE(host->HasActTable());
+        EXPECT_NE(host->comRoot, nullptr);
+        EXPECT_NE(host->moveRoot, nullptr);
+        EXPECT_NE(host->initializeRoot, nullptr);
+        EXPECT_NE(host->padControlRoot, nullptr);
+        EXPECT_TRUE(host->Initialize(&character->blackboard));
+        EXPECT_EQ(character->blackboard.FindInt(Act::Keys::MoveState), 0);
         host->Decide(&character->blackboard, character, 0.5f);
         host->Move(&character->blackboard, character);
         EXPECT_EQ(character->blackboard.FindUInt(Act::Keys::BehaviorTicks), 1u);
-        EXPECT_EQ(character->blackboard.FindInt(Act::Keys::MoveState), -1);
+        Character::ActCommandQueue::ClearModeSlot(7);
     }
 }
 

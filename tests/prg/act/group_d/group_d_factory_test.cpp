@@ -159,8 +159,15 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
     ActMacroDataBehavior* ouse = Build(69);
     ASSERT_NE(ouse, nullptr);
     EXPECT_EQ(testsupport::CountHostNodes(*ouse), 41);
+    // The event figures.
+    const int32_t figures[][2] = {{67, 29}, {73, 7}, {74, 8}, {75, 9}};
+    for (const auto& figure : figures) {
+        ActMacroDataBehavior* host = Build(figure[0]);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(testsupport::CountHostNodes(*host), figure[1]) << figure[0];
+    }
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60, 67, 73, 74, 75}) {
+    for (int32_t type : {60}) {
         SCOPED_TRACE(type);
         CharacterObject* c = Bare(type);
         ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));

@@ -1,4 +1,4 @@
-// The DOLL's, the TALL_WOMAN's, OUSE's and OUSE2's builds under allocation failure: every
+// The builds of the kinds with trees under allocation failure: every
 // allocation one build makes from the character and behaviour arenas
 // fails once, in turn; whatever was built then decides and moves for 100
 // updates, and taking it away leaves both arenas as they were.
@@ -33,7 +33,8 @@ TEST_F(GroupDFailureInjectionTest, EveryAllocationOfABuildCanFailWithoutHarm)
         int32_t type;
         int32_t nodes;  // of the whole tree
     };
-    for (const Kind kind : {Kind{65, 30}, Kind{68, 33}, Kind{69, 41}, Kind{70, 72}}) {
+    for (const Kind kind : {Kind{65, 30}, Kind{68, 33}, Kind{69, 41}, Kind{70, 72}, Kind{67, 29}, Kind{73, 7},
+                            Kind{74, 8}, Kind{75, 9}}) {
         const int32_t type = kind.type;
         const int32_t wholeTree = kind.nodes;
         SCOPED_TRACE(type);

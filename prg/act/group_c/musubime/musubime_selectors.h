@@ -1,0 +1,133 @@
+// MUSUBIME's decision composites. `Root` is the decision tree, `PadControl`
+// the tree run instead while pad control is on. The mode selectors pass in
+// their mode; the range selectors split DistanceToTarget into long (500
+// and more), middle (350 to 500, in guard mode 300 to 500) and short bands
+// without a gap.
+//
+// The range selectors step the shot, grapple and pair-call counters and
+// rewrite their children's weights at every Run before the framework's
+// draw; they keep the node they built for every role (null when dropped)
+// and weigh through that. LOCKED_COUNTER draws whether the mirror attack
+// answers; GUARD_SHORT_RANGE_ACTION steps the grapple counter.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "act/behavior_node.h"
+#include "act/ghost_tree_helpers.h"
+
+namespace CharacterAct::MUSUBIME_ComBehavior {
+
+// Framework selectors.
+class Root final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+};
+class PadControl final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+};
+class MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
+public:
+    using RandomBehaviorSelector::RandomBehaviorSelector;
+};
+class GUARD_MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
+public:
+    using RandomBehaviorSelector::RandomBehaviorSelector;
+};
+class GUARD_SHOOT1 final : public Act::RandomBehaviorSelector {
+public:
+    using RandomBehaviorSelector::RandomBehaviorSelector;
+};
+
+// Selectors with their own Check.
+class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class ATTACK_TRANSITION final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class NORMAL_MODE final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class GUARD_MODE final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class RESET_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class MOVE_TURN final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+class DOWN_GRAPPLE final : public Act::RandomBehaviorSelector {
+public:
+    using RandomBehaviorSelector::RandomBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+};
+
+// The mirror attack answers one decision in three once its Check holds.
+class LOCKED_COUNTER final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+// The grapple counter rises by 10 at every Run.
+class GUARD_SHORT_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
+public:
+    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+
+// The weighting range selectors.
+class LONG_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 3> {
+public:
+    enum Role : int32_t { kMoveToTarget, kMoveSideways, kShoot };
+    using RoleSelector::RoleSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+class MIDDLE_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 4> {
+public:
+    enum Role : int32_t { kMoveToTarget, kMoveSideways, kBackSlide, kShoot };
+    using RoleSelector::RoleSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+class SHORT_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 3> {
+public:
+    enum Role : int32_t { kStandGrapple, kMoveSideways, kBackSlide };
+    using RoleSelector::RoleSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+class GUARD_LONG_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 3> {
+public:
+    enum Role : int32_t { kMoveToTarget, kMoveSideways, kShoot };
+    using RoleSelector::RoleSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+class GUARD_MIDDLE_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 2> {
+public:
+    enum Role : int32_t { kMoveSideways, kShoot };
+    using RoleSelector::RoleSelector;
+    bool Check(Act::Blackboard& blackboard) override;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+
+}  // namespace CharacterAct::MUSUBIME_ComBehavior

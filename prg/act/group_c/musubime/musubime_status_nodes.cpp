@@ -1,0 +1,225 @@
+// MUSUBIME's nodes above the mode subtrees: act macros, the grasp, the
+// hold of a running state, the reactions to shots, stuns and death, the
+// follow-ups, the change to the guard form, the lock-on counter, the safe
+// warp, the mode tests and stands, and the start-up leaf.
+#include "act/act_time.h"
+#include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
+#include "act/group_bc_keys.h"
+#include "act/group_c/musubime/musubime_leaves.h"
+#include "act/group_c/musubime/musubime_names.h"
+#include "act/group_c/musubime/musubime_selectors.h"
+#include "act/group_c/pair/pair_tree_steps.h"
+#include "qmx/math/random.h"
+
+namespace CharacterAct::MUSUBIME_ComBehavior {
+namespace {
+
+using GhostTree::IsInMode;
+using PairTree::RequestPlacement;
+using PairTree::RequestState;
+
+// Time limits of the reactions and follow-ups.
+constexpr float kMorrowTime = 100.0f;
+constexpr float kReactionTime = 10.0f;
+constexpr float kModeChangeTime = 4.0f;
+constexpr float kStandTimeBase = 1.0f;
+// The guard warp off a hit lands 200 ahead; the guard form appears 600 away.
+constexpr float kDamageWarpDistance = 200.0f;
+constexpr float kModeChangeDistance = 600.0f;
+// The guard form comes at half the hit points.
+constexpr float kGuardRatio = 0.5f;
+// The lock-on counter: beyond this horizontal distance, one chance in this many.
+constexpr float kLockedCounterReach = 500.0f;
+constexpr int32_t kLockedCounterChances = 3;
+// The mirror attack's time: 2 r + 1 + this.
+constexpr float kMirrorTimeExtra = 3.333f;
+constexpr float kMirrorTimeScale = 2.0f;
+constexpr float kMirrorTimeBase = 1.0f;
+// Initialize: the start state's time and the counters.
+constexpr float kStartTime = 1.0f;
+constexpr int32_t kStartShotGauge = 100;
+constexpr int32_t kStartLockCooldown = 900;
+
+// The act macros 1-8 map to move states 36-43.
+constexpr int32_t kMacroStateOffset =
+    static_cast<int32_t>(MusuState::CMN_ENEMY_STAND) - static_cast<int32_t>(MusuMacro::CMN_ENEMY_STAND);
+
+bool IsGuardMoveState(int32_t s) { return s >= MusuState::GUARD_STAND && s <= MusuState::GUARD_MOVE_RIGHT; }
+
+}  // namespace
+
+bool EVENT::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::ActMacro) >= 0; }
+
+int32_t EVENT::Run(Act::Blackboard& blackboard)
+{
+    int32_t& macro = blackboard.GetInt(KeysBC::ActMacro);
+    const int32_t index = macro;
+    macro = -1;
+    if (index == MusuMacro::CMN_ENEMY_COMBAT) {
+        blackboard.GetInt(KeysBC::Mode) = MusuMode::NORMAL;
+        blackboard.GetBool(KeysBC::MoveStateFinished) = true;
+        return Act::kBehaviorSuccess;
+    }
+    if (index >= MusuMacro::CMN_ENEMY_STAND && index <= MusuMacro::WALK_IN_WITH_BUDDY) {
+        RequestState(blackboard, index + kMacroStateOffset, Act::kNoTimeLimit);
+        return Act::kBehaviorSuccess;
+    }
+    if (index == MusuMacro::KUMITUKI) {
+        RequestState(blackboard, MusuState::EVENT_KUMITUKI, Act::kNoTimeLimit);
+        blackboard.GetInt(KeysBC::Mode) = MusuMode::NORMAL;
+        return Act::kBehaviorSuccess;
+    }
+    return Act::kBehaviorFailure;
+}
+
+bool GRASP::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::ActLinked); }
+
+int32_t GRASP::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::GRASP, 0.0f);
+    return Act::kBehaviorSuccess;
+}
+
+bool CHECK_STATUS::Check(Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysBC::MoveTime) > 0.0f; }
+
+int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
+{
+    int32_t& cooldown = blackboard.GetInt(KeysBC::ModeCounter);
+    if (cooldown > 0)
+        --cooldown;
+    return blackboard.GetBool(KeysBC::ShotHit) ? Act::kBehaviorFailure : Act::kBehaviorSuccess;
+}
+
+bool MORROW_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::MorrowShot); }
+
+int32_t MORROW_REACTION::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::MORROW_REACTION, kMorrowTime);
+    return Act::kBehaviorSuccess;
+}
+
+bool DAMAGE_REACTION_L::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::Stunned); }
+
+int32_t DAMAGE_REACTION_L::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::DAMAGE_REACTION, kReactionTime);
+    return Act::kBehaviorSuccess;
+}
+
+bool DEAD_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::HitPoints) == 0; }
+
+int32_t DEAD_REACTION::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::DEAD_REACTION, kReactionTime);
+    return Act::kBehaviorSuccess;
+}
+
+bool DAMAGE_WARP_GRAPPLE::Check(Act::Blackboard& blackboard)
+{
+    return IsGuardMoveState(blackboard.FindInt(KeysBC::MoveState)) && blackboard.FindBool(KeysBC::ShotHit) &&
+           !blackboard.FindBool(KeysBC::Stunned);
+}
+
+int32_t DAMAGE_WARP_GRAPPLE::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::DAMAGE_WARP_GRAPPLE, kReactionTime);
+    RequestPlacement(blackboard, kDamageWarpDistance, 0.0f);
+    return Act::kBehaviorSuccess;
+}
+
+bool DAMAGE_REACTION_S::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindBool(KeysBC::ShotHit) && !blackboard.FindBool(KeysBC::Stunned);
+}
+
+// A plain hit is taken: the running state goes on.
+int32_t DAMAGE_REACTION_S::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
+
+bool WARP_TRANSITION::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindInt(KeysBC::MoveState) == MusuState::WARP_RANDOM;
+}
+
+bool ATTACK_TRANSITION::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindInt(KeysBC::MoveState) == MusuState::STAND_GRAPPLE;
+}
+
+bool MODE_CHANGE::Check(Act::Blackboard& blackboard)
+{
+    return IsInMode(blackboard, MusuMode::NORMAL) && blackboard.FindFloat(KeysBC::HitPointRatio) <= kGuardRatio;
+}
+
+int32_t MODE_CHANGE::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::MODE_CHANGE, kModeChangeTime);
+    RequestPlacement(blackboard, kModeChangeDistance, 0.0f);
+    return Act::kBehaviorSuccess;
+}
+
+bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindFloat(KeysBC::HorizontalDistanceToTarget) > kLockedCounterReach &&
+           blackboard.FindInt(KeysBC::ModeCounter) <= 0 && blackboard.FindBool(KeysBC::LockedOn);
+}
+
+int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
+{
+    if (static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(kLockedCounterChances)) != 0)
+        return Act::kBehaviorFailure;
+    return PriorityBehaviorSelector::Run(blackboard);
+}
+
+int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
+{
+    const float time = (qmx::math::RandomFloat() * kMirrorTimeScale + kMirrorTimeBase) + kMirrorTimeExtra;
+    RequestState(blackboard, MusuState::MIRROR_ATTACK, time);
+    return Act::kBehaviorSuccess;
+}
+
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return PairTree::IsSafeWarpDue(blackboard); }
+
+int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
+{
+    blackboard.GetInt(KeysBC::MoveState) = MusuState::SAFE_WARP;
+    RandomizeWanderParameters(blackboard);
+    return Act::kBehaviorSuccess;
+}
+
+bool NORMAL_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::NORMAL); }
+
+bool GUARD_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::GUARD); }
+
+bool STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::NORMAL); }
+
+int32_t STAND::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::STAND, qmx::math::RandomFloat() + kStandTimeBase);
+    return Act::kBehaviorSuccess;
+}
+
+bool GUARD_STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::GUARD); }
+
+int32_t GUARD_STAND::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::GUARD_STAND, qmx::math::RandomFloat() + kStandTimeBase);
+    return Act::kBehaviorSuccess;
+}
+
+int32_t Initialize::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, MusuState::INIT, kStartTime);
+    blackboard.GetInt(KeysBC::ActionCounter) = kStartShotGauge;
+    blackboard.GetInt(KeysBC::ActionRepeatCount) = 0;
+    blackboard.GetInt(KeysBC::ModeCounter) = kStartLockCooldown;
+    blackboard.GetInt(KeysBC::PatternIndex) = 0;
+    blackboard.GetInt(KeysBC::Mode) = MusuMode::NORMAL;
+    blackboard.GetInt(KeysBC::FramesSinceWarp) = 0;
+    blackboard.GetInt(KeysBC::ActionVariant) = 0;
+    blackboard.GetInt(KeysBC::RandomPick) = 0;
+    PairTree::WritePairMarker(blackboard, PairTree::kTadasumeType);
+    return Act::kBehaviorSuccess;
+}
+
+}  // namespace CharacterAct::MUSUBIME_ComBehavior

@@ -1,0 +1,128 @@
+// The shape of MUSUBIME's decision tree. Composites are made with priority
+// 1, leaves with weight 1 unless a weight is given; a node that cannot be
+// allocated is left out with its subtree (and counted), and the weighting
+// composites keep what they built by role.
+#include "act/ghost_tree_helpers.h"
+#include "act/group_c/musubime/musubime_behavior.h"
+#include "act/group_c/musubime/musubime_leaves.h"
+#include "act/group_c/musubime/musubime_selectors.h"
+#include "act/group_c/pair/pair_tree_build.h"
+
+namespace CharacterAct::MUSUBIME_ComBehavior {
+namespace {
+
+using PairTree::Add;
+using PairTree::AddSideways;
+using PairTree::AddWithChild;
+
+// Each down grapple's share, and the guard shots' shares.
+constexpr int32_t kMusuDownGrappleShare = 50;
+constexpr int32_t kMusuMirrorShotShare = 10;
+constexpr int32_t kMusuGrappleShotShare = 30;
+
+Act::BehaviorNode* AddGuardShots(Act::CompositeBehaviorNode* parent)
+{
+    auto* node = Add<GUARD_SHOOT1>(parent);
+    if (node != nullptr) {
+        Add<GUARD_MOVE_LEFT_SHOOT_MIRROR>(node, kMusuMirrorShotShare);
+        Add<GUARD_MOVE_RIGHT_SHOOT_MIRROR>(node, kMusuMirrorShotShare);
+        Add<GUARD_MOVE_LEFT_SHOOT_GRAPPLE>(node, kMusuGrappleShotShare);
+        Add<GUARD_MOVE_RIGHT_SHOOT_GRAPPLE>(node, kMusuGrappleShotShare);
+    }
+    return node;
+}
+
+// The four subtrees both modes open with: the warp off a height, the
+// grapple or warp to a target that is down, the turn.
+void AddOpenings(Act::CompositeBehaviorNode* mode)
+{
+    AddWithChild<RESET_RANGE_ACTION, WARP_RANDOM>(mode);
+    if (auto* down = Add<DOWN_GRAPPLE>(mode)) {
+        Add<DOWN_CHEST_GRAPPLE>(down, kMusuDownGrappleShare);
+        Add<DOWN_FACE_GRAPPLE>(down, kMusuDownGrappleShare);
+    }
+    Add<DOWN_MOVE_WARP>(mode);
+    if (auto* turn = Add<MOVE_TURN>(mode)) {
+        Add<TURN_LEFT>(turn);
+        Add<TURN_RIGHT>(turn);
+    }
+}
+
+}  // namespace
+
+void BuildNormalModeTree(NORMAL_MODE* mode)
+{
+    if (mode == nullptr)
+        return;
+    AddOpenings(mode);
+    Add<CHANGE_WARP_CALL>(mode);
+    if (auto* s = Add<LONG_RANGE_ACTION>(mode)) {
+        using R = LONG_RANGE_ACTION;
+        s->SetRole(R::kMoveToTarget, Add<MOVE_TO_TARGET>(s));
+        s->SetRole(R::kMoveSideways, AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(s));
+        s->SetRole(R::kShoot, Add<SHOOT1>(s));
+    }
+    if (auto* s = Add<MIDDLE_RANGE_ACTION>(mode)) {
+        using R = MIDDLE_RANGE_ACTION;
+        s->SetRole(R::kMoveToTarget, Add<MOVE_TO_TARGET>(s));
+        s->SetRole(R::kMoveSideways, AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(s));
+        s->SetRole(R::kBackSlide, Add<BACK_SLIDE_MOVE>(s));
+        s->SetRole(R::kShoot, Add<SHOOT1>(s));
+    }
+    if (auto* s = Add<SHORT_RANGE_ACTION>(mode)) {
+        using R = SHORT_RANGE_ACTION;
+        s->SetRole(R::kStandGrapple, Add<STAND_GRAPPLE>(s));
+        s->SetRole(R::kMoveSideways, AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(s));
+        s->SetRole(R::kBackSlide, Add<BACK_SLIDE_MOVE>(s));
+    }
+    Add<WARP_RANDOM>(mode);
+}
+
+void BuildGuardModeTree(GUARD_MODE* mode)
+{
+    if (mode == nullptr)
+        return;
+    AddOpenings(mode);
+    if (auto* s = Add<GUARD_LONG_RANGE_ACTION>(mode)) {
+        using R = GUARD_LONG_RANGE_ACTION;
+        s->SetRole(R::kMoveToTarget, Add<GUARD_MOVE_TO_TARGET>(s));
+        s->SetRole(R::kMoveSideways, AddSideways<GUARD_MOVE_SIDEWAYS, GUARD_MOVE_LEFT, GUARD_MOVE_RIGHT>(s));
+        s->SetRole(R::kShoot, AddGuardShots(s));
+    }
+    if (auto* s = Add<GUARD_MIDDLE_RANGE_ACTION>(mode)) {
+        using R = GUARD_MIDDLE_RANGE_ACTION;
+        s->SetRole(R::kMoveSideways, AddSideways<GUARD_MOVE_SIDEWAYS, GUARD_MOVE_LEFT, GUARD_MOVE_RIGHT>(s));
+        s->SetRole(R::kShoot, AddGuardShots(s));
+    }
+    if (auto* s = Add<GUARD_SHORT_RANGE_ACTION>(mode)) {
+        Add<GUARD_BACK_SLIDE_MOVE_SHOOT>(s);
+        Add<GUARD_STAND_GRAPPLE>(s);
+        Add<BACK_SLIDE_MOVE>(s);
+    }
+    Add<WARP_RANDOM>(mode);
+}
+
+void BuildRootTree(Root* root)
+{
+    if (root == nullptr)
+        return;
+    Add<EVENT>(root);
+    Add<GRASP>(root);
+    Add<CHECK_STATUS>(root);
+    Add<MORROW_REACTION>(root);
+    Add<DAMAGE_REACTION_L>(root);
+    Add<DEAD_REACTION>(root);
+    Add<DAMAGE_WARP_GRAPPLE>(root);
+    Add<DAMAGE_REACTION_S>(root);
+    AddWithChild<WARP_TRANSITION, STAND>(root);
+    AddWithChild<ATTACK_TRANSITION, BACK_SLIDE_MOVE>(root);
+    Add<MODE_CHANGE>(root);
+    AddWithChild<LOCKED_COUNTER, MIRROR_ATTACK>(root);
+    Add<SAFE_WARP>(root);
+    BuildNormalModeTree(Add<NORMAL_MODE>(root));
+    BuildGuardModeTree(Add<GUARD_MODE>(root));
+    Add<STAND>(root);
+    Add<GUARD_STAND>(root);
+}
+
+}  // namespace CharacterAct::MUSUBIME_ComBehavior

@@ -1,0 +1,253 @@
+// TADASUME's nodes above the mode subtrees: act macros, the grasp, the
+// hold of a running state and the answer to a MUSUBIME's pair call, the
+// reactions to shots, stuns and death, the follow-ups, the change to the
+// guard mode, the lock-on counter, the safe warp, the mode tests and
+// stands, and the start-up leaf.
+#include "act/act_time.h"
+#include "act/blackboard.h"
+#include "act/ghost_tree_helpers.h"
+#include "act/group_bc_keys.h"
+#include "act/group_c/pair/pair_tree_steps.h"
+#include "act/group_c/tadasume/tadasume_leaves.h"
+#include "act/group_c/tadasume/tadasume_names.h"
+#include "act/group_c/tadasume/tadasume_selectors.h"
+#include "character/act_context.h"
+#include "qmx/math/random.h"
+
+namespace CharacterAct::TADASUME_ComBehavior {
+namespace {
+
+using GhostTree::IsInMode;
+using PairTree::RequestPlacement;
+using PairTree::RequestState;
+
+// Time limits.
+constexpr float kMorrowTime = 100.0f;
+constexpr float kReactionTime = 10.0f;
+constexpr float kModeChangeTime = 4.0f;
+constexpr float kStandTimeBase = 1.0f;
+constexpr float kPairCallTime = 20.0f;
+constexpr float kEventWarpTime = 1.0f;
+constexpr float kStartTime = 1.0f;
+constexpr int32_t kStartLockCooldown = 900;
+// The guard mode comes at half the hit points and appears 600 away.
+constexpr float kGuardRatio = 0.5f;
+constexpr float kModeChangeDistance = 600.0f;
+// The lock-on counter: from this horizontal distance, one chance in this many.
+constexpr float kLockedCounterReach = 400.0f;
+constexpr int32_t kLockedCounterChances = 3;
+// The mirror attack's time: 2 r + 1 + this.
+constexpr float kMirrorTimeExtra = 3.333f;
+constexpr float kMirrorTimeScale = 2.0f;
+constexpr float kMirrorTimeBase = 1.0f;
+// The act macros 3-7 map to move states 37-41.
+constexpr int32_t kHakoStateOffset =
+    static_cast<int32_t>(TadaState::HAKOGRASP_ST) - static_cast<int32_t>(TadaMacro::HAKOGRASP_ST);
+
+// An event appearance: normal mode, the appearance state, the placement.
+void RequestAppear(Act::Blackboard& blackboard, EventWarp warp)
+{
+    blackboard.GetInt(KeysBC::Mode) = TadaMode::NORMAL;
+    RequestState(blackboard, TadaState::EVENT_CMN_WARP_APPEAR, kEventWarpTime);
+    RequestEventWarp(blackboard, warp);
+}
+
+// The request of a handled macro; false for an index TADASUME does not know.
+bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
+{
+    using namespace TadaMacro;
+    switch (macro) {
+    case CMN_ENEMY_COMBAT:
+        blackboard.GetBool(KeysBC::MoveStateFinished) = true;
+        return true;
+    case CMN_ENEMY_STAND:
+        RequestState(blackboard, TadaState::CMN_ENEMY_STAND, Act::kNoTimeLimit);
+        return true;
+    case CMN_ENEMY_STAND_TURN:
+    case ZARNE_STAND_01:
+    case ZARNE_STAND_02:
+    case ZARNE_STAND_03:
+        RequestState(blackboard, TadaState::CMN_ENEMY_STAND_TURN, Act::kNoTimeLimit);
+        return true;
+    case HAKOGRASP_ST:
+    case HAKOGRASP_SLIDE_R:
+    case HAKOGRASP_SLIDE_L:
+    case HAKOGRASP_STOP:
+    case HAKOGRASP_CLOSER:
+        RequestState(blackboard, macro + kHakoStateOffset, Act::kNoTimeLimit);
+        return true;
+    case CMN_ENEMY_WARP_APPEAR:
+        RequestAppear(blackboard, EventWarp::kAppear);
+        return true;
+    case CMN_ENEMY_WARP_BACK_APPEAR:
+        RequestAppear(blackboard, EventWarp::kBackAppear);
+        return true;
+    case CMN_ENEMY_WARP_SURPRISE_APPEAR:
+        RequestAppear(blackboard, EventWarp::kSurpriseAppear);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int32_t Request(Act::Blackboard& bb, int32_t state, float time)
+{
+    RequestState(bb, state, time);
+    return Act::kBehaviorSuccess;
+}
+
+// A stand or approach starts the approach counter anew.
+int32_t RequestRestingCounter(Act::Blackboard& bb, int32_t state, float time)
+{
+    bb.GetInt(KeysBC::ActionRepeatCount) = 0;
+    return Request(bb, state, time);
+}
+
+}  // namespace
+
+bool EVENT::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::ActMacro) >= 0; }
+
+int32_t EVENT::Run(Act::Blackboard& blackboard)
+{
+    int32_t& macro = blackboard.GetInt(KeysBC::ActMacro);
+    const bool handled = RequestMacro(blackboard, macro);
+    macro = -1;
+    return handled ? Act::kBehaviorSuccess : Act::kBehaviorFailure;
+}
+
+bool GRASP::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::ActLinked); }
+
+int32_t GRASP::Run(Act::Blackboard& blackboard) { return Request(blackboard, TadaState::GRASP, 0.0f); }
+
+bool CHECK_STATUS::Check(Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysBC::MoveTime) > 0.0f; }
+
+int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
+{
+    const int32_t s = blackboard.GetInt(KeysBC::MoveState);
+    int32_t& cooldown = blackboard.GetInt(KeysBC::ModeCounter);
+    if (cooldown >= 1)
+        --cooldown;
+    // A hit ends the hold, but for a warp attack's approach that is not stunned.
+    if (blackboard.GetBool(KeysBC::ShotHit) && (s != TadaState::WARP_ATTACK4 || blackboard.GetBool(KeysBC::Stunned)))
+        return Act::kBehaviorFailure;
+    if (blackboard.GetInt(KeysBC::Mode) != TadaMode::NORMAL || s == TadaState::MIRROR_ATTACK ||
+        s == TadaState::SAFE_WARP || blackboard.GetBool(KeysBC::PlayerViewBlocked) ||
+        blackboard.GetUInt(KeysBC::SlowedEnemyCount) != 0 || blackboard.GetUInt(KeysBC::StoppedEnemyCount) != 0 ||
+        Act::CountInModeIndex(blackboard, TadaMode::MUSUBIME_CHANGE_WARP_CALL) < 1)
+        return Act::kBehaviorSuccess;
+    // A MUSUBIME calls: ready for the change warp.
+    blackboard.GetInt(KeysBC::Mode) = TadaMode::CHANGE_WARP_READY;
+    return Request(blackboard, TadaState::CHANGE_WARP_CALL, kPairCallTime);
+}
+
+bool MORROW_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::MorrowShot); }
+
+int32_t MORROW_REACTION::Run(Act::Blackboard& blackboard)
+{
+    return Request(blackboard, TadaState::MORROW_REACTION, kMorrowTime);
+}
+
+bool DAMAGE_REACTION_L::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::Stunned); }
+
+int32_t DAMAGE_REACTION_L::Run(Act::Blackboard& blackboard)
+{
+    return Request(blackboard, TadaState::DAMAGE_REACTION, kReactionTime);
+}
+
+bool DEAD_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::HitPoints) == 0; }
+
+int32_t DEAD_REACTION::Run(Act::Blackboard& blackboard)
+{
+    return Request(blackboard, TadaState::DEAD_REACTION, kReactionTime);
+}
+
+bool DAMAGE_REACTION_S::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindBool(KeysBC::ShotHit) && !blackboard.FindBool(KeysBC::Stunned);
+}
+
+// A plain hit is taken: the running state goes on.
+int32_t DAMAGE_REACTION_S::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
+
+bool WARP_TRANSITION::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindInt(KeysBC::MoveState) == TadaState::WARP_RANDOM;
+}
+
+bool ATTACK_TRANSITION::Check(Act::Blackboard& blackboard)
+{
+    const int32_t s = blackboard.FindInt(KeysBC::MoveState);
+    return s == TadaState::ATTACK || s == TadaState::STAND_GRAPPLE;
+}
+
+bool MODE_CHANGE::Check(Act::Blackboard& blackboard)
+{
+    return IsInMode(blackboard, TadaMode::NORMAL) && blackboard.FindFloat(KeysBC::HitPointRatio) <= kGuardRatio;
+}
+
+int32_t MODE_CHANGE::Run(Act::Blackboard& blackboard)
+{
+    RequestPlacement(blackboard, kModeChangeDistance, 0.0f);
+    return Request(blackboard, TadaState::MODE_CHANGE, kModeChangeTime);
+}
+
+bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
+{
+    return blackboard.FindFloat(KeysBC::HorizontalDistanceToTarget) >= kLockedCounterReach &&
+           blackboard.FindInt(KeysBC::ModeCounter) <= 0 && blackboard.FindBool(KeysBC::LockedOn);
+}
+
+int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
+{
+    if (static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(kLockedCounterChances)) != 0)
+        return Act::kBehaviorFailure;
+    return PriorityBehaviorSelector::Run(blackboard);
+}
+
+int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
+{
+    const float time = (qmx::math::RandomFloat() * kMirrorTimeScale + kMirrorTimeBase) + kMirrorTimeExtra;
+    return Request(blackboard, TadaState::MIRROR_ATTACK, time);
+}
+
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return PairTree::IsSafeWarpDue(blackboard); }
+
+int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
+{
+    blackboard.GetInt(KeysBC::MoveState) = TadaState::SAFE_WARP;
+    RandomizeWanderParameters(blackboard);
+    return Act::kBehaviorSuccess;
+}
+
+bool NORMAL_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::NORMAL); }
+
+bool GUARD_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::GUARD); }
+
+bool STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::NORMAL); }
+
+int32_t STAND::Run(Act::Blackboard& blackboard)
+{
+    return RequestRestingCounter(blackboard, TadaState::STAND, kStandTimeBase + qmx::math::RandomFloat());
+}
+
+bool GUARD_STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::GUARD); }
+
+int32_t GUARD_STAND::Run(Act::Blackboard& blackboard)
+{
+    return RequestRestingCounter(blackboard, TadaState::GUARD_STAND, kStandTimeBase + qmx::math::RandomFloat());
+}
+
+int32_t Initialize::Run(Act::Blackboard& blackboard)
+{
+    RequestState(blackboard, TadaState::INIT, kStartTime);
+    blackboard.GetInt(KeysBC::ActionCounter) = 0;
+    blackboard.GetInt(KeysBC::ActionRepeatCount) = 0;
+    blackboard.GetInt(KeysBC::ModeCounter) = kStartLockCooldown;
+    blackboard.GetInt(KeysBC::Mode) = TadaMode::NORMAL;
+    blackboard.GetInt(KeysBC::RepeatCount) = 0;
+    blackboard.GetInt(KeysBC::FramesSinceWarp) = 0;
+    PairTree::WritePairMarker(blackboard, PairTree::kMusubimeType);
+    return Act::kBehaviorSuccess;
+}
+
+}  // namespace CharacterAct::TADASUME_ComBehavior

@@ -1,0 +1,204 @@
+// The SHADOW's movement root: a walk along its path at up to 160 units a
+// second, the stop motion when a walk is cut short, and the fades.
+#include "act/group_d/event_figures/shadow_move_root.h"
+
+#include "act/blackboard.h"
+#include "act/group_d/event_figures/shadow_behavior.h"
+#include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
+#include "app/singleton_ptr.h"
+#include "character/act/act_macro_data_behavior.h"
+#include "character/character_manager.h"
+#include "character/collision/move_state.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/char_path.h"
+#include "game/route_search/route_node.h"
+#include "game/story/story_manager.h"
+
+namespace CharacterAct::SHADOW_MoveBehavior {
+namespace {
+
+using namespace GroupD;
+namespace ShadowAct = SHADOW_ComBehavior::ShadowAct;
+namespace ShadowMode = SHADOW_ComBehavior::ShadowMode;
+using Game::RouteSearch::CharPath;
+using Game::RouteSearch::RouteNode;
+
+// The glide: mode 13 chases the move target point on the ground.
+constexpr int32_t kShadowGlideMode = 13;
+// Motions: the two walks (the stop after a walk is the group's).
+constexpr int32_t kShadowWalkMotion = 1;
+constexpr int32_t kShadowWalkMotionB = 2;
+// A point is reached closer than 10 units (squared).
+constexpr float kShadowArrivalSquare = 100.0f;
+// The walk: full speed after three seconds.
+constexpr float kShadowWalkSpeed = 160.0f;
+constexpr float kShadowWalkAcceleration = 53.333332f;
+// Standing at the goal, the SHADOW fades away from this stand motion time.
+constexpr float kShadowGoalFadeAt = 1.0f;
+// The fade of the goal and of FADEOUT (seconds).
+constexpr float kShadowFade = 1.0f;
+
+bool IsWalking(const MoveFrame& f) { return f.Motion() == kShadowWalkMotion || f.Motion() == kShadowWalkMotionB; }
+
+float SquareLength3(const Math::Vector4& d) { return d.x * d.x + d.y * d.y + d.z * d.z; }
+
+Math::Vector4 Toward(const RouteNode* p, const Math::Vector4& own)
+{
+    return Math::Vector4{p->position.x - own.x, p->position.y - own.y, p->position.z - own.z,
+                         p->position.w - own.w};
+}
+
+// The path as it stands in the story's route data now; null when the
+// story, the path or its entry is gone.
+CharPath* ResolvePath(const Root& root, RouteNode** current)
+{
+    *current = nullptr;
+    Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek();
+    if (story == nullptr || root.GetPathId() < 0)
+        return nullptr;
+    CharPath* path = story->GetRouteGraph()->FindCharPath(root.GetPathId());
+    if (path == nullptr)
+        return nullptr;
+    const int32_t entry = root.GetEntry();
+    if (entry >= 0 && static_cast<size_t>(entry) < path->nodes.size())
+        *current = path->nodes[static_cast<size_t>(entry)];
+    return path;
+}
+
+// Still, and the next decision ends the act.
+void HaltAtGoal(const MoveFrame& f)
+{
+    EnterGlide(f, kFollowNone);
+    EndAct(f);
+}
+
+void RunWalk(Root& root, const MoveFrame& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    RouteNode* current = nullptr;
+    CharPath* path = ResolvePath(root, &current);
+    RouteNode* p = path != nullptr ? path->GetNextNode(current) : nullptr;
+    if (p == nullptr) {
+        HaltAtGoal(f);
+        return;
+    }
+    const Math::Vector4 own = OwnPosition(f);
+    Math::Vector4 d = Toward(p, own);
+    if (SquareLength3(d) < kShadowArrivalSquare) {
+        root.SetPath(root.GetPathId(), path->IndexOf(p));
+        RouteNode* q = path->GetNextNode(p);
+        if (q == p) {
+            bb.GetInt(ActKey::Mode) = ShadowMode::AT_GOAL;
+            HaltAtGoal(f);
+            return;
+        }
+        p = q;
+        d = Toward(p, own);
+    }
+    bb.GetInt(ActKey::Mode) = ShadowMode::NORMAL;
+    Character::MoveState& ms = *f.context.moveState;
+    ms.SetTargetPoint(p->position);
+    Character::CharacterObject::PlaceFacing(&f.Self(), d, own, GhostMove::kFacingMinimum);
+    if (f.started) {
+        ms.SetMode(kShadowGlideMode);
+        SetFollow(f, kFollowTargetPoint);
+        ms.minimumSpeed = 0.0f;
+        ms.maximumSpeed = kShadowWalkSpeed;
+        ms.acceleration = kShadowWalkAcceleration;
+        // Fully shown at once: no fade away in force.
+        f.Self().fade0.fadeOutRemaining = System::FadeTimer::kNoFadeOut;
+        f.Self().fade0.fadeOutLength = 0.0f;
+    }
+    if (f.ended || !IsWalking(f))
+        PlayForced(f, kShadowWalkMotion);
+}
+
+void RunStand(const MoveFrame& f)
+{
+    const bool atGoal = f.blackboard->FindInt(ActKey::Mode) == ShadowMode::AT_GOAL;
+    if (f.started) {
+        EnterGlide(f, kFollowNone);
+        if (atGoal)
+            PlayForced(f, kStandMotion);
+        else
+            Play(f, kStandMotion);
+        return;
+    }
+    if (atGoal && f.Self().GetOpacity() > 0.0f && Passed(f, kShadowGoalFadeAt))
+        FadeOut(f, kShadowFade);
+}
+
+void RunFadeOut(const MoveFrame& f)
+{
+    if (!f.started)
+        return;
+    Character::CharacterObject& self = f.Self();
+    self.flags |= kFlagDying;
+    if (self.fade0.fadeOutRemaining > 0.0f)
+        return;
+    if (self.GetOpacity() == 0.0f)
+        self.flags |= Character::kCharacterFlagVanished;
+    else
+        FadeOut(f, kShadowFade);
+}
+
+// A walk cut short by a stand plays the stop motion first; true while the
+// pass ends there.
+bool StopsWalking(MoveFrame* f)
+{
+    if (f->started) {
+        const Act::Blackboard& bb = *f->blackboard;
+        const bool toFade = f->act == ShadowAct::FADEOUT || f->act == ShadowAct::CLEAR;
+        if (bb.FindInt(ActKey::PreviousAct) == ShadowAct::MOVE && !toFade &&
+            bb.FindInt(ActKey::Mode) != ShadowMode::AT_GOAL && IsWalking(*f)) {
+            Play(*f, kStopMotion);
+            return true;
+        }
+        return false;
+    }
+    return WaitForStopMotion(f);
+}
+
+}  // namespace
+
+int32_t Root::Run(Act::Blackboard& blackboard)
+{
+    MoveFrame f;
+    if (!BeginMoveFrame(&f, blackboard))
+        return Act::kBehaviorSuccess;
+    TakeShotHit(f, kNoHitSound);
+    if (StopsWalking(&f))
+        return Act::kBehaviorSuccess;
+    switch (f.act) {
+    case ShadowAct::STAND:
+        RunStand(f);
+        break;
+    case ShadowAct::MOVE:
+        RunWalk(*this, f);
+        break;
+    case ShadowAct::FADEOUT:
+        RunFadeOut(f);
+        break;
+    case ShadowAct::CLEAR:
+        f.Self().flags |= Character::kCharacterFlagVanished;
+        break;
+    default:
+        break;
+    }
+    return Act::kBehaviorSuccess;
+}
+
+bool SetPath(Character::CharacterObject* shadow, int32_t pathId, int32_t entry)
+{
+    if (shadow == nullptr)
+        return false;
+    auto* host = dynamic_cast<Character::ActMacroDataBehavior*>(shadow->behavior);
+    auto* root = host != nullptr ? dynamic_cast<Root*>(host->moveRoot) : nullptr;
+    if (root == nullptr)
+        return false;
+    root->SetPath(pathId, entry);
+    return true;
+}
+
+}  // namespace CharacterAct::SHADOW_MoveBehavior
