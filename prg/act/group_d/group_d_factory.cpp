@@ -68,13 +68,4 @@ void CountDroppedRoots(const Character::ActMacroDataBehavior* host)
     }
 }
 
-Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
-{
-    const StoryActor::StoryActorLists lists = StoryListsOf(kind);
-    Character::ActMacroDataBehavior* host = StoryActor::ConstructStoryActorHost(memory, lists);
-    if (host != nullptr && host->HasActTable())
-        StoryActor::AssignStoryActorLists(host, lists);
-    return host;
-}
-
 }  // namespace CharacterAct::GroupD
