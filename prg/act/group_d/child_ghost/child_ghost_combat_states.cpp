@@ -2,6 +2,7 @@
 // steps and back steps. A state's entry runs in the frame the act is
 // entered (or, for the reactions, hit); the later frames follow the motion
 // the frame started with.
+#include <algorithm>
 #include <cstdlib>
 
 #include "act/blackboard.h"
@@ -221,7 +222,10 @@ void RollForDown(const ChildMoveFrame& f)
     // division would trap.
     if (c.maxHitPoints <= 0)
         return;
-    const int64_t share = int64_t{f.kind->downRollFactor} * c.hitPoints / c.maxHitPoints;
+    // The share is clamped to 0..factor: negative hit points would leave no
+    // count to pick from, hit points far past the maximum would wrap it.
+    const int64_t share = std::clamp<int64_t>(int64_t{f.kind->downRollFactor} * c.hitPoints / c.maxHitPoints, 0,
+                                              f.kind->downRollFactor);
     if (Math::RandomIndex(static_cast<int32_t>(kDownRollBase + share)) < kDownRollBelow)
         f.blackboard->GetInt(ActKey::Mode) = ChildMoveMode::OWN_DOWN;
 }
