@@ -105,9 +105,7 @@ void RunDeath(const MoveFrame& f)
         f.Self().flags |= kFlagDying;
         return;
     }
-    const Character::CharacterAnimationObject& a = *f.context.animation;
-    if (f.Motion() == kDeathMotion && a.GetPosition() >= a.GetEndTime() - kDeathFade &&
-        Character::ActContext::BeginFade(f.context, kDeathFade))
+    if (FadesNearEnd(f, kDeathMotion, kDeathFade))
         PostEffect(f, kPostEffectVanished);
     if (IsClear(f)) {
         EndAct(f);
@@ -127,7 +125,7 @@ void RunHitReaction(const MoveFrame& f, bool morrow)
             EnterGlide(f, kFollowTargetPoint);
         FaceTargetInPlace(f);
         PlayForced(f, morrow ? PickOf(kMorrowMotionA, kMorrowMotionB) : PickOf(kMorrowMotionB, kMorrowMotionA));
-        f.Self().flags &= ~(morrow ? kFlagStrongHit | kOuseFlagMorrowHit : kFlagStrongHit);
+        f.Self().flags &= ~(morrow ? kFlagStrongHit | kFlagMorrowHit : kFlagStrongHit);
         return;
     }
     if (!f.ended)
@@ -146,7 +144,7 @@ void RunModeChange(const MoveFrame& f)
         return;
     }
     if (f.context.animation->HasChainedMotion() && f.Motion() == kChangeLoopMotion)
-        f.Self().flags |= kOuseFlagChanging;
+        f.Self().flags |= kFlagModeChange;
 }
 
 void RunModeChangeOut(const MoveFrame& f)
@@ -165,8 +163,7 @@ void RunModeChangeOut(const MoveFrame& f)
             ms.acceleration = kChangeRiseSpeed;
             const Math::Vector4 own = OwnPosition(f);
             ms.SetTargetPoint(Math::Vector4{own.x, own.y + kChangeRiseHeight, own.z, 0.0f});
-        } else if (a.GetPosition() >= a.GetEndTime() - kChangeFadeBeforeEnd &&
-                   Character::ActContext::BeginFade(f.context, kChangeFadeBeforeEnd)) {
+        } else if (FadesNearEnd(f, kChangeOutMotion, kChangeFadeBeforeEnd)) {
             f.Self().flags &= ~kFlagShown;
             PostEffect(f, kPostEffectVanished);
         }
@@ -229,7 +226,7 @@ void RunChaseWalk(const MoveFrame& f)
             if (hidden && IsClear(f)) {
                 Appear(f, kWarpFade);
                 const float angle = GhostTree::Draw(first ? kChaseAngleA : kChaseAngleB);
-                PlaceAround(f, angle, first ? kChaseBackA : kChaseBackB, false);
+                PlaceAtSightPoint(f, angle, first ? kChaseBackA : kChaseBackB, 0.0f);
             }
         }
     }

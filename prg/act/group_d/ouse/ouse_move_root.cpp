@@ -105,7 +105,7 @@ void KeepBarrier(const MoveFrame& f)
 bool EndPreviousAct(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    f.Self().flags &= ~kOuseFlagChanging;
+    f.Self().flags &= ~kFlagModeChange;
     SetTargetRow(f, kPlainRow);
     const bool free = !bb.FindBool(ActKey::StrongHit) && !IsUrgent(f.act);
     const int32_t previous = bb.FindInt(ActKey::PreviousAct);
@@ -114,7 +114,7 @@ bool EndPreviousAct(const MoveFrame& f)
             Appear(f, kWarpFade);
             f.Self().flags |= kFlagShown;
         }
-        f.Self().flags &= ~kOuseFlagSliding;
+        f.Self().flags &= ~kFlagSliding;
         return false;
     }
     int32_t endMotion = -1;
@@ -128,20 +128,6 @@ bool EndPreviousAct(const MoveFrame& f)
     Play(f, endMotion);
     bb.GetFloat(ActKey::ActTimeLimit) += kCutExtraTime;
     return true;
-}
-
-// While a cut's end motion plays the new act waits; once it has ended the
-// act starts now. The summon's end motion defers the start as the walk's
-// does, so that an act chosen while summoning still starts its motion.
-bool WaitForEndMotion(MoveFrame* f)
-{
-    if (f->started || (f->Motion() != kStopMotion && f->Motion() != kSummonEndMotion))
-        return false;
-    if (!f->ended)
-        return true;
-    f->started = true;
-    ResetSpeeds(*f);
-    return false;
 }
 
 // An act that starts with a glide or a free move and a motion and then
@@ -266,11 +252,7 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
     CountOtherEnemies(f);
-    if (blackboard.FindBool(ActKey::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!blackboard.FindBool(ActKey::StrongHit))
-            PlaySe(f, kSeLightHit);
-    }
+    TakeShotHit(f, kSeLightHit);
     if (f.act == OuseAct::GRASP) {
         if (f.started)
             RunGraspRelease(f);
@@ -280,7 +262,10 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     KeepBarrier(f);
     if (f.started && EndPreviousAct(f))
         return Act::kBehaviorSuccess;
-    if (WaitForEndMotion(&f))
+    // While a cut's end motion plays the new act waits. The summon's end
+    // motion defers the start as the walk's does, so that an act chosen
+    // while summoning still starts its motion.
+    if (WaitForStopMotion(&f, {kStopMotion, kSummonEndMotion}))
         return Act::kBehaviorSuccess;
     RunAct(f);
     return Act::kBehaviorSuccess;

@@ -86,23 +86,11 @@ constexpr int32_t kUnionKeepsFade = 1;
 
 float WarpRadians(const Act::Blackboard& bb) { return bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians; }
 
-float DistanceToTarget(const MoveFrame& f)
-{
-    return std::sqrt(Math::Vector3LengthSquared(OwnPosition(f) - TargetPosition(f)));
-}
-
 // Around the target in the player's sight, raised to hover (plus the extra
-// height); facing the target. A missed search answers the no-ground
-// height, which is not raised (PlaceFacing refuses it).
+// height); facing the target.
 void PlaceToAppear(const MoveFrame& f)
 {
-    const Act::Blackboard& bb = *f.blackboard;
-    Math::Vector4 p = Character::FindGroundPointInPlayerSight(f.context.target, WarpRadians(bb),
-                                                              bb.FindFloat(ActKey::WarpDistance), true);
-    const float raise = bb.FindFloat(ActKey::WarpHeightOffset) + kHoverHeight;
-    if (raise != 0.0f && !Character::IsNoGroundHeight(p.y))
-        p.y += raise;
-    PlaceFacingTarget(f, p);
+    PlaceAtWarpSightPoint(f, f.blackboard->FindFloat(ActKey::WarpHeightOffset) + kHoverHeight);
 }
 
 // Beside the target at `distance`, hovering over the ground found there.
@@ -114,10 +102,9 @@ void PlaceBeside(const MoveFrame& f, float distance)
     PlaceFacingTarget(f, Math::Vector4{g.x, g.y + kHoverHeight, g.z, 1.0f});
 }
 
-void StartWarp(const MoveFrame& f, int32_t follow, bool hover)
+void StartWarp(const MoveFrame& f, int32_t follow)
 {
-    if (hover)
-        f.context.moveState->SetMode(kHoverMode);
+    f.context.moveState->SetMode(Character::MoveState::kFreeMoveMode);
     SetFollow(f, follow);
     PlayForced(f, kStandMotion);
 }
@@ -127,7 +114,7 @@ void RunHiddenWarp(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        StartWarp(f, kFollowNone, true);
+        StartWarp(f, kFollowNone);
         ResetSpeeds(f);
         Vanish(f, kWarpFade);
         return;
@@ -147,7 +134,7 @@ void RunSideWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ResetSpeeds(f);
         ms.maximumSpeed = kSideWarpSpeed;
         ms.acceleration = kSideWarpSpeed;
@@ -167,14 +154,7 @@ void RunSideWarp(const MoveFrame& f)
         EndAct(f);
         return;
     }
-    if (!f.HasTarget())
-        return;
-    FaceTargetInPlace(f);
-    const Math::Vector4 t = TargetPosition(f);
-    const Math::Vector4 v = OwnPosition(f) - t;
-    const float a = WarpRadians(bb) * kCircleShare;
-    const float c = std::cos(a), s = std::sin(a);
-    ms.SetTargetPoint(Math::Vector4{t.x + v.x * c + v.z * s, t.y + v.y, t.z - v.x * s + v.z * c, 1.0f});
+    CircleTarget(f, bb.FindFloat(ActKey::WarpAngle) * kCircleShare);
 }
 
 // The forward warp rushes at the hover point over the target while it
@@ -184,7 +164,7 @@ void RunForwardWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ms.speed = 0.0f;
         ms.minimumSpeed = 0.0f;
         if (f.HasTarget()) {
@@ -212,7 +192,7 @@ void RunBackWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ms.speed = 0.0f;
         ms.minimumSpeed = kBackWarpSpeed;
         ms.maximumSpeed = 0.0f;
@@ -225,49 +205,13 @@ void RunBackWarp(const MoveFrame& f)
         Vanish(f, kWarpFade);
     if (!bb.FindBool(ActKey::WarpHidden) && IsClear(f)) {
         bb.GetBool(ActKey::WarpHidden) = true;
-        if (f.HasTarget()) {
-            PlaceFacingTarget(f, Character::CharacterObject::TransformLocalPoint(f.context.target, WarpRadians(bb),
-                                                                                 bb.FindFloat(ActKey::WarpDistance)));
-            bb.GetFloat(ActKey::Clock) = 0.0f;
-        }
+        PlaceAtWarpOffset(f);
+        // The settle time counts from the landing with or without a target:
+        // an old clock would end the warp at once.
+        bb.GetFloat(ActKey::Clock) = 0.0f;
     }
     if (bb.FindBool(ActKey::WarpHidden) && bb.FindFloat(ActKey::Clock) > kBackWarpSettle)
         EndAct(f);
-}
-
-void RunSafeWarpAct(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.started) {
-        StartWarp(f, kFollowNone, false);
-        ResetSpeeds(f);
-        PostEffect(f, kPostEffectVanished);
-        PlaySe(f, kSeWarpOut);
-        f.Self().flags &= ~kFlagShown;
-        FadeOut(f, kWarpFade);
-    }
-    if (f.HasTarget() && IsClear(f)) {
-        PlaceToAppear(f);
-        bb.GetBool(ActKey::WarpHidden) = true;
-        EndAct(f);
-    }
-    bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
-}
-
-void RunWarpAppear(const MoveFrame& f)
-{
-    if (!f.started) {
-        if (IsOpaque(f))
-            EndAct(f);
-        return;
-    }
-    StartWarp(f, kFollowPlayer, true);
-    ResetSpeeds(f);
-    if (f.HasTarget())
-        PlaceToAppear(f);
-    f.blackboard->GetBool(ActKey::WarpHidden) = false;
-    FadeIn(f, kWarpFade);
-    PostEffect(f, kPostEffectPlain);
 }
 
 Math::Vector4 RootOffsetToTarget(const MoveFrame& f)
@@ -282,7 +226,7 @@ void RunStrike(const MoveFrame& f, const Strike& strike, bool attack)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         PlayForced(f, strike.motion);
         PlaySe(f, strike.seStart);
     }
@@ -326,7 +270,7 @@ void RunStrike(const MoveFrame& f, const Strike& strike, bool attack)
 
 void StartSummon(const MoveFrame& f)
 {
-    Hover(f, kFollowPlayer);
+    EnterFree(f, kFollowPlayer);
     PlayForced(f, kSummonMotion);
 }
 
@@ -380,8 +324,13 @@ bool RunPlacementAct(const MoveFrame& f)
     case Ouse2Act::MOVE_RIGHT_WARP: RunSideWarp(f); return true;
     case Ouse2Act::MOVE_FORWARD_WARP: RunForwardWarp(f); return true;
     case Ouse2Act::MOVE_BACK_WARP: RunBackWarp(f); return true;
-    case Ouse2Act::SAFE_WARP: RunSafeWarpAct(f); return true;
-    case Ouse2Act::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case Ouse2Act::SAFE_WARP: RunSafeWarp(f, kStandMotion, kKeepMoveMode, f.blackboard->FindFloat(ActKey::WarpHeightOffset) + kHoverHeight);
+        return true;
+    case Ouse2Act::EVENT_CMN_WARP_APPEAR:
+        RunEventWarpAppear(f, Character::MoveState::kFreeMoveMode, kHoverHeight);
+        if (f.started)
+            PostEffect(f, kPostEffectPlain);
+        return true;
     case Ouse2Act::ATTACK: RunStrike(f, kAttackStrike, true); return true;
     case Ouse2Act::STAND_GRAPPLE: RunStrike(f, kGrappleStrike, false); return true;
     case Ouse2Act::SUMMON_ISAME: RunSummonRing(f); return true;
