@@ -29,6 +29,12 @@ constexpr uint32_t kFlagMorrowHit = 0x80;
 constexpr uint32_t kFlagSliding = 0x4000;
 constexpr uint32_t kFlagModeChange = 0x80000;
 
+// The ISAME kinds the OUSE kinds summon and count (ISAME, ISAME_LOW), and
+// the fragment kind of OUSE's barrier.
+constexpr int32_t kIsameType = 40;
+constexpr int32_t kIsameLowType = 41;
+constexpr int32_t kBarrierFragmentKind = 2;
+
 // Move modes: the glide chases the move target point on the ground; a
 // root passing kKeepMoveMode leaves the mode as it is.
 constexpr int32_t kGlideMode = 13;
@@ -69,6 +75,9 @@ using GhostMove::Vanish;
 struct MoveFrame : GhostMove::GhostMoveFrame {
     int32_t act = -1;
     bool started = false;
+    // The ISAME present, for the roots that count them at the pass start
+    // (-1: not counted).
+    int32_t isamePresent = -1;
 };
 
 // Fills the frame from the blackboard; false without an acting character.

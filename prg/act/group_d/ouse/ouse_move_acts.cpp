@@ -3,6 +3,7 @@
 // summon and the event chase walks.
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "act/group_d/ouse/ouse_move_steps.h"
 #include "character/act/act_command_queue.h"
@@ -43,9 +44,8 @@ constexpr float kChangeRiseBeforeEnd = 6.0f;
 constexpr float kChangeRiseSpeed = 20.0f;
 constexpr float kChangeRiseHeight = 80.0f;
 constexpr float kChangeFadeBeforeEnd = 2.0f;
-// The ISAME: its type, below OUSE by this, created in the summon mode and
+// The ISAME: below OUSE by this, created in the summon mode and
 // visible at once.
-constexpr int32_t kIsameType = 40;
 constexpr float kIsameDepth = 200.0f;
 constexpr int32_t kIsameKeepFade = 1;
 // The summon's target-set row.
@@ -189,7 +189,7 @@ void RunSummonIsame(const MoveFrame& f)
     }
     if (Act::CountInModeIndex(bb, OuseMode::ISAME_BOS_SUMMON_SUCCESS_MODE) != 0 || f.ended)
         EndAct(f);
-    if (f.Motion() == kSummonLoopMotion && Character::CharacterManager::CountOfType(kIsameType, false) == 0) {
+    if (f.Motion() == kSummonLoopMotion && f.isamePresent == 0) {
         const Math::Vector4 own = OwnPosition(f);
         Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb,
                                                     Math::Vector4{own.x, own.y - kIsameDepth, own.z, 0.0f}, 0.0f,

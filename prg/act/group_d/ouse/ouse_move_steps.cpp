@@ -2,6 +2,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
@@ -10,7 +11,6 @@ namespace CharacterAct::OUSE_MoveBehavior {
 namespace {
 
 // The barrier: ten fragments of the barrier spawner at the head joint.
-constexpr int32_t kBarrierFragmentKind = 2;
 constexpr int32_t kBarrierFragmentJoint = 12;
 constexpr int32_t kBarrierFragmentCount = 10;
 
@@ -31,7 +31,7 @@ void Appear(const MoveFrame& f, float seconds)
 
 void DropBarrierFragments(const MoveFrame& f)
 {
-    Character::SpawnFragmentsAtPart(&f.Self(), kBarrierFragmentKind, kBarrierFragmentJoint, kBarrierFragmentCount);
+    Character::SpawnFragmentsAtPart(&f.Self(), GroupD::kBarrierFragmentKind, kBarrierFragmentJoint, kBarrierFragmentCount);
 }
 
 void SetTargetRow(const MoveFrame& f, int32_t row) { Character::ActContext::SetTargetRow(f.context, row); }

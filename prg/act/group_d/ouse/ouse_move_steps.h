@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "act/group_d/group_d_move_frame.h"
+namespace CharacterAct::GroupD {
+struct MoveFrame;
+}
 
 namespace CharacterAct::OUSE_MoveBehavior {
 

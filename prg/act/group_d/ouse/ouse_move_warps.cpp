@@ -7,6 +7,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_move_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

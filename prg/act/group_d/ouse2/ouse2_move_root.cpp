@@ -10,6 +10,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "act/group_d/ouse2/ouse2_move_steps.h"
 #include "character/character_manager.h"
@@ -117,7 +118,7 @@ bool IsWarp(int32_t act)
 void CountIsame(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    const int32_t present = Character::CharacterManager::CountOfType(OUSE2_ComBehavior::kIsameType, false);
+    const int32_t present = Character::CharacterManager::CountOfType(kIsameType, false);
     bb.GetInt(ActKey::IsameCount) = present;
     int32_t& passes = bb.GetInt(ActKey::CounterC);
     passes = present > 0 ? 0 : Math::AddClamped(passes, 1);

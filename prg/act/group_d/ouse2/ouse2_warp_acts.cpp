@@ -8,6 +8,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "act/group_d/ouse2/ouse2_move_steps.h"
 #include "character/act/act_command_queue.h"
@@ -287,7 +288,7 @@ void RunSummonRing(const MoveFrame& f)
         if (n >= 0 && n < kRingCount && Passed(f, kRing[n].at)) {
             Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(&f.Self(), kRing[n].angle, kRingRadius);
             p.y += kRing[n].height;
-            Character::ActCommandQueue::PutNewCharacter(OUSE2_ComBehavior::kIsameType, &bb, p,
+            Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb, p,
                                                         Character::CharacterObject::GetYaw(&f.Self()),
                                                         Ouse2Mode::ISAME_BOB_SUMMON_MODE, kRingKeepsFade);
             bb.GetInt(ActKey::SummonCount) = n + 1;
@@ -303,10 +304,10 @@ void RunSummonUnion(const MoveFrame& f)
     if (f.started) {
         StartSummon(f);
     } else if (Passed(f, kUnionAt) &&
-               Character::CharacterManager::CountOfType(OUSE2_ComBehavior::kIsameType, false) == 0) {
+               Character::CharacterManager::CountOfType(kIsameType, false) == 0) {
         Math::Vector4 p = OwnPosition(f);
         p.y -= kUnionDepth;
-        Character::ActCommandQueue::PutNewCharacter(OUSE2_ComBehavior::kIsameType, &bb, p, kUnionYaw,
+        Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb, p, kUnionYaw,
                                                     Ouse2Mode::ISAME_BOB_UNION_MODE, kUnionKeepsFade);
     }
     if (OwnMotionEnded(f))
