@@ -87,6 +87,8 @@ public:
 
     // Records the node built for a role (null: dropped).
     void SetRole(int32_t role, Act::BehaviorNode* node) { m_roles[role] = node; }
+    // The node recorded for a role.
+    Act::BehaviorNode* RoleNode(int32_t role) const { return m_roles[role]; }
 
 protected:
     // Gives each role its weight; dropped roles are skipped.

@@ -184,10 +184,12 @@ int32_t SetPartVisible(CharacterObject* character, const char* name, bool visibl
     if (character == nullptr || name == nullptr)
         return -1;
     const int64_t index = character->FindPartIndex(name, std::strlen(name));
-    if (index < 0)
-        return -1;
-    character->partVisible[static_cast<size_t>(index)] = visible ? 1 : 0;
-    return static_cast<int32_t>(index);
+    if (index >= 0)
+        character->partVisible[static_cast<size_t>(index)] = visible ? 1 : 0;
+    const int32_t result = index >= 0 ? static_cast<int32_t>(index) : -1;
+    if (ActServiceHooks* hooks = GetActServiceHooks())
+        hooks->AfterSetPartVisible(character, name, visible, result);
+    return result;
 }
 
 bool IsPartVisible(const CharacterObject* character, const char* name)

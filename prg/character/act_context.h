@@ -138,7 +138,8 @@ Math::Vector4 FindNearestOfType(const Blackboard& blackboard, int32_t type, int3
 bool GetCurrentMotionVariant(const Blackboard& blackboard, int32_t key);
 // The owner's fragments of a kind; 0 while FragmentCountGate is 0.
 int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind);
-// IsEquipmentVisible of the owner's acting character; false without one.
+// IsEquipmentVisible of the owner's acting character, or of the owner
+// while none acts (the decision pass); false without either.
 bool IsEquipmentVisible(const Blackboard& blackboard, int32_t equipId);
 
 }  // namespace Act

@@ -34,6 +34,11 @@ public:
     {
     }
     virtual void AfterSetPosition(const CharacterObject* /*character*/, const Math::Vector4& /*position*/) {}
+    // `index` is the part's, -1 for a part the model lacks.
+    virtual void AfterSetPartVisible(const CharacterObject* /*character*/, const char* /*name*/, bool /*visible*/,
+                                     int32_t /*index*/)
+    {
+    }
     // `owner` is the behaviour's owner character (null without a record).
     virtual void AfterLaunchProjectileAtPlayer(const CharacterObject* /*owner*/, int32_t /*type*/,
                                                const Math::Vector4& /*placement*/, int32_t /*targetJoint*/,
@@ -59,6 +64,14 @@ public:
     }
     // True with *locked set answers whether the Finder has locked the part.
     virtual bool IsTargetPartLocked(const CharacterObject* /*character*/, int32_t /*id*/, bool* /*locked*/)
+    {
+        return false;
+    }
+    // True with *character set (null: none made) carries out a spawn of the
+    // act command queue in place of the put scene; the queue then gives the
+    // new character its mode and fade as usual.
+    virtual bool PutCharacter(int32_t /*type*/, const Math::Vector4& /*position*/, float /*yaw*/,
+                              int32_t /*resourceInstance*/, CharacterObject** /*character*/)
     {
         return false;
     }

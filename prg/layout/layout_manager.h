@@ -141,6 +141,11 @@ public:
     // Facades of the scenes and menus.
     void CreateCommonLayouts();
     void SetMenuBackgroundVisible(bool visible);
+    // The visible flags of the common background and the inventory's top
+    // and item layouts (a movie plays over the inventory).
+    void SetInventoryLayersVisible(bool visible) { SetMenuBackgroundVisible(visible); }
+    // True while a load is queued or a loaded kind's file is not set up yet.
+    bool IsLoading() const;
     void ResetScreen();
     void ResetHudLayouts(bool toPlay);
 

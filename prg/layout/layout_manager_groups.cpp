@@ -62,6 +62,16 @@ bool LayoutManager::IsLayoutLoaded(int32_t kind) const
     return true;
 }
 
+bool LayoutManager::IsLoading() const
+{
+    if (!m_loadList.empty())
+        return true;
+    for (const LayoutGroup& group : m_groups)
+        if (group.resource != nullptr && !group.resource->IsSetUp())
+            return true;
+    return false;
+}
+
 void LayoutManager::RequestCommonTextures()
 {
     System::ResourceLoader* loader = System::ResourceLoader::Get(0);

@@ -108,6 +108,9 @@ public:
     // What BindChildLayoutEx does once it has the texture layout's texture.
     void BindChildTexture(const char* paneName, const char* entryName, qmgl::CTextureObject* texture, bool rebind,
                           int32_t slot);
+    // Empties the pane's texture slot, so that it holds no texture of a
+    // layout about to be released.
+    void ClearPaneTexture(const char* paneName, int32_t slot);
     // Corners 0-3 of the slot at (0,0) (1,0) (0,1) (1,1), or mirrored left-right.
     void SetPaneTexCoordMirror(const char* paneName, bool mirrored, int32_t slot);
 

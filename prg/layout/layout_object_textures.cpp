@@ -46,6 +46,14 @@ void LayoutObject::SetPaneTexture(const char* paneName, const char* resourceName
         AssignTexture(paneName, layout->FindResource(resourceName), slot);
 }
 
+void LayoutObject::ClearPaneTexture(const char* paneName, int32_t slot)
+{
+    qmgl::scl::CPane* pane = FindLayoutPane(paneName);
+    qmgl::scl::CTextureSlot* textureSlot = pane != nullptr ? pane->GetTextureSlot(slot, 0) : nullptr;
+    if (textureSlot != nullptr)
+        textureSlot->SetTextureHandle(nullptr, 0, 0);
+}
+
 void LayoutObject::SetPaneTextureResource(const char* paneName, S_RESOURCE_VALUE* value, int32_t slot)
 {
     AssignTexture(paneName, value, slot);

@@ -1,14 +1,19 @@
 #include "menu/menu_services.h"
 
 #include "app/platform/window_state.h"
+#include "app/scene/ingame_prerender_manager.h"
+#include "character/character_manager.h"
+#include "game/buddy/buddy_character.h"
+#include "game/buddy/buddy_work.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/route_search/route_node.h"
 #include "graphics/display_resolution.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_switches.h"
-#include "app/scene/ingame_prerender_manager.h"
+#include "layout/font_system.h"
 #include "layout/layout_common_loading_simple.h"
 #include "layout/layout_common_text.h"
 #include "layout/layout_input.h"
-#include "layout/font_system.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "layout/msg_manager.h"
@@ -230,5 +235,59 @@ int32_t MenuServices::GetPressedKey() { return System::Input::GetPressedKeyCode(
 int32_t MenuServices::FindKeySlot(int32_t key) { return System::Input::FindKeyBindingSlot(kKeyInputDevice, key); }
 
 void MenuServices::ApplyKeys() { System::Input::ApplyKeyConfiguration(kKeyInputDevice); }
+
+// ---- the inventory ----
+
+bool MenuServices::IsActionRepeated(int32_t action)
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    return pad != nullptr && Layout::IsActionRepeated(pad, action);
+}
+
+void MenuServices::RequestLoadLayout(int32_t kind, bool flag)
+{
+    if (Layouts() != nullptr)
+        Layouts()->RequestLoad(kind, flag);
+}
+
+void MenuServices::RequestReleaseLayout(int32_t kind)
+{
+    if (Layouts() != nullptr)
+        Layouts()->RequestUnload(kind);
+}
+
+bool MenuServices::IsLayoutLoading()
+{
+    return Layouts() != nullptr && Layouts()->IsLoading();
+}
+
+int32_t MenuServices::GetCompanionKind()
+{
+    const Game::Buddy::BuddyWork* companion = Game::Buddy::GetBuddyWork();
+    return companion != nullptr ? companion->portraitIndex : -1;
+}
+
+int32_t MenuServices::GetCurrentZone()
+{
+    const Game::ZoneManager* zones = Game::ZoneManager::GetInstance();
+    return zones != nullptr ? zones->GetCurrentZone() : 0;
+}
+
+int32_t MenuServices::GetPlayerLocationCode()
+{
+    const Character::CharacterObject* player = Character::GetPlayerCharacter();
+    return player != nullptr && player->currentRoom != nullptr ? player->currentRoom->room : -1;
+}
+
+void MenuServices::PushMovieRequest(int32_t id)
+{
+    if (Movies() != nullptr)
+        Movies()->PushRequest(id);
+}
+
+bool MenuServices::IsMoviePrepared()
+{
+    return Movies() != nullptr && Movies()->IsPrepared();
+}
 
 }  // namespace Menu

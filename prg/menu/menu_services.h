@@ -73,6 +73,25 @@ public:
     virtual int32_t GetPressedKey();
     virtual int32_t FindKeySlot(int32_t key);
     virtual void ApplyKeys();
+
+    // ---- the inventory ----
+    // Pad 0: the action is enabled and repeats this frame (key repeat).
+    virtual bool IsActionRepeated(int32_t action);
+    // A load of the layout kind (the menus' flag 0 or 1), its release.
+    virtual void RequestLoadLayout(int32_t kind, bool flag);
+    virtual void RequestReleaseLayout(int32_t kind);
+    // Layouts are being loaded.
+    virtual bool IsLayoutLoading();
+    // The companion's character kind, -1 without a companion.
+    virtual int32_t GetCompanionKind();
+    // The zone manager's current zone number (0 without one).
+    virtual int32_t GetCurrentZone();
+    // The location code of the player character's room, -1 without the
+    // character or its room record.
+    virtual int32_t GetPlayerLocationCode();
+    // Queues a movie to prepare; the prepared state (ready to start).
+    virtual void PushMovieRequest(int32_t id);
+    virtual bool IsMoviePrepared();
 };
 
 // The services in force: the installed ones, else the game's.

@@ -101,6 +101,16 @@ public:
         call.point = position;
         m_world.Log(c, call);
     }
+    void AfterSetPartVisible(const Character::CharacterObject* c, const char* name, bool visible,
+                             int32_t index) override
+    {
+        ServiceCall call;
+        call.service = ServiceCall::kSetPartVisible;
+        call.text = name;
+        call.a = visible ? 1 : 0;
+        call.result = index;
+        m_world.Log(c, call);
+    }
     void AfterLaunchProjectileAtPlayer(const Character::CharacterObject* owner, int32_t type,
                                        const Math::Vector4& placement, int32_t targetJoint, int32_t argument) override
     {
@@ -156,6 +166,15 @@ public:
         call.result = answered && *locked ? 1 : 0;
         m_world.Log(c, call);
         return answered;
+    }
+
+    bool PutCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t /*resourceInstance*/,
+                      Character::CharacterObject** character) override
+    {
+        if (!m_world.carryOutSpawns)
+            return false;
+        *character = m_world.Spawn(type, position, yaw / kDegreesToRadians);
+        return true;
     }
 
     bool IsCharacterSetLoaded(int32_t type, int32_t /*resourceInstance*/, bool* loaded) override

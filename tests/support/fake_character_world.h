@@ -67,6 +67,7 @@ struct ServiceCall {
         kFindGroundPointInPlayerSight,  // value angle, distance, a around-player flag, result answered, point answer
         kCountOwnFragments,             // a kind, result the count answered (owner's log)
         kIsTargetPartLocked,            // a part id, b answered, result locked
+        kSetPartVisible,                // text part name, a visible, result index (-1: the model lacks it)
     };
     Service service = kSetMoveParam;
     int32_t a = 0;
@@ -77,6 +78,7 @@ struct ServiceCall {
     Math::Vector4 point{};
     Math::Vector4 direction{};
     int32_t result = 0;
+    std::string text;
 };
 
 class FakeCharacterWorld : public BehaviorRigTest {
@@ -251,6 +253,12 @@ protected:
 
     // The present keys of the character by their tree names.
     std::string Dump(Character::CharacterObject* c) const;
+
+    // With this on, the act command queue's spawns are carried out by the
+    // fixture: each new character is spawned as Spawn makes it (its
+    // behaviour, the motion pack, a history), then given its mode and fade
+    // by the queue. Off, spawns fail as without a put scene.
+    bool carryOutSpawns = false;
 
     // Set before SetUp (in the test's constructor) for a bounded floor.
     float floorHalfExtent = kUnboundedFloor;

@@ -80,6 +80,19 @@ public:
         Menu::MenuServices::ApplyKeys();
     }
 
+    // ---- the inventory ----
+    void RequestLoadLayout(int32_t kind, bool flag) override
+    {
+        Log("load layout " + std::to_string(kind) + " flag " + std::to_string(flag ? 1 : 0));
+    }
+    void RequestReleaseLayout(int32_t kind) override { Log("release layout " + std::to_string(kind)); }
+    bool IsLayoutLoading() override { return layoutLoading; }
+    int32_t GetCompanionKind() override { return companionKind; }
+    int32_t GetCurrentZone() override { return zone; }
+    int32_t GetPlayerLocationCode() override { return playerLocation; }
+    void PushMovieRequest(int32_t id) override { Log("push movie " + std::to_string(id)); }
+    bool IsMoviePrepared() override { return moviePrepared; }
+
     void Log(const std::string& line) { log.push_back(line); }
     std::vector<std::string> TakeLog()
     {
@@ -112,6 +125,12 @@ public:
     int32_t pressedKey = -1;
     std::vector<std::string> log;
     std::vector<int32_t> sounds;
+    // The inventory's answers.
+    bool layoutLoading = false;
+    int32_t companionKind = -1;
+    int32_t zone = 0;
+    int32_t playerLocation = -1;
+    bool moviePrepared = false;
 };
 
 }  // namespace testsupport

@@ -5,10 +5,7 @@
 // 70 OUSE2, 73 SHADOW, 74 HAKAMORI_STAFF, 75 SHUT_IN_BOX; 72 (GHOST_HAND)
 // has none.
 //
-// SHIRAGIKU's host is set up over its act lists and carries its mode and
-// macro lists, but has no roots yet: Initialize answers false, and Decide
-// and Move change only the clocks and the host's keys. Every other kind
-// has its trees.
+// Every kind has its trees.
 //
 // Thread rules: update thread only.
 #pragma once

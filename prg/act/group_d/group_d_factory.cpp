@@ -68,24 +68,4 @@ void CountDroppedRoots(const Character::ActMacroDataBehavior* host)
     }
 }
 
-Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind)
-{
-    const StoryActor::StoryActorLists lists = StoryListsOf(kind);
-    Character::ActMacroDataBehavior* host = StoryActor::ConstructStoryActorHost(memory, lists);
-    if (host != nullptr && host->HasActTable())
-        StoryActor::AssignStoryActorLists(host, lists);
-    return host;
-}
-
 }  // namespace CharacterAct::GroupD
-
-// The kinds whose trees come later.
-#define QM_GROUP_D_LISTS_ONLY(KIND, kind)                                                              \
-    namespace CharacterAct::KIND##_ComBehavior {                                                       \
-    Character::ActMacroDataBehavior* BuildBehavior(void* memory)                                       \
-    {                                                                                                  \
-        return GroupD::BuildListsOnly(memory, GroupD::Kind::kind);                                     \
-    }                                                                                                  \
-    }
-QM_GROUP_D_LISTS_ONLY(SHIRAGIKU, kShiragiku)
-#undef QM_GROUP_D_LISTS_ONLY

@@ -5,7 +5,6 @@
 // behaviour arena, and assigns the mode lists (an empty one stays
 // unassigned) and the macro list. A node that cannot be allocated is left
 // out and counted (GetDroppedNodeCount), and the build goes on.
-// BuildListsOnly is the same frame for a kind without trees: no roots.
 //
 // `Nodes` names ComRoot, MoveRoot, Initialize and PadRoot and gives
 // `static void BuildCom(ComRoot*)` and `static void BuildPad(PadRoot*)`
@@ -24,8 +23,6 @@ StoryActor::StoryActorLists StoryListsOf(Kind kind);
 
 // Counts the roots of a host with an act table that are missing.
 void CountDroppedRoots(const Character::ActMacroDataBehavior* host);
-
-Character::ActMacroDataBehavior* BuildListsOnly(void* memory, Kind kind);
 
 // The node classes of a kind with trees and the builders of its decision
 // and pad control trees, as BuildKind takes them.

@@ -6,6 +6,7 @@
 #include "act/blackboard.h"
 #include "character/act/act_behavior.h"
 #include "character/act/act_name_list.h"
+#include "character/act_service_hooks.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "item/put_item.h"
@@ -222,8 +223,11 @@ void ActCommandQueue::put_new_character_command::Execute()
     const uint16_t id = CharacterManager::FindFreeId(type, kSpawnFirstId, kSpawnEndId);
     if (id == kSpawnEndId)
         return;
-    CharacterObject* character =
-        Item::PutItem::PutAtPosition(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance).character;
+    CharacterObject* character = nullptr;
+    ActServiceHooks* hooks = GetActServiceHooks();
+    if (hooks == nullptr || !hooks->PutCharacter(type, position, yaw, resourceInstance, &character))
+        character = Item::PutItem::PutAtPosition(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance)
+                        .character;
     if (character == nullptr)
         return;
     if (modeValue != -1) {

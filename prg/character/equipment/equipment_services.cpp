@@ -1,6 +1,7 @@
 // What the behaviour trees do with a character's props: equip, take off,
 // fade and locate them.
 #include "act/blackboard.h"
+#include "character/act/act_behavior.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
@@ -78,12 +79,16 @@ Item::ItemObject* ActContext::FadeEquipmentObject(CharacterObject* character, in
 
 namespace Act {
 
+// The decision pass has no acting character yet, so the owner answers
+// there: asking only the acting one made every decision see no prop.
 bool IsEquipmentVisible(const Blackboard& blackboard, int32_t equipId)
 {
     Character::ActContext context;
     Character::ActContext::FromBlackboard(&context, &blackboard);
-    return context.character != nullptr &&
-           Character::CharacterObject::IsEquipmentVisible(context.character, equipId);
+    const Character::CharacterObject* character = context.character;
+    if (character == nullptr && context.owner != nullptr)
+        character = context.owner->owner;
+    return character != nullptr && Character::CharacterObject::IsEquipmentVisible(character, equipId);
 }
 
 }  // namespace Act

@@ -103,6 +103,12 @@ public:
     void SetAreaMark(int32_t doorId, int32_t flag) { SetDoorOpened(doorId, flag != 0); }
     void SetSelectedMarker(int32_t key) { SetPointKey(key); }
 
+    // The menus' names: a location code is a position id, a map area a floor.
+    void SetLocationCode(int32_t code) { SetPosition(code); }
+    int32_t GetLocationCode() const { return GetPositionId(); }
+    void SetMapArea(int32_t area) { SetFloor(area); }
+    int32_t GetMapArea() const { return GetFloor(); }
+
 private:
     // The floor record after the stage-0 and negative-floor substitution;
     // null when none exists.

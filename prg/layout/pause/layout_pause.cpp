@@ -3,14 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/story/event_script/script_variables.h"
-#include "game/story/story_manager.h"
 #include "host/os/local_time.h"
-#include "layout/format_text.h"
 #include "layout/last_saved_text.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
+#include "layout/mission_panel.h"
 #include "layout/msg_manager.h"
 #include "menu/menu_services.h"
 #include "qmgl/scl/pane/pane.h"
@@ -35,17 +33,6 @@ constexpr int32_t kMovieResumeDescription = 710;
 constexpr int32_t kCaptionFirst = 46;
 constexpr int32_t kCaptionSecond = 44;
 constexpr int32_t kCaptionCapacity = 256;
-// Unit labels of the play time.
-constexpr int32_t kHourUnit = 81;
-constexpr int32_t kMinuteUnit = 82;
-constexpr int32_t kSecondUnit = 83;
-// Frames at 30 per second.
-constexpr int32_t kPauseFramesPerHour = 108000;
-constexpr int32_t kPauseFramesPerMinute = 1800;
-constexpr int32_t kPauseFramesPerSecond = 30;
-constexpr int32_t kNumberCapacity = 16;
-// The event-script variable that holds the mission's name message.
-constexpr int32_t kMissionNameVariable = 2;
 constexpr int32_t kPauseEmptyMessage = 0;
 // Moves of an item root smaller than this are no moves.
 constexpr float kSmallestMove = 0.0011920929f;
@@ -53,13 +40,6 @@ constexpr float kSmallestMove = 0.0011920929f;
 void Bind(LayoutObject* handle, LayoutInstance* instance)
 {
     handle->Setup(instance, LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
-}
-
-void WriteNumber(LayoutObject* handle, const char* pane, int32_t value)
-{
-    char16_t text[kNumberCapacity] = {};
-    if (FormatText(text, kNumberCapacity, u"%d", value) >= 0)
-        handle->SetText(pane, text, -1);
 }
 
 int64_t SystemCalendar()
@@ -71,11 +51,7 @@ int64_t SystemCalendar()
 
 int32_t LayoutPause::ShownPlayTime(double frames)
 {
-    // The float time goes into an int: NaN and huge values would be
-    // undefined there, so they are clamped to the shown range first.
-    if (!(frames > 0.0))
-        return 0;
-    return static_cast<int32_t>(frames < kMaxPlayTime ? frames : kMaxPlayTime);
+    return Layout::ShownPlayTime(frames);
 }
 
 int32_t LayoutPause::Label(int32_t id) const
@@ -214,19 +190,7 @@ void LayoutPause::RefreshMissionPanel()
         return;
     }
     m_missionTitle.SetPaneVisible("MISSION", true);
-    m_missionTitle.SetMessageText("time_hour_tanni_txt", kHourUnit, false);
-    m_missionTitle.SetMessageText("time_minute_tanni_txt", kMinuteUnit, false);
-    m_missionTitle.SetMessageText("time_sec_tanni_txt", kSecondUnit, false);
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t t = story != nullptr ? ShownPlayTime(story->GetPlayTime()) : 0;
-    WriteNumber(&m_missionTitle, "time_hour_txt", t / kPauseFramesPerHour);
-    WriteNumber(&m_missionTitle, "time_minute_txt", t % kPauseFramesPerHour / kPauseFramesPerMinute);
-    WriteNumber(&m_missionTitle, "time_sec_txt", t % kPauseFramesPerHour % kPauseFramesPerMinute / kPauseFramesPerSecond);
-    WriteNumber(&m_missionTitle, "score_number", story != nullptr ? story->GetScore() : 0);
-    if (const LayoutManager* manager = LayoutManager::GetInstance())
-        m_missionTitle.BindChildLayout("R_mission_title_fnt", manager->GetMissionTitleKind(), 0);
-    const int32_t name = Game::Story::EventScript::GetVariable(kMissionNameVariable);
-    m_missionTitle.SetMessageText("mission_txt", name < 0 ? kPauseEmptyMessage : name, false);
+    FillMissionPanel(&m_missionTitle);
 }
 
 void LayoutPause::RefreshLastSaved()

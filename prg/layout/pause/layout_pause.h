@@ -16,6 +16,7 @@
 
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
+#include "layout/mission_panel.h"
 #include "layout/panel/layout_status_panel.h"
 
 namespace Layout {
@@ -26,7 +27,7 @@ public:
     static constexpr int32_t kMaxItems = 7;
     static constexpr int32_t kNoItem = 7;
     // Play time shown at most: 99 h 59 min 59 s in frames.
-    static constexpr double kMaxPlayTime = 10799970.0;
+    static constexpr double kMaxPlayTime = kMaxShownPlayTime;
     enum State : int32_t { kClosed = 0, kOpening = 1, kShown = 2, kClosing = 3, kClosingToSubScreen = 4 };
     // Seconds since 1970.
     using CalendarClock = int64_t (*)();

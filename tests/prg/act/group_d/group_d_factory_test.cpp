@@ -146,7 +146,7 @@ TEST_F(GroupDFactoryTest, AModeTheShadowLacksPassesDecideUnchanged)
     EXPECT_EQ(d.mode, g);
 }
 
-TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
+TEST_F(GroupDFactoryTest, EveryKindMakesAllItsNodes)
 {
     const uint32_t dropped = CharacterAct::GetDroppedNodeCount();
     ActMacroDataBehavior* doll = Build(65);
@@ -166,17 +166,10 @@ TEST_F(GroupDFactoryTest, KindsWithTreesMakeAllTheirNodesAndTheOthersNone)
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(testsupport::CountHostNodes(*host), figure[1]) << figure[0];
     }
+    ActMacroDataBehavior* shiragiku = Build(60);
+    ASSERT_NE(shiragiku, nullptr);
+    EXPECT_EQ(testsupport::CountHostNodes(*shiragiku), 91);
     EXPECT_EQ(CharacterAct::GetDroppedNodeCount(), dropped);
-    for (int32_t type : {60}) {
-        SCOPED_TRACE(type);
-        CharacterObject* c = Bare(type);
-        ASSERT_TRUE(CharacterAct::CreateBehaviorGroupD(type, c));
-        ActMacroDataBehavior* host = HostOf(c);
-        ASSERT_NE(host, nullptr);
-        EXPECT_TRUE(host->HasActTable());
-        EXPECT_EQ(testsupport::CountHostNodes(*host), 0);
-        EXPECT_FALSE(host->Initialize(&c->blackboard));
-    }
 }
 
 // A behaviour that cannot be allocated must not replace the working one

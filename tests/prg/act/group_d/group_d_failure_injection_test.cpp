@@ -34,7 +34,7 @@ TEST_F(GroupDFailureInjectionTest, EveryAllocationOfABuildCanFailWithoutHarm)
         int32_t nodes;  // of the whole tree
     };
     for (const Kind kind : {Kind{65, 30}, Kind{68, 33}, Kind{69, 41}, Kind{70, 72}, Kind{67, 29}, Kind{73, 7},
-                            Kind{74, 8}, Kind{75, 9}}) {
+                            Kind{74, 8}, Kind{75, 9}, Kind{60, 91}}) {
         const int32_t type = kind.type;
         const int32_t wholeTree = kind.nodes;
         SCOPED_TRACE(type);

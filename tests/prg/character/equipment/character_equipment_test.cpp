@@ -248,6 +248,12 @@ TEST_F(CharacterPropsTest, VisibilityFollowsTheFadeAndPositionFallsBackToTheChar
     bb.GetPointer(Act::Keys::OwnerRecord) = &record;
     EXPECT_TRUE(Act::IsEquipmentVisible(bb, 50));
     EXPECT_FALSE(Act::IsEquipmentVisible(bb, 51));
+    // In the decision pass nothing acts yet: the owner answers.
+    record.acting = nullptr;
+    record.owner = m_owner;
+    EXPECT_TRUE(Act::IsEquipmentVisible(bb, 50));
+    record.owner = nullptr;
+    EXPECT_FALSE(Act::IsEquipmentVisible(bb, 50));
 }
 
 TEST_F(CharacterPropsTest, ProjectilesTakeTheFirstFreeIdOfTheOwnersRangeUntilItIsFull)
