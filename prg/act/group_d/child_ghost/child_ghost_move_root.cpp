@@ -180,14 +180,10 @@ void TurnToTarget(const ChildMoveFrame& f)
 
 void PlaceAroundTarget(const ChildMoveFrame& f, bool groundPoint)
 {
-    if (!f.HasTarget())
-        return;
-    const Act::Blackboard& bb = *f.blackboard;
-    const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
-    const float distance = bb.FindFloat(ActKey::WarpDistance);
-    PlaceFacingTarget(f, groundPoint
-                             ? Character::FindGroundPointInPlayerSight(f.context.target, angle, distance, true)
-                             : Character::CharacterObject::TransformLocalPoint(f.context.target, angle, distance));
+    if (groundPoint)
+        PlaceAtWarpSightPoint(f, 0.0f);
+    else
+        PlaceAtWarpOffset(f);
 }
 
 void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
@@ -223,12 +219,9 @@ void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
     if (f.started) {
         if (FinishPreviousAct(f))
             return;
-    } else if (PlaysEither(f, k.motions.stop, k.motions.getUp)) {
+    } else if (WaitForStopMotion(&f, {k.motions.stop, k.motions.getUp})) {
         // The postponed entry runs once the stop or get-up motion is over.
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.started = true;
+        return;
     }
     if (f.act < 0 || f.act >= k.actCount)
         return;
