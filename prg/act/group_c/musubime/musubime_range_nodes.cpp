@@ -13,6 +13,7 @@
 #include "act/group_c/pair/pair_tree_steps.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
@@ -80,14 +81,21 @@ int32_t DrawUnder(int32_t n)
     return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n)), n - 1);
 }
 
+void StepPairCall(Act::Blackboard& bb)
+{
+    int32_t& calls = bb.GetInt(KeysBC::PatternIndex);
+    calls = Math::AddClamped(calls, 1);
+}
+
 // The shot gauge's value before its step (and the pair call's step).
 int32_t StepShotGauge(Act::Blackboard& bb, bool countsPairCall)
 {
     int32_t& gauge = bb.GetInt(KeysBC::ActionCounter);
     const int32_t a = gauge;
-    gauge = a + kShotGaugeStep;
+    gauge = Math::AddClamped(a, kShotGaugeStep);
+    // The pair call's count resets only when a TADASUME answers: alone it stops at the top.
     if (countsPairCall)
-        ++bb.GetInt(KeysBC::PatternIndex);
+        StepPairCall(bb);
     return a;
 }
 
@@ -185,8 +193,8 @@ int32_t SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     int32_t& gauge = blackboard.GetInt(KeysBC::ActionRepeatCount);
     const int32_t g = gauge;
-    gauge = g + kGrappleGaugeStep;
-    ++blackboard.GetInt(KeysBC::PatternIndex);
+    gauge = Math::AddClamped(g, kGrappleGaugeStep);
+    StepPairCall(blackboard);
     Weigh({g, kShortSidewaysWeight, kShortSlideWeight});
     return RandomBehaviorSelector::Run(blackboard);
 }
@@ -217,7 +225,8 @@ bool GUARD_SHORT_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return Dista
 
 int32_t GUARD_SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
-    blackboard.GetInt(KeysBC::ActionRepeatCount) += kGrappleGaugeStep;
+    int32_t& gauge = blackboard.GetInt(KeysBC::ActionRepeatCount);
+    gauge = Math::AddClamped(gauge, kGrappleGaugeStep);
     return PriorityBehaviorSelector::Run(blackboard);
 }
 

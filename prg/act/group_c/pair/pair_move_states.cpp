@@ -308,7 +308,11 @@ void RunEventStand(const PairMoveFrame& f, int32_t face)
 
 bool RunEventState(const PairMoveFrame& f, int32_t firstEventState)
 {
-    switch (f.state - firstEventState) {
+    // Compare before subtracting: a state far below the first would overflow the difference.
+    if (f.state < firstEventState || f.state > firstEventState + kEventCloser)
+        return false;
+    const int32_t event = f.state - firstEventState;
+    switch (event) {
     case kEventStand:
         RunEventStand(f, MoveState::kFaceNothing);
         return true;
@@ -320,7 +324,7 @@ bool RunEventState(const PairMoveFrame& f, int32_t firstEventState)
         return true;
     case kEventSlideRight:
     case kEventSlideLeft:
-        RunHakoSlide(f, f.state - firstEventState == kEventSlideRight);
+        RunHakoSlide(f, event == kEventSlideRight);
         return true;
     case kEventStop:
         RunHakoStop(f);

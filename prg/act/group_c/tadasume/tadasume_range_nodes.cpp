@@ -11,6 +11,7 @@
 #include "act/group_c/tadasume/tadasume_leaves.h"
 #include "act/group_c/tadasume/tadasume_names.h"
 #include "act/group_c/tadasume/tadasume_selectors.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {
@@ -76,8 +77,8 @@ CounterSteps StepCounters(Act::Blackboard& bb, const CounterSteps& steps)
     int32_t& a = bb.GetInt(KeysBC::ActionCounter);
     int32_t& b = bb.GetInt(KeysBC::ActionRepeatCount);
     const CounterSteps before{a, b};
-    a += steps.a;
-    b += steps.b;
+    a = Math::AddClamped(a, steps.a);
+    b = Math::AddClamped(b, steps.b);
     return before;
 }
 

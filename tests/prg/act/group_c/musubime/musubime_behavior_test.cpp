@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,34 @@ TEST_F(MusubimeBehaviorTest, TheRangeBandsWeighTheirChildren)
     EXPECT_NE(d.moveState, MusuState::STAND_GRAPPLE);
     EXPECT_EQ(Weights(Node<Musu::SHORT_RANGE_ACTION>()), (std::vector<int32_t>{0, 5, 5}));
     EXPECT_EQ(Blackboard(KeysBC::ActionRepeatCount), 10);
+}
+
+// Alone, nothing resets the pair call's count: it and the gauges stop at the top.
+TEST_F(MusubimeBehaviorTest, ALoneMusubimesCountersStopAtTheTop)
+{
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    MakeMusubime(false);
+    // Far: the approach is drawn, so the shot gauge is not spent.
+    Decision d = DecideFrom(
+        [](Act::Blackboard& bb) {
+            bb.GetInt(KeysBC::ActionCounter) = kTop - 3;
+            bb.GetInt(KeysBC::PatternIndex) = kTop;
+        },
+        {{0, 0}, {0, 65535}});
+    EXPECT_EQ(d.moveState, MusuState::MOVE_TO_TARGET);
+    EXPECT_EQ(Blackboard(KeysBC::ActionCounter), kTop);
+    EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
+    // Near: the slide is drawn, so the grapple gauge is not spent.
+    d = DecideFrom(
+        [](Act::Blackboard& bb) {
+            bb.GetFloat(KeysBC::DistanceToTarget) = 300.0f;
+            bb.GetInt(KeysBC::ActionRepeatCount) = kTop - 3;
+            bb.GetInt(KeysBC::PatternIndex) = kTop;
+        },
+        {{65535, 65535}, {0, 65535}});
+    EXPECT_EQ(d.moveState, MusuState::BACK_SLIDE_MOVE);
+    EXPECT_EQ(Blackboard(KeysBC::ActionRepeatCount), kTop);
+    EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
 }
 
 TEST_F(MusubimeBehaviorTest, DecisionsAboveTheModeSubtrees)
