@@ -362,17 +362,31 @@ CharacterObject* CharacterManager::FindByKey(const CharacterKey& key)
     return c != nullptr && c->GetKey().category == key.category ? c : nullptr;
 }
 
+static bool IsCountedOfType(const CharacterObject& c, int32_t type, bool onlyWithLife)
+{
+    return c.GetType() == type && (c.GetKey().id < kUncountedFirstId || c.GetKey().id > kUncountedLastId) &&
+           (c.flags & kCharacterFlagVanished) == 0 && (!onlyWithLife || c.hitPoints != 0);
+}
+
 int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
 {
     int32_t count = 0;
     CharacterIteration walk = BeginIteration();
     for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (c->GetType() != type || (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
-            (c->flags & kCharacterFlagVanished) != 0 || (onlyWithLife && c->hitPoints == 0))
-            continue;
-        ++count;
+        if (IsCountedOfType(*c, type, onlyWithLife))
+            ++count;
     }
     return count;
+}
+
+bool CharacterManager::AnyOfType(int32_t type, bool onlyWithLife)
+{
+    CharacterIteration walk = BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (IsCountedOfType(*c, type, onlyWithLife))
+            return true;
+    }
+    return false;
 }
 
 uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)

@@ -607,6 +607,8 @@ public:
     // Characters of the type, not counting ids 9990-9995 and vanished ones
     // (flag 0x200), nor, with onlyWithLife, those without hit points.
     static int32_t CountOfType(int32_t type, bool onlyWithLife);
+    // CountOfType(type, onlyWithLife) != 0, stopping at the first one.
+    static bool AnyOfType(int32_t type, bool onlyWithLife);
     // Whether the type's character load set of that instance exists and is
     // loaded (ready).
     static bool IsCharacterSetLoaded(int32_t type, int32_t resourceInstance);

@@ -166,7 +166,7 @@ bool LONG_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return Distance(bla
 int32_t LONG_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     const int32_t a = StepShotGauge(blackboard, true);
-    const bool partnered = Character::CharacterManager::CountOfType(PairTree::kTadasumeType, false) != 0;
+    const bool partnered = Character::CharacterManager::AnyOfType(PairTree::kTadasumeType, false);
     Weigh({kFarApproachWeight, kFarSidewaysWeight, partnered ? a - kPairShotDiscount : a});
     return RandomBehaviorSelector::Run(blackboard);
 }
