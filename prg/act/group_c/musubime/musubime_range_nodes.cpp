@@ -2,8 +2,6 @@
 // and warps to a target that is down, turns), the pair call, the range
 // selectors that weigh approaches, side moves, slides and shots by their
 // counters, and the move, shot, grapple and warp leaves below them.
-#include <algorithm>
-
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
@@ -20,7 +18,10 @@ namespace CharacterAct::MUSUBIME_ComBehavior {
 namespace {
 
 using GhostTree::IsInMode;
+using PairTree::DrawBelow;
 using PairTree::RequestState;
+// The leaves' request, answered as success.
+constexpr auto& Request = PairTree::RequestAndSucceed;
 
 // The bands of DistanceToTarget: long from 500, middle from 350 (guard
 // form: 300), the grapple and warp reach of a target that is down, the
@@ -75,12 +76,6 @@ constexpr int32_t kPickDraws = 10;
 
 float Distance(const Act::Blackboard& bb) { return bb.FindFloat(KeysBC::DistanceToTarget); }
 
-// trunc(r n), at most n - 1.
-int32_t DrawUnder(int32_t n)
-{
-    return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n)), n - 1);
-}
-
 void StepPairCall(Act::Blackboard& bb)
 {
     int32_t& calls = bb.GetInt(KeysBC::PatternIndex);
@@ -97,12 +92,6 @@ int32_t StepShotGauge(Act::Blackboard& bb, bool countsPairCall)
     if (countsPairCall)
         StepPairCall(bb);
     return a;
-}
-
-int32_t Request(Act::Blackboard& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    return Act::kBehaviorSuccess;
 }
 
 }  // namespace
@@ -302,14 +291,14 @@ int32_t SHOOT1::Run(Act::Blackboard& blackboard)
     blackboard.GetInt(KeysBC::ActionCounter) = 0;
     int32_t v = 0;
     if (PairTree::IsPaired(blackboard)) {
-        v = DrawUnder(kPairedPatternDraws);
+        v = DrawBelow(kPairedPatternDraws);
         if (v == kPairedExtraPattern)
             v = kPairedExtraBecomes;
     } else {
-        v = DrawUnder(kPatternDraws);
+        v = DrawBelow(kPatternDraws);
     }
     blackboard.GetInt(KeysBC::ActionVariant) = v;
-    blackboard.GetInt(KeysBC::RandomPick) = DrawUnder(kPickDraws);
+    blackboard.GetInt(KeysBC::RandomPick) = DrawBelow(kPickDraws);
     return Act::kBehaviorSuccess;
 }
 
