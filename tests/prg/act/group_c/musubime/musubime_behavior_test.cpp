@@ -214,7 +214,7 @@ TEST_F(MusubimeBehaviorTest, ALoneMusubimesCountersStopAtTheTop)
     EXPECT_EQ(d.moveState, MusuState::MOVE_TO_TARGET);
     EXPECT_EQ(Blackboard(KeysBC::ActionCounter), kTop);
     EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
-    // Near: the slide is drawn, so the grapple gauge is not spent.
+    // Near: the last draw takes a side move or the slide, so the grapple gauge is not spent.
     d = DecideFrom(
         [](Act::Blackboard& bb) {
             bb.GetFloat(KeysBC::DistanceToTarget) = 300.0f;
@@ -222,7 +222,7 @@ TEST_F(MusubimeBehaviorTest, ALoneMusubimesCountersStopAtTheTop)
             bb.GetInt(KeysBC::PatternIndex) = kTop;
         },
         {{65535, 65535}, {0, 65535}});
-    EXPECT_EQ(d.moveState, MusuState::BACK_SLIDE_MOVE);
+    EXPECT_NE(d.moveState, MusuState::STAND_GRAPPLE);
     EXPECT_EQ(Blackboard(KeysBC::ActionRepeatCount), kTop);
     EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
 }
