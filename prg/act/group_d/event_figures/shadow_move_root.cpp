@@ -50,20 +50,23 @@ Math::Vector4 Toward(const RouteNode* p, const Math::Vector4& own)
 }
 
 // The path as it stands in the story's route data now; null when the
-// story, the path or its entry is gone.
-CharPath* ResolvePath(const Root& root, RouteNode** current)
+// story or the path is gone. Looked up on every pass: the spawner may give
+// a new path at any time and a route rebuild frees the old one.
+CharPath* ResolvePath(const Root& root)
 {
-    *current = nullptr;
     Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek();
     if (story == nullptr || root.GetPathId() < 0)
         return nullptr;
-    CharPath* path = story->GetRouteGraph()->FindCharPath(root.GetPathId());
-    if (path == nullptr)
-        return nullptr;
-    const int32_t entry = root.GetEntry();
-    if (entry >= 0 && static_cast<size_t>(entry) < path->nodes.size())
-        *current = path->nodes[static_cast<size_t>(entry)];
-    return path;
+    return story->GetRouteGraph()->FindCharPath(root.GetPathId());
+}
+
+// The entry after `entry`, the last one staying last. Walked by position,
+// not by node: a path that comes back to a node goes on from where it is
+// instead of from the node's first visit.
+int32_t NextEntry(const CharPath& path, int32_t entry)
+{
+    const int32_t last = static_cast<int32_t>(path.nodes.size()) - 1;
+    return entry < last ? entry + 1 : last;
 }
 
 // Still, and the next decision ends the act.
@@ -76,24 +79,26 @@ void HaltAtGoal(const MoveFrame& f)
 void RunWalk(Root& root, const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    RouteNode* current = nullptr;
-    CharPath* path = ResolvePath(root, &current);
-    RouteNode* p = path != nullptr ? path->GetNextNode(current) : nullptr;
-    if (p == nullptr) {
+    const CharPath* path = ResolvePath(root);
+    const int32_t entry = root.GetEntry();
+    if (path == nullptr || entry < 0 || static_cast<size_t>(entry) >= path->nodes.size()) {
         HaltAtGoal(f);
         return;
     }
+    int32_t next = NextEntry(*path, entry);
+    const RouteNode* p = path->nodes[static_cast<size_t>(next)];
     const Math::Vector4 own = OwnPosition(f);
     Math::Vector4 d = Toward(p, own);
     if (SquareLength3(d) < kShadowArrivalSquare) {
-        root.SetPath(root.GetPathId(), path->IndexOf(p));
-        RouteNode* q = path->GetNextNode(p);
-        if (q == p) {
+        root.SetPath(root.GetPathId(), next);
+        const int32_t after = NextEntry(*path, next);
+        if (after == next) {
             bb.GetInt(ActKey::Mode) = ShadowMode::AT_GOAL;
             HaltAtGoal(f);
             return;
         }
-        p = q;
+        next = after;
+        p = path->nodes[static_cast<size_t>(next)];
         d = Toward(p, own);
     }
     bb.GetInt(ActKey::Mode) = ShadowMode::NORMAL;
