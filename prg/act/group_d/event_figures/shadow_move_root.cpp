@@ -14,6 +14,7 @@
 #include "game/route_search/char_path.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace CharacterAct::SHADOW_MoveBehavior {
 namespace {
@@ -24,7 +25,8 @@ namespace ShadowMode = SHADOW_ComBehavior::ShadowMode;
 using Game::RouteSearch::CharPath;
 using Game::RouteSearch::RouteNode;
 
-// The glide: mode 13 chases the move target point on the ground.
+// The glide: mode 13 chases the move target point on the ground. Set here
+// rather than through EnterGlide, which would also stop a walk already under way.
 constexpr int32_t kShadowGlideMode = 13;
 // Motions: the two walks (the stop after a walk is the group's).
 constexpr int32_t kShadowWalkMotion = 1;
@@ -40,14 +42,6 @@ constexpr float kShadowGoalFadeAt = 1.0f;
 constexpr float kShadowFade = 1.0f;
 
 bool IsWalking(const MoveFrame& f) { return f.Motion() == kShadowWalkMotion || f.Motion() == kShadowWalkMotionB; }
-
-float SquareLength3(const Math::Vector4& d) { return d.x * d.x + d.y * d.y + d.z * d.z; }
-
-Math::Vector4 Toward(const RouteNode* p, const Math::Vector4& own)
-{
-    return Math::Vector4{p->position.x - own.x, p->position.y - own.y, p->position.z - own.z,
-                         p->position.w - own.w};
-}
 
 // The path as it stands in the story's route data now; null when the
 // story or the path is gone. Looked up on every pass: the spawner may give
@@ -88,8 +82,8 @@ void RunWalk(Root& root, const MoveFrame& f)
     int32_t next = NextEntry(*path, entry);
     const RouteNode* p = path->nodes[static_cast<size_t>(next)];
     const Math::Vector4 own = OwnPosition(f);
-    Math::Vector4 d = Toward(p, own);
-    if (SquareLength3(d) < kShadowArrivalSquare) {
+    Math::Vector4 d = p->position - own;
+    if (Math::Vector3LengthSquared(d) < kShadowArrivalSquare) {
         root.SetPath(root.GetPathId(), next);
         const int32_t after = NextEntry(*path, next);
         if (after == next) {
@@ -99,7 +93,7 @@ void RunWalk(Root& root, const MoveFrame& f)
         }
         next = after;
         p = path->nodes[static_cast<size_t>(next)];
-        d = Toward(p, own);
+        d = p->position - own;
     }
     bb.GetInt(ActKey::Mode) = ShadowMode::NORMAL;
     Character::MoveState& ms = *f.context.moveState;
@@ -130,7 +124,7 @@ void RunStand(const MoveFrame& f)
             Play(f, kStandMotion);
         return;
     }
-    if (atGoal && f.Self().GetOpacity() > 0.0f && Passed(f, kShadowGoalFadeAt))
+    if (atGoal && !IsClear(f) && Passed(f, kShadowGoalFadeAt))
         FadeOut(f, kShadowFade);
 }
 
@@ -142,7 +136,7 @@ void RunFadeOut(const MoveFrame& f)
     self.flags |= kFlagDying;
     if (self.fade0.fadeOutRemaining > 0.0f)
         return;
-    if (self.GetOpacity() == 0.0f)
+    if (IsClear(f))
         self.flags |= Character::kCharacterFlagVanished;
     else
         FadeOut(f, kShadowFade);
