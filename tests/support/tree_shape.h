@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <typeinfo>
 
 #include "act/behavior_node.h"
@@ -29,6 +28,8 @@ template <class T, class... Children>
     const std::type_info* expected[] = {&typeid(Children)..., nullptr};
     for (int32_t i = 0; i < count; ++i) {
         const Act::BehaviorNode* child = composite->GetChild(i);
+        if (child == nullptr)
+            return ::testing::AssertionFailure() << "child " << i << " is missing";
         if (typeid(*child) != *expected[i])
             return ::testing::AssertionFailure() << "child " << i << " is a " << typeid(*child).name();
         if (child->GetPriority() != 1)

@@ -1,7 +1,11 @@
 // The node classes of the event figures' trees that are declared alike: a
 // plain priority selector, a leaf with a Run of its own, and one with its
 // own Check too. Each is default-constructed with value 1.
-#pragma once
+//
+// The macros are for the declaring header alone: it #undefs all three at
+// its end, so nothing that includes it sees them. This file is therefore
+// read anew by each such header (no include guard; the definitions are
+// identical each time).
 #include <cstdint>
 
 #include "act/behavior_node.h"

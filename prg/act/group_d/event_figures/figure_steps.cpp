@@ -2,6 +2,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "character/collision/move_state.h"
 
 namespace CharacterAct::EventFigures {

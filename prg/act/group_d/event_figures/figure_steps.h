@@ -4,10 +4,12 @@
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 
-#include "act/group_d/group_d_move_frame.h"
-
 namespace Act {
 class Blackboard;
+}
+
+namespace CharacterAct::GroupD {
+struct MoveFrame;
 }
 
 namespace CharacterAct::EventFigures {

@@ -51,3 +51,7 @@ void BuildRootTree(Root* root);
 void BuildPadTree(PadControl* pad);
 
 }  // namespace CharacterAct::HAKAMORI_STAFF_ComBehavior
+
+#undef QM_FIGURE_SELECTOR
+#undef QM_FIGURE_RUN_LEAF
+#undef QM_FIGURE_LEAF

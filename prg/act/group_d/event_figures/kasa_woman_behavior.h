@@ -118,3 +118,7 @@ void BuildRootTree(Root* root);
 void BuildPadTree(PadControl* pad);
 
 }  // namespace CharacterAct::KASA_WOMAN_ComBehavior
+
+#undef QM_FIGURE_SELECTOR
+#undef QM_FIGURE_RUN_LEAF
+#undef QM_FIGURE_LEAF

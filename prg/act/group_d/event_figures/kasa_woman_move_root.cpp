@@ -56,8 +56,10 @@ constexpr int32_t kKasaUmbrellaFragmentRow = 1;
 
 bool IsWalking(const MoveFrame& f) { return f.Motion() == kKasaWalkMotion || f.Motion() == kKasaWalkMotionB; }
 bool IsFlowering(const MoveFrame& f) { return f.Motion() == kKasaFlowerMotion || f.Motion() == kKasaFlowerMotionB; }
-// Fully shown: the opacity is exactly 1.
-bool IsFullyShown(const MoveFrame& f) { return f.Self().GetOpacity() == 1.0f; }
+// Fully shown: her own fade is over (weight exactly 1). We test her fade
+// rather than the opacity, so that a camera fade or script transparency at
+// the one update her fade is due cannot skip that fade for good.
+bool IsFullyShown(const MoveFrame& f) { return IsOpaque(f); }
 uint32_t& UpdatesOf(const MoveFrame& f) { return f.blackboard->GetUInt(ActKey::UpdateCounter); }
 
 void Halt(const MoveFrame& f) { EnterGlide(f, kFollowNone); }
@@ -101,9 +103,9 @@ void PlaceUmbrella(const MoveFrame& f)
     const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
     const Math::Vector4 p =
         Character::CharacterObject::TransformLocalPoint(f.context.target, angle, bb.FindFloat(ActKey::WarpDistance));
-    const Math::Vector4 t = TargetPosition(f);
-    const Math::Vector4 d{t.x - p.x, t.y - p.y, t.z - p.z, t.w - p.w};
-    Character::CharacterObject::PlaceFacing(&f.Self(), d, Character::SampleGround(p), GhostMove::kFacingMinimum);
+    // The ground point lies straight below p, so facing the target from it
+    // is facing it from p: only the horizontal direction turns her.
+    PlaceFacingTarget(f, Character::SampleGround(p));
 }
 
 // The stop motion after a walk or a flower; true when the pass ends there.

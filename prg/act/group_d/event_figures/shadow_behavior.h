@@ -60,3 +60,7 @@ QM_FIGURE_LEAF(CHECK_STATUS);
 void BuildRootTree(Root* root);
 
 }  // namespace CharacterAct::SHADOW_ComBehavior
+
+#undef QM_FIGURE_SELECTOR
+#undef QM_FIGURE_RUN_LEAF
+#undef QM_FIGURE_LEAF

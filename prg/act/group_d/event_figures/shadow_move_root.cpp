@@ -14,6 +14,7 @@
 #include "game/route_search/char_path.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace CharacterAct::SHADOW_MoveBehavior {
 namespace {
@@ -24,7 +25,8 @@ namespace ShadowMode = SHADOW_ComBehavior::ShadowMode;
 using Game::RouteSearch::CharPath;
 using Game::RouteSearch::RouteNode;
 
-// The glide: mode 13 chases the move target point on the ground.
+// The glide: mode 13 chases the move target point on the ground. Set here
+// rather than through EnterGlide, which would also stop a walk already under way.
 constexpr int32_t kShadowGlideMode = 13;
 // Motions: the two walks (the stop after a walk is the group's).
 constexpr int32_t kShadowWalkMotion = 1;
@@ -41,29 +43,24 @@ constexpr float kShadowFade = 1.0f;
 
 bool IsWalking(const MoveFrame& f) { return f.Motion() == kShadowWalkMotion || f.Motion() == kShadowWalkMotionB; }
 
-float SquareLength3(const Math::Vector4& d) { return d.x * d.x + d.y * d.y + d.z * d.z; }
-
-Math::Vector4 Toward(const RouteNode* p, const Math::Vector4& own)
-{
-    return Math::Vector4{p->position.x - own.x, p->position.y - own.y, p->position.z - own.z,
-                         p->position.w - own.w};
-}
-
 // The path as it stands in the story's route data now; null when the
-// story, the path or its entry is gone.
-CharPath* ResolvePath(const Root& root, RouteNode** current)
+// story or the path is gone. Looked up on every pass: the spawner may give
+// a new path at any time and a route rebuild frees the old one.
+CharPath* ResolvePath(const Root& root)
 {
-    *current = nullptr;
     Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek();
     if (story == nullptr || root.GetPathId() < 0)
         return nullptr;
-    CharPath* path = story->GetRouteGraph()->FindCharPath(root.GetPathId());
-    if (path == nullptr)
-        return nullptr;
-    const int32_t entry = root.GetEntry();
-    if (entry >= 0 && static_cast<size_t>(entry) < path->nodes.size())
-        *current = path->nodes[static_cast<size_t>(entry)];
-    return path;
+    return story->GetRouteGraph()->FindCharPath(root.GetPathId());
+}
+
+// The entry after `entry`, the last one staying last. Walked by position,
+// not by node: a path that comes back to a node goes on from where it is
+// instead of from the node's first visit.
+int32_t NextEntry(const CharPath& path, int32_t entry)
+{
+    const int32_t last = static_cast<int32_t>(path.nodes.size()) - 1;
+    return entry < last ? entry + 1 : last;
 }
 
 // Still, and the next decision ends the act.
@@ -76,25 +73,27 @@ void HaltAtGoal(const MoveFrame& f)
 void RunWalk(Root& root, const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    RouteNode* current = nullptr;
-    CharPath* path = ResolvePath(root, &current);
-    RouteNode* p = path != nullptr ? path->GetNextNode(current) : nullptr;
-    if (p == nullptr) {
+    const CharPath* path = ResolvePath(root);
+    const int32_t entry = root.GetEntry();
+    if (path == nullptr || entry < 0 || static_cast<size_t>(entry) >= path->nodes.size()) {
         HaltAtGoal(f);
         return;
     }
+    int32_t next = NextEntry(*path, entry);
+    const RouteNode* p = path->nodes[static_cast<size_t>(next)];
     const Math::Vector4 own = OwnPosition(f);
-    Math::Vector4 d = Toward(p, own);
-    if (SquareLength3(d) < kShadowArrivalSquare) {
-        root.SetPath(root.GetPathId(), path->IndexOf(p));
-        RouteNode* q = path->GetNextNode(p);
-        if (q == p) {
+    Math::Vector4 d = p->position - own;
+    if (Math::Vector3LengthSquared(d) < kShadowArrivalSquare) {
+        root.SetPath(root.GetPathId(), next);
+        const int32_t after = NextEntry(*path, next);
+        if (after == next) {
             bb.GetInt(ActKey::Mode) = ShadowMode::AT_GOAL;
             HaltAtGoal(f);
             return;
         }
-        p = q;
-        d = Toward(p, own);
+        next = after;
+        p = path->nodes[static_cast<size_t>(next)];
+        d = p->position - own;
     }
     bb.GetInt(ActKey::Mode) = ShadowMode::NORMAL;
     Character::MoveState& ms = *f.context.moveState;
@@ -125,7 +124,7 @@ void RunStand(const MoveFrame& f)
             Play(f, kStandMotion);
         return;
     }
-    if (atGoal && f.Self().GetOpacity() > 0.0f && Passed(f, kShadowGoalFadeAt))
+    if (atGoal && !IsClear(f) && Passed(f, kShadowGoalFadeAt))
         FadeOut(f, kShadowFade);
 }
 
@@ -137,7 +136,7 @@ void RunFadeOut(const MoveFrame& f)
     self.flags |= kFlagDying;
     if (self.fade0.fadeOutRemaining > 0.0f)
         return;
-    if (self.GetOpacity() == 0.0f)
+    if (IsClear(f))
         self.flags |= Character::kCharacterFlagVanished;
     else
         FadeOut(f, kShadowFade);

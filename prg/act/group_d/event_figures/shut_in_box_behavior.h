@@ -77,3 +77,7 @@ void BuildRootTree(Root* root);
 void BuildPadTree(PadControl* pad);
 
 }  // namespace CharacterAct::SHUT_IN_BOX_ComBehavior
+
+#undef QM_FIGURE_SELECTOR
+#undef QM_FIGURE_RUN_LEAF
+#undef QM_FIGURE_LEAF

@@ -1,11 +1,8 @@
 #include "act/group_d/event_figures/shut_in_box_move_root.h"
 
-#include "act/blackboard.h"
 #include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/shut_in_box_behavior.h"
-#include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
-#include "character/character_manager.h"
 
 namespace CharacterAct::SHUT_IN_BOX_MoveBehavior {
 namespace {

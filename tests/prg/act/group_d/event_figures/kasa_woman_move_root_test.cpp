@@ -21,6 +21,7 @@ using testsupport::ServiceCall;
 constexpr int32_t kKasaType = 67;
 constexpr uint32_t kKasaFlagHit = 0x20;
 constexpr uint32_t kKasaFlagStrongHit = 0x40;
+constexpr uint32_t kKasaFlagDying = 0x100;
 constexpr uint32_t kKasaFlagVanished = 0x200;
 constexpr uint32_t kKasaFlagShown = 0x10000;
 
@@ -74,29 +75,38 @@ TEST_F(KasaWomanMoveRootTest, TheUmbrellaPlacesHerBehindTheTargetAndShowsHerLate
     EXPECT_EQ(shown - static_cast<int64_t>(start), 160);
 }
 
-TEST_F(KasaWomanMoveRootTest, TheWalkFadesAtUpdate150OnlyWhenFullyShown)
+TEST_F(KasaWomanMoveRootTest, TheWalkFadesAtUpdate150OnlyWhenHerOwnFadeIsOver)
 {
+    // Far enough into the appear fade that she is not yet clear.
+    constexpr float kKasaAppearedFor = 1.0f;
+    // Fully shown means her own fade is over: script transparency (as a
+    // camera fade would) must not skip the one update at which she fades.
     struct Case {
         const char* name;
         float transparency;
+        float appearing;  // length of an appear fade a second along at the act's start; 0: none
         bool fades;
     };
-    for (const Case& k : {Case{"shown", 1.0f, true}, Case{"not quite shown", 0.99f, false}}) {
+    for (const Case& k : {Case{"shown", 1.0f, 0.0f, true}, Case{"script transparency", 0.99f, 0.0f, true},
+                          Case{"still appearing", 1.0f, 10.0f, false}}) {
         SCOPED_TRACE(k.name);
         Character::CharacterObject* c = Woman();
         ASSERT_NE(c, nullptr);
         c->transparency = k.transparency;
+        if (k.appearing > 0.0f)
+            c->fade0.StartFadeIn(k.appearing, kKasaAppearedFor);
         Request(c, KasaAct::ACT3_MOVE_TO_TARGET, 10.0f);
         Step();
         const size_t start = Last(c);
         EXPECT_EQ(History(c)[start].requestedMotion, 1);
-        const int64_t fade = StepUntil(c, [&](const StepRecord& s) { return s.opacity < k.transparency; }, 200);
+        const int64_t fade = StepUntil(c, [](const StepRecord& s) { return (s.flags & kKasaFlagDying) != 0; }, 200);
         if (!k.fades) {
             EXPECT_EQ(fade, -1);
             EXPECT_EQ(c->flags & kKasaFlagVanished, 0u);
             continue;
         }
         EXPECT_EQ(fade - static_cast<int64_t>(start), 150);
+        EXPECT_LT(History(c)[fade].opacity, k.transparency);
         EXPECT_EQ(c->fade0.fadeOutLength, 1.0f);
         EXPECT_EQ(History(c)[fade].flags & kKasaFlagShown, 0u);
         // Fading as a dying one, she is uncounted (and out of the pass) by

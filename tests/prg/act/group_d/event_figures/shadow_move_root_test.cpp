@@ -139,6 +139,32 @@ TEST_F(ShadowMoveRootTest, OnAPathOfOnePointItWalksToThePointAndHalts)
     EXPECT_TRUE(c->blackboard.FindBool(ActKey::EndActRequest));
 }
 
+TEST_F(ShadowMoveRootTest, APathThatComesBackToItsFirstPointEndsThereInsteadOfGoingRound)
+{
+    // Out along the three points and back to the first: the last entry is
+    // the first node again.
+    path->nodes.push_back(path->nodes[0]);
+    Character::CharacterObject* c = Walker();
+    ASSERT_NE(c, nullptr);
+    const int64_t atGoal =
+        StepUntil(c, [&](const StepRecord&) { return ModeOf(c) == ModeId("AT_GOAL"); }, 1200);
+    ASSERT_GT(atGoal, 0);
+    const auto& h = History(c);
+    EXPECT_LT(Distance3(h[atGoal - 1].position, Point(0)), 10.0f);
+    // The targets in order: the second point, the third, then back to the first.
+    float targets[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    int32_t legs = 0;
+    for (int64_t i = 0; i < atGoal && legs < 4; ++i) {
+        const float z = h[i].move.targetPoint.z;
+        if (legs == 0 || targets[legs - 1] != z)
+            targets[legs++] = z;
+    }
+    EXPECT_EQ(legs, 3);
+    EXPECT_EQ(targets[0], kSpacing);
+    EXPECT_EQ(targets[1], 2.0f * kSpacing);
+    EXPECT_EQ(targets[2], 0.0f);
+}
+
 TEST_F(ShadowMoveRootTest, AStandMacroMidWalkPlaysTheStopMotionFirstAndAFadeDoesNot)
 {
     struct Case {
