@@ -55,6 +55,13 @@ void Vanish(const GhostMoveFrame& f, float seconds)
     PostEffect(f, kPostEffectVanished);
 }
 
+void Appear(const GhostMoveFrame& f, float seconds)
+{
+    PostEffect(f, kPostEffectPlain);
+    FadeIn(f, seconds);
+    f.Self().flags |= kFlagShown;
+}
+
 bool IsClear(const GhostMoveFrame& f) { return IsFadedClear(f.Self()); }
 
 bool IsOpaque(const GhostMoveFrame& f) { return IsFadedOpaque(f.Self()); }

@@ -71,6 +71,8 @@ void FadeIn(const GhostMoveFrame& f, float seconds);
 // Hidden for a warp: no longer shown, faded out over `seconds`, with the
 // vanished post effect.
 void Vanish(const GhostMoveFrame& f, float seconds);
+// Back from a warp: the plain post effect, faded in over `seconds`, shown.
+void Appear(const GhostMoveFrame& f, float seconds);
 // The opacity is exactly 0; the own fade is over (ghost_tree_helpers).
 bool IsClear(const GhostMoveFrame& f);
 bool IsOpaque(const GhostMoveFrame& f);

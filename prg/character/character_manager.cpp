@@ -365,14 +365,27 @@ CharacterObject* CharacterManager::FindByKey(const CharacterKey& key)
 int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
 {
     int32_t count = 0;
+    int32_t unused = 0;
+    CountOfTypes(type, type, onlyWithLife, &count, &unused);
+    return count;
+}
+
+void CharacterManager::CountOfTypes(int32_t typeA, int32_t typeB, bool onlyWithLife, int32_t* countA, int32_t* countB)
+{
+    *countA = 0;
+    *countB = 0;
     CharacterIteration walk = BeginIteration();
     for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if (c->GetType() != type || (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
+        const int32_t type = c->GetType();
+        if ((type != typeA && type != typeB) ||
+            (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
             (c->flags & kCharacterFlagVanished) != 0 || (onlyWithLife && c->hitPoints == 0))
             continue;
-        ++count;
+        if (type == typeA)
+            ++*countA;
+        if (type == typeB)
+            ++*countB;
     }
-    return count;
 }
 
 uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)

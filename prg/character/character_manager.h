@@ -607,6 +607,8 @@ public:
     // Characters of the type, not counting ids 9990-9995 and vanished ones
     // (flag 0x200), nor, with onlyWithLife, those without hit points.
     static int32_t CountOfType(int32_t type, bool onlyWithLife);
+    // CountOfType for two types in one walk.
+    static void CountOfTypes(int32_t typeA, int32_t typeB, bool onlyWithLife, int32_t* countA, int32_t* countB);
     // Whether the type's character load set of that instance exists and is
     // loaded (ready).
     static bool IsCharacterSetLoaded(int32_t type, int32_t resourceInstance);

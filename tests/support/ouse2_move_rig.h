@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "support/group_d_move_rig.h"
 
@@ -16,7 +17,7 @@ namespace testsupport {
 class Ouse2MoveRig : public GroupDMoveRig {
 protected:
     static constexpr int32_t kOuse2Type = 70;
-    static constexpr int32_t kIsameType = 40;
+    static constexpr int32_t kIsameType = CharacterAct::GroupD::kIsameType;
 
     // OUSE2 at `position` turned `yawDegrees`, with the player at the
     // origin when asked (once).

@@ -50,8 +50,7 @@ void RequestDying(Act::Blackboard& blackboard) { RequestAct(blackboard, DollAct:
 
 int32_t Initialize::Run(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, DollAct::STAND, kStartTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, DollAct::STAND, kStartTime);
     blackboard.GetInt(ActKey::CounterD) = 0;
     blackboard.GetInt(ActKey::CounterB) = 0;
     blackboard.GetInt(ActKey::Mode) = DollMode::COMBAT;
@@ -184,8 +183,7 @@ bool DOWN_GRAPPLE::Check(Act::Blackboard& blackboard)
 }
 int32_t DOWN_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, DollAct::DOWN_GRAPPLE, kLongActTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, DollAct::DOWN_GRAPPLE, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 
@@ -221,8 +219,7 @@ bool STAND_GRAPPLE::Check(Act::Blackboard& blackboard)
 }
 int32_t STAND_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, DollAct::STAND_GRAPPLE, kLongActTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, DollAct::STAND_GRAPPLE, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 

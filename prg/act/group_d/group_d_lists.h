@@ -8,26 +8,10 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_d/group_d_kind.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::GroupD {
-
-// The kinds, one builder each.
-enum class Kind : int32_t {
-    kShiragiku,
-    kBoyK,
-    kGirlK,
-    kGirlG,
-    kDoll,
-    kKasaWoman,
-    kTallWoman,
-    kOuse,
-    kOuse2,
-    kShadow,
-    kHakamoriStaff,
-    kShutInBox,
-};
-constexpr int32_t kKindCount = 12;
 
 struct KindLists {
     StoryActor::NameList actsA;

@@ -1,5 +1,7 @@
 #include "act/group_d/group_d_move_frame.h"
 
+#include <cmath>
+
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_keys.h"
@@ -9,13 +11,14 @@
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/saturate_int.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::GroupD {
 namespace {
 
-// The glide: mode 13 chases the move target point on the ground.
-constexpr int32_t kGlideMode = 13;
 // The grasp release's root-motion word.
 constexpr int32_t kReleaseRootMotion = 5;
 
@@ -39,9 +42,15 @@ void CountPass(const MoveFrame& f)
     passes = Math::AddClamped(passes, 1);
 }
 
-bool WaitForStopMotion(MoveFrame* f)
+bool WaitForStopMotion(MoveFrame* f, std::initializer_list<int32_t> stops)
 {
-    if (f->started || f->Motion() != kStopMotion)
+    if (f->started)
+        return false;
+    const int32_t m = f->Motion();
+    bool stopping = false;
+    for (const int32_t stop : stops)
+        stopping = stopping || (stop >= 0 && m == stop);
+    if (!stopping)
         return false;
     if (!f->ended)
         return true;
@@ -50,18 +59,23 @@ bool WaitForStopMotion(MoveFrame* f)
     return false;
 }
 
+void EnterMode(const MoveFrame& f, int32_t mode, int32_t follow)
+{
+    if (mode != kKeepMoveMode)
+        f.context.moveState->SetMode(mode);
+    SetFollow(f, follow);
+    ResetSpeeds(f);
+}
+
 void Glide(const MoveFrame& f)
 {
     f.context.moveState->SetMode(kGlideMode);
     ResetSpeeds(f);
 }
 
-void EnterGlide(const MoveFrame& f, int32_t follow)
-{
-    f.context.moveState->SetMode(kGlideMode);
-    SetFollow(f, follow);
-    ResetSpeeds(f);
-}
+void EnterFree(const MoveFrame& f, int32_t follow) { EnterMode(f, Character::MoveState::kFreeMoveMode, follow); }
+
+void EnterGlide(const MoveFrame& f, int32_t follow) { EnterMode(f, kGlideMode, follow); }
 
 void SetFollow(const MoveFrame& f, int32_t follow) { f.context.moveState->facingRule = follow; }
 
@@ -75,6 +89,13 @@ void EndWhenClear(const MoveFrame& f)
         return;
     f.Self().flags |= Character::kCharacterFlagVanished;
     EndAct(f);
+}
+
+bool FadesNearEnd(const MoveFrame& f, int32_t motion, float fade)
+{
+    const Character::CharacterAnimationObject& a = *f.context.animation;
+    return f.Motion() == motion && a.GetPosition() >= a.GetEndTime() - fade &&
+           Character::ActContext::BeginFade(f.context, fade);
 }
 
 void FaceTargetInPlace(const MoveFrame& f)
@@ -96,6 +117,43 @@ void PlaceAtWarpOffset(const MoveFrame& f)
     const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
     PlaceFacingTarget(f, Character::CharacterObject::TransformLocalPoint(f.context.target, angle,
                                                                          bb.FindFloat(ActKey::WarpDistance)));
+}
+
+void PlaceAtSightPoint(const MoveFrame& f, float angleDegrees, float distance, float raise)
+{
+    if (!f.HasTarget())
+        return;
+    Math::Vector4 p = Character::FindGroundPointInPlayerSight(f.context.target, angleDegrees * GhostMove::kDegreesToRadians,
+                                                              distance, true);
+    // A missed search answers the no-ground height, which a raise would
+    // turn into a height PlaceFacing takes for ground.
+    if (raise != 0.0f && !Character::IsNoGroundHeight(p.y))
+        p.y += raise;
+    PlaceFacingTarget(f, p);
+}
+
+void PlaceAtWarpSightPoint(const MoveFrame& f, float raise)
+{
+    const Act::Blackboard& bb = *f.blackboard;
+    PlaceAtSightPoint(f, bb.FindFloat(ActKey::WarpAngle), bb.FindFloat(ActKey::WarpDistance), raise);
+}
+
+void CircleTarget(const MoveFrame& f, float degrees)
+{
+    if (!f.HasTarget())
+        return;
+    FaceTargetInPlace(f);
+    const Math::Vector4 t = TargetPosition(f);
+    const Math::Vector4 own = OwnPosition(f);
+    const Math::Vector4 offset{own.x - t.x, own.y - t.y, own.z - t.z, 0.0f};
+    Math::Vector4 turned;
+    Math::Vector3RotateByMatrix(&turned, Math::MatrixRotationY(degrees * GhostMove::kDegreesToRadians), offset);
+    f.context.moveState->SetTargetPoint(Math::Vector4{t.x + turned.x, t.y + turned.y, t.z + turned.z, t.w});
+}
+
+float DistanceToTarget(const MoveFrame& f)
+{
+    return std::sqrt(Math::Vector3LengthSquared(OwnPosition(f) - TargetPosition(f)));
 }
 
 void ReleaseGrasp(const MoveFrame& f)
@@ -137,27 +195,24 @@ void ReappearAfterSafeWarp(const MoveFrame& f)
     FadeIn(f, kWarpFade);
 }
 
-void RunSafeWarp(const MoveFrame& f, int32_t motion)
+void RunSafeWarp(const MoveFrame& f, int32_t motion, int32_t mode, float raise)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        EnterGlide(f, kFollowNone);
+        EnterMode(f, mode, kFollowNone);
         Vanish(f, kWarpFade);
         PlaySe(f, kSeWarpOut);
         PlayForced(f, motion);
     }
     if (f.HasTarget() && IsClear(f)) {
-        const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
-        const Math::Vector4 p =
-            Character::FindGroundPointInPlayerSight(f.context.target, angle, bb.FindFloat(ActKey::WarpDistance), true);
-        PlaceFacingTarget(f, p);
+        PlaceAtWarpSightPoint(f, raise);
         bb.GetBool(ActKey::WarpHidden) = true;
         EndAct(f);
     }
     bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
 }
 
-void RunEventWarpAppear(const MoveFrame& f)
+void RunEventWarpAppear(const MoveFrame& f, int32_t mode, float raise)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (!f.started) {
@@ -165,19 +220,9 @@ void RunEventWarpAppear(const MoveFrame& f)
             EndAct(f);
         return;
     }
-    EnterGlide(f, kFollowPlayer);
+    EnterMode(f, mode, kFollowPlayer);
     PlayForced(f, kStandMotion);
-    if (f.HasTarget()) {
-        const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
-        Math::Vector4 p =
-            Character::FindGroundPointInPlayerSight(f.context.target, angle, bb.FindFloat(ActKey::WarpDistance), true);
-        const float height = bb.FindFloat(ActKey::WarpHeightOffset);
-        // A missed search answers the no-ground height, which a raise would
-        // turn into a height PlaceFacing takes for ground.
-        if (height != 0.0f && !Character::IsNoGroundHeight(p.y))
-            p.y += height;
-        PlaceFacingTarget(f, p);
-    }
+    PlaceAtWarpSightPoint(f, bb.FindFloat(ActKey::WarpHeightOffset) + raise);
     bb.GetBool(ActKey::WarpHidden) = false;
     FadeIn(f, kWarpFade);
 }

@@ -29,6 +29,12 @@ void RequestAct(Act::Blackboard& blackboard, int32_t act, float seconds)
     blackboard.GetFloat(ActKey::ActTimeLimit) = seconds;
 }
 
+void RequestActResettingCounter(Act::Blackboard& blackboard, int32_t act, float seconds)
+{
+    RequestAct(blackboard, act, seconds);
+    blackboard.GetInt(ActKey::CounterA) = 0;
+}
+
 void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance)
 {
     blackboard.GetFloat(ActKey::WarpAngle) = angleDegrees;

@@ -48,6 +48,8 @@ struct CommonMacros {
 
 // RequestedAct := act, ActTimeLimit := seconds.
 void RequestAct(Act::Blackboard& blackboard, int32_t act, float seconds);
+// RequestAct, then CounterA := 0 (a fresh attack, grapple or approach).
+void RequestActResettingCounter(Act::Blackboard& blackboard, int32_t act, float seconds);
 // The placement of the next warp: WarpAngle (degrees) and WarpDistance.
 void SetWarp(Act::Blackboard& blackboard, float angleDegrees, float distance);
 // A random warp: RequestAct(act, seconds) and the placement drawn over the

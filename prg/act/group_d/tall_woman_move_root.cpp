@@ -315,12 +315,9 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     MoveFrame f;
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
-    if (blackboard.FindBool(ActKey::ShotHit)) {
+    if (blackboard.FindBool(ActKey::ShotHit))
         PostEffect(f, kPostEffectPlain);
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!blackboard.FindBool(ActKey::StrongHit))
-            PlaySe(f, kSeSmallHit);
-    }
+    TakeShotHit(f, kSeSmallHit);
     if (f.act == TallWomanAct::GRASP) {
         if (f.started)
             ReleaseGrasp(f);

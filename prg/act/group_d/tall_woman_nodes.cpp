@@ -238,8 +238,7 @@ int32_t ATTACK::Run(Act::Blackboard& blackboard)
 bool GRAPPLE::Check(Act::Blackboard& blackboard) { return IsFreeToAttack(blackboard); }
 int32_t GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, TallWomanAct::GRAPPLE, kLongActTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, TallWomanAct::GRAPPLE, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 

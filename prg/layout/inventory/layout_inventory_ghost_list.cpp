@@ -138,7 +138,10 @@ void LayoutInventoryGhostList::Cleanup()
     }
     m_listBar.Reset();
     m_infoBar.Reset();
+    // One release for the one load this layout asked for.
     ReleasePhoto(m_photoKind);
+    m_photoKind = -1;
+    m_photoState = kPhotoNone;
     m_state = kClosed;
 }
 
@@ -250,7 +253,10 @@ void LayoutInventoryGhostList::RefreshList()
     for (LayoutObject& row : m_rows)
         row.SetVisible(false);
     const int32_t n = m_counts[m_tab];
-    const int32_t s = m_selected[m_tab];
+    // A selection outside the list would open the window before its first
+    // entry.
+    const int32_t s = ClampWindowSelection(m_selected[m_tab], n);
+    m_selected[m_tab] = s;
     const int32_t r = ClampWindowRow(s, m_cursorRows[m_tab], n, kRows);
     m_cursorRows[m_tab] = r;
     const int32_t v = VisibleRows();
@@ -329,6 +335,11 @@ void LayoutInventoryGhostList::UpdatePhoto()
     }
     const int32_t previous = m_photoKind;
     const int32_t kind = GhostDataManager::FindGhost(entry).picture;
+    // Another entry with the same picture while it is still on its way:
+    // releasing and asking again would queue an unload and a load of the
+    // same kind together.
+    if (kind == previous && (m_photoState == kPhotoLoading || m_photoState == kPhotoWaiting))
+        return;
     m_photoKind = kind;
     m_list.BindChildLayout(kGhostPhotoPane, kind, 0);
     if (services->IsLayoutLoaded(kind)) {

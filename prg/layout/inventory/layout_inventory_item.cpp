@@ -321,7 +321,10 @@ void LayoutInventoryItem::RefreshList()
     for (LayoutObject& row : m_rows)
         row.SetVisible(false);
     const int32_t n = m_counts[m_tab];
-    const int32_t s = m_selected[m_tab];
+    // A selection outside the list would open the window before its first
+    // entry.
+    const int32_t s = ClampWindowSelection(m_selected[m_tab], n);
+    m_selected[m_tab] = s;
     const int32_t r = ClampWindowRow(s, m_cursorRows[m_tab], n, kRows);
     m_cursorRows[m_tab] = r;
     const int32_t v = VisibleRows();
@@ -435,6 +438,11 @@ void LayoutInventoryItem::UpdatePreview()
         break;
     }
     const int32_t previous = m_previewKind;
+    // Another entry with the same picture while it is still on its way:
+    // releasing and asking again would queue an unload and a load of the
+    // same kind together.
+    if (kind == previous && (m_previewState == kPreviewLoading || m_previewState == kPreviewWaiting))
+        return;
     m_previewKind = kind;
     Menu::MenuServices* services = Menu::GetMenuServices();
     if (services->IsLayoutLoaded(kind)) {

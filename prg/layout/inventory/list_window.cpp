@@ -14,6 +14,11 @@ int32_t ClampWindowRow(int32_t selected, int32_t row, int32_t count, int32_t row
     return row;
 }
 
+int32_t ClampWindowSelection(int32_t selected, int32_t count)
+{
+    return std::clamp(selected, 0, std::max(count - 1, 0));
+}
+
 int32_t MoveWindowRow(int32_t row, int32_t count, int32_t rows, bool movedUp, bool wrapped)
 {
     const int32_t lastRow = rows - 1;

@@ -16,6 +16,8 @@ int32_t ClampWindowRow(int32_t selected, int32_t row, int32_t count, int32_t row
 // up with wrap to min(n, rows - 1), down one (not beyond rows - 1), down
 // with wrap to 0.
 int32_t MoveWindowRow(int32_t row, int32_t count, int32_t rows, bool movedUp, bool wrapped);
+// The selected entry kept inside a list of `count` entries (0 when empty).
+int32_t ClampWindowSelection(int32_t selected, int32_t count);
 // The first shown entry: s - r.
 inline int32_t FirstWindowEntry(int32_t selected, int32_t row) { return selected - row; }
 

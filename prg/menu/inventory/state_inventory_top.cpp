@@ -96,7 +96,9 @@ void MenuInventoryTop::OnCursorEvent()
 void StateInventoryTop::PrepareOpen()
 {
     const int32_t companion = GetMenuServices()->GetCompanionKind();
-    if (companion < 0)
+    // A kind without a portrait counts as no companion: waiting for a
+    // layout that is never asked for would hold the page shut.
+    if (companion < 0 || Layout::GetCharaImageSubKind(companion) < 0)
         return;
     m_companionKind = companion;
     GetMenuServices()->RequestLoadLayout(Layout::GetCharaImageSubKind(companion), false);

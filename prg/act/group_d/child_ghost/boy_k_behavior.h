@@ -5,6 +5,7 @@
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
+#include "act/group_d/child_ghost/child_ghost_kind.h"
 #include "act/group_d/child_ghost/child_ghost_move_root.h"
 #include "act/group_d/child_ghost/child_ghost_names.h"
 

@@ -9,7 +9,7 @@
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
-#include "qmx/math/random.h"
+#include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::ChildGhost {
 namespace {
@@ -17,7 +17,6 @@ namespace {
 using namespace GroupD;
 
 // Time limits (seconds).
-constexpr float kCombatActTime = 10.0f;
 constexpr float kBuddyToSafeTime = 0.1f;
 constexpr DrawSpan kWaitStandTime{1.5f, 1.5f};
 // The warps: away from a fallen ghost's spot, and towards a downed target.
@@ -27,8 +26,6 @@ constexpr DrawSpan kDownWarpAngle{270.0f, -135.0f};
 constexpr DrawSpan kDownMoveTime{0.5f, 0.5f};
 constexpr DrawSpan kDownMoveDistance{20.0f, 100.0f};
 constexpr DrawSpan kDownMoveAngle{60.0f, -30.0f};
-// Only in front of the target (degrees off its facing).
-constexpr float kFrontAngle = 60.0f;
 // A blow from beyond this angle comes from behind.
 constexpr float kBehindAngle = 120.0f;
 // A downed target within this is grappled, beyond it warped to.
@@ -38,7 +35,9 @@ constexpr int32_t kBuddyGrappleFrames = 900;
 // The companion must be nearer than this share of the player's distance.
 constexpr float kBuddyNearShare = 0.5f;
 // The stay-down draw: one chance in this many.
-constexpr float kStayDownChances = 3.0f;
+constexpr int32_t kStayDownChances = 3;
+// The down time's random part spans one second above the kind's base.
+constexpr float kDownTimeSpan = 1.0f;
 
 bool IsChildCountdownWalk(int32_t act)
 {
@@ -60,14 +59,8 @@ void FailCountdown(Act::Blackboard& blackboard)
 
 int32_t RequestAttack(Act::Blackboard& blackboard)
 {
-    RequestAct(blackboard, ChildAct::ATTACK, kCombatActTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, ChildAct::ATTACK, kLongActTime);
     return Act::kBehaviorSuccess;
-}
-
-bool IsInFrontOfTarget(const Act::Blackboard& blackboard)
-{
-    return blackboard.FindFloat(ActKey::AngleFromTargetFacing) < kFrontAngle;
 }
 
 float TargetHorizontal(const Act::Blackboard& blackboard)
@@ -76,6 +69,11 @@ float TargetHorizontal(const Act::Blackboard& blackboard)
 }
 
 }  // namespace
+
+bool IsInFrontOfTarget(const Act::Blackboard& blackboard)
+{
+    return blackboard.FindFloat(ActKey::AngleFromTargetFacing) < kFrontAngle;
+}
 
 template <class K>
 bool ATTACK<K>::Check(Act::Blackboard& blackboard)
@@ -138,15 +136,16 @@ int32_t DAMAGE_REACTION_L<K>::Run(Act::Blackboard& blackboard)
     const bool fallsFromHere = current != ChildAct::WARP_RANDOM && current != ChildAct::DOWN;
     if (fallsFromHere && blackboard.FindInt(ActKey::HitPoints) > 0 &&
         blackboard.FindFloat(ActKey::TargetAngle) > kBehindAngle) {
-        blackboard.GetInt(ActKey::RequestedAct) = ChildAct::DOWN;
-        blackboard.GetInt(ActKey::DownFlag) = static_cast<int32_t>(qmx::math::RandomFloat() * kStayDownChances) == 0;
-        blackboard.GetFloat(ActKey::ActTimeLimit) = qmx::math::RandomFloat() + K::kConstants.downTimeBase;
+        // The stay-down draw comes before the time's.
+        const bool staysDown = Math::RandomIndex(kStayDownChances) == 0;
+        RequestAct(blackboard, ChildAct::DOWN, Draw(DrawSpan{kDownTimeSpan, K::kConstants.downTimeBase}));
+        blackboard.GetInt(ActKey::DownFlag) = staysDown;
         blackboard.GetInt(ActKey::Mode) = K::kConstants.cryMode;
         blackboard.GetInt(ActKey::CounterD) = 0;
         return Act::kBehaviorSuccess;
     }
     const int32_t act = blackboard.FindBool(ActKey::MorrowHit) ? ChildAct::MORROW_REACTION : ChildAct::DAMAGE_REACTION_L;
-    RequestAct(blackboard, act, kCombatActTime);
+    RequestAct(blackboard, act, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 
@@ -178,7 +177,7 @@ int32_t DEAD_REACTION<K>::Run(Act::Blackboard& blackboard)
 {
     if (IsChildCountdownWalk(blackboard.FindInt(ActKey::RequestedAct)))
         FailCountdown(blackboard);
-    RequestAct(blackboard, ChildAct::DEAD_REACTION, kCombatActTime);
+    RequestAct(blackboard, ChildAct::DEAD_REACTION, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 
@@ -207,8 +206,7 @@ int32_t DOWN_GRAPPLE<K>::Run(Act::Blackboard& blackboard)
         RequestAct(blackboard, ChildAct::STAND, Draw(kWaitStandTime));
         return Act::kBehaviorSuccess;
     }
-    RequestAct(blackboard, ChildAct::DOWN_GRAPPLE, kCombatActTime);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, ChildAct::DOWN_GRAPPLE, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 

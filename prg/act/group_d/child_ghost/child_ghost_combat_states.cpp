@@ -2,6 +2,7 @@
 // steps and back steps. A state's entry runs in the frame the act is
 // entered (or, for the reactions, hit); the later frames follow the motion
 // the frame started with.
+#include <algorithm>
 #include <cstdlib>
 
 #include "act/blackboard.h"
@@ -44,7 +45,7 @@ constexpr float kSideStepNear = 300.0f;
 constexpr float kSideStepFar = 500.0f;
 // A damage reaction vanishes one time in this many, this far in (s); the
 // ghost then comes back 300-400 away, 90-270 degrees round the target.
-constexpr float kDamageVanishChances = 3.0f;
+constexpr int32_t kDamageVanishChances = 3;
 constexpr float kDamageVanishAt = 2.0f;
 constexpr float kDamageWarpDistance = 300.0f;
 constexpr float kDamageWarpDistanceSpan = 100.0f;
@@ -58,7 +59,7 @@ constexpr float kLyingAt = 0.16666667f;
 void RunStand(const ChildMoveFrame& f, int32_t facing)
 {
     if (f.started)
-        StandardEntry(f, facing);
+        EnterGlide(f, facing);
     Idle(f);
 }
 
@@ -66,11 +67,11 @@ void RunTurn(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
     if (f.started) {
-        StandardEntry(f, kFollowNone);
+        EnterGlide(f, kFollowNone);
         PlayForced(f, f.act == ChildAct::TURN_LEFT ? m.turnLeft : m.turnRight);
         return;
     }
-    if (!Plays(f, m.turnLeft) && !Plays(f, m.turnRight))
+    if (!PlaysEither(f, m.turnLeft, m.turnRight))
         return;
     if (f.ended || std::abs(f.blackboard->FindFloat(ActKey::TargetAngleSigned)) < kTurnDoneAngle) {
         EndAct(f);
@@ -83,7 +84,7 @@ void RunTurn(const ChildMoveFrame& f)
 void RunAttack(const ChildMoveFrame& f)
 {
     if (f.started) {
-        StandardEntry(f, kFollowPlayer);
+        EnterGlide(f, kFollowPlayer);
         PlayForced(f, f.M().attack);
         return;
     }
@@ -102,7 +103,7 @@ void RunAttack(const ChildMoveFrame& f)
 void RunDownGrapple(const ChildMoveFrame& f)
 {
     if (f.started) {
-        StandardEntry(f, kFollowPlayer);
+        EnterGlide(f, kFollowPlayer);
         PlayForced(f, f.M().downGrapple);
         return;
     }
@@ -118,17 +119,15 @@ void RunDownGrapple(const ChildMoveFrame& f)
 
 void RunBuddyToSafe(const ChildMoveFrame& f)
 {
-    StandardEntry(f, kFollowTargetPoint);
+    EnterGlide(f, kFollowTargetPoint);
     PlayForced(f, f.M().idle);
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    f.blackboard->GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
+    ClearBuddyGrapple(f);
 }
 
 void EndBuddyGrapple(const ChildMoveFrame& f)
 {
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
+    ClearBuddyGrapple(f);
     PlayForced(f, f.M().idle);
-    f.blackboard->GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
     EndAct(f);
 }
 
@@ -146,9 +145,9 @@ void RunBuddyGrapple(const ChildMoveFrame& f)
         return;
     }
     if (f.started || bb.FindBool(ActKey::TargetChanged)) {
-        StandardEntry(f, kFollowTargetPoint);
+        EnterGlide(f, kFollowTargetPoint);
         PlayForced(f, m.walkStart);
-    } else if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
+    } else if (PlaysEither(f, m.walkStart, m.walkLoop) &&
                bb.FindFloat(ActKey::TargetHorizontalDistance) < f.kind->buddyAttackDistance) {
         PlayForced(f, m.attack);
     } else if (Plays(f, m.attack) && f.ended) {
@@ -184,7 +183,7 @@ void RunApproachAndStop(const ChildMoveFrame& f)
     const ChildMotions& m = f.M();
     if (EnterWalkOrIdle(f, kFollowPlayer, m.walkStart, true))
         return;
-    if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
+    if (PlaysEither(f, m.walkStart, m.walkLoop) &&
         f.blackboard->FindFloat(ActKey::TargetDistance) < f.kind->stopDistance)
         PlayForced(f, m.stop);
     if (Plays(f, m.stop) && f.ended)
@@ -199,7 +198,7 @@ void RunApproachAndAttack(const ChildMoveFrame& f)
     const ChildMotions& m = f.M();
     if (EnterWalkOrIdle(f, kFollowPlayer, m.approachStart, true))
         return;
-    if ((Plays(f, m.approachStart) || Plays(f, m.walkLoop)) &&
+    if (PlaysEither(f, m.approachStart, m.walkLoop) &&
         f.blackboard->FindFloat(ActKey::TargetDistance) < f.kind->approachAttackDistance)
         PlayForced(f, m.attack);
     if (Plays(f, m.attack)) {
@@ -221,7 +220,10 @@ void RollForDown(const ChildMoveFrame& f)
     // division would trap.
     if (c.maxHitPoints <= 0)
         return;
-    const int64_t share = int64_t{f.kind->downRollFactor} * c.hitPoints / c.maxHitPoints;
+    // The share is clamped to 0..factor: negative hit points would leave no
+    // count to pick from, hit points far past the maximum would wrap it.
+    const int64_t share = std::clamp<int64_t>(int64_t{f.kind->downRollFactor} * c.hitPoints / c.maxHitPoints, 0,
+                                              f.kind->downRollFactor);
     if (Math::RandomIndex(static_cast<int32_t>(kDownRollBase + share)) < kDownRollBelow)
         f.blackboard->GetInt(ActKey::Mode) = ChildMoveMode::OWN_DOWN;
 }
@@ -247,18 +249,18 @@ void RunBackStep(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
     if (f.started) {
-        StandardEntry(f, kFollowNone);
+        EnterGlide(f, kFollowNone);
         if (f.blackboard->FindFloat(ActKey::TargetAngle) > kBackTurnAngle)
             WalkAwayFromTarget(f);
         else
-            PlayForced(f, static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f) != 0 ? m.turnRight : m.turnLeft);
+            PlayForced(f, Math::RandomIndex(2) != 0 ? m.turnRight : m.turnLeft);
         return;
     }
     if (!f.HasTarget()) {
         Idle(f);
         return;
     }
-    if ((Plays(f, m.turnLeft) || Plays(f, m.turnRight)) && f.ended)
+    if (PlaysEither(f, m.turnLeft, m.turnRight) && f.ended)
         WalkAwayFromTarget(f);
     if (Plays(f, m.walkLoop) && Passed(f, kBackVanishAt)) {
         Vanish(f, kWarpFade);
@@ -273,7 +275,7 @@ void RunDamageReaction(const ChildMoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const ChildMotions& m = f.M();
     if (bb.FindBool(ActKey::StrongHit)) {
-        StandardEntry(f, kFollowTargetPoint);
+        EnterGlide(f, kFollowTargetPoint);
         FaceTargetInPlace(f);
         PlayForced(f, m.damage);
         f.Self().flags &= ~kFlagStrongHit;
@@ -289,7 +291,7 @@ void RunDamageReaction(const ChildMoveFrame& f)
             Idle(f);
         }
         if (bb.FindInt(ActKey::HitPoints) > 0 && Passed(f, kDamageVanishAt) &&
-            static_cast<int32_t>(qmx::math::RandomFloat() * kDamageVanishChances) == 0) {
+            Math::RandomIndex(kDamageVanishChances) == 0) {
             Vanish(f, kWarpFade);
             PlaySe(f, kSeWarpOut);
         }
@@ -317,12 +319,12 @@ void RunHeavyReaction(const ChildMoveFrame& f)
             EndAct(f);
         return;
     }
-    StandardEntry(f, kFollowTargetPoint);
+    EnterGlide(f, kFollowTargetPoint);
     TurnToTarget(f);
     int32_t motion = m.heavyA;
     if (Plays(f, m.heavyA))
         motion = m.heavyB;
-    else if (!Plays(f, m.heavyB) && static_cast<int32_t>(qmx::math::RandomFloat() * 2.0f) == 0)
+    else if (!Plays(f, m.heavyB) && Math::RandomIndex(2) == 0)
         motion = m.heavyB;
     PlayForced(f, motion);
     f.Self().flags &= ~(kFlagStrongHit | kFlagHeavyDamage);
@@ -333,7 +335,7 @@ void RunDeadReaction(const ChildMoveFrame& f)
 {
     Character::CharacterObject& c = f.Self();
     if (f.started) {
-        StandardEntry(f, kFollowNone);
+        EnterGlide(f, kFollowNone);
         Play(f, f.M().dead);
         c.flags |= kFlagDying;
         if ((c.flags & kFlagKeepStanding) == 0)
@@ -341,7 +343,7 @@ void RunDeadReaction(const ChildMoveFrame& f)
         else
             c.flags &= ~kFlagLying;
         PostEffect(f, kPostEffectDying);
-    } else if (f.context.animation->GetPosition() >= f.kind->deadFadeAt) {
+    } else if (AtOrPast(f, f.kind->deadFadeAt)) {
         Character::ActContext::BeginFade(f.context, kDeadFade);
     }
     EndWhenClear(f);
@@ -366,7 +368,7 @@ void RunDown(const ChildMoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const ChildMotions& m = f.M();
     if (f.started || bb.FindBool(ActKey::StrongHit)) {
-        StandardEntry(f, kFollowNone);
+        EnterGlide(f, kFollowNone);
         f.Self().flags &= ~kFlagStrongHit;
         PlayForced(f, m.fallDown);
         PlayKindSe(f, kSeFall);

@@ -41,7 +41,7 @@ void RunWarpOut(const ChildMoveFrame& f)
 void RunCountdownStand(const ChildMoveFrame& f)
 {
     if (f.started)
-        StandardEntry(f, kFollowPlayer);
+        EnterGlide(f, kFollowPlayer);
     Idle(f);
     if (Passed(f, f.kind->countdownStandSoundAt))
         PlayKindSe(f, kSeCountdownStand);
@@ -92,16 +92,14 @@ void RunSuccess(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
     if (f.started) {
-        StandardEntry(f, kFollowPlayer);
+        EnterGlide(f, kFollowPlayer);
         PlayForced(f, m.approachStart);
         return;
     }
     if (Plays(f, m.approachStart)) {
         if (Passed(f, kBlowSoundAt)) {
             PlaceAroundTarget(f, false);
-            PostEffect(f, kPostEffectPlain);
-            FadeIn(f, kSuccessFade);
-            f.Self().flags |= kFlagShown;
+            Appear(f, kSuccessFade);
         }
     } else if (Plays(f, m.walkLoop)) {
         if (f.blackboard->FindFloat(ActKey::TargetHorizontalDistance) < f.kind->successAttackDistance)

@@ -19,17 +19,12 @@ using namespace GroupD;
 // this far into the strike (s).
 constexpr uint32_t kWalkAttackUpdates = 120;
 constexpr float kWalkAttackVanishAt = 2.6666667f;
-// BOY_K turns before running away, for this long (s); GIRL_K's escape turns longer.
+// BOY_K turns before running away, for this long (s).
 constexpr float kRunAwayTurn = 1.6666667f;
-constexpr float kGirlKEscapeTurn = 3.3333335f;
 // The runs away vanish this far into the run (s).
 constexpr float kRunAwayVanishAt = 2.5000002f;
-constexpr float kBoyKEscapeVanishAt = 3.0000002f;
-constexpr float kGirlGEscapeVanishAt = 4.666667f;
 // BOY_K's act 42 vanishes this far into its motion (s).
 constexpr float kAct42VanishAt = 2.5000002f;
-
-bool IsKind(const ChildMoveFrame& f, GroupD::Kind kind) { return f.kind->lists == kind; }
 
 void RunHideAndSeek(const ChildMoveFrame& f)
 {
@@ -55,7 +50,7 @@ void RunRunIn(const ChildMoveFrame& f)
     const ChildMotions& m = f.M();
     const Math::Vector4 point = f.blackboard->FindVector(ActKey::MacroPosition);
     if (f.started) {
-        StandardEntry(f, kFollowTargetPoint);
+        EnterGlide(f, kFollowTargetPoint);
         PlayForced(f, m.walkStart);
         f.context.moveState->SetTargetPoint(point);
     }
@@ -63,7 +58,7 @@ void RunRunIn(const ChildMoveFrame& f)
         return;
     const Math::Vector4 own = OwnPosition(f);
     const Math::Vector4 v{point.x - own.x, point.y - own.y, point.z - own.z, 0.0f};
-    if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
+    if (PlaysEither(f, m.walkStart, m.walkLoop) &&
         Math::Vector3LengthSquared(v) < f.kind->runInStopRadiusSquared) {
         Play(f, m.stop);
         SetFollow(f, kFollowNone);
@@ -82,7 +77,7 @@ void RunWalkAttack(const ChildMoveFrame& f)
     }
     if (EnterWalkOrIdle(f, kFollowPlayer, m.walkStart, false))
         return;
-    if ((Plays(f, m.walkStart) || Plays(f, m.walkLoop)) &&
+    if (PlaysEither(f, m.walkStart, m.walkLoop) &&
         (bb.FindUInt(ActKey::UpdateCounter) == kWalkAttackUpdates ||
          bb.FindFloat(ActKey::TargetHorizontalDistance) < f.kind->walkAttackDistance))
         PlayForced(f, m.attack);
@@ -100,14 +95,14 @@ void RunSit(const ChildMoveFrame& f)
 {
     if (!f.started)
         return;
-    StandardEntry(f, kFollowNone);
+    EnterGlide(f, kFollowNone);
     Play(f, f.M().sit);
 }
 
 // Entry of the runs away: BOY_K turns first, the girls run at once.
 void EnterRunAway(const ChildMoveFrame& f, bool turnFirst)
 {
-    StandardEntry(f, kFollowNone);
+    EnterGlide(f, kFollowNone);
     PlayForced(f, turnFirst ? f.M().turnLeft : f.M().runAway);
 }
 
@@ -130,35 +125,22 @@ void RunChildRunAway(const ChildMoveFrame& f)
     }
 }
 
-// BOY_K's and GIRL_K's escape (act 36, act 39) and GIRL_G's act 39 run.
+// BOY_K's and GIRL_K's escape (act 36, act 39) and GIRL_G's act 39 run:
+// the turn (none for GIRL_G), the run, the vanish at the kind's times.
 void RunEscape(const ChildMoveFrame& f)
 {
     const ChildMotions& m = f.M();
-    const bool girlG = IsKind(f, GroupD::Kind::kGirlG);
+    const ChildKind& k = *f.kind;
+    const bool turnsFirst = k.escapeTurnAt > 0.0f;
     if (f.started) {
-        EnterRunAway(f, !girlG);
+        EnterRunAway(f, turnsFirst);
         return;
     }
-    if (IsKind(f, GroupD::Kind::kBoyK)) {
-        if (Plays(f, m.turnLeft)) {
-            if (Passed(f, kRunAwayTurn))
-                PlayForced(f, m.runAway);
-            return;
-        }
-        if (Plays(f, m.runAway) && Passed(f, kBoyKEscapeVanishAt)) {
-            FadeOut(f, kEventFade);
-            return;
-        }
-    } else if (girlG) {
-        if (Plays(f, m.runAway) && Passed(f, kGirlGEscapeVanishAt)) {
-            FadeOut(f, kEventFade);
-            return;
-        }
-    } else {
-        if (Plays(f, m.turnLeft) && Passed(f, kGirlKEscapeTurn))
+    if (Plays(f, m.turnLeft)) {
+        if (turnsFirst && Passed(f, k.escapeTurnAt))
             PlayForced(f, m.runAway);
-        if (Plays(f, m.runAway) && Passed(f, kRunAwayVanishAt))
-            FadeOut(f, kEventFade);
+    } else if (Plays(f, m.runAway) && Passed(f, k.escapeVanishAt)) {
+        FadeOut(f, kEventFade);
     }
     EndWhenClear(f);
 }
@@ -167,7 +149,7 @@ void RunEscape(const ChildMoveFrame& f)
 void RunSceneAct(const ChildMoveFrame& f, int32_t motion, float vanishAt)
 {
     if (f.started) {
-        StandardEntry(f, kFollowNone);
+        EnterGlide(f, kFollowNone);
         FadeIn(f, kEventFade);
         Play(f, motion);
         return;

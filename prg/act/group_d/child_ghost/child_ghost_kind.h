@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/group_d/group_d_lists.h"
+#include "act/group_d/group_d_kind.h"
 
 namespace CharacterAct::ChildGhost {
 
@@ -48,8 +48,7 @@ enum : int32_t {
     COUNTDOWN_ATTACK_MOVE4 = 26,
     COUNTDOWN_ATTACK_SUCCESS = 27,
     MORROW_REACTION = 28,
-    // The last act every kind shares, and the hide-and-seek act.
-    kLastShared = MORROW_REACTION,
+    // The hide-and-seek act.
     ZARNE_KAKURENBO = 40,
 };
 }  // namespace ChildAct
@@ -144,6 +143,9 @@ struct ChildKind {
     float runInStopRadiusSquared;
     RunAwayStyle runAway;
     float act41VanishAt;  // 0: at the motion's end
+    // The escape act: the turn's length before running (0: runs at once)
+    // and how far into the run it vanishes (s).
+    float escapeTurnAt, escapeVanishAt;
     ChantWalk chant[kCountdownWalks];
 };
 
@@ -166,6 +168,7 @@ inline constexpr ChildKind kBoyKConstants{
     6.666667014360428f, 0.33333334f, 45.0f,
     150.0f, 200.0f, 200.0f, 62500.0f,
     RunAwayStyle::kTurnThenRun, 3.0000002f,
+    1.6666667f, 3.0000002f,
     {{4, {{60, 4, false}, {240, 7, false}, {420, 10, false}, {600, 13, false}}},
      {4, {{90, 6, false}, {180, 9, false}, {270, 12, false}, {300, 13, false}}},
      {3, {{120, 5, false}, {300, 15, true}, {420, 13, false}}},
@@ -186,6 +189,7 @@ inline constexpr ChildKind kGirlGConstants{
     6.666667014360428f, 1.6666667f, -45.0f,
     300.0f, 250.0f, 200.0f, 10000.0f,
     RunAwayStyle::kRunOnly, 7.0000005f,
+    0.0f, 4.666667f,
     {{4, {{180, 6, false}, {360, 9, false}, {540, 12, false}, {600, 13, false}}},
      {4, {{60, 5, false}, {150, 8, false}, {240, 11, false}, {300, 13, false}}},
      {4, {{60, 4, false}, {240, 7, false}, {300, 15, true}, {420, 13, false}}},
@@ -206,6 +210,7 @@ inline constexpr ChildKind kGirlKConstants{
     3.333333507180214f, 1.1666667f, 45.0f,
     200.0f, 250.0f, 150.0f, 10000.0f,
     RunAwayStyle::kRunThenVanish, 0.0f,
+    3.3333335f, 2.5000002f,
     {{4, {{120, 5, false}, {300, 8, false}, {480, 11, false}, {600, 13, false}}},
      {4, {{30, 4, false}, {120, 7, false}, {210, 10, false}, {300, 13, false}}},
      {4, {{180, 6, false}, {300, 15, true}, {360, 12, false}, {420, 13, false}}},

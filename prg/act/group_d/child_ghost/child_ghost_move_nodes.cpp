@@ -17,15 +17,11 @@ using namespace GroupD;
 
 // Distance bands to the target.
 constexpr float kStepBackBelow = 130.0f;
-constexpr float kApproachFrom = 200.0f;
 constexpr float kFarFrom = 400.0f;
-// Only in front of the target (degrees off its facing).
-constexpr float kMoveFrontAngle = 60.0f;
 // The turns in combat and after a side step (degrees).
 constexpr float kCombatTurnAngle = 120.0f;
 constexpr float kSideTurnAngle = 30.0f;
 // Time limits (seconds) and the back steps' relocations.
-constexpr float kTurnTime = 10.0f;
 constexpr float kApproachAttackTime = 15.0f;
 constexpr DrawSpan kApproachTime{1.0f, 5.0f};
 constexpr DrawSpan kShortApproachTime{1.0f, 3.0f};
@@ -39,15 +35,9 @@ constexpr DrawSpan kLongBackAngle{60.0f, -30.0f};
 
 float SignedAngle(const Act::Blackboard& blackboard) { return blackboard.FindFloat(ActKey::TargetAngleSigned); }
 
-bool InFrontForMove(const Act::Blackboard& blackboard)
-{
-    return blackboard.FindFloat(ActKey::AngleFromTargetFacing) < kMoveFrontAngle;
-}
-
 int32_t RequestWithCounterReset(Act::Blackboard& blackboard, int32_t act, float seconds)
 {
-    RequestAct(blackboard, act, seconds);
-    blackboard.GetInt(ActKey::CounterA) = 0;
+    RequestActResettingCounter(blackboard, act, seconds);
     return Act::kBehaviorSuccess;
 }
 
@@ -59,7 +49,7 @@ int32_t RequestBackStep(Act::Blackboard& blackboard, const DrawSpan& time, const
 
 int32_t RequestTurn(Act::Blackboard& blackboard, int32_t act)
 {
-    RequestAct(blackboard, act, kTurnTime);
+    RequestAct(blackboard, act, kLongActTime);
     return Act::kBehaviorSuccess;
 }
 
@@ -68,8 +58,8 @@ int32_t RequestTurn(Act::Blackboard& blackboard, int32_t act)
 template <class K>
 bool MOVE_TO_TARGET<K>::Check(Act::Blackboard& blackboard)
 {
-    return TargetDistance(blackboard) >= kApproachFrom &&
-           (!K::kConstants.approachNeedsFront || InFrontForMove(blackboard));
+    return TargetDistance(blackboard) >= kApproachRange &&
+           (!K::kConstants.approachNeedsFront || IsInFrontOfTarget(blackboard));
 }
 template <class K>
 int32_t MOVE_TO_TARGET<K>::Run(Act::Blackboard& blackboard)
@@ -80,7 +70,7 @@ int32_t MOVE_TO_TARGET<K>::Run(Act::Blackboard& blackboard)
 template <class K>
 bool MOVE_TO_TARGET_SHORT<K>::Check(Act::Blackboard& blackboard)
 {
-    return TargetDistance(blackboard) >= kApproachFrom;
+    return TargetDistance(blackboard) >= kApproachRange;
 }
 template <class K>
 int32_t MOVE_TO_TARGET_SHORT<K>::Run(Act::Blackboard& blackboard)
@@ -103,7 +93,7 @@ int32_t MOVE_TO_TARGET_STOP<K>::Run(Act::Blackboard& blackboard)
 template <class K>
 bool MOVE_TO_TARGET_ATTACK<K>::Check(Act::Blackboard& blackboard)
 {
-    return InFrontForMove(blackboard) && IsFreeToAttack(blackboard) && TargetDistance(blackboard) >= kFarFrom;
+    return IsInFrontOfTarget(blackboard) && IsFreeToAttack(blackboard) && TargetDistance(blackboard) >= kFarFrom;
 }
 template <class K>
 int32_t MOVE_TO_TARGET_ATTACK<K>::Run(Act::Blackboard& blackboard)
@@ -114,7 +104,7 @@ int32_t MOVE_TO_TARGET_ATTACK<K>::Run(Act::Blackboard& blackboard)
 template <class K>
 bool MOVE_LEFT<K>::Check(Act::Blackboard& blackboard)
 {
-    return TargetDistance(blackboard) >= kApproachFrom;
+    return TargetDistance(blackboard) >= kApproachRange;
 }
 template <class K>
 int32_t MOVE_LEFT<K>::Run(Act::Blackboard& blackboard)
@@ -126,7 +116,7 @@ int32_t MOVE_LEFT<K>::Run(Act::Blackboard& blackboard)
 template <class K>
 bool MOVE_RIGHT<K>::Check(Act::Blackboard& blackboard)
 {
-    return TargetDistance(blackboard) >= kApproachFrom;
+    return TargetDistance(blackboard) >= kApproachRange;
 }
 template <class K>
 int32_t MOVE_RIGHT<K>::Run(Act::Blackboard& blackboard)

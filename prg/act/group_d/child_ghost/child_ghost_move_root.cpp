@@ -37,20 +37,11 @@ bool IsUninterruptible(int32_t act)
            act == ChildAct::DEAD_REACTION || act == ChildAct::DOWN || act == ChildAct::MORROW_REACTION;
 }
 
-bool PlaysEither(const ChildMoveFrame& f, int32_t a, int32_t b) { return Plays(f, a) || Plays(f, b); }
-
 // The stop motion postpones the new act's entry and lengthens its time.
 void PostponeWithStop(const ChildMoveFrame& f)
 {
     Play(f, f.M().stop);
     f.blackboard->GetFloat(ActKey::ActTimeLimit) += kStopExtraTime;
-}
-
-void ShowAgain(const ChildMoveFrame& f)
-{
-    PostEffect(f, kPostEffectPlain);
-    FadeIn(f, kWarpFade);
-    f.Self().flags |= kFlagShown;
 }
 
 // Step 7: the previous act is finished as the new one is entered; true
@@ -60,13 +51,13 @@ bool FinishPreviousAct(const ChildMoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const ChildKind& k = *f.kind;
     f.Self().flags &= ~kFlagLying;
-    const bool interruptible = !bb.FindBool(ActKey::StrongHit) && !IsUninterruptible(f.act);
+    const bool interruptible = !f.strongHit && !IsUninterruptible(f.act);
     switch (bb.FindInt(ActKey::PreviousAct)) {
     case ChildAct::WARP_RANDOM:
     case ChildAct::DOWN_MOVE_WARP:
     case ChildAct::COUNTDOWN_ATTACK_WARP:
         if (!bb.FindBool(ActKey::Shown)) {
-            ShowAgain(f);
+            Appear(f, kWarpFade);
             PlaceAroundTarget(f, k.warpByGroundPoint);
         }
         return false;
@@ -90,7 +81,7 @@ bool FinishPreviousAct(const ChildMoveFrame& f)
         return false;
     case ChildAct::MOVE_BACK:
         if (!bb.FindBool(ActKey::Shown)) {
-            ShowAgain(f);
+            Appear(f, kWarpFade);
             f.context.animation->SetSpeed(k.moveBackEntrySpeed);
         }
         if (interruptible && Plays(f, f.M().walkLoop)) {
@@ -123,8 +114,6 @@ void SetWalkingSpeed(const ChildMoveFrame& f)
 }
 
 }  // namespace
-
-void StandardEntry(const ChildMoveFrame& f, int32_t facing) { EnterGlide(f, facing); }
 
 void Idle(const ChildMoveFrame& f) { Play(f, f.M().idle); }
 
@@ -159,7 +148,7 @@ void WalkAroundTarget(const ChildMoveFrame& f, float degrees, float nearRadius, 
 bool EnterWalkOrIdle(const ChildMoveFrame& f, int32_t facing, int32_t motion, bool follow)
 {
     if (f.started) {
-        StandardEntry(f, facing);
+        EnterGlide(f, facing);
         PlayForced(f, motion);
         if (follow)
             FollowTarget(f);
@@ -175,6 +164,14 @@ void PlayKindSe(const ChildMoveFrame& f, int32_t offset) { PlaySe(f, f.kind->seB
 
 bool Plays(const ChildMoveFrame& f, int32_t motion) { return motion >= 0 && f.Motion() == motion; }
 
+bool PlaysEither(const ChildMoveFrame& f, int32_t a, int32_t b) { return Plays(f, a) || Plays(f, b); }
+
+void ClearBuddyGrapple(const ChildMoveFrame& f)
+{
+    Character::ActContext::SetBehaviorStateBit0(f.context, false);
+    f.blackboard->GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
+}
+
 void TurnToTarget(const ChildMoveFrame& f)
 {
     if (f.HasTarget())
@@ -183,14 +180,10 @@ void TurnToTarget(const ChildMoveFrame& f)
 
 void PlaceAroundTarget(const ChildMoveFrame& f, bool groundPoint)
 {
-    if (!f.HasTarget())
-        return;
-    const Act::Blackboard& bb = *f.blackboard;
-    const float angle = bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians;
-    const float distance = bb.FindFloat(ActKey::WarpDistance);
-    PlaceFacingTarget(f, groundPoint
-                             ? Character::FindGroundPointInPlayerSight(f.context.target, angle, distance, true)
-                             : Character::CharacterObject::TransformLocalPoint(f.context.target, angle, distance));
+    if (groundPoint)
+        PlaceAtWarpSightPoint(f, 0.0f);
+    else
+        PlaceAtWarpOffset(f);
 }
 
 void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
@@ -199,15 +192,15 @@ void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
     f.kind = &k;
     if (!BeginMoveFrame(&f, bb))
         return;
+    f.strongHit = bb.FindBool(ActKey::StrongHit);
     if (bb.FindBool(ActKey::ShotHit)) {
         PostEffect(f, kPostEffectPlain);
         Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(ActKey::StrongHit))
+        if (!f.strongHit)
             PlayKindSe(f, kSeHitNotice);
     }
-    if (bb.FindBool(ActKey::StrongHit) && bb.FindInt(ActKey::TargetKind) == 1) {
-        Character::ActContext::SetBehaviorStateBit0(f.context, false);
-        bb.GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
+    if (f.strongHit && bb.FindInt(ActKey::TargetKind) == 1) {
+        ClearBuddyGrapple(f);
     }
     // Saturating: a ghost that never grapples must not wrap to a negative count.
     int32_t& sinceGrapple = bb.GetInt(ActKey::FramesSinceBuddyGrapple);
@@ -226,12 +219,9 @@ void RunChildMove(Act::Blackboard& bb, const ChildKind& k)
     if (f.started) {
         if (FinishPreviousAct(f))
             return;
-    } else if (Plays(f, k.motions.stop) || Plays(f, k.motions.getUp)) {
+    } else if (WaitForStopMotion(&f, {k.motions.stop, k.motions.getUp})) {
         // The postponed entry runs once the stop or get-up motion is over.
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.started = true;
+        return;
     }
     if (f.act < 0 || f.act >= k.actCount)
         return;

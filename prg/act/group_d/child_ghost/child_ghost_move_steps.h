@@ -1,6 +1,6 @@
 // What one pass of a child ghost's movement root works with, and the steps
 // its states share: the family's frame (the group D frame with the kind's
-// constants), the standard entry, the target following, the circle point
+// constants), the target following, the circle point
 // and the kind's sounds. The states are split by topic: the combat,
 // reaction and movement acts, the countdown and warp acts, the event acts.
 //
@@ -17,9 +17,12 @@ class Blackboard;
 
 namespace CharacterAct::ChildGhost {
 
-// Character flags the root sets and clears besides the shared ones: the
-// hit notice, heavy damage, lying down and the flag that keeps it clear.
-constexpr uint32_t kFlagHitNotice = 0x20;
+using GhostMove::Appear;
+
+// Character flags the root sets and clears besides the shared ones: heavy
+// damage, lying down and the flag that keeps it clear. (The hit notice's
+// bit goes through CharacterObject::SetFlagBit5, which also wakes a
+// wandering or watching ghost into combat.)
 constexpr uint32_t kFlagHeavyDamage = 0x80;
 constexpr uint32_t kFlagLying = 0x80000;
 constexpr uint32_t kFlagKeepStanding = 0x100000;
@@ -41,6 +44,8 @@ constexpr float kEventFade = 0.5f;
 
 struct ChildMoveFrame : GroupD::MoveFrame {
     const ChildKind* kind = nullptr;
+    // StrongHit, read once at the start of the pass.
+    bool strongHit = false;
     const ChildMotions& M() const { return kind->motions; }
 };
 
@@ -52,8 +57,6 @@ bool RunCombatAct(const ChildMoveFrame& f);
 bool RunCountdownAct(const ChildMoveFrame& f);
 bool RunEventAct(const ChildMoveFrame& f);
 
-// Mode 13 with the facing rule and reset speeds.
-void StandardEntry(const ChildMoveFrame& f, int32_t facing);
 void Idle(const ChildMoveFrame& f);
 // The move target point is the target's position (nothing without one).
 void FollowTarget(const ChildMoveFrame& f);
@@ -63,14 +66,17 @@ Math::Vector4 CirclePoint(const ChildMoveFrame& f, float degrees, float radius);
 // Walks to the circle point at `degrees`: radius `near` when the target is
 // at least 500 away horizontally, else `far`. Nothing without a target.
 void WalkAroundTarget(const ChildMoveFrame& f, float degrees, float nearRadius, float farRadius);
-// A walking act's entry (the standard entry with `facing`, `motion`
+// A walking act's entry (the glide with `facing`, `motion`
 // forced, the target followed when `follow`) or, in a later frame without
 // a target, idle: true when the frame is over.
 bool EnterWalkOrIdle(const ChildMoveFrame& f, int32_t facing, int32_t motion, bool follow);
 // The kind's sound base + offset at joint 12.
 void PlayKindSe(const ChildMoveFrame& f, int32_t offset);
-// The current motion is `motion`.
+// The current motion is `motion`, or one of the two.
 bool Plays(const ChildMoveFrame& f, int32_t motion);
+bool PlaysEither(const ChildMoveFrame& f, int32_t a, int32_t b);
+// Out of the buddy grapple: the grapple bit cleared, its frame count restarted.
+void ClearBuddyGrapple(const ChildMoveFrame& f);
 // Turns the ghost to face the target where it stands (nothing without one).
 void TurnToTarget(const ChildMoveFrame& f);
 // Placement at the warp angle and distance around the target: a ground

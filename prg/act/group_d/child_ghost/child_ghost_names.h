@@ -5,7 +5,6 @@
 //
 // Immutable declarations; any thread.
 #pragma once
-#include "act/group_d/child_ghost/child_ghost_kind.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 
 #define QM_CHILD_GHOST_NAMES(K)                                                                 \

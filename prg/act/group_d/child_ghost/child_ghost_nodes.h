@@ -19,6 +19,11 @@ namespace CharacterAct::ChildGhost {
 
 using Leaf = Act::behavior_macro_detail::action_node;
 
+// Only in front of the target (degrees off its facing).
+constexpr float kFrontAngle = 60.0f;
+// The ghost stands less than kFrontAngle off the target's facing.
+bool IsInFrontOfTarget(const Act::Blackboard& blackboard);
+
 // A selector whose only own operation is the framework's (no Check of its own).
 #define QM_CHILD_PLAIN_SELECTOR(NAME, BASE)  \
     template <class K>                       \

@@ -77,7 +77,7 @@ int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 
 bool MOVE_TURN::Check(Act::Blackboard& blackboard)
 {
-    return AbsDegrees(blackboard.FindFloat(ActKey::TargetAngleSigned)) > kTurnAngle;
+    return std::fabs(blackboard.FindFloat(ActKey::TargetAngleSigned)) > kTurnAngle;
 }
 
 bool TURN_LEFT::Check(Act::Blackboard& blackboard)
@@ -157,7 +157,7 @@ int32_t STAND_GRAPPLE::Run(Act::Blackboard& blackboard)
 int32_t MOVE_SLIDE::Run(Act::Blackboard& blackboard)
 {
     const float a = blackboard.FindFloat(ActKey::AngleFromTargetFacingSigned);
-    if (AbsDegrees(a) < kSlideAngle) {
+    if (std::fabs(a) < kSlideAngle) {
         blackboard.GetInt(ActKey::CounterE) = 0;
         RequestAct(blackboard, a > 0.0f ? OuseAct::MOVE_SLIDE_LEFT : OuseAct::MOVE_SLIDE_RIGHT, kSelfEndingTime);
     } else {

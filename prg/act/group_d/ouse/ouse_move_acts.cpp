@@ -3,6 +3,7 @@
 // summon and the event chase walks.
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "act/group_d/ouse/ouse_move_steps.h"
 #include "character/act/act_command_queue.h"
@@ -43,9 +44,8 @@ constexpr float kChangeRiseBeforeEnd = 6.0f;
 constexpr float kChangeRiseSpeed = 20.0f;
 constexpr float kChangeRiseHeight = 80.0f;
 constexpr float kChangeFadeBeforeEnd = 2.0f;
-// The ISAME: its type, below OUSE by this, created in the summon mode and
+// The ISAME: below OUSE by this, created in the summon mode and
 // visible at once.
-constexpr int32_t kIsameType = 40;
 constexpr float kIsameDepth = 200.0f;
 constexpr int32_t kIsameKeepFade = 1;
 // The summon's target-set row.
@@ -105,9 +105,7 @@ void RunDeath(const MoveFrame& f)
         f.Self().flags |= kFlagDying;
         return;
     }
-    const Character::CharacterAnimationObject& a = *f.context.animation;
-    if (f.Motion() == kDeathMotion && a.GetPosition() >= a.GetEndTime() - kDeathFade &&
-        Character::ActContext::BeginFade(f.context, kDeathFade))
+    if (FadesNearEnd(f, kDeathMotion, kDeathFade))
         PostEffect(f, kPostEffectVanished);
     if (IsClear(f)) {
         EndAct(f);
@@ -127,7 +125,7 @@ void RunHitReaction(const MoveFrame& f, bool morrow)
             EnterGlide(f, kFollowTargetPoint);
         FaceTargetInPlace(f);
         PlayForced(f, morrow ? PickOf(kMorrowMotionA, kMorrowMotionB) : PickOf(kMorrowMotionB, kMorrowMotionA));
-        f.Self().flags &= ~(morrow ? kFlagStrongHit | kOuseFlagMorrowHit : kFlagStrongHit);
+        f.Self().flags &= ~(morrow ? kFlagStrongHit | kFlagMorrowHit : kFlagStrongHit);
         return;
     }
     if (!f.ended)
@@ -146,7 +144,7 @@ void RunModeChange(const MoveFrame& f)
         return;
     }
     if (f.context.animation->HasChainedMotion() && f.Motion() == kChangeLoopMotion)
-        f.Self().flags |= kOuseFlagChanging;
+        f.Self().flags |= kFlagModeChange;
 }
 
 void RunModeChangeOut(const MoveFrame& f)
@@ -165,8 +163,7 @@ void RunModeChangeOut(const MoveFrame& f)
             ms.acceleration = kChangeRiseSpeed;
             const Math::Vector4 own = OwnPosition(f);
             ms.SetTargetPoint(Math::Vector4{own.x, own.y + kChangeRiseHeight, own.z, 0.0f});
-        } else if (a.GetPosition() >= a.GetEndTime() - kChangeFadeBeforeEnd &&
-                   Character::ActContext::BeginFade(f.context, kChangeFadeBeforeEnd)) {
+        } else if (FadesNearEnd(f, kChangeOutMotion, kChangeFadeBeforeEnd)) {
             f.Self().flags &= ~kFlagShown;
             PostEffect(f, kPostEffectVanished);
         }
@@ -192,7 +189,7 @@ void RunSummonIsame(const MoveFrame& f)
     }
     if (Act::CountInModeIndex(bb, OuseMode::ISAME_BOS_SUMMON_SUCCESS_MODE) != 0 || f.ended)
         EndAct(f);
-    if (f.Motion() == kSummonLoopMotion && Character::CharacterManager::CountOfType(kIsameType, false) == 0) {
+    if (f.Motion() == kSummonLoopMotion && f.isamePresent == 0) {
         const Math::Vector4 own = OwnPosition(f);
         Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb,
                                                     Math::Vector4{own.x, own.y - kIsameDepth, own.z, 0.0f}, 0.0f,
@@ -229,7 +226,7 @@ void RunChaseWalk(const MoveFrame& f)
             if (hidden && IsClear(f)) {
                 Appear(f, kWarpFade);
                 const float angle = GhostTree::Draw(first ? kChaseAngleA : kChaseAngleB);
-                PlaceAround(f, angle, first ? kChaseBackA : kChaseBackB, false);
+                PlaceAtSightPoint(f, angle, first ? kChaseBackA : kChaseBackB, 0.0f);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "act/group_d/ouse/ouse_move_steps.h"
 #include "character/character_manager.h"
@@ -20,12 +21,6 @@ using namespace GroupD;
 namespace OuseAct = OUSE_ComBehavior::OuseAct;
 namespace OuseMode = OUSE_ComBehavior::OuseMode;
 
-// The types OUSE leaves out of the enemy count besides itself: ISAME and
-// ISAME_LOW.
-constexpr int32_t kOuseIsameType = 40;
-constexpr int32_t kOuseIsameLowType = 41;
-// The barrier lasts while fragments of this kind remain.
-constexpr int32_t kOuseBarrierKind = 2;
 // Motions.
 constexpr int32_t kTurnLeftMotion = 12;
 constexpr int32_t kTurnRightMotion = 13;
@@ -64,12 +59,15 @@ bool IsUrgent(int32_t act)
            act == OuseAct::MODE_CHANGE_OUT || act == OuseAct::SAFE_WARP;
 }
 
-void CountOtherEnemies(const MoveFrame& f)
+// The enemies besides OUSE and the ISAME kinds; the ISAME count stays in
+// the frame for the summon.
+void CountOtherEnemies(MoveFrame* f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    const int64_t others = int64_t{bb.FindUInt(ActKey::ActiveEnemyCount)} -
-                           Character::CharacterManager::CountOfType(kOuseIsameLowType, false) -
-                           Character::CharacterManager::CountOfType(kOuseIsameType, false) - 1;
+    Act::Blackboard& bb = *f->blackboard;
+    int32_t isame = 0, isameLow = 0;
+    Character::CharacterManager::CountOfTypes(kIsameType, kIsameLowType, false, &isame, &isameLow);
+    f->isamePresent = isame;
+    const int64_t others = int64_t{bb.FindUInt(ActKey::ActiveEnemyCount)} - isameLow - isame - 1;
     bb.GetInt(ActKey::OtherEnemyCount) = static_cast<int32_t>(others);
 }
 
@@ -86,7 +84,7 @@ void RunGraspRelease(const MoveFrame& f)
 void KeepBarrier(const MoveFrame& f)
 {
     int32_t& mode = f.blackboard->GetInt(ActKey::Mode);
-    if (mode == OuseMode::OUSE_BARRIER_MODE && Act::CountOwnFragments(*f.blackboard, kOuseBarrierKind) == 0) {
+    if (mode == OuseMode::OUSE_BARRIER_MODE && Act::CountOwnFragments(*f.blackboard, kBarrierFragmentKind) == 0) {
         mode = OuseMode::OUSE_NORMAL_MODE;
         PostEffect(f, kPostEffectPlain);
     }
@@ -105,7 +103,7 @@ void KeepBarrier(const MoveFrame& f)
 bool EndPreviousAct(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    f.Self().flags &= ~kOuseFlagChanging;
+    f.Self().flags &= ~kFlagModeChange;
     SetTargetRow(f, kPlainRow);
     const bool free = !bb.FindBool(ActKey::StrongHit) && !IsUrgent(f.act);
     const int32_t previous = bb.FindInt(ActKey::PreviousAct);
@@ -114,7 +112,7 @@ bool EndPreviousAct(const MoveFrame& f)
             Appear(f, kWarpFade);
             f.Self().flags |= kFlagShown;
         }
-        f.Self().flags &= ~kOuseFlagSliding;
+        f.Self().flags &= ~kFlagSliding;
         return false;
     }
     int32_t endMotion = -1;
@@ -128,20 +126,6 @@ bool EndPreviousAct(const MoveFrame& f)
     Play(f, endMotion);
     bb.GetFloat(ActKey::ActTimeLimit) += kCutExtraTime;
     return true;
-}
-
-// While a cut's end motion plays the new act waits; once it has ended the
-// act starts now. The summon's end motion defers the start as the walk's
-// does, so that an act chosen while summoning still starts its motion.
-bool WaitForEndMotion(MoveFrame* f)
-{
-    if (f->started || (f->Motion() != kStopMotion && f->Motion() != kSummonEndMotion))
-        return false;
-    if (!f->ended)
-        return true;
-    f->started = true;
-    ResetSpeeds(*f);
-    return false;
 }
 
 // An act that starts with a glide or a free move and a motion and then
@@ -265,12 +249,8 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     MoveFrame f;
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
-    CountOtherEnemies(f);
-    if (blackboard.FindBool(ActKey::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!blackboard.FindBool(ActKey::StrongHit))
-            PlaySe(f, kSeLightHit);
-    }
+    CountOtherEnemies(&f);
+    TakeShotHit(f, kSeLightHit);
     if (f.act == OuseAct::GRASP) {
         if (f.started)
             RunGraspRelease(f);
@@ -280,7 +260,10 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     KeepBarrier(f);
     if (f.started && EndPreviousAct(f))
         return Act::kBehaviorSuccess;
-    if (WaitForEndMotion(&f))
+    // While a cut's end motion plays the new act waits. The summon's end
+    // motion defers the start as the walk's does, so that an act chosen
+    // while summoning still starts its motion.
+    if (WaitForStopMotion(&f, {kStopMotion, kSummonEndMotion}))
         return Act::kBehaviorSuccess;
     RunAct(f);
     return Act::kBehaviorSuccess;

@@ -5,18 +5,16 @@
 #pragma once
 #include <cstdint>
 
-#include "act/group_d/group_d_move_frame.h"
+namespace CharacterAct::GroupD {
+struct MoveFrame;
+}
 
 namespace CharacterAct::OUSE_MoveBehavior {
 
 using GroupD::MoveFrame;
 
-// Character flags besides the shared ones: a morrow hit, out of the enemy
-// count for good, sliding or backing away, changing into OUSE2.
-constexpr uint32_t kOuseFlagMorrowHit = 0x80;
+// Character flag besides group D's: out of the enemy count for good.
 constexpr uint32_t kOuseFlagGone = 0x200;
-constexpr uint32_t kOuseFlagSliding = 0x4000;
-constexpr uint32_t kOuseFlagChanging = 0x80000;
 // Damage reduction: none, and the full protection of the barrier and the
 // chase walks.
 constexpr int32_t kNoProtection = 0;
@@ -24,8 +22,6 @@ constexpr int32_t kFullProtection = 100;
 // Post effects: the barrier's, and the one of a slide or a backing move.
 constexpr int32_t kPostEffectBarrier = static_cast<int32_t>(0x80000001u);
 constexpr int32_t kPostEffectSliding = 2;
-// The free move (mode 14) towards the target point.
-constexpr int32_t kFreeMoveMode = 14;
 
 // The walk, the ISAME summon and its loop, and the motion a cut summon
 // plays to its end.
@@ -35,21 +31,11 @@ constexpr int32_t kSummonMotion = 5;
 constexpr int32_t kSummonLoopMotion = 6;
 constexpr int32_t kSummonEndMotion = 7;
 
-// Mode 14 with the follow kind and reset speeds.
-void EnterFree(const MoveFrame& f, int32_t follow);
 // The move parameter of the mode: the barrier's in mode 1, else plain.
 void PostModeEffect(const MoveFrame& f);
 // Shown again over `seconds` with the mode's post effect, WarpHidden
 // cleared.
 void Appear(const MoveFrame& f, float seconds);
-// Stands at the placement point (a, d) of the player-sight search around
-// the target, facing it, raised by WarpHeightOffset when `raised` and the
-// offset is not 0. Nothing without a target.
-void PlaceAround(const MoveFrame& f, float angleDegrees, float distance, bool raised);
-// Faces the target and sets the target point to the target plus OUSE's
-// offset from it turned about the vertical by `degrees`. Nothing without
-// a target.
-void CircleTarget(const MoveFrame& f, float degrees);
 // The spirit fragments of the barrier, dropped at the head.
 void DropBarrierFragments(const MoveFrame& f);
 void SetTargetRow(const MoveFrame& f, int32_t row);

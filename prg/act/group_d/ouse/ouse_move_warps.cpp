@@ -7,11 +7,10 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_move_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::OUSE_MoveBehavior {
 namespace {
@@ -49,17 +48,12 @@ void SetSpeeds(const MoveFrame& f, float minimum, float maximum, float accelerat
     ms.acceleration = acceleration;
 }
 
-float DistanceToTarget(const MoveFrame& f)
-{
-    return std::sqrt(Math::Vector3LengthSquared(TargetPosition(f) - OwnPosition(f)));
-}
-
 // The vanish of the side and back warps at their motion time.
 void VanishAtWarpTime(const MoveFrame& f)
 {
     if (!Passed(f, kWarpVanishAt))
         return;
-    f.Self().flags &= ~kOuseFlagSliding;
+    f.Self().flags &= ~kFlagSliding;
     Vanish(f, kWarpFade);
 }
 
@@ -78,7 +72,7 @@ void RunWarpRandom(const MoveFrame& f)
         return;
     bb.GetBool(ActKey::WarpHidden) = true;
     Play(f, kStandMotion);
-    PlaceAround(f, bb.FindFloat(ActKey::WarpAngle), bb.FindFloat(ActKey::WarpDistance), true);
+    PlaceAtWarpSightPoint(f, bb.FindFloat(ActKey::WarpHeightOffset));
 }
 
 void RunSideWarp(const MoveFrame& f)
@@ -88,7 +82,7 @@ void RunSideWarp(const MoveFrame& f)
         EnterFree(f, kFollowPlayer);
         SetSpeeds(f, 0.0f, kSideWarpSpeed, kSideWarpSpeed);
         PlayForced(f, kStandMotion);
-        f.Self().flags |= kOuseFlagSliding;
+        f.Self().flags |= kFlagSliding;
         PostEffect(f, kPostEffectSliding);
     }
     VanishAtWarpTime(f);
@@ -99,7 +93,7 @@ void RunSideWarp(const MoveFrame& f)
     bb.GetBool(ActKey::WarpHidden) = true;
     if (f.HasTarget()) {
         const float d = bb.FindFloat(ActKey::WarpDistance);
-        PlaceAround(f, bb.FindFloat(ActKey::WarpAngle), d != 0.0f ? d : DistanceToTarget(f), false);
+        PlaceAtSightPoint(f, bb.FindFloat(ActKey::WarpAngle), d != 0.0f ? d : DistanceToTarget(f), 0.0f);
     }
     EndAct(f);
 }
@@ -121,7 +115,7 @@ void RunForwardWarp(const MoveFrame& f)
     if (bb.FindBool(ActKey::WarpHidden) || !IsClear(f))
         return;
     bb.GetBool(ActKey::WarpHidden) = true;
-    PlaceAround(f, bb.FindFloat(ActKey::WarpAngle), bb.FindFloat(ActKey::WarpDistance), false);
+    PlaceAtWarpSightPoint(f, 0.0f);
     EndAct(f);
 }
 
@@ -134,14 +128,14 @@ void RunBackWarp(const MoveFrame& f)
         if (f.HasTarget())
             f.context.moveState->SetTargetPoint(TargetPosition(f));
         PlayForced(f, kStandMotion);
-        f.Self().flags |= kOuseFlagSliding;
+        f.Self().flags |= kFlagSliding;
         PostEffect(f, kPostEffectSliding);
         return;
     }
     VanishAtWarpTime(f);
     if (!bb.FindBool(ActKey::WarpHidden) && IsClear(f)) {
         bb.GetBool(ActKey::WarpHidden) = true;
-        PlaceAround(f, bb.FindFloat(ActKey::WarpAngle), bb.FindFloat(ActKey::WarpDistance), false);
+        PlaceAtWarpSightPoint(f, 0.0f);
         bb.GetFloat(ActKey::Clock) = 0.0f;
     }
     if (bb.FindBool(ActKey::WarpHidden) && bb.FindFloat(ActKey::Clock) > kBackWarpHiddenTime)
@@ -168,14 +162,14 @@ void RunSlide(const MoveFrame& f, float degreesPerPass)
     }
     if (Passed(f, kSlideEffectAt)) {
         PostEffect(f, kPostEffectSliding);
-        f.Self().flags |= kOuseFlagSliding;
+        f.Self().flags |= kFlagSliding;
     }
     const bool behind = std::fabs(bb.FindFloat(ActKey::AngleFromTargetFacingSigned)) > kSlideBehindAngle;
     float& limit = bb.GetFloat(ActKey::ActTimeLimit);
     if ((behind || bb.FindFloat(ActKey::Clock) > kSlideLongest) && limit > kSlideCutLimit) {
         limit = kSlideCutLimit;
         PostEffect(f, kPostEffectPlain);
-        f.Self().flags &= ~kOuseFlagSliding;
+        f.Self().flags &= ~kFlagSliding;
         f.context.moveState->acceleration = kSlideBrake;
     }
     CircleTarget(f, degreesPerPass);

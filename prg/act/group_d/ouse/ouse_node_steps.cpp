@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
@@ -19,11 +20,9 @@ constexpr float kApproachStep = 1.667f;
 
 }  // namespace
 
-float AbsDegrees(float degrees) { return static_cast<float>(std::fabs(static_cast<double>(degrees))); }
-
 float StandTime(const Act::Blackboard& blackboard)
 {
-    return AbsDegrees(blackboard.FindFloat(ActKey::AngleFromTargetFacingSigned)) / kStandDegreesPerSecond +
+    return std::fabs(blackboard.FindFloat(ActKey::AngleFromTargetFacingSigned)) / kStandDegreesPerSecond +
            kStandBaseTime;
 }
 

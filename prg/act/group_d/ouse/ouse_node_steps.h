@@ -1,10 +1,9 @@
 // What several of OUSE's decision nodes share: the limit of acts the
 // movement root ends itself, the stand time after a warp or as a last
-// resort, the approach time, and the absolute angle the Checks compare.
+// resort, and the approach time.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
-#include <cstdint>
 
 namespace Act {
 class Blackboard;
@@ -15,8 +14,6 @@ namespace CharacterAct::OUSE_ComBehavior {
 // Acts the movement root ends itself (turns, grapples, slides, reactions).
 constexpr float kSelfEndingTime = 999.0f;
 
-// abs(angle) taken in double precision and brought back to single.
-float AbsDegrees(float degrees);
 // abs(AngleFromTargetFacingSigned) / 90 + 1.5: the farther OUSE stands
 // from the target's line of view, the longer it stands.
 float StandTime(const Act::Blackboard& blackboard);

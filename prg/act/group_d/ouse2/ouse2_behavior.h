@@ -91,8 +91,6 @@ enum : int32_t {
 };
 }  // namespace Ouse2Macro
 
-// The ISAME, which OUSE2 counts and summons.
-constexpr int32_t kIsameType = 40;
 // The time limit of acts the movement root ends itself (seconds).
 constexpr float kSelfEndingTime = 999.0f;
 

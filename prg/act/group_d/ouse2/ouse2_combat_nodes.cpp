@@ -13,6 +13,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::OUSE2_ComBehavior {
@@ -201,8 +202,11 @@ int32_t ATTACK_WARP::Run(Act::Blackboard& blackboard)
 int32_t STAND_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
     RequestAct(blackboard, Ouse2Act::STAND_GRAPPLE, kSelfEndingTime);
-    if (blackboard.GetInt(ActKey::Mode) != Ouse2Mode::OUSE2_NORMAL_MODE)
-        ++blackboard.GetInt(ActKey::CounterE);
+    if (blackboard.GetInt(ActKey::Mode) != Ouse2Mode::OUSE2_NORMAL_MODE) {
+        // Saturating: a count at its top must not wrap to a negative one.
+        int32_t& grapples = blackboard.GetInt(ActKey::CounterE);
+        grapples = Math::AddClamped(grapples, 1);
+    }
     blackboard.GetInt(ActKey::CounterA) = 0;
     return Act::kBehaviorSuccess;
 }

@@ -163,7 +163,7 @@ int32_t INIT_APPEAR_MODE::Run(Act::Blackboard& blackboard)
 // Once the event act's time is out, back to the normal mode.
 int32_t CHECK_EVENT_END::Run(Act::Blackboard& blackboard)
 {
-    if (blackboard.GetFloat(ActKey::ActTimeLimit) > 0.0f)
+    if (HasTimeLeft(blackboard))
         return Act::kBehaviorSuccess;
     blackboard.GetInt(ActKey::Mode) = Ouse2Mode::OUSE2_NORMAL_MODE;
     return Act::kBehaviorFailure;

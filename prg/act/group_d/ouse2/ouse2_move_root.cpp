@@ -10,6 +10,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "act/group_d/ouse2/ouse2_move_steps.h"
 #include "character/character_manager.h"
@@ -25,11 +26,8 @@ namespace {
 using namespace GroupD;
 namespace Ouse2Act = OUSE2_ComBehavior::Ouse2Act;
 
-// Flags: hit by a morrow shot, and the one "MODE_RETURN" raises (cleared at
-// every act start); the HAKOGRASP slides raise kFlagSliding.
-constexpr uint32_t kFlagMorrowHit = 0x80;
-constexpr uint32_t kFlagReturned = 0x80000;
-constexpr uint32_t kFlagSliding = 0x4000;
+// "MODE_RETURN" raises the mode change flag (cleared at every act start);
+// the HAKOGRASP slides raise the sliding one.
 
 // Motions: approach (two), its stop; the side moves (two each) and their
 // stops; turns; reactions; the dying ones; return; HAKOGRASP.
@@ -85,7 +83,6 @@ constexpr float kReturnSpeed = 20.0f;
 constexpr float kReturnHeight = 123.0f;
 // The dying fall: below this height the low motion and the ground mode.
 constexpr float kDyingLowHeight = 113.839f;
-constexpr int32_t kGroundMode = 13;
 // Fades (seconds): the death's, the return's (both from their motion's end
 // minus the fade), HAKOGRASP's.
 constexpr float kDeathFade = 1.0f;
@@ -121,7 +118,7 @@ bool IsWarp(int32_t act)
 void CountIsame(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    const int32_t present = Character::CharacterManager::CountOfType(OUSE2_ComBehavior::kIsameType, false);
+    const int32_t present = Character::CharacterManager::CountOfType(kIsameType, false);
     bb.GetInt(ActKey::IsameCount) = present;
     int32_t& passes = bb.GetInt(ActKey::CounterC);
     passes = present > 0 ? 0 : Math::AddClamped(passes, 1);
@@ -140,16 +137,14 @@ void RunGrasp(const MoveFrame& f)
 bool FinishPreviousAct(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    f.Self().flags &= ~kFlagReturned;
+    f.Self().flags &= ~kFlagModeChange;
     const bool interruptible = !bb.FindBool(ActKey::StrongHit) && !FinishingAct(f.act);
     const int32_t previous = bb.FindInt(ActKey::PreviousAct);
     int32_t stop = -1;
     float extra = 0.0f;
     if (IsWarp(previous)) {
-        if (WaitsToReappear(f)) {
-            bb.GetBool(ActKey::WarpHidden) = false;
-            Show(f, kWarpFade);
-        }
+        if (WaitsToReappear(f))
+            ReappearAfterSafeWarp(f);
     } else if (previous == Ouse2Act::MOVE_TO_TARGET && IsAnyOf(f.Motion(), kApproachMotionA, kApproachMotionB)) {
         stop = kApproachStopMotion;
         extra = kApproachStopTime;
@@ -167,38 +162,10 @@ bool FinishPreviousAct(const MoveFrame& f)
     return true;
 }
 
-// While a stop motion plays the new act waits; once it has ended the act
-// starts now, from a stop.
-bool WaitForStop(MoveFrame* f)
-{
-    if (f->started)
-        return false;
-    const int32_t m = f->Motion();
-    if (m != kApproachStopMotion && m != kLeftStopMotion && m != kRightStopMotion)
-        return false;
-    if (!f->ended)
-        return true;
-    ResetSpeeds(*f);
-    f->started = true;
-    return false;
-}
-
-// Acts 4 and 24 are over once OUSE2 is invisible; it is no longer counted.
-void EndWhenFadedAway(const MoveFrame& f) { EndWhenClear(f); }
-
-// The fade near a motion's end: once `motion` is within `fade` of its end
-// and the fall of the first fade timer starts.
-bool FadesNearEnd(const MoveFrame& f, int32_t motion, float fade)
-{
-    const Character::CharacterAnimationObject& a = *f.context.animation;
-    return f.Motion() == motion && a.GetPosition() >= a.GetEndTime() - fade &&
-           Character::ActContext::BeginFade(f.context, fade);
-}
-
 void RunAppear(const MoveFrame& f)
 {
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         Character::ActContext::ChangeMotion(f.context, kStandMotion, 0.0f, true);
         f.Self().flags &= ~kFlagShown;
         Character::ActContext::SetTargetRow(f.context, kAppearFragmentRow);
@@ -215,7 +182,7 @@ void RunAppear(const MoveFrame& f)
 void RunTurn(const MoveFrame& f, int32_t motion)
 {
     if (f.started) {
-        Hover(f, kFollowNone);
+        EnterFree(f, kFollowNone);
         PlayForced(f, motion);
         return;
     }
@@ -226,7 +193,7 @@ void RunTurn(const MoveFrame& f, int32_t motion)
 void RunApproach(const MoveFrame& f)
 {
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         Play(f, kApproachMotionA);
     }
     if (!f.HasTarget())
@@ -239,7 +206,7 @@ void RunBackAway(const MoveFrame& f)
 {
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         ms.maximumSpeed = kBackAwaySpeed;
         ms.acceleration = kBackAwaySpeed;
         const Math::Vector4 own = OwnPosition(f);
@@ -262,7 +229,7 @@ void RunSideMove(const MoveFrame& f, int32_t motion)
 {
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        Hover(f, kFollowTargetPoint);
+        EnterFree(f, kFollowTargetPoint);
         Play(f, motion);
         ms.maximumSpeed = kSideSpeed;
         ms.acceleration = kSideSpeed;
@@ -282,11 +249,12 @@ void RunDeath(const MoveFrame& f)
 {
     const bool low = f.blackboard->FindFloat(ActKey::HeightAboveGround) < kDyingLowHeight;
     if (f.started) {
-        Hover(f, kFollowNone);
+        // Low down it falls on the ground (the glide), else it hovers.
         if (low) {
+            EnterGlide(f, kFollowNone);
             PlayForced(f, kDyingLowMotion);
-            f.context.moveState->SetMode(kGroundMode);
         } else {
+            EnterFree(f, kFollowNone);
             PlayForced(f, kDyingAirMotion);
         }
         f.Self().flags &= ~kFlagStrongHit;
@@ -297,7 +265,7 @@ void RunDeath(const MoveFrame& f)
         Play(f, kDyingLowMotion);
     if (FadesNearEnd(f, kDyingEndMotion, kDeathFade))
         PostEffect(f, kPostEffectVanished);
-    EndWhenFadedAway(f);
+    EndWhenClear(f);
 }
 
 // While the hit flag is up: stop, face the target and stagger (one of two
@@ -310,7 +278,7 @@ void RunReaction(const MoveFrame& f, bool morrow)
             EndAct(f);
         return;
     }
-    Hover(f, kFollowTargetPoint);
+    EnterFree(f, kFollowTargetPoint);
     FaceTargetInPlace(f);
     const int32_t k = std::min(static_cast<int32_t>(2.0f * qmx::math::RandomFloat()), 1);
     const bool first = (k == 0) != morrow;
@@ -324,7 +292,7 @@ void RunReturn(const MoveFrame& f)
 {
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        Hover(f, kFollowNone);
+        EnterFree(f, kFollowNone);
         PlayForced(f, kReturnMotion);
         PlaySe(f, kSeReturn);
         ms.maximumSpeed = kReturnSpeed;
@@ -335,13 +303,13 @@ void RunReturn(const MoveFrame& f)
         return;
     }
     if (f.context.animation->HasChainedMotion() && f.Motion() == kReturnedMotion)
-        f.Self().flags |= kFlagReturned;
+        f.Self().flags |= kFlagModeChange;
 }
 
 void RunReturnOut(const MoveFrame& f)
 {
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         PlayForced(f, kReturnOutMotion);
         return;
     }
@@ -349,15 +317,13 @@ void RunReturnOut(const MoveFrame& f)
         f.Self().flags &= ~kFlagShown;
         PostEffect(f, kPostEffectVanished);
     }
-    EndWhenFadedAway(f);
+    EndWhenClear(f);
 }
 
 void RunHakoGrasp(const MoveFrame& f)
 {
     if (f.started) {
-        f.context.moveState->SetMode(kGroundMode);
-        SetFollow(f, kFollowPlayer);
-        ResetSpeeds(f);
+        EnterGlide(f, kFollowPlayer);
         Play(f, kHakoGraspMotion);
         f.Self().flags &= ~kFlagShown;
     }
@@ -376,7 +342,7 @@ void RunSlide(const MoveFrame& f, int32_t motion)
 {
     if (!f.started)
         return;
-    Hover(f, kFollowPlayer);
+    EnterFree(f, kFollowPlayer);
     PlayForced(f, motion);
     f.Self().flags |= kFlagShown;
     f.context.animation->SetPlaybackSpeed(kSlidePlayback);
@@ -389,7 +355,7 @@ void RunHakoStop(const MoveFrame& f)
 {
     if (f.started) {
         Character::MoveState& ms = *f.context.moveState;
-        ms.SetMode(kHoverMode);
+        ms.SetMode(Character::MoveState::kFreeMoveMode);
         SetFollow(f, kFollowPlayer);
         PlayForced(f, kHakoGraspStopMotion);
         FadeOut(f, kHakoFade);
@@ -407,7 +373,7 @@ void RunHakoStop(const MoveFrame& f)
 void RunCloser(const MoveFrame& f)
 {
     if (f.started) {
-        Hover(f, kFollowNone);
+        EnterFree(f, kFollowNone);
         Play(f, kCloserMotion);
         f.Self().flags |= kFlagShown;
         PlaySe(f, kSeCloser);
@@ -422,7 +388,7 @@ void RunPose(const MoveFrame& f, int32_t follow, bool forced)
 {
     if (!f.started)
         return;
-    Hover(f, follow);
+    EnterFree(f, follow);
     if (forced)
         PlayForced(f, kStandMotion);
     else
@@ -434,7 +400,7 @@ void RunAct(const MoveFrame& f)
     switch (f.act) {
     case Ouse2Act::INIT_APPEAR_MODE: RunAppear(f); return;
     case Ouse2Act::INIT:
-        Hover(f, kFollowNone);
+        EnterFree(f, kFollowNone);
         f.blackboard->GetInt(ActKey::Mode) = OUSE2_ComBehavior::Ouse2Mode::OUSE2_NORMAL_MODE;
         EndAct(f);
         return;
@@ -463,13 +429,6 @@ void RunAct(const MoveFrame& f)
 
 }  // namespace
 
-void Hover(const MoveFrame& f, int32_t follow)
-{
-    f.context.moveState->SetMode(kHoverMode);
-    SetFollow(f, follow);
-    ResetSpeeds(f);
-}
-
 void Show(const MoveFrame& f, float seconds)
 {
     f.Self().flags |= kFlagShown;
@@ -485,11 +444,7 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     if (!BeginMoveFrame(&f, blackboard))
         return Act::kBehaviorSuccess;
     CountIsame(f);
-    if (blackboard.FindBool(ActKey::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!blackboard.FindBool(ActKey::StrongHit))
-            PlaySe(f, kSeLightHit);
-    }
+    TakeShotHit(f, kSeLightHit);
     if (f.act == Ouse2Act::GRASP) {
         if (f.started)
             RunGrasp(f);
@@ -498,7 +453,8 @@ int32_t Root::Run(Act::Blackboard& blackboard)
     CountPass(f);
     if (f.started && FinishPreviousAct(f))
         return Act::kBehaviorSuccess;
-    if (WaitForStop(&f))
+    // While a stop motion plays the new act waits, then starts from a stop.
+    if (WaitForStopMotion(&f, {kApproachStopMotion, kLeftStopMotion, kRightStopMotion}))
         return Act::kBehaviorSuccess;
     RunAct(f);
     return Act::kBehaviorSuccess;

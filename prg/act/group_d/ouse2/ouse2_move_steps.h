@@ -1,24 +1,21 @@
 // The steps OUSE2's movement root shares between its two halves (the
 // stance, move and event acts; the warp, attack and summon acts): the
-// hover mode, showing and hiding, the end once the act's own motion has
+// hover height, showing, the end once the act's own motion has
 // ended, and the acts of the second half.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
 
-#include "act/group_d/group_d_move_frame.h"
+namespace CharacterAct::GroupD {
+struct MoveFrame;
+}
 
 namespace CharacterAct::OUSE2_MoveBehavior {
 
-// The move mode of a hovering OUSE2: it turns and glides towards the move
-// target point without the ground handling.
-constexpr int32_t kHoverMode = 14;
 // How high OUSE2 hovers above the ground it is placed on.
 constexpr float kHoverHeight = 160.0f;
 
-// Hover mode with the follow kind and the speeds reset (stop).
-void Hover(const GroupD::MoveFrame& f, int32_t follow);
 // Shown over `seconds`: the shown flag, the plain post effect, the fade in.
 void Show(const GroupD::MoveFrame& f, float seconds);
 // The act's own motion has ended. On a start pass the ended flag belongs

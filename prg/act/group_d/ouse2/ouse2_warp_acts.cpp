@@ -8,6 +8,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "act/group_d/ouse2/ouse2_move_steps.h"
 #include "character/act/act_command_queue.h"
@@ -86,23 +87,11 @@ constexpr int32_t kUnionKeepsFade = 1;
 
 float WarpRadians(const Act::Blackboard& bb) { return bb.FindFloat(ActKey::WarpAngle) * GhostMove::kDegreesToRadians; }
 
-float DistanceToTarget(const MoveFrame& f)
-{
-    return std::sqrt(Math::Vector3LengthSquared(OwnPosition(f) - TargetPosition(f)));
-}
-
 // Around the target in the player's sight, raised to hover (plus the extra
-// height); facing the target. A missed search answers the no-ground
-// height, which is not raised (PlaceFacing refuses it).
+// height); facing the target.
 void PlaceToAppear(const MoveFrame& f)
 {
-    const Act::Blackboard& bb = *f.blackboard;
-    Math::Vector4 p = Character::FindGroundPointInPlayerSight(f.context.target, WarpRadians(bb),
-                                                              bb.FindFloat(ActKey::WarpDistance), true);
-    const float raise = bb.FindFloat(ActKey::WarpHeightOffset) + kHoverHeight;
-    if (raise != 0.0f && !Character::IsNoGroundHeight(p.y))
-        p.y += raise;
-    PlaceFacingTarget(f, p);
+    PlaceAtWarpSightPoint(f, f.blackboard->FindFloat(ActKey::WarpHeightOffset) + kHoverHeight);
 }
 
 // Beside the target at `distance`, hovering over the ground found there.
@@ -114,10 +103,9 @@ void PlaceBeside(const MoveFrame& f, float distance)
     PlaceFacingTarget(f, Math::Vector4{g.x, g.y + kHoverHeight, g.z, 1.0f});
 }
 
-void StartWarp(const MoveFrame& f, int32_t follow, bool hover)
+void StartWarp(const MoveFrame& f, int32_t follow)
 {
-    if (hover)
-        f.context.moveState->SetMode(kHoverMode);
+    f.context.moveState->SetMode(Character::MoveState::kFreeMoveMode);
     SetFollow(f, follow);
     PlayForced(f, kStandMotion);
 }
@@ -127,7 +115,7 @@ void RunHiddenWarp(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        StartWarp(f, kFollowNone, true);
+        StartWarp(f, kFollowNone);
         ResetSpeeds(f);
         Vanish(f, kWarpFade);
         return;
@@ -147,7 +135,7 @@ void RunSideWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ResetSpeeds(f);
         ms.maximumSpeed = kSideWarpSpeed;
         ms.acceleration = kSideWarpSpeed;
@@ -167,14 +155,7 @@ void RunSideWarp(const MoveFrame& f)
         EndAct(f);
         return;
     }
-    if (!f.HasTarget())
-        return;
-    FaceTargetInPlace(f);
-    const Math::Vector4 t = TargetPosition(f);
-    const Math::Vector4 v = OwnPosition(f) - t;
-    const float a = WarpRadians(bb) * kCircleShare;
-    const float c = std::cos(a), s = std::sin(a);
-    ms.SetTargetPoint(Math::Vector4{t.x + v.x * c + v.z * s, t.y + v.y, t.z - v.x * s + v.z * c, 1.0f});
+    CircleTarget(f, bb.FindFloat(ActKey::WarpAngle) * kCircleShare);
 }
 
 // The forward warp rushes at the hover point over the target while it
@@ -184,7 +165,7 @@ void RunForwardWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ms.speed = 0.0f;
         ms.minimumSpeed = 0.0f;
         if (f.HasTarget()) {
@@ -212,7 +193,7 @@ void RunBackWarp(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     if (f.started) {
-        StartWarp(f, kFollowPlayer, true);
+        StartWarp(f, kFollowPlayer);
         ms.speed = 0.0f;
         ms.minimumSpeed = kBackWarpSpeed;
         ms.maximumSpeed = 0.0f;
@@ -225,49 +206,13 @@ void RunBackWarp(const MoveFrame& f)
         Vanish(f, kWarpFade);
     if (!bb.FindBool(ActKey::WarpHidden) && IsClear(f)) {
         bb.GetBool(ActKey::WarpHidden) = true;
-        if (f.HasTarget()) {
-            PlaceFacingTarget(f, Character::CharacterObject::TransformLocalPoint(f.context.target, WarpRadians(bb),
-                                                                                 bb.FindFloat(ActKey::WarpDistance)));
-            bb.GetFloat(ActKey::Clock) = 0.0f;
-        }
+        PlaceAtWarpOffset(f);
+        // The settle time counts from the landing with or without a target:
+        // an old clock would end the warp at once.
+        bb.GetFloat(ActKey::Clock) = 0.0f;
     }
     if (bb.FindBool(ActKey::WarpHidden) && bb.FindFloat(ActKey::Clock) > kBackWarpSettle)
         EndAct(f);
-}
-
-void RunSafeWarpAct(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.started) {
-        StartWarp(f, kFollowNone, false);
-        ResetSpeeds(f);
-        PostEffect(f, kPostEffectVanished);
-        PlaySe(f, kSeWarpOut);
-        f.Self().flags &= ~kFlagShown;
-        FadeOut(f, kWarpFade);
-    }
-    if (f.HasTarget() && IsClear(f)) {
-        PlaceToAppear(f);
-        bb.GetBool(ActKey::WarpHidden) = true;
-        EndAct(f);
-    }
-    bb.GetInt(ActKey::PassesSinceSafeWarp) = 0;
-}
-
-void RunWarpAppear(const MoveFrame& f)
-{
-    if (!f.started) {
-        if (IsOpaque(f))
-            EndAct(f);
-        return;
-    }
-    StartWarp(f, kFollowPlayer, true);
-    ResetSpeeds(f);
-    if (f.HasTarget())
-        PlaceToAppear(f);
-    f.blackboard->GetBool(ActKey::WarpHidden) = false;
-    FadeIn(f, kWarpFade);
-    PostEffect(f, kPostEffectPlain);
 }
 
 Math::Vector4 RootOffsetToTarget(const MoveFrame& f)
@@ -282,7 +227,7 @@ void RunStrike(const MoveFrame& f, const Strike& strike, bool attack)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (f.started) {
-        Hover(f, kFollowPlayer);
+        EnterFree(f, kFollowPlayer);
         PlayForced(f, strike.motion);
         PlaySe(f, strike.seStart);
     }
@@ -326,7 +271,7 @@ void RunStrike(const MoveFrame& f, const Strike& strike, bool attack)
 
 void StartSummon(const MoveFrame& f)
 {
-    Hover(f, kFollowPlayer);
+    EnterFree(f, kFollowPlayer);
     PlayForced(f, kSummonMotion);
 }
 
@@ -343,7 +288,7 @@ void RunSummonRing(const MoveFrame& f)
         if (n >= 0 && n < kRingCount && Passed(f, kRing[n].at)) {
             Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(&f.Self(), kRing[n].angle, kRingRadius);
             p.y += kRing[n].height;
-            Character::ActCommandQueue::PutNewCharacter(OUSE2_ComBehavior::kIsameType, &bb, p,
+            Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb, p,
                                                         Character::CharacterObject::GetYaw(&f.Self()),
                                                         Ouse2Mode::ISAME_BOB_SUMMON_MODE, kRingKeepsFade);
             bb.GetInt(ActKey::SummonCount) = n + 1;
@@ -359,10 +304,10 @@ void RunSummonUnion(const MoveFrame& f)
     if (f.started) {
         StartSummon(f);
     } else if (Passed(f, kUnionAt) &&
-               Character::CharacterManager::CountOfType(OUSE2_ComBehavior::kIsameType, false) == 0) {
+               Character::CharacterManager::CountOfType(kIsameType, false) == 0) {
         Math::Vector4 p = OwnPosition(f);
         p.y -= kUnionDepth;
-        Character::ActCommandQueue::PutNewCharacter(OUSE2_ComBehavior::kIsameType, &bb, p, kUnionYaw,
+        Character::ActCommandQueue::PutNewCharacter(kIsameType, &bb, p, kUnionYaw,
                                                     Ouse2Mode::ISAME_BOB_UNION_MODE, kUnionKeepsFade);
     }
     if (OwnMotionEnded(f))
@@ -380,8 +325,13 @@ bool RunPlacementAct(const MoveFrame& f)
     case Ouse2Act::MOVE_RIGHT_WARP: RunSideWarp(f); return true;
     case Ouse2Act::MOVE_FORWARD_WARP: RunForwardWarp(f); return true;
     case Ouse2Act::MOVE_BACK_WARP: RunBackWarp(f); return true;
-    case Ouse2Act::SAFE_WARP: RunSafeWarpAct(f); return true;
-    case Ouse2Act::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case Ouse2Act::SAFE_WARP: RunSafeWarp(f, kStandMotion, kKeepMoveMode, f.blackboard->FindFloat(ActKey::WarpHeightOffset) + kHoverHeight);
+        return true;
+    case Ouse2Act::EVENT_CMN_WARP_APPEAR:
+        RunEventWarpAppear(f, Character::MoveState::kFreeMoveMode, kHoverHeight);
+        if (f.started)
+            PostEffect(f, kPostEffectPlain);
+        return true;
     case Ouse2Act::ATTACK: RunStrike(f, kAttackStrike, true); return true;
     case Ouse2Act::STAND_GRAPPLE: RunStrike(f, kGrappleStrike, false); return true;
     case Ouse2Act::SUMMON_ISAME: RunSummonRing(f); return true;

@@ -289,4 +289,27 @@ TEST_F(LayoutInventoryGhostListTest, ThePhotographPaneLetsGoBeforeItsLayoutIsRel
     }
 }
 
+// A selection outside the list opens the window at its first entry (the
+// rows are never read before it), and a closed list asks no release of
+// the photograph it let go at Cleanup.
+TEST_F(LayoutInventoryGhostListTest, ASelectionOutsideTheListAndAReopenStayInBounds)
+{
+    Texts({});
+    Make();
+    FillTab0(3);
+    const int32_t first = GhostDataManager::FindGhost(0).picture;
+    const int32_t second = GhostDataManager::FindGhost(1).picture;
+    ASSERT_NE(first, second);
+    services.loadedKinds = {first, second};
+    list->Open(0, -2);
+    EXPECT_EQ(list->GetSelectedGhost(), 0);
+    services.TakeLog();
+    list->Cleanup();
+    EXPECT_EQ(services.TakeLog(), std::vector<std::string>{"release layout " + std::to_string(first)});
+    list->Setup();
+    FillTab0(3);
+    list->Open(0, 1);
+    EXPECT_TRUE(services.TakeLog().empty()) << "the first photograph was released once already";
+}
+
 }  // namespace

@@ -187,6 +187,14 @@ TEST_F(StateInventoryTopTest, TheCompanionsPortraitIsLoadedBeforeAndReleasedAfte
     state->Exit();
     EXPECT_EQ(services.TakeLog(), (std::vector<std::string>{"release layout 181", "destroy 0", "destroy 10"}));
     EXPECT_EQ(state->GetCompanionKind(), -1);
+
+    // A companion kind without a portrait loads nothing and does not hold
+    // the page shut.
+    services.companionKind = 8;
+    state = std::make_unique<StateInventoryTop>();
+    state->PrepareOpen();
+    EXPECT_TRUE(services.TakeLog().empty());
+    EXPECT_TRUE(state->IsReady());
 }
 
 TEST_F(StateInventoryTopTest, TheMapEntryPlacesTheMapEvenWhenThePushIsRefused)

@@ -74,17 +74,22 @@ protected:
         Steps(20);
         return Last().motion == M().walkLoop;
     }
-    // A side-stepping ghost at 300 of 600 hit points rolls for the fall
-    // with the draw u; true when it took its down mode.
-    bool RollFalls(uint16_t u)
+    // A side-stepping ghost at `hp` of `maxHp` hit points rolls for the fall
+    // with the draw u; true when it took its down mode. Later calls roll
+    // again with the same ghost, its mode put back first.
+    bool RollFalls(uint16_t u, int32_t hp = 300, int32_t maxHp = 600)
     {
-        EXPECT_NE(Scene(), nullptr);
-        SetMotion(M().walkStart, 0.1f, 0, M().walkLoop);
-        SetMotion(M().walkLoop, 2.0f, 0, -1, true);
-        SetLife(ghost, 300, 600);
-        Request(ghost, ChildAct::MOVE_LEFT);
-        Steps(20);
+        if (ghost == nullptr) {
+            EXPECT_NE(Scene(), nullptr);
+            SetMotion(M().walkStart, 0.1f, 0, M().walkLoop);
+            SetMotion(M().walkLoop, 2.0f, 0, -1, true);
+            Request(ghost, ChildAct::MOVE_LEFT);
+            Steps(20);
+            m_rollMode = bb().FindInt(ActKey::Mode);
+        }
         EXPECT_EQ(Last().motion, M().walkLoop);
+        SetLife(ghost, hp, maxHp);
+        bb().GetInt(ActKey::Mode) = m_rollMode;
         bb().GetInt(ActKey::CounterD) = 10;
         testsupport::ScriptNextRandomValue(u);
         Step();
@@ -94,6 +99,7 @@ protected:
     size_t Now() { return History(ghost).size(); }
 
     Character::CharacterObject* ghost = nullptr;
+    int32_t m_rollMode = 0;
 };
 
 template <class K>
@@ -193,6 +199,30 @@ TEST_F(BoyKMoveTest, ADownRollWithoutMaximumHitPointsIsSkipped)
 // RandomIndex(100 + 450 x 300 / 600) = int(u / 65535 x 325): 43 falls, 44 not.
 TEST_F(BoyKMoveTest, TheDownRollFallsBelowFortyFourOfTheHitPointShare) { EXPECT_TRUE(RollFalls(8872)); }
 TEST_F(BoyKMoveTest, TheDownRollStaysUpFromFortyFour) { EXPECT_FALSE(RollFalls(8873)); }
+
+// The hit-point share is held to 0..450: negative hit points pick from 100
+// (not from a count of 0 or less, where every draw fell), hit points far
+// past the maximum from 550 (not from a wrapped count).
+TEST_F(BoyKMoveTest, TheDownRollShareIsClampedToItsFactor)
+{
+    struct Row {
+        int32_t hp, maxHp;
+        uint16_t u;
+        bool falls;
+    };
+    // int(u / 65535 x 100) and int(u / 65535 x 550) against 44.
+    const Row rows[] = {
+        {300, 600, 8872, true},
+        {-300, 600, 28835, true},
+        {-300, 600, 28836, false},
+        {INT32_MAX, 1, 5242, true},
+        {INT32_MAX, 1, 5243, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.hp << "/" << r.maxHp << " u " << r.u);
+        EXPECT_EQ(RollFalls(r.u, r.hp, r.maxHp), r.falls);
+    }
+}
 
 TEST_F(BoyKMoveTest, AStrongHitStaggersAndOneInThreeVanishesToAPointAroundTheTarget)
 {

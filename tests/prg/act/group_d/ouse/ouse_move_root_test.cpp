@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "act/group_d/group_d_keys.h"
+#include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_link.h"
@@ -24,8 +25,8 @@ namespace OuseAct = CharacterAct::OUSE_ComBehavior::OuseAct;
 using testsupport::ServiceCall;
 
 constexpr int32_t kOuseMoveType = 69;
-constexpr int32_t kOuseIsameMoveType = 40;
-constexpr int32_t kOuseIsameLowMoveType = 41;
+constexpr int32_t kOuseIsameMoveType = CharacterAct::GroupD::kIsameType;
+constexpr int32_t kOuseIsameLowMoveType = CharacterAct::GroupD::kIsameLowType;
 constexpr uint32_t kOuseFlagShown = 0x10000;
 constexpr uint32_t kOuseFlagEnemy = 0x10;
 constexpr uint32_t kOuseFlagPresent = 0x1;

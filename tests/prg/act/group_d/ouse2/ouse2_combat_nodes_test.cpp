@@ -2,6 +2,7 @@
 // one Decide, the draws scripted.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -203,6 +204,10 @@ TEST_F(Ouse2CombatNodesTest, AGrappleOutsideTheNormalModeIsCounted)
     EXPECT_EQ(grapple.Run(bb()), Act::kBehaviorSuccess);
     EXPECT_EQ(bb().FindInt(ActKey::CounterE), 3);
     EXPECT_EQ(bb().FindInt(ActKey::RequestedAct), Ouse2Act::STAND_GRAPPLE);
+    // The count stays at its top instead of wrapping.
+    bb().GetInt(ActKey::CounterE) = INT32_MAX;
+    grapple.Run(bb());
+    EXPECT_EQ(bb().FindInt(ActKey::CounterE), INT32_MAX);
 }
 
 }  // namespace

@@ -315,6 +315,26 @@ TEST_F(Ouse2WarpActsTest, TheBackWarpEndsHalfASecondAfterLanding)
     EXPECT_LE(after, 32);
 }
 
+// Without a target the back warp still settles half a second after hiding,
+// whatever the clock stood at before.
+TEST_F(Ouse2WarpActsTest, TheBackWarpSettlesFromAFreshClockWithoutATarget)
+{
+    Character::CharacterObject* o = Scene(Math::Vector4{0.0f, 160.0f, 400.0f, 1.0f}, 180.0f, false);
+    ASSERT_NE(o, nullptr);
+    o->blackboard.GetFloat(ActKey::Clock) = 100.0f;
+    Request(o, Ouse2Act::MOVE_BACK_WARP, 999.0f);
+    int32_t hidden = -1;
+    for (int32_t i = 1; i <= 120 && hidden < 0; ++i) {
+        Step();
+        if (o->blackboard.FindBool(ActKey::WarpHidden))
+            hidden = i;
+    }
+    ASSERT_GT(hidden, 0);
+    const int32_t after = StepsUntilEnd(o, 60);
+    EXPECT_GE(after, 29);
+    EXPECT_LE(after, 32);
+}
+
 // The last PlaceFacing of a step, or null.
 const ServiceCall* LastPlacement(const std::vector<ServiceCall>& calls)
 {
