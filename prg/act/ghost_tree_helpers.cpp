@@ -91,4 +91,27 @@ void SetRoleWeight(Act::BehaviorNode* node, int32_t weight)
 uint32_t GetDroppedNodeCount() { return g_droppedNodes.load(std::memory_order_relaxed); }
 void CountDroppedNode() { g_droppedNodes.fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+
+// The safe warp: passes since the last one (out of sight in another zone,
+// out of sight), and the height off the target either way.
+constexpr int32_t kSafeWarpPassesOutOfZone = 90;
+constexpr int32_t kSafeWarpPassesOutOfSight = 240;
+constexpr float kSafeWarpHeight = 500.0f;
+
+}  // namespace
+
+bool GhostTree::IsSafeWarpDue(const Act::Blackboard& blackboard)
+{
+    const bool blocked = blackboard.FindBool(KeysBC::PlayerViewBlocked);
+    const int32_t passes = blackboard.FindInt(KeysBC::FramesSinceWarp);
+    if (blackboard.FindBool(KeysBC::PlayerZoneFlag) && !blackboard.FindBool(KeysBC::SameZoneAsPlayer) && blocked &&
+        passes > kSafeWarpPassesOutOfZone)
+        return true;
+    if (blocked && passes > kSafeWarpPassesOutOfSight)
+        return true;
+    const float height = blackboard.FindFloat(KeysBC::HeightToTarget);
+    return height > kSafeWarpHeight || height < -kSafeWarpHeight;
+}
+
 }  // namespace CharacterAct

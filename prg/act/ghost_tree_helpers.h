@@ -41,6 +41,11 @@ float Draw(const DrawSpan& span);
 // Mode (an index into the decision list) is `mode`, read without creating.
 bool IsInMode(const Act::Blackboard& blackboard, int32_t mode);
 
+// The safe warp is due: the player is out of sight and in another zone
+// for more than 90 passes since the last warp, or out of sight for more
+// than 240, or the height to the target is beyond 500 either way.
+bool IsSafeWarpDue(const Act::Blackboard& blackboard);
+
 }  // namespace GhostTree
 
 // The placements around the target that the story events' warp macros ask

@@ -362,6 +362,12 @@ CharacterObject* CharacterManager::FindByKey(const CharacterKey& key)
     return c != nullptr && c->GetKey().category == key.category ? c : nullptr;
 }
 
+static bool IsCountedOfType(const CharacterObject& c, int32_t type, bool onlyWithLife)
+{
+    return c.GetType() == type && (c.GetKey().id < kUncountedFirstId || c.GetKey().id > kUncountedLastId) &&
+           (c.flags & kCharacterFlagVanished) == 0 && (!onlyWithLife || c.hitPoints != 0);
+}
+
 int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
 {
     int32_t count = 0;
@@ -376,16 +382,21 @@ void CharacterManager::CountOfTypes(int32_t typeA, int32_t typeB, bool onlyWithL
     *countB = 0;
     CharacterIteration walk = BeginIteration();
     for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        const int32_t type = c->GetType();
-        if ((type != typeA && type != typeB) ||
-            (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
-            (c->flags & kCharacterFlagVanished) != 0 || (onlyWithLife && c->hitPoints == 0))
-            continue;
-        if (type == typeA)
+        if (IsCountedOfType(*c, typeA, onlyWithLife))
             ++*countA;
-        if (type == typeB)
+        if (IsCountedOfType(*c, typeB, onlyWithLife))
             ++*countB;
     }
+}
+
+bool CharacterManager::AnyOfType(int32_t type, bool onlyWithLife)
+{
+    CharacterIteration walk = BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (IsCountedOfType(*c, type, onlyWithLife))
+            return true;
+    }
+    return false;
 }
 
 uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)

@@ -609,6 +609,8 @@ public:
     static int32_t CountOfType(int32_t type, bool onlyWithLife);
     // CountOfType for two types in one walk.
     static void CountOfTypes(int32_t typeA, int32_t typeB, bool onlyWithLife, int32_t* countA, int32_t* countB);
+    // CountOfType(type, onlyWithLife) != 0, stopping at the first one.
+    static bool AnyOfType(int32_t type, bool onlyWithLife);
     // Whether the type's character load set of that instance exists and is
     // loaded (ready).
     static bool IsCharacterSetLoaded(int32_t type, int32_t resourceInstance);

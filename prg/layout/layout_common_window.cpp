@@ -478,12 +478,6 @@ bool IsCommonWindowOpen()
     const LayoutCommonWindow* window = GetCommonWindow();
     return window != nullptr && window->IsOpen();
 }
-void OpenCommonWindowInLanguage(int32_t language, int32_t messageId, int32_t type, int32_t autoTimer,
-                                int32_t holdTimer)
-{
-    if (LayoutCommonWindow* window = GetCommonWindow())
-        window->OpenLabeled(language, messageId, static_cast<uint32_t>(type), autoTimer, holdTimer, -1, -1, -1, {});
-}
 
 bool GetCommonWindowResultFlag()
 {

@@ -164,8 +164,11 @@ void OpenCommonWindowLabeled(int32_t labelSet, int32_t messageId, uint32_t modeW
 }
 // The window of `type` with the yes/no labels of a text language (the
 // message of the loaded message files); nothing without the window.
-void OpenCommonWindowInLanguage(int32_t language, int32_t messageId, int32_t type, int32_t autoTimer,
-                                int32_t holdTimer);
+inline void OpenCommonWindowInLanguage(int32_t language, int32_t messageId, int32_t type, int32_t autoTimer,
+                                       int32_t holdTimer)
+{
+    OpenCommonWindowLabeled(language, messageId, static_cast<uint32_t>(type), autoTimer, holdTimer);
+}
 void CloseCommonWindow(bool immediately);
 bool IsCommonWindowOpen();
 bool GetCommonWindowResultFlag();

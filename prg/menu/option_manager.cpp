@@ -174,4 +174,11 @@ void OptionManager::SetKeyAssignment(int32_t row, int32_t key)
         m_record.keyAssignment[row] = static_cast<uint8_t>(key);
 }
 
+uint8_t OptionManager::GetBasicRowValue(int32_t row) const
+{
+    const uint8_t values[] = {m_record.buttonLayout,  m_record.reticleSize,   m_record.invertCameraY,
+                              m_record.invertCameraX, m_record.invertFinderY, m_record.invertFinderX};
+    return row >= 0 && row < static_cast<int32_t>(sizeof(values)) ? values[row] : 0;
+}
+
 }  // namespace Menu

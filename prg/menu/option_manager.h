@@ -60,6 +60,9 @@ public:
     uint8_t GetInvertCameraX() const { return m_record.invertCameraX; }
     uint8_t GetInvertFinderY() const { return m_record.invertFinderY; }
     uint8_t GetInvertFinderX() const { return m_record.invertFinderX; }
+    // The option of the basic page's row 0-5: button layout, reticle size,
+    // invert camera Y, X, invert finder Y, X; 0 outside the rows.
+    uint8_t GetBasicRowValue(int32_t row) const;
     uint8_t GetCameraSpeedY() const { return m_record.cameraSpeedY; }
     uint8_t GetCameraSpeedX() const { return m_record.cameraSpeedX; }
     uint8_t GetFinderSpeedY() const { return m_record.finderSpeedY; }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
@@ -28,6 +29,11 @@ protected:
     static constexpr float kRigDt = 1.0f / 60.0f;
     static constexpr int32_t kGhostMotionCount = 140;
     static constexpr float kRigFloorHalfExtent = 5000.0f;
+    // The shown flag, the hit points a shown scene starts with, the most
+    // fade passes a full fade may take.
+    static constexpr uint32_t kRigFlagShown = 0x10000;
+    static constexpr int32_t kRigHitPoints = 600;
+    static constexpr int32_t kRigFadePasses = 240;
 
     GhostMoveRootRig() { floorHalfExtent = kRigFloorHalfExtent; }
     void SetUp() override
@@ -56,6 +62,37 @@ protected:
         record.acting = ghost;
         Sense(ghost);
         bb().GetInt(CharacterAct::KeysBC::CharacterType) = type;
+    }
+
+    // MakeGhostScene with the ghost shown, in mode 0, with hit points.
+    void MakeShownGhostScene(int32_t type, bool withPlayer, const Math::Vector4& position)
+    {
+        MakeGhostScene(type, withPlayer, position);
+        ghost->flags |= kRigFlagShown;
+        bb().GetInt(CharacterAct::KeysBC::Mode) = 0;
+        bb().GetInt(CharacterAct::KeysBC::HitPoints) = kRigHitPoints;
+    }
+    // Fade passes until the ghost is fully hidden, or fully shown again.
+    void FadeOutFully()
+    {
+        for (int32_t i = 0; i < kRigFadePasses && ghost->GetOpacity() > 0.0f; ++i)
+            ghost->fade0.Update(kRigDt);
+        ASSERT_EQ(ghost->GetOpacity(), 0.0f);
+    }
+    void FadeInFully()
+    {
+        for (int32_t i = 0; i < kRigFadePasses && ghost->GetOpacity() < 1.0f; ++i)
+            ghost->fade0.Update(kRigDt);
+        ASSERT_EQ(ghost->GetOpacity(), 1.0f);
+    }
+    // The sound ids played since the ghost's `from`-th sound.
+    std::vector<int32_t> SoundsSince(size_t from)
+    {
+        std::vector<int32_t> out;
+        const std::vector<ServiceCall> calls = CallsOf(ghost, ServiceCall::kPlaySeAtJoint);
+        for (size_t i = from; i < calls.size(); ++i)
+            out.push_back(calls[i].a);
+        return out;
     }
 
     Act::Blackboard& bb() { return ghost->blackboard; }

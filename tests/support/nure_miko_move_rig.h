@@ -33,29 +33,9 @@ protected:
     // NURE_MIKO at `position` facing her.
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
-        MakeGhostScene(kNureRootType, withPlayer, position);
-        ghost->flags |= kNureFlagShown;
-        bb().GetInt(CharacterAct::KeysBC::Mode) = 0;
-        bb().GetInt(CharacterAct::KeysBC::HitPoints) = 600;
-    }
-
-    // Frames until the fade leaves the character fully hidden.
-    void FadeOutFully()
-    {
-        for (int32_t i = 0; i < 60 && ghost->GetOpacity() > 0.0f; ++i)
-            ghost->fade0.Update(kNureDt);
-        ASSERT_EQ(ghost->GetOpacity(), 0.0f);
+        MakeShownGhostScene(kNureRootType, withPlayer, position);
     }
     size_t CountOf(ServiceCall::Service service) { return CallsOf(ghost, service).size(); }
-    // The sound ids played since the character's `from`-th sound.
-    std::vector<int32_t> SoundsSince(size_t from)
-    {
-        std::vector<int32_t> out;
-        const std::vector<ServiceCall> calls = CallsOf(ghost, ServiceCall::kPlaySeAtJoint);
-        for (size_t i = from; i < calls.size(); ++i)
-            out.push_back(calls[i].a);
-        return out;
-    }
 };
 
 }  // namespace testsupport

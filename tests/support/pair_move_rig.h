@@ -25,34 +25,12 @@ protected:
     // the ghost at `position` facing her.
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
-        Base::MakeGhostScene(Type, withPlayer, position);
-        Base::ghost->flags |= kPairFlagShown;
-        Base::bb().GetInt(CharacterAct::KeysBC::Mode) = 0;
-        Base::bb().GetInt(CharacterAct::KeysBC::HitPoints) = 600;
+        Base::MakeShownGhostScene(Type, withPlayer, position);
     }
-    // Fade passes until the ghost is fully hidden, or fully shown again.
-    void FadeOutFully()
-    {
-        for (int32_t i = 0; i < 240 && Base::ghost->GetOpacity() > 0.0f; ++i)
-            Base::ghost->fade0.Update(Base::kRigDt);
-        ASSERT_EQ(Base::ghost->GetOpacity(), 0.0f);
-    }
-    void FadeInFully()
-    {
-        for (int32_t i = 0; i < 240 && Base::ghost->GetOpacity() < 1.0f; ++i)
-            Base::ghost->fade0.Update(Base::kRigDt);
-        ASSERT_EQ(Base::ghost->GetOpacity(), 1.0f);
-    }
+    using Base::FadeInFully;
+    using Base::FadeOutFully;
+    using Base::SoundsSince;
     std::vector<ServiceCall> Launches() { return Base::CallsOf(Base::ghost, ServiceCall::kLaunchProjectileAtPlayer); }
-    // The sound ids played since the character's `from`-th sound.
-    std::vector<int32_t> SoundsSince(size_t from)
-    {
-        std::vector<int32_t> out;
-        const std::vector<ServiceCall> calls = Base::CallsOf(Base::ghost, ServiceCall::kPlaySeAtJoint);
-        for (size_t i = from; i < calls.size(); ++i)
-            out.push_back(calls[i].a);
-        return out;
-    }
     size_t SoundCount() { return Base::CallsOf(Base::ghost, ServiceCall::kPlaySeAtJoint).size(); }
     // One pass at motion time `t` that crosses no event; whether the
     // Finder circle was turned off in it.

@@ -26,11 +26,6 @@ constexpr float kDownGrappleTime = 10.0f;
 constexpr float kWarpGrappleTime = 100.0f;
 constexpr DrawSpan kWarpGrappleDistance{50.0f, 300.0f};
 constexpr int32_t kWarpGrappleGauge = 400;
-// The safe warp: frames without sight of the player, and the heights
-// beyond which the target is out of reach.
-constexpr int32_t kSafeWarpFramesInZone = 90;
-constexpr int32_t kSafeWarpFrames = 240;
-constexpr float kSafeWarpHeight = 500.0f;
 // The companion is turned on this many frames after the last time, when
 // it is nearer than this share of the player's distance.
 constexpr int32_t kBuddyGrappleFrames = 900;
@@ -92,17 +87,7 @@ int32_t WARP_GRAPPLE::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorSuccess;
 }
 
-bool SAFE_WARP::Check(Act::Blackboard& blackboard)
-{
-    const bool blocked = blackboard.FindBool(KeysBC::PlayerViewBlocked);
-    const int32_t frames = blackboard.FindInt(KeysBC::FramesSinceWarp);
-    const float height = blackboard.FindFloat(KeysBC::HeightToTarget);
-    const bool lostInZone = blackboard.FindBool(KeysBC::PlayerZoneFlag) &&
-                            !blackboard.FindBool(KeysBC::SameZoneAsPlayer) && blocked &&
-                            frames > kSafeWarpFramesInZone;
-    return lostInZone || (blocked && frames > kSafeWarpFrames) || height > kSafeWarpHeight ||
-           height < -kSafeWarpHeight;
-}
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
 
 int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 {

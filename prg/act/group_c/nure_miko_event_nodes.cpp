@@ -22,11 +22,6 @@ constexpr float kBuddyToSafeTime = 0.1f;
 // The start-up request and counters.
 constexpr float kStartStandTime = 2.0f;
 constexpr int32_t kStartKaguraCounter = 15;
-// The safe warp's tests: the height off the target and the frames since
-// the last warp, with and without the zone rule.
-constexpr float kSafeHeight = 500.0f;
-constexpr int32_t kSafeFramesInZone = 90;
-constexpr int32_t kSafeFramesBlocked = 240;
 // The companion is gone after once the player has been chased this long
 // (frames) and the companion is nearer than this share of her distance.
 constexpr int32_t kBuddyChaseFrames = 900;
@@ -134,17 +129,7 @@ int32_t BUDDY_TO_SAFE::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorSuccess;
 }
 
-bool SAFE_WARP::Check(Act::Blackboard& blackboard)
-{
-    const bool blocked = blackboard.FindBool(KeysBC::PlayerViewBlocked);
-    if (blackboard.FindBool(KeysBC::PlayerZoneFlag) && !blackboard.FindBool(KeysBC::SameZoneAsPlayer) && blocked &&
-        blackboard.FindInt(KeysBC::FramesSinceWarp) > kSafeFramesInZone)
-        return true;
-    if (blocked && blackboard.FindInt(KeysBC::FramesSinceWarp) > kSafeFramesBlocked)
-        return true;
-    const float height = blackboard.FindFloat(KeysBC::HeightToTarget);
-    return height > kSafeHeight || height < -kSafeHeight;
-}
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
 
 int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 {

@@ -27,6 +27,8 @@
 
 namespace Layout {
 
+struct OptionTextRange;
+
 class OptionTopLayout : public LayoutBase {
 public:
     static constexpr int32_t kKind = 23;
@@ -144,8 +146,6 @@ public:
 
     int32_t GetScreenState() const { return m_screenState; }
     int32_t GetCursorRow() const { return m_cursorRow; }
-    int32_t GetKeyDataIndex() const { return m_keyIndex; }
-    bool IsPadCameraTab() const { return m_padCameraTab; }
     bool HasLanguageRows() const { return m_languageRows; }
     // The instance number given to the caption handle by Setup.
     int32_t GetCaptionNumber() const { return m_captionNumber; }
@@ -201,6 +201,7 @@ private:
     void ShowBrightnessValue();
     void ShowPadPicture();
     void WriteOptionText(LayoutObject& handle, const char* pane, int32_t index);
+    void WriteOptionText(LayoutObject& handle, const char* pane, OptionTextRange range, int32_t value);
 
     int32_t m_screenState = kHidden;
     int32_t m_cursorRow = 0;

@@ -1,6 +1,8 @@
 // The option top, the manual page, the pad settings picture, the camera
 // page, the display and sound page with the brightness group, and the
 // screen-state machine that Update advances.
+#include <algorithm>
+
 #include "layout/option/option_top_layout.h"
 #include "layout/option/option_top_tables.h"
 #include "menu/option_manager.h"
@@ -11,11 +13,12 @@ namespace {
 constexpr int32_t kManualAddress = 21026;
 constexpr int32_t kManualHelp = 962;
 constexpr int32_t kBrightnessHelp = 379;
-constexpr int32_t kButtonLayoutLabel = 953;
 constexpr int32_t kPadTabCameraLabel = 21048;
 constexpr int32_t kPadTabExploreLabel = 21049;
 constexpr int32_t kBrightnessRow = 1;
 constexpr int32_t kVolumeRow = 2;
+
+int32_t ClampCameraRow(int32_t row) { return std::clamp(row, 0, OptionTopLayout::kCameraRows - 1); }
 
 // The display and sound rows' label and colour animations.
 const char* const kSoundLabelIn[5] = {"setC_text_A_in", "setA_text_B_in", "setC_text_B_in", "setA_text_A_in",
@@ -116,8 +119,8 @@ void OptionTopLayout::CloseManual()
 void OptionTopLayout::StartPadSettings()
 {
     const int32_t layout = Menu::OptionManager::GetInstance()->GetButtonLayout();
-    m_main.SetMessageText("TextBox_pad_setting_R", kOptionButtonLayoutText + layout, false);
-    m_main.SetMessageText("TextBox_pad_setting_L", kButtonLayoutLabel, false);
+    m_main.SetMessageText("TextBox_pad_setting_R", OptionButtonLayoutMessageId(layout), false);
+    m_main.SetMessageText("TextBox_pad_setting_L", OptionMessageId(kOptionBasicLabels), false);
     m_main.PlayAnimation("pad_set_text_A_color_on", kSpeed, true);
     CloseBasicPage();
     m_screenState = kPadOpening;
@@ -154,6 +157,8 @@ void OptionTopLayout::ClosePadSettings()
 
 void OptionTopLayout::OpenCameraPage(int32_t row)
 {
+    // The row indexes the camera rows' handles later: keep it on a row.
+    row = ClampCameraRow(row);
     m_main.SetPaneVisible("Null_cursor_prg", false);
     for (int32_t r = 0; r < kCameraRows; ++r) {
         m_cameraLabels[r].PlayAnimation("setB_text_in", kSpeed, true);
@@ -173,11 +178,11 @@ void OptionTopLayout::OpenCameraPage(int32_t row)
 
 void OptionTopLayout::SelectCameraRow(int32_t row)
 {
+    row = ClampCameraRow(row);
     if (m_cursorRow >= 0 && m_cursorRow < kCameraRows)
         m_cameraColours[m_cursorRow].PlayAnimation("setB_text_color_off", kSpeed, true);
     m_cursorRow = row;
-    if (row >= 0 && row < kCameraRows)
-        m_cameraColours[row].PlayAnimation("setB_text_color_on", kSpeed, true);
+    m_cameraColours[row].PlayAnimation("setB_text_color_on", kSpeed, true);
     m_cameraCursor.SetPanePosition(0.0f, kRowStep * static_cast<float>(row), nullptr);
     WindowAnimation("CHANGE_TEXT");
     Window(OptionMessageId(kOptionCameraDescriptions + row));

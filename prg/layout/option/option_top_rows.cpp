@@ -2,6 +2,8 @@
 // configuration): six rows of labels with colour copies and arrows, a
 // cursor, a data index and the scroll bar, opened, scrolled, changed and
 // closed by the same steps.
+#include <algorithm>
+
 #include "layout/option/option_top_layout.h"
 #include "layout/option/option_top_tables.h"
 #include "menu/option_manager.h"
@@ -11,6 +13,14 @@ namespace {
 
 constexpr int32_t kLastRow = OptionTopLayout::kRows - 1;
 constexpr int32_t kKeyDescription = 21082;
+// Captions of an open page: three messages each.
+constexpr int32_t kCaptionParts = 3;
+// The graphics page: its restore command, back and change.
+constexpr int32_t kGraphicPageCaption[kCaptionParts] = {21196, kOptionCaptionBack, kOptionCaptionChange};
+// The key configuration page while browsing.
+constexpr int32_t kKeyPageCaption[kCaptionParts] = {21195, 21184, 21183};
+// The key configuration page while a key is being changed.
+constexpr int32_t kKeyChangeCaption = 21185;
 
 }  // namespace
 
@@ -24,8 +34,8 @@ struct OptionTopLayout::RowPage {
     int32_t total;
     // First description index in the option table; -1: the key page's one.
     int32_t descriptions;
-    // The caption of an open page: up to three messages, the first 0 for none.
-    int32_t caption[3];
+    // The caption of an open page (kCaptionParts messages); null for none.
+    const int32_t* caption;
     int32_t openState;
     int32_t closeState;
     int32_t startState;
@@ -36,7 +46,7 @@ struct OptionTopLayout::RowPage {
 OptionTopLayout::RowPage OptionTopLayout::BasicPage()
 {
     return {m_basicLabels,  m_basicColours,       m_basicArrows,     &m_basicCursor,     &m_basicIndex,
-            &m_previousBasic, kRows,              kOptionBasicDescriptions, {0, 0, 0},   kBasicOpening,
+            &m_previousBasic, kRows,              kOptionBasicDescriptions, nullptr,     kBasicOpening,
             kBasicClosing,  kBasicChangeStart,    kBasicChangeEnd,   &OptionTopLayout::ShowBasicValues};
 }
 
@@ -44,14 +54,14 @@ OptionTopLayout::RowPage OptionTopLayout::GraphicPage()
 {
     return {m_graphicLabels,    m_graphicColours,   m_graphicArrows,           &m_graphicCursor,
             &m_graphicIndex,    &m_previousGraphic, kRows,                     kOptionGraphicDescriptions,
-            {21196, 46, 44},    kGraphicOpening,    kGraphicClosing,           kGraphicChangeStart,
+            kGraphicPageCaption, kGraphicOpening,    kGraphicClosing,           kGraphicChangeStart,
             kGraphicChangeEnd,  &OptionTopLayout::ShowGraphicValues};
 }
 
 OptionTopLayout::RowPage OptionTopLayout::KeyPage()
 {
     return {m_keyLabels,      m_keyColours,   m_keyArrows,    &m_keyCursor,     &m_keyIndex,
-            &m_previousKey,   kOptionActionCount, -1,         {21195, 21184, 21183}, kKeyOpening,
+            &m_previousKey,   kOptionActionCount, -1,         kKeyPageCaption, kKeyOpening,
             kKeyClosing,      kKeyChangeStart, kKeyChangeEnd, &OptionTopLayout::ShowKeyConfigValues};
 }
 
@@ -66,6 +76,8 @@ int32_t OptionRowDescription(int32_t first, int32_t index)
 
 void OptionTopLayout::OpenRows(const RowPage& page, int32_t row, bool returning)
 {
+    // The row is the on-screen row and indexes the six row handles.
+    row = std::clamp(row, 0, kLastRow);
     m_main.SetPaneVisible("Null_cursor_prg", false);
     for (int32_t r = 0; r < kRows; ++r) {
         page.labels[r].PlayAnimation("setA_text_A_in", kSpeed, true);
@@ -81,7 +93,7 @@ void OptionTopLayout::OpenRows(const RowPage& page, int32_t row, bool returning)
         CaptionAnimation("IN");
     }
     Window(OptionRowDescription(page.descriptions, row));
-    if (page.caption[0] != 0)
+    if (page.caption != nullptr)
         Caption(page.caption[0], page.caption[1], page.caption[2]);
     m_cursorRow = row;
     *page.index = 0;
@@ -211,7 +223,7 @@ void OptionTopLayout::ChangeGraphicValue(bool left)
 void OptionTopLayout::EndGraphicChange(bool decided)
 {
     EndRowChange(GraphicPage(), decided);
-    Caption(21196, kOptionCaptionBack, kOptionCaptionChange);
+    Caption(kGraphicPageCaption[0], kGraphicPageCaption[1], kGraphicPageCaption[2]);
 }
 
 void OptionTopLayout::CloseGraphicPage() { CloseRows(GraphicPage()); }
@@ -230,7 +242,7 @@ void OptionTopLayout::StartKeyConfigChange()
 {
     StartRowChange(KeyPage());
     CaptionAnimation("CHANGE");
-    Caption(21185);
+    Caption(kKeyChangeCaption);
     ShowKeyConfigValues();
 }
 
@@ -246,6 +258,6 @@ void OptionTopLayout::CloseKeyConfigPage()
     CloseRows(KeyPage());
 }
 
-void OptionTopLayout::ShowKeyConfigCaption() { Caption(21195, 21184, 21183); }
+void OptionTopLayout::ShowKeyConfigCaption() { Caption(kKeyPageCaption[0], kKeyPageCaption[1], kKeyPageCaption[2]); }
 
 }  // namespace Layout

@@ -83,6 +83,16 @@ int32_t OptionMessageId(int32_t index)
     return index >= 0 && index < kOptionMessageIdCount ? kOptionMessageIds[index] : 0;
 }
 
+int32_t OptionMessageId(OptionTextRange range, int32_t value)
+{
+    return value >= 0 && value < range.count ? OptionMessageId(range.first + value) : 0;
+}
+
+int32_t OptionButtonLayoutMessageId(int32_t layout)
+{
+    return OptionMessageId(kOptionButtonLayoutRange, layout != 0 ? 1 : 0);
+}
+
 const char16_t* OptionActionIconTag(int32_t action)
 {
     return action >= 0 && action < kOptionActionCount ? g_actionTags.tags[action].text : nullptr;
@@ -91,11 +101,6 @@ const char16_t* OptionActionIconTag(int32_t action)
 const char16_t* OptionKeyIconTag(int32_t key)
 {
     return key >= 0 && key < kOptionKeyIndexCount ? g_keyTags.tags[key].text : nullptr;
-}
-
-int32_t OptionKeyIcon(int32_t key)
-{
-    return key >= 0 && key < kOptionKeyIndexCount ? kKeyIcons[key] : -1;
 }
 
 }  // namespace Layout

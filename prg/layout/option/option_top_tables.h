@@ -38,20 +38,41 @@ constexpr int32_t kOptionDisplayModeTexts = 74;
 constexpr int32_t kOptionQualityTexts = 78;
 constexpr int32_t kOptionEffectTexts = 82;
 
+// A value range of the option message table: its first index and its
+// number of entries.
+struct OptionTextRange {
+    int32_t first;
+    int32_t count;
+};
+
+constexpr OptionTextRange kOptionOffOnRange{kOptionOffOnTexts, 2};
+constexpr OptionTextRange kOptionButtonLayoutRange{kOptionButtonLayoutTexts, 2};
+constexpr OptionTextRange kOptionInvertRange{kOptionInvertTexts, 2};
+constexpr OptionTextRange kOptionSubtitleDescriptionRange{kOptionSubtitleDescriptions, 2};
+constexpr OptionTextRange kOptionVoiceLanguageRange{kOptionVoiceLanguageTexts, 2};
+constexpr OptionTextRange kOptionTextLanguageRange{kOptionTextLanguageTexts, 6};
+constexpr OptionTextRange kOptionResolutionRange{kOptionResolutionTexts, 8};
+constexpr OptionTextRange kOptionDisplayModeRange{kOptionDisplayModeTexts, 4};
+constexpr OptionTextRange kOptionQualityRange{kOptionQualityTexts, 4};
+constexpr OptionTextRange kOptionEffectRange{kOptionEffectTexts, 2};
+
 // Caption and text messages shared by the option layout's files.
 constexpr int32_t kOptionCaptionChange = 44;
 constexpr int32_t kOptionCaptionBack = 46;
-constexpr int32_t kOptionButtonLayoutText = 954;
 
 // The description of a top item; 0 outside 0-5.
 int32_t OptionTopItemMessageId(int32_t item);
 // The message id at an index of the option message table; 0 outside 0-83.
 int32_t OptionMessageId(int32_t index);
+// The message id of a value within one range; 0 when the value is outside
+// that range (a stored byte never shows a neighbouring range's text).
+int32_t OptionMessageId(OptionTextRange range, int32_t value);
+// The text of a stored button layout: any layout other than 0 is shown
+// as layout 1.
+int32_t OptionButtonLayoutMessageId(int32_t layout);
 // "^20~NN~" of an action 0-23; null outside.
 const char16_t* OptionActionIconTag(int32_t action);
 // "^20~NN~" of a key index 0-102; null outside.
 const char16_t* OptionKeyIconTag(int32_t key);
-// The icon number of a key index; -1 outside 0-102.
-int32_t OptionKeyIcon(int32_t key);
 
 }  // namespace Layout

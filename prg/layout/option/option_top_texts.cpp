@@ -1,5 +1,6 @@
 // The texts and value bars of the option layout: the caption and message
 // window, the value rows of each page, and the pad settings picture.
+#include <algorithm>
 #include <cstdio>
 
 #include "layout/layout_object.h"
@@ -14,8 +15,10 @@ namespace {
 constexpr int32_t kOptionCaptionCapacity = 256;
 constexpr int32_t kPadTextCapacity = 256;
 constexpr float kSpeedSteps = 40.0f;       // camera speeds and volume 0-40
-constexpr float kBrightnessSteps = 12.0f;  // brightness steps 0-12
+constexpr float kBrightnessSteps = Menu::kOptionMaxBrightnessStep;  // brightness steps 0-12
 constexpr int32_t kVolumeHelp = 380;
+// Each basic row has a description for its values 0 and 1.
+constexpr int32_t kOptionValueDescriptionsPerRow = 2;
 
 // ---- the pad settings picture ----
 
@@ -113,9 +116,14 @@ void OptionTopLayout::CaptionAnimation(const char* name) { m_caption.PlayAnimati
 
 void OptionTopLayout::WriteOptionText(LayoutObject& handle, const char* pane, int32_t index)
 {
-    // Indices come from stored option bytes: one outside the table (or on
+    WriteOptionText(handle, pane, OptionTextRange{0, kOptionMessageIdCount}, index);
+}
+
+void OptionTopLayout::WriteOptionText(LayoutObject& handle, const char* pane, OptionTextRange range, int32_t value)
+{
+    // Values come from stored option bytes: one outside its range (or on
     // an entry without a message) writes nothing.
-    const int32_t id = OptionMessageId(index);
+    const int32_t id = OptionMessageId(range, value);
     if (id != 0)
         handle.SetMessageText(pane, id, false);
 }
@@ -125,16 +133,15 @@ void OptionTopLayout::WriteOptionText(LayoutObject& handle, const char* pane, in
 void OptionTopLayout::ShowBasicValues()
 {
     const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    const int32_t values[kRows] = {options->GetButtonLayout(),   options->GetReticleSizeOption(),
-                                   options->GetInvertCameraY(),  options->GetInvertCameraX(),
-                                   options->GetInvertFinderY(),  options->GetInvertFinderX()};
     for (int32_t r = 0; r < kRows; ++r) {
         const int32_t item = m_basicIndex - m_cursorRow + r;
         if (item < 0 || item >= kRows)
             continue;
         WriteOptionText(m_basicLabels[r], "TextBox_AA_L", kOptionBasicLabels + item);
-        const int32_t base = item == 0 ? kOptionButtonLayoutTexts : item == 1 ? kOptionOffOnTexts : kOptionInvertTexts;
-        WriteOptionText(m_basicLabels[r], "TextBox_AA_R", base + values[item]);
+        const OptionTextRange range = item == 0   ? kOptionButtonLayoutRange
+                                      : item == 1 ? kOptionOffOnRange
+                                                  : kOptionInvertRange;
+        WriteOptionText(m_basicLabels[r], "TextBox_AA_R", range, options->GetBasicRowValue(item));
     }
 }
 
@@ -144,14 +151,15 @@ void OptionTopLayout::ShowGraphicValues()
     const int32_t values[kRows] = {options->GetResolution(),     options->GetDisplayMode(),
                                    options->GetGraphicsPreset(), options->GetTextureQuality(),
                                    options->GetHdrEffect(),      options->GetPostEffectSwitch()};
-    constexpr int32_t kBases[kRows] = {kOptionResolutionTexts, kOptionDisplayModeTexts, kOptionQualityTexts,
-                                       kOptionQualityTexts,    kOptionEffectTexts,      kOptionEffectTexts};
+    constexpr OptionTextRange kRanges[kRows] = {kOptionResolutionRange, kOptionDisplayModeRange,
+                                                kOptionQualityRange,    kOptionQualityRange,
+                                                kOptionEffectRange,     kOptionEffectRange};
     for (int32_t r = 0; r < kRows; ++r) {
         const int32_t item = m_graphicIndex - m_cursorRow + r;
         if (item < 0 || item >= kRows)
             continue;
         WriteOptionText(m_graphicLabels[r], "TextBox_AA_L", kOptionGraphicLabels + item);
-        WriteOptionText(m_graphicLabels[r], "TextBox_AA_R", kBases[item] + values[item]);
+        WriteOptionText(m_graphicLabels[r], "TextBox_AA_R", kRanges[item], values[item]);
     }
 }
 
@@ -169,13 +177,11 @@ void OptionTopLayout::ShowKeyConfigValues()
 
 void OptionTopLayout::ShowBasicValueDescription()
 {
-    const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    const int32_t values[kRows] = {options->GetButtonLayout(),   options->GetReticleSizeOption(),
-                                   options->GetInvertCameraY(),  options->GetInvertCameraX(),
-                                   options->GetInvertFinderY(),  options->GetInvertFinderX()};
-    if (m_basicIndex < 0 || m_basicIndex >= kRows || values[m_basicIndex] > 1)
+    if (m_basicIndex < 0 || m_basicIndex >= kRows)
         return;
-    Window(OptionMessageId(kOptionBasicValueDescriptions + 2 * m_basicIndex + values[m_basicIndex]));
+    const OptionTextRange range{kOptionBasicValueDescriptions + kOptionValueDescriptionsPerRow * m_basicIndex,
+                                kOptionValueDescriptionsPerRow};
+    Window(OptionMessageId(range, Menu::OptionManager::GetInstance()->GetBasicRowValue(m_basicIndex)));
 }
 
 void OptionTopLayout::ShowCameraValues()
@@ -190,20 +196,18 @@ void OptionTopLayout::ShowCameraValues()
 void OptionTopLayout::ShowDisplaySoundValues()
 {
     Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    WriteOptionText(m_soundLabels[0], "TextBox_CA_R", kOptionOffOnTexts + options->GetSubtitles());
+    WriteOptionText(m_soundLabels[0], "TextBox_CA_R", kOptionOffOnRange, options->GetSubtitles());
     m_soundValue.SeekAnimation("setC_sound_value", static_cast<float>(options->GetVolume()) / kSpeedSteps);
     if (!m_languageRows)
         return;
-    WriteOptionText(m_languageLabels[0], "TextBox_AA_R", kOptionVoiceLanguageTexts + options->GetVoiceLanguage());
-    WriteOptionText(m_languageLabels[1], "TextBox_AA_R", kOptionTextLanguageTexts + options->GetTextLanguage());
+    WriteOptionText(m_languageLabels[0], "TextBox_AA_R", kOptionVoiceLanguageRange, options->GetVoiceLanguage());
+    WriteOptionText(m_languageLabels[1], "TextBox_AA_R", kOptionTextLanguageRange, options->GetTextLanguage());
 }
 
 void OptionTopLayout::ShowDisplaySoundValueDescription()
 {
     if (m_cursorRow == 0) {
-        const int32_t subtitles = Menu::OptionManager::GetInstance()->GetSubtitles();
-        if (subtitles <= 1)
-            Window(OptionMessageId(kOptionSubtitleDescriptions + subtitles));
+        Window(OptionMessageId(kOptionSubtitleDescriptionRange, Menu::OptionManager::GetInstance()->GetSubtitles()));
     } else if (m_cursorRow == 2) {
         Window(kVolumeHelp);
     }
@@ -211,7 +215,9 @@ void OptionTopLayout::ShowDisplaySoundValueDescription()
 
 void OptionTopLayout::ShowBrightnessValue()
 {
-    const float step = static_cast<float>(Menu::OptionManager::GetInstance()->GetBrightnessStep());
+    // A loaded step past the range keeps the bar at its end.
+    const uint8_t stored = Menu::OptionManager::GetInstance()->GetBrightnessStep();
+    const float step = static_cast<float>(std::min(stored, Menu::kOptionMaxBrightnessStep));
     m_brightValue.PlayAnimation("setA2_bright_value", kSpeed, false);
     m_brightValue.SeekAnimation("setA2_bright_value", step / kBrightnessSteps);
 }
@@ -221,7 +227,7 @@ void OptionTopLayout::ShowBrightnessValue()
 void OptionTopLayout::ShowPadPicture()
 {
     const int32_t layout = Menu::OptionManager::GetInstance()->GetButtonLayout() != 0 ? 1 : 0;
-    m_main.SetMessageText("TextBox_pad_setting_R", kOptionButtonLayoutText + layout, false);
+    m_main.SetMessageText("TextBox_pad_setting_R", OptionButtonLayoutMessageId(layout), false);
     const PadPair* tab = m_padCameraTab ? kCameraTab : kExplorationTab;
     for (int32_t i = 0; i < kPadPairs; ++i) {
         char labelPane[32];

@@ -1,5 +1,6 @@
 #include "menu/option/option_page.h"
 
+#include "layout/layout_common_window.h"
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"
@@ -15,12 +16,20 @@ constexpr float kMiddleBrightness = 1.0f;
 
 }  // namespace
 
-void OpenOptionPage(MenuBase& menu)
+void OpenOptionPage(MenuBase& menu, bool verticalOnly)
 {
     SetCursorMemoryFirst(menu.GetMenuId(), kNotRemembered);
     menu.Reset();
     menu.SetLocked(false);
-    menu.SetAxisLock(kAxisLockHorizontal);
+    if (verticalOnly)
+        menu.SetAxisLock(kAxisLockHorizontal);
+}
+
+void AskOptionRestore(MenuBase& menu, int32_t question)
+{
+    menu.SetLocked(false);
+    PlayOptionSound(kOptionSoundDecide);
+    Layout::OpenCommonWindow(question, kOptionYesNoOnNo, -1, 0);
 }
 
 void RunOptionPage(MenuStateBase& state, bool& requestPending, MenuBase& menu)

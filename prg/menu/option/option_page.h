@@ -28,12 +28,15 @@ constexpr int32_t kOptionActionExtraCommand = 13;
 // The question that restores default settings.
 constexpr int32_t kOptionRestoreQuestion = 320;
 
-// Forgets the menu's remembered cursor, rebuilds it, unlocks it and lets
-// only vertical moves through: the page opens on row 0.
-void OpenOptionPage(MenuBase& menu);
+// Forgets the menu's remembered cursor, rebuilds it, unlocks it and (when
+// `verticalOnly`) lets only vertical moves through: the page opens on row 0.
+void OpenOptionPage(MenuBase& menu, bool verticalOnly = true);
 // The frame of a page state with nothing else to wait for: a transition
 // that is pending is applied, else the list model runs.
 void RunOptionPage(MenuStateBase& state, bool& requestPending, MenuBase& menu);
+// Unlocks the menu, plays the decide sound and asks `question` (a
+// restore-defaults question) in the common window, the cursor on "no".
+void AskOptionRestore(MenuBase& menu, int32_t question);
 // A null layout is never busy.
 bool IsOptionLayoutBusy(const Layout::OptionTopLayout* layout);
 void PlayOptionSound(int32_t id);

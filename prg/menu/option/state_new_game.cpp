@@ -2,14 +2,13 @@
 
 #include "layout/common_background.h"
 #include "layout/option/option_top_layout.h"
-#include "menu/menu_cursor_memory.h"
 #include "menu/menu_inside.h"
 #include "menu/option_manager.h"
 
 namespace Menu {
 namespace {
 
-constexpr int32_t kBrightnessSteps = 13;
+constexpr int32_t kBrightnessSteps = kOptionMaxBrightnessStep + 1;
 // The common background is shown without its characters.
 constexpr bool kBackgroundWithCharacters = false;
 
@@ -18,9 +17,8 @@ constexpr bool kBackgroundWithCharacters = false;
 void MenuFirstGammaSetting::Open(HandlerNewGame* handler)
 {
     m_handler = handler;
-    SetCursorMemoryFirst(kMenuFirstGammaSetting, kNotRemembered);
-    Reset();
-    SetLocked(false);
+    // Steps move horizontally: no axis lock.
+    OpenOptionPage(*this, false);
 }
 
 void MenuFirstGammaSetting::BuildItems()
@@ -67,12 +65,7 @@ void StateNewGame::Update()
 {
     if (IsOptionLayoutBusy(m_layout) || m_save.IsRunning())
         return;
-    if (m_requestPending) {
-        m_requestPending = false;
-        ApplyRequest();
-        return;
-    }
-    m_menu.Update();
+    RunOptionPage(*this, m_requestPending, m_menu);
 }
 
 void StateNewGame::OnStepChanged(int32_t step, bool movedLeft)

@@ -35,24 +35,6 @@ constexpr int32_t kRowSnapshot[kBasicRows] = {kSnapButtonLayout,  kSnapReticleSi
                                              kSnapInvertCameraX, kSnapInvertFinderY, kSnapInvertFinderX};
 constexpr uint32_t kMenuPad = 0;
 
-int32_t BasicRowValue(const OptionManager* options, int32_t row)
-{
-    switch (row) {
-    case kRowButtonLayout:
-        return options->GetButtonLayout();
-    case kRowReticleSize:
-        return options->GetReticleSizeOption();
-    case kRowInvertCameraY:
-        return options->GetInvertCameraY();
-    case kRowInvertCameraX:
-        return options->GetInvertCameraX();
-    case kRowInvertFinderY:
-        return options->GetInvertFinderY();
-    default:
-        return options->GetInvertFinderX();
-    }
-}
-
 }  // namespace
 
 void MenuOptionBasic::Open(HandlerOptionBasic* handler)
@@ -66,7 +48,7 @@ void MenuOptionBasic::BuildItems()
     const OptionManager* options = OptionManager::GetInstance();
     CreateInsides(kInsidesAreRows, kBasicRows, true);
     for (int32_t row = 0; row < kBasicRows; ++row) {
-        InitInside(row, kInsideRemembers, kSwitchValues, BasicRowValue(options, row), true);
+        InitInside(row, kInsideRemembers, kSwitchValues, options->GetBasicRowValue(row), true);
         for (int32_t value = 0; value < kSwitchValues; ++value)
             AddItem(row, value);
     }

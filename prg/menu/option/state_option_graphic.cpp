@@ -307,10 +307,8 @@ void StateOptionGraphic::OnClose()
 
 void StateOptionGraphic::OnResetRequested()
 {
-    m_menu.SetLocked(false);
-    Layout::OpenCommonWindow(kOptionRestoreQuestion, kOptionYesNoOnNo, -1, 0);
+    AskOptionRestore(m_menu, kOptionRestoreQuestion);
     m_resetConfirmation = kResetAsked;
-    PlayOptionSound(kOptionSoundDecide);
 }
 
 }  // namespace Menu

@@ -220,10 +220,8 @@ void StateOptionKeyConfig::OnKeyCopied(int32_t toRow, int32_t fromRow)
 
 void StateOptionKeyConfig::OnResetRequested()
 {
-    m_menu.SetLocked(false);
-    Layout::OpenCommonWindow(kResetKeysQuestion, kOptionYesNoOnNo, -1, 0);
+    AskOptionRestore(m_menu, kResetKeysQuestion);
     m_confirmation = kKeyResetConfirmation;
-    PlayOptionSound(kOptionSoundDecide);
 }
 
 }  // namespace Menu

@@ -1,5 +1,6 @@
 #include "menu/option/state_option_top.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "layout/layout_common_window.h"
@@ -25,10 +26,12 @@ constexpr int32_t kTopRestoreConfirmation = 1;
 
 // The saved fields between the header and the brightness, and from the
 // button layout to the end of the key rows.
-constexpr size_t kBasicBytesFirst = 4;
-constexpr size_t kBasicBytesCount = 13;
-constexpr size_t kTailBytesFirst = 30;
-constexpr size_t kTailBytesCount = 32;
+constexpr size_t kBasicBytesFirst = offsetof(OptionRecord, controlType);
+constexpr size_t kBasicBytesCount = offsetof(OptionRecord, reserved17) - kBasicBytesFirst;
+constexpr size_t kTailBytesFirst = offsetof(OptionRecord, buttonLayout);
+constexpr size_t kTailBytesCount = offsetof(OptionRecord, reserved62) - kTailBytesFirst;
+// Both runs are whole single-byte fields: padding never takes part.
+static_assert(kBasicBytesCount == 13 && kTailBytesCount == 32, "the compared runs of the option record");
 
 }  // namespace
 
@@ -103,7 +106,7 @@ void StateOptionTop::Enter()
         m_layout->SelectTopItem(m_menu.GetCursorY());
         m_layout->OpenTop(false);
     }
-    m_languageOnEntry = m_languageAfterRestore = options->GetTextLanguage();
+    m_languageOnEntry = options->GetTextLanguage();
 }
 
 void StateOptionTop::Exit()
@@ -147,8 +150,7 @@ void StateOptionTop::Update()
             return;
         if (m_confirmationPending == kTopRestoreConfirmation && Layout::GetCommonWindowResultFlag()) {
             options->ResetToDefaults();
-            m_languageAfterRestore = options->GetTextLanguage();
-            if (m_languageAfterRestore != m_languageOnEntry) {
+            if (options->GetTextLanguage() != m_languageOnEntry) {
                 services->ReleaseTextFont();
                 services->LoadTextFont();
                 m_fontReloadRunning = true;
@@ -162,12 +164,7 @@ void StateOptionTop::Update()
         OnLeaveOptions();
         return;
     }
-    if (m_requestMade) {
-        m_requestMade = false;
-        ApplyRequest();
-        return;
-    }
-    m_menu.Update();
+    RunOptionPage(*this, m_requestMade, m_menu);
 }
 
 void StateOptionTop::OpenPage(int32_t state)
@@ -190,9 +187,7 @@ void StateOptionTop::OnTopCursorMoved(int32_t item)
 
 void StateOptionTop::OnRestoreDefaults()
 {
-    m_menu.SetLocked(false);
-    PlayOptionSound(kOptionSoundDecide);
-    Layout::OpenCommonWindow(kOptionRestoreQuestion, kOptionYesNoOnNo, -1, 0);
+    AskOptionRestore(m_menu, kOptionRestoreQuestion);
     m_confirmationPending = kTopRestoreConfirmation;
 }
 

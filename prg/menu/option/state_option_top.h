@@ -86,7 +86,6 @@ public:
     static bool SettingsDiffer(const Snapshot& snapshot, const OptionRecord& now);
 
     MenuOptionTop& GetMenu() { return m_menu; }
-    void SetScene(void* scene) { m_scene = scene; }
 
 private:
     void OpenPage(int32_t state);
@@ -98,8 +97,6 @@ private:
     PendingOptionSave m_save;
     int32_t m_confirmationPending = 0;
     Layout::OptionTopLayout* m_layout = nullptr;
-    void* m_scene = nullptr;  // kept for the scene that owns the state
-    int32_t m_languageAfterRestore = 0;
     int32_t m_languageOnEntry = 0;
 };
 using StateOptionTop = State<OptionTop>;

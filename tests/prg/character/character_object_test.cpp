@@ -137,6 +137,15 @@ TEST_F(CharacterObjectTest, CountOfTypeSkipsPlaceholdersVanishedAndLifeless)
     EXPECT_EQ(CharacterManager::CountOfType(40, false), 3);
     EXPECT_EQ(CharacterManager::CountOfType(40, true), 2);
     EXPECT_EQ(CharacterManager::CountOfType(42, false), 0);
+    EXPECT_TRUE(CharacterManager::AnyOfType(40, true));
+    EXPECT_FALSE(CharacterManager::AnyOfType(42, false));
+    // Only uncounted ones: none.
+    CharacterManager::CreateCharacter(43, 9990, 0);
+    CharacterManager::CreateCharacter(43, 4, 0)->flags |= 0x200;
+    CharacterManager::CreateCharacter(44, 1, 0)->hitPoints = 0;
+    EXPECT_FALSE(CharacterManager::AnyOfType(43, false));
+    EXPECT_TRUE(CharacterManager::AnyOfType(44, false));
+    EXPECT_FALSE(CharacterManager::AnyOfType(44, true));
 }
 
 TEST_F(CharacterObjectTest, AKeyDifferingOnlyInCategoryIsNotFound)

@@ -21,8 +21,6 @@ constexpr int32_t kShootMotion = 23;
 constexpr int32_t kVanishMotion = 24;
 constexpr int32_t kGrappleMotion = 25;
 constexpr int32_t kStrikeMotion = 17;
-constexpr int32_t kMirrorHitMotion = 19;
-constexpr int32_t kMirrorMissMotion = 20;
 constexpr int32_t kRecoverMotion = 22;
 // The salvo's shot frames and their patterns by ActionVariant 0-2.
 constexpr int32_t kSalvoFrames[] = {15, 18, 21};
@@ -34,10 +32,7 @@ constexpr int32_t kSalvoEndFrame = 45;
 constexpr int32_t kGuardShotFrames[] = {20, 30, 40, 50};
 constexpr float kGrappleShotReach = 250.0f;
 constexpr float kMirrorShotReach = 500.0f;
-// Speeds of the guard shots' side run and of the guard back slide.
-constexpr float kShotSideSpeed = 300.0f;
-constexpr float kShotSideBrakeSpeed = 100.0f;
-constexpr float kShotSideBrake = -150.0f;
+// The speed of the guard back slide.
 constexpr float kShotSlideSpeed = 150.0f;
 // The lunges speed up beyond their reach (the guard grapple tests 200 and
 // divides by 250, the same rule as TADASUME's).
@@ -102,7 +97,7 @@ void RunGuardShot(const PairMoveFrame& f)
     if (m == kShootMotion) {
         if (At(f, kRunFrame)) {
             PostEffect(f, kPostEffectSlide);
-            Ramp(f, 0.0f, kShotSideSpeed, kShotSideSpeed);
+            Ramp(f, 0.0f, kSideRunSpeed, kSideRunSpeed);
             AimSide(f, left ? -SideAngle(f) : SideAngle(f));
         }
         if (IsTimeAtLeast(f, kRunFrame, kMusuFrame) && !f.ended)
@@ -113,7 +108,7 @@ void RunGuardShot(const PairMoveFrame& f)
             if (At(f, frame))
                 Shot(f, 0);
         if (At(f, kBrakeFrame)) {
-            Ramp(f, 0.0f, kShotSideBrakeSpeed, kShotSideBrake);
+            Ramp(f, 0.0f, kSideRunBrakeSpeed, kSideRunBrake);
             PlayForced(f, kVanishMotion);
         }
     } else if (m == kVanishMotion) {
@@ -158,9 +153,7 @@ void Lunge(const PairMoveFrame& f, int32_t se, float test, float reach)
     constexpr int32_t kSeFrame = 10;
     if (At(f, kSeFrame))
         PlaySe(f, se);
-    const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
-    if (h > test)
-        f.context.animation->SetPlaybackSpeed(h / reach);
+    SpeedUpBeyond(f, test, reach);
     if (f.ended)
         PlayForced(f, kRecoverMotion);
 }

@@ -34,7 +34,7 @@ bool IsEnteredAtOnce(int32_t s)
            s == State::DAMAGE_WARP_GRAPPLE || (s >= State::HAKOGRASP_ST && s <= State::HAKOGRASP_CLOSER);
 }
 
-bool RunSharedState(const PairMoveFrame& f)
+bool RunStandState(const PairMoveFrame& f)
 {
     switch (f.state) {
     case State::INIT:
@@ -46,24 +46,6 @@ bool RunSharedState(const PairMoveFrame& f)
             Reset(f, kGroundChase, MoveState::kFacePlayer);
         Play(f, kStandMotion);
         return true;
-    case State::DEAD_REACTION:
-        RunDeath(f, kDeathFadeFrame, kMusuStates);
-        return true;
-    case State::DAMAGE_REACTION:
-        RunStun(f, kMusuStates);
-        return true;
-    case State::MORROW_REACTION:
-        RunMorrowReaction(f, kMusuStates);
-        return true;
-    case State::WARP_RANDOM:
-        RunWarpOut(f, true);
-        return true;
-    case State::DOWN_MOVE_WARP:
-        RunWarpOut(f, false);
-        return true;
-    case State::SAFE_WARP:
-        RunSafeWarp(f);
-        return true;
     default:
         return false;
     }
@@ -73,7 +55,9 @@ void RunPass(PairMoveFrame& f)
 {
     if (!BeginStateStep(&f, kSeShotHit, IsEnteredAtOnce(f.state), f.state == State::MIRROR_ATTACK || f.state == State::HAKOGRASP_ST, kMusuStates))
         return;
-    if (!RunSharedState(f) && !RunMoveState(f) && !RunAttackState(f))
+    // The down warp is silent for MUSUBIME.
+    if (!RunStandState(f) && !RunSharedState(f, kDeathFadeFrame, kMusuStates, false) && !RunMoveState(f) &&
+        !RunAttackState(f))
         RunWarpState(f);
 }
 

@@ -13,8 +13,6 @@ namespace {
 
 using Character::MoveState;
 
-// The approach ends this near the target.
-constexpr float kMusuArrival = 180.0f;
 // The lunge of the stand grapple speeds up beyond this horizontal distance.
 constexpr float kLungeReach = 200.0f;
 // Motions.
@@ -22,7 +20,6 @@ constexpr int32_t kWalkMotion = 2;
 constexpr int32_t kBackMotion = 5;
 constexpr int32_t kTurnLeftMotion = 14;
 constexpr int32_t kTurnRightMotion = 15;
-constexpr int32_t kBoxMotion = 16;
 constexpr int32_t kLungeMotion = 25;
 constexpr int32_t kDownFaceMotion = 35;
 constexpr int32_t kDownChestMotion = 45;
@@ -59,11 +56,8 @@ void RunGrapple(const PairMoveFrame& f, int32_t motion, int32_t se, int32_t seFr
 {
     if (f.entered) {
         EnterFacingPlayer(f, motion);
-        if (motion == kLungeMotion) {
-            const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
-            if (h > kLungeReach)
-                f.context.animation->SetPlaybackSpeed(h / kLungeReach);
-        }
+        if (motion == kLungeMotion)
+            SpeedUpBeyond(f, kLungeReach, kLungeReach);
         return;
     }
     if (At(f, seFrame))
@@ -80,7 +74,7 @@ bool RunMoveState(const PairMoveFrame& f)
     case State::MOVE_TO_TARGET:
         if (f.entered)
             EnterFacingPlayer(f, kWalkMotion);
-        else if (f.blackboard->FindFloat(KeysBC::DistanceToTarget) < kMusuArrival)
+        else if (f.blackboard->FindFloat(KeysBC::DistanceToTarget) < kArrivalDistance)
             Finish(f);
         return true;
     case State::MOVE_BACK:

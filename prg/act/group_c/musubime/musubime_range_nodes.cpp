@@ -2,8 +2,6 @@
 // and warps to a target that is down, turns), the pair call, the range
 // selectors that weigh approaches, side moves, slides and shots by their
 // counters, and the move, shot, grapple and warp leaves below them.
-#include <algorithm>
-
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
@@ -13,13 +11,17 @@
 #include "act/group_c/pair/pair_tree_steps.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
 namespace {
 
 using GhostTree::IsInMode;
+using PairTree::DrawBelow;
 using PairTree::RequestState;
+// The leaves' request, answered as success.
+constexpr auto& Request = PairTree::RequestAndSucceed;
 
 // The bands of DistanceToTarget: long from 500, middle from 350 (guard
 // form: 300), the grapple and warp reach of a target that is down, the
@@ -74,10 +76,10 @@ constexpr int32_t kPickDraws = 10;
 
 float Distance(const Act::Blackboard& bb) { return bb.FindFloat(KeysBC::DistanceToTarget); }
 
-// trunc(r n), at most n - 1.
-int32_t DrawUnder(int32_t n)
+void StepPairCall(Act::Blackboard& bb)
 {
-    return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n)), n - 1);
+    int32_t& calls = bb.GetInt(KeysBC::PatternIndex);
+    calls = Math::AddClamped(calls, 1);
 }
 
 // The shot gauge's value before its step (and the pair call's step).
@@ -85,16 +87,11 @@ int32_t StepShotGauge(Act::Blackboard& bb, bool countsPairCall)
 {
     int32_t& gauge = bb.GetInt(KeysBC::ActionCounter);
     const int32_t a = gauge;
-    gauge = a + kShotGaugeStep;
+    gauge = Math::AddClamped(a, kShotGaugeStep);
+    // The pair call's count resets only when a TADASUME answers: alone it stops at the top.
     if (countsPairCall)
-        ++bb.GetInt(KeysBC::PatternIndex);
+        StepPairCall(bb);
     return a;
-}
-
-int32_t Request(Act::Blackboard& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    return Act::kBehaviorSuccess;
 }
 
 }  // namespace
@@ -158,7 +155,7 @@ bool LONG_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return Distance(bla
 int32_t LONG_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     const int32_t a = StepShotGauge(blackboard, true);
-    const bool partnered = Character::CharacterManager::CountOfType(PairTree::kTadasumeType, false) != 0;
+    const bool partnered = Character::CharacterManager::AnyOfType(PairTree::kTadasumeType, false);
     Weigh({kFarApproachWeight, kFarSidewaysWeight, partnered ? a - kPairShotDiscount : a});
     return RandomBehaviorSelector::Run(blackboard);
 }
@@ -185,8 +182,8 @@ int32_t SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
     int32_t& gauge = blackboard.GetInt(KeysBC::ActionRepeatCount);
     const int32_t g = gauge;
-    gauge = g + kGrappleGaugeStep;
-    ++blackboard.GetInt(KeysBC::PatternIndex);
+    gauge = Math::AddClamped(g, kGrappleGaugeStep);
+    StepPairCall(blackboard);
     Weigh({g, kShortSidewaysWeight, kShortSlideWeight});
     return RandomBehaviorSelector::Run(blackboard);
 }
@@ -217,7 +214,8 @@ bool GUARD_SHORT_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return Dista
 
 int32_t GUARD_SHORT_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 {
-    blackboard.GetInt(KeysBC::ActionRepeatCount) += kGrappleGaugeStep;
+    int32_t& gauge = blackboard.GetInt(KeysBC::ActionRepeatCount);
+    gauge = Math::AddClamped(gauge, kGrappleGaugeStep);
     return PriorityBehaviorSelector::Run(blackboard);
 }
 
@@ -293,14 +291,14 @@ int32_t SHOOT1::Run(Act::Blackboard& blackboard)
     blackboard.GetInt(KeysBC::ActionCounter) = 0;
     int32_t v = 0;
     if (PairTree::IsPaired(blackboard)) {
-        v = DrawUnder(kPairedPatternDraws);
+        v = DrawBelow(kPairedPatternDraws);
         if (v == kPairedExtraPattern)
             v = kPairedExtraBecomes;
     } else {
-        v = DrawUnder(kPatternDraws);
+        v = DrawBelow(kPatternDraws);
     }
     blackboard.GetInt(KeysBC::ActionVariant) = v;
-    blackboard.GetInt(KeysBC::RandomPick) = DrawUnder(kPickDraws);
+    blackboard.GetInt(KeysBC::RandomPick) = DrawBelow(kPickDraws);
     return Act::kBehaviorSuccess;
 }
 

@@ -29,13 +29,8 @@ constexpr float kDamageWarpDistance = 200.0f;
 constexpr float kModeChangeDistance = 600.0f;
 // The guard form comes at half the hit points.
 constexpr float kGuardRatio = 0.5f;
-// The lock-on counter: beyond this horizontal distance, one chance in this many.
+// The lock-on counter answers beyond this horizontal distance.
 constexpr float kLockedCounterReach = 500.0f;
-constexpr int32_t kLockedCounterChances = 3;
-// The mirror attack's time: 2 r + 1 + this.
-constexpr float kMirrorTimeExtra = 3.333f;
-constexpr float kMirrorTimeScale = 2.0f;
-constexpr float kMirrorTimeBase = 1.0f;
 // Initialize: the start state's time and the counters.
 constexpr float kStartTime = 1.0f;
 constexpr int32_t kStartShotGauge = 100;
@@ -166,19 +161,17 @@ bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
 
 int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
 {
-    if (static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(kLockedCounterChances)) != 0)
+    if (!PairTree::LockedCounterAnswers())
         return Act::kBehaviorFailure;
     return PriorityBehaviorSelector::Run(blackboard);
 }
 
 int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
 {
-    const float time = (qmx::math::RandomFloat() * kMirrorTimeScale + kMirrorTimeBase) + kMirrorTimeExtra;
-    RequestState(blackboard, MusuState::MIRROR_ATTACK, time);
-    return Act::kBehaviorSuccess;
+    return PairTree::RequestMirrorAttack(blackboard, MusuState::MIRROR_ATTACK);
 }
 
-bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return PairTree::IsSafeWarpDue(blackboard); }
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
 
 int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 {

@@ -23,8 +23,6 @@ constexpr float kFormShowAt = 30.0f * kMusuFrame;
 // Motions.
 constexpr int32_t kWarpMotion = 24;
 constexpr int32_t kHitWarpGrappleMotion = 25;
-constexpr int32_t kCallMotion = 18;
-constexpr int32_t kCallVanishMotion = 20;
 // The warp off a hit: its decisions to the placement, the reappearance
 // and the grapple, and how far ahead of the target it lands.
 constexpr uint32_t kHitWarpPlaceAt = 30;
@@ -72,20 +70,20 @@ void RunPairCall(const PairMoveFrame& f)
         return;
     }
     if (Act::CountInModeIndex(bb, Mode::TADASUME_CHANGE_WARP_READY) != 0 && f.Motion() == kStandMotion) {
-        PlayForced(f, kCallMotion);
+        PlayForced(f, kMirrorMotion);
         bb.GetVector(KeysBC::ActTargetPosition) = Act::FindNearestOfType(
             bb, PairTree::kTadasumeType, Mode::TADASUME_CHANGE_WARP_READY, kNoNewMode);
         bb.GetFloat(KeysBC::MoveTime) += kCallExtraTime;
     }
-    if (f.Motion() == kCallMotion) {
+    if (f.Motion() == kMirrorMotion) {
         if (At(f, kSeFrame))
             PlaySe(f, kSeMirror);
         if (f.ended) {
-            PlayForced(f, kCallVanishMotion);
+            PlayForced(f, kMirrorMissMotion);
             HideForWarp(f);
         }
     }
-    if (f.Motion() == kCallVanishMotion)
+    if (f.Motion() == kMirrorMissMotion)
         TakePartnersPlace(f, kTakePlaceAt);
 }
 

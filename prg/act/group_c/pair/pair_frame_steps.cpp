@@ -26,9 +26,6 @@ constexpr int32_t kBackMotionA = 5;
 constexpr int32_t kBackMotionB = 6;
 constexpr int32_t kBackStopMotion = 7;
 constexpr float kBackStopTime = 2.367f;
-constexpr int32_t kMirrorLeaveMotion = 18;
-constexpr int32_t kMirrorLeaveMissMotion = 20;
-constexpr int32_t kMirrorStopMotion = 21;
 constexpr float kMirrorStopTime = 3.367f;
 // The guard stop motion, also waited for.
 constexpr int32_t kGuardStopMotion = 30;
@@ -49,12 +46,7 @@ constexpr float kStunWarpDistanceBase = 300.0f;
 constexpr float kStunWarpBearingScale = 180.0f;
 constexpr float kStunWarpBearingBase = 90.0f;
 
-// A truncated draw of [0, n), the last value taking the draw 1.0 too.
-int32_t DrawBelow(int32_t n)
-{
-    const int32_t v = static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n));
-    return v < n ? v : n - 1;
-}
+using PairTree::DrawBelow;
 
 bool StopFirst(const PairMoveFrame& f, bool allowed, int32_t motionA, int32_t motionB, int32_t stop, float time)
 {
@@ -139,7 +131,7 @@ bool LeavePreviousState(const PairMoveFrame& f, bool allowed, const PairStates& 
         return StopFirst(f, allowed, kBackMotionA, kBackMotionB, kBackStopMotion, kBackStopTime);
     } else if (left == states.mirrorAttack) {
         f.Self().flags &= ~kFlagPartLocked;
-        return StopFirst(f, allowed, kMirrorLeaveMotion, kMirrorLeaveMissMotion, kMirrorStopMotion, kMirrorStopTime);
+        return StopFirst(f, allowed, kMirrorMotion, kMirrorMissMotion, kMirrorCloseMotion, kMirrorStopTime);
     } else if (left == states.changeWarpCall) {
         int32_t& mode = bb.GetInt(KeysBC::Mode);
         if (mode == kChangeWarpMode)
@@ -154,7 +146,7 @@ bool WaitForStopMotion(PairMoveFrame* f, bool ownsCloseMotion)
     // A state that plays motion 21 itself runs through it: waiting for it
     // would enter the state anew when it ends, so it would never finish.
     const bool stop = m == kWalkStopMotion || m == kBackStopMotion || m == kGuardStopMotion ||
-                      (m == kMirrorStopMotion && !ownsCloseMotion);
+                      (m == kMirrorCloseMotion && !ownsCloseMotion);
     if (f->entered || !stop)
         return false;
     if (!f->ended)
@@ -289,6 +281,33 @@ void RunSafeWarp(const PairMoveFrame& f)
         Finish(f);
     }
     bb.GetInt(KeysBC::FramesSinceWarp) = 0;
+}
+
+bool RunSharedState(const PairMoveFrame& f, double fadeFrames, const PairStates& states, bool downWarpSound)
+{
+    if (f.state == states.safeWarp) {
+        RunSafeWarp(f);
+        return true;
+    }
+    switch (f.state) {
+    case PairState::DEAD_REACTION:
+        RunDeath(f, fadeFrames, states);
+        return true;
+    case PairState::DAMAGE_REACTION:
+        RunStun(f, states);
+        return true;
+    case PairState::MORROW_REACTION:
+        RunMorrowReaction(f, states);
+        return true;
+    case PairState::WARP_RANDOM:
+        RunWarpOut(f, true);
+        return true;
+    case PairState::DOWN_MOVE_WARP:
+        RunWarpOut(f, downWarpSound);
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace CharacterAct::PairMove

@@ -87,4 +87,10 @@ void RunWarpOut(const PairMoveFrame& f, bool withSound);
 // The safe warp: hidden on entry; once invisible, placed around the target.
 void RunSafeWarp(const PairMoveFrame& f);
 
+// The states both kinds carry out alike: the death (`fadeFrames` as for
+// RunDeath), stun, special-shot reaction, the random warp (with its sound),
+// the down warp (with the sound when `downWarpSound`) and the safe warp;
+// false for any other state.
+bool RunSharedState(const PairMoveFrame& f, double fadeFrames, const PairStates& states, bool downWarpSound);
+
 }  // namespace CharacterAct::PairMove

@@ -61,6 +61,19 @@ constexpr int32_t kSeWarpOut = 25634;
 constexpr int32_t kWarpOutMotion = 85;
 // The part of the target set whose lock the mirror attacks test.
 constexpr int32_t kMirrorPart = 2;
+// The box motion; the mirror's opening (also the pair call's), its hit and
+// miss (also the call's vanish), and its closing (also the hiding trick's hide).
+constexpr int32_t kBoxMotion = 16;
+constexpr int32_t kMirrorMotion = 18;
+constexpr int32_t kMirrorHitMotion = 19;
+constexpr int32_t kMirrorMissMotion = 20;
+constexpr int32_t kMirrorCloseMotion = 21;
+// The side run's speed, the speed below which it brakes, and the brake.
+constexpr float kSideRunSpeed = 300.0f;
+constexpr float kSideRunBrakeSpeed = 100.0f;
+constexpr float kSideRunBrake = -150.0f;
+// An approach ends this near the target.
+constexpr float kArrivalDistance = 180.0f;
 
 struct PairMoveFrame : GhostMove::GhostMoveFrame {
     int32_t state = -1;

@@ -15,18 +15,9 @@ using Character::MoveState;
 
 // Motions.
 constexpr int32_t kPairIdleMotion = 1;
-constexpr int32_t kHakoHideMotion = 21;
-constexpr int32_t kHakoBoxMotion = 16;
 constexpr int32_t kFormMotion = 22;
-constexpr int32_t kMirrorMotion = 18;
-constexpr int32_t kMirrorHitMotion = 19;
-constexpr int32_t kMirrorMissMotion = 20;
-constexpr int32_t kMirrorEndMotion = 21;
-// Speeds: the side run and its brake, the back slide and its brake, the
-// guard approach, the hiding trick's brake.
-constexpr float kSideSpeed = 300.0f;
-constexpr float kSideBrakeSpeed = 100.0f;
-constexpr float kSideBrake = -150.0f;
+// Speeds: the back slide and its brake, the guard approach, the hiding
+// trick's brake.
 constexpr float kSlideSpeed = 200.0f;
 constexpr float kSlideBrakeSpeed = 100.0f;
 constexpr float kSlideBrake = -100.0f;
@@ -37,8 +28,6 @@ constexpr float kSlideHideAt = 0.5f;
 constexpr float kSlideShowAt = 1.6666667f;
 constexpr float kSlideBrakeAt = 2.1666667f;
 constexpr float kSlideEndAt = 3.1666667f;
-// The approach ends this near the target.
-constexpr float kArrivalDistance = 180.0f;
 // The mirror attack's sound time and lock-on cool-down (1500 and up to 599 more).
 constexpr float kMirrorSeAt = 0.33333334f;
 constexpr int32_t kMirrorCooldownBase = 1500;
@@ -62,8 +51,6 @@ enum EventOffset : int32_t {
     kEventStop,
     kEventCloser,
 };
-// The change warp's reappearance motion.
-constexpr int32_t kPartnerPlaceMotion = 21;
 
 bool InWindow(const PairMoveFrame& f, const FrameWindow& w) { return IsTimeWithin(f, w.low, w.high, w.unit); }
 
@@ -100,13 +87,13 @@ void RunSideMove(const PairMoveFrame& f, const SideMoveTimes& times, bool guard,
     }
     if (Passed(f, times.start)) {
         PostEffect(f, kPostEffectSlide);
-        Ramp(f, 0.0f, kSideSpeed, kSideSpeed);
+        Ramp(f, 0.0f, kSideRunSpeed, kSideRunSpeed);
         AimSide(f, left ? -SideAngle(f) : SideAngle(f));
     }
     if (InWindow(f, times.circleOff))
         f.Self().flags |= kFlagCircleOff;
     if (Passed(f, times.brake))
-        Ramp(f, 0.0f, kSideBrakeSpeed, kSideBrake);
+        Ramp(f, 0.0f, kSideRunBrakeSpeed, kSideRunBrake);
     if (Passed(f, times.end)) {
         PostEffect(f, kPostEffectPlain);
         SetFacing(f, MoveState::kFacePlayer);
@@ -206,7 +193,7 @@ void RunMirrorAttack(const PairMoveFrame& f, int32_t se)
         }
     } else if (m == kMirrorHitMotion || m == kMirrorMissMotion) {
         if (f.ended)
-            PlayForced(f, kMirrorEndMotion);
+            PlayForced(f, kMirrorCloseMotion);
     } else if (f.ended) {
         Finish(f);
     }
@@ -244,9 +231,9 @@ void RunHakoHide(const PairMoveFrame& f)
 {
     if (f.entered) {
         Reset(f, kGroundChase, MoveState::kFacePlayer);
-        PlayForced(f, kHakoHideMotion);
+        PlayForced(f, kMirrorCloseMotion);
     }
-    if (Passed(f, kHakoHideAt) && f.Motion() == kHakoHideMotion)
+    if (Passed(f, kHakoHideAt) && f.Motion() == kMirrorCloseMotion)
         Hide(f);
     if (IsClear(f))
         Play(f, kPairIdleMotion);
@@ -266,7 +253,7 @@ void RunHakoSlide(const PairMoveFrame& f, bool right)
     if (Passed(f, kHakoShowAt)) {
         GhostMove::FadeIn(f, kWarpFade);
         f.Self().flags |= kFlagShown;
-        Ramp(f, 0.0f, kSideSpeed, kSideSpeed);
+        Ramp(f, 0.0f, kSideRunSpeed, kSideRunSpeed);
         AimSide(f, right ? kQuarterTurn : -kQuarterTurn);
     }
 }
@@ -279,7 +266,7 @@ void RunHakoStop(const PairMoveFrame& f)
         SetFacing(f, MoveState::kFaceNothing);
         PlayForced(f, kPairIdleMotion);
         Hide(f);
-        Ramp(f, 0.0f, kSideSpeed, kHakoBrake);
+        Ramp(f, 0.0f, kSideRunSpeed, kHakoBrake);
         decisions = 0;
     }
     if (decisions == kHakoStopDecisions)
@@ -290,10 +277,10 @@ void RunHakoCloser(const PairMoveFrame& f)
 {
     if (f.entered) {
         Reset(f, kGroundChase, MoveState::kFacePlayer);
-        Play(f, kHakoBoxMotion);
+        Play(f, kBoxMotion);
         GhostMove::FadeIn(f, kWarpFade);
     }
-    if (Passed(f, kHakoCloserShowAt) && f.Motion() == kHakoBoxMotion)
+    if (Passed(f, kHakoCloserShowAt) && f.Motion() == kBoxMotion)
         f.Self().flags |= kFlagShown;
 }
 
@@ -308,7 +295,11 @@ void RunEventStand(const PairMoveFrame& f, int32_t face)
 
 bool RunEventState(const PairMoveFrame& f, int32_t firstEventState)
 {
-    switch (f.state - firstEventState) {
+    // Compare before subtracting: a state far below the first would overflow the difference.
+    if (f.state < firstEventState || f.state > firstEventState + kEventCloser)
+        return false;
+    const int32_t event = f.state - firstEventState;
+    switch (event) {
     case kEventStand:
         RunEventStand(f, MoveState::kFaceNothing);
         return true;
@@ -320,7 +311,7 @@ bool RunEventState(const PairMoveFrame& f, int32_t firstEventState)
         return true;
     case kEventSlideRight:
     case kEventSlideLeft:
-        RunHakoSlide(f, f.state - firstEventState == kEventSlideRight);
+        RunHakoSlide(f, event == kEventSlideRight);
         return true;
     case kEventStop:
         RunHakoStop(f);
@@ -341,11 +332,18 @@ void TakePartnersPlace(const PairMoveFrame& f, float takePlaceAt)
     if (Passed(f, takePlaceAt))
         FaceTargetFrom(f, bb.FindVector(KeysBC::ActTargetPosition));
     if (f.ended) {
-        PlayForced(f, kPartnerPlaceMotion);
+        PlayForced(f, kMirrorCloseMotion);
         Reappear(f);
         bb.GetInt(KeysBC::Mode) = kNormalMode;
         Finish(f);
     }
+}
+
+void SpeedUpBeyond(const PairMoveFrame& f, float test, float reach)
+{
+    const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
+    if (h > test)
+        f.context.animation->SetPlaybackSpeed(h / reach);
 }
 
 }  // namespace CharacterAct::PairMove

@@ -49,6 +49,9 @@ void RunMirrorAttack(const PairMoveFrame& f, int32_t se);
 void RunModeChange(const PairMoveFrame& f, float hideAt, float showAt, int32_t guardMode);
 // A hit that does not stun: placed d - (AngleToTarget + 100) ahead of the
 // target (d the distance to it), on the ground.
+// A lunge's speed-up: beyond horizontal distance `test` to the target the
+// motion plays at that distance divided by `reach`.
+void SpeedUpBeyond(const PairMoveFrame& f, float test, float reach);
 void HitWarp(const PairMoveFrame& f);
 void HitWarpWhenShot(const PairMoveFrame& f);
 

@@ -1,5 +1,6 @@
 #include "act/group_c/pair/pair_tree_steps.h"
 
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_command_queue.h"
@@ -22,11 +23,11 @@ constexpr float kPadWarpBearingBase = -45.0f;
 // The warp to a target that is down.
 constexpr float kDownWarpTime = 1.0f;
 constexpr float kDownWarpDistance = 200.0f;
-// The safe warp: frames since the last one (out of the zone, and out of
-// sight), and the height off the target either way.
-constexpr int32_t kSafeFramesOutOfZone = 90;
-constexpr int32_t kSafeFramesOutOfSight = 240;
-constexpr float kSafeHeight = 500.0f;
+// The lock-on counter's chances; the mirror attack's time.
+constexpr int32_t kLockedCounterChances = 3;
+constexpr float kMirrorTimeScale = 2.0f;
+constexpr float kMirrorTimeBase = 1.0f;
+constexpr float kMirrorTimeExtra = 3.333f;
 
 }  // namespace
 
@@ -34,6 +35,26 @@ void RequestState(Act::Blackboard& blackboard, int32_t state, float time)
 {
     blackboard.GetInt(KeysBC::MoveState) = state;
     blackboard.GetFloat(KeysBC::MoveTime) = time;
+}
+
+int32_t RequestAndSucceed(Act::Blackboard& blackboard, int32_t state, float time)
+{
+    RequestState(blackboard, state, time);
+    return Act::kBehaviorSuccess;
+}
+
+int32_t DrawBelow(int32_t n)
+{
+    const int32_t v = static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n));
+    return v < n ? v : n - 1;
+}
+
+bool LockedCounterAnswers() { return DrawBelow(kLockedCounterChances) == 0; }
+
+int32_t RequestMirrorAttack(Act::Blackboard& blackboard, int32_t state)
+{
+    const float time = (qmx::math::RandomFloat() * kMirrorTimeScale + kMirrorTimeBase) + kMirrorTimeExtra;
+    return RequestAndSucceed(blackboard, state, time);
 }
 
 void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle)
@@ -62,19 +83,6 @@ void RequestDownWarp(Act::Blackboard& blackboard, int32_t state)
     RequestState(blackboard, state, kDownWarpTime);
     RequestPlacement(blackboard, kDownWarpDistance, 0.0f);
     blackboard.GetFloat(KeysBC::MoveHeight) = 0.0f;
-}
-
-bool IsSafeWarpDue(const Act::Blackboard& blackboard)
-{
-    const bool blocked = blackboard.FindBool(KeysBC::PlayerViewBlocked);
-    const int32_t frames = blackboard.FindInt(KeysBC::FramesSinceWarp);
-    if (blackboard.FindBool(KeysBC::PlayerZoneFlag) && !blackboard.FindBool(KeysBC::SameZoneAsPlayer) && blocked &&
-        frames > kSafeFramesOutOfZone)
-        return true;
-    if (blocked && frames > kSafeFramesOutOfSight)
-        return true;
-    const float height = blackboard.FindFloat(KeysBC::HeightToTarget);
-    return height > kSafeHeight || height < -kSafeHeight;
 }
 
 void WritePairMarker(const Act::Blackboard& blackboard, int32_t partnerType)

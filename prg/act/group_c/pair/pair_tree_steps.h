@@ -29,6 +29,14 @@ constexpr int32_t kBuiltWeight = 1;
 
 // MoveState and MoveTime.
 void RequestState(Act::Blackboard& blackboard, int32_t state, float time);
+// RequestState, answered as a leaf's success.
+int32_t RequestAndSucceed(Act::Blackboard& blackboard, int32_t state, float time);
+// A truncated draw of [0, n), the last value taking the draw 1.0 too.
+int32_t DrawBelow(int32_t n);
+// The lock-on counter answers one decision in three.
+bool LockedCounterAnswers();
+// The mirror attack: MoveTime (2 r + 1) + 3.333; a leaf's success.
+int32_t RequestMirrorAttack(Act::Blackboard& blackboard, int32_t state);
 // MoveDistance and MoveAngle.
 void RequestPlacement(Act::Blackboard& blackboard, float distance, float angle);
 // The random warp: MoveTime r + 2, MoveDistance 200 r + 300, MoveAngle
@@ -38,10 +46,6 @@ void RequestRandomWarp(Act::Blackboard& blackboard, int32_t state);
 void RequestPadWarpPlacement(Act::Blackboard& blackboard);
 // The warp to a target that is down: MoveTime 1, 200 ahead, height 0.
 void RequestDownWarp(Act::Blackboard& blackboard, int32_t state);
-
-// The player went out of sight for long (or out of the zone), or the
-// height to the target is beyond 500 either way.
-bool IsSafeWarpDue(const Act::Blackboard& blackboard);
 
 // Writes the pair marker from whether a character of `partnerType` exists
 // (vanished ones and reserved ids left out, hit points or not).

@@ -30,13 +30,6 @@ constexpr float kCrouchLungeAt = 1.1666667f;
 constexpr float kRecoverGuardAt = 2.6666667f;
 constexpr float kRecoverEndAt = 3.1666667f;
 
-void SpeedUpBeyond(const PairMoveFrame& f, float test, float reach)
-{
-    const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
-    if (h > test)
-        f.context.animation->SetPlaybackSpeed(h / reach);
-}
-
 // A strike or grapple from a stand: the motion with its sound at 1/3 s,
 // then over with the stand motion (forced for the grapples).
 void RunStrike(const PairMoveFrame& f, int32_t moveMode, int32_t motion, int32_t se, float reach, bool forcedEnd)

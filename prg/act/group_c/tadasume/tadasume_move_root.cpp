@@ -21,14 +21,11 @@ constexpr int32_t kTadaSeShotHit = 111360;
 constexpr double kTadaDeathFadeFrame = 172.0;
 constexpr PairStates kTadaStates{State::MIRROR_ATTACK, State::SAFE_WARP, State::CHANGE_WARP_CALL, kTadaFrame,
                                  kAtTwo, false};
-// The approach ends this near the target.
-constexpr float kTadaArrival = 180.0f;
 // Motions.
 constexpr int32_t kTadaWalkMotion = 2;
 constexpr int32_t kTadaBackMotion = 5;
 constexpr int32_t kTadaTurnLeftMotion = 14;
 constexpr int32_t kTadaTurnRightMotion = 15;
-constexpr int32_t kTadaBoxMotion = 16;
 // The side moves run from 1/3 s, brake at 2 s, end at 4 s, the circle off
 // over frames 30-240; the back slide's circle is off over frames 10-190;
 // the guard approach brakes at 2 s and ends at 3 s.
@@ -85,7 +82,7 @@ bool RunMoveState(const PairMoveFrame& f)
             PlayForced(f, kTadaWalkMotion);
             return true;
         }
-        if (f.blackboard->FindFloat(KeysBC::DistanceToTarget) < kTadaArrival)
+        if (f.blackboard->FindFloat(KeysBC::DistanceToTarget) < kArrivalDistance)
             Finish(f);
         HitWarpWhenShot(f);
         return true;
@@ -113,7 +110,7 @@ bool RunMoveState(const PairMoveFrame& f)
     case State::CLOSE_BOX:
         if (f.entered) {
             Reset(f, kGroundChase, MoveState::kFacePlayer);
-            PlayForced(f, kTadaBoxMotion);
+            PlayForced(f, kBoxMotion);
         } else if (f.ended) {
             Finish(f);
             PlayForced(f, kStandMotion);
@@ -126,26 +123,7 @@ bool RunMoveState(const PairMoveFrame& f)
 
 bool RunReactionOrEventState(const PairMoveFrame& f)
 {
-    switch (f.state) {
-    case State::DEAD_REACTION:
-        RunDeath(f, kTadaDeathFadeFrame, kTadaStates);
-        return true;
-    case State::DAMAGE_REACTION:
-        RunStun(f, kTadaStates);
-        return true;
-    case State::MORROW_REACTION:
-        RunMorrowReaction(f, kTadaStates);
-        return true;
-    case State::WARP_RANDOM:
-    case State::DOWN_MOVE_WARP:
-        RunWarpOut(f, true);
-        return true;
-    case State::SAFE_WARP:
-        RunSafeWarp(f);
-        return true;
-    default:
-        return RunEventState(f, State::CMN_ENEMY_STAND);
-    }
+    return RunSharedState(f, kTadaDeathFadeFrame, kTadaStates, true) || RunEventState(f, State::CMN_ENEMY_STAND);
 }
 
 void RunPass(PairMoveFrame& f)

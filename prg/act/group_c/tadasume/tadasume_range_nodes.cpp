@@ -2,8 +2,6 @@
 // and warps to a target that is down, turns, the step back), the range
 // selectors that weigh approaches, strafes, attacks and warp attacks by
 // their counters, and the leaves below them.
-#include <algorithm>
-
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
@@ -11,6 +9,7 @@
 #include "act/group_c/tadasume/tadasume_leaves.h"
 #include "act/group_c/tadasume/tadasume_names.h"
 #include "act/group_c/tadasume/tadasume_selectors.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {
@@ -65,39 +64,28 @@ constexpr int32_t kTadaPassDraws = 3;
 
 float TadaDistance(const Act::Blackboard& bb) { return bb.FindFloat(KeysBC::DistanceToTarget); }
 
-int32_t TadaDrawUnder(int32_t n)
-{
-    return std::min(static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(n)), n - 1);
-}
-
 // The counters before their steps.
 CounterSteps StepCounters(Act::Blackboard& bb, const CounterSteps& steps)
 {
     int32_t& a = bb.GetInt(KeysBC::ActionCounter);
     int32_t& b = bb.GetInt(KeysBC::ActionRepeatCount);
     const CounterSteps before{a, b};
-    a += steps.a;
-    b += steps.b;
+    a = Math::AddClamped(a, steps.a);
+    b = Math::AddClamped(b, steps.b);
     return before;
-}
-
-int32_t TadaRequest(Act::Blackboard& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    return Act::kBehaviorSuccess;
 }
 
 int32_t RequestWarpAttack(Act::Blackboard& bb, int32_t state)
 {
-    bb.GetInt(KeysBC::RepeatCount) = TadaDrawUnder(kTadaPassDraws) + kTadaPassesBase;
+    bb.GetInt(KeysBC::RepeatCount) = PairTree::DrawBelow(kTadaPassDraws) + kTadaPassesBase;
     bb.GetInt(KeysBC::ActionCounter) = 0;
-    return TadaRequest(bb, state, kTadaWarpAttackTime);
+    return PairTree::RequestAndSucceed(bb, state, kTadaWarpAttackTime);
 }
 
 int32_t RequestApproach(Act::Blackboard& bb, int32_t state, float time)
 {
     bb.GetInt(KeysBC::ActionRepeatCount) = 0;
-    return TadaRequest(bb, state, time);
+    return PairTree::RequestAndSucceed(bb, state, time);
 }
 
 bool IsMiddleBand(const Act::Blackboard& bb)
@@ -142,7 +130,7 @@ bool TURN_LEFT::Check(Act::Blackboard& blackboard)
 
 int32_t TURN_LEFT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::TURN_LEFT, kTadaTurnTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::TURN_LEFT, kTadaTurnTime);
 }
 
 bool TURN_RIGHT::Check(Act::Blackboard& blackboard)
@@ -152,15 +140,15 @@ bool TURN_RIGHT::Check(Act::Blackboard& blackboard)
 
 int32_t TURN_RIGHT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::TURN_RIGHT, kTadaTurnTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::TURN_RIGHT, kTadaTurnTime);
 }
 
 bool MOVE_BACK::Check(Act::Blackboard& blackboard) { return TadaDistance(blackboard) < kTadaBackReach; }
 
 int32_t MOVE_BACK::Run(Act::Blackboard& blackboard)
 {
-    const float steps = static_cast<float>(TadaDrawUnder(2) + 1);
-    return TadaRequest(blackboard, TadaState::MOVE_BACK, steps * kTadaBackStep + kTadaBackBase);
+    const float steps = static_cast<float>(PairTree::DrawBelow(2) + 1);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::MOVE_BACK, steps * kTadaBackStep + kTadaBackBase);
 }
 
 bool LONG_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return TadaDistance(blackboard) >= kTadaLongRange; }
@@ -250,54 +238,54 @@ bool BACK_SLIDE_MOVE::Check(Act::Blackboard& blackboard)
 
 int32_t BACK_SLIDE_MOVE::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::BACK_SLIDE_MOVE, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::BACK_SLIDE_MOVE, kTadaActTime);
 }
 
 int32_t MOVE_LEFT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::MOVE_LEFT, kTadaSideSpan * qmx::math::RandomFloat() + kTadaLeftBase);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::MOVE_LEFT, kTadaSideSpan * qmx::math::RandomFloat() + kTadaLeftBase);
 }
 
 int32_t MOVE_RIGHT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::MOVE_RIGHT, kTadaSideSpan * qmx::math::RandomFloat() + kTadaRightBase);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::MOVE_RIGHT, kTadaSideSpan * qmx::math::RandomFloat() + kTadaRightBase);
 }
 
 int32_t GUARD_MOVE_LEFT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::GUARD_MOVE_LEFT, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::GUARD_MOVE_LEFT, kTadaActTime);
 }
 
 int32_t GUARD_MOVE_RIGHT::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::GUARD_MOVE_RIGHT, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::GUARD_MOVE_RIGHT, kTadaActTime);
 }
 
-int32_t ATTACK::Run(Act::Blackboard& blackboard) { return TadaRequest(blackboard, TadaState::ATTACK, kTadaActTime); }
+int32_t ATTACK::Run(Act::Blackboard& blackboard) { return PairTree::RequestAndSucceed(blackboard, TadaState::ATTACK, kTadaActTime); }
 
 int32_t STAND_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::STAND_GRAPPLE, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::STAND_GRAPPLE, kTadaActTime);
 }
 
 int32_t DOWN_FACE_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::DOWN_FACE_GRAPPLE, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::DOWN_FACE_GRAPPLE, kTadaActTime);
 }
 
 int32_t DOWN_CHEST_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::DOWN_CHEST_GRAPPLE, kTadaActTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::DOWN_CHEST_GRAPPLE, kTadaActTime);
 }
 
 int32_t GUARD_ATTACK::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::GUARD_ATTACK, kTadaGuardStrikeTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::GUARD_ATTACK, kTadaGuardStrikeTime);
 }
 
 int32_t GUARD_STAND_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
-    return TadaRequest(blackboard, TadaState::GUARD_STAND_GRAPPLE, kTadaGuardStrikeTime);
+    return PairTree::RequestAndSucceed(blackboard, TadaState::GUARD_STAND_GRAPPLE, kTadaGuardStrikeTime);
 }
 
 int32_t WARP_ATTACK1::Run(Act::Blackboard& blackboard) { return RequestWarpAttack(blackboard, TadaState::WARP_ATTACK1); }

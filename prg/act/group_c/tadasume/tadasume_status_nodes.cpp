@@ -33,13 +33,8 @@ constexpr int32_t kStartLockCooldown = 900;
 // The guard mode comes at half the hit points and appears 600 away.
 constexpr float kGuardRatio = 0.5f;
 constexpr float kModeChangeDistance = 600.0f;
-// The lock-on counter: from this horizontal distance, one chance in this many.
+// The lock-on counter answers from this horizontal distance.
 constexpr float kLockedCounterReach = 400.0f;
-constexpr int32_t kLockedCounterChances = 3;
-// The mirror attack's time: 2 r + 1 + this.
-constexpr float kMirrorTimeExtra = 3.333f;
-constexpr float kMirrorTimeScale = 2.0f;
-constexpr float kMirrorTimeBase = 1.0f;
 // The act macros 3-7 map to move states 37-41.
 constexpr int32_t kHakoStateOffset =
     static_cast<int32_t>(TadaState::HAKOGRASP_ST) - static_cast<int32_t>(TadaMacro::HAKOGRASP_ST);
@@ -90,11 +85,7 @@ bool RequestMacro(Act::Blackboard& blackboard, int32_t macro)
     }
 }
 
-int32_t Request(Act::Blackboard& bb, int32_t state, float time)
-{
-    RequestState(bb, state, time);
-    return Act::kBehaviorSuccess;
-}
+constexpr auto& Request = PairTree::RequestAndSucceed;
 
 // A stand or approach starts the approach counter anew.
 int32_t RequestRestingCounter(Act::Blackboard& bb, int32_t state, float time)
@@ -199,18 +190,17 @@ bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
 
 int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
 {
-    if (static_cast<int32_t>(qmx::math::RandomFloat() * static_cast<float>(kLockedCounterChances)) != 0)
+    if (!PairTree::LockedCounterAnswers())
         return Act::kBehaviorFailure;
     return PriorityBehaviorSelector::Run(blackboard);
 }
 
 int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
 {
-    const float time = (qmx::math::RandomFloat() * kMirrorTimeScale + kMirrorTimeBase) + kMirrorTimeExtra;
-    return Request(blackboard, TadaState::MIRROR_ATTACK, time);
+    return PairTree::RequestMirrorAttack(blackboard, TadaState::MIRROR_ATTACK);
 }
 
-bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return PairTree::IsSafeWarpDue(blackboard); }
+bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
 
 int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
 {

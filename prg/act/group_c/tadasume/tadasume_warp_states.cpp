@@ -25,11 +25,6 @@ namespace Mode = TADASUME_ComBehavior::TadaMode;
 constexpr int32_t kTadaIdleMotion = 1;
 constexpr int32_t kTadaWalkMotionA = 2;
 constexpr int32_t kTadaWalkMotionB = 3;
-constexpr int32_t kCallMotion = 18;
-constexpr int32_t kMirrorHitMotion = 19;
-constexpr int32_t kMirrorMissMotion = 20;
-constexpr int32_t kMirrorEndMotion = 21;
-constexpr int32_t kCallVanishMotion = 20;
 // Sounds of a pass: the rise and the shot.
 constexpr int32_t kSeRise = 111376;
 constexpr int32_t kSeWarpShot = 110086;
@@ -132,8 +127,8 @@ void FinishMirror(const PairMoveFrame& f, uint32_t n)
     if (!f.ended)
         return;
     if (f.Motion() == kMirrorHitMotion || f.Motion() == kMirrorMissMotion)
-        PlayForced(f, kMirrorEndMotion);
-    else if (f.Motion() == kMirrorEndMotion)
+        PlayForced(f, kMirrorCloseMotion);
+    else if (f.Motion() == kMirrorCloseMotion)
         Finish(f);
 }
 
@@ -176,9 +171,7 @@ void FinishGrapple(const PairMoveFrame& f, uint32_t n)
     if (f.Motion() == kGrappleLungeMotion) {
         if (Passed(f, kAtThird))
             PlaySe(f, kSeStandGrapple);
-        const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
-        if (h > kTadaLungeReach)
-            f.context.animation->SetPlaybackSpeed(h / kTadaLungeReach);
+        SpeedUpBeyond(f, kTadaLungeReach, kTadaLungeReach);
         if (f.ended) {
             Character::ActContext::SetTargetRow(f.context, kPlainRow);
             PlayForced(f, kRecoverMotion);
@@ -264,20 +257,20 @@ void RunPairAnswer(const PairMoveFrame& f)
         if (f.Self().GetOpacity() < 1.0f)
             Reappear(f);
         Reset(f, kGroundChase, MoveState::kFacePlayer);
-        PlayForced(f, kCallMotion);
+        PlayForced(f, kMirrorMotion);
         bb.GetVector(KeysBC::ActTargetPosition) =
             Act::FindNearestOfType(bb, PairTree::kMusubimeType, Mode::MUSUBIME_CHANGE_WARP_CALL, kNoNewMode);
         return;
     }
-    if (f.Motion() == kCallMotion) {
+    if (f.Motion() == kMirrorMotion) {
         if (Passed(f, kAtThird))
             PlaySe(f, kSeMirror);
         if (f.ended) {
-            PlayForced(f, kCallVanishMotion);
+            PlayForced(f, kMirrorMissMotion);
             HideForWarp(f);
         }
     }
-    if (f.Motion() == kCallVanishMotion)
+    if (f.Motion() == kMirrorMissMotion)
         TakePartnersPlace(f, kAtTwoThirds);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,81 @@ TEST_F(OptionTopLayoutTest, BytesOutsideTheTablesWriteNoText)
     Settle();
 }
 
+// A stored byte just past its range shows no text, never the first entry
+// of the range after it (subtitles 2 is not a voice language's name).
+TEST_F(OptionTopLayoutTest, AValueJustPastItsRangeHasNoText)
+{
+    const Layout::OptionTextRange ranges[] = {
+        Layout::kOptionOffOnRange,          Layout::kOptionButtonLayoutRange,  Layout::kOptionInvertRange,
+        Layout::kOptionSubtitleDescriptionRange, Layout::kOptionVoiceLanguageRange, Layout::kOptionTextLanguageRange,
+        Layout::kOptionResolutionRange,     Layout::kOptionDisplayModeRange,   Layout::kOptionQualityRange,
+        Layout::kOptionEffectRange,
+    };
+    for (const Layout::OptionTextRange& range : ranges) {
+        EXPECT_EQ(Layout::OptionMessageId(range, 0), Layout::OptionMessageId(range.first)) << range.first;
+        EXPECT_EQ(Layout::OptionMessageId(range, range.count - 1),
+                  Layout::OptionMessageId(range.first + range.count - 1))
+            << range.first;
+        EXPECT_EQ(Layout::OptionMessageId(range, range.count), 0) << range.first;
+        EXPECT_EQ(Layout::OptionMessageId(range, -1), 0) << range.first;
+        EXPECT_EQ(Layout::OptionMessageId(range, 255), 0) << range.first;
+    }
+    EXPECT_EQ(Layout::OptionMessageId(Layout::kOptionVoiceLanguageRange, 1), 874);
+    EXPECT_EQ(Layout::OptionMessageId(Layout::kOptionVoiceLanguageRange, 2), 0) << "a text language's name";
+}
+
+// The pad settings show a stored layout other than 0 as layout 1, never
+// an unrelated message.
+TEST_F(OptionTopLayoutTest, AnyButtonLayoutOtherThanZeroShowsLayoutOne)
+{
+    EXPECT_EQ(Layout::OptionButtonLayoutMessageId(0), 954);
+    EXPECT_EQ(Layout::OptionButtonLayoutMessageId(1), 955);
+    EXPECT_EQ(Layout::OptionButtonLayoutMessageId(2), 955);
+    EXPECT_EQ(Layout::OptionButtonLayoutMessageId(255), 955);
+    Menu::OptionManager::GetInstance()->SetButtonLayout(200);
+    option->OpenBasicPage(0, false);
+    Settle();
+    option->StartPadSettings();
+    Settle();
+    EXPECT_EQ(option->GetScreenState(), OptionTopLayout::kPadShown);
+}
+
+// Rows given from outside stay on the page's rows: the handles they index
+// are read again by the push and the state machine.
+TEST_F(OptionTopLayoutTest, RowsOutsideThePageAreClampedWhereStored)
+{
+    option->OpenCameraPage(9);
+    EXPECT_EQ(option->GetCursorRow(), OptionTopLayout::kCameraRows - 1);
+    Settle();
+    option->SelectCameraRow(-3);
+    EXPECT_EQ(option->GetCursorRow(), 0);
+    option->SelectCameraRow(4);
+    EXPECT_EQ(option->GetCursorRow(), OptionTopLayout::kCameraRows - 1);
+    option->StartCameraChange();
+    option->ChangeCameraValue(false);
+    option->EndCameraChange(true);
+    Settle();
+    option->CloseCameraPage();
+    Settle();
+    option->OpenKeyConfigPage(23);
+    EXPECT_EQ(option->GetCursorRow(), OptionTopLayout::kRows - 1);
+    Settle();
+}
+
+// A loaded brightness step past 12 keeps the bar at its end instead of
+// seeking past the animation.
+TEST_F(OptionTopLayoutTest, ALoadedBrightnessStepPastTheRangeKeepsTheBarAtItsEnd)
+{
+    Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    std::vector<uint8_t> area(Menu::kOptionSaveAreaSize, 0);
+    std::memcpy(area.data(), &options->GetRecord(), sizeof(Menu::OptionRecord));
+    area[offsetof(Menu::OptionRecord, brightnessStep)] = 200;
+    options->CopyFromSaveData(area.data());
+    ASSERT_EQ(options->GetBrightnessStep(), 200);
+    option->OpenBrightness();
+    EXPECT_FLOAT_EQ(Frame(option->BrightnessValue()), testsupport::kOptionValueFrames);
+}
+
 TEST_F(OptionTopLayoutTest, ACameraLongPushPlaysOnceAndReleasesOnce)
 {
     option->OpenCameraPage(0);
@@ -210,9 +287,12 @@ TEST_F(OptionTopLayoutTest, ThePadPictureShowsItsPairsByTabAndLayout)
         {false, 1, "TextBox_pad_0006", false}, {false, 0, "TextBox_pad_0011", false},
         {true, 1, "TextBox_pad_0003", false}, {false, 0, "TextBox_pad_0003", false},
     };
+    bool cameraTab = false;  // the picture opens on the exploration tab
     for (const Case& c : cases) {
-        if (option->IsPadCameraTab() != c.cameraTab)
+        if (cameraTab != c.cameraTab) {
             option->TogglePadTab();
+            cameraTab = c.cameraTab;
+        }
         options->SetButtonLayout(c.layout);
         option->ChangePadSetting(false);
         EXPECT_EQ(Shown(c.pane), c.shown) << c.pane << " tab " << c.cameraTab << " layout " << int(c.layout);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "support/fake_character_world.h"
 #include "support/kagome_tree_rig.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -21,12 +23,11 @@ namespace Musu = CharacterAct::MUSUBIME_ComBehavior;
 namespace MusuState = CharacterAct::MUSUBIME_ComBehavior::MusuState;
 using testsupport::DrawRange;
 using testsupport::FakeCharacterWorld;
+using testsupport::WeightsOf;
 
 constexpr int32_t kMusuType = 48;
 constexpr int32_t kMusuPartnerType = 49;
 constexpr int32_t kMusuPairSlot = 7;
-
-float MusuDrawOf(uint16_t v) { return static_cast<float>(v) / 65535.0f; }
 
 std::string MusuNode(const char* node) { return std::string("CharacterAct::MUSUBIME_ComBehavior::") + node; }
 
@@ -86,15 +87,7 @@ protected:
     {
         return testsupport::FindNode<T>(HostOf(musu)->comRoot);
     }
-    // The weights a composite's children drew with.
-    static std::vector<int32_t> Weights(const Act::CompositeBehaviorNode* node)
-    {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < node->GetChildCount(); ++i)
-            out.push_back(node->GetChild(i)->GetPriority());
-        return out;
-    }
-    float Peeked(size_t i) const { return MusuDrawOf(peeked.at(i)); }
+    float Peeked(size_t i) const { return testsupport::DrawValueOf(peeked.at(i)); }
     int32_t Blackboard(const Act::BlackboardKey<int32_t>& key) const { return musu->blackboard.FindInt(key); }
 
     Character::CharacterObject* musu = nullptr;
@@ -150,7 +143,7 @@ TEST_F(MusubimeBehaviorTest, TheLongRangeShotIsWeighedByTheGaugeAndThePartner)
         EXPECT_EQ(d.moveTime, 5.0f);
         EXPECT_EQ(Blackboard(KeysBC::ActionCounter), 0);
         EXPECT_EQ(Blackboard(KeysBC::PatternIndex), 1);
-        EXPECT_EQ(Weights(Node<Musu::LONG_RANGE_ACTION>()),
+        EXPECT_EQ(WeightsOf(Node<Musu::LONG_RANGE_ACTION>()),
                   (std::vector<int32_t>{10, 10, paired ? 80 : 100}));
     }
 }
@@ -195,15 +188,43 @@ TEST_F(MusubimeBehaviorTest, TheRangeBandsWeighTheirChildren)
             {{0, 0}, {0, 65535}, {0, 65535}, {0, 65535}});
         const std::vector<int32_t> expected =
             angle <= 45.0f ? std::vector<int32_t>{0, 15, 5, 100} : std::vector<int32_t>{15, 5, 0, 100};
-        EXPECT_EQ(Weights(Node<Musu::MIDDLE_RANGE_ACTION>()), expected);
+        EXPECT_EQ(WeightsOf(Node<Musu::MIDDLE_RANGE_ACTION>()), expected);
         EXPECT_EQ(Blackboard(KeysBC::ActionCounter), 108);
     }
     // Short band: the grapple cannot be drawn right after one.
     const Decision d = DecideFrom([](Act::Blackboard& bb) { bb.GetFloat(KeysBC::DistanceToTarget) = 300.0f; },
                                   {{0, 0}, {0, 65535}, {0, 65535}});
     EXPECT_NE(d.moveState, MusuState::STAND_GRAPPLE);
-    EXPECT_EQ(Weights(Node<Musu::SHORT_RANGE_ACTION>()), (std::vector<int32_t>{0, 5, 5}));
+    EXPECT_EQ(WeightsOf(Node<Musu::SHORT_RANGE_ACTION>()), (std::vector<int32_t>{0, 5, 5}));
     EXPECT_EQ(Blackboard(KeysBC::ActionRepeatCount), 10);
+}
+
+// Alone, nothing resets the pair call's count: it and the gauges stop at the top.
+TEST_F(MusubimeBehaviorTest, ALoneMusubimesCountersStopAtTheTop)
+{
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    MakeMusubime(false);
+    // Far: the approach is drawn, so the shot gauge is not spent.
+    Decision d = DecideFrom(
+        [](Act::Blackboard& bb) {
+            bb.GetInt(KeysBC::ActionCounter) = kTop - 3;
+            bb.GetInt(KeysBC::PatternIndex) = kTop;
+        },
+        {{0, 0}, {0, 65535}});
+    EXPECT_EQ(d.moveState, MusuState::MOVE_TO_TARGET);
+    EXPECT_EQ(Blackboard(KeysBC::ActionCounter), kTop);
+    EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
+    // Near: the last draw takes a side move or the slide, so the grapple gauge is not spent.
+    d = DecideFrom(
+        [](Act::Blackboard& bb) {
+            bb.GetFloat(KeysBC::DistanceToTarget) = 300.0f;
+            bb.GetInt(KeysBC::ActionRepeatCount) = kTop - 3;
+            bb.GetInt(KeysBC::PatternIndex) = kTop;
+        },
+        {{65535, 65535}, {0, 65535}});
+    EXPECT_NE(d.moveState, MusuState::STAND_GRAPPLE);
+    EXPECT_EQ(Blackboard(KeysBC::ActionRepeatCount), kTop);
+    EXPECT_EQ(Blackboard(KeysBC::PatternIndex), kTop);
 }
 
 TEST_F(MusubimeBehaviorTest, DecisionsAboveTheModeSubtrees)

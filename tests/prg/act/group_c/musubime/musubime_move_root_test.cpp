@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "act/group_c/musubime/musubime_names.h"
@@ -22,6 +23,20 @@ float MusuFrame(int32_t n) { return static_cast<float>(n) * kMusuFrameTime; }
 
 class MusubimeMoveRootTest
     : public testsupport::PairMoveRig<CharacterAct::MUSUBIME_MoveBehavior::Root, kMusuMoveType> {};
+
+// A stored state far outside the kind's list is no state: nothing plays.
+TEST_F(MusubimeMoveRootTest, AStateFarOutsideTheListRunsNothing)
+{
+    MakeScene();
+    for (const int32_t state : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(state);
+        const int32_t pending = Pending();
+        Enter(state);
+        Continue();
+        EXPECT_EQ(Pending(), pending);
+        EXPECT_FALSE(Finished());
+    }
+}
 
 TEST_F(MusubimeMoveRootTest, TheSalvoShootsByVariantAndNotWhileStopped)
 {

@@ -20,6 +20,7 @@ namespace Tada = CharacterAct::TADASUME_ComBehavior;
 namespace TadaState = CharacterAct::TADASUME_ComBehavior::TadaState;
 using testsupport::DrawRange;
 using testsupport::FakeCharacterWorld;
+using testsupport::WeightsOf;
 
 constexpr int32_t kTadaType = 49;
 constexpr int32_t kTadaPartnerType = 48;
@@ -77,13 +78,6 @@ protected:
     {
         return testsupport::FindNode<T>(HostOf(tada)->comRoot);
     }
-    static std::vector<int32_t> Weights(const Act::CompositeBehaviorNode* node)
-    {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < node->GetChildCount(); ++i)
-            out.push_back(node->GetChild(i)->GetPriority());
-        return out;
-    }
     int32_t Value(const Act::BlackboardKey<int32_t>& key) const { return tada->blackboard.FindInt(key); }
 
     Character::CharacterObject* tada = nullptr;
@@ -116,15 +110,15 @@ TEST_F(TadasumeBehaviorTest, TheMiddleBandsWeighByTheCounters)
         };
     };
     Decision d = DecideFrom(guard(3, 5), {{0, 65535}, {0, 65535}, {0, 65535}});
-    EXPECT_EQ(Weights(Node<Tada::GUARD_MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, -7, -1, -5, -1, 0}));
+    EXPECT_EQ(WeightsOf(Node<Tada::GUARD_MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, -7, -1, -5, -1, 0}));
     EXPECT_EQ(Value(KeysBC::ActionCounter), 8);
     EXPECT_EQ(Value(KeysBC::ActionRepeatCount), 8);
     EXPECT_TRUE(d.moveState == TadaState::GUARD_MOVE_LEFT || d.moveState == TadaState::GUARD_MOVE_RIGHT);
     DecideFrom(guard(30, 0), {{0, 0}, {0, 65535}, {0, 65535}});
-    EXPECT_EQ(Weights(Node<Tada::GUARD_MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, 0, 26, 22, 26, 0}));
+    EXPECT_EQ(WeightsOf(Node<Tada::GUARD_MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, 0, 26, 22, 26, 0}));
     DecideFrom([](Act::Blackboard& bb) { bb.GetFloat(KeysBC::DistanceToTarget) = 400.0f; },
                {{0, 0}, {0, 65535}, {0, 65535}});
-    EXPECT_EQ(Weights(Node<Tada::MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, 10}));
+    EXPECT_EQ(WeightsOf(Node<Tada::MIDDLE_RANGE_ACTION>()), (std::vector<int32_t>{20, 0, 10}));
     EXPECT_EQ(Value(KeysBC::ActionCounter), 1);
     EXPECT_EQ(Value(KeysBC::ActionRepeatCount), 8);
 }
