@@ -2,12 +2,13 @@
 // PaneTreeBuilder: the panes, template parts and animation names the
 // inventory screen classes bind, with once-animations that outlast the
 // top page's entry stagger. One function group per layout kind: the top
-// page (kind 10 and its part layouts), the ghost list (kind 19) and the
-// item page (kind 16).
+// page (kind 10 and its part layouts), the ghost list (kind 19), the
+// item page (kind 16) and the camera page (kind 17).
 //
 // Header-only.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,80 @@ inline std::vector<PaneSpec> ItemPartPanes()
 inline std::vector<AnimationSpec> ItemTabAnimations()
 {
     return InventoryAnimations({"IN", "OUT", "IN_tab", "OUT_tab"}, {"arrow_loop", "tab_cursor_loop", "new_loop"});
+}
+
+// ---- the camera page (kind 17) ----
+
+inline PaneSpec InventoryCameraPanes()
+{
+    auto pictures = [](std::initializer_list<const char*> names, std::vector<PaneSpec> panes = {}) {
+        for (const char* name : names)
+            panes.push_back(MakePane(name, kMenuPicturePane));
+        return panes;
+    };
+    std::vector<PaneSpec> panes = {
+        MakeGroup("MENU_ALL", pictures({"MENU_select_prg", "MENU_normal_prg", "fnt_film_normal", "fnt_film_select",
+                                        "fnt_film_select_00"})),
+        MakeGroup("LIST_FILM_ALL", pictures({"EQP_film", "LIST_FILM_SELECT_prg", "LIST_FILM_NORMAL_prg"},
+                                            {InventoryTextPane("sfnt_film_type"), InventoryTextPane("sfnt_num_max")})),
+        MakeGroup("Lens_set_prg", pictures({"lens", "level_01", "level_02", "level_03", "cursor", "lens_frame_base"})),
+        MakeGroup("Lens_list_prg", pictures({"lens_00", "level_00", "cursor_00", "EQP_parts_00"})),
+        MakeGroup("PARTS_ALL", pictures({"EQP_parts", "Parts_select_prg", "Parts_normal_prg"})),
+        MakeGroup("LIST_SEINOU_ALL",
+                  pictures({"LV_STONE_00", "LV_STONE_04", "LV_STONE_05", "sfnt_pts_00", "LIST_SEINO_select_prg",
+                            "LIST_SEINOU_normal_prg"},
+                           {InventoryTextPane("sfnt_seinou"), InventoryTextPane("sfnt_num_pts_00"),
+                            InventoryTextPane("sfnt_max")})),
+        MakeGroup("LIST_LENS_ALL", pictures({"LV_STONE_07", "sfnt_pts", "LIST_LENS_select_prg", "LIST_LENS_normal_prg"},
+                                            {InventoryTextPane("sfnt_num_pts"), InventoryTextPane("sfnt_max")})),
+    };
+    panes = pictures({"G_base_hamon", "Pts_ALL", "PARTS_base", "R_base_lensset", "G_img_camera1", "G_img_camera2"},
+                     panes);
+    for (const char* text : {"sfnt_Cost", "sfnt_Available_pts"})
+        panes.push_back(InventoryTextPane(text));
+    for (const char* anchor : {"cmn_tab", "cmn_scroll", "cmn_scroll_move"})
+        panes.push_back(MakePane(anchor, kMenuNullPane));
+    // Digit panes "number_pts_0N", child d ("number_pts_0N_d") showing d.
+    for (int32_t i = 1; i <= 8; ++i) {
+        const std::string digit = "number_pts_0" + std::to_string(i);
+        std::vector<PaneSpec> children;
+        for (int32_t d = 0; d < 10; ++d)
+            children.push_back(MakePane(digit + "_" + std::to_string(d), kMenuPicturePane));
+        panes.push_back(MakeGroup(digit, children));
+    }
+    return MakeGroup("root", panes, kMenuNullPane, 1280, 720);
+}
+
+inline std::vector<AnimationSpec> InventoryCameraAnimations()
+{
+    return InventoryAnimations(
+        {"BASE_IN",          "BASE_OUT",         "BASE_FI",         "MENU_SELECT_IN",   "MENU_NORMAL_IN",
+         "MENU_SELECT_FI",   "MENU_NORMAL_FI",   "MENU_SELECT_OUT", "MENU_NORMAL_OUT",  "FILM_NORMAL_IN",
+         "FILM_NORMAL_FI",   "FILM_SELECT_EQP",  "FILM_NORMAL_OUT", "LENS_SET_IN",      "LENS_SET_FI",
+         "LENS_SET_SELECT",  "LENS_SET_STOP",    "LENS_SET_EQP",    "LENS_SET_OUT",     "LENS_LIST_IN",
+         "LENS_LIST_FI",     "LENS_LIST_EQP",    "LENS_LIST_OUT",   "PARTS_NORMAL_IN",  "PARTS_NORMAL_FI",
+         "PARTS_SELECT_EQP", "PARTS_NORMAL_OUT", "SEINO_NORMAL_IN", "SEINO_NORMAL_FI",  "SEINO_SELECT_LVUP",
+         "SEINO_NORMAL_OUT", "LENS_NORMAL_IN",   "LENS_NORMAL_FI",  "LENS_SELECT_LVUP", "LENS_NORMAL_OUT"},
+        {"hamon_loop", "MENU_SELECT_LOOP", "FILM_SELECT_LOOP", "FILM_NORMAL_LOOP", "LENS_SET_LOOP", "LENS_LIST_LOOP",
+         "PARTS_SELECT_LOOP", "SEINO_SELECT_LOOP", "LENS_SELECT_LOOP", "BUY_YES", "BUY_NO"});
+}
+
+// The part layouts in slot order: drawn only (129), the tab bar (133; the
+// item page's tab animations), scroll frame (134), scroll thumb (135).
+inline std::vector<PaneSpec> InventoryCameraPartPanes()
+{
+    PaneSpec tabBar = MakeGroup(
+        "root",
+        {MakeGroup("TAB_prg", {MakePane("fnt_tab_eqp_normal", kMenuPicturePane),
+                               MakePane("fnt_tab_eqp_select", kMenuPicturePane),
+                               MakePane("tab_select", kMenuPicturePane), MakePane("tab_normal", kMenuPicturePane),
+                               MakePane("New", kMenuPicturePane), MakePane("G_tab_cursor", kMenuPicturePane),
+                               MakePane("G_tab_cursor_00", kMenuPicturePane)}),
+         MakePane("G_arrow", kMenuPicturePane), MakePane("G_arrow_00", kMenuPicturePane),
+         MakePane("G_arrow_01", kMenuPicturePane)},
+        kMenuNullPane, 1280, 720);
+    return {MakeGroup("root", {MakePane("caption", kMenuPicturePane)}, kMenuNullPane, 1280, 720), tabBar,
+            ScrollFramePartPanes(), ScrollThumbPartPanes()};
 }
 
 }  // namespace testsupport
