@@ -25,9 +25,6 @@ namespace ShadowMode = SHADOW_ComBehavior::ShadowMode;
 using Game::RouteSearch::CharPath;
 using Game::RouteSearch::RouteNode;
 
-// The glide: mode 13 chases the move target point on the ground. Set here
-// rather than through EnterGlide, which would also stop a walk already under way.
-constexpr int32_t kShadowGlideMode = 13;
 // Motions: the two walks (the stop after a walk is the group's).
 constexpr int32_t kShadowWalkMotion = 1;
 constexpr int32_t kShadowWalkMotionB = 2;
@@ -100,7 +97,10 @@ void RunWalk(Root& root, const MoveFrame& f)
     ms.SetTargetPoint(p->position);
     Character::CharacterObject::PlaceFacing(&f.Self(), d, own, GhostMove::kFacingMinimum);
     if (f.started) {
-        ms.SetMode(kShadowGlideMode);
+        // The glide chases the move target point on the ground; set here
+        // rather than through EnterGlide, which would also stop a walk
+        // already under way.
+        ms.SetMode(GroupD::kGlideMode);
         SetFollow(f, kFollowTargetPoint);
         ms.minimumSpeed = 0.0f;
         ms.maximumSpeed = kShadowWalkSpeed;
