@@ -151,6 +151,7 @@ TYPED_TEST(ChildEvents, AMacroPastTheListIsDropped)
 {
     const auto& macros = CharacterAct::GroupD::ListsOf(TypeParam::kConstants.lists).macros;
     const auto count = static_cast<int32_t>(macros.end - macros.first);
+    ASSERT_LE(count, Child::kMaxChildMacros);  // the kind's table covers its list
     for (const int32_t past : {count, Child::kMaxChildMacros, 1 << 30}) {
         SCOPED_TRACE(past);
         Bb bb;
