@@ -208,7 +208,7 @@ TEST_F(LayoutMissionSelectTest, ACountThePointsCannotPayIsRefusedAndLeftAlone)
     EXPECT_EQ(Text("TextBox_61"), u"0");
     select->SelectStartRow();
     EXPECT_EQ(select->GetItemWindowRow(), LayoutMissionSelect::kStartRow);
-    EXPECT_FALSE(select->ChangeItemCount(2, false)) << "the start row has no count";
+    EXPECT_EQ(alpha("opt_arrow_normal_L_00"), 0) << "no arrows on the start row";
 }
 
 TEST_F(LayoutMissionSelectTest, GermanMovesTheLoadoutBarFiveUnitsRight)

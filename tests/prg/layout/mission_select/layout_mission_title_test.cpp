@@ -21,7 +21,7 @@ using Layout::LayoutMissionTitle;
 
 constexpr int32_t kTitleActionClose = 29;
 constexpr int32_t kTitleActionPrevious = 32;
-constexpr int32_t kTitleCaptionPart = 1;
+constexpr int32_t kTitleCaptionPart = 0;
 // Start points of a three-page and a one-page description.
 constexpr int32_t kPagedStartPoint = 9;
 constexpr int32_t kSingleStartPoint = 10;
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         MissionSelectLayoutFixture::SetUp();
-        LoadMessages({{Layout::MissionDataManager::GetMission(0).file11Text, u"one^00~~two^00~~three"},
+        LoadMessages({{Layout::MissionDataManager::GetMission(0).file11Text, u"^00~~one^00~~two^00~~three"},
                       {Layout::MissionDataManager::GetMission(1).file11Text, u"only"}});
         paged = std::make_unique<testsupport::ScopedStartPoint>(kPagedStartPoint,
                                                                 testsupport::MissionStartPoint(0, 0, 0));
@@ -122,9 +122,11 @@ TEST_F(LayoutMissionTitleTest, IdleOnlyOnceBothOutAnimationsHaveEnded)
 {
     OpenToPages(kSingleStartPoint);
     Press(kTitleActionClose);
-    // The title part's out animation outlasts the window's by holding it
-    // back: the window ends first, the title after.
-    title->TitlePart().PlayAnimation("MISSION_TITLE_OUT", 1.0f, true);
+    // A few steps on, the title part is given another animation of the same
+    // length, so that it outlasts the window's: the window ends first.
+    for (int32_t i = 0; i < 3; ++i)
+        title->Update();
+    title->TitlePart().PlayAnimation("MISSION_TITLE_IN", 1.0f, true);
     bool windowIdleFirst = false;
     for (int32_t i = 0; i < 100 && !title->IsIdle(); ++i) {
         title->Update();
