@@ -236,14 +236,8 @@ void RunStep(MoveFrame& f)
 int32_t Root::Run(Act::Blackboard& blackboard)
 {
     MoveFrame f;
-    Character::ActContext::FromBlackboard(&f.context, &blackboard);
-    if (f.context.character == nullptr || f.context.animation == nullptr || f.context.moveState == nullptr)
-        return Act::kBehaviorSuccess;
-    f.blackboard = &blackboard;
-    f.act = blackboard.FindInt(K::CurrentAct);
-    f.entering = blackboard.FindBool(K::ActChanged);
-    f.ended = f.context.animation->IsMotionEnded();
-    RunStep(f);
+    if (GroupF::FillMoveFrame(&f, blackboard))
+        RunStep(f);
     return Act::kBehaviorSuccess;
 }
 

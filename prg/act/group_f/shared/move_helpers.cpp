@@ -15,8 +15,6 @@ namespace {
 
 // A reset move record's speed ceiling.
 constexpr float kResetCeiling = 500.0f;
-// Degrees of the blackboard to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
 
 Math::Vector4 Towards(const Math::Vector4& from, const Math::Vector4& to)
 {

@@ -44,6 +44,10 @@ constexpr float kDeadFadeTime = 1.0f;
 // Joint 12 (the head) carries the movement's sounds; joint 2 aims.
 constexpr int32_t kSoundJoint = 12;
 constexpr int32_t kAimJoint = 2;
+// The blend every motion change asks for: the motion's own.
+constexpr float kOwnBlend = -1.0f;
+// Blackboard degrees to the radians of placements.
+constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses horizontal directions shorter than this.
 constexpr float kFacingMinimum = 1.0f;
 
