@@ -77,12 +77,12 @@ void EndAct(const MoveFrame& f);
 bool IsClear(const MoveFrame& f);
 bool IsOpaque(const MoveFrame& f);
 // Show: bit 16, a 0.4 s rise, post effect 0. Vanish: bit 16 cleared, a
-// 0.4 s fall, the vanishing post effect. Rise and Fall fade and request
-// the post effect without touching bit 16.
+// fall over `length`, the vanishing post effect. Rise and Fall fade and
+// request the post effect without touching bit 16.
 void Show(const MoveFrame& f);
-void Vanish(const MoveFrame& f);
+void Vanish(const MoveFrame& f, float length = kShowVanishTime);
 void Rise(const MoveFrame& f);
-void Fall(const MoveFrame& f);
+void Fall(const MoveFrame& f, float length = kShowVanishTime);
 void RequestPostEffect(const MoveFrame& f, int32_t id);
 // Bit 20 set: bit 19 cleared; otherwise bit 19 set.
 void ToggleChance(const MoveFrame& f);
@@ -103,5 +103,8 @@ void FaceAlong(const MoveFrame& f, const Math::Vector4& direction);
 void FaceTargetBody(const MoveFrame& f);
 // The ghost lowered by `drop`, its world matrix otherwise kept.
 void Lower(const MoveFrame& f, float drop);
+// The grasp's entry: a hidden ghost shown at once, no movement, the joint
+// act's motion and matrix taken from the act link, the link broken.
+void EnterGrasp(const MoveFrame& f);
 
 }  // namespace CharacterAct::GroupF

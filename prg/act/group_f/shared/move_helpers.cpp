@@ -50,10 +50,10 @@ void Show(const Character::ActContext& context, float length)
     RequestPostEffect(context, kPostEffectNone);
 }
 
-void Vanish(const Character::ActContext& context)
+void Vanish(const Character::ActContext& context, float length)
 {
     context.character->flags &= ~kFlagShown;
-    context.character->fade0.StartFadeOut(kShowVanishTime, 0.0f);  // the weight falls to 0
+    context.character->fade0.StartFadeOut(length, 0.0f);  // the weight falls to 0
     RequestPostEffect(context, kPostEffectVanishing);
 }
 

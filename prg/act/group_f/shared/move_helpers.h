@@ -57,10 +57,10 @@ void ResetSpeeds(const Character::ActContext& context);
 void SetMoveModes(const Character::ActContext& context, int32_t moveMode, int32_t facing);
 
 // Show: shown flag set, the fade rises over `length` (0: at once), post
-// effect none. Vanish: shown flag cleared, the fade falls over 0.4 s, post
+// effect none. Vanish: shown flag cleared, the fade falls over `length`, post
 // effect vanishing.
 void Show(const Character::ActContext& context, float length = kShowVanishTime);
-void Vanish(const Character::ActContext& context);
+void Vanish(const Character::ActContext& context, float length = kShowVanishTime);
 void RequestPostEffect(const Character::ActContext& context, int32_t code);
 
 // The opacity is exactly 0 / exactly 1.
