@@ -16,11 +16,11 @@ namespace K = CharacterAct::KeysF;
 namespace A = CharacterAct::GroupF::TobioriGAct;
 using testsupport::ServiceCall;
 
-constexpr uint32_t kFlagDamageHit = 0x40;
-constexpr uint32_t kFlagMorrowHit = 0x80;
-constexpr uint32_t kFlagDying = 0x100;
-constexpr uint32_t kFlagFinished = 0x200;
-constexpr uint32_t kFlagChanceBlocked = 0x100000;
+constexpr uint32_t kDamageHitBit = 0x40;
+constexpr uint32_t kMorrowHitBit = 0x80;
+constexpr uint32_t kDyingBit = 0x100;
+constexpr uint32_t kFinishedBit = 0x200;
+constexpr uint32_t kChanceBlockedBit = 0x100000;
 constexpr int32_t kSeFall = 131853;
 
 class TobioriGMoveTest : public testsupport::TobioriGMoveRig {
@@ -114,11 +114,11 @@ TEST_F(TobioriGMoveTest, DeathOnTheGroundHoversAboveThePointAndDiesOnArrival)
     for (const bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "chance blocked" : "chance open");
         MakeScene(!blocked);  // the second ghost faces the same player
-        ghost->flags |= kFlagDamageHit | kFlagMorrowHit | (blocked ? kFlagChanceBlocked : 0u);
+        ghost->flags |= kDamageHitBit | kMorrowHitBit | (blocked ? kChanceBlockedBit : 0u);
         ghost->hitPoints = 5;
         Enter(A::DEAD_REACTION_GROUND);
         EXPECT_EQ(Pending(), 11);
-        EXPECT_EQ(ghost->flags & (kFlagDamageHit | kFlagMorrowHit), 0u);
+        EXPECT_EQ(ghost->flags & (kDamageHitBit | kMorrowHitBit), 0u);
         EXPECT_EQ(LastSe(), 131849);
         Continue();
         StepUntilEnded();
@@ -153,13 +153,13 @@ TEST_F(TobioriGMoveTest, DeathOnTheGroundHoversAboveThePointAndDiesOnArrival)
         Continue();
         EXPECT_EQ(Pending(), 65);
         EXPECT_EQ(ghost->hitPoints, 0);
-        EXPECT_NE(ghost->flags & kFlagDying, 0u);
+        EXPECT_NE(ghost->flags & kDyingBit, 0u);
         EXPECT_EQ((ghost->flags & kFlagChance) != 0, !blocked);
-        EXPECT_EQ(ghost->flags & kFlagFinished, 0u);
+        EXPECT_EQ(ghost->flags & kFinishedBit, 0u);
         Continue();
         StepUntilEnded();
         EXPECT_TRUE(TakeEnd());
-        EXPECT_NE(ghost->flags & kFlagFinished, 0u) << "finished when the landing motion ends";
+        EXPECT_NE(ghost->flags & kFinishedBit, 0u) << "finished when the landing motion ends";
     }
 }
 
@@ -231,10 +231,10 @@ TEST_F(TobioriGMoveTest, HitFromBehindSlowsOverItsChanceWindowAndAHitFromTheFron
 {
     MakeScene();
     bb().GetBool(K::DamageHit) = true;
-    ghost->flags |= kFlagDamageHit;
+    ghost->flags |= kDamageHitBit;
     Enter(A::DAMAGE_REACTION_BACK);
     EXPECT_EQ(Pending(), 56);
-    EXPECT_EQ(ghost->flags & kFlagDamageHit, 0u);
+    EXPECT_EQ(ghost->flags & kDamageHitBit, 0u);
     bb().GetBool(K::DamageHit) = false;
     StartPending();
     Clock(2.79f, 2.81f);
@@ -305,7 +305,7 @@ TEST_F(TobioriGMoveTest, DeathInTheAirNearTheGroundLandsOnItsFirstLaterStep)
     MakeScene(true, Math::Vector4{0.0f, 20.0f, 1000.0f, 1.0f});
     Enter(A::DEAD_REACTION_FLYING);
     EXPECT_EQ(Pending(), 54);
-    EXPECT_NE(ghost->flags & kFlagDying, 0u);
+    EXPECT_NE(ghost->flags & kDyingBit, 0u);
     bb().GetFloat(K::GroundClearance) = 20.0f;
     Continue();
     EXPECT_EQ(Pending(), 65) << "without waiting for 0.8 s";
@@ -314,7 +314,7 @@ TEST_F(TobioriGMoveTest, DeathInTheAirNearTheGroundLandsOnItsFirstLaterStep)
     StartPending();
     StepUntilClear();
     EXPECT_TRUE(TakeEnd());
-    EXPECT_NE(ghost->flags & kFlagFinished, 0u);
+    EXPECT_NE(ghost->flags & kFinishedBit, 0u);
 }
 
 TEST_F(TobioriGMoveTest, SafeWarpClearsItsCountEveryStepAndTheGraspDoesNotCount)
