@@ -6,7 +6,6 @@
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_nodes.h"
-#include "qmx/math/random.h"
 
 namespace CharacterAct::ISAME_ComBehavior {
 namespace {
@@ -61,8 +60,6 @@ constexpr IsameMacroAct kIsameMacroActs[] = {
 };
 static_assert(std::size(kIsameMacroActs) == kIsameMacroCount);
 
-float IsameDrawOrFixed(float spread, float base) { return spread != 0.0f ? qmx::math::RandomFloat() * spread + base : base; }
-
 // The pad's second group of actions, asked in this order, and the act of
 // every row (9, 10, 11, 12) for each of them and for none held.
 constexpr int32_t kIsamePickActions[] = {16, 14, 15, 8, 6};
@@ -95,22 +92,15 @@ int32_t Initialize::Run(Act::Blackboard& bb)
 
 int32_t CHECK_EVENT_BEGIN::Run(Act::Blackboard& bb)
 {
-    int32_t& macro = bb.GetInt(KeysE::kMacroRequest);
-    const int32_t index = macro;
-    macro = -1;
-    if (index < 0 || index >= kIsameMacroCount)
+    const int32_t index = GroupE::TakeMacroIndex(bb, kIsameMacroCount);
+    if (index < 0)
         return Act::kBehaviorFailure;
     const IsameMacroAct& m = kIsameMacroActs[index];
     if (m.mode != kKeepMode)
         bb.GetInt(KeysE::kMode) = m.mode;
     RequestAct(bb, m.act, m.time);
-    if (m.warps) {
-        const float distance = IsameDrawOrFixed(m.distanceSpread, m.distanceBase);
-        const float angle = IsameDrawOrFixed(m.angleSpread, m.angleBase);
-        bb.GetFloat(KeysE::kWarpDistance) = distance;
-        bb.GetFloat(KeysE::kWarpAngle) = angle;
-        bb.GetFloat(KeysE::kWarpHeight) = 0.0f;
-    }
+    if (m.warps)
+        GroupE::WriteEventWarp(bb, m.distanceSpread, m.distanceBase, m.angleSpread, m.angleBase);
     return Act::kBehaviorSuccess;
 }
 

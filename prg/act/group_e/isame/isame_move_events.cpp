@@ -60,14 +60,10 @@ Math::Vector4 AboveGround(const MoveStep& f, float rise)
 
 void RunWarpAppear(const MoveStep& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     if (f.changed) {
         Hold(f, kFacePlayer);
         Force(f, kIsameStandMotion);
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        GroupE::SetEffectMode(f, GroupE::kEffectNormal);
+        GroupE::AppearAtWarpPoint(f);
         return;
     }
     if (GroupE::IsFullyVisible(f))

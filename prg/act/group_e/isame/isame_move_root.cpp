@@ -10,7 +10,6 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_move_acts.h"
-#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
@@ -23,8 +22,6 @@ using GroupE::MoveStep;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeIsameSmallHit = 72960;
-// The grasp release's start word.
-constexpr int32_t kIsameReleaseStartWord = 5;
 // The standing profile's speed limit.
 constexpr float kIsameStandingMaximum = 500.0f;
 // The approach's closing deceleration.
@@ -35,25 +32,11 @@ bool IsameOneOf(int32_t value, std::initializer_list<int32_t> values)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// The grasp is over: shown again at once, the link's release motion and
-// matrix, the link broken; a summoned ISAME has succeeded.
+// The grasp is over; a summoned ISAME has succeeded.
 void ReleaseIsameGrasp(const MoveStep& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (!bb.FindBool(KeysE::kShown)) {
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        GroupE::Reappear(f, 0.0f);
-    }
-    GroupE::SetupMove(f, 0, GroupE::kFaceNone);
-    Character::ActLink& link = *f.context.actLink;
-    // A cleared link holds no release motion and an identity matrix: it
-    // would move the character to the world origin, so nothing is released.
-    if (link.self != nullptr) {
-        f.context.animation->PlayMotion(link.ownMotion2, kIsameReleaseStartWord, 0.0f, 1.0f, 0.0f);
-        Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
-        link.Reset();
-    }
-    int32_t& mode = bb.GetInt(KeysE::kMode);
+    GroupE::ReleaseGrasp(f);
+    int32_t& mode = f.blackboard->GetInt(KeysE::kMode);
     if (mode == IsameMode::BOS_SUMMON)
         mode = IsameMode::BOS_SUMMON_SUCCESS;
 }

@@ -15,6 +15,8 @@
 
 namespace CharacterAct::ISAME_ComBehavior {
 
+using Leaf = GroupE::Leaf;
+
 // In BOB modes 4 and 3: the mode's entry act once (kKindCounter guards it),
 // then nothing while the mode lasts.
 class BOB_UNION_MODE final : public GroupE::Leaf {

@@ -79,10 +79,8 @@ struct IsameLowNodes {
 
 int32_t CHECK_EVENT_BEGIN::Run(Act::Blackboard& bb)
 {
-    int32_t& macro = bb.GetInt(KeysE::kMacroRequest);
-    const int32_t index = macro;
-    macro = -1;
-    if (index < 0 || index >= kIsameLowMacroCount)
+    const int32_t index = GroupE::TakeMacroIndex(bb, kIsameLowMacroCount);
+    if (index < 0)
         return Act::kBehaviorFailure;
     bb.GetInt(KeysE::kMode) = IsameLowMode::EVENT;
     RequestAct(bb, IsameLowAct::EVENT_STAND1 + index, Act::kNoTimeLimit);
