@@ -26,6 +26,18 @@ constexpr int32_t kSeIsameSmallHit = 72960;
 constexpr float kIsameStandingMaximum = 500.0f;
 // The approach's closing deceleration.
 constexpr float kIsameCloseDeceleration = -30.0f;
+// The moves' motions, the closing motion that ends each and the time it
+// adds to the next act.
+constexpr int32_t kLeftMotionA = 9, kLeftMotionB = 10, kLeftClose = 11;
+constexpr int32_t kRightMotionA = 12, kRightMotionB = 13, kRightClose = 14;
+constexpr int32_t kBackMotionA = 6, kBackMotionB = 7, kBackClose = 8;
+constexpr int32_t kDownMotionA = 63, kDownMotionB = 64, kDownClose = 65;
+constexpr int32_t kWalkClose = 5;
+constexpr float kLeftCloseTime = 2.867f;
+constexpr float kRightCloseTime = 4.167f;
+constexpr float kBackCloseTime = 3.333f;
+constexpr float kDownCloseTime = 5.667f;
+constexpr float kWalkCloseTime = 3.367f;
 
 bool IsameOneOf(int32_t value, std::initializer_list<int32_t> values)
 {
@@ -85,20 +97,20 @@ bool LeaveIsameAct(const MoveStep& f)
         return false;
     }
     case IsameAct::MOVE_LEFT:
-        return calm && (m == 9 || m == 10) && CloseWith(f, 11, 2.867f, true);
+        return calm && (m == kLeftMotionA || m == kLeftMotionB) && CloseWith(f, kLeftClose, kLeftCloseTime, true);
     case IsameAct::MOVE_RIGHT:
-        return calm && (m == 12 || m == 13) && CloseWith(f, 14, 4.167f, true);
+        return calm && (m == kRightMotionA || m == kRightMotionB) && CloseWith(f, kRightClose, kRightCloseTime, true);
     case IsameAct::MOVE_BACK:
-        return calm && (m == 6 || m == 7) && CloseWith(f, 8, 3.333f, false);
+        return calm && (m == kBackMotionA || m == kBackMotionB) && CloseWith(f, kBackClose, kBackCloseTime, false);
     case IsameAct::DOWN:
-        return calm && (m == 63 || m == 64) && CloseWith(f, 65, 5.667f, false);
+        return calm && (m == kDownMotionA || m == kDownMotionB) && CloseWith(f, kDownClose, kDownCloseTime, false);
     case IsameAct::CMN_SNEAK_WANDERING_WALK:
         if (!bb.FindBool(KeysE::kShown))
             GroupE::Reappear(f);
         [[fallthrough]];
     case IsameAct::MOVE_TO_TARGET:
     case IsameAct::CMN_SNEAK_WATCHMOVE_WALK:
-        return calm && (m == kIsameWalkMotion || m == kIsameWalkOnMotion) && CloseWith(f, 5, 3.367f, true);
+        return calm && (m == kIsameWalkMotion || m == kIsameWalkOnMotion) && CloseWith(f, kWalkClose, kWalkCloseTime, true);
     case IsameAct::HAND_UNION_ATTACK_BROKEN:
         if (mode == IsameMode::HAND_BROKEN)
             mode = IsameMode::NORMAL;
@@ -116,7 +128,7 @@ bool LeaveIsameAct(const MoveStep& f)
     }
 }
 
-bool IsExitMotion(int32_t motion) { return IsameOneOf(motion, {5, 8, 11, 14, 65}); }
+bool IsExitMotion(int32_t motion) { return IsameOneOf(motion, {kWalkClose, kBackClose, kLeftClose, kRightClose, kDownClose}); }
 
 void RunIsameStep(MoveStep& f)
 {
