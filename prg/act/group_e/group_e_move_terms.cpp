@@ -4,6 +4,7 @@
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/ground_height.h"
@@ -23,6 +24,8 @@ constexpr float kEffectValue = 10.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses shorter directions.
 constexpr float kFacingMinimum = 1.0f;
+// The grasp release's start word.
+constexpr int32_t kReleaseStartWord = 5;
 
 }  // namespace
 
@@ -142,5 +145,32 @@ bool IsInvisible(const MoveStep& step) { return IsFadedClear(step.Self()); }
 // The own fade's weight, not the opacity: script transparency or a camera
 // fade would otherwise hold an act that waits to be shown for ever.
 bool IsFullyVisible(const MoveStep& step) { return IsFadedOpaque(step.Self()); }
+
+void ReleaseGrasp(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (!bb.FindBool(KeysE::kShown)) {
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        Reappear(step, 0.0f);
+    }
+    SetupMove(step, 0, kFaceNone);
+    Character::ActLink& link = *step.context.actLink;
+    // A cleared link holds no release motion and an identity matrix: it
+    // would move the character to the world origin, so nothing is released.
+    if (link.self == nullptr)
+        return;
+    step.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
+    Character::CharacterObject::SetModelMatrix(&step.Self(), link.matrix, true);
+    link.Reset();
+}
+
+void AppearAtWarpPoint(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+    bb.GetBool(KeysE::kWarpPlaced) = false;
+    step.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
+    SetEffectMode(step, kEffectNormal);
+}
 
 }  // namespace CharacterAct::GroupE
