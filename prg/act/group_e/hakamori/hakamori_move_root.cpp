@@ -65,8 +65,10 @@ void ReappearBesideMember(const MoveStep& f)
     const float dy = p.y - o.y;
     const float dz = p.z - o.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    // A member found where the character stands would give a NaN position.
-    if (!(distance >= kSamePlace))
+    // A member found where the character stands (or straight above it) has
+    // no direction to move along: the character stays, where the unit
+    // vector would give a NaN position.
+    if (!(std::sqrt(dx * dx + dz * dz) >= kSamePlace))
         return;
     const float step = (distance - kShortOf) / distance;
     const Math::Vector4 at{o.x + dx * step, o.y + dy * step, o.z + dz * step, 1.0f};
