@@ -5,7 +5,6 @@
 #include "act/blackboard.h"
 #include "act/group_e/crash_man_move_acts.h"
 #include "act/group_e/group_e_keys.h"
-#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"

@@ -10,6 +10,7 @@
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -171,6 +172,56 @@ void AppearAtWarpPoint(const MoveStep& step)
     bb.GetBool(KeysE::kWarpPlaced) = false;
     step.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
     SetEffectMode(step, kEffectNormal);
+}
+
+void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMotion, int32_t hitMode)
+{
+    constexpr int32_t kStand = 0;
+    constexpr float kAnyBearing = 180.0f;
+    Act::Blackboard& bb = *step.blackboard;
+    Character::CharacterObject& c = step.Self();
+    if (step.changed) {
+        StandardSetup(step, kFaceMovePoint);
+        step.context.moveState->SetTargetPoint(bb.FindVector(KeysE::kHomePosition));
+        Play(step, walkMotion);
+        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        return;
+    }
+    if (bb.FindBool(KeysE::kShown)) {
+        if (bb.FindBool(KeysE::kSmallDamage)) {
+            Play(step, kStand);
+            if (hitMode >= 0)
+                bb.GetInt(KeysE::kMode) = hitMode;
+            Finish(step);
+            return;
+        }
+        if (c.fade0.fadeInRemaining > 0.0f)  // still reappearing
+            return;
+        bool restart = false;
+        if (step.Motion() == kStand) {
+            Play(step, walkMotion);
+            restart = true;
+        }
+        if (Character::CharacterObject::NavigateToTarget(&c, restart, 0.0f))
+            return;
+        StandardSpeeds(step);
+        Force(step, warpMotion);
+        SetEffectMode(step, kEffectWarp);
+        c.flags &= ~kFlagShown;
+        c.fade0.StartFadeOut(kWarpFade, 0.0f);
+        return;
+    }
+    if (c.fade0.fadeOutRemaining > 0.0f)  // still vanishing
+        return;
+    Character::CharacterObject::SetPosition(&c, bb.FindVector(KeysE::kHomePosition));
+    const float d = Math::RandomRange(0.0f, bb.FindFloat(KeysE::kWanderRadius));
+    const float a = Math::RandomRange(-kAnyBearing, kAnyBearing);
+    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false);
+    // A missed search places nothing: the character shows again at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&c, p);
+    Reappear(step);
+    Play(step, kStand);
 }
 
 }  // namespace CharacterAct::GroupE

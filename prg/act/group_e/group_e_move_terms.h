@@ -104,4 +104,10 @@ void ReleaseGrasp(const MoveStep& step);
 // the normal effect.
 void AppearAtWarpPoint(const MoveStep& step);
 
+// The sneak wandering walk: along the route home while shown (stopped by a
+// small hit: the stand motion, `hitMode` into kMode unless -1, the act
+// done); at home it vanishes with `warpMotion`, then shows again at a
+// ground point around home within the wander radius.
+void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMotion, int32_t hitMode);
+
 }  // namespace CharacterAct::GroupE
