@@ -6,6 +6,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
+#include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
@@ -81,8 +82,6 @@ constexpr GroupF::BuddyGrappleMotions kBuddyGrapple{
 // reappearance near home.
 constexpr float kWanderLift = 130.0f;
 constexpr float kWanderSpread = 50.0f;
-constexpr float kWanderAngle = 180.0f;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The watch-move turn stops once the head is this close to the target.
 constexpr float kHeadFacedAngle = 5.0f;
 
@@ -258,24 +257,6 @@ void RunFlyingGrapple(const MoveFrame& f)
     }
 }
 
-// Hidden at the end of a route: the ghost comes back somewhere within the
-// wander distance of its home.
-void ReappearNearHome(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    Character::CharacterObject& c = f.Self();
-    Character::CharacterObject::SetPosition(&c, bb.FindVector(K::HomePoint));
-    const float distance = Math::RandomRange(0.0f, bb.FindFloat(K::WanderDistance));
-    const float angle = Math::RandomRange(-kWanderAngle, kWanderAngle) * kDegreesToRadians;
-    Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, angle, distance, false);
-    const float lift = Math::RandomRange(0.0f, kWanderSpread) + kWanderLift;
-    // A missed search places nothing: the ghost shows at home.
-    if (!Character::IsNoGroundHeight(p.y))
-        Character::CharacterObject::SetPosition(&c, Math::Vector4{p.x, p.y + lift, p.z, 0.0f});
-    GroupF::Show(f.context);
-    PlaySoft(f, kAppearMotion);
-}
-
 void RunWander(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
@@ -290,7 +271,7 @@ void RunWander(const MoveFrame& f)
     }
     if (!bb.FindBool(K::Visible)) {
         if (c.fade0.fadeOutRemaining <= 0.0f)  // the vanish is over
-            ReappearNearHome(f);
+            GroupF::JishouMove::ReappearNearHome(f, kWanderLift, kWanderSpread, kAppearMotion);
         return;
     }
     if (bb.FindBool(K::ShotHit)) {

@@ -4,11 +4,11 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
+#include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
-#include "qmx/math/random.h"
 
 namespace CharacterAct::HAKOME_K_MoveBehavior {
 namespace {
@@ -34,19 +34,6 @@ constexpr float kFallCeiling = 500.0f;
 constexpr float kFallAcceleration = 980.0f;
 constexpr float kLandClearance = 130.0f;
 constexpr float kLandDrop = 100.0f;
-
-// One draw: motion b when int(2 r), capped at 1, is 1, else a.
-int32_t DrawOf(int32_t a, int32_t b) { return qmx::math::RandomFloat() * 2.0f >= 1.0f ? b : a; }
-
-// Faces the target where the ghost stands (nothing without one).
-void FaceTarget(const MoveFrame& f)
-{
-    if (!f.HasTarget())
-        return;
-    const Math::Vector4 own = OwnPosition(f);
-    const Math::Vector4 aim = TargetPosition(f);
-    FaceAlong(f, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
-}
 
 // The ground straight below the ghost; its own height where none is found,
 // rather than a move target 10000 below the world.
@@ -82,7 +69,7 @@ void RunDamageDropdown(const MoveFrame& f)
         SetFacing(f, kFaceNothing);
         ResetSpeeds(f);
         f.Self().flags &= ~kFlagDamageHit;
-        FaceTarget(f);
+        GroupF::JishouMove::FaceTargetWhereItStands(f);
         SetMoveMode(f, kFreeFlight);
         Play(f, kDropMotion);
         bb.GetInt(K::BehaviorMode) = Mode::CRAWL;
@@ -104,9 +91,9 @@ void RunDamageCrawl(const MoveFrame& f)
         SetFacing(f, kFaceNothing);
         ResetSpeeds(f);
         f.Self().flags &= ~kFlagDamageHit;
-        FaceTarget(f);
+        GroupF::JishouMove::FaceTargetWhereItStands(f);
         SetMoveMode(f, kGroundChase);
-        Play(f, DrawOf(kCrawlDamageMotionA, kCrawlDamageMotionB));
+        Play(f, GroupF::JishouMove::DrawOneOf(kCrawlDamageMotionA, kCrawlDamageMotionB));
         SetRow(f, kRowReacting);
         return;
     }
@@ -130,7 +117,7 @@ void RunMorrow(const MoveFrame& f)
     else if (f.Motion() == kMorrowMotionB)
         Play(f, kMorrowMotionA);
     else
-        Play(f, DrawOf(kMorrowMotionA, kMorrowMotionB));
+        Play(f, GroupF::JishouMove::DrawOneOf(kMorrowMotionA, kMorrowMotionB));
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);
 }
 
@@ -177,7 +164,7 @@ void RunStun(const MoveFrame& f)
     Enter(f, kFreeFlight, kFaceTargetPoint);
     if (f.HasTarget()) {
         SetTargetPoint(f, TargetPosition(f));
-        FaceTarget(f);
+        GroupF::JishouMove::FaceTargetWhereItStands(f);
     }
     Play(f, kStunMotion);
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);

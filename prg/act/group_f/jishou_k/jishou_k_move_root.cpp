@@ -32,8 +32,6 @@ constexpr int32_t kSeShotHit = 78080;
 constexpr int32_t kHoldA = 5, kHoldB = 8, kHoldC = 21, kHoldD = 31, kHoldE = 41;
 // The sneaking watch turn stops once the head is this close to the target.
 constexpr float kHeadFacedAngle = 5.0f;
-constexpr float kWanderAngle = 180.0f;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The companion grapple: the walk, then the grapple within 250.
 constexpr GroupF::BuddyGrappleMotions kBuddyGrapple{kStandMotion, kGroundChase, kWalkMotion, kWalkMotionB,
                                                     57, 250.0f, 0.0f};
@@ -121,23 +119,6 @@ void RunInit(const MoveFrame& f)
     ShowKnife(f, kKnifeItem, inHand);
 }
 
-// Hidden at the end of a route: the ghost comes back somewhere within the
-// wander distance of its home.
-void ReappearNearHome(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    Character::CharacterObject& c = f.Self();
-    Character::CharacterObject::SetPosition(&c, bb.FindVector(K::HomePoint));
-    const float distance = Math::RandomRange(0.0f, bb.FindFloat(K::WanderDistance));
-    const float angle = Math::RandomRange(-kWanderAngle, kWanderAngle) * kDegreesToRadians;
-    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, angle, distance, false);
-    // A missed search places nothing: the ghost shows at home.
-    if (!Character::IsNoGroundHeight(p.y))
-        Character::CharacterObject::SetPosition(&c, p);
-    Show(f);
-    PlaySoft(f, kStandMotion);
-}
-
 void RunWander(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
@@ -151,7 +132,7 @@ void RunWander(const MoveFrame& f)
     }
     if (!bb.FindBool(K::Visible)) {
         if (c.fade0.fadeOutRemaining <= 0.0f)  // the vanish is over
-            ReappearNearHome(f);
+            ReappearNearHome(f, 0.0f, 0.0f, kStandMotion);
         return;
     }
     if (bb.FindBool(K::ShotHit)) {
@@ -197,9 +178,7 @@ void RunStun(const MoveFrame& f)
     Enter(f, kGroundChase, kFaceTargetPoint);
     if (f.HasTarget()) {
         SetTargetPoint(f, TargetPosition(f));
-        const Math::Vector4 own = OwnPosition(f);
-        const Math::Vector4 aim = TargetPosition(f);
-        FaceAlong(f, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
+        FaceTargetWhereItStands(f);
     }
     Play(f, kDamageMotion);
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);

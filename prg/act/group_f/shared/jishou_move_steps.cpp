@@ -52,17 +52,9 @@ constexpr double kCrouchRiseAt = 8.000000417232513;
 constexpr double kCrouchFadeAt = 1.8333334289491177;
 constexpr float kCrouchRiseBlend = 0.5f;
 
-// One draw: `second` when int(2 r), capped at 1, is 1, else `first`.
-int32_t DrawOf(int32_t first, int32_t second) { return qmx::math::RandomFloat() * 2.0f >= 1.0f ? second : first; }
-
-void FaceTargetWhereItStands(const MoveFrame& f)
-{
-    if (!f.HasTarget())
-        return;
-    const Math::Vector4 own = OwnPosition(f);
-    const Math::Vector4 aim = TargetPosition(f);
-    FaceAlong(f, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
-}
+// The return near home: anywhere round the ghost.
+constexpr float kHomeAngle = 180.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
 
 // Somewhere 300-400 from the target, 90-270 degrees round (two draws,
 // the distance's first; none without a target).
@@ -82,6 +74,36 @@ void CommonEnd(const MoveFrame& f)
 }
 
 }  // namespace
+
+int32_t DrawOneOf(int32_t first, int32_t second)
+{
+    return qmx::math::RandomFloat() * 2.0f >= 1.0f ? second : first;
+}
+
+void FaceTargetWhereItStands(const MoveFrame& f)
+{
+    if (!f.HasTarget())
+        return;
+    const Math::Vector4 own = OwnPosition(f);
+    const Math::Vector4 aim = TargetPosition(f);
+    FaceAlong(f, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
+}
+
+void ReappearNearHome(const MoveFrame& f, float lift, float liftSpread, int32_t motion)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    Character::CharacterObject& c = f.Self();
+    Character::CharacterObject::SetPosition(&c, bb.FindVector(K::HomePoint));
+    const float distance = Math::RandomRange(0.0f, bb.FindFloat(K::WanderDistance));
+    const float angle = Math::RandomRange(-kHomeAngle, kHomeAngle) * kDegreesToRadians;
+    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, angle, distance, false);
+    const float raise = liftSpread > 0.0f ? Math::RandomRange(0.0f, liftSpread) + lift : lift;
+    // A missed search places nothing: the ghost shows at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&c, Math::Vector4{p.x, p.y + raise, p.z, 0.0f});
+    Show(f);
+    PlaySoft(f, motion);
+}
 
 bool FillMoveFrame(MoveFrame* f, Act::Blackboard& blackboard)
 {
@@ -166,7 +188,7 @@ void RunDamageReaction(const MoveFrame& f, const JishouMotions& m)
             SetTargetPoint(f, TargetPosition(f));
             FaceTargetWhereItStands(f);
         }
-        Play(f, DrawOf(m.damageFirst, m.damageSecond));
+        Play(f, DrawOneOf(m.damageFirst, m.damageSecond));
         f.Self().flags &= ~kFlagDamageHit;
         return;
     }
@@ -194,7 +216,7 @@ void RunMorrowReaction(const MoveFrame& f)
     else if (f.Motion() == kMorrowMotionB)
         Play(f, kMorrowMotionA);
     else
-        Play(f, DrawOf(kMorrowMotionA, kMorrowMotionB));
+        Play(f, DrawOneOf(kMorrowMotionA, kMorrowMotionB));
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);
 }
 

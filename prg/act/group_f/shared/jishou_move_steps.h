@@ -1,4 +1,6 @@
-// The movement steps JISHOU_G and JISHOU_K share: the still setting of
+// The movement steps JISHOU_G and JISHOU_K share (HAKOME_K takes the
+// frame fill, the draw between two motions, the facing and the return
+// near home from here too): the still setting of
 // the move record, the placement around the target, the knife's fades,
 // the hold motions that postpone an act's entry, the showing again when a
 // warp or a reaction is left, and the acts both kinds carry out alike
@@ -22,6 +24,15 @@ using MoveFrame = HAKOME_G_MoveBehavior::MoveFrame;
 // the motion's end); false when the step has no character, animation or
 // move record to work on. HAKOME_K's root uses it too.
 bool FillMoveFrame(MoveFrame* f, Act::Blackboard& blackboard);
+// One draw: `second` when int(2 r), capped at 1, is 1, else `first`.
+int32_t DrawOneOf(int32_t first, int32_t second);
+// Faces the target where the ghost stands (nothing without one).
+void FaceTargetWhereItStands(const MoveFrame& f);
+// The wander's return: the ghost put at its home point, then at a ground
+// point around itself within WanderDistance (distance, then angle drawn;
+// no fallback) raised by `lift` plus up to `liftSpread` (a third draw when
+// that is above 0), shown over 0.4 s and asked for `motion`.
+void ReappearNearHome(const MoveFrame& f, float lift, float liftSpread, int32_t motion);
 // Ground-bound (move mode 13) with `facing`, the speeds reset.
 void StillSetting(const MoveFrame& f, int32_t facing);
 // With a target: a ground point around it at `angleDegrees` from its
