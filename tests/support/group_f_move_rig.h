@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
@@ -135,6 +136,11 @@ protected:
         return rows.empty() ? -1 : rows.back().a;
     }
     int32_t CountOf(ServiceCall::Service service) { return static_cast<int32_t>(CallsOf(ghost, service).size()); }
+    // The ground searches around the target (the player) that placed the ghost.
+    std::vector<ServiceCall> SearchesAroundTarget()
+    {
+        return CallsOf(playerCharacter, ServiceCall::kFindGroundPointInPlayerSight);
+    }
 
     Character::CharacterObject* ghost = nullptr;
 

@@ -222,8 +222,10 @@ void RunFaceToTarget(const MoveFrame& f)
     if (std::fabs(bb.FindFloat(K::TargetAngle)) < kTurnDone)
         EndAct(f);
     // The side comes from the signed angle: the unsigned one would always
-    // turn the same way and could turn the ghost away from its target.
-    const float side = bb.FindFloat(K::TargetSignedAngle) < 0.0f ? -1.0f : 1.0f;
+    // turn the same way and could turn the ghost away from its target. The
+    // signed angle grows toward the side that placement angles turn away
+    // from, so the turn takes its opposite sign.
+    const float side = bb.FindFloat(K::TargetSignedAngle) < 0.0f ? 1.0f : -1.0f;
     const float degrees = Math::RandomRange(0.0f, kTurnStepMost) * side;
     const Math::Vector4 p =
         Character::FindGroundPointInPlayerSight(&f.Self(), degrees * GhostMove::kDegreesToRadians, kTurnAhead, true);
