@@ -67,7 +67,14 @@ protected:
         FollowJoints();
     }
 
-    void Run() { m_root.Run(bb()); }
+    // One run of the root, the joints first brought to where the ghost stands.
+    void Run()
+    {
+        FollowJoints();
+        m_root.Run(bb());
+    }
+    // Visible as the sensor pass would read it from the shown flag.
+    void SenseVisible() { bb().GetBool(CharacterAct::KeysF::Visible) = (ghost->flags & kFlagShown) != 0; }
     // A step that enters `act`, leaving `previous`.
     void Enter(int32_t act, int32_t previous = -1)
     {
