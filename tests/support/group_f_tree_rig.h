@@ -1,13 +1,11 @@
-// A group F kind's whole combat tree built in the behaviour arena over a
-// bare blackboard, with the keys set so that no node before the mode
-// subtrees passes: hit points left, no timer, no hit, no request. The
-// node finders and weight readers are kagome_tree_rig.h's.
+// A group F kind's whole combat tree (its Root and BuildRootTree) built in
+// the behaviour arena over a bare blackboard, with the keys set so that no
+// reaction or status node passes: hit points left, no timer, no hit, no
+// request. The node finders and weight readers are kagome_tree_rig.h's.
 //
 // Header-only; for test programs that link the game.
 #pragma once
 #include <gtest/gtest.h>
-
-#include <cstdint>
 
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
@@ -17,16 +15,15 @@
 
 namespace testsupport {
 
-// RootT's BuildRootTree is found beside it.
-template <class RootT>
+template <class TreeRoot>
 class GroupFTreeRig : public testing::Test {
 protected:
     void SetUp() override
     {
-        root = Act::NewBehaviorNode<RootT>();
+        root = Act::NewBehaviorNode<TreeRoot>();
         ASSERT_NE(root, nullptr);
-        BuildRootTree(root);
-        // The default 0 hit points would pass the dead reactions.
+        BuildRootTree(root);  // the kind's, found by its root's namespace
+        // The default 0 hit points would pass the dead reaction.
         bb.GetInt(CharacterAct::KeysF::HitPoints) = 100;
         bb.GetInt(CharacterAct::KeysF::CurrentAct) = 0;
         bb.GetInt(CharacterAct::KeysF::BehaviorMode) = 0;
@@ -53,7 +50,7 @@ protected:
     }
 
     testsupport::ArenaScope arenas;
-    RootT* root = nullptr;
+    TreeRoot* root = nullptr;
     Act::Blackboard bb;
 };
 
