@@ -1,35 +1,19 @@
 // A group F movement root run step by step on a fake-world character: the
-<<<<<<< HEAD
-// player at the origin facing +z, the ghost (of `Type`, without a behaviour
-// set, with the rig's owner record) ahead of her facing her. A step is
-// Continue: the fades and the motion advance by dt, then the root runs, so
-// each step's effect can be read before the next; Enter makes a step an
-// act's entry step. The floor ends 5000 from the origin (probes beyond
-// miss: the no-ground area).
-=======
 // player at the origin facing +z, the ghost (without a behaviour set, with
 // the rig's owner record) 1000 ahead of her facing her. A step is
 // Continue: the fades and the motion advance by dt, then the root runs, so
 // each step's effect can be read before the next; Enter makes a step an
 // act's entering step.
->>>>>>> main
 //
 // Header-only; for the game's test program.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
-<<<<<<< HEAD
-#include <vector>
-
-#include "act/blackboard.h"
-#include "act/group_f/group_f_keys.h"
-=======
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
->>>>>>> main
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
@@ -38,29 +22,11 @@
 
 namespace testsupport {
 
-<<<<<<< HEAD
-template <class RootT, int32_t Type>
-=======
 template <class MoveRoot>
->>>>>>> main
 class GroupFMoveRig : public FakeCharacterWorld {
 protected:
     static constexpr uint32_t kFlagShown = 0x10000;
     static constexpr uint32_t kFlagChance = 0x80000;
-<<<<<<< HEAD
-    static constexpr uint32_t kFlagFinished = 0x200;
-    static constexpr int32_t kPostEffectVanishing = static_cast<int32_t>(0x80000002u);
-    static constexpr int32_t kPostEffectDying = static_cast<int32_t>(0x80000003u);
-    // Where the floor ends (either axis).
-    static constexpr float kFloorEdge = 5000.0f;
-
-    GroupFMoveRig() { floorHalfExtent = kFloorEdge; }
-
-    // The player at the origin facing +z (none when asked), the ghost at
-    // `position` facing her in `mode`, fully shown, with hit points.
-    void MakeScene(int32_t mode, bool withPlayer = true,
-                   const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
-=======
     static constexpr int32_t kPostEffectVanishing = static_cast<int32_t>(0x80000002u);
     static constexpr int32_t kPostEffectDying = static_cast<int32_t>(0x80000003u);
 
@@ -70,54 +36,25 @@ protected:
     // The player at the origin facing +z (none when asked), a ghost of
     // `type` at `position` facing her, fully shown, with 100 hit points.
     void MakeGhostScene(int32_t type, bool withPlayer, const Math::Vector4& position)
->>>>>>> main
     {
         if (withPlayer) {
             ASSERT_NE(AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
         }
-<<<<<<< HEAD
-        ghost = SpawnWithoutBehavior(Type, position, 180.0f);
-=======
         ghost = SpawnWithoutBehavior(type, position, 180.0f);
->>>>>>> main
         ASSERT_NE(ghost, nullptr);
         Character::ActOwnerRecord& record = RecordOf(ghost);
         record.owner = ghost;
         record.acting = ghost;
         ghost->flags |= kFlagShown;
         Sense(ghost);
-<<<<<<< HEAD
-        bb().GetInt(CharacterAct::KeysF::BehaviorMode) = mode;
-=======
->>>>>>> main
         bb().GetInt(CharacterAct::KeysF::HitPoints) = 100;
     }
 
     Act::Blackboard& bb() { return ghost->blackboard; }
     Character::MoveState& ms() { return ghost->moveState; }
     Math::Vector4 Position() const { return ghost->GetWorldMatrix().r[3]; }
-<<<<<<< HEAD
-    // Moves the ghost (its joints follow at once).
-    void MoveTo(const Math::Vector4& p)
-    {
-        Math::Matrix44 world = ghost->GetWorldMatrix();
-        world.r[3] = p;
-        Character::CharacterObject::SetWorldMatrix(ghost, world);
-        FollowJoints();
-    }
-
-    // One run of the root, the joints first brought to where the ghost stands.
-    void Run()
-    {
-        FollowJoints();
-        m_root.Run(bb());
-    }
-    // Visible as the sensor pass would read it from the shown flag.
-    void SenseVisible() { bb().GetBool(CharacterAct::KeysF::Visible) = (ghost->flags & kFlagShown) != 0; }
-=======
 
     void Run() { m_root.Run(bb()); }
->>>>>>> main
     // A step that enters `act`, leaving `previous`.
     void Enter(int32_t act, int32_t previous = -1)
     {
@@ -140,27 +77,18 @@ protected:
         Animation::MotionStep step;
         ghost->animation.BeginFrame(dt);
         ghost->animation.Advance(dt, ghost, &ghost->motion, &step);
-<<<<<<< HEAD
-        FollowJoints();
-=======
     }
     // The pending request starts now, not advanced.
     void StartPending()
     {
         Animation::MotionStep step;
         ghost->animation.Update(ghost, &ghost->motion, &step);
->>>>>>> main
     }
     // Plays the motion now.
     void PlayNow(int32_t motion)
     {
         ghost->animation.PlayMotion(motion, 0, 0.0f, 1.0f, 0.0f);
-<<<<<<< HEAD
-        Animation::MotionStep step;
-        ghost->animation.Update(ghost, &ghost->motion, &step);
-=======
         StartPending();
->>>>>>> main
     }
     // The playing motion's clock crosses from `from` to `to` in this frame.
     void Clock(float from, float to)
@@ -169,15 +97,6 @@ protected:
         ghost->animation.BeginFrame(kFrameTime);
         ghost->animation.SetPosition(to);
     }
-<<<<<<< HEAD
-    // A step in which the playing motion's clock crosses `t`.
-    void RunAt(float t)
-    {
-        Clock(t - 0.001f, t + 0.001f);
-        Run();
-    }
-=======
->>>>>>> main
     int32_t Pending() const { return ghost->animation.IsStartRequested() ? ghost->animation.GetPendingMotionId() : -1; }
     int32_t Motion() const { return ghost->animation.GetMotionId(); }
     // Whether the root asked to end the act; clears the request.
@@ -188,41 +107,18 @@ protected:
         end = false;
         return was;
     }
-<<<<<<< HEAD
-    // The ghost fully vanished at once.
-=======
     // The ghost fully vanished (its fade at 0) or fully shown.
->>>>>>> main
     void HideAtOnce()
     {
         ghost->flags &= ~kFlagShown;
         ghost->fade0.StartFadeOut(0.0f, 0.0f);
         bb().GetBool(CharacterAct::KeysF::Visible) = false;
     }
-<<<<<<< HEAD
-    // The last Finder row the root selected (-1: none).
-    int32_t LastRow()
-    {
-        const auto rows = CallsOf(ghost, ServiceCall::kSetTargetRow);
-        return rows.empty() ? -1 : rows.back().a;
-    }
-    int32_t CountOf(ServiceCall::Service service) { return static_cast<int32_t>(CallsOf(ghost, service).size()); }
-    // The ground searches around the target (the player) that placed the ghost.
-    std::vector<ServiceCall> SearchesAroundTarget()
-    {
-        return CallsOf(playerCharacter, ServiceCall::kFindGroundPointInPlayerSight);
-    }
-=======
->>>>>>> main
 
     Character::CharacterObject* ghost = nullptr;
 
 private:
-<<<<<<< HEAD
-    RootT m_root;
-=======
     MoveRoot m_root;
->>>>>>> main
 };
 
 }  // namespace testsupport

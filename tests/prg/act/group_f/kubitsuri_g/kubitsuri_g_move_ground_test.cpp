@@ -7,7 +7,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 
 namespace kubitsuri_g_move_ground_test {
 
@@ -18,7 +18,7 @@ namespace M = CharacterAct::GroupF::KubitsuriGMode;
 constexpr int32_t kKubitsuriGType = 53;
 
 class KubitsuriGMoveGroundTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_G_MoveBehavior::Root, kKubitsuriGType> {
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_G_MoveBehavior::Root, kKubitsuriGType> {
 protected:
     float Travel() const { return ghost->animation.GetRootAxisScale().x; }
 };

@@ -6,7 +6,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 #include "support/random_script.h"
 
 namespace kubitsuri_g_move_reactions_test {
@@ -20,7 +20,7 @@ constexpr int32_t kKubitsuriGType = 53;
 constexpr uint32_t kFlagHits = 0x40 | 0x80;
 
 class KubitsuriGMoveReactionsTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_G_MoveBehavior::Root, kKubitsuriGType> {};
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_G_MoveBehavior::Root, kKubitsuriGType> {};
 
 TEST_F(KubitsuriGMoveReactionsTest, GlassHitHidesTheGlassStunsAndRecoversAway)
 {

@@ -7,7 +7,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 #include "support/random_script.h"
 
 namespace kubitsuri_k_move_hanged_test {
@@ -19,7 +19,7 @@ namespace M = CharacterAct::GroupF::KubitsuriKMode;
 constexpr int32_t kKubitsuriKType = 52;
 
 class KubitsuriKMoveHangedTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {
 protected:
     float Travel() const { return ghost->animation.GetRootAxisScale().x; }
     void TurnsToFace(float side);

@@ -7,7 +7,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 #include "support/random_script.h"
 
 namespace kubitsuri_k_move_reactions_test {
@@ -24,7 +24,7 @@ constexpr uint32_t kFlagDamageHit = 0x40;
 constexpr float kOffTheFloor = 6000.0f;
 
 class KubitsuriKMoveReactionsTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {
 protected:
     // Steps until the act asks to end (at most `most` steps); answers whether it did.
     bool RunUntilEnd(int32_t most, float dt = kFrameTime)

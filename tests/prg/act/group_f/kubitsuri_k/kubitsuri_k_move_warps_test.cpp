@@ -7,7 +7,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 #include "support/random_script.h"
 
 namespace kubitsuri_k_move_warps_test {
@@ -20,7 +20,7 @@ using testsupport::ServiceCall;
 constexpr int32_t kKubitsuriKType = 52;
 
 class KubitsuriKMoveWarpsTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {};
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {};
 
 TEST_F(KubitsuriKMoveWarpsTest, PlainWarpRelocatesOnceAndAppearsOnlyWhenReplaced)
 {

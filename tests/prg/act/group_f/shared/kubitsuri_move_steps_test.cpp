@@ -10,7 +10,7 @@
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/height_above_ground.h"
-#include "support/group_f_move_rig.h"
+#include "support/kubitsuri_move_rig.h"
 
 namespace kubitsuri_move_steps_test {
 
@@ -20,7 +20,7 @@ namespace Steps = CharacterAct::GroupF::Kubitsuri;
 constexpr int32_t kKubitsuriKType = 52;
 
 class KubitsuriMoveStepsTest
-    : public testsupport::GroupFMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {};
+    : public testsupport::KubitsuriMoveRig<CharacterAct::KUBITSURI_K_MoveBehavior::Root, kKubitsuriKType> {};
 
 TEST_F(KubitsuriMoveStepsTest, CircleOffsetTurnsTheHorizontalOffsetExactly)
 {
