@@ -7,34 +7,8 @@
 #include "act/group_f/group_f_builders.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_set_builder.h"
-#include "act/group_f/kubitsuri_k_shared_nodes.h"
-#include "act/group_f/kubitsuri_g_shared_nodes.h"
 #include "act/group_f/tobiori_k_shared_nodes.h"
 #include "act/group_f/yuukon_k_shared_nodes.h"
-
-namespace CharacterAct::KUBITSURI_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, KUBITSURI_K_MoveBehavior::Root, Initialize, PadControl, GRASP, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kKubitsuriK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::KUBITSURI_K_ComBehavior
-
-namespace CharacterAct::KUBITSURI_G_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, KUBITSURI_G_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kKubitsuriG);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::KUBITSURI_G_ComBehavior
 
 namespace CharacterAct::TOBIORI_K_ComBehavior {
 
