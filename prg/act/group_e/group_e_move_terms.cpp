@@ -4,6 +4,7 @@
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/ground_height.h"
@@ -142,5 +143,44 @@ bool IsInvisible(const MoveStep& step) { return IsFadedClear(step.Self()); }
 // The own fade's weight, not the opacity: script transparency or a camera
 // fade would otherwise hold an act that waits to be shown for ever.
 bool IsFullyVisible(const MoveStep& step) { return IsFadedOpaque(step.Self()); }
+
+void CreepingSetup(const MoveStep& step, int32_t facing)
+{
+    // The creep's top speed and its acceleration per second.
+    constexpr float kCreepSpeed = 30.0f;
+    SetupMove(step, kStandardMode, facing);
+    step.context.moveState->maximumSpeed = kCreepSpeed;
+    step.context.moveState->acceleration = kCreepSpeed;
+}
+
+bool OffsetPoint(const MoveStep& step, Math::Vector4* point)
+{
+    if (!step.HasTarget())
+        return false;
+    const Act::Blackboard& bb = *step.blackboard;
+    *point = Character::CharacterObject::TransformLocalPoint(
+        step.context.target, bb.FindFloat(KeysE::kWarpAngle) * kDegreesToRadians, bb.FindFloat(KeysE::kWarpDistance));
+    return true;
+}
+
+void ReleaseGrasp(const MoveStep& step)
+{
+    // The release motion's start word.
+    constexpr int32_t kReleaseStartWord = 5;
+    Act::Blackboard& bb = *step.blackboard;
+    if (!bb.FindBool(KeysE::kShown)) {
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        Reappear(step, 0.0f);
+    }
+    SetupMove(step, 0, kFaceNone);
+    Character::ActLink& link = *step.context.actLink;
+    // A cleared link holds no release motion and an identity matrix: it
+    // would move the character to the world origin, so nothing is released.
+    if (link.self == nullptr)
+        return;
+    step.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
+    Character::CharacterObject::SetModelMatrix(&step.Self(), link.matrix, true);
+    link.Reset();
+}
 
 }  // namespace CharacterAct::GroupE

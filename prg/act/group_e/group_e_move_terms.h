@@ -95,4 +95,15 @@ void Reappear(const MoveStep& step, float seconds = kWarpFade);
 bool IsInvisible(const MoveStep& step);
 bool IsFullyVisible(const MoveStep& step);
 
+// Creeping setup: move mode 13 with the facing kind, speed 0, minimum 0,
+// maximum 30, acceleration 30 (the character creeps on its own).
+void CreepingSetup(const MoveStep& step, int32_t facing);
+// The offset point: the world point kWarpDistance from the target at
+// kWarpAngle (degrees) from its facing; false without a target.
+bool OffsetPoint(const MoveStep& step, Math::Vector4* point);
+// The grasp is over: shown again at once (kWarpPlaced cleared), move mode 0
+// without facing, the act link's release motion and matrix, the link
+// broken. A cleared link releases nothing.
+void ReleaseGrasp(const MoveStep& step);
+
 }  // namespace CharacterAct::GroupE
