@@ -183,4 +183,46 @@ void ReleaseGrasp(const MoveStep& step)
     link.Reset();
 }
 
+namespace {
+void EndBuddyGrapple(const MoveStep& step)
+{
+    // The stand the grapple ends in.
+    constexpr int32_t kBuddyStandMotion = 0;
+    Character::ActContext::SetBehaviorStateBit0(step.context, false);
+    Force(step, kBuddyStandMotion);
+    step.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
+}
+}  // namespace
+
+void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& m)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (bb.FindBool(KeysE::kSmallDamage)) {
+        EndBuddyGrapple(step);
+        Finish(step);
+        return;
+    }
+    const bool walking = step.Motion() == m.walk || step.Motion() == m.walkOn;
+    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
+        Character::ActContext::SetBehaviorStateBit0(step.context, true);
+    } else if (step.changed || bb.FindBool(KeysE::kBuddyLinkChanged)) {
+        StandardSetup(step, m.facing);
+        Force(step, m.walk);
+    } else if (walking) {
+        if (bb.FindFloat(KeysE::kTargetFlatDistance) < m.reach)
+            Force(step, m.grapple);
+    } else if (step.Motion() == m.grapple && step.ended) {
+        EndBuddyGrapple(step);
+        Finish(step);
+    }
+    if (step.HasTarget())
+        step.context.moveState->SetTargetPoint(TargetPosition(step));
+}
+
+void RunBuddyToSafe(const MoveStep& step, int32_t facing)
+{
+    StandardSetup(step, facing);
+    EndBuddyGrapple(step);
+}
+
 }  // namespace CharacterAct::GroupE

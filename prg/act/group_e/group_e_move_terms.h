@@ -105,5 +105,20 @@ bool OffsetPoint(const MoveStep& step, Math::Vector4* point);
 // without facing, the act link's release motion and matrix, the link
 // broken. A cleared link releases nothing.
 void ReleaseGrasp(const MoveStep& step);
+// The companion grapple, run every step: a small hit or the grapple's end
+// lets go (behaviour state bit 0 off, the stand, kBuddyGrappleSteps 0,
+// finished); without the link it asks for it; a new act or link walks
+// (the kind's facing and motion), a walk within reach grapples; the move
+// target point follows the target.
+struct BuddyGrappleMotions {
+    int32_t facing;
+    int32_t walk, walkOn;
+    int32_t grapple;
+    float reach;  // kTargetFlatDistance below this grapples
+};
+void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& motions);
+// The hand-over to safety: the standard setup with the facing, the stand,
+// the link let go, kBuddyGrappleSteps 0.
+void RunBuddyToSafe(const MoveStep& step, int32_t facing);
 
 }  // namespace CharacterAct::GroupE

@@ -38,10 +38,8 @@ constexpr int32_t kKillGrappleMotion = 46;
 constexpr int32_t kKillGrappleOnMotion = 47;
 constexpr int32_t kKillGrappleAfterMotion = 7;
 constexpr float kKillGrappleEndTime = 0.01f;
-constexpr int32_t kBuddyWalkMotion = 3;
-constexpr int32_t kBuddyWalkOnMotion = 4;
-constexpr int32_t kBuddyGrappleMotion = 32;
-constexpr float kBuddyGrappleReach = 250.0f;
+// The companion grapple walks (3, 4) and grapples (32) within 250.
+constexpr GroupE::BuddyGrappleMotions kBuddyGrapple{kFaceMovePoint, 3, 4, 32, 250.0f};
 
 void FinishWhenInvisible(const MoveStep& f)
 {
@@ -181,44 +179,6 @@ void RunKillGrapple(const MoveStep& f)
     TargetPoint(f);
 }
 
-void EndBuddyGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kStandMotion);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
-void RunBuddyGrapple(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndBuddyGrapple(f);
-        Finish(f);
-        return;
-    }
-    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
-        Character::ActContext::SetBehaviorStateBit0(f.context, true);
-    } else if (f.changed || bb.FindBool(KeysE::kBuddyLinkChanged)) {
-        StandardSetup(f, kFaceMovePoint);
-        Force(f, kBuddyWalkMotion);
-    } else if (f.Motion() == kBuddyWalkMotion || f.Motion() == kBuddyWalkOnMotion) {
-        if (bb.FindFloat(KeysE::kTargetFlatDistance) < kBuddyGrappleReach)
-            Force(f, kBuddyGrappleMotion);
-    } else if (f.Motion() == kBuddyGrappleMotion && f.ended) {
-        EndBuddyGrapple(f);
-        Finish(f);
-    }
-    TargetPoint(f);
-}
-
-void RunBuddyToSafe(const MoveStep& f)
-{
-    StandardSetup(f, kFaceMovePoint);
-    Force(f, kStandMotion);
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
 }  // namespace
 
 bool RunDeathsWarpsAndGrapples(const MoveStep& f)
@@ -233,8 +193,8 @@ bool RunDeathsWarpsAndGrapples(const MoveStep& f)
     case KillerAct::WARP_ATTACK_WARP: RunVanishingWarp(f, false); return true;
     case KillerAct::SAFE_WARP: RunSafeWarp(f); return true;
     case KillerAct::KILL_GRAPPLE: RunKillGrapple(f); return true;
-    case KillerAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
-    case KillerAct::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
+    case KillerAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;
+    case KillerAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
     default: return false;
     }
 }
