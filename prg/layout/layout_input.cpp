@@ -8,35 +8,20 @@
 #include "system/input/input_actions.h"
 
 namespace Layout {
-namespace {
-
-enum ActionMask : int32_t { kMaskTriggered, kMaskRepeat, kMaskHeld };
-
-bool ActionInMask(const System::Input::PadEntry* pad, int32_t action, ActionMask which)
-{
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    const uint32_t mask = which == kMaskRepeat ? pad->pad->GetRepeatMask()
-                          : which == kMaskHeld ? pad->pad->GetHeldMask()
-                                               : pad->pad->GetTriggeredMask();
-    return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
-}
-
-}  // namespace
 
 bool IsActionTriggered(const System::Input::PadEntry* pad, int32_t action)
 {
-    return ActionInMask(pad, action, kMaskTriggered);
+    return System::Input::IsActionInMask(pad, action, System::Input::kQueryTriggered);
 }
 
 bool IsActionRepeated(const System::Input::PadEntry* pad, int32_t action)
 {
-    return ActionInMask(pad, action, kMaskRepeat);
+    return System::Input::IsActionInMask(pad, action, System::Input::kQueryRepeat);
 }
 
 bool IsActionHeld(const System::Input::PadEntry* pad, int32_t action)
 {
-    return ActionInMask(pad, action, kMaskHeld);
+    return System::Input::IsActionInMask(pad, action, System::Input::kQueryHeld);
 }
 
 void PlayScreenSound(int32_t id)

@@ -52,14 +52,7 @@ void BM_CrashManDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["crash_man_mean_ns"] = crash.meanNs;
-        state.counters["crash_man_p99_ns"] = crash.p99Ns;
-        state.counters["null_roots_mean_ns"] = none.meanNs;
-        state.counters["mean_ratio"] = none.meanNs > 0.0 ? crash.meanNs / none.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = crash.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = crash.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(crash.newKeys);
+        benchsupport::ReportGhostRuns(state, "crash_man", crash, "null_roots", none, s.bytesPerBehavior);
     }
     state.SetItemsProcessed(state.iterations() * kCrashManSteps * kCrashManCount);
 }

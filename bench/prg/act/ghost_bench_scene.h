@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "act/behavior_factories.h"
 #include "act/behavior_node.h"
@@ -267,6 +270,23 @@ inline GhostRun RunGhostStepsOnLeaves(GhostBenchScene& s, int warmUp, int steps,
         s.hosts[i]->moveRoot = moveRoots[i];
     }
     return leaf;
+}
+
+// The counters of a ghost run timed against its reference run: both runs'
+// mean and 99th percentile under `name` and `reference`, their ratio, and
+// the timed run's arena, heap and key figures.
+inline void ReportGhostRuns(benchmark::State& state, const std::string& name, const GhostRun& run,
+                            const std::string& reference, const GhostRun& base, size_t bytesPerBehavior)
+{
+    state.counters[name + "_mean_ns"] = run.meanNs;
+    state.counters[name + "_p99_ns"] = run.p99Ns;
+    state.counters[reference + "_mean_ns"] = base.meanNs;
+    state.counters[reference + "_p99_ns"] = base.p99Ns;
+    state.counters["mean_ratio"] = base.meanNs > 0.0 ? run.meanNs / base.meanNs : 0.0;
+    state.counters["arena_bytes_per_behavior"] = static_cast<double>(bytesPerBehavior);
+    state.counters["arena_allocs_per_step"] = run.arenaAllocationsPerStep;
+    state.counters["heap_allocs_per_step"] = run.heapAllocationsPerStep;
+    state.counters["new_keys"] = static_cast<double>(run.newKeys);
 }
 
 }  // namespace benchsupport

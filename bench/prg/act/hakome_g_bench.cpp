@@ -51,15 +51,7 @@ void BM_HakomeGDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["hakome_g_mean_ns"] = ghost.meanNs;
-        state.counters["hakome_g_p99_ns"] = ghost.p99Ns;
-        state.counters["leaf_mean_ns"] = leaf.meanNs;
-        state.counters["leaf_p99_ns"] = leaf.p99Ns;
-        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? ghost.meanNs / leaf.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = ghost.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = ghost.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(ghost.newKeys);
+        benchsupport::ReportGhostRuns(state, "hakome_g", ghost, "leaf", leaf, s.bytesPerBehavior);
     }
     state.SetItemsProcessed(state.iterations() * kHakomeGSteps * kHakomeGCount);
 }

@@ -50,15 +50,7 @@ void BM_KagomeDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["kagome_mean_ns"] = kagome.meanNs;
-        state.counters["kagome_p99_ns"] = kagome.p99Ns;
-        state.counters["leaf_mean_ns"] = leaf.meanNs;
-        state.counters["leaf_p99_ns"] = leaf.p99Ns;
-        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? kagome.meanNs / leaf.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = kagome.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = kagome.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(kagome.newKeys);
+        benchsupport::ReportGhostRuns(state, "kagome", kagome, "leaf", leaf, s.bytesPerBehavior);
     }
     state.SetItemsProcessed(state.iterations() * kKagomeSteps * kKagomeCount);
 }

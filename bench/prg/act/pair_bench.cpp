@@ -55,14 +55,7 @@ void BM_PairDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["trees_mean_ns"] = trees.meanNs;
-        state.counters["trees_p99_ns"] = trees.p99Ns;
-        state.counters["leaf_mean_ns"] = leaf.meanNs;
-        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? trees.meanNs / leaf.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = trees.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = trees.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(trees.newKeys);
+        benchsupport::ReportGhostRuns(state, "trees", trees, "leaf", leaf, s.bytesPerBehavior);
     }
     state.SetItemsProcessed(state.iterations() * kPairSteps * 2 * kPairEachCount);
 }

@@ -55,15 +55,7 @@ void BM_TorikoDecideMove(benchmark::State& state)
             state.SkipWithError("a host did not decide at some step");
             break;
         }
-        state.counters["toriko_mean_ns"] = toriko.meanNs;
-        state.counters["toriko_p99_ns"] = toriko.p99Ns;
-        state.counters["leaf_mean_ns"] = leaf.meanNs;
-        state.counters["leaf_p99_ns"] = leaf.p99Ns;
-        state.counters["mean_ratio"] = leaf.meanNs > 0.0 ? toriko.meanNs / leaf.meanNs : 0.0;
-        state.counters["arena_bytes_per_behavior"] = static_cast<double>(s.bytesPerBehavior);
-        state.counters["arena_allocs_per_step"] = toriko.arenaAllocationsPerStep;
-        state.counters["heap_allocs_per_step"] = toriko.heapAllocationsPerStep;
-        state.counters["new_keys"] = static_cast<double>(toriko.newKeys);
+        benchsupport::ReportGhostRuns(state, "toriko", toriko, "leaf", leaf, s.bytesPerBehavior);
     }
     state.SetItemsProcessed(state.iterations() * kTorikoSteps * 2 * kTorikoEachCount);
 }

@@ -7,10 +7,7 @@ namespace Game::Camera {
 
 bool IsCameraActionHeld(int32_t action)
 {
-    const System::Input::PadEntry* pad = System::Input::GetPad(0);
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
+    return System::Input::IsActionInMask(System::Input::GetPad(0), action, System::Input::kQueryHeld);
 }
 
 bool IsCameraActionPressed(int32_t action)

@@ -38,9 +38,7 @@ constexpr int32_t kViewerFasterAction = 13;
 
 bool ViewerHeld(const System::Input::PadEntry* pad, int32_t action)
 {
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
+    return System::Input::IsActionInMask(pad, action, System::Input::kQueryHeld);
 }
 
 float ViewerStickResponse(float v)

@@ -17,11 +17,8 @@ FinderIo* g_finderIo = &g_defaultFinderIo;
 
 bool ActionInMask(int32_t action, bool held)
 {
-    const System::Input::PadEntry* pad = System::Input::GetPad(0);
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    const uint32_t mask = held ? pad->pad->GetHeldMask() : pad->pad->GetTriggeredMask();
-    return System::Input::IsButtonInMask(mask, System::Input::GetActionButton(pad, action));
+    return System::Input::IsActionInMask(System::Input::GetPad(0), action,
+                                         held ? System::Input::kQueryHeld : System::Input::kQueryTriggered);
 }
 
 Sound::GameSeManager& Se()

@@ -163,10 +163,7 @@ bool FlowControl::IsTouchReleased(TickContext* context)
 
 bool FlowControl::IsActionHeld(const TickContext* context, int32_t action)
 {
-    const System::Input::PadEntry* pad = context->pad;
-    if (pad == nullptr || pad->pad == nullptr || !System::Input::IsActionEnabled(pad, action))
-        return false;
-    return System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
+    return System::Input::IsActionInMask(context->pad, action, System::Input::kQueryHeld);
 }
 
 bool FlowControl::IsMoveDone(TickContext*)

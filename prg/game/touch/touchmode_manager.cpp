@@ -197,8 +197,7 @@ bool TouchmodeManager::IsTouchButtonHeld() const
     if (pad == nullptr || pad->pad == nullptr)
         return false;
     auto held = [pad](int32_t action) {
-        return System::Input::IsActionEnabled(pad, action) &&
-               System::Input::IsButtonInMask(pad->pad->GetHeldMask(), System::Input::GetActionButton(pad, action));
+        return System::Input::IsActionInMask(pad, action, System::Input::kQueryHeld);
     };
     if (held(kTouchAction))
         return true;

@@ -259,6 +259,13 @@ bool IsStickDirectionRepeated(const PadEntry* entry, int32_t stick, int32_t dire
     return StickQuery(entry, stick, direction, ignoreLocks, kQueryRepeat);
 }
 
+bool IsActionInMask(const PadEntry* entry, int32_t action, int32_t kind)
+{
+    if (entry == nullptr || entry->pad == nullptr || !IsActionEnabled(entry, action))
+        return false;
+    return IsButtonInMask(MaskOf(*entry->pad, kind), GetActionButton(entry, action));
+}
+
 bool IsAnyButton(const PadEntry* entry, int32_t kind, bool ignoreLocks, bool excludeDirectionPad)
 {
     if (entry == nullptr || entry->pad == nullptr)

@@ -80,6 +80,10 @@ bool IsStickDirectionHeld(const PadEntry* entry, int32_t stick, int32_t directio
 bool IsStickDirectionRepeated(const PadEntry* entry, int32_t stick, int32_t direction,
                               bool ignoreLocks);
 
+// The action is enabled and its button shows in the entry's mask of `kind`
+// (ButtonQuery); false for a missing entry or pad.
+bool IsActionInMask(const PadEntry* entry, int32_t action, int32_t kind);
+
 // Whether any of actions 0-16 shows in the mask of `kind` (ButtonQuery).
 bool IsAnyButton(const PadEntry* entry, int32_t kind, bool ignoreLocks, bool excludeDirectionPad);
 

@@ -274,4 +274,22 @@ TEST_F(InputQueries, AnyButtonSkipsWhatIsDisabledOrExcluded)
     EXPECT_TRUE(Input::IsAnyButton(Entry(), Input::kQueryReleased, true, false));
 }
 
+TEST_F(InputQueries, ActionInMaskFollowsTheQueryAndTheLocks)
+{
+    const int32_t action = qmx::io::kVirtualBottomFace;  // actions 0-20 are the buttons themselves
+    Frame(qmx::io::kPadButtonBottomFace);
+    EXPECT_TRUE(Input::IsActionInMask(Entry(), action, Input::kQueryTriggered));
+    EXPECT_TRUE(Input::IsActionInMask(Entry(), action, Input::kQueryHeld));
+    EXPECT_FALSE(Input::IsActionInMask(Entry(), action, Input::kQueryReleased));
+    EXPECT_FALSE(Input::IsActionInMask(Entry(), action, 9)) << "no such query";
+    EXPECT_FALSE(Input::IsActionInMask(Entry(), -1, Input::kQueryHeld));
+    EXPECT_FALSE(Input::IsActionInMask(nullptr, action, Input::kQueryHeld));
+
+    Frame(qmx::io::kPadButtonBottomFace);
+    EXPECT_FALSE(Input::IsActionInMask(Entry(), action, Input::kQueryTriggered)) << "held, not new";
+    EXPECT_TRUE(Input::IsActionInMask(Entry(), action, Input::kQueryHeld));
+    Input::SetActionDisabled(action, true);
+    EXPECT_FALSE(Input::IsActionInMask(Entry(), action, Input::kQueryHeld));
+}
+
 }  // namespace
