@@ -249,6 +249,33 @@ TEST_F(KillerMoveRootTest, TheTorchGoesOutHidesAndPlacesKillerBehindTheTarget)
     EXPECT_NEAR(Position().x, 0.0f, 1e-2f);
 }
 
+TEST_F(KillerMoveRootTest, TheHideChargeShowsKillerAndTheTorchIsLitAgainAtFrame62)
+{
+    MakeScene();
+    bb().GetInt(KeysE::kMode) = 1;
+    ghost->fade0.StartFadeOut(0.4f, 0.0f);
+    FadeOutFully();
+    Enter(KillerAct::HIDE_CHARGE, KillerAct::HIDE_MOVE);
+    EXPECT_EQ(bb().FindInt(KeysE::kMode), 0);
+    EXPECT_NEAR(ghost->fade0.fadeInRemaining, 0.4f, 1e-6f);
+    EXPECT_EQ(Pending(), 26);
+    // Back in combat with the torch out, FIRE_ON lights it at frame 62.
+    bb().GetInt(KeysE::kKindState) = 0;
+    const size_t rows = RowCount();
+    Enter(KillerAct::FIRE_ON, KillerAct::HIDE_CHARGE);
+    EXPECT_EQ(Pending(), 22);
+    PlayAt(22, 60.5f * kKillerFrame, 61.5f * kKillerFrame);
+    Run();
+    EXPECT_EQ(bb().FindInt(KeysE::kKindState), 0);
+    PlayAt(22, 61.5f * kKillerFrame, 62.5f * kKillerFrame);
+    Run();
+    EXPECT_EQ(bb().FindInt(KeysE::kKindState), 1);
+    EXPECT_EQ(RowsSince(rows), (std::vector<int32_t>{0}));
+    EndMotion();
+    Run();
+    EXPECT_TRUE(Finished());
+}
+
 TEST_F(KillerMoveRootTest, EveryActWithoutATargetRunsWithoutFailing)
 {
     MakeScene(false);
