@@ -19,7 +19,8 @@ using namespace GroupD;
 // Time limits (seconds).
 constexpr float kBuddyToSafeTime = 0.1f;
 constexpr DrawSpan kWaitStandTime{1.5f, 1.5f};
-// The warps: away from a fallen ghost's spot, and towards a downed target.
+// The warps: away (from a fallen ghost's spot, out of a broken-up
+// countdown), and towards a downed target.
 constexpr DrawSpan kDownWarpTime{1.5f, 1.5f};
 constexpr DrawSpan kDownWarpDistance{150.0f, 450.0f};
 constexpr DrawSpan kDownWarpAngle{270.0f, -135.0f};
@@ -73,6 +74,11 @@ float TargetHorizontal(const Act::Blackboard& blackboard)
 bool IsInFrontOfTarget(const Act::Blackboard& blackboard)
 {
     return blackboard.FindFloat(ActKey::AngleFromTargetFacing) < kFrontAngle;
+}
+
+void RequestWarpAway(Act::Blackboard& blackboard)
+{
+    RequestRandomWarp(blackboard, ChildAct::WARP_RANDOM, Draw(kDownWarpTime), kDownWarpDistance, kDownWarpAngle);
 }
 
 template <class K>
@@ -230,7 +236,7 @@ bool DOWN_TRANSITION<K>::Check(Act::Blackboard& blackboard)
 template <class K>
 int32_t DOWN_TRANSITION<K>::Run(Act::Blackboard& blackboard)
 {
-    RequestRandomWarp(blackboard, ChildAct::WARP_RANDOM, Draw(kDownWarpTime), kDownWarpDistance, kDownWarpAngle);
+    RequestWarpAway(blackboard);
     blackboard.GetInt(ActKey::Mode) = K::kConstants.freeMode;
     return Act::kBehaviorSuccess;
 }

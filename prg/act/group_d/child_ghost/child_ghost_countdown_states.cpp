@@ -23,8 +23,6 @@ constexpr float kCountdownFar = 600.0f;
 // over when this many others are ready.
 constexpr float kReadyWithin = 45.0f;
 constexpr int32_t kAllReady = 3;
-// The shared slot that holds the voice of the count.
-constexpr int32_t kVoiceSlot = 1;
 // The success act appears this fast (s).
 constexpr float kSuccessFade = 0.5f;
 
@@ -72,7 +70,7 @@ void Chant(const ChildMoveFrame& f, const ChantWalk& walk)
         const ChantLine& line = walk.lines[i];
         if (line.frame != frame)
             continue;
-        if (line.voice && Act::FindSharedModeIndex(*f.blackboard, kVoiceSlot) != f.kind->voiceMoveMode)
+        if (line.voice && Act::FindSharedModeIndex(*f.blackboard, ChildSlot::kVoice) != f.kind->voiceMoveMode)
             continue;
         PlayKindSe(f, line.offset);
     }

@@ -56,9 +56,32 @@ enum : int32_t {
 // Decision modes every kind names.
 namespace ChildDecideMode {
 enum : int32_t {
+    BOY_K_CRY_MODE = 2,
+    GIRL_K_CRY_MODE = 5,
+    GIRL_G_CRY_MODE = 8,
+    CHILDREN_CDATK_CALL_MODE = 9,
+    CHILDREN_CDATK_READY_MODE = 10,
     CHILDREN_CDATK_FAILURE_MODE = 11,
+    CHILDREN_CDATK_00 = 12,
+    CHILDREN_CDATK_04 = 16,
+    CHILDREN_CDATK_VOICE_BOY_K = 17,
+    CHILDREN_CDATK_VOICE_GIRL_G = 19,
+    MINI_GAME_MODE = 20,
+    DISABLED = 21,
 };
 }  // namespace ChildDecideMode
+
+// The act command queue's shared slots the countdown uses: the pattern and
+// the voice of the current countdown, the last pattern played, and the
+// story's switch of the random pattern.
+namespace ChildSlot {
+enum : int32_t {
+    kPattern = 0,
+    kVoice = 1,
+    kLastPattern = 2,
+    kSwitch = 11,
+};
+}  // namespace ChildSlot
 
 // Movement modes: the kind's own three, then the countdown's.
 namespace ChildMoveMode {
@@ -92,6 +115,13 @@ struct ChantWalk {
     int32_t count;
     ChantLine lines[kChantLinesPerWalk];
 };
+
+// The most macros a kind's list holds.
+constexpr int32_t kMaxChildMacros = 18;
+// A macro with no act of its own in the kind's table (carried out apart).
+constexpr int32_t kNoMacroAct = -1;
+// The countdown's five patterns, chosen by b = 100 r against four thresholds.
+constexpr int32_t kPatternThresholds = 4;
 
 // How a kind's down state gets up at its decision point.
 struct GetUpRule {
@@ -147,6 +177,25 @@ struct ChildKind {
     // and how far into the run it vanishes (s).
     float escapeTurnAt, escapeVanishAt;
     ChantWalk chant[kCountdownWalks];
+
+    // The countdown attack. The down-to-cry time is downTimeBase + r.
+    int32_t otherTypes[2];     // the other two children's character types
+    int32_t otherCryModes[2];  // their cry modes, tested in this order
+    int32_t downMode;
+    int32_t patternThresholds[kPatternThresholds];
+    // The place in the formation: distance, angle scale * r + base.
+    float formationDistance, formationAngleScale, formationAngleBase;
+    // Where the success strike comes from (distance, angle).
+    float successWarpDistance, successWarpAngle;
+    // Readiness steps of a middle and a short range action.
+    int32_t middleReadiness, shortReadiness;
+
+    // Events and the pad: the act of each macro position (kNoMacroAct for
+    // the combat and common macros), the macro of actions 9 + 8, the run-in
+    // macro of action 9 alone (-1: action 9 approaches) and the act of
+    // actions 10 + 8.
+    int32_t macroActs[kMaxChildMacros];
+    int32_t padMacro, padRunInMacro, padAction10Act;
 };
 
 // No facing limit for a get-up.
@@ -173,6 +222,12 @@ inline constexpr ChildKind kBoyKConstants{
      {4, {{90, 6, false}, {180, 9, false}, {270, 12, false}, {300, 13, false}}},
      {3, {{120, 5, false}, {300, 15, true}, {420, 13, false}}},
      {2, {{180, 6, false}, {360, 14, true}}}},
+    {63, 64}, {5, 8}, 1, {20, 45, 70, 85},
+    300.0f, 10.0f, -5.0f,
+    350.0f, 0.0f,
+    3, 2,
+    {-1, -1, -1, 29, 30, 33, -1, -1, -1, 35, 36, 36, 41, 36, 32, 42, 40, -1},
+    16, 3, 36,
 };
 
 inline constexpr ChildKind kGirlGConstants{
@@ -194,6 +249,12 @@ inline constexpr ChildKind kGirlGConstants{
      {4, {{60, 5, false}, {150, 8, false}, {240, 11, false}, {300, 13, false}}},
      {4, {{60, 4, false}, {240, 7, false}, {300, 15, true}, {420, 13, false}}},
      {3, {{120, 5, false}, {300, 8, false}, {360, 14, true}}}},
+    {62, 63}, {2, 5}, 7, {20, 45, 70, 85},
+    250.0f, 9.0f, -24.0f,
+    250.0f, -55.0f,
+    2, 1,
+    {-1, -1, -1, 32, 33, 36, -1, -1, -1, 38, 35, 39, 39, 39, 40, 41, -1, -1},
+    4, -1, 38,
 };
 
 inline constexpr ChildKind kGirlKConstants{
@@ -215,6 +276,12 @@ inline constexpr ChildKind kGirlKConstants{
      {4, {{30, 4, false}, {120, 7, false}, {210, 10, false}, {300, 13, false}}},
      {4, {{180, 6, false}, {300, 15, true}, {360, 12, false}, {420, 13, false}}},
      {3, {{60, 4, false}, {240, 7, false}, {360, 14, true}}}},
+    {62, 64}, {2, 8}, 4, {20, 35, 50, 75},
+    250.0f, 9.0f, 15.0f,
+    300.0f, 55.0f,
+    2, 1,
+    {-1, -1, -1, 32, 33, 36, -1, -1, -1, 34, 34, 38, 39, 39, 41, 38, 38, 40},
+    17, -1, 9,
 };
 
 }  // namespace CharacterAct::ChildGhost

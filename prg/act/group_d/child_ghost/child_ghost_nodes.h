@@ -5,15 +5,15 @@
 //
 // Leaves only write keys: an act request with its time limit and the
 // parameters the movement root reads. Checks read keys without creating
-// them. The classes whose bodies come later are provisional: an own Check
-// fails and Run answers failure without writing, so the tree passes them
-// by. CHECK_STATUS already holds a running act until its time is up.
+// them; the weighting selectors rewrite their children's weights. The
+// countdown's shared state lives in the act command queue's mode slots.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
 
 #include "act/behavior_node.h"
+#include "act/ghost_tree_helpers.h"
 
 namespace CharacterAct::ChildGhost {
 
@@ -23,6 +23,9 @@ using Leaf = Act::behavior_macro_detail::action_node;
 constexpr float kFrontAngle = 60.0f;
 // The ghost stands less than kFrontAngle off the target's facing.
 bool IsInFrontOfTarget(const Act::Blackboard& blackboard);
+// The random warp away: "WARP_RANDOM" for 1.5 + 1.5 r s, 450 + 150 r
+// from the target at 270 r - 135 degrees (three draws in that order).
+void RequestWarpAway(Act::Blackboard& blackboard);
 
 // A selector whose only own operation is the framework's (no Check of its own).
 #define QM_CHILD_PLAIN_SELECTOR(NAME, BASE)  \
@@ -69,6 +72,16 @@ bool IsInFrontOfTarget(const Act::Blackboard& blackboard);
 using Priority = Act::PriorityBehaviorSelector;
 using Random = Act::RandomBehaviorSelector;
 
+// The range selectors weigh their children by role, in push order.
+namespace MiddleRole {
+enum : int32_t { kApproach, kLeft, kRight, kStand, kStop, kApproachAttack, kCount };
+}
+namespace ShortRole {
+enum : int32_t { kApproach, kAttack, kStand, kCount };
+}
+using MiddleRangeBase = RoleSelector<Random, MiddleRole::kCount>;
+using ShortRangeBase = RoleSelector<Random, ShortRole::kCount>;
+
 // The frame: the roots, the combat mode and the fallback.
 QM_CHILD_PLAIN_SELECTOR(Root, Priority);
 QM_CHILD_PLAIN_SELECTOR(PadControl, Priority);
@@ -110,7 +123,7 @@ QM_CHILD_LEAF(TURN_LEFT);
 QM_CHILD_LEAF(TURN_RIGHT);
 
 // The countdown attack, range actions, warps, events, the mini game and
-// the pad (provisional bodies except CHECK_STATUS's hold).
+// the pad.
 QM_CHILD_LEAF(CDATK_STATE_CHECK);
 QM_CHILD_LEAF(CHECK_STATUS);
 QM_CHILD_LEAF(COUNTDOWN_ATTACK_CALL);
@@ -131,7 +144,7 @@ QM_CHILD_LEAF(EVENT);
 QM_CHILD_RUN_LEAF(Initialize);
 QM_CHILD_SELECTOR(LONG_RANGE_ACTION, Priority);
 QM_CHILD_LEAF(LONG_WARP_RANDOM);
-QM_CHILD_RUN_SELECTOR(MIDDLE_RANGE_ACTION, Random);
+QM_CHILD_RUN_SELECTOR(MIDDLE_RANGE_ACTION, MiddleRangeBase);
 QM_CHILD_SELECTOR(MINI_GAME, Priority);
 QM_CHILD_LEAF(MINI_GAME_CHECK_STATUS);
 QM_CHILD_RUN_LEAF(ZARNE_KAKURENBO);
@@ -139,7 +152,7 @@ QM_CHILD_LEAF(OVERLAP_CHECK);  // BOY_K and GIRL_K only
 QM_CHILD_RUN_LEAF(PAD_CONTROL);
 QM_CHILD_SELECTOR(RESET_RANGE_ACTION, Priority);  // the girls only
 QM_CHILD_LEAF(SAFE_WARP);
-QM_CHILD_RUN_SELECTOR(SHORT_RANGE_ACTION, Random);
+QM_CHILD_RUN_SELECTOR(SHORT_RANGE_ACTION, ShortRangeBase);
 QM_CHILD_RUN_LEAF(STAND);
 QM_CHILD_RUN_LEAF(WARP_RANDOM);
 QM_CHILD_SELECTOR(WARP_TRANSITION, Priority);

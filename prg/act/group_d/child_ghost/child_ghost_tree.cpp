@@ -107,17 +107,17 @@ void AddCombatMode(Root<K>* root)
         AddChild<MOVE_TO_TARGET_SHORT, K>(longRange);
     }
     if (auto* middle = AddChild<MIDDLE_RANGE_ACTION, K>(combat)) {
-        AddChild<MOVE_TO_TARGET, K>(middle);
-        AddChild<MOVE_LEFT, K>(middle);
-        AddChild<MOVE_RIGHT, K>(middle);
-        AddChild<STAND, K>(middle);
-        AddChild<MOVE_TO_TARGET_STOP, K>(middle);
-        AddChild<MOVE_TO_TARGET_ATTACK, K>(middle);
+        middle->SetRole(MiddleRole::kApproach, AddChild<MOVE_TO_TARGET, K>(middle));
+        middle->SetRole(MiddleRole::kLeft, AddChild<MOVE_LEFT, K>(middle));
+        middle->SetRole(MiddleRole::kRight, AddChild<MOVE_RIGHT, K>(middle));
+        middle->SetRole(MiddleRole::kStand, AddChild<STAND, K>(middle));
+        middle->SetRole(MiddleRole::kStop, AddChild<MOVE_TO_TARGET_STOP, K>(middle));
+        middle->SetRole(MiddleRole::kApproachAttack, AddChild<MOVE_TO_TARGET_ATTACK, K>(middle));
     }
     if (auto* shortRange = AddChild<SHORT_RANGE_ACTION, K>(combat)) {
-        AddChild<MOVE_TO_TARGET, K>(shortRange);
-        AddChild<ATTACK, K>(shortRange);
-        AddChild<STAND, K>(shortRange);
+        shortRange->SetRole(ShortRole::kApproach, AddChild<MOVE_TO_TARGET, K>(shortRange));
+        shortRange->SetRole(ShortRole::kAttack, AddChild<ATTACK, K>(shortRange));
+        shortRange->SetRole(ShortRole::kStand, AddChild<STAND, K>(shortRange));
     }
 }
 

@@ -1,6 +1,6 @@
 // The child ghosts' decisions through their whole trees, one typed suite
 // over the three kinds: keys set directly, one Decide, the draws scripted.
-// The base keeps the later nodes (countdown, ranges, events) out of the way.
+// The base keeps the later nodes (countdown, events) out of the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "act/group_d/child_ghost/girl_k_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "support/child_ghost_kinds.h"
-#include "support/group_d_decision_rig.h"
+#include "support/child_ghost_decision_rig.h"
 #include "support/random_script.h"
 
 namespace {
@@ -24,60 +24,10 @@ namespace Child = CharacterAct::ChildGhost;
 namespace ChildAct = Child::ChildAct;
 using testsupport::DrawRange;
 
-template <class K>
-class ChildGhostDecisionTest : public testsupport::GroupDDecisionRig<testsupport::ChildKindCase<K>::type> {
-protected:
-    using Case = testsupport::ChildKindCase<K>;
-
-public:
-    std::string Own(const char* suffix) const { return std::string(Case::name) + suffix; }
-
-    void WriteBase(Act::Blackboard& bb) const override
-    {
-        bb.GetInt(ActKey::CurrentAct) = ChildAct::STAND;
-        bb.GetFloat(ActKey::ActTimeLimit) = 0.0f;
-        bb.GetInt(ActKey::HitPoints) = 100;
-        bb.GetInt(ActKey::Mode) = this->ModeId(Own("_FREE_MODE").c_str());
-        bb.GetFloat(ActKey::TargetDistance) = 500.0f;
-        bb.GetFloat(ActKey::TargetHorizontalDistance) = 500.0f;
-        bb.GetFloat(ActKey::AngleFromTargetFacing) = 90.0f;
-        bb.GetUInt(ActKey::ActiveEnemyCount) = 1;
-        bb.GetBool(ActKey::MorrowHit) = false;
-        bb.GetBool(ActKey::ActLinkActive) = false;
-        bb.GetInt(ActKey::TargetKind) = 0;
-        bb.GetInt(ActKey::FramesSinceBuddyGrapple) = 0;
-        bb.GetInt(ActKey::CounterA) = 5;
-        bb.GetInt(ActKey::CounterD) = 5;
-        bb.GetInt(ActKey::DownFlag) = 7;
-    }
-};
-
 using Bb = Act::Blackboard;
 
 template <class K>
-class ChildDecisions : public ChildGhostDecisionTest<K> {
-public:
-    using Decision = testsupport::FakeCharacterWorld::Decision;
-    struct Row {
-        const char* name;
-        std::function<void(Bb&)> change;
-        std::vector<DrawRange> draws;
-        int32_t act;  // -1: the act stays "STAND" and no request is written
-        std::function<void(const Decision&, Bb&)> expect;
-    };
-
-    void RunRows(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.name);
-            const Decision d = this->DecideFrom(row.change, row.draws);
-            EXPECT_EQ(d.moveState, row.act < 0 ? ChildAct::STAND : row.act) << d.node;
-            if (row.expect)
-                row.expect(d, this->bb());
-        }
-    }
-    float P(size_t i) const { return this->Peeked(i); }
-};
+using ChildDecisions = testsupport::ChildGhostDecisionRig<K>;
 TYPED_TEST_SUITE(ChildDecisions, testsupport::ChildKinds);
 
 TYPED_TEST(ChildDecisions, ReactionsToHitsAndDeath)
@@ -247,7 +197,8 @@ TYPED_TEST(ChildDecisions, DownGraspGrappleAndTheFollowUps)
              bb.GetFloat(ActKey::PlayerDistance) = 1000.0f;
              bb.GetFloat(ActKey::CompanionDistance) = 400.0f;
          },
-         {}, -1, [](const Decision& d, Bb&) { EXPECT_EQ(d.node.find("BUDDY_GRAPPLE"), std::string::npos) << d.node; }},
+         {{36000, 45000}, {0, 65535}}, -1,
+         [](const Decision& d, Bb&) { EXPECT_EQ(d.node.find("BUDDY_GRAPPLE"), std::string::npos) << d.node; }},
         {"a downed target near is grappled",
          [](Bb& bb) {
              bb.GetBool(ActKey::TargetDown) = true;

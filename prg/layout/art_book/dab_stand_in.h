@@ -1,0 +1,51 @@
+// What the art book layout stand-ins share until the art book layouts
+// arrive: a log of the calls made (one text line each, with the arguments)
+// and a settable busy flag, and the lookup of the object by kind with an
+// installed stand-in taking precedence (tools and tests).
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "layout/layout_base.h"
+#include "layout/layout_manager.h"
+
+namespace Layout {
+
+class DABStandInLog {
+public:
+    // The calls so far, in order; emptied.
+    std::vector<std::string> TakeCalls() { return std::exchange(m_calls, {}); }
+    bool busy = false;
+
+protected:
+    void Log(std::string line) { m_calls.push_back(std::move(line)); }
+    // "name a b c" for integer arguments.
+    static std::string Call(const char* name, std::initializer_list<int32_t> arguments);
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+// The installed object of a stand-in class, else the manager's of its kind.
+template <class T>
+class DABStandInLookup {
+public:
+    static T* GetLayout()
+    {
+        if (s_installed != nullptr)
+            return s_installed;
+        LayoutManager* manager = LayoutManager::GetInstance();
+        return manager != nullptr ? manager->GetLayout<T>(T::kKind) : nullptr;
+    }
+    static void Install(T* layout) { s_installed = layout; }
+
+private:
+    static inline T* s_installed = nullptr;
+};
+
+}  // namespace Layout

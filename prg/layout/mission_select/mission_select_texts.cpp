@@ -1,0 +1,51 @@
+#include "layout/mission_select/mission_select_texts.h"
+
+#include "game/story/secret_release_manager.h"
+#include "game/story/start_point.h"
+#include "layout/format_text.h"
+#include "layout/mission_data_manager.h"
+
+namespace Layout {
+namespace {
+
+constexpr int32_t kPlayableCharacters = 4;
+
+}  // namespace
+
+uint32_t GetMissionUnlockWord()
+{
+    const Game::SecretRelease::SecretReleaseManager* secrets =
+        Game::SecretRelease::SecretReleaseManager::GetInstance();
+    return secrets != nullptr ? secrets->GetReleased() : 0;
+}
+
+bool IsMissionUnlockBitSet(uint32_t bit)
+{
+    return (GetMissionUnlockWord() & bit) != 0;
+}
+
+const MissionRecord* FindStartPointMission(int32_t startPoint)
+{
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    return point != nullptr ? &MissionDataManager::GetMission(point->missionRecordIndex) : nullptr;
+}
+
+int32_t GetStartPointCharacter(int32_t startPoint)
+{
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    return point != nullptr && point->playerKind >= 0 && point->playerKind < kPlayableCharacters ? point->playerKind
+                                                                                                 : 0;
+}
+
+int32_t GetStartPointKind(int32_t startPoint)
+{
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    return point != nullptr ? point->missionKind : -1;
+}
+
+void FormatCost(char16_t* buffer, int32_t capacity, int32_t cost)
+{
+    FormatText(buffer, capacity, cost > 0 ? u"-%d" : u"%d", cost);
+}
+
+}  // namespace Layout

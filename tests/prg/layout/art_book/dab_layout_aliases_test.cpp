@@ -1,0 +1,77 @@
+// The art book menus' names reach the layouts' own operations: each alias
+// is called on a stand-in and the operation it logged is read back; an
+// installed stand-in is what GetLayout answers.
+#include "layout/art_book/dab_layout_aliases.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(DABLayoutAliasesTest, TheTopScreensTakeTheMenusNames)
+{
+    Layout::DABTopLayout top(nullptr);
+    Layout::SelectCategory(top, 2);
+    Layout::ShowChapterCursor(top, 3);
+    Layout::MoveChapterCursor(top, 1);
+    EXPECT_EQ(top.TakeCalls(), (Calls{"SelectPackage 2", "SetChapterRow 3", "MoveChapterRow 1"}));
+    Layout::DABCaptionLayout caption(nullptr);
+    Layout::Show(caption);
+    caption.SetText(u"guide");
+    Layout::Hide(caption);
+    EXPECT_EQ(caption.TakeCalls(), (Calls{"Open", "SetText", "Close"}));
+    EXPECT_EQ(caption.GetText(), u"guide");
+}
+
+TEST(DABLayoutAliasesTest, TheArtWorkScreensTakeTheMenusNames)
+{
+    Layout::DABArtWorkBaseLayout base(nullptr);
+    Layout::SetLeftArrow(base, true);
+    Layout::SetRightArrow(base, false);
+    EXPECT_EQ(base.TakeCalls(), (Calls{"SetLeftArrowVisible 1", "SetRightArrowVisible 0"}));
+    Layout::DABArtWorkImageLayout image(nullptr);
+    Layout::DABArtWorkCharacterLayout character(nullptr);
+    Layout::OpenPage(image, 1, 4);
+    Layout::ClosePage(character, 2, 5);
+    EXPECT_EQ(image.TakeCalls(), Calls{"Open 1 4"});
+    EXPECT_EQ(character.TakeCalls(), Calls{"Close 2 5"});
+    Layout::DABArtWorkZoomLayout zoom(nullptr);
+    Layout::ChangeImage(zoom, "img_007", 10, 20, true);
+    Layout::SetLeftArrowAllowed(zoom, false);
+    EXPECT_EQ(zoom.TakeCalls(), (Calls{"RequestImage img_007 1", "SetLeftArrowFlag 0"}));
+    Layout::DABArtWorkCaptionLayout window(nullptr);
+    Layout::SetText(window, 20015);
+    EXPECT_EQ(window.TakeCalls(), Calls{"SetMessage 20015"});
+}
+
+TEST(DABLayoutAliasesTest, TheSoundTrackTakesTheMenusNames)
+{
+    Layout::DABSoundTrackBaseLayout track(nullptr);
+    Layout::ChangeAlbum(track, 3, 2, true);
+    Layout::PlayTrack(track, 3203);
+    Layout::PauseTrack(track);
+    Layout::PlayStream(track, 3300, false);
+    Layout::ResumeTrack(track);
+    EXPECT_EQ(track.TakeCalls(), (Calls{"SwitchAlbum 3 2 1", "PlaySelected 3203", "PauseForZoom",
+                                        "PlayEntryStream 3300 0", "ResumeAfterZoom"}));
+    track.trackPlaying = true;
+    track.noTrackStarted = false;
+    EXPECT_TRUE(Layout::IsPlaying(track));
+    EXPECT_FALSE(Layout::IsTrackButtonShown(track));
+}
+
+TEST(DABLayoutAliasesTest, AnInstalledStandInIsTheLayout)
+{
+    Layout::DABArtWorkZoomLayout zoom(nullptr);
+    EXPECT_EQ(Layout::DABArtWorkZoomLayout::GetLayout(), nullptr) << "no manager, nothing installed";
+    Layout::DABArtWorkZoomLayout::Install(&zoom);
+    EXPECT_EQ(Layout::DABArtWorkZoomLayout::GetLayout(), &zoom);
+    EXPECT_EQ(Layout::DABTopLayout::GetLayout(), nullptr) << "each class has its own";
+    Layout::DABArtWorkZoomLayout::Install(nullptr);
+}
+
+}  // namespace
