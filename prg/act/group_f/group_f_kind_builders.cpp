@@ -1,9 +1,9 @@
 // The builders of group F's kinds whose combat trees are not built yet:
 // their sets carry the lists, the start-up root, pad control and every
 // shared node class, while their combat roots stay empty and their
-// movement roots move nothing. TOBIORI_G's and TOBIORI_K's ground and
-// flying damage reactions belong to their trees and join pad control with
-// them.
+// movement roots move nothing. TOBIORI_K's ground and
+// flying damage reactions belong to its tree and join pad control with
+// it.
 #include "act/group_f/group_f_builders.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_set_builder.h"
@@ -63,18 +63,6 @@ Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 void BuildRootTree(Root*) {}
 
 }  // namespace CharacterAct::TOBIORI_K_ComBehavior
-
-namespace CharacterAct::TOBIORI_G_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, TOBIORI_G_MoveBehavior::Root, Initialize, PadControl, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kTobioriG);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::TOBIORI_G_ComBehavior
 
 namespace CharacterAct::JISHOU_K_ComBehavior {
 

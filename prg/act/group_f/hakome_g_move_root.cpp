@@ -19,8 +19,6 @@ namespace K = KeysF;
 
 // The sound of a shot hit that did not damage.
 constexpr int32_t kSeShotHit = 103680;
-// The grasp's motion starts at once with this root-motion kind.
-constexpr int32_t kGraspRootMotionKind = 5;
 // A stand turns away once the target is this far off (degrees).
 constexpr float kStandTurnAngle = 80.0f;
 // The corner show (it ends at 10 s) and the box appearance.
@@ -101,24 +99,6 @@ bool LeavePreviousAct(const MoveFrame& f)
         return true;
     }
     return false;
-}
-
-void EnterGrasp(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!bb.FindBool(K::Visible)) {
-        bb.GetBool(K::Relocated) = false;
-        GroupF::Show(f.context, 0.0f);  // shown at once
-    }
-    Enter(f, kNoMovement, kFaceNothing);
-    Character::ActLink& link = *f.context.actLink;
-    // A cleared link holds no motion and an identity matrix: taking it would
-    // move the ghost to the world origin, so nothing is taken.
-    if (link.self == nullptr)
-        return;
-    f.context.animation->PlayMotion(link.ownMotion2, kGraspRootMotionKind, 0.0f, 1.0f, 0.0f);
-    Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
-    link.Reset();
 }
 
 void RunStand(const MoveFrame& f)
@@ -236,14 +216,8 @@ void RunStep(MoveFrame& f)
 int32_t Root::Run(Act::Blackboard& blackboard)
 {
     MoveFrame f;
-    Character::ActContext::FromBlackboard(&f.context, &blackboard);
-    if (f.context.character == nullptr || f.context.animation == nullptr || f.context.moveState == nullptr)
-        return Act::kBehaviorSuccess;
-    f.blackboard = &blackboard;
-    f.act = blackboard.FindInt(K::CurrentAct);
-    f.entering = blackboard.FindBool(K::ActChanged);
-    f.ended = f.context.animation->IsMotionEnded();
-    RunStep(f);
+    if (GroupF::FillMoveFrame(&f, blackboard))
+        RunStep(f);
     return Act::kBehaviorSuccess;
 }
 

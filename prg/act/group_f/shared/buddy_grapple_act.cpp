@@ -13,8 +13,6 @@ namespace {
 
 // The approach turns toward the move target.
 constexpr int32_t kFaceMoveTarget = 1;
-// A motion's own blend.
-constexpr float kOwnBlend = -1.0f;
 
 void Play(const Character::ActContext& context, int32_t motion)
 {

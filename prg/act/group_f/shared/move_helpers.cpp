@@ -15,8 +15,6 @@ namespace {
 
 // A reset move record's speed ceiling.
 constexpr float kResetCeiling = 500.0f;
-// Degrees of the blackboard to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
 
 Math::Vector4 Towards(const Math::Vector4& from, const Math::Vector4& to)
 {
@@ -52,10 +50,10 @@ void Show(const Character::ActContext& context, float length)
     RequestPostEffect(context, kPostEffectNone);
 }
 
-void Vanish(const Character::ActContext& context)
+void Vanish(const Character::ActContext& context, float length)
 {
     context.character->flags &= ~kFlagShown;
-    context.character->fade0.StartFadeOut(kShowVanishTime, 0.0f);  // the weight falls to 0
+    context.character->fade0.StartFadeOut(length, 0.0f);  // the weight falls to 0
     RequestPostEffect(context, kPostEffectVanishing);
 }
 

@@ -44,6 +44,10 @@ constexpr float kDeadFadeTime = 1.0f;
 // Joint 12 (the head) carries the movement's sounds; joint 2 aims.
 constexpr int32_t kSoundJoint = 12;
 constexpr int32_t kAimJoint = 2;
+// The blend every motion change asks for: the motion's own.
+constexpr float kOwnBlend = -1.0f;
+// Blackboard degrees to the radians of placements.
+constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses horizontal directions shorter than this.
 constexpr float kFacingMinimum = 1.0f;
 
@@ -53,10 +57,10 @@ void ResetSpeeds(const Character::ActContext& context);
 void SetMoveModes(const Character::ActContext& context, int32_t moveMode, int32_t facing);
 
 // Show: shown flag set, the fade rises over `length` (0: at once), post
-// effect none. Vanish: shown flag cleared, the fade falls over 0.4 s, post
+// effect none. Vanish: shown flag cleared, the fade falls over `length`, post
 // effect vanishing.
 void Show(const Character::ActContext& context, float length = kShowVanishTime);
-void Vanish(const Character::ActContext& context);
+void Vanish(const Character::ActContext& context, float length = kShowVanishTime);
 void RequestPostEffect(const Character::ActContext& context, int32_t code);
 
 // The opacity is exactly 0 / exactly 1.

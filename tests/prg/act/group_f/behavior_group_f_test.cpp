@@ -42,7 +42,7 @@ const SetRow kSetRows[] = {
     {52, 55, 4, 3, 19, 3, true},   // KUBITSURI_K
     {53, 45, 4, 4, 29, 2, true},   // KUBITSURI_G
     {54, 38, 2, 0, 15, 2, true},   // TOBIORI_K: no move mode list
-    {55, 37, 2, 2, 11, 1, true},   // TOBIORI_G
+    {55, 37, 2, 2, 11, 3, true},   // TOBIORI_G: its two large damage reactions, then PAD_CONTROL
     {56, 36, 5, 4, 15, 2, true},   // JISHOU_K
     {57, 32, 3, 2, 12, 2, true},   // JISHOU_G
     {58, 31, 2, 2, 10, 2, true},   // YUUKON_K
