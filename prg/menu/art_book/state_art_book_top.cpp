@@ -69,8 +69,9 @@ void MenuDigitalArtBookTop::ProcessInput()
     else if (services->IsActionRepeated(kArtBookTopActionNext) && column < kArtBookTopCategoryCount - 1)
         target = column + 1;
     // The change is reported once, with its sound, by OnCursorEvent.
-    if (target != column)
-        SetCursorColumn(target, 0, true, true);
+    m_shoulderMoved = target != column;
+    if (m_shoulderMoved)
+        SetCursorColumn(target, 0, false, true);
 }
 
 void MenuDigitalArtBookTop::OnCursorEvent()
@@ -78,7 +79,8 @@ void MenuDigitalArtBookTop::OnCursorEvent()
     if (m_handler == nullptr)
         return;
     MenuServices* services = GetMenuServices();
-    if (IsChanged()) {
+    if (IsChanged() || m_shoulderMoved) {
+        m_shoulderMoved = false;
         m_handler->OnCategoryMoved(GetCursorX());
         services->PlaySe(kArtBookTopSoundCursor);
     }

@@ -52,6 +52,7 @@ public:
 
 private:
     HandlerDigitalArtBook* m_handler = nullptr;
+    bool m_shoulderMoved = false;
 };
 
 class MenuDigitalArtBookChapter final : public MenuBase {

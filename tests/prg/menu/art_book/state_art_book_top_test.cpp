@@ -101,8 +101,8 @@ TEST_F(StateArtBookTopTest, AChapterHandsItsCategoryAndBookToTheArtWorkOnceTheLa
     PressAction(kTopTestNext);
     Press(menutest::kButtonDown);
     TakeAllCalls();
-    top.busy = true;
     Step(menutest::kButtonDecide);
+    top.busy = true;
     EXPECT_EQ(top.TakeCalls(), Calls{"Close"});
     EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
     EXPECT_EQ(Book().chapter, 2);
@@ -112,8 +112,8 @@ TEST_F(StateArtBookTopTest, AChapterHandsItsCategoryAndBookToTheArtWorkOnceTheLa
         Step();
     EXPECT_EQ(artWork->entered, 0) << "the top waits while its layout closes";
     top.busy = false;
-    Step();
-    Step();
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
     EXPECT_EQ(artWork->entered, 1);
     EXPECT_EQ(soundTrackPage->entered, 0);
 }

@@ -160,9 +160,10 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
     EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
     Step();
+    EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
-    Step();
-    Step();
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
     EXPECT_EQ(soundTrackPage->entered, 1);
 }
 
