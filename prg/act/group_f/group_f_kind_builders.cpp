@@ -7,26 +7,10 @@
 #include "act/group_f/group_f_builders.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_set_builder.h"
-#include "act/group_f/hakome_k_shared_nodes.h"
 #include "act/group_f/kubitsuri_k_shared_nodes.h"
 #include "act/group_f/kubitsuri_g_shared_nodes.h"
 #include "act/group_f/tobiori_k_shared_nodes.h"
-#include "act/group_f/tobiori_g_shared_nodes.h"
-#include "act/group_f/jishou_k_shared_nodes.h"
-#include "act/group_f/jishou_g_shared_nodes.h"
 #include "act/group_f/yuukon_k_shared_nodes.h"
-
-namespace CharacterAct::HAKOME_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, HAKOME_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kHakomeK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::HAKOME_K_ComBehavior
 
 namespace CharacterAct::KUBITSURI_K_ComBehavior {
 
@@ -63,30 +47,6 @@ Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 void BuildRootTree(Root*) {}
 
 }  // namespace CharacterAct::TOBIORI_K_ComBehavior
-
-namespace CharacterAct::JISHOU_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, JISHOU_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::JISHOU_K_ComBehavior
-
-namespace CharacterAct::JISHOU_G_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, JISHOU_G_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouG);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::JISHOU_G_ComBehavior
 
 namespace CharacterAct::YUUKON_K_ComBehavior {
 

@@ -4,6 +4,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
+#include "act/group_f/shared/grasp_step.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/saturate_int.h"
@@ -91,7 +92,7 @@ void RunStep(MoveFrame& f)
     }
     if (f.act == Acts::GRASP) {
         if (f.entering)
-            EnterGrasp(f);
+            GroupF::EnterGrasp(f.context, bb, true);
         return;
     }
     // Saturates: a ghost that never safe-warps must not wrap to a negative count.
