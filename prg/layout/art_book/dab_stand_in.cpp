@@ -5,8 +5,12 @@ namespace Layout {
 std::string DABStandInLog::Call(const char* name, std::initializer_list<int32_t> arguments)
 {
     std::string line = name;
-    for (int32_t argument : arguments)
-        line += " " + std::to_string(argument);
+    // Appended piecewise: a temporary of " " + to_string trips GCC 12's
+    // restrict warning in optimised builds.
+    for (int32_t argument : arguments) {
+        line += ' ';
+        line += std::to_string(argument);
+    }
     return line;
 }
 

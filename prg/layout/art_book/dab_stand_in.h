@@ -23,11 +23,18 @@ public:
     bool busy = false;
 
 protected:
-    void Log(std::string line) { m_calls.push_back(std::move(line)); }
+    // Bounded: the running game calls the stand-ins too, and nothing there
+    // takes the log.
+    void Log(std::string line)
+    {
+        if (m_calls.size() < kMaxCalls)
+            m_calls.push_back(std::move(line));
+    }
     // "name a b c" for integer arguments.
     static std::string Call(const char* name, std::initializer_list<int32_t> arguments);
 
 private:
+    static constexpr size_t kMaxCalls = 1024;
     std::vector<std::string> m_calls;
 };
 

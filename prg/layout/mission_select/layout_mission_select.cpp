@@ -13,6 +13,7 @@
 #include "layout/mission_select/mission_select_texts.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace Layout {
 namespace {
@@ -334,7 +335,10 @@ void LayoutMissionSelect::FillRecordRow(int32_t row, int32_t startPoint, bool un
         handle.SetText("TextBox_17", u"0", -1);
         handle.SetPaneVisible(kRankPane, false);
     } else {
-        const int32_t t = static_cast<int32_t>(progress->bestTime);
+        // The time comes from the save: saturated, so that a damaged value
+        // cannot make the conversion undefined.
+        const int32_t saved = Math::SaturateToInt32(progress->bestTime);
+        const int32_t t = saved > 0 ? saved : 0;
         SetNumber(&handle, "TextBox_10", u"%d", t / kRecordFramesPerHour);
         SetNumber(&handle, "TextBox_12", u"%d", (t / kRecordFramesPerMinute) % kRecordSixty);
         SetNumber(&handle, "TextBox_14", u"%d", (t / kRecordFramesPerSecond) % kRecordSixty);

@@ -139,25 +139,29 @@ void StateCameraList::FinishEnhancement()
         return;
     }
     FinderCustomizeManager* finder = CameraFinder();
-    // The purchase checks the level and the points again and pays the cost.
+    // The purchase checks the level and the points again and pays the cost;
+    // a refused one shows and sounds no level-up.
+    bool raised = false;
     if (m_pendingEnhancement == kPendingFunction) {
-        finder->UpgradeAbility(m_pendingFunction);
-        if (m_camera != nullptr)
+        raised = finder->UpgradeAbility(m_pendingFunction);
+        if (raised && m_camera != nullptr)
             m_camera->PlayCameraFunctionLevelUp(m_pendingFunction);
     } else if (m_pendingEnhancement == kPendingFunction2) {
-        finder->UpgradeBurstAbility(m_pendingFunction2);
-        if (m_camera != nullptr)
+        raised = finder->UpgradeBurstAbility(m_pendingFunction2);
+        if (raised && m_camera != nullptr)
             m_camera->PlayCamera2FunctionLevelUp(m_pendingFunction2);
     } else {
-        finder->UpgradeLens(m_pendingLens);
-        if (m_camera != nullptr)
+        raised = finder->UpgradeLens(m_pendingLens);
+        if (raised && m_camera != nullptr)
             m_camera->PlayLensLevelUp(m_pendingLens);
-        if (m_top != nullptr)
+        if (raised && m_top != nullptr)
             m_top->PlayLensLevelUp(m_pendingLens);
     }
+    m_pendingEnhancement = kPendingNone;
+    if (!raised)
+        return;
     m_helpDirty = true;
     GetMenuServices()->PlaySe(kCameraSoundLevelUp);
-    m_pendingEnhancement = kPendingNone;
 }
 
 void StateCameraList::Update()

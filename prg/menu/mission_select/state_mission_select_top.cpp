@@ -250,9 +250,12 @@ void StateMissionSelectTop::ApplyLoadout(bool pay)
             continue;
         const int32_t chosen = quick ? 0 : m_loadout.GetSelectedValue(row);
         const int32_t freeCount = d >= 0 && d < kLoadoutDifficulties ? entry.counts[d] : 0;
+        // Fewer than the free units (a quick start takes none) buys nothing:
+        // a negative purchase would pay points back.
+        const int32_t bought = chosen > freeCount ? chosen - freeCount : 0;
         items.SetItemCount(entry.item, chosen);
-        items.SetItemBoughtCount(entry.item, chosen - freeCount);
-        cost += items.GetItemValue(entry.item, d) * (chosen - freeCount);
+        items.SetItemBoughtCount(entry.item, bought);
+        cost += items.GetItemValue(entry.item, d) * bought;
         ++row;
     }
     if (pay)

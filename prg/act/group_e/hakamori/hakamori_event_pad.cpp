@@ -89,7 +89,7 @@ int32_t EVENT::Run(Bb& bb)
 {
     int32_t& macro = bb.GetInt(KeysE::kMacroRequest);
     const int32_t index = macro;
-    if (index >= kHakamoriMacroCount) {
+    if (index < 0 || index >= kHakamoriMacroCount) {
         macro = -1;
         return Act::kBehaviorFailure;
     }

@@ -187,7 +187,9 @@ void RunTest(const MoveStep& f)
     if (runs % kTestEvery == 0 && f.HasTarget())
         Character::ActCommandQueue::PutNewCharacter(ISAME_LOW_ComBehavior::kIsameLowType, f.blackboard,
                                                     GroupE::TargetPosition(f), 0.0f, ISAME_LOW_ComBehavior::IsameLowMode::NORMAL, 1);
-    ++runs;
+    // Kept within one period: a count that only grows would overflow in a
+    // long test run, and the period is all the check reads.
+    runs = runs % kTestEvery + 1;
 }
 
 void RunDead(const MoveStep& f)

@@ -127,7 +127,10 @@ void RunWander(const MoveStep& f)
     Character::CharacterObject::SetPosition(&c, home);
     const float d = Math::RandomRange(0.0f, bb.FindFloat(KeysE::kWanderRadius));
     const float a = Math::RandomRange(-kAnyAngle, kAnyAngle);
-    Character::CharacterObject::SetPosition(&c, Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false));
+    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false);
+    // A missed search places nothing: KILLER shows again at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&c, p);
     GroupE::Reappear(f);
     Play(f, kStandMotion);
 }

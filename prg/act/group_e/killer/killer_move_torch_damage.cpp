@@ -124,7 +124,9 @@ void PlaceAfterVanish(const MoveStep& f)
         const float angle = (r2 * kReplaceAngleSpread + kReplaceAngleBase) * kDegreesToRadians;
         const Math::Vector4 p = Character::FindGroundPointInPlayerSight(
             f.context.target, angle, r1 * kReplaceDistanceSpread + kReplaceDistanceBase, true);
-        GroupE::FaceTargetFrom(f, p);
+        // A missed search leaves KILLER where it vanished, not under the map.
+        if (!Character::IsNoGroundHeight(p.y))
+            GroupE::FaceTargetFrom(f, p);
     }
     Force(f, kStandMotion);
 }

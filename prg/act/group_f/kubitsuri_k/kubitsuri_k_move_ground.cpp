@@ -124,7 +124,9 @@ void RunWanderingWalk(const MoveFrame& f)
     const float angle = Math::RandomRange(-kWanderAngle, kWanderAngle);
     const Math::Vector4 p =
         Character::FindGroundPointInPlayerSight(&self, angle * GhostMove::kDegreesToRadians, distance, false);
-    Character::CharacterObject::SetPosition(&self, p);
+    // A missed search places nothing: the ghost shows again at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&self, p);
     AppearFor(f, kWarpFade);
     GhostMove::Play(f, kGroundStandMotion);
 }
