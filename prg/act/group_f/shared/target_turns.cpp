@@ -1,0 +1,92 @@
+// The shared turns, landings and warp acts of group F's flying kinds
+// (target_turns.h).
+#include "act/group_f/shared/target_turns.h"
+
+#include "act/blackboard.h"
+#include "act/group_f/group_f_keys.h"
+#include "character/character_manager.h"
+#include "character/ground_height.h"
+#include "character/navigation/ground_probes.h"
+
+namespace CharacterAct::GroupF {
+namespace {
+
+namespace K = KeysF;
+
+// The sound of the safe warp.
+constexpr int32_t kSeSafeWarp = 25634;
+
+Math::Vector4 HorizontalBetween(const Math::Vector4& from, const Math::Vector4& to)
+{
+    return Math::Vector4{to.x - from.x, 0.0f, to.z - from.z, 0.0f};
+}
+
+}  // namespace
+
+void FaceTarget(const MoveFrame& f)
+{
+    if (f.HasTarget())
+        FaceAlong(f, HorizontalBetween(OwnPosition(f), TargetPosition(f)));
+}
+
+void FaceAwayFromTarget(const MoveFrame& f)
+{
+    if (f.HasTarget())
+        FaceAlong(f, HorizontalBetween(TargetPosition(f), OwnPosition(f)));
+}
+
+Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight)
+{
+    Math::Vector4 ground = Character::SampleGround(p);
+    if (!Character::IsValidHeight(ground.y))
+        ground.y = fallbackHeight;
+    return ground;
+}
+
+void Land(const MoveFrame& f)
+{
+    ResetSpeeds(f);
+    SetMoveMode(f, kGroundChase);
+}
+
+void RunWarpAppear(const MoveFrame& f, int32_t standMotion)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (!f.entering) {
+        if (IsOpaque(f))
+            EndAct(f);
+        return;
+    }
+    Enter(f, kGroundChase, kFacePlayer);
+    Play(f, standMotion);
+    Math::Vector4 p;
+    if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p)) {
+        const float lift = bb.FindFloat(K::ActHeight);
+        if (lift != 0.0f)
+            p.y += lift;
+        PlaceFacingTarget(f, p);
+    }
+    bb.GetBool(K::Relocated) = false;
+    Rise(f);
+}
+
+void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion)
+{
+    if (f.entering) {
+        Enter(f, kGroundChase, kFaceNothing);
+        Play(f, vanishMotion);
+        PlaySe(f, kSeSafeWarp);
+        Vanish(f);
+    }
+    Act::Blackboard& bb = *f.blackboard;
+    Math::Vector4 p;
+    if (f.HasTarget() && IsClear(f)) {
+        if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p))
+            PlaceFacingTarget(f, p);
+        bb.GetBool(K::Relocated) = true;
+        EndAct(f);
+    }
+    bb.GetInt(K::StepsSinceSafeWarp) = 0;
+}
+
+}  // namespace CharacterAct::GroupF

@@ -1,0 +1,29 @@
+// Movement steps the flying kinds of group F share on the movement frame:
+// turning where the ghost stands toward or away from its target, the
+// ground below a point, the landing, the warp appearance and the safe warp.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "act/group_f/shared/move_frame.h"
+
+namespace CharacterAct::GroupF {
+
+// Turns the ghost where it stands to face the target, or away from it
+// (nothing without a target).
+void FaceTarget(const MoveFrame& f);
+void FaceAwayFromTarget(const MoveFrame& f);
+// The ground point below `p`; `fallbackHeight` as its height when nothing
+// is found.
+Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight);
+// A landing: speeds reset and the ground chase.
+void Land(const MoveFrame& f);
+// The appearance around the target at ActAngle/ActDistance (raised by
+// ActHeight) in `standMotion`, ending once the own fade has risen.
+void RunWarpAppear(const MoveFrame& f, int32_t standMotion);
+// The safe warp: vanish in `vanishMotion`, re-placed around the target at
+// ActAngle/ActDistance once clear; the steps since a safe warp restart.
+void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
+
+}  // namespace CharacterAct::GroupF
