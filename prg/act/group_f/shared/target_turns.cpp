@@ -15,6 +15,12 @@ namespace K = KeysF;
 
 // The sound of the safe warp.
 constexpr int32_t kSeSafeWarp = 25634;
+// The down grapple comes down on the point this far ahead of the target,
+// from this high above it, slowly; it grapples this near the ground.
+constexpr float kDownGrappleReach = 100.0f;
+constexpr float kDownGrappleHeight = 300.0f;
+constexpr float kDownGrappleSpeed = 80.0f;
+constexpr float kDownGrappleClearance = 120.0f;
 
 Math::Vector4 HorizontalBetween(const Math::Vector4& from, const Math::Vector4& to)
 {
@@ -87,6 +93,40 @@ void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion)
         EndAct(f);
     }
     bb.GetInt(K::StepsSinceSafeWarp) = 0;
+}
+
+void RunDownGrapple(const MoveFrame& f, const DownGrappleMotions& motions)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFaceNothing);
+        Play(f, motions.stand);
+        Vanish(f);
+        return;
+    }
+    if (f.Motion() == motions.stand) {
+        if (!f.HasTarget() || bb.FindBool(K::Relocated) || !IsClear(f))
+            return;
+        SetSpeeds(f, 0.0f, kDownGrappleSpeed, kDownGrappleSpeed);
+        const Math::Vector4 p =
+            Character::CharacterObject::TransformLocalPoint(f.context.target, 0.0f, kDownGrappleReach);
+        Math::Vector4 above = p;
+        above.y += kDownGrappleHeight;
+        PlaceFacingTarget(f, above);
+        SetTargetPoint(f, p);
+        Play(f, motions.fall);
+        // Re-placed and shown in the same step: nothing is left hidden.
+        Show(f);
+        bb.GetBool(K::Relocated) = false;
+        PlaySe(f, motions.fallSe);
+    } else if (f.Motion() == motions.fall) {
+        if (bb.FindFloat(K::GroundClearance) < kDownGrappleClearance) {
+            Land(f);
+            Play(f, motions.grapple);
+        }
+    } else if (f.ended) {
+        EndAct(f);
+    }
 }
 
 }  // namespace CharacterAct::GroupF

@@ -26,4 +26,16 @@ void RunWarpAppear(const MoveFrame& f, int32_t standMotion);
 // ActAngle/ActDistance once clear; the steps since a safe warp restart.
 void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
 
+// The down grapple's motions and fall sound.
+struct DownGrappleMotions {
+    int32_t stand;
+    int32_t fall;
+    int32_t grapple;
+    int32_t fallSe;
+};
+// The down grapple: vanish standing; once clear, re-placed 300 above the
+// point 100 ahead of the target and shown, it falls slowly onto that point
+// and grapples near the ground; the grapple's end ends the act.
+void RunDownGrapple(const MoveFrame& f, const DownGrappleMotions& motions);
+
 }  // namespace CharacterAct::GroupF

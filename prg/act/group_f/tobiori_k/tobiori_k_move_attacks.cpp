@@ -22,12 +22,8 @@ constexpr float kQuickVanishTime = 0.2f;
 constexpr float kAttackStretch = 240.0f;
 constexpr float kFrontGrappleStretch = 130.0f;
 constexpr float kBackGrappleStretch = 140.0f;
-// The down grapple comes down on the point this far ahead of the target,
-// from this high above it, slowly; it grapples this near the ground.
-constexpr float kDownGrappleReachK = 100.0f;
-constexpr float kDownGrappleHeightK = 300.0f;
-constexpr float kDownGrappleSpeedK = 80.0f;
-constexpr float kDownGrappleClearanceK = 120.0f;
+// The down grapple falls in motion 9 and grapples in motion 36.
+constexpr DownGrappleMotions kDownGrappleK{kStandMotion, kFallMotion, kGroundGrappleMotion, kSeFall};
 // The drop grapple falls accelerating this much up to this speed, faster
 // (in the low-falling motion) below this over the ground.
 constexpr float kDropAccelerationK = 980.0f;
@@ -111,36 +107,6 @@ void RunStandGrappleK(const MoveFrame& f, int32_t motion, int32_t facing, float 
         SetTargetPoint(f, TargetPosition(f));
     if (f.ended)
         EndAct(f);
-}
-
-void RunDownGrappleK(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, kStandMotion);
-        Vanish(f);
-        return;
-    }
-    if (f.Motion() == kStandMotion) {
-        if (!f.HasTarget() || f.blackboard->FindBool(K::Relocated) || !IsClear(f))
-            return;
-        SetSpeeds(f, 0.0f, kDownGrappleSpeedK, kDownGrappleSpeedK);
-        const Math::Vector4 p = PointAheadOfTarget(f, kDownGrappleReachK);
-        PlaceFacingTarget(f, Raised(p, kDownGrappleHeightK));
-        SetTargetPoint(f, p);
-        Play(f, kFallMotion);
-        // Re-placed and shown in the same step: nothing is left hidden.
-        Show(f);
-        f.blackboard->GetBool(K::Relocated) = false;
-        PlaySe(f, kSeFall);
-    } else if (f.Motion() == kFallMotion) {
-        if (KeyK(f, K::GroundClearance) < kDownGrappleClearanceK) {
-            Land(f);
-            Play(f, kGroundGrappleMotion);
-        }
-    } else if (f.ended) {
-        EndAct(f);
-    }
 }
 
 void RunDropGrappleK(const MoveFrame& f)
@@ -287,7 +253,7 @@ bool RunAttackAct(const MoveFrame& f)
     case Acts::STAND_GRAPPLE_BACK:
         RunStandGrappleK(f, kGrappleBackMotion, kFaceAwayFromTargetPoint, kBackGrappleStretch);
         return true;
-    case Acts::DOWN_GRAPPLE: RunDownGrappleK(f); return true;
+    case Acts::DOWN_GRAPPLE: RunDownGrapple(f, kDownGrappleK); return true;
     case Acts::DROP_GRAPPLE: RunDropGrappleK(f); return true;
     case Acts::LOOK_BACK_WARP_ATTACK: RunLookBackWarpAttack(f); return true;
     case Acts::BREAKDOWN: RunBreakdownK(f); return true;
