@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "character/ground_height.h"
 #include "character/navigation/ground_probes.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::GroupF {
 namespace {
@@ -93,6 +94,35 @@ void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion)
         EndAct(f);
     }
     bb.GetInt(K::StepsSinceSafeWarp) = 0;
+}
+
+bool BeginStep(MoveFrame& f, const StepRules& rules)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (bb.FindBool(K::ShotHit)) {
+        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
+        if (!bb.FindBool(K::DamageHit))
+            PlaySe(f, rules.shotSe);
+    }
+    if (f.act == rules.graspAct) {
+        if (f.entering)
+            EnterGrasp(f);
+        return false;
+    }
+    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
+    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
+    steps = Math::AddClamped(steps, 1);
+    if (f.entering) {
+        f.Self().flags &= ~kFlagChance;
+        return !rules.leave(f);
+    }
+    if (rules.holds(f)) {
+        if (!f.ended)
+            return false;
+        ResetSpeeds(f);
+        f.entering = true;
+    }
+    return true;
 }
 
 void RunDownGrapple(const MoveFrame& f, const DownGrappleMotions& motions)

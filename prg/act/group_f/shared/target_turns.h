@@ -1,4 +1,5 @@
 // Movement steps the flying kinds of group F share on the movement frame:
+// the start of each step (shot hit, grasp, hand-over, hold motions),
 // turning where the ghost stands toward or away from its target, the
 // ground below a point, the landing, the warp appearance and the safe warp.
 //
@@ -25,6 +26,21 @@ void RunWarpAppear(const MoveFrame& f, int32_t standMotion);
 // The safe warp: vanish in `vanishMotion`, re-placed around the target at
 // ActAngle/ActDistance once clear; the steps since a safe warp restart.
 void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
+
+// What a kind's step begins with: the sound of a shot hit that did not
+// damage, its grasp act, the leaving of the act before on an entry (true
+// when a closing motion now plays) and its hold motions.
+struct StepRules {
+    int32_t shotSe;
+    int32_t graspAct;
+    bool (*leave)(const MoveFrame& f);
+    bool (*holds)(const MoveFrame& f);
+};
+// The start of a step: a shot hit's flag and sound, the grasp, the count
+// of steps since a safe warp, on an entry the chance cleared and the act
+// before left, otherwise the wait for a hold motion's end (which makes the
+// step an entry). True when the act's own step is to run.
+bool BeginStep(MoveFrame& f, const StepRules& rules);
 
 // The down grapple's motions and fall sound.
 struct DownGrappleMotions {

@@ -5,7 +5,6 @@
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
 #include "character/character_manager.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::TOBIORI_K_MoveBehavior {
 namespace {
@@ -24,8 +23,9 @@ constexpr int32_t kHoldMotion20 = 20;
 constexpr int32_t kHoldMotion30 = 30;
 constexpr int32_t kHoldMotion41 = 41;
 
-bool IsHoldMotionK(int32_t m)
+bool IsHoldMotionK(const MoveFrame& f)
 {
+    const int32_t m = f.Motion();
     return m == kWalkCloseMotion || m == kCrouchCloseMotion || m == kHoldMotion20 || m == kHoldMotion30 ||
            m == kHoldMotion41;
 }
@@ -82,33 +82,11 @@ bool LeavePreviousActK(const MoveFrame& f)
     return false;
 }
 
+constexpr StepRules kStepRulesK{kSeShotHitK, Acts::GRASP, LeavePreviousActK, IsHoldMotionK};
+
 void RunStepK(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            PlaySe(f, kSeShotHitK);
-    }
-    if (f.act == Acts::GRASP) {
-        if (f.entering)
-            EnterGrasp(f);
-        return;
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.entering) {
-        f.Self().flags &= ~kFlagChance;
-        if (LeavePreviousActK(f))
-            return;
-    } else if (IsHoldMotionK(f.Motion())) {
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.entering = true;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactionAct(f))
+    if (BeginStep(f, kStepRulesK) && !RunStandOrEventAct(f) && !RunReactionAct(f))
         RunAttackAct(f);
 }
 
