@@ -262,7 +262,7 @@ bool LayoutIngameWindow::IsShowingMessage(int32_t id) const
 void LayoutIngameWindow::SetRaised(bool raised)
 {
     m_raised = raised;
-    drawPriority = raised ? 7 : 5;
+    drawPriority = raised ? kMenuModePriority : kNormalPriority;
 }
 
 bool LayoutIngameWindow::IsPictureBusy() const
@@ -275,6 +275,11 @@ void LayoutIngameWindow::SetNextPlaceVisible(bool visible)
 {
     if (IsNextPlaceOpen() || !visible)
         m_window.SetPaneVisible("NEXT_PLACE", visible);
+}
+
+void LayoutIngameWindow::SetNextPlaceShown(bool shown)
+{
+    m_window.SetPaneVisible("NEXT_PLACE", shown && IsPictureOpen());
 }
 
 LayoutIngameWindow* GetIngameTextWindow()

@@ -40,6 +40,9 @@ public:
     static constexpr int32_t kOutgameKind = 21;
     static constexpr int32_t kSecondKind = 22;
     static constexpr int32_t kItemTextCapacity = 128;
+    // Draw priorities: over the menus, and the window's own.
+    static constexpr int32_t kMenuModePriority = 7;
+    static constexpr int32_t kNormalPriority = 5;
 
     explicit LayoutIngameWindow(LayoutInstance* instance = nullptr) : LayoutBase(instance) {}
     ~LayoutIngameWindow() override;
@@ -120,6 +123,23 @@ public:
     void HidePlace() { m_place.Hide(); }
     bool IsPlaceOpen() const { return m_place.GetState() != IngamePlacePart::kIdle; }
     bool IsPlaceShowingOther(int32_t id) const { return IsPlaceOpen() && m_place.GetPlaceId() != id; }
+
+    // ---- menus (the out-game window over the inventory pages) ----
+    // A collection entry's picture and name in the still part.
+    void ShowStill(int32_t entry) { m_picture.ShowCollection(entry, true); }
+    void CloseStill() { m_picture.Close(); }
+    bool IsStillBusy() const { return IsPictureBusy(); }
+    // A document (collection kind 4) or a memo in the full-window part.
+    void ShowCollectionDocument(int32_t entry, bool closeAllowed, bool lockInput)
+    {
+        ShowCollectionText(entry, closeAllowed, lockInput);
+    }
+    void ShowMemoDocument(int32_t memo, bool closeAllowed, bool lockInput) { ShowMemoText(memo, closeAllowed, lockInput); }
+    // Menu mode draws the window over the menus.
+    void SetMenuMode(bool on) { drawPriority = on ? kMenuModePriority : kNormalPriority; }
+    // False hides the "NEXT_PLACE" pane; true shows it, but only while the
+    // still part is active.
+    void SetNextPlaceShown(bool shown);
 
     // The parts, for inspection.
     const FullWindowText& GetFullText() const { return m_fullText; }

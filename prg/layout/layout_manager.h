@@ -156,6 +156,15 @@ public:
     int32_t GetLoadListSize() const { return static_cast<int32_t>(m_loadList.size()); }
     int32_t GetUnloadListSize() const { return static_cast<int32_t>(m_unloadList.size()); }
     int32_t GetDestroyListSize() const { return static_cast<int32_t>(m_destroyList.size()); }
+    // The kind of entry `index` of the load and the unload list; -1 outside.
+    int32_t GetLoadListKind(int32_t index) const
+    {
+        return index >= 0 && index < GetLoadListSize() ? m_loadList[static_cast<size_t>(index)].kind : -1;
+    }
+    int32_t GetUnloadListKind(int32_t index) const
+    {
+        return index >= 0 && index < GetUnloadListSize() ? m_unloadList[static_cast<size_t>(index)] : -1;
+    }
     CommonTextureDataResource* GetCommonTextures() const { return m_commonTextures; }
 
     LayoutManager();

@@ -290,4 +290,10 @@ bool MenuServices::IsMoviePrepared()
     return Movies() != nullptr && Movies()->IsPrepared();
 }
 
+bool MenuServices::IsMusicBusy()
+{
+    const Sound::BgmControl& music = Sound::GameSoundManager::GetBgmControl();
+    return music.IsStreamActive() || music.IsBusy();
+}
+
 }  // namespace Menu

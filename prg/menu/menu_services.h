@@ -92,6 +92,10 @@ public:
     // Queues a movie to prepare; the prepared state (ready to start).
     virtual void PushMovieRequest(int32_t id);
     virtual bool IsMoviePrepared();
+
+    // ---- the item page ----
+    // The music stream is active or busy (a recording still plays).
+    virtual bool IsMusicBusy();
 };
 
 // The services in force: the installed ones, else the game's.

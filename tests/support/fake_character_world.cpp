@@ -322,6 +322,14 @@ void FakeCharacterWorld::RebuildPack()
         BindPack(c);
 }
 
+void FakeCharacterWorld::PlayPackMotion(Character::CharacterObject* c, int32_t motion)
+{
+    BindPack(c);
+    c->animation.PlayMotion(motion, 0, 0.0f, 1.0f, 0.0f);
+    Animation::MotionStep step;
+    c->animation.Update(c, &c->motion, &step);
+}
+
 void FakeCharacterWorld::BindPack(Character::CharacterObject* c)
 {
     m_pack->Bind(c);

@@ -240,6 +240,10 @@ protected:
     // Answers IsTargetPartLocked for the character's part (unanswered parts
     // run the real service).
     void AnswerTargetPartLocked(Character::CharacterObject* c, int32_t id, bool locked);
+    // Binds the character (the player or the companion too) to the fixture
+    // pack and starts the pack's motion at once, so that its motion kind
+    // (SetMotion's kind) is what motion-kind tests of a target read.
+    void PlayPackMotion(Character::CharacterObject* c, int32_t motion);
 
     // Runs `build(k)` with the arena's k-th allocation failing, for k = 0,
     // 1, ..., until a run passes without the failure firing (that run is

@@ -1,8 +1,8 @@
 // A group F ghost in the fake world for tests of the movement steps: the
 // player (with the companion beside her) at the origin and a HAKOME_K 600
-// in front of her, facing her, after one step. HAKOME_K's movement root
-// stands still, so only what the test calls moves the ghost. Context()
-// fills the act context a movement root would get.
+// in front of her, facing her, after one step. HAKOME_K starts up in its
+// stand, which does not move it, so only what the test calls moves the
+// ghost. Context() fills the act context a movement root would get.
 //
 // Header-only; for the game's test program.
 #pragma once

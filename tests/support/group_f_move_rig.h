@@ -1,6 +1,7 @@
-// A group F movement root run step by step on a fake-world character: the
-// player at the origin facing +z, the ghost (without a behaviour set, with
-// the rig's owner record) 1000 ahead of her facing her. A step is
+// A group F movement root (RootT) run step by step on a fake-world
+// character: the player at the origin facing +z, the ghost (of `Type`, or
+// the type MakeGhostScene names, without a behaviour set, with the rig's
+// owner record) 1000 ahead of her facing her, in mode 0. A step is
 // Continue: the fades and the motion advance by dt, then the root runs, so
 // each step's effect can be read before the next; Enter makes a step an
 // act's entering step.
@@ -22,7 +23,7 @@
 
 namespace testsupport {
 
-template <class MoveRoot>
+template <class RootT, int32_t Type = 0>
 class GroupFMoveRig : public FakeCharacterWorld {
 protected:
     static constexpr uint32_t kFlagShown = 0x10000;
@@ -33,8 +34,13 @@ protected:
     // Ground probes beyond 5000 from the origin miss.
     GroupFMoveRig() { floorHalfExtent = 5000.0f; }
 
-    // The player at the origin facing +z (none when asked), a ghost of
-    // `type` at `position` facing her, fully shown, with 100 hit points.
+    // The player at the origin facing +z (none when asked), the ghost at
+    // `position` facing her, in mode 0, fully shown, with 100 hit points.
+    void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
+    {
+        MakeGhostScene(Type, withPlayer, position);
+    }
+    // The same with a ghost of `type`.
     void MakeGhostScene(int32_t type, bool withPlayer, const Math::Vector4& position)
     {
         if (withPlayer) {
@@ -47,6 +53,7 @@ protected:
         record.acting = ghost;
         ghost->flags |= kFlagShown;
         Sense(ghost);
+        bb().GetInt(CharacterAct::KeysF::BehaviorMode) = 0;
         bb().GetInt(CharacterAct::KeysF::HitPoints) = 100;
     }
 
@@ -118,7 +125,7 @@ protected:
     Character::CharacterObject* ghost = nullptr;
 
 private:
-    MoveRoot m_root;
+    RootT m_root;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,8 @@
-// A group F kind's whole combat tree (its Root and BuildRootTree) built in
-// the behaviour arena over a bare blackboard, with the keys set so that no
-// reaction or status node passes: hit points left, no timer, no hit, no
-// request. The node finders and weight readers are kagome_tree_rig.h's.
+// A group F kind's whole combat tree (RootT, built by the kind's
+// BuildRootTree) in the behaviour arena over a bare blackboard, with the
+// keys set so that no node before the mode subtrees passes: hit points
+// left, no timer, no hit, no request, mode 0. The node finders and weight
+// readers are kagome_tree_rig.h's.
 //
 // Header-only; for test programs that link the game.
 #pragma once
@@ -15,14 +16,14 @@
 
 namespace testsupport {
 
-template <class TreeRoot>
+template <class RootT>
 class GroupFTreeRig : public testing::Test {
 protected:
     void SetUp() override
     {
-        root = Act::NewBehaviorNode<TreeRoot>();
+        root = Act::NewBehaviorNode<RootT>();
         ASSERT_NE(root, nullptr);
-        BuildRootTree(root);  // the kind's, found by its root's namespace
+        BuildRootTree(root);  // the kind's, found beside its Root
         // The default 0 hit points would pass the dead reaction.
         bb.GetInt(CharacterAct::KeysF::HitPoints) = 100;
         bb.GetInt(CharacterAct::KeysF::CurrentAct) = 0;
@@ -41,7 +42,7 @@ protected:
     float Timer() { return bb.GetFloat(CharacterAct::KeysF::ActTimer); }
 
     testsupport::ArenaScope arenas;
-    TreeRoot* root = nullptr;
+    RootT* root = nullptr;
     Act::Blackboard bb;
 };
 

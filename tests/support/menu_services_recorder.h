@@ -93,6 +93,9 @@ public:
     void PushMovieRequest(int32_t id) override { Log("push movie " + std::to_string(id)); }
     bool IsMoviePrepared() override { return moviePrepared; }
 
+    // ---- the item page ----
+    bool IsMusicBusy() override { return musicBusy; }
+
     void Log(const std::string& line) { log.push_back(line); }
     std::vector<std::string> TakeLog()
     {
@@ -131,6 +134,8 @@ public:
     int32_t zone = 0;
     int32_t playerLocation = -1;
     bool moviePrepared = false;
+    // The item page's answers.
+    bool musicBusy = false;
 };
 
 }  // namespace testsupport

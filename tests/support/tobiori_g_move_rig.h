@@ -12,9 +12,8 @@
 
 namespace testsupport {
 
-class TobioriGMoveRig : public GroupFMoveRig<CharacterAct::TOBIORI_G_MoveBehavior::Root> {
+class TobioriGMoveRig : public GroupFMoveRig<CharacterAct::TOBIORI_G_MoveBehavior::Root, 55> {
 protected:
-    static constexpr int32_t kTobioriGType = 55;
 
     void MakeScene(bool withPlayer = true, const Math::Vector4& position = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f})
     {
@@ -34,7 +33,7 @@ protected:
         SetMotion(58, 1.0f);
         SetMotion(65, 3.0f);
         SetMotion(70, 5.0f, 0, 70, true);
-        MakeGhostScene(kTobioriGType, withPlayer, position);
+        GroupFMoveRig::MakeScene(withPlayer, position);
     }
 };
 

@@ -70,21 +70,14 @@ int32_t Initialize::Run(Act::Blackboard& bb)
 
 int32_t CHECK_EVENT_BEGIN::Run(Act::Blackboard& bb)
 {
-    int32_t& macro = bb.GetInt(KeysE::kMacroRequest);
-    const int32_t index = macro;
-    macro = -1;
-    if (index < 0 || index >= kCrashManMacroCount)
+    const int32_t index = GroupE::TakeMacroIndex(bb, kCrashManMacroCount);
+    if (index < 0)
         return Act::kBehaviorFailure;
     const MacroAct& m = kMacroActs[index];
     bb.GetInt(KeysE::kMode) = CrashManMode::NORMAL;
     RequestAct(bb, m.act, m.time);
-    if (m.warps) {
-        const float distance = DrawOrFixed(m.distanceSpread, m.distanceBase);
-        const float angle = DrawOrFixed(m.angleSpread, m.angleBase);
-        bb.GetFloat(KeysE::kWarpDistance) = distance;
-        bb.GetFloat(KeysE::kWarpAngle) = angle;
-        bb.GetFloat(KeysE::kWarpHeight) = 0.0f;
-    }
+    if (m.warps)
+        GroupE::WriteEventWarp(bb, m.distanceSpread, m.distanceBase, m.angleSpread, m.angleBase);
     return Act::kBehaviorSuccess;
 }
 

@@ -377,11 +377,7 @@ void RunWarpAppear(const MoveStep& f)
     if (Changed(f)) {
         StandardSetup(f, kFacePlayer);
         Force(f, kStandMotion);
-        Act::Blackboard& bb = *f.blackboard;
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        GroupE::SetEffectMode(f, GroupE::kEffectNormal);
+        GroupE::AppearAtWarpPoint(f);
         return;
     }
     if (GroupE::IsFullyVisible(f))

@@ -5,7 +5,6 @@
 #include "act/blackboard.h"
 #include "act/group_e/crash_man_move_acts.h"
 #include "act/group_e/group_e_keys.h"
-#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/motion/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
@@ -17,8 +16,6 @@ using GroupE::MoveStep;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeSmallHit = 80640;
-// The grasp release's start word.
-constexpr int32_t kReleaseStartWord = 5;
 
 // The playback speed by the current motion.
 float PlaybackSpeedFor(int32_t motion)
@@ -34,26 +31,6 @@ float PlaybackSpeedFor(int32_t motion)
     if (motion == 21 || motion == 84)
         return kGrappleSpeed;
     return kPlainSpeed;
-}
-
-// The grasp is over: shown again at once, the link's release motion and
-// matrix, the link broken.
-void ReleaseGrasp(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!bb.FindBool(KeysE::kShown)) {
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        GroupE::Reappear(f, 0.0f);
-    }
-    GroupE::SetupMove(f, 0, GroupE::kFaceNone);
-    Character::ActLink& link = *f.context.actLink;
-    // A cleared link holds no release motion and an identity matrix: it
-    // would move the character to the world origin, so nothing is released.
-    if (link.self == nullptr)
-        return;
-    f.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
-    Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
-    link.Reset();
 }
 
 bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
@@ -141,7 +118,7 @@ void RunStep(MoveStep& f)
     safeSteps = Math::AddClamped(safeSteps, 1);
     if (f.act == CrashManAct::GRASP) {
         if (f.changed)
-            ReleaseGrasp(f);
+            GroupE::ReleaseGrasp(f);
         return;
     }
     f.context.animation->SetPlaybackSpeed(PlaybackSpeedFor(f.Motion()));

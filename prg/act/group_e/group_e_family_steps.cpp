@@ -10,6 +10,7 @@
 #include "act/story_actor/story_actor_steps.h"
 #include "act/tree_context.h"
 #include "qmgl/core/math/saturate_int.h"
+#include "qmx/math/random.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -111,6 +112,24 @@ int32_t EndEventWhenTimeIsUp(Act::Blackboard& blackboard)
         return Act::kBehaviorSuccess;
     blackboard.GetInt(KeysE::kMode) = 0;
     return Act::kBehaviorFailure;
+}
+
+int32_t TakeMacroIndex(Act::Blackboard& blackboard, int32_t count)
+{
+    int32_t& macro = blackboard.GetInt(KeysE::kMacroRequest);
+    const int32_t index = macro;
+    macro = -1;
+    return index >= 0 && index < count ? index : -1;
+}
+
+void WriteEventWarp(Act::Blackboard& blackboard, float distanceSpread, float distanceBase, float angleSpread,
+                    float angleBase)
+{
+    const float distance = distanceSpread != 0.0f ? qmx::math::RandomFloat() * distanceSpread + distanceBase : distanceBase;
+    const float angle = angleSpread != 0.0f ? qmx::math::RandomFloat() * angleSpread + angleBase : angleBase;
+    blackboard.GetFloat(KeysE::kWarpDistance) = distance;
+    blackboard.GetFloat(KeysE::kWarpAngle) = angle;
+    blackboard.GetFloat(KeysE::kWarpHeight) = 0.0f;
 }
 
 float TargetAngleSigned(const Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysE::kTargetAngleSigned); }

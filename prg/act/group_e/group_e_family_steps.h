@@ -55,6 +55,14 @@ bool IsEventPending(const Act::Blackboard& blackboard, int32_t eventMode);
 // (0) and 0.
 int32_t EndEventWhenTimeIsUp(Act::Blackboard& blackboard);
 
+// CHECK_EVENT_BEGIN's start: the posted macro index, consumed (kMacroRequest
+// becomes -1); -1 for an index outside 0 .. count - 1.
+int32_t TakeMacroIndex(Act::Blackboard& blackboard, int32_t count);
+// An event's warp: kWarpDistance and kWarpAngle, each spread x draw + base
+// (the distance's draw first; a zero spread draws nothing), kWarpHeight 0.
+void WriteEventWarp(Act::Blackboard& blackboard, float distanceSpread, float distanceBase, float angleSpread,
+                    float angleBase);
+
 // kTargetAngleSigned, read without creating it.
 float TargetAngleSigned(const Act::Blackboard& blackboard);
 

@@ -4,11 +4,13 @@
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
+#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/ground_height.h"
 #include "character/motion/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::GroupE {
 namespace {
@@ -23,6 +25,8 @@ constexpr float kEffectValue = 10.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses shorter directions.
 constexpr float kFacingMinimum = 1.0f;
+// The grasp release's start word.
+constexpr int32_t kReleaseStartWord = 5;
 
 }  // namespace
 
@@ -142,5 +146,82 @@ bool IsInvisible(const MoveStep& step) { return IsFadedClear(step.Self()); }
 // The own fade's weight, not the opacity: script transparency or a camera
 // fade would otherwise hold an act that waits to be shown for ever.
 bool IsFullyVisible(const MoveStep& step) { return IsFadedOpaque(step.Self()); }
+
+void ReleaseGrasp(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (!bb.FindBool(KeysE::kShown)) {
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        Reappear(step, 0.0f);
+    }
+    SetupMove(step, 0, kFaceNone);
+    Character::ActLink& link = *step.context.actLink;
+    // A cleared link holds no release motion and an identity matrix: it
+    // would move the character to the world origin, so nothing is released.
+    if (link.self == nullptr)
+        return;
+    step.context.animation->PlayMotion(link.ownMotion2, kReleaseStartWord, 0.0f, 1.0f, 0.0f);
+    Character::CharacterObject::SetModelMatrix(&step.Self(), link.matrix, true);
+    link.Reset();
+}
+
+void AppearAtWarpPoint(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+    bb.GetBool(KeysE::kWarpPlaced) = false;
+    step.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
+    SetEffectMode(step, kEffectNormal);
+}
+
+void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMotion, int32_t hitMode)
+{
+    constexpr int32_t kStand = 0;
+    constexpr float kAnyBearing = 180.0f;
+    Act::Blackboard& bb = *step.blackboard;
+    Character::CharacterObject& c = step.Self();
+    if (step.changed) {
+        StandardSetup(step, kFaceMovePoint);
+        step.context.moveState->SetTargetPoint(bb.FindVector(KeysE::kHomePosition));
+        Play(step, walkMotion);
+        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        return;
+    }
+    if (bb.FindBool(KeysE::kShown)) {
+        if (bb.FindBool(KeysE::kSmallDamage)) {
+            Play(step, kStand);
+            if (hitMode >= 0)
+                bb.GetInt(KeysE::kMode) = hitMode;
+            Finish(step);
+            return;
+        }
+        if (c.fade0.fadeInRemaining > 0.0f)  // still reappearing
+            return;
+        bool restart = false;
+        if (step.Motion() == kStand) {
+            Play(step, walkMotion);
+            restart = true;
+        }
+        if (Character::CharacterObject::NavigateToTarget(&c, restart, 0.0f))
+            return;
+        StandardSpeeds(step);
+        Force(step, warpMotion);
+        SetEffectMode(step, kEffectWarp);
+        c.flags &= ~kFlagShown;
+        c.fade0.StartFadeOut(kWarpFade, 0.0f);
+        return;
+    }
+    if (c.fade0.fadeOutRemaining > 0.0f)  // still vanishing
+        return;
+    Character::CharacterObject::SetPosition(&c, bb.FindVector(KeysE::kHomePosition));
+    const float d = Math::RandomRange(0.0f, bb.FindFloat(KeysE::kWanderRadius));
+    const float a = Math::RandomRange(-kAnyBearing, kAnyBearing);
+    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false);
+    // A missed search places nothing: the character shows again at home.
+    if (!Character::IsNoGroundHeight(p.y))
+        Character::CharacterObject::SetPosition(&c, p);
+    Reappear(step);
+    Play(step, kStand);
+}
 
 }  // namespace CharacterAct::GroupE

@@ -95,4 +95,19 @@ void Reappear(const MoveStep& step, float seconds = kWarpFade);
 bool IsInvisible(const MoveStep& step);
 bool IsFullyVisible(const MoveStep& step);
 
+// The grasp is over: shown again at once when hidden, move mode 0 without
+// facing, the link's release motion and matrix, the link broken (a link
+// that holds nothing releases nothing).
+void ReleaseGrasp(const MoveStep& step);
+// The event warp appearance: placed around the target at kWarpAngle and
+// kWarpDistance (plus kWarpHeight), kWarpPlaced cleared, a fade-in and
+// the normal effect.
+void AppearAtWarpPoint(const MoveStep& step);
+
+// The sneak wandering walk: along the route home while shown (stopped by a
+// small hit: the stand motion, `hitMode` into kMode unless -1, the act
+// done); at home it vanishes with `warpMotion`, then shows again at a
+// ground point around home within the wander radius.
+void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMotion, int32_t hitMode);
+
 }  // namespace CharacterAct::GroupE

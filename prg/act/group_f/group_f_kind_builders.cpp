@@ -1,29 +1,15 @@
 // The builders of group F's kinds whose combat trees are not built yet:
 // their sets carry the lists, the start-up root, pad control and every
 // shared node class, while their combat roots stay empty and their
-// movement roots move nothing.
+// movement roots move nothing. TOBIORI_K's ground and
+// flying damage reactions belong to its tree and join pad control with
+// it.
 #include "act/group_f/group_f_builders.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_set_builder.h"
-#include "act/group_f/hakome_k_shared_nodes.h"
 #include "act/group_f/kubitsuri_k_shared_nodes.h"
 #include "act/group_f/kubitsuri_g_shared_nodes.h"
-#include "act/group_f/tobiori_g_shared_nodes.h"
-#include "act/group_f/jishou_k_shared_nodes.h"
-#include "act/group_f/jishou_g_shared_nodes.h"
 #include "act/group_f/yuukon_k_shared_nodes.h"
-
-namespace CharacterAct::HAKOME_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, HAKOME_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kHakomeK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::HAKOME_K_ComBehavior
 
 namespace CharacterAct::KUBITSURI_K_ComBehavior {
 
@@ -48,30 +34,6 @@ Character::ActMacroDataBehavior* BuildBehavior(void* memory)
 void BuildRootTree(Root*) {}
 
 }  // namespace CharacterAct::KUBITSURI_G_ComBehavior
-
-namespace CharacterAct::JISHOU_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, JISHOU_K_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::JISHOU_K_ComBehavior
-
-namespace CharacterAct::JISHOU_G_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, JISHOU_G_MoveBehavior::Root, Initialize, PadControl, DAMAGE_REACTION_L, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kJishouG);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::JISHOU_G_ComBehavior
 
 namespace CharacterAct::YUUKON_K_ComBehavior {
 

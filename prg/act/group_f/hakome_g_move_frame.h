@@ -99,7 +99,6 @@ using GroupF::PlaceFacingTarget;
 using GroupF::FaceAlong;
 using GroupF::FaceTargetBody;
 using GroupF::Lower;
-using GroupF::EnterGrasp;
 
 // The posture's move mode and target-set row from BehaviorMode.
 void RestorePosture(const MoveFrame& f);

@@ -6,6 +6,7 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
+#include "act/group_f/shared/grasp_step.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
@@ -194,7 +195,7 @@ void RunStep(MoveFrame& f)
     steps = Math::AddClamped(steps, 1);
     if (f.act == Acts::GRASP) {
         if (f.entering)
-            EnterGrasp(f);
+            GroupF::EnterGrasp(f.context, bb, true);
         return;
     }
     if (f.entering) {

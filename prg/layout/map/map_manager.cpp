@@ -87,6 +87,12 @@ int32_t MapManager::GetMapId(int32_t stage, int32_t floor) const
     return record != nullptr ? record->mapId : GetDefaultFloorRecord().mapId;
 }
 
+int32_t MapManager::GetMapLayoutKind(int32_t stage, int32_t floor) const
+{
+    const int32_t map = GetMapId(stage, floor);
+    return map >= kFirstMapId && map <= kLastMapId ? map : -1;
+}
+
 int32_t MapManager::GetRoomCount(int32_t stage, int32_t floor) const
 {
     const FloorInfo* record = ResolveFloor(stage, floor);

@@ -67,6 +67,11 @@ public:
     // mapId + 31 for maps 42-72, else -1.
     int32_t GetFloorLayoutKind() const;
     int32_t GetMapId(int32_t stage, int32_t floor) const;
+    // The second-screen guide map: the cursor stage's floors are its map
+    // entries, and an entry's layout kind is its map id (maps 42-72; -1
+    // for a floor without one).
+    StageRow GetMapTable() const { return GetStageRow(); }
+    int32_t GetMapLayoutKind(int32_t stage, int32_t floor) const;
     int32_t GetRoomCount(int32_t stage, int32_t floor) const;
     int32_t GetDoorCount(int32_t stage, int32_t floor) const;
     int32_t GetPointCount(int32_t stage, int32_t floor) const;

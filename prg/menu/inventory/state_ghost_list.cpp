@@ -4,9 +4,7 @@
 #include "layout/ghost_data_manager.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_loading_simple.h"
-#include "layout/layout_manager.h"
+#include "menu/inventory/inventory_movie.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 
@@ -25,32 +23,6 @@ constexpr int32_t kActionUp = 9;
 constexpr int32_t kActionDown = 10;
 // The movie index of a ghost without a movie.
 constexpr int32_t kGhostNoMovie = 45;
-// The movie's fade.
-constexpr int32_t kMovieFadeFrames = 10;
-constexpr int32_t kMovieFadeLayer = 12;
-
-void ShowMovieLoading(bool shown)
-{
-    Layout::LayoutCommonLoadingSimple* loading = Layout::GetCommonLoadingSimple();
-    if (loading == nullptr)
-        return;
-    if (shown)
-        loading->ShowLoading();
-    else
-        loading->Hide(false);
-}
-
-void FadeInOverMovie()
-{
-    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
-        fade->StartFadeIn(kMovieFadeFrames, kMovieFadeLayer);
-}
-
-void SetInventoryLayersVisible(bool visible)
-{
-    if (Layout::LayoutManager* manager = Layout::LayoutManager::GetInstance())
-        manager->SetInventoryLayersVisible(visible);
-}
 
 }  // namespace
 
@@ -172,21 +144,13 @@ void StateGhostList::UpdateInfoView()
 
 void StateGhostList::UpdateMovie()
 {
-    MenuServices* services = GetMenuServices();
-    const Layout::LayoutCommonFade* fade = Layout::GetCommonFade();
     if (m_moviePhase == kMovieWaiting) {
-        if (!services->IsMoviePrepared() || (fade != nullptr && !fade->IsCovered()))
+        if (!StartPreparedInventoryMovie(Item::GetGhostGroupMovieId(m_movieIndex)))
             return;
-        FadeInOverMovie();
-        ShowMovieLoading(false);
-        SetInventoryLayersVisible(false);
         if (m_list != nullptr)
             m_list->visibleFlag = false;
-        services->RequestMovie(Item::GetGhostGroupMovieId(m_movieIndex), 1);
         m_moviePhase = kMoviePlaying;
-    } else if (!services->IsMovieReady()) {
-        FadeInOverMovie();
-        SetInventoryLayersVisible(true);
+    } else if (EndFinishedInventoryMovie()) {
         if (m_list != nullptr)
             m_list->visibleFlag = true;
         m_moviePhase = kMovieNone;
@@ -264,12 +228,8 @@ void StateGhostList::OnView()
         return;
     m_movieIndex = movie;
     m_moviePhase = kMovieWaiting;
-    MenuServices* services = GetMenuServices();
-    services->PushMovieRequest(Item::GetGhostGroupMovieId(movie));
-    if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
-        fade->StartFadeOutBlack(kMovieFadeFrames, kMovieFadeLayer);
-    ShowMovieLoading(true);
-    services->PlaySe(kGhostSoundDecide);
+    RequestInventoryMovie(Item::GetGhostGroupMovieId(movie));
+    GetMenuServices()->PlaySe(kGhostSoundDecide);
 }
 
 void StateGhostList::AddCategory1Entry(int32_t entry)

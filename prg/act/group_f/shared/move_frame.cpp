@@ -5,7 +5,6 @@
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
-#include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/ground_height.h"
@@ -14,9 +13,6 @@
 namespace CharacterAct::GroupF {
 
 namespace K = KeysF;
-
-// The grasp's motion starts at once with this root-motion kind.
-constexpr int32_t kGraspRootMotionKind = 5;
 
 bool FillMoveFrame(MoveFrame* f, Act::Blackboard& blackboard)
 {
@@ -139,24 +135,6 @@ void Lower(const MoveFrame& f, float drop)
     Math::Matrix44 world = f.Self().GetWorldMatrix();
     world.r[3].y -= drop;
     Character::CharacterObject::SetWorldMatrix(&f.Self(), world);
-}
-
-void EnterGrasp(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!bb.FindBool(K::Visible)) {
-        bb.GetBool(K::Relocated) = false;
-        Show(f.context, 0.0f);  // shown at once
-    }
-    Enter(f, kNoMovement, kFaceNothing);
-    Character::ActLink& link = *f.context.actLink;
-    // A cleared link holds no motion and an identity matrix: taking it would
-    // move the ghost to the world origin, so nothing is taken.
-    if (link.self == nullptr)
-        return;
-    f.context.animation->PlayMotion(link.ownMotion2, kGraspRootMotionKind, 0.0f, 1.0f, 0.0f);
-    Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
-    link.Reset();
 }
 
 }  // namespace CharacterAct::GroupF

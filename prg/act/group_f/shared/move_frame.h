@@ -103,8 +103,5 @@ void FaceAlong(const MoveFrame& f, const Math::Vector4& direction);
 void FaceTargetBody(const MoveFrame& f);
 // The ghost lowered by `drop`, its world matrix otherwise kept.
 void Lower(const MoveFrame& f, float drop);
-// The grasp's entry: a hidden ghost shown at once, no movement, the joint
-// act's motion and matrix taken from the act link, the link broken.
-void EnterGrasp(const MoveFrame& f);
 
 }  // namespace CharacterAct::GroupF

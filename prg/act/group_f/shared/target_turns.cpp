@@ -4,6 +4,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
+#include "act/group_f/shared/grasp_step.h"
 #include "character/character_manager.h"
 #include "character/ground_height.h"
 #include "character/navigation/ground_probes.h"
@@ -106,7 +107,7 @@ bool BeginStep(MoveFrame& f, const StepRules& rules)
     }
     if (f.act == rules.graspAct) {
         if (f.entering)
-            EnterGrasp(f);
+            EnterGrasp(f.context, bb, true);
         return false;
     }
     // Saturates: a ghost that never safe-warps must not wrap to a negative count.

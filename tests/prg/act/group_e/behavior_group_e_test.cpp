@@ -60,11 +60,11 @@ TEST_F(GroupEFactoryTest, EachKindGetsItsListsAndOnlyCrashManItsTrees)
     };
     const Row rows[] = {
         {36, 74, 74, 6, 5, 23, false},  // KILLER
-        {37, 47, 47, 13, 12, 18, false},  // HAKAMORI
-        {38, 43, 43, 2, 2, 18, false},  // YOMIBITO
+        {37, 47, 47, 13, 12, 18, true},  // HAKAMORI
+        {38, 43, 43, 2, 2, 18, true},  // YOMIBITO
         {39, 26, 26, 2, 0, 6, true},  // CRASH_MAN
-        {40, 52, 52, 10, 10, 23, false},  // ISAME
-        {41, 12, 12, 2, 2, 6, false},  // ISAME_LOW
+        {40, 52, 52, 10, 10, 23, true},   // ISAME
+        {41, 12, 12, 2, 2, 6, true},    // ISAME_LOW
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

@@ -13,7 +13,7 @@
 namespace {
 
 namespace K = CharacterAct::KeysF;
-namespace A = CharacterAct::GroupF::TobioriGAct;
+namespace TgAct = CharacterAct::GroupF::TobioriGAct;
 using testsupport::ServiceCall;
 
 constexpr uint32_t kDamageHitBit = 0x40;
@@ -62,7 +62,7 @@ TEST_F(TobioriGMoveTest, DropCycleReplacesHighAboveStaysHiddenThroughKeepAboveAn
     bb().GetFloat(K::ActDistance) = 200.0f;
     bb().GetFloat(K::ActHeight) = 50.0f;
     const Math::Vector4 start = Position();
-    Enter(A::WARP_ABOVE);
+    Enter(TgAct::WARP_ABOVE);
     EXPECT_EQ(ms().mode, 14);
     EXPECT_EQ(ghost->flags & kFlagShown, 0u);
     while (ghost->GetOpacity() != 0.0f) {
@@ -79,13 +79,13 @@ TEST_F(TobioriGMoveTest, DropCycleReplacesHighAboveStaysHiddenThroughKeepAboveAn
     EXPECT_EQ(Position().y, placed.y) << "re-placed once";
 
     bb().GetBool(K::Visible) = false;
-    Enter(A::KEEP_ABOVE, A::WARP_ABOVE);
+    Enter(TgAct::KEEP_ABOVE, TgAct::WARP_ABOVE);
     EXPECT_EQ(Pending(), 70);
     for (int32_t i = 0; i < 60; ++i)
         Continue();
     EXPECT_EQ(ghost->GetOpacity(), 0.0f) << "invisible throughout the hover";
 
-    Enter(A::DROP_ATTACK, A::KEEP_ABOVE);
+    Enter(TgAct::DROP_ATTACK, TgAct::KEEP_ABOVE);
     EXPECT_NE(ghost->flags & kFlagShown, 0u) << "reappears on the drop's entry";
     EXPECT_FALSE(bb().GetBool(K::Relocated));
     EXPECT_EQ(Pending(), 13);
@@ -105,7 +105,7 @@ TEST_F(TobioriGMoveTest, DropCycleReplacesHighAboveStaysHiddenThroughKeepAboveAn
     StepUntilEnded();
     EXPECT_TRUE(TakeEnd());
 
-    Enter(A::STANDUP, A::DROP_ATTACK);
+    Enter(TgAct::STANDUP, TgAct::DROP_ATTACK);
     EXPECT_EQ(Pending(), 15);
 }
 
@@ -116,7 +116,7 @@ TEST_F(TobioriGMoveTest, DeathOnTheGroundHoversAboveThePointAndDiesOnArrival)
         MakeScene(!blocked);  // the second ghost faces the same player
         ghost->flags |= kDamageHitBit | kMorrowHitBit | (blocked ? kChanceBlockedBit : 0u);
         ghost->hitPoints = 5;
-        Enter(A::DEAD_REACTION_GROUND);
+        Enter(TgAct::DEAD_REACTION_GROUND);
         EXPECT_EQ(Pending(), 11);
         EXPECT_EQ(ghost->flags & (kDamageHitBit | kMorrowHitBit), 0u);
         EXPECT_EQ(LastSe(), 131849);
@@ -130,7 +130,7 @@ TEST_F(TobioriGMoveTest, DeathOnTheGroundHoversAboveThePointAndDiesOnArrival)
         EXPECT_NEAR(Position().y, point.y + 800.0f, 1e-3f);
         EXPECT_NEAR(ms().targetPoint.z, point.z, 1e-3f) << "the point is the move target";
 
-        Enter(A::FINAL_DROP_ATTACK, A::DEAD_REACTION_GROUND);
+        Enter(TgAct::FINAL_DROP_ATTACK, TgAct::DEAD_REACTION_GROUND);
         EXPECT_EQ(ghost->hitPoints, 1);
         EXPECT_EQ(Pending(), 70);
         EXPECT_EQ(ghost->flags & kFlagShown, 0u);
@@ -174,17 +174,17 @@ TEST_F(TobioriGMoveTest, WalksCloseWithTheirMotionBeforeACalmActOnly)
         int32_t closing;  // -1: the next act starts at once
     };
     const Case cases[] = {
-        {"walk into a stand", A::MOVE_FRONT, 1, A::STAND, false, 3},
-        {"second walk motion", A::MOVE_FRONT, 2, A::TURN_LEFT, false, 3},
-        {"walk chosen again", A::MOVE_FRONT, 1, A::MOVE_FRONT, false, -1},
-        {"walk under a hit", A::MOVE_FRONT, 1, A::STAND, true, -1},
-        {"walk into the warp above", A::MOVE_FRONT, 1, A::WARP_ABOVE, false, -1},
-        {"walk into the rush", A::MOVE_FRONT, 1, A::SPEEDUP_GRAPPLE, false, -1},
-        {"walk into a reaction", A::MOVE_FRONT, 1, A::MORROW_REACTION_GROUND, false, -1},
-        {"pushed walk chosen again", A::MOVE_PUSHED, 4, A::MOVE_PUSHED, false, 6},
-        {"fake pushed walk into a stand", A::MOVE_PUSHED_FAKE, 5, A::STAND, false, 6},
-        {"pushed walk into the down grapple", A::MOVE_PUSHED, 4, A::DOWN_GRAPPLE, false, -1},
-        {"stand into a walk", A::STAND, 0, A::MOVE_FRONT, false, -1},
+        {"walk into a stand", TgAct::MOVE_FRONT, 1, TgAct::STAND, false, 3},
+        {"second walk motion", TgAct::MOVE_FRONT, 2, TgAct::TURN_LEFT, false, 3},
+        {"walk chosen again", TgAct::MOVE_FRONT, 1, TgAct::MOVE_FRONT, false, -1},
+        {"walk under a hit", TgAct::MOVE_FRONT, 1, TgAct::STAND, true, -1},
+        {"walk into the warp above", TgAct::MOVE_FRONT, 1, TgAct::WARP_ABOVE, false, -1},
+        {"walk into the rush", TgAct::MOVE_FRONT, 1, TgAct::SPEEDUP_GRAPPLE, false, -1},
+        {"walk into a reaction", TgAct::MOVE_FRONT, 1, TgAct::MORROW_REACTION_GROUND, false, -1},
+        {"pushed walk chosen again", TgAct::MOVE_PUSHED, 4, TgAct::MOVE_PUSHED, false, 6},
+        {"fake pushed walk into a stand", TgAct::MOVE_PUSHED_FAKE, 5, TgAct::STAND, false, 6},
+        {"pushed walk into the down grapple", TgAct::MOVE_PUSHED, 4, TgAct::DOWN_GRAPPLE, false, -1},
+        {"stand into a walk", TgAct::STAND, 0, TgAct::MOVE_FRONT, false, -1},
     };
     MakeScene();
     for (const Case& c : cases) {
@@ -206,7 +206,7 @@ TEST_F(TobioriGMoveTest, WalksCloseWithTheirMotionBeforeACalmActOnly)
 TEST_F(TobioriGMoveTest, ThePushedWalkChosenAgainClosesThenEntersAgainWithTheHand)
 {
     MakeScene();
-    Enter(A::MOVE_PUSHED);
+    Enter(TgAct::MOVE_PUSHED);
     EXPECT_EQ(Pending(), 4);
     EXPECT_EQ(ms().facingRule, 3);
     const auto hand = CallsOf(ghost, ServiceCall::kSetPartVisible);
@@ -217,7 +217,7 @@ TEST_F(TobioriGMoveTest, ThePushedWalkChosenAgainClosesThenEntersAgainWithTheHan
     EXPECT_EQ(LastSe(), 131847);
     StartPending();
 
-    Enter(A::MOVE_PUSHED, A::MOVE_PUSHED);
+    Enter(TgAct::MOVE_PUSHED, TgAct::MOVE_PUSHED);
     EXPECT_EQ(Pending(), 6);
     StartPending();
     Continue();
@@ -232,7 +232,7 @@ TEST_F(TobioriGMoveTest, HitFromBehindSlowsOverItsChanceWindowAndAHitFromTheFron
     MakeScene();
     bb().GetBool(K::DamageHit) = true;
     ghost->flags |= kDamageHitBit;
-    Enter(A::DAMAGE_REACTION_BACK);
+    Enter(TgAct::DAMAGE_REACTION_BACK);
     EXPECT_EQ(Pending(), 56);
     EXPECT_EQ(ghost->flags & kDamageHitBit, 0u);
     bb().GetBool(K::DamageHit) = false;
@@ -247,7 +247,7 @@ TEST_F(TobioriGMoveTest, HitFromBehindSlowsOverItsChanceWindowAndAHitFromTheFron
 
     // A hit at 3.0 s with the target now in front.
     bb().GetBool(K::DamageHit) = true;
-    Enter(A::DAMAGE_REACTION_FRONT, A::DAMAGE_REACTION_BACK);
+    Enter(TgAct::DAMAGE_REACTION_FRONT, TgAct::DAMAGE_REACTION_BACK);
     EXPECT_EQ(ghost->flags & kFlagChance, 0u) << "the entry clears the chance";
     EXPECT_EQ(Pending(), 55);
     StartPending();
@@ -262,7 +262,7 @@ TEST_F(TobioriGMoveTest, BackWindowClosesAtFourAndTheReactionEndsAtFourPointNine
 {
     MakeScene();
     bb().GetBool(K::DamageHit) = true;
-    Enter(A::DAMAGE_REACTION_BACK);
+    Enter(TgAct::DAMAGE_REACTION_BACK);
     bb().GetBool(K::DamageHit) = false;
     StartPending();
     Clock(2.79f, 2.81f);
@@ -282,7 +282,7 @@ TEST_F(TobioriGMoveTest, MorrowReactionAlternatesItsTwoMotionsAndDrawsOnlyFromAn
     MakeScene();
     PlayNow(57);
     bb().GetBool(K::DamageHit) = true;
-    Enter(A::MORROW_REACTION_GROUND);
+    Enter(TgAct::MORROW_REACTION_GROUND);
     EXPECT_EQ(Pending(), 58);
     StartPending();
     Continue();
@@ -303,7 +303,7 @@ TEST_F(TobioriGMoveTest, MorrowReactionAlternatesItsTwoMotionsAndDrawsOnlyFromAn
 TEST_F(TobioriGMoveTest, DeathInTheAirNearTheGroundLandsOnItsFirstLaterStep)
 {
     MakeScene(true, Math::Vector4{0.0f, 20.0f, 1000.0f, 1.0f});
-    Enter(A::DEAD_REACTION_FLYING);
+    Enter(TgAct::DEAD_REACTION_FLYING);
     EXPECT_EQ(Pending(), 54);
     EXPECT_NE(ghost->flags & kDyingBit, 0u);
     bb().GetFloat(K::GroundClearance) = 20.0f;
@@ -322,7 +322,7 @@ TEST_F(TobioriGMoveTest, SafeWarpClearsItsCountEveryStepAndTheGraspDoesNotCount)
     MakeScene();
     bb().GetInt(K::StepsSinceSafeWarp) = 50;
     bb().GetFloat(K::ActDistance) = 300.0f;
-    Enter(A::SAFE_WARP);
+    Enter(TgAct::SAFE_WARP);
     EXPECT_EQ(bb().GetInt(K::StepsSinceSafeWarp), 0);
     EXPECT_EQ(Pending(), 61);
     int32_t steps = 0;
@@ -336,31 +336,31 @@ TEST_F(TobioriGMoveTest, SafeWarpClearsItsCountEveryStepAndTheGraspDoesNotCount)
     const Math::Vector4 point = WarpPoint(0.0f, 300.0f);
     EXPECT_NEAR(Position().z, point.z, 1e-3f);
 
-    Enter(A::GRASP);
+    Enter(TgAct::GRASP);
     Continue();
     EXPECT_EQ(bb().GetInt(K::StepsSinceSafeWarp), 0);
-    Enter(A::STAND);
+    Enter(TgAct::STAND);
     EXPECT_EQ(bb().GetInt(K::StepsSinceSafeWarp), 1);
 }
 
 TEST_F(TobioriGMoveTest, EveryActRunsWithoutATargetAndNothingIsPlaced)
 {
     MakeScene();
-    Enter(A::MOVE_PUSHED);
+    Enter(TgAct::MOVE_PUSHED);
     Continue();
     RemovePlayer();
     Sense(ghost);
     const Math::Vector4 start = Position();
-    for (int32_t act = 0; act < A::kCount; ++act) {
+    for (int32_t act = 0; act < TgAct::kCount; ++act) {
         SCOPED_TRACE(act);
         bb().GetFloat(K::BehaviorClock) = 3.0f;
-        Enter(act, act == 0 ? A::MOVE_PUSHED : act - 1);
+        Enter(act, act == 0 ? TgAct::MOVE_PUSHED : act - 1);
         for (int32_t i = 0; i < 90; ++i)
             Continue();
         HideAtOnce();
         Continue();
-        if (act == A::DEAD_REACTION_GROUND || act == A::DOWN_GRAPPLE || act == A::WARP_RANDOM ||
-            act == A::WARP_ABOVE || act == A::SAFE_WARP) {
+        if (act == TgAct::DEAD_REACTION_GROUND || act == TgAct::DOWN_GRAPPLE || act == TgAct::WARP_RANDOM ||
+            act == TgAct::WARP_ABOVE || act == TgAct::SAFE_WARP) {
             EXPECT_EQ(Position().x, start.x);
             EXPECT_EQ(Position().z, start.z);
         }

@@ -1,12 +1,9 @@
-// HAKAMORI (type 37): its act, mode and macro lists, and its builder. Its
-// trees are not built yet: the builder sets the host up over the lists and
-// assigns them, and leaves the four roots null.
+// HAKAMORI (type 37): its act, mode and macro lists.
 
 #include <iterator>
 
 #include "act/group_e/group_e_builders.h"
-#include "act/story_actor/story_actor_builder.h"
-#include "character/act/act_macro_data_behavior.h"
+#include "act/group_e/hakamori/hakamori_names.h"
 
 namespace CharacterAct::HAKAMORI_ComBehavior {
 namespace {
@@ -118,21 +115,18 @@ constexpr Character::ActNameView kMacros[] = {
     ListName("HAKAMORI_STAND_UP"),  // 17
 };
 
-static_assert(std::size(kActsA) == 47);
-static_assert(std::size(kComModes) == 13);
-static_assert(std::size(kMoveModes) == 12);
-static_assert(std::size(kMacros) == 18);
+static_assert(std::size(kActsA) == kHakamoriActCount);
+static_assert(std::size(kComModes) == kHakamoriModeCount);
+static_assert(std::size(kMoveModes) == kHakamoriMoveModeCount);
+static_assert(std::size(kMacros) == kHakamoriMacroCount);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
 StoryActor::NameList ActListB() { return StoryActor::ListOf(kActsA); }
 
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    return GroupE::BuildListsOnly(memory, StoryActor::StoryActorLists{ActListA(), ActListB(), StoryActor::ListOf(kMacros),
-                                                                     StoryActor::ListOf(kComModes),
-                                                                     StoryActor::ListOf(kMoveModes)});
-}
+StoryActor::NameList HakamoriModeNames() { return StoryActor::ListOf(kComModes); }
+StoryActor::NameList HakamoriMoveModeNames() { return StoryActor::ListOf(kMoveModes); }
+StoryActor::NameList HakamoriMacroNames() { return StoryActor::ListOf(kMacros); }
 
 }  // namespace CharacterAct::HAKAMORI_ComBehavior

@@ -1,12 +1,9 @@
-// YOMIBITO (type 38): its act, mode and macro lists, and its builder. Its
-// trees are not built yet: the builder sets the host up over the lists and
-// assigns them, and leaves the four roots null.
+// YOMIBITO (type 38): its act, mode and macro lists.
 
 #include <iterator>
 
 #include "act/group_e/group_e_builders.h"
-#include "act/story_actor/story_actor_builder.h"
-#include "character/act/act_macro_data_behavior.h"
+#include "act/group_e/yomibito/yomibito_names.h"
 
 namespace CharacterAct::YOMIBITO_ComBehavior {
 namespace {
@@ -88,20 +85,16 @@ constexpr Character::ActNameView kMacros[] = {
     ListName("CMN_SNEAK_DAMAGE_STUN"),  // 17
 };
 
-static_assert(std::size(kActsA) == 43);
-static_assert(std::size(kComModes) == 2);
-static_assert(std::size(kMacros) == 18);
+static_assert(std::size(kActsA) == kYomibitoActCount);
+static_assert(std::size(kComModes) == kYomibitoModeCount);
+static_assert(std::size(kMacros) == kYomibitoMacroCount);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
 StoryActor::NameList ActListB() { return GroupE::ListOfArray(kActsB); }
 
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    return GroupE::BuildListsOnly(memory, StoryActor::StoryActorLists{ActListA(), ActListB(), StoryActor::ListOf(kMacros),
-                                                                     StoryActor::ListOf(kComModes),
-                                                                     StoryActor::ListOf(kComModes)});
-}
+StoryActor::NameList YomibitoModeNames() { return StoryActor::ListOf(kComModes); }
+StoryActor::NameList YomibitoMacroNames() { return StoryActor::ListOf(kMacros); }
 
 }  // namespace CharacterAct::YOMIBITO_ComBehavior

@@ -1,12 +1,8 @@
-// ISAME (type 40): its act, mode and macro lists, and its builder. Its
-// trees are not built yet: the builder sets the host up over the lists and
-// assigns them, and leaves the four roots null.
-
+// ISAME (type 40): its act, mode and macro lists.
 #include <iterator>
 
 #include "act/group_e/group_e_builders.h"
-#include "act/story_actor/story_actor_builder.h"
-#include "character/act/act_macro_data_behavior.h"
+#include "act/group_e/isame/isame_names.h"
 
 namespace CharacterAct::ISAME_ComBehavior {
 namespace {
@@ -110,20 +106,16 @@ constexpr Character::ActNameView kMacros[] = {
     ListName("CMN_SNEAK_DAMAGE_STUN"),  // 22
 };
 
-static_assert(std::size(kActsA) == 52);
-static_assert(std::size(kComModes) == 10);
-static_assert(std::size(kMacros) == 23);
+static_assert(std::size(kActsA) == kIsameActCount);
+static_assert(std::size(kComModes) == kIsameModeCount);
+static_assert(std::size(kMacros) == kIsameMacroCount);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
 StoryActor::NameList ActListB() { return GroupE::ListOfArray(kActsB); }
 
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    return GroupE::BuildListsOnly(memory, StoryActor::StoryActorLists{ActListA(), ActListB(), StoryActor::ListOf(kMacros),
-                                                                     StoryActor::ListOf(kComModes),
-                                                                     StoryActor::ListOf(kComModes)});
-}
+StoryActor::NameList IsameModeNames() { return StoryActor::ListOf(kComModes); }
+StoryActor::NameList IsameMacroNames() { return StoryActor::ListOf(kMacros); }
 
 }  // namespace CharacterAct::ISAME_ComBehavior

@@ -1,0 +1,248 @@
+// HAKAMORI's act handlers for the event, sneak, companion and safe-warp
+// acts (32-46), and the approach count its walks share.
+#include "act/blackboard.h"
+#include "act/group_e/group_e_keys.h"
+#include "act/group_e/hakamori/hakamori_move_acts.h"
+#include "character/act_context.h"
+#include "character/character_manager.h"
+#include "character/collision/move_state.h"
+#include "character/motion/character_animation_object.h"
+#include "qmgl/core/math/random_index.h"
+#include "qmgl/core/math/saturate_int.h"
+
+namespace CharacterAct::HAKAMORI_MoveBehavior {
+namespace {
+
+using GroupE::Finish;
+using GroupE::Force;
+using GroupE::MoveStep;
+using GroupE::Play;
+using GroupE::StandardSetup;
+using GroupE::kFaceMovePoint;
+using GroupE::kFaceNone;
+using GroupE::kFacePlayer;
+
+constexpr int32_t kWalkMotion = 1;
+constexpr int32_t kLookLeft = 7;
+constexpr int32_t kLookRight = 8;
+
+void RunWarpAppear(const MoveStep& f)
+{
+    Act::Blackboard& bb = Bb(f);
+    if (Changed(f)) {
+        StandardSetup(f, kFacePlayer);
+        Force(f, kStandMotion);
+        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
+        return;
+    }
+    if (GroupE::IsFullyVisible(f))
+        Finish(f);
+}
+
+void RunLook(const MoveStep& f)
+{
+    auto pick = [&] { Play(f, Math::RandomIndex(2) != 0 ? kLookLeft : kLookRight); };
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        pick();
+        return;
+    }
+    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
+        pick();
+}
+
+void RunWatchTurn(const MoveStep& f)
+{
+    constexpr float kFacingEnough = 5.0f;
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        Play(f, Bb(f).FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kLookLeft : kLookRight);
+        return;
+    }
+    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) &&
+        (Bb(f).FindFloat(KeysE::kHeadAngleToTarget) < kFacingEnough || f.ended))
+        Play(f, kStandMotion);
+}
+
+void RunWatchWarp(const MoveStep& f)
+{
+    Act::Blackboard& bb = Bb(f);
+    if (Changed(f)) {
+        StandardSetup(f, kFacePlayer);
+        Force(f, kWarpMotion);
+        f.Self().flags &= ~GroupE::kFlagShown;
+        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+    }
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (f.HasTarget() && f.Motion() == kWarpMotion && !placed && GroupE::IsInvisible(f)) {
+        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+        placed = true;
+        Play(f, kStandMotion);
+    }
+}
+
+void RunStun(const MoveStep& f)
+{
+    if (Bb(f).FindBool(KeysE::kLargeDamage)) {
+        StandardSetup(f, kFaceMovePoint);
+        GroupE::TurnToTarget(f);
+        Force(f, Math::RandomIndex(2) == 0 ? 26 : 25);
+        f.Self().flags &= ~(kFlagLargeHit | kFlagMorrowHit);
+        return;
+    }
+    if (f.ended)
+        Play(f, kStandMotion);
+}
+
+void EndCompanionGrapple(const MoveStep& f)
+{
+    Character::ActContext::SetBehaviorStateBit0(f.context, false);
+    Force(f, kStandMotion);
+    Bb(f).GetInt(KeysE::kBuddyGrappleSteps) = 0;
+}
+
+void RunBuddyGrapple(const MoveStep& f)
+{
+    constexpr uint32_t kShowAfter = 20;
+    constexpr uint32_t kDoneAfter = 50;
+    Act::Blackboard& bb = Bb(f);
+    if (bb.FindBool(KeysE::kSmallDamage)) {
+        EndCompanionGrapple(f);
+        Finish(f);
+        return;
+    }
+    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
+        Character::ActContext::SetBehaviorStateBit0(f.context, true);
+        return;
+    }
+    const int32_t m = f.Motion();
+    if (Changed(f) || bb.FindBool(KeysE::kBuddyLinkChanged)) {
+        StandardSetup(f, kFaceMovePoint);
+        Force(f, kWalkMotion);
+        bb.GetInt(KeysE::kKindState) = 0;
+    } else if ((m == 1 || m == 2) && bb.FindBool(KeysE::kShown)) {
+        CountApproach(f);
+    } else if (m == 1 || m == 2) {
+        if (GroupE::IsInvisible(f)) {
+            const float a = Math::RandomRange(-25.0f, 25.0f);
+            const float d = Math::RandomRange(400.0f, 450.0f);
+            PlaceAtTargetLocal(f, a, d);
+            Play(f, kStandMotion);
+            bb.GetInt(KeysE::kBuddyGrappleSteps) = 0;
+            bb.GetUInt(KeysE::kDecideCount) = 0;
+        }
+    } else if (m == kStandMotion) {
+        const uint32_t count = bb.FindUInt(KeysE::kDecideCount);
+        if (count == kShowAfter) {
+            f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
+            f.Self().flags |= GroupE::kFlagShown;
+        } else if (count == kDoneAfter) {
+            Character::ActContext::SetBehaviorStateBit0(f.context, false);
+            Finish(f);
+        }
+    }
+    if (f.HasTarget())
+        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+}
+
+void RunSafeWarp(const MoveStep& f)
+{
+    Act::Blackboard& bb = Bb(f);
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
+        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+        GroupE::PlaySound(f, kSeVanish);
+        f.Self().flags &= ~GroupE::kFlagShown;
+        Force(f, kWarpMotion);
+    }
+    if (f.HasTarget() && GroupE::IsInvisible(f)) {
+        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
+        bb.GetBool(KeysE::kWarpPlaced) = true;
+        Finish(f);
+    }
+    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+}
+
+}  // namespace
+
+void CountApproach(const MoveStep& f)
+{
+    constexpr float kNear = 200.0f;
+    constexpr int32_t kMostNearSteps = 59;
+    // Far below any count: the vanish comes once per approach.
+    constexpr int32_t kCountAfterVanish = -1000;
+    constexpr float kVanishTime = 5.0f;
+    Act::Blackboard& bb = Bb(f);
+    if (bb.FindFloat(KeysE::kTargetDistance) < kNear) {
+        int32_t& count = bb.GetInt(KeysE::kKindState);
+        count = Math::AddClamped(count, 1);
+        if (count > kMostNearSteps) {
+            f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+            GroupE::PlaySound(f, kSeVanish);
+            f.Self().flags &= ~GroupE::kFlagShown;
+            count = kCountAfterVanish;
+            GroupE::AddActTime(f, kVanishTime);
+        }
+    }
+    if (f.HasTarget())
+        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+}
+
+bool RunEventAct(const MoveStep& f)
+{
+    switch (f.act) {
+    case HakamoriAct::CMN_ENEMY_STAND:
+        if (Changed(f))
+            StandardSetup(f, kFaceNone);
+        Play(f, kStandMotion);
+        return true;
+    case HakamoriAct::CMN_ENEMY_STAND_TURN:
+        if (Changed(f))
+            StandardSetup(f, kFacePlayer);
+        Play(f, kStandMotion);
+        return true;
+    case HakamoriAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case HakamoriAct::WALK_IN_WITH_BUDDY:
+        if (Changed(f)) {
+            constexpr float kWalkInRate = 1.5f;
+            StandardSetup(f, kFaceNone);
+            Force(f, kWalkMotion);
+            // The playing motion's own rate, not the playback speed of a start.
+            f.context.animation->SetSpeed(kWalkInRate);
+        }
+        return true;
+    case HakamoriAct::CMN_SNEAK_WANDERING_WALK:
+        GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, HakamoriMoveMode::COMBAT);
+        return true;
+    case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK:
+        if (Changed(f)) {
+            StandardSetup(f, kFaceMovePoint);
+            Play(f, kWalkMotion);
+            f.context.moveState->SetTargetPoint(Bb(f).FindVector(KeysE::kActTargetPosition));
+        }
+        return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case HakamoriAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
+    case HakamoriAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
+    case HakamoriAct::BUDDY_TO_SAFE:
+        StandardSetup(f, kFaceMovePoint);
+        EndCompanionGrapple(f);
+        return true;
+    case HakamoriAct::SAFE_WARP: RunSafeWarp(f); return true;
+    case HakamoriAct::EV_SIT_DOWN:
+    case HakamoriAct::EV_STAND_UP:
+        if (Changed(f)) {
+            StandardSetup(f, kFaceNone);
+            Force(f, f.act == HakamoriAct::EV_SIT_DOWN ? 33 : 34);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace CharacterAct::HAKAMORI_MoveBehavior

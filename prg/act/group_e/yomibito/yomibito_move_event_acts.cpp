@@ -1,0 +1,219 @@
+// YOMIBITO's act handlers for the event, sneak, companion and safe-warp
+// acts (list B 29-42).
+#include "act/blackboard.h"
+#include "act/group_e/group_e_keys.h"
+#include "act/group_e/yomibito/yomibito_move_acts.h"
+#include "character/act_context.h"
+#include "character/character_manager.h"
+#include "character/collision/move_state.h"
+#include "qmgl/core/math/random_index.h"
+
+namespace CharacterAct::YOMIBITO_MoveBehavior {
+namespace {
+
+using GroupE::Finish;
+using GroupE::Force;
+using GroupE::MoveStep;
+using GroupE::Play;
+using GroupE::StandardSetup;
+using GroupE::kFaceMovePoint;
+using GroupE::kFaceNone;
+using GroupE::kFacePlayer;
+
+constexpr int32_t kWalkMotion = 2;
+constexpr int32_t kWarpMotion = 65;
+constexpr int32_t kLookLeft = 11;
+constexpr int32_t kLookRight = 12;
+// Free flight of the floating event act.
+constexpr int32_t kFlightMode = 14;
+
+
+void RunWarpAppear(const MoveStep& f)
+{
+    if (Changed(f)) {
+        StandardSetup(f, kFacePlayer);
+        Force(f, kStandMotion);
+        GroupE::PlaceAroundTarget(f, Bb(f).FindFloat(KeysE::kWarpAngle), Bb(f).FindFloat(KeysE::kWarpDistance), true);
+        Bb(f).GetBool(KeysE::kWarpPlaced) = false;
+        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
+        return;
+    }
+    if (GroupE::IsFullyVisible(f))
+        Finish(f);
+}
+
+void RunFloating(const MoveStep& f)
+{
+    // Kept as the act has it: the time is in seconds, not frames.
+    constexpr float kLandAt = 448.0f;
+    if (Changed(f)) {
+        GroupE::SetupMove(f, kFlightMode, kFacePlayer);
+        Force(f, kWalkMotion);
+        return;
+    }
+    if (GroupE::Passes(f, kLandAt)) {
+        f.context.moveState->SetMode(kActMoveMode);
+        return;
+    }
+    if (f.ended)
+        Finish(f);
+}
+
+void RunLook(const MoveStep& f)
+{
+    auto pick = [&] { Play(f, Math::RandomIndex(2) == 0 ? kLookRight : kLookLeft); };
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        pick();
+        return;
+    }
+    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
+        pick();
+}
+
+void RunWatchTurn(const MoveStep& f)
+{
+    constexpr float kFacingEnough = 5.0f;
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        Play(f, Bb(f).FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kLookLeft : kLookRight);
+        return;
+    }
+    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) &&
+        (Bb(f).FindFloat(KeysE::kHeadAngleToTarget) < kFacingEnough || f.ended))
+        Rest(f);
+}
+
+void RunWatchWalk(const MoveStep& f)
+{
+    if (!Changed(f))
+        return;
+    StandardSetup(f, kFaceMovePoint);
+    Play(f, kWalkMotion);
+    f.context.moveState->SetTargetPoint(Bb(f).FindVector(KeysE::kActTargetPosition));
+}
+
+void RunWatchWarp(const MoveStep& f)
+{
+    Act::Blackboard& bb = Bb(f);
+    if (Changed(f)) {
+        StandardSetup(f, kFacePlayer);
+        Force(f, kWarpMotion);
+        f.Self().flags &= ~GroupE::kFlagShown;
+        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+    }
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (f.HasTarget() && f.Motion() == kWarpMotion && !placed && GroupE::IsInvisible(f)) {
+        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+        placed = true;
+        Rest(f);
+    }
+}
+
+void RunStun(const MoveStep& f)
+{
+    if (Bb(f).FindBool(KeysE::kLargeDamage)) {
+        StandardSetup(f, kFaceMovePoint);
+        GroupE::TurnToTarget(f);
+        Force(f, Math::RandomIndex(2) == 0 ? 59 : 58);
+        f.Self().flags &= ~(kFlagLargeHit | kFlagMorrowHit);
+        return;
+    }
+    if (f.ended)
+        Rest(f);
+}
+
+void EndCompanionGrapple(const MoveStep& f)
+{
+    Character::ActContext::SetBehaviorStateBit0(f.context, false);
+    Force(f, kStandMotion);
+    Bb(f).GetInt(KeysE::kBuddyGrappleSteps) = 0;
+}
+
+void RunBuddyGrapple(const MoveStep& f)
+{
+    constexpr int32_t kGrappleMotion = 19;
+    constexpr float kGrappleReach = 250.0f;
+    Act::Blackboard& bb = Bb(f);
+    if (bb.FindBool(KeysE::kSmallDamage)) {
+        EndCompanionGrapple(f);
+        Finish(f);
+        return;
+    }
+    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
+        Character::ActContext::SetBehaviorStateBit0(f.context, true);
+    } else if (Changed(f) || bb.FindBool(KeysE::kBuddyLinkChanged)) {
+        StandardSetup(f, kFaceMovePoint);
+        Force(f, kWalkMotion);
+    } else if ((f.Motion() == kWalkMotion || f.Motion() == 3) && bb.FindFloat(KeysE::kTargetFlatDistance) < kGrappleReach) {
+        Force(f, kGrappleMotion);
+    } else if (f.Motion() == kGrappleMotion && f.ended) {
+        EndCompanionGrapple(f);
+        Finish(f);
+    }
+    if (f.HasTarget())
+        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+}
+
+void RunBuddyToSafe(const MoveStep& f)
+{
+    StandardSetup(f, kFaceMovePoint);
+    EndCompanionGrapple(f);
+}
+
+void RunSafeWarp(const MoveStep& f)
+{
+    Act::Blackboard& bb = Bb(f);
+    if (Changed(f)) {
+        StandardSetup(f, kFaceNone);
+        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
+        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+        GroupE::PlaySound(f, kSeVanish);
+        f.Self().flags &= ~GroupE::kFlagShown;
+        Force(f, kWarpMotion);
+    }
+    if (f.HasTarget() && GroupE::IsInvisible(f)) {
+        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
+        bb.GetBool(KeysE::kWarpPlaced) = true;
+        Finish(f);
+    }
+    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+}
+
+}  // namespace
+
+bool RunEventAct(const MoveStep& f)
+{
+    switch (f.act) {
+    case YomibitoMoveAct::CMN_ENEMY_STAND:
+        if (Changed(f))
+            StandardSetup(f, kFaceNone);
+        Rest(f);
+        return true;
+    case YomibitoMoveAct::CMN_ENEMY_STAND_TURN:
+        if (Changed(f))
+            StandardSetup(f, kFacePlayer);
+        Rest(f);
+        return true;
+    case YomibitoMoveAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case YomibitoMoveAct::JIDOU_M14A_KOYAS_DOUKUTSU_WALK:
+        if (Changed(f)) {
+            StandardSetup(f, kFaceNone);
+            Force(f, kWalkMotion);
+        }
+        return true;
+    case YomibitoMoveAct::EV_FUJOU_COMBAT: RunFloating(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WANDERING_WALK: GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, -1); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WALK: RunWatchWalk(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
+    case YomibitoMoveAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
+    case YomibitoMoveAct::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
+    case YomibitoMoveAct::SAFE_WARP: RunSafeWarp(f); return true;
+    default: return false;
+    }
+}
+
+}  // namespace CharacterAct::YOMIBITO_MoveBehavior

@@ -1,0 +1,28 @@
+// CharacterAct::YOMIBITO_MoveBehavior::Root: YOMIBITO's move controller,
+// a leaf whose Run is the whole act machine. The host's Move runs it once
+// per step after Decide: the step's common work (the small hit's flag,
+// sound and fragments, the companion and safe-warp step counts, the grasp
+// release, the motion rate the box sets), leaving the previous act
+// (closing motions, reappearing after a warp), then the act's handler with
+// motions, the mask and box, placements around the target, fades, sounds
+// and effect modes; it reports an act done with kActTimerExpire.
+//
+// Acts are YOMIBITO's list B numbers. Without an acting character Run does
+// nothing; without a target every placement and facing is skipped. Run
+// always answers success.
+//
+// Thread rules: update thread only, inside the behaviour pass.
+#pragma once
+#include <cstdint>
+
+#include "act/behavior_node.h"
+
+namespace CharacterAct::YOMIBITO_MoveBehavior {
+
+class Root final : public Act::behavior_macro_detail::action_node {
+public:
+    using action_node::action_node;
+    int32_t Run(Act::Blackboard& blackboard) override;
+};
+
+}  // namespace CharacterAct::YOMIBITO_MoveBehavior

@@ -1,0 +1,372 @@
+// HAKOME_K's turns, moves, flying attacks and grapple, the sneaking acts
+// (wander, look, watch-move turn and walk) and the companion acts.
+#include <cmath>
+
+#include "act/blackboard.h"
+#include "act/group_f/group_f_keys.h"
+#include "act/group_f/hakome_k/hakome_k_move_frame.h"
+#include "act/group_f/shared/buddy_grapple_act.h"
+#include "act/group_f/shared/jishou_move_steps.h"
+#include "character/character_manager.h"
+#include "character/ground_height.h"
+#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_probes.h"
+#include "qmgl/core/math/random_index.h"
+#include "qmgl/core/math/vector_ops.h"
+
+namespace CharacterAct::HAKOME_K_MoveBehavior {
+namespace {
+
+namespace K = KeysF;
+
+// Motions.
+constexpr int32_t kBackMotion = 6;
+constexpr int32_t kLeftMotion = 9;
+constexpr int32_t kRightMotion = 12;
+constexpr int32_t kTurnLeftMotion = 15;
+constexpr int32_t kTurnRightMotion = 16;
+constexpr int32_t kFlyingAttackMotion = 17;
+constexpr int32_t kLungeMotion = 18;
+constexpr int32_t kGrappleMotion = 19;
+
+// Sounds.
+constexpr int32_t kSeFlyingAttack = 70408;
+constexpr int32_t kSeFlyingAttackBack = 70409;
+constexpr int32_t kSeFlyingGrapple = 70410;
+
+// A turn ends once the target is this close to straight ahead (degrees).
+constexpr float kTurnDoneAngle = 5.0f;
+// The drifts: approach, left and right (ceiling and acceleration alike).
+constexpr float kApproachRate = 80.0f;
+constexpr float kLeftRate = 40.0f;
+constexpr float kRightRate = 60.0f;
+// The rise and the descent brake with the negative of their rate in the
+// last second, the descent also near the ground.
+constexpr float kClimbRate = 20.0f;
+constexpr float kClimb = 100.0f;
+constexpr float kDescent = 1000.0f;
+constexpr float kClimbBrakeTimer = 1.0f;
+constexpr float kDescentFloorClearance = 160.0f;
+
+// The flying attack: a quarter rate while it rises level with the target's
+// height plus 130, half rate from 0.6 s with the climb braked hard, full
+// rate and the lunge toward the target at 0.8 s, no more turning from 1 s
+// and braking from 1.8 s. A shot after 1 s turns it 30 degrees aside.
+constexpr float kAttackStartRate = 0.25f;
+constexpr float kAttackMiddleRate = 0.5f;
+constexpr float kAttackFullRate = 1.0f;
+constexpr int32_t kAttackBlendMode = 0;
+constexpr float kAttackClimbEnd = 0.6f;
+constexpr float kAttackClimbBrake = -2.5f;
+constexpr float kAttackLungeAt = 0.8f;
+constexpr float kAttackTurnEnd = 1.0f;
+constexpr float kAttackLungeReach = 1000.0f;
+constexpr float kAttackLungeCeiling = 200.0f;
+constexpr float kAttackLungeAcceleration = 400.0f;
+constexpr float kAttackBrakeAt = 1.8f;
+constexpr float kAttackBrake = -80.0f;
+constexpr float kDodgeAngle = 0.5235988f;  // 30 degrees
+constexpr float kDodgeReach = 100.0f;
+// The attack back: level with the target's height plus 100, the lunge at
+// 0.5 s, its translation stretched past 380 and then braked.
+constexpr float kBackLevel = 100.0f;
+constexpr float kBackClimbFactor = 3.0f;
+constexpr float kBackLungeAt = 0.5f;
+constexpr float kBackLungeReach = 380.0f;
+constexpr float kBackLungeBrake = -100.0f;
+// The companion grapple: the approach, then the flying attack within 250.
+constexpr float kBuddyReach = 250.0f;
+constexpr GroupF::BuddyGrappleMotions kBuddyGrapple{
+    kStandMotion, kFreeFlight, kApproachMotion, kApproachMotionB, kFlyingAttackMotion, kBuddyReach, 0.0f};
+// The wander: 130 up, plus up to 50 for each later waypoint and for the
+// reappearance near home.
+constexpr float kWanderLift = 130.0f;
+constexpr float kWanderSpread = 50.0f;
+// The watch-move turn stops once the head is this close to the target.
+constexpr float kHeadFacedAngle = 5.0f;
+
+void SetDrift(const MoveFrame& f, float rate) { SetSpeeds(f, 0.0f, rate, rate); }
+
+// The target's position raised by `above` (fourth component 0).
+Math::Vector4 AboveTarget(const MoveFrame& f, float above)
+{
+    Math::Vector4 p = TargetPosition(f);
+    p.y += above;
+    p.w = 0.0f;
+    return p;
+}
+
+void RunTurn(const MoveFrame& f)
+{
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFaceNothing);
+        Play(f, f.act == Acts::TURN_LEFT ? kTurnLeftMotion : kTurnRightMotion);
+    } else if (f.ended || std::fabs(f.blackboard->FindFloat(K::TargetSignedAngle)) < kTurnDoneAngle) {
+        EndAct(f);
+    }
+}
+
+void RunMoveToTarget(const MoveFrame& f)
+{
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFacePlayer);
+        SetDrift(f, kApproachRate);
+        Play(f, kApproachMotion);
+    }
+    if (f.HasTarget() && f.blackboard->FindInt(K::BehaviorMode) == Mode::FLYING)
+        SetTargetPoint(f, AboveTarget(f, kLift));
+}
+
+void RunSideways(const MoveFrame& f)
+{
+    const bool left = f.act == Acts::MOVE_LEFT;
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFacePlayer);
+        Play(f, left ? kLeftMotion : kRightMotion);
+        SetDrift(f, left ? kLeftRate : kRightRate);
+    }
+    if (f.HasTarget())
+        SetTargetPoint(f, AboveTarget(f, kLift));
+}
+
+void RunUpDown(const MoveFrame& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    const bool down = f.act == Acts::MOVE_DOWN;
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFacePlayer);
+        PlaySoft(f, kStandMotion);
+        SetDrift(f, kClimbRate);
+        const Math::Vector4 own = OwnPosition(f);
+        Math::Vector4 p = own;
+        if (down) {
+            p = Character::SampleGroundHeight(own);
+            // Without ground below, 1000 below the ghost rather than 1000
+            // below the no-ground height.
+            if (!Character::IsValidHeight(p.y))
+                p.y = own.y;
+            p.y -= kDescent;
+        } else {
+            p.y += kClimb;
+        }
+        SetTargetPoint(f, p);
+    }
+    if (!f.HasTarget())
+        return;
+    const bool brake = bb.FindFloat(K::ActTimer) < kClimbBrakeTimer ||
+                       (down && bb.FindFloat(K::GroundClearance) < kDescentFloorClearance);
+    if (brake)
+        SetAcceleration(f, -kClimbRate);
+}
+
+// The target point level with the target's height plus `above`, over the
+// ghost; the speeds follow the height still to climb.
+void LevelWithTarget(const MoveFrame& f, float above, float ceilingFactor, float accelerationFactor)
+{
+    Math::Vector4 p = OwnPosition(f);
+    const float level = TargetPosition(f).y + above;
+    const float d = std::fabs(level - p.y);
+    p.y = level;
+    SetTargetPoint(f, p);
+    SetSpeeds(f, 0.0f, ceilingFactor * d, accelerationFactor * d);
+}
+
+void Lunge(const MoveFrame& f)
+{
+    const Math::Vector4 own = OwnPosition(f);
+    const Math::Vector4 aim = AboveTarget(f, kLift);
+    Math::Vector4 u;
+    Math::Vector3NormalizeSafe(&u, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
+    SetTargetPoint(f, Math::Vector4{own.x + kAttackLungeReach * u.x, own.y + kAttackLungeReach * u.y,
+                                    own.z + kAttackLungeReach * u.z, own.w});
+    SetSpeeds(f, 0.0f, kAttackLungeCeiling, kAttackLungeAcceleration);
+}
+
+void RunFlyingAttack(const MoveFrame& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFacePlayer);
+        // The start copies the request's rate: the quarter rate goes into
+        // the request as well as into the rate itself.
+        f.context.animation->PlayMotion(kFlyingAttackMotion, kAttackBlendMode, 0.0f, kAttackStartRate, kOwnBlend);
+        f.context.animation->SetSpeed(kAttackStartRate);
+        PlaySe(f, kSeFlyingAttack);
+        return;
+    }
+    Character::MoveState& ms = *f.context.moveState;
+    const float t = MotionTime(f);
+    if (t < kAttackClimbEnd)
+        LevelWithTarget(f, kLift, 1.0f, 2.0f);
+    if (Passes(f, kAttackClimbEnd)) {
+        f.context.animation->SetSpeed(kAttackMiddleRate);
+        SetAcceleration(f, ms.maximumSpeed * kAttackClimbBrake);
+    }
+    if (Passes(f, kAttackLungeAt)) {
+        f.context.animation->SetSpeed(kAttackFullRate);
+        Lunge(f);
+    }
+    if (Passes(f, kAttackTurnEnd))
+        SetFacing(f, kFaceNothing);
+    if (Passes(f, kAttackBrakeAt))
+        SetAcceleration(f, kAttackBrake);
+    if (f.ended)
+        EndAct(f);
+    if (bb.FindBool(K::ShotHit) && t > kAttackTurnEnd) {
+        const float angle = bb.FindFloat(K::SignedAngleFromTarget) < 0.0f ? -kDodgeAngle : kDodgeAngle;
+        const Math::Vector4 q = Character::CharacterObject::TransformLocalPoint(&f.Self(), angle, kDodgeReach);
+        const Math::Vector4 own = OwnPosition(f);
+        FaceAlong(f, Math::Vector4{q.x - own.x, q.y - own.y, q.z - own.z, 0.0f});
+    }
+}
+
+void RunFlyingAttackBack(const MoveFrame& f)
+{
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFaceAwayFromTargetPoint);
+        Play(f, kStandMotion);
+        PlaySe(f, kSeFlyingAttackBack);
+        return;
+    }
+    if (f.Motion() == kStandMotion) {
+        LevelWithTarget(f, kBackLevel, kBackClimbFactor, kBackClimbFactor);
+        if (Passes(f, kBackLungeAt)) {
+            ResetSpeeds(f);
+            Play(f, kLungeMotion);
+            const float distance = f.blackboard->FindFloat(K::TargetHorizontalDistance);
+            if (distance > kBackLungeReach) {
+                ScaleTranslation(f, distance / kBackLungeReach);
+                SetAcceleration(f, kBackLungeBrake);
+            }
+        }
+        return;
+    }
+    SetTargetPoint(f, AboveTarget(f, kBackLevel));
+    if (f.ended)
+        EndAct(f);
+}
+
+void RunFlyingGrapple(const MoveFrame& f)
+{
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFacePlayer);
+        Play(f, kGrappleMotion);
+        PlaySe(f, kSeFlyingGrapple);
+    } else if (f.ended) {
+        EndAct(f);
+    }
+}
+
+void RunWander(const MoveFrame& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    Character::CharacterObject& c = f.Self();
+    // The act's own entry: a step that starts it after a stop motion is none.
+    if (bb.FindBool(K::ActChanged)) {
+        Enter(f, kFreeFlight, kFaceTargetPoint);
+        SetTargetPoint(f, bb.FindVector(K::HomePoint));
+        PlaySoft(f, kApproachMotion);
+        Character::CharacterObject::NavigateToTarget(&c, true, kWanderLift);
+        return;
+    }
+    if (!bb.FindBool(K::Visible)) {
+        if (c.fade0.fadeOutRemaining <= 0.0f)  // the vanish is over
+            GroupF::JishouMove::ReappearNearHome(f, kWanderLift, kWanderSpread, kAppearMotion);
+        return;
+    }
+    if (bb.FindBool(K::ShotHit)) {
+        PlaySoft(f, kStandMotion);
+        EndAct(f);
+        return;
+    }
+    if (c.fade0.fadeInRemaining > 0.0f)  // still appearing
+        return;
+    bool choose = false;
+    if (f.ended || f.Motion() == kAppearMotion) {
+        PlaySoft(f, kApproachMotion);
+        choose = true;
+    }
+    if (Character::CharacterObject::NavigateToTarget(&c, choose, Math::RandomRange(0.0f, kWanderSpread) + kWanderLift))
+        return;
+    ResetSpeeds(f);
+    Play(f, kVanishMotion);
+    Vanish(f);
+}
+
+void RunLook(const MoveFrame& f)
+{
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFaceNothing);
+        PlaySoft(f, Math::RandomIndex(2) == 0 ? kTurnRightMotion : kTurnLeftMotion);
+    } else if (f.ended) {
+        PlaySoft(f, f.Motion() == kTurnLeftMotion ? kTurnRightMotion : kTurnLeftMotion);
+    }
+}
+
+void RunWatchTurn(const MoveFrame& f)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (f.entering) {
+        Enter(f, kFreeFlight, kFaceNothing);
+        PlaySoft(f, bb.FindFloat(K::TargetSignedAngle) < 0.0f ? kTurnLeftMotion : kTurnRightMotion);
+        return;
+    }
+    if ((f.Motion() == kTurnLeftMotion || f.Motion() == kTurnRightMotion) &&
+        (bb.FindFloat(K::HeadAngle) < kHeadFacedAngle || f.ended))
+        PlaySoft(f, kStandMotion);
+}
+
+void RunBuddyToSafe(const MoveFrame& f)
+{
+    Enter(f, kFreeFlight, kFaceNothing);
+    Play(f, kStandMotion);
+    Character::ActContext::SetBehaviorStateBit0(f.context, false);
+    f.blackboard->GetInt(K::BuddyGrappleWait) = 0;
+}
+
+}  // namespace
+
+bool RunMovesAndAttacks(const MoveFrame& f)
+{
+    // The attacks follow their target throughout: without one they end.
+    const bool needsTarget = f.act == Acts::FLYING_ATTACK || f.act == Acts::FLYING_ATTACK_BACK;
+    if (needsTarget && !f.HasTarget()) {
+        EndAct(f);
+        return true;
+    }
+    switch (f.act) {
+    case Acts::TURN_LEFT:
+    case Acts::TURN_RIGHT: RunTurn(f); return true;
+    case Acts::MOVE_TO_TARGET: RunMoveToTarget(f); return true;
+    case Acts::MOVE_BACK:
+        if (f.entering) {
+            Enter(f, kFreeFlight, kFacePlayer);
+            Play(f, kBackMotion);
+        }
+        return true;
+    case Acts::MOVE_LEFT:
+    case Acts::MOVE_RIGHT: RunSideways(f); return true;
+    case Acts::MOVE_UP:
+    case Acts::MOVE_DOWN: RunUpDown(f); return true;
+    case Acts::FLYING_ATTACK: RunFlyingAttack(f); return true;
+    case Acts::FLYING_ATTACK_BACK: RunFlyingAttackBack(f); return true;
+    case Acts::FLYING_GRAPPLE: RunFlyingGrapple(f); return true;
+    case Acts::CMN_SNEAK_WANDERING_WALK: RunWander(f); return true;
+    case Acts::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
+    case Acts::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
+    case Acts::CMN_SNEAK_WATCHMOVE_WALK:
+        if (f.entering) {
+            Enter(f, kFreeFlight, kFaceTargetPoint);
+            PlaySoft(f, kApproachMotion);
+            SetTargetPoint(f, f.blackboard->FindVector(K::ActTargetPoint));
+        }
+        return true;
+    case Acts::BUDDY_GRAPPLE:
+        GroupF::RunBuddyGrapple(f.context, *f.blackboard, f.entering, kBuddyGrapple);
+        return true;
+    case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
+    default: return false;
+    }
+}
+
+}  // namespace CharacterAct::HAKOME_K_MoveBehavior
