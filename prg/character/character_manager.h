@@ -377,6 +377,10 @@ public:
     static void UpdateSneakMode(CharacterObject* character, float dt);
     static void EnableSneakWander(CharacterObject* character, bool on);
     static void SetFlagBit5(CharacterObject* character, bool on);
+    // The custom light-preset name (overridePresetName) := `text` (null
+    // clears it); the per-frame update uses it when no higher-priority
+    // preset applies.
+    static void SetLightPresetName(CharacterObject* character, const char* text);
 
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);

@@ -450,6 +450,7 @@ void LayoutCommonWindow::Resume()
 
 namespace {
 LayoutCommonWindow* g_installedCommonWindow = nullptr;
+LayoutCommonWindowDAB* g_installedCommonWindowDAB = nullptr;
 }  // namespace
 
 LayoutCommonWindow* GetCommonWindow()
@@ -462,8 +463,12 @@ LayoutCommonWindow* GetCommonWindow()
 
 void SetCommonWindow(LayoutCommonWindow* window) { g_installedCommonWindow = window; }
 
+void SetCommonWindowDAB(LayoutCommonWindowDAB* window) { g_installedCommonWindowDAB = window; }
+
 LayoutCommonWindowDAB* GetCommonWindowDAB()
 {
+    if (g_installedCommonWindowDAB != nullptr)
+        return g_installedCommonWindowDAB;
     LayoutManager* manager = LayoutManager::GetInstance();
     return manager != nullptr ? manager->GetLayout<LayoutCommonWindowDAB>(LayoutCommonWindowDAB::kKind) : nullptr;
 }

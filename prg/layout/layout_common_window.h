@@ -179,8 +179,11 @@ bool IsCommonWindowThirdChoice();
 void SuspendCommonWindow();
 void ResumeCommonWindow();
 
-// The art book's window (kind 5).
+// The art book's window (kind 5): the installed one, else the manager's.
 LayoutCommonWindowDAB* GetCommonWindowDAB();
+// Installs `window` in place of the manager's (null takes it away), as
+// SetCommonWindow does.
+void SetCommonWindowDAB(LayoutCommonWindowDAB* window);
 template <class... A>
 void OpenCommonWindowDAB(int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer, const A&... args)
 {

@@ -175,6 +175,9 @@ protected:
     // update: chainedMotion, the motion handed over to its follow-up;
     // looped, a looping motion wrapped.
     void SetAnimationFlags(Character::CharacterObject* c, bool chainedMotion, bool looped);
+    // The skeletons' joints brought to where the characters stand now (for
+    // rigs that move characters between steps).
+    void FollowJoints() { FollowWorldMatrices(); }
 
     // The type-1 player (the rig's player object and skeleton) at the
     // position, and the companion beside it when asked.

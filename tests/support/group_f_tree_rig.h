@@ -40,6 +40,15 @@ protected:
     }
     int32_t ChosenAct() { return bb.GetInt(CharacterAct::KeysF::CurrentAct); }
     float Timer() { return bb.GetFloat(CharacterAct::KeysF::ActTimer); }
+    // Runs the first node of type T with its own Run (weights first).
+    template <class T>
+    T* RunNode()
+    {
+        T* node = FindNode<T>(root);
+        if (node != nullptr)
+            node->Run(bb);
+        return node;
+    }
 
     testsupport::ArenaScope arenas;
     RootT* root = nullptr;

@@ -57,6 +57,9 @@ constexpr float kDashStop = 220.0f;
 // The grapples' reach (flat distance) and the time a hold adds.
 constexpr float kGrappleReach = 170.0f;
 constexpr float kHoldTime = 5.0f;
+// The companion grapple runs (6, 7) and holds the legs (31) within reach.
+constexpr GroupE::BuddyGrappleMotions kBuddyGrapple{kFaceMovePoint, kRunStartMotion, kRunMotion, kLegsHoldMotion,
+                                                   kGrappleReach};
 
 bool Changed(const MoveStep& f) { return f.changed; }
 float Flat(const MoveStep& f) { return f.blackboard->FindFloat(KeysE::kTargetFlatDistance); }
@@ -384,44 +387,6 @@ void RunWarpAppear(const MoveStep& f)
         Finish(f);
 }
 
-void EndBuddyGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kStandMotion);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
-void RunBuddyGrapple(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndBuddyGrapple(f);
-        Finish(f);
-        return;
-    }
-    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
-        Character::ActContext::SetBehaviorStateBit0(f.context, true);
-    } else if (Changed(f) || bb.FindBool(KeysE::kBuddyLinkChanged)) {
-        GroupE::SetupMove(f, kRunMode, kFaceMovePoint);
-        Force(f, kRunStartMotion);
-    } else if (IsRunning(f) && Flat(f) < kGrappleReach) {
-        Force(f, kLegsHoldMotion);
-    } else if (f.ended && f.Motion() == kLegsHoldMotion) {
-        EndBuddyGrapple(f);
-        Finish(f);
-    }
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
-
-void RunBuddyToSafe(const MoveStep& f)
-{
-    StandardSetup(f, kFaceNone);
-    Force(f, kStandMotion);
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
 void RunSafeWarp(const MoveStep& f)
 {
     Act::Blackboard& bb = *f.blackboard;
@@ -467,8 +432,8 @@ void RunAct(const MoveStep& f)
     case CrashManAct::APPEAR: RunUntilEnded(f, kFaceNone, kAppearMotion); return;
     case CrashManAct::PAIN: RunPain(f); return;
     case CrashManAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return;
-    case CrashManAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return;
-    case CrashManAct::BUDDY_TO_SAFE: RunBuddyToSafe(f); return;
+    case CrashManAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return;
+    case CrashManAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceNone); return;
     case CrashManAct::SAFE_WARP: RunSafeWarp(f); return;
     default: return;
     }

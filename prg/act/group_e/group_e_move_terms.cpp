@@ -147,6 +147,25 @@ bool IsInvisible(const MoveStep& step) { return IsFadedClear(step.Self()); }
 // fade would otherwise hold an act that waits to be shown for ever.
 bool IsFullyVisible(const MoveStep& step) { return IsFadedOpaque(step.Self()); }
 
+void CreepingSetup(const MoveStep& step, int32_t facing)
+{
+    // The creep's top speed and its acceleration per second.
+    constexpr float kCreepSpeed = 30.0f;
+    SetupMove(step, kStandardMode, facing);
+    step.context.moveState->maximumSpeed = kCreepSpeed;
+    step.context.moveState->acceleration = kCreepSpeed;
+}
+
+bool OffsetPoint(const MoveStep& step, Math::Vector4* point)
+{
+    if (!step.HasTarget())
+        return false;
+    const Act::Blackboard& bb = *step.blackboard;
+    *point = Character::CharacterObject::TransformLocalPoint(
+        step.context.target, bb.FindFloat(KeysE::kWarpAngle) * kDegreesToRadians, bb.FindFloat(KeysE::kWarpDistance));
+    return true;
+}
+
 void ReleaseGrasp(const MoveStep& step)
 {
     Act::Blackboard& bb = *step.blackboard;
@@ -222,6 +241,48 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
         Character::CharacterObject::SetPosition(&c, p);
     Reappear(step);
     Play(step, kStand);
+}
+
+namespace {
+void EndBuddyGrapple(const MoveStep& step)
+{
+    // The stand the grapple ends in.
+    constexpr int32_t kBuddyStandMotion = 0;
+    Character::ActContext::SetBehaviorStateBit0(step.context, false);
+    Force(step, kBuddyStandMotion);
+    step.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
+}
+}  // namespace
+
+void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& m)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (bb.FindBool(KeysE::kSmallDamage)) {
+        EndBuddyGrapple(step);
+        Finish(step);
+        return;
+    }
+    const bool walking = step.Motion() == m.walk || step.Motion() == m.walkOn;
+    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
+        Character::ActContext::SetBehaviorStateBit0(step.context, true);
+    } else if (step.changed || bb.FindBool(KeysE::kBuddyLinkChanged)) {
+        StandardSetup(step, m.facing);
+        Force(step, m.walk);
+    } else if (walking) {
+        if (bb.FindFloat(KeysE::kTargetFlatDistance) < m.reach)
+            Force(step, m.grapple);
+    } else if (step.Motion() == m.grapple && step.ended) {
+        EndBuddyGrapple(step);
+        Finish(step);
+    }
+    if (step.HasTarget())
+        step.context.moveState->SetTargetPoint(TargetPosition(step));
+}
+
+void RunBuddyToSafe(const MoveStep& step, int32_t facing)
+{
+    StandardSetup(step, facing);
+    EndBuddyGrapple(step);
 }
 
 }  // namespace CharacterAct::GroupE

@@ -110,4 +110,26 @@ void AppearAtWarpPoint(const MoveStep& step);
 // ground point around home within the wander radius.
 void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMotion, int32_t hitMode);
 
+// Creeping setup: move mode 13 with the facing kind, speed 0, minimum 0,
+// maximum 30, acceleration 30 (the character creeps on its own).
+void CreepingSetup(const MoveStep& step, int32_t facing);
+// The offset point: the world point kWarpDistance from the target at
+// kWarpAngle (degrees) from its facing; false without a target.
+bool OffsetPoint(const MoveStep& step, Math::Vector4* point);
+// The companion grapple, run every step: a small hit or the grapple's end
+// lets go (behaviour state bit 0 off, the stand, kBuddyGrappleSteps 0,
+// finished); without the link it asks for it; a new act or link walks
+// (the kind's facing and motion), a walk within reach grapples; the move
+// target point follows the target.
+struct BuddyGrappleMotions {
+    int32_t facing;
+    int32_t walk, walkOn;
+    int32_t grapple;
+    float reach;  // kTargetFlatDistance below this grapples
+};
+void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& motions);
+// The hand-over to safety: the standard setup with the facing, the stand,
+// the link let go, kBuddyGrappleSteps 0.
+void RunBuddyToSafe(const MoveStep& step, int32_t facing);
+
 }  // namespace CharacterAct::GroupE

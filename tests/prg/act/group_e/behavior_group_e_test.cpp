@@ -59,7 +59,7 @@ TEST_F(GroupEFactoryTest, EachKindGetsItsListsAndOnlyCrashManItsTrees)
         bool trees;
     };
     const Row rows[] = {
-        {36, 74, 74, 6, 5, 23, false},  // KILLER
+        {36, 74, 74, 6, 5, 23, true},  // KILLER
         {37, 47, 47, 13, 12, 18, true},  // HAKAMORI
         {38, 43, 43, 2, 2, 18, true},  // YOMIBITO
         {39, 26, 26, 2, 0, 6, true},  // CRASH_MAN

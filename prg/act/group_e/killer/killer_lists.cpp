@@ -1,12 +1,8 @@
-// KILLER (type 36): its act, mode and macro lists, and its builder. Its
-// trees are not built yet: the builder sets the host up over the lists and
-// assigns them, and leaves the four roots null.
-
+// KILLER (type 36): its act, mode and macro lists.
 #include <iterator>
 
 #include "act/group_e/group_e_builders.h"
-#include "act/story_actor/story_actor_builder.h"
-#include "character/act/act_macro_data_behavior.h"
+#include "act/group_e/killer/killer_names.h"
 
 namespace CharacterAct::KILLER_ComBehavior {
 namespace {
@@ -135,21 +131,18 @@ constexpr Character::ActNameView kMacros[] = {
     ListName("CMN_SNEAK_DAMAGE_STUN"),  // 22
 };
 
-static_assert(std::size(kActsA) == 74);
+static_assert(std::size(kActsA) == kKillerActCount);
 static_assert(std::size(kComModes) == 6);
 static_assert(std::size(kMoveModes) == 5);
-static_assert(std::size(kMacros) == 23);
+static_assert(std::size(kMacros) == kKillerMacroCount);
 
 }  // namespace
 
 StoryActor::NameList ActListA() { return StoryActor::ListOf(kActsA); }
 StoryActor::NameList ActListB() { return StoryActor::ListOf(kActsA); }
 
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    return GroupE::BuildListsOnly(memory, StoryActor::StoryActorLists{ActListA(), ActListB(), StoryActor::ListOf(kMacros),
-                                                                     StoryActor::ListOf(kComModes),
-                                                                     StoryActor::ListOf(kMoveModes)});
-}
+StoryActor::NameList KillerComModeNames() { return StoryActor::ListOf(kComModes); }
+StoryActor::NameList KillerMoveModeNames() { return StoryActor::ListOf(kMoveModes); }
+StoryActor::NameList KillerMacroNames() { return StoryActor::ListOf(kMacros); }
 
 }  // namespace CharacterAct::KILLER_ComBehavior

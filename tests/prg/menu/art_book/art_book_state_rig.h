@@ -1,0 +1,135 @@
+// The rig of the art book page tests: the menu state rig with every art
+// book layout stand-in installed, the art book's window (kind 5) stepped
+// after the machine, the layouts the pages wait for loaded, and a small
+// catalogue: category 0 has 2 pages, 1 has 3, 2 has 1 and 3 has 2.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/singleton_ptr.h"
+#include "layout/art_book/dab_art_work_layouts.h"
+#include "layout/art_book/dab_sound_track_base_layout.h"
+#include "layout/art_book/dab_top_layouts.h"
+#include "layout/digital_art_book_entry.h"
+#include "layout/digital_art_book_manager.h"
+#include "layout/layout_common_window.h"
+#include "prg/menu/menu_state_rig.h"
+
+namespace artbooktest {
+
+using Calls = std::vector<std::string>;
+
+// Page 2 of category 3 has entries in cells (0,0) (1,0) (3,0) (0,1): items
+// 0-3 in that order. Entry streams: category 3 page 1 item 0 plays 3300
+// (3301 in the second voice language); category 0 page 1 item 1 plays 77.
+inline constexpr Layout::DigitalArtBookRecord kArtBookRigRecords[] = {
+    {0, 1, 0, 0, 10, 20, 1.0f, 1.0f, "a010", "", 0, 1, 20100, 0, "", -1, -1, 0, 0},
+    {0, 1, 1, 0, 30, 40, 1.0f, 1.0f, "a011", "a011z", 1, 0, 0, 1, "a011h", 77, 78, 0, 0},
+    {0, 2, 0, 0, 0, 0, 1.0f, 1.0f, "a020", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {1, 1, 0, 0, 0, 0, 1.0f, 1.0f, "b010", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {1, 2, 0, 0, 0, 0, 1.0f, 1.0f, "b020", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {1, 3, 0, 0, 0, 0, 1.0f, 1.0f, "b030", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {2, 1, 0, 0, 0, 0, 1.0f, 1.0f, "c010", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {3, 1, 0, 0, 5, 6, 1.0f, 1.0f, "d010", "", 0, 0, 0, 0, "", 3300, 3301, 0, 0},
+    {3, 1, 1, 0, 0, 0, 1.0f, 1.0f, "d011", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {3, 2, 0, 0, 0, 0, 1.0f, 1.0f, "d020", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {3, 2, 1, 0, 0, 0, 1.0f, 1.0f, "d021", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {3, 2, 3, 0, 0, 0, 1.0f, 1.0f, "d023", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {3, 2, 0, 1, 0, 0, 1.0f, 1.0f, "d024", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+};
+
+class ArtBookStateRig : public menutest::MenuStateRig {
+protected:
+    void SetUp() override
+    {
+        MenuStateRig::SetUp();
+        Layout::DABCaptionLayout::Install(&caption);
+        Layout::DABTopLayout::Install(&top);
+        Layout::DABChapterTopLayout::Install(&chapterTop);
+        Layout::DABArtWorkBaseLayout::Install(&base);
+        Layout::DABArtWorkImageLayout::Install(&image);
+        Layout::DABArtWorkCharacterLayout::Install(&character);
+        Layout::DABArtWorkZoomLayout::Install(&zoom);
+        Layout::DABArtWorkCaptionLayout::Install(&imageCaption);
+        Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
+        dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
+        Layout::SetCommonWindowDAB(dabWindow.get());
+        afterMachine = [this] { dabWindow->Update(); };
+        services.setsLoaded = true;
+        services.loadedKinds = {153, 160};
+        Book().BuildCatalogue(kArtBookRigRecords, static_cast<int32_t>(std::size(kArtBookRigRecords)));
+    }
+    void TearDown() override
+    {
+        machine.UnregisterAll();
+        ReleaseStates();
+        afterMachine = nullptr;
+        Layout::SetCommonWindowDAB(nullptr);
+        dabWindow.reset();
+        Layout::DABCaptionLayout::Install(nullptr);
+        Layout::DABTopLayout::Install(nullptr);
+        Layout::DABChapterTopLayout::Install(nullptr);
+        Layout::DABArtWorkBaseLayout::Install(nullptr);
+        Layout::DABArtWorkImageLayout::Install(nullptr);
+        Layout::DABArtWorkCharacterLayout::Install(nullptr);
+        Layout::DABArtWorkZoomLayout::Install(nullptr);
+        Layout::DABArtWorkCaptionLayout::Install(nullptr);
+        Layout::DABSoundTrackBaseLayout::Install(nullptr);
+        // The manager was made on the game arenas: it goes before them.
+        System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        TearDownRig();
+    }
+    // The test's states go before the arenas.
+    virtual void ReleaseStates() = 0;
+
+    static Layout::DigitalArtBookManager& Book() { return *Layout::DigitalArtBookManager::GetInstance(); }
+
+    // Holds a game action for one frame of the machine, then lets go.
+    void PressAction(int32_t action)
+    {
+        HoldActions({action});
+        machine.Update();
+        if (afterMachine)
+            afterMachine();
+        HoldActions({});
+        Step();
+    }
+    // Answers the art book's window; the message it showed (-1: none open).
+    int32_t AnswerDAB(bool yes)
+    {
+        if (!dabWindow->IsOpen())
+            return -1;
+        const int32_t message = dabWindow->GetMessageId();
+        dabWindow->Close(true);
+        dabWindow->Update();
+        dabWindow->Update();
+        dabWindow->firstResult = yes;
+        dabWindow->secondResult = !yes;
+        return message;
+    }
+    void TakeAllCalls()
+    {
+        for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
+                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption, &soundTrack})
+            log->TakeCalls();
+        services.TakeSounds();
+        services.TakeLog();
+    }
+
+    Layout::DABCaptionLayout caption{nullptr};
+    Layout::DABTopLayout top{nullptr};
+    Layout::DABChapterTopLayout chapterTop{nullptr};
+    Layout::DABArtWorkBaseLayout base{nullptr};
+    Layout::DABArtWorkImageLayout image{nullptr};
+    Layout::DABArtWorkCharacterLayout character{nullptr};
+    Layout::DABArtWorkZoomLayout zoom{nullptr};
+    Layout::DABArtWorkCaptionLayout imageCaption{nullptr};
+    Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
+    std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;
+};
+
+}  // namespace artbooktest

@@ -1,0 +1,218 @@
+// The art book's art work pages over the call-logging layouts and a small
+// catalogue: the grid of a page, page turns across the categories and
+// their limits, cancel, and the zoom with the entries' music.
+#include "menu/art_book/state_art_work.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menu/option_manager.h"
+#include "prg/menu/art_book/art_book_state_rig.h"
+
+namespace {
+
+using artbooktest::Calls;
+using Menu::StateDigitalArtBookArtWork;
+
+constexpr int32_t kArtWorkTestPrevious = 7;
+constexpr int32_t kArtWorkTestNext = 8;
+constexpr int32_t kArtWorkTestSoundTrack = 13;
+
+class StateArtWorkTest : public artbooktest::ArtBookStateRig {
+protected:
+    void ReleaseStates() override
+    {
+        state.reset();
+        soundTrackPage.reset();
+        Menu::OptionManager::GetInstance()->SetVoiceLanguage(0);
+    }
+    // Opens the chapter top of a category until its menu runs.
+    void OpenChapterTop(int32_t category)
+    {
+        Book().chapter = category;
+        Book().book = 0;
+        state = std::make_unique<StateDigitalArtBookArtWork>();
+        soundTrackPage = std::make_unique<menutest::PageStub>(Menu::kStateDigitalArtBookSoundTrack);
+        machine.RegisterState(state.get());
+        machine.RegisterState(soundTrackPage.get());
+        ASSERT_TRUE(machine.Start(Menu::kStateDigitalArtBookArtWork));
+        for (int32_t i = 0; i < 4; ++i)
+            Step();
+        ASSERT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kRunning);
+        EXPECT_EQ(chapterTop.TakeCalls(), (Calls{"Open " + std::to_string(category) + " 0"}));
+        TakeAllCalls();
+    }
+    // From the chapter top into the page view of page 1.
+    void OpenPageView(int32_t category)
+    {
+        OpenChapterTop(category);
+        PressAction(kArtWorkTestNext);
+        Step();
+        Step();
+        ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
+        TakeAllCalls();
+    }
+
+    std::unique_ptr<StateDigitalArtBookArtWork> state;
+    std::unique_ptr<menutest::PageStub> soundTrackPage;
+};
+
+TEST_F(StateArtWorkTest, ThePageGridNumbersItsEntriesAndSkipsEmptyCells)
+{
+    OpenChapterTop(3);
+    Menu::MenuDigitalArtBookArtWork& menu = state->GetArtWorkMenu();
+    menu.Clear();
+    menu.Setup(nullptr, 3, 2);
+    ASSERT_EQ(menu.GetItemCount(), 4);
+    EXPECT_EQ(menu.GetInsideItem(0, 0), 0);
+    EXPECT_EQ(menu.GetInsideItem(0, 1), 1);
+    EXPECT_EQ(menu.GetInsideItem(0, 2), Menu::MenuDigitalArtBookArtWork::kNoItem);
+    EXPECT_EQ(menu.GetInsideItem(0, 3), 2);
+    EXPECT_EQ(menu.GetInsideItem(1, 0), 3);
+    EXPECT_FALSE(menu.IsCellSelectable(2, 0, 0)) << "an empty cell is unavailable";
+    EXPECT_FALSE(menu.IsCellSelectable(1, 1, 0));
+    EXPECT_TRUE(menu.IsCellSelectable(3, 0, 0));
+    EXPECT_STREQ(menu.GetEntry(2)->imageName, "d023");
+    EXPECT_EQ(menu.GetEntry(4), nullptr);
+}
+
+TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCategory)
+{
+    OpenChapterTop(2);
+    PressAction(kArtWorkTestPrevious);
+    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
+    EXPECT_EQ(state->GetCategory(), 1);
+    EXPECT_EQ(state->GetPage(), 3);
+    EXPECT_EQ(base.TakeCalls(), Calls{"Open"}) << "the cover has closed and the page is ready";
+    Step();
+    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 1 3"}));
+    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 1", "SetLeftArrowVisible 1"}));
+
+    machine.UnregisterAll();
+    OpenChapterTop(0);
+    PressAction(kArtWorkTestPrevious);
+    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "nothing before the first category";
+    EXPECT_TRUE(services.TakeSounds().empty());
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
+}
+
+TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategoryIgnoresNext)
+{
+    OpenPageView(3);
+    PressAction(kArtWorkTestNext);
+    EXPECT_EQ(image.TakeCalls(), Calls{"Close 3 1"});
+    EXPECT_EQ(state->GetPage(), 2);
+    Step();
+    Step();
+    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 3 2"}));
+    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 0", "SetLeftArrowVisible 1"}));
+    TakeAllCalls();
+    PressAction(kArtWorkTestNext);
+    EXPECT_EQ(state->GetPage(), 2);
+    EXPECT_TRUE(image.TakeCalls().empty());
+    EXPECT_TRUE(services.TakeSounds().empty());
+
+    // Back from page 1 goes to the category's chapter top.
+    PressAction(kArtWorkTestPrevious);
+    Step();
+    PressAction(kArtWorkTestPrevious);
+    Step();
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
+    EXPECT_EQ(state->GetCategory(), 3);
+    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+}
+
+TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
+{
+    OpenPageView(2);
+    PressAction(kArtWorkTestNext);
+    EXPECT_EQ(state->GetCategory(), 3);
+    EXPECT_EQ(state->GetPage(), 1);
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
+    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
+    Step();
+    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+}
+
+TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
+{
+    OpenPageView(0);
+    Step(menutest::kButtonCancel);
+    EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
+    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
+    Step();
+    EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
+    services.setsLoaded = false;
+    EXPECT_TRUE(RunToEnd());
+    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "the chapter top does not open again";
+}
+
+TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
+{
+    OpenPageView(1);
+    PressAction(kArtWorkTestSoundTrack);
+    EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
+    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
+    Step();
+    EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
+    services.setsLoaded = false;
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
+    EXPECT_EQ(soundTrackPage->entered, 1);
+}
+
+TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClosingResumes)
+{
+    Menu::OptionManager::GetInstance()->SetVoiceLanguage(1);
+    OpenPageView(3);
+    Press(menutest::kButtonDecide);
+    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open d010 0"}));
+    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 3301 1"}));
+    EXPECT_EQ(base.TakeCalls(), Calls{"SetArrowsVisible 0"});
+    EXPECT_TRUE(soundTrack.zoomOpen);
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kZoom);
+
+    // An entry without music gives the track back once.
+    Press(host::pad::kGamepadDpadRight);
+    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "RequestImage d011 0"}));
+    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    Press(menutest::kButtonDecide);
+    EXPECT_EQ(zoom.TakeCalls(), Calls{"Close"});
+    EXPECT_TRUE(soundTrack.TakeCalls().empty()) << "no second resume";
+    EXPECT_FALSE(soundTrack.zoomOpen);
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
+}
+
+TEST_F(StateArtWorkTest, ClosingAZoomWithMusicResumesTheTrackAndTheZoomShowsItsOwnImage)
+{
+    OpenPageView(0);
+    Press(host::pad::kGamepadDpadRight);
+    TakeAllCalls();
+    Press(menutest::kButtonDecide);
+    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open a011z 1"}));
+    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 77 0"}))
+        << "only the voice category plays a variant";
+    Step(menutest::kButtonCancel);
+    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
+}
+
+TEST_F(StateArtWorkTest, OnTheLastPageOfTheLastCategoryTheRightEntriesZoomWithoutALeftArrow)
+{
+    OpenPageView(3);
+    PressAction(kArtWorkTestNext);
+    Step();
+    Step();
+    Press(host::pad::kGamepadDpadRight);
+    TakeAllCalls();
+    Press(menutest::kButtonDecide);
+    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 0", "Open d021 0"}));
+}
+
+}  // namespace
