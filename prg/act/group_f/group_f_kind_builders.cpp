@@ -1,26 +1,11 @@
 // The builders of group F's kinds whose combat trees are not built yet:
 // their sets carry the lists, the start-up root, pad control and every
 // shared node class, while their combat roots stay empty and their
-// movement roots move nothing. TOBIORI_K's ground and
-// flying damage reactions belong to its tree and join pad control with
-// it.
+// movement roots move nothing.
 #include "act/group_f/group_f_builders.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_set_builder.h"
-#include "act/group_f/tobiori_k_shared_nodes.h"
 #include "act/group_f/yuukon_k_shared_nodes.h"
-
-namespace CharacterAct::TOBIORI_K_ComBehavior {
-
-Character::ActMacroDataBehavior* BuildBehavior(void* memory)
-{
-    using Nodes = GroupF::GroupFNodes<Root, TOBIORI_K_MoveBehavior::Root, Initialize, PadControl, GRASP, PAD_CONTROL>;
-    return GroupF::BuildGroupFSet<Nodes>(memory, GroupF::kTobioriK);
-}
-
-void BuildRootTree(Root*) {}
-
-}  // namespace CharacterAct::TOBIORI_K_ComBehavior
 
 namespace CharacterAct::YUUKON_K_ComBehavior {
 

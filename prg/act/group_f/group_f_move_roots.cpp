@@ -5,7 +5,6 @@
 #define GROUP_F_IDLE_MOVE_ROOT(KIND) \
     int32_t CharacterAct::KIND##_MoveBehavior::Root::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
 
-GROUP_F_IDLE_MOVE_ROOT(TOBIORI_K)
 GROUP_F_IDLE_MOVE_ROOT(YUUKON_K)
 
 #undef GROUP_F_IDLE_MOVE_ROOT

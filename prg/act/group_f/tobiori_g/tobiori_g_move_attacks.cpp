@@ -21,12 +21,8 @@ using namespace GroupF;
 constexpr float kWarpYawDegrees = 10.0f;
 constexpr float kAboveYawDegrees = 180.0f;
 constexpr float kWalkYawDegrees = 10.0f;
-// The down grapple comes down on the point this far ahead of the target,
-// from this high above it, slowly; it grapples this near the ground.
-constexpr float kDownGrappleReach = 100.0f;
-constexpr float kDownGrappleHeight = 300.0f;
-constexpr float kDownGrappleSpeed = 80.0f;
-constexpr float kDownGrappleClearance = 120.0f;
+// The down grapple falls in motion 13 and grapples in motion 16.
+constexpr DownGrappleMotions kDownGrappleG{kStandMotion, kFallMotion, kGroundGrappleMotion, kSeFall};
 // The rush stops turning at this time and ends this close to the target;
 // after it the ghost vanishes quickly from this time.
 constexpr float kRushStopTurningAt = 2.0f;
@@ -158,39 +154,6 @@ void RunDropAttack(const MoveFrame& f)
     }
 }
 
-void RunDownGrapple(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, kStandMotion);
-        Vanish(f);
-        return;
-    }
-    if (f.Motion() == kStandMotion) {
-        if (!f.HasTarget() || f.blackboard->FindBool(K::Relocated) || !IsClear(f))
-            return;
-        SetSpeeds(f, 0.0f, kDownGrappleSpeed, kDownGrappleSpeed);
-        const Math::Vector4 p =
-            Character::CharacterObject::TransformLocalPoint(f.context.target, 0.0f, kDownGrappleReach);
-        Math::Vector4 above = p;
-        above.y += kDownGrappleHeight;
-        PlaceFacingTargetTurned(f, above, 0.0f);
-        SetTargetPoint(f, p);
-        Play(f, kFallMotion);
-        // Re-placed and shown in the same step: nothing is left hidden.
-        Show(f);
-        f.blackboard->GetBool(K::Relocated) = false;
-        PlaySe(f, kSeFall);
-    } else if (f.Motion() == kFallMotion) {
-        if (Key(f, K::GroundClearance) < kDownGrappleClearance) {
-            Land(f);
-            Play(f, kGroundGrappleMotion);
-        }
-    } else if (f.ended) {
-        EndAct(f);
-    }
-}
-
 void RunSpeedUpGrapple(const MoveFrame& f)
 {
     if (f.entering) {
@@ -263,7 +226,7 @@ bool RunAttackAct(const MoveFrame& f)
     case Acts::MOVE_PUSHED: RunMovePushed(f); return true;
     case Acts::MOVE_PUSHED_FAKE: RunMovePushedFake(f); return true;
     case Acts::DROP_ATTACK: RunDropAttack(f); return true;
-    case Acts::DOWN_GRAPPLE: RunDownGrapple(f); return true;
+    case Acts::DOWN_GRAPPLE: RunDownGrapple(f, kDownGrappleG); return true;
     case Acts::SPEEDUP_GRAPPLE: RunSpeedUpGrapple(f); return true;
     case Acts::FINAL_DROP_ATTACK: RunFinalDrop(f); return true;
     default: return false;

@@ -52,27 +52,6 @@ void FallFromHeight(const MoveFrame& f)
     SetSpeeds(f, 0.0f, kCliffFallCeiling, kCliffFallAcceleration);
 }
 
-void RunWarpAppear(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.entering) {
-        if (IsOpaque(f))
-            EndAct(f);
-        return;
-    }
-    Enter(f, kGroundChase, kFacePlayer);
-    Play(f, kStandMotion);
-    Math::Vector4 p;
-    if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p)) {
-        const float lift = bb.FindFloat(K::ActHeight);
-        if (lift != 0.0f)
-            p.y += lift;
-        PlaceFacingTarget(f, p);
-    }
-    bb.GetBool(K::Relocated) = false;
-    Rise(f);
-}
-
 void RunOiranCliffFall(const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
@@ -140,25 +119,6 @@ void RunGroundFall(const MoveFrame& f, bool toCombat)
     }
 }
 
-void RunSafeWarp(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kGroundChase, kFaceNothing);
-        Play(f, kVanishMotion);
-        PlaySe(f, kSeSafeWarp);
-        Vanish(f);
-    }
-    Act::Blackboard& bb = *f.blackboard;
-    Math::Vector4 p;
-    if (f.HasTarget() && IsClear(f)) {
-        if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p))
-            PlaceFacingTarget(f, p);
-        bb.GetBool(K::Relocated) = true;
-        EndAct(f);
-    }
-    bb.GetInt(K::StepsSinceSafeWarp) = 0;
-}
-
 void EnterStanding(const MoveFrame& f, int32_t mode, int32_t facing, int32_t motion)
 {
     Enter(f, mode, facing);
@@ -215,7 +175,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
             EnterStanding(f, kGroundChase, f.act == Acts::EVENT_CMN_STAND ? kFaceNothing : kFacePlayer,
                           kStandMotion);
         return true;
-    case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f, kStandMotion); return true;
     case Acts::EV_JIDOU_OIRAN_GAKE_STAND:
         if (f.entering) {
             EnterStanding(f, kGroundChase, kFaceNothing, kStandMotion);
@@ -239,7 +199,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
         Character::ActContext::SetBehaviorStateBit0(f.context, false);
         bb.GetInt(K::BuddyGrappleWait) = 0;
         return true;
-    case Acts::SAFE_WARP: RunSafeWarp(f); return true;
+    case Acts::SAFE_WARP: RunSafeWarp(f, kVanishMotion); return true;
     default: return false;
     }
 }

@@ -1,5 +1,5 @@
-// TOBIORI_G's own movement helpers: the hand part, the turned placements
-// and the landing.
+// TOBIORI_G's own movement helpers: the hand part and the turned
+// placements.
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 
 #include "act/blackboard.h"
@@ -52,32 +52,6 @@ void PlaceFacingTargetTurned(const MoveFrame& f, const Math::Vector4& from, floa
         return;
     const Math::Vector4 direction = Math::RotateAroundY(Horizontal(from, GroupF::TargetPosition(f)), yaw);
     Character::CharacterObject::PlaceFacing(&f.Self(), direction, from, GroupF::kFacingMinimum);
-}
-
-void FaceTarget(const MoveFrame& f)
-{
-    if (f.HasTarget())
-        GroupF::FaceAlong(f, Horizontal(GroupF::OwnPosition(f), GroupF::TargetPosition(f)));
-}
-
-void FaceAwayFromTarget(const MoveFrame& f)
-{
-    if (f.HasTarget())
-        GroupF::FaceAlong(f, Horizontal(GroupF::TargetPosition(f), GroupF::OwnPosition(f)));
-}
-
-Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight)
-{
-    Math::Vector4 ground = Character::SampleGround(p);
-    if (!Character::IsValidHeight(ground.y))
-        ground.y = fallbackHeight;
-    return ground;
-}
-
-void Land(const MoveFrame& f)
-{
-    GroupF::ResetSpeeds(f);
-    GroupF::SetMoveMode(f, GroupF::kGroundChase);
 }
 
 }  // namespace CharacterAct::TOBIORI_G_MoveBehavior

@@ -11,6 +11,7 @@
 
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/move_frame.h"
+#include "act/group_f/shared/target_turns.h"
 
 namespace CharacterAct::TOBIORI_G_MoveBehavior {
 
@@ -57,7 +58,6 @@ constexpr int32_t kSePushedTurn = 131848;
 constexpr int32_t kSeCollapse = 131849;
 constexpr int32_t kSeFall = 131853;
 constexpr int32_t kSeRush = 131854;
-constexpr int32_t kSeSafeWarp = 25634;
 
 // Landing: GroundClearance below this.
 constexpr float kLandingClearance = 30.0f;
@@ -80,14 +80,12 @@ float RandomYaw(float degrees);
 // Places the ghost at `from` facing along the horizontal line from there
 // to the target turned by `yaw` radians; nothing without a target.
 void PlaceFacingTargetTurned(const MoveFrame& f, const Math::Vector4& from, float yaw);
-// Turns the ghost where it stands to face the target, or away from it.
-void FaceTarget(const MoveFrame& f);
-void FaceAwayFromTarget(const MoveFrame& f);
-// The ground point below `p`; `fallbackHeight` as its height when nothing
-// is found.
-Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight);
-// A landing: speeds reset and the ground chase.
-void Land(const MoveFrame& f);
+// The turns toward or away from the target, the ground below and the
+// landing are the group's.
+using GroupF::FaceAwayFromTarget;
+using GroupF::FaceTarget;
+using GroupF::GroundBelow;
+using GroupF::Land;
 
 // One step of an act of the family; false for an act of another.
 bool RunReactionAct(const MoveFrame& f);

@@ -4,10 +4,8 @@
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
-#include "act/group_f/shared/grasp_step.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::TOBIORI_G_MoveBehavior {
 namespace {
@@ -82,33 +80,11 @@ bool LeavePreviousAct(const MoveFrame& f)
     return false;
 }
 
+constexpr StepRules kStepRulesG{kSeShotHit, Acts::GRASP, LeavePreviousAct, IsHoldMotion};
+
 void RunStep(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            PlaySe(f, kSeShotHit);
-    }
-    if (f.act == Acts::GRASP) {
-        if (f.entering)
-            GroupF::EnterGrasp(f.context, bb, true);
-        return;
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.entering) {
-        f.Self().flags &= ~kFlagChance;
-        if (LeavePreviousAct(f))
-            return;
-    } else if (IsHoldMotion(f)) {
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.entering = true;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactionAct(f))
+    if (BeginStep(f, kStepRulesG) && !RunStandOrEventAct(f) && !RunReactionAct(f))
         RunAttackAct(f);
 }
 

@@ -41,7 +41,7 @@ const SetRow kSetRows[] = {
     {51, 39, 4, 3, 9, 2, false},   // HAKOME_G
     {52, 55, 4, 3, 19, 3, true},   // KUBITSURI_K
     {53, 45, 4, 4, 29, 2, true},   // KUBITSURI_G
-    {54, 38, 2, 0, 15, 2, true},   // TOBIORI_K: no move mode list
+    {54, 38, 2, 0, 15, 4, true},   // TOBIORI_K: no move mode list; GRASP, its two large damage reactions, PAD_CONTROL
     {55, 37, 2, 2, 11, 3, true},   // TOBIORI_G: its two large damage reactions, then PAD_CONTROL
     {56, 36, 5, 4, 15, 2, true},   // JISHOU_K
     {57, 32, 3, 2, 12, 2, true},   // JISHOU_G

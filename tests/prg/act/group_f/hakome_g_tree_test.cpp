@@ -16,9 +16,9 @@
 namespace {
 
 namespace K = CharacterAct::KeysF;
-namespace A = CharacterAct::GroupF::HakomeGAct;
-namespace M = CharacterAct::GroupF::HakomeGMode;
-namespace G = CharacterAct::HAKOME_G_ComBehavior;
+namespace HgA = CharacterAct::GroupF::HakomeGAct;
+namespace HgM = CharacterAct::GroupF::HakomeGMode;
+namespace HgG = CharacterAct::HAKOME_G_ComBehavior;
 using testsupport::FindNode;
 using testsupport::WeightsOf;
 
@@ -33,8 +33,8 @@ TEST_F(HakomeGTreeTest, FirstShortFlyingDecisionWeighsMoveAttackAndWarpAndCounts
     const uint32_t seed = qmx::math::GetRandomSeed();
     EXPECT_EQ(Decide(), 1);
     EXPECT_EQ(testsupport::DrawsSince(seed), 1);
-    EXPECT_EQ(WeightsOf(FindNode<G::FLYING_SHORT_RANGE_ACTION>(root)), (std::vector<int32_t>{5, 65, 30, 0}));
-    EXPECT_EQ(ChosenAct(), A::FLYING_ATTACK);
+    EXPECT_EQ(WeightsOf(FindNode<HgG::FLYING_SHORT_RANGE_ACTION>(root)), (std::vector<int32_t>{5, 65, 30, 0}));
+    EXPECT_EQ(ChosenAct(), HgA::FLYING_ATTACK);
     EXPECT_EQ(Timer(), 999.0f);
     EXPECT_EQ(bb.GetInt(K::SecondaryPressure), 10);
     EXPECT_EQ(bb.GetInt(K::WarpPressure), 1);
@@ -47,7 +47,7 @@ TEST_F(HakomeGTreeTest, FirstShortFlyingDecisionWeighsMoveAttackAndWarpAndCounts
     bb.GetInt(K::SecondaryPressure) = 0;
     testsupport::ScriptNextRandomValue(3276);
     Decide();
-    EXPECT_EQ(ChosenAct(), A::MOVE_BACK);
+    EXPECT_EQ(ChosenAct(), HgA::MOVE_BACK);
 }
 
 TEST_F(HakomeGTreeTest, BlockedSightLeavesTheAttackOutOfTheShortFlyingDraw)
@@ -57,14 +57,14 @@ TEST_F(HakomeGTreeTest, BlockedSightLeavesTheAttackOutOfTheShortFlyingDraw)
     // A draw at the top lands in the last unit of a sum of 35.
     testsupport::ScriptNextRandomValue(65535);
     Decide();
-    EXPECT_EQ(WeightsOf(FindNode<G::FLYING_SHORT_RANGE_ACTION>(root)), (std::vector<int32_t>{5, 0, 30, 0}));
-    EXPECT_EQ(ChosenAct(), A::FLYING_ATTACK_WARP) << "the top of a sum of 35";
+    EXPECT_EQ(WeightsOf(FindNode<HgG::FLYING_SHORT_RANGE_ACTION>(root)), (std::vector<int32_t>{5, 0, 30, 0}));
+    EXPECT_EQ(ChosenAct(), HgA::FLYING_ATTACK_WARP) << "the top of a sum of 35";
     // 6 of 35 is the warp, where on a sum of 100 it would be the attack.
     bb.GetInt(K::SecondaryPressure) = 0;
     bb.GetInt(K::CurrentAct) = 0;
     testsupport::ScriptNextRandomValue(11300);
     Decide();
-    EXPECT_EQ(ChosenAct(), A::FLYING_ATTACK_WARP);
+    EXPECT_EQ(ChosenAct(), HgA::FLYING_ATTACK_WARP);
 }
 
 TEST_F(HakomeGTreeTest, FirstDecisionsOfEachRangeWeighAsTheirCountersSay)
@@ -77,11 +77,11 @@ TEST_F(HakomeGTreeTest, FirstDecisionsOfEachRangeWeighAsTheirCountersSay)
         int32_t act;  // -1: any of the weighted
     };
     const std::vector<Case> cases = {
-        {"long flying can only move", M::FLYING, 600.0f, {20, 70, 10, 0, 0}, -1},
-        {"long crawl always approaches", M::CRAWL, 300.0f, {50, 0, -5}, A::MOVE_TO_TARGET},
-        {"short crawl always grapples", M::CRAWL, 150.0f, {50, -5, -5}, A::CRAWL_GRAPPLE},
-        {"middle ground weighs one to one", M::GROUND, 400.0f, {1, 1}, -1},
-        {"middle flying", M::FLYING, 400.0f, {10, 35, 5, 50, 0, 0}, -1},
+        {"long flying can only move", HgM::FLYING, 600.0f, {20, 70, 10, 0, 0}, -1},
+        {"long crawl always approaches", HgM::CRAWL, 300.0f, {50, 0, -5}, HgA::MOVE_TO_TARGET},
+        {"short crawl always grapples", HgM::CRAWL, 150.0f, {50, -5, -5}, HgA::CRAWL_GRAPPLE},
+        {"middle ground weighs one to one", HgM::GROUND, 400.0f, {1, 1}, -1},
+        {"middle flying", HgM::FLYING, 400.0f, {10, 35, 5, 50, 0, 0}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,15 +96,15 @@ TEST_F(HakomeGTreeTest, FirstDecisionsOfEachRangeWeighAsTheirCountersSay)
         EXPECT_EQ(Decide(), 1);
         const Act::CompositeBehaviorNode* range = nullptr;
         switch (c.mode) {
-        case M::FLYING:
-            range = c.distance >= 500.0f ? static_cast<Act::CompositeBehaviorNode*>(FindNode<G::FLYING_LONG_RANGE_ACTION>(root))
-                                         : FindNode<G::FLYING_MIDDLE_RANGE_ACTION>(root);
+        case HgM::FLYING:
+            range = c.distance >= 500.0f ? static_cast<Act::CompositeBehaviorNode*>(FindNode<HgG::FLYING_LONG_RANGE_ACTION>(root))
+                                         : FindNode<HgG::FLYING_MIDDLE_RANGE_ACTION>(root);
             break;
-        case M::CRAWL:
-            range = c.distance >= 250.0f ? static_cast<Act::CompositeBehaviorNode*>(FindNode<G::CRAWL_LONG_RANGE_ACTION>(root))
-                                         : FindNode<G::CRAWL_SHORT_RANGE_ACTION>(root);
+        case HgM::CRAWL:
+            range = c.distance >= 250.0f ? static_cast<Act::CompositeBehaviorNode*>(FindNode<HgG::CRAWL_LONG_RANGE_ACTION>(root))
+                                         : FindNode<HgG::CRAWL_SHORT_RANGE_ACTION>(root);
             break;
-        default: range = FindNode<G::GROUND_MIDDLE_RANGE_ACTION>(root); break;
+        default: range = FindNode<HgG::GROUND_MIDDLE_RANGE_ACTION>(root); break;
         }
         ASSERT_NE(range, nullptr);
         EXPECT_EQ(WeightsOf(range), c.weights);
@@ -139,22 +139,22 @@ TEST_F(HakomeGTreeTest, BandEdgesPickTheRangeActions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         bb.GetFloat(K::TargetHorizontalDistance) = c.distance;
-        EXPECT_EQ(FindNode<G::FLYING_SHORT_RANGE_ACTION>(root)->Check(bb), c.flyingShort);
-        EXPECT_EQ(FindNode<G::FLYING_MIDDLE_RANGE_ACTION>(root)->Check(bb), c.flyingMiddle);
-        EXPECT_EQ(FindNode<G::FLYING_LONG_RANGE_ACTION>(root)->Check(bb), c.flyingLong);
-        EXPECT_EQ(FindNode<G::CRAWL_SHORT_RANGE_ACTION>(root)->Check(bb), c.crawlShort);
-        EXPECT_EQ(FindNode<G::CRAWL_LONG_RANGE_ACTION>(root)->Check(bb), c.crawlLong);
-        EXPECT_EQ(FindNode<G::GROUND_SHORT_RANGE_ACTION>(root)->Check(bb), c.groundShort);
-        EXPECT_EQ(FindNode<G::GROUND_MIDDLE_RANGE_ACTION>(root)->Check(bb), c.groundMiddle);
-        EXPECT_EQ(FindNode<G::GROUND_LONG_RANGE_ACTION>(root)->Check(bb), c.groundLong);
-        EXPECT_EQ(FindNode<G::CHECK_RESET_WARP>(root)->Check(bb), c.resetWarp);
+        EXPECT_EQ(FindNode<HgG::FLYING_SHORT_RANGE_ACTION>(root)->Check(bb), c.flyingShort);
+        EXPECT_EQ(FindNode<HgG::FLYING_MIDDLE_RANGE_ACTION>(root)->Check(bb), c.flyingMiddle);
+        EXPECT_EQ(FindNode<HgG::FLYING_LONG_RANGE_ACTION>(root)->Check(bb), c.flyingLong);
+        EXPECT_EQ(FindNode<HgG::CRAWL_SHORT_RANGE_ACTION>(root)->Check(bb), c.crawlShort);
+        EXPECT_EQ(FindNode<HgG::CRAWL_LONG_RANGE_ACTION>(root)->Check(bb), c.crawlLong);
+        EXPECT_EQ(FindNode<HgG::GROUND_SHORT_RANGE_ACTION>(root)->Check(bb), c.groundShort);
+        EXPECT_EQ(FindNode<HgG::GROUND_MIDDLE_RANGE_ACTION>(root)->Check(bb), c.groundMiddle);
+        EXPECT_EQ(FindNode<HgG::GROUND_LONG_RANGE_ACTION>(root)->Check(bb), c.groundLong);
+        EXPECT_EQ(FindNode<HgG::CHECK_RESET_WARP>(root)->Check(bb), c.resetWarp);
     }
     // Below the crawl and ground bands the mode subtree warps.
-    bb.GetInt(K::BehaviorMode) = M::GROUND;
+    bb.GetInt(K::BehaviorMode) = HgM::GROUND;
     bb.GetFloat(K::TargetHorizontalDistance) = 200.0f;
     Decide();
-    EXPECT_GE(ChosenAct(), A::WARP_TO_FLYING);
-    EXPECT_LE(ChosenAct(), A::ANGUISH_WARP);
+    EXPECT_GE(ChosenAct(), HgA::WARP_TO_FLYING);
+    EXPECT_LE(ChosenAct(), HgA::ANGUISH_WARP);
 }
 
 TEST_F(HakomeGTreeTest, AnAttackThatCannotStartFallsToTheCheckedStandAndAStandToAWarp)
@@ -162,17 +162,17 @@ TEST_F(HakomeGTreeTest, AnAttackThatCannotStartFallsToTheCheckedStandAndAStandTo
     bb.GetFloat(K::TargetHorizontalDistance) = 200.0f;
     bb.GetUInt(K::EngagingCount) = 1;
     bb.GetFloat(K::AngleFromTarget) = 45.0f;
-    bb.GetInt(K::CurrentAct) = A::MOVE_BACK;
+    bb.GetInt(K::CurrentAct) = HgA::MOVE_BACK;
     testsupport::ScriptNextRandomValue(3277);
     EXPECT_EQ(Decide(), 1);
-    EXPECT_EQ(ChosenAct(), A::STAND);
+    EXPECT_EQ(ChosenAct(), HgA::STAND);
     EXPECT_FLOAT_EQ(Timer(), 45.0f / 90.0f + 1.2f);
 
     // After a stand the checked stand does not follow itself.
     testsupport::ScriptNextRandomValue(3277);
     EXPECT_EQ(Decide(), 1);
-    EXPECT_GE(ChosenAct(), A::WARP_TO_FLYING);
-    EXPECT_LE(ChosenAct(), A::ANGUISH_WARP);
+    EXPECT_GE(ChosenAct(), HgA::WARP_TO_FLYING);
+    EXPECT_LE(ChosenAct(), HgA::ANGUISH_WARP);
 }
 
 TEST_F(HakomeGTreeTest, CounterAttackGoesStraightInOnlyWhenNearAndAhead)
@@ -182,9 +182,9 @@ TEST_F(HakomeGTreeTest, CounterAttackGoesStraightInOnlyWhenNearAndAhead)
         float head;
         int32_t act;
     };
-    const Case cases[] = {{399.0f, -90.0f, A::FLYING_ATTACK},
-                          {400.0f, -90.0f, A::FLYING_ATTACK_WARP},
-                          {399.0f, 60.0f, A::FLYING_ATTACK_WARP}};
+    const Case cases[] = {{399.0f, -90.0f, HgA::FLYING_ATTACK},
+                          {400.0f, -90.0f, HgA::FLYING_ATTACK_WARP},
+                          {399.0f, 60.0f, HgA::FLYING_ATTACK_WARP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " " << c.head);
         bb.GetInt(K::CurrentAct) = 0;
@@ -200,10 +200,10 @@ TEST_F(HakomeGTreeTest, CounterAttackGoesStraightInOnlyWhenNearAndAhead)
     }
     // Not while others attack, and not off the flying posture.
     bb.GetUInt(K::EngagingCount) = 1;
-    EXPECT_FALSE(FindNode<G::COUNTER_ATTACK>(root)->Check(bb));
+    EXPECT_FALSE(FindNode<HgG::COUNTER_ATTACK>(root)->Check(bb));
     bb.GetUInt(K::EngagingCount) = 0;
-    bb.GetInt(K::BehaviorMode) = M::GROUND;
-    EXPECT_FALSE(FindNode<G::COUNTER_ATTACK>(root)->Check(bb));
+    bb.GetInt(K::BehaviorMode) = HgM::GROUND;
+    EXPECT_FALSE(FindNode<HgG::COUNTER_ATTACK>(root)->Check(bb));
 }
 
 TEST_F(HakomeGTreeTest, TransitionsFollowTheActThatRan)
@@ -218,13 +218,13 @@ TEST_F(HakomeGTreeTest, TransitionsFollowTheActThatRan)
         int32_t act;  // -1: a warp of WARP_RANDOM
     };
     const Case cases[] = {
-        {"grasp stands a moment", A::GRASP, M::FLYING, 0.0f, 400.0f, 0, A::STAND},
-        {"attack that left the target behind", A::FLYING_ATTACK, M::FLYING, 121.0f, 300.0f, 0, A::FLYING_ATTACK_BACK},
-        {"attack not far enough", A::FLYING_ATTACK, M::FLYING, 121.0f, 299.0f, 1, -2},
-        {"down grapple resets", A::FLYING_DOWN_GRAPPLE, M::FLYING, 0.0f, 400.0f, 0, -1},
-        {"two attacks reset", A::FLYING_ATTACK_BACK, M::FLYING, 0.0f, 400.0f, 2, -1},
-        {"attack warp attacks", A::FLYING_ATTACK_WARP, M::FLYING, 0.0f, 400.0f, 0, A::FLYING_ATTACK},
-        {"grapple warp grapples", A::CRAWL_GRAPPLE_WARP, M::CRAWL, 0.0f, 400.0f, 0, A::CRAWL_GRAPPLE},
+        {"grasp stands a moment", HgA::GRASP, HgM::FLYING, 0.0f, 400.0f, 0, HgA::STAND},
+        {"attack that left the target behind", HgA::FLYING_ATTACK, HgM::FLYING, 121.0f, 300.0f, 0, HgA::FLYING_ATTACK_BACK},
+        {"attack not far enough", HgA::FLYING_ATTACK, HgM::FLYING, 121.0f, 299.0f, 1, -2},
+        {"down grapple resets", HgA::FLYING_DOWN_GRAPPLE, HgM::FLYING, 0.0f, 400.0f, 0, -1},
+        {"two attacks reset", HgA::FLYING_ATTACK_BACK, HgM::FLYING, 0.0f, 400.0f, 2, -1},
+        {"attack warp attacks", HgA::FLYING_ATTACK_WARP, HgM::FLYING, 0.0f, 400.0f, 0, HgA::FLYING_ATTACK},
+        {"grapple warp grapples", HgA::CRAWL_GRAPPLE_WARP, HgM::CRAWL, 0.0f, 400.0f, 0, HgA::CRAWL_GRAPPLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,10 +236,10 @@ TEST_F(HakomeGTreeTest, TransitionsFollowTheActThatRan)
         bb.GetInt(K::ResetCounter) = c.resets;
         Decide();
         if (c.act == -1) {
-            EXPECT_GE(ChosenAct(), A::WARP_TO_FLYING);
-            EXPECT_LE(ChosenAct(), A::ANGUISH_WARP);
+            EXPECT_GE(ChosenAct(), HgA::WARP_TO_FLYING);
+            EXPECT_LE(ChosenAct(), HgA::ANGUISH_WARP);
         } else if (c.act == -2) {
-            EXPECT_NE(ChosenAct(), A::FLYING_ATTACK_BACK);
+            EXPECT_NE(ChosenAct(), HgA::FLYING_ATTACK_BACK);
         } else {
             EXPECT_EQ(ChosenAct(), c.act);
         }
@@ -248,16 +248,16 @@ TEST_F(HakomeGTreeTest, TransitionsFollowTheActThatRan)
 
 TEST_F(HakomeGTreeTest, DamageReactionTransitionRisesACrawlerOneTimeInThree)
 {
-    auto* rise = FindNode<G::DAMAGE_REACTION_TRANSITION>(root);
+    auto* rise = FindNode<HgG::DAMAGE_REACTION_TRANSITION>(root);
     ASSERT_NE(rise, nullptr);
-    bb.GetInt(K::CurrentAct) = A::DAMAGE_REACTION_CRAWL;
-    for (int32_t mode : {M::FLYING, M::GROUND}) {
+    bb.GetInt(K::CurrentAct) = HgA::DAMAGE_REACTION_CRAWL;
+    for (int32_t mode : {HgM::FLYING, HgM::GROUND}) {
         bb.GetInt(K::BehaviorMode) = mode;
         const uint32_t seed = qmx::math::GetRandomSeed();
         EXPECT_FALSE(rise->Check(bb));
         EXPECT_EQ(testsupport::DrawsSince(seed), 0) << "no draw off the crawl";
     }
-    bb.GetInt(K::BehaviorMode) = M::CRAWL;
+    bb.GetInt(K::BehaviorMode) = HgM::CRAWL;
     testsupport::ScriptNextRandomValue(21846);  // just above a third
     EXPECT_FALSE(rise->Check(bb));
     testsupport::ScriptNextRandomValue(21844);
@@ -273,11 +273,11 @@ TEST_F(HakomeGTreeTest, OverlapCheckMovesByTheCrowdingMembersBearing)
         float bearing;
         int32_t act;
     };
-    const Case cases[] = {{0.0f, A::MOVE_TO_TARGET},    {-30.0f, A::MOVE_TO_TARGET}, {30.0f, A::MOVE_TO_TARGET},
-                          {-30.5f, A::MOVE_LEFT},       {-149.5f, A::MOVE_LEFT},     {30.5f, A::MOVE_RIGHT},
-                          {149.5f, A::MOVE_RIGHT},      {150.0f, A::MOVE_BACK},      {-150.0f, A::MOVE_BACK},
-                          {180.0f, A::MOVE_BACK}};
-    auto* overlap = FindNode<G::OVERLAP_CHECK>(root);
+    const Case cases[] = {{0.0f, HgA::MOVE_TO_TARGET},    {-30.0f, HgA::MOVE_TO_TARGET}, {30.0f, HgA::MOVE_TO_TARGET},
+                          {-30.5f, HgA::MOVE_LEFT},       {-149.5f, HgA::MOVE_LEFT},     {30.5f, HgA::MOVE_RIGHT},
+                          {149.5f, HgA::MOVE_RIGHT},      {150.0f, HgA::MOVE_BACK},      {-150.0f, HgA::MOVE_BACK},
+                          {180.0f, HgA::MOVE_BACK}};
+    auto* overlap = FindNode<HgG::OVERLAP_CHECK>(root);
     ASSERT_NE(overlap, nullptr);
     bb.GetFloat(K::TargetHorizontalDistance) = 400.0f;
     bb.GetUInt(K::GroupSize) = 2;
@@ -301,46 +301,46 @@ TEST_F(HakomeGTreeTest, OwnLeavesWriteTheirActsTimersAndParameters)
 {
     // FLYING_ATTACK_WARP draws the angle, then the height.
     testsupport::ScriptNextRandomValue(65535);
-    FindNode<G::FLYING_ATTACK_WARP>(root)->Run(bb);
-    EXPECT_EQ(ChosenAct(), A::FLYING_ATTACK_WARP);
+    FindNode<HgG::FLYING_ATTACK_WARP>(root)->Run(bb);
+    EXPECT_EQ(ChosenAct(), HgA::FLYING_ATTACK_WARP);
     EXPECT_EQ(Timer(), 2.0f);
     EXPECT_EQ(bb.GetFloat(K::ActAngle), 20.0f);
     EXPECT_EQ(bb.GetFloat(K::ActDistance), 400.0f);
     EXPECT_GE(bb.GetFloat(K::ActHeight), 50.0f);
 
     bb.GetFloat(K::AngleFromTarget) = 90.0f;
-    FindNode<G::CRAWL_GRAPPLE_WARP>(root)->Run(bb);
-    EXPECT_EQ(ChosenAct(), A::CRAWL_GRAPPLE_WARP);
+    FindNode<HgG::CRAWL_GRAPPLE_WARP>(root)->Run(bb);
+    EXPECT_EQ(ChosenAct(), HgA::CRAWL_GRAPPLE_WARP);
     EXPECT_FLOAT_EQ(Timer(), 1.5f);
     EXPECT_EQ(bb.GetFloat(K::ActAngle), 0.0f);
     EXPECT_EQ(bb.GetFloat(K::ActDistance), 200.0f);
     EXPECT_EQ(bb.GetFloat(K::ActHeight), 0.0f);
 
     testsupport::ScriptNextRandomValue(0);
-    FindNode<G::MOVE_LEFT>(root)->Run(bb);
+    FindNode<HgG::MOVE_LEFT>(root)->Run(bb);
     EXPECT_FLOAT_EQ(Timer(), 2.0f + 3.167f);
     testsupport::ScriptNextRandomValue(65535);
-    FindNode<G::MOVE_RIGHT>(root)->Run(bb);
+    FindNode<HgG::MOVE_RIGHT>(root)->Run(bb);
     EXPECT_FLOAT_EQ(Timer(), 3.0f + 2.0f + 6.333f);
 
     bb.GetInt(K::SecondaryPressure) = 9;
     bb.GetInt(K::ResetCounter) = 3;
     testsupport::ScriptNextRandomValue(65535);
     bb.GetBool(K::DamageHit) = true;
-    bb.GetInt(K::CurrentAct) = A::ANGUISH;
-    auto* inbox = FindNode<G::INBOX>(root);
+    bb.GetInt(K::CurrentAct) = HgA::ANGUISH;
+    auto* inbox = FindNode<HgG::INBOX>(root);
     EXPECT_TRUE(inbox->Check(bb));
     inbox->Run(bb);
-    EXPECT_EQ(ChosenAct(), A::INBOX);
+    EXPECT_EQ(ChosenAct(), HgA::INBOX);
     EXPECT_EQ(Timer(), 15.0f);
     EXPECT_EQ(bb.GetInt(K::SecondaryPressure), 0);
     EXPECT_EQ(bb.GetInt(K::ResetCounter), 0);
     EXPECT_FALSE(inbox->Check(bb)) << "a damaging hit in the box is no morrow hit";
 
     bb.GetFloat(K::GroundClearance) = 170.0f;
-    EXPECT_FALSE(FindNode<G::MOVE_DOWN>(root)->Check(bb));
+    EXPECT_FALSE(FindNode<HgG::MOVE_DOWN>(root)->Check(bb));
     bb.GetFloat(K::GroundClearance) = 170.5f;
-    EXPECT_TRUE(FindNode<G::MOVE_DOWN>(root)->Check(bb));
+    EXPECT_TRUE(FindNode<HgG::MOVE_DOWN>(root)->Check(bb));
 }
 
 }  // namespace
