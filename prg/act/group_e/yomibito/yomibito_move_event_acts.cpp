@@ -123,43 +123,9 @@ void RunStun(const MoveStep& f)
         Rest(f);
 }
 
-void EndCompanionGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kStandMotion);
-    Bb(f).GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
-void RunBuddyGrapple(const MoveStep& f)
-{
-    constexpr int32_t kGrappleMotion = 19;
-    constexpr float kGrappleReach = 250.0f;
-    Act::Blackboard& bb = Bb(f);
-    if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndCompanionGrapple(f);
-        Finish(f);
-        return;
-    }
-    if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
-        Character::ActContext::SetBehaviorStateBit0(f.context, true);
-    } else if (Changed(f) || bb.FindBool(KeysE::kBuddyLinkChanged)) {
-        StandardSetup(f, kFaceMovePoint);
-        Force(f, kWalkMotion);
-    } else if ((f.Motion() == kWalkMotion || f.Motion() == 3) && bb.FindFloat(KeysE::kTargetFlatDistance) < kGrappleReach) {
-        Force(f, kGrappleMotion);
-    } else if (f.Motion() == kGrappleMotion && f.ended) {
-        EndCompanionGrapple(f);
-        Finish(f);
-    }
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
-
-void RunBuddyToSafe(const MoveStep& f)
-{
-    StandardSetup(f, kFaceMovePoint);
-    EndCompanionGrapple(f);
-}
+// The companion grapple: the walk (motions 2 and 3) toward her, the
+// grapple within 250.
+constexpr GroupE::BuddyGrappleMotions kBuddyGrapple{kFaceMovePoint, kWalkMotion, 3, 19, 250.0f};
 
 void RunSafeWarp(const MoveStep& f)
 {
@@ -209,8 +175,8 @@ bool RunEventAct(const MoveStep& f)
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WALK: RunWatchWalk(f); return true;
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
     case YomibitoMoveAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
-    case YomibitoMoveAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
-    case YomibitoMoveAct::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
+    case YomibitoMoveAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;
+    case YomibitoMoveAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
     case YomibitoMoveAct::SAFE_WARP: RunSafeWarp(f); return true;
     default: return false;
     }

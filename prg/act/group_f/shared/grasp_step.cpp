@@ -29,6 +29,8 @@ void EnterGrasp(const Character::ActContext& context, Act::Blackboard& blackboar
     if (stopFacing)
         context.moveState->facingRule = 0;
     ResetSpeeds(context);
+    if (context.actLink == nullptr)
+        return;
     Character::ActLink& link = *context.actLink;
     // A cleared link holds no motion and an identity matrix: taking it would
     // move the ghost to the world origin, so nothing is taken.

@@ -1,10 +1,13 @@
 #include "act/group_f/shared/kubitsuri_move_steps.h"
 
+#include "act/group_f/shared/grasp_step.h"
+
 #include <cmath>
 
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
+#include "act/group_f/shared/grasp_step.h"
 #include "act/group_f/shared/height_above_ground.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/act/act_link.h"
@@ -30,8 +33,6 @@ constexpr float kFallDepth = 1000.0f;
 constexpr float kTargetFarBelow = 500.0f;
 // A fall has reached its move target within this.
 constexpr float kReachedTarget = 1.0f;
-// The grasp starts the link's motion at once with this blend mode.
-constexpr int32_t kGraspBlendMode = 5;
 
 }  // namespace
 
@@ -187,23 +188,8 @@ void FadeAway(const MoveFrame& f, float seconds)
 
 void EnterGrasp(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (!bb.FindBool(K::Visible)) {
-        bb.GetBool(K::Relocated) = false;
-        Show(f.context, 0.0f);  // shown at once
-    }
-    SetMoveMode(f, kNoSteer);
-    ResetSpeeds(f.context);
-    if (f.context.actLink == nullptr)
-        return;
-    Character::ActLink& link = *f.context.actLink;
-    // A cleared link holds no motion and an identity matrix: taking it would
-    // move the ghost to the world origin, so nothing is taken.
-    if (link.self == nullptr)
-        return;
-    f.context.animation->PlayMotion(link.ownMotion2, kGraspBlendMode, 0.0f, 1.0f, 0.0f);
-    Character::CharacterObject::SetModelMatrix(&f.Self(), link.matrix, true);
-    link.Reset();
+    // The hanged ghosts keep their facing rule while grasping.
+    GroupF::EnterGrasp(f.context, *f.blackboard, false);
 }
 
 }  // namespace CharacterAct::GroupF::Kubitsuri
