@@ -354,6 +354,7 @@ TEST_F(LayoutInventoryMapAllTest, TheGlideReachesItsTargetOnFrame59AndWaitsThirt
 TEST_F(LayoutInventoryMapAllTest, ClosingStopsTheLayoutAndOnlyAnOpenOneIsQueued)
 {
     Make();
+    EXPECT_EQ(overview->drawPriority, 7);
     overview->QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty()) << "closed";
     OpenAt(900000);
