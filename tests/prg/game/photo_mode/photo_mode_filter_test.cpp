@@ -141,6 +141,20 @@ TEST_F(PhotoModeFilterTest, ReselectingAKindStopsAndRestartsItsRequests)
     EXPECT_EQ(PhotoCategories(), std::vector<int32_t>{Fx::kCategoryColorCorrection}) << "and started again";
 }
 
+TEST_F(PhotoModeFilterTest, SetEffectStartsAndStopsRequestsWithoutTouchingTheOverlays)
+{
+    filter.SetFilterTags(4);
+    filter.SetEffect(16, true);
+    EXPECT_EQ(PhotoCategories(),
+              (std::vector<int32_t>{Fx::kCategoryColorCorrection, Fx::kCategoryNoise, Fx::kCategoryCctvNoise}));
+    EXPECT_EQ(filter.GetKind(), 4);
+    EXPECT_EQ(ShownOverlays(), std::vector<int32_t>{2});
+    filter.SetEffect(16, false);
+    EXPECT_TRUE(PhotoCategories().empty());
+    EXPECT_EQ(ShownOverlays(), std::vector<int32_t>{2});
+    EXPECT_TRUE(Playing(Overlay(2), "Tag_blue"));
+}
+
 TEST_F(PhotoModeFilterTest, AKindOutsideTheTableChangesNothing)
 {
     filter.SetFilterTags(4);
