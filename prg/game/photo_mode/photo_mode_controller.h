@@ -28,14 +28,6 @@ class PhotoModeSettingLayout;
 
 namespace Game::PhotoMode {
 
-enum PhotoModeState : int32_t {
-    Inactive = -1,
-    CameraPage = 1,
-    CharacterPage = 2,
-    QuitQuestion = 3,
-    Notice = 4,
-};
-
 // Actions the controller reads.
 constexpr int32_t kToggleMenuAction = 2;
 constexpr int32_t kCharacterPagesAction = 15;
@@ -47,6 +39,14 @@ constexpr int32_t kNoticeMessage = 19062;
 
 class PhotoModeController {
 public:
+    enum PhotoModeState : int32_t {
+        Inactive = -1,
+        CameraPage = 1,
+        CharacterPage = 2,
+        QuitQuestion = 3,
+        Notice = 4,
+    };
+
     PhotoModeController() = default;
     PhotoModeController(const PhotoModeController&) = delete;
     PhotoModeController& operator=(const PhotoModeController&) = delete;

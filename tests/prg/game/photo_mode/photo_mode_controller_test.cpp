@@ -102,7 +102,7 @@ protected:
     void GoToCharacterPages()
     {
         Step({PM::kCharacterPagesAction});
-        ASSERT_EQ(controller.GetState(), PM::CharacterPage);
+        ASSERT_EQ(controller.GetState(), PhotoModeController::CharacterPage);
         TakeSounds({PM::kPageSound}, "page switch");
     }
 
@@ -116,8 +116,8 @@ protected:
 
 TEST_F(PhotoModeControllerTest, ConstructedItIsInactiveWithEmptyParts)
 {
-    EXPECT_EQ(controller.GetState(), PM::Inactive);
-    EXPECT_EQ(controller.GetPreviousState(), PM::Inactive);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Inactive);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
     EXPECT_FALSE(controller.IsEntered());
     EXPECT_EQ(controller.GetSettingLayout(), nullptr);
     EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
@@ -147,8 +147,8 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_FALSE(Playing(Setting(), "IN"));
 
     controller.Start();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage);
-    EXPECT_EQ(controller.GetPreviousState(), PM::Inactive);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
@@ -176,7 +176,7 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
         TakeSounds({PM::kPageSound}, c.name);
 
         Step({PM::kBackAction});
-        EXPECT_EQ(controller.GetState(), PM::QuitQuestion) << c.name;
+        EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion) << c.name;
         EXPECT_EQ(controller.GetPreviousState(), page) << c.name;
         EXPECT_TRUE(window.IsOpen()) << c.name;
         EXPECT_EQ(window.GetMessageId(), PM::kQuitQuestionMessage) << c.name;
@@ -196,7 +196,7 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
             TakeSounds({}, c.name);
         }
         EXPECT_EQ(controller.GetState(), page) << c.name;
-        EXPECT_EQ(controller.GetPreviousState(), PM::Inactive) << c.name;
+        EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive) << c.name;
         EXPECT_EQ(CameraManager::IsPhotoModeFrozen(), c.characterPages)
             << c.name << ": the camera moves again only on the camera page";
         Step();
@@ -222,7 +222,7 @@ TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
         << "the filter's effects are cancelled";
 
     controller.Exit();
-    EXPECT_EQ(controller.GetState(), PM::Inactive);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Inactive);
     EXPECT_FALSE(controller.IsEntered());
     EXPECT_FALSE(CameraManager::IsPhotoModeActive());
     EXPECT_EQ(camera.calls.back().kind, testsupport::CameraCall::kLeave);
@@ -239,11 +239,11 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
 {
     SetNotice(1);
     EnterAndStart();
-    EXPECT_EQ(controller.GetState(), PM::Notice);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
     EXPECT_TRUE(textWindow.IsMessageShowing(PM::kNoticeMessage));
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(Step({PM::kToggleMenuAction, PM::kBackAction}));
-    EXPECT_EQ(controller.GetState(), PM::Notice);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
     EXPECT_FALSE(PaneShown(Setting(), "root"));
     EXPECT_FALSE(Playing(Setting(), "IN"));
     EXPECT_FALSE(Playing(Key(), "IN"));
@@ -254,8 +254,8 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
 
     textWindow.ResetMessage();
     Step();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage);
-    EXPECT_EQ(controller.GetPreviousState(), PM::Inactive);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
@@ -264,7 +264,7 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
 
     controller.Exit();
     EnterAndStart();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage) << "shown only once";
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "shown only once";
 }
 
 TEST_F(PhotoModeControllerTest, TheMenuToggleWorksOnBothPagesAndAHiddenMenuTakesNoInput)
@@ -311,12 +311,12 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     controller.GetMenu().sliding = true;
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
     Step();
-    EXPECT_EQ(controller.GetState(), PM::CharacterPage) << "no switch while a slide plays";
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
     controller.GetMenu().sliding = false;
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
     const int32_t moves = controller.GetCharacters().moves;
     Step();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
     TakeSounds({PM::kBackSound}, "back to the camera page");
     EXPECT_EQ(controller.GetCharacters().moves, moves) << "off the character pages nothing moves";
@@ -327,16 +327,16 @@ TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedO
     EnterAndStart();
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
     Step();
-    EXPECT_EQ(controller.GetState(), PM::QuitQuestion);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion);
     TakeSounds({PM::kBackSound}, "quit question");
     Answer(false);
     Step();
-    ASSERT_EQ(controller.GetState(), PM::CameraPage);
+    ASSERT_EQ(controller.GetState(), PhotoModeController::CameraPage);
 
     Layout::OpenCommonWindow(1234, 3, -1, 0);
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
     Step();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage) << "another window is open";
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "another window is open";
     EXPECT_EQ(window.GetMessageId(), 1234);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
     TakeSounds({}, "nothing asked");
@@ -365,7 +365,7 @@ TEST_F(PhotoModeControllerTest, ASecondEntryStartsAfresh)
     controller.Exit();
 
     EnterAndStart();
-    EXPECT_EQ(controller.GetState(), PM::CameraPage);
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_EQ(controller.GetFilter().GetKind(), 0);
     EXPECT_EQ(controller.GetFilter().GetDistanceIndex(), 10);
     EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
