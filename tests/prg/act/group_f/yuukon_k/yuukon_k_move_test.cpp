@@ -690,6 +690,86 @@ TEST_F(YuukonKMoveTest, BoxOutTheBossDirectionAndTheBoxDownOfTheEvents)
     EXPECT_NE(ghost->flags & kFlagChance, 0u);
 }
 
+TEST_F(YuukonKMoveTest, RandomWarpAndSafeWarpVanishAndTheAppearanceRisesAtItsPoint)
+{
+    const Math::Vector4 p{100.0f, 0.0f, 200.0f, 1.0f};
+    MakeScene();
+    AnswerGroundPoint(playerCharacter, p);
+    ms().facingRule = 3;
+    Enter(ActY::WARP_RANDOM);
+    EXPECT_EQ(Pending(), 82);
+    EXPECT_EQ(ms().mode, 13);
+    EXPECT_EQ(ms().facingRule, 3) << "the facing is kept";
+    EXPECT_EQ(ghost->flags & kFlagShown, 0u);
+    EXPECT_EQ(LastOf(ServiceCall::kPlaySeAtJoint).a, kSeVanishY);
+    EXPECT_EQ(LastOf(ServiceCall::kSetMoveParam).a, kPostEffectVanishing);
+    for (int32_t i = 0; i < 30; ++i)
+        Continue();
+    EXPECT_EQ(ghost->GetOpacity(), 0.0f);
+    EXPECT_EQ(Position().z, 1000.0f) << "re-placed only by the next act";
+
+    bb().GetInt(KeysY::StepsSinceSafeWarp) = 40;
+    bb().GetFloat(KeysY::ActAngle) = 10.0f;
+    bb().GetFloat(KeysY::ActDistance) = 300.0f;
+    Enter(ActY::SAFE_WARP, ActY::STAND);
+    EXPECT_EQ(Pending(), 82);
+    EXPECT_EQ(bb().GetInt(KeysY::StepsSinceSafeWarp), 0);
+    ASSERT_TRUE(StepUntilEnd(40)) << "ends once clear";
+    EXPECT_NEAR(Position().x, p.x, 1e-3f);
+    EXPECT_NEAR(Position().z, p.z, 1e-3f);
+    EXPECT_TRUE(bb().GetBool(KeysY::Relocated));
+
+    bb().GetFloat(KeysY::ActHeight) = 50.0f;
+    Enter(ActY::EVENT_CMN_WARP_APPEAR, ActY::SAFE_WARP);
+    EXPECT_FALSE(bb().GetBool(KeysY::Relocated));
+    EXPECT_NEAR(Position().y, 50.0f, 1e-3f) << "raised by ActHeight";
+    EXPECT_EQ(ms().facingRule, 3);
+    EXPECT_FALSE(TakeEnd());
+    ASSERT_TRUE(StepUntilEnd(40)) << "ends once fully shown";
+    EXPECT_EQ(ghost->GetOpacity(), 1.0f);
+}
+
+TEST_F(YuukonKMoveTest, CompanionGrappleWalksUpGrapplesWithin250AndLetsGo)
+{
+    MakeScene();
+    Character::ActOwnerRecord& record = RecordOf(ghost);
+    bb().GetInt(KeysY::TargetChoice) = 1;
+    Enter(ActY::BUDDY_GRAPPLE);
+    EXPECT_EQ(Pending(), 1);
+    EXPECT_EQ(ms().facingRule, 1);
+    StartPending();
+    for (const auto& [distance, motion] : {std::pair<float, int32_t>{250.0f, -1}, {249.0f, 17}}) {
+        SCOPED_TRACE(distance);
+        bb().GetFloat(KeysY::TargetHorizontalDistance) = distance;
+        Continue();
+        EXPECT_EQ(Pending(), motion);
+        EXPECT_EQ(ms().targetPoint.z, 0.0f);
+    }
+    StartPending();
+    record.state |= 1u;
+    ASSERT_TRUE(StepUntilEnd());
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(record.state & 1u, 0u);
+    EXPECT_EQ(bb().GetInt(KeysY::BuddyGrappleWait), 0);
+
+    bb().GetInt(KeysY::TargetChoice) = 0;
+    Continue();
+    EXPECT_EQ(record.state & 1u, 1u) << "the player's side: the companion becomes the target";
+    bb().GetBool(KeysY::ShotHit) = true;
+    Continue();
+    EXPECT_TRUE(TakeEnd()) << "a shot ends it at once";
+    EXPECT_EQ(record.state & 1u, 0u);
+
+    bb().GetBool(KeysY::ShotHit) = false;
+    bb().GetInt(KeysY::BuddyGrappleWait) = 30;
+    record.state |= 1u;
+    Enter(ActY::BUDDY_TO_SAFE);
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(record.state & 1u, 0u);
+    EXPECT_EQ(bb().GetInt(KeysY::BuddyGrappleWait), 0);
+    EXPECT_EQ(ms().facingRule, 1);
+}
+
 TEST_F(YuukonKMoveTest, EveryActLosesItsTargetMidActWithoutACrashAndNothingIsPlaced)
 {
     MakeScene(false);
