@@ -21,8 +21,6 @@ constexpr float kOwnBlend = -1.0f;
 constexpr int32_t kStandardMode = StoryActor::kStandMoveMode;
 // The value every effect mode is set with.
 constexpr float kEffectValue = 10.0f;
-// Blackboard degrees to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses shorter directions.
 constexpr float kFacingMinimum = 1.0f;
 // The grasp release's start word.
@@ -243,7 +241,6 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
     Play(step, kStand);
 }
 
-namespace {
 void EndBuddyGrapple(const MoveStep& step)
 {
     // The stand the grapple ends in.
@@ -252,7 +249,6 @@ void EndBuddyGrapple(const MoveStep& step)
     Force(step, kBuddyStandMotion);
     step.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
 }
-}  // namespace
 
 void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& m)
 {
@@ -283,6 +279,65 @@ void RunBuddyToSafe(const MoveStep& step, int32_t facing)
 {
     StandardSetup(step, facing);
     EndBuddyGrapple(step);
+}
+
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds)
+{
+    Play(step, motion);
+    AddActTime(step, seconds);
+    return true;
+}
+
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds, float acceleration)
+{
+    CloseWith(step, motion, seconds);
+    step.context.moveState->acceleration = acceleration;
+    return true;
+}
+
+void ReappearIfPlaced(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (!placed && bb.FindBool(KeysE::kShown))
+        return;
+    placed = false;
+    Reappear(step);
+}
+
+void VanishWithSound(const MoveStep& step)
+{
+    Vanish(step);
+    PlaySound(step, kSeVanish);
+}
+
+void PlaceSafeWarp(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.HasTarget() && IsInvisible(step)) {
+        PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
+        bb.GetBool(KeysE::kWarpPlaced) = true;
+        Finish(step);
+    }
+    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+}
+
+void RunSafeWarp(const MoveStep& step, int32_t warpMotion)
+{
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        VanishWithSound(step);
+        Force(step, warpMotion);
+    }
+    PlaceSafeWarp(step);
 }
 
 }  // namespace CharacterAct::GroupE

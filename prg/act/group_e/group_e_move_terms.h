@@ -7,7 +7,9 @@
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
+#include "act/ghost_move_frame.h"
 #include "character/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -131,5 +133,34 @@ void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& motions);
 // The hand-over to safety: the standard setup with the facing, the stand,
 // the link let go, kBuddyGrappleSteps 0.
 void RunBuddyToSafe(const MoveStep& step, int32_t facing);
+
+// The terms several kinds' controllers share.
+// Blackboard degrees to the radians of placements and turns.
+using GhostMove::kDegreesToRadians;
+// The sound of vanishing for a warp.
+constexpr int32_t kSeVanish = 25634;
+// Whether `value` is one of `values`.
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values);
+// A closing motion between acts: played, and the new act's time extended by
+// `seconds` (the new act starts once the closing motion has ended); true,
+// the step ends there. The second form also sets the move record's
+// acceleration (a negative one slows the character down).
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds);
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds, float acceleration);
+// Leaving a warp: when it placed the character or left it hidden,
+// kWarpPlaced cleared and Reappear.
+void ReappearIfPlaced(const MoveStep& step);
+// Vanish with the vanish sound.
+void VanishWithSound(const MoveStep& step);
+// The companion grapple's end: behaviour state bit 0 off, the stand
+// forced, kBuddyGrappleSteps 0.
+void EndBuddyGrapple(const MoveStep& step);
+// Every step of a safe warp after its entry: once hidden, placed around the
+// target at kWarpAngle and kWarpDistance (no warp height), kWarpPlaced set
+// and the act finished; kSafeWarpSteps 0 throughout.
+void PlaceSafeWarp(const MoveStep& step);
+// The plain safe warp: on entry the standard setup without facing, the
+// vanish with its sound and `warpMotion` forced; then PlaceSafeWarp.
+void RunSafeWarp(const MoveStep& step, int32_t warpMotion);
 
 }  // namespace CharacterAct::GroupE

@@ -23,6 +23,7 @@ namespace {
 using GroupE::Finish;
 using GroupE::Force;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 using GroupE::Passes;
 using GroupE::Play;
 using GroupE::PlaySound;
@@ -471,14 +472,6 @@ void RunMorrow(const MoveStep& f)
 
 }  // namespace
 
-void VanishWithSound(const MoveStep& f)
-{
-    f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    PlaySound(f, kSeVanish);
-    GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-    f.Self().flags &= ~GroupE::kFlagShown;
-}
-
 bool IsStaffShown(const MoveStep& f) { return Character::CharacterObject::IsEquipmentVisible(&f.Self(), kStaffItem); }
 
 void FadeStaff(const MoveStep& f, bool show, float length)
@@ -504,7 +497,6 @@ void PlaceAtTargetLocal(const MoveStep& f, float angleDegrees, float distance)
 {
     if (!f.HasTarget())
         return;
-    constexpr float kDegreesToRadians = 0.017453292f;
     GroupE::FaceTargetFrom(
         f, Character::CharacterObject::TransformLocalPoint(f.context.target, angleDegrees * kDegreesToRadians, distance));
 }

@@ -31,7 +31,6 @@ constexpr int32_t kStaffItem = 20;
 constexpr int32_t kStaffJoint = 22;
 constexpr int32_t kStandMotion = 0;
 constexpr int32_t kWarpMotion = 30;
-constexpr int32_t kSeVanish = 25634;
 constexpr int32_t kSeStrike = 67850;
 // The move mode of the act machine.
 constexpr int32_t kActMoveMode = 13;
@@ -47,8 +46,8 @@ constexpr float Frame(int32_t f) { return static_cast<float>(f) * 0.016666668f; 
 inline bool Changed(const GroupE::MoveStep& step) { return step.changed; }
 inline Act::Blackboard& Bb(const GroupE::MoveStep& step) { return *step.blackboard; }
 
-// Vanish: a fade-out, the vanish sound, the warp effect, not shown.
-void VanishWithSound(const GroupE::MoveStep& step);
+// Vanish with the vanish sound (the group's).
+using GroupE::VanishWithSound;
 bool IsStaffShown(const GroupE::MoveStep& step);
 // The staff faded in or out over `length` (0: at once).
 void FadeStaff(const GroupE::MoveStep& step, bool show, float length);

@@ -96,20 +96,13 @@ void RunStun(const MoveStep& f)
         Play(f, kStandMotion);
 }
 
-void EndCompanionGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kStandMotion);
-    Bb(f).GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
 void RunBuddyGrapple(const MoveStep& f)
 {
     constexpr uint32_t kShowAfter = 20;
     constexpr uint32_t kDoneAfter = 50;
     Act::Blackboard& bb = Bb(f);
     if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndCompanionGrapple(f);
+        GroupE::EndBuddyGrapple(f);
         Finish(f);
         return;
     }
@@ -147,25 +140,6 @@ void RunBuddyGrapple(const MoveStep& f)
         f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
 }
 
-void RunSafeWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-        GroupE::PlaySound(f, kSeVanish);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        Force(f, kWarpMotion);
-    }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
-}
-
 }  // namespace
 
 void CountApproach(const MoveStep& f)
@@ -181,7 +155,7 @@ void CountApproach(const MoveStep& f)
         count = Math::AddClamped(count, 1);
         if (count > kMostNearSteps) {
             f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-            GroupE::PlaySound(f, kSeVanish);
+            GroupE::PlaySound(f, GroupE::kSeVanish);
             f.Self().flags &= ~GroupE::kFlagShown;
             count = kCountAfterVanish;
             GroupE::AddActTime(f, kVanishTime);
@@ -229,11 +203,8 @@ bool RunEventAct(const MoveStep& f)
     case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
     case HakamoriAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case HakamoriAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
-    case HakamoriAct::BUDDY_TO_SAFE:
-        StandardSetup(f, kFaceMovePoint);
-        EndCompanionGrapple(f);
-        return true;
-    case HakamoriAct::SAFE_WARP: RunSafeWarp(f); return true;
+    case HakamoriAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
+    case HakamoriAct::SAFE_WARP: GroupE::RunSafeWarp(f, kWarpMotion); return true;
     case HakamoriAct::EV_SIT_DOWN:
     case HakamoriAct::EV_STAND_UP:
         if (Changed(f)) {

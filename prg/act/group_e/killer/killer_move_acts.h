@@ -36,10 +36,8 @@ constexpr int32_t kWarpOutMotion = 62;
 // these).
 constexpr int32_t kCombatMode = 0;
 constexpr int32_t kHideMode = 1;
-// Blackboard degrees to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
-// The warp-out sound.
-constexpr int32_t kSeWarpOut = 25634;
+// Blackboard degrees to the radians of placements (the group's).
+using GroupE::kDegreesToRadians;
 // The move mode of warps and stands.
 constexpr int32_t kStandMoveMode = 13;
 // Finder target rows: normal, torch out, disarmed, attacking, hidden.
@@ -70,8 +68,8 @@ void TargetPoint(const GroupE::MoveStep& step);
 void EquipBoth(const GroupE::MoveStep& step);
 // Move mode 13 with the standard speeds, the facing kind kept.
 void StandardSpeedsInMode13(const GroupE::MoveStep& step);
-// Vanish with the warp-out sound: effect mode, sound, fade-out, not shown.
-void VanishWithSound(const GroupE::MoveStep& step);
+// Vanish with the vanish sound (the group's).
+using GroupE::VanishWithSound;
 // Transparency 1 and the first fade controller at rest: visible at once.
 void ResetFade(const GroupE::MoveStep& step);
 // The character's hit points := `value`, or its maximum when that is

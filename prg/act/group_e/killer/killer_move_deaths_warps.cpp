@@ -144,12 +144,7 @@ void RunSafeWarp(const MoveStep& f)
             Force(f, kWarpOutMotion);
         }
     }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+    GroupE::PlaceSafeWarp(f);
 }
 
 void RunKillGrapple(const MoveStep& f)

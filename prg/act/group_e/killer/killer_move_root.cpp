@@ -12,6 +12,7 @@ namespace CharacterAct::KILLER_MoveBehavior {
 namespace {
 
 using GroupE::MoveStep;
+using GroupE::IsOneOf;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeSmallHit = 101120;
@@ -25,15 +26,10 @@ constexpr int32_t kGrappleEnd = 48;
 // The hitback's hit point back.
 constexpr int32_t kHitbackHitPoints = 1;
 
-bool IsOneOfKillerActs(int32_t value, std::initializer_list<int32_t> values)
+bool IsClosingMotion(int32_t motion)
 {
-    for (int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
+    return IsOneOf(motion, {kWalkEnd, kBackEnd, kLeftEnd, kRightEnd, kRunEnd, kGrappleEnd});
 }
-
-bool IsClosingMotion(int32_t motion) { return IsOneOfKillerActs(motion, {kWalkEnd, kBackEnd, kLeftEnd, kRightEnd, kRunEnd, kGrappleEnd}); }
 
 // No closing motion before these acts: attacks, charges, avoids, blood,
 // the reactions, warps and the kill grapple start at once.

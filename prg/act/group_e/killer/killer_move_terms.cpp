@@ -64,14 +64,6 @@ void StandardSpeedsInMode13(const GroupE::MoveStep& step)
     GroupE::StandardSpeeds(step);
 }
 
-void VanishWithSound(const GroupE::MoveStep& step)
-{
-    GroupE::SetEffectMode(step, GroupE::kEffectWarp);
-    GroupE::PlaySound(step, kSeWarpOut);
-    step.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    step.Self().flags &= ~GroupE::kFlagShown;
-}
-
 void ResetFade(const GroupE::MoveStep& step)
 {
     Character::CharacterObject& c = step.Self();

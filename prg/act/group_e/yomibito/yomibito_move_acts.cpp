@@ -297,7 +297,6 @@ void RunDamage(const MoveStep& f, int32_t motion)
         }
         if (bb.FindInt(KeysE::kHitPoints) > 0 && Passes(f, kVanishAt) &&
             static_cast<int32_t>(static_cast<float>(kVanishChances) * qmx::math::RandomFloat()) == 0) {
-            f.Self().flags &= ~GroupE::kFlagShown;
             VanishWithSound(f);
         }
         bool& placed = bb.GetBool(KeysE::kWarpPlaced);
@@ -368,7 +367,6 @@ void RunWarp(const MoveStep& f, int32_t motion)
         return;
     HoldFacingUnchanged(f);
     VanishWithSound(f);
-    f.Self().flags &= ~GroupE::kFlagShown;
     Play(f, motion);
 }
 
@@ -442,13 +440,6 @@ void RunInit(const MoveStep& f)
 }
 
 }  // namespace
-
-void VanishWithSound(const MoveStep& f)
-{
-    f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    PlaySound(f, kSeVanish);
-    GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-}
 
 void EquipMask(const MoveStep& f)
 {

@@ -127,25 +127,6 @@ void RunStun(const MoveStep& f)
 // grapple within 250.
 constexpr GroupE::BuddyGrappleMotions kBuddyGrapple{kFaceMovePoint, kWalkMotion, 3, 19, 250.0f};
 
-void RunSafeWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-        GroupE::PlaySound(f, kSeVanish);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        Force(f, kWarpMotion);
-    }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
-}
-
 }  // namespace
 
 bool RunEventAct(const MoveStep& f)
@@ -177,7 +158,7 @@ bool RunEventAct(const MoveStep& f)
     case YomibitoMoveAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case YomibitoMoveAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;
     case YomibitoMoveAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
-    case YomibitoMoveAct::SAFE_WARP: RunSafeWarp(f); return true;
+    case YomibitoMoveAct::SAFE_WARP: GroupE::RunSafeWarp(f, kWarpMotion); return true;
     default: return false;
     }
 }
