@@ -340,4 +340,48 @@ void RunSafeWarp(const MoveStep& step, int32_t warpMotion)
     PlaceSafeWarp(step);
 }
 
+void RunWatchTurn(const MoveStep& step, int32_t leftMotion, int32_t rightMotion)
+{
+    // The stand the turn ends in, and how near the head's aim ends it (degrees).
+    constexpr int32_t kWatchStandMotion = 0;
+    constexpr float kHeadAimedWithin = 5.0f;
+    const Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        Play(step, bb.FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? leftMotion : rightMotion);
+        return;
+    }
+    if ((step.Motion() == leftMotion || step.Motion() == rightMotion) &&
+        (bb.FindFloat(KeysE::kHeadAngleToTarget) < kHeadAimedWithin || step.ended))
+        Play(step, kWatchStandMotion);
+}
+
+void RunWatchWalk(const MoveStep& step, int32_t walkMotion)
+{
+    if (!step.changed)
+        return;
+    StandardSetup(step, kFaceMovePoint);
+    Play(step, walkMotion);
+    step.context.moveState->SetTargetPoint(step.blackboard->FindVector(KeysE::kActTargetPosition));
+}
+
+void RunWatchWarp(const MoveStep& step, int32_t warpMotion)
+{
+    // The stand after the placement.
+    constexpr int32_t kWatchStandMotion = 0;
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFacePlayer);
+        Force(step, warpMotion);
+        step.Self().flags &= ~kFlagShown;
+        step.Self().fade0.StartFadeOut(kWarpFade, 0.0f);
+    }
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (!step.HasTarget() || step.Motion() != warpMotion || placed || !IsInvisible(step))
+        return;
+    PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+    placed = true;
+    Play(step, kWatchStandMotion);
+}
+
 }  // namespace CharacterAct::GroupE

@@ -162,5 +162,15 @@ void PlaceSafeWarp(const MoveStep& step);
 // The plain safe warp: on entry the standard setup without facing, the
 // vanish with its sound and `warpMotion` forced; then PlaceSafeWarp.
 void RunSafeWarp(const MoveStep& step, int32_t warpMotion);
+// The sneak watch moves, each with the standard setup on entry. The turn:
+// `leftMotion` toward a target on the left (a negative signed angle), else
+// `rightMotion`; the stand once the head aims within 5 degrees or the turn
+// has ended. The walk: `walkMotion` toward kActTargetPosition. The warp:
+// facing the player, `warpMotion` forced, hidden and faded out; once clear
+// while it plays, placed around the target (plus kWarpHeight) once, and the
+// stand.
+void RunWatchTurn(const MoveStep& step, int32_t leftMotion, int32_t rightMotion);
+void RunWatchWalk(const MoveStep& step, int32_t walkMotion);
+void RunWatchWarp(const MoveStep& step, int32_t warpMotion);
 
 }  // namespace CharacterAct::GroupE

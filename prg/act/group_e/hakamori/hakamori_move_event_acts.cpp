@@ -53,36 +53,6 @@ void RunLook(const MoveStep& f)
         pick();
 }
 
-void RunWatchTurn(const MoveStep& f)
-{
-    constexpr float kFacingEnough = 5.0f;
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        Play(f, Bb(f).FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kLookLeft : kLookRight);
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) &&
-        (Bb(f).FindFloat(KeysE::kHeadAngleToTarget) < kFacingEnough || f.ended))
-        Play(f, kStandMotion);
-}
-
-void RunWatchWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kWarpMotion);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    }
-    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-    if (f.HasTarget() && f.Motion() == kWarpMotion && !placed && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        placed = true;
-        Play(f, kStandMotion);
-    }
-}
-
 void RunStun(const MoveStep& f)
 {
     if (Bb(f).FindBool(KeysE::kLargeDamage)) {
@@ -192,15 +162,9 @@ bool RunEventAct(const MoveStep& f)
         GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, HakamoriMoveMode::COMBAT);
         return true;
     case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK:
-        if (Changed(f)) {
-            StandardSetup(f, kFaceMovePoint);
-            Play(f, kWalkMotion);
-            f.context.moveState->SetTargetPoint(Bb(f).FindVector(KeysE::kActTargetPosition));
-        }
-        return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kLookLeft, kLookRight); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpMotion); return true;
     case HakamoriAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case HakamoriAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
     case HakamoriAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;

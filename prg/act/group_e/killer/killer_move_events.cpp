@@ -25,8 +25,6 @@ constexpr int32_t kTreeMotion = 71;
 constexpr int32_t kSceneMotion = 72;
 // The break-in's move mode.
 constexpr int32_t kBreakMoveMode = 14;
-// The watch turn ends this near the head's aim (degrees).
-constexpr float kHeadAimedWithin = 5.0f;
 
 void RunWanderLook(const MoveStep& f)
 {
@@ -37,45 +35,6 @@ void RunWanderLook(const MoveStep& f)
     }
     if (f.Motion() == kLookMotion && f.ended)
         Play(f, kLookMotion);
-}
-
-void RunWatchTurn(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.changed) {
-        StandardSetup(f, kFaceNone);
-        Play(f, bb.FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kTurnLeftMotion : kTurnRightMotion);
-        return;
-    }
-    if ((f.Motion() == kTurnLeftMotion || f.Motion() == kTurnRightMotion) &&
-        (bb.FindFloat(KeysE::kHeadAngleToTarget) < kHeadAimedWithin || f.ended))
-        Stand(f);
-}
-
-void RunWatchWalk(const MoveStep& f)
-{
-    if (!f.changed)
-        return;
-    StandardSetup(f, kFaceMovePoint);
-    Play(f, kWalkMotion);
-    f.context.moveState->SetTargetPoint(f.blackboard->FindVector(KeysE::kActTargetPosition));
-}
-
-void RunWatchWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.changed) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kWarpOutMotion);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    }
-    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-    if (!f.HasTarget() || f.Motion() != kWarpOutMotion || placed || !GroupE::IsInvisible(f))
-        return;
-    GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-    placed = true;
-    Stand(f);
 }
 
 void RunBreakIn(const MoveStep& f)
@@ -129,9 +88,9 @@ bool RunSneakAndEventActs(const MoveStep& f)
         GroupE::RunWanderingWalk(f, kWalkMotion, kWarpOutMotion, kCombatMode);
         return true;
     case KillerAct::CMN_SNEAK_WANDERING_LOOK: RunWanderLook(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_WALK: RunWatchWalk(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kTurnLeftMotion, kTurnRightMotion); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpOutMotion); return true;
     case KillerAct::MYIGM_BREAK_TOITA: RunBreakIn(f); return true;
     case KillerAct::M12A_TREE_APPEAR: RunScripted(f, kTreeMotion, true); return true;
     case KillerAct::KILLER_JIDOU_M06A_JYUKA_BREAK_EYES_WITH_NURE_MIKO: RunScripted(f, kSceneMotion, false); return true;
