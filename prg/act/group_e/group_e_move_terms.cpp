@@ -384,4 +384,33 @@ void RunWatchWarp(const MoveStep& step, int32_t warpMotion)
     Play(step, kWatchStandMotion);
 }
 
+void RunWanderingLook(const MoveStep& step, int32_t leftMotion, int32_t rightMotion)
+{
+    const auto pick = [&] { Play(step, Math::RandomIndex(2) != 0 ? leftMotion : rightMotion); };
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        pick();
+        return;
+    }
+    if ((step.Motion() == leftMotion || step.Motion() == rightMotion) && step.ended)
+        pick();
+}
+
+void RunEventWarpAppear(const MoveStep& step)
+{
+    // The stand the character appears in.
+    constexpr int32_t kAppearStandMotion = 0;
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFacePlayer);
+        Force(step, kAppearStandMotion);
+        PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        step.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
+        return;
+    }
+    if (IsFullyVisible(step))
+        Finish(step);
+}
+
 }  // namespace CharacterAct::GroupE

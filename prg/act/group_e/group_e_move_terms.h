@@ -172,5 +172,14 @@ void RunSafeWarp(const MoveStep& step, int32_t warpMotion);
 void RunWatchTurn(const MoveStep& step, int32_t leftMotion, int32_t rightMotion);
 void RunWatchWalk(const MoveStep& step, int32_t walkMotion);
 void RunWatchWarp(const MoveStep& step, int32_t warpMotion);
+// The wandering look, with the setup without facing on entry: a look to
+// one side, `leftMotion` when a draw of two gives 1, on entry and whenever
+// one of the two looks has ended.
+void RunWanderingLook(const MoveStep& step, int32_t leftMotion, int32_t rightMotion);
+// The event warp appearance: on entry the standard setup facing the
+// player, the stand forced, placed around the target (plus kWarpHeight),
+// kWarpPlaced cleared and a fade-in (the effect mode kept); later steps
+// finish once fully visible.
+void RunEventWarpAppear(const MoveStep& step);
 
 }  // namespace CharacterAct::GroupE

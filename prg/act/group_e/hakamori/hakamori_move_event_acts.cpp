@@ -26,33 +26,6 @@ constexpr int32_t kWalkMotion = 1;
 constexpr int32_t kLookLeft = 7;
 constexpr int32_t kLookRight = 8;
 
-void RunWarpAppear(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kStandMotion);
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        return;
-    }
-    if (GroupE::IsFullyVisible(f))
-        Finish(f);
-}
-
-void RunLook(const MoveStep& f)
-{
-    auto pick = [&] { Play(f, Math::RandomIndex(2) != 0 ? kLookLeft : kLookRight); };
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        pick();
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
-        pick();
-}
-
 void RunStun(const MoveStep& f)
 {
     if (Bb(f).FindBool(KeysE::kLargeDamage)) {
@@ -148,7 +121,7 @@ bool RunEventAct(const MoveStep& f)
             StandardSetup(f, kFacePlayer);
         Play(f, kStandMotion);
         return true;
-    case HakamoriAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case HakamoriAct::EVENT_CMN_WARP_APPEAR: GroupE::RunEventWarpAppear(f); return true;
     case HakamoriAct::WALK_IN_WITH_BUDDY:
         if (Changed(f)) {
             constexpr float kWalkInRate = 1.5f;
@@ -161,7 +134,7 @@ bool RunEventAct(const MoveStep& f)
     case HakamoriAct::CMN_SNEAK_WANDERING_WALK:
         GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, HakamoriMoveMode::COMBAT);
         return true;
-    case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
+    case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: GroupE::RunWanderingLook(f, kLookLeft, kLookRight); return true;
     case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kLookLeft, kLookRight); return true;
     case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
     case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpMotion); return true;

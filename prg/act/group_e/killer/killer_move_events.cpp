@@ -63,20 +63,12 @@ void RunScripted(const MoveStep& f, int32_t motion, bool finishes)
         Finish(f);
 }
 
+// The group's warp appearance, with both items in hand.
 void RunWarpAppear(const MoveStep& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.changed) {
-        if (GroupE::IsFullyVisible(f))
-            Finish(f);
-        return;
-    }
-    StandardSetup(f, kFacePlayer);
-    EquipBoth(f);
-    Force(f, kStandMotion);
-    GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-    bb.GetBool(KeysE::kWarpPlaced) = false;
-    f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
+    if (f.changed)
+        EquipBoth(f);
+    GroupE::RunEventWarpAppear(f);
 }
 
 }  // namespace

@@ -28,20 +28,6 @@ constexpr int32_t kLookRight = 12;
 constexpr int32_t kFlightMode = 14;
 
 
-void RunWarpAppear(const MoveStep& f)
-{
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kStandMotion);
-        GroupE::PlaceAroundTarget(f, Bb(f).FindFloat(KeysE::kWarpAngle), Bb(f).FindFloat(KeysE::kWarpDistance), true);
-        Bb(f).GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        return;
-    }
-    if (GroupE::IsFullyVisible(f))
-        Finish(f);
-}
-
 void RunFloating(const MoveStep& f)
 {
     // Kept as the act has it: the time is in seconds, not frames.
@@ -57,18 +43,6 @@ void RunFloating(const MoveStep& f)
     }
     if (f.ended)
         Finish(f);
-}
-
-void RunLook(const MoveStep& f)
-{
-    auto pick = [&] { Play(f, Math::RandomIndex(2) == 0 ? kLookRight : kLookLeft); };
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        pick();
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
-        pick();
 }
 
 void RunStun(const MoveStep& f)
@@ -103,7 +77,7 @@ bool RunEventAct(const MoveStep& f)
             StandardSetup(f, kFacePlayer);
         Rest(f);
         return true;
-    case YomibitoMoveAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case YomibitoMoveAct::EVENT_CMN_WARP_APPEAR: GroupE::RunEventWarpAppear(f); return true;
     case YomibitoMoveAct::JIDOU_M14A_KOYAS_DOUKUTSU_WALK:
         if (Changed(f)) {
             StandardSetup(f, kFaceNone);
@@ -112,7 +86,7 @@ bool RunEventAct(const MoveStep& f)
         return true;
     case YomibitoMoveAct::EV_FUJOU_COMBAT: RunFloating(f); return true;
     case YomibitoMoveAct::CMN_SNEAK_WANDERING_WALK: GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, -1); return true;
-    case YomibitoMoveAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WANDERING_LOOK: GroupE::RunWanderingLook(f, kLookLeft, kLookRight); return true;
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kLookLeft, kLookRight); return true;
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpMotion); return true;

@@ -331,6 +331,27 @@ TEST_F(KillerMoveRootTest, TheWatchWalkHeadsForTheActsPointAndTheWatchWarpPlaces
     EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u);
 }
 
+TEST_F(KillerMoveRootTest, TheEventWarpAppearancePlacesOnEntryAndFinishesOnceFullyVisible)
+{
+    MakeScene();
+    bb().GetFloat(KeysE::kWarpDistance) = 300.0f;
+    bb().GetFloat(KeysE::kWarpAngle) = 0.0f;
+    bb().GetBool(KeysE::kWarpPlaced) = true;
+    PlayNow(3);
+    Enter(KillerAct::EVENT_CMN_WARP_APPEAR, KillerAct::STAND);
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(ms().facingRule, 3);
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u);
+    EXPECT_FALSE(bb().FindBool(KeysE::kWarpPlaced));
+    EXPECT_GT(ghost->fade0.fadeInRemaining, 0.0f);
+    Continue(0.0f);
+    EXPECT_FALSE(Finished()) << "still fading in";
+    FadeInFully();
+    Continue(0.0f);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u) << "placed on entry only";
+}
+
 TEST_F(KillerMoveRootTest, EveryActWithoutATargetRunsWithoutFailing)
 {
     MakeScene(false);
