@@ -413,4 +413,19 @@ void RunEventWarpAppear(const MoveStep& step)
         Finish(step);
 }
 
+void StandardSpeedsKeepingFacing(const MoveStep& step)
+{
+    step.context.moveState->SetMode(kStandardMode);
+    StandardSpeeds(step);
+}
+
+void RunVanishingWarp(const MoveStep& step, int32_t motion)
+{
+    if (!step.changed)
+        return;
+    StandardSpeedsKeepingFacing(step);
+    VanishWithSound(step);
+    Play(step, motion);
+}
+
 }  // namespace CharacterAct::GroupE

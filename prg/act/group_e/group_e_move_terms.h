@@ -181,5 +181,11 @@ void RunWanderingLook(const MoveStep& step, int32_t leftMotion, int32_t rightMot
 // kWarpPlaced cleared and a fade-in (the effect mode kept); later steps
 // finish once fully visible.
 void RunEventWarpAppear(const MoveStep& step);
+// Move mode 13 and the standard speeds, the facing kind left as it is.
+void StandardSpeedsKeepingFacing(const MoveStep& step);
+// A warp that vanishes where the character stands: on entry
+// StandardSpeedsKeepingFacing, the vanish with its sound and `motion`
+// played (the leaving of the act shows the character again).
+void RunVanishingWarp(const MoveStep& step, int32_t motion);
 
 }  // namespace CharacterAct::GroupE

@@ -195,15 +195,6 @@ void RunKnock(const MoveStep& f)
     Force(f, 15);
 }
 
-void RunWarp(const MoveStep& f, int32_t motion)
-{
-    if (!Changed(f))
-        return;
-    HoldFacingUnchanged(f);
-    VanishWithSound(f);
-    Play(f, motion);
-}
-
 int32_t MoveWarpMotion(int32_t current)
 {
     switch (current) {
@@ -487,12 +478,6 @@ void DoneAndRest(const MoveStep& f)
     Play(f, kStandMotion);
 }
 
-void HoldFacingUnchanged(const MoveStep& f)
-{
-    f.context.moveState->SetMode(kActMoveMode);
-    GroupE::StandardSpeeds(f);
-}
-
 void PlaceAtTargetLocal(const MoveStep& f, float angleDegrees, float distance)
 {
     if (!f.HasTarget())
@@ -526,13 +511,13 @@ void RunAct(const MoveStep& f)
     case HakamoriAct::KNOCK_GROUND: RunKnock(f); return;
     case HakamoriAct::KNOCK_WARP:
     case HakamoriAct::REVIVE_MEMBER_WARP:
-    case HakamoriAct::WARP_RANDOM: RunWarp(f, kWarpMotion); return;
+    case HakamoriAct::WARP_RANDOM: GroupE::RunVanishingWarp(f, kWarpMotion); return;
     case HakamoriAct::DOWN_ATTACK: RunDownAttack(f); return;
     case HakamoriAct::MOVE_SLIDE_LEFT: RunSlide(f, true); return;
     case HakamoriAct::MOVE_SLIDE_RIGHT: RunSlide(f, false); return;
     case HakamoriAct::FIRE_SET: RunFireSet(f); return;
     case HakamoriAct::DASH_ATTACK: RunDash(f); return;
-    case HakamoriAct::MOVE_WARP: RunWarp(f, MoveWarpMotion(f.Motion())); return;
+    case HakamoriAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotion(f.Motion())); return;
     case HakamoriAct::MORROW_REACTION: RunMorrow(f); return;
     default: return;
     }

@@ -38,8 +38,6 @@ constexpr int32_t kCombatMode = 0;
 constexpr int32_t kHideMode = 1;
 // Blackboard degrees to the radians of placements (the group's).
 using GroupE::kDegreesToRadians;
-// The move mode of warps and stands.
-constexpr int32_t kStandMoveMode = 13;
 // Finder target rows: normal, torch out, disarmed, attacking, hidden.
 constexpr int32_t kRowNormal = 0;
 constexpr int32_t kRowTorchOut = 1;
@@ -66,8 +64,6 @@ void TargetPoint(const GroupE::MoveStep& step);
 // Both items equipped at their joints, and the two model parts that stand
 // in for them hidden.
 void EquipBoth(const GroupE::MoveStep& step);
-// Move mode 13 with the standard speeds, the facing kind kept.
-void StandardSpeedsInMode13(const GroupE::MoveStep& step);
 // Vanish with the vanish sound (the group's).
 using GroupE::VanishWithSound;
 // Transparency 1 and the first fade controller at rest: visible at once.

@@ -113,7 +113,7 @@ int32_t MoveWarpMotionFrom(int32_t motion)
 void RunHideWarp(const MoveStep& f, bool toCombat)
 {
     if (f.changed) {
-        StandardSpeedsInMode13(f);
+        GroupE::StandardSpeedsKeepingFacing(f);
         Stand(f);
     }
     if (!toCombat)
@@ -123,14 +123,13 @@ void RunHideWarp(const MoveStep& f, bool toCombat)
         mode = kCombatMode;
 }
 
-void RunVanishingWarp(const MoveStep& f, bool byMove)
+// The warp before a warp attack: the vanish alone, the motion kept.
+void RunWarpBeforeAttack(const MoveStep& f)
 {
     if (!f.changed)
         return;
-    StandardSpeedsInMode13(f);
+    GroupE::StandardSpeedsKeepingFacing(f);
     VanishWithSound(f);
-    if (byMove)
-        Play(f, MoveWarpMotionFrom(f.Motion()));
 }
 
 void RunSafeWarp(const MoveStep& f)
@@ -184,8 +183,8 @@ bool RunDeathsWarpsAndGrapples(const MoveStep& f)
     case KillerAct::BURN_DEAD: RunBurnDead(f); return true;
     case KillerAct::HIDE_WARP: RunHideWarp(f, false); return true;
     case KillerAct::HIDE_GRAPPLE_WARP: RunHideWarp(f, true); return true;
-    case KillerAct::MOVE_WARP: RunVanishingWarp(f, true); return true;
-    case KillerAct::WARP_ATTACK_WARP: RunVanishingWarp(f, false); return true;
+    case KillerAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotionFrom(f.Motion())); return true;
+    case KillerAct::WARP_ATTACK_WARP: RunWarpBeforeAttack(f); return true;
     case KillerAct::SAFE_WARP: RunSafeWarp(f); return true;
     case KillerAct::KILL_GRAPPLE: RunKillGrapple(f); return true;
     case KillerAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;

@@ -58,12 +58,6 @@ void EquipBoth(const GroupE::MoveStep& step)
     Character::SetPartVisible(&step.Self(), kTorchPart, false);
 }
 
-void StandardSpeedsInMode13(const GroupE::MoveStep& step)
-{
-    step.context.moveState->SetMode(kStandMoveMode);
-    GroupE::StandardSpeeds(step);
-}
-
 void ResetFade(const GroupE::MoveStep& step)
 {
     Character::CharacterObject& c = step.Self();

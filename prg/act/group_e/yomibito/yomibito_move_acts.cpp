@@ -361,15 +361,6 @@ void RunDead(const MoveStep& f, bool second)
     }
 }
 
-void RunWarp(const MoveStep& f, int32_t motion)
-{
-    if (!Changed(f))
-        return;
-    HoldFacingUnchanged(f);
-    VanishWithSound(f);
-    Play(f, motion);
-}
-
 int32_t MoveWarpMotion(int32_t current)
 {
     switch (current) {
@@ -461,12 +452,6 @@ void SelectRow(const MoveStep& f, int32_t row) { Character::ActContext::SetTarge
 
 void Rest(const MoveStep& f) { Play(f, kStandMotion); }
 
-void HoldFacingUnchanged(const MoveStep& f)
-{
-    f.context.moveState->SetMode(kActMoveMode);
-    GroupE::StandardSpeeds(f);
-}
-
 void RunAct(const MoveStep& f)
 {
     switch (f.act) {
@@ -503,8 +488,8 @@ void RunAct(const MoveStep& f)
     case YomibitoAct::WARP_RANDOM:
     case YomibitoAct::WARP_RANDOM_GET_MASK:
     case YomibitoAct::DOWN_MOVE_WARP:
-    case YomibitoAct::STAND_GRAPPLE_WARP: RunWarp(f, 65); return;
-    case YomibitoAct::MOVE_WARP: RunWarp(f, MoveWarpMotion(f.Motion())); return;
+    case YomibitoAct::STAND_GRAPPLE_WARP: GroupE::RunVanishingWarp(f, 65); return;
+    case YomibitoAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotion(f.Motion())); return;
     case YomibitoAct::EQUIP_MASK: RunEquipMask(f); return;
     case YomibitoAct::DAMAGE_REACTION_BREAK_BOX: RunBreakBox(f, 58); return;
     case YomibitoAct::DAMAGE_REACTION_BREAK_BOX2: RunBreakBox(f, 59); return;

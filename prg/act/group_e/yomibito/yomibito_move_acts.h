@@ -49,8 +49,6 @@ bool IsBoxShown(const GroupE::MoveStep& step);
 void SelectRow(const GroupE::MoveStep& step, int32_t row);
 // Rest: the stand motion.
 void Rest(const GroupE::MoveStep& step);
-// Move mode 13 and the standard speeds, the facing left as it is.
-void HoldFacingUnchanged(const GroupE::MoveStep& step);
 
 // Runs the act's handler; an act outside 0-42 does nothing.
 void RunAct(const GroupE::MoveStep& step);
