@@ -106,23 +106,14 @@ void RunStep(MoveStep& f)
         f.Self().flags &= ~kFlagActive;
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     RunAct(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::CRASH_MAN_MoveBehavior

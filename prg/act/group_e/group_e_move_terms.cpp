@@ -1,5 +1,6 @@
 #include "act/group_e/group_e_move_terms.h"
 
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
@@ -426,6 +427,23 @@ void RunVanishingWarp(const MoveStep& step, int32_t motion)
     StandardSpeedsKeepingFacing(step);
     VanishWithSound(step);
     Play(step, motion);
+}
+
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*run)(MoveStep& step))
+{
+    MoveStep step;
+    if (BeginMoveStep(step, blackboard))
+        run(step);
+    return Act::kBehaviorSuccess;
+}
+
+bool EndClosingMotion(MoveStep& step)
+{
+    if (!step.ended)
+        return false;
+    StandardSpeeds(step);
+    step.changed = true;
+    return true;
 }
 
 }  // namespace CharacterAct::GroupE

@@ -187,5 +187,12 @@ void StandardSpeedsKeepingFacing(const MoveStep& step);
 // StandardSpeedsKeepingFacing, the vanish with its sound and `motion`
 // played (the leaving of the act shows the character again).
 void RunVanishingWarp(const MoveStep& step, int32_t motion);
+// A move root's pass: the step begun from the blackboard and, with an
+// acting character, run by `run`; success either way.
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*run)(MoveStep& step));
+// Between acts, while a closing motion plays: false, the step waits, until
+// it has ended; then the standard speeds, and the new act starts in this
+// step (changed set); true.
+bool EndClosingMotion(MoveStep& step);
 
 }  // namespace CharacterAct::GroupE

@@ -193,11 +193,8 @@ void RunStep(MoveStep& f)
         f.Self().flags &= ~kFlagChance;
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     if (f.act < 0 || f.act >= HAKAMORI_ComBehavior::kHakamoriActCount)
         return;
@@ -206,12 +203,6 @@ void RunStep(MoveStep& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::HAKAMORI_MoveBehavior

@@ -236,12 +236,6 @@ void DropOutWhenInvisible(const MoveStep& f)
     f.Self().flags |= Character::kCharacterFlagVanished;
 }
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunIsameStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunIsameStep); }
 
 }  // namespace CharacterAct::ISAME_MoveBehavior

@@ -233,10 +233,8 @@ void RunStep(MoveStep& f)
     BackIntoView(f);
     FollowTarget(f);
     if (!f.changed && (f.Motion() == kLeftClose || f.Motion() == kRightClose)) {
-        if (!f.ended)
+        if (!GroupE::EndClosingMotion(f))
             return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
     } else if (f.changed && LeavePreviousAct(f)) {
         return;
     }
@@ -245,12 +243,6 @@ void RunStep(MoveStep& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::ISAME_LOW_MoveBehavior
