@@ -446,4 +446,10 @@ bool EndClosingMotion(MoveStep& step)
     return true;
 }
 
+void AimAtTarget(const MoveStep& step)
+{
+    if (step.HasTarget())
+        step.context.moveState->SetTargetPoint(TargetPosition(step));
+}
+
 }  // namespace CharacterAct::GroupE

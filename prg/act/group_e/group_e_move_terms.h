@@ -194,5 +194,7 @@ int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*run)(MoveStep& step));
 // it has ended; then the standard speeds, and the new act starts in this
 // step (changed set); true.
 bool EndClosingMotion(MoveStep& step);
+// The move target point := the target's position (nothing without one).
+void AimAtTarget(const MoveStep& step);
 
 }  // namespace CharacterAct::GroupE

@@ -37,12 +37,6 @@ using GroupE::kFacePlayer;
 constexpr float kBlowAimEnd = 1.0f;
 constexpr float kVanishAt = 2.0f;
 
-void FollowTarget(const MoveStep& f)
-{
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
-
 void RunStand(const MoveStep& f, int32_t facing)
 {
     if (Changed(f))
@@ -102,7 +96,7 @@ void RunApproach(const MoveStep& f)
             Finish(f);
         }
     }
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunBack(const MoveStep& f)

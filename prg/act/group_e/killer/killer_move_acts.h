@@ -59,8 +59,6 @@ void Stand(const GroupE::MoveStep& step);
 void SelectRow(const GroupE::MoveStep& step, int32_t row);
 // Unless the current motion is a or b and has not ended, force a.
 void KeepOrForce(const GroupE::MoveStep& step, int32_t a, int32_t b);
-// The move target point := the target's position (nothing without one).
-void TargetPoint(const GroupE::MoveStep& step);
 // Both items equipped at their joints, and the two model parts that stand
 // in for them hidden.
 void EquipBoth(const GroupE::MoveStep& step);

@@ -157,7 +157,7 @@ void RunKillGrapple(const MoveStep& f)
     Act::Blackboard& bb = *f.blackboard;
     if (!bb.FindBool(KeysE::kTargetDown)) {
         Finish(f);
-        TargetPoint(f);
+        GroupE::AimAtTarget(f);
         return;
     }
     const bool holding = f.Motion() == kKillGrappleMotion || f.Motion() == kKillGrappleOnMotion;
@@ -170,7 +170,7 @@ void RunKillGrapple(const MoveStep& f)
             Play(f, kKillGrappleAfterMotion);
         }
     }
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 }  // namespace

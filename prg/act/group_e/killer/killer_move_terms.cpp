@@ -43,12 +43,6 @@ void KeepOrForce(const GroupE::MoveStep& step, int32_t a, int32_t b)
     GroupE::Force(step, a);
 }
 
-void TargetPoint(const GroupE::MoveStep& step)
-{
-    if (step.HasTarget())
-        step.context.moveState->SetTargetPoint(GroupE::TargetPosition(step));
-}
-
 void EquipBoth(const GroupE::MoveStep& step)
 {
     const Math::Vector4 zero{};

@@ -56,12 +56,6 @@ constexpr int32_t kRowBareWithBox = 3;
 bool LargeHit(const MoveStep& f) { return f.blackboard->FindBool(KeysE::kLargeDamage); }
 double TimeNow(const MoveStep& f) { return static_cast<double>(f.context.animation->GetPosition()); }
 
-void FollowTarget(const MoveStep& f)
-{
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
-
 void RunStand(const MoveStep& f, int32_t facing)
 {
     if (Changed(f))
@@ -107,7 +101,7 @@ void RunWalk(const MoveStep& f)
         Force(f, kWalk);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunRun(const MoveStep& f)
@@ -128,7 +122,7 @@ void RunRun(const MoveStep& f)
         SetFacing(f, kFaceNone);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunBack(const MoveStep& f)
@@ -145,7 +139,7 @@ void RunBack(const MoveStep& f)
         Force(f, kBack);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 // A blow: its sound at `soundAt`; done at its end; the facing stops
