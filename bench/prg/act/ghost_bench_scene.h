@@ -289,4 +289,54 @@ inline void ReportGhostRuns(benchmark::State& state, const std::string& name, co
     state.counters["new_keys"] = static_cast<double>(run.newKeys);
 }
 
+// `builds` builds and removals of the first ghost's behaviour, timed
+// against malloc and free of as many blocks of the same mean size: the
+// counters build_us, build_ns, malloc_free_ns and build_ratio, with
+// blocks_per_build and bytes_per_build. The scene's hosts
+// are gone afterwards: it no longer steps, and a later run skips.
+inline void TimeGhostBuilds(benchmark::State& state, GhostBenchScene& s, int builds)
+{
+    Character::CharacterObject* c = s.ghosts.front();
+    c->InstallBehavior(nullptr, nullptr);
+    s.hosts.clear();
+    s.ready = false;
+    const int32_t blocksBefore = GhostArenaAllocations();
+    const int64_t bytesBefore = GhostBenchScene::UsedBytes();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < builds; ++i) {
+            if (!Character::CharacterObject::CreateBehavior(c)) {
+                state.SkipWithError("a build failed");
+                return;
+            }
+            if (i == 0) {
+                state.counters["blocks_per_build"] = static_cast<double>(GhostArenaAllocations() - blocksBefore);
+                state.counters["bytes_per_build"] = static_cast<double>(GhostBenchScene::UsedBytes() - bytesBefore);
+            }
+            c->InstallBehavior(nullptr, nullptr);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        const double buildNs = std::chrono::duration<double, std::nano>(end - start).count() / builds;
+        // The same number of blocks of the mean size from the heap.
+        const int blocks = static_cast<int>(state.counters["blocks_per_build"]);
+        const size_t size = blocks > 0 ? static_cast<size_t>(state.counters["bytes_per_build"]) / blocks : 0;
+        std::vector<void*> held(static_cast<size_t>(blocks));
+        const auto heapStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < builds; ++i) {
+            for (void*& p : held) {
+                p = std::malloc(size);
+                benchmark::DoNotOptimize(p);
+            }
+            for (void* p : held)
+                std::free(p);
+        }
+        const auto heapEnd = std::chrono::steady_clock::now();
+        const double heapNs = std::chrono::duration<double, std::nano>(heapEnd - heapStart).count() / builds;
+        state.counters["build_us"] = buildNs / 1000.0;
+        state.counters["build_ns"] = buildNs;
+        state.counters["malloc_free_ns"] = heapNs;
+        state.counters["build_ratio"] = heapNs > 0.0 ? buildNs / heapNs : 0.0;
+    }
+}
+
 }  // namespace benchsupport
