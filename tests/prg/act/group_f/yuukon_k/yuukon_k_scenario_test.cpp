@@ -1,5 +1,6 @@
 // YUUKON_K's behaviour set on whole ghosts in the fake world: a YUUKON_G
-// (type 59) decides exactly as a YUUKON_K (type 58) from the same seed, and
+// (type 59) decides, moves and sets its target rows exactly as a YUUKON_K
+// (type 58) from the same seed, and
 // a decision in which no node passes leaves the act that ran in place.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ constexpr int32_t kRunSteps = 2400;
 constexpr int32_t kRunSeed = 5858;
 // The player walks a circle of this radius, once per run.
 constexpr float kWalkRadiusY = 350.0f;
+// A large hit lands every so many steps (the flag the sensor pass reads as
+// DamageHit), so that the reactions and their target rows run too.
+constexpr int32_t kHitEvery = 500;
+constexpr uint32_t kLargeHitFlag = 0x40;
 
 // One ghost of a type in a world of its own, so that two runs share nothing
 // but the seed.
@@ -32,6 +37,7 @@ public:
     struct Run {
         std::vector<int32_t> acts;  // CurrentAct after each step
         std::vector<int32_t> modes;  // BehaviorMode (a mode id) after each step
+        std::vector<int32_t> rows;   // the Finder target rows set, in order
     };
 
     Run RunType(int32_t type)
@@ -45,10 +51,14 @@ public:
                 SetLife(ghost, 100, 100);
                 for (int32_t step = 0; step < kRunSteps; ++step) {
                     Walk(step);
+                    if (step % kHitEvery == kHitEvery - 1)
+                        ghost->flags |= kLargeHitFlag;
                     Step();
                     run.acts.push_back(ghost->blackboard.FindInt(K::CurrentAct));
                     run.modes.push_back(ghost->blackboard.FindInt(K::BehaviorMode));
                 }
+                for (const testsupport::ServiceCall& call : CallsOf(ghost, testsupport::ServiceCall::kSetTargetRow))
+                    run.rows.push_back(call.a);
             }
         }
         TearDown();
@@ -83,8 +93,12 @@ TEST(YuukonKScenario, OneSeedGivesYuukonKAndYuukonGTheSameActs)
         ASSERT_EQ(g.acts[i], k.acts[i]) << "step " << i;
         ASSERT_EQ(g.modes[i], k.modes[i]) << "step " << i;
     }
+    EXPECT_EQ(g.rows, k.rows) << "both types set the same target rows";
+    EXPECT_FALSE(k.rows.empty());
     const std::set<int32_t> acts(k.acts.begin(), k.acts.end());
-    EXPECT_GE(acts.size(), 3u) << "the ghost hardly decided";
+    EXPECT_GE(acts.size(), 5u) << "the ghost hardly decided";
+    const std::set<int32_t> modes(k.modes.begin(), k.modes.end());
+    EXPECT_EQ(modes.size(), 2u) << "the ghost fought on both sides";
     EXPECT_EQ(acts.count(A::GRASP), 0u);
 }
 
