@@ -14,12 +14,13 @@
 // at distance 1000 with every line of sight walled off, so that no point
 // qualifies and all twelve directions run their sixteen distances before
 // the fallback, against a plain loop over the same ground probes and sight
-// rays (ratio is the search's mean over the loop's).
+// rays, the two alternating (ratio is the search's median over the loop's).
 //
 // Run with --benchmark_filter=GroupF: like the other game scenes this one
 // sets up the arenas for itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -57,7 +58,7 @@ constexpr float kSearchDirectionStep = 0.5235988f;
 constexpr float kSearchDistanceStep = 50.0f;
 constexpr float kSearchNearestTry = 200.0f;
 constexpr int kSearchDirections = 12;
-constexpr int kWorstRepeats = 200;
+constexpr int kWorstRepeats = 400;
 constexpr float kRoomHalfSide = 120.0f;
 constexpr float kWallHalfThickness = 5.0f;
 constexpr float kWallHalfHeight = 150.0f;
@@ -210,6 +211,15 @@ bool IsFallback(const Character::CharacterObject* player, const Math::Vector4& p
     return std::fabs(p.x - ahead.x) < kFallbackTolerance && std::fabs(p.z - ahead.z) < kFallbackTolerance;
 }
 
+// The median of the samples: the runs alternate, and the median keeps a
+// loaded machine's stalls out of the ratio.
+double MedianNs(std::vector<int64_t>& samples)
+{
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return static_cast<double>(*middle);
+}
+
 void BM_GroupFWorstSightSearch(benchmark::State& state)
 {
     benchsupport::GhostBenchScene& s = TheGroupFScene();
@@ -229,8 +239,8 @@ void BM_GroupFWorstSightSearch(benchmark::State& state)
     }
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        int64_t searchNs = 0;
-        int64_t loopNs = 0;
+        std::vector<int64_t> searchNs;
+        std::vector<int64_t> loopNs;
         bool ok = true;
         for (int k = 0; k < kWorstRepeats && ok; ++k) {
             const auto a = Clock::now();
@@ -239,17 +249,17 @@ void BM_GroupFWorstSightSearch(benchmark::State& state)
             const int blocked = PlainProbeLoop(s.player, kWorstDistance);
             const auto c = Clock::now();
             ok = IsFallback(s.player, p) && blocked == rays;
-            searchNs += std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count();
-            loopNs += std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count();
+            searchNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
+            loopNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count());
         }
         if (!ok) {
             state.SkipWithError("the search found a point or the loop's rays changed");
             break;
         }
-        const double search = static_cast<double>(searchNs) / kWorstRepeats;
-        const double loop = static_cast<double>(loopNs) / kWorstRepeats;
-        state.counters["search_mean_ns"] = search;
-        state.counters["plain_loop_mean_ns"] = loop;
+        const double search = MedianNs(searchNs);
+        const double loop = MedianNs(loopNs);
+        state.counters["search_median_ns"] = search;
+        state.counters["plain_loop_median_ns"] = loop;
         state.counters["ratio"] = loop > 0.0 ? search / loop : 0.0;
         state.counters["rays"] = rays;
     }
