@@ -1,7 +1,8 @@
 // YUUKON_K's behaviour set on whole ghosts in the fake world: a YUUKON_G
 // (type 59) decides, moves and sets its target rows exactly as a YUUKON_K
-// (type 58) from the same seed, and
-// a decision in which no node passes leaves the act that ran in place.
+// (type 58) from the same seed, a decision in which no node passes leaves
+// the act that ran in place, and a side change near the target turns the
+// ghost about before the next decision.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +136,34 @@ TEST_F(YuukonKHostTest, ADecisionInWhichNoNodePassesKeepsTheAct)
     EXPECT_EQ(ghost->blackboard.FindFloat(K::ActTimer), 0.0f);
     EXPECT_EQ(ghost->blackboard.FindInt(K::SecondaryPressure), 1) << "the range decision was made";
     EXPECT_EQ(d.chosen, nullptr) << d.node;
+}
+
+// A side change chosen with the target near: the walk's entry turns the
+// ghost about and writes the new side, the walk ends in that step, and the
+// next decision is made on the new side, with the target now behind.
+TEST_F(YuukonKHostTest, ASideChangeNearTheTargetTurnsAboutAndDecidesAgainOnTheNewSide)
+{
+    ASSERT_NE(AddPlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
+    Character::CharacterObject* ghost = Spawn(kYuukonKType, Math::Vector4{0.0f, 0.0f, 150.0f, 1.0f}, 180.0f);
+    ASSERT_NE(ghost, nullptr);
+    SetLife(ghost, 100, 100);
+    const int32_t front = ModeId("YUUKON_FRONT_MODE");
+    const int32_t back = ModeId("YUUKON_BACK_MODE");
+    Act::Blackboard& bb = ghost->blackboard;
+    ASSERT_EQ(bb.FindInt(K::BehaviorMode), back) << "the ghost starts on its back side";
+    bb.GetFloat(K::ActTimer) = 0.0f;
+    bb.GetInt(K::SecondaryPressure) = 5;
+    const float facingBefore = ghost->GetWorldMatrix().r[2].z;
+    Step();
+    EXPECT_EQ(History(ghost).back().act, A::MOVE_TO_TARGET);
+    EXPECT_EQ(bb.FindInt(K::BehaviorMode), front);
+    EXPECT_EQ(bb.FindInt(K::SecondaryPressure), 0);
+    EXPECT_TRUE(bb.FindBool(K::ActEndRequest)) << "the walk ends at once";
+    EXPECT_LT(facingBefore * ghost->GetWorldMatrix().r[2].z, 0.0f) << "turned about";
+    Step();
+    const int32_t next = bb.FindInt(K::CurrentAct);
+    EXPECT_TRUE(next == A::FRONT_TURN_ATTACK || next == A::FRONT_GRAPPLE) << next;
+    EXPECT_EQ(bb.FindInt(K::BehaviorMode), front);
 }
 
 }  // namespace yuukon_k_scenario_test
