@@ -51,6 +51,9 @@ struct GhostSceneSetup {
     // A second type's ghosts after the first's, on the same spiral.
     int32_t secondType = 0;
     int secondCount = 0;
+    // Mixed scenes: one type per ghost, in spiral order (when not empty, in
+    // place of the types and counts above).
+    std::vector<int32_t> types{};
 };
 
 // The reference roots: one leaf that succeeds.
@@ -99,12 +102,13 @@ struct GhostBenchScene {
         player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
         if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
             return;
-        const int total = setup.count + setup.secondCount;
+        const int total = setup.types.empty() ? setup.count + setup.secondCount : static_cast<int>(setup.types.size());
         for (int i = 0; i < total; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(total);
             const float r = kFirstRadius + kRadiusStep * static_cast<float>(i);
             const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-            const int32_t type = i < setup.count ? setup.type : setup.secondType;
+            const int32_t type = !setup.types.empty() ? setup.types[static_cast<size_t>(i)]
+                                 : (i < setup.count ? setup.type : setup.secondType);
             Character::CharacterObject* c = Make(type, static_cast<uint16_t>(setup.firstId + i), at,
                                                  Vector4{-std::sin(a), 0, -std::cos(a), 0});
             if (c == nullptr)
