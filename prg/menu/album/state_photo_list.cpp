@@ -99,7 +99,7 @@ void StatePhotoList::Release()
     m_albumList.Clear();
     m_albumEdit.Clear();
     m_sortMenu.Clear();
-    if (PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance())
+    if (PhotoSaveDataManager* album = PhotoSaveDataManager::FindInstance())
         album->Close();
 }
 

@@ -57,6 +57,11 @@ PhotoSaveDataManager* PhotoSaveDataManager::GetInstance()
     return SingletonPtr<PhotoSaveDataManager>::GetInstance();
 }
 
+PhotoSaveDataManager* PhotoSaveDataManager::FindInstance()
+{
+    return SingletonPtr<PhotoSaveDataManager>::Holder().Peek();
+}
+
 PhotoSaveDataManager::~PhotoSaveDataManager()
 {
     m_allocator.Finalize();

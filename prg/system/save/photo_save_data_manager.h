@@ -59,6 +59,8 @@ public:
     // The game's album, built on first use; the photo list page and the
     // album layout share it.
     static PhotoSaveDataManager* GetInstance();
+    // The album if it was built; never builds it.
+    static PhotoSaveDataManager* FindInstance();
 
     // Takes the block from the game arena once and lays the allocator over
     // it. False when there is no block.

@@ -96,12 +96,13 @@ public:
             queue->ProcessGraphics(nullptr);
         }
     }
-    // The album's files: header and pixels of every record.
-    void WriteAlbum(const std::vector<testsupport::AlbumRecordFields>& records)
+    // The album's files: header and (unless left out) pixels of every record.
+    void WriteAlbum(const std::vector<testsupport::AlbumRecordFields>& records, bool withPixels = true)
     {
         folder.WriteItem("HEADERDATA", testsupport::AlbumHeaderBytes(records));
         for (const testsupport::AlbumRecordFields& r : records)
-            folder.WriteItem(PhotoItem(r.number), testsupport::PhotoPixels(r.number));
+            if (withPixels)
+                folder.WriteItem(PhotoItem(r.number), testsupport::PhotoPixels(r.number));
     }
     // `count` photos numbered 0.. with scores 1000 + number.
     static std::vector<testsupport::AlbumRecordFields> Numbered(int32_t count)
