@@ -25,7 +25,7 @@ constexpr int32_t kPageMessage = 869;
 constexpr int32_t kTotalCountMessage = 3008;
 constexpr int32_t kTargetCountMessage = 3010;
 constexpr int32_t kNoTarget = -1;
-constexpr int32_t kNoLens = -1;
+constexpr int32_t kPhotoNoLens = -1;
 constexpr int32_t kPhotoGuest = 3;
 constexpr int32_t kSingleShot = -1;
 constexpr int32_t kSequenceOfFour = 0;
@@ -184,7 +184,7 @@ void LayoutInventoryPhoto::FillDetail(int32_t index)
         m_base.SetText("sfnt_film", u"-", -1);
     else
         m_base.SetMessageText("sfnt_film", Message::GetFilmNameTextId(record->film), false);
-    if (record->lens == kNoLens)
+    if (record->lens == kPhotoNoLens)
         m_base.SetText("sfnt_lens", u"-", -1);
     else
         m_base.SetMessageText("sfnt_lens", Message::GetLensNameTextId(record->lens), false);

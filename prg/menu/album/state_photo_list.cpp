@@ -37,7 +37,7 @@ constexpr int32_t kHelpEdit = 69;
 constexpr int32_t kHelpSort = 70;
 constexpr int32_t kHelpDecide = 46;
 constexpr int32_t kHelpBack = 44;
-constexpr int32_t kActionCancel = 41;
+constexpr int32_t kPhotoActionCancel = 41;
 
 // The tab the page opens on: 1 memory, 6 album, kept for the whole run.
 int32_t g_lastListMode = kPhotoModeMemoryList;
@@ -520,7 +520,7 @@ void StatePhotoList::StepMode()
         break;
     case kPhotoModeMemoryDetail:
     case kPhotoModeAlbumDetail:
-        if (GetMenuServices()->IsActionPressed(kActionCancel))
+        if (GetMenuServices()->IsActionPressed(kPhotoActionCancel))
             OnBack();
         break;
     case kPhotoModeSaving:

@@ -22,7 +22,7 @@ namespace {
 using Layout::LayoutInventoryPhoto;
 using testsupport::AlbumRecordFields;
 
-constexpr float kDegreesPerRadian = 57.2957763671875f;
+constexpr float kAlbumTestDegreesPerRadian = 57.2957763671875f;
 
 class LayoutInventoryPhotoTest : public inventorytest::InventoryLayoutFixture {
 protected:
@@ -84,7 +84,7 @@ TEST_F(LayoutInventoryPhotoTest, FramesFollowTheRollInThumbnailPreviewAndDetail)
     for (const Case& c : cases)
         records.push_back({.number = static_cast<uint32_t>(records.size()),
                            .shotTime = 1000u - records.size(),
-                           .roll = c.degrees / kDegreesPerRadian});
+                           .roll = c.degrees / kAlbumTestDegreesPerRadian});
     OpenAlbum(records);
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i) {
         const Case& c = cases[i];
