@@ -2,6 +2,7 @@
 
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
+#include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/album_texture_entry.h"
 #include "layout/layout_frame_context.h"
@@ -12,7 +13,6 @@
 namespace Layout {
 namespace {
 
-constexpr float kPhotoSpeed = 1.0f;
 constexpr int32_t kPhotoDrawLayer = 10;
 // Part instance numbers, in the order Setup makes them.
 constexpr int32_t kFirstEditItemPart = 0;
@@ -28,21 +28,8 @@ constexpr float kYesNoSpacing = 375.0f;
 constexpr float kCellWidth = 104.0f;
 constexpr float kCellHeight = 81.0f;
 constexpr float kAlbumGridTop = 258.0f;
-constexpr float kSortCursorSpacing = 242.0f;
 constexpr int32_t kYesMessage = 314;
 constexpr int32_t kNoMessage = 315;
-constexpr int32_t kNoItem = -1;
-constexpr int32_t kChoiceYes = 0;
-constexpr int32_t kChoiceNo = 1;
-constexpr int32_t kColumns = AlbumPhotoRules::kGridColumns;
-
-// The preview's and the detail's image panes and the names their textures
-// go in under; the placeholder pattern of both.
-constexpr const char* kPreviewPanes[2] = {"capture_img_02", "capture_img_03"};
-constexpr const char* kPreviewEntries[2] = {"photo_img_02", "photo_img_03"};
-constexpr const char* kDetailPanes[2] = {"capture_img_00", "capture_img_01"};
-constexpr const char* kDetailEntries[2] = {"photo_img_00", "photo_img_01"};
-constexpr const char* kCapturePlaceholder = "capture_img";
 
 struct FixedText {
     const char* pane;
@@ -55,23 +42,23 @@ constexpr FixedText kFixedTexts[] = {
     {"sfnt_chara_tag", 900},     {"sfnt_damage_tag_00", 901}, {"sfnt_targetnum_tag", 902},
 };
 
-int32_t AlbumSortKey()
-{
-    const System::PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance();
-    const int32_t key = album != nullptr ? album->GetSortKind() : 0;
-    return key >= 0 && key < AlbumPhotoRules::kSortKeyCount ? key : 0;
-}
-
 void SetupThumbnailHandle(LayoutObject* handle, LayoutInstance* instance, const void* context, int32_t part,
                           int32_t cell, bool album)
 {
     handle->Setup(instance, context, kHandlePartFree, "Thumbnail_prg", "Thumbnail_ALL", part, nullptr, nullptr);
     const float top = album ? -kAlbumGridTop : 0.0f;
-    handle->SetPanePosition(kCellWidth * static_cast<float>(cell % kColumns),
-                            top - kCellHeight * static_cast<float>(cell / kColumns), nullptr);
+    handle->SetPanePosition(kCellWidth * static_cast<float>(cell % AlbumLayout::kColumns),
+                            top - kCellHeight * static_cast<float>(cell / AlbumLayout::kColumns), nullptr);
 }
 
 }  // namespace
+
+int32_t AlbumLayout::CurrentSortKey()
+{
+    const System::PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance();
+    const int32_t key = album != nullptr ? album->GetSortKind() : 0;
+    return key >= 0 && key < AlbumPhotoRules::kSortKeyCount ? key : 0;
+}
 
 void LayoutInventoryPhoto::Setup()
 {
@@ -124,8 +111,8 @@ void LayoutInventoryPhoto::Cleanup()
     for (PhotoThumbnail& thumbnail : m_albumThumbnails)
         thumbnail.ReleaseTexture();
     for (int32_t i = 0; i < 2; ++i) {
-        ReplaceTextureEntry(GetLayoutInstance(), kPreviewEntries[i], kCapturePlaceholder);
-        ReplaceTextureEntry(GetLayoutInstance(), kDetailEntries[i], kCapturePlaceholder);
+        ReplaceTextureEntry(GetLayoutInstance(), AlbumLayout::kPreviewEntries[i], AlbumLayout::kCapturePlaceholder);
+        ReplaceTextureEntry(GetLayoutInstance(), AlbumLayout::kDetailEntries[i], AlbumLayout::kCapturePlaceholder);
     }
     m_state = kClosed;
 }
@@ -197,7 +184,7 @@ void LayoutInventoryPhoto::HideAllThumbnails()
 
 void LayoutInventoryPhoto::ShowSortIndicator()
 {
-    m_base.SetPaneTexture("fnt_sortmenu_time_sel", AlbumPhotoRules::kSortIndicatorPatterns[AlbumSortKey()], 0);
+    m_base.SetPaneTexture("fnt_sortmenu_time_sel", AlbumPhotoRules::kSortIndicatorPatterns[AlbumLayout::CurrentSortKey()], 0);
 }
 
 void LayoutInventoryPhoto::Open(int32_t column, int32_t row, int32_t tab)
@@ -205,27 +192,27 @@ void LayoutInventoryPhoto::Open(int32_t column, int32_t row, int32_t tab)
     if (m_state != kClosed && m_state != kClosing)
         return;
     m_state = kOpening;
-    m_base.PlayAnimation("BASE_LAYOUT_IN", kPhotoSpeed, true);
+    m_base.PlayAnimation("BASE_LAYOUT_IN", AlbumLayout::kAnimationSpeed, true);
     m_pageNumber = 1;
     ShowPageInfo();
     ShowSortIndicator();
     m_base.SetPaneVisible("Tab_00", tab == kTabMemory);
     m_base.SetPaneVisible("Tab_01", tab == kTabAlbum);
-    m_preview.PlayAnimation("PREVIEW_IN", kPhotoSpeed, true);
-    m_cursor.PlayAnimation("THUMB_CURSOR_IN", kPhotoSpeed, true);
-    SetCursor(column + kColumns * row, column, row, tab);
+    m_preview.PlayAnimation("PREVIEW_IN", AlbumLayout::kAnimationSpeed, true);
+    m_cursor.PlayAnimation("THUMB_CURSOR_IN", AlbumLayout::kAnimationSpeed, true);
+    SetCursor(column + AlbumLayout::kColumns * row, column, row, tab);
     ShowAllThumbnails();
-    m_caption.PlayAnimation("IN", kPhotoSpeed, true);
+    m_caption.PlayAnimation("IN", AlbumLayout::kAnimationSpeed, true);
 }
 
 void LayoutInventoryPhoto::Close()
 {
     m_state = kClosing;
-    m_base.PlayAnimation("BASE_LAYOUT_OUT", kPhotoSpeed, true);
-    m_preview.PlayAnimation("PREVIEW_OUT", kPhotoSpeed, true);
-    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", kPhotoSpeed, true);
+    m_base.PlayAnimation("BASE_LAYOUT_OUT", AlbumLayout::kAnimationSpeed, true);
+    m_preview.PlayAnimation("PREVIEW_OUT", AlbumLayout::kAnimationSpeed, true);
+    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", AlbumLayout::kAnimationSpeed, true);
     HideAllThumbnails();
-    m_caption.PlayAnimation("OUT", kPhotoSpeed, true);
+    m_caption.PlayAnimation("OUT", AlbumLayout::kAnimationSpeed, true);
 }
 
 void LayoutInventoryPhoto::SetCursor(int32_t index, int32_t column, int32_t row, int32_t tab)
@@ -261,7 +248,7 @@ void LayoutInventoryPhoto::ChangePage(int32_t index, bool movedLeft)
         else
             thumbnail.PageOutPrev();
     }
-    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", kPhotoSpeed, true);
+    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", AlbumLayout::kAnimationSpeed, true);
     if (System::PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance())
         album->StopSequentialLoad();
     m_currentIndex = index;
@@ -302,122 +289,32 @@ void LayoutInventoryPhoto::ReleaseMemoryThumbnailsFrom(int32_t ringIndex)
             m_memoryThumbnails[slot].ReleaseTexture();
 }
 
-void LayoutInventoryPhoto::OpenEditMenu(bool albumTab, int32_t highlightedRow)
-{
-    if (m_state != kIdle)
-        return;
-    m_state = kEditOpening;
-    m_editMenu.PlayAnimation("MENU_IN", kPhotoSpeed, true);
-    m_editMenu.SetPaneVisible("sfnt_menu_00", false);
-    m_editMenu.SetPaneVisible("CURSOR_YESNO_prg", false);
-    const Game::Photograph::PhotoInfo* record = albumTab ? FindAlbumPhoto(m_currentIndex) : nullptr;
-    const bool locked = record != nullptr && record->locked != 0;
-    for (int32_t i = 0; i < AlbumPhotoRules::kEditItems; ++i) {
-        const int32_t id = GetAlbumEditItemMessage(albumTab ? kTabAlbum : kTabMemory, i, locked);
-        if (id == kNoItem) {
-            m_editItems[i].SetVisible(false);
-            continue;
-        }
-        m_editItems[i].SetVisible(true);
-        m_editItems[i].PlayAnimation("MENU_IN_CURSOR", kPhotoSpeed, true);
-        m_editItems[i].SetMessageText("sfnt_menu", id, false);
-        m_editItems[i].SetPaneVisible("cursor_ALL", i == highlightedRow);
-    }
-}
-
-void LayoutInventoryPhoto::SetEditCursor(int32_t row)
-{
-    for (int32_t i = 0; i < AlbumPhotoRules::kEditItems; ++i)
-        m_editItems[i].SetPaneVisible("cursor_ALL", i == row);
-}
-
-void LayoutInventoryPhoto::CloseEditMenu()
-{
-    if (m_state != kEditOpen)
-        return;
-    m_state = kEditClosing;
-    m_editMenu.PlayAnimation("MENU_OUT", kPhotoSpeed, true);
-    for (LayoutObject& item : m_editItems)
-        item.PlayAnimation("MENU_OUT_CURSOR", kPhotoSpeed, true);
-}
-
-void LayoutInventoryPhoto::ShowConfirm(int32_t questionId, int32_t initialChoice)
-{
-    if (m_state != kEditOpen)
-        return;
-    m_confirmChoice = initialChoice;
-    m_confirmQuestion = questionId;
-    m_editMenu.SetMessageText("sfnt_menu_00", questionId, false);
-    m_state = kQuestionAsked;
-    for (LayoutObject& item : m_editItems)
-        item.PlayAnimation("MENU_DECIDE_CURSOR", kPhotoSpeed, true);
-}
-
-void LayoutInventoryPhoto::OpenSortMenu()
-{
-    if (m_state != kIdle)
-        return;
-    SetSortCursor(AlbumSortKey());
-    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", kPhotoSpeed, true);
-    if (m_tab == kTabAlbum) {
-        for (PhotoThumbnail& thumbnail : m_albumThumbnails)
-            thumbnail.SetSelected(false);
-    } else {
-        for (PhotoThumbnail& thumbnail : m_memoryThumbnails)
-            thumbnail.SetSelected(false);
-    }
-    m_sortMenu.PlayAnimation("SORT_MENU_IN", kPhotoSpeed, true);
-    m_state = kSortOpening;
-}
-
-void LayoutInventoryPhoto::SetSortCursor(int32_t key)
-{
-    for (int32_t k = 0; k < AlbumPhotoRules::kSortKeyCount; ++k) {
-        m_sortMenu.SetPaneVisible(AlbumPhotoRules::kSortNormalPanes[k], k != key);
-        m_sortMenu.SetPaneVisible(AlbumPhotoRules::kSortSelectedPanes[k], k == key);
-    }
-    m_sortMenu.SetPanePosition(kSortCursorSpacing * static_cast<float>(key), 0.0f, "Sort_cursor_prg");
-}
-
-void LayoutInventoryPhoto::CloseSortMenu()
-{
-    if (m_state != kSortOpen)
-        return;
-    ShowSortIndicator();
-    m_base.SetPaneVisible("fnt_sortmenu_time_sel", true);
-    m_sortMenu.PlayAnimation("SORT_MENU_DECIDE", kPhotoSpeed, true);
-    m_cursor.PlayAnimation("THUMB_CURSOR_IN", kPhotoSpeed, true);
-    if (PhotoThumbnail* current = ThumbnailOf(m_tab, m_currentIndex))
-        current->SetSelected(true);
-    m_state = kSortClosing;
-}
-
 void LayoutInventoryPhoto::ShowDetail()
 {
     m_state = kDetailOpening;
-    m_base.PlayAnimation("BASE_LAYOUT_OUT", kPhotoSpeed, true);
-    m_preview.PlayAnimation("PREVIEW_OUT", kPhotoSpeed, true);
-    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", kPhotoSpeed, true);
+    m_base.PlayAnimation("BASE_LAYOUT_OUT", AlbumLayout::kAnimationSpeed, true);
+    m_preview.PlayAnimation("PREVIEW_OUT", AlbumLayout::kAnimationSpeed, true);
+    m_cursor.PlayAnimation("THUMB_CURSOR_OUT", AlbumLayout::kAnimationSpeed, true);
     HideAllThumbnails();
-    m_backdrop.PlayAnimation("IN", kPhotoSpeed, true);
+    m_backdrop.PlayAnimation("IN", AlbumLayout::kAnimationSpeed, true);
     FillDetail(m_currentIndex);
 }
 
 void LayoutInventoryPhoto::CloseDetail()
 {
     m_state = kDetailClosing;
-    m_detail.PlayAnimation("DETAIL_OUT", kPhotoSpeed, true);
-    m_backdrop.PlayAnimation("OUT", kPhotoSpeed, true);
-    m_base.PlayAnimation("BASE_LAYOUT_IN", kPhotoSpeed, true);
-    m_preview.PlayAnimation("PREVIEW_IN", kPhotoSpeed, true);
-    m_cursor.PlayAnimation("THUMB_CURSOR_IN", kPhotoSpeed, true);
+    m_detail.PlayAnimation("DETAIL_OUT", AlbumLayout::kAnimationSpeed, true);
+    m_backdrop.PlayAnimation("OUT", AlbumLayout::kAnimationSpeed, true);
+    m_base.PlayAnimation("BASE_LAYOUT_IN", AlbumLayout::kAnimationSpeed, true);
+    m_preview.PlayAnimation("PREVIEW_IN", AlbumLayout::kAnimationSpeed, true);
+    m_cursor.PlayAnimation("THUMB_CURSOR_IN", AlbumLayout::kAnimationSpeed, true);
     ShowAllThumbnails();
 }
 
 void LayoutInventoryPhoto::ShowLockIcon()
 {
     m_preview.SetPaneVisible("icon_lock", true);
-    m_preview.PlayAnimation("ICON_LOCK_IN", kPhotoSpeed, true);
+    m_preview.PlayAnimation("ICON_LOCK_IN", AlbumLayout::kAnimationSpeed, true);
     if (PhotoThumbnail* current = ThumbnailOf(m_tab, m_currentIndex))
         current->ShowLockIcon();
 }
@@ -446,8 +343,8 @@ void LayoutInventoryPhoto::BindCapture(const char* const* panes, const char* con
 void LayoutInventoryPhoto::PlaceholderCaptures()
 {
     for (int32_t i = 0; i < 2; ++i) {
-        m_base.SetPaneTexture(kPreviewPanes[i], kCapturePlaceholder, 0);
-        ReplaceTextureEntry(GetLayoutInstance(), kPreviewEntries[i], kCapturePlaceholder);
+        m_base.SetPaneTexture(AlbumLayout::kPreviewPanes[i], AlbumLayout::kCapturePlaceholder, 0);
+        ReplaceTextureEntry(GetLayoutInstance(), AlbumLayout::kPreviewEntries[i], AlbumLayout::kCapturePlaceholder);
     }
 }
 
@@ -462,166 +359,8 @@ void LayoutInventoryPhoto::BindPreviewTexture()
         texture = m_albumThumbnails[m_currentIndex % kAlbumCells].GetTexture();
     if (texture == nullptr)
         return;
-    BindCapture(kPreviewPanes, kPreviewEntries, texture);
+    BindCapture(AlbumLayout::kPreviewPanes, AlbumLayout::kPreviewEntries, texture);
     m_previewBinding = kPreviewBound;
-}
-
-// ---- per frame ----
-
-void LayoutInventoryPhoto::StepDetailOpening()
-{
-    if (m_detailTexture == nullptr) {
-        m_state = kIdle;
-        return;
-    }
-    if (!m_detailTexture->IsReady())
-        return;
-    for (const char* pane : kDetailPanes)
-        m_base.SetPaneVisible(pane, true);
-    BindCapture(kDetailPanes, kDetailEntries, m_detailTexture->GetTexture());
-    m_detail.PlayAnimation("DETAIL_IN", kPhotoSpeed, true);
-    m_state = kDetailAppearing;
-}
-
-void LayoutInventoryPhoto::StepPageFlip()
-{
-    if (m_albumThumbnails[0].IsAnimating() || IsLoading())
-        return;
-    const bool left = m_state == kPageOutLeft;
-    ReleaseAlbumThumbnails();
-    const int32_t start = (m_currentIndex / kAlbumCells) * kAlbumCells;
-    if (System::PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance())
-        album->StartSequentialLoad(start);
-    for (int32_t i = 0; i < kAlbumCells; ++i) {
-        PhotoThumbnail& thumbnail = m_albumThumbnails[i];
-        thumbnail.SetPhotoIndex(start + i);
-        thumbnail.SetSelected(false);
-        if (left)
-            thumbnail.PageInNext();
-        else
-            thumbnail.PageInPrev();
-    }
-    const int32_t cell = m_currentIndex % kAlbumCells;
-    SetCursor(m_currentIndex, cell % kColumns, cell / kColumns, kTabAlbum);
-    m_cursor.PlayAnimation("THUMB_CURSOR_IN", kPhotoSpeed, true);
-    m_pageNumber = m_currentIndex / kAlbumCells + 1;
-    ShowPageInfo();
-    m_state = left ? kPageInLeft : kPageInRight;
-}
-
-void LayoutInventoryPhoto::SetYesNoCursor(int32_t choice)
-{
-    m_yesNo[kChoiceYes].SetPaneVisible("cursor_yesno", choice == kChoiceYes);
-    m_yesNo[kChoiceNo].SetPaneVisible("cursor_yesno", choice == kChoiceNo);
-}
-
-void LayoutInventoryPhoto::StepState()
-{
-    switch (m_state) {
-    case kOpening:
-        if (!m_base.IsAnimationPlaying()) {
-            m_base.PlayAnimation("BASE_LAYOUT_LOOP", kPhotoSpeed, true);
-            m_cursor.PlayAnimation("THUMB_CURSOR_LOOP", kPhotoSpeed, true);
-            m_state = kIdle;
-        }
-        break;
-    case kClosing:
-        if (!m_base.IsAnimationPlaying() && !IsLoading()) {
-            for (PhotoThumbnail& thumbnail : m_memoryThumbnails)
-                thumbnail.ReleaseTexture();
-            ReleaseAlbumThumbnails();
-            m_state = kClosed;
-        }
-        break;
-    case kPageOutLeft:
-    case kPageOutRight: StepPageFlip(); break;
-    case kPageInLeft:
-    case kPageInRight:
-        if (!m_albumThumbnails[0].IsAnimating()) {
-            m_cursor.PlayAnimation("THUMB_CURSOR_LOOP", kPhotoSpeed, true);
-            m_state = kIdle;
-        }
-        break;
-    case kSortOpening:
-        if (!m_sortMenu.IsAnimationPlaying()) {
-            m_sortMenu.PlayAnimation("SORT_MENU_LOOP", kPhotoSpeed, true);
-            m_state = kSortOpen;
-        }
-        break;
-    case kSortClosing:
-        if (!m_sortMenu.IsAnimationPlaying()) {
-            m_cursor.PlayAnimation("THUMB_CURSOR_LOOP", kPhotoSpeed, true);
-            m_state = kIdle;
-        }
-        break;
-    case kEditOpening:
-        if (!m_editMenu.IsAnimationPlaying() && !m_editItems[0].IsAnimationPlaying()) {
-            for (LayoutObject& item : m_editItems)
-                item.PlayAnimation("MENU_LOOP_CURSOR", kPhotoSpeed, true);
-            m_state = kEditOpen;
-        }
-        break;
-    case kEditClosing:
-    case kEditClosingAfterYes:
-        if (!m_editMenu.IsAnimationPlaying())
-            m_state = kIdle;
-        break;
-    case kQuestionAsked:
-        if (!m_editItems[0].IsAnimationPlaying()) {
-            m_state = kYesNoOpening;
-            m_editMenu.SetPaneVisible("sfnt_menu_00", true);
-            for (LayoutObject& answer : m_yesNo)
-                answer.PlayAnimation("YESNO_IN_CURSOR", kPhotoSpeed, true);
-            SetYesNoCursor(m_confirmChoice);
-        }
-        break;
-    case kYesNoOpening:
-        if (!m_yesNo[kChoiceYes].IsAnimationPlaying()) {
-            for (LayoutObject& answer : m_yesNo)
-                answer.PlayAnimation("YESNO_LOOP_CURSOR", kPhotoSpeed, true);
-            m_state = kYesNoOpen;
-        }
-        break;
-    case kYesNoOpen: UpdateConfirm(); break;
-    case kAnsweredNo:
-        if (!m_yesNo[kChoiceYes].IsAnimationPlaying()) {
-            m_state = kEditOpening;
-            m_editMenu.SetPaneVisible("sfnt_menu_00", false);
-            for (LayoutObject& item : m_editItems)
-                item.PlayAnimation("MENU_IN_CURSOR", kPhotoSpeed, true);
-        }
-        break;
-    case kDetailOpening: StepDetailOpening(); break;
-    case kDetailAppearing:
-        if (!m_detail.IsAnimationPlaying()) {
-            m_detail.PlayAnimation("DETAIL_LOOP", kPhotoSpeed, true);
-            m_state = kIdle;
-        }
-        break;
-    case kDetailClosing:
-        if (!m_detail.IsAnimationPlaying() && !m_backdrop.IsAnimationPlaying() && !m_base.IsAnimationPlaying() &&
-            !m_preview.IsAnimationPlaying() && !m_cursor.IsAnimationPlaying()) {
-            ReleaseContext(&m_detailTexture);
-            for (const char* entry : kDetailEntries)
-                ReplaceTextureEntry(GetLayoutInstance(), entry, kCapturePlaceholder);
-            m_base.PlayAnimation("BASE_LAYOUT_LOOP", kPhotoSpeed, true);
-            m_cursor.PlayAnimation("THUMB_CURSOR_LOOP", kPhotoSpeed, true);
-            m_state = kIdle;
-        }
-        break;
-    default: break;
-    }
-}
-
-void LayoutInventoryPhoto::Update()
-{
-    StepState();
-    for (PhotoThumbnail& thumbnail : m_memoryThumbnails)
-        thumbnail.Update(false);
-    for (PhotoThumbnail& thumbnail : m_albumThumbnails)
-        thumbnail.Update(true);
-    BindPreviewTexture();
-    AdvanceWithParts();
 }
 
 LayoutInventoryPhoto* GetInventoryPhoto()

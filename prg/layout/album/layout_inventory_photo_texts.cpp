@@ -5,6 +5,7 @@
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "game/story/start_point.h"
+#include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/layout_inventory_photo.h"
 #include "layout/format_text.h"
@@ -41,8 +42,6 @@ constexpr int32_t kConfirmCancel = 41;
 constexpr int32_t kConfirmSoundMove = 384;
 constexpr int32_t kConfirmSoundDecide = 385;
 constexpr int32_t kConfirmSoundCancel = 386;
-constexpr int32_t kYes = 0;
-constexpr int32_t kNo = 1;
 
 const char16_t* PhotoMessage(int32_t id)
 {
@@ -127,7 +126,7 @@ void LayoutInventoryPhoto::ShowPreview(int32_t index)
         PlaceholderCaptures();
         m_previewBinding = kPreviewToBind;
     } else if (qmgl::CTexture* texture = m_albumThumbnails[index % kAlbumCells].GetTexture()) {
-        BindCapture(kPreviewPanes, kPreviewEntries, texture);
+        BindCapture(AlbumLayout::kPreviewPanes, AlbumLayout::kPreviewEntries, texture);
         m_previewBinding = kPreviewBound;
     } else {
         PlaceholderCaptures();
@@ -233,32 +232,32 @@ void LayoutInventoryPhoto::UpdateConfirm()
 {
     Menu::MenuServices* services = Menu::GetMenuServices();
     if (services->IsActionPressed(kConfirmDecide)) {
-        if (m_confirmChoice == kNo) {
+        if (m_confirmChoice == AlbumLayout::kChoiceNo) {
             m_state = kAnsweredNo;
         } else {
             m_state = kEditClosingAfterYes;
-            m_editMenu.PlayAnimation("MENU_OUT", 1.0f, true);
+            m_editMenu.PlayAnimation("MENU_OUT", AlbumLayout::kAnimationSpeed, true);
         }
         for (LayoutObject& answer : m_yesNo)
-            answer.PlayAnimation("YESNO_DECIDE_CURSOR", 1.0f, true);
+            answer.PlayAnimation("YESNO_DECIDE_CURSOR", AlbumLayout::kAnimationSpeed, true);
         services->PlaySe(kConfirmSoundDecide);
         return;
     }
     if (services->IsActionPressed(kConfirmCancel)) {
-        m_confirmChoice = kNo;
-        SetYesNoCursor(kNo);
+        m_confirmChoice = AlbumLayout::kChoiceNo;
+        SetYesNoCursor(AlbumLayout::kChoiceNo);
         m_state = kAnsweredNo;
         for (LayoutObject& answer : m_yesNo)
-            answer.PlayAnimation("YESNO_OUT_CURSOR", 1.0f, true);
+            answer.PlayAnimation("YESNO_OUT_CURSOR", AlbumLayout::kAnimationSpeed, true);
         services->PlaySe(kConfirmSoundCancel);
         return;
     }
     const Menu::MenuInput input = Menu::ReadMenuInput(Menu::kInputButtonsAndStick);
     int32_t choice = m_confirmChoice;
-    if (m_confirmChoice == kNo && input.left)
-        choice = kYes;
-    else if (m_confirmChoice == kYes && input.right)
-        choice = kNo;
+    if (m_confirmChoice == AlbumLayout::kChoiceNo && input.left)
+        choice = AlbumLayout::kChoiceYes;
+    else if (m_confirmChoice == AlbumLayout::kChoiceYes && input.right)
+        choice = AlbumLayout::kChoiceNo;
     if (choice == m_confirmChoice)
         return;
     m_confirmChoice = choice;
