@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/path_roots.h"
+#include "app/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "host/gpu/context/context.h"
@@ -48,8 +49,7 @@ std::string FlipItemName(uint32_t number)
     return name;
 }
 
-// The album page with everything under it; built once, kept to exit (the
-// layout leaves through the render side's queue).
+// The album page with everything under it, one per benchmark.
 class AlbumFlipScene {
 public:
     AlbumFlipScene()
@@ -93,6 +93,29 @@ public:
             return;
         failure = "";
     }
+
+    // The album's block and the photograph manager go with the scene, so
+    // that the program's other benchmarks find the arena as they left it.
+    ~AlbumFlipScene()
+    {
+        if (layout != nullptr)
+            layout->Cleanup();
+        layout.reset();
+        m_rig.ReleaseAll();
+        System::SingletonPtr<System::PhotoSaveDataManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        System::SingletonPtr<Game::Photograph::PhotographManager>::Holder().Handle(
+            System::SingletonInvalidateEvent{});
+        for (int32_t i = 0; m_queue != nullptr && i < kFlipStepLimit &&
+                            m_queue->CountGraphicsSetups() + m_queue->CountGraphicsDestroys() != 0;
+             ++i)
+            m_queue->ProcessGraphics(nullptr);
+        if (m_device != nullptr)
+            qmgl::CSafeResource::Release(m_device);
+        host::os::SetDocumentsFolderOverride(nullptr);
+        Game::FillUserFolder();
+    }
+    AlbumFlipScene(const AlbumFlipScene&) = delete;
+    AlbumFlipScene& operator=(const AlbumFlipScene&) = delete;
 
     // Steps until `done`; false past the limit. Counts the steps.
     template <class Done>
@@ -187,15 +210,9 @@ private:
     layouttest::ScreenLayoutRig m_rig;
 };
 
-AlbumFlipScene& FlipScene()
-{
-    static AlbumFlipScene* scene = new AlbumFlipScene();
-    return *scene;
-}
-
 void BM_AlbumPageFlip(benchmark::State& state)
 {
-    AlbumFlipScene& scene = FlipScene();
+    AlbumFlipScene scene;
     if (scene.failure[0] != '\0') {
         state.SkipWithError(scene.failure);
         return;
@@ -219,7 +236,7 @@ BENCHMARK(BM_AlbumPageFlip)->Unit(benchmark::kMillisecond);
 
 void BM_AlbumPageFlipFread(benchmark::State& state)
 {
-    AlbumFlipScene& scene = FlipScene();
+    AlbumFlipScene scene;
     if (scene.failure[0] != '\0') {
         state.SkipWithError(scene.failure);
         return;
