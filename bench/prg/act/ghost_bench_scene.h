@@ -300,6 +300,10 @@ inline void ReportGhostRuns(benchmark::State& state, const std::string& name, co
 // are gone afterwards: it no longer steps, and a later run skips.
 inline void TimeGhostBuilds(benchmark::State& state, GhostBenchScene& s, int builds)
 {
+    if (s.ghosts.empty()) {
+        state.SkipWithError("the scene has no ghost to build");
+        return;
+    }
     Character::CharacterObject* c = s.ghosts.front();
     c->InstallBehavior(nullptr, nullptr);
     s.hosts.clear();

@@ -224,9 +224,7 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
             return;
         StandardSpeeds(step);
         Force(step, warpMotion);
-        SetEffectMode(step, kEffectWarp);
-        c.flags &= ~kFlagShown;
-        c.fade0.StartFadeOut(kWarpFade, 0.0f);
+        Vanish(step);
         return;
     }
     if (c.fade0.fadeOutRemaining > 0.0f)  // still vanishing
@@ -272,8 +270,7 @@ void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& m)
         EndBuddyGrapple(step);
         Finish(step);
     }
-    if (step.HasTarget())
-        step.context.moveState->SetTargetPoint(TargetPosition(step));
+    AimAtTarget(step);
 }
 
 void RunBuddyToSafe(const MoveStep& step, int32_t facing)

@@ -195,12 +195,16 @@ void PhotographManager::MakeRoomInRing()
 
 bool PhotographManager::PushPhoto(const PhotoInfo& info, const uint8_t* pixels, uint64_t size)
 {
+    if (pixels == nullptr)
+        return false;
     std::lock_guard<std::mutex> guard(m_mutex);
+    // Room is made only for a photo that can be pushed: a failed push keeps
+    // the oldest one.
     MakeRoomInRing();
     uint8_t* thumbnail = static_cast<uint8_t*>(m_thumbnails.Allocate());
     uint8_t* image = static_cast<uint8_t*>(m_pixels.Allocate());
     PhotoDataContainer* photo = m_containers.New();
-    if (thumbnail == nullptr || image == nullptr || photo == nullptr || pixels == nullptr) {
+    if (thumbnail == nullptr || image == nullptr || photo == nullptr) {
         m_thumbnails.Free(thumbnail);
         m_pixels.Free(image);
         m_containers.Delete(photo);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "layout/album/album_photo_rules.h"
+#include "layout/album/album_photo_source.h"
 #include "layout/album/layout_inventory_photo.h"
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
@@ -60,17 +61,6 @@ void StatePhotoList::SetLastListMode(int32_t mode) { g_lastListMode = mode; }
 StatePhotoList::~StatePhotoList()
 {
     Release();
-}
-
-int32_t StatePhotoList::MemoryPhotoCount() const
-{
-    Game::Photograph::PhotographManager* photos = Game::Photograph::PhotographManager::GetInstance();
-    return photos != nullptr ? static_cast<int32_t>(photos->GetPhotoCount()) : 0;
-}
-
-int32_t StatePhotoList::AlbumPhotoCount() const
-{
-    return Album() != nullptr ? Album()->GetPhotoCount() : 0;
 }
 
 void StatePhotoList::Enter()
@@ -135,7 +125,7 @@ void StatePhotoList::RefreshHelp()
 
 void StatePhotoList::OnMemoryCursorMoved(int32_t column, int32_t row, int32_t index)
 {
-    m_memoryRingIndex = MemoryPhotoCount() - 1 - index;
+    m_memoryRingIndex = Layout::GetMemoryRingIndex(index, Layout::GetMemoryPhotoCount());
     if (m_album != nullptr)
         m_album->SetCursor(index, column, row, LayoutInventoryPhoto::kTabMemory);
     GetMenuServices()->PlaySe(kPhotoSoundCursor);
@@ -153,19 +143,19 @@ void StatePhotoList::OnMemoryToAlbum(int32_t column)
 
 void StatePhotoList::OnMemoryDecide(int32_t index)
 {
-    if (index >= MemoryPhotoCount()) {
+    if (index >= Layout::GetMemoryPhotoCount()) {
         GetMenuServices()->PlaySe(kPhotoSoundRefused);
         return;
     }
     m_previousMode = m_mode;
     m_mode = kPhotoModeMemoryDetailOpening;
-    m_memoryRingIndex = MemoryPhotoCount() - 1 - index;
+    m_memoryRingIndex = Layout::GetMemoryRingIndex(index, Layout::GetMemoryPhotoCount());
     GetMenuServices()->PlaySe(kPhotoSoundDecide);
 }
 
 void StatePhotoList::OnMemoryEdit(int32_t index)
 {
-    if (index >= MemoryPhotoCount()) {
+    if (index >= Layout::GetMemoryPhotoCount()) {
         GetMenuServices()->PlaySe(kPhotoSoundRefused);
         return;
     }
@@ -173,7 +163,7 @@ void StatePhotoList::OnMemoryEdit(int32_t index)
         m_album->OpenEditMenu(false, m_memoryEdit.GetCursorY());
     m_previousMode = m_mode;
     m_mode = kPhotoModeMemoryEdit;
-    m_memoryRingIndex = MemoryPhotoCount() - 1 - index;
+    m_memoryRingIndex = Layout::GetMemoryRingIndex(index, Layout::GetMemoryPhotoCount());
     RefreshHelp();
     GetMenuServices()->PlaySe(kPhotoSoundDecide);
 }
@@ -188,7 +178,7 @@ void StatePhotoList::OnMemoryEditCursorMoved(int32_t row)
 void StatePhotoList::AskToSave(int32_t request, int32_t question)
 {
     GetMenuServices()->PlaySe(kPhotoSoundDecide);
-    if (AlbumPhotoCount() < static_cast<int32_t>(System::kAlbumCapacity)) {
+    if (Layout::GetAlbumPhotoCount() < static_cast<int32_t>(System::kAlbumCapacity)) {
         m_request = request;
         if (m_album != nullptr)
             m_album->ShowConfirm(question, kNoAnswer);
@@ -241,7 +231,7 @@ void StatePhotoList::OnAlbumToMemory(int32_t column)
 
 void StatePhotoList::OnAlbumDecide(int32_t index)
 {
-    if (index >= AlbumPhotoCount()) {
+    if (index >= Layout::GetAlbumPhotoCount()) {
         GetMenuServices()->PlaySe(kPhotoSoundRefused);
         return;
     }
@@ -254,7 +244,7 @@ void StatePhotoList::OnAlbumDecide(int32_t index)
 
 void StatePhotoList::OnAlbumEdit(int32_t index)
 {
-    if (index >= AlbumPhotoCount()) {
+    if (index >= Layout::GetAlbumPhotoCount()) {
         GetMenuServices()->PlaySe(kPhotoSoundRefused);
         return;
     }

@@ -111,8 +111,6 @@ private:
     void Build();
     void AskToSave(int32_t request, int32_t question);
     void EnterMode(int32_t mode);
-    int32_t MemoryPhotoCount() const;
-    int32_t AlbumPhotoCount() const;
 
     MenuPhotoListOnMemory m_memoryList;
     MenuPhotoEditOnMemory m_memoryEdit;

@@ -79,8 +79,7 @@ void RunBuddyGrapple(const MoveStep& f)
             Finish(f);
         }
     }
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+    GroupE::AimAtTarget(f);
 }
 
 }  // namespace
@@ -104,8 +103,7 @@ void CountApproach(const MoveStep& f)
             GroupE::AddActTime(f, kVanishTime);
         }
     }
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+    GroupE::AimAtTarget(f);
 }
 
 bool RunEventAct(const MoveStep& f)

@@ -252,8 +252,7 @@ void RunWatchWalk(const MoveStep& f)
         return;
     Hold(f, kFaceMovePoint);
     Play(f, kIsameWalkMotion);
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+    GroupE::AimAtTarget(f);
 }
 
 void RunWatchWarp(const MoveStep& f)

@@ -231,8 +231,7 @@ void RunBuddyGrapple(const MoveStep& f)
         GroupE::EndBuddyGrapple(f);
         Finish(f);
     }
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
+    GroupE::AimAtTarget(f);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
-#include "character/character_manager.h"
-#include "character/collision/move_state.h"
 
 namespace CharacterAct::KILLER_MoveBehavior {
 namespace {
