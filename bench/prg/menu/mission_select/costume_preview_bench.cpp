@@ -4,8 +4,9 @@
 // with the preview's draw callback at its end (BM_CostumePreviewFrame),
 // against the same frames whose callback is discarded before the 3D pass
 // (BM_CostumePreviewFrameWithoutDraw). Reported as counters: the peak sizes
-// of the graphics, game and character arenas and of the frame record's
-// allocator over the 10,000 frames run before timing.
+// of the graphics, game and character arenas, and the most the frame
+// record's allocator held at a frame's end, over the 10,000 frames run
+// before timing and the timed ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,12 +21,10 @@
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/renderer.h"
-#include "host/gpu/display/display_setup.h"
-#include "host/os/window.h"
 #include "item/item_manager.h"
 #include "menu/mission_select/preview/costume_texture_resource.h"
 #include "menu/mission_select/state_mission_select_top.h"
-#include "qmgl/core/engine_context.h"
+#include "prg/graphics/bench_renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/frame_pass_fixtures.h"
@@ -63,42 +62,17 @@ void CountOnly(qmgl::CDrawContext*, const Graphics::PrimitiveEntry* entries, uin
     benchmark::DoNotOptimize(count);
 }
 
-intptr_t PreviewBenchWindowProcedure(host::os::WindowHandle window, uint32_t message, uintptr_t wParam,
-                                     intptr_t lParam)
-{
-    return host::os::DefaultWindowProcedure(window, message, wParam, lParam);
-}
-
-struct PreviewBench {
-    static constexpr uint64_t kBlockSize = 8 << 20;
-    void* block = nullptr;
-    qmgl::CEngineContext* engine = nullptr;
-    host::os::WindowHandle window = nullptr;
-    std::unique_ptr<Graphics::Renderer> renderer;
-    std::unique_ptr<Graphics::RenderFrame> frame;
+struct PreviewBench : benchsupport::BenchRenderer {
     System::ResourceSetupQueue* queue = nullptr;
     System::LoadSetFactory factories[System::kLoadSetCount] = {};
     qmgl::CG1MModel* data = nullptr;
     std::unique_ptr<Menu::StateMissionSelectTop> state;
     bool ready = false;
+    // The most the frame record's allocator held at the end of a frame.
+    int64_t frameHighWater = 0;
 
-    PreviewBench()
+    PreviewBench() : BenchRenderer("costume preview")
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        block = std::malloc(kBlockSize);
-        engine = qmgl::CEngineContext::Create(block, kBlockSize, &params);
-        System::InitializeArenas(engine, System::ArenaSizing{});
-        host::gpu::SetSystemSetup(host::gpu::DefaultSystemSetup());
-        host::os::WindowDesc desc;
-        desc.procedure = &PreviewBenchWindowProcedure;
-        desc.title = "costume preview";
-        desc.defaultPosition = false;
-        desc.rect = {0, 0, 1280, 720};
-        window = host::os::CreateNativeWindow(desc);
-        renderer = std::make_unique<Graphics::Renderer>(nullptr, window);
-        renderer->SetPresentInterval(0);
-        frame = std::make_unique<Graphics::RenderFrame>();
         queue = System::ResourceSetupQueue::Create(engine);
         System::InitializeLoadSetIdHelper();
         factories[kBenchCostumeSet] = &MakeBenchCostumeSet;
@@ -141,6 +115,8 @@ struct PreviewBench {
         frame->Draw3D(renderer.get());
         renderer->EndFrame();
         frame->MarkReady(renderer.get());
+        const int64_t used = frame->GetAllocator().GetUsedSize();
+        frameHighWater = used > frameHighWater ? used : frameHighWater;
         return queued;
     }
 };
@@ -157,7 +133,7 @@ void ReportPeaks(benchmark::State& state, PreviewBench& bench)
     state.counters["graphics_peak"] = static_cast<double>(System::get_graphics_allocator()->GetPeakUsedSize());
     state.counters["game_peak"] = static_cast<double>(System::get_game_allocator()->GetPeakUsedSize());
     state.counters["character_peak"] = static_cast<double>(System::get_character_allocator()->GetPeakUsedSize());
-    state.counters["frame_peak"] = static_cast<double>(bench.frame->GetAllocator().GetPeakUsedSize());
+    state.counters["frame_high_water"] = static_cast<double>(bench.frameHighWater);
 }
 
 void RunPreviewFrames(benchmark::State& state, bool withDraw)
@@ -167,6 +143,7 @@ void RunPreviewFrames(benchmark::State& state, bool withDraw)
         state.SkipWithError("the preview could not be set up");
         return;
     }
+    bench.frameHighWater = 0;
     for (int32_t i = 0; i < kWarmFrames; ++i)
         if (!bench.Frame(withDraw)) {
             state.SkipWithError("no callback was queued");
