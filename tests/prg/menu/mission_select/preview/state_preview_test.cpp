@@ -97,6 +97,13 @@ protected:
     }
     void TearDown() override
     {
+        // The device replays what the frames recorded on its own thread:
+        // present, so that it is done with the preview's targets before the
+        // setup queue's flush destroys them.
+        if (renderer != nullptr) {
+            renderer->PresentWithSound();
+            renderer->WaitForGpu();
+        }
         state.reset();
         for (auto& record : records)
             if (record != nullptr)
