@@ -193,6 +193,13 @@ void ShaderExtensionState::SetFlashLightShadowMap(const qmgl::S_TEXTURE* target,
     }
 }
 
+void ShaderExtensionState::SetShadowMatrix(const Math::Matrix44& matrix)
+{
+    s_extension.shadowTarget = nullptr;
+    s_extension.worldToShadow = matrix;
+    ++s_matrixGeneration;
+}
+
 void ShaderExtensionState::SetFog(const ShaderFogRecord* fog) { s_extension.fog = fog; }
 const ShaderFogRecord* ShaderExtensionState::GetFog() { return s_extension.fog; }
 const FlashLightRecord* ShaderExtensionState::GetFlashLight() { return s_extension.light; }

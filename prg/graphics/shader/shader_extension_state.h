@@ -67,6 +67,8 @@ public:
     // view-projection mapped to shadow-map texture space; null: the
     // world-to-shadow matrix becomes identity, the constants stay.
     static void SetFlashLightShadowMap(const qmgl::S_TEXTURE* target, const Math::Matrix44& viewProjection);
+    // No shadow map bound; the world-to-shadow matrix becomes `matrix`.
+    static void SetShadowMatrix(const Math::Matrix44& matrix);
     static void SetFog(const ShaderFogRecord* fog);
     static void ClearFog() { SetFog(nullptr); }
     static const ShaderFogRecord* GetFog();

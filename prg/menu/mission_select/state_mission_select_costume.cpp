@@ -33,10 +33,6 @@ constexpr int32_t kCostumeDrawContext = 2;
 constexpr int32_t kCostumeScreenState = 4;
 constexpr int32_t kMissionDrawContext = 0;
 constexpr int32_t kMissionScreenState = 1;
-// The preview's starting view.
-constexpr float kViewDistance = 245.0f;
-constexpr float kViewHeight = 88.0f;
-constexpr float kViewAngle = 15.0f;
 
 void PlayCostumeSe(int32_t id)
 {
@@ -79,12 +75,7 @@ void StateMissionSelectTop::ResetPurchase()
 
 void StateMissionSelectTop::ResetView()
 {
-    m_zoom = 0;
-    m_lastZoom = 0;
-    m_distance = kViewDistance;
-    m_eyeHeight = kViewHeight;
-    m_targetHeight = kViewHeight;
-    m_viewAngle = kViewAngle;
+    m_view.Reset();
 }
 
 void StateMissionSelectTop::OnOpenCostumeSelect()
@@ -103,6 +94,7 @@ void StateMissionSelectTop::OnOpenCostumeSelect()
     PlayCostumeSe(kCostumeSoundDecide);
     CaptureSelections();
     m_character = 0;
+    RequestEquippedPreviews(0);
     ResetView();
 }
 
@@ -122,6 +114,7 @@ void StateMissionSelectTop::LeaveCostumeSteps()
     if (m_costumeLayout != nullptr)
         m_costumeLayout->Close();
     m_costume.Clear();
+    ReleasePreviews();
     SetCostumeScreen(kMissionDrawContext, kMissionScreenState);
 }
 
@@ -145,15 +138,16 @@ void StateMissionSelectTop::OnCostumeCharacterChanged(int32_t character, int32_t
     m_character = character;
     if (m_costumeLayout != nullptr)
         m_costumeLayout->MoveCursor(character, entry, true);
+    RequestEquippedPreviews(character);
     PlayCostumeSe(kCostumeSoundCursor);
-    m_characterChanged = true;
+    m_view.characterChanged = true;
 }
 
 void StateMissionSelectTop::OnPreviewViewChanged(float angle, int32_t zoom)
 {
-    m_viewAngle = angle;
-    m_zoom = zoom;
-    m_zoomChanged = m_lastZoom != zoom;
+    m_view.angle = angle;
+    m_view.zoom = zoom;
+    m_view.zoomChanged = m_view.lastZoom != zoom;
 }
 
 void StateMissionSelectTop::OnCostumeEntryDecided(int32_t character, int32_t entry, bool silent)
@@ -184,8 +178,16 @@ void StateMissionSelectTop::OnCostumeEntryDecided(int32_t character, int32_t ent
         choice = choice == row->id ? 0 : row->id;
     if (m_costumeLayout != nullptr)
         m_costumeLayout->MoveCursor(character, entry, false);
+    RequestEquippedPreviews(character);
     if (!silent)
         PlayCostumeSe(kCostumeSoundCursor);
+}
+
+void StateMissionSelectTop::RequestEquippedPreviews(int32_t character)
+{
+    for (int32_t entry = 0; entry < CostumeCatalogue::GetEntryCount(character); ++entry)
+        if (IsEntryEquipped(character, entry))
+            RequestPreview(character, entry);
 }
 
 void StateMissionSelectTop::UpdatePurchaseAnswer()

@@ -11,6 +11,8 @@
 #include "layout/mission_select/mission_select_texts.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_services.h"
+#include "menu/mission_select/preview/costume_texture_resource.h"
+#include "menu/mission_select/preview/preview_release_queue.h"
 
 namespace Menu {
 namespace {
@@ -36,6 +38,14 @@ StateMissionSelectTop::StateMissionSelectTop() : MenuStateBase(kStateMissionSele
 
 StateMissionSelectTop::~StateMissionSelectTop()
 {
+    if (m_subScreen == kCostume)
+        ReleasePreviews();
+    m_previews.clear();
+    if (m_texture != nullptr)
+        m_texture->ReleaseReference();
+    // Releases still waiting for queued draws go when the last one is discarded.
+    if (m_releases != nullptr)
+        m_releases->ReleaseReference();
     m_missions.Clear();
     m_difficulty.Clear();
     m_loadout.Clear();
@@ -67,6 +77,9 @@ void StateMissionSelectTop::Enter()
     Game::Camera::CameraManager::SetDefaultMode(kMissionSelectCameraMode);
     Game::Camera::CameraManager::SetViewer(true, true, nullptr);
     Game::Camera::CameraManager::ApplyPendingRequest(false);
+    if (m_releases == nullptr)
+        m_releases = PreviewReleaseQueue::Create();
+    RenewTextureResource();
 }
 
 void StateMissionSelectTop::Exit()
@@ -107,12 +120,14 @@ void StateMissionSelectTop::Update()
         m_loadout.Update();
         break;
     case kCostume:
-        if (m_costumeMode == kBrowsing)
+        if (m_costumeMode == kBrowsing) {
             m_costume.Update();
-        else if (m_costumeMode == kPurchaseAsked)
+            PollPreviews();
+        } else if (m_costumeMode == kPurchaseAsked) {
             UpdatePurchaseAnswer();
-        else if (m_costumeMode == kMessageOpen)
+        } else if (m_costumeMode == kMessageOpen) {
             UpdateMessageWindow();
+        }
         break;
     default:
         break;

@@ -13,10 +13,22 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "menu/menu_state_base.h"
 #include "menu/mission_select/costume_work_record.h"
 #include "menu/mission_select/mission_select_menus.h"
+#include "menu/mission_select/preview/preview_entry.h"
+#include "menu/mission_select/preview/preview_view.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
+
+namespace Character {
+class CharacterObject;
+}
+namespace Graphics {
+class RenderFrame;
+}
 
 namespace Layout {
 class CommonBackground;
@@ -25,6 +37,9 @@ class LayoutMissionSelect;
 }  // namespace Layout
 
 namespace Menu {
+
+class CostumeTextureResource;
+class PreviewReleaseQueue;
 
 class StateMissionSelectTop final : public MenuStateBase, public HandlerMissionSelectTop {
 public:
@@ -66,12 +81,39 @@ public:
     // other sub-screens.
     void LeaveCostumeSelect();
 
+    // ---- the costume preview (preview/state_preview_list.cpp) ----
+    // Makes the entry part of what the preview shows: releases what another
+    // costume or accessory choice no longer needs and loads the entry.
+    void RequestPreview(int32_t character, int32_t entry);
+    // Re-marks the character's equipped accessories as wanted and attaches
+    // those already loaded.
+    void RefreshAccessoryPreviews(int32_t character);
+    // Releases every preview and empties the list.
+    void ReleasePreviews();
+    // Each browsing update of costume select: advances the loads and makes
+    // what has loaded.
+    void PollPreviews();
+    // ---- (preview/state_preview_update.cpp) ----
+    // Each update step after the machine's, with the update-side record:
+    // only on the costume sub-screen, updates the preview character and its
+    // items, moves the view and queues the preview's draw once the texture
+    // is set up.
+    void UpdatePreview(Graphics::RenderFrame* frame);
+    // The preview character on show: type 24, else 26, else 25 (id 0); one
+    // being released does not count. Null when none.
+    Character::CharacterObject* FindPreviewCharacter() const;
+
     int32_t GetSubScreen() const { return m_subScreen; }
     int32_t GetCostumeMode() const { return m_costumeMode; }
     int32_t GetPurchaseStep() const { return m_purchaseStep; }
     int32_t GetCurrentCharacter() const { return m_character; }
-    float GetViewAngle() const { return m_viewAngle; }
-    int32_t GetZoom() const { return m_zoom; }
+    float GetViewAngle() const { return m_view.angle; }
+    int32_t GetZoom() const { return m_view.zoom; }
+    const PreviewView& GetPreviewView() const { return m_view; }
+    const PreviewEntry* GetPreviews() const { return m_previews.data(); }
+    int32_t GetPreviewCount() const { return static_cast<int32_t>(m_previews.size()); }
+    CostumeTextureResource* GetTextureResource() const { return m_texture; }
+    PreviewReleaseQueue* GetReleaseQueue() const { return m_releases; }
     const CostumeWorkRecord& GetWorkRecord() const { return m_work; }
     CostumeWorkRecord& WorkRecord() { return m_work; }
     MenuMissionSelectTop& MissionMenu() { return m_missions; }
@@ -109,6 +151,19 @@ private:
     void UpdateMessageWindow();
     void ResetPurchase();
     void ResetView();
+    void RequestEquippedPreviews(int32_t character);
+    // preview/state_preview_list.cpp
+    PreviewEntry* FindPreview(int32_t character, int32_t entry);
+    void StartPreviewLoad(PreviewEntry& preview);
+    void DropPreviewLoad(PreviewEntry& preview);
+    bool LoadPreviewCharacter(PreviewEntry& preview);
+    bool LoadAccessoryPreview(PreviewEntry& preview);
+    void ReleasePreviewCharacter(PreviewEntry& preview);
+    void ReleasePreviewItems(int32_t character);
+    Character::CharacterObject* FindPreviewCharacterOf(int32_t character) const;
+    bool IsPreviewReleasing(const Character::CharacterObject* character) const;
+    // A new texture resource queued for set-up in place of the held one.
+    void RenewTextureResource();
 
     MenuMissionSelectTop m_missions;
     MenuMissionDetail m_difficulty;
@@ -127,16 +182,14 @@ private:
     Layout::CommonBackground* m_backgroundOverride = nullptr;
     int32_t m_costumeMode = kBrowsing;
     CostumeWorkRecord m_work;
-    // The preview's view.
-    float m_viewAngle = 0.0f;
-    int32_t m_zoom = 0;
-    int32_t m_lastZoom = 0;
+    // The preview: its view, the character on show, its entries, its
+    // render target (one reference) and the queue its releases wait in (one
+    // reference).
+    PreviewView m_view;
     int32_t m_character = 0;
-    bool m_zoomChanged = false;
-    bool m_characterChanged = false;
-    float m_distance = 0.0f;
-    float m_eyeHeight = 0.0f;
-    float m_targetHeight = 0.0f;
+    std::vector<PreviewEntry, System::arena_allocator<PreviewEntry, System::get_game_allocator>> m_previews;
+    CostumeTextureResource* m_texture = nullptr;
+    PreviewReleaseQueue* m_releases = nullptr;
     // The purchase on offer.
     int32_t m_purchaseEntry = -1;
     int32_t m_purchaseStep = kNoPurchase;

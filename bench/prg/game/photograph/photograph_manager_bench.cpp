@@ -14,46 +14,18 @@
 #include "game/photograph/photograph_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
-#include "host/gpu/display/display_setup.h"
-#include "host/os/window.h"
-#include "qmgl/core/engine_context.h"
+#include "prg/graphics/bench_renderer.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace {
 
-intptr_t PhotoBenchWindowProcedure(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    return host::os::DefaultWindowProcedure(window, message, wParam, lParam);
-}
-
-struct PhotoBench {
-    static constexpr uint64_t kBlockSize = 8 << 20;
-    void* block = nullptr;
-    qmgl::CEngineContext* engine = nullptr;
-    host::os::WindowHandle window = nullptr;
-    std::unique_ptr<Graphics::Renderer> renderer;
-    std::unique_ptr<Graphics::RenderFrame> frame;
+struct PhotoBench : benchsupport::BenchRenderer {
     System::ResourceSetupQueue* queue = nullptr;
     Game::Photograph::PhotographManager* manager = nullptr;
 
-    PhotoBench()
+    PhotoBench() : BenchRenderer("photographs")
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        block = std::malloc(kBlockSize);
-        engine = qmgl::CEngineContext::Create(block, kBlockSize, &params);
-        System::InitializeArenas(engine, System::ArenaSizing{});
-        host::gpu::SetSystemSetup(host::gpu::DefaultSystemSetup());
-        host::os::WindowDesc desc;
-        desc.procedure = &PhotoBenchWindowProcedure;
-        desc.title = "photographs";
-        desc.defaultPosition = false;
-        desc.rect = {0, 0, 1280, 720};
-        window = host::os::CreateNativeWindow(desc);
-        renderer = std::make_unique<Graphics::Renderer>(nullptr, window);
-        renderer->SetPresentInterval(0);
-        frame = std::make_unique<Graphics::RenderFrame>();
         frame->Reset();
         queue = System::ResourceSetupQueue::Create(engine);
         Game::Photograph::PhotographManager::Initialize();
@@ -68,13 +40,6 @@ struct PhotoBench {
         Pump();
         if (queue != nullptr)
             queue->Flush();
-        frame.reset();
-        renderer.reset();
-        host::os::DestroyNativeWindow(window);
-        host::gpu::ResetSystemSetup();
-        System::DestroyArenas();
-        qmgl::CSafeResource::Release(engine);
-        std::free(block);
     }
     void Pump()
     {

@@ -18,6 +18,7 @@
 #include "graphics/renderer.h"
 #include "graphics/frame/scene_passes.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
+#include "prg/graphics/bench_renderer.h"
 #include "host/gpu/display/display_setup.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"
@@ -52,42 +53,16 @@ void DrawEach(qmgl::CDrawContext* context, const Graphics::PrimitiveEntry*, uint
     g_draws += count;
 }
 
-intptr_t BenchWindowProcedure(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    return host::os::DefaultWindowProcedure(window, message, wParam, lParam);
-}
-
 // The engine, the arenas, a window and the renderer, a frame record, the
 // models and the mappers, made once.
-struct PassBench {
-    static constexpr uint64_t kBlockSize = 8 << 20;
-    void* block = nullptr;
-    qmgl::CEngineContext* engine = nullptr;
-    host::os::WindowHandle window = nullptr;
-    std::unique_ptr<Graphics::Renderer> renderer;
-    std::unique_ptr<Graphics::RenderFrame> frame;
+struct PassBench : benchsupport::BenchRenderer {
     qmgl::CG1MModel* data = nullptr;
     std::vector<Graphics::ModelObjectHandle> stage;
     std::vector<Graphics::ModelObjectHandle> characters;
     std::vector<qmgl::CShadowMapper*> mappers;
 
-    PassBench()
+    PassBench() : BenchRenderer("frame passes")
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        block = std::malloc(kBlockSize);
-        engine = qmgl::CEngineContext::Create(block, kBlockSize, &params);
-        System::InitializeArenas(engine, System::ArenaSizing{});
-        host::gpu::SetSystemSetup(host::gpu::DefaultSystemSetup());
-        host::os::WindowDesc desc;
-        desc.procedure = &BenchWindowProcedure;
-        desc.title = "frame passes";
-        desc.defaultPosition = false;
-        desc.rect = {0, 0, 1280, 720};
-        window = host::os::CreateNativeWindow(desc);
-        renderer = std::make_unique<Graphics::Renderer>(nullptr, window);
-        renderer->SetPresentInterval(0);
-        frame = std::make_unique<Graphics::RenderFrame>();
         qmgl::IMemoryAllocator* allocator = System::get_graphics_allocator();
         data = testsupport::LoadModelImage(testsupport::JointModelFile(1), allocator);
         for (int n = 0; n < kStageModels + kCharacters; ++n) {
@@ -127,12 +102,6 @@ struct PassBench {
                 Graphics::DestroyModelObject(&handle);
         if (data != nullptr)
             data->ReleaseReference();
-        renderer.reset();
-        host::os::DestroyNativeWindow(window);
-        host::gpu::ResetSystemSetup();
-        System::DestroyArenas();
-        qmgl::CSafeResource::Release(engine);
-        std::free(block);
     }
 
     // The scene of one frame, as the update side hands it over.
