@@ -49,7 +49,7 @@ void StrikeStepYk(const MoveFrame& f, const StrikeYk& s)
 {
     if (Passes(f, kStrikeSoundAtYk))
         PlaySe(f, s.se);
-    if (s.back && f.ended)
+    if (s.back && StartedMotionEnded(f))
         f.blackboard->GetInt(K::BehaviorMode) = Modes::FRONT;
     StrikeEnd(f);
     if (Passes(f, kStrikeFacingEndsAtYk))
@@ -78,7 +78,7 @@ void RunTurnStrikeYk(const MoveFrame& f, const StrikeYk& s)
         return;
     const int32_t m = f.Motion();
     if (m == kTurnLeftMotion || m == kTurnRightMotion) {
-        if (f.ended || f.blackboard->FindFloat(K::TargetAngle) < kTurnedOnTargetYk) {
+        if (StartedMotionEnded(f) || f.blackboard->FindFloat(K::TargetAngle) < kTurnedOnTargetYk) {
             SetFacing(f, kFacePlayer);
             StartYk(f, s.motion, s.back);
         }

@@ -83,7 +83,7 @@ void VanishYk(const MoveFrame& f)
 
 void StrikeEnd(const MoveFrame& f)
 {
-    if (!f.ended)
+    if (!StartedMotionEnded(f))
         return;
     EndAct(f);
     PlaySoft(f, kStandMotion);

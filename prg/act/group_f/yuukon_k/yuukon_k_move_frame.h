@@ -91,6 +91,9 @@ void HalfTurn(const MoveFrame& f);
 void Relocate(const MoveFrame& f, float angleDegrees, float distance, float lift);
 // Vanish: shown flag cleared, a 0.4 s fall, the vanish sound and post effect.
 void VanishYk(const MoveFrame& f);
+// The motion the act started has ended. On the entry step the ended flag
+// still belongs to the motion before, which must not end the new act.
+inline bool StartedMotionEnded(const MoveFrame& f) { return f.ended && !f.entering; }
 // The end of a strike: once its motion has ended the act ends standing.
 void StrikeEnd(const MoveFrame& f);
 // The move target point on the target, or the stand without one.

@@ -5,6 +5,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/node_steps.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::YUUKON_K_ComBehavior {
 namespace {
@@ -93,8 +94,11 @@ int32_t ChooseChange(Act::Blackboard& bb, int32_t act)
 // A middle- or short-range decision is counted in both pressures.
 void CountDecision(Act::Blackboard& bb)
 {
-    bb.GetInt(K::AttackPressure) += 1;
-    bb.GetInt(K::SecondaryPressure) += 1;
+    // Saturating: a ghost held in one band counts without end.
+    int32_t& attack = bb.GetInt(K::AttackPressure);
+    attack = Math::AddClamped(attack, 1);
+    int32_t& secondary = bb.GetInt(K::SecondaryPressure);
+    secondary = Math::AddClamped(secondary, 1);
 }
 
 }  // namespace

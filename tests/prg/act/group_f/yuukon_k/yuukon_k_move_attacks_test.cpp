@@ -62,7 +62,9 @@ TEST_F(YuukonKAttacksTest, TurningStrikesPickTheirTurnBySignedAngleAndStrikeOnce
     }
 }
 
-TEST_F(YuukonKAttacksTest, StrikesEndInTheirEntryStepWhenTheMotionBeforeHadEnded)
+// The motion before had ended (a reaction, say): the strike that follows it
+// still plays instead of ending in its entry step.
+TEST_F(YuukonKAttacksTest, AStrikeAfterAnEndedMotionStillPlays)
 {
     MakeScene();
     for (const int32_t act : {ActY::FRONT_ATTACK, ActY::BACK_ATTACK}) {
@@ -71,8 +73,14 @@ TEST_F(YuukonKAttacksTest, StrikesEndInTheirEntryStepWhenTheMotionBeforeHadEnded
         AdvanceUntilEnded();
         bb().GetInt(KeysY::BehaviorMode) = 1;
         Enter(act);
+        EXPECT_FALSE(TakeEnd());
+        EXPECT_EQ(bb().GetInt(KeysY::BehaviorMode), 1) << "the back strike has not ended yet";
+        StartPending();
+        Continue();
+        EXPECT_FALSE(TakeEnd());
+        StepUntilEnded();
+        Continue();
         EXPECT_TRUE(TakeEnd());
-        EXPECT_EQ(bb().GetInt(KeysY::BehaviorMode), act == ActY::BACK_ATTACK ? 0 : 1);
     }
 }
 

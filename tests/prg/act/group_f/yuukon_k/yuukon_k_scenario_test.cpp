@@ -22,9 +22,11 @@ namespace A = CharacterAct::GroupF::YuukonKAct;
 
 constexpr int32_t kYuukonKType = 58;
 constexpr int32_t kYuukonGType = 59;
-constexpr int32_t kRunSteps = 2400;
+constexpr int32_t kRunSteps = 3000;
+// Steps of the player's walk round the circle.
+constexpr int32_t kWalkPeriod = 2400;
 constexpr int32_t kRunSeed = 5858;
-// The player walks a circle of this radius, once per run.
+// The player walks a circle of this radius.
 constexpr float kWalkRadiusY = 350.0f;
 // A large hit lands every so many steps (the flag the sensor pass reads as
 // DamageHit), so that the reactions and their target rows run too.
@@ -70,7 +72,7 @@ private:
     void TestBody() override {}
     void Walk(int32_t step)
     {
-        const float a = 6.2831855f * static_cast<float>(step) / static_cast<float>(kRunSteps);
+        const float a = 6.2831855f * static_cast<float>(step) / static_cast<float>(kWalkPeriod);
         Place(playerCharacter, Math::Vector4{kWalkRadiusY * std::sin(a), 0.0f, kWalkRadiusY * std::cos(a), 1.0f},
               Math::Vector4{std::cos(a), 0.0f, -std::sin(a), 0.0f});
     }
