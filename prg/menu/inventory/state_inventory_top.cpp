@@ -2,8 +2,8 @@
 
 #include "layout/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
 #include "layout/layout_kinds.h"
+#include "menu/inventory_map/map_location_reset.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 
@@ -17,28 +17,8 @@ constexpr int32_t kTopSoundDecide = 385;
 constexpr int32_t kTopSoundCancel = 386;
 // The game action that opens and closes the inventory.
 constexpr int32_t kActionInventory = 43;
-// Zones whose map shows the whole stage, from area 0.
-constexpr int32_t kStageMapZones[] = {19, 24, 26, 27};
-constexpr int32_t kStageMapArea = 0;
 
 }  // namespace
-
-void SetInventoryMapLocation()
-{
-    Map::InventoryMapManager* map = Map::InventoryMapManager::GetInstance();
-    MenuServices* services = GetMenuServices();
-    const int32_t zone = services->GetCurrentZone();
-    for (int32_t stageZone : kStageMapZones) {
-        if (zone != stageZone)
-            continue;
-        map->SetLocationCode(StateInventoryTop::kFallbackLocation);
-        map->SetMapStageId(zone);
-        map->SetMapArea(kStageMapArea);
-        return;
-    }
-    const int32_t location = services->GetPlayerLocationCode();
-    map->SetLocationCode(location >= 0 ? location : StateInventoryTop::kFallbackLocation);
-}
 
 // ---- the list model ----
 
@@ -183,7 +163,7 @@ void StateInventoryTop::SelectPage(int32_t state, bool hideWindow, bool hideStat
 
 void StateInventoryTop::OnSelectMap()
 {
-    SetInventoryMapLocation();
+    ResetMapLocationToPlayer();
     SelectPage(kStateInventoryMapDetail, true, true);
 }
 

@@ -58,9 +58,6 @@ using MenuInventoryTop = Menu<InventoryTop>;
 template <>
 class State<InventoryTop> final : public MenuStateBase, public HandlerInventoryTop {
 public:
-    // The location shown for the zones without a room map.
-    static constexpr int32_t kFallbackLocation = 2900000;
-
     State() : MenuStateBase(kStateInventoryTop) {}
     ~State() override = default;
 
@@ -102,10 +99,5 @@ private:
     Layout::InventoryMenuTopLayout* m_topOverride = nullptr;
 };
 using StateInventoryTop = State<InventoryTop>;
-
-// The map location the map page opens on, set on the inventory map state:
-// the zones without a room map show their whole stage, the others the
-// player character's room.
-void SetInventoryMapLocation();
 
 }  // namespace Menu
