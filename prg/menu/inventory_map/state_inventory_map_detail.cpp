@@ -3,7 +3,6 @@
 #include "game/route_search/route_search_resource.h"
 #include "item/item_state.h"
 #include "layout/common_background.h"
-#include "layout/inventory/caption_text.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_manager.h"
@@ -12,6 +11,7 @@
 #include "layout/map/detail/layout_inventory_map_detail_icon.h"
 #include "layout/map/detail/layout_inventory_map_detail_top.h"
 #include "layout/map/map_state.h"
+#include "menu/inventory_map/map_location_reset.h"
 #include "menu/menu_services.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set_factory.h"
@@ -142,17 +142,9 @@ int32_t StateInventoryMapDetail::GetCaptionIds(bool overviewAvailable, bool subS
 
 void StateInventoryMapDetail::ShowCaption()
 {
-    if (m_top == nullptr)
-        return;
     int32_t ids[kMaxCaptionIds];
     const int32_t count = GetCaptionIds(IsOverviewAvailable(), m_subScreen, CanSwitchArea(), ids);
-    Layout::CaptionText caption;
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            caption.Blank();
-        caption.Append(ids[i]);
-    }
-    m_top->SetCaptionText(caption.Text());
+    SetMapCaption(m_top, ids, count);
 }
 
 void StateInventoryMapDetail::Open(bool resuming)

@@ -9,7 +9,7 @@
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"
 #include "layout/map/detail/layout_inventory_map_detail_icon.h"
 #include "layout/map/detail/layout_inventory_map_detail_top.h"
-#include "menu/inventory/state_inventory_top.h"
+#include "menu/inventory_map/map_location_reset.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "menu/menu_services.h"
 
@@ -192,7 +192,7 @@ void StateInventoryMapDetail::UpdateRunning()
         m_centreOnPlayer = false;
         m_step = kClosingForReload;
     } else if (Pressed(kDetailActionToPlayer) && !m_subScreen) {
-        SetInventoryMapLocation();
+        ResetMapLocationToPlayer();
         CloseParts();
         m_centreOnPlayer = true;
         m_step = kClosingForReload;

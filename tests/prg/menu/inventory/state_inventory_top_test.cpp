@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_manager.h"
+#include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/finder_part_panes.h"
 #include "support/inventory_layout_builder.h"
@@ -38,6 +40,7 @@ protected:
             state->GetMenu().Clear();
         machine.UnregisterAll();
         state.reset();
+        mapDetail.reset();
         afterMachine = nullptr;
         top.reset();
         mission.reset();
@@ -66,6 +69,9 @@ protected:
         state = std::make_unique<StateInventoryTop>();
         state->UseLayouts(top.get(), nullptr);
         machine.RegisterState(state.get());
+        mapDetail = std::make_unique<Menu::StateInventoryMapDetail>();
+        mapDetail->UseLayouts(&noLayouts);
+        machine.RegisterState(mapDetail.get());
         for (menutest::PageStub& page : pages)
             machine.RegisterState(&page);
         ASSERT_TRUE(machine.Start(Menu::kStateInventoryTop));
@@ -98,8 +104,10 @@ protected:
     std::unique_ptr<testsupport::ScopedFinderMissionKind> mission;
     std::unique_ptr<Layout::InventoryMenuTopLayout> top;
     std::unique_ptr<StateInventoryTop> state;
-    menutest::PageStub pages[5] = {menutest::PageStub{Menu::kStateInventoryMapDetail},
-                                   menutest::PageStub{Menu::kStateItemList},
+    // The map page is the real one, over no layouts.
+    std::unique_ptr<Menu::StateInventoryMapDetail> mapDetail;
+    Menu::DetailMapLayouts noLayouts;
+    menutest::PageStub pages[4] = {menutest::PageStub{Menu::kStateItemList},
                                    menutest::PageStub{Menu::kStateCameraList},
                                    menutest::PageStub{Menu::kStatePhotoList},
                                    menutest::PageStub{Menu::kStateGhostList}};
@@ -223,7 +231,10 @@ TEST_F(StateInventoryTopTest, TheMapEntryPlacesTheMapEvenWhenThePushIsRefused)
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385, 385, 385})) << "refused pushes still sound";
     Settle();
     Step();
-    EXPECT_EQ(Page(Menu::kStateInventoryMapDetail).entered, 1) << "only the first push went through";
+    EXPECT_EQ(machine.GetCurrentId(), Menu::kStateInventoryMapDetail);
+    const std::vector<std::string> log = services.TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "load layout 15 flag 0"), 1) << "only the first push went through";
+    EXPECT_EQ(mapDetail->GetStep(), Menu::StateInventoryMapDetail::kRunning) << "stage 29 has no plan to wait for";
 }
 
 }  // namespace
