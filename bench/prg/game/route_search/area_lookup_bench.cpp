@@ -369,7 +369,10 @@ std::vector<RoomQuery> RoomQueries()
     return queries;
 }
 
-void BM_FindRoomOnArea(benchmark::State& state)
+// Times `find` over the queries on the stage's rooms; `find` answers
+// whether a room was found.
+template <class Find>
+void RunRoomQueries(benchmark::State& state, Find find)
 {
     if (!benchsupport::SetUpGameArenas()) {
         state.SkipWithError("no arenas");
@@ -381,7 +384,7 @@ void BM_FindRoomOnArea(benchmark::State& state)
     int64_t found = 0;
     for (auto _ : state) {
         for (const RoomQuery& q : queries)
-            found += graph.FindRoomOnArea({q.x, 0.0f, q.z, 1.0f}, q.area) != nullptr;
+            found += find(graph, q) ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
     if (found == 0)
@@ -389,27 +392,20 @@ void BM_FindRoomOnArea(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRoomQueries);
     graph.Clear();
 }
+
+void BM_FindRoomOnArea(benchmark::State& state)
+{
+    RunRoomQueries(state, [](const Game::RouteSearch::AreaLookup& graph, const RoomQuery& q) {
+        return graph.FindRoomOnArea({q.x, 0.0f, q.z, 1.0f}, q.area) != nullptr;
+    });
+}
 BENCHMARK(BM_FindRoomOnArea);
 
 void BM_FindRoomBruteForceScan(benchmark::State& state)
 {
-    if (!benchsupport::SetUpGameArenas()) {
-        state.SkipWithError("no arenas");
-        return;
-    }
-    Game::RouteSearch::AreaLookup graph;
-    testsupport::BuildRandomRooms(&graph, 13, kStageRooms, kStageAreas, 1000.0f, 7);
-    const std::vector<RoomQuery> queries = RoomQueries();
-    int64_t found = 0;
-    for (auto _ : state) {
-        for (const RoomQuery& q : queries)
-            found += testsupport::ScanRoomsOnArea(graph, q.x, q.z, q.area, 0.0f).room != nullptr;
-        benchmark::DoNotOptimize(found);
-    }
-    if (found == 0)
-        state.SkipWithError("no room found");
-    state.SetItemsProcessed(state.iterations() * kRoomQueries);
-    graph.Clear();
+    RunRoomQueries(state, [](const Game::RouteSearch::AreaLookup& graph, const RoomQuery& q) {
+        return testsupport::ScanRoomsOnArea(graph, q.x, q.z, q.area, 0.0f).room != nullptr;
+    });
 }
 BENCHMARK(BM_FindRoomBruteForceScan);
 
