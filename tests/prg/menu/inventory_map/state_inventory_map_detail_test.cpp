@@ -118,6 +118,67 @@ TEST_F(StateInventoryMapDetailTest, TheMapFlagIsUpFromTheEndOfTheOpeningUntilThe
         EXPECT_NE(std::find(released.begin(), released.end(), line), released.end()) << line;
 }
 
+TEST_F(StateInventoryMapDetailTest, TheOverviewIsPushedOverTheReleasedPageAndTheReturnReloads)
+{
+    Map::SetRevealAll(true);
+    StateInventoryMapDetail* state = AddState(false);
+    menutest::PageStub overview{Menu::kStateInventoryMapAll};
+    machine.RegisterState(&overview);
+    Cursor()->SetLocationCode(300000);
+    ASSERT_TRUE(machine.Start(Menu::kStateInventoryMapDetail));
+    ASSERT_GE(StepUntil(state, StateInventoryMapDetail::kRunning), 0);
+    for (int32_t i = 0; i < 10; ++i)
+        Step();
+    services.TakeSounds();
+    log.clear();
+    PressAction(kDetailActionOverview);
+    EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
+    for (int32_t i = 0; i < 20 && machine.GetCurrentId() != Menu::kStateInventoryMapAll; ++i)
+        Step();
+    ASSERT_EQ(machine.GetCurrentId(), Menu::kStateInventoryMapAll);
+    EXPECT_EQ(overview.entered, 1);
+    EXPECT_FALSE(MapFlag()) << "released under the overview";
+    for (const char* line : {"release layout 84", "destroy 12", "destroy 13", "destroy 14"})
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+
+    Step();
+    overview.RequestBack();
+    overview.ApplyRequest();
+    Step();  // the machine resumes the page, which asks for its layouts again
+    EXPECT_EQ(machine.GetCurrentId(), Menu::kStateInventoryMapDetail);
+    EXPECT_EQ(state->GetStep(), StateInventoryMapDetail::kOpening);
+    EXPECT_TRUE(state->IsCentreOnPlayer());
+    ASSERT_GE(StepUntil(state, StateInventoryMapDetail::kRunning), 0);
+    EXPECT_TRUE(MapFlag());
+}
+
+TEST_F(StateInventoryMapDetailTest, FromTheGameTheMapButtonClosesAndActionFourReturnsToThePlayer)
+{
+    StateInventoryMapDetail* state = AddState(false, true);
+    services.playerLocation = 301004;
+    Cursor()->SetLocationCode(300000);
+    ASSERT_TRUE(machine.Start(Menu::kStateInventoryMapDetail));
+    ASSERT_GE(StepUntil(state, StateInventoryMapDetail::kRunning), 0);
+    for (int32_t i = 0; i < 10; ++i)
+        Step();
+    services.TakeSounds();
+    PressAction(kDetailActionToPlayer);
+    EXPECT_EQ(Cursor()->GetLocationCode(), 301004) << "the player's room";
+    EXPECT_EQ(state->GetStep(), StateInventoryMapDetail::kClosingForReload);
+    EXPECT_TRUE(state->IsCentreOnPlayer());
+    ASSERT_GE(StepUntil(state, StateInventoryMapDetail::kRunning), 0);
+    EXPECT_EQ(state->GetDetailKind(), 85) << "the player's area";
+    for (int32_t i = 0; i < 10; ++i)
+        Step();
+    EXPECT_TRUE(services.TakeSounds().empty());
+    PressAction(kDetailActionCloseMap);
+    EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
+    for (int32_t i = 0; i < 20 && machine.GetCurrentState() != nullptr; ++i)
+        Step();
+    EXPECT_EQ(machine.GetCurrentState(), nullptr) << "backed out of the bottom state";
+    EXPECT_NE(std::find(log.begin(), log.end(), "destroy 0"), log.end()) << "the background goes too";
+}
+
 TEST_F(StateInventoryMapDetailTest, TheTimedPresentationKnowsWhereTheMapPointLies)
 {
     // Map point 9 lies on stage 3's first area.
