@@ -400,6 +400,7 @@ void CameraManager::EndPhotoModeCamera()
 
 bool CameraManager::IsPhotoModeActive() { return CamState().photoActive; }
 void CameraManager::SetPhotoModeFrozen(bool frozen) { CamState().photoFrozen = frozen; }
+bool CameraManager::IsPhotoModeFrozen() { return CamState().photoFrozen; }
 void CameraManager::SetPhotoModeFrameTime(float time) { CamState().photoFrameTime = time; }
 float CameraManager::GetPhotoModeFrameTime() { return CamState().photoFrameTime; }
 

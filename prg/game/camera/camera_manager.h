@@ -81,6 +81,7 @@ public:
     static void EndPhotoModeCamera();
     static bool IsPhotoModeActive();
     static void SetPhotoModeFrozen(bool frozen);
+    static bool IsPhotoModeFrozen();
     static void SetPhotoModeFrameTime(float time);
     static float GetPhotoModeFrameTime();
     static CameraOrbit GetPhotoModeOrbit();

@@ -131,6 +131,8 @@ public:
 
     void SetPhotoMode(bool open) { m_photoMode = open ? 1 : 0; }
     void SetPhotoMusic(bool on) { m_photoMusic = on ? 1 : 0; }
+    bool IsPhotoMode() const { return m_photoMode != 0; }
+    bool IsPhotoMusic() const { return m_photoMusic != 0; }
 
     int32_t GetCurrentId() const { return m_currentId; }
     uint32_t GetStartMs() const { return m_startMs; }

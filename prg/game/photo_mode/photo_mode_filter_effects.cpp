@@ -1,0 +1,111 @@
+#include "game/photo_mode/photo_mode_filter_effects.h"
+
+#include "graphics/postfx/post_effect_builtin_requests.h"
+#include "graphics/postfx/post_effect_category_requests.h"
+
+namespace Game::PhotoMode {
+namespace {
+
+using namespace Graphics::PostEffect;
+
+enum FilterKind : int32_t {
+    kDamagedKind = 13,
+    kWarmKind = 14,
+    kFadedKind = 15,
+    kNightCameraKind = 16,
+};
+
+// The value handed with every filter request.
+constexpr float kRequestValue = 0.0f;
+
+struct ColourBlock {
+    float saturation;
+    float brightness;
+    float contrast;
+    float contrastMedian;
+    float blendColour[4];
+    int32_t blendType;
+};
+
+// Block A: washed out and hard, held until it is cancelled.
+constexpr float kDamagedSaturation = 0.4f;
+constexpr float kDamagedBrightness = 0.9f;
+constexpr float kDamagedContrast = 1.3f;
+constexpr float kDamagedMedian = 0.5f;
+constexpr float kDamagedTimes[3] = {0.0f, 0.0f, 0.0f};
+// Blocks B and C: one warm tint, light and strong.
+constexpr ColourBlock kWarmColour = {0.7f, 1.05f, 1.05f, 0.5f, {1.0f, 0.92f, 0.78f, 0.25f}, 0};
+constexpr ColourBlock kFadedColour = {0.35f, 1.0f, 1.2f, 0.5f, {1.0f, 0.85f, 0.62f, 0.5f}, 0};
+// Block D: the surveillance camera's noise words; block E: a coarse grain;
+// block F: the green of a night camera.
+constexpr float kNightCctvWords[15] = {0.6f, 0.02f, 0.15f, 0.5f, 1.0f};
+constexpr int32_t kNightCctvPeriod = 2;
+constexpr float kNightNoiseWords[6] = {0.0f, 0.0f, 0.35f, 2.0f, 0.0f, 0.0f};
+constexpr ColourBlock kNightColour = {0.0f, 1.1f, 1.35f, 0.5f, {0.35f, 1.0f, 0.45f, 0.55f}, 0};
+
+void PostColour(const ColourBlock& block)
+{
+    RequestColorCorrectValues(block.saturation, block.brightness, block.contrast, block.contrastMedian,
+                              block.blendColour, block.blendType, kFilterPriority, kRequestValue);
+}
+
+}  // namespace
+
+void StartFilterRequests(int32_t kind)
+{
+    switch (kind) {
+    case kDamagedKind:
+        RequestDamageEffectValues(kDamagedSaturation, kDamagedBrightness, kDamagedContrast, kDamagedMedian,
+                                  kDamagedTimes, true, kFilterPriority, kRequestValue);
+        break;
+    case kNightCameraKind:
+        RequestCCTVNoiseValues(kNightCctvWords, kNightCctvPeriod, kFilterPriority, kRequestValue);
+        RequestNoiseValues(kNightNoiseWords, kFilterPriority, kRequestValue);
+        PostColour(kNightColour);
+        break;
+    default:
+        RenewFilterColour(kind);
+        break;
+    }
+}
+
+void StopFilterRequests(int32_t kind)
+{
+    switch (kind) {
+    case kDamagedKind:
+        CancelDamageEffect(kFilterPriority);
+        break;
+    case kWarmKind:
+    case kFadedKind:
+        CancelColorCorrect(kFilterPriority);
+        break;
+    case kNightCameraKind:
+        CancelCCTVNoise(kFilterPriority);
+        CancelNoise(kFilterPriority);
+        // The ghost-vision mode's noise at once (value 0), not faded in.
+        RepostNoiseStateImmediate();
+        CancelColorCorrect(kFilterPriority);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenewFilterColour(int32_t kind)
+{
+    switch (kind) {
+    case kWarmKind:
+        PostColour(kWarmColour);
+        break;
+    case kFadedKind:
+        PostColour(kFadedColour);
+        break;
+    case kNightCameraKind:
+        PostColour(kNightColour);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace Game::PhotoMode

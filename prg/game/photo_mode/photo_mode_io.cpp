@@ -1,0 +1,25 @@
+#include "game/photo_mode/photo_mode_io.h"
+
+#include "layout/layout_input.h"
+#include "system/input/input.h"
+
+namespace Game::PhotoMode {
+namespace {
+
+PhotoModeIo g_defaultIo;
+PhotoModeIo* g_io = nullptr;
+
+}  // namespace
+
+bool PhotoModeIo::IsActionPressed(int32_t action)
+{
+    return Layout::IsActionTriggered(System::Input::GetPad(0), action);
+}
+
+void PhotoModeIo::PlaySound(int32_t id) { Layout::PlayScreenSound(id); }
+
+PhotoModeIo& GetPhotoModeIo() { return g_io != nullptr ? *g_io : g_defaultIo; }
+
+void SetPhotoModeIo(PhotoModeIo* io) { g_io = io; }
+
+}  // namespace Game::PhotoMode

@@ -1,0 +1,33 @@
+// Game::PhotoMode::PhotoModeIo: what photo mode asks of the pad and the
+// sound effects. The default reads game actions on pad 0 (an action counts
+// only while it is enabled and newly pressed) and plays through the game's
+// sound-effect manager with default parameters; tests install their own to
+// script the pad and hear the sounds.
+//
+// Thread rules: update thread only; SetPhotoModeIo while photo mode is not
+// running.
+#pragma once
+#include <cstdint>
+
+namespace Game::PhotoMode {
+
+// The sound effects of photo mode.
+constexpr int32_t kCursorSound = 384;
+constexpr int32_t kDecideSound = 385;
+constexpr int32_t kBackSound = 386;
+constexpr int32_t kPageSound = 388;
+
+class PhotoModeIo {
+public:
+    virtual ~PhotoModeIo() = default;
+    // Enabled and pressed this frame on pad 0; false without pad 0.
+    virtual bool IsActionPressed(int32_t action);
+    virtual void PlaySound(int32_t id);
+};
+
+// Never null.
+PhotoModeIo& GetPhotoModeIo();
+// Null restores the default.
+void SetPhotoModeIo(PhotoModeIo* io);
+
+}  // namespace Game::PhotoMode

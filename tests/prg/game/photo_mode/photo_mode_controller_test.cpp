@@ -1,0 +1,381 @@
+// The photo-mode controller over the loaded photo-mode layouts, an
+// installed message window and text window, a recording photo camera and
+// a scripted pad: entering and starting, the notice shown once, the quit
+// question from either page and its two answers, the menu toggle, the
+// character pages' moves, and a second entry after leaving.
+#include "game/photo_mode/photo_mode_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <vector>
+
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
+#include "game/photo_mode/photo_mode_io.h"
+#include "game/story/story_manager.h"
+#include "layout/layout_common_window.h"
+#include "layout/layout_ingame_window.h"
+#include "prg/game/photo_mode/photo_mode_rig.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
+#include "support/recording_camera.h"
+
+namespace {
+
+using Game::Camera::CameraManager;
+using Game::PhotoMode::PhotoModeController;
+using Game::PhotoMode::PhotoModeMenu;
+namespace PM = Game::PhotoMode;
+
+constexpr float kPhotoFrameStep = 1.0f / 60.0f;
+
+class ScriptedPhotoModeIo : public PM::PhotoModeIo {
+public:
+    bool IsActionPressed(int32_t action) override { return pressed.count(action) != 0; }
+    void PlaySound(int32_t id) override { sounds.push_back(id); }
+    std::set<int32_t> pressed;
+    std::vector<int32_t> sounds;
+};
+
+class PhotoModeControllerTest : public phototest::PhotoModeLayoutRig {
+protected:
+    void SetUp() override
+    {
+        PhotoModeLayoutRig::SetUp();
+        PM::SetPhotoModeIo(&io);
+        Layout::SetCommonWindow(&window);
+        textWindow.Setup();
+        Layout::SetIngameTextWindow(&textWindow);
+        SetNotice(0);
+    }
+    void TearDown() override
+    {
+        if (controller.IsEntered())
+            controller.Exit();
+        controller.Destroy();
+        SetNotice(0);
+        CameraManager::SetPhotoModeFrozen(false);
+        Layout::SetIngameTextWindow(nullptr);
+        Layout::SetCommonWindow(nullptr);
+        PM::SetPhotoModeIo(nullptr);
+        PhotoModeLayoutRig::TearDown();
+    }
+    static void SetNotice(uint8_t flag) { Game::Story::StoryManager::GetInstance()->SetSavedExtraByte(flag); }
+    void EnterAndStart()
+    {
+        controller.Enter();
+        controller.Start();
+    }
+    // One frame with these actions pressed; what Update answered.
+    bool Step(std::initializer_list<int32_t> actions = {})
+    {
+        io.pressed = actions;
+        const bool running = controller.Update(kPhotoFrameStep);
+        io.pressed.clear();
+        window.Update();
+        return running;
+    }
+    // Answers the open message window; the message it showed (-1 when none
+    // is open).
+    int32_t Answer(bool yes)
+    {
+        if (!window.IsOpen())
+            return -1;
+        const int32_t message = window.GetMessageId();
+        window.Close(true);
+        window.Update();
+        window.Update();
+        window.firstResult = yes;
+        window.secondResult = !yes;
+        return message;
+    }
+    void TakeSounds(const std::vector<int32_t>& expected, const char* what)
+    {
+        EXPECT_EQ(io.sounds, expected) << what;
+        io.sounds.clear();
+    }
+    Layout::LayoutBase* Setting() const { return Layout::GetPhotoModeSetting(); }
+    Layout::LayoutBase* Key() const { return Layout::GetPhotoModeKey(); }
+    // Opens the character pages from the camera page.
+    void GoToCharacterPages()
+    {
+        Step({PM::kCharacterPagesAction});
+        ASSERT_EQ(controller.GetState(), PhotoModeController::CharacterPage);
+        TakeSounds({PM::kPageSound}, "page switch");
+    }
+
+    ScriptedPhotoModeIo io;
+    Layout::LayoutCommonWindow window{nullptr};
+    Layout::LayoutIngameWindow textWindow;
+    testsupport::RecordingCamera camera{Game::Camera::kCameraModePhotoMode};
+    testsupport::ModeCameraScope cameraScope{Game::Camera::kCameraModePhotoMode, &camera};
+    PhotoModeController controller;
+};
+
+TEST_F(PhotoModeControllerTest, ConstructedItIsInactiveWithEmptyParts)
+{
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Inactive);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
+    EXPECT_FALSE(controller.IsEntered());
+    EXPECT_EQ(controller.GetSettingLayout(), nullptr);
+    EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
+    EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), -1);
+    EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kNoPage);
+}
+
+TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePartsAndStartBringsTheMenuIn)
+{
+    controller.Enter();
+    EXPECT_TRUE(controller.IsEntered());
+    EXPECT_EQ(controller.GetSettingLayout(), Setting());
+    EXPECT_EQ(controller.GetKeyLayout(), Key());
+    for (const char* pane : {"root", "frame", "setting_chara", "list_npc", "list_pc", "list_npc_nocost"})
+        EXPECT_FALSE(PaneShown(Setting(), pane)) << pane;
+    EXPECT_TRUE(window.noBackdrop);
+    EXPECT_TRUE(CameraManager::IsPhotoModeActive());
+    ASSERT_FALSE(camera.calls.empty());
+    EXPECT_EQ(camera.calls.back().kind, testsupport::CameraCall::kEnter);
+    EXPECT_EQ(controller.GetFilter().GetOverlay(0), Overlay(0)) << "the filter is initialised";
+    EXPECT_EQ(controller.GetFilter().GetPhenomenon(), &controller.GetGhostPhenomenon());
+    EXPECT_EQ(controller.GetCharacters().setUps, 1);
+    EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
+    EXPECT_TRUE(controller.GetMenu().IsVisible());
+    EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), 0) << "prepared";
+    EXPECT_TRUE(Sound::GameSoundManager::GetBgmControl().IsPhotoMode());
+    EXPECT_FALSE(Playing(Setting(), "IN"));
+
+    controller.Start();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
+    EXPECT_TRUE(Playing(Setting(), "IN"));
+    EXPECT_TRUE(PaneShown(Setting(), "root"));
+    EXPECT_TRUE(Playing(Key(), "IN"));
+    EXPECT_TRUE(Step());
+    EXPECT_EQ(controller.GetCharacters().updates, 1);
+    EXPECT_EQ(controller.GetGhostPhenomenon().GetUpdateCount(), 1);
+    EXPECT_EQ(controller.GetMenu().updates, 1) << "the camera page has the input";
+}
+
+TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoReturnsToThatPage)
+{
+    struct Case {
+        const char* name;
+        bool characterPages;
+        bool declineWithBack;
+    };
+    for (const Case& c : {Case{"camera page, no", false, false}, Case{"camera page, back", false, true},
+                          Case{"character pages, no", true, false}, Case{"character pages, back", true, true}}) {
+        EnterAndStart();
+        if (c.characterPages)
+            GoToCharacterPages();
+        const int32_t page = controller.GetState();
+        Step({PM::kToggleMenuAction});
+        EXPECT_FALSE(controller.GetMenu().IsVisible()) << c.name;
+        TakeSounds({PM::kPageSound}, c.name);
+
+        Step({PM::kBackAction});
+        EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion) << c.name;
+        EXPECT_EQ(controller.GetPreviousState(), page) << c.name;
+        EXPECT_TRUE(window.IsOpen()) << c.name;
+        EXPECT_EQ(window.GetMessageId(), PM::kQuitQuestionMessage) << c.name;
+        EXPECT_EQ(window.GetCursor(), 1) << c.name << ": the cursor starts on no";
+        EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << c.name;
+        TakeSounds({PM::kBackSound}, c.name);
+        const int32_t updates = controller.GetCharacters().updates;
+        EXPECT_TRUE(Step()) << c.name << ": waiting";
+        EXPECT_EQ(controller.GetCharacters().updates, updates) << c.name << ": nothing else runs";
+
+        if (c.declineWithBack) {
+            EXPECT_TRUE(Step({PM::kBackAction})) << c.name;
+            TakeSounds({PM::kBackSound}, c.name);
+        } else {
+            Answer(false);
+            EXPECT_TRUE(Step()) << c.name;
+            TakeSounds({}, c.name);
+        }
+        EXPECT_EQ(controller.GetState(), page) << c.name;
+        EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive) << c.name;
+        EXPECT_EQ(CameraManager::IsPhotoModeFrozen(), c.characterPages)
+            << c.name << ": the camera moves again only on the camera page";
+        Step();
+        EXPECT_FALSE(window.IsOpen()) << c.name;
+        controller.Exit();
+    }
+}
+
+TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
+{
+    EnterAndStart();
+    controller.GetFilter().SetFilterTags(14);
+    Step({PM::kToggleMenuAction});
+    Step({PM::kBackAction});
+    ASSERT_EQ(Answer(true), PM::kQuitQuestionMessage);
+    EXPECT_FALSE(Step()) << "confirmed";
+    EXPECT_TRUE(Playing(Setting(), "OUT"));
+    EXPECT_TRUE(Playing(Key(), "OUT"));
+    for (const char* pane : {"frame", "setting_chara", "setting_chara_list4", "list_npc", "list_pc"})
+        EXPECT_FALSE(PaneShown(Setting(), pane)) << pane;
+    EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), -1) << "stopped";
+    EXPECT_FALSE(testsupport::StoredPostEffect(Graphics::PostEffect::kCategoryColorCorrection, 2))
+        << "the filter's effects are cancelled";
+
+    controller.Exit();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Inactive);
+    EXPECT_FALSE(controller.IsEntered());
+    EXPECT_FALSE(CameraManager::IsPhotoModeActive());
+    EXPECT_EQ(camera.calls.back().kind, testsupport::CameraCall::kLeave);
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    EXPECT_FALSE(window.noBackdrop);
+    EXPECT_FALSE(Sound::GameSoundManager::GetBgmControl().IsPhotoMode());
+    EXPECT_EQ(controller.GetFilter().GetKind(), 0);
+    EXPECT_EQ(controller.GetFilter().GetOverlay(0), nullptr);
+    EXPECT_EQ(controller.GetCharacters().restores, 1);
+    EXPECT_EQ(controller.GetMenu().resets, 1);
+}
+
+TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShowsOnlyOnce)
+{
+    SetNotice(1);
+    EnterAndStart();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
+    EXPECT_TRUE(textWindow.IsMessageShowing(PM::kNoticeMessage));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Step({PM::kToggleMenuAction, PM::kBackAction}));
+    EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
+    EXPECT_FALSE(PaneShown(Setting(), "root"));
+    EXPECT_FALSE(Playing(Setting(), "IN"));
+    EXPECT_FALSE(Playing(Key(), "IN"));
+    EXPECT_TRUE(controller.GetMenu().IsVisible()) << "not toggled under the notice";
+    TakeSounds({}, "nothing under the notice");
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(controller.GetCharacters().updates, 3) << "the characters still update";
+
+    textWindow.ResetMessage();
+    Step();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
+    EXPECT_TRUE(Playing(Setting(), "IN"));
+    EXPECT_TRUE(PaneShown(Setting(), "root"));
+    EXPECT_TRUE(Playing(Key(), "IN"));
+    EXPECT_EQ(Game::Story::StoryManager::GetInstance()->GetSavedExtraByte(), 0) << "cleared";
+    EXPECT_EQ(controller.GetMenu().updates, 1) << "the camera page runs in the same frame";
+
+    controller.Exit();
+    EnterAndStart();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "shown only once";
+}
+
+TEST_F(PhotoModeControllerTest, TheMenuToggleWorksOnBothPagesAndAHiddenMenuTakesNoInput)
+{
+    EnterAndStart();
+    for (bool characterPages : {false, true}) {
+        if (characterPages)
+            GoToCharacterPages();
+        Step({PM::kToggleMenuAction});
+        EXPECT_FALSE(controller.GetMenu().IsVisible()) << characterPages;
+        EXPECT_FALSE(PaneShown(Key(), "root")) << characterPages;
+        const int32_t updates = controller.GetMenu().updates;
+        Step({PM::kCharacterPagesAction});
+        EXPECT_EQ(controller.GetMenu().updates, updates) << characterPages << ": hidden, no input";
+        Step({PM::kToggleMenuAction});
+        EXPECT_TRUE(controller.GetMenu().IsVisible()) << characterPages;
+        EXPECT_TRUE(PaneShown(Key(), "root")) << characterPages;
+        TakeSounds({PM::kPageSound, PM::kPageSound}, characterPages ? "character pages" : "camera page");
+    }
+}
+
+TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBackReturnsToTheCameraPage)
+{
+    EnterAndStart();
+    controller.GetMenu().selectedNpcSlot = 3;
+    Step();
+    EXPECT_EQ(controller.GetCharacters().moves, 0) << "not on the camera page";
+    GoToCharacterPages();
+    EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << "the menu pauses the camera";
+    EXPECT_EQ(controller.GetCharacters().moves, 0) << "the switching frame belongs to the camera page";
+    Step();
+    EXPECT_EQ(controller.GetCharacters().moves, 1);
+    EXPECT_EQ(controller.GetCharacters().lastMovedIndex, 3);
+    EXPECT_TRUE(controller.GetCharacters().lastMovedNpc);
+    EXPECT_FLOAT_EQ(controller.GetCharacters().lastMoveStep, kPhotoFrameStep);
+
+    controller.GetMenu().selectedNpcSlot = -1;
+    controller.GetMenu().selectedPlayerSlot = 0;
+    Step();
+    EXPECT_EQ(controller.GetCharacters().moves, 2);
+    EXPECT_EQ(controller.GetCharacters().lastMovedIndex, 0);
+    EXPECT_FALSE(controller.GetCharacters().lastMovedNpc);
+
+    controller.GetMenu().sliding = true;
+    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
+    Step();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
+    controller.GetMenu().sliding = false;
+    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
+    const int32_t moves = controller.GetCharacters().moves;
+    Step();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    TakeSounds({PM::kBackSound}, "back to the camera page");
+    EXPECT_EQ(controller.GetCharacters().moves, moves) << "off the character pages nothing moves";
+}
+
+TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
+{
+    EnterAndStart();
+    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
+    Step();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion);
+    TakeSounds({PM::kBackSound}, "quit question");
+    Answer(false);
+    Step();
+    ASSERT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+
+    Layout::OpenCommonWindow(1234, 3, -1, 0);
+    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
+    Step();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "another window is open";
+    EXPECT_EQ(window.GetMessageId(), 1234);
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    TakeSounds({}, "nothing asked");
+}
+
+TEST_F(PhotoModeControllerTest, EveryFrameRenewsTheFiltersColour)
+{
+    EnterAndStart();
+    controller.GetFilter().SetFilterTags(15);
+    postEffects.Clear();
+    Step();
+    EXPECT_TRUE(testsupport::StoredPostEffect(Graphics::PostEffect::kCategoryColorCorrection, 2));
+}
+
+TEST_F(PhotoModeControllerTest, ASecondEntryStartsAfresh)
+{
+    EnterAndStart();
+    controller.GetFilter().SetFilterTags(7);
+    controller.GetFilter().SetDistanceIndex(2);
+    controller.GetFilter().SetBlurIndex(19);
+    GoToCharacterPages();
+    Step({PM::kToggleMenuAction});
+    Step({PM::kBackAction});
+    Answer(true);
+    ASSERT_FALSE(Step());
+    controller.Exit();
+
+    EnterAndStart();
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_EQ(controller.GetFilter().GetKind(), 0);
+    EXPECT_EQ(controller.GetFilter().GetDistanceIndex(), 10);
+    EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
+    EXPECT_EQ(controller.GetFilter().GetOverlay(3), Overlay(3));
+    EXPECT_TRUE(ShownOverlays().empty());
+    EXPECT_EQ(controller.GetCharacters().setUps, 2) << "set up again";
+    EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
+    EXPECT_TRUE(controller.GetMenu().IsVisible());
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    EXPECT_TRUE(Step());
+}
+
+}  // namespace
