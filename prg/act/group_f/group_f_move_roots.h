@@ -1,7 +1,6 @@
 // The movement roots of group F's kinds (CharacterAct::<KIND>_MoveBehavior::Root):
 // leaves whose Run carries the act in CurrentAct out, once per Move, and
-// answers success in every step. A kind whose movement is not built yet
-// does nothing in its Run and still answers success.
+// answers success in every step. Each kind's Run lives in its own files.
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once

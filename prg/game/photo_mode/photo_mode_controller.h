@@ -73,7 +73,7 @@ public:
     GhostPhenomenon& GetGhostPhenomenon() { return m_ghostPhenomenon; }
 
 private:
-    // Steps 2-5 of a frame; false once leaving was confirmed.
+    // The quit question's part of a frame; false once leaving was confirmed.
     bool UpdateQuitQuestion();
     void UpdateNotice();
     void UpdateCameraPage(float step);

@@ -7,6 +7,13 @@
 #include "layout/photo/photo_mode_camera_effect_layout.h"
 
 namespace Game::PhotoMode {
+
+// The filter keeps the overlay kinds in its header so it need not include the
+// layout; they must stay those of the overlay layout.
+static_assert(PhotoModeFilter::kFirstOverlayKind == Layout::PhotoModeCameraEffectLayout::kFirstKind);
+static_assert(PhotoModeFilter::kFirstOverlayKind + PhotoModeFilter::kOverlayCount - 1 ==
+              Layout::PhotoModeCameraEffectLayout::kLastKind);
+
 namespace {
 
 constexpr float kSharpDistances[PhotoModeFilter::kIndexCount] = {

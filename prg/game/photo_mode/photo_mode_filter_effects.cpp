@@ -27,17 +27,18 @@ struct ColourBlock {
     int32_t blendType;
 };
 
-// Block A: washed out and hard, held until it is cancelled.
+// The kinds' colour and noise values are our own choice: washed out and
+// hard first, held until it is cancelled.
 constexpr float kDamagedSaturation = 0.4f;
 constexpr float kDamagedBrightness = 0.9f;
 constexpr float kDamagedContrast = 1.3f;
 constexpr float kDamagedMedian = 0.5f;
 constexpr float kDamagedTimes[3] = {0.0f, 0.0f, 0.0f};
-// Blocks B and C: one warm tint, light and strong.
+// One warm tint, light and strong.
 constexpr ColourBlock kWarmColour = {0.7f, 1.05f, 1.05f, 0.5f, {1.0f, 0.92f, 0.78f, 0.25f}, 0};
 constexpr ColourBlock kFadedColour = {0.35f, 1.0f, 1.2f, 0.5f, {1.0f, 0.85f, 0.62f, 0.5f}, 0};
-// Block D: the surveillance camera's noise words; block E: a coarse grain;
-// block F: the green of a night camera.
+// The surveillance camera's noise words, a coarse grain, and the green of a
+// night camera.
 constexpr float kNightCctvWords[15] = {0.6f, 0.02f, 0.15f, 0.5f, 1.0f};
 constexpr int32_t kNightCctvPeriod = 2;
 constexpr float kNightNoiseWords[6] = {0.0f, 0.0f, 0.35f, 2.0f, 0.0f, 0.0f};

@@ -81,6 +81,8 @@ public:
     void PlayCaptionIn();
     void PlayCaptionOut();
     void SetCaptionText(const char16_t* text);
+    // The caption of the decide and back button labels.
+    void FillCaption();
     void SetMessage(int32_t id);
     void RefreshFilm() { m_status.RefreshFilm(); }
     void RefreshLens() { m_status.RefreshLens(); }
@@ -109,7 +111,6 @@ private:
     void StartEntryOut(int32_t entry);
     bool LastEntryDone() const;
     void SetTitleTexture(const char* texture);
-    void FillCaption();
 
     int32_t m_state = kClosed;
     int32_t m_entryCounter = 0;

@@ -74,7 +74,7 @@ public:
     void StepAutoMove();
     // Moves the cursor by (dx, dy) as the stick does: x is held within the
     // map's width; pushed past the top or bottom edge, the map scrolls by
-    // the excess instead. Then the spot under it is selected, with sound.
+    // the whole step instead. Then the spot under it is selected, with sound.
     void MoveCursor(float dx, float dy);
 
     int32_t GetState() const { return m_state; }

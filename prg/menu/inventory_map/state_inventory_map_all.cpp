@@ -14,9 +14,6 @@ constexpr int32_t kMapAllActionDecide = 40;
 constexpr int32_t kMapAllActionCancel = 41;
 constexpr int32_t kMapAllSoundDecide = 385;
 constexpr int32_t kMapAllSoundCancel = 386;
-// The caption: the decide and back button labels.
-constexpr int32_t kMapAllCaptionDecide = 46;
-constexpr int32_t kMapAllCaptionBack = 44;
 constexpr int32_t kMapAllNoLocation = -1;
 
 }  // namespace
@@ -24,7 +21,7 @@ constexpr int32_t kMapAllNoLocation = -1;
 void StateInventoryMapAll::ShowCaption()
 {
     m_top->PlayCaptionIn();
-    SetMapCaption(m_top, {kMapAllCaptionDecide, kMapAllCaptionBack});
+    m_top->FillCaption();
 }
 
 void StateInventoryMapAll::Enter()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/photo_mode/photo_mode_filter.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_manager.h"
@@ -29,7 +30,7 @@
 namespace phototest {
 
 constexpr int32_t kFirstOverlayKind = Layout::PhotoModeCameraEffectLayout::kFirstKind;
-constexpr int32_t kOverlayCount = 8;
+constexpr int32_t kOverlayCount = Game::PhotoMode::PhotoModeFilter::kOverlayCount;
 
 class PhotoModeLayoutRig : public layouttest::LayoutLoaderFixture {
 protected:
