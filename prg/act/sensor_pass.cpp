@@ -3,6 +3,7 @@
 // the order below.
 #include "act/sensor_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "act/blackboard.h"
@@ -254,7 +255,11 @@ void UpdateSensorKeys(Blackboard& b, CharacterObject* c)
     RetargetRecord(record, target);
     b.GetFloat(Keys::TargetDistance) = dist;
     b.GetFloat(Keys::TargetHeightDifference) = h;
-    b.GetFloat(Keys::TargetHorizontalDistance) = std::sqrt(dist * dist - h * h);
+    // We clamp d² − h² at 0 instead of taking a NaN root: for a far target
+    // straight above or below both squares overflow, and a NaN flat distance
+    // would send every range test to its "otherwise" branch.
+    // (std::max keeps its first argument for a NaN second one.)
+    b.GetFloat(Keys::TargetHorizontalDistance) = std::sqrt(std::max(0.0f, dist * dist - h * h));
     WriteAngles(b, Keys::TargetAngle, Keys::TargetSignedAngle, a);
 
     // The head, when the model has joint 12.

@@ -1,6 +1,6 @@
 // Album fixtures: the header item's bytes (a u32 count, then 80-byte photo
 // records) and photo pixels. Only the fields the album reads are set; every
-// other byte of a record is 0, and the mark and reserved bytes too.
+// other byte of a record is 0, and the reserved bytes too.
 //
 // Header-only.
 #pragma once
@@ -20,16 +20,25 @@ struct AlbumRecordFields {
     int32_t character = 80;
     int32_t mission = 0;
     int32_t place = 0;
+    // Further fields of the album screens.
+    int32_t targets = 0;
+    int32_t category = 0;
+    int32_t film = 0;
+    int32_t lens = 0;
+    int32_t photographer = 0;
+    uint8_t locked = 0;
+    float roll = 0.0f;
+    int32_t seriesKind = -1;
+    int32_t seriesNumber = 0;
 };
 
 inline void WriteAlbumRecord(ByteWriter& w, const AlbumRecordFields& r)
 {
     w.U32(r.number).U32(0).U64(r.shotTime).U32(r.score).U32(r.damage);
-    for (int i = 0; i < 5; ++i)
-        w.U32(0);  // targets, category, film, lens, character kind
+    w.I32(r.targets).I32(r.category).I32(r.film).I32(r.lens).I32(r.photographer);
     w.I32(r.photoEvent).I32(r.character).I32(r.mission).I32(r.place);
-    w.U32(0);  // mark and reserved
-    w.F32(0.0f).I32(-1).I32(0).U32(0);
+    w.U8(r.locked).U8(0).U8(0).U8(0);  // mark and reserved
+    w.F32(r.roll).I32(r.seriesKind).I32(r.seriesNumber).U32(0);
 }
 
 // A header whose count word says `count` (the records given follow).

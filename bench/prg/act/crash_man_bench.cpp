@@ -12,10 +12,6 @@
 // one sets up the arenas for itself.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <vector>
-
 #include "prg/act/ghost_bench_scene.h"
 
 namespace {
@@ -65,50 +61,7 @@ void BM_CrashManBuilds(benchmark::State& state)
         state.SkipWithError("scene not built");
         return;
     }
-    Character::CharacterObject* c = s.ghosts.front();
-    c->InstallBehavior(nullptr, nullptr);
-    // The hosts are gone from here on: the scene no longer steps, so a later
-    // run skips instead of reading a host for each ghost.
-    s.hosts.clear();
-    s.ready = false;
-    const int32_t blocksBefore = benchsupport::GhostArenaAllocations();
-    const int64_t bytesBefore = benchsupport::GhostBenchScene::UsedBytes();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCrashManBuilds; ++i) {
-            if (!Character::CharacterObject::CreateBehavior(c)) {
-                state.SkipWithError("a build failed");
-                return;
-            }
-            if (i == 0) {
-                state.counters["blocks_per_build"] =
-                    static_cast<double>(benchsupport::GhostArenaAllocations() - blocksBefore);
-                state.counters["bytes_per_build"] =
-                    static_cast<double>(benchsupport::GhostBenchScene::UsedBytes() - bytesBefore);
-            }
-            c->InstallBehavior(nullptr, nullptr);
-        }
-        const auto end = std::chrono::steady_clock::now();
-        const double buildNs = std::chrono::duration<double, std::nano>(end - start).count() / kCrashManBuilds;
-        // The same number of blocks of the mean size from the heap.
-        const int blocks = static_cast<int>(state.counters["blocks_per_build"]);
-        const size_t size = blocks > 0 ? static_cast<size_t>(state.counters["bytes_per_build"]) / blocks : 0;
-        std::vector<void*> held(static_cast<size_t>(blocks));
-        const auto heapStart = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCrashManBuilds; ++i) {
-            for (void*& p : held) {
-                p = std::malloc(size);
-                benchmark::DoNotOptimize(p);
-            }
-            for (void* p : held)
-                std::free(p);
-        }
-        const auto heapEnd = std::chrono::steady_clock::now();
-        const double heapNs = std::chrono::duration<double, std::nano>(heapEnd - heapStart).count() / kCrashManBuilds;
-        state.counters["build_ns"] = buildNs;
-        state.counters["malloc_free_ns"] = heapNs;
-        state.counters["build_ratio"] = heapNs > 0.0 ? buildNs / heapNs : 0.0;
-    }
+    benchsupport::TimeGhostBuilds(state, s, kCrashManBuilds);
 }
 BENCHMARK(BM_CrashManBuilds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

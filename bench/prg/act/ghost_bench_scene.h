@@ -51,6 +51,9 @@ struct GhostSceneSetup {
     // A second type's ghosts after the first's, on the same spiral.
     int32_t secondType = 0;
     int secondCount = 0;
+    // Mixed scenes: one type per ghost, in spiral order (when not empty, in
+    // place of the types and counts above).
+    std::vector<int32_t> types{};
 };
 
 // The reference roots: one leaf that succeeds.
@@ -99,12 +102,13 @@ struct GhostBenchScene {
         player = Make(1, 1, Vector4{0, 0, 0, 1}, Vector4{0, 0, 1, 0});
         if (player == nullptr || Game::Player::CreatePlayerObject(0, player) == nullptr)
             return;
-        const int total = setup.count + setup.secondCount;
+        const int total = setup.types.empty() ? setup.count + setup.secondCount : static_cast<int>(setup.types.size());
         for (int i = 0; i < total; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(total);
             const float r = kFirstRadius + kRadiusStep * static_cast<float>(i);
             const Vector4 at{r * std::sin(a), 0, r * std::cos(a), 1};
-            const int32_t type = i < setup.count ? setup.type : setup.secondType;
+            const int32_t type = !setup.types.empty() ? setup.types[static_cast<size_t>(i)]
+                                 : (i < setup.count ? setup.type : setup.secondType);
             Character::CharacterObject* c = Make(type, static_cast<uint16_t>(setup.firstId + i), at,
                                                  Vector4{-std::sin(a), 0, -std::cos(a), 0});
             if (c == nullptr)
@@ -287,6 +291,56 @@ inline void ReportGhostRuns(benchmark::State& state, const std::string& name, co
     state.counters["arena_allocs_per_step"] = run.arenaAllocationsPerStep;
     state.counters["heap_allocs_per_step"] = run.heapAllocationsPerStep;
     state.counters["new_keys"] = static_cast<double>(run.newKeys);
+}
+
+// `builds` builds and removals of the first ghost's behaviour, timed
+// against malloc and free of as many blocks of the same mean size: the
+// counters build_us, build_ns, malloc_free_ns and build_ratio, with
+// blocks_per_build and bytes_per_build. The scene's hosts
+// are gone afterwards: it no longer steps, and a later run skips.
+inline void TimeGhostBuilds(benchmark::State& state, GhostBenchScene& s, int builds)
+{
+    Character::CharacterObject* c = s.ghosts.front();
+    c->InstallBehavior(nullptr, nullptr);
+    s.hosts.clear();
+    s.ready = false;
+    const int32_t blocksBefore = GhostArenaAllocations();
+    const int64_t bytesBefore = GhostBenchScene::UsedBytes();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < builds; ++i) {
+            if (!Character::CharacterObject::CreateBehavior(c)) {
+                state.SkipWithError("a build failed");
+                return;
+            }
+            if (i == 0) {
+                state.counters["blocks_per_build"] = static_cast<double>(GhostArenaAllocations() - blocksBefore);
+                state.counters["bytes_per_build"] = static_cast<double>(GhostBenchScene::UsedBytes() - bytesBefore);
+            }
+            c->InstallBehavior(nullptr, nullptr);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        const double buildNs = std::chrono::duration<double, std::nano>(end - start).count() / builds;
+        // The same number of blocks of the mean size from the heap.
+        const int blocks = static_cast<int>(state.counters["blocks_per_build"]);
+        const size_t size = blocks > 0 ? static_cast<size_t>(state.counters["bytes_per_build"]) / blocks : 0;
+        std::vector<void*> held(static_cast<size_t>(blocks));
+        const auto heapStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < builds; ++i) {
+            for (void*& p : held) {
+                p = std::malloc(size);
+                benchmark::DoNotOptimize(p);
+            }
+            for (void* p : held)
+                std::free(p);
+        }
+        const auto heapEnd = std::chrono::steady_clock::now();
+        const double heapNs = std::chrono::duration<double, std::nano>(heapEnd - heapStart).count() / builds;
+        state.counters["build_us"] = buildNs / 1000.0;
+        state.counters["build_ns"] = buildNs;
+        state.counters["malloc_free_ns"] = heapNs;
+        state.counters["build_ratio"] = heapNs > 0.0 ? buildNs / heapNs : 0.0;
+    }
 }
 
 }  // namespace benchsupport

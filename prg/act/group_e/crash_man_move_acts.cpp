@@ -46,7 +46,6 @@ constexpr int32_t kTurnWarpMotion = 84;
 constexpr int32_t kSePain = 80647;
 constexpr int32_t kSeClimbGrapple = 80648;
 constexpr int32_t kSeDownGrapple = 80649;
-constexpr int32_t kSeSafeWarp = 25634;
 // The move mode of running (the standard setup's, with its own facing).
 constexpr int32_t kRunMode = 13;
 // The morrow reaction's move mode.
@@ -389,20 +388,13 @@ void RunWarpAppear(const MoveStep& f)
 
 void RunSafeWarp(const MoveStep& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     if (Changed(f)) {
         GroupE::SetFacing(f, kFaceNone);
         GroupE::StandardSpeeds(f);
         Force(f, kWarpAwayMotion);
-        GroupE::PlaySound(f, kSeSafeWarp);
-        GroupE::Vanish(f);
+        GroupE::VanishWithSound(f);
     }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+    GroupE::PlaceSafeWarp(f);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 namespace CharacterAct::CRASH_MAN_MoveBehavior {
 namespace {
 
+using GroupE::CloseWith;
+using GroupE::IsOneOf;
 using GroupE::MoveStep;
 
 // The small hit's sound, unless the hit was also a large one.
@@ -31,23 +33,6 @@ float PlaybackSpeedFor(int32_t motion)
     if (motion == 21 || motion == 84)
         return kGrappleSpeed;
     return kPlainSpeed;
-}
-
-bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    for (int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
-// A closing motion: played, the new act's time extended; the new act
-// starts once it has ended.
-bool Close(const MoveStep& f, int32_t motion, float seconds)
-{
-    GroupE::Play(f, motion);
-    GroupE::AddActTime(f, seconds);
-    return true;
 }
 
 // Leaves kPreviousAct; true when a closing motion now plays and the step
@@ -75,29 +60,24 @@ bool LeavePreviousAct(const MoveStep& f)
     case CrashManAct::MOVE_WARP:
     case CrashManAct::TURN_WARP:
     case CrashManAct::ATTACK_WARP:
-    case CrashManAct::SAFE_WARP: {
-        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-        if (placed || !bb.FindBool(KeysE::kShown)) {
-            placed = false;
-            GroupE::Reappear(f);
-        }
+    case CrashManAct::SAFE_WARP:
+        GroupE::ReappearIfPlaced(f);
         return false;
-    }
     case CrashManAct::MOVE_FRONT:
         if (allowed && (f.Motion() == 3 || f.Motion() == 4) && f.act != CrashManAct::MOVE_FRONT_FAST &&
             f.act != CrashManAct::DASH_CLOSE)
-            return Close(f, kWalkEnd, kWalkEndTime);
+            return CloseWith(f, kWalkEnd, kWalkEndTime);
         return false;
     case CrashManAct::MOVE_FRONT_FAST:
         if (!allowed || !running)
             return false;
         GroupE::SetFacing(f, GroupE::kFaceNone);
-        return Close(f, kRunEnd, kRunEndTime);
+        return CloseWith(f, kRunEnd, kRunEndTime);
     case CrashManAct::LEGS_GRAPPLE:
     case CrashManAct::SURPRIZE_LEGS_GRAPPLE:
-        return allowed && running && Close(f, kRunEnd, kRunEndTime);
+        return allowed && running && CloseWith(f, kRunEnd, kRunEndTime);
     case CrashManAct::PAIN:
-        return allowed && (f.Motion() == 75 || f.Motion() == 76) && Close(f, kPainEnd, kPainEndTime);
+        return allowed && (f.Motion() == 75 || f.Motion() == 76) && CloseWith(f, kPainEnd, kPainEndTime);
     default:
         return false;
     }
@@ -126,23 +106,14 @@ void RunStep(MoveStep& f)
         f.Self().flags &= ~kFlagActive;
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     RunAct(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::CRASH_MAN_MoveBehavior

@@ -162,4 +162,6 @@ PadChoice ChoosePadRow(const int32_t* pickActions, int32_t pickCount)
     return choice;
 }
 
+float DrawSpan(const Span& span) { return span.base + span.spread * qmx::math::RandomFloat(); }
+
 }  // namespace CharacterAct::GroupE

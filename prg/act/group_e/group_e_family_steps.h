@@ -80,4 +80,12 @@ struct PadChoice {
 };
 PadChoice ChoosePadRow(const int32_t* pickActions, int32_t pickCount);
 
+// A value the leaves draw (act times, warp distances and angles):
+// base + spread x r, one draw of the global generator.
+struct Span {
+    float base;
+    float spread;
+};
+float DrawSpan(const Span& span);
+
 }  // namespace CharacterAct::GroupE

@@ -1,5 +1,6 @@
 #include "act/group_e/group_e_move_terms.h"
 
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
@@ -21,8 +22,6 @@ constexpr float kOwnBlend = -1.0f;
 constexpr int32_t kStandardMode = StoryActor::kStandMoveMode;
 // The value every effect mode is set with.
 constexpr float kEffectValue = 10.0f;
-// Blackboard degrees to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
 // PlaceFacing refuses shorter directions.
 constexpr float kFacingMinimum = 1.0f;
 // The grasp release's start word.
@@ -243,7 +242,6 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
     Play(step, kStand);
 }
 
-namespace {
 void EndBuddyGrapple(const MoveStep& step)
 {
     // The stand the grapple ends in.
@@ -252,7 +250,6 @@ void EndBuddyGrapple(const MoveStep& step)
     Force(step, kBuddyStandMotion);
     step.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
 }
-}  // namespace
 
 void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& m)
 {
@@ -283,6 +280,176 @@ void RunBuddyToSafe(const MoveStep& step, int32_t facing)
 {
     StandardSetup(step, facing);
     EndBuddyGrapple(step);
+}
+
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds)
+{
+    Play(step, motion);
+    AddActTime(step, seconds);
+    return true;
+}
+
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds, float acceleration)
+{
+    CloseWith(step, motion, seconds);
+    step.context.moveState->acceleration = acceleration;
+    return true;
+}
+
+void ReappearIfPlaced(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (!placed && bb.FindBool(KeysE::kShown))
+        return;
+    placed = false;
+    Reappear(step);
+}
+
+void VanishWithSound(const MoveStep& step)
+{
+    Vanish(step);
+    PlaySound(step, kSeVanish);
+}
+
+void PlaceSafeWarp(const MoveStep& step)
+{
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.HasTarget() && IsInvisible(step)) {
+        PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
+        bb.GetBool(KeysE::kWarpPlaced) = true;
+        Finish(step);
+    }
+    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+}
+
+void RunSafeWarp(const MoveStep& step, int32_t warpMotion)
+{
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        VanishWithSound(step);
+        Force(step, warpMotion);
+    }
+    PlaceSafeWarp(step);
+}
+
+void RunWatchTurn(const MoveStep& step, int32_t leftMotion, int32_t rightMotion)
+{
+    // The stand the turn ends in, and how near the head's aim ends it (degrees).
+    constexpr int32_t kWatchStandMotion = 0;
+    constexpr float kHeadAimedWithin = 5.0f;
+    const Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        Play(step, bb.FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? leftMotion : rightMotion);
+        return;
+    }
+    if ((step.Motion() == leftMotion || step.Motion() == rightMotion) &&
+        (bb.FindFloat(KeysE::kHeadAngleToTarget) < kHeadAimedWithin || step.ended))
+        Play(step, kWatchStandMotion);
+}
+
+void RunWatchWalk(const MoveStep& step, int32_t walkMotion)
+{
+    if (!step.changed)
+        return;
+    StandardSetup(step, kFaceMovePoint);
+    Play(step, walkMotion);
+    step.context.moveState->SetTargetPoint(step.blackboard->FindVector(KeysE::kActTargetPosition));
+}
+
+void RunWatchWarp(const MoveStep& step, int32_t warpMotion)
+{
+    // The stand after the placement.
+    constexpr int32_t kWatchStandMotion = 0;
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFacePlayer);
+        Force(step, warpMotion);
+        step.Self().flags &= ~kFlagShown;
+        step.Self().fade0.StartFadeOut(kWarpFade, 0.0f);
+    }
+    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
+    if (!step.HasTarget() || step.Motion() != warpMotion || placed || !IsInvisible(step))
+        return;
+    PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+    placed = true;
+    Play(step, kWatchStandMotion);
+}
+
+void RunWanderingLook(const MoveStep& step, int32_t leftMotion, int32_t rightMotion)
+{
+    const auto pick = [&] { Play(step, Math::RandomIndex(2) != 0 ? leftMotion : rightMotion); };
+    if (step.changed) {
+        StandardSetup(step, kFaceNone);
+        pick();
+        return;
+    }
+    if ((step.Motion() == leftMotion || step.Motion() == rightMotion) && step.ended)
+        pick();
+}
+
+void RunEventWarpAppear(const MoveStep& step)
+{
+    // The stand the character appears in.
+    constexpr int32_t kAppearStandMotion = 0;
+    Act::Blackboard& bb = *step.blackboard;
+    if (step.changed) {
+        StandardSetup(step, kFacePlayer);
+        Force(step, kAppearStandMotion);
+        PlaceAroundTarget(step, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
+        bb.GetBool(KeysE::kWarpPlaced) = false;
+        step.Self().fade0.StartFadeIn(kWarpFade, 0.0f);
+        return;
+    }
+    if (IsFullyVisible(step))
+        Finish(step);
+}
+
+void StandardSpeedsKeepingFacing(const MoveStep& step)
+{
+    step.context.moveState->SetMode(kStandardMode);
+    StandardSpeeds(step);
+}
+
+void RunVanishingWarp(const MoveStep& step, int32_t motion)
+{
+    if (!step.changed)
+        return;
+    StandardSpeedsKeepingFacing(step);
+    VanishWithSound(step);
+    Play(step, motion);
+}
+
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*run)(MoveStep& step))
+{
+    MoveStep step;
+    if (BeginMoveStep(step, blackboard))
+        run(step);
+    return Act::kBehaviorSuccess;
+}
+
+bool EndClosingMotion(MoveStep& step)
+{
+    if (!step.ended)
+        return false;
+    StandardSpeeds(step);
+    step.changed = true;
+    return true;
+}
+
+void AimAtTarget(const MoveStep& step)
+{
+    if (step.HasTarget())
+        step.context.moveState->SetTargetPoint(TargetPosition(step));
 }
 
 }  // namespace CharacterAct::GroupE

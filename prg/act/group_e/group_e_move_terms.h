@@ -7,7 +7,9 @@
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
+#include "act/ghost_move_frame.h"
 #include "character/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -131,5 +133,68 @@ void RunBuddyGrapple(const MoveStep& step, const BuddyGrappleMotions& motions);
 // The hand-over to safety: the standard setup with the facing, the stand,
 // the link let go, kBuddyGrappleSteps 0.
 void RunBuddyToSafe(const MoveStep& step, int32_t facing);
+
+// The terms several kinds' controllers share.
+// Blackboard degrees to the radians of placements and turns.
+using GhostMove::kDegreesToRadians;
+// The sound of vanishing for a warp.
+constexpr int32_t kSeVanish = 25634;
+// Whether `value` is one of `values`.
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values);
+// A closing motion between acts: played, and the new act's time extended by
+// `seconds` (the new act starts once the closing motion has ended); true,
+// the step ends there. The second form also sets the move record's
+// acceleration (a negative one slows the character down).
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds);
+bool CloseWith(const MoveStep& step, int32_t motion, float seconds, float acceleration);
+// Leaving a warp: when it placed the character or left it hidden,
+// kWarpPlaced cleared and Reappear.
+void ReappearIfPlaced(const MoveStep& step);
+// Vanish with the vanish sound.
+void VanishWithSound(const MoveStep& step);
+// The companion grapple's end: behaviour state bit 0 off, the stand
+// forced, kBuddyGrappleSteps 0.
+void EndBuddyGrapple(const MoveStep& step);
+// Every step of a safe warp after its entry: once hidden, placed around the
+// target at kWarpAngle and kWarpDistance (no warp height), kWarpPlaced set
+// and the act finished; kSafeWarpSteps 0 throughout.
+void PlaceSafeWarp(const MoveStep& step);
+// The plain safe warp: on entry the standard setup without facing, the
+// vanish with its sound and `warpMotion` forced; then PlaceSafeWarp.
+void RunSafeWarp(const MoveStep& step, int32_t warpMotion);
+// The sneak watch moves, each with the standard setup on entry. The turn:
+// `leftMotion` toward a target on the left (a negative signed angle), else
+// `rightMotion`; the stand once the head aims within 5 degrees or the turn
+// has ended. The walk: `walkMotion` toward kActTargetPosition. The warp:
+// facing the player, `warpMotion` forced, hidden and faded out; once clear
+// while it plays, placed around the target (plus kWarpHeight) once, and the
+// stand.
+void RunWatchTurn(const MoveStep& step, int32_t leftMotion, int32_t rightMotion);
+void RunWatchWalk(const MoveStep& step, int32_t walkMotion);
+void RunWatchWarp(const MoveStep& step, int32_t warpMotion);
+// The wandering look, with the setup without facing on entry: a look to
+// one side, `leftMotion` when a draw of two gives 1, on entry and whenever
+// one of the two looks has ended.
+void RunWanderingLook(const MoveStep& step, int32_t leftMotion, int32_t rightMotion);
+// The event warp appearance: on entry the standard setup facing the
+// player, the stand forced, placed around the target (plus kWarpHeight),
+// kWarpPlaced cleared and a fade-in (the effect mode kept); later steps
+// finish once fully visible.
+void RunEventWarpAppear(const MoveStep& step);
+// Move mode 13 and the standard speeds, the facing kind left as it is.
+void StandardSpeedsKeepingFacing(const MoveStep& step);
+// A warp that vanishes where the character stands: on entry
+// StandardSpeedsKeepingFacing, the vanish with its sound and `motion`
+// played (the leaving of the act shows the character again).
+void RunVanishingWarp(const MoveStep& step, int32_t motion);
+// A move root's pass: the step begun from the blackboard and, with an
+// acting character, run by `run`; success either way.
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*run)(MoveStep& step));
+// Between acts, while a closing motion plays: false, the step waits, until
+// it has ended; then the standard speeds, and the new act starts in this
+// step (changed set); true.
+bool EndClosingMotion(MoveStep& step);
+// The move target point := the target's position (nothing without one).
+void AimAtTarget(const MoveStep& step);
 
 }  // namespace CharacterAct::GroupE

@@ -181,12 +181,8 @@ void PhotographManager::Update(Graphics::Renderer*)
     }
 }
 
-bool PhotographManager::ProcessEncodeRequest(EncodeRequest* request)
+void PhotographManager::MakeRoomInRing()
 {
-    if (request->framesToWait > 0) {
-        --request->framesToWait;
-        return false;
-    }
     if (m_ring.size() >= kPhotoRingCapacity || m_pixels.GetFreeCount() == 0 || m_containers.GetFreeCount() == 0 ||
         m_thumbnails.GetFreeCount() == 0) {
         if (!m_ring.empty()) {
@@ -195,6 +191,38 @@ bool PhotographManager::ProcessEncodeRequest(EncodeRequest* request)
             ++m_drops.recycled;
         }
     }
+}
+
+bool PhotographManager::PushPhoto(const PhotoInfo& info, const uint8_t* pixels, uint64_t size)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    MakeRoomInRing();
+    uint8_t* thumbnail = static_cast<uint8_t*>(m_thumbnails.Allocate());
+    uint8_t* image = static_cast<uint8_t*>(m_pixels.Allocate());
+    PhotoDataContainer* photo = m_containers.New();
+    if (thumbnail == nullptr || image == nullptr || photo == nullptr || pixels == nullptr) {
+        m_thumbnails.Free(thumbnail);
+        m_pixels.Free(image);
+        m_containers.Delete(photo);
+        return false;
+    }
+    const uint64_t full = static_cast<uint64_t>(kPhotoImageBytes);
+    std::memset(image, 0, full);
+    std::memcpy(image, pixels, size < full ? size : full);
+    photo->image.Set(image, kPhotoImageBytes);
+    photo->thumbnail.Reset(kImageHeld, thumbnail, 0);
+    CopyPhotoInfo(info, &photo->info);
+    m_ring.push_back(photo);
+    return true;
+}
+
+bool PhotographManager::ProcessEncodeRequest(EncodeRequest* request)
+{
+    if (request->framesToWait > 0) {
+        --request->framesToWait;
+        return false;
+    }
+    MakeRoomInRing();
     uint8_t* thumbnail = static_cast<uint8_t*>(m_thumbnails.Allocate());
     uint8_t* pixels = static_cast<uint8_t*>(m_pixels.Allocate());
     PhotoDataContainer* photo = m_containers.New();

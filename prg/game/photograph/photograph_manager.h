@@ -99,6 +99,10 @@ public:
     const ImageBuffer* GetPhotoThumbnail(uint64_t index);
     // Removes the photo at `index`; the later ones move up. Nothing past the count.
     void DeletePhoto(uint64_t index);
+    // Tests and tools: a photo straight into the ring, as a finished
+    // read-back leaves it (the oldest makes room when the ring is full).
+    // `pixels` holds the full image; false when no buffers could be had.
+    bool PushPhoto(const PhotoInfo& info, const uint8_t* pixels, uint64_t size);
     // A handle whose texture is filled on the render side, or null when no
     // handle is free. `image` must outlive the handle; kind 0 detail, 1 grid.
     TextureContext* AcquirePhotoTexture(const ImageBuffer* image, int32_t kind);
@@ -129,6 +133,8 @@ private:
     bool ProcessEncodeRequest(EncodeRequest* request);
     // Gives the photo's buffers and container back to their pools. Under the lock.
     void FreePhoto(PhotoDataContainer* photo);
+    // Recycles the oldest photo when the ring or a pool is full. Under the lock.
+    void MakeRoomInRing();
     bool TexturesReady() const;
     void RenderCapture(Graphics::Renderer* renderer, Graphics::RenderFrame* frame, const PhotoInfo& info,
                        qmgl::CTexture* capture, bool* pushed);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "game/photograph/photograph_manager.h"
+#include "app/singleton_ptr.h"
 #include "layout/layout_common_window.h"
 #include "system/memory/arenas.h"
 #include "system/save/save_data_manager.h"
@@ -50,6 +51,16 @@ constexpr uint32_t kAlbumWindowMode = 2;
 }  // namespace
 
 PhotoSaveDataManager::PhotoSaveDataManager() = default;
+
+PhotoSaveDataManager* PhotoSaveDataManager::GetInstance()
+{
+    return SingletonPtr<PhotoSaveDataManager>::GetInstance();
+}
+
+PhotoSaveDataManager* PhotoSaveDataManager::FindInstance()
+{
+    return SingletonPtr<PhotoSaveDataManager>::Holder().Peek();
+}
 
 PhotoSaveDataManager::~PhotoSaveDataManager()
 {

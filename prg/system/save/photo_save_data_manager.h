@@ -56,6 +56,12 @@ public:
     PhotoSaveDataManager(const PhotoSaveDataManager&) = delete;
     PhotoSaveDataManager& operator=(const PhotoSaveDataManager&) = delete;
 
+    // The game's album, built on first use; the photo list page and the
+    // album layout share it.
+    static PhotoSaveDataManager* GetInstance();
+    // The album if it was built; never builds it.
+    static PhotoSaveDataManager* FindInstance();
+
     // Takes the block from the game arena once and lays the allocator over
     // it. False when there is no block.
     bool Open();
@@ -70,6 +76,8 @@ public:
     void StopSequentialLoad();
     void Sort(int32_t kind);
     void SetContinue(bool on) { m_continue = on; }
+    bool GetContinue() const { return m_continue; }
+    int32_t GetSortKind() const { return m_sortKind; }
 
     const AlbumPhotoRecord* GetPhoto(int32_t index) const;
     int32_t GetPhotoCount() const { return static_cast<int32_t>(m_list.count); }

@@ -75,6 +75,20 @@ TEST_F(SensorPassTest, TargetAnglesAndDistancesFollowWhereThePlayerStands)
     }
 }
 
+TEST_F(SensorPassTest, AFarTargetStraightAboveOrBelowHasFlatDistanceZeroNotNaN)
+{
+    // Heights whose squares overflow a float: d² − h² is inf − inf there.
+    constexpr float kOverflowingHeight = 3e19f;
+    ASSERT_NE(MakePlayer(), nullptr);
+    Place(actor, Vector4{0, 0, 0, 1});
+    for (const float height : {kOverflowingHeight, -kOverflowingHeight}) {
+        Place(playerCharacter, Vector4{0, height, 0, 1});
+        Sense(actor);
+        ASSERT_TRUE(std::isinf(B().FindFloat(Keys::TargetDistance) * B().FindFloat(Keys::TargetDistance))) << height;
+        EXPECT_EQ(B().FindFloat(Keys::TargetHorizontalDistance), 0.0f) << height;
+    }
+}
+
 TEST_F(SensorPassTest, TheTargetsFacingAngleLooksBackAtTheCharacter)
 {
     ASSERT_NE(MakePlayer(), nullptr);

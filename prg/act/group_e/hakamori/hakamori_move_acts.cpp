@@ -23,6 +23,7 @@ namespace {
 using GroupE::Finish;
 using GroupE::Force;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 using GroupE::Passes;
 using GroupE::Play;
 using GroupE::PlaySound;
@@ -35,12 +36,6 @@ using GroupE::kFacePlayer;
 
 constexpr float kBlowAimEnd = 1.0f;
 constexpr float kVanishAt = 2.0f;
-
-void FollowTarget(const MoveStep& f)
-{
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
 
 void RunStand(const MoveStep& f, int32_t facing)
 {
@@ -101,7 +96,7 @@ void RunApproach(const MoveStep& f)
             Finish(f);
         }
     }
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunBack(const MoveStep& f)
@@ -192,15 +187,6 @@ void RunKnock(const MoveStep& f)
     if ((f.Motion() == 15 || f.Motion() == 16) && !f.ended)
         return;
     Force(f, 15);
-}
-
-void RunWarp(const MoveStep& f, int32_t motion)
-{
-    if (!Changed(f))
-        return;
-    HoldFacingUnchanged(f);
-    VanishWithSound(f);
-    Play(f, motion);
 }
 
 int32_t MoveWarpMotion(int32_t current)
@@ -471,14 +457,6 @@ void RunMorrow(const MoveStep& f)
 
 }  // namespace
 
-void VanishWithSound(const MoveStep& f)
-{
-    f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    PlaySound(f, kSeVanish);
-    GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-    f.Self().flags &= ~GroupE::kFlagShown;
-}
-
 bool IsStaffShown(const MoveStep& f) { return Character::CharacterObject::IsEquipmentVisible(&f.Self(), kStaffItem); }
 
 void FadeStaff(const MoveStep& f, bool show, float length)
@@ -494,17 +472,10 @@ void DoneAndRest(const MoveStep& f)
     Play(f, kStandMotion);
 }
 
-void HoldFacingUnchanged(const MoveStep& f)
-{
-    f.context.moveState->SetMode(kActMoveMode);
-    GroupE::StandardSpeeds(f);
-}
-
 void PlaceAtTargetLocal(const MoveStep& f, float angleDegrees, float distance)
 {
     if (!f.HasTarget())
         return;
-    constexpr float kDegreesToRadians = 0.017453292f;
     GroupE::FaceTargetFrom(
         f, Character::CharacterObject::TransformLocalPoint(f.context.target, angleDegrees * kDegreesToRadians, distance));
 }
@@ -534,13 +505,13 @@ void RunAct(const MoveStep& f)
     case HakamoriAct::KNOCK_GROUND: RunKnock(f); return;
     case HakamoriAct::KNOCK_WARP:
     case HakamoriAct::REVIVE_MEMBER_WARP:
-    case HakamoriAct::WARP_RANDOM: RunWarp(f, kWarpMotion); return;
+    case HakamoriAct::WARP_RANDOM: GroupE::RunVanishingWarp(f, kWarpMotion); return;
     case HakamoriAct::DOWN_ATTACK: RunDownAttack(f); return;
     case HakamoriAct::MOVE_SLIDE_LEFT: RunSlide(f, true); return;
     case HakamoriAct::MOVE_SLIDE_RIGHT: RunSlide(f, false); return;
     case HakamoriAct::FIRE_SET: RunFireSet(f); return;
     case HakamoriAct::DASH_ATTACK: RunDash(f); return;
-    case HakamoriAct::MOVE_WARP: RunWarp(f, MoveWarpMotion(f.Motion())); return;
+    case HakamoriAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotion(f.Motion())); return;
     case HakamoriAct::MORROW_REACTION: RunMorrow(f); return;
     default: return;
     }

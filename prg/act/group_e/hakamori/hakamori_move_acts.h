@@ -31,10 +31,7 @@ constexpr int32_t kStaffItem = 20;
 constexpr int32_t kStaffJoint = 22;
 constexpr int32_t kStandMotion = 0;
 constexpr int32_t kWarpMotion = 30;
-constexpr int32_t kSeVanish = 25634;
 constexpr int32_t kSeStrike = 67850;
-// The move mode of the act machine.
-constexpr int32_t kActMoveMode = 13;
 // The target set's rows.
 constexpr int32_t kRowStaffHeld = 0;
 constexpr int32_t kRowKnock = 1;
@@ -47,16 +44,14 @@ constexpr float Frame(int32_t f) { return static_cast<float>(f) * 0.016666668f; 
 inline bool Changed(const GroupE::MoveStep& step) { return step.changed; }
 inline Act::Blackboard& Bb(const GroupE::MoveStep& step) { return *step.blackboard; }
 
-// Vanish: a fade-out, the vanish sound, the warp effect, not shown.
-void VanishWithSound(const GroupE::MoveStep& step);
+// Vanish with the vanish sound (the group's).
+using GroupE::VanishWithSound;
 bool IsStaffShown(const GroupE::MoveStep& step);
 // The staff faded in or out over `length` (0: at once).
 void FadeStaff(const GroupE::MoveStep& step, bool show, float length);
 void SelectRow(const GroupE::MoveStep& step, int32_t row);
 // Done and rest: the act done, then the stand motion.
 void DoneAndRest(const GroupE::MoveStep& step);
-// Move mode 13 and the standard speeds, the facing left as it is.
-void HoldFacingUnchanged(const GroupE::MoveStep& step);
 // Placed facing the target at its local point (angle in degrees).
 void PlaceAtTargetLocal(const GroupE::MoveStep& step, float angleDegrees, float distance);
 // The approach count of the walks: near the target, vanish after a while.

@@ -26,63 +26,6 @@ constexpr int32_t kWalkMotion = 1;
 constexpr int32_t kLookLeft = 7;
 constexpr int32_t kLookRight = 8;
 
-void RunWarpAppear(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kStandMotion);
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        bb.GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        return;
-    }
-    if (GroupE::IsFullyVisible(f))
-        Finish(f);
-}
-
-void RunLook(const MoveStep& f)
-{
-    auto pick = [&] { Play(f, Math::RandomIndex(2) != 0 ? kLookLeft : kLookRight); };
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        pick();
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
-        pick();
-}
-
-void RunWatchTurn(const MoveStep& f)
-{
-    constexpr float kFacingEnough = 5.0f;
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        Play(f, Bb(f).FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kLookLeft : kLookRight);
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) &&
-        (Bb(f).FindFloat(KeysE::kHeadAngleToTarget) < kFacingEnough || f.ended))
-        Play(f, kStandMotion);
-}
-
-void RunWatchWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kWarpMotion);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    }
-    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-    if (f.HasTarget() && f.Motion() == kWarpMotion && !placed && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        placed = true;
-        Play(f, kStandMotion);
-    }
-}
-
 void RunStun(const MoveStep& f)
 {
     if (Bb(f).FindBool(KeysE::kLargeDamage)) {
@@ -96,20 +39,13 @@ void RunStun(const MoveStep& f)
         Play(f, kStandMotion);
 }
 
-void EndCompanionGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kStandMotion);
-    Bb(f).GetInt(KeysE::kBuddyGrappleSteps) = 0;
-}
-
 void RunBuddyGrapple(const MoveStep& f)
 {
     constexpr uint32_t kShowAfter = 20;
     constexpr uint32_t kDoneAfter = 50;
     Act::Blackboard& bb = Bb(f);
     if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndCompanionGrapple(f);
+        GroupE::EndBuddyGrapple(f);
         Finish(f);
         return;
     }
@@ -147,25 +83,6 @@ void RunBuddyGrapple(const MoveStep& f)
         f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
 }
 
-void RunSafeWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-        GroupE::PlaySound(f, kSeVanish);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        Force(f, kWarpMotion);
-    }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
-}
-
 }  // namespace
 
 void CountApproach(const MoveStep& f)
@@ -181,7 +98,7 @@ void CountApproach(const MoveStep& f)
         count = Math::AddClamped(count, 1);
         if (count > kMostNearSteps) {
             f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-            GroupE::PlaySound(f, kSeVanish);
+            GroupE::PlaySound(f, GroupE::kSeVanish);
             f.Self().flags &= ~GroupE::kFlagShown;
             count = kCountAfterVanish;
             GroupE::AddActTime(f, kVanishTime);
@@ -204,7 +121,7 @@ bool RunEventAct(const MoveStep& f)
             StandardSetup(f, kFacePlayer);
         Play(f, kStandMotion);
         return true;
-    case HakamoriAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case HakamoriAct::EVENT_CMN_WARP_APPEAR: GroupE::RunEventWarpAppear(f); return true;
     case HakamoriAct::WALK_IN_WITH_BUDDY:
         if (Changed(f)) {
             constexpr float kWalkInRate = 1.5f;
@@ -217,23 +134,14 @@ bool RunEventAct(const MoveStep& f)
     case HakamoriAct::CMN_SNEAK_WANDERING_WALK:
         GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, HakamoriMoveMode::COMBAT);
         return true;
-    case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK:
-        if (Changed(f)) {
-            StandardSetup(f, kFaceMovePoint);
-            Play(f, kWalkMotion);
-            f.context.moveState->SetTargetPoint(Bb(f).FindVector(KeysE::kActTargetPosition));
-        }
-        return true;
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case HakamoriAct::CMN_SNEAK_WANDERING_LOOK: GroupE::RunWanderingLook(f, kLookLeft, kLookRight); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kLookLeft, kLookRight); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpMotion); return true;
     case HakamoriAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case HakamoriAct::BUDDY_GRAPPLE: RunBuddyGrapple(f); return true;
-    case HakamoriAct::BUDDY_TO_SAFE:
-        StandardSetup(f, kFaceMovePoint);
-        EndCompanionGrapple(f);
-        return true;
-    case HakamoriAct::SAFE_WARP: RunSafeWarp(f); return true;
+    case HakamoriAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
+    case HakamoriAct::SAFE_WARP: GroupE::RunSafeWarp(f, kWarpMotion); return true;
     case HakamoriAct::EV_SIT_DOWN:
     case HakamoriAct::EV_STAND_UP:
         if (Changed(f)) {

@@ -213,7 +213,7 @@ bool RunGroupAct(const MoveStep& f)
     case HakamoriAct::REVIVE_DEAD: RunReviveDead(f); return true;
     case HakamoriAct::STAFF_WARP:
         if (Changed(f)) {
-            HoldFacingUnchanged(f);
+            GroupE::StandardSpeedsKeepingFacing(f);
             VanishWithSound(f);
             Force(f, kWaitLoopMotion);
         }

@@ -4,7 +4,6 @@
 #include "act/group_e/hakamori/hakamori_move_root.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
@@ -18,18 +17,11 @@
 namespace CharacterAct::HAKAMORI_MoveBehavior {
 namespace {
 
+using GroupE::IsOneOf;
 using GroupE::MoveStep;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeSmallHit = 67840;
-
-bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    for (int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
-}
 
 void CountStep(Act::Blackboard& bb, const Act::BlackboardKey<int32_t>& key)
 {
@@ -164,14 +156,9 @@ bool LeavePreviousAct(const MoveStep& f)
     case HakamoriAct::DAMAGE_REACTION_L2:
     case HakamoriAct::MORROW_REACTION:
     case HakamoriAct::SAFE_WARP:
-    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP: {
-        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-        if (placed || !shown) {
-            placed = false;
-            GroupE::Reappear(f);
-        }
+    case HakamoriAct::CMN_SNEAK_WATCHMOVE_WARP:
+        GroupE::ReappearIfPlaced(f);
         return false;
-    }
     case HakamoriAct::REVIVE_MEMBER_WARP:
         if (!shown)
             ReappearBesideMember(f);
@@ -206,11 +193,8 @@ void RunStep(MoveStep& f)
         f.Self().flags &= ~kFlagChance;
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     if (f.act < 0 || f.act >= HAKAMORI_ComBehavior::kHakamoriActCount)
         return;
@@ -219,12 +203,6 @@ void RunStep(MoveStep& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::HAKAMORI_MoveBehavior

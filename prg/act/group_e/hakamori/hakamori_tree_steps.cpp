@@ -6,7 +6,6 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_names.h"
 #include "character/act_context.h"
-#include "qmx/math/random.h"
 
 namespace CharacterAct::HAKAMORI_ComBehavior {
 namespace {
@@ -27,8 +26,6 @@ int32_t ActOf(const Act::Blackboard& blackboard) { return blackboard.FindInt(Key
 bool IsAct(const Act::Blackboard& blackboard, int32_t act) { return ActOf(blackboard) == act; }
 bool IsDefeated(const Act::Blackboard& blackboard) { return blackboard.FindInt(KeysE::kHitPoints) == 0; }
 bool IsCallAct(int32_t act) { return act >= HakamoriAct::DASH_ATTACK_CALL && act <= HakamoriAct::FIRE_SET_CALL_WAIT; }
-
-float DrawSpan(const Span& span) { return span.base + span.spread * qmx::math::RandomFloat(); }
 
 void RequestDrawn(Act::Blackboard& blackboard, int32_t act, const Span& time)
 {

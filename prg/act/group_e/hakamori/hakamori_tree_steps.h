@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_e/group_e_family_steps.h"
+
 namespace Act {
 class Blackboard;
 }
@@ -24,12 +26,9 @@ bool IsAct(const Act::Blackboard& blackboard, int32_t act);
 bool IsDefeated(const Act::Blackboard& blackboard);
 bool IsCallAct(int32_t act);
 
-// A value drawn as base + spread x r.
-struct Span {
-    float base;
-    float spread;
-};
-float DrawSpan(const Span& span);
+// A value drawn as base + spread x r (the group's).
+using GroupE::DrawSpan;
+using GroupE::Span;
 // The act with a drawn limit; a warp act also draws its distance and angle.
 void RequestDrawn(Act::Blackboard& blackboard, int32_t act, const Span& time);
 void RequestWarp(Act::Blackboard& blackboard, int32_t act, const Span& time, const Span& distance, const Span& angle);

@@ -22,6 +22,7 @@ using GroupE::Force;
 using GroupE::kFaceNone;
 using GroupE::kFacePlayer;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 using GroupE::Play;
 
 // Motions.
@@ -56,7 +57,6 @@ constexpr float kClingDistance = 240.0f;
 constexpr float kClingSpread = 30.0f;
 constexpr float kClingBase = -15.0f;
 constexpr float kClingFollowUntil = 6.2f;
-constexpr float kDegreesToRadiansIsame = 0.017453292f;
 // The down grapple: shown again at 0.1 s of its motion, placed 320 in front
 // of the target and 90 up.
 constexpr float kDownGrappleShowAt = 0.1f;
@@ -183,7 +183,7 @@ void RunClinging(const MoveStep& f)
         if (!GroupE::Passes(f, kClingAt))
             return;
         const float angle = qmx::math::RandomFloat() * kClingSpread + kClingBase;
-        Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(f.context.target, angle * kDegreesToRadiansIsame,
+        Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(f.context.target, angle * kDegreesToRadians,
                                                                           kClingDistance);
         p.y += kIsameFlyHeight;
         GroupE::FaceTargetFrom(f, p);

@@ -32,8 +32,6 @@ constexpr int32_t kL2Motion = 73;
 constexpr int32_t kMorrowMotionA = 75;
 constexpr int32_t kMorrowMotionB = 76;
 constexpr int32_t kDeathMotion = 77;
-// Sounds.
-constexpr int32_t kSeSafeWarp = 25634;
 // Playback speeds of the approaches.
 constexpr float kToTargetSpeed = 3.0f;
 constexpr float kSideSpeed = 2.0f;
@@ -291,9 +289,7 @@ void RunDamageStun(const MoveStep& f)
 void RunBuddyToSafe(const MoveStep& f)
 {
     Hold(f, kFaceNone);
-    Force(f, kIsameStandMotion);
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
+    GroupE::EndBuddyGrapple(f);
 }
 
 void RunSafeWarp(const MoveStep& f)
@@ -303,10 +299,7 @@ void RunSafeWarp(const MoveStep& f)
         GroupE::SetFacing(f, kFaceNone);
         GroupE::StandardSpeeds(f);
         Force(f, kIsameVanishMotion);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        GroupE::PlaySound(f, kSeSafeWarp);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
+        GroupE::VanishWithSound(f);
     }
     if (f.HasTarget() && GroupE::IsInvisible(f)) {
         // Always the flying height, whatever warp height a tree asked for.

@@ -19,6 +19,7 @@ using GroupE::Force;
 using GroupE::kFaceMovePoint;
 using GroupE::kFacePlayer;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 using GroupE::Play;
 
 // Motions.
@@ -177,7 +178,7 @@ void RunWanderingWalk(const MoveStep& f)
         Character::CharacterObject::SetPosition(&c, bb.FindVector(KeysE::kHomePosition));
         const float distance = Math::RandomRange(0.0f, bb.FindFloat(KeysE::kWanderRadius));
         const float angle = Math::RandomRange(-180.0f, 180.0f);
-        Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, angle * 0.017453292f, distance, false);
+        Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, angle * kDegreesToRadians, distance, false);
         const float rise = Math::RandomRange(0.0f, kWanderJitter);
         if (!Character::IsNoGroundHeight(p.y)) {
             p.y += rise + kWanderHeight;

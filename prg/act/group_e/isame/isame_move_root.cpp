@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
@@ -19,6 +18,7 @@ namespace CharacterAct::ISAME_MoveBehavior {
 namespace {
 
 using GroupE::MoveStep;
+using GroupE::IsOneOf;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeIsameSmallHit = 72960;
@@ -39,11 +39,6 @@ constexpr float kBackCloseTime = 3.333f;
 constexpr float kDownCloseTime = 5.667f;
 constexpr float kWalkCloseTime = 3.367f;
 
-bool IsameOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
-
 // The grasp is over; a summoned ISAME has succeeded.
 void ReleaseIsameGrasp(const MoveStep& f)
 {
@@ -53,21 +48,10 @@ void ReleaseIsameGrasp(const MoveStep& f)
         mode = IsameMode::BOS_SUMMON_SUCCESS;
 }
 
-// A closing motion: played, the new act's time extended; the new act
-// starts once it has ended.
-bool CloseWith(const MoveStep& f, int32_t motion, float seconds, bool decelerate)
-{
-    GroupE::Play(f, motion);
-    GroupE::AddActTime(f, seconds);
-    if (decelerate)
-        f.context.moveState->acceleration = kIsameCloseDeceleration;
-    return true;
-}
-
 bool IsCalm(const MoveStep& f)
 {
     return !f.blackboard->FindBool(KeysE::kLargeDamage) &&
-           !IsameOneOf(f.act, {IsameAct::DAMAGE_REACTION_L, IsameAct::DAMAGE_REACTION_L2, IsameAct::MORROW_REACTION,
+           !IsOneOf(f.act, {IsameAct::DAMAGE_REACTION_L, IsameAct::DAMAGE_REACTION_L2, IsameAct::MORROW_REACTION,
                                IsameAct::DEAD_REACTION, IsameAct::ATTACK, IsameAct::FLY_ATTACK1, IsameAct::FLY_ATTACK2,
                                IsameAct::FLY_ATTACK3, IsameAct::DOWN_GRAPPLE, IsameAct::WATER_GRAPPLE,
                                IsameAct::HAND_GRAPPLE, IsameAct::HAND_UNION_ATTACK_WAIT, IsameAct::DOWN,
@@ -88,29 +72,27 @@ bool LeaveIsameAct(const MoveStep& f)
     case IsameAct::DAMAGE_REACTION_L2:
     case IsameAct::WARP_RANDOM:
     case IsameAct::HAND_UNION_ATTACK_WAIT:
-    case IsameAct::SAFE_WARP: {
-        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-        if (placed || !bb.FindBool(KeysE::kShown)) {
-            placed = false;
-            GroupE::Reappear(f);
-        }
+    case IsameAct::SAFE_WARP:
+        GroupE::ReappearIfPlaced(f);
         return false;
-    }
     case IsameAct::MOVE_LEFT:
-        return calm && (m == kLeftMotionA || m == kLeftMotionB) && CloseWith(f, kLeftClose, kLeftCloseTime, true);
+        return calm && (m == kLeftMotionA || m == kLeftMotionB) &&
+               GroupE::CloseWith(f, kLeftClose, kLeftCloseTime, kIsameCloseDeceleration);
     case IsameAct::MOVE_RIGHT:
-        return calm && (m == kRightMotionA || m == kRightMotionB) && CloseWith(f, kRightClose, kRightCloseTime, true);
+        return calm && (m == kRightMotionA || m == kRightMotionB) &&
+               GroupE::CloseWith(f, kRightClose, kRightCloseTime, kIsameCloseDeceleration);
     case IsameAct::MOVE_BACK:
-        return calm && (m == kBackMotionA || m == kBackMotionB) && CloseWith(f, kBackClose, kBackCloseTime, false);
+        return calm && (m == kBackMotionA || m == kBackMotionB) && GroupE::CloseWith(f, kBackClose, kBackCloseTime);
     case IsameAct::DOWN:
-        return calm && (m == kDownMotionA || m == kDownMotionB) && CloseWith(f, kDownClose, kDownCloseTime, false);
+        return calm && (m == kDownMotionA || m == kDownMotionB) && GroupE::CloseWith(f, kDownClose, kDownCloseTime);
     case IsameAct::CMN_SNEAK_WANDERING_WALK:
         if (!bb.FindBool(KeysE::kShown))
             GroupE::Reappear(f);
         [[fallthrough]];
     case IsameAct::MOVE_TO_TARGET:
     case IsameAct::CMN_SNEAK_WATCHMOVE_WALK:
-        return calm && (m == kIsameWalkMotion || m == kIsameWalkOnMotion) && CloseWith(f, kWalkClose, kWalkCloseTime, true);
+        return calm && (m == kIsameWalkMotion || m == kIsameWalkOnMotion) &&
+               GroupE::CloseWith(f, kWalkClose, kWalkCloseTime, kIsameCloseDeceleration);
     case IsameAct::HAND_UNION_ATTACK_BROKEN:
         if (mode == IsameMode::HAND_BROKEN)
             mode = IsameMode::NORMAL;
@@ -128,7 +110,10 @@ bool LeaveIsameAct(const MoveStep& f)
     }
 }
 
-bool IsExitMotion(int32_t motion) { return IsameOneOf(motion, {kWalkClose, kBackClose, kLeftClose, kRightClose, kDownClose}); }
+bool IsExitMotion(int32_t motion)
+{
+    return IsOneOf(motion, {kWalkClose, kBackClose, kLeftClose, kRightClose, kDownClose});
+}
 
 void RunIsameStep(MoveStep& f)
 {
@@ -251,12 +236,6 @@ void DropOutWhenInvisible(const MoveStep& f)
     f.Self().flags |= Character::kCharacterFlagVanished;
 }
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunIsameStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunIsameStep); }
 
 }  // namespace CharacterAct::ISAME_MoveBehavior

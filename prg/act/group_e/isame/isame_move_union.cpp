@@ -52,7 +52,22 @@ constexpr float kBuddyRunSpeed = 3.0f;
 constexpr float kBuddyReach = 300.0f;
 
 int32_t& Mode(const MoveStep& f) { return f.blackboard->GetInt(KeysE::kMode); }
-int32_t AnyInMode(const MoveStep& f, int32_t mode) { return Act::CountInModeIndex(*f.blackboard, mode); }
+// The members in the call's three modes, the others counted once a step
+// (their modes do not change while this one moves; the members a call
+// summons come only with the queued commands), this one by its mode now.
+struct HandCallCounts {
+    int32_t call = 0;
+    int32_t ready = 0;
+    int32_t failure = 0;
+};
+HandCallCounts CountOtherMembers(const MoveStep& f)
+{
+    constexpr bool kAnyType = false;
+    const Act::Blackboard& bb = *f.blackboard;
+    return HandCallCounts{Act::CountInMode(bb, IsameMode::HAND_CALL, 0, kAnyType),
+                          Act::CountInMode(bb, IsameMode::HAND_READY, 0, kAnyType),
+                          Act::CountInMode(bb, IsameMode::HAND_FAILURE, 0, kAnyType)};
+}
 bool Ouse2Present() { return Character::CharacterManager::CountOfType(ISAME_ComBehavior::kOuse2Type, false) > 0; }
 
 // Queues the members the union still lacks.
@@ -75,10 +90,12 @@ void SummonMissingMembers(const MoveStep& f)
 
 void RunHandCall(const MoveStep& f)
 {
+    const HandCallCounts others = CountOtherMembers(f);
+    const auto inMode = [&f](int32_t counted, int32_t mode) { return counted + (Mode(f) == mode ? 1 : 0); };
     if (f.changed) {
         Hold(f, kFaceNone);
         Force(f, kCallMotion);
-        if (AnyInMode(f, IsameMode::HAND_CALL) == 0)
+        if (inMode(others.call, IsameMode::HAND_CALL) == 0)
             Mode(f) = IsameMode::HAND_CALL;
         GroupE::Vanish(f);
     }
@@ -90,19 +107,20 @@ void RunHandCall(const MoveStep& f)
         f.blackboard->GetBool(KeysE::kWarpPlaced) = true;
         Mode(f) = IsameMode::HAND_CALL;
     }
-    if (AnyInMode(f, IsameMode::HAND_CALL) == kUnionMembers || AnyInMode(f, IsameMode::HAND_READY) > 0) {
+    if (inMode(others.call, IsameMode::HAND_CALL) == kUnionMembers ||
+        inMode(others.ready, IsameMode::HAND_READY) > 0) {
         Mode(f) = IsameMode::HAND_READY;
         const Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(f.context.target, 0.0f, kReadyDistance);
         GroupE::FaceTargetFrom(f, p);
         f.context.moveState->SetTargetPoint(p);
-        const int32_t ready = AnyInMode(f, IsameMode::HAND_READY);
+        const int32_t ready = inMode(others.ready, IsameMode::HAND_READY);
         Force(f, ready >= 1 && ready <= 4 ? kReadyMotions[ready - 1] : kAllReadyMotion);
     }
-    if (AnyInMode(f, IsameMode::HAND_FAILURE) > 0) {
+    if (inMode(others.failure, IsameMode::HAND_FAILURE) > 0) {
         Mode(f) = IsameMode::NORMAL;
         Finish(f);
     }
-    if (AnyInMode(f, IsameMode::HAND_READY) == kUnionMembers) {
+    if (inMode(others.ready, IsameMode::HAND_READY) == kUnionMembers) {
         Finish(f);
         GroupE::PlaySound(f, kSeUnion);
     }
@@ -190,19 +208,12 @@ void RunBobEntry(const MoveStep& f)
         f.Self().flags |= GroupE::kFlagShown;
 }
 
-void EndBuddyGrapple(const MoveStep& f)
-{
-    Character::ActContext::SetBehaviorStateBit0(f.context, false);
-    Force(f, kIsameStandMotion);
-    f.blackboard->GetInt(KeysE::kBuddyGrappleSteps) = 0;
-    Finish(f);
-}
-
 void RunBuddyGrapple(const MoveStep& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (bb.FindBool(KeysE::kSmallDamage)) {
-        EndBuddyGrapple(f);
+        GroupE::EndBuddyGrapple(f);
+        Finish(f);
         return;
     }
     if (bb.FindInt(KeysE::kBuddyLinkState) == 0) {
@@ -217,7 +228,8 @@ void RunBuddyGrapple(const MoveStep& f)
         RangeSpeed(f, 100.0f, 200.0f);
         GroupE::PlaySound(f, kSeIsameHandGrapple);
     } else if (f.Motion() == kIsameHandGrappleMotion && f.ended) {
-        EndBuddyGrapple(f);
+        GroupE::EndBuddyGrapple(f);
+        Finish(f);
     }
     if (f.HasTarget())
         f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));

@@ -20,6 +20,7 @@ namespace {
 
 namespace IsameLowAct = ISAME_LOW_ComBehavior::IsameLowAct;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 
 // ISAME_LOW floats: every setup is free flight facing the player.
 constexpr int32_t kLowMoveMode = Character::MoveState::kFreeMoveMode;
@@ -30,7 +31,6 @@ constexpr double kFarOutOfView = 90.0;
 constexpr float kViewTurn = 0.95f;
 constexpr float kFarViewTurn = 0.5f;
 constexpr float kViewPointDistance = 1000.0f;
-constexpr float kLowDegreesToRadians = 0.017453292f;
 // Shorter horizontal directions are used as they are.
 constexpr float kNormaliseFrom = 1.1920929e-05f;
 // Back in view: 700 + 600 r from the target, 500 r - 100 + 100 above it.
@@ -75,7 +75,7 @@ void BackIntoView(const MoveStep& f)
         return;
     if (f.HasTarget()) {
         const float turn = away > kFarOutOfView ? kFarViewTurn : kViewTurn;
-        const Math::Vector4 c = Character::GetCameraRelativePoint(turn * view * kLowDegreesToRadians, kViewPointDistance);
+        const Math::Vector4 c = Character::GetCameraRelativePoint(turn * view * kDegreesToRadians, kViewPointDistance);
         const Math::Vector4 t = GroupE::TargetPosition(f);
         float dx = c.x - t.x;
         float dz = c.z - t.z;
@@ -120,14 +120,6 @@ void FollowTarget(const MoveStep& f)
     lastZ = t.z;
 }
 
-bool Close(const MoveStep& f, int32_t motion, float seconds)
-{
-    GroupE::Play(f, motion);
-    GroupE::AddActTime(f, seconds);
-    f.context.moveState->acceleration = kCloseDeceleration;
-    return true;
-}
-
 // Leaves kPreviousAct; true when a closing motion now plays and the step ends.
 bool LeavePreviousAct(const MoveStep& f)
 {
@@ -137,18 +129,13 @@ bool LeavePreviousAct(const MoveStep& f)
     switch (bb.FindInt(KeysE::kPreviousAct)) {
     case IsameLowAct::MOVE_LEFT:
         return allowed && f.act != IsameLowAct::MOVE_LEFT && (motion == kLeftMotionA || motion == kLeftMotionB) &&
-               Close(f, kLeftClose, kLeftCloseTime);
+               GroupE::CloseWith(f, kLeftClose, kLeftCloseTime, kCloseDeceleration);
     case IsameLowAct::MOVE_RIGHT:
         return allowed && f.act != IsameLowAct::MOVE_RIGHT && (motion == kRightMotionA || motion == kRightMotionB) &&
-               Close(f, kRightClose, kRightCloseTime);
-    case IsameLowAct::WARP_RANDOM: {
-        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-        if (placed || !bb.FindBool(KeysE::kShown)) {
-            placed = false;
-            GroupE::Reappear(f);
-        }
+               GroupE::CloseWith(f, kRightClose, kRightCloseTime, kCloseDeceleration);
+    case IsameLowAct::WARP_RANDOM:
+        GroupE::ReappearIfPlaced(f);
         return false;
-    }
     default:
         return false;
     }
@@ -168,7 +155,7 @@ void RunWarp(const MoveStep& f)
         return;
     placed = true;
     if (f.HasTarget()) {
-        Math::Vector4 p = Character::GetCameraRelativePoint(bb.FindFloat(KeysE::kWarpAngle) * kLowDegreesToRadians,
+        Math::Vector4 p = Character::GetCameraRelativePoint(bb.FindFloat(KeysE::kWarpAngle) * kDegreesToRadians,
                                                             bb.FindFloat(KeysE::kWarpDistance));
         p.y = GroupE::TargetPosition(f).y;
         const float rise = bb.FindFloat(KeysE::kWarpHeight) + kWarpRise;
@@ -246,10 +233,8 @@ void RunStep(MoveStep& f)
     BackIntoView(f);
     FollowTarget(f);
     if (!f.changed && (f.Motion() == kLeftClose || f.Motion() == kRightClose)) {
-        if (!f.ended)
+        if (!GroupE::EndClosingMotion(f))
             return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
     } else if (f.changed && LeavePreviousAct(f)) {
         return;
     }
@@ -258,12 +243,6 @@ void RunStep(MoveStep& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::ISAME_LOW_MoveBehavior

@@ -46,11 +46,9 @@ inline bool TargetDown(const Act::Blackboard& bb) { return bb.FindBool(KeysE::kT
 int32_t PickOf(int32_t first, int32_t second);
 // A fresh value in [base, base + spread].
 float Spread(float base, float spread);
-// A span of act times (or warp values): base + spread x r.
-struct KillerSpan {
-    float base, spread;
-};
-inline float Spread(const KillerSpan& span) { return Spread(span.base, span.spread); }
+// A span of act times (or warp values): base + spread x r (the group's).
+using KillerSpan = GroupE::Span;
+inline float Spread(const KillerSpan& span) { return GroupE::DrawSpan(span); }
 // kWarpDistance and kWarpAngle.
 void SetWarp(Act::Blackboard& bb, float distance, float angle);
 // kAttackUrge, kApproachUrge and kWaitUrge := 0.

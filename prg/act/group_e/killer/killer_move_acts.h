@@ -36,12 +36,8 @@ constexpr int32_t kWarpOutMotion = 62;
 // these).
 constexpr int32_t kCombatMode = 0;
 constexpr int32_t kHideMode = 1;
-// Blackboard degrees to the radians of placements.
-constexpr float kDegreesToRadians = 0.017453292f;
-// The warp-out sound.
-constexpr int32_t kSeWarpOut = 25634;
-// The move mode of warps and stands.
-constexpr int32_t kStandMoveMode = 13;
+// Blackboard degrees to the radians of placements (the group's).
+using GroupE::kDegreesToRadians;
 // Finder target rows: normal, torch out, disarmed, attacking, hidden.
 constexpr int32_t kRowNormal = 0;
 constexpr int32_t kRowTorchOut = 1;
@@ -63,15 +59,11 @@ void Stand(const GroupE::MoveStep& step);
 void SelectRow(const GroupE::MoveStep& step, int32_t row);
 // Unless the current motion is a or b and has not ended, force a.
 void KeepOrForce(const GroupE::MoveStep& step, int32_t a, int32_t b);
-// The move target point := the target's position (nothing without one).
-void TargetPoint(const GroupE::MoveStep& step);
 // Both items equipped at their joints, and the two model parts that stand
 // in for them hidden.
 void EquipBoth(const GroupE::MoveStep& step);
-// Move mode 13 with the standard speeds, the facing kind kept.
-void StandardSpeedsInMode13(const GroupE::MoveStep& step);
-// Vanish with the warp-out sound: effect mode, sound, fade-out, not shown.
-void VanishWithSound(const GroupE::MoveStep& step);
+// Vanish with the vanish sound (the group's).
+using GroupE::VanishWithSound;
 // Transparency 1 and the first fade controller at rest: visible at once.
 void ResetFade(const GroupE::MoveStep& step);
 // The character's hit points := `value`, or its maximum when that is

@@ -113,7 +113,7 @@ int32_t MoveWarpMotionFrom(int32_t motion)
 void RunHideWarp(const MoveStep& f, bool toCombat)
 {
     if (f.changed) {
-        StandardSpeedsInMode13(f);
+        GroupE::StandardSpeedsKeepingFacing(f);
         Stand(f);
     }
     if (!toCombat)
@@ -123,14 +123,13 @@ void RunHideWarp(const MoveStep& f, bool toCombat)
         mode = kCombatMode;
 }
 
-void RunVanishingWarp(const MoveStep& f, bool byMove)
+// The warp before a warp attack: the vanish alone, the motion kept.
+void RunWarpBeforeAttack(const MoveStep& f)
 {
     if (!f.changed)
         return;
-    StandardSpeedsInMode13(f);
+    GroupE::StandardSpeedsKeepingFacing(f);
     VanishWithSound(f);
-    if (byMove)
-        Play(f, MoveWarpMotionFrom(f.Motion()));
 }
 
 void RunSafeWarp(const MoveStep& f)
@@ -144,12 +143,7 @@ void RunSafeWarp(const MoveStep& f)
             Force(f, kWarpOutMotion);
         }
     }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
+    GroupE::PlaceSafeWarp(f);
 }
 
 void RunKillGrapple(const MoveStep& f)
@@ -163,7 +157,7 @@ void RunKillGrapple(const MoveStep& f)
     Act::Blackboard& bb = *f.blackboard;
     if (!bb.FindBool(KeysE::kTargetDown)) {
         Finish(f);
-        TargetPoint(f);
+        GroupE::AimAtTarget(f);
         return;
     }
     const bool holding = f.Motion() == kKillGrappleMotion || f.Motion() == kKillGrappleOnMotion;
@@ -176,7 +170,7 @@ void RunKillGrapple(const MoveStep& f)
             Play(f, kKillGrappleAfterMotion);
         }
     }
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 }  // namespace
@@ -189,8 +183,8 @@ bool RunDeathsWarpsAndGrapples(const MoveStep& f)
     case KillerAct::BURN_DEAD: RunBurnDead(f); return true;
     case KillerAct::HIDE_WARP: RunHideWarp(f, false); return true;
     case KillerAct::HIDE_GRAPPLE_WARP: RunHideWarp(f, true); return true;
-    case KillerAct::MOVE_WARP: RunVanishingWarp(f, true); return true;
-    case KillerAct::WARP_ATTACK_WARP: RunVanishingWarp(f, false); return true;
+    case KillerAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotionFrom(f.Motion())); return true;
+    case KillerAct::WARP_ATTACK_WARP: RunWarpBeforeAttack(f); return true;
     case KillerAct::SAFE_WARP: RunSafeWarp(f); return true;
     case KillerAct::KILL_GRAPPLE: RunKillGrapple(f); return true;
     case KillerAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;

@@ -1,16 +1,11 @@
 // KILLER's sneak acts (the wander, the watch moves, the look) and its
 // event acts (the break-in, the tree appearance, the scripted scene and
 // the warp appearance).
-#include <cmath>
-
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/navigation/ground_probes.h"
-#include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::KILLER_MoveBehavior {
 namespace {
@@ -30,11 +25,6 @@ constexpr int32_t kTreeMotion = 71;
 constexpr int32_t kSceneMotion = 72;
 // The break-in's move mode.
 constexpr int32_t kBreakMoveMode = 14;
-// The watch turn ends this near the head's aim (degrees).
-constexpr float kHeadAimedWithin = 5.0f;
-// The wander walks at the ground's height.
-constexpr float kWanderHeight = 0.0f;
-constexpr float kAnyAngle = 180.0f;
 
 void RunWanderLook(const MoveStep& f)
 {
@@ -45,95 +35,6 @@ void RunWanderLook(const MoveStep& f)
     }
     if (f.Motion() == kLookMotion && f.ended)
         Play(f, kLookMotion);
-}
-
-void RunWatchTurn(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.changed) {
-        StandardSetup(f, kFaceNone);
-        Play(f, bb.FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kTurnLeftMotion : kTurnRightMotion);
-        return;
-    }
-    if ((f.Motion() == kTurnLeftMotion || f.Motion() == kTurnRightMotion) &&
-        (bb.FindFloat(KeysE::kHeadAngleToTarget) < kHeadAimedWithin || f.ended))
-        Stand(f);
-}
-
-void RunWatchWalk(const MoveStep& f)
-{
-    if (!f.changed)
-        return;
-    StandardSetup(f, kFaceMovePoint);
-    Play(f, kWalkMotion);
-    f.context.moveState->SetTargetPoint(f.blackboard->FindVector(KeysE::kActTargetPosition));
-}
-
-void RunWatchWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.changed) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kWarpOutMotion);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    }
-    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-    if (!f.HasTarget() || f.Motion() != kWarpOutMotion || placed || !GroupE::IsInvisible(f))
-        return;
-    GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-    placed = true;
-    Stand(f);
-}
-
-// The wander: walk home, vanish on arrival, reappear somewhere within
-// the wander radius.
-void RunWander(const MoveStep& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    Character::CharacterObject& c = f.Self();
-    const Math::Vector4 home = bb.FindVector(KeysE::kHomePosition);
-    if (f.changed) {
-        GroupE::SetupMove(f, kStandMoveMode, kFaceMovePoint);
-        f.context.moveState->SetTargetPoint(home);
-        Play(f, kWalkMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, kWanderHeight);
-        return;
-    }
-    if (bb.FindBool(KeysE::kShown)) {
-        if (bb.FindBool(KeysE::kSmallDamage)) {
-            Play(f, kStandMotion);
-            bb.GetInt(KeysE::kMode) = kCombatMode;
-            Finish(f);
-            return;
-        }
-        if (c.fade0.fadeInRemaining > 0.0f)  // still reappearing
-            return;
-        bool restart = false;
-        if (f.Motion() == kStandMotion) {
-            Play(f, kWalkMotion);
-            restart = true;
-        }
-        if (Character::CharacterObject::NavigateToTarget(&c, restart, kWanderHeight))
-            return;
-        GroupE::StandardSpeeds(f);
-        Force(f, kWarpOutMotion);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        c.flags &= ~GroupE::kFlagShown;
-        c.fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-        return;
-    }
-    if (c.fade0.fadeOutRemaining > 0.0f)  // still vanishing
-        return;
-    Character::CharacterObject::SetPosition(&c, home);
-    const float d = Math::RandomRange(0.0f, bb.FindFloat(KeysE::kWanderRadius));
-    const float a = Math::RandomRange(-kAnyAngle, kAnyAngle);
-    const Math::Vector4 p = Character::FindGroundPointInPlayerSight(&c, a * kDegreesToRadians, d, false);
-    // A missed search places nothing: KILLER shows again at home.
-    if (!Character::IsNoGroundHeight(p.y))
-        Character::CharacterObject::SetPosition(&c, p);
-    GroupE::Reappear(f);
-    Play(f, kStandMotion);
 }
 
 void RunBreakIn(const MoveStep& f)
@@ -162,20 +63,12 @@ void RunScripted(const MoveStep& f, int32_t motion, bool finishes)
         Finish(f);
 }
 
+// The group's warp appearance, with both items in hand.
 void RunWarpAppear(const MoveStep& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.changed) {
-        if (GroupE::IsFullyVisible(f))
-            Finish(f);
-        return;
-    }
-    StandardSetup(f, kFacePlayer);
-    EquipBoth(f);
-    Force(f, kStandMotion);
-    GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-    bb.GetBool(KeysE::kWarpPlaced) = false;
-    f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
+    if (f.changed)
+        EquipBoth(f);
+    GroupE::RunEventWarpAppear(f);
 }
 
 }  // namespace
@@ -183,11 +76,13 @@ void RunWarpAppear(const MoveStep& f)
 bool RunSneakAndEventActs(const MoveStep& f)
 {
     switch (f.act) {
-    case KillerAct::CMN_SNEAK_WANDERING_WALK: RunWander(f); return true;
+    case KillerAct::CMN_SNEAK_WANDERING_WALK:
+        GroupE::RunWanderingWalk(f, kWalkMotion, kWarpOutMotion, kCombatMode);
+        return true;
     case KillerAct::CMN_SNEAK_WANDERING_LOOK: RunWanderLook(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_WALK: RunWatchWalk(f); return true;
-    case KillerAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kTurnLeftMotion, kTurnRightMotion); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
+    case KillerAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpOutMotion); return true;
     case KillerAct::MYIGM_BREAK_TOITA: RunBreakIn(f); return true;
     case KillerAct::M12A_TREE_APPEAR: RunScripted(f, kTreeMotion, true); return true;
     case KillerAct::KILLER_JIDOU_M06A_JYUKA_BREAK_EYES_WITH_NURE_MIKO: RunScripted(f, kSceneMotion, false); return true;

@@ -12,6 +12,7 @@ namespace CharacterAct::KILLER_MoveBehavior {
 namespace {
 
 using GroupE::MoveStep;
+using GroupE::IsOneOf;
 
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeSmallHit = 101120;
@@ -25,15 +26,10 @@ constexpr int32_t kGrappleEnd = 48;
 // The hitback's hit point back.
 constexpr int32_t kHitbackHitPoints = 1;
 
-bool IsOneOfKillerActs(int32_t value, std::initializer_list<int32_t> values)
+bool IsClosingMotion(int32_t motion)
 {
-    for (int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
+    return IsOneOf(motion, {kWalkEnd, kBackEnd, kLeftEnd, kRightEnd, kRunEnd, kGrappleEnd});
 }
-
-bool IsClosingMotion(int32_t motion) { return IsOneOfKillerActs(motion, {kWalkEnd, kBackEnd, kLeftEnd, kRightEnd, kRunEnd, kGrappleEnd}); }
 
 // No closing motion before these acts: attacks, charges, avoids, blood,
 // the reactions, warps and the kill grapple start at once.
@@ -150,23 +146,14 @@ void RunStep(MoveStep& f)
     if (f.changed) {
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     RunAct(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::KILLER_MoveBehavior

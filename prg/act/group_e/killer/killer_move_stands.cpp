@@ -104,7 +104,7 @@ void RunMoveToTarget(const MoveStep& f)
     if (d < kMoveNear || d > kMoveFar)
         Finish(f);
     KeepOrForce(f, kWalkMotion, kWalkOnMotion);
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunRunToTarget(const MoveStep& f)
@@ -118,7 +118,7 @@ void RunRunToTarget(const MoveStep& f)
     if (Distance(f) < stop)
         Finish(f);
     KeepOrForce(f, kRunMotion, kRunOnMotion);
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunStep(const MoveStep& f, bool creeping, bool done, int32_t a, int32_t b)
@@ -144,7 +144,7 @@ void RunHideMove(const MoveStep& f)
     if (d < kCreepNear || d > kCreepFar)
         Finish(f);
     KeepOrForce(f, kWalkMotion, kWalkOnMotion);
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 bool SideMoveDone(const MoveStep& f)
@@ -161,7 +161,7 @@ void RunYamamRun(const MoveStep& f)
     if (!NeedTarget(f))
         return;
     KeepOrForce(f, kRunMotion, kRunOnMotion);
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunRunAway(const MoveStep& f)
@@ -180,7 +180,7 @@ void RunRunAway(const MoveStep& f)
         f.Self().flags |= kFlagFadedDead;
         Finish(f);
     }
-    TargetPoint(f);
+    GroupE::AimAtTarget(f);
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ void KeepOrForce(const GroupE::MoveStep& step, int32_t a, int32_t b)
     GroupE::Force(step, a);
 }
 
-void TargetPoint(const GroupE::MoveStep& step)
-{
-    if (step.HasTarget())
-        step.context.moveState->SetTargetPoint(GroupE::TargetPosition(step));
-}
-
 void EquipBoth(const GroupE::MoveStep& step)
 {
     const Math::Vector4 zero{};
@@ -56,20 +50,6 @@ void EquipBoth(const GroupE::MoveStep& step)
     Character::CharacterObject::EquipAtPosition(&step.Self(), kTorchItem, kTorchJoint, zero);
     Character::SetPartVisible(&step.Self(), kKnifePart, false);
     Character::SetPartVisible(&step.Self(), kTorchPart, false);
-}
-
-void StandardSpeedsInMode13(const GroupE::MoveStep& step)
-{
-    step.context.moveState->SetMode(kStandMoveMode);
-    GroupE::StandardSpeeds(step);
-}
-
-void VanishWithSound(const GroupE::MoveStep& step)
-{
-    GroupE::SetEffectMode(step, GroupE::kEffectWarp);
-    GroupE::PlaySound(step, kSeWarpOut);
-    step.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    step.Self().flags &= ~GroupE::kFlagShown;
 }
 
 void ResetFade(const GroupE::MoveStep& step)

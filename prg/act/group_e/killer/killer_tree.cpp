@@ -74,7 +74,7 @@ struct KillerNodes {
 
 int32_t PickOf(int32_t first, int32_t second) { return qmx::math::RandomFloat() >= kPickFirstFrom ? first : second; }
 
-float Spread(float base, float spread) { return base + spread * qmx::math::RandomFloat(); }
+float Spread(float base, float spread) { return GroupE::DrawSpan(GroupE::Span{base, spread}); }
 
 void SetWarp(Act::Blackboard& bb, float distance, float angle)
 {

@@ -16,11 +16,8 @@ using GroupE::RequestAct;
 using Bb = Act::Blackboard;
 
 // A value drawn as base + spread x r.
-struct Span {
-    float base;
-    float spread;
-};
-float DrawSpan(const Span& s) { return s.base + s.spread * qmx::math::RandomFloat(); }
+using GroupE::DrawSpan;
+using GroupE::Span;
 
 // The act with its drawn limit.
 void RequestDrawn(Bb& bb, int32_t act, const Span& time) { RequestAct(bb, act, DrawSpan(time)); }

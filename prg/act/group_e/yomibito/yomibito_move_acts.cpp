@@ -56,12 +56,6 @@ constexpr int32_t kRowBareWithBox = 3;
 bool LargeHit(const MoveStep& f) { return f.blackboard->FindBool(KeysE::kLargeDamage); }
 double TimeNow(const MoveStep& f) { return static_cast<double>(f.context.animation->GetPosition()); }
 
-void FollowTarget(const MoveStep& f)
-{
-    if (f.HasTarget())
-        f.context.moveState->SetTargetPoint(GroupE::TargetPosition(f));
-}
-
 void RunStand(const MoveStep& f, int32_t facing)
 {
     if (Changed(f))
@@ -107,7 +101,7 @@ void RunWalk(const MoveStep& f)
         Force(f, kWalk);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunRun(const MoveStep& f)
@@ -128,7 +122,7 @@ void RunRun(const MoveStep& f)
         SetFacing(f, kFaceNone);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 void RunBack(const MoveStep& f)
@@ -145,7 +139,7 @@ void RunBack(const MoveStep& f)
         Force(f, kBack);
     if (f.ended)
         SetFacing(f, kFacePlayer);
-    FollowTarget(f);
+    GroupE::AimAtTarget(f);
 }
 
 // A blow: its sound at `soundAt`; done at its end; the facing stops
@@ -297,7 +291,6 @@ void RunDamage(const MoveStep& f, int32_t motion)
         }
         if (bb.FindInt(KeysE::kHitPoints) > 0 && Passes(f, kVanishAt) &&
             static_cast<int32_t>(static_cast<float>(kVanishChances) * qmx::math::RandomFloat()) == 0) {
-            f.Self().flags &= ~GroupE::kFlagShown;
             VanishWithSound(f);
         }
         bool& placed = bb.GetBool(KeysE::kWarpPlaced);
@@ -360,16 +353,6 @@ void RunDead(const MoveStep& f, bool second)
         f.Self().flags |= kFlagLeftOut;
         Finish(f);
     }
-}
-
-void RunWarp(const MoveStep& f, int32_t motion)
-{
-    if (!Changed(f))
-        return;
-    HoldFacingUnchanged(f);
-    VanishWithSound(f);
-    f.Self().flags &= ~GroupE::kFlagShown;
-    Play(f, motion);
 }
 
 int32_t MoveWarpMotion(int32_t current)
@@ -443,13 +426,6 @@ void RunInit(const MoveStep& f)
 
 }  // namespace
 
-void VanishWithSound(const MoveStep& f)
-{
-    f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    PlaySound(f, kSeVanish);
-    GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-}
-
 void EquipMask(const MoveStep& f)
 {
     constexpr int32_t kMaskJoint = 12;
@@ -469,12 +445,6 @@ bool IsBoxShown(const MoveStep& f) { return Character::CharacterObject::IsEquipm
 void SelectRow(const MoveStep& f, int32_t row) { Character::ActContext::SetTargetRow(f.context, row); }
 
 void Rest(const MoveStep& f) { Play(f, kStandMotion); }
-
-void HoldFacingUnchanged(const MoveStep& f)
-{
-    f.context.moveState->SetMode(kActMoveMode);
-    GroupE::StandardSpeeds(f);
-}
 
 void RunAct(const MoveStep& f)
 {
@@ -512,8 +482,8 @@ void RunAct(const MoveStep& f)
     case YomibitoAct::WARP_RANDOM:
     case YomibitoAct::WARP_RANDOM_GET_MASK:
     case YomibitoAct::DOWN_MOVE_WARP:
-    case YomibitoAct::STAND_GRAPPLE_WARP: RunWarp(f, 65); return;
-    case YomibitoAct::MOVE_WARP: RunWarp(f, MoveWarpMotion(f.Motion())); return;
+    case YomibitoAct::STAND_GRAPPLE_WARP: GroupE::RunVanishingWarp(f, 65); return;
+    case YomibitoAct::MOVE_WARP: GroupE::RunVanishingWarp(f, MoveWarpMotion(f.Motion())); return;
     case YomibitoAct::EQUIP_MASK: RunEquipMask(f); return;
     case YomibitoAct::DAMAGE_REACTION_BREAK_BOX: RunBreakBox(f, 58); return;
     case YomibitoAct::DAMAGE_REACTION_BREAK_BOX2: RunBreakBox(f, 59); return;

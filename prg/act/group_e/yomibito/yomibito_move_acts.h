@@ -29,8 +29,6 @@ constexpr int32_t kMaskItem = 26;
 constexpr int32_t kBoxItem = 27;
 // The stand motion.
 constexpr int32_t kStandMotion = 0;
-// The vanish sound.
-constexpr int32_t kSeVanish = 25634;
 // The shot-damage reduction with the mask on.
 constexpr int32_t kMaskReduction = 70;
 // The move mode of the act machine.
@@ -40,9 +38,8 @@ constexpr int32_t kActMoveMode = 13;
 inline bool Changed(const GroupE::MoveStep& step) { return step.changed; }
 inline Act::Blackboard& Bb(const GroupE::MoveStep& step) { return *step.blackboard; }
 
-// Vanish: a fade-out, the vanish sound, the warp effect (the acts clear
-// the shown flag themselves).
-void VanishWithSound(const GroupE::MoveStep& step);
+// Vanish with the vanish sound (the group's).
+using GroupE::VanishWithSound;
 // The mask at its joint and offset.
 void EquipMask(const GroupE::MoveStep& step);
 // Large-hit flag cleared, no reduction, the mask unequipped.
@@ -52,8 +49,6 @@ bool IsBoxShown(const GroupE::MoveStep& step);
 void SelectRow(const GroupE::MoveStep& step, int32_t row);
 // Rest: the stand motion.
 void Rest(const GroupE::MoveStep& step);
-// Move mode 13 and the standard speeds, the facing left as it is.
-void HoldFacingUnchanged(const GroupE::MoveStep& step);
 
 // Runs the act's handler; an act outside 0-42 does nothing.
 void RunAct(const GroupE::MoveStep& step);

@@ -28,20 +28,6 @@ constexpr int32_t kLookRight = 12;
 constexpr int32_t kFlightMode = 14;
 
 
-void RunWarpAppear(const MoveStep& f)
-{
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kStandMotion);
-        GroupE::PlaceAroundTarget(f, Bb(f).FindFloat(KeysE::kWarpAngle), Bb(f).FindFloat(KeysE::kWarpDistance), true);
-        Bb(f).GetBool(KeysE::kWarpPlaced) = false;
-        f.Self().fade0.StartFadeIn(GroupE::kWarpFade, 0.0f);
-        return;
-    }
-    if (GroupE::IsFullyVisible(f))
-        Finish(f);
-}
-
 void RunFloating(const MoveStep& f)
 {
     // Kept as the act has it: the time is in seconds, not frames.
@@ -57,57 +43,6 @@ void RunFloating(const MoveStep& f)
     }
     if (f.ended)
         Finish(f);
-}
-
-void RunLook(const MoveStep& f)
-{
-    auto pick = [&] { Play(f, Math::RandomIndex(2) == 0 ? kLookRight : kLookLeft); };
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        pick();
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) && f.ended)
-        pick();
-}
-
-void RunWatchTurn(const MoveStep& f)
-{
-    constexpr float kFacingEnough = 5.0f;
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        Play(f, Bb(f).FindFloat(KeysE::kTargetAngleSigned) < 0.0f ? kLookLeft : kLookRight);
-        return;
-    }
-    if ((f.Motion() == kLookLeft || f.Motion() == kLookRight) &&
-        (Bb(f).FindFloat(KeysE::kHeadAngleToTarget) < kFacingEnough || f.ended))
-        Rest(f);
-}
-
-void RunWatchWalk(const MoveStep& f)
-{
-    if (!Changed(f))
-        return;
-    StandardSetup(f, kFaceMovePoint);
-    Play(f, kWalkMotion);
-    f.context.moveState->SetTargetPoint(Bb(f).FindVector(KeysE::kActTargetPosition));
-}
-
-void RunWatchWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFacePlayer);
-        Force(f, kWarpMotion);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-    }
-    bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-    if (f.HasTarget() && f.Motion() == kWarpMotion && !placed && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), true);
-        placed = true;
-        Rest(f);
-    }
 }
 
 void RunStun(const MoveStep& f)
@@ -127,25 +62,6 @@ void RunStun(const MoveStep& f)
 // grapple within 250.
 constexpr GroupE::BuddyGrappleMotions kBuddyGrapple{kFaceMovePoint, kWalkMotion, 3, 19, 250.0f};
 
-void RunSafeWarp(const MoveStep& f)
-{
-    Act::Blackboard& bb = Bb(f);
-    if (Changed(f)) {
-        StandardSetup(f, kFaceNone);
-        GroupE::SetEffectMode(f, GroupE::kEffectWarp);
-        f.Self().fade0.StartFadeOut(GroupE::kWarpFade, 0.0f);
-        GroupE::PlaySound(f, kSeVanish);
-        f.Self().flags &= ~GroupE::kFlagShown;
-        Force(f, kWarpMotion);
-    }
-    if (f.HasTarget() && GroupE::IsInvisible(f)) {
-        GroupE::PlaceAroundTarget(f, bb.FindFloat(KeysE::kWarpAngle), bb.FindFloat(KeysE::kWarpDistance), false);
-        bb.GetBool(KeysE::kWarpPlaced) = true;
-        Finish(f);
-    }
-    bb.GetInt(KeysE::kSafeWarpSteps) = 0;
-}
-
 }  // namespace
 
 bool RunEventAct(const MoveStep& f)
@@ -161,7 +77,7 @@ bool RunEventAct(const MoveStep& f)
             StandardSetup(f, kFacePlayer);
         Rest(f);
         return true;
-    case YomibitoMoveAct::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case YomibitoMoveAct::EVENT_CMN_WARP_APPEAR: GroupE::RunEventWarpAppear(f); return true;
     case YomibitoMoveAct::JIDOU_M14A_KOYAS_DOUKUTSU_WALK:
         if (Changed(f)) {
             StandardSetup(f, kFaceNone);
@@ -170,14 +86,14 @@ bool RunEventAct(const MoveStep& f)
         return true;
     case YomibitoMoveAct::EV_FUJOU_COMBAT: RunFloating(f); return true;
     case YomibitoMoveAct::CMN_SNEAK_WANDERING_WALK: GroupE::RunWanderingWalk(f, kWalkMotion, kWarpMotion, -1); return true;
-    case YomibitoMoveAct::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
-    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_TURN: RunWatchTurn(f); return true;
-    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WALK: RunWatchWalk(f); return true;
-    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP: RunWatchWarp(f); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WANDERING_LOOK: GroupE::RunWanderingLook(f, kLookLeft, kLookRight); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_TURN: GroupE::RunWatchTurn(f, kLookLeft, kLookRight); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WALK: GroupE::RunWatchWalk(f, kWalkMotion); return true;
+    case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP: GroupE::RunWatchWarp(f, kWarpMotion); return true;
     case YomibitoMoveAct::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case YomibitoMoveAct::BUDDY_GRAPPLE: GroupE::RunBuddyGrapple(f, kBuddyGrapple); return true;
     case YomibitoMoveAct::BUDDY_TO_SAFE: GroupE::RunBuddyToSafe(f, kFaceMovePoint); return true;
-    case YomibitoMoveAct::SAFE_WARP: RunSafeWarp(f); return true;
+    case YomibitoMoveAct::SAFE_WARP: GroupE::RunSafeWarp(f, kWarpMotion); return true;
     default: return false;
     }
 }

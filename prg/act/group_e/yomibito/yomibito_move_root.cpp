@@ -3,8 +3,6 @@
 // motions between acts.
 #include "act/group_e/yomibito/yomibito_move_root.h"
 
-#include <initializer_list>
-
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_move_acts.h"
@@ -17,7 +15,9 @@
 namespace CharacterAct::YOMIBITO_MoveBehavior {
 namespace {
 
+using GroupE::IsOneOf;
 using GroupE::MoveStep;
+using GroupE::kDegreesToRadians;
 
 // The small hit's sound, unless the hit was also a large one; the target
 // set's entries whose lock chips the box, and the chips.
@@ -30,14 +30,6 @@ constexpr int32_t kChipAmount = 1;
 // Without the box the ordinary motions run faster.
 constexpr float kLightRate = 1.3f;
 constexpr float kPlainRate = 1.0f;
-
-bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    for (int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
-}
 
 bool IsOrdinaryMotion(int32_t m) { return (m >= 0 && m <= 19) || m == 29 || (m >= 65 && m <= 68); }
 
@@ -57,7 +49,6 @@ void LeaveWarp(const MoveStep& f)
     if (!f.HasTarget())
         return;
     const Act::Blackboard& bb = *f.blackboard;
-    constexpr float kDegreesToRadians = 0.017453292f;
     const Math::Vector4 p = Character::CharacterObject::TransformLocalPoint(
         f.context.target, bb.FindFloat(KeysE::kWarpAngle) * kDegreesToRadians, bb.FindFloat(KeysE::kWarpDistance));
     GroupE::FaceTargetFrom(f, p);
@@ -93,14 +84,9 @@ bool LeavePreviousAct(const MoveStep& f)
     case YomibitoAct::DAMAGE_REACTION_L:
     case YomibitoAct::DAMAGE_REACTION_L2:
     case YomibitoMoveAct::CMN_SNEAK_WATCHMOVE_WARP:
-    case YomibitoMoveAct::SAFE_WARP: {
-        bool& placed = bb.GetBool(KeysE::kWarpPlaced);
-        if (placed || !bb.FindBool(KeysE::kShown)) {
-            placed = false;
-            GroupE::Reappear(f);
-        }
+    case YomibitoMoveAct::SAFE_WARP:
+        GroupE::ReappearIfPlaced(f);
         return false;
-    }
     case YomibitoAct::WARP_RANDOM:
     case YomibitoAct::WARP_RANDOM_GET_MASK:
     case YomibitoAct::MOVE_WARP:
@@ -149,23 +135,14 @@ void RunStep(MoveStep& f)
         f.Self().flags &= ~kFlagChance;
         if (LeavePreviousAct(f))
             return;
-    } else if (IsClosingMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        GroupE::StandardSpeeds(f);
-        f.changed = true;
+    } else if (IsClosingMotion(f.Motion()) && !GroupE::EndClosingMotion(f)) {
+        return;
     }
     RunAct(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveStep f;
-    if (GroupE::BeginMoveStep(f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return GroupE::RunMoveRoot(blackboard, &RunStep); }
 
 }  // namespace CharacterAct::YOMIBITO_MoveBehavior

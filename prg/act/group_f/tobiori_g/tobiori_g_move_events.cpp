@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::TOBIORI_G_MoveBehavior {
 namespace {

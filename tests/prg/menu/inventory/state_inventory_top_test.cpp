@@ -14,10 +14,12 @@
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_manager.h"
+#include "menu/album/state_photo_list.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/finder_part_panes.h"
 #include "support/inventory_layout_builder.h"
+#include "system/save/photo_save_data_manager.h"
 
 namespace {
 
@@ -39,6 +41,9 @@ protected:
         if (state != nullptr)
             state->GetMenu().Clear();
         machine.UnregisterAll();
+        photoList.Exit();
+        // The album keeps a block of the game arena: it goes before the arenas.
+        System::SingletonPtr<System::PhotoSaveDataManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         state.reset();
         mapDetail.reset();
         afterMachine = nullptr;
@@ -74,6 +79,7 @@ protected:
         machine.RegisterState(mapDetail.get());
         for (menutest::PageStub& page : pages)
             machine.RegisterState(&page);
+        machine.RegisterState(&photoList);
         ASSERT_TRUE(machine.Start(Menu::kStateInventoryTop));
         Settle();
         services.TakeSounds();
@@ -107,10 +113,11 @@ protected:
     // The map page is the real one, over no layouts.
     std::unique_ptr<Menu::StateInventoryMapDetail> mapDetail;
     Menu::DetailMapLayouts noLayouts;
-    menutest::PageStub pages[4] = {menutest::PageStub{Menu::kStateItemList},
+    menutest::PageStub pages[3] = {menutest::PageStub{Menu::kStateItemList},
                                    menutest::PageStub{Menu::kStateCameraList},
-                                   menutest::PageStub{Menu::kStatePhotoList},
                                    menutest::PageStub{Menu::kStateGhostList}};
+    // The photograph page is the real one: entered, it asks the album for its header.
+    Menu::StatePhotoList photoList;
 };
 
 TEST_F(StateInventoryTopTest, WithoutTheCameraThePhotographsSitOnRowTwo)
@@ -153,7 +160,13 @@ TEST_F(StateInventoryTopTest, EachPagePushesItsStateAndLeavesWithItsFlags)
         EXPECT_EQ(top->IsStatusHidden(), c.hidden) << c.page;
         Settle();
         Step();
-        EXPECT_EQ(Page(c.page).entered, before + 1) << c.page;
+        if (c.page == Menu::kStatePhotoList) {
+            EXPECT_EQ(photoList.GetMode(), Menu::kPhotoModeBuilding);
+            EXPECT_EQ(System::PhotoSaveDataManager::GetInstance()->GetOperation(),
+                      System::PhotoSaveDataManager::kOpLoadHeader);
+        } else {
+            EXPECT_EQ(Page(c.page).entered, before + 1) << c.page;
+        }
         EXPECT_EQ(machine.GetCurrentId(), c.page) << c.page;
     }
 }

@@ -15,6 +15,8 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "support/fake_character_world.h"
+#include "support/ghost_move_root_rig.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -244,6 +246,30 @@ TEST_F(HakamoriMoveRootTest, EveryActRunsWithoutATarget)
         RequestState(g, r);
     }
     Steps(200);
+}
+
+// The sneak acts HAKAMORI shares with its group, stepped frame by frame.
+class HakamoriSneakMoveTest : public testsupport::GhostMoveRootRig<CharacterAct::HAKAMORI_MoveBehavior::Root> {};
+
+TEST_F(HakamoriSneakMoveTest, TheWanderingLookDrawsASideOnEntryAndAgainOnlyAfterALook)
+{
+    constexpr int32_t kLookLeft = 7;
+    constexpr int32_t kLookRight = 8;
+    // Draws of two: 65535 gives 1 (left), 0 gives 0 (right).
+    constexpr uint16_t kDrawOne = 65535;
+    constexpr uint16_t kDrawZero = 0;
+    MakeShownGhostScene(Haka::kHakamoriType, true, Math::Vector4{0.0f, 0.0f, 600.0f, 1.0f});
+    testsupport::ScriptNextRandomValue(kDrawOne);
+    Enter(HakaAct::CMN_SNEAK_WANDERING_LOOK, HakaAct::STAND);
+    EXPECT_EQ(Pending(), kLookLeft);
+    EXPECT_EQ(ms().facingRule, 0);
+    StartPending();
+    testsupport::ScriptNextRandomValue(kDrawZero);
+    Continue();
+    EXPECT_EQ(Pending(), kLookLeft) << "no draw while the look plays";
+    EndMotion();
+    Continue();
+    EXPECT_EQ(Pending(), kLookRight);
 }
 
 }  // namespace

@@ -276,6 +276,82 @@ TEST_F(KillerMoveRootTest, TheHideChargeShowsKillerAndTheTorchIsLitAgainAtFrame6
     EXPECT_TRUE(Finished());
 }
 
+TEST_F(KillerMoveRootTest, TheWatchTurnTakesTheTargetsSideAndStandsOnceTheHeadAims)
+{
+    constexpr int32_t kLook = 1;
+    constexpr int32_t kTurnLeft = 15;
+    constexpr int32_t kTurnRight = 16;
+    MakeScene();
+    struct Case {
+        const char* name;
+        float signedAngle;
+        int32_t turn;
+    } cases[] = {{"left", -30.0f, kTurnLeft}, {"right", 30.0f, kTurnRight}, {"ahead", 0.0f, kTurnRight}};
+    for (const Case& c : cases) {
+        PlayNow(kLook);
+        bb().GetFloat(KeysE::kTargetAngleSigned) = c.signedAngle;
+        bb().GetFloat(KeysE::kHeadAngleToTarget) = 5.0f;
+        Enter(KillerAct::CMN_SNEAK_WATCHMOVE_TURN, KillerAct::STAND);
+        EXPECT_EQ(Pending(), c.turn) << c.name;
+        EXPECT_EQ(ms().facingRule, 0) << c.name;
+        StartPending();
+        Continue();
+        EXPECT_EQ(Pending(), c.turn) << c.name << ": 5 degrees off still turns";
+        bb().GetFloat(KeysE::kHeadAngleToTarget) = 4.9f;
+        Continue();
+        EXPECT_EQ(Pending(), 0) << c.name;
+    }
+}
+
+TEST_F(KillerMoveRootTest, TheWatchWalkHeadsForTheActsPointAndTheWatchWarpPlacesOnce)
+{
+    MakeScene();
+    const Math::Vector4 point{120.0f, 0.0f, 340.0f, 1.0f};
+    bb().GetVector(KeysE::kActTargetPosition) = point;
+    Enter(KillerAct::CMN_SNEAK_WATCHMOVE_WALK, KillerAct::STAND);
+    EXPECT_EQ(Pending(), 3);
+    EXPECT_EQ(ms().facingRule, 1);
+    EXPECT_EQ(ms().targetPoint.x, point.x);
+    EXPECT_EQ(ms().targetPoint.z, point.z);
+
+    bb().GetFloat(KeysE::kWarpDistance) = 300.0f;
+    bb().GetFloat(KeysE::kWarpAngle) = 0.0f;
+    Enter(KillerAct::CMN_SNEAK_WATCHMOVE_WARP, KillerAct::CMN_SNEAK_WATCHMOVE_WALK);
+    EXPECT_EQ(Pending(), 62);
+    EXPECT_EQ(ghost->flags & kKillerShown, 0u);
+    StartPending();
+    Continue();
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 0u) << "placed only once clear";
+    FadeOutFully();
+    Continue(0.0f);
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u);
+    EXPECT_TRUE(bb().FindBool(KeysE::kWarpPlaced));
+    EXPECT_EQ(Pending(), 0);
+    Continue(0.0f);
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u);
+}
+
+TEST_F(KillerMoveRootTest, TheEventWarpAppearancePlacesOnEntryAndFinishesOnceFullyVisible)
+{
+    MakeScene();
+    bb().GetFloat(KeysE::kWarpDistance) = 300.0f;
+    bb().GetFloat(KeysE::kWarpAngle) = 0.0f;
+    bb().GetBool(KeysE::kWarpPlaced) = true;
+    PlayNow(3);
+    Enter(KillerAct::EVENT_CMN_WARP_APPEAR, KillerAct::STAND);
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(ms().facingRule, 3);
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u);
+    EXPECT_FALSE(bb().FindBool(KeysE::kWarpPlaced));
+    EXPECT_GT(ghost->fade0.fadeInRemaining, 0.0f);
+    Continue(0.0f);
+    EXPECT_FALSE(Finished()) << "still fading in";
+    FadeInFully();
+    Continue(0.0f);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u) << "placed on entry only";
+}
+
 TEST_F(KillerMoveRootTest, EveryActWithoutATargetRunsWithoutFailing)
 {
     MakeScene(false);
