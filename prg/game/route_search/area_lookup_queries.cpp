@@ -105,7 +105,8 @@ RouteNode* AreaLookup::FindNearestArea(const Math::Vector4& point, RouteNode* fa
 RouteNode* AreaLookup::FindAreaInBlock(const Math::Vector4& point, int32_t block) const
 {
     for (RouteNode* node : m_nodes) {
-        if (node->ContainsFlat(point) && BlockOf(node->room) == block)
+        // The area first: it spares the box tests of the other areas' rooms.
+        if (BlockOf(node->room) == block && node->ContainsFlat(point))
             return node;
     }
     return nullptr;

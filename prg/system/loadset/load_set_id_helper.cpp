@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/singleton_ptr.h"
+#include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/string_less.h"
 
@@ -160,6 +161,22 @@ int32_t LoadSetIdHelper::GetZoneRouteFile(int32_t zoneId) const
         const LoadSetZoneRow& row = Tables().zone[it->second];
         if (row.variant == 0)
             return row.routeFile;
+    }
+    return kNoLoadSet;
+}
+
+int32_t LoadSetIdHelper::FindFileIndex(int32_t id) const
+{
+    if (id == 0)
+        return kNoLoadSet;
+    const ContentFileTable table = CFileSearchBuffer::GetContentFileTable();
+    const auto range = m_zones.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        const int32_t file = Tables().zone[it->second].routeFile;
+        if (file < 0 || static_cast<uint32_t>(file) >= table.count)
+            continue;
+        if (table.records[file].link == -1)
+            return file;
     }
     return kNoLoadSet;
 }

@@ -56,6 +56,10 @@ public:
     // Content file index of the zone's route file (that of its variant-0
     // set), or 0xFFFF.
     int32_t GetZoneRouteFile(int32_t zoneId) const;
+    // The first route file of the id's sets (index order) whose content
+    // record stands for itself (no override link), or 0xFFFF; the map
+    // pages open it as the stage's route file.
+    int32_t FindFileIndex(int32_t id) const;
     // Case-sensitive.
     int32_t FindObjectLoadSet(const char* name) const;
 

@@ -1,7 +1,8 @@
 // The route graph: checking and loading a 500-node, 1,500-link image against
 // the same graph built on the standard heap, and a raw read of the records; the linear id look-ups of the load
 // against a hash map built once; and FindRoute's whole-frontier search on
-// 300-node graphs against a binary-heap Dijkstra, plus a graph built to
+// 300-node graphs against a binary-heap Dijkstra; the room-on-area query of
+// the map pages on a stage of 110 rooms against a brute-force box scan; plus a graph built to
 // make the frontier search reach nodes again and again (its peak frontier
 // is reported).
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
 #include "prg/game_arenas.h"
+#include "support/room_box_oracle.h"
 #include "support/route_image_writer.h"
 
 namespace {
@@ -346,5 +348,65 @@ void BM_FindRoutePathological(benchmark::State& state)
     graph.Clear();
 }
 BENCHMARK(BM_FindRoutePathological);
+
+// Stage 13's size: 110 rooms over five map areas, queried at 1,024 points.
+constexpr int kStageRooms = 110;
+constexpr int kStageAreas = 5;
+constexpr int kRoomQueries = 1024;
+
+struct RoomQuery {
+    float x, z;
+    int32_t area;
+};
+
+std::vector<RoomQuery> RoomQueries()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-1100.0f, 1100.0f);
+    std::vector<RoomQuery> queries;
+    for (int i = 0; i < kRoomQueries; ++i)
+        queries.push_back({place(random), place(random), static_cast<int32_t>(random() % kStageAreas)});
+    return queries;
+}
+
+// Times `find` over the queries on the stage's rooms; `find` answers
+// whether a room was found.
+template <class Find>
+void RunRoomQueries(benchmark::State& state, Find find)
+{
+    if (!benchsupport::SetUpGameArenas()) {
+        state.SkipWithError("no arenas");
+        return;
+    }
+    Game::RouteSearch::AreaLookup graph;
+    testsupport::BuildRandomRooms(&graph, 13, kStageRooms, kStageAreas, 1000.0f, 7);
+    const std::vector<RoomQuery> queries = RoomQueries();
+    int64_t found = 0;
+    for (auto _ : state) {
+        for (const RoomQuery& q : queries)
+            found += find(graph, q) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    if (found == 0)
+        state.SkipWithError("no room found");
+    state.SetItemsProcessed(state.iterations() * kRoomQueries);
+    graph.Clear();
+}
+
+void BM_FindRoomOnArea(benchmark::State& state)
+{
+    RunRoomQueries(state, [](const Game::RouteSearch::AreaLookup& graph, const RoomQuery& q) {
+        return graph.FindRoomOnArea({q.x, 0.0f, q.z, 1.0f}, q.area) != nullptr;
+    });
+}
+BENCHMARK(BM_FindRoomOnArea);
+
+void BM_FindRoomBruteForceScan(benchmark::State& state)
+{
+    RunRoomQueries(state, [](const Game::RouteSearch::AreaLookup& graph, const RoomQuery& q) {
+        return testsupport::ScanRoomsOnArea(graph, q.x, q.z, q.area, 0.0f).room != nullptr;
+    });
+}
+BENCHMARK(BM_FindRoomBruteForceScan);
 
 }  // namespace

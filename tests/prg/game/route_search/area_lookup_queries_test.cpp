@@ -12,6 +12,7 @@
 
 #include "game/route_search/area_lookup.h"
 #include "route_graph_rig.h"
+#include "support/room_box_oracle.h"
 
 namespace {
 
@@ -87,6 +88,29 @@ TEST_F(FindAreaTest, AnAvoidedRoomCountsAHundredThousandMoreInTheNearestChoice)
     EXPECT_EQ(graph.FindNearestArea({500, 500, 500, 1}, &dflt), &dflt);
     graph.Clear();
     EXPECT_EQ(graph.FindArea({0, 0, 0, 1}, nullptr, true), nullptr) << "empty graph";
+}
+
+TEST_F(FindAreaTest, TheRoomOnAnAreaIsWhatABruteForceBoxScanFinds)
+{
+    // Stage 13's size: 110 rooms over five map areas.
+    testsupport::BuildRandomRooms(&graph, 13, 110, 5, 1000.0f, 7);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-1100.0f, 1100.0f);
+    int32_t compared = 0;
+    int32_t found = 0;
+    for (int32_t i = 0; i < 10000; ++i) {
+        const float x = place(random);
+        const float z = place(random);
+        const int32_t area = static_cast<int32_t>(random() % 6);  // area 5 has no rooms
+        const testsupport::RoomBoxScan scan = testsupport::ScanRoomsOnArea(graph, x, z, area, 0.05f);
+        if (scan.ambiguous)
+            continue;
+        ++compared;
+        found += scan.room != nullptr;
+        EXPECT_EQ(graph.FindRoomOnArea({x, 12345.0f, z, 1.0f}, area), scan.room) << x << "," << z << " area " << area;
+    }
+    EXPECT_GT(compared, 9900);
+    EXPECT_GT(found, 1000) << "the rooms cover part of the stage";
 }
 
 TEST_F(FindAreaTest, RoomGroupsAndBlocks)

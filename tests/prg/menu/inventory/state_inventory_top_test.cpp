@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/singleton_ptr.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "menu/album/state_photo_list.h"
+#include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/finder_part_panes.h"
 #include "support/inventory_layout_builder.h"
@@ -43,6 +46,7 @@ protected:
         // The album keeps a block of the game arena: it goes before the arenas.
         System::SingletonPtr<System::PhotoSaveDataManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         state.reset();
+        mapDetail.reset();
         afterMachine = nullptr;
         top.reset();
         mission.reset();
@@ -71,6 +75,9 @@ protected:
         state = std::make_unique<StateInventoryTop>();
         state->UseLayouts(top.get(), nullptr);
         machine.RegisterState(state.get());
+        mapDetail = std::make_unique<Menu::StateInventoryMapDetail>();
+        mapDetail->UseLayouts(&noLayouts);
+        machine.RegisterState(mapDetail.get());
         for (menutest::PageStub& page : pages)
             machine.RegisterState(&page);
         machine.RegisterState(&photoList);
@@ -104,8 +111,10 @@ protected:
     std::unique_ptr<testsupport::ScopedFinderMissionKind> mission;
     std::unique_ptr<Layout::InventoryMenuTopLayout> top;
     std::unique_ptr<StateInventoryTop> state;
-    menutest::PageStub pages[4] = {menutest::PageStub{Menu::kStateInventoryMapDetail},
-                                   menutest::PageStub{Menu::kStateItemList},
+    // The map page is the real one, over no layouts.
+    std::unique_ptr<Menu::StateInventoryMapDetail> mapDetail;
+    Menu::DetailMapLayouts noLayouts;
+    menutest::PageStub pages[3] = {menutest::PageStub{Menu::kStateItemList},
                                    menutest::PageStub{Menu::kStateCameraList},
                                    menutest::PageStub{Menu::kStateGhostList}};
     // The photograph page is the real one: entered, it asks the album for its header.
@@ -236,7 +245,10 @@ TEST_F(StateInventoryTopTest, TheMapEntryPlacesTheMapEvenWhenThePushIsRefused)
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385, 385, 385})) << "refused pushes still sound";
     Settle();
     Step();
-    EXPECT_EQ(Page(Menu::kStateInventoryMapDetail).entered, 1) << "only the first push went through";
+    EXPECT_EQ(machine.GetCurrentId(), Menu::kStateInventoryMapDetail);
+    const std::vector<std::string> log = services.TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "load layout 15 flag 0"), 1) << "only the first push went through";
+    EXPECT_EQ(mapDetail->GetStep(), Menu::StateInventoryMapDetail::kRunning) << "stage 29 has no plan to wait for";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "app/singleton_ptr.h"
 #include "support/allocation_failure_counter.h"
 #include "support/arena_scope.h"
+#include "support/content_table_scope.h"
+#include "support/load_set_tables_builder.h"
 #include "system/loadset/load_set_factory.h"
 
 namespace {
@@ -15,29 +17,7 @@ using System::kLoadSetCount;
 using System::kNoLoadSet;
 using System::LoadSetIdHelper;
 
-// Synthetic tables: every row neutral, then the rows a test fills.
-struct Tables {
-    System::LoadSetStageRow stage[kLoadSetCount];
-    System::LoadSetCharacterRow character[kLoadSetCount];
-    System::LoadSetItemRow item[kLoadSetCount];
-    System::LoadSetZoneRow zone[kLoadSetCount];
-    System::LoadSetCutsceneRow cutscene[kLoadSetCount];
-    System::LoadSetObjectRow object[kLoadSetCount];
-    System::LoadSetIdTables view;
-
-    Tables()
-    {
-        for (int32_t i = 0; i < kLoadSetCount; ++i) {
-            stage[i] = {i, 0, 0, 0};
-            character[i] = {i, 0, kNoLoadSet, 1};
-            item[i] = {i, System::kNoItemId, kNoLoadSet};
-            zone[i] = {i, 0, 0, kNoLoadSet};
-            cutscene[i] = {i, kNoLoadSet, kNoLoadSet};
-            object[i] = {i, 0, nullptr};
-        }
-        view = {stage, character, item, zone, cutscene, object};
-    }
-};
+using Tables = testsupport::LoadSetTablesBuilder;
 
 class LoadSetIdHelperTest : public ::testing::Test {
 protected:
@@ -113,6 +93,26 @@ TEST_F(LoadSetIdHelperTest, ZonesAreFoundByIdAndVariant)
     } routes[] = {{1, 4580}, {3, 4590}, {20, kNoLoadSet}, {0, kNoLoadSet}, {2, kNoLoadSet}, {9, kNoLoadSet}};
     for (const Route& r : routes)
         EXPECT_EQ(m_helper->GetZoneRouteFile(r.zone), r.expected) << r.zone;
+}
+
+TEST_F(LoadSetIdHelperTest, TheFileIndexOfAnIdIsItsFirstRouteFileWithoutALink)
+{
+    // Files 0-3: 2 overrides file 1, the rest stand for themselves.
+    testsupport::ContentTableScope files({{"RES:/a.bin"}, {"RES:/b.bin"}, {"RES:/c.bin", System::kMainArchive, 1},
+                                          {"RES:/d.bin"}});
+    Tables tables;
+    tables.zone[900] = {900, 11, 0, 2};  // linked: skipped
+    tables.zone[901] = {901, 11, 1, 3};
+    tables.zone[902] = {902, 11, 2, 1};
+    tables.zone[903] = {903, 12, 0, kNoLoadSet};
+    tables.zone[904] = {904, 12, 1, 0};
+    tables.zone[905] = {905, 14, 0, 40};  // outside the table
+    Use(tables);
+    const struct {
+        int32_t id, expected;
+    } cases[] = {{11, 3}, {12, 0}, {14, kNoLoadSet}, {13, kNoLoadSet}, {0, kNoLoadSet}};
+    for (const auto& c : cases)
+        EXPECT_EQ(m_helper->FindFileIndex(c.id), c.expected) << c.id;
 }
 
 TEST_F(LoadSetIdHelperTest, UniqueLookupsAnswerTheirRowsOrNone)
