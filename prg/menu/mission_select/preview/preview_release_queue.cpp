@@ -24,6 +24,15 @@ void FreeInGameArena(void* memory)
 
 }  // namespace
 
+PreviewReleaseQueue::PreviewReleaseQueue()
+{
+    for (Release& node : m_pool) {
+        node.pooled = true;
+        node.next = m_freePool;
+        m_freePool = &node;
+    }
+}
+
 PreviewReleaseQueue* PreviewReleaseQueue::Create()
 {
     void* memory = AllocateInGameArena(sizeof(PreviewReleaseQueue), alignof(PreviewReleaseQueue));
@@ -77,13 +86,22 @@ void PreviewReleaseQueue::ReleaseItemLater(Character::CharacterObject* owner, It
 
 void PreviewReleaseQueue::Push(const Release& release)
 {
-    void* memory = AllocateInGameArena(sizeof(Release), alignof(Release));
-    if (memory == nullptr) {
-        Release now = release;
-        Run(&now);
-        return;
+    Release* node = m_freePool;
+    if (node != nullptr) {
+        m_freePool = node->next;
+        *node = release;
+        node->pooled = true;
+    } else {
+        void* memory = AllocateInGameArena(sizeof(Release), alignof(Release));
+        if (memory == nullptr) {
+            Release now = release;
+            Run(&now);
+            return;
+        }
+        node = ::new (memory) Release(release);
+        node->pooled = false;
     }
-    auto* node = ::new (memory) Release(release);
+    node->next = nullptr;
     node->serial = m_lastSerial;
     if (node->character.character != nullptr)
         Character::CharacterHandle::Link(&node->character);
@@ -120,9 +138,21 @@ void PreviewReleaseQueue::Sweep()
             m_tail = nullptr;
         --m_pendingCount;
         Run(node);
+        FreeNode(node);
+    }
+}
+
+void PreviewReleaseQueue::FreeNode(Release* node)
+{
+    if (!node->pooled) {
         node->~Release();
         FreeInGameArena(node);
+        return;
     }
+    *node = Release{};
+    node->pooled = true;
+    node->next = m_freePool;
+    m_freePool = node;
 }
 
 void PreviewReleaseQueue::Run(Release* release)

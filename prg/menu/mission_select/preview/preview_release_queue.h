@@ -16,6 +16,7 @@
 //
 // Thread rules: update thread only (the callbacks' discards run there too).
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -62,8 +63,9 @@ public:
     int32_t GetLiveCallbackCount() const { return static_cast<int32_t>(m_live.size()); }
 
 private:
-    // One waiting release, in the game arena: its handle is linked into the
-    // character's handle list, so the node never moves.
+    // One waiting release, from the queue's own pool or else the game arena:
+    // its handle is linked into the character's handle list, so the node
+    // never moves.
     struct Release {
         uint64_t serial = 0;  // the last callback queued before the release
         // Nulled by the manager should the character go some other way.
@@ -72,14 +74,21 @@ private:
         Item::ItemObject* item = nullptr;
         void* modelData = nullptr;
         Release* next = nullptr;
+        bool pooled = false;
     };
+    // Nodes the queue holds itself, so that a short game arena does not make
+    // a release run while a callback can still draw what it frees: costumes
+    // switched every frame keep about twenty releases waiting.
+    static constexpr int32_t kPoolSize = 32;
     template <class T>
     using GameVector = std::vector<T, System::arena_allocator<T, System::get_game_allocator>>;
 
-    PreviewReleaseQueue() = default;
+    PreviewReleaseQueue();
     ~PreviewReleaseQueue() = default;
-    // Queues the node (or, without room for one, runs the release at once).
+    // Queues the node (or, without a pool node or room for one, runs the
+    // release at once).
     void Push(const Release& release);
+    void FreeNode(Release* node);
     static void Run(Release* release);
 
     // Counted by the state and the callbacks; all on the update thread,
@@ -90,6 +99,8 @@ private:
     Release* m_head = nullptr;
     Release* m_tail = nullptr;
     int32_t m_pendingCount = 0;
+    std::array<Release, kPoolSize> m_pool{};
+    Release* m_freePool = nullptr;
 };
 
 }  // namespace Menu

@@ -127,7 +127,10 @@ void StateMissionSelectTop::UpdatePreview(Graphics::RenderFrame* frame)
     m_view.Step(dt, m_character);
     qmgl::CCamera camera;
     m_view.MakeCamera(&camera);
-    if (m_texture == nullptr || !m_texture->IsReady() || models == nullptr || lights == nullptr)
+    // Without its release queue a released model would be freed while a
+    // queued draw still reads it: no draw then.
+    if (m_texture == nullptr || !m_texture->IsReady() || models == nullptr || lights == nullptr ||
+        m_releases == nullptr)
         return;
     if (m_costumeLayout != nullptr)
         m_costumeLayout->SetPreviewTexture(m_texture->GetColourTarget());
