@@ -77,6 +77,9 @@ void RunScriptedWaterGrapple(const MoveFrame& f)
         bb.GetBool(KeysBC::WarpPlaced) = true;
         f.Self().flags &= ~kFlagActive;
         PlayForced(f, kWaterGrappleMotion);
+        // The grapple starts on the next update: the end and the playhead
+        // read now still belong to the motion before.
+        return;
     }
     if (!f.HasTarget())
         return;

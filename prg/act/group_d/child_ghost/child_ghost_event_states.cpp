@@ -53,6 +53,9 @@ void RunRunIn(const ChildMoveFrame& f)
         EnterGlide(f, kFollowTargetPoint);
         PlayForced(f, m.walkStart);
         f.context.moveState->SetTargetPoint(point);
+        // The run starts on the next update: the motion read now is the one
+        // before, whose stop would otherwise end the run-in at once.
+        return;
     }
     if (!f.HasTarget())
         return;

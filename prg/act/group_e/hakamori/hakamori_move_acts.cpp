@@ -386,7 +386,11 @@ void RunDamage(const MoveStep& f, int32_t bare, int32_t held)
             Force(f, bare);
         }
         f.Self().flags &= ~kFlagLargeHit;
-    } else if (bb.FindInt(KeysE::kHitPoints) > 0) {
+        // The reaction starts on the next update; the end read now is the
+        // motion before's.
+        return;
+    }
+    if (bb.FindInt(KeysE::kHitPoints) > 0) {
         bool& placed = bb.GetBool(KeysE::kWarpPlaced);
         if (m == bare) {
             if (Passes(f, kVanishAt))
@@ -436,7 +440,10 @@ void RunMorrow(const MoveStep& f)
             Force(f, a);
         else
             Force(f, Math::RandomIndex(2) == 0 ? b : a);
-    } else if (m == 39 || m == 40) {
+        // As the damage reactions: nothing more until the reaction plays.
+        return;
+    }
+    if (m == 39 || m == 40) {
         if (Passes(f, kVanishAt))
             VanishWithSound(f);
         if (GroupE::IsInvisible(f)) {

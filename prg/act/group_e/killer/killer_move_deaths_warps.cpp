@@ -164,7 +164,8 @@ void RunKillGrapple(const MoveStep& f)
     if (!holding || f.ended) {
         Force(f, kKillGrappleMotion);
         SelectRow(f, kRowAttacking);
-        if (f.ended) {
+        // On entry the end is the motion before's: the grapple starts first.
+        if (f.ended && !f.changed) {
             SelectRow(f, kRowNormal);
             bb.GetFloat(KeysE::kActTimer) = kKillGrappleEndTime;
             Play(f, kKillGrappleAfterMotion);

@@ -99,7 +99,7 @@ void RunWalk(const MoveStep& f)
         SetFacing(f, kFaceNone);
     else if (!(f.Motion() == kWalk && !f.ended))
         Force(f, kWalk);
-    if (f.ended)
+    if (StartedMotionEnded(f))
         SetFacing(f, kFacePlayer);
     GroupE::AimAtTarget(f);
 }
@@ -120,7 +120,7 @@ void RunRun(const MoveStep& f)
         Force(f, kRun);
     if (f.Motion() == 3)
         SetFacing(f, kFaceNone);
-    if (f.ended)
+    if (StartedMotionEnded(f))
         SetFacing(f, kFacePlayer);
     GroupE::AimAtTarget(f);
 }
@@ -137,7 +137,7 @@ void RunBack(const MoveStep& f)
     }
     if (f.ended || (f.Motion() != kBack && f.Motion() != kBackOn))
         Force(f, kBack);
-    if (f.ended)
+    if (StartedMotionEnded(f))
         SetFacing(f, kFacePlayer);
     GroupE::AimAtTarget(f);
 }

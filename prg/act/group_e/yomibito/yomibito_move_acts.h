@@ -37,6 +37,9 @@ constexpr int32_t kActMoveMode = 13;
 // The act was entered in this step; the step's blackboard.
 inline bool Changed(const GroupE::MoveStep& step) { return step.changed; }
 inline Act::Blackboard& Bb(const GroupE::MoveStep& step) { return *step.blackboard; }
+// The motion this act started has ended: on the entry step the end read is
+// still the motion before's, as the act's own motion starts on the next update.
+inline bool StartedMotionEnded(const GroupE::MoveStep& step) { return step.ended && !step.changed; }
 
 // Vanish with the vanish sound (the group's).
 using GroupE::VanishWithSound;

@@ -199,6 +199,26 @@ TEST_F(TorikoExMoveRootTest, ASquealLeftEarlyKeepsTheSquealMode)
     EXPECT_EQ(t->blackboard.FindInt(KeysBC::Mode), ModeId("TORIKO_SQUEAL_MODE"));
 }
 
+// The scripted grapple entered after a motion that had ended plays to its
+// own end instead of finishing in its entry step.
+TEST_F(TorikoExMoveRootTest, TheWaterGrappleAfterAnEndedMotionStillPlays)
+{
+    constexpr int32_t kStand = 0;
+    constexpr int32_t kGrapple = 76;
+    SetMotion(kStand, 0.1f);
+    SetMotion(kGrapple, 1.0f);
+    AddPlayer(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
+    Character::CharacterObject* t = SpawnEx(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    Request(t, ExMove::STAND);
+    ASSERT_GE(StepUntil(t, [](const StepRecord& r) { return r.motionEnded; }, 60), 0);
+    Request(t, ExMove::EV_WARP_WATER_GRAPPLE);
+    Step();
+    EXPECT_FALSE(Finished(t));
+    EXPECT_EQ(History(t).back().motion, kGrapple);
+    const int32_t end = StepUntil(t, [&](const StepRecord&) { return Finished(t); }, 120);
+    EXPECT_GE(end, 0) << "it ends with its own motion";
+}
+
 TEST_F(TorikoExMoveRootTest, EveryStateRunsWithoutAPlayerAndPlacesNothing)
 {
     Character::CharacterObject* t = SpawnEx(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});

@@ -306,6 +306,27 @@ TEST_F(BoyKMoveTest, LeavingAWalkForAnAttackStartsItAtOnce)
     EXPECT_EQ(Last().requestedMotion, M().attack);
 }
 
+// A run-in entered just as a run-in's stop motion ended runs in: the end
+// read on entry is the stop's, not the new run's.
+TEST_F(BoyKMoveTest, ARunInAfterAnEndedStopStillRunsIn)
+{
+    constexpr float kAt = 1000.0f;  // the scene's ghost on +z
+    constexpr float kFarAhead = -2000.0f;
+    ASSERT_NE(Scene(kAt), nullptr);
+    SetMotion(M().walkStart, 0.1f, 0, M().walkLoop);
+    SetMotion(M().walkLoop, 2.0f, 0, -1, true);
+    SetMotion(M().stop, 0.1f);
+    bb().GetVector(ActKey::MacroPosition) = Math::Vector4{0.0f, 0.0f, kAt, 1.0f};
+    Request(ghost, Kind().evPosRunIn);
+    ASSERT_GE(StepUntil(ghost, [&](const auto& r) { return r.motion == M().stop && r.motionEnded; }, 120), 0);
+    bb().GetVector(ActKey::MacroPosition) = Math::Vector4{0.0f, 0.0f, kFarAhead, 1.0f};
+    Request(ghost, Kind().evPosRunIn);
+    Step();
+    EXPECT_EQ(Last().requestedMotion, M().walkStart);
+    Steps(10);
+    EXPECT_TRUE(Last().motion == M().walkStart || Last().motion == M().walkLoop) << Last().motion;
+}
+
 TEST_F(BoyKMoveTest, DownItGetsUpNearAtItsDecisionPointOrStaysDownWhenMarked)
 {
     for (const int32_t downFlag : {0, 1}) {

@@ -234,6 +234,36 @@ TEST_F(HakamoriMoveRootTest, AWaitingMemberAtTheSamePlaceLeavesTheRevivingOneWhe
     EXPECT_EQ(next.position.z, 600.0f);
 }
 
+// A large hit in the step its reaction's motion ended plays the reaction
+// again: the end read then is the reaction before's.
+TEST_F(HakamoriMoveRootTest, AHitAsTheReactionEndsPlaysItAgain)
+{
+    constexpr uint32_t kLargeHitFlag = 0x40;
+    constexpr float kShortReaction = 0.1f;
+    struct Case {
+        int32_t act;
+        int32_t bare;
+        int32_t held;
+    };
+    for (const Case c : {Case{HakaAct::DAMAGE_REACTION_L, 37, 25}, Case{HakaAct::DAMAGE_REACTION_L2, 38, 26}}) {
+        SCOPED_TRACE(c.act);
+        SetMotion(c.bare, kShortReaction);
+        SetMotion(c.held, kShortReaction);
+        const auto reacts = [&](const StepRecord& r) { return r.motion == c.bare || r.motion == c.held; };
+        StepInto(HakaAct::STAND);
+        haka->flags |= kLargeHitFlag;
+        StepInto(c.act);
+        int32_t i = 0;
+        for (; i < 30 && !(reacts(Last()) && Last().motionEnded); ++i)
+            Step();
+        ASSERT_LT(i, 30) << "the reaction never ended";
+        haka->flags |= kLargeHitFlag;
+        Step();
+        EXPECT_TRUE(reacts(Last())) << Last().motion;
+        EXPECT_FALSE(Last().motionEnded);
+    }
+}
+
 TEST_F(HakamoriMoveRootTest, EveryActRunsWithoutATarget)
 {
     RemovePlayer();

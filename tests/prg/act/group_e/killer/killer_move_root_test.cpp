@@ -195,6 +195,24 @@ TEST_F(KillerMoveRootTest, TheKillGrapplesEndReturnsToTheNormalRow)
     EXPECT_EQ(Pending(), 7);
 }
 
+// The motion before had ended: the grapple entered after it starts
+// instead of ending in its entry step.
+TEST_F(KillerMoveRootTest, AKillGrappleAfterAnEndedMotionStillStarts)
+{
+    MakeScene();
+    bb().GetBool(KeysE::kTargetDown) = true;
+    PlayNow(0);
+    EndMotion();
+    const size_t rows = RowCount();
+    Enter(KillerAct::KILL_GRAPPLE, KillerAct::STAND);
+    EXPECT_EQ(Pending(), 46);
+    EXPECT_EQ(RowsSince(rows), (std::vector<int32_t>{3}));
+    EXPECT_NE(bb().FindFloat(KeysE::kActTimer), 0.01f);
+    StartPending();
+    Continue();
+    EXPECT_EQ(ghost->animation.GetMotionId(), 46);
+}
+
 TEST_F(KillerMoveRootTest, TheGraspCountsCompanionStepsButNotSafeWarpSteps)
 {
     MakeScene();

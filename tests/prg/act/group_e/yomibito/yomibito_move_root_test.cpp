@@ -262,6 +262,26 @@ TEST_F(YomibitoMoveRootTest, LeavingAWarpPlacesAtTheTargetsLocalPointWithoutAPro
     }
 }
 
+// A walk entered just as a turn's motion ended keeps the move point's
+// facing its set-up gives: the end read on entry is the turn's.
+TEST_F(YomibitoMoveRootTest, AWalkAfterAnEndedMotionFacesItsMovePoint)
+{
+    constexpr int32_t kFaceMovePointRule = 1;
+    constexpr int32_t kTurnLeftMotion = 11;
+    SetMotion(kTurnLeftMotion, 0.1f);
+    for (const int32_t act : {YomiAct::MOVE_TO_TARGET, YomiAct::FAST_TO_TARGET, YomiAct::MOVE_BACK}) {
+        SCOPED_TRACE(act);
+        StepInto(YomiAct::STAND);
+        Steps(60);  // a walk before closes first
+        StepInto(YomiAct::TURN_LEFT);
+        int32_t i = 0;
+        for (; i < 30 && !(Last().motion == kTurnLeftMotion && Last().motionEnded); ++i)
+            Step();
+        ASSERT_LT(i, 30) << "the turn never ended";
+        EXPECT_EQ(StepInto(act).move.facingRule, kFaceMovePointRule);
+    }
+}
+
 TEST_F(YomibitoMoveRootTest, EveryActRunsWithoutATarget)
 {
     RemovePlayer();
