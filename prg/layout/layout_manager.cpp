@@ -2,6 +2,7 @@
 #include "layout/mission_data_manager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/pause_manager.h"
 #include "game/story/start_point.h"
@@ -193,6 +194,13 @@ void LayoutManager::RequestDestroy(int32_t kind)
 {
     if (IsValidLayoutKind(kind))
         m_destroyList.push_back(kind);
+}
+
+bool LayoutManager::IsUnloadQueued(int32_t kind) const
+{
+    if (std::find(m_unloadList.begin(), m_unloadList.end(), kind) != m_unloadList.end())
+        return true;
+    return std::find(std::begin(m_pendingUnloads), std::end(m_pendingUnloads), kind) != std::end(m_pendingUnloads);
 }
 
 bool LayoutManager::PostLoad(int32_t kind)

@@ -84,6 +84,8 @@ public:
     void RequestUnloadSet(int32_t set);
 
     bool IsLayoutLoaded(int32_t kind) const;
+    // The kind waits to be unloaded (requested or handed over, not yet done).
+    bool IsUnloadQueued(int32_t kind) const;
     bool IsSetLoaded(int32_t set) const;
     static bool HasVariants(int32_t kind);
     static const int32_t* GetVariantList(int32_t kind);

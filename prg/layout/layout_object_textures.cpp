@@ -28,15 +28,19 @@ S_RESOURCE_VALUE* BindGrowing(CLayout* layout, const char* name, qmgl::CTextureO
     return layout->BindTexture(name, texture, replace);
 }
 
-}  // namespace
-
-void LayoutObject::AssignTexture(const char* paneName, S_RESOURCE_VALUE* value, int32_t slot) const
+void AssignPaneTexture(qmgl::scl::CPane* pane, S_RESOURCE_VALUE* value, int32_t slot)
 {
-    qmgl::scl::CPane* pane = FindLayoutPane(paneName);
     if (pane == nullptr || value == nullptr)
         return;
     if (qmgl::scl::CTextureSlot* textureSlot = pane->GetTextureSlot(slot, 0))
         textureSlot->SetTextureHandle(value, 0, 0);
+}
+
+}  // namespace
+
+void LayoutObject::AssignTexture(const char* paneName, S_RESOURCE_VALUE* value, int32_t slot) const
+{
+    AssignPaneTexture(FindLayoutPane(paneName), value, slot);
 }
 
 void LayoutObject::SetPaneTexture(const char* paneName, const char* resourceName, int32_t slot)
@@ -63,21 +67,25 @@ void LayoutObject::SetPaneTextureObject(const char* paneName, qmgl::CTextureObje
                                         int32_t slot)
 {
     CLayout* layout = m_instance != nullptr ? m_instance->GetLayout() : nullptr;
-    if (layout == nullptr || resourceName == nullptr || FindLayoutPane(paneName) == nullptr)
+    // One search of the pane list: binding an entry adds or removes no pane.
+    qmgl::scl::CPane* pane = layout != nullptr && resourceName != nullptr ? FindLayoutPane(paneName) : nullptr;
+    if (pane == nullptr)
         return;
-    AssignTexture(paneName, BindGrowing(layout, resourceName, texture, true), slot);
+    AssignPaneTexture(pane, BindGrowing(layout, resourceName, texture, true), slot);
 }
 
 void LayoutObject::BindChildTexture(const char* paneName, const char* entryName, qmgl::CTextureObject* texture,
                                     bool rebind, int32_t slot)
 {
     CLayout* layout = m_instance != nullptr ? m_instance->GetLayout() : nullptr;
-    if (layout == nullptr || entryName == nullptr || texture == nullptr || FindLayoutPane(paneName) == nullptr)
+    qmgl::scl::CPane* pane =
+        layout != nullptr && entryName != nullptr && texture != nullptr ? FindLayoutPane(paneName) : nullptr;
+    if (pane == nullptr)
         return;
     S_RESOURCE_VALUE* value = layout->FindResource(entryName);
     if (value == nullptr || rebind)
         value = BindGrowing(layout, entryName, texture, true);
-    AssignTexture(paneName, value, slot);
+    AssignPaneTexture(pane, value, slot);
 }
 
 void LayoutObject::BindChildLayout(const char* paneName, int32_t textureKind, int32_t slot)

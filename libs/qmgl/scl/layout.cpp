@@ -4,6 +4,7 @@
 #include <new>
 
 #include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/layout_text.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace qmgl::scl {
@@ -131,9 +132,12 @@ CPane* CLayout::GetRootPane() const
 
 CPane* CLayout::FindPane(const char* name) const
 {
+    // The name hash rules out almost every pane before a string compare:
+    // part panes share long prefixes and lengths.
+    const uint32_t hash = HashLayoutName(name);
     for (prvt::ListNode* node = m_panes.First(); node != nullptr; node = m_panes.Next(node)) {
         CPane* pane = PaneOf(node);
-        if (pane != nullptr && pane->HasName(name))
+        if (pane != nullptr && pane->GetNameHash() == hash && pane->HasName(name))
             return pane;
     }
     return nullptr;

@@ -175,19 +175,12 @@ qmgl::CTexture* PhotographManager::FillDisplayTexture(const ImageBuffer* image, 
     qmgl::CTexture* texture = m_textures->PopDisplay(kind);
     if (texture == nullptr)
         return nullptr;
-    uint8_t* mapped = nullptr;
-    const uint32_t pitch = texture->LockSurface(&mapped, 0, 1);
-    if (mapped == nullptr || pitch < static_cast<uint32_t>(kPhotoRowBytes)) {
-        if (mapped != nullptr)
-            texture->UnlockSurface(0);
+    // The image covers every row: it goes into the texture in one copy, with
+    // no staging texture read back and written again.
+    if (!texture->WriteSubresource(0, image->GetData(), static_cast<uint32_t>(kPhotoRowBytes))) {
         m_textures->PushDisplay(kind, texture);
         return nullptr;
     }
-    // Row by row at the mapped pitch, which may be wider than a row.
-    for (int32_t y = 0; y < kPhotoHeight; ++y)
-        std::memcpy(mapped + uint64_t{static_cast<uint32_t>(y)} * pitch,
-                    image->GetData() + static_cast<uint64_t>(y) * kPhotoRowBytes, kPhotoRowBytes);
-    texture->UnlockSurface(0);
     return texture;
 }
 

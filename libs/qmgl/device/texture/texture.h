@@ -197,6 +197,11 @@ public:
     // `subresource` = mip + mips x slice.
     void UnlockSurface(uint32_t subresource);
     void UnlockSubresource(uint32_t slice, uint32_t mip);
+    // Overwrites a whole subresource with rows `rowPitch` bytes apart, with
+    // no staging copy (the caller's bytes cover every row). False, writing
+    // nothing, for a dynamic, multisampled or depth texture, a subresource out of
+    // range or locked, or no data.
+    bool WriteSubresource(uint32_t subresource, const uint8_t* data, uint32_t rowPitch);
 };
 
 // Cubes and cube arrays; subresource (mip, cube, face) locks through a staging copy.

@@ -68,4 +68,22 @@ void CTexture::UnlockSubresource(uint32_t slice, uint32_t mip)
         UnlockSurface(static_cast<uint32_t>(subresource));
 }
 
+bool CTexture::WriteSubresource(uint32_t subresource, const uint8_t* data, uint32_t rowPitch)
+{
+    host::gpu::Resource* resource = m_record.resource;
+    host::gpu::Context* context = m_device->GetHostContext();
+    if (data == nullptr || resource == nullptr || context == nullptr || m_dynamic ||
+        resource->GetUsage() != host::gpu::Usage::Default || resource->GetSampleCount() > 1 ||
+        (resource->Shape().bindFlags & host::gpu::kBindDepthStencil) != 0 || subresource >= m_mappingCount ||
+        subresource >= resource->GetSubresourceCount())
+        return false;
+    const S_TEXTURE_MAPPING& mapping = m_mappings[subresource];
+    if (mapping.staging != nullptr || mapping.mode == 3)
+        return false;
+    m_device->EnterCpuAccess();
+    context->UpdateSubresource(resource, subresource, nullptr, data, rowPitch, 0);
+    m_device->LeaveCpuAccess();
+    return true;
+}
+
 }  // namespace qmgl

@@ -38,6 +38,9 @@ constexpr int32_t kPictureSlot = 0;
 LayoutManager* Manager() { return LayoutManager::GetInstance(); }
 bool IsKindLoaded(int32_t kind) { return Manager() != nullptr && Manager()->IsLayoutLoaded(kind); }
 bool IsManagerLoading() { return Manager() != nullptr && Manager()->IsLoading(); }
+// A picture we let go may still be loaded with its unload queued: binding it
+// then would leave the pane on a layout about to be freed.
+bool IsKindUnloading(int32_t kind) { return Manager() != nullptr && Manager()->IsUnloadQueued(kind); }
 void RequestKind(int32_t kind)
 {
     if (Manager() != nullptr)
@@ -74,7 +77,7 @@ void LayoutInventoryMapDetailTop::ShowRoom(int32_t code)
     m_spot.SetMessageText(kPlaceNamePane, Message::GetAreaNameTextId(code), false);
     const int32_t previous = m_pictureKind;
     const int32_t kind = GetRoomPictureKind(code);
-    if (IsKindLoaded(kind)) {
+    if (IsKindLoaded(kind) && !IsKindUnloading(kind)) {
         m_spot.BindChildLayout(kPicturePane, kind, kPictureSlot);
         m_pictureState = kBound;
         m_spot.SetPaneVisible(kPicturePane, true);
@@ -83,7 +86,7 @@ void LayoutInventoryMapDetailTop::ShowRoom(int32_t code)
     } else {
         if (previous != -1)
             ReleaseKind(previous);
-        if (IsManagerLoading()) {
+        if (IsManagerLoading() || IsKindUnloading(kind)) {
             m_pictureState = kDeferred;
         } else {
             RequestKind(kind);
@@ -148,7 +151,7 @@ void LayoutInventoryMapDetailTop::UpdatePicture()
         }
     } else if (m_pictureState == kDeferred) {
         SetPicturePanesVisible(false);
-        if (!IsManagerLoading()) {
+        if (!IsManagerLoading() && !IsKindUnloading(m_pictureKind)) {
             RequestKind(m_pictureKind);
             m_pictureState = kRequested;
         }

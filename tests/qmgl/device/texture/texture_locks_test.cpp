@@ -133,4 +133,41 @@ TEST(TextureLocks, VolumeBoxesAndCubeFacesStayInsideTheTexture)
     cube->ReleaseReference();
 }
 
+TEST(TextureLocks, AWholeSubresourceWriteGoesInWithNoStagingCopy)
+{
+    devicetest::DeviceRig rig;
+    // 4x2 RGBA8, one mip: two rows of 16 bytes.
+    qmgl::CTexture* texture = rig.device->CreateTexture2D(4, 2, 1, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    uint8_t rows[32];
+    for (uint32_t i = 0; i < sizeof(rows); ++i)
+        rows[i] = static_cast<uint8_t>(i + 1);
+    const uint64_t made = rig.DeviceCalls(Call::CreateTexture2D);
+    const uint64_t copies = rig.Calls(Call::CopySubresourceRegion);
+    ASSERT_TRUE(texture->WriteSubresource(0, rows, 16));
+    EXPECT_EQ(rig.DeviceCalls(Call::CreateTexture2D), made);
+    EXPECT_EQ(rig.Calls(Call::CopySubresourceRegion), copies);
+    uint8_t* bytes = nullptr;
+    const uint32_t pitch = texture->LockSurface(&bytes, 0, 0);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::memcmp(bytes, rows, 16), 0);
+    EXPECT_EQ(std::memcmp(bytes + pitch, rows + 16, 16), 0);
+    // Locked, out of range or without data: refused, the texture kept.
+    const uint8_t zeros[32] = {};
+    EXPECT_FALSE(texture->WriteSubresource(0, zeros, 16));
+    texture->UnlockSurface(0);
+    EXPECT_FALSE(texture->WriteSubresource(1, zeros, 16));
+    EXPECT_FALSE(texture->WriteSubresource(0, nullptr, 16));
+    ASSERT_NE(texture->LockSurface(&bytes, 0, 0), 0u);
+    EXPECT_EQ(bytes[0], 1);
+    texture->UnlockSurface(0);
+    texture->ReleaseReference();
+
+    // A dynamic texture is written by a discard lock instead.
+    qmgl::CTexture* dynamic = rig.device->CreateTexture2D(4, 2, 1, 0, 1);
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_FALSE(dynamic->WriteSubresource(0, rows, 16));
+    dynamic->ReleaseReference();
+}
+
 }  // namespace

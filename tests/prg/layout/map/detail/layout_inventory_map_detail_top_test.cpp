@@ -259,4 +259,25 @@ TEST_F(LayoutInventoryMapDetailTopTest, APictureAskedForWhileLayoutsLoadIsReques
     EXPECT_EQ(top->GetPictureKind(), -1) << "the clean-up lets the picture go";
 }
 
+// A picture let go a moment ago may still wait to be unloaded: the page
+// neither binds nor asks for it until that unload is done, so no pane is
+// left on a layout about to be freed.
+TEST_F(LayoutInventoryMapDetailTopTest, APictureWaitingToUnloadIsNotTakenAgainUntilItIsGone)
+{
+    OpenAndSettle(false);
+    AddRoom(kRoomCode);
+    area.Record()->rooms[5] = 1;
+    const int32_t kind = Layout::GetRoomPictureKind(kRoomCode);
+    manager->RequestUnload(kind);
+    ASSERT_TRUE(manager->IsUnloadQueued(kind));
+    ASSERT_FALSE(manager->IsLoading());
+    const int32_t queued = manager->GetLoadListSize();
+    top->UpdateRoomInfo(0.0f, 0.0f, false, false, false, false);
+    EXPECT_EQ(top->GetPictureState(), LayoutInventoryMapDetailTop::kDeferred);
+    EXPECT_EQ(manager->GetLoadListSize(), queued);
+    top->Update();
+    EXPECT_EQ(top->GetPictureState(), LayoutInventoryMapDetailTop::kDeferred) << "the unload is still queued";
+    EXPECT_EQ(manager->GetLoadListSize(), queued);
+}
+
 }  // namespace
