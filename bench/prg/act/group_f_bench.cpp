@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "act/group_f/group_f_names.h"
 #include "character/act_service_hooks.h"
 #include "character/collision/stage_collision_world.h"
 #include "character/ground_height.h"
@@ -39,8 +40,9 @@ constexpr int kGroupFSteps = 3600;
 // Steps run before measuring: the keys the trees and the sensor pass
 // write are made by then.
 constexpr int kGroupFWarmUpSteps = 120;
-// The nine kinds are the types from 50 on; the last ghost is a YUUKON_G.
-constexpr int32_t kFirstGroupFType = 50;
+// The nine kinds are the group's types from its first on; the last ghost is
+// a YUUKON_G.
+constexpr int32_t kFirstGroupFType = CharacterAct::GroupF::kFirstGroupFType;
 constexpr int32_t kGroupFKinds = 9;
 constexpr int32_t kYuukonGType = 59;
 constexpr uint16_t kFirstGroupFId = 100;
