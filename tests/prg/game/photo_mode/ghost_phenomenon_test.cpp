@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +302,19 @@ TEST_F(GhostPhenomenonTest, APictureThatNeverLoadsKeepsWaitingAndPostsNothing)
     EXPECT_EQ(phenomenon.GetState(), GhostPhenomenon::kWaiting);
     EXPECT_FALSE(Picture()->IsShown());
     EXPECT_TRUE(PhotoCategories().empty());
+}
+
+TEST_F(GhostPhenomenonTest, ASwitchOnThatFindsNothingAfterAShownOneRenewsNoDistortion)
+{
+    ShowS31(0);
+    Frame(false);
+    // A clock the host cannot turn into a local time: nothing can match.
+    phenomenon.SetClock([] { return std::numeric_limits<int64_t>::max(); });
+    postEffects.Clear();
+    Frame(true);
+    EXPECT_EQ(phenomenon.GetState(), GhostPhenomenon::kIdle) << "the old phenomenon is not taken up again";
+    EXPECT_TRUE(PhotoCategories().empty()) << "no colour renewed for a phenomenon not shown";
+    EXPECT_FALSE(Picture()->IsShown());
 }
 
 TEST_F(GhostPhenomenonTest, TheHandPrintStartsAtOnce)
