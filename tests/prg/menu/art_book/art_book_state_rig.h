@@ -1,7 +1,9 @@
 // The rig of the art book page tests: the menu state rig with every art
-// book layout stand-in installed, the art book's window (kind 5) stepped
-// after the machine, the layouts the pages wait for loaded, and a small
-// catalogue: category 0 has 2 pages, 1 has 3, 2 has 1 and 3 has 2.
+// book layout stand-in installed and the art work layouts built in memory
+// (their page arrows authored hidden), the art book's window (kind 5) and
+// the art work layouts stepped after the machine, the layouts the pages
+// wait for loaded, and a small catalogue: category 0 has 2 pages, 1 has 3,
+// 2 has 1 and 3 has 2.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,12 +13,12 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "layout/art_book/dab_art_work_layouts.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 #include "layout/digital_art_book_entry.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_common_window.h"
+#include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
 
 namespace artbooktest {
@@ -50,15 +52,18 @@ protected:
         Layout::DABCaptionLayout::Install(&caption);
         Layout::DABTopLayout::Install(&top);
         Layout::DABChapterTopLayout::Install(&chapterTop);
-        Layout::DABArtWorkBaseLayout::Install(&base);
-        Layout::DABArtWorkImageLayout::Install(&image);
-        Layout::DABArtWorkCharacterLayout::Install(&character);
-        Layout::DABArtWorkZoomLayout::Install(&zoom);
-        Layout::DABArtWorkCaptionLayout::Install(&imageCaption);
+        artWorkLayouts = std::make_unique<artworktest::ArtWorkLayoutSet>();
+        artWorkLayouts->Build();
+        for (const char* arrow : {"Null_Arrow_left", "Null_Arrow_right"})
+            artWork().Pane(artworktest::kBaseInstance, arrow)->SetVisible(false);
+        artWork().Install();
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
         Layout::SetCommonWindowDAB(dabWindow.get());
-        afterMachine = [this] { dabWindow->Update(); };
+        afterMachine = [this] {
+            dabWindow->Update();
+            artWork().Step();
+        };
         services.setsLoaded = true;
         services.loadedKinds = {153, 160};
         Book().BuildCatalogue(kArtBookRigRecords, static_cast<int32_t>(std::size(kArtBookRigRecords)));
@@ -73,11 +78,8 @@ protected:
         Layout::DABCaptionLayout::Install(nullptr);
         Layout::DABTopLayout::Install(nullptr);
         Layout::DABChapterTopLayout::Install(nullptr);
-        Layout::DABArtWorkBaseLayout::Install(nullptr);
-        Layout::DABArtWorkImageLayout::Install(nullptr);
-        Layout::DABArtWorkCharacterLayout::Install(nullptr);
-        Layout::DABArtWorkZoomLayout::Install(nullptr);
-        Layout::DABArtWorkCaptionLayout::Install(nullptr);
+        artworktest::ArtWorkLayoutSet::Uninstall();
+        artWorkLayouts.reset();
         Layout::DABSoundTrackBaseLayout::Install(nullptr);
         // The manager was made on the game arenas: it goes before them.
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
@@ -114,7 +116,7 @@ protected:
     void TakeAllCalls()
     {
         for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption, &soundTrack})
+                 &caption, &top, &chapterTop, &soundTrack})
             log->TakeCalls();
         services.TakeSounds();
         services.TakeLog();
@@ -123,11 +125,23 @@ protected:
     Layout::DABCaptionLayout caption{nullptr};
     Layout::DABTopLayout top{nullptr};
     Layout::DABChapterTopLayout chapterTop{nullptr};
-    Layout::DABArtWorkBaseLayout base{nullptr};
-    Layout::DABArtWorkImageLayout image{nullptr};
-    Layout::DABArtWorkCharacterLayout character{nullptr};
-    Layout::DABArtWorkZoomLayout zoom{nullptr};
-    Layout::DABArtWorkCaptionLayout imageCaption{nullptr};
+    // Steps until no art work layout is busy, then once more.
+    void SettleArtWork()
+    {
+        constexpr int32_t kMaxSettleSteps = 100;
+        for (int32_t i = 0; i < kMaxSettleSteps && AnyArtWorkBusy(); ++i)
+            Step();
+        Step();
+    }
+    bool AnyArtWorkBusy() const
+    {
+        const artworktest::ArtWorkLayoutSet& set = *artWorkLayouts;
+        return set.base->IsBusy() || set.image->IsBusy() || set.character->IsBusy() || set.zoom->IsBusy() ||
+               set.caption->IsBusy();
+    }
+    artworktest::ArtWorkLayoutSet& artWork() { return *artWorkLayouts; }
+    // Made once the arenas exist.
+    std::unique_ptr<artworktest::ArtWorkLayoutSet> artWorkLayouts;
     Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
     std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;
 };
