@@ -11,8 +11,8 @@
 namespace Layout {
 namespace {
 
-constexpr float kWindowSpeed = 1.0f;
-constexpr int32_t kWindowTextureSlot = 0;
+constexpr float kArtWorkWindowSpeed = 1.0f;
+constexpr int32_t kArtWorkWindowTextureSlot = 0;
 constexpr float kCursorHidden = 0.0f;
 constexpr float kCursorShown = 1.0f;
 constexpr float kHalf = 0.5f;
@@ -85,7 +85,7 @@ void DABArtWorkWindowLayout::Close(int32_t chapter, int32_t page)
     const ArtBookEntryList entries = PageEntries(chapter, page);
     for (size_t i = 0; i < entries.size(); ++i)
         if (Shows(entries[i]))
-            m_windows[i].PlayAnimation("FO_ALL", kWindowSpeed, true);
+            m_windows[i].PlayAnimation("FO_ALL", kArtWorkWindowSpeed, true);
     m_state = kFadingOut;
 }
 
@@ -95,9 +95,9 @@ void DABArtWorkWindowLayout::SetCursor(int32_t index)
         return;
     // The art work state passes -1 for an empty page: no window to light.
     if (IsWindowIndex(m_cursor))
-        m_cursors[m_cursor].PlayAnimation("Cursor_OFF", kWindowSpeed, true);
+        m_cursors[m_cursor].PlayAnimation("Cursor_OFF", kArtWorkWindowSpeed, true);
     if (IsWindowIndex(index))
-        m_cursors[index].PlayAnimation("Cursor_ON", kWindowSpeed, true);
+        m_cursors[index].PlayAnimation("Cursor_ON", kArtWorkWindowSpeed, true);
     m_cursor = index;
 }
 
@@ -184,9 +184,9 @@ void DABArtWorkWindowLayout::AssignPicture(int32_t index, const char* pane, cons
     // A picture the page set does not hold leaves the pane empty rather
     // than showing what an earlier page put there.
     if (value == nullptr)
-        window.ClearPaneTexture(paneName.c_str(), kWindowTextureSlot);
+        window.ClearPaneTexture(paneName.c_str(), kArtWorkWindowTextureSlot);
     else
-        window.SetPaneTextureResource(paneName.c_str(), value, kWindowTextureSlot);
+        window.SetPaneTextureResource(paneName.c_str(), value, kArtWorkWindowTextureSlot);
 }
 
 void DABArtWorkWindowLayout::StartFadeIn()
@@ -200,7 +200,7 @@ void DABArtWorkWindowLayout::StartFadeIn()
             m_cursors[m_cursor].ApplyAnimation();
         }
         LayoutObject& window = m_windows[e];
-        window.PlayAnimation("FI_ALL", kWindowSpeed, true);
+        window.PlayAnimation("FI_ALL", kArtWorkWindowSpeed, true);
         if (!window.IsVisible())
             window.SetVisible(true);
     }

@@ -34,6 +34,13 @@ protected:
     void TearDown() override
     {
         set.Release();
+        // The five layouts leave through the render side one set-up pass
+        // each, and hold device textures: all go before the device.
+        constexpr int32_t kReleasePasses = 32;
+        for (int32_t pass = 0; pass < kReleasePasses; ++pass) {
+            queue->ProcessGraphics(nullptr);
+            queue->ProcessData();
+        }
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Layout::LayoutSystem::DestroyInstance();
         LayoutLoaderFixture::TearDown();

@@ -214,7 +214,8 @@ TEST_F(ArtWorkWindowTest, WindowsFadeInAndOutAndStayDrawnUntilCleanup)
     EXPECT_TRUE(rig.Playing(Part(0, "FI_ALL").c_str(), kImageInstance));
     EXPECT_TRUE(rig.Playing(Part(2, "FI_ALL").c_str(), kImageInstance));
     EXPECT_EQ(rig.FindAnimation(Part(1, "FI_ALL").c_str(), kImageInstance), nullptr) << "only the shown windows";
-    Step(layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames));
+    // The fade-in took its first step in the update that started it.
+    Step(layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames) - 1);
     EXPECT_TRUE(image->IsBusy());
     Step();
     EXPECT_EQ(image->GetState(), DABArtWorkWindowLayout::kSettled);

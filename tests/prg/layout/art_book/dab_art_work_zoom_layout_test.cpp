@@ -195,7 +195,8 @@ TEST_F(ArtWorkZoomTest, ClosingDuringASwitchEndsTheViewWithTheSwitchAnimation)
         EXPECT_EQ(zoom->GetState(), DABArtWorkZoomLayout::kClosing);
         EXPECT_FALSE(rig.Playing("ALL_FO", kZoomInstance)) << duringFadeIn;
         EXPECT_TRUE(rig.Playing(running, kZoomInstance));
-        Step(kZoomSteps);
+        // The fade-in took its first step in the update that started it.
+        Step(duringFadeIn ? kZoomSteps - 1 : kZoomSteps);
         EXPECT_EQ(zoom->GetState(), DABArtWorkZoomLayout::kClosing) << duringFadeIn;
         Step();
         EXPECT_EQ(zoom->GetState(), DABArtWorkZoomLayout::kHidden) << duringFadeIn;

@@ -125,13 +125,17 @@ protected:
     Layout::DABCaptionLayout caption{nullptr};
     Layout::DABTopLayout top{nullptr};
     Layout::DABChapterTopLayout chapterTop{nullptr};
-    // Steps until no art work layout is busy, then once more.
+    // Steps until no art work layout has been busy for four steps in a row
+    // (a layout the state opens once another settles gets its turn).
     void SettleArtWork()
     {
-        constexpr int32_t kMaxSettleSteps = 100;
-        for (int32_t i = 0; i < kMaxSettleSteps && AnyArtWorkBusy(); ++i)
+        constexpr int32_t kMaxSettleSteps = 200;
+        constexpr int32_t kIdleStepsInARow = 4;
+        int32_t idle = 0;
+        for (int32_t i = 0; i < kMaxSettleSteps && idle < kIdleStepsInARow; ++i) {
             Step();
-        Step();
+            idle = AnyArtWorkBusy() ? 0 : idle + 1;
+        }
     }
     bool AnyArtWorkBusy() const
     {
