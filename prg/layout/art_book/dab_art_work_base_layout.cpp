@@ -13,24 +13,20 @@ constexpr int32_t kBaseTextureSlot = 0;
 
 }  // namespace
 
-DABArtWorkBaseLayout::DABArtWorkBaseLayout(LayoutInstance* instance)
-    : DABArtWorkPatternLayout(instance, kPriority, "FI_ALL", "FO_ALL")
-{
-}
-
 void DABArtWorkBaseLayout::Setup()
 {
-    DABArtWorkPatternLayout::Setup();
+    drawPriority = kPriority;
+    m_window.Bind(GetLayoutInstance());
     const DigitalArtBookManager* book = DigitalArtBookManager::GetInstance();
     if (book != nullptr && book->book >= 0 && book->book < static_cast<int32_t>(std::size(kBaseBookTitles)))
-        GetMainHandle().SetPaneTexture("Artwork", kBaseBookTitles[book->book], kBaseTextureSlot);
+        m_window.Main().SetPaneTexture("Artwork", kBaseBookTitles[book->book], kBaseTextureSlot);
 }
 
 void DABArtWorkBaseLayout::SetLeftArrowVisible(bool visible)
 {
     if (visible == m_leftArrowShown)
         return;
-    GetMainHandle().SetPaneVisible("Null_Arrow_left", visible);
+    m_window.Main().SetPaneVisible("Null_Arrow_left", visible);
     m_leftArrowShown = visible;
 }
 
@@ -38,10 +34,8 @@ void DABArtWorkBaseLayout::SetRightArrowVisible(bool visible)
 {
     if (visible == m_rightArrowShown)
         return;
-    GetMainHandle().SetPaneVisible("Null_Arrow_right", visible);
+    m_window.Main().SetPaneVisible("Null_Arrow_right", visible);
     m_rightArrowShown = visible;
 }
-
-void DABArtWorkBaseLayout::SetArrowsVisible(bool visible) { GetMainHandle().SetPaneVisible("Null_Arrow_all", visible); }
 
 }  // namespace Layout

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "layout/art_book/dab_window_pattern.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
@@ -11,7 +12,6 @@
 namespace Layout {
 namespace {
 
-constexpr float kArtWorkWindowSpeed = 1.0f;
 constexpr int32_t kArtWorkWindowTextureSlot = 0;
 constexpr float kCursorHidden = 0.0f;
 constexpr float kCursorShown = 1.0f;
@@ -64,7 +64,7 @@ void DABArtWorkWindowLayout::Setup()
         m_windows[i].SetPaneVisible("Window_caption", false);
     }
     LayoutObject whole;
-    whole.Setup(instance, LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    BindDABHandle(whole, instance);
     whole.SetPaneVisible("Null_WindowSet", false);
     m_referenceHeight = m_traits.referenceHeight != 0 ? m_traits.referenceHeight : whole.GetPaneHeight("Window");
     int32_t x = 0;
@@ -85,7 +85,7 @@ void DABArtWorkWindowLayout::Close(int32_t chapter, int32_t page)
     const ArtBookEntryList entries = PageEntries(chapter, page);
     for (size_t i = 0; i < entries.size(); ++i)
         if (Shows(entries[i]))
-            m_windows[i].PlayAnimation("FO_ALL", kArtWorkWindowSpeed, true);
+            PlayDABAnimation(m_windows[i], "FO_ALL");
     m_state = kFadingOut;
 }
 
@@ -95,9 +95,9 @@ void DABArtWorkWindowLayout::SetCursor(int32_t index)
         return;
     // The art work state passes -1 for an empty page: no window to light.
     if (IsWindowIndex(m_cursor))
-        m_cursors[m_cursor].PlayAnimation("Cursor_OFF", kArtWorkWindowSpeed, true);
+        PlayDABAnimation(m_cursors[m_cursor], "Cursor_OFF");
     if (IsWindowIndex(index))
-        m_cursors[index].PlayAnimation("Cursor_ON", kArtWorkWindowSpeed, true);
+        PlayDABAnimation(m_cursors[index], "Cursor_ON");
     m_cursor = index;
 }
 
@@ -200,7 +200,7 @@ void DABArtWorkWindowLayout::StartFadeIn()
             m_cursors[m_cursor].ApplyAnimation();
         }
         LayoutObject& window = m_windows[e];
-        window.PlayAnimation("FI_ALL", kArtWorkWindowSpeed, true);
+        PlayDABAnimation(window, "FI_ALL");
         if (!window.IsVisible())
             window.SetVisible(true);
     }

@@ -23,7 +23,7 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/art_book/dab_stand_in.h"
+#include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
 
@@ -100,7 +100,7 @@ private:
     LayoutObject m_cursors[kWindowCount];
 };
 
-class DABArtWorkImageLayout : public DABArtWorkWindowLayout, public DABStandInLookup<DABArtWorkImageLayout> {
+class DABArtWorkImageLayout : public DABArtWorkWindowLayout, public DABLayoutLookup<DABArtWorkImageLayout> {
 public:
     static constexpr int32_t kKind = 157;
     // The window frames are this much larger than their picture.
@@ -112,7 +112,7 @@ protected:
     void FitWindow(int32_t index, const DigitalArtBookEntry& entry) override;
 };
 
-class DABArtWorkCharacterLayout : public DABArtWorkWindowLayout, public DABStandInLookup<DABArtWorkCharacterLayout> {
+class DABArtWorkCharacterLayout : public DABArtWorkWindowLayout, public DABLayoutLookup<DABArtWorkCharacterLayout> {
 public:
     static constexpr int32_t kKind = 158;
     // The height the character windows are authored for.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "layout/art_book/dab_art_work_window_layouts.h"
+#include "layout/art_book/dab_window_pattern.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
@@ -13,7 +14,6 @@
 namespace Layout {
 namespace {
 
-constexpr float kZoomSpeed = 1.0f;
 constexpr int32_t kZoomTextureSlot = 0;
 constexpr const char* kZoomTextureEntry = "zoom_image_texture";
 // The blend setting the blurred backdrop is drawn with.
@@ -40,7 +40,7 @@ void DABArtWorkZoomLayout::Setup()
 {
     m_state = kHidden;
     drawPriority = kPriority;
-    m_main.Setup(GetLayoutInstance(), LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+    BindDABHandle(m_main, GetLayoutInstance());
     qmgl::scl::CPane* blur = m_main.FindPane("Blur");
     qmgl::scl::SRenderState* record = blur != nullptr ? blur->GetAlphaRecord(0) : nullptr;
     if (record != nullptr)
@@ -50,14 +50,14 @@ void DABArtWorkZoomLayout::Setup()
 void DABArtWorkZoomLayout::Open(const char* image, int32_t /*width*/, int32_t /*height*/, bool character)
 {
     ShowPicture(image, character);
-    m_main.PlayAnimation("ALL_FI", kZoomSpeed, true);
+    PlayDABAnimation(m_main, "ALL_FI");
     m_main.SetPaneVisible("Null_arrow_left", m_leftArrow);
     m_state = kOpening;
 }
 
 void DABArtWorkZoomLayout::RequestImage(const char* image, int32_t /*width*/, int32_t /*height*/, bool character)
 {
-    m_main.PlayAnimation("ZOOM_IMAGE_NEXT_FO", kZoomSpeed, true);
+    PlayDABAnimation(m_main, "ZOOM_IMAGE_NEXT_FO");
     m_pendingImage = image != nullptr ? image : "";
     m_pendingCharacter = character;
     m_state = kSwitchingOut;
@@ -66,7 +66,7 @@ void DABArtWorkZoomLayout::RequestImage(const char* image, int32_t /*width*/, in
 void DABArtWorkZoomLayout::Close()
 {
     if (m_state == kOpening || m_state == kShown)
-        m_main.PlayAnimation("ALL_FO", kZoomSpeed, true);
+        PlayDABAnimation(m_main, "ALL_FO");
     m_state = kClosing;
 }
 
@@ -88,7 +88,7 @@ void DABArtWorkZoomLayout::Update()
     case kSwitchingOut:
         if (stopped) {
             ShowPicture(m_pendingImage.c_str(), m_pendingCharacter);
-            m_main.PlayAnimation("ZOOM_IMAGE_NEXT_FI", kZoomSpeed, true);
+            PlayDABAnimation(m_main, "ZOOM_IMAGE_NEXT_FI");
             m_main.SetPaneVisible("Null_arrow_left", m_leftArrow);
             m_state = kSwitchingIn;
         }

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "layout/art_book/dab_stand_in.h"
+#include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
 
@@ -29,7 +29,7 @@ namespace Layout {
 class DABArtWorkImageLayout;
 class DABArtWorkCharacterLayout;
 
-class DABArtWorkZoomLayout : public LayoutBase, public DABStandInLookup<DABArtWorkZoomLayout> {
+class DABArtWorkZoomLayout : public LayoutBase, public DABLayoutLookup<DABArtWorkZoomLayout> {
 public:
     enum State : int32_t {
         kHidden = 0,

@@ -38,20 +38,20 @@ public:
 
     void Build(int16_t windowHeight = testsupport::kArtWorkWindowHeight)
     {
-        using testsupport::ArtWorkAnimations;
-        rig.Build(kBaseInstance, testsupport::ArtWorkBasePanes(), ArtWorkAnimations({"FI_ALL", "FO_ALL"}));
+        using testsupport::ArtBookAnimations;
+        rig.Build(kBaseInstance, testsupport::ArtWorkBasePanes(), ArtBookAnimations({"FI_ALL", "FO_ALL"}));
         testsupport::GiveTextureSlots(Layout(kBaseInstance), {"Artwork"});
         testsupport::AddResourceEntries(Layout(kBaseInstance), testsupport::ArtWorkBaseTitles(), &title.texture);
         rig.Build(kImageInstance, testsupport::ArtWorkImagePanes(windowHeight),
-                  ArtWorkAnimations(testsupport::ArtWorkWindowAnimationNames()));
+                  testsupport::ArtWorkWindowAnimations());
         testsupport::GiveTextureSlots(Layout(kImageInstance), {"sample"});
         rig.Build(kCharacterInstance, testsupport::ArtWorkCharacterPanes(),
-                  ArtWorkAnimations(testsupport::ArtWorkWindowAnimationNames()));
+                  testsupport::ArtWorkWindowAnimations());
         testsupport::GiveTextureSlots(Layout(kCharacterInstance), {"Chara_IMG", "Cursor_ON"});
         rig.Build(kZoomInstance, testsupport::ArtWorkZoomPanes(),
-                  ArtWorkAnimations(testsupport::ArtWorkZoomAnimationNames()));
+                  testsupport::ArtWorkZoomAnimations());
         testsupport::GiveTextureSlots(Layout(kZoomInstance), {"Chara_IMG", "sample__now_image"});
-        rig.Build(kCaptionInstance, testsupport::ArtWorkCaptionPanes(), ArtWorkAnimations({"WINDOW_FI", "WINDOW_FO"}));
+        rig.Build(kCaptionInstance, testsupport::ArtWorkCaptionPanes(), ArtBookAnimations({"WINDOW_FI", "WINDOW_FO"}));
         base = std::make_unique<Layout::DABArtWorkBaseLayout>(rig.Instance(kBaseInstance));
         image = std::make_unique<Layout::DABArtWorkImageLayout>(rig.Instance(kImageInstance));
         character = std::make_unique<Layout::DABArtWorkCharacterLayout>(rig.Instance(kCharacterInstance));

@@ -12,7 +12,7 @@ namespace {
 using artworktest::kBaseInstance;
 using Layout::DABArtWorkBaseLayout;
 
-constexpr int32_t kBaseSteps = layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames);
+constexpr int32_t kBaseSteps = testsupport::kArtBookAnimationSteps;
 
 class ArtWorkBaseTest : public artworktest::ArtWorkLayoutRig {};
 
@@ -67,13 +67,13 @@ TEST_F(ArtWorkBaseTest, TheFrameIsBusyUntilTheUpdateAfterItsAnimationEnds)
     EXPECT_TRUE(base->IsBusy()) << "not yet seen by an update";
     Step();
     EXPECT_FALSE(base->IsBusy());
-    EXPECT_EQ(base->GetState(), DABArtWorkBaseLayout::kShown);
+    EXPECT_EQ(base->GetState(), Layout::DABWindowState::kShown);
     EXPECT_TRUE(Queued(base));
 
     base->Close();
     EXPECT_TRUE(rig.Playing("FO_ALL", kBaseInstance));
     Step(kBaseSteps + 1);
-    EXPECT_EQ(base->GetState(), DABArtWorkBaseLayout::kHidden);
+    EXPECT_EQ(base->GetState(), Layout::DABWindowState::kHidden);
     EXPECT_FALSE(Queued(base));
 }
 

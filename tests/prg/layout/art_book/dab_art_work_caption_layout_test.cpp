@@ -19,14 +19,14 @@ TEST_F(ArtWorkCaptionTest, TheCaptionWindowOpensAndClosesWithItsWindowAnimations
     EXPECT_EQ(caption->drawPriority, 12);
     caption->Open();
     EXPECT_TRUE(rig.Playing("WINDOW_FI", kCaptionInstance));
-    Step(layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames) + 1);
-    EXPECT_EQ(caption->GetState(), DABArtWorkCaptionLayout::kShown);
+    Step(testsupport::kArtBookAnimationSteps + 1);
+    EXPECT_EQ(caption->GetState(), Layout::DABWindowState::kShown);
     caption->Close();
     EXPECT_TRUE(rig.Playing("WINDOW_FO", kCaptionInstance));
     EXPECT_TRUE(caption->IsBusy());
     Step();
     caption->Open();
-    EXPECT_EQ(caption->GetState(), DABArtWorkCaptionLayout::kOpening) << "open while closing";
+    EXPECT_EQ(caption->GetState(), Layout::DABWindowState::kOpening) << "open while closing";
     EXPECT_TRUE(rig.Playing("WINDOW_FI", kCaptionInstance));
 }
 

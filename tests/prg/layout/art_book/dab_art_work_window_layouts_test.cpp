@@ -58,7 +58,7 @@ protected:
     {
         image->Open(chapter, page);
         character->Open(chapter, page);
-        Step(20);
+        Step(40);
         ASSERT_EQ(image->GetState(), DABArtWorkWindowLayout::kSettled);
         ASSERT_EQ(character->GetState(), DABArtWorkWindowLayout::kSettled);
     }
@@ -90,7 +90,7 @@ TEST_F(ArtWorkWindowTest, EntriesOfKinds020ShowInTheirOwnLayoutAndTheCursorOnlyW
     EXPECT_FALSE(WindowShown(kImageInstance, 1)) << "and not in the hidden picture window";
     EXPECT_EQ(image->GetCursor(), 1);
 
-    Step(20);
+    Step(40);
     character->SetCursor(1);
     EXPECT_FALSE(rig.Playing(Part(1, "Cursor_ON").c_str(), kCharacterInstance)) << "the same index plays nothing";
     character->SetCursor(-1);
@@ -181,7 +181,7 @@ TEST_F(ArtWorkWindowTest, APictureTheCurrentSetDoesNotHoldLeavesThePaneEmpty)
     ASSERT_NE(Assigned(kCharacterInstance, Part(1, "Chara_IMG")), nullptr);
     image->Close(0, 1);
     character->Close(0, 1);
-    Step(20);
+    Step(40);
     // Page 2 while the current set still holds page 1.
     ASSERT_STREQ(Book().GetRegisteredTextureName("p3"), "");
     OpenBoth(0, 2);
@@ -195,7 +195,7 @@ TEST_F(ArtWorkWindowTest, APictureTheCurrentSetDoesNotHoldLeavesThePaneEmpty)
 TEST_F(ArtWorkWindowTest, APageOfMoreThanSixEntriesShowsTheFirstSix)
 {
     image->Open(1, 1);
-    Step(20);
+    Step(40);
     for (int32_t i = 0; i < DABArtWorkWindowLayout::kWindowCount; ++i)
         EXPECT_TRUE(WindowShown(kImageInstance, i)) << i;
     EXPECT_EQ(Pane(kImageInstance, Part(6, "sample")), nullptr) << "no seventh window";
@@ -215,7 +215,7 @@ TEST_F(ArtWorkWindowTest, WindowsFadeInAndOutAndStayDrawnUntilCleanup)
     EXPECT_TRUE(rig.Playing(Part(2, "FI_ALL").c_str(), kImageInstance));
     EXPECT_EQ(rig.FindAnimation(Part(1, "FI_ALL").c_str(), kImageInstance), nullptr) << "only the shown windows";
     // The fade-in took its first step in the update that started it.
-    Step(layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames) - 1);
+    Step(testsupport::kArtBookAnimationSteps - 1);
     EXPECT_TRUE(image->IsBusy());
     Step();
     EXPECT_EQ(image->GetState(), DABArtWorkWindowLayout::kSettled);
@@ -225,7 +225,7 @@ TEST_F(ArtWorkWindowTest, WindowsFadeInAndOutAndStayDrawnUntilCleanup)
     EXPECT_EQ(image->GetState(), DABArtWorkWindowLayout::kFadingOut);
     EXPECT_TRUE(rig.Playing(Part(0, "FO_ALL").c_str(), kImageInstance));
     EXPECT_EQ(rig.FindAnimation(Part(1, "FO_ALL").c_str(), kImageInstance), nullptr);
-    Step(20);
+    Step(40);
     EXPECT_EQ(image->GetState(), DABArtWorkWindowLayout::kSettled);
     EXPECT_TRUE(Queued(image)) << "faded out, still drawn";
     image->Cleanup();

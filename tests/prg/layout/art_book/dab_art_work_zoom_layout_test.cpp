@@ -27,7 +27,7 @@ constexpr DigitalArtBookRecord kZoomRecords[] = {
     {2, 1, 3, 0, 0, 0, 10.0f, 10.0f, "zero", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
     {2, 1, 0, 1, 0, 0, 10.0f, 10.0f, "thin", "", 0, 0, 0, 2, "", -1, -1, 0, 0},
 };
-constexpr int32_t kZoomSteps = layouttest::AdvancesToEnd(testsupport::kArtWorkAnimationFrames);
+constexpr int32_t kZoomSteps = testsupport::kArtBookAnimationSteps;
 
 class ArtWorkZoomTest : public artworktest::ArtWorkLayoutRig {
 protected:

@@ -50,7 +50,7 @@ TEST_F(DABArtWorkAliasesTest, TheArtWorkScreensTakeTheMenusNames)
     EXPECT_EQ(image->GetState(), Layout::DABArtWorkWindowLayout::kPageRequested);
     EXPECT_EQ(image->GetPage(), 4);
     Layout::OpenPage(*character, 2, 5);
-    Step(20);
+    Step(40);
     Layout::ClosePage(*character, 2, 5);
     EXPECT_EQ(character->GetState(), Layout::DABArtWorkWindowLayout::kFadingOut);
     EXPECT_TRUE(rig.Playing(Part(0, "FO_ALL").c_str(), artworktest::kCharacterInstance));
@@ -60,11 +60,11 @@ TEST_F(DABArtWorkAliasesTest, TheArtWorkScreensTakeTheMenusNames)
     Layout::SetLeftArrowAllowed(*zoom, true);
     Layout::ChangeImage(*zoom, "img_005", 10, 20, true);
     EXPECT_EQ(zoom->GetState(), Layout::DABArtWorkZoomLayout::kSwitchingOut);
-    Step(20);
+    Step(40);
     EXPECT_TRUE(ShownItself(artworktest::kZoomInstance, "Null_Chara_Image")) << "the character flag came through";
     EXPECT_TRUE(ShownItself(artworktest::kZoomInstance, "Null_arrow_left"));
     Layout::SetText(*caption, 20015);
-    EXPECT_EQ(caption->GetState(), Layout::DABArtWorkCaptionLayout::kHidden) << "a text opens nothing";
+    EXPECT_EQ(caption->GetState(), Layout::DABWindowState::kHidden) << "a text opens nothing";
 }
 
 TEST(DABLayoutAliasesTest, TheSoundTrackTakesTheMenusNames)

@@ -103,7 +103,7 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
     EXPECT_EQ(state->GetCategory(), 1);
     EXPECT_EQ(state->GetPage(), 3);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABArtWorkBaseLayout::kOpening)
+    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kOpening)
         << "the cover has closed and the page is ready";
     EXPECT_TRUE(artWork().Playing(kBaseInstance, "FI_ALL"));
     EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kHidden) << "the windows wait for the frame";
@@ -143,7 +143,7 @@ TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategory
     SettleArtWork();
     ExpectPageShown(3, 1);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABArtWorkBaseLayout::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
     SettleArtWork();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(state->GetCategory(), 3);
@@ -157,7 +157,7 @@ TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
     EXPECT_EQ(state->GetCategory(), 3);
     EXPECT_EQ(state->GetPage(), 1);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABArtWorkBaseLayout::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
     EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kFadingOut);
     SettleArtWork();
     EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
@@ -168,7 +168,7 @@ TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
     OpenPageView(0);
     Step(menutest::kButtonCancel);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABArtWorkBaseLayout::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
     EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
     SettleArtWork();
@@ -183,7 +183,7 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     OpenPageView(1);
     PressAction(kArtWorkTestSoundTrack);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABArtWorkBaseLayout::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
     SettleArtWork();
     EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
