@@ -26,6 +26,8 @@ constexpr DigitalArtBookRecord kZoomRecords[] = {
     {2, 1, 2, 0, 0, 0, 10.0f, 10.0f, "flat", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
     {2, 1, 3, 0, 0, 0, 10.0f, 10.0f, "zero", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
     {2, 1, 0, 1, 0, 0, 10.0f, 10.0f, "thin", "", 0, 0, 0, 2, "", -1, -1, 0, 0},
+    {2, 2, 0, 0, 0, 0, 10.0f, 10.0f, "empty", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    {2, 2, 1, 0, 0, 0, 10.0f, 10.0f, "small", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
 };
 constexpr int32_t kZoomSteps = testsupport::kArtBookAnimationSteps;
 
@@ -129,6 +131,36 @@ TEST_F(ArtWorkZoomTest, AMissingPictureOrATextureWithoutSizeChangesOnlyTheGroups
         EXPECT_FLOAT_EQ(ZoomPane("Chara_IMG")->GetScaleX(), 1.0f);
         EXPECT_FALSE(ShownItself(kZoomInstance, "Null_arrow_left"));
     }
+}
+
+// The page set's own texture lists, bound by the picture windows.
+class ArtWorkZoomListTest : public artworktest::ArtWorkLayoutRig {
+protected:
+    void SetUp() override
+    {
+        ArtWorkLayoutRig::SetUp();
+        Book().BuildCatalogue(kZoomRecords, static_cast<int32_t>(std::size(kZoomRecords)));
+        BuildLayouts();
+    }
+    qmgl::scl::CPane* ZoomPane(const char* name) { return Pane(kZoomInstance, name); }
+};
+
+TEST_F(ArtWorkZoomListTest, ATextureListOfNoSizeFromThePageSetShowsNoPicture)
+{
+    WritePageTextures({{"empty", 0, 0}, {"small", 40, 20}});
+    LoadCurrentPage(2, 2);
+    image->Open(2, 2);
+    Step();
+    ASSERT_EQ(image->GetState(), Layout::DABArtWorkWindowLayout::kPageBuilt);
+    zoom->Open("small", 0, 0, false);
+    ASSERT_EQ(ZoomPane("sample__now_image")->GetWidth(), 1500) << "a listed picture fits";
+    EXPECT_EQ(ZoomPane("sample__now_image")->GetHeight(), 750);
+
+    zoom->Open("empty", 0, 0, true);
+    EXPECT_TRUE(ShownItself(kZoomInstance, "Null_Chara_Image"));
+    EXPECT_EQ(ZoomPane("Chara_IMG")->GetWidth(), 10);
+    EXPECT_EQ(ZoomPane("Chara_IMG")->GetHeight(), 10);
+    EXPECT_EQ(Assigned(kZoomInstance, "Chara_IMG"), nullptr);
 }
 
 TEST_F(ArtWorkZoomTest, TheViewOpensShowsAndCloses)
