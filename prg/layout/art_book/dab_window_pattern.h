@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/layout_base.h"
 #include "layout/layout_object.h"
 
 namespace Graphics {
@@ -55,6 +56,35 @@ private:
     LayoutObject m_main;
     LayoutInstance* m_instance = nullptr;
     DABWindowState m_state = DABWindowState::kHidden;
+};
+
+// The base of the layouts that follow the pattern with nothing of their own
+// in Update, QueueDraw and Cleanup: the pattern bound in Setup (BindWindow),
+// stepped, queued and reset for them.
+class DABWindowLayout : public LayoutBase {
+public:
+    explicit DABWindowLayout(LayoutInstance* instance) : LayoutBase(instance) {}
+    ~DABWindowLayout() override = default;
+
+    void Cleanup() override { m_window.Cleanup(); }
+    void Update() override { m_window.Update(); }
+    void QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/) override { m_window.QueueDraw(frame); }
+
+    bool IsBusy() const { return m_window.IsBusy(); }
+    DABWindowState GetState() const { return m_window.GetState(); }
+
+protected:
+    // Writes the draw priority and binds the main handle.
+    void BindWindow(int32_t priority)
+    {
+        drawPriority = priority;
+        m_window.Bind(GetLayoutInstance());
+    }
+    DABWindowPattern& Window() { return m_window; }
+    LayoutObject& Main() { return m_window.Main(); }
+
+private:
+    DABWindowPattern m_window;
 };
 
 // Animation speed of every art book layout.

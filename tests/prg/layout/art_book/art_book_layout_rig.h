@@ -71,6 +71,16 @@ protected:
         ASSERT_TRUE(System::IsRegionalTitleVariant());
     }
 
+    // Releases a rig's layouts through the setup queue, which destroys them
+    // on its passes: a rig of the test's own must outlive them.
+    void ReleaseNow(layouttest::ScreenLayoutRig& rig)
+    {
+        rig.ReleaseAll();
+        for (int32_t i = 0; i < 8; ++i) {
+            queue->ProcessGraphics(nullptr);
+            queue->ProcessData();
+        }
+    }
     const qmgl::scl::CLayout* LayoutAt(int32_t index) const
     {
         return static_cast<const qmgl::scl::CLayout*>(layouts.LayoutOf(index));

@@ -1,7 +1,7 @@
-// The art book's art work pages over the art work layouts built in memory
-// (the other art book layouts call-logging) and a small catalogue: the grid
-// of a page, page turns across the categories and their limits, cancel,
-// and the zoom with the entries' music.
+// The art book's art work pages over the real chapter cover, caption and
+// art work layouts built in memory (the sound track call-logging) and a
+// small catalogue: the grid of a page, page turns across the categories and
+// their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ using artworktest::kImageInstance;
 using artworktest::kZoomInstance;
 using Layout::DABArtWorkWindowLayout;
 using Layout::DABArtWorkZoomLayout;
+using Layout::DABWindowState;
 using Menu::StateDigitalArtBookArtWork;
 
 constexpr int32_t kArtWorkTestPrevious = 7;
@@ -48,7 +49,12 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             Step();
         ASSERT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kRunning);
-        EXPECT_EQ(chapterTop.TakeCalls(), (Calls{"Open " + std::to_string(category) + " 0"}));
+        // The manager's chapter and book are the cover's chapter and category.
+        EXPECT_EQ(CoverTitle(), category);
+        EXPECT_EQ(CoverPicture(category), Layout::DABCoverTexture(0, category));
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+        ASSERT_TRUE(SettleTopScreens());
+        Step();
         TakeAllCalls();
     }
     // From the chapter top into the page view of page 1, its windows open.
@@ -56,6 +62,7 @@ protected:
     {
         OpenChapterTop(category);
         PressAction(kArtWorkTestNext);
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
         SettleArtWork();
         ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
         ASSERT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
@@ -68,6 +75,13 @@ protected:
         EXPECT_EQ(artWork().image->GetChapter(), category);
         EXPECT_EQ(artWork().image->GetPage(), page);
         EXPECT_EQ(artWork().character->GetPage(), page);
+    }
+    // The cover opens once the windows have faded out.
+    void StepUntilTheCoverOpens()
+    {
+        constexpr int32_t kMaxCoverSteps = 100;
+        for (int32_t i = 0; i < kMaxCoverSteps && chapterTop.GetState() == DABWindowState::kHidden; ++i)
+            Step();
     }
     bool ArrowShown(const char* arrow) { return artWork().ShownItself(kBaseInstance, arrow); }
     bool ZoomPaneShown(const char* pane) { return artWork().ShownItself(kZoomInstance, pane); }
@@ -99,15 +113,13 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
 {
     OpenChapterTop(2);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
     EXPECT_EQ(state->GetCategory(), 1);
     EXPECT_EQ(state->GetPage(), 3);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kOpening)
-        << "the cover has closed and the page is ready";
-    EXPECT_TRUE(artWork().Playing(kBaseInstance, "FI_ALL"));
-    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kHidden) << "the windows wait for the frame";
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kHidden) << "the frame waits for the cover to close";
     SettleArtWork();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kShown);
     ExpectPageShown(1, 3);
     EXPECT_EQ(artWork().image->GetCursor(), 0);
     EXPECT_TRUE(artWork().WindowShown(kImageInstance, 0));
@@ -117,7 +129,7 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
     machine.UnregisterAll();
     OpenChapterTop(0);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "nothing before the first category";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kShown) << "nothing before the first category";
     EXPECT_TRUE(services.TakeSounds().empty());
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
 }
@@ -143,11 +155,12 @@ TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategory
     SettleArtWork();
     ExpectPageShown(3, 1);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
-    SettleArtWork();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    StepUntilTheCoverOpens();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(state->GetCategory(), 3);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
 }
 
 TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
@@ -157,10 +170,13 @@ TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
     EXPECT_EQ(state->GetCategory(), 3);
     EXPECT_EQ(state->GetPage(), 1);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
     EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kFadingOut);
-    SettleArtWork();
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    StepUntilTheCoverOpens();
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
+    EXPECT_EQ(CoverPicture(3), Layout::DABCoverTexture(0, 3));
 }
 
 TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
@@ -168,14 +184,16 @@ TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
     OpenPageView(0);
     Step(menutest::kButtonCancel);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
-    EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
+    Step();
+    EXPECT_TRUE(services.TakeLog().empty()) << "the set stays while the frame and caption close";
     SettleArtWork();
     EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
     services.setsLoaded = false;
     EXPECT_TRUE(RunToEnd());
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "the chapter top does not open again";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kHidden) << "the chapter top does not open again";
 }
 
 TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
@@ -183,11 +201,12 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     OpenPageView(1);
     PressAction(kArtWorkTestSoundTrack);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
-    EXPECT_EQ(artWork().base->GetState(), Layout::DABWindowState::kClosing);
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
     SettleArtWork();
     EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
-    for (int32_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(SettleTopScreens());
+    for (int32_t i = 0; i < 4; ++i)
         Step();
     EXPECT_EQ(soundTrackPage->entered, 1);
 }
