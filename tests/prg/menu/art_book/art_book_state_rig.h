@@ -1,5 +1,6 @@
 // The rig of the art book page tests: the menu state rig with every art
-// book layout stand-in installed, the art book's window (kind 5) stepped
+// book layout stand-in installed, the sound track layout on no instance
+// over two music players of its own, the art book's window (kind 5) stepped
 // after the machine, the layouts the pages wait for loaded, and a small
 // catalogue: category 0 has 2 pages, 1 has 3, 2 has 1 and 3 has 2.
 #pragma once
@@ -18,6 +19,7 @@
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_common_window.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/art_book_sound_players.h"
 
 namespace artbooktest {
 
@@ -55,6 +57,7 @@ protected:
         Layout::DABArtWorkCharacterLayout::Install(&character);
         Layout::DABArtWorkZoomLayout::Install(&zoom);
         Layout::DABArtWorkCaptionLayout::Install(&imageCaption);
+        soundTrack.UsePlayers(soundPlayers.Channel(0), soundPlayers.Channel(1));
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
         Layout::SetCommonWindowDAB(dabWindow.get());
@@ -114,8 +117,10 @@ protected:
     void TakeAllCalls()
     {
         for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption, &soundTrack})
+                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption})
             log->TakeCalls();
+        soundPlayers.TakeStart(0);
+        soundPlayers.TakeStart(1);
         services.TakeSounds();
         services.TakeLog();
     }
@@ -128,6 +133,7 @@ protected:
     Layout::DABArtWorkCharacterLayout character{nullptr};
     Layout::DABArtWorkZoomLayout zoom{nullptr};
     Layout::DABArtWorkCaptionLayout imageCaption{nullptr};
+    testsupport::ArtBookSoundPlayers soundPlayers;
     Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
     std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;
 };

@@ -1,4 +1,5 @@
-// The art book's art work pages over the call-logging layouts and a small
+// The art book's art work pages over the call-logging layouts, the sound
+// track player on its own music players, and a small
 // catalogue: the grid of a page, page turns across the categories and
 // their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,25 @@ protected:
         Step();
         ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
         TakeAllCalls();
+    }
+
+    // The zoom paused the player and started the entry's stream, looped.
+    void ExpectEntryStream(int32_t stream, bool layered)
+    {
+        const std::optional<testsupport::BgmStart> start = soundPlayers.TakeStart(0);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->id, stream) << "only the voice category plays a variant";
+        EXPECT_TRUE(start->loop);
+        EXPECT_TRUE(soundTrack.IsEntryPlaying());
+        EXPECT_EQ(soundTrack.IsEntryLayered(), layered);
+    }
+    // With no track started, the title menu's music comes back.
+    void ExpectResumed()
+    {
+        const std::optional<testsupport::BgmStart> start = soundPlayers.TakeStart(0);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->id, 811);
+        EXPECT_FALSE(soundTrack.IsEntryPlaying());
     }
 
     std::unique_ptr<StateDigitalArtBookArtWork> state;
@@ -173,19 +194,19 @@ TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClos
     OpenPageView(3);
     Press(menutest::kButtonDecide);
     EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open d010 0"}));
-    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 3301 1"}));
+    ExpectEntryStream(3301, true);
     EXPECT_EQ(base.TakeCalls(), Calls{"SetArrowsVisible 0"});
-    EXPECT_TRUE(soundTrack.zoomOpen);
+    EXPECT_TRUE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kZoom);
 
     // An entry without music gives the track back once.
     Press(host::pad::kGamepadDpadRight);
     EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "RequestImage d011 0"}));
-    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    ExpectResumed();
     Press(menutest::kButtonDecide);
     EXPECT_EQ(zoom.TakeCalls(), Calls{"Close"});
-    EXPECT_TRUE(soundTrack.TakeCalls().empty()) << "no second resume";
-    EXPECT_FALSE(soundTrack.zoomOpen);
+    EXPECT_FALSE(soundPlayers.TakeStart(0).has_value()) << "no second resume";
+    EXPECT_FALSE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
 }
 
@@ -196,10 +217,9 @@ TEST_F(StateArtWorkTest, ClosingAZoomWithMusicResumesTheTrackAndTheZoomShowsItsO
     TakeAllCalls();
     Press(menutest::kButtonDecide);
     EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open a011z 1"}));
-    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 77 0"}))
-        << "only the voice category plays a variant";
+    ExpectEntryStream(77, false);
     Step(menutest::kButtonCancel);
-    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    ExpectResumed();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
 }
 
