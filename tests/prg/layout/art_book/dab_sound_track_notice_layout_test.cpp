@@ -127,8 +127,10 @@ TEST_F(DABSoundTrackNoticeTest, AnEndOfTrackClosesTheNoticeOrAnnouncesTheNextTra
 
 TEST_F(DABSoundTrackNoticeTest, AMessageKeptWhileFadingIsShownByTheDrawUnderTheLayoutLock)
 {
+    AddScroller("music_name", kNoticeLayout);
     ASSERT_TRUE(notice->Show(20100, false, false)) << "from Update, with the locking setter";
     EXPECT_EQ(NoticeText(), MessageText(20100));
+    EXPECT_FLOAT_EQ(ScrollSpeed("music_name", kNoticeLayout), 1.7f);
     notice->Hide();
     EXPECT_FALSE(notice->Show(20101, true, false)) << "fading: kept";
     EXPECT_TRUE(notice->HasPending());

@@ -23,6 +23,7 @@
 #include "prg/sound/bgm_test_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
+#include "qmgl/scl/pane/text/text_scroller.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
 #include "support/art_book_sound_layout_builder.h"
@@ -145,6 +146,18 @@ protected:
     std::u16string RowText(int32_t row) const
     {
         return TextOf(Layout::MakePartName(row + 2, "text_listname").c_str(), kListLayout);
+    }
+    // Gives a text pane a ticker (built panes have none).
+    void AddScroller(const char* pane, int32_t layout)
+    {
+        auto* box = static_cast<qmgl::scl::CTextBoxPane*>(rig.Pane(pane, layout));
+        ASSERT_NE(box, nullptr) << pane;
+        ASSERT_TRUE(box->CreateTextObject(qmgl::scl::CTextBoxPane::kObjectScroller)) << pane;
+    }
+    float ScrollSpeed(const char* pane, int32_t layout) const
+    {
+        const auto* box = static_cast<const qmgl::scl::CTextBoxPane*>(rig.Pane(pane, layout));
+        return box != nullptr && box->GetScroller() != nullptr ? box->GetScroller()->GetSpeed() : -1.0f;
     }
     // The animation the handle plays or last played, or "".
     static std::string AnimationOf(const Layout::LayoutObject& handle)
