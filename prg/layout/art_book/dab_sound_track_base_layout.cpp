@@ -6,7 +6,7 @@
 
 #include "layout/art_book/dab_sound_track_names.h"
 #include "layout/art_book/dab_sound_track_notice_layout.h"
-#include "layout/art_book/dab_top_layouts.h"
+#include "layout/art_book/dab_caption_layout.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -34,8 +34,6 @@ constexpr int32_t kTrackMainChannel = 0;
 constexpr int32_t kTrackSecondChannel = 1;
 constexpr uint32_t kTrackCleanupFadeMs = 200;
 
-DABSoundTrackBaseLayout* g_installedSoundTrack = nullptr;
-
 void BindSoundTrackWhole(LayoutObject* handle, LayoutInstance* instance)
 {
     handle->Setup(instance, LayoutFrameContext(), kHandleLayout, nullptr, nullptr, -1, nullptr, nullptr);
@@ -55,19 +53,6 @@ Sound::BgmChannel* SoundSystemChannel(int32_t channel)
 }
 
 }  // namespace
-
-DABSoundTrackBaseLayout* DABSoundTrackBaseLayout::GetLayout()
-{
-    if (g_installedSoundTrack != nullptr)
-        return g_installedSoundTrack;
-    LayoutManager* manager = LayoutManager::GetInstance();
-    return manager != nullptr ? manager->GetLayout<DABSoundTrackBaseLayout>(kKind) : nullptr;
-}
-
-void DABSoundTrackBaseLayout::Install(DABSoundTrackBaseLayout* layout)
-{
-    g_installedSoundTrack = layout;
-}
 
 void DABSoundTrackBaseLayout::UsePlayers(Sound::BgmChannel* mainPlayer, Sound::BgmChannel* secondPlayer)
 {

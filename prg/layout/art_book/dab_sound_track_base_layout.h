@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
 #include "layout/panel/layout_scroll_bar.h"
@@ -40,7 +41,7 @@ namespace Layout {
 class DABCaptionLayout;
 class DABSoundTrackNoticeLayout;
 
-class DABSoundTrackBaseLayout : public LayoutBase {
+class DABSoundTrackBaseLayout : public LayoutBase, public DABLayoutLookup<DABSoundTrackBaseLayout> {
 public:
     static constexpr int32_t kKind = 160;
     static constexpr int32_t kAlbums = 4;
@@ -52,12 +53,8 @@ public:
     explicit DABSoundTrackBaseLayout(LayoutInstance* instance) : LayoutBase(instance) {}
     ~DABSoundTrackBaseLayout() override = default;
 
-    // The layout of kind 160, or null while it is not loaded (or the one
-    // installed by Install).
-    static DABSoundTrackBaseLayout* GetLayout();
-    // Installs `layout` in place of the manager's (null takes it away), for
-    // tests of the states that drive it; the caller keeps ownership.
-    static void Install(DABSoundTrackBaseLayout* layout);
+    // GetLayout (DABLayoutLookup): kind 160, or the one installed for the
+    // tests of the states that drive it.
 
     void Setup() override;
     void Cleanup() override;

@@ -5,7 +5,7 @@
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_sound_track_names.h"
 #include "layout/art_book/dab_sound_track_rules.h"
-#include "layout/art_book/dab_top_layouts.h"
+#include "layout/art_book/dab_caption_layout.h"
 #include "layout/layout_input.h"
 #include "layout/msg_manager.h"
 #include "menu/art_book/sound_track_table.h"

@@ -2,7 +2,6 @@
 
 #include "layout/art_book/dab_sound_track_names.h"
 #include "layout/layout_frame_context.h"
-#include "layout/layout_manager.h"
 
 namespace Layout {
 namespace {
@@ -12,22 +11,7 @@ constexpr float kNoticeFadeSpeed = 0.3f;
 // Layout units per frame of the track name's ticker.
 constexpr float kNoticeNameScroll = 1.7f;
 
-DABSoundTrackNoticeLayout* g_installedNotice = nullptr;
-
 }  // namespace
-
-DABSoundTrackNoticeLayout* DABSoundTrackNoticeLayout::GetLayout()
-{
-    if (g_installedNotice != nullptr)
-        return g_installedNotice;
-    LayoutManager* manager = LayoutManager::GetInstance();
-    return manager != nullptr ? manager->GetLayout<DABSoundTrackNoticeLayout>(kKind) : nullptr;
-}
-
-void DABSoundTrackNoticeLayout::Install(DABSoundTrackNoticeLayout* layout)
-{
-    g_installedNotice = layout;
-}
 
 void DABSoundTrackNoticeLayout::Setup()
 {

@@ -11,22 +11,18 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
 
 namespace Layout {
 
-class DABSoundTrackNoticeLayout : public LayoutBase {
+class DABSoundTrackNoticeLayout : public LayoutBase, public DABLayoutLookup<DABSoundTrackNoticeLayout> {
 public:
     static constexpr int32_t kKind = 162;
 
     explicit DABSoundTrackNoticeLayout(LayoutInstance* instance) : LayoutBase(instance) {}
     ~DABSoundTrackNoticeLayout() override = default;
-
-    // The layout of kind 162, or null while it is not loaded (or the one
-    // installed by Install, for tests; the caller keeps ownership).
-    static DABSoundTrackNoticeLayout* GetLayout();
-    static void Install(DABSoundTrackNoticeLayout* layout);
 
     void Setup() override;
     void Cleanup() override { m_state = 0; }

@@ -97,6 +97,8 @@ void StateDigitalArtBookArtWork::Update()
         break;
     case kOpen:
         if (m_viewMode == kChapterTop) {
+            // The cover's chapter (0-3) and category (0-2) are this state's
+            // category and chapter: the same values under the menus' names.
             if (m_chapterTop != nullptr)
                 m_chapterTop->Open(m_category, m_chapter);
             m_chapterTopStep = kCoverOpening;

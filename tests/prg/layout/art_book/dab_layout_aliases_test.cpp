@@ -1,7 +1,7 @@
 // The art book menus' names reach the layouts' own operations: each alias
-// is called on a stand-in and the operation it logged is read back (on the
-// sound track player, what it did); an installed stand-in is what
-// GetLayout answers.
+// is called on a layout and what the operation did (or, on a stand-in, the
+// call it logged) is read back; an installed layout is what GetLayout
+// answers.
 #include "layout/art_book/dab_layout_aliases.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "prg/layout/screen_layout_rig.h"
+#include "support/arena_scope.h"
+#include "support/art_book_layout_builder.h"
 #include "support/art_book_sound_players.h"
 
 namespace {
@@ -17,17 +20,33 @@ using Calls = std::vector<std::string>;
 
 TEST(DABLayoutAliasesTest, TheTopScreensTakeTheMenusNames)
 {
-    Layout::DABTopLayout top(nullptr);
-    Layout::SelectCategory(top, 2);
-    Layout::ShowChapterCursor(top, 3);
-    Layout::MoveChapterCursor(top, 1);
-    EXPECT_EQ(top.TakeCalls(), (Calls{"SelectPackage 2", "SetChapterRow 3", "MoveChapterRow 1"}));
-    Layout::DABCaptionLayout caption(nullptr);
-    Layout::Show(caption);
-    caption.SetText(u"guide");
-    Layout::Hide(caption);
-    EXPECT_EQ(caption.TakeCalls(), (Calls{"Open", "SetText", "Close"}));
-    EXPECT_EQ(caption.GetText(), u"guide");
+    testsupport::ArenaScope arenas;
+    layouttest::ScreenLayoutRig rig;
+    rig.Build(0, testsupport::ArtBookTopPanes(), testsupport::ArtBookTopAnimations());
+    rig.Build(1, testsupport::ArtBookCaptionPanes(), testsupport::ArtBookCaptionAnimations());
+    {
+        Layout::DABTopLayout top(rig.Instance(0));
+        top.Setup();
+        Layout::SelectCategory(top, 2);
+        EXPECT_EQ(top.GetSelectedPackage(), 2);
+        Layout::ShowChapterCursor(top, 3);
+        EXPECT_EQ(top.GetChapterRow(), 3);
+        EXPECT_TRUE(rig.Playing("Chapter_text_on_04_IN"));
+        Layout::MoveChapterCursor(top, 1);
+        EXPECT_EQ(top.GetChapterRow(), 1);
+        EXPECT_TRUE(rig.Playing("Chapter_text_on_04_OUT"));
+        Layout::DABCaptionLayout caption(rig.Instance(1));
+        caption.Setup();
+        Layout::Show(caption);
+        EXPECT_TRUE(rig.Playing("FI_ALL", 1));
+        caption.SetText(u"guide");
+        Layout::Hide(caption);
+        EXPECT_TRUE(rig.Playing("FO_ALL", 1));
+        EXPECT_EQ(caption.GetState(), Layout::DABWindowState::kClosing);
+        EXPECT_EQ(testsupport::ArtBookPaneText(static_cast<const qmgl::scl::CLayout*>(rig.LayoutOf(1)), "caption_text"),
+                  u"guide");
+    }
+    rig.ReleaseAll();
 }
 
 TEST(DABLayoutAliasesTest, TheArtWorkScreensTakeTheMenusNames)

@@ -150,16 +150,16 @@ TEST_F(DABSoundTrackScreenTest, TheGuideFollowsTheAlbumTheLoopAndTheSelectedJing
     constexpr int32_t kBlank = -1;
     MakeTrack(3);
     OpenScreen();
-    EXPECT_EQ(caption.GetText(), Guide({20019, 20008, kBlank, 20018, 20009, kBlank, 20025, 20014, kBlank, 20011,
+    EXPECT_EQ(CaptionText(), Guide({20019, 20008, kBlank, 20018, 20009, kBlank, 20025, 20014, kBlank, 20011,
                                         20001}))
         << "album 3 with the loop entry";
     track->SwitchAlbum(0, 14, true);
-    EXPECT_EQ(caption.GetText(), Guide({20019, 20008, kBlank, 20018, 20028, kBlank, 20025, 20014, kBlank, 20012,
+    EXPECT_EQ(CaptionText(), Guide({20019, 20008, kBlank, 20018, 20028, kBlank, 20025, 20014, kBlank, 20012,
                                         20001}))
         << "a jingle selected on album 0";
     track->MoveCursor(13, true);
     track->PlaySelected(2013);
-    EXPECT_EQ(caption.GetText(), Guide({20019, 20008, kBlank, 20018, 20009, kBlank, 20012, 20001}))
+    EXPECT_EQ(CaptionText(), Guide({20019, 20008, kBlank, 20018, 20009, kBlank, 20012, 20001}))
         << "track 13 cannot loop: no loop entry";
     EXPECT_FALSE(rig.Visible("Null_loop_button"));
 }

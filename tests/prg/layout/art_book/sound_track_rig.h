@@ -1,8 +1,8 @@
 // The sound track layout tests' world: the game sound booted with scripted
 // players in both channels of the BGM stream control, the art book
 // messages ("m<id>" for ids 20000-20499), the scripted pad, the screen
-// (kind 160 with its list and scroll parts), the notice (162) and a
-// caption stand-in built in memory, and a settable clock in seconds.
+// (kind 160 with its list and scroll parts), the notice (162) and the
+// caption (153) built in memory, and a settable clock in seconds.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "app/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_sound_track_notice_layout.h"
-#include "layout/art_book/dab_top_layouts.h"
+#include "layout/art_book/dab_caption_layout.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
@@ -26,6 +26,7 @@
 #include "qmgl/scl/pane/text/text_scroller.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
+#include "support/art_book_layout_builder.h"
 #include "support/art_book_sound_layout_builder.h"
 #include "support/art_book_sound_players.h"
 #include "support/fmsg_writer.h"
@@ -38,6 +39,7 @@ using Layout::DABSoundTrackBaseLayout;
 constexpr int32_t kMainLayout = 0;
 constexpr int32_t kListLayout = 1;
 constexpr int32_t kNoticeLayout = 4;
+constexpr int32_t kCaptionLayout = 5;
 constexpr int32_t kArtBookMessageCount = 500;
 constexpr int32_t kNoticeAction = 15;
 
@@ -69,7 +71,10 @@ protected:
         rig.Build(2, testsupport::ScrollFramePartPanes(), testsupport::ScrollPartAnimations());
         rig.Build(3, testsupport::ScrollThumbPartPanes(), testsupport::ScrollPartAnimations());
         rig.Build(kNoticeLayout, testsupport::ArtBookNoticePanes(), testsupport::ArtBookNoticeAnimations());
-        Layout::DABCaptionLayout::Install(&caption);
+        rig.Build(kCaptionLayout, testsupport::ArtBookCaptionPanes(), testsupport::ArtBookCaptionAnimations());
+        caption = std::make_unique<Layout::DABCaptionLayout>(rig.Instance(kCaptionLayout));
+        caption->Setup();
+        Layout::DABCaptionLayout::Install(caption.get());
         notice = std::make_unique<Layout::DABSoundTrackNoticeLayout>(rig.Instance(kNoticeLayout));
         notice->Setup();
         Layout::DABSoundTrackNoticeLayout::Install(notice.get());
@@ -80,6 +85,7 @@ protected:
         Layout::DABSoundTrackNoticeLayout::Install(nullptr);
         notice.reset();
         Layout::DABCaptionLayout::Install(nullptr);
+        caption.reset();
         rig.ReleaseAll();
         pad.Stop();
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
@@ -166,6 +172,7 @@ protected:
         return animation != nullptr && animation->GetResource() != nullptr ? animation->GetResource()->GetName()
                                                                            : "";
     }
+    std::u16string CaptionText() const { return TextOf("caption_text", kCaptionLayout); }
     // The guide as message ids and blanks ("m20019m20008 ...").
     static std::u16string Guide(const std::vector<int32_t>& ids)
     {
@@ -179,7 +186,7 @@ protected:
     layouttest::LoaderPadRig pad;
     layouttest::ScreenLayoutRig rig;
     testsupport::ArtBookSoundPlayers music;
-    Layout::DABCaptionLayout caption{nullptr};
+    std::unique_ptr<Layout::DABCaptionLayout> caption;
     std::unique_ptr<Layout::DABSoundTrackNoticeLayout> notice;
     std::unique_ptr<DABSoundTrackBaseLayout> track;
 };

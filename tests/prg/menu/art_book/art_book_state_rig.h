@@ -1,8 +1,10 @@
 // The rig of the art book page tests: the menu state rig with every art
-// book layout stand-in installed, the sound track layout on no instance
-// over two music players of its own, the art book's window (kind 5) stepped
-// after the machine, the layouts the pages wait for loaded, and a small
-// catalogue: category 0 has 2 pages, 1 has 3, 2 has 1 and 3 has 2.
+// book layout installed (the top screens real, on layouts built in memory
+// and stepped after the machine; the sound track player real on no
+// instance, over two music players of its own; the others stand-ins), the
+// art book's window (kind 5) stepped after the machine, the layouts the
+// pages wait for loaded, and a small catalogue: category 0 has 2 pages, 1
+// has 3, 2 has 1 and 3 has 2.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,12 +15,14 @@
 
 #include "app/singleton_ptr.h"
 #include "layout/art_book/dab_art_work_layouts.h"
+#include "layout/art_book/dab_chapter_cover_names.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 #include "layout/digital_art_book_entry.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_common_window.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/art_book_layout_builder.h"
 #include "support/art_book_sound_players.h"
 
 namespace artbooktest {
@@ -49,6 +53,7 @@ protected:
     void SetUp() override
     {
         MenuStateRig::SetUp();
+        BuildTopScreens();
         Layout::DABCaptionLayout::Install(&caption);
         Layout::DABTopLayout::Install(&top);
         Layout::DABChapterTopLayout::Install(&chapterTop);
@@ -61,7 +66,10 @@ protected:
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
         Layout::SetCommonWindowDAB(dabWindow.get());
-        afterMachine = [this] { dabWindow->Update(); };
+        afterMachine = [this] {
+            dabWindow->Update();
+            StepTopScreens();
+        };
         services.setsLoaded = true;
         services.loadedKinds = {153, 160};
         Book().BuildCatalogue(kArtBookRigRecords, static_cast<int32_t>(std::size(kArtBookRigRecords)));
@@ -82,10 +90,61 @@ protected:
         Layout::DABArtWorkZoomLayout::Install(nullptr);
         Layout::DABArtWorkCaptionLayout::Install(nullptr);
         Layout::DABSoundTrackBaseLayout::Install(nullptr);
+        topScreens.ReleaseAll();
         // The manager was made on the game arenas: it goes before them.
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         TearDownRig();
     }
+    // The caption, shelf and cover on layouts of the fixture's names, set up
+    // as the manager sets them up.
+    void BuildTopScreens()
+    {
+        topScreens.Build(kCaptionScreen, testsupport::ArtBookCaptionPanes(), testsupport::ArtBookCaptionAnimations());
+        topScreens.Build(kTopScreen, testsupport::ArtBookTopPanes(), testsupport::ArtBookTopAnimations());
+        topScreens.Build(kCoverScreen, testsupport::ArtBookChapterCoverPanes(),
+                         testsupport::ArtBookChapterCoverAnimations());
+        testsupport::AddArtBookTextures(topScreens.Instance(kCoverScreen)->GetLayout(),
+                                        testsupport::ArtBookChapterCoverTextures(),
+                                        testsupport::ArtBookChapterCoverTexturePanes());
+        caption.Setup();
+        top.Setup();
+        chapterTop.Setup();
+    }
+    void StepTopScreens()
+    {
+        caption.Update();
+        top.Update();
+        chapterTop.Update();
+    }
+    // Steps until the top screens are idle; false when one stays busy.
+    bool SettleTopScreens()
+    {
+        for (int32_t i = 0; i < 4 * testsupport::kArtBookAnimationSteps; ++i) {
+            if (!caption.IsBusy() && !top.IsBusy() && !chapterTop.IsBusy())
+                return true;
+            Step();
+        }
+        return false;
+    }
+    // The animation `name` runs on a top screen (kCaptionScreen...).
+    bool TopPlays(int32_t screen, const char* name) const { return topScreens.Playing(name, screen); }
+    // The chapter (0-3) whose title the cover plays, -1 for none.
+    int32_t CoverTitle() const
+    {
+        for (int32_t chapter = 0; chapter < 4; ++chapter)
+            if (TopPlays(kCoverScreen, ("TITLE_" + std::to_string(chapter + 1)).c_str()))
+                return chapter;
+        return -1;
+    }
+
+    // The cover picture chapter `chapter`'s main-image pane shows ("" none).
+    std::string CoverPicture(int32_t chapter) const
+    {
+        return testsupport::ArtBookPaneTexture(
+            static_cast<const qmgl::scl::CLayout*>(topScreens.LayoutOf(kCoverScreen)),
+            Layout::DABCoverImagePane(chapter), testsupport::ArtBookChapterCoverTextures());
+    }
+
     // The test's states go before the arenas.
     virtual void ReleaseStates() = 0;
 
@@ -117,7 +176,7 @@ protected:
     void TakeAllCalls()
     {
         for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption})
+                 &base, &image, &character, &zoom, &imageCaption})
             log->TakeCalls();
         soundPlayers.TakeStart(0);
         soundPlayers.TakeStart(1);
@@ -125,9 +184,14 @@ protected:
         services.TakeLog();
     }
 
-    Layout::DABCaptionLayout caption{nullptr};
-    Layout::DABTopLayout top{nullptr};
-    Layout::DABChapterTopLayout chapterTop{nullptr};
+    // The top screens' layouts, by index.
+    static constexpr int32_t kCaptionScreen = 0;
+    static constexpr int32_t kTopScreen = 1;
+    static constexpr int32_t kCoverScreen = 2;
+    layouttest::ScreenLayoutRig topScreens;
+    Layout::DABCaptionLayout caption{topScreens.Instance(kCaptionScreen)};
+    Layout::DABTopLayout top{topScreens.Instance(kTopScreen)};
+    Layout::DABChapterTopLayout chapterTop{topScreens.Instance(kCoverScreen)};
     Layout::DABArtWorkBaseLayout base{nullptr};
     Layout::DABArtWorkImageLayout image{nullptr};
     Layout::DABArtWorkCharacterLayout character{nullptr};

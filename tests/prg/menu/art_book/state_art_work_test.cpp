@@ -1,6 +1,6 @@
-// The art book's art work pages over the call-logging layouts, the sound
-// track player on its own music players, and a small
-// catalogue: the grid of a page, page turns across the categories and
+// The art book's art work pages over the real chapter cover and caption,
+// call-logging page layouts, the sound track player on its own music
+// players and a small catalogue: the grid of a page, page turns across the categories and
 // their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
 
@@ -17,6 +17,7 @@
 namespace {
 
 using artbooktest::Calls;
+using Layout::DABWindowState;
 using Menu::StateDigitalArtBookArtWork;
 
 constexpr int32_t kArtWorkTestPrevious = 7;
@@ -44,7 +45,12 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             Step();
         ASSERT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kRunning);
-        EXPECT_EQ(chapterTop.TakeCalls(), (Calls{"Open " + std::to_string(category) + " 0"}));
+        // The manager's chapter and book are the cover's chapter and category.
+        EXPECT_EQ(CoverTitle(), category);
+        EXPECT_EQ(CoverPicture(category), Layout::DABCoverTexture(0, category));
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+        ASSERT_TRUE(SettleTopScreens());
+        Step();
         TakeAllCalls();
     }
     // From the chapter top into the page view of page 1.
@@ -52,6 +58,8 @@ protected:
     {
         OpenChapterTop(category);
         PressAction(kArtWorkTestNext);
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
+        ASSERT_TRUE(SettleTopScreens());
         Step();
         Step();
         ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
@@ -104,10 +112,13 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
 {
     OpenChapterTop(2);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
     EXPECT_EQ(state->GetCategory(), 1);
     EXPECT_EQ(state->GetPage(), 3);
+    EXPECT_TRUE(base.TakeCalls().empty()) << "the frame waits for the cover to close";
+    ASSERT_TRUE(SettleTopScreens());
+    Step();
     EXPECT_EQ(base.TakeCalls(), Calls{"Open"}) << "the cover has closed and the page is ready";
     Step();
     EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 1 3"}));
@@ -116,7 +127,7 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
     machine.UnregisterAll();
     OpenChapterTop(0);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "nothing before the first category";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kShown) << "nothing before the first category";
     EXPECT_TRUE(services.TakeSounds().empty());
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
 }
@@ -144,7 +155,8 @@ TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategory
     Step();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(state->GetCategory(), 3);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
 }
 
 TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
@@ -156,7 +168,9 @@ TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
     Step();
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
+    EXPECT_EQ(CoverPicture(3), Layout::DABCoverTexture(0, 3));
 }
 
 TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
@@ -165,13 +179,16 @@ TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
     Step(menutest::kButtonCancel);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
     EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
+    Step();
+    EXPECT_TRUE(services.TakeLog().empty()) << "the set stays while the caption closes";
+    ASSERT_TRUE(SettleTopScreens());
     Step();
     EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
     services.setsLoaded = false;
     EXPECT_TRUE(RunToEnd());
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "the chapter top does not open again";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kHidden) << "the chapter top does not open again";
 }
 
 TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
@@ -183,7 +200,8 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     Step();
     EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
-    for (int32_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(SettleTopScreens());
+    for (int32_t i = 0; i < 4; ++i)
         Step();
     EXPECT_EQ(soundTrackPage->entered, 1);
 }
