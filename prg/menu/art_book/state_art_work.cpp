@@ -145,6 +145,8 @@ void StateDigitalArtBookArtWork::TakeLayouts()
     m_caption = Layout::DABCaptionLayout::GetLayout();
     m_imageCaption = Layout::DABArtWorkCaptionLayout::GetLayout();
     m_soundTrack = Layout::DABSoundTrackBaseLayout::GetLayout();
+    if (m_zoom != nullptr)
+        m_zoom->SetWindowLayouts(m_image, m_character);
 }
 
 void StateDigitalArtBookArtWork::UpdateViews()

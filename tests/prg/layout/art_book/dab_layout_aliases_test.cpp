@@ -1,7 +1,6 @@
 // The art book menus' names reach the layouts' own operations: each alias
-// is called on a layout and what the operation did (or, on a stand-in, the
-// call it logged) is read back; an installed layout is what GetLayout
-// answers.
+// is called on a layout and what the operation did is read back; an
+// installed layout is what GetLayout answers.
 #include "layout/art_book/dab_layout_aliases.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "prg/layout/art_book/art_work_layout_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
 #include "support/art_book_layout_builder.h"
@@ -49,25 +49,41 @@ TEST(DABLayoutAliasesTest, TheTopScreensTakeTheMenusNames)
     rig.ReleaseAll();
 }
 
-TEST(DABLayoutAliasesTest, TheArtWorkScreensTakeTheMenusNames)
+// The art work screens are the real layouts, built in memory.
+class DABArtWorkAliasesTest : public artworktest::ArtWorkLayoutRig {};
+
+TEST_F(DABArtWorkAliasesTest, TheArtWorkScreensTakeTheMenusNames)
 {
-    Layout::DABArtWorkBaseLayout base(nullptr);
-    Layout::SetLeftArrow(base, true);
-    Layout::SetRightArrow(base, false);
-    EXPECT_EQ(base.TakeCalls(), (Calls{"SetLeftArrowVisible 1", "SetRightArrowVisible 0"}));
-    Layout::DABArtWorkImageLayout image(nullptr);
-    Layout::DABArtWorkCharacterLayout character(nullptr);
-    Layout::OpenPage(image, 1, 4);
-    Layout::ClosePage(character, 2, 5);
-    EXPECT_EQ(image.TakeCalls(), Calls{"Open 1 4"});
-    EXPECT_EQ(character.TakeCalls(), Calls{"Close 2 5"});
-    Layout::DABArtWorkZoomLayout zoom(nullptr);
-    Layout::ChangeImage(zoom, "img_007", 10, 20, true);
-    Layout::SetLeftArrowAllowed(zoom, false);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"RequestImage img_007 1", "SetLeftArrowFlag 0"}));
-    Layout::DABArtWorkCaptionLayout window(nullptr);
-    Layout::SetText(window, 20015);
-    EXPECT_EQ(window.TakeCalls(), Calls{"SetMessage 20015"});
+    const Layout::DigitalArtBookRecord records[] = {
+        {1, 4, 0, 0, 0, 0, 10.0f, 10.0f, "img_004", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+        {2, 5, 0, 0, 0, 0, 10.0f, 10.0f, "img_005", "", 0, 0, 0, 2, "", -1, -1, 0, 0},
+    };
+    Book().BuildCatalogue(records, 2);
+    BuildLayouts();
+    Layout::SetLeftArrow(*base, true);
+    Layout::SetRightArrow(*base, true);
+    Layout::SetRightArrow(*base, false);
+    EXPECT_TRUE(ShownItself(artworktest::kBaseInstance, "Null_Arrow_left"));
+    EXPECT_FALSE(ShownItself(artworktest::kBaseInstance, "Null_Arrow_right"));
+    Layout::OpenPage(*image, 1, 4);
+    EXPECT_EQ(image->GetState(), Layout::DABArtWorkWindowLayout::kPageRequested);
+    EXPECT_EQ(image->GetPage(), 4);
+    Layout::OpenPage(*character, 2, 5);
+    Step(40);
+    Layout::ClosePage(*character, 2, 5);
+    EXPECT_EQ(character->GetState(), Layout::DABArtWorkWindowLayout::kFadingOut);
+    EXPECT_TRUE(rig.Playing(Part(0, "FO_ALL").c_str(), artworktest::kCharacterInstance));
+    Layout::SetLeftArrowAllowed(*zoom, false);
+    zoom->Open("img_004", 10, 10, false);
+    EXPECT_FALSE(ShownItself(artworktest::kZoomInstance, "Null_arrow_left"));
+    Layout::SetLeftArrowAllowed(*zoom, true);
+    Layout::ChangeImage(*zoom, "img_005", 10, 20, true);
+    EXPECT_EQ(zoom->GetState(), Layout::DABArtWorkZoomLayout::kSwitchingOut);
+    Step(40);
+    EXPECT_TRUE(ShownItself(artworktest::kZoomInstance, "Null_Chara_Image")) << "the character flag came through";
+    EXPECT_TRUE(ShownItself(artworktest::kZoomInstance, "Null_arrow_left"));
+    Layout::SetText(*caption, 20015);
+    EXPECT_EQ(caption->GetState(), Layout::DABWindowState::kHidden) << "a text opens nothing";
 }
 
 TEST(DABLayoutAliasesTest, TheSoundTrackTakesTheMenusNames)

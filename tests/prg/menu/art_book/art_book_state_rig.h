@@ -1,10 +1,11 @@
 // The rig of the art book page tests: the menu state rig with every art
-// book layout installed (the top screens real, on layouts built in memory
-// and stepped after the machine; the sound track player real on no
-// instance, over two music players of its own; the others stand-ins), the
-// art book's window (kind 5) stepped after the machine, the layouts the
-// pages wait for loaded, and a small catalogue: category 0 has 2 pages, 1
-// has 3, 2 has 1 and 3 has 2.
+// book layout installed (the top screens and the art work layouts real, on
+// layouts built in memory and stepped after the machine, the art work
+// frame's page arrows authored hidden; the sound track player real on no
+// instance, over two music players of its own), the art book's window
+// (kind 5) stepped after the machine, the layouts the pages wait for
+// loaded, and a small catalogue: category 0 has 2 pages, 1 has 3, 2 has 1
+// and 3 has 2.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,13 +15,13 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "layout/art_book/dab_art_work_layouts.h"
 #include "layout/art_book/dab_chapter_cover_names.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 #include "layout/digital_art_book_entry.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_common_window.h"
+#include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/art_book_layout_builder.h"
 #include "support/art_book_sound_players.h"
@@ -57,11 +58,11 @@ protected:
         Layout::DABCaptionLayout::Install(&caption);
         Layout::DABTopLayout::Install(&top);
         Layout::DABChapterTopLayout::Install(&chapterTop);
-        Layout::DABArtWorkBaseLayout::Install(&base);
-        Layout::DABArtWorkImageLayout::Install(&image);
-        Layout::DABArtWorkCharacterLayout::Install(&character);
-        Layout::DABArtWorkZoomLayout::Install(&zoom);
-        Layout::DABArtWorkCaptionLayout::Install(&imageCaption);
+        artWorkLayouts = std::make_unique<artworktest::ArtWorkLayoutSet>();
+        artWorkLayouts->Build();
+        for (const char* arrow : {"Null_Arrow_left", "Null_Arrow_right"})
+            artWork().Pane(artworktest::kBaseInstance, arrow)->SetVisible(false);
+        artWork().Install();
         soundTrack.UsePlayers(soundPlayers.Channel(0), soundPlayers.Channel(1));
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
@@ -69,6 +70,7 @@ protected:
         afterMachine = [this] {
             dabWindow->Update();
             StepTopScreens();
+            artWork().Step();
         };
         services.setsLoaded = true;
         services.loadedKinds = {153, 160};
@@ -84,11 +86,8 @@ protected:
         Layout::DABCaptionLayout::Install(nullptr);
         Layout::DABTopLayout::Install(nullptr);
         Layout::DABChapterTopLayout::Install(nullptr);
-        Layout::DABArtWorkBaseLayout::Install(nullptr);
-        Layout::DABArtWorkImageLayout::Install(nullptr);
-        Layout::DABArtWorkCharacterLayout::Install(nullptr);
-        Layout::DABArtWorkZoomLayout::Install(nullptr);
-        Layout::DABArtWorkCaptionLayout::Install(nullptr);
+        artworktest::ArtWorkLayoutSet::Uninstall();
+        artWorkLayouts.reset();
         Layout::DABSoundTrackBaseLayout::Install(nullptr);
         topScreens.ReleaseAll();
         // The manager was made on the game arenas: it goes before them.
@@ -175,14 +174,33 @@ protected:
     }
     void TakeAllCalls()
     {
-        for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &base, &image, &character, &zoom, &imageCaption})
-            log->TakeCalls();
         soundPlayers.TakeStart(0);
         soundPlayers.TakeStart(1);
         services.TakeSounds();
         services.TakeLog();
     }
+
+    // Steps until no art work layout nor top screen has been busy for four
+    // steps in a row
+    // (a layout the state opens once another settles gets its turn).
+    void SettleArtWork()
+    {
+        constexpr int32_t kMaxSettleSteps = 200;
+        constexpr int32_t kIdleStepsInARow = 4;
+        int32_t idle = 0;
+        for (int32_t i = 0; i < kMaxSettleSteps && idle < kIdleStepsInARow; ++i) {
+            Step();
+            idle = AnyArtWorkBusy() ? 0 : idle + 1;
+        }
+    }
+    // An art work layout or a top screen is busy.
+    bool AnyArtWorkBusy() const
+    {
+        const artworktest::ArtWorkLayoutSet& set = *artWorkLayouts;
+        return set.base->IsBusy() || set.image->IsBusy() || set.character->IsBusy() || set.zoom->IsBusy() ||
+               set.caption->IsBusy() || caption.IsBusy() || top.IsBusy() || chapterTop.IsBusy();
+    }
+    artworktest::ArtWorkLayoutSet& artWork() { return *artWorkLayouts; }
 
     // The top screens' layouts, by index.
     static constexpr int32_t kCaptionScreen = 0;
@@ -192,11 +210,8 @@ protected:
     Layout::DABCaptionLayout caption{topScreens.Instance(kCaptionScreen)};
     Layout::DABTopLayout top{topScreens.Instance(kTopScreen)};
     Layout::DABChapterTopLayout chapterTop{topScreens.Instance(kCoverScreen)};
-    Layout::DABArtWorkBaseLayout base{nullptr};
-    Layout::DABArtWorkImageLayout image{nullptr};
-    Layout::DABArtWorkCharacterLayout character{nullptr};
-    Layout::DABArtWorkZoomLayout zoom{nullptr};
-    Layout::DABArtWorkCaptionLayout imageCaption{nullptr};
+    // Made once the arenas exist.
+    std::unique_ptr<artworktest::ArtWorkLayoutSet> artWorkLayouts;
     testsupport::ArtBookSoundPlayers soundPlayers;
     Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
     std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;

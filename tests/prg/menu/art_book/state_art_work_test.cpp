@@ -1,6 +1,7 @@
-// The art book's art work pages over the real chapter cover and caption,
-// call-logging page layouts, the sound track player on its own music
-// players and a small catalogue: the grid of a page, page turns across the categories and
+// The art book's art work pages over the real chapter cover, caption and
+// art work layouts built in memory, the sound track player on its own
+// music players, and a
+// small catalogue: the grid of a page, page turns across the categories and
 // their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
 
@@ -17,6 +18,11 @@
 namespace {
 
 using artbooktest::Calls;
+using artworktest::kBaseInstance;
+using artworktest::kImageInstance;
+using artworktest::kZoomInstance;
+using Layout::DABArtWorkWindowLayout;
+using Layout::DABArtWorkZoomLayout;
 using Layout::DABWindowState;
 using Menu::StateDigitalArtBookArtWork;
 
@@ -53,18 +59,34 @@ protected:
         Step();
         TakeAllCalls();
     }
-    // From the chapter top into the page view of page 1.
+    // From the chapter top into the page view of page 1, its windows open.
     void OpenPageView(int32_t category)
     {
         OpenChapterTop(category);
         PressAction(kArtWorkTestNext);
         EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
-        ASSERT_TRUE(SettleTopScreens());
-        Step();
-        Step();
+        SettleArtWork();
         ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
+        ASSERT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
         TakeAllCalls();
     }
+    // The page the picture windows were opened with and are settled on.
+    void ExpectPageShown(int32_t category, int32_t page)
+    {
+        EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
+        EXPECT_EQ(artWork().image->GetChapter(), category);
+        EXPECT_EQ(artWork().image->GetPage(), page);
+        EXPECT_EQ(artWork().character->GetPage(), page);
+    }
+    // The cover opens once the windows have faded out.
+    void StepUntilTheCoverOpens()
+    {
+        constexpr int32_t kMaxCoverSteps = 100;
+        for (int32_t i = 0; i < kMaxCoverSteps && chapterTop.GetState() == DABWindowState::kHidden; ++i)
+            Step();
+    }
+    bool ArrowShown(const char* arrow) { return artWork().ShownItself(kBaseInstance, arrow); }
+    bool ZoomPaneShown(const char* pane) { return artWork().ShownItself(kZoomInstance, pane); }
 
     // The zoom paused the player and started the entry's stream, looped.
     void ExpectEntryStream(int32_t stream, bool layered)
@@ -116,13 +138,14 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
     EXPECT_EQ(state->GetCategory(), 1);
     EXPECT_EQ(state->GetPage(), 3);
-    EXPECT_TRUE(base.TakeCalls().empty()) << "the frame waits for the cover to close";
-    ASSERT_TRUE(SettleTopScreens());
-    Step();
-    EXPECT_EQ(base.TakeCalls(), Calls{"Open"}) << "the cover has closed and the page is ready";
-    Step();
-    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 1 3"}));
-    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 1", "SetLeftArrowVisible 1"}));
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kHidden) << "the frame waits for the cover to close";
+    SettleArtWork();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kShown);
+    ExpectPageShown(1, 3);
+    EXPECT_EQ(artWork().image->GetCursor(), 0);
+    EXPECT_TRUE(artWork().WindowShown(kImageInstance, 0));
+    EXPECT_TRUE(ArrowShown("Null_Arrow_right"));
+    EXPECT_TRUE(ArrowShown("Null_Arrow_left"));
 
     machine.UnregisterAll();
     OpenChapterTop(0);
@@ -136,23 +159,25 @@ TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategory
 {
     OpenPageView(3);
     PressAction(kArtWorkTestNext);
-    EXPECT_EQ(image.TakeCalls(), Calls{"Close 3 1"});
+    EXPECT_TRUE(artWork().Playing(kImageInstance, Layout::MakePartName(0, "FO_ALL")));
     EXPECT_EQ(state->GetPage(), 2);
-    Step();
-    Step();
-    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 3 2"}));
-    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 0", "SetLeftArrowVisible 1"}));
+    SettleArtWork();
+    ExpectPageShown(3, 2);
+    EXPECT_FALSE(ArrowShown("Null_Arrow_right")) << "the last page of the last category";
+    EXPECT_TRUE(ArrowShown("Null_Arrow_left"));
     TakeAllCalls();
     PressAction(kArtWorkTestNext);
     EXPECT_EQ(state->GetPage(), 2);
-    EXPECT_TRUE(image.TakeCalls().empty());
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled) << "the page is not closed";
     EXPECT_TRUE(services.TakeSounds().empty());
 
     // Back from page 1 goes to the category's chapter top.
     PressAction(kArtWorkTestPrevious);
-    Step();
+    SettleArtWork();
+    ExpectPageShown(3, 1);
     PressAction(kArtWorkTestPrevious);
-    Step();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    StepUntilTheCoverOpens();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(state->GetCategory(), 3);
     EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
@@ -166,8 +191,10 @@ TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
     EXPECT_EQ(state->GetCategory(), 3);
     EXPECT_EQ(state->GetPage(), 1);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    Step();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kFadingOut);
+    StepUntilTheCoverOpens();
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
     EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
     EXPECT_EQ(CoverTitle(), 3);
     EXPECT_EQ(CoverPicture(3), Layout::DABCoverTexture(0, 3));
@@ -178,13 +205,12 @@ TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
     OpenPageView(0);
     Step(menutest::kButtonCancel);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
     EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
     Step();
-    EXPECT_TRUE(services.TakeLog().empty()) << "the set stays while the caption closes";
-    ASSERT_TRUE(SettleTopScreens());
-    Step();
+    EXPECT_TRUE(services.TakeLog().empty()) << "the set stays while the frame and caption close";
+    SettleArtWork();
     EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
     services.setsLoaded = false;
     EXPECT_TRUE(RunToEnd());
@@ -196,8 +222,8 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     OpenPageView(1);
     PressAction(kArtWorkTestSoundTrack);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    Step();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    SettleArtWork();
     EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
     ASSERT_TRUE(SettleTopScreens());
@@ -211,18 +237,24 @@ TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClos
     Menu::OptionManager::GetInstance()->SetVoiceLanguage(1);
     OpenPageView(3);
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open d010 0"}));
+    EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kOpening);
+    EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
+    EXPECT_TRUE(ZoomPaneShown("Null_WIndowPIC")) << "a picture";
     ExpectEntryStream(3301, true);
-    EXPECT_EQ(base.TakeCalls(), Calls{"SetArrowsVisible 0"});
+    EXPECT_FALSE(ArrowShown("Null_Arrow_all"));
     EXPECT_TRUE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kZoom);
+    SettleArtWork();
 
     // An entry without music gives the track back once.
     Press(host::pad::kGamepadDpadRight);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "RequestImage d011 0"}));
+    EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kSwitchingOut);
+    EXPECT_TRUE(artWork().Playing(kZoomInstance, "ZOOM_IMAGE_NEXT_FO"));
     ExpectResumed();
+    SettleArtWork();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), Calls{"Close"});
+    EXPECT_TRUE(artWork().Playing(kZoomInstance, "ALL_FO"));
+    EXPECT_FALSE(artWork().zoom->IsOpen());
     EXPECT_FALSE(soundPlayers.TakeStart(0).has_value()) << "no second resume";
     EXPECT_FALSE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
@@ -234,8 +266,11 @@ TEST_F(StateArtWorkTest, ClosingAZoomWithMusicResumesTheTrackAndTheZoomShowsItsO
     Press(host::pad::kGamepadDpadRight);
     TakeAllCalls();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open a011z 1"}));
+    EXPECT_TRUE(artWork().zoom->IsOpen());
+    EXPECT_TRUE(ZoomPaneShown("Null_Chara_Image")) << "a character";
+    EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
     ExpectEntryStream(77, false);
+    SettleArtWork();
     Step(menutest::kButtonCancel);
     ExpectResumed();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
@@ -245,12 +280,13 @@ TEST_F(StateArtWorkTest, OnTheLastPageOfTheLastCategoryTheRightEntriesZoomWithou
 {
     OpenPageView(3);
     PressAction(kArtWorkTestNext);
-    Step();
-    Step();
+    SettleArtWork();
     Press(host::pad::kGamepadDpadRight);
+    SettleArtWork();
     TakeAllCalls();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 0", "Open d021 0"}));
+    EXPECT_TRUE(artWork().zoom->IsOpen());
+    EXPECT_FALSE(ZoomPaneShown("Null_arrow_left"));
 }
 
 }  // namespace
