@@ -20,7 +20,8 @@
 // dab_sound_track_list.cpp (list, albums, guide). The player:
 // dab_sound_track_playback.cpp (play, pause, timekeeping, end of track),
 // dab_sound_track_layers.cpp (layer alternation), dab_sound_track_zoom.cpp
-// (the enlarged view's hand-off) and dab_sound_track_notice_key.cpp.
+// (the enlarged view's hand-off) and dab_sound_track_notice_key.cpp; the
+// arithmetic they share is in dab_sound_track_rules.h.
 //
 // Thread rules: update thread only; the manager holds the layout lock
 // while it calls QueueDraw.
