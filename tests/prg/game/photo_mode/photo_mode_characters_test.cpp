@@ -393,6 +393,12 @@ TEST_F(PhotoModeMoveTest, TheSticksAndActionsMoveAndTurnTheSlot)
         EXPECT_EQ(slot->character->GetWorldMatrix().r[3].x, slot->position.x) << c.name;
     }
 
+    ASSERT_TRUE(characters.IsSlowMove());
+    const float yaw1 = CharacterObject::GetYaw(slot->character);
+    io.right[0] = 1.0f;
+    Move(slot, true);
+    EXPECT_NEAR(CharacterObject::GetYaw(slot->character) - yaw1, -0.1308997f * 0.25f, 1e-6f) << "slow turn";
+
     // At rest nothing moves and the cloth is held again.
     const Math::Matrix44 placement = slot->placement;
     Move(slot, true);
