@@ -18,6 +18,7 @@
 #include "game/player/player_object.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
+#include "qmgl/core/math/math_constants.h"
 #include "system/memory/arenas.h"
 
 namespace Game::PhotoMode {
@@ -34,8 +35,6 @@ constexpr float kPoseFramesPerSecond = 30.0f;
 constexpr float kPoseBlend = 0.0f;
 constexpr float kPoseSpeed = 1.0f;
 constexpr int32_t kPoseRootMotionKind = 0;
-
-const Math::Matrix44 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 bool HoldsItemOfType(const std::vector<Item::ItemObject*>& items, int32_t type)
 {
@@ -75,7 +74,7 @@ void PhotoModeCharacterSlot::ApplyPose(int32_t index)
     // The index is checked against the rows held as well as the count.
     if (character != nullptr && index >= 0 && index <= poseCount && index < static_cast<int32_t>(poses.size())) {
         const PoseEntry& row = *poses[static_cast<size_t>(index)];
-        character->SetWorldMatrix(kIdentity);
+        character->SetWorldMatrix(Math::IdentityMatrix());
         poseItems = row.hasItems() != 0 ? PoseItems{1, row.itemType1(), row.itemType2()} : PoseItems{};
         character->animation.PlayMotion(row.motion, kPoseRootMotionKind,
                                         static_cast<float>(row.startFrame) / kPoseFramesPerSecond, kPoseSpeed,
