@@ -14,8 +14,6 @@
 #include "sound/game_sound_manager.h"
 
 namespace Game::PhotoMode {
-namespace {
-
 // Where the phenomena look for the player; none without a player.
 struct PhenomenonPlace {
     int32_t stage;
@@ -23,6 +21,8 @@ struct PhenomenonPlace {
     bool hasPosition;
     float x, y, z;
 };
+
+namespace {
 
 PhenomenonPlace ReadPhenomenonPlace()
 {
@@ -85,16 +85,18 @@ void GhostPhenomenon::Choose()
     // What showed before is over: a switch-on that matches nothing shows
     // nothing and renews no distortion.
     m_state = kIdle;
+    m_pictureName = nullptr;
     int32_t hour = 0;
     int32_t minute = 0;
     if (!ReadLocalTime(&hour, &minute))
         return;
-    CollectSpecials(hour, minute);
+    const PhenomenonPlace place = ReadPhenomenonPlace();
+    CollectSpecials(hour, minute, place);
     if (!m_specials.empty()) {
         m_entryKind = kPhenomenonPicture;
         m_pictureName = m_specials.front().pictureName;
     } else {
-        CollectCandidates(hour);
+        CollectCandidates(hour, place);
         const int32_t count = static_cast<int32_t>(m_candidates.size());
         if (count == 0)
             return;
@@ -126,10 +128,9 @@ void GhostPhenomenon::TryStart()
     StartPhenomenonStyle(m_style);
 }
 
-void GhostPhenomenon::CollectCandidates(int32_t hour)
+void GhostPhenomenon::CollectCandidates(int32_t hour, const PhenomenonPlace& place)
 {
     m_candidates.clear();
-    const PhenomenonPlace place = ReadPhenomenonPlace();
     const int32_t timeClass = GetPhenomenonTimeClass(hour);
     const PhenomenonRow* rows = GetPhenomenonRows();
     for (int32_t i = 0; i < kPhenomenonRowCount; ++i) {
@@ -144,10 +145,9 @@ void GhostPhenomenon::CollectCandidates(int32_t hour)
     }
 }
 
-void GhostPhenomenon::CollectSpecials(int32_t hour, int32_t minute)
+void GhostPhenomenon::CollectSpecials(int32_t hour, int32_t minute, const PhenomenonPlace& place)
 {
     m_specials.clear();
-    const PhenomenonPlace place = ReadPhenomenonPlace();
     const int32_t timeCode = GetPhenomenonTimeCode(hour, minute);
     const SpecialPhenomenonRow* rows = GetSpecialPhenomenonRows();
     for (int32_t i = 0; i < kSpecialPhenomenonRowCount; ++i) {
@@ -183,8 +183,12 @@ bool GhostPhenomenon::ReadLocalTime(int32_t* hour, int32_t* minute) const
 
 void GhostPhenomenon::Stop()
 {
-    if (m_active != 0)
+    // Also when the filter was switched off without an Update since: what
+    // was shown must not stay posted after photo mode is left.
+    if (m_active != 0 || m_wasActive != 0)
         EndPhenomenonStyle(m_style);
+    m_wasActive = 0;
+    m_state = kIdle;
     m_style = kNoStyle;
     m_candidates.clear();
     m_specials.clear();

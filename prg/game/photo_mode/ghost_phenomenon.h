@@ -27,6 +27,8 @@ class PhotoModeGhostPhenomenonHandLayout;
 
 namespace Game::PhotoMode {
 
+struct PhenomenonPlace;
+
 class GhostPhenomenon {
 public:
     enum State : int32_t {
@@ -77,8 +79,8 @@ private:
     void Choose();
     // Waiting: start the phenomenon once nothing holds it back.
     void TryStart();
-    void CollectCandidates(int32_t hour);
-    void CollectSpecials(int32_t hour, int32_t minute);
+    void CollectCandidates(int32_t hour, const PhenomenonPlace& place);
+    void CollectSpecials(int32_t hour, int32_t minute, const PhenomenonPlace& place);
     // The local hour and minute on the clock; false when it gives none.
     bool ReadLocalTime(int32_t* hour, int32_t* minute) const;
 

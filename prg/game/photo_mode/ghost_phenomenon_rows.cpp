@@ -3,9 +3,6 @@
 namespace Game::PhotoMode {
 namespace {
 
-constexpr int32_t kAnyRowValue = kAnyPhenomenonValue;
-constexpr int32_t kPictureRow = kPhenomenonPicture;
-
 // The time classes of the day.
 constexpr int32_t kSmallHoursClass = 0;
 constexpr int32_t kDayClass = 1;
@@ -27,45 +24,45 @@ constexpr int32_t kNoTimeCode = -1;
 // A normal row without a box.
 constexpr PhenomenonRow NormalPhenomenon(int32_t timeClass, int32_t entryKind, const char* name)
 {
-    return {kAnyRowValue, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, timeClass, entryKind, 0, name};
+    return {kAnyPhenomenonValue, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, timeClass, entryKind, 0, name};
 }
 
 constexpr PhenomenonRow kPhenomenonRows[kPhenomenonRowCount] = {
-    NormalPhenomenon(kAnyRowValue, kPhenomenonHandPrint, nullptr),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S0"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S1"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S4"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S9"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S10"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S12"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S18"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S19"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S20"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S22"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S27"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S28"),
-    NormalPhenomenon(kAnyRowValue, kPictureRow, "S29"),
-    NormalPhenomenon(kSmallHoursClass, kPictureRow, "S2"),
-    NormalPhenomenon(kSmallHoursClass, kPictureRow, "S23"),
-    NormalPhenomenon(kSmallHoursClass, kPictureRow, "S24"),
-    NormalPhenomenon(kDayClass, kPictureRow, "S3"),
-    NormalPhenomenon(kDayClass, kPictureRow, "S11"),
-    NormalPhenomenon(kDayClass, kPictureRow, "S21"),
-    NormalPhenomenon(kEveningClass, kPictureRow, "S5"),
-    NormalPhenomenon(kEveningClass, kPictureRow, "S13"),
-    NormalPhenomenon(kEveningClass, kPictureRow, "S14"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonHandPrint, nullptr),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S0"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S1"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S4"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S9"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S10"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S12"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S18"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S19"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S20"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S22"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S27"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S28"),
+    NormalPhenomenon(kAnyPhenomenonValue, kPhenomenonPicture, "S29"),
+    NormalPhenomenon(kSmallHoursClass, kPhenomenonPicture, "S2"),
+    NormalPhenomenon(kSmallHoursClass, kPhenomenonPicture, "S23"),
+    NormalPhenomenon(kSmallHoursClass, kPhenomenonPicture, "S24"),
+    NormalPhenomenon(kDayClass, kPhenomenonPicture, "S3"),
+    NormalPhenomenon(kDayClass, kPhenomenonPicture, "S11"),
+    NormalPhenomenon(kDayClass, kPhenomenonPicture, "S21"),
+    NormalPhenomenon(kEveningClass, kPhenomenonPicture, "S5"),
+    NormalPhenomenon(kEveningClass, kPhenomenonPicture, "S13"),
+    NormalPhenomenon(kEveningClass, kPhenomenonPicture, "S14"),
 };
 
 constexpr SpecialPhenomenonRow TimedPhenomenon(int32_t code, const char* name)
 {
-    return {kSpecialTime, kAnyRowValue, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, code, 0, name, 0, 0};
+    return {kSpecialTime, kAnyPhenomenonValue, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, code, 0, name, 0, 0};
 }
 
 // The place rows name no stage: they match on every stage.
 constexpr SpecialPhenomenonRow PlacePhenomenon(const char* name, int32_t room, float x, float y, float z, float w, float h,
                                      float d)
 {
-    return {kSpecialPlace, kAnyRowValue, {x, y, z}, {w, h, d}, kAnyRowValue, 0, name, room, 0};
+    return {kSpecialPlace, kAnyPhenomenonValue, {x, y, z}, {w, h, d}, kAnyPhenomenonValue, 0, name, room, 0};
 }
 
 // The time rows come first: inside a time window its picture shows

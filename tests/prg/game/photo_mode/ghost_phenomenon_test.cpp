@@ -442,4 +442,16 @@ TEST_F(GhostPhenomenonTest, StopCancelsTheStyleResetsBothLayoutsAndClearsTheMusi
     EXPECT_FALSE(Sound::GameSoundManager::GetBgmControl().IsPhotoMusic());
 }
 
+TEST_F(GhostPhenomenonTest, StopRightAfterTheSwitchOffStillCancelsWhatWasShown)
+{
+    ShowS31(1);
+    ASSERT_FALSE(PhotoCategories().empty());
+    // The filter moves off kind 1 and photo mode is left before the next
+    // update could take the switch-off.
+    phenomenon.SetActive(false);
+    phenomenon.Stop();
+    EXPECT_TRUE(PhotoCategories().empty());
+    EXPECT_EQ(phenomenon.GetState(), GhostPhenomenon::kIdle);
+}
+
 }  // namespace
