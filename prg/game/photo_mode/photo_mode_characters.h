@@ -23,6 +23,8 @@ public:
     void Update(float /*step*/) { ++updates; }
     // Slot 0 (`npc` false) or NPC slot `index` 0-4; other indices do nothing.
     void MoveSlot(float step, int32_t index, bool npc);
+    // The camera page's "other characters" row.
+    void SetSceneCharactersShown(bool shown) { sceneCharactersShown = shown; }
     // Frees every slot's lists.
     void Destroy() { ++destroys; }
 
@@ -34,6 +36,7 @@ public:
     int32_t lastMovedIndex = -1;
     bool lastMovedNpc = false;
     float lastMoveStep = 0.0f;
+    bool sceneCharactersShown = true;
 };
 
 }  // namespace Game::PhotoMode

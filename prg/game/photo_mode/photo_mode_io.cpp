@@ -18,6 +18,13 @@ bool PhotoModeIo::IsActionPressed(int32_t action)
 
 void PhotoModeIo::PlaySound(int32_t id) { Layout::PlayScreenSound(id); }
 
+bool PhotoModeIo::IsActionRepeated(int32_t action)
+{
+    return Layout::IsActionRepeated(System::Input::GetPad(0), action);
+}
+
+bool PhotoModeIo::HasInputDevice() { return System::Input::HasInputDevice(0); }
+
 PhotoModeIo& GetPhotoModeIo() { return g_io != nullptr ? *g_io : g_defaultIo; }
 
 void SetPhotoModeIo(PhotoModeIo* io) { g_io = io; }
