@@ -125,6 +125,29 @@ TEST_F(PhotoModeMenuTest, APageSwitchIsRefusedWhileASlidePlaysAndPausesTheCamera
     EXPECT_FALSE(menu.SwitchPage(7)) << "no such page";
 }
 
+TEST_F(PhotoModeMenuTest, TheCharacterPagesSlideInOnTheNpcListWithItsGuide)
+{
+    io.device = true;
+    SetupMenu();
+    ASSERT_EQ(menu.GetCharacterPage().GetSubPage(), PM::PhotoModeCharacterPage::kNpcList);
+    FinishSlides();
+    ASSERT_TRUE(menu.SwitchPage(PhotoModeMenu::kCharacterPages));
+    EXPECT_TRUE(PaneShown(Setting(), "list_npc"));
+    EXPECT_TRUE(Playing(Setting(), "list_npc_FI"));
+    for (int32_t row = 0; row < 7; ++row)
+        EXPECT_FALSE(PaneShown(Key(), phototest::RowName("%02d", row).c_str())) << row;
+    EXPECT_EQ(Text(Key(), "text_07"), u"24 19040") << "the NPC list's rows, pad form";
+    EXPECT_FLOAT_EQ(AnimationFrame(Key(), "win_size_1_11"), 4.0f);
+    EXPECT_EQ(menu.GetSelectedNpcSlot(), -1) << "the NPC list selects no slot";
+    EXPECT_EQ(menu.GetSelectedPlayerSlot(), -1);
+
+    FinishAnimations({"setting_camera_FO", "list_npc_FI"});
+    ASSERT_TRUE(menu.SwitchPage(PhotoModeMenu::kCameraPage));
+    EXPECT_TRUE(Playing(Setting(), "list_npc_FO"));
+    EXPECT_TRUE(PaneShown(Key(), "00"));
+    EXPECT_FLOAT_EQ(AnimationFrame(Key(), "win_size_1_11"), 11.0f);
+}
+
 TEST_F(PhotoModeMenuTest, HidingTheCameraPageHidesItsPanesAndTheGuide)
 {
     SetupMenu();
