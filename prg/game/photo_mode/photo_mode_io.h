@@ -23,6 +23,11 @@ public:
     // Enabled and pressed this frame on pad 0; false without pad 0.
     virtual bool IsActionPressed(int32_t action);
     virtual void PlaySound(int32_t id);
+    // The posed characters' controls: an action held this frame on pad 0,
+    // and stick 0 (left) or 1 (right) with its dead zone (0, 0 without
+    // pad 0).
+    virtual bool IsActionHeld(int32_t action);
+    virtual void GetStick(int32_t stick, float* x, float* y);
 };
 
 // Never null.

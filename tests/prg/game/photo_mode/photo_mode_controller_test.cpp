@@ -30,6 +30,8 @@ using Game::PhotoMode::PhotoModeMenu;
 namespace PM = Game::PhotoMode;
 
 constexpr float kPhotoFrameStep = 1.0f / 60.0f;
+// The posed characters' slow-move toggle.
+constexpr int32_t kSlowMoveAction = 13;
 
 class ScriptedPhotoModeIo : public PM::PhotoModeIo {
 public:
@@ -96,6 +98,9 @@ protected:
         EXPECT_EQ(io.sounds, expected) << what;
         io.sounds.clear();
     }
+    // The photo camera's eye moves to x; the characters take it when they update.
+    void MarkCameraEye(float x) { camera.view.eye = Math::Vector4{x, 0.0f, 0.0f, 1.0f}; }
+    bool CharactersSawEye(float x) { return controller.GetCharacters().GetCameraView().eye.x == x; }
     Layout::LayoutBase* Setting() const { return Layout::GetPhotoModeSetting(); }
     Layout::LayoutBase* Key() const { return Layout::GetPhotoModeKey(); }
     // Opens the character pages from the camera page.
@@ -139,7 +144,8 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_EQ(camera.calls.back().kind, testsupport::CameraCall::kEnter);
     EXPECT_EQ(controller.GetFilter().GetOverlay(0), Overlay(0)) << "the filter is initialised";
     EXPECT_EQ(controller.GetFilter().GetPhenomenon(), &controller.GetGhostPhenomenon());
-    EXPECT_EQ(controller.GetCharacters().setUps, 1);
+    EXPECT_NE(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "the characters are set up";
     EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
     EXPECT_TRUE(controller.GetMenu().IsVisible());
     EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), 0) << "prepared";
@@ -152,8 +158,9 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
+    MarkCameraEye(11.0f);
     EXPECT_TRUE(Step());
-    EXPECT_EQ(controller.GetCharacters().updates, 1);
+    EXPECT_TRUE(CharactersSawEye(11.0f)) << "the characters update";
     EXPECT_EQ(controller.GetGhostPhenomenon().GetUpdateCount(), 1);
     EXPECT_EQ(controller.GetMenu().updates, 1) << "the camera page has the input";
 }
@@ -183,9 +190,9 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
         EXPECT_EQ(window.GetCursor(), 1) << c.name << ": the cursor starts on no";
         EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << c.name;
         TakeSounds({PM::kBackSound}, c.name);
-        const int32_t updates = controller.GetCharacters().updates;
+        MarkCameraEye(12.0f);
         EXPECT_TRUE(Step()) << c.name << ": waiting";
-        EXPECT_EQ(controller.GetCharacters().updates, updates) << c.name << ": nothing else runs";
+        EXPECT_FALSE(CharactersSawEye(12.0f)) << c.name << ": nothing else runs";
 
         if (c.declineWithBack) {
             EXPECT_TRUE(Step({PM::kBackAction})) << c.name;
@@ -231,7 +238,8 @@ TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
     EXPECT_FALSE(Sound::GameSoundManager::GetBgmControl().IsPhotoMode());
     EXPECT_EQ(controller.GetFilter().GetKind(), 0);
     EXPECT_EQ(controller.GetFilter().GetOverlay(0), nullptr);
-    EXPECT_EQ(controller.GetCharacters().restores, 1);
+    EXPECT_EQ(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "the characters are restored";
     EXPECT_EQ(controller.GetMenu().resets, 1);
 }
 
@@ -250,7 +258,9 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
     EXPECT_TRUE(controller.GetMenu().IsVisible()) << "not toggled under the notice";
     TakeSounds({}, "nothing under the notice");
     EXPECT_FALSE(window.IsOpen());
-    EXPECT_EQ(controller.GetCharacters().updates, 3) << "the characters still update";
+    MarkCameraEye(13.0f);
+    EXPECT_TRUE(Step());
+    EXPECT_TRUE(CharactersSawEye(13.0f)) << "the characters still update";
 
     textWindow.ResetMessage();
     Step();
@@ -288,25 +298,31 @@ TEST_F(PhotoModeControllerTest, TheMenuToggleWorksOnBothPagesAndAHiddenMenuTakes
 
 TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBackReturnsToTheCameraPage)
 {
+    // Moving a slot reads the slow-move toggle first (SE 384): it shows
+    // which frames moved a slot.
+    PM::PhotoModeCharacters& characters = controller.GetCharacters();
     EnterAndStart();
     controller.GetMenu().selectedNpcSlot = 3;
-    Step();
-    EXPECT_EQ(controller.GetCharacters().moves, 0) << "not on the camera page";
+    Step({kSlowMoveAction});
+    EXPECT_FALSE(characters.IsSlowMove()) << "not on the camera page";
+    TakeSounds({}, "camera page");
     GoToCharacterPages();
     EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << "the menu pauses the camera";
-    EXPECT_EQ(controller.GetCharacters().moves, 0) << "the switching frame belongs to the camera page";
-    Step();
-    EXPECT_EQ(controller.GetCharacters().moves, 1);
-    EXPECT_EQ(controller.GetCharacters().lastMovedIndex, 3);
-    EXPECT_TRUE(controller.GetCharacters().lastMovedNpc);
-    EXPECT_FLOAT_EQ(controller.GetCharacters().lastMoveStep, kPhotoFrameStep);
+    EXPECT_FALSE(characters.IsSlowMove()) << "the switching frame belongs to the camera page";
+    Step({kSlowMoveAction});
+    EXPECT_TRUE(characters.IsSlowMove()) << "NPC slot 3 moved";
+    TakeSounds({PM::kCursorSound}, "slow move");
+
+    controller.GetMenu().selectedNpcSlot = 7;
+    Step({kSlowMoveAction});
+    EXPECT_TRUE(characters.IsSlowMove()) << "no NPC slot 7: nothing moves";
+    TakeSounds({}, "no slot");
 
     controller.GetMenu().selectedNpcSlot = -1;
     controller.GetMenu().selectedPlayerSlot = 0;
-    Step();
-    EXPECT_EQ(controller.GetCharacters().moves, 2);
-    EXPECT_EQ(controller.GetCharacters().lastMovedIndex, 0);
-    EXPECT_FALSE(controller.GetCharacters().lastMovedNpc);
+    Step({kSlowMoveAction});
+    EXPECT_FALSE(characters.IsSlowMove()) << "the player slot moved";
+    TakeSounds({PM::kCursorSound}, "slow move off");
 
     controller.GetMenu().sliding = true;
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
@@ -314,12 +330,11 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
     controller.GetMenu().sliding = false;
     controller.GetMenu().nextResult = PhotoModeMenu::kBack;
-    const int32_t moves = controller.GetCharacters().moves;
-    Step();
+    Step({kSlowMoveAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
     TakeSounds({PM::kBackSound}, "back to the camera page");
-    EXPECT_EQ(controller.GetCharacters().moves, moves) << "off the character pages nothing moves";
+    EXPECT_FALSE(characters.IsSlowMove()) << "off the character pages nothing moves";
 }
 
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
@@ -371,7 +386,8 @@ TEST_F(PhotoModeControllerTest, ASecondEntryStartsAfresh)
     EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
     EXPECT_EQ(controller.GetFilter().GetOverlay(3), Overlay(3));
     EXPECT_TRUE(ShownOverlays().empty());
-    EXPECT_EQ(controller.GetCharacters().setUps, 2) << "set up again";
+    EXPECT_NE(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "set up again";
     EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
     EXPECT_TRUE(controller.GetMenu().IsVisible());
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
