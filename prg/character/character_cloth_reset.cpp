@@ -56,6 +56,12 @@ void CharacterObject::ResetClothToState(int32_t state)
     });
 }
 
+void CharacterObject::RestartCloth(bool hold)
+{
+    ResetCloth();
+    clothHold = hold ? 1 : 0;
+}
+
 void CharacterObject::ClearClothParameter()
 {
     ForEachCloth(*this, [](qmgl::CClothSet& cloth) { cloth.SetOwnerParameter(-1.0f); });

@@ -175,6 +175,9 @@ public:
     void SetClothState(int32_t state);
     void ResetClothToState(int32_t state);
     void ClearClothParameter();
+    // Resets the cloth (ResetCloth) and sets the hold flag, which keeps the
+    // cloth still while a posed character stands unmoved.
+    void RestartCloth(bool hold);
     int32_t GetType() const { return m_key.type; }
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).
@@ -505,6 +508,14 @@ public:
     uint8_t figureSpare = 1;
     uint8_t figureFreezeAll = 0;
     float figureOpacity = 1.0f;
+    // Photo mode: set on the scene's other characters while it runs; set
+    // while the live player or companion stands in for a posed slot; the
+    // last visibility photo mode gave the character's effects.
+    uint8_t photoSceneFlag = 0;
+    uint8_t photoSubstituteFlag = 0;
+    uint8_t photoEffectState = 1;
+    // Set: the cloth is held where it is (RestartCloth).
+    uint8_t clothHold = 0;
     System::FadeTimer fade0{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     // The character's Finder target entries, built with its type.

@@ -2,6 +2,7 @@
 
 #include "layout/layout_input.h"
 #include "system/input/input.h"
+#include "system/input/input_actions.h"
 
 namespace Game::PhotoMode {
 namespace {
@@ -24,6 +25,19 @@ bool PhotoModeIo::IsActionRepeated(int32_t action)
 }
 
 bool PhotoModeIo::HasInputDevice() { return System::Input::HasInputDevice(0); }
+bool PhotoModeIo::IsActionHeld(int32_t action)
+{
+    return System::Input::IsActionInMask(System::Input::GetPad(0), action, System::Input::kQueryHeld);
+}
+
+void PhotoModeIo::GetStick(int32_t stick, float* x, float* y)
+{
+    const System::Input::PadEntry* pad = System::Input::GetPad(0);
+    const System::Input::StickVector v =
+        pad != nullptr ? System::Input::GetStickVector(pad, stick) : System::Input::StickVector{0.0f, 0.0f};
+    *x = v.x;
+    *y = v.y;
+}
 
 PhotoModeIo& GetPhotoModeIo() { return g_io != nullptr ? *g_io : g_defaultIo; }
 

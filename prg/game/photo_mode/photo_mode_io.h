@@ -28,6 +28,11 @@ public:
     virtual bool IsActionRepeated(int32_t action);
     // Input device 0 is present: the button guide shows its pad glyphs.
     virtual bool HasInputDevice();
+    // The posed characters' controls: an action held this frame on pad 0,
+    // and stick 0 (left) or 1 (right) with its dead zone (0, 0 without
+    // pad 0).
+    virtual bool IsActionHeld(int32_t action);
+    virtual void GetStick(int32_t stick, float* x, float* y);
 };
 
 // Never null.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "character/character_manager.h"
 #include "game/photo_mode/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_filter.h"
 #include "game/photo_mode/photo_mode_io.h"
@@ -31,6 +32,8 @@ namespace PM = Game::PhotoMode;
 
 constexpr int32_t kCameraPageDofPriority = 6;
 constexpr int32_t kPhenomenonFilterItem = 26;
+// A ghost standing in the scene.
+constexpr int32_t kSceneGhostType = 590;
 constexpr float kCameraPageStep = 1.0f / 60.0f;
 
 class PhotoModeCameraPageTest : public phototest::PhotoModeMenuRig {
@@ -218,16 +221,27 @@ TEST_F(PhotoModeCameraPageTest, TheIndicesStopAtTheirEndsWithoutSound)
 
 TEST_F(PhotoModeCameraPageTest, TheOthersRowShowsOrHidesTheSceneCharacters)
 {
+    Character::CharacterManager::Initialize();
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(kSceneGhostType, 3, 0);
+    ASSERT_NE(ghost, nullptr);
+    characters.SetUp();
+    ASSERT_EQ(characters.GetSceneCharacters().size(), 1u);
+    const uint8_t& shown = characters.GetSceneCharacters()[0].shown;
+
     MoveTo(PhotoModeCameraPage::kOthersRow);
     EXPECT_EQ(Left(), PM::kMenuHandled);
     EXPECT_FALSE(page.AreOthersShown());
-    EXPECT_FALSE(characters.sceneCharactersShown);
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(Text(Setting(), "text_camera_05_01"), Message(PM::kOffMessage));
     EXPECT_TRUE(Playing(Setting(), "camera_arrow_l_05"));
     EXPECT_EQ(Right(), PM::kMenuHandled);
-    EXPECT_TRUE(characters.sceneCharactersShown);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(Text(Setting(), "text_camera_05_01"), Message(PM::kOnMessage));
     EXPECT_EQ(io.TakeSounds(), (std::vector<int32_t>{PM::kCursorSound, PM::kCursorSound}));
+
+    characters.Restore();
+    characters.Destroy();
+    Character::CharacterManager::Shutdown();
 }
 
 TEST_F(PhotoModeCameraPageTest, TheCursorWrapsBothWaysAndBackIsReported)

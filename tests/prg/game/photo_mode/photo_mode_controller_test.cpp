@@ -30,6 +30,8 @@ using Game::PhotoMode::PhotoModeMenu;
 namespace PM = Game::PhotoMode;
 
 constexpr float kPhotoFrameStep = 1.0f / 60.0f;
+// The posed characters' slow-move toggle.
+constexpr int32_t kSlowMoveAction = 13;
 
 class PhotoModeControllerTest : public phototest::PhotoModeMenuRig {
 protected:
@@ -86,6 +88,9 @@ protected:
         EXPECT_EQ(io.sounds, expected) << what;
         io.sounds.clear();
     }
+    // The photo camera's eye moves to x; the characters take it when they update.
+    void MarkCameraEye(float x) { camera.view.eye = Math::Vector4{x, 0.0f, 0.0f, 1.0f}; }
+    bool CharactersSawEye(float x) { return controller.GetCharacters().GetCameraView().eye.x == x; }
     Layout::LayoutBase* Setting() const { return Layout::GetPhotoModeSetting(); }
     Layout::LayoutBase* Key() const { return Layout::GetPhotoModeKey(); }
     // One frame with the menu's "right" pulsing: on the camera page the
@@ -138,7 +143,8 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_EQ(camera.calls.back().kind, testsupport::CameraCall::kEnter);
     EXPECT_EQ(controller.GetFilter().GetOverlay(0), Overlay(0)) << "the filter is initialised";
     EXPECT_EQ(controller.GetFilter().GetPhenomenon(), &controller.GetGhostPhenomenon());
-    EXPECT_EQ(controller.GetCharacters().setUps, 1);
+    EXPECT_NE(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "the characters are set up";
     EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
     EXPECT_TRUE(controller.GetMenu().IsVisible());
     EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), 0) << "prepared";
@@ -151,8 +157,9 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
+    MarkCameraEye(11.0f);
     EXPECT_TRUE(StepRight());
-    EXPECT_EQ(controller.GetCharacters().updates, 1);
+    EXPECT_TRUE(CharactersSawEye(11.0f)) << "the characters update";
     EXPECT_EQ(controller.GetGhostPhenomenon().GetUpdateCount(), 1);
     EXPECT_EQ(controller.GetFilter().GetKind(), 2) << "the camera page has the input";
 }
@@ -182,9 +189,9 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
         EXPECT_EQ(window.GetCursor(), 1) << c.name << ": the cursor starts on no";
         EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << c.name;
         TakeSounds({PM::kBackSound}, c.name);
-        const int32_t updates = controller.GetCharacters().updates;
+        MarkCameraEye(12.0f);
         EXPECT_TRUE(Step()) << c.name << ": waiting";
-        EXPECT_EQ(controller.GetCharacters().updates, updates) << c.name << ": nothing else runs";
+        EXPECT_FALSE(CharactersSawEye(12.0f)) << c.name << ": nothing else runs";
 
         if (c.declineWithBack) {
             EXPECT_TRUE(Step({PM::kBackAction})) << c.name;
@@ -230,7 +237,8 @@ TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
     EXPECT_FALSE(Sound::GameSoundManager::GetBgmControl().IsPhotoMode());
     EXPECT_EQ(controller.GetFilter().GetKind(), 0);
     EXPECT_EQ(controller.GetFilter().GetOverlay(0), nullptr);
-    EXPECT_EQ(controller.GetCharacters().restores, 1);
+    EXPECT_EQ(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "the characters are restored";
     EXPECT_FALSE(Playing(Setting(), "camera_cursor_LOOP")) << "the menu is reset";
 }
 
@@ -252,7 +260,9 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
     EXPECT_TRUE(controller.GetMenu().IsVisible()) << "not toggled under the notice";
     TakeSounds({}, "nothing under the notice");
     EXPECT_FALSE(window.IsOpen());
-    EXPECT_EQ(controller.GetCharacters().updates, 3) << "the characters still update";
+    MarkCameraEye(13.0f);
+    EXPECT_TRUE(Step());
+    EXPECT_TRUE(CharactersSawEye(13.0f)) << "the characters still update";
 
     textWindow.ResetMessage();
     StepRight();
@@ -293,15 +303,20 @@ TEST_F(PhotoModeControllerTest, TheMenuToggleWorksOnBothPagesAndAHiddenMenuTakes
 
 TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBackReturnsToTheCameraPage)
 {
+    // Moving a slot reads the slow-move toggle first (SE 384): it shows
+    // which frames moved a slot.
+    PM::PhotoModeCharacters& characters = controller.GetCharacters();
     EnterAndStart();
-    Step();
-    EXPECT_EQ(controller.GetCharacters().moves, 0) << "not on the camera page";
+    Step({kSlowMoveAction});
+    EXPECT_FALSE(characters.IsSlowMove()) << "not on the camera page";
+    TakeSounds({}, "camera page");
     GoToCharacterPages();
     EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << "the menu pauses the camera";
     EXPECT_TRUE(Playing(Setting(), "setting_camera_FO"));
-    EXPECT_EQ(controller.GetCharacters().moves, 0) << "the switching frame belongs to the camera page";
-    Step();
-    EXPECT_EQ(controller.GetCharacters().moves, 0) << "the NPC list has no slot selected";
+    EXPECT_FALSE(characters.IsSlowMove()) << "the switching frame belongs to the camera page";
+    Step({kSlowMoveAction});
+    EXPECT_FALSE(characters.IsSlowMove()) << "the NPC list has no slot selected";
+    TakeSounds({}, "NPC list");
 }
 
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
@@ -351,7 +366,8 @@ TEST_F(PhotoModeControllerTest, ASecondEntryStartsAfresh)
     EXPECT_EQ(controller.GetFilter().GetBlurIndex(), 10);
     EXPECT_EQ(controller.GetFilter().GetOverlay(3), Overlay(3));
     EXPECT_TRUE(ShownOverlays().empty());
-    EXPECT_EQ(controller.GetCharacters().setUps, 2) << "set up again";
+    EXPECT_NE(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
+        << "set up again";
     EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
     EXPECT_TRUE(controller.GetMenu().IsVisible());
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());

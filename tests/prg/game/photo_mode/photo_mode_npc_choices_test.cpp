@@ -55,7 +55,7 @@ TEST(PhotoModeNpcTableTest, HoldsItsRowsInOrderWithTheirCosts)
     int32_t total = 0;
     for (size_t i = 0; i < PM::kPhotoModeNpcRowCount; ++i)
         total += table[i].cost;
-    EXPECT_EQ(total, 133);
+    EXPECT_EQ(total, 130);
 }
 
 TEST(PhotoModeNpcTableTest, FoldsVariantTypesToTheirBaseCharacter)

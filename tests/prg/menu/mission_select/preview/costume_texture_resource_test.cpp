@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/renderer.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"

@@ -1,0 +1,21 @@
+// The character-type rules the photo-mode characters share: the companion's
+// type folded to the type its poses are filed under, the group of types
+// that never load together, the types whose poses hold no props and the
+// costume part types that are items.
+//
+// Thread rules: pure functions; any thread.
+#pragma once
+#include <cstdint>
+
+namespace Game::PhotoMode {
+
+// 17 and 19 -> 1, 18 and 21 -> 3, 20 -> 2, 22 -> 6, 23 -> 10; others unchanged.
+int32_t FoldCompanionType(int32_t type);
+// Types 30-34: never in the bank together.
+bool IsExclusiveGroupType(int32_t type);
+// Types whose pose rows never get props.
+bool IsPropFreeType(int32_t type);
+// Costume part types 48-59 and 61-74, which are made as items.
+bool IsCostumeItemType(int32_t partType);
+
+}  // namespace Game::PhotoMode
