@@ -24,7 +24,7 @@ constexpr float kDegree = 0.017453292f;
 
 class PhotoModeCharactersTest : public phototest::PhotoModeCharactersRig {};
 
-Math::Matrix44 At(float x, float y, float z)
+[[maybe_unused]] Math::Matrix44 At(float x, float y, float z)
 {
     return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
 }
