@@ -6,6 +6,7 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "game/photo_mode/photo_mode_character_page_names.h"
+#include "game/photo_mode/photo_mode_character_rules.h"
 #include "game/photo_mode/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "game/photo_mode/photo_mode_menu.h"
@@ -106,15 +107,15 @@ NpcChoiceScene PhotoModeCharacterPage::DescribeScene() const
     if (m_characters == nullptr)
         return scene;
     if (const Character::CharacterObject* player = m_characters->GetPlayer())
-        scene.playerType = FoldPhotoModeType(player->GetType());
+        scene.playerType = FoldCompanionType(player->GetType());
     if (const Character::CharacterObject* companion = m_characters->GetCompanion())
-        scene.companionType = FoldPhotoModeType(companion->GetType());
+        scene.companionType = FoldCompanionType(companion->GetType());
     for (const PhotoSceneCharacter& other : m_characters->GetSceneCharacters()) {
         if (other.character == nullptr)
             continue;
         const int32_t type = other.character->GetType();
         if (Character::HasNoTraits(static_cast<uint32_t>(type)))
-            scene.sceneTypes.push_back(FoldPhotoModeType(type));
+            scene.sceneTypes.push_back(FoldCompanionType(type));
     }
     return scene;
 }

@@ -3,13 +3,25 @@
 // preselected, choosing characters for the NPC slots against the cost
 // limit and the placed non-enemies, "none" emptying a slot, the choice
 // list's scrolling, the NPC settings of an empty slot, the sub-pages'
-// moves and sounds, and the reset.
+// moves and sounds, and the reset; then over the posed characters: the
+// scene read from them, a chosen character loading into its slot while
+// the page waits, and the shown flags of the slots.
 #include "game/photo_mode/photo_mode_character_page.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <initializer_list>
 #include <vector>
+
+#include "character/character_manager.h"
+#include "game/buddy/buddy_character.h"
+#include "game/camera/camera_manager.h"
+#include "game/photo_mode/photo_mode_character_rules.h"
+#include "game/photo_mode/photo_mode_characters.h"
+#include "game/photo_mode/photo_mode_loader.h"
+#include "prg/game/photo_mode/photo_mode_characters_rig.h"
+#include "support/recording_camera.h"
 
 #include "game/photo_mode/photo_mode_menu.h"
 #include "game/photo_mode/photo_mode_menu_common.h"
@@ -335,6 +347,144 @@ TEST_F(PhotoModeCharacterPageTest, SetVisibleShowsTheSubPagesPanesAndResetForget
     EXPECT_EQ(page.GetChosen(0), nullptr);
     EXPECT_EQ(page.Update(kPageStep), Page::kNothing);
     EXPECT_EQ(page.GetChosen(5), nullptr) << "outside the slots";
+}
+
+// The page over posed characters: the player (type 1), a companion of
+// type 17 (folding to 1's variant rules: type 1) or 4, and the scene's
+// other characters.
+class PhotoModeCharacterPageSlotsTest : public PhotoModeCharacterPageTest {
+protected:
+    void SetUp() override
+    {
+        PhotoModeCharacterPageTest::SetUp();
+        Character::CharacterManager::Initialize();
+        PM::SetPhotoModeLoader(&loader);
+        Game::Camera::CameraManager::BeginPhotoModeCamera();
+    }
+    void TearDown() override
+    {
+        if (characters.GetPlayer() != nullptr)
+            characters.Restore();
+        characters.Destroy();
+        Game::Camera::CameraManager::EndPhotoModeCamera();
+        Game::Buddy::ClearBuddyCharacter();
+        Character::SetPlayerCharacter(nullptr);
+        PM::SetPhotoModeLoader(nullptr);
+        for (Character::CharacterObject* c : placed)
+            c->model = nullptr;
+        Character::CharacterManager::Shutdown();
+        PhotoModeCharacterPageTest::TearDown();
+    }
+    Character::CharacterObject* Place(int32_t type, uint16_t id, float x)
+    {
+        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
+        EXPECT_NE(c, nullptr);
+        if (c == nullptr)
+            return nullptr;
+        skeletons.emplace_back();
+        const Math::Vector4 at{x, 0.0f, 0.0f, 1.0f};
+        phototest::StandSkeleton(skeletons.back(), at, true);
+        phototest::GiveSkeleton(c, skeletons.back());
+        c->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, 0, 0, 1}}});
+        placed.push_back(c);
+        return c;
+    }
+    // The player of type 1, a companion of `companionType` (0: none), and
+    // the scene characters of `sceneTypes`; then the characters and the page.
+    void Enter(int32_t companionType, std::initializer_list<int32_t> sceneTypes)
+    {
+        Character::SetPlayerCharacter(Place(1, 1, 0.0f));
+        loader.MakeReady(1);
+        if (companionType != 0) {
+            Character::CharacterObject* companion = Place(companionType, 2, 50.0f);
+            ASSERT_NE(Game::Buddy::SetBuddyCharacter(companion), nullptr);
+            loader.MakeReady(PM::FoldCompanionType(companionType));
+        }
+        uint16_t id = 10;
+        for (int32_t type : sceneTypes)
+            Place(type, id++, 100.0f);
+        characters.SetUp();
+        page.Setup(nullptr, Setting(), &characters);
+    }
+
+    testsupport::RecordingCamera camera{Game::Camera::kCameraModePhotoMode};
+    testsupport::ModeCameraScope cameraScope{Game::Camera::kCameraModePhotoMode, &camera};
+    phototest::ScriptedPhotoLoader loader;
+    std::deque<testsupport::RecordingSkeleton> skeletons;
+    std::vector<Character::CharacterObject*> placed;
+    PM::PhotoModeCharacters characters;
+};
+
+TEST_F(PhotoModeCharacterPageSlotsTest, TheSceneComesFromTheCharacters)
+{
+    Unlock({9, 12, 21});  // 1, 2, 30, 31, 33, 34; 4, 10, 52, 53; 13, 54, 59
+    Enter(4, {2, 13, 30});
+    std::vector<int32_t> types;
+    for (const PM::PhotoModeNpcRow* row : page.GetChoices())
+        types.push_back(row != nullptr ? row->characterType : -1);
+    // Not the player's 1, nor the scene's non-enemies 2 and 13; ghost 30 may stand twice.
+    EXPECT_EQ(types, (std::vector<int32_t>{-1, 4, 10, 30, 31, 33, 34, 52, 53, 54, 59}));
+    ASSERT_NE(page.GetChosen(0), nullptr);
+    EXPECT_EQ(page.GetChosen(0)->characterType, 4) << "the companion in NPC slot 0";
+    EXPECT_EQ(page.GetCostTotal(), 4);
+    EXPECT_EQ(TextOf("text_charaname"), Message(19186));
+    EXPECT_EQ(TextOf("text_npc_00_00"), Message(19188));
+}
+
+TEST_F(PhotoModeCharacterPageSlotsTest, AChosenCharacterLoadsIntoItsSlotWhileThePageWaits)
+{
+    Unlock({16});  // 28 (cost 5), among others
+    Enter(0, {});
+    EXPECT_EQ(page.GetChosen(0), nullptr) << "no companion";
+    OpenChoices(1);
+    PointAt(28);
+    EXPECT_EQ(Step({PM::kMenuDecideAction}), Page::kDecided);
+    ASSERT_EQ(page.GetSubPage(), Page::kWaitLoading);
+    EXPECT_EQ(characters.GetNpcType(1), 28);
+    EXPECT_TRUE(characters.IsAnyNpcLoading());
+    EXPECT_FALSE(Shown("root"));
+    EXPECT_EQ(TextOf("text_npc_01_00"), Message(19213));
+    EXPECT_EQ(TextOf("text_npc_num_01"), Number(5));
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Step({PM::kMenuBackAction, PM::kMenuDownAction}), Page::kNothing) << "input waits";
+        characters.Update(kPageStep);
+    }
+    EXPECT_EQ(page.GetSubPage(), Page::kWaitLoading);
+    loader.FinishRequests();
+    for (int32_t frame = 0; frame < 8 && characters.IsAnyNpcLoading(); ++frame)
+        characters.Update(kPageStep);
+    ASSERT_FALSE(characters.IsAnyNpcLoading());
+    Step();
+    EXPECT_EQ(page.GetSubPage(), Page::kNpcSettings);
+    EXPECT_EQ(TextOf("text_npc_head_num_00"), Number(5));
+    EXPECT_EQ(TextOf("text_chara_00_01_list4"), Message(19213));
+    EXPECT_FALSE(Shown("No_Select_Win_chara_list4_02")) << "a character: its pose row is open";
+}
+
+TEST_F(PhotoModeCharacterPageSlotsTest, TheShownRowsToggleTheirSlots)
+{
+    Enter(4, {});
+    // Player settings: row 0 toggles slot 0.
+    EXPECT_EQ(Step({PM::kMenuDecideAction}), Page::kDecided);
+    ASSERT_EQ(page.GetSubPage(), Page::kPlayerSettings);
+    const bool before = characters.GetPlayerSlot()->IsShown();
+    EXPECT_EQ(TextOf("text_chara_00_01"), Message(before ? PM::kOnMessage : PM::kOffMessage));
+    EXPECT_EQ(Step({PM::kMenuRightAction}), Page::kHandled);
+    EXPECT_NE(characters.GetPlayerSlot()->IsShown(), before);
+    EXPECT_EQ(TextOf("text_chara_00_01"), Message(before ? PM::kOffMessage : PM::kOnMessage));
+    EXPECT_TRUE(PlayingOnPanel("chara_arrow_r_00"));
+    Step({PM::kMenuBackAction});
+    // NPC slot 0 (the companion): row 1 toggles it.
+    Step({PM::kMenuDownAction});
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kNpcSettings);
+    EXPECT_EQ(TextOf("text_chara_00_01_list4"), Message(19188));
+    Step({PM::kMenuDownAction});
+    ASSERT_EQ(page.GetNpcCursor(), 1);
+    const bool npcBefore = characters.GetNpcSlot(0)->IsShown();
+    EXPECT_EQ(Step({PM::kMenuLeftAction}), Page::kHandled);
+    EXPECT_NE(characters.GetNpcSlot(0)->IsShown(), npcBefore);
+    EXPECT_TRUE(PlayingOnPanel("chara_arrow_l_01_list4"));
 }
 
 }  // namespace
