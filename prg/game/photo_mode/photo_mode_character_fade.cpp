@@ -78,9 +78,7 @@ bool IsPhotoCharacterVisible(const Character::CharacterObject& character, const 
                           0.0f};
     Math::Vector4 u;
     Math::Vector3NormalizeSafe(&u, Sub(q, eye));
-    // Rounding can carry the product just past 1; acos would give NaN and hide the character.
-    const float c = std::clamp(-Math::Vector3Dot(u, n), -1.0f, 1.0f);
-    return std::acos(c) > coneAngle;
+    return std::acos(-Math::Vector3Dot(u, n)) > coneAngle;
 }
 
 void FadePhotoCharacter(Character::CharacterObject* character, float step, bool visible)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/photo_mode/photo_mode_loader.h"
+#include "game/photo_mode/pose_table.h"
+
 namespace Game::PhotoMode {
 namespace {
 
@@ -40,6 +43,24 @@ bool IsCostumeItemType(int32_t partType)
 {
     return (partType >= kFirstCostumeItemType && partType <= kLastCostumeItemTypeLow) ||
            (partType >= kFirstCostumeItemTypeHigh && partType <= kLastCostumeItemType);
+}
+
+void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id)
+{
+    if (id >= 0 && std::find(list.begin(), list.end(), id) == list.end())
+        list.push_back(id);
+}
+
+void AddPropLoadSets(const PoseEntry& row, std::vector<int32_t>& list)
+{
+    if (row.hasProps == 0 || IsPropFreeType(row.subject))
+        return;
+    PhotoModeLoader& loader = GetPhotoModeLoader();
+    for (int32_t item : {row.prop1Type, row.prop2Type}) {
+        const int32_t set = item != 0 ? loader.GetItemLoadSet(item) : -1;
+        if (set >= 0 && !loader.IsPresent(set))
+            AddUniqueLoadSet(list, set);
+    }
 }
 
 }  // namespace Game::PhotoMode

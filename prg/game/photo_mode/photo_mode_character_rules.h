@@ -1,13 +1,16 @@
 // The character-type rules the photo-mode characters share: the companion's
 // type folded to the type its poses are filed under, the group of types
 // that never load together, the types whose poses hold no props and the
-// costume part types that are items.
+// costume part types that are items; the load-set lists they collect.
 //
 // Thread rules: pure functions; any thread.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace Game::PhotoMode {
+
+struct PoseEntry;
 
 // 17 and 19 -> 1, 18 and 21 -> 3, 20 -> 2, 22 -> 6, 23 -> 10; others unchanged.
 int32_t FoldCompanionType(int32_t type);
@@ -17,5 +20,10 @@ bool IsExclusiveGroupType(int32_t type);
 bool IsPropFreeType(int32_t type);
 // Costume part types 48-59 and 61-74, which are made as items.
 bool IsCostumeItemType(int32_t partType);
+// Appends a load set (0 and above) that the list does not hold yet.
+void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id);
+// The load sets of a pose row's props that are not loaded yet (none for a
+// row without props or of a type that never gets them).
+void AddPropLoadSets(const PoseEntry& row, std::vector<int32_t>& list);
 
 }  // namespace Game::PhotoMode

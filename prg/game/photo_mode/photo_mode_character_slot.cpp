@@ -33,12 +33,6 @@ constexpr int32_t kNoExtraSet = -1;
 // The joint whose height the visibility point takes.
 constexpr int32_t kSlotBodyJoint = 2;
 
-void AddUnique(std::vector<int32_t>& list, int32_t id)
-{
-    if (id >= 0 && std::find(list.begin(), list.end(), id) == list.end())
-        list.push_back(id);
-}
-
 }  // namespace
 
 void PhotoModeCharacterSlot::Reset()
@@ -95,20 +89,9 @@ void PhotoModeCharacterSlot::SetType(int32_t type)
     }
     CollectPosesAndExpressions(type);
     // The props of every pose of the type, unless the type never holds any.
-    PhotoModeLoader& loader = GetPhotoModeLoader();
-    if (!IsPropFreeType(type)) {
-        const PoseList list = GetPoseList(type);
-        for (int32_t i = 0; i < list.count; ++i) {
-            const PoseEntry& row = list.entries[i];
-            if (row.hasProps == 0)
-                continue;
-            for (int32_t item : {row.prop1Type, row.prop2Type}) {
-                const int32_t set = item != 0 ? loader.GetItemLoadSet(item) : -1;
-                if (set >= 0 && !loader.IsPresent(set))
-                    AddUnique(itemLoadSets, set);
-            }
-        }
-    }
+    const PoseList list = GetPoseList(type);
+    for (int32_t i = 0; i < list.count; ++i)
+        AddPropLoadSets(list.entries[i], itemLoadSets);
     characterType = type;
     RequestLoad();
 }
@@ -125,7 +108,7 @@ void PhotoModeCharacterSlot::RequestLoad()
         CostumeData::GetInstance()->CollectCostumeParts(characterType, costumeParts);
         for (const CostumePart& part : costumeParts)
             if (IsCostumeItemType(part.itemId))
-                AddUnique(costumeLoadSets, loader.GetItemLoadSet(part.itemId));
+                AddUniqueLoadSet(costumeLoadSets, loader.GetItemLoadSet(part.itemId));
     }
     std::vector<int32_t> requested{characterId};
     requested.insert(requested.end(), extraLoadSets.begin(), extraLoadSets.end());

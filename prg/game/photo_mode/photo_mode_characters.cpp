@@ -47,12 +47,6 @@ void CollectVisibleItems(const Character::CharacterObject* owner, std::vector<It
             out.push_back(it->second);
 }
 
-void AddUniqueSet(std::vector<int32_t>& list, int32_t id)
-{
-    if (id >= 0 && std::find(list.begin(), list.end(), id) == list.end())
-        list.push_back(id);
-}
-
 void GiveBack(Character::CharacterObject* c, const Math::Matrix44& placement)
 {
     if (c == nullptr)
@@ -134,19 +128,14 @@ void PhotoModeCharacters::SetUp()
     const PoseEntry* table = GetPoseTable();
     for (int32_t i = 0; i < kPoseEntryCount; ++i) {
         const PoseEntry& row = table[i];
-        if (!IsPropFreeType(row.subject) && row.hasProps != 0)
-            for (int32_t item : {row.prop1Type, row.prop2Type}) {
-                const int32_t set = item != 0 ? loader.GetItemLoadSet(item) : -1;
-                if (set >= 0 && !loader.IsPresent(set))
-                    AddUniqueSet(m_heldItemLoadSets, set);
-            }
+        AddPropLoadSets(row, m_heldItemLoadSets);
         if (CostumeData::HasCostume(row.subject) && (i == 0 || table[i - 1].subject != row.subject)) {
             std::vector<CostumePart> parts;
             CostumeData::GetInstance()->CollectCostumeParts(row.subject, parts);
             for (const CostumePart& part : parts) {
                 const int32_t set = IsCostumeItemType(part.itemId) ? loader.GetItemLoadSet(part.itemId) : -1;
                 if (set >= 0 && !loader.IsPresent(set))
-                    AddUniqueSet(m_heldItemLoadSets, set);
+                    AddUniqueLoadSet(m_heldItemLoadSets, set);
             }
         }
     }

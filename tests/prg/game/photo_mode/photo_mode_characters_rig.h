@@ -70,9 +70,18 @@ public:
         if (!freeSlot)
             return false;
         requests.push_back(list);
+        photoPending = true;
         return true;
     }
-    void ReleaseList(const std::vector<int32_t>& list) override { releases.push_back(list); }
+    // Released sets are gone at once.
+    void ReleaseList(const std::vector<int32_t>& list) override
+    {
+        releases.push_back(list);
+        for (int32_t id : list) {
+            present.erase(id);
+            ready.erase(id);
+        }
+    }
     bool IsPresent(int32_t loadSet) override { return present.count(loadSet) != 0; }
     bool IsReady(int32_t loadSet) override { return ready.count(loadSet) != 0; }
     bool IsReleasing(int32_t loadSet) override { return releasing.count(loadSet) != 0; }
@@ -100,9 +109,10 @@ public:
     }
 
     static int32_t CharacterSetOf(int32_t type) { return 1000 + type; }
-    // Every requested set is now present and ready.
+    // Every requested set is now present and ready, the bank idle.
     void FinishRequests()
     {
+        photoPending = false;
         for (const std::vector<int32_t>& list : requests)
             for (int32_t id : list) {
                 present.insert(id);

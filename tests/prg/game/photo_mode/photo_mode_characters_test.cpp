@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
@@ -20,14 +21,9 @@ using Character::CharacterObject;
 using phototest::ScriptedPhotoLoader;
 namespace PM = Game::PhotoMode;
 
-constexpr float kDegree = 0.017453292f;
+constexpr float kPhotoDegree = 0.017453292f;
 
 class PhotoModeCharactersTest : public phototest::PhotoModeCharactersRig {};
-
-[[maybe_unused]] Math::Matrix44 At(float x, float y, float z)
-{
-    return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
-}
 
 TEST_F(PhotoModeCharactersTest, SetUpTakesOverThePlayerTheCompanionAndTheScene)
 {
@@ -40,7 +36,8 @@ TEST_F(PhotoModeCharactersTest, SetUpTakesOverThePlayerTheCompanionAndTheScene)
         CharacterObject* player = PlacePlayer(Math::Vector4{10.0f, 0.0f, 20.0f, 1.0f});
         CharacterObject* companion = nullptr;
         if (c.companion) {
-            companion = Place(17, 1, Math::Vector4{50.0f, 0.0f, 20.0f, 1.0f});
+            companion = Place(18, 1, Math::Vector4{50.0f, 0.0f, 20.0f, 1.0f});
+            loader.MakeReady(3);
             ASSERT_NE(Game::Buddy::SetBuddyCharacter(companion), nullptr);
         }
         CharacterObject* ghost = Place(590, 3, Math::Vector4{0.0f, 0.0f, 500.0f, 1.0f});
@@ -59,7 +56,8 @@ TEST_F(PhotoModeCharactersTest, SetUpTakesOverThePlayerTheCompanionAndTheScene)
         EXPECT_EQ(player->clothHold, 1);
         const PM::PhotoModeCharacterSlot* npc0 = characters.GetNpcSlot(0);
         if (c.companion) {
-            EXPECT_EQ(npc0->characterType, 1) << "type 17 folds to 1";
+            EXPECT_EQ(npc0->characterType, 3) << "type 18 folds to 3";
+            EXPECT_EQ(npc0->GetShownCharacter(), companion);
             EXPECT_EQ(npc0->isCompanionType, 1);
             EXPECT_EQ(npc0->usesCompanion, 1);
             EXPECT_EQ(npc0->placement.r[3].x, 50.0f) << "at the companion";
@@ -147,7 +145,7 @@ TEST_F(PhotoModeCharactersTest, TheElevationAndConeOfAVisibilityRowHide)
     ASSERT_NE(row, nullptr);
     const Math::Vector4 p{0.0f, 100.0f, 0.0f, 1.0f};
     auto eyeBelow = [&p](float degrees) {
-        return Math::Vector4{0.0f, p.y - 500.0f * std::tan(degrees * kDegree), -500.0f, 1.0f};
+        return Math::Vector4{0.0f, p.y - 500.0f * std::tan(degrees * kPhotoDegree), -500.0f, 1.0f};
     };
     EXPECT_FALSE(PM::IsPhotoCharacterVisible(*ghost, p, eyeBelow(21.0f), true, row->hideAngle, row->coneAngle));
     EXPECT_TRUE(PM::IsPhotoCharacterVisible(*ghost, p, eyeBelow(19.0f), true, row->hideAngle, row->coneAngle));
@@ -210,15 +208,16 @@ TEST_F(PhotoModeCharactersTest, ChangingTheExclusiveSlotEvictsTheOtherGroupSlotW
     const size_t before = loader.requests.size();
     Frame(0.0f);
     EXPECT_EQ(b->loadState, PM::Evicted);
+    EXPECT_EQ(a->loadState, PM::WaitEviction);
     EXPECT_EQ(loader.requests.size(), before) << "in the same frame A still waits for the Evicting slot";
     Frame(0.0f);
     ASSERT_EQ(loader.requests.size(), before + 1) << "A loads first";
     EXPECT_EQ(loader.requests.back().front(), ScriptedPhotoLoader::CharacterSetOf(31));
     EXPECT_EQ(a->characterType, 31);
+    EXPECT_EQ(a->exclusiveGroup, 1);
     EXPECT_EQ(b->loadState, PM::Evicted);
-    loader.photoPending = true;
     Frame(0.0f);
-    EXPECT_EQ(b->loadState, PM::Evicted) << "waits for idle banks";
+    EXPECT_EQ(b->loadState, PM::Evicted) << "waits while A's request is pending";
     loader.photoPending = false;
     Frame(0.0f);
     ASSERT_EQ(loader.requests.size(), before + 2);
