@@ -50,26 +50,6 @@ bool IsUnlockedByProgress(const PhotoModeNpcRow& row)
 
 }  // namespace
 
-int32_t FoldPhotoModeType(int32_t characterType)
-{
-    switch (characterType) {
-    case 17:
-    case 19:
-        return 1;
-    case 18:
-    case 21:
-        return 3;
-    case 20:
-        return 2;
-    case 22:
-        return 6;
-    case 23:
-        return 10;
-    default:
-        return characterType;
-    }
-}
-
 bool IsNpcRowUnlocked(const PhotoModeNpcRow& row, int32_t companionType)
 {
     const bool companion = companionType != kNoNpcType && row.characterType == companionType;

@@ -19,15 +19,12 @@ constexpr int32_t kNpcCostExceededMessage = 19061;
 // No character (a type the fold and the choice rules take as none).
 constexpr int32_t kNoNpcType = 0;
 
-// Variant types count as their base character in photo mode (costumes and
-// story variants of the playable characters and the companions).
-int32_t FoldPhotoModeType(int32_t characterType);
-
-// What the choice list is built from.
+// What the choice list is built from; types folded as FoldCompanionType
+// folds them (variants count as their base character).
 struct NpcChoiceScene {
-    int32_t playerType = kNoNpcType;     // folded
-    int32_t companionType = kNoNpcType;  // folded; kNoNpcType without a companion
-    // Folded types of the non-enemy characters standing in the scene.
+    int32_t playerType = kNoNpcType;
+    int32_t companionType = kNoNpcType;  // kNoNpcType without a companion
+    // The non-enemy characters standing in the scene.
     std::vector<int32_t> sceneTypes;
 };
 

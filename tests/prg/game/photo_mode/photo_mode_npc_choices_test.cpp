@@ -58,18 +58,6 @@ TEST(PhotoModeNpcTableTest, HoldsItsRowsInOrderWithTheirCosts)
     EXPECT_EQ(total, 130);
 }
 
-TEST(PhotoModeNpcTableTest, FoldsVariantTypesToTheirBaseCharacter)
-{
-    struct Case {
-        int32_t type;
-        int32_t folded;
-    };
-    const Case cases[] = {{17, 1}, {19, 1}, {18, 3}, {21, 3}, {20, 2}, {22, 6},
-                          {23, 10}, {16, 16}, {24, 24}, {1, 1}, {0, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(PM::FoldPhotoModeType(c.type), c.folded) << "type " << c.type;
-}
-
 TEST(PhotoModeNpcChoicesTest, ANewGameOffersTheRegisteredGhostsWithoutRecordAndTheCompanion)
 {
     PhotoModeCatalogueScope catalogue;
