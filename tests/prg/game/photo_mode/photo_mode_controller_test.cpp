@@ -317,6 +317,39 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     Step({kSlowMoveAction});
     EXPECT_FALSE(characters.IsSlowMove()) << "the NPC list has no slot selected";
     TakeSounds({}, "NPC list");
+
+    Step({PM::kBackAction});
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
+    io.sounds.clear();
+    FinishAnimations({"setting_camera_FO", "list_npc_FI"});
+
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(controller.GetMenu().GetSelectedPlayerSlot(), 0) << "the player's row opens its settings";
+    io.sounds.clear();
+    Step({kSlowMoveAction});
+    EXPECT_TRUE(characters.IsSlowMove()) << "the player slot moved";
+    TakeSounds({PM::kCursorSound}, "slow move");
+
+    Step({PM::kBackAction});
+    // Down as a press and as a repeat pulse: a pulse begins with the press.
+    io.repeated = {PM::kMenuDownAction};
+    Step({PM::kMenuDownAction});
+    io.repeated.clear();
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(controller.GetMenu().GetSelectedNpcSlot(), 0) << "the first NPC row opens NPC slot 0";
+    io.sounds.clear();
+    Step({kSlowMoveAction});
+    EXPECT_FALSE(characters.IsSlowMove()) << "NPC slot 0 moved";
+    TakeSounds({PM::kCursorSound}, "slow move off");
+
+    Step({PM::kBackAction});
+    ASSERT_EQ(controller.GetMenu().GetCharacterPage().GetSubPage(), PM::PhotoModeCharacterPage::kNpcList);
+    io.sounds.clear();
+    Step({PM::kBackAction, kSlowMoveAction});
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    TakeSounds({PM::kBackSound, PM::kBackSound}, "the list's back, then the page switch");
+    EXPECT_FALSE(characters.IsSlowMove()) << "off the character pages nothing moves";
 }
 
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
