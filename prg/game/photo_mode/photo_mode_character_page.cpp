@@ -65,9 +65,8 @@ void PhotoModeCharacterPage::Setup(PhotoModeMenu* menu, Layout::PhotoModeSetting
     m_menu = menu;
     m_setting = setting;
     m_characters = characters;
-    Layout::LayoutInstance* instance = setting != nullptr ? setting->GetLayoutInstance() : nullptr;
     for (Layout::LayoutObject* handle : Handles())
-        handle->Setup(instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+        BindMenuHandle(*handle, setting);
     for (uint8_t& enabled : m_rowEnabled)
         enabled = 1;
     m_subPage = kNpcList;

@@ -33,6 +33,13 @@ void PhotoModeIo::GetStick(int32_t stick, float* x, float* y)
     *y = v.y;
 }
 
+bool PhotoModeIo::IsActionRepeated(int32_t action)
+{
+    return Layout::IsActionRepeated(System::Input::GetPad(0), action);
+}
+
+bool PhotoModeIo::HasInputDevice() { return System::Input::HasInputDevice(0); }
+
 PhotoModeIo& GetPhotoModeIo() { return g_io != nullptr ? *g_io : g_defaultIo; }
 
 void SetPhotoModeIo(PhotoModeIo* io) { g_io = io; }

@@ -28,6 +28,11 @@ public:
     // pad 0).
     virtual bool IsActionHeld(int32_t action);
     virtual void GetStick(int32_t stick, float* x, float* y);
+    // Enabled and pulsing this frame (pressed, then repeating while held)
+    // on pad 0; false without pad 0. The menus' left, right, up and down.
+    virtual bool IsActionRepeated(int32_t action);
+    // Input device 0 is present: the button guide shows its pad glyphs.
+    virtual bool HasInputDevice();
 };
 
 // Never null.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "layout/layout_base.h"
+#include "layout/layout_frame_context.h"
 #include "layout/layout_object.h"
 
 namespace Game::PhotoMode {
@@ -12,6 +14,12 @@ constexpr float kMenuAnimationSpeed = 1.0f;
 constexpr size_t kArrowNameSize = 64;
 
 }  // namespace
+
+void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout)
+{
+    handle.Setup(layout != nullptr ? layout->GetLayoutInstance() : nullptr, Layout::LayoutFrameContext(),
+                 Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+}
 
 void PlayMenuAnimation(Layout::LayoutObject& handle, const char* name)
 {

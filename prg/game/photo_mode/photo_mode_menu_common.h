@@ -8,8 +8,9 @@
 #include <string>
 
 namespace Layout {
+class LayoutBase;
 class LayoutObject;
-}
+}  // namespace Layout
 
 namespace Game::PhotoMode {
 
@@ -29,6 +30,9 @@ enum MenuResult : int32_t { kMenuNothing = 0, kMenuHandled = 1, kMenuDecided = 2
 constexpr int32_t kOnMessage = 19020;
 constexpr int32_t kOffMessage = 19021;
 
+// Binds the handle to the whole of `layout` (null: to nothing, so that its
+// operations do nothing).
+void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout);
 // Rewinds the handle's current animation and plays `name` from its start.
 void PlayMenuAnimation(Layout::LayoutObject& handle, const char* name);
 // "<prefix>_arrow_<l|r>_<row, two digits><suffix>", e.g. "camera_arrow_r_02".
