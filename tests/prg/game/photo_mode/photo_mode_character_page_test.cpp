@@ -487,4 +487,23 @@ TEST_F(PhotoModeCharacterPageSlotsTest, TheShownRowsToggleTheirSlots)
     EXPECT_TRUE(PlayingOnPanel("chara_arrow_l_01_list4"));
 }
 
+TEST_F(PhotoModeCharacterPageSlotsTest, ALockedExpressionCoversItsRowAndKeepsTheCursorOff)
+{
+    Enter(0, {});
+    // The live player stands in slot 0: its expression cannot be changed.
+    ASSERT_FALSE(characters.GetPlayerSlot()->CanChangeExpression());
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kPlayerSettings);
+    EXPECT_EQ(TextOf("text_chara_02_01"), Message(19026));
+    EXPECT_TRUE(Shown("No_Select_Win_chara_02"));
+    EXPECT_FALSE(page.IsRowEnabled(2));
+    EXPECT_EQ(Step({PM::kMenuDownAction}), Page::kHandled);
+    EXPECT_EQ(page.GetPlayerCursor(), 1);
+    EXPECT_EQ(Step({PM::kMenuDownAction}), Page::kNothing);
+    EXPECT_EQ(page.GetPlayerCursor(), 1) << "row 2 is out of reach";
+    EXPECT_EQ(Step({PM::kMenuUpAction}), Page::kHandled);
+    EXPECT_EQ(Step({PM::kMenuUpAction}), Page::kNothing) << "no wrap-around";
+    EXPECT_EQ(page.GetPlayerCursor(), 0);
+}
+
 }  // namespace
