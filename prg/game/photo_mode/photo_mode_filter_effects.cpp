@@ -18,15 +18,6 @@ enum FilterKind : int32_t {
 // The value handed with every filter request.
 constexpr float kRequestValue = 0.0f;
 
-struct ColourBlock {
-    float saturation;
-    float brightness;
-    float contrast;
-    float contrastMedian;
-    float blendColour[4];
-    int32_t blendType;
-};
-
 // The kinds' colour and noise values are our own choice: washed out and
 // hard first, held until it is cancelled.
 constexpr float kDamagedSaturation = 0.4f;
@@ -35,22 +26,22 @@ constexpr float kDamagedContrast = 1.3f;
 constexpr float kDamagedMedian = 0.5f;
 constexpr float kDamagedTimes[3] = {0.0f, 0.0f, 0.0f};
 // One warm tint, light and strong.
-constexpr ColourBlock kWarmColour = {0.7f, 1.05f, 1.05f, 0.5f, {1.0f, 0.92f, 0.78f, 0.25f}, 0};
-constexpr ColourBlock kFadedColour = {0.35f, 1.0f, 1.2f, 0.5f, {1.0f, 0.85f, 0.62f, 0.5f}, 0};
+constexpr PhotoColourBlock kWarmColour = {0.7f, 1.05f, 1.05f, 0.5f, {1.0f, 0.92f, 0.78f, 0.25f}, 0};
+constexpr PhotoColourBlock kFadedColour = {0.35f, 1.0f, 1.2f, 0.5f, {1.0f, 0.85f, 0.62f, 0.5f}, 0};
 // The surveillance camera's noise words, a coarse grain, and the green of a
 // night camera.
 constexpr float kNightCctvWords[15] = {0.6f, 0.02f, 0.15f, 0.5f, 1.0f};
 constexpr int32_t kNightCctvPeriod = 2;
 constexpr float kNightNoiseWords[6] = {0.0f, 0.0f, 0.35f, 2.0f, 0.0f, 0.0f};
-constexpr ColourBlock kNightColour = {0.0f, 1.1f, 1.35f, 0.5f, {0.35f, 1.0f, 0.45f, 0.55f}, 0};
+constexpr PhotoColourBlock kNightColour = {0.0f, 1.1f, 1.35f, 0.5f, {0.35f, 1.0f, 0.45f, 0.55f}, 0};
 
-void PostColour(const ColourBlock& block)
+}  // namespace
+
+void PostPhotoColour(const PhotoColourBlock& block)
 {
     RequestColorCorrectValues(block.saturation, block.brightness, block.contrast, block.contrastMedian,
                               block.blendColour, block.blendType, kFilterPriority, kRequestValue);
 }
-
-}  // namespace
 
 void StartFilterRequests(int32_t kind)
 {
@@ -62,7 +53,7 @@ void StartFilterRequests(int32_t kind)
     case kNightCameraKind:
         RequestCCTVNoiseValues(kNightCctvWords, kNightCctvPeriod, kFilterPriority, kRequestValue);
         RequestNoiseValues(kNightNoiseWords, kFilterPriority, kRequestValue);
-        PostColour(kNightColour);
+        PostPhotoColour(kNightColour);
         break;
     default:
         RenewFilterColour(kind);
@@ -96,13 +87,13 @@ void RenewFilterColour(int32_t kind)
 {
     switch (kind) {
     case kWarmKind:
-        PostColour(kWarmColour);
+        PostPhotoColour(kWarmColour);
         break;
     case kFadedKind:
-        PostColour(kFadedColour);
+        PostPhotoColour(kFadedColour);
         break;
     case kNightCameraKind:
-        PostColour(kNightColour);
+        PostPhotoColour(kNightColour);
         break;
     default:
         break;

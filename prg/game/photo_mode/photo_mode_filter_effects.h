@@ -13,6 +13,18 @@ namespace Game::PhotoMode {
 // The photo filters' level in every category's request map.
 constexpr int32_t kFilterPriority = 2;
 
+// A colour correction's fields (the colour category's set).
+struct PhotoColourBlock {
+    float saturation;
+    float brightness;
+    float contrast;
+    float contrastMedian;
+    float blendColour[4];
+    int32_t blendType;
+};
+// The colour correction at the photo priority.
+void PostPhotoColour(const PhotoColourBlock& block);
+
 // Kind 16 in the order CCTV noise, noise, colour.
 void StartFilterRequests(int32_t kind);
 // Kind 16 also hands the noise category back to the ghost-vision mode at

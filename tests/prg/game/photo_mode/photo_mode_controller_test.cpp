@@ -147,7 +147,8 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
         << "the characters are set up";
     EXPECT_EQ(controller.GetMenu().GetPage(), PhotoModeMenu::kCameraPage);
     EXPECT_TRUE(controller.GetMenu().IsVisible());
-    EXPECT_EQ(controller.GetGhostPhenomenon().GetStyle(), 0) << "prepared";
+    EXPECT_GE(controller.GetGhostPhenomenon().GetStyle(), 0) << "prepared: a style is drawn";
+    EXPECT_LE(controller.GetGhostPhenomenon().GetStyle(), 3);
     EXPECT_TRUE(Sound::GameSoundManager::GetBgmControl().IsPhotoMode());
     EXPECT_FALSE(Playing(Setting(), "IN"));
 
@@ -157,10 +158,15 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
+    // The spirit filter on: the phenomenon's update chooses one (some row
+    // matches at every time of day) and raises the BGM's phenomenon flag.
+    controller.GetFilter().SetFilterTags(1);
     MarkCameraEye(11.0f);
-    EXPECT_TRUE(StepRight());
+    EXPECT_TRUE(Step());
     EXPECT_TRUE(CharactersSawEye(11.0f)) << "the characters update";
-    EXPECT_EQ(controller.GetGhostPhenomenon().GetUpdateCount(), 1);
+    EXPECT_NE(controller.GetGhostPhenomenon().GetState(), Game::PhotoMode::GhostPhenomenon::kIdle);
+    EXPECT_TRUE(Sound::GameSoundManager::GetBgmControl().IsPhotoMusic());
+    EXPECT_TRUE(StepRight());
     EXPECT_EQ(controller.GetFilter().GetKind(), 2) << "the camera page has the input";
 }
 
