@@ -182,7 +182,7 @@ int32_t PhotoModeCharacterPage::Update(float /*step*/)
 
 int32_t PhotoModeCharacterPage::UpdateNpcList()
 {
-    if (cpn::Pressed(kMenuDecideAction)) {
+    if (PressedWhenSettled(kMenuDecideAction)) {
         if (m_listCursor == 0) {
             WritePlayerSettings();
             ShowPane(cpn::kPlayerSettingsPane, true);
@@ -199,7 +199,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
         cpn::PlaySound(kDecideSound);
         return kDecided;
     }
-    if (cpn::Pressed(kMenuBackAction)) {
+    if (PressedWhenSettled(kMenuBackAction)) {
         cpn::PlaySound(kBackSound);
         return kBack;
     }
@@ -216,6 +216,11 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
 bool PhotoModeCharacterPage::IsSliding() const
 {
     return m_slideIn.IsAnimationPlaying() || m_slideOut.IsAnimationPlaying();
+}
+
+bool PhotoModeCharacterPage::PressedWhenSettled(int32_t action) const
+{
+    return !IsSliding() && cpn::Pressed(action);
 }
 
 // ---- the menu's queries ----
