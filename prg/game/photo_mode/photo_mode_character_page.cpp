@@ -65,9 +65,8 @@ void PhotoModeCharacterPage::Setup(PhotoModeMenu* menu, Layout::PhotoModeSetting
     m_menu = menu;
     m_setting = setting;
     m_characters = characters;
-    Layout::LayoutInstance* instance = setting != nullptr ? setting->GetLayoutInstance() : nullptr;
     for (Layout::LayoutObject* handle : Handles())
-        handle->Setup(instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
+        BindMenuHandle(*handle, setting);
     for (uint8_t& enabled : m_rowEnabled)
         enabled = 1;
     m_subPage = kNpcList;
@@ -183,7 +182,7 @@ int32_t PhotoModeCharacterPage::Update(float /*step*/)
 
 int32_t PhotoModeCharacterPage::UpdateNpcList()
 {
-    if (cpn::Pressed(kMenuDecideAction)) {
+    if (PressedWhenSettled(kMenuDecideAction)) {
         if (m_listCursor == 0) {
             WritePlayerSettings();
             ShowPane(cpn::kPlayerSettingsPane, true);
@@ -200,7 +199,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
         cpn::PlaySound(kDecideSound);
         return kDecided;
     }
-    if (cpn::Pressed(kMenuBackAction)) {
+    if (PressedWhenSettled(kMenuBackAction)) {
         cpn::PlaySound(kBackSound);
         return kBack;
     }
@@ -217,6 +216,11 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
 bool PhotoModeCharacterPage::IsSliding() const
 {
     return m_slideIn.IsAnimationPlaying() || m_slideOut.IsAnimationPlaying();
+}
+
+bool PhotoModeCharacterPage::PressedWhenSettled(int32_t action) const
+{
+    return !IsSliding() && cpn::Pressed(action);
 }
 
 // ---- the menu's queries ----

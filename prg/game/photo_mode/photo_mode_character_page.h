@@ -122,6 +122,8 @@ private:
     bool IsPageShown() const;
     // Either slide handle's animation runs.
     bool IsSliding() const;
+    // Decide and back count only once no slide plays.
+    bool PressedWhenSettled(int32_t action) const;
     std::array<Layout::LayoutObject*, kHandleCount> Handles();
 
     void WritePlayerSettings();

@@ -44,14 +44,12 @@ void PhotoModeCharacterPage::LeaveChoiceList()
 
 int32_t PhotoModeCharacterPage::UpdateChoiceList()
 {
-    if (cpn::Pressed(kMenuBackAction)) {
-        if (IsSliding())
-            return kNothing;
+    if (PressedWhenSettled(kMenuBackAction)) {
         LeaveChoiceList();
         cpn::PlaySound(kBackSound);
         return kHandled;
     }
-    if (cpn::Pressed(kMenuDecideAction)) {
+    if (PressedWhenSettled(kMenuDecideAction)) {
         DecideChoice();
         cpn::PlaySound(kDecideSound);
         return kDecided;

@@ -66,7 +66,7 @@ constexpr const char* kArrowPrefix = "chara";
 constexpr const char* kNpcArrowSuffix = "_list4";
 
 inline bool Pressed(int32_t action) { return GetPhotoModeIo().IsActionPressed(action); }
-inline bool Pulsed(int32_t action) { return GetPhotoModeIo().IsActionPressed(action); }
+inline bool Pulsed(int32_t action) { return GetPhotoModeIo().IsActionRepeated(action); }
 inline void PlaySound(int32_t id) { GetPhotoModeIo().PlaySound(id); }
 
 inline bool IsShownName(int32_t id) { return id >= kFirstNameMessage && id <= kLastNameMessage; }

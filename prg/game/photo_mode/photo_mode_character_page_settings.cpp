@@ -80,7 +80,7 @@ void PhotoModeCharacterPage::MovePlayerCursor(int32_t row)
 
 int32_t PhotoModeCharacterPage::UpdatePlayerSettings()
 {
-    if (cpn::Pressed(kMenuBackAction)) {
+    if (PressedWhenSettled(kMenuBackAction)) {
         PlayMenuAnimation(m_slideOut, cpn::kPlayerSettingsOut);
         m_subPage = kNpcList;
         m_guideRequested = true;
@@ -160,7 +160,7 @@ void PhotoModeCharacterPage::MoveNpcCursor(int32_t row)
 
 int32_t PhotoModeCharacterPage::UpdateNpcSettings()
 {
-    if (cpn::Pressed(kMenuBackAction)) {
+    if (PressedWhenSettled(kMenuBackAction)) {
         PlayMenuAnimation(m_slideOut, cpn::kNpcSettingsOut);
         m_subPage = kNpcList;
         m_guideRequested = true;
@@ -177,7 +177,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcSettings()
         return kHandled;
     }
     if (m_npcCursor == cpn::kNpcCharacterRow) {
-        if (!cpn::Pressed(kMenuDecideAction) || IsSliding())
+        if (!PressedWhenSettled(kMenuDecideAction))
             return kNothing;
         OpenChoiceList();
         return kDecided;

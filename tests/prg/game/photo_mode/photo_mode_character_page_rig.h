@@ -24,6 +24,7 @@ namespace phototest {
 class PageScriptedIo : public Game::PhotoMode::PhotoModeIo {
 public:
     bool IsActionPressed(int32_t action) override { return pressed.count(action) != 0; }
+    bool IsActionRepeated(int32_t action) override { return pressed.count(action) != 0; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     std::set<int32_t> pressed;
     std::vector<int32_t> sounds;

@@ -57,9 +57,17 @@ protected:
         }
     }
     void SetUpPage(const PM::NpcChoiceScene& scene) { page.Setup(nullptr, Setting(), nullptr, scene); }
+    // One frame with these actions pressed; a decide or back is given once
+    // the slides have ended, as a player waits for them.
     int32_t Step(std::initializer_list<int32_t> actions = {})
     {
         io.pressed = actions;
+        if (io.pressed.count(PM::kMenuDecideAction) != 0 || io.pressed.count(PM::kMenuBackAction) != 0)
+            SettleSlides();
+        return StepNow();
+    }
+    int32_t StepNow()
+    {
         const int32_t result = page.Update(kPageStep);
         io.pressed.clear();
         window.Update();
@@ -307,6 +315,25 @@ TEST_F(PhotoModeCharacterPageTest, TheNpcListMovesWrapsAndLeads)
     EXPECT_TRUE(Shown("setting_chara"));
 }
 
+TEST_F(PhotoModeCharacterPageTest, DecideAndBackWaitForTheSlides)
+{
+    SetUpPage({1, 0, {}});
+    Step({PM::kMenuDownAction});
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kNpcSettings);
+    ASSERT_TRUE(PlayingOnPanel("setting_chara_FI_list4"));
+    io.pressed = {PM::kMenuBackAction};
+    EXPECT_EQ(StepNow(), Page::kNothing);
+    EXPECT_EQ(page.GetSubPage(), Page::kNpcSettings) << "back waits while the settings slide in";
+    io.pressed = {PM::kMenuDecideAction};
+    EXPECT_EQ(StepNow(), Page::kNothing);
+    EXPECT_EQ(page.GetSubPage(), Page::kNpcSettings) << "so does decide";
+    SettleSlides();
+    io.pressed = {PM::kMenuDecideAction};
+    EXPECT_EQ(StepNow(), Page::kDecided);
+    EXPECT_EQ(page.GetSubPage(), Page::kChoiceList);
+}
+
 TEST_F(PhotoModeCharacterPageTest, TheSelectedSlotsFollowTheMenuPageAndTheSubPage)
 {
     PM::PhotoModeMenu menu;
@@ -485,6 +512,25 @@ TEST_F(PhotoModeCharacterPageSlotsTest, TheShownRowsToggleTheirSlots)
     EXPECT_EQ(Step({PM::kMenuLeftAction}), Page::kHandled);
     EXPECT_NE(characters.GetNpcSlot(0)->IsShown(), npcBefore);
     EXPECT_TRUE(PlayingOnPanel("chara_arrow_l_01_list4"));
+}
+
+TEST_F(PhotoModeCharacterPageSlotsTest, ALockedExpressionCoversItsRowAndKeepsTheCursorOff)
+{
+    Enter(0, {});
+    // The live player stands in slot 0: its expression cannot be changed.
+    ASSERT_FALSE(characters.GetPlayerSlot()->CanChangeExpression());
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kPlayerSettings);
+    EXPECT_EQ(TextOf("text_chara_02_01"), Message(19026));
+    EXPECT_TRUE(Shown("No_Select_Win_chara_02"));
+    EXPECT_FALSE(page.IsRowEnabled(2));
+    EXPECT_EQ(Step({PM::kMenuDownAction}), Page::kHandled);
+    EXPECT_EQ(page.GetPlayerCursor(), 1);
+    EXPECT_EQ(Step({PM::kMenuDownAction}), Page::kNothing);
+    EXPECT_EQ(page.GetPlayerCursor(), 1) << "row 2 is out of reach";
+    EXPECT_EQ(Step({PM::kMenuUpAction}), Page::kHandled);
+    EXPECT_EQ(Step({PM::kMenuUpAction}), Page::kNothing) << "no wrap-around";
+    EXPECT_EQ(page.GetPlayerCursor(), 0);
 }
 
 }  // namespace
