@@ -27,9 +27,10 @@ bool IsAccessoryKind(int32_t kind)
 }
 
 // Files the holder's work as an item under the character.
-ItemObject* FileUnder(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, Character::CharacterObject* character)
+ItemObject* FileUnder(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, int16_t number,
+                      Character::CharacterObject* character)
 {
-    ItemObject* item = CreateItemObject(holder, tag, kind, static_cast<int16_t>(character->GetKey().id), nullptr);
+    ItemObject* item = CreateItemObject(holder, tag, kind, number, nullptr);
     if (item != nullptr)
         SetItemOwner(item, character);
     return item;
@@ -64,35 +65,52 @@ void HideSuffixPart(const char* suffix, size_t capacity, Character::CharacterObj
 
 }  // namespace
 
-ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObject* character,
-                              qmgl::IMemoryAllocator* allocator)
+ItemObject* AttachCharacterItem(int32_t kind, int32_t attachPoint, int16_t number,
+                                Character::CharacterObject* character, const char* suffix, size_t suffixCapacity,
+                                qmgl::IMemoryAllocator* allocator)
 {
     if (character == nullptr)
         return nullptr;
     WorkHolder holder;
     ItemObject* item = nullptr;
-    const int32_t kind = part.itemId;
     if (kind == kItemKindFlashLight) {
         MakeWork<FlashLight>(&holder, allocator);
-        item = FileUnder(&holder, FlashLight::kTypeTag, kind, character);
+        item = FileUnder(&holder, FlashLight::kTypeTag, kind, number, character);
         EquipAs<FlashLight>(item, kLightBone);
     } else if (kind >= kFirstCameraKind && kind <= kLastCameraKind) {
         MakeSpiritualCameraWork(&holder, allocator);
-        item = FileUnder(&holder, SpiritualCamera::kTypeTag, kind, character);
+        item = FileUnder(&holder, SpiritualCamera::kTypeTag, kind, number, character);
         EquipAs<SpiritualCamera>(item, kCameraBone);
     } else if (kind == kItemKindSpiritualLight) {
         MakeWork<SpiritualLight>(&holder, allocator);
-        item = FileUnder(&holder, SpiritualLight::kTypeTag, kind, character);
+        item = FileUnder(&holder, SpiritualLight::kTypeTag, kind, number, character);
         EquipAs<SpiritualLight>(item, kLightBone);
-    } else if (IsAccessoryKind(kind)) {
+    } else {
         MakeWork<CharacterEquipment>(&holder, allocator);
-        item = Character::CreateEquipmentObject(&holder, kind, character->GetKey().id, nullptr);
+        item = Character::CreateEquipmentObject(&holder, kind, static_cast<uint16_t>(number), nullptr);
         if (item != nullptr)
             SetItemOwner(item, character);
-        EquipAs<CharacterEquipment>(item, part.attachCode);
+        EquipAs<CharacterEquipment>(item, attachPoint);
     }
-    HideSuffixPart(part.name, sizeof(part.name), character);
+    HideSuffixPart(suffix, suffixCapacity, character);
     return item;
+}
+
+ItemObject* AttachCostumeItem(const ::CostumePart& part, Character::CharacterObject* character,
+                              qmgl::IMemoryAllocator* allocator)
+{
+    if (character == nullptr)
+        return nullptr;
+    const int32_t kind = part.itemId;
+    // A part of another kind makes no item but still hides its model part.
+    const bool makesItem = kind == kItemKindFlashLight || (kind >= kFirstCameraKind && kind <= kLastCameraKind) ||
+                           kind == kItemKindSpiritualLight || IsAccessoryKind(kind);
+    if (!makesItem) {
+        HideSuffixPart(part.name, sizeof(part.name), character);
+        return nullptr;
+    }
+    return AttachCharacterItem(kind, part.attachCode, static_cast<int16_t>(character->GetKey().id), character,
+                               part.name, sizeof(part.name), allocator);
 }
 
 }  // namespace Item

@@ -136,10 +136,15 @@ void PhotoModeCharacterSlot::RequestLoad()
         return;
     }
     if (!loader.RequestList(requested)) {
-        // Refused (no room after all): wait for a slot like any slot without one.
+        // Refused (no room after all): a slot emptied for a reload asks again
+        // from Queued, keeping its placement; any other waits for a bank slot.
         if (countsLoadSetUse != 0 && owner != nullptr)
             owner->DropLoadSetUse(characterId);
         countsLoadSetUse = 0;
+        if (reloadMode != 0) {
+            loadState = Queued;
+            return;
+        }
         if (owner != nullptr)
             owner->m_reloadRequested = 1;
         loadState = WaitBankSlot;

@@ -256,7 +256,7 @@ void PhotoModeCharacters::Update(float step)
             slot.loadState = Queued;
         }
         m_reloadRequested = 0;
-        if (m_heldItemBankState >= kHeldItemsLoading) {
+        if (m_heldItemBankState >= kHeldItemsLoading && !m_heldItemLoadSets.empty()) {
             GetPhotoModeLoader().ReleaseList(m_heldItemLoadSets);
             m_heldItemBankState = kHeldItemsWaitRelease;
         }

@@ -69,7 +69,8 @@ constexpr SubjectPoses kSubjectPoses[kPoseSubjectCount] = {
     {71, {104}},
 };
 
-// The rows whose motion, start frame or props are known.
+// The rows whose motion, start frame or props are known; a prop type of 0
+// leaves the subject's props (below) as they are.
 struct KnownPose {
     int32_t subject;
     int32_t nameMessageId;
@@ -78,9 +79,66 @@ struct KnownPose {
     int32_t prop1Type;
     int32_t prop1Parameter;
 };
+// The props' item types and the attach points they hang on.
+constexpr int32_t kFlashLight = 3;
+constexpr int32_t kLightHand = 21;
+constexpr int32_t kCameraHand = 22;
+constexpr int32_t kPlayerCamera = 33;
+constexpr int32_t kSecondPlayerCamera = 34;
+constexpr int32_t kThirdPlayerCamera = 35;
+constexpr int32_t kSpiritualLight = 36;
 constexpr KnownPose kKnownPoses[] = {
-    {1, 19104, 345, 0, 0, 0},  {1, 19105, 0, 0, 3, 21},  {1, 19106, 352, 15, 0, 0},
-    {1, 19113, 70, 0, 33, 22}, {3, 19104, 342, 514, 0, 0},
+    {1, 19104, 345, 0, 0, 0},
+    {1, 19105, 0, 0, kFlashLight, kLightHand},
+    {1, 19106, 352, 15, 0, 0},
+    {1, 19107, 0, 0, kFlashLight, kLightHand},
+    {1, 19108, 0, 0, kFlashLight, kLightHand},
+    {1, 19109, 0, 0, kFlashLight, kLightHand},
+    {1, 19110, 59, 0, kPlayerCamera, kCameraHand},
+    {1, 19111, 0, 0, kPlayerCamera, kCameraHand},
+    {1, 19112, 0, 0, kPlayerCamera, kCameraHand},
+    {1, 19113, 70, 0, kPlayerCamera, kCameraHand},
+    {1, 19129, 336, 80, 0, 0},
+    {3, 19104, 342, 514, 0, 0},
+    {3, 19105, 0, 0, kFlashLight, kLightHand},
+    {3, 19107, 0, 0, kFlashLight, kLightHand},
+    {3, 19108, 0, 0, kFlashLight, kLightHand},
+    {3, 19109, 0, 0, kFlashLight, kLightHand},
+    {3, 19110, 59, 0, kSecondPlayerCamera, kCameraHand},
+    {3, 19111, 0, 0, kSecondPlayerCamera, kCameraHand},
+    {3, 19112, 0, 0, kSecondPlayerCamera, kCameraHand},
+    {4, 19104, 353, 0, 0, 0},
+    {4, 19105, 0, 0, kFlashLight, kLightHand},
+    {4, 19107, 0, 0, kFlashLight, kLightHand},
+    {4, 19108, 0, 0, kFlashLight, kLightHand},
+    {4, 19109, 0, 0, kFlashLight, kLightHand},
+    {4, 19110, 0, 0, kThirdPlayerCamera, kCameraHand},
+    {4, 19111, 0, 0, kThirdPlayerCamera, kCameraHand},
+    {4, 19112, 0, 0, kThirdPlayerCamera, kCameraHand},
+    {4, 19113, 0, 0, kThirdPlayerCamera, kCameraHand},
+    {5, 19105, 0, 0, kSpiritualLight, kLightHand},
+    {28, 19137, 24, 133, 0, 0},
+    // First poses that start into their motion.
+    {37, 19104, 0, 10, 0, 0},
+    {47, 19104, 0, 103, 0, 0},
+    {48, 19104, 0, 33, 0, 0},
+    {49, 19104, 0, 33, 0, 0},
+    {50, 19104, 0, 59, 0, 0},
+    {51, 19104, 0, 59, 0, 0},
+    {52, 19104, 0, 222, 0, 0},
+    {60, 19104, 0, 365, 0, 0},
+    {70, 19104, 0, 97, 0, 0},
+};
+// Subjects that hold the same props in every pose.
+struct SubjectProps {
+    int32_t subject;
+    int32_t prop1Type;
+    int32_t prop1Parameter;
+    int32_t prop2Type;
+    int32_t prop2Parameter;
+};
+constexpr SubjectProps kSubjectProps[] = {
+    {36, 18, 21, 19, 22}, {37, 20, 22, 0, 0}, {38, 26, 12, 27, 10}, {56, 15, 22, 0, 0}, {57, 16, 22, 0, 0},
 };
 // Every pose can be chosen.
 constexpr uint8_t kPoseChosenFlag = 1;
@@ -95,12 +153,23 @@ constexpr std::array<PoseEntry, kPoseEntryCount> BuildPoseTable()
             entry.subject = subject.subject;
             entry.nameMessageId = kPoseNameFileBase + subject.names[i];
             entry.poseFlag = kPoseChosenFlag;
+            for (const SubjectProps& props : kSubjectProps) {
+                if (props.subject != entry.subject)
+                    continue;
+                entry.hasProps = 1;
+                entry.prop1Type = props.prop1Type;
+                entry.prop1Parameter = props.prop1Parameter;
+                entry.prop2Type = props.prop2Type;
+                entry.prop2Parameter = props.prop2Parameter;
+            }
             for (const KnownPose& known : kKnownPoses) {
                 if (known.subject != entry.subject || known.nameMessageId != entry.nameMessageId)
                     continue;
                 entry.motion = known.motion;
                 entry.startFrame = known.startFrame;
-                entry.hasProps = known.prop1Type != 0 ? 1 : 0;
+                if (known.prop1Type == 0)
+                    continue;
+                entry.hasProps = 1;
                 entry.prop1Type = known.prop1Type;
                 entry.prop1Parameter = known.prop1Parameter;
             }

@@ -8,7 +8,10 @@
 //
 // The motions, start frames and props are the character motions' data; the
 // table holds them for the rows whose values are known and neutral values
-// (motion 0, frame 0, no props) elsewhere.
+// (motion 0, frame 0) elsewhere. Props: the playable types hold the
+// flashlight or their Finder camera in some poses, type 5 the spiritual
+// light in one; types 36, 37, 38, 56 and 57 hold the same props in every
+// pose.
 //
 // Thread rules: constant data; any thread.
 #pragma once
@@ -28,6 +31,18 @@ struct PoseEntry {
     int32_t prop2Type;
     int32_t prop2Parameter;
     uint8_t reserved;
+
+    // The names the photo-mode slots read the fields by: the character type
+    // posed, the pose's name, whether expressions can be chosen in it, and
+    // its props (item type and the attach point on the character).
+    int32_t characterType() const { return subject; }
+    int32_t poseName() const { return nameMessageId; }
+    uint8_t expressionAllowed() const { return poseFlag; }
+    uint8_t hasItems() const { return hasProps; }
+    int32_t itemType1() const { return prop1Type; }
+    int32_t attachPoint1() const { return prop1Parameter; }
+    int32_t itemType2() const { return prop2Type; }
+    int32_t attachPoint2() const { return prop2Parameter; }
 };
 
 constexpr int32_t kPoseEntryCount = 407;

@@ -254,6 +254,7 @@ public:
         m_clothParameterSize = data != nullptr ? size : 0;
     }
     const uint8_t* GetClothParameterSet() const { return m_clothParameters; }
+    uint64_t GetClothParameterSize() const { return m_clothParameterSize; }
 
     // Sensing and looking.
     bool IsSensing() const { return m_sensing; }

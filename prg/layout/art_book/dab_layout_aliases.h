@@ -47,19 +47,20 @@ inline void SetRightArrow(DABArtWorkBaseLayout& layout, bool visible)
     layout.SetRightArrowVisible(visible);
 }
 
-inline void OpenPage(DABArtWorkWindowStandIn& layout, int32_t category, int32_t page)
+inline void OpenPage(DABArtWorkWindowLayout& layout, int32_t category, int32_t page)
 {
     layout.Open(category, page);
 }
 
-inline void ClosePage(DABArtWorkWindowStandIn& layout, int32_t category, int32_t page)
+inline void ClosePage(DABArtWorkWindowLayout& layout, int32_t category, int32_t page)
 {
     layout.Close(category, page);
 }
 
-inline void ChangeImage(DABArtWorkZoomLayout& layout, const char* image, int32_t x, int32_t y, bool character)
+inline void ChangeImage(DABArtWorkZoomLayout& layout, const char* image, int32_t width, int32_t height,
+                        bool character)
 {
-    layout.RequestImage(image, x, y, character);
+    layout.RequestImage(image, width, height, character);
 }
 
 inline void SetLeftArrowAllowed(DABArtWorkZoomLayout& layout, bool allowed)

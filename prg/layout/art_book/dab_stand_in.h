@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
-#include "layout/layout_manager.h"
 
 namespace Layout {
 
@@ -40,19 +40,6 @@ private:
 
 // The installed object of a stand-in class, else the manager's of its kind.
 template <class T>
-class DABStandInLookup {
-public:
-    static T* GetLayout()
-    {
-        if (s_installed != nullptr)
-            return s_installed;
-        LayoutManager* manager = LayoutManager::GetInstance();
-        return manager != nullptr ? manager->GetLayout<T>(T::kKind) : nullptr;
-    }
-    static void Install(T* layout) { s_installed = layout; }
-
-private:
-    static inline T* s_installed = nullptr;
-};
+using DABStandInLookup = DABLayoutLookup<T>;
 
 }  // namespace Layout

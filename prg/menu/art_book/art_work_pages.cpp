@@ -222,8 +222,8 @@ void StateDigitalArtBookArtWork::OpenZoom(int32_t item)
         return;
     SetZoomLeftArrow(item);
     if (m_zoom != nullptr) {
-        m_zoom->Open(entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName, entry->x, entry->y,
-                     entry->characterKind > 0);
+        m_zoom->Open(entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName,
+                     static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height), entry->characterKind > 0);
     }
     if (m_base != nullptr)
         m_base->SetArrowsVisible(false);
@@ -242,8 +242,9 @@ void StateDigitalArtBookArtWork::FollowZoom(int32_t item)
         return;
     SetZoomLeftArrow(item);
     if (m_zoom != nullptr)
-        Layout::ChangeImage(*m_zoom, entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName, entry->x,
-                            entry->y, entry->characterKind > 0);
+        Layout::ChangeImage(*m_zoom, entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName,
+                            static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height),
+                            entry->characterKind > 0);
     ChangeZoomMusic(*entry);
 }
 

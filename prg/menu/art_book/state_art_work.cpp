@@ -97,6 +97,8 @@ void StateDigitalArtBookArtWork::Update()
         break;
     case kOpen:
         if (m_viewMode == kChapterTop) {
+            // The cover's chapter (0-3) and category (0-2) are this state's
+            // category and chapter: the same values under the menus' names.
             if (m_chapterTop != nullptr)
                 m_chapterTop->Open(m_category, m_chapter);
             m_chapterTopStep = kCoverOpening;
@@ -143,6 +145,8 @@ void StateDigitalArtBookArtWork::TakeLayouts()
     m_caption = Layout::DABCaptionLayout::GetLayout();
     m_imageCaption = Layout::DABArtWorkCaptionLayout::GetLayout();
     m_soundTrack = Layout::DABSoundTrackBaseLayout::GetLayout();
+    if (m_zoom != nullptr)
+        m_zoom->SetWindowLayouts(m_image, m_character);
 }
 
 void StateDigitalArtBookArtWork::UpdateViews()

@@ -265,6 +265,44 @@ TEST_F(PhotoModeCharactersTest, SlotsOfOneLoadSetShareOneUseRecordReleasedWithTh
     EXPECT_EQ(loader.releases.size(), 1u);
 }
 
+TEST_F(PhotoModeCharactersTest, ASlotWithoutABankSlotEmptiesTheCopiesForAReload)
+{
+    PlacePlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    characters.SetUp();
+    characters.SetNpc(1, 45);
+    for (int32_t i = 0; i < 6; ++i) {
+        loader.FinishRequests();
+        Frame(0.0f);
+    }
+    PM::PhotoModeCharacterSlot* first = characters.GetNpcSlot(1);
+    PM::PhotoModeCharacterSlot* second = characters.GetNpcSlot(2);
+    ASSERT_EQ(first->loadState, PM::Running);
+    first->placement.r[3].z = 77.0f;
+
+    loader.freeSlot = false;
+    characters.SetNpc(2, 46);
+    EXPECT_EQ(second->loadState, PM::WaitBankSlot);
+    EXPECT_TRUE(characters.IsAnyNpcLoading());
+    Frame(0.0f);
+    EXPECT_EQ(first->loadState, PM::Queued) << "emptied to make room";
+    EXPECT_EQ(first->character, nullptr);
+    EXPECT_EQ(first->characterType, 45);
+    EXPECT_EQ(first->placement.r[3].z, 77.0f);
+    EXPECT_EQ(second->loadState, PM::WaitBankSlot);
+
+    loader.freeSlot = true;
+    for (int32_t i = 0; i < 8; ++i) {
+        loader.FinishRequests();
+        Frame(0.0f);
+    }
+    EXPECT_EQ(first->loadState, PM::Running);
+    EXPECT_EQ(second->loadState, PM::Running);
+    EXPECT_EQ(first->character->GetWorldMatrix().r[3].z, 77.0f) << "back where it stood";
+    EXPECT_FALSE(characters.IsAnyNpcLoading());
+    EXPECT_EQ(characters.GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsReady)
+        << "no held-item list was requested";
+}
+
 TEST_F(PhotoModeCharactersTest, IndicesOutsideTheSlotsDoNothing)
 {
     PlacePlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
@@ -354,6 +392,12 @@ TEST_F(PhotoModeMoveTest, TheSticksAndActionsMoveAndTurnTheSlot)
         EXPECT_NEAR(slot->position.z - before.z, c.delta.z, 1e-4f) << c.name;
         EXPECT_EQ(slot->character->GetWorldMatrix().r[3].x, slot->position.x) << c.name;
     }
+
+    ASSERT_TRUE(characters.IsSlowMove());
+    const float yaw1 = CharacterObject::GetYaw(slot->character);
+    io.right[0] = 1.0f;
+    Move(slot, true);
+    EXPECT_NEAR(CharacterObject::GetYaw(slot->character) - yaw1, -0.1308997f * 0.25f, 1e-6f) << "slow turn";
 
     // At rest nothing moves and the cloth is held again.
     const Math::Matrix44 placement = slot->placement;

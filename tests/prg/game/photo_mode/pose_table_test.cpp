@@ -1,12 +1,14 @@
 // The photo-mode pose table: its size and grouping, the first-pose rule,
-// subject 2's order, where props appear, the known rows, an unknown
-// subject, and the event thresholds derived in float.
+// subject 2's order, where props appear and how often, the known rows, an
+// unknown subject, and the event thresholds derived in float.
 #include "game/photo_mode/pose_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,7 +68,10 @@ TEST(PoseTableTest, TheKnownRowsHoldAndPropsOnlyWhereTheyAreUsed)
         int32_t propParameter;
     };
     const Row rows[] = {{1, 19104, 345, 0, 0, 0, 0},  {1, 19105, 0, 0, 1, 3, 21}, {1, 19106, 352, 15, 0, 0, 0},
-                        {1, 19113, 70, 0, 1, 33, 22}, {3, 19104, 342, 514, 0, 0, 0}, {71, 19104, 0, 0, 0, 0, 0}};
+                        {1, 19113, 70, 0, 1, 33, 22}, {3, 19104, 342, 514, 0, 0, 0}, {71, 19104, 0, 0, 0, 0, 0},
+                        {1, 19110, 59, 0, 1, 33, 22}, {3, 19110, 59, 0, 1, 34, 22}, {1, 19129, 336, 80, 0, 0, 0},
+                        {28, 19137, 24, 133, 0, 0, 0}, {60, 19104, 0, 365, 0, 0, 0}, {4, 19104, 353, 0, 0, 0, 0},
+                        {37, 19104, 0, 10, 1, 20, 22}, {70, 19104, 0, 97, 0, 0, 0}};
     for (const Row& row : rows) {
         const PoseList list = GetPoseList(row.subject);
         const PoseEntry* found = nullptr;
@@ -89,6 +94,39 @@ TEST(PoseTableTest, TheKnownRowsHoldAndPropsOnlyWhereTheyAreUsed)
         else
             EXPECT_EQ(table[i].prop1Type + table[i].prop2Type, 0) << i;
     }
+}
+
+TEST(PoseTableTest, EachPropPairIsHeldInAsManyPosesAsThePosesCallFor)
+{
+    struct Props {
+        int32_t type1;
+        int32_t point1;
+        int32_t type2;
+        int32_t point2;
+        bool operator<(const Props& o) const
+        {
+            return std::tie(type1, point1, type2, point2) < std::tie(o.type1, o.point1, o.type2, o.point2);
+        }
+    };
+    std::map<Props, int32_t> counts;
+    const PoseEntry* table = GetPoseTable();
+    for (int32_t i = 0; i < kPoseEntryCount; ++i) {
+        const PoseEntry& row = table[i];
+        // The slots read the rows by these names.
+        EXPECT_EQ(row.characterType(), row.subject);
+        EXPECT_EQ(row.poseName(), row.nameMessageId);
+        EXPECT_EQ(row.expressionAllowed(), row.poseFlag);
+        if (row.hasItems() != 0)
+            ++counts[Props{row.itemType1(), row.attachPoint1(), row.itemType2(), row.attachPoint2()}];
+    }
+    const std::map<Props, int32_t> expected = {
+        {{3, 21, 0, 0}, 12},  {{15, 22, 0, 0}, 9},  {{16, 22, 0, 0}, 9}, {{20, 22, 0, 0}, 9},
+        {{18, 21, 19, 22}, 8}, {{26, 12, 27, 10}, 8}, {{33, 22, 0, 0}, 4}, {{34, 22, 0, 0}, 3},
+        {{35, 22, 0, 0}, 4},  {{36, 21, 0, 0}, 1},
+    };
+    EXPECT_EQ(counts.size(), expected.size());
+    for (const auto& [props, count] : expected)
+        EXPECT_EQ(counts[props], count) << props.type1 << "/" << props.type2;
 }
 
 TEST(PoseTableTest, EventThresholdsAreTheBaseWithTheStepAddedInFloat)

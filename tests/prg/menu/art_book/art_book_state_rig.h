@@ -1,7 +1,10 @@
 // The rig of the art book page tests: the menu state rig with every art
-// book layout stand-in installed, the art book's window (kind 5) stepped
-// after the machine, the layouts the pages wait for loaded, and a small
-// catalogue: category 0 has 2 pages, 1 has 3, 2 has 1 and 3 has 2.
+// book layout installed (the top screens and the art work layouts real, on
+// layouts built in memory and stepped after the machine, the art work
+// frame's page arrows authored hidden; the others stand-ins), the art
+// book's window (kind 5) stepped after the machine, the layouts the pages
+// wait for loaded, and a small catalogue: category 0 has 2 pages, 1 has 3,
+// 2 has 1 and 3 has 2.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,13 +14,15 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "layout/art_book/dab_art_work_layouts.h"
+#include "layout/art_book/dab_chapter_cover_names.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 #include "layout/digital_art_book_entry.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_common_window.h"
+#include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/art_book_layout_builder.h"
 
 namespace artbooktest {
 
@@ -47,18 +52,23 @@ protected:
     void SetUp() override
     {
         MenuStateRig::SetUp();
+        BuildTopScreens();
         Layout::DABCaptionLayout::Install(&caption);
         Layout::DABTopLayout::Install(&top);
         Layout::DABChapterTopLayout::Install(&chapterTop);
-        Layout::DABArtWorkBaseLayout::Install(&base);
-        Layout::DABArtWorkImageLayout::Install(&image);
-        Layout::DABArtWorkCharacterLayout::Install(&character);
-        Layout::DABArtWorkZoomLayout::Install(&zoom);
-        Layout::DABArtWorkCaptionLayout::Install(&imageCaption);
+        artWorkLayouts = std::make_unique<artworktest::ArtWorkLayoutSet>();
+        artWorkLayouts->Build();
+        for (const char* arrow : {"Null_Arrow_left", "Null_Arrow_right"})
+            artWork().Pane(artworktest::kBaseInstance, arrow)->SetVisible(false);
+        artWork().Install();
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
         Layout::SetCommonWindowDAB(dabWindow.get());
-        afterMachine = [this] { dabWindow->Update(); };
+        afterMachine = [this] {
+            dabWindow->Update();
+            StepTopScreens();
+            artWork().Step();
+        };
         services.setsLoaded = true;
         services.loadedKinds = {153, 160};
         Book().BuildCatalogue(kArtBookRigRecords, static_cast<int32_t>(std::size(kArtBookRigRecords)));
@@ -73,16 +83,64 @@ protected:
         Layout::DABCaptionLayout::Install(nullptr);
         Layout::DABTopLayout::Install(nullptr);
         Layout::DABChapterTopLayout::Install(nullptr);
-        Layout::DABArtWorkBaseLayout::Install(nullptr);
-        Layout::DABArtWorkImageLayout::Install(nullptr);
-        Layout::DABArtWorkCharacterLayout::Install(nullptr);
-        Layout::DABArtWorkZoomLayout::Install(nullptr);
-        Layout::DABArtWorkCaptionLayout::Install(nullptr);
+        artworktest::ArtWorkLayoutSet::Uninstall();
+        artWorkLayouts.reset();
         Layout::DABSoundTrackBaseLayout::Install(nullptr);
+        topScreens.ReleaseAll();
         // The manager was made on the game arenas: it goes before them.
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         TearDownRig();
     }
+    // The caption, shelf and cover on layouts of the fixture's names, set up
+    // as the manager sets them up.
+    void BuildTopScreens()
+    {
+        topScreens.Build(kCaptionScreen, testsupport::ArtBookCaptionPanes(), testsupport::ArtBookCaptionAnimations());
+        topScreens.Build(kTopScreen, testsupport::ArtBookTopPanes(), testsupport::ArtBookTopAnimations());
+        topScreens.Build(kCoverScreen, testsupport::ArtBookChapterCoverPanes(),
+                         testsupport::ArtBookChapterCoverAnimations());
+        testsupport::AddArtBookTextures(topScreens.Instance(kCoverScreen)->GetLayout(),
+                                        testsupport::ArtBookChapterCoverTextures(),
+                                        testsupport::ArtBookChapterCoverTexturePanes());
+        caption.Setup();
+        top.Setup();
+        chapterTop.Setup();
+    }
+    void StepTopScreens()
+    {
+        caption.Update();
+        top.Update();
+        chapterTop.Update();
+    }
+    // Steps until the top screens are idle; false when one stays busy.
+    bool SettleTopScreens()
+    {
+        for (int32_t i = 0; i < 4 * testsupport::kArtBookAnimationSteps; ++i) {
+            if (!caption.IsBusy() && !top.IsBusy() && !chapterTop.IsBusy())
+                return true;
+            Step();
+        }
+        return false;
+    }
+    // The animation `name` runs on a top screen (kCaptionScreen...).
+    bool TopPlays(int32_t screen, const char* name) const { return topScreens.Playing(name, screen); }
+    // The chapter (0-3) whose title the cover plays, -1 for none.
+    int32_t CoverTitle() const
+    {
+        for (int32_t chapter = 0; chapter < 4; ++chapter)
+            if (TopPlays(kCoverScreen, ("TITLE_" + std::to_string(chapter + 1)).c_str()))
+                return chapter;
+        return -1;
+    }
+
+    // The cover picture chapter `chapter`'s main-image pane shows ("" none).
+    std::string CoverPicture(int32_t chapter) const
+    {
+        return testsupport::ArtBookPaneTexture(
+            static_cast<const qmgl::scl::CLayout*>(topScreens.LayoutOf(kCoverScreen)),
+            Layout::DABCoverImagePane(chapter), testsupport::ArtBookChapterCoverTextures());
+    }
+
     // The test's states go before the arenas.
     virtual void ReleaseStates() = 0;
 
@@ -114,20 +172,44 @@ protected:
     void TakeAllCalls()
     {
         for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &caption, &top, &chapterTop, &base, &image, &character, &zoom, &imageCaption, &soundTrack})
+                 &soundTrack})
             log->TakeCalls();
         services.TakeSounds();
         services.TakeLog();
     }
 
-    Layout::DABCaptionLayout caption{nullptr};
-    Layout::DABTopLayout top{nullptr};
-    Layout::DABChapterTopLayout chapterTop{nullptr};
-    Layout::DABArtWorkBaseLayout base{nullptr};
-    Layout::DABArtWorkImageLayout image{nullptr};
-    Layout::DABArtWorkCharacterLayout character{nullptr};
-    Layout::DABArtWorkZoomLayout zoom{nullptr};
-    Layout::DABArtWorkCaptionLayout imageCaption{nullptr};
+    // Steps until no art work layout nor top screen has been busy for four
+    // steps in a row
+    // (a layout the state opens once another settles gets its turn).
+    void SettleArtWork()
+    {
+        constexpr int32_t kMaxSettleSteps = 200;
+        constexpr int32_t kIdleStepsInARow = 4;
+        int32_t idle = 0;
+        for (int32_t i = 0; i < kMaxSettleSteps && idle < kIdleStepsInARow; ++i) {
+            Step();
+            idle = AnyArtWorkBusy() ? 0 : idle + 1;
+        }
+    }
+    // An art work layout or a top screen is busy.
+    bool AnyArtWorkBusy() const
+    {
+        const artworktest::ArtWorkLayoutSet& set = *artWorkLayouts;
+        return set.base->IsBusy() || set.image->IsBusy() || set.character->IsBusy() || set.zoom->IsBusy() ||
+               set.caption->IsBusy() || caption.IsBusy() || top.IsBusy() || chapterTop.IsBusy();
+    }
+    artworktest::ArtWorkLayoutSet& artWork() { return *artWorkLayouts; }
+
+    // The top screens' layouts, by index.
+    static constexpr int32_t kCaptionScreen = 0;
+    static constexpr int32_t kTopScreen = 1;
+    static constexpr int32_t kCoverScreen = 2;
+    layouttest::ScreenLayoutRig topScreens;
+    Layout::DABCaptionLayout caption{topScreens.Instance(kCaptionScreen)};
+    Layout::DABTopLayout top{topScreens.Instance(kTopScreen)};
+    Layout::DABChapterTopLayout chapterTop{topScreens.Instance(kCoverScreen)};
+    // Made once the arenas exist.
+    std::unique_ptr<artworktest::ArtWorkLayoutSet> artWorkLayouts;
     Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
     std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;
 };

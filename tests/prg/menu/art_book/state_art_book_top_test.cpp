@@ -1,6 +1,7 @@
-// The art book's top page over the call-logging layouts: the loading
+// The art book's top page over its real shelf and caption: the loading
 // screen's wait, the category and chapter menus, the hand-over to the art
-// work and sound track pages, and the leave question.
+// work and sound track pages once the layouts have closed, and the leave
+// question.
 #include "menu/art_book/state_art_book_top.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace {
 
 using artbooktest::Calls;
+using Layout::DABWindowState;
 using Menu::StateDigitalArtBookTop;
 
 constexpr int32_t kTopTestPrevious = 7;
@@ -40,15 +42,18 @@ protected:
         machine.RegisterState(soundTrackPage.get());
         ASSERT_TRUE(machine.Start(Menu::kStateDigitalArtBookTop));
     }
-    // Through the loading screen until the menus run.
+    // Through the loading screen until the menus run and the layouts have
+    // opened.
     void OpenTop()
     {
         StartTop();
         for (int32_t i = 0; i < kTopTestLoadingFrames + 4 && state->GetStep() != StateDigitalArtBookTop::kRunning; ++i)
             Step();
         ASSERT_EQ(state->GetStep(), StateDigitalArtBookTop::kRunning);
+        ASSERT_TRUE(SettleTopScreens());
         TakeAllCalls();
     }
+    bool ShelfPlays(const char* name) const { return TopPlays(kTopScreen, name); }
 
     std::unique_ptr<StateDigitalArtBookTop> state;
     std::unique_ptr<menutest::PageStub> artWork;
@@ -68,11 +73,18 @@ TEST_F(StateArtBookTopTest, TheLoadingScreenStaysItsFramesThenBothSetsAreRequest
     EXPECT_EQ(services.TakeLog(), (Calls{"load set 7", "load set 5"}));
     services.setsLoaded = false;
     Step();
-    EXPECT_TRUE(top.TakeCalls().empty()) << "the top waits for its set";
+    EXPECT_EQ(top.GetState(), DABWindowState::kHidden) << "the top waits for its set";
     services.setsLoaded = true;
     Step();
-    EXPECT_EQ(top.TakeCalls(), (Calls{"Open", "SetChapterRow 0"}));
-    EXPECT_EQ(caption.TakeCalls(), (Calls{"SetText", "Open"}));
+    EXPECT_EQ(top.GetState(), DABWindowState::kOpening);
+    EXPECT_TRUE(ShelfPlays("FO_ALL"));
+    EXPECT_TRUE(ShelfPlays("Chapter_text_on_01_IN")) << "row 0 lit";
+    EXPECT_TRUE(ShelfPlays("LIST_01_ON_LOOP"));
+    EXPECT_EQ(caption.GetState(), DABWindowState::kOpening);
+    EXPECT_FALSE(testsupport::ArtBookPaneText(static_cast<const qmgl::scl::CLayout*>(topScreens.LayoutOf(kCaptionScreen)),
+                                              "caption_text")
+                     .empty())
+        << "the guide was set (its blanks: no message files here)";
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookTop::kRunning);
 }
 
@@ -80,17 +92,24 @@ TEST_F(StateArtBookTopTest, TheShouldersMoveTheCategoryWithinItsFourAndRowThreeI
 {
     OpenTop();
     PressAction(kTopTestPrevious);
-    EXPECT_TRUE(top.TakeCalls().empty()) << "no category before the first";
-    for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(top.GetSelectedPackage(), 0) << "no category before the first";
+    EXPECT_FALSE(ShelfPlays("BTN_LB_ON"));
+    for (int32_t package : {1, 2, 3, 3}) {
         PressAction(kTopTestNext);
-    EXPECT_EQ(top.TakeCalls(), (Calls{"SelectPackage 1", "SelectPackage 2", "SelectPackage 3"}));
+        EXPECT_EQ(top.GetSelectedPackage(), package);
+    }
+    EXPECT_TRUE(ShelfPlays("cursor_04_IN"));
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{384, 384, 384})) << "one sound per change";
     Press(host::pad::kGamepadDpadLeft);
     EXPECT_EQ(state->GetCategoryMenu().GetCursorX(), 3) << "left and right do not move the category";
 
-    for (int32_t i = 0; i < 3; ++i)
+    for (int32_t row : {1, 2, 4}) {
         Press(menutest::kButtonDown);
-    EXPECT_EQ(top.TakeCalls(), (Calls{"MoveChapterRow 1", "MoveChapterRow 2", "MoveChapterRow 4"}));
+        EXPECT_EQ(top.GetChapterRow(), row);
+    }
+    EXPECT_TRUE(ShelfPlays("Chapter_text_on_05_IN"));
+    EXPECT_TRUE(ShelfPlays("Chapter_text_on_03_OUT"));
+    EXPECT_FALSE(ShelfPlays("LIST_04_ON_LOOP")) << "the gap row is never lit";
     EXPECT_EQ(state->GetChapterMenu().GetCursorY(), 4);
 }
 
@@ -102,16 +121,17 @@ TEST_F(StateArtBookTopTest, AChapterHandsItsCategoryAndBookToTheArtWorkOnceTheLa
     Press(menutest::kButtonDown);
     TakeAllCalls();
     Step(menutest::kButtonDecide);
-    top.busy = true;
-    EXPECT_EQ(top.TakeCalls(), Calls{"Close"});
-    EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(top.GetState(), DABWindowState::kClosing);
+    EXPECT_TRUE(ShelfPlays("FI_ALL"));
+    EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(Book().chapter, 2);
     EXPECT_EQ(Book().book, 1);
     EXPECT_EQ(state->GetChoice(), 1);
     for (int32_t i = 0; i < 3; ++i)
         Step();
     EXPECT_EQ(artWork->entered, 0) << "the top waits while its layout closes";
-    top.busy = false;
+    ASSERT_TRUE(SettleTopScreens());
+    EXPECT_EQ(top.GetState(), DABWindowState::kHidden);
     for (int32_t i = 0; i < 3; ++i)
         Step();
     EXPECT_EQ(artWork->entered, 1);
@@ -127,8 +147,10 @@ TEST_F(StateArtBookTopTest, TheSoundTrackButtonOpensTheSoundTrackPageOnTheCatego
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
     EXPECT_EQ(state->GetChoice(), StateDigitalArtBookTop::kSoundTrackChoice);
     EXPECT_EQ(Book().chapter, 1);
-    Step();
-    Step();
+    EXPECT_EQ(top.GetState(), DABWindowState::kClosing);
+    ASSERT_TRUE(SettleTopScreens());
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
     EXPECT_EQ(soundTrackPage->entered, 1);
 }
 
@@ -149,14 +171,15 @@ TEST_F(StateArtBookTopTest, LeavingAsksAndNoReturnsToTheTopAsItWas)
     EXPECT_TRUE(soundTrack.noticeEnabled);
     EXPECT_EQ(state->GetCategoryMenu().GetCursorX(), 1);
     EXPECT_EQ(state->GetChapterMenu().GetCursorY(), 1);
-    EXPECT_TRUE(top.TakeCalls().empty());
+    EXPECT_EQ(top.GetState(), DABWindowState::kShown);
 
     System::SetShareFeaturesEnabled(false);
     Step(menutest::kButtonCancel);
     Step();
     EXPECT_EQ(AnswerDAB(true), 20015);
     Step();
-    EXPECT_EQ(top.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(top.GetState(), DABWindowState::kClosing);
+    EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     services.TakeLog();
     EXPECT_TRUE(RunToEnd());
     EXPECT_EQ(services.TakeLog(), (Calls{"unload set 5", "unload set 7"}));

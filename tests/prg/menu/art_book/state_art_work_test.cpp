@@ -1,5 +1,6 @@
-// The art book's art work pages over the call-logging layouts and a small
-// catalogue: the grid of a page, page turns across the categories and
+// The art book's art work pages over the real chapter cover, caption and
+// art work layouts built in memory (the sound track call-logging) and a
+// small catalogue: the grid of a page, page turns across the categories and
 // their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
 
@@ -15,6 +16,12 @@
 namespace {
 
 using artbooktest::Calls;
+using artworktest::kBaseInstance;
+using artworktest::kImageInstance;
+using artworktest::kZoomInstance;
+using Layout::DABArtWorkWindowLayout;
+using Layout::DABArtWorkZoomLayout;
+using Layout::DABWindowState;
 using Menu::StateDigitalArtBookArtWork;
 
 constexpr int32_t kArtWorkTestPrevious = 7;
@@ -42,19 +49,42 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             Step();
         ASSERT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kRunning);
-        EXPECT_EQ(chapterTop.TakeCalls(), (Calls{"Open " + std::to_string(category) + " 0"}));
+        // The manager's chapter and book are the cover's chapter and category.
+        EXPECT_EQ(CoverTitle(), category);
+        EXPECT_EQ(CoverPicture(category), Layout::DABCoverTexture(0, category));
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+        ASSERT_TRUE(SettleTopScreens());
+        Step();
         TakeAllCalls();
     }
-    // From the chapter top into the page view of page 1.
+    // From the chapter top into the page view of page 1, its windows open.
     void OpenPageView(int32_t category)
     {
         OpenChapterTop(category);
         PressAction(kArtWorkTestNext);
-        Step();
-        Step();
+        EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
+        SettleArtWork();
         ASSERT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
+        ASSERT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
         TakeAllCalls();
     }
+    // The page the picture windows were opened with and are settled on.
+    void ExpectPageShown(int32_t category, int32_t page)
+    {
+        EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
+        EXPECT_EQ(artWork().image->GetChapter(), category);
+        EXPECT_EQ(artWork().image->GetPage(), page);
+        EXPECT_EQ(artWork().character->GetPage(), page);
+    }
+    // The cover opens once the windows have faded out.
+    void StepUntilTheCoverOpens()
+    {
+        constexpr int32_t kMaxCoverSteps = 100;
+        for (int32_t i = 0; i < kMaxCoverSteps && chapterTop.GetState() == DABWindowState::kHidden; ++i)
+            Step();
+    }
+    bool ArrowShown(const char* arrow) { return artWork().ShownItself(kBaseInstance, arrow); }
+    bool ZoomPaneShown(const char* pane) { return artWork().ShownItself(kZoomInstance, pane); }
 
     std::unique_ptr<StateDigitalArtBookArtWork> state;
     std::unique_ptr<menutest::PageStub> soundTrackPage;
@@ -83,19 +113,23 @@ TEST_F(StateArtWorkTest, PreviousAtAChapterTopOpensTheLastPageOfThePreviousCateg
 {
     OpenChapterTop(2);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{388}));
     EXPECT_EQ(state->GetCategory(), 1);
     EXPECT_EQ(state->GetPage(), 3);
-    EXPECT_EQ(base.TakeCalls(), Calls{"Open"}) << "the cover has closed and the page is ready";
-    Step();
-    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 1 3"}));
-    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 1", "SetLeftArrowVisible 1"}));
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kHidden) << "the frame waits for the cover to close";
+    SettleArtWork();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kShown);
+    ExpectPageShown(1, 3);
+    EXPECT_EQ(artWork().image->GetCursor(), 0);
+    EXPECT_TRUE(artWork().WindowShown(kImageInstance, 0));
+    EXPECT_TRUE(ArrowShown("Null_Arrow_right"));
+    EXPECT_TRUE(ArrowShown("Null_Arrow_left"));
 
     machine.UnregisterAll();
     OpenChapterTop(0);
     PressAction(kArtWorkTestPrevious);
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "nothing before the first category";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kShown) << "nothing before the first category";
     EXPECT_TRUE(services.TakeSounds().empty());
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
 }
@@ -104,26 +138,29 @@ TEST_F(StateArtWorkTest, PagesTurnWithinACategoryAndTheLastPageOfTheLastCategory
 {
     OpenPageView(3);
     PressAction(kArtWorkTestNext);
-    EXPECT_EQ(image.TakeCalls(), Calls{"Close 3 1"});
+    EXPECT_TRUE(artWork().Playing(kImageInstance, Layout::MakePartName(0, "FO_ALL")));
     EXPECT_EQ(state->GetPage(), 2);
-    Step();
-    Step();
-    EXPECT_EQ(image.TakeCalls(), (Calls{"SetCursor 0", "Open 3 2"}));
-    EXPECT_EQ(base.TakeCalls(), (Calls{"SetRightArrowVisible 0", "SetLeftArrowVisible 1"}));
+    SettleArtWork();
+    ExpectPageShown(3, 2);
+    EXPECT_FALSE(ArrowShown("Null_Arrow_right")) << "the last page of the last category";
+    EXPECT_TRUE(ArrowShown("Null_Arrow_left"));
     TakeAllCalls();
     PressAction(kArtWorkTestNext);
     EXPECT_EQ(state->GetPage(), 2);
-    EXPECT_TRUE(image.TakeCalls().empty());
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled) << "the page is not closed";
     EXPECT_TRUE(services.TakeSounds().empty());
 
     // Back from page 1 goes to the category's chapter top.
     PressAction(kArtWorkTestPrevious);
-    Step();
+    SettleArtWork();
+    ExpectPageShown(3, 1);
     PressAction(kArtWorkTestPrevious);
-    Step();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    StepUntilTheCoverOpens();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
     EXPECT_EQ(state->GetCategory(), 3);
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
 }
 
 TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
@@ -133,9 +170,13 @@ TEST_F(StateArtWorkTest, NextOnALastPageOpensTheNextCategorysChapterTop)
     EXPECT_EQ(state->GetCategory(), 3);
     EXPECT_EQ(state->GetPage(), 1);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kChapterTop);
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    Step();
-    EXPECT_EQ(chapterTop.TakeCalls(), Calls{"Open 3 0"});
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kFadingOut);
+    StepUntilTheCoverOpens();
+    EXPECT_EQ(artWork().image->GetState(), DABArtWorkWindowLayout::kSettled);
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kOpening);
+    EXPECT_EQ(CoverTitle(), 3);
+    EXPECT_EQ(CoverPicture(3), Layout::DABCoverTexture(0, 3));
 }
 
 TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
@@ -143,14 +184,16 @@ TEST_F(StateArtWorkTest, CancelInThePageViewLeavesTheArtWorkAtOnce)
     OpenPageView(0);
     Step(menutest::kButtonCancel);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    EXPECT_EQ(caption.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    EXPECT_EQ(caption.GetState(), DABWindowState::kClosing);
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookArtWork::kClosing);
     Step();
+    EXPECT_TRUE(services.TakeLog().empty()) << "the set stays while the frame and caption close";
+    SettleArtWork();
     EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
     services.setsLoaded = false;
     EXPECT_TRUE(RunToEnd());
-    EXPECT_TRUE(chapterTop.TakeCalls().empty()) << "the chapter top does not open again";
+    EXPECT_EQ(chapterTop.GetState(), DABWindowState::kHidden) << "the chapter top does not open again";
 }
 
 TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
@@ -158,11 +201,12 @@ TEST_F(StateArtWorkTest, TheSoundTrackButtonClosesThePageAndPushesTheSoundTrack)
     OpenPageView(1);
     PressAction(kArtWorkTestSoundTrack);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
-    EXPECT_EQ(base.TakeCalls(), Calls{"Close"});
-    Step();
+    EXPECT_EQ(artWork().base->GetState(), DABWindowState::kClosing);
+    SettleArtWork();
     EXPECT_EQ(soundTrackPage->entered, 0) << "the page waits for its set to go";
     services.setsLoaded = false;
-    for (int32_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(SettleTopScreens());
+    for (int32_t i = 0; i < 4; ++i)
         Step();
     EXPECT_EQ(soundTrackPage->entered, 1);
 }
@@ -172,18 +216,24 @@ TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClos
     Menu::OptionManager::GetInstance()->SetVoiceLanguage(1);
     OpenPageView(3);
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open d010 0"}));
+    EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kOpening);
+    EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
+    EXPECT_TRUE(ZoomPaneShown("Null_WIndowPIC")) << "a picture";
     EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 3301 1"}));
-    EXPECT_EQ(base.TakeCalls(), Calls{"SetArrowsVisible 0"});
+    EXPECT_FALSE(ArrowShown("Null_Arrow_all"));
     EXPECT_TRUE(soundTrack.zoomOpen);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kZoom);
+    SettleArtWork();
 
     // An entry without music gives the track back once.
     Press(host::pad::kGamepadDpadRight);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "RequestImage d011 0"}));
+    EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kSwitchingOut);
+    EXPECT_TRUE(artWork().Playing(kZoomInstance, "ZOOM_IMAGE_NEXT_FO"));
     EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    SettleArtWork();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), Calls{"Close"});
+    EXPECT_TRUE(artWork().Playing(kZoomInstance, "ALL_FO"));
+    EXPECT_FALSE(artWork().zoom->IsOpen());
     EXPECT_TRUE(soundTrack.TakeCalls().empty()) << "no second resume";
     EXPECT_FALSE(soundTrack.zoomOpen);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
@@ -195,9 +245,12 @@ TEST_F(StateArtWorkTest, ClosingAZoomWithMusicResumesTheTrackAndTheZoomShowsItsO
     Press(host::pad::kGamepadDpadRight);
     TakeAllCalls();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 1", "Open a011z 1"}));
+    EXPECT_TRUE(artWork().zoom->IsOpen());
+    EXPECT_TRUE(ZoomPaneShown("Null_Chara_Image")) << "a character";
+    EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
     EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 77 0"}))
         << "only the voice category plays a variant";
+    SettleArtWork();
     Step(menutest::kButtonCancel);
     EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
@@ -207,12 +260,13 @@ TEST_F(StateArtWorkTest, OnTheLastPageOfTheLastCategoryTheRightEntriesZoomWithou
 {
     OpenPageView(3);
     PressAction(kArtWorkTestNext);
-    Step();
-    Step();
+    SettleArtWork();
     Press(host::pad::kGamepadDpadRight);
+    SettleArtWork();
     TakeAllCalls();
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(zoom.TakeCalls(), (Calls{"SetLeftArrowFlag 0", "Open d021 0"}));
+    EXPECT_TRUE(artWork().zoom->IsOpen());
+    EXPECT_FALSE(ZoomPaneShown("Null_arrow_left"));
 }
 
 }  // namespace
