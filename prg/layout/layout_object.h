@@ -25,6 +25,7 @@ namespace qmgl::scl {
 class CAnimation;
 class CLayout;
 class CPane;
+class CTextBoxPane;
 struct S_RESOURCE_VALUE;
 }  // namespace qmgl::scl
 
@@ -123,6 +124,9 @@ public:
     void SetMessageText(const char* name, int32_t id, bool remember);
     void SetMessageTextUnlocked(const char* name, int32_t id, bool remember);
     static void RemapMessageId(int32_t* id);
+    // The ticker speed (layout units per frame) of a text pane that has a
+    // scroller; nothing for other panes.
+    void SetTextScrollSpeed(const char* name, float speed);
 
     // ---- animations (layout_object_animations.cpp) ----
     // Runs at half the given speed. The current name does not restart.
@@ -165,6 +169,7 @@ private:
     void SetupPart(const char* templateName, const char* parentName, bool keepPlacement);
     void HideDummyPanes();
     void AssignTexture(const char* paneName, qmgl::scl::S_RESOURCE_VALUE* value, int32_t slot) const;
+    qmgl::scl::CTextBoxPane* FindTextBox(const char* name) const;
     void SetTextPane(const char* name, const char16_t* text, int32_t length, bool lock);
     void SetMessage(const char* name, int32_t id, bool remember, bool lock);
     // The instance of the animation `name` for this handle, made when missing.

@@ -34,10 +34,8 @@ void LayoutObject::SetTextUnlocked(const char* name, const char16_t* text, int32
     SetTextPane(name, text, length, false);
 }
 
-void LayoutObject::SetTextPane(const char* name, const char16_t* text, int32_t length, bool lock)
+qmgl::scl::CTextBoxPane* LayoutObject::FindTextBox(const char* name) const
 {
-    if (name == nullptr || text == nullptr)
-        return;
     qmgl::scl::CPane* pane = nullptr;
     if (IsPart()) {
         pane = FindPane(name);
@@ -45,6 +43,22 @@ void LayoutObject::SetTextPane(const char* name, const char16_t* text, int32_t l
         pane = layout->FindPane(name);
     }
     if (pane == nullptr || pane->GetKindCode() != kTextBoxKind)
+        return nullptr;
+    return static_cast<qmgl::scl::CTextBoxPane*>(pane);
+}
+
+void LayoutObject::SetTextScrollSpeed(const char* name, float speed)
+{
+    if (qmgl::scl::CTextBoxPane* box = name != nullptr ? FindTextBox(name) : nullptr)
+        box->GetScrollerAccess()->SetSpeed(speed);
+}
+
+void LayoutObject::SetTextPane(const char* name, const char16_t* text, int32_t length, bool lock)
+{
+    if (name == nullptr || text == nullptr)
+        return;
+    qmgl::scl::CTextBoxPane* box = FindTextBox(name);
+    if (box == nullptr)
         return;
     std::u16string widened;
     if (!HasPad() && HasWideningGlyphs(text)) {
@@ -54,7 +68,6 @@ void LayoutObject::SetTextPane(const char* name, const char16_t* text, int32_t l
             length = kWholeText;
         }
     }
-    auto* box = static_cast<qmgl::scl::CTextBoxPane*>(pane);
     if (lock) {
         const LayoutSystemLock held;
         box->SetText(text, length);

@@ -37,7 +37,9 @@ void DABChapterTopLayout::Open(int32_t chapter, int32_t category)
     if (chapterKnown)
         PlayDABAnimation(m_title, kTitleAnimations[chapter]);
     m_title.SetMessageText("Chapter_NUM", kChapterNumberMessage, false);
-    m_title.SetMessageText("Chapter_title", kCategoryTitleMessage + category, false);
+    // A category past the table has no title message; the pane keeps its text.
+    if (category >= 0 && category < kDABCategoryCount)
+        m_title.SetMessageText("Chapter_title", kCategoryTitleMessage + category, false);
     // Out of range there is no cover entry: the pane keeps what it shows
     // rather than reading past the table.
     if (const char* cover = DABCoverTexture(category, chapter))

@@ -198,7 +198,7 @@ void StateDigitalArtBookArtWork::ClosePageView()
         if (m_base != nullptr)
             m_base->SetArrowsVisible(true);
         if (m_soundTrack != nullptr)
-            m_soundTrack->zoomOpen = false;
+            m_soundTrack->noticeBlocked = false;
     }
     m_viewMode = kChapterTop;
     m_chapterTopStep = kPagesCoverReopening;
@@ -231,7 +231,7 @@ void StateDigitalArtBookArtWork::OpenZoom(int32_t item)
     if (m_caption != nullptr)
         Layout::Hide(*m_caption);
     if (m_soundTrack != nullptr)
-        m_soundTrack->zoomOpen = true;
+        m_soundTrack->noticeBlocked = true;
     m_viewMode = kZoom;
 }
 
@@ -279,7 +279,7 @@ void StateDigitalArtBookArtWork::CloseZoom()
         Layout::ResumeTrack(*m_soundTrack);
     m_noZoomMusic = true;
     if (m_soundTrack != nullptr)
-        m_soundTrack->zoomOpen = false;
+        m_soundTrack->noticeBlocked = false;
     m_viewMode = kPageView;
 }
 

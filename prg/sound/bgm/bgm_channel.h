@@ -71,6 +71,12 @@ public:
     void SetAuxValue(float value, uint32_t timeMs);
     // The art book's name for a part volume (a layer of the stream).
     void SetLayerGain(int32_t layer, float gain, uint32_t fadeMs) { SetPartVolume(layer, gain, fadeMs); }
+    // The part volume's value in force (moving along its ramp); 0 outside
+    // parts 0-5.
+    float GetLayerGain(int32_t layer) const
+    {
+        return layer >= 0 && layer < kBgmParts ? m_ramps[kBgmRampPart0 + layer].current : 0.0f;
+    }
     // The top-left n x n block of a matrix stored as rows of six floats.
     void SetOutputMatrix(const float* matrix, uint32_t n);
     void SetGainNow(float value);

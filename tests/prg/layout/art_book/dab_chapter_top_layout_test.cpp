@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ TEST_F(DABChapterTopLayoutTest, ACoverShowsItsChaptersTitleAndTheCategorysPictur
     EXPECT_EQ(Text("Chapter_NUM"), u"20020");
     EXPECT_EQ(Text("Chapter_title"), u"20031");
     EXPECT_EQ(Textures(Layout::DABCoverImagePane),
-              (std::vector<std::string>{"", "", Layout::DABCoverTexture(1, 2), ""}));
+              (std::vector<std::string>{"", "", "cover_design_ch03", ""}));
     EXPECT_TRUE(Playing("FI_ALL"));
 
     // Busy until the update after FI_ALL has ended, not in the one that ends it.
@@ -80,9 +81,13 @@ TEST_F(DABChapterTopLayoutTest, AChapterOrCategoryOutsideTheTablesAssignsNoCover
         int32_t category;
         std::vector<std::string> title;
     };
-    const Case cases[] = {{4, 1, {}}, {-1, 0, {}}, {1, 3, {"TITLE_2"}}, {0, -1, {"TITLE_1"}}};
+    const Case cases[] = {{4, 1, {}}, {-1, 0, {}}, {1, 3, {"TITLE_2"}}, {0, -1, {"TITLE_1"}}, {0, INT32_MAX, {"TITLE_1"}}};
     for (const Case& c : cases) {
+        const std::u16string title = Text("Chapter_title");
         cover->Open(c.chapter, c.category);
+        if (c.category < 0 || c.category >= Layout::kDABCategoryCount) {
+            EXPECT_EQ(Text("Chapter_title"), title) << "no title message past the categories";
+        }
         EXPECT_EQ(Textures(Layout::DABCoverImagePane), (std::vector<std::string>{"", "", "", ""}))
             << c.chapter << "/" << c.category;
         EXPECT_EQ(Titles(), c.title) << "no title beyond chapters 0-3";

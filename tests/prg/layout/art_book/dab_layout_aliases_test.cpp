@@ -1,7 +1,6 @@
 // The art book menus' names reach the layouts' own operations: each alias
-// is called on a layout and what the operation did (or, on a stand-in, the
-// call it logged) is read back; an installed layout is what GetLayout
-// answers.
+// is called on a layout and what the operation did is read back; an
+// installed layout is what GetLayout answers.
 #include "layout/art_book/dab_layout_aliases.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
 #include "support/art_book_layout_builder.h"
+#include "support/art_book_sound_players.h"
 
 namespace {
 
@@ -88,18 +88,24 @@ TEST_F(DABArtWorkAliasesTest, TheArtWorkScreensTakeTheMenusNames)
 
 TEST(DABLayoutAliasesTest, TheSoundTrackTakesTheMenusNames)
 {
+    // A layout on no instance, over music players of the test's own.
+    testsupport::ArtBookSoundPlayers players;
     Layout::DABSoundTrackBaseLayout track(nullptr);
+    track.UsePlayers(players.Channel(0), players.Channel(1));
     Layout::ChangeAlbum(track, 3, 2, true);
-    Layout::PlayTrack(track, 3203);
-    Layout::PauseTrack(track);
-    Layout::PlayStream(track, 3300, false);
-    Layout::ResumeTrack(track);
-    EXPECT_EQ(track.TakeCalls(), (Calls{"SwitchAlbum 3 2 1", "PlaySelected 3203", "PauseForZoom",
-                                        "PlayEntryStream 3300 0", "ResumeAfterZoom"}));
-    track.trackPlaying = true;
-    track.noTrackStarted = false;
+    EXPECT_EQ(track.GetDisplayedAlbum(), 3);
+    EXPECT_EQ(track.GetSelectedTrack(), 2);
+    EXPECT_TRUE(Layout::IsTrackButtonShown(track));
+    Layout::PlayTrack(track, 3202);
+    EXPECT_EQ(players.TakeStart(0)->id, 3202);
     EXPECT_TRUE(Layout::IsPlaying(track));
     EXPECT_FALSE(Layout::IsTrackButtonShown(track));
+    Layout::PauseTrack(track);
+    EXPECT_FALSE(Layout::IsPlaying(track));
+    Layout::PlayStream(track, 3300, false);
+    EXPECT_EQ(players.TakeStart(0)->id, 3300);
+    Layout::ResumeTrack(track);
+    EXPECT_TRUE(Layout::IsPlaying(track));
 }
 
 TEST(DABLayoutAliasesTest, AnInstalledStandInIsTheLayout)

@@ -1,10 +1,11 @@
 // The rig of the art book page tests: the menu state rig with every art
 // book layout installed (the top screens and the art work layouts real, on
 // layouts built in memory and stepped after the machine, the art work
-// frame's page arrows authored hidden; the others stand-ins), the art
-// book's window (kind 5) stepped after the machine, the layouts the pages
-// wait for loaded, and a small catalogue: category 0 has 2 pages, 1 has 3,
-// 2 has 1 and 3 has 2.
+// frame's page arrows authored hidden; the sound track player real on no
+// instance, over two music players of its own), the art book's window
+// (kind 5) stepped after the machine, the layouts the pages wait for
+// loaded, and a small catalogue: category 0 has 2 pages, 1 has 3, 2 has 1
+// and 3 has 2.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/art_book_layout_builder.h"
+#include "support/art_book_sound_players.h"
 
 namespace artbooktest {
 
@@ -61,6 +63,7 @@ protected:
         for (const char* arrow : {"Null_Arrow_left", "Null_Arrow_right"})
             artWork().Pane(artworktest::kBaseInstance, arrow)->SetVisible(false);
         artWork().Install();
+        soundTrack.UsePlayers(soundPlayers.Channel(0), soundPlayers.Channel(1));
         Layout::DABSoundTrackBaseLayout::Install(&soundTrack);
         dabWindow = std::make_unique<Layout::LayoutCommonWindowDAB>(nullptr);
         Layout::SetCommonWindowDAB(dabWindow.get());
@@ -171,9 +174,8 @@ protected:
     }
     void TakeAllCalls()
     {
-        for (Layout::DABStandInLog* log : std::initializer_list<Layout::DABStandInLog*>{
-                 &soundTrack})
-            log->TakeCalls();
+        soundPlayers.TakeStart(0);
+        soundPlayers.TakeStart(1);
         services.TakeSounds();
         services.TakeLog();
     }
@@ -210,6 +212,7 @@ protected:
     Layout::DABChapterTopLayout chapterTop{topScreens.Instance(kCoverScreen)};
     // Made once the arenas exist.
     std::unique_ptr<artworktest::ArtWorkLayoutSet> artWorkLayouts;
+    testsupport::ArtBookSoundPlayers soundPlayers;
     Layout::DABSoundTrackBaseLayout soundTrack{nullptr};
     std::unique_ptr<Layout::LayoutCommonWindowDAB> dabWindow;
 };

@@ -1,5 +1,6 @@
 // The art book's art work pages over the real chapter cover, caption and
-// art work layouts built in memory (the sound track call-logging) and a
+// art work layouts built in memory, the sound track player on its own
+// music players, and a
 // small catalogue: the grid of a page, page turns across the categories and
 // their limits, cancel, and the zoom with the entries' music.
 #include "menu/art_book/state_art_work.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,25 @@ protected:
     }
     bool ArrowShown(const char* arrow) { return artWork().ShownItself(kBaseInstance, arrow); }
     bool ZoomPaneShown(const char* pane) { return artWork().ShownItself(kZoomInstance, pane); }
+
+    // The zoom paused the player and started the entry's stream, looped.
+    void ExpectEntryStream(int32_t stream, bool layered)
+    {
+        const std::optional<testsupport::BgmStart> start = soundPlayers.TakeStart(0);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->id, stream) << "only the voice category plays a variant";
+        EXPECT_TRUE(start->loop);
+        EXPECT_TRUE(soundTrack.IsEntryPlaying());
+        EXPECT_EQ(soundTrack.IsEntryLayered(), layered);
+    }
+    // With no track started, the title menu's music comes back.
+    void ExpectResumed()
+    {
+        const std::optional<testsupport::BgmStart> start = soundPlayers.TakeStart(0);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->id, 811);
+        EXPECT_FALSE(soundTrack.IsEntryPlaying());
+    }
 
     std::unique_ptr<StateDigitalArtBookArtWork> state;
     std::unique_ptr<menutest::PageStub> soundTrackPage;
@@ -219,9 +240,9 @@ TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClos
     EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kOpening);
     EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
     EXPECT_TRUE(ZoomPaneShown("Null_WIndowPIC")) << "a picture";
-    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 3301 1"}));
+    ExpectEntryStream(3301, true);
     EXPECT_FALSE(ArrowShown("Null_Arrow_all"));
-    EXPECT_TRUE(soundTrack.zoomOpen);
+    EXPECT_TRUE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kZoom);
     SettleArtWork();
 
@@ -229,13 +250,13 @@ TEST_F(StateArtWorkTest, AZoomWithMusicPausesTheTrackPlaysTheVoiceVariantAndClos
     Press(host::pad::kGamepadDpadRight);
     EXPECT_EQ(artWork().zoom->GetState(), DABArtWorkZoomLayout::kSwitchingOut);
     EXPECT_TRUE(artWork().Playing(kZoomInstance, "ZOOM_IMAGE_NEXT_FO"));
-    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    ExpectResumed();
     SettleArtWork();
     Press(menutest::kButtonDecide);
     EXPECT_TRUE(artWork().Playing(kZoomInstance, "ALL_FO"));
     EXPECT_FALSE(artWork().zoom->IsOpen());
-    EXPECT_TRUE(soundTrack.TakeCalls().empty()) << "no second resume";
-    EXPECT_FALSE(soundTrack.zoomOpen);
+    EXPECT_FALSE(soundPlayers.TakeStart(0).has_value()) << "no second resume";
+    EXPECT_FALSE(soundTrack.noticeBlocked);
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
 }
 
@@ -248,11 +269,10 @@ TEST_F(StateArtWorkTest, ClosingAZoomWithMusicResumesTheTrackAndTheZoomShowsItsO
     EXPECT_TRUE(artWork().zoom->IsOpen());
     EXPECT_TRUE(ZoomPaneShown("Null_Chara_Image")) << "a character";
     EXPECT_TRUE(ZoomPaneShown("Null_arrow_left"));
-    EXPECT_EQ(soundTrack.TakeCalls(), (Calls{"PauseForZoom", "PlayEntryStream 77 0"}))
-        << "only the voice category plays a variant";
+    ExpectEntryStream(77, false);
     SettleArtWork();
     Step(menutest::kButtonCancel);
-    EXPECT_EQ(soundTrack.TakeCalls(), Calls{"ResumeAfterZoom"});
+    ExpectResumed();
     EXPECT_EQ(state->GetViewMode(), StateDigitalArtBookArtWork::kPageView);
 }
 

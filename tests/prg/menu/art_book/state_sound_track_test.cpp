@@ -1,23 +1,27 @@
-// The art book's sound track page over the call-logging sound track layout:
-// it waits for its layouts, keeps to the four categories, plays only a
-// plain decide, toggles the loop, and leaves once the layout has closed.
+// The art book's sound track page over the sound track layout built in
+// memory, on music players of its own: it waits for its layouts, keeps to
+// the four categories, plays only a plain decide, toggles the loop, and
+// leaves once the layout has closed.
 #include "menu/art_book/state_sound_track.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/digital_art_book_manager.h"
+#include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/art_book_sound_layout_builder.h"
+#include "support/art_book_sound_players.h"
 
 namespace {
 
 using Menu::StateDigitalArtBookSoundTrack;
-using Calls = std::vector<std::string>;
 
 constexpr int32_t kTrackPreviousCategory = 7;
 constexpr int32_t kTrackNextCategory = 8;
@@ -28,7 +32,17 @@ protected:
     void SetUp() override
     {
         MenuStateRig::SetUp();
-        Layout::DABSoundTrackBaseLayout::Install(&layout);
+        layouts->Build(0, testsupport::ArtBookSoundTrackPanes(), testsupport::ArtBookSoundTrackAnimations());
+        layouts->Build(1, testsupport::ArtBookSoundListPanes(), testsupport::ArtBookSoundListAnimations());
+        layouts->Build(2, testsupport::ScrollFramePartPanes(), testsupport::ScrollPartAnimations());
+        layouts->Build(3, testsupport::ScrollThumbPartPanes(), testsupport::ScrollPartAnimations());
+        layout = std::make_unique<Layout::DABSoundTrackBaseLayout>(layouts->Instance(0));
+        for (int32_t part = 0; part < 3; ++part)
+            layout->SetPartSlot(part, layouts->Instance(part + 1));
+        layout->Setup();
+        layout->UsePlayers(players.Channel(0), players.Channel(1));
+        Layout::DABSoundTrackBaseLayout::Install(layout.get());
+        afterMachine = [this] { layout->Update(); };
         services.setsLoaded = true;
         services.loadedKinds = {153};
     }
@@ -36,7 +50,9 @@ protected:
     {
         machine.UnregisterAll();
         state.reset();
+        afterMachine = nullptr;
         Layout::DABSoundTrackBaseLayout::Install(nullptr);
+        layout.reset();
         // The manager was made on the game arenas: it goes before them.
         System::SingletonPtr<Layout::DigitalArtBookManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         TearDownRig();
@@ -50,20 +66,29 @@ protected:
         ASSERT_TRUE(machine.Start(Menu::kStateDigitalArtBookSoundTrack));
         Step();
         ASSERT_EQ(state->GetStep(), StateDigitalArtBookSoundTrack::kRunning);
-        EXPECT_EQ(layout.TakeCalls(), Calls{"Open"});
-        Step();
-        layout.TakeCalls();
+        EXPECT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kOpening);
+        for (int32_t i = 0; i < 20 && layout->IsBusy(); ++i)
+            Step();
+        ASSERT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kActive);
         services.TakeSounds();
+    }
+    // The album and selected track the layout shows.
+    void ExpectShown(int32_t album, int32_t track)
+    {
+        EXPECT_EQ(layout->GetDisplayedAlbum(), album);
+        EXPECT_EQ(layout->GetSelectedTrack(), track);
     }
     void PressAction(int32_t action)
     {
         HoldActions({action});
         machine.Update();
+        afterMachine();
         HoldActions({});
         Step();
     }
 
-    Layout::DABSoundTrackBaseLayout layout{nullptr};
+    testsupport::ArtBookSoundPlayers players;
+    std::unique_ptr<Layout::DABSoundTrackBaseLayout> layout;
     std::unique_ptr<StateDigitalArtBookSoundTrack> state;
 };
 
@@ -76,32 +101,38 @@ TEST_F(StateSoundTrackTest, ThePageWaitsForTheScreenSetAndTheCaption)
     Step();
     Step();
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookSoundTrack::kWaiting);
-    EXPECT_TRUE(layout.TakeCalls().empty());
+    EXPECT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kClosed);
     services.setsLoaded = true;
     Step();
-    EXPECT_EQ(layout.TakeCalls(), Calls{"Open"});
+    EXPECT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kOpening);
 }
 
 TEST_F(StateSoundTrackTest, TheShouldersKeepToTheFourCategories)
 {
     Open(3);
     EXPECT_EQ(state->GetMenu().GetCursorX(), 3);
+    ExpectShown(3, 0);
     PressAction(kTrackNextCategory);
-    EXPECT_TRUE(layout.TakeCalls().empty()) << "no album past the last";
+    ExpectShown(3, 0);
+    EXPECT_FALSE(layout->Main().IsPaneVisible("ArrowON_right_side")) << "no album past the last";
     PressAction(kTrackPreviousCategory);
-    EXPECT_EQ(layout.TakeCalls(), Calls{"SwitchAlbum 2 0 1"});
+    ExpectShown(2, 0);
+    EXPECT_TRUE(layout->Main().IsPaneVisible("ArrowON_left_side")) << "moved left";
     Press(menutest::kButtonDown);
-    EXPECT_EQ(layout.TakeCalls(), Calls{"MoveCursor 1 0"});
+    ExpectShown(2, 1);
+    EXPECT_EQ(layout->GetCursorRow(), 1) << "moved down";
     Press(host::pad::kGamepadDpadRight);
     EXPECT_EQ(state->GetMenu().GetCursorX(), 2) << "left and right do not move between categories";
-    layout.TakeCalls();
+    ExpectShown(2, 1);
     PressAction(kTrackNextCategory);
-    EXPECT_EQ(layout.TakeCalls(), Calls{"SwitchAlbum 3 1 0"});
+    ExpectShown(3, 1);
+    EXPECT_TRUE(layout->Main().IsPaneVisible("ArrowON_right_side")) << "moved right";
 
     machine.UnregisterAll();
     Open(0);
     PressAction(kTrackPreviousCategory);
-    EXPECT_TRUE(layout.TakeCalls().empty()) << "no album before the first";
+    ExpectShown(0, 0);
+    EXPECT_FALSE(layout->Main().IsPaneVisible("ArrowON_left_side")) << "no album before the first";
 }
 
 TEST_F(StateSoundTrackTest, OnlyAPlainDecidePlaysAndTheLoopToggles)
@@ -109,29 +140,32 @@ TEST_F(StateSoundTrackTest, OnlyAPlainDecidePlaysAndTheLoopToggles)
     Open(0);
     Press(menutest::kButtonDecide | menutest::kButtonUp);
     Press(menutest::kButtonDecide | menutest::kButtonDown);
-    for (const std::string& call : layout.TakeCalls())
-        EXPECT_EQ(call.rfind("PlaySelected", 0), std::string::npos) << call;
+    EXPECT_FALSE(players.TakeStart(0).has_value()) << "no play with a direction held";
+    EXPECT_TRUE(layout->HasNoTrackStarted());
     EXPECT_TRUE(services.TakeSounds().empty());
     Press(menutest::kButtonDecide);
-    EXPECT_EQ(layout.TakeCalls(), Calls{"PlaySelected 2000"});
+    const std::optional<testsupport::BgmStart> start = players.TakeStart(0);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->id, 2000);
+    EXPECT_TRUE(layout->IsTrackPlaying());
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{385}));
+    EXPECT_FALSE(layout->IsLoopOn());
     PressAction(kTrackLoop);
-    EXPECT_EQ(layout.TakeCalls(), Calls{"ToggleLoop"});
+    EXPECT_TRUE(layout->IsLoopOn());
 }
 
 TEST_F(StateSoundTrackTest, CancelClosesTheLayoutAndLeavesOnceItIsIdle)
 {
     Open(1);
     Step(menutest::kButtonCancel);
-    layout.busy = true;
     Step();
-    EXPECT_EQ(layout.TakeCalls(), Calls{"Close"});
+    EXPECT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kClosing);
     EXPECT_EQ(services.TakeSounds(), (std::vector<int32_t>{386}));
     EXPECT_EQ(state->GetStep(), StateDigitalArtBookSoundTrack::kClosing);
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_FALSE(Step()) << "the page waits while the layout closes";
-    layout.busy = false;
     EXPECT_TRUE(RunToEnd());
+    EXPECT_EQ(layout->GetState(), Layout::DABSoundTrackBaseLayout::kClosed);
 }
 
 }  // namespace
