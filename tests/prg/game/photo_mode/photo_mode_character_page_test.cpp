@@ -541,9 +541,12 @@ TEST_F(PhotoModeCharacterPageSlotsTest, APlacedCopyShowsAndStepsItsPoseAndExpres
     PointAt(28);
     Step({PM::kMenuDecideAction});
     ASSERT_EQ(page.GetSubPage(), Page::kWaitLoading);
-    loader.FinishRequests();
-    for (int32_t frame = 0; frame < 8 && characters.IsAnyNpcLoading(); ++frame)
+    // Every load set asked for arrives, the held items' too.
+    for (int32_t frame = 0; frame < 30 && characters.IsAnyNpcLoading(); ++frame) {
+        loader.FinishRequests();
         characters.Update(kPageStep);
+    }
+    ASSERT_FALSE(characters.IsAnyNpcLoading());
     Step();
     ASSERT_EQ(page.GetSubPage(), Page::kNpcSettings);
     const PM::PhotoModeCharacterSlot* slot = characters.GetNpcSlot(0);
