@@ -533,4 +533,39 @@ TEST_F(PhotoModeCharacterPageSlotsTest, ALockedExpressionCoversItsRowAndKeepsThe
     EXPECT_EQ(page.GetPlayerCursor(), 0);
 }
 
+TEST_F(PhotoModeCharacterPageSlotsTest, APlacedCopyShowsAndStepsItsPoseAndExpression)
+{
+    Unlock({16});  // 28
+    Enter(0, {});
+    OpenChoices(0);
+    PointAt(28);
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kWaitLoading);
+    // Every load set asked for arrives, the held items' too.
+    for (int32_t frame = 0; frame < 30 && characters.IsAnyNpcLoading(); ++frame) {
+        loader.FinishRequests();
+        characters.Update(kPageStep);
+    }
+    ASSERT_FALSE(characters.IsAnyNpcLoading());
+    Step();
+    ASSERT_EQ(page.GetSubPage(), Page::kNpcSettings);
+    const PM::PhotoModeCharacterSlot* slot = characters.GetNpcSlot(0);
+    ASSERT_TRUE(slot->CanChangeExpression()) << "a copy, not the live character";
+    EXPECT_EQ(TextOf("text_chara_02_01_list4"), Message(slot->GetPoseName()));
+    EXPECT_EQ(TextOf("text_chara_03_01_list4"), Message(19155)) << "type 28's one expression";
+    EXPECT_FALSE(Shown("No_Select_Win_chara_list4_03"));
+    Step({PM::kMenuDownAction});
+    Step({PM::kMenuDownAction});
+    ASSERT_EQ(page.GetNpcCursor(), 2);
+    const int32_t first = slot->GetPoseName();
+    EXPECT_EQ(Step({PM::kMenuRightAction}), Page::kHandled);
+    EXPECT_NE(slot->GetPoseName(), first) << "the next pose";
+    EXPECT_EQ(TextOf("text_chara_02_01_list4"), Message(slot->GetPoseName()));
+    EXPECT_TRUE(PlayingOnPanel("chara_arrow_r_02_list4"));
+    Step({PM::kMenuDownAction});
+    ASSERT_EQ(page.GetNpcCursor(), 3);
+    EXPECT_EQ(Step({PM::kMenuLeftAction}), Page::kHandled);
+    EXPECT_EQ(TextOf("text_chara_03_01_list4"), Message(19155));
+}
+
 }  // namespace
