@@ -138,6 +138,12 @@ void WriteRows(Layout::PhotoModeKeyLayout* key, Layout::LayoutObject& window, co
 
 }  // namespace
 
+void PhotoModeButtonGuide::Destroy()
+{
+    ForgetMenuHandle(m_window);
+    m_key = nullptr;
+}
+
 void PhotoModeButtonGuide::WriteCameraPage(bool deviceGuide) { WriteRows(m_key, m_window, kCameraRows, 0, deviceGuide); }
 
 void PhotoModeButtonGuide::WriteCharacterPage(int32_t subPage, bool npcRowZero, bool deviceGuide)

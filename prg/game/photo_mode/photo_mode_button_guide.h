@@ -33,6 +33,8 @@ public:
     // the guide as it is.
     void WriteCharacterPage(int32_t subPage, bool npcRowZero, bool deviceGuide);
     void Reset() { m_window.StopAnimation(); }
+    // Forgets the key layout and the window handle.
+    void Destroy();
 
     Layout::LayoutObject& GetWindow() { return m_window; }
 

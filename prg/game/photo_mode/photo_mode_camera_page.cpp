@@ -263,4 +263,14 @@ void PhotoModeCameraPage::Reset()
         handle->StopAnimation();
 }
 
+void PhotoModeCameraPage::Destroy()
+{
+    for (Layout::LayoutObject* handle :
+         {&m_cursorLoop, &m_cursorPosition, &m_arrow, &m_blurGauge, &m_distanceGauge, &m_frame})
+        ForgetMenuHandle(*handle);
+    m_setting = nullptr;
+    m_filter = nullptr;
+    m_characters = nullptr;
+}
+
 }  // namespace Game::PhotoMode

@@ -38,6 +38,8 @@ public:
     int32_t Update(float step);
     // Stops every handle's animation.
     void Reset();
+    // Forgets the layout, the filter, the characters and every handle.
+    void Destroy();
 
     int32_t GetCursor() const { return m_cursor; }
     int32_t GetFrameIndex() const { return m_frameIndex; }

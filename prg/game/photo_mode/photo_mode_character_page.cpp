@@ -199,7 +199,10 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
         cpn::PlaySound(kDecideSound);
         return kDecided;
     }
-    if (PressedWhenSettled(kMenuBackAction)) {
+    // The menu refuses the switch back while its own slide plays: the back
+    // waits for it too instead of sounding for nothing.
+    const bool menuSliding = m_menu != nullptr && m_menu->IsSliding();
+    if (!menuSliding && PressedWhenSettled(kMenuBackAction)) {
         cpn::PlaySound(kBackSound);
         return kBack;
     }
@@ -253,8 +256,25 @@ bool PhotoModeCharacterPage::SetVisible(bool visible)
     }
 }
 
+void PhotoModeCharacterPage::Destroy()
+{
+    for (Layout::LayoutObject* handle : Handles())
+        ForgetMenuHandle(*handle);
+    m_setting = nullptr;
+    m_characters = nullptr;
+    m_subPage = kNoSubPage;
+    Reset();
+}
+
 void PhotoModeCharacterPage::Reset()
 {
+    // Leaving while a chosen character loads: the indicator goes and the
+    // panel comes back, as when the load ends.
+    if (m_subPage == kWaitLoading) {
+        if (Layout::LayoutCommonLoadingSimple* loading = Layout::GetCommonLoadingSimple())
+            loading->Hide(false);
+        ShowPane(cpn::kRootPane, true);
+    }
     for (Layout::LayoutObject* handle : Handles()) {
         handle->StopAnimation();
         handle->Clear();

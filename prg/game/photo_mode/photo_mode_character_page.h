@@ -81,6 +81,9 @@ public:
     bool SetVisible(bool visible);
     // No sub-page, cursors at -1, handles stopped, lists and panes forgotten.
     void Reset();
+    // As Reset, without touching the layouts: the handles and the
+    // characters are forgotten.
+    void Destroy();
 
     // The NPC slot (0-4) whose settings are open while the menu shows
     // page 1, else -1; the controller moves that slot.

@@ -161,8 +161,17 @@ void PhotoModeMenu::Reset()
 
 void PhotoModeMenu::Destroy()
 {
+    // The parts forget their handles too, so that a later Reset or Update
+    // reaches nothing of the released layouts.
+    m_cameraPage.Destroy();
+    m_characterPage.Destroy();
+    m_guide.Destroy();
+    ForgetMenuHandle(m_slideIn);
+    ForgetMenuHandle(m_slideOut);
     m_settingLayout = nullptr;
     m_keyLayout = nullptr;
+    m_page = kNoPage;
+    m_visible = 0;
 }
 
 void PhotoModeMenu::SetSettingPane(const char* name, bool visible)

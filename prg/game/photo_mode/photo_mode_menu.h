@@ -52,7 +52,8 @@ public:
     bool IsVisible() const { return m_visible != 0; }
     // Leaving photo mode: every handle stops, the pages go back to no sub-page.
     void Reset();
-    // Forgets the layouts.
+    // Forgets the layouts and every part's handles; the menu is idle until
+    // the next Setup.
     void Destroy();
     // The guide of the current page and sub-page, in the present glyph form.
     void WriteGuide();

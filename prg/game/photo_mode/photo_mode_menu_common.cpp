@@ -21,6 +21,8 @@ void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout)
                  Layout::kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
 }
 
+void ForgetMenuHandle(Layout::LayoutObject& handle) { handle = Layout::LayoutObject(); }
+
 void PlayMenuAnimation(Layout::LayoutObject& handle, const char* name)
 {
     handle.PlayAnimation(name, kMenuAnimationSpeed, true);

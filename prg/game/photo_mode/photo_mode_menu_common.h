@@ -33,6 +33,8 @@ constexpr int32_t kOffMessage = 19021;
 // Binds the handle to the whole of `layout` (null: to nothing, so that its
 // operations do nothing).
 void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout);
+// Unbinds the handle and forgets its animation, for layouts about to go.
+void ForgetMenuHandle(Layout::LayoutObject& handle);
 // Rewinds the handle's current animation and plays `name` from its start.
 void PlayMenuAnimation(Layout::LayoutObject& handle, const char* name);
 // "<prefix>_arrow_<l|r>_<row, two digits><suffix>", e.g. "camera_arrow_r_02".

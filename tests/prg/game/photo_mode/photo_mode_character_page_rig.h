@@ -16,19 +16,11 @@
 #include "layout/layout_common_window.h"
 #include "layout/msg_manager.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
+#include "prg/game/photo_mode/photo_mode_scripted_io.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "support/fmsg_writer.h"
 
 namespace phototest {
-
-class PageScriptedIo : public Game::PhotoMode::PhotoModeIo {
-public:
-    bool IsActionPressed(int32_t action) override { return pressed.count(action) != 0; }
-    bool IsActionRepeated(int32_t action) override { return pressed.count(action) != 0; }
-    void PlaySound(int32_t id) override { sounds.push_back(id); }
-    std::set<int32_t> pressed;
-    std::vector<int32_t> sounds;
-};
 
 class CharacterPageRig : public PhotoModeLayoutRig {
 protected:
@@ -103,7 +95,7 @@ protected:
         io.sounds.clear();
     }
 
-    PageScriptedIo io;
+    ScriptedMenuIo io;
     Layout::LayoutCommonWindow window{nullptr};
 
 private:

@@ -57,11 +57,13 @@ protected:
         }
     }
     void SetUpPage(const PM::NpcChoiceScene& scene) { page.Setup(nullptr, Setting(), nullptr, scene); }
-    // One frame with these actions pressed; a decide or back is given once
-    // the slides have ended, as a player waits for them.
+    // One frame with these actions newly pressed (a press is also a repeat
+    // pulse); a decide or back is given once the slides have ended, as a
+    // player waits for them.
     int32_t Step(std::initializer_list<int32_t> actions = {})
     {
         io.pressed = actions;
+        io.repeated = actions;
         if (io.pressed.count(PM::kMenuDecideAction) != 0 || io.pressed.count(PM::kMenuBackAction) != 0)
             SettleSlides();
         return StepNow();
@@ -70,6 +72,7 @@ protected:
     {
         const int32_t result = page.Update(kPageStep);
         io.pressed.clear();
+        io.repeated.clear();
         window.Update();
         AdvancePanel();
         return result;
@@ -217,6 +220,20 @@ TEST_F(PhotoModeCharacterPageTest, ARefusalOpensItsMessageAndWaitsForItToClose)
     EXPECT_FALSE(Shown("root")) << "the panel hides while the character loads";
 }
 
+TEST_F(PhotoModeCharacterPageTest, LeavingWhileAChosenCharacterLoadsShowsThePanelAgain)
+{
+    Unlock({16});  // 28, among others
+    SetUpPage({3, 0, {}});
+    OpenChoices(1);
+    PointAt(28);
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(page.GetSubPage(), Page::kWaitLoading);
+    ASSERT_FALSE(Shown("root"));
+    page.Reset();
+    EXPECT_EQ(page.GetSubPage(), Page::kNoSubPage);
+    EXPECT_TRUE(Shown("root")) << "the next entry must not find the panel hidden";
+}
+
 TEST_F(PhotoModeCharacterPageTest, NoneEmptiesTheSlotAndFreesItsCost)
 {
     SetUpPage({1, 2, {}});
@@ -253,25 +270,27 @@ TEST_F(PhotoModeCharacterPageTest, ScrollingStopsOnTheLastFilledRowAndADisabledR
     const auto count = static_cast<int32_t>(longList.GetChoices().size());
     ASSERT_EQ(count, 23);
     // To the choice list of slot 0.
-    io.pressed = {PM::kMenuDownAction};
+    io.repeated = {PM::kMenuDownAction};
     longList.Update(kPageStep);
+    io.repeated.clear();
     io.pressed = {PM::kMenuDecideAction};
     longList.Update(kPageStep);
     SettleSlides();
     longList.Update(kPageStep);
     ASSERT_EQ(longList.GetSubPage(), Page::kChoiceList);
-    io.pressed = {PM::kMenuDownAction};
+    io.pressed.clear();
+    io.repeated = {PM::kMenuDownAction};
     for (int32_t i = 0; i < count + 5; ++i)
         longList.Update(kPageStep);
     EXPECT_EQ(longList.GetChoiceRow(), Page::kChoiceRowCount - 1);
     EXPECT_EQ(longList.GetChoiceScroll(), count - Page::kChoiceRowCount) << "the last choice on the last row";
     EXPECT_EQ(TextOf("text_npc_nocost_07"), Message(longList.GetChoices().back()->npcName));
-    io.pressed = {PM::kMenuUpAction};
+    io.repeated = {PM::kMenuUpAction};
     for (int32_t i = 0; i < Page::kChoiceRowCount; ++i)
         longList.Update(kPageStep);
     EXPECT_EQ(longList.GetChoiceRow(), 0);
     EXPECT_EQ(longList.GetChoiceScroll(), count - Page::kChoiceRowCount - 1) << "row 0, scrolled up by one";
-    io.pressed.clear();
+    io.repeated.clear();
 }
 
 TEST_F(PhotoModeCharacterPageTest, TheNpcListMovesWrapsAndLeads)
@@ -313,6 +332,29 @@ TEST_F(PhotoModeCharacterPageTest, TheNpcListMovesWrapsAndLeads)
     EXPECT_EQ(Step({PM::kMenuDecideAction}), Page::kDecided);
     EXPECT_EQ(page.GetSubPage(), Page::kPlayerSettings);
     EXPECT_TRUE(Shown("setting_chara"));
+}
+
+TEST_F(PhotoModeCharacterPageTest, DirectionsFollowRepeatPulsesAndDecideAndBackFollowPresses)
+{
+    SetUpPage({1, 0, {}});
+    io.sounds.clear();
+    io.repeated = {PM::kMenuDownAction};
+    EXPECT_EQ(StepNow(), Page::kHandled) << "a held direction pulses";
+    EXPECT_EQ(page.GetListCursor(), 1);
+    io.pressed = {PM::kMenuDownAction};
+    EXPECT_EQ(StepNow(), Page::kNothing) << "a press without its pulse moves nothing";
+    EXPECT_EQ(page.GetListCursor(), 1);
+    TakeSounds({PM::kCursorSound}, "one move");
+    SettleSlides();
+    for (const int32_t action : {PM::kMenuDecideAction, PM::kMenuBackAction}) {
+        io.repeated = {action};
+        EXPECT_EQ(StepNow(), Page::kNothing) << action << ": a repeat pulse is not a press";
+        EXPECT_EQ(page.GetSubPage(), Page::kNpcList) << action;
+    }
+    TakeSounds({}, "pulses of decide and back");
+    io.pressed = {PM::kMenuDecideAction};
+    EXPECT_EQ(StepNow(), Page::kDecided);
+    EXPECT_EQ(page.GetSubPage(), Page::kNpcSettings);
 }
 
 TEST_F(PhotoModeCharacterPageTest, DecideAndBackWaitForTheSlides)

@@ -326,7 +326,7 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
 
     Step({PM::kBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
-    io.sounds.clear();
+    TakeSounds({}, "a refused back sounds nothing");
     FinishAnimations({"setting_camera_FO", "list_npc_FI"});
 
     Step({PM::kMenuDecideAction});

@@ -17,29 +17,11 @@
 #include "layout/msg_manager.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
+#include "prg/game/photo_mode/photo_mode_scripted_io.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "support/fmsg_writer.h"
 
 namespace phototest {
-
-class ScriptedMenuIo : public Game::PhotoMode::PhotoModeIo {
-public:
-    bool IsActionPressed(int32_t action) override { return pressed.count(action) != 0; }
-    bool IsActionRepeated(int32_t action) override { return repeated.count(action) != 0; }
-    bool HasInputDevice() override { return device; }
-    void PlaySound(int32_t id) override { sounds.push_back(id); }
-    // The sounds heard since the last call.
-    std::vector<int32_t> TakeSounds()
-    {
-        std::vector<int32_t> heard;
-        heard.swap(sounds);
-        return heard;
-    }
-    std::set<int32_t> pressed;
-    std::set<int32_t> repeated;
-    bool device = false;
-    std::vector<int32_t> sounds;
-};
 
 inline std::string RowName(const char* format, int32_t row)
 {

@@ -148,6 +148,44 @@ TEST_F(PhotoModeMenuTest, TheCharacterPagesSlideInOnTheNpcListWithItsGuide)
     EXPECT_FLOAT_EQ(AnimationFrame(Key(), "win_size_1_11"), 11.0f);
 }
 
+TEST_F(PhotoModeMenuTest, ABackOnTheNpcListWaitsForTheMenusSlideAndSoundsNothingMeanwhile)
+{
+    SetupMenu();
+    FinishSlides();
+    ASSERT_TRUE(menu.SwitchPage(PhotoModeMenu::kCharacterPages));
+    io.TakeSounds();
+    ASSERT_TRUE(menu.IsSliding());
+    io.pressed = {PM::kMenuBackAction};
+    EXPECT_EQ(menu.Update(kMenuStep), PhotoModeMenu::kNothing);
+    EXPECT_TRUE(io.TakeSounds().empty()) << "the menu would refuse the switch";
+    FinishAnimations({"setting_camera_FO", "list_npc_FI"});
+    EXPECT_EQ(menu.Update(kMenuStep), PhotoModeMenu::kBack);
+    EXPECT_EQ(io.TakeSounds(), std::vector<int32_t>{PM::kBackSound});
+    EXPECT_TRUE(menu.SwitchPage(PhotoModeMenu::kCameraPage));
+}
+
+TEST_F(PhotoModeMenuTest, DestroyForgetsEveryPartsHandlesSoReleasedLayoutsAreNotReached)
+{
+    SetupMenu();
+    FinishSlides();
+    ASSERT_TRUE(menu.SwitchPage(PhotoModeMenu::kCharacterPages));
+    ASSERT_TRUE(Playing(Setting(), "list_npc_FI"));
+    menu.Destroy();
+    Setting()->GetLayoutInstance()->SetLayout(nullptr);
+    Key()->GetLayoutInstance()->SetLayout(nullptr);
+    queue->ProcessData();
+    EXPECT_EQ(menu.GetPage(), PhotoModeMenu::kNoPage);
+    EXPECT_FALSE(menu.IsVisible());
+    EXPECT_FALSE(menu.IsSliding());
+    menu.Reset();
+    io.device = true;
+    io.repeated = {PM::kMenuDownAction};
+    io.pressed = {PM::kMenuBackAction};
+    EXPECT_EQ(menu.Update(kMenuStep), PhotoModeMenu::kNothing);
+    menu.SetVisible(true);
+    EXPECT_TRUE(io.TakeSounds().empty());
+}
+
 TEST_F(PhotoModeMenuTest, HidingTheCameraPageHidesItsPanesAndTheGuide)
 {
     SetupMenu();
