@@ -126,7 +126,7 @@ bool PhotoModeController::UpdateQuitQuestion()
         Layout::CloseCommonWindow(false);
         return false;
     }
-    const bool back = Pressed(kBackAction);
+    const bool back = Pressed(kMenuBackAction);
     if (!back && !Layout::IsCommonWindowNo())
         return true;
     if (back)
@@ -153,7 +153,7 @@ void PhotoModeController::UpdateNotice()
 void PhotoModeController::UpdateCameraPage(float step)
 {
     if (!m_menu.IsVisible()) {
-        if (Pressed(kBackAction))
+        if (Pressed(kMenuBackAction))
             OpenQuitQuestion();
         return;
     }
@@ -170,7 +170,7 @@ void PhotoModeController::UpdateCameraPage(float step)
 void PhotoModeController::UpdateCharacterPage(float step)
 {
     if (!m_menu.IsVisible()) {
-        if (Pressed(kBackAction))
+        if (Pressed(kMenuBackAction))
             OpenQuitQuestion();
     } else if (m_menu.Update(step) == PhotoModeMenu::kBack && m_menu.SwitchPage(PhotoModeMenu::kCameraPage)) {
         m_state = CameraPage;

@@ -28,10 +28,9 @@ class PhotoModeSettingLayout;
 
 namespace Game::PhotoMode {
 
-// Actions the controller reads.
+// Actions the controller reads (and the menus' kMenuBackAction).
 constexpr int32_t kToggleMenuAction = 2;
 constexpr int32_t kCharacterPagesAction = 15;
-constexpr int32_t kBackAction = 41;
 // The quit question (yes/no, the cursor on "no") and the one-time notice.
 constexpr int32_t kQuitQuestionMessage = 19058;
 constexpr uint32_t kQuitQuestionMode = 0x20003;

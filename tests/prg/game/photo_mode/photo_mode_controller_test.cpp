@@ -187,7 +187,7 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
         EXPECT_FALSE(controller.GetMenu().IsVisible()) << c.name;
         TakeSounds({PM::kPageSound}, c.name);
 
-        Step({PM::kBackAction});
+        Step({PM::kMenuBackAction});
         EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion) << c.name;
         EXPECT_EQ(controller.GetPreviousState(), page) << c.name;
         EXPECT_TRUE(window.IsOpen()) << c.name;
@@ -200,7 +200,7 @@ TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoRetu
         EXPECT_FALSE(CharactersSawEye(12.0f)) << c.name << ": nothing else runs";
 
         if (c.declineWithBack) {
-            EXPECT_TRUE(Step({PM::kBackAction})) << c.name;
+            EXPECT_TRUE(Step({PM::kMenuBackAction})) << c.name;
             TakeSounds({PM::kBackSound}, c.name);
         } else {
             Answer(false);
@@ -222,7 +222,7 @@ TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
     EnterAndStart();
     controller.GetFilter().SetFilterTags(14);
     Step({PM::kToggleMenuAction});
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     ASSERT_EQ(Answer(true), PM::kQuitQuestionMessage);
     EXPECT_FALSE(Step()) << "confirmed";
     EXPECT_TRUE(Playing(Setting(), "OUT"));
@@ -256,7 +256,7 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
     EXPECT_TRUE(textWindow.IsMessageShowing(PM::kNoticeMessage));
     io.repeated = {PM::kMenuRightAction};
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(Step({PM::kToggleMenuAction, PM::kBackAction}));
+        EXPECT_TRUE(Step({PM::kToggleMenuAction, PM::kMenuBackAction}));
     io.repeated.clear();
     EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
     EXPECT_EQ(controller.GetFilter().GetKind(), 0) << "the menu takes no input under the notice";
@@ -324,7 +324,7 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     EXPECT_FALSE(characters.IsSlowMove()) << "the NPC list has no slot selected";
     TakeSounds({}, "NPC list");
 
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
     TakeSounds({}, "a refused back sounds nothing");
     FinishAnimations({"setting_camera_FO", "list_npc_FI"});
@@ -336,7 +336,7 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     EXPECT_TRUE(characters.IsSlowMove()) << "the player slot moved";
     TakeSounds({PM::kCursorSound}, "slow move");
 
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     // Down as a press and as a repeat pulse: a pulse begins with the press.
     io.repeated = {PM::kMenuDownAction};
     Step({PM::kMenuDownAction});
@@ -348,10 +348,10 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     EXPECT_FALSE(characters.IsSlowMove()) << "NPC slot 0 moved";
     TakeSounds({PM::kCursorSound}, "slow move off");
 
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     ASSERT_EQ(controller.GetMenu().GetCharacterPage().GetSubPage(), PM::PhotoModeCharacterPage::kNpcList);
     io.sounds.clear();
-    Step({PM::kBackAction, kSlowMoveAction});
+    Step({PM::kMenuBackAction, kSlowMoveAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
     TakeSounds({PM::kBackSound, PM::kBackSound}, "the list's back, then the page switch");
@@ -361,7 +361,7 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
 {
     EnterAndStart();
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion);
     TakeSounds({PM::kBackSound}, "quit question");
     Answer(false);
@@ -369,7 +369,7 @@ TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedO
     ASSERT_EQ(controller.GetState(), PhotoModeController::CameraPage);
 
     Layout::OpenCommonWindow(1234, 3, -1, 0);
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "another window is open";
     EXPECT_EQ(window.GetMessageId(), 1234);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
@@ -393,7 +393,7 @@ TEST_F(PhotoModeControllerTest, ASecondEntryStartsAfresh)
     controller.GetFilter().SetBlurIndex(19);
     GoToCharacterPages();
     Step({PM::kToggleMenuAction});
-    Step({PM::kBackAction});
+    Step({PM::kMenuBackAction});
     Answer(true);
     ASSERT_FALSE(Step());
     controller.Exit();
