@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "game/photo_mode/photo_mode_character_page.h"
 #include "game/photo_mode/photo_mode_menu_common.h"
 #include "layout/msg_manager.h"
 #include "layout/photo/photo_mode_key_layout.h"
@@ -61,12 +62,7 @@ static_assert(std::size(kSettingsRows) == PhotoModeButtonGuide::kRowCount - kSet
 static_assert(std::size(kNpcListRows) == PhotoModeButtonGuide::kRowCount - kListFirstRow);
 static_assert(std::size(kChoiceListRows) == PhotoModeButtonGuide::kRowCount - kListFirstRow);
 
-// The character sub-pages the guide has rows for.
-constexpr int32_t kPlayerSettings = 1;
-constexpr int32_t kNpcList = 2;
-constexpr int32_t kNpcSettings = 3;
-constexpr int32_t kChoiceList = 4;
-constexpr int32_t kLoading = 5;
+using CharacterPage = PhotoModeCharacterPage;
 
 void AppendMessage(std::u16string* text, int32_t id)
 {
@@ -149,18 +145,18 @@ void PhotoModeButtonGuide::WriteCameraPage(bool deviceGuide) { WriteRows(m_key, 
 void PhotoModeButtonGuide::WriteCharacterPage(int32_t subPage, bool npcRowZero, bool deviceGuide)
 {
     switch (subPage) {
-    case kPlayerSettings:
-    case kNpcSettings:
-    case kLoading: {
+    case CharacterPage::kPlayerSettings:
+    case CharacterPage::kNpcSettings:
+    case CharacterPage::kWaitLoading: {
         GuideRow rows[std::size(kSettingsRows)];
         std::copy(std::begin(kSettingsRows), std::end(kSettingsRows), rows);
         rows[kSettingsSwitchRow - kSettingsFirstRow] =
-            subPage != kPlayerSettings && npcRowZero ? kOpenChoicesRow : kTurnRow;
+            subPage != CharacterPage::kPlayerSettings && npcRowZero ? kOpenChoicesRow : kTurnRow;
         WriteRows(m_key, m_window, rows, kSettingsFirstRow, deviceGuide);
         break;
     }
-    case kNpcList: WriteRows(m_key, m_window, kNpcListRows, kListFirstRow, deviceGuide); break;
-    case kChoiceList: WriteRows(m_key, m_window, kChoiceListRows, kListFirstRow, deviceGuide); break;
+    case CharacterPage::kNpcList: WriteRows(m_key, m_window, kNpcListRows, kListFirstRow, deviceGuide); break;
+    case CharacterPage::kChoiceList: WriteRows(m_key, m_window, kChoiceListRows, kListFirstRow, deviceGuide); break;
     default: break;
     }
 }

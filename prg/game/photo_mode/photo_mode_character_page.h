@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "game/photo_mode/photo_mode_menu_common.h"
 #include "game/photo_mode/photo_mode_npc_table.h"
 #include "layout/layout_object.h"
 
@@ -47,7 +48,7 @@ public:
         kWaitMessage = 6,     // a refused choice's message is open
     };
     // What Update reports (the menu's results).
-    enum Result : int32_t { kNothing = 0, kHandled = 1, kDecided = 2, kBack = 3 };
+    enum Result : int32_t { kNothing = kMenuNothing, kHandled = kMenuHandled, kDecided = kMenuDecided, kBack = kMenuBack };
 
     static constexpr int32_t kNpcSlotCount = kPhotoModeNpcSlotCount;
     // Rows of the NPC list before the NPC slots: the player's row.

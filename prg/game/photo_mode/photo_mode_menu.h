@@ -50,7 +50,8 @@ public:
     // The current page's (and sub-page's) panes and the guide.
     void SetVisible(bool visible);
     bool IsVisible() const { return m_visible != 0; }
-    // Leaving photo mode: every handle stops, the pages go back to no sub-page.
+    // Leaving photo mode: the pages' handles stop (the menu's own slides
+    // play on) and the pages go back to no sub-page.
     void Reset();
     // Forgets the layouts and every part's handles; the menu is idle until
     // the next Setup.
