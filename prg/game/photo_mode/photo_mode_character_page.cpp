@@ -1,6 +1,5 @@
 #include "game/photo_mode/photo_mode_character_page.h"
 
-#include <cstdio>
 #include <string>
 
 #include "character/character_manager.h"
@@ -13,7 +12,6 @@
 #include "game/photo_mode/photo_mode_menu_common.h"
 #include "game/photo_mode/photo_mode_npc_choices.h"
 #include "layout/layout_common_loading_simple.h"
-#include "layout/layout_common_window.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 
 namespace Game::PhotoMode {
