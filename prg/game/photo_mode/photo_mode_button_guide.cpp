@@ -1,7 +1,6 @@
 #include "game/photo_mode/photo_mode_button_guide.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 #include "game/photo_mode/photo_mode_character_page.h"
@@ -23,7 +22,6 @@ constexpr int32_t kFirstKeyGlyphMessage = 21201;
 constexpr int32_t kGlyphMessages[kFirstKeyGlyph] = {0,  21, 22, 21064, 21065, 26, 30, 39, 37,
                                                     29, 38, 36, 33,    24,    25, 34, 0};
 constexpr const char* kWindowAnimation = "win_size_1_11";
-constexpr size_t kGuidePaneNameSize = 16;
 
 // A row in both forms: the keys' glyphs and the pad's, then the description.
 struct GuideRow {
@@ -73,13 +71,6 @@ void AppendMessage(std::u16string* text, int32_t id)
         text->append(message);
 }
 
-std::string RowPaneName(const char* format, int32_t row)
-{
-    char name[kGuidePaneNameSize];
-    std::snprintf(name, sizeof(name), format, row);
-    return name;
-}
-
 }  // namespace
 
 int32_t GetGlyphMessage(int32_t code)
@@ -121,13 +112,13 @@ void WriteRows(Layout::PhotoModeKeyLayout* key, Layout::LayoutObject& window, co
     Layout::LayoutObject& panes = key->GetHandle();
     for (int32_t row = 0; row < PhotoModeButtonGuide::kRowCount; ++row) {
         const bool shown = row >= first;
-        panes.SetPaneVisible(RowPaneName("%02d", row).c_str(), shown);
+        panes.SetPaneVisible(FormatMenuName("%02d", row).c_str(), shown);
         if (!shown)
             continue;
         const GuideRow& spec = rows[row - first];
         const std::u16string text =
             MakeGuideRowText(deviceGuide ? spec.pad : spec.keys, kMaxGlyphs, spec.description);
-        panes.SetText(RowPaneName("text_%02d", row).c_str(), text.c_str(), static_cast<int32_t>(text.size()));
+        panes.SetText(FormatMenuName("text_%02d", row).c_str(), text.c_str(), static_cast<int32_t>(text.size()));
     }
     window.SetAnimationFrameByName(kWindowAnimation, PhotoModeButtonGuide::kRowCount - 1 - first);
 }

@@ -43,8 +43,6 @@ constexpr const char* kDistanceGauge = "camera_gauge_03";
 constexpr const char* kBlurGauge = "camera_gauge_04";
 constexpr const char* kArrowPrefix = "camera";
 
-bool Pulsed(int32_t action) { return GetPhotoModeIo().IsActionRepeated(action); }
-
 bool HasPhenomenonFilter()
 {
     return Item::ItemState::GetInstance()->GetItemCount(kPhenomenonFilterItem) > 0;
@@ -114,10 +112,10 @@ void PhotoModeCameraPage::Setup(Layout::PhotoModeSettingLayout* setting, PhotoMo
 
 int32_t PhotoModeCameraPage::Update(float /*step*/)
 {
-    if (GetPhotoModeIo().IsActionPressed(kMenuBackAction))
+    if (IsMenuPressed(kMenuBackAction))
         return kMenuBack;
-    const bool left = Pulsed(kMenuLeftAction);
-    const bool right = !left && Pulsed(kMenuRightAction);
+    const bool left = IsMenuPulsed(kMenuLeftAction);
+    const bool right = !left && IsMenuPulsed(kMenuRightAction);
     bool handled = false;
     if (left || right) {
         switch (m_cursor) {
@@ -132,8 +130,8 @@ int32_t PhotoModeCameraPage::Update(float /*step*/)
     }
     if (handled)
         return kMenuHandled;
-    const bool up = Pulsed(kMenuUpAction);
-    const bool down = !up && Pulsed(kMenuDownAction);
+    const bool up = IsMenuPulsed(kMenuUpAction);
+    const bool down = !up && IsMenuPulsed(kMenuDownAction);
     return UpdateCursor(up, down) ? kMenuHandled : kMenuNothing;
 }
 
@@ -151,7 +149,7 @@ bool PhotoModeCameraPage::UpdateFilter(bool /*left*/, bool right)
     m_filter->SetFilterTags(kind);
     if (Layout::LayoutObject* panes = Panes())
         panes->SetMessageText(kFilterText, GetFilterNameMessage(kind), false);
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 
@@ -160,7 +158,7 @@ bool PhotoModeCameraPage::UpdateFrame(bool /*left*/, bool right)
     PlayArrow(right);
     m_frameIndex = (m_frameIndex + (right ? 1 : kFrameCount - 1)) % kFrameCount;
     ShowFrame();
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 
@@ -190,7 +188,7 @@ bool PhotoModeCameraPage::UpdateDepthOfField(bool /*left*/, bool right)
         m_filter->ApplyDepthOfField();
     else
         m_filter->CancelDepthOfField();
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 
@@ -221,7 +219,7 @@ bool PhotoModeCameraPage::UpdateIndex(bool /*left*/, bool right, bool distance)
         m_filter->SetBlurIndex(next);
     }
     m_filter->ApplyDepthOfField();
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 
@@ -233,7 +231,7 @@ bool PhotoModeCameraPage::UpdateOthers(bool /*left*/, bool right)
         m_characters->SetSceneCharactersShown(m_othersShown != 0);
     if (Layout::LayoutObject* panes = Panes())
         panes->SetMessageText(kOthersText, m_othersShown != 0 ? kOnMessage : kOffMessage, false);
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 
@@ -252,7 +250,7 @@ bool PhotoModeCameraPage::UpdateCursor(bool up, bool down)
     m_cursor = row;
     m_cursorPosition.SetAnimationFrameByName(kCursorPosition, row);
     PlayMenuAnimation(m_cursorLoop, kCursorLoop);
-    GetPhotoModeIo().PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return true;
 }
 

@@ -29,7 +29,7 @@ void PhotoModeCharacterPage::SetNumber(const std::string& pane, int32_t value)
 {
     if (m_setting == nullptr)
         return;
-    const std::string digits = cpn::Format("%d", value);
+    const std::string digits = FormatMenuName("%d", value);
     const std::u16string text(digits.begin(), digits.end());
     m_setting->GetHandle().SetText(pane.c_str(), text.c_str(), static_cast<int32_t>(text.size()));
 }
@@ -79,7 +79,7 @@ void PhotoModeCharacterPage::Setup(PhotoModeMenu* menu, Layout::PhotoModeSetting
         ShowListRow(k);
     }
     for (int32_t i = 0; i < kChoiceRowCount; ++i) {
-        SetNumber(cpn::Format("text_npc_num_nocost_%02d", i), 0);
+        SetNumber(FormatMenuName("text_npc_num_nocost_%02d", i), 0);
         SetRowEnabled(cpn::kFirstChoiceRow + i, false);
     }
     // The companion already stands in NPC slot 0.
@@ -120,8 +120,8 @@ NpcChoiceScene PhotoModeCharacterPage::DescribeScene() const
 void PhotoModeCharacterPage::ShowListRow(int32_t slot)
 {
     const PhotoModeNpcRow* row = m_chosen[slot];
-    SetMessage(cpn::Format("text_npc_%02d_00", slot), row != nullptr ? row->npcName : cpn::kNoneMessage);
-    SetNumber(cpn::Format("text_npc_num_%02d", slot), row != nullptr ? row->cost : 0);
+    SetMessage(FormatMenuName("text_npc_%02d_00", slot), row != nullptr ? row->npcName : cpn::kNoneMessage);
+    SetNumber(FormatMenuName("text_npc_num_%02d", slot), row != nullptr ? row->cost : 0);
 }
 
 void PhotoModeCharacterPage::WriteCostTotal()
@@ -135,10 +135,10 @@ void PhotoModeCharacterPage::FillChoiceRows()
     const auto count = static_cast<int32_t>(m_choices.size());
     for (int32_t i = 0; i < kChoiceRowCount; ++i) {
         const int32_t index = m_choiceScroll + i;
-        const std::string name = cpn::Format("text_npc_nocost_%02d", i);
-        const std::string text = cpn::Format("text_npc_nocost_%02d_01", i);
-        const std::string cost = cpn::Format("text_npc_num_nocost_%02d", i);
-        const std::string cover = cpn::Format("No_Select_Win_npc_nocost_%02d", i);
+        const std::string name = FormatMenuName("text_npc_nocost_%02d", i);
+        const std::string text = FormatMenuName("text_npc_nocost_%02d_01", i);
+        const std::string cost = FormatMenuName("text_npc_num_nocost_%02d", i);
+        const std::string cover = FormatMenuName("No_Select_Win_npc_nocost_%02d", i);
         const bool filled = index >= 0 && index < count;
         SetRowEnabled(cpn::kFirstChoiceRow + i, filled);
         ShowPane(cover, !filled);
@@ -194,14 +194,14 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
             m_subPage = kNpcSettings;
         }
         m_guideRequested = true;
-        cpn::PlaySound(kDecideSound);
+        PlayMenuSound(kDecideSound);
         return kDecided;
     }
     // The menu refuses the switch back while its own slide plays: the back
     // waits for it too instead of sounding for nothing.
     const bool menuSliding = m_menu != nullptr && m_menu->IsSliding();
     if (!menuSliding && PressedWhenSettled(kMenuBackAction)) {
-        cpn::PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
         return kBack;
     }
     const int32_t step = cpn::VerticalStep();
@@ -210,7 +210,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcList()
     m_listCursor = (m_listCursor + step + kListRowCount) % kListRowCount;
     m_listCursorPosition.SetAnimationFrameByName(cpn::kListCursorPosition, m_listCursor);
     PlayMenuAnimation(m_listCursorLoop, cpn::kListCursorLoop);
-    cpn::PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return kHandled;
 }
 
@@ -221,7 +221,7 @@ bool PhotoModeCharacterPage::IsSliding() const
 
 bool PhotoModeCharacterPage::PressedWhenSettled(int32_t action) const
 {
-    return !IsSliding() && cpn::Pressed(action);
+    return !IsSliding() && IsMenuPressed(action);
 }
 
 // ---- the menu's queries ----

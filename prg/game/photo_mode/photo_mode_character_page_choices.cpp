@@ -28,7 +28,7 @@ void PhotoModeCharacterPage::OpenChoiceList()
     }
     m_subPage = kChoiceList;
     m_guideRequested = true;
-    cpn::PlaySound(kDecideSound);
+    PlayMenuSound(kDecideSound);
 }
 
 void PhotoModeCharacterPage::LeaveChoiceList()
@@ -46,12 +46,12 @@ int32_t PhotoModeCharacterPage::UpdateChoiceList()
 {
     if (PressedWhenSettled(kMenuBackAction)) {
         LeaveChoiceList();
-        cpn::PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
         return kHandled;
     }
     if (PressedWhenSettled(kMenuDecideAction)) {
         DecideChoice();
-        cpn::PlaySound(kDecideSound);
+        PlayMenuSound(kDecideSound);
         return kDecided;
     }
     const int32_t step = cpn::VerticalStep();
@@ -61,7 +61,7 @@ int32_t PhotoModeCharacterPage::UpdateChoiceList()
     if (m_setting != nullptr)
         m_setting->SetScrollPosition(m_choiceScroll + m_choiceRow, m_choiceRow);
     m_choiceCursorPosition.SetAnimationFrameByName(cpn::kChoiceCursorPosition, m_choiceRow);
-    cpn::PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return kHandled;
 }
 

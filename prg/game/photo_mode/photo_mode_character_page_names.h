@@ -4,7 +4,6 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "game/photo_mode/photo_mode_character_page.h"
@@ -65,33 +64,22 @@ constexpr const char* kChoiceCursorPosition = "cursor_pos_npc_nocost";
 constexpr const char* kArrowPrefix = "chara";
 constexpr const char* kNpcArrowSuffix = "_list4";
 
-inline bool Pressed(int32_t action) { return GetPhotoModeIo().IsActionPressed(action); }
-inline bool Pulsed(int32_t action) { return GetPhotoModeIo().IsActionRepeated(action); }
-inline void PlaySound(int32_t id) { GetPhotoModeIo().PlaySound(id); }
-
 inline bool IsShownName(int32_t id) { return id >= kFirstNameMessage && id <= kLastNameMessage; }
-
-inline std::string Format(const char* pattern, int32_t n)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), pattern, n);
-    return name;
-}
 
 // -1 up, +1 down, 0 neither.
 inline int32_t VerticalStep()
 {
-    if (Pulsed(kMenuUpAction))
+    if (IsMenuPulsed(kMenuUpAction))
         return -1;
-    return Pulsed(kMenuDownAction) ? 1 : 0;
+    return IsMenuPulsed(kMenuDownAction) ? 1 : 0;
 }
 
 // -1 left, +1 right, 0 neither.
 inline int32_t HorizontalStep()
 {
-    if (Pulsed(kMenuLeftAction))
+    if (IsMenuPulsed(kMenuLeftAction))
         return -1;
-    return Pulsed(kMenuRightAction) ? 1 : 0;
+    return IsMenuPulsed(kMenuRightAction) ? 1 : 0;
 }
 
 
@@ -101,9 +89,9 @@ constexpr int32_t kPoseSetting = 1;
 constexpr int32_t kExpressionSetting = 2;
 
 // The value text and cover of player settings row `row`, and of NPC settings row `row`.
-inline std::string PlayerValuePane(int32_t row) { return Format("text_chara_%02d_01", row); }
-inline std::string PlayerCoverPane(int32_t row) { return Format("No_Select_Win_chara_%02d", row); }
-inline std::string NpcValuePane(int32_t row) { return Format("text_chara_%02d_01_list4", row); }
-inline std::string NpcCoverPane(int32_t row) { return Format("No_Select_Win_chara_list4_%02d", row); }
+inline std::string PlayerValuePane(int32_t row) { return FormatMenuName("text_chara_%02d_01", row); }
+inline std::string PlayerCoverPane(int32_t row) { return FormatMenuName("No_Select_Win_chara_%02d", row); }
+inline std::string NpcValuePane(int32_t row) { return FormatMenuName("text_chara_%02d_01_list4", row); }
+inline std::string NpcCoverPane(int32_t row) { return FormatMenuName("No_Select_Win_chara_list4_%02d", row); }
 
 }  // namespace Game::PhotoMode::CharacterPageNames

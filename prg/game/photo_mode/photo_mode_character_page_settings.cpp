@@ -84,7 +84,7 @@ int32_t PhotoModeCharacterPage::UpdatePlayerSettings()
         PlayMenuAnimation(m_slideOut, cpn::kPlayerSettingsOut);
         m_subPage = kNpcList;
         m_guideRequested = true;
-        cpn::PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
         return kHandled;
     }
     if (const int32_t step = cpn::VerticalStep(); step != 0) {
@@ -92,7 +92,7 @@ int32_t PhotoModeCharacterPage::UpdatePlayerSettings()
         if (target < 0 || target >= kPlayerRowCount || !IsRowEnabled(target))
             return kNothing;
         MovePlayerCursor(target);
-        cpn::PlaySound(kCursorSound);
+        PlayMenuSound(kCursorSound);
         return kHandled;
     }
     const int32_t step = cpn::HorizontalStep();
@@ -106,7 +106,7 @@ int32_t PhotoModeCharacterPage::UpdatePlayerSettings()
     if (setting == cpn::kPoseSetting)
         RefreshPlayerExpression();
     PlayMenuAnimation(m_arrow, MakeArrowAnimationName(cpn::kArrowPrefix, step > 0, m_playerCursor, "").c_str());
-    cpn::PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return kHandled;
 }
 
@@ -164,7 +164,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcSettings()
         PlayMenuAnimation(m_slideOut, cpn::kNpcSettingsOut);
         m_subPage = kNpcList;
         m_guideRequested = true;
-        cpn::PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
         return kHandled;
     }
     if (const int32_t step = cpn::VerticalStep(); step != 0) {
@@ -173,7 +173,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcSettings()
             return kNothing;
         MoveNpcCursor(target);
         m_guideRequested = true;
-        cpn::PlaySound(kCursorSound);
+        PlayMenuSound(kCursorSound);
         return kHandled;
     }
     if (m_npcCursor == cpn::kNpcCharacterRow) {
@@ -194,7 +194,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcSettings()
         RefreshNpcExpression();
     PlayMenuAnimation(m_arrow,
                       MakeArrowAnimationName(cpn::kArrowPrefix, step > 0, m_npcCursor, cpn::kNpcArrowSuffix).c_str());
-    cpn::PlaySound(kCursorSound);
+    PlayMenuSound(kCursorSound);
     return kHandled;
 }
 

@@ -39,10 +39,6 @@ void SetPanes(Layout::PhotoModeSettingLayout* setting, const char* const* panes,
         setting->GetHandle().SetPaneVisible(panes[i], visible);
 }
 
-bool Pressed(int32_t action) { return GetPhotoModeIo().IsActionPressed(action); }
-
-void PlaySound(int32_t id) { GetPhotoModeIo().PlaySound(id); }
-
 // The story manager keeps the notice flag as its one saved byte.
 bool IsNoticePending() { return Story::StoryManager::GetInstance()->GetSavedExtraByte() != 0; }
 
@@ -106,9 +102,9 @@ bool PhotoModeController::Update(float step)
     m_ghostPhenomenon.Update();
     // The menu is not up yet while the notice shows: it stays hidden until
     // the notice has been read.
-    if (m_state != Notice && Pressed(kToggleMenuAction)) {
+    if (m_state != Notice && IsMenuPressed(kToggleMenuAction)) {
         m_menu.SetVisible(!m_menu.IsVisible());
-        PlaySound(kPageSound);
+        PlayMenuSound(kPageSound);
     }
     return true;
 }
@@ -126,11 +122,11 @@ bool PhotoModeController::UpdateQuitQuestion()
         Layout::CloseCommonWindow(false);
         return false;
     }
-    const bool back = Pressed(kMenuBackAction);
+    const bool back = IsMenuPressed(kMenuBackAction);
     if (!back && !Layout::IsCommonWindowNo())
         return true;
     if (back)
-        PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
     m_state = m_previousState;
     m_previousState = Inactive;
     Layout::CloseCommonWindow(false);
@@ -153,13 +149,13 @@ void PhotoModeController::UpdateNotice()
 void PhotoModeController::UpdateCameraPage(float step)
 {
     if (!m_menu.IsVisible()) {
-        if (Pressed(kMenuBackAction))
+        if (IsMenuPressed(kMenuBackAction))
             OpenQuitQuestion();
         return;
     }
-    if (Pressed(kCharacterPagesAction) && m_menu.SwitchPage(PhotoModeMenu::kCharacterPages)) {
+    if (IsMenuPressed(kCharacterPagesAction) && m_menu.SwitchPage(PhotoModeMenu::kCharacterPages)) {
         m_state = CharacterPage;
-        PlaySound(kPageSound);
+        PlayMenuSound(kPageSound);
     }
     // A back that the character pages report belongs to them, not to the
     // camera page just left.
@@ -170,11 +166,11 @@ void PhotoModeController::UpdateCameraPage(float step)
 void PhotoModeController::UpdateCharacterPage(float step)
 {
     if (!m_menu.IsVisible()) {
-        if (Pressed(kMenuBackAction))
+        if (IsMenuPressed(kMenuBackAction))
             OpenQuitQuestion();
     } else if (m_menu.Update(step) == PhotoModeMenu::kBack && m_menu.SwitchPage(PhotoModeMenu::kCameraPage)) {
         m_state = CameraPage;
-        PlaySound(kBackSound);
+        PlayMenuSound(kBackSound);
     }
     const int32_t npc = m_menu.GetSelectedNpcSlot();
     if (npc >= 0)
@@ -193,7 +189,7 @@ void PhotoModeController::OpenQuitQuestion()
     if (m_previousState == CameraPage)
         CameraManager::SetPhotoModeFrozen(true);
     Layout::OpenCommonWindow(kQuitQuestionMessage, kQuitQuestionMode, kNoAutoTimer, kNoHold);
-    PlaySound(kBackSound);
+    PlayMenuSound(kBackSound);
 }
 
 void PhotoModeController::Exit()

@@ -1,7 +1,5 @@
 #include "game/photo_mode/photo_mode_menu.h"
 
-#include <cstdio>
-
 #include "game/camera/camera_manager.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "layout/photo/photo_mode_key_layout.h"
@@ -40,7 +38,6 @@ struct FixedRowText {
 };
 constexpr FixedRowText kFixedRowTexts[] = {
     {"text_npc_%02d_00", 5, 19016}, {"text_npc_%02d_01", 5, 19022}, {"text_npc_nocost_%02d_01", 8, 19022}};
-constexpr size_t kFixedTextNameSize = 32;
 
 }  // namespace
 
@@ -73,11 +70,8 @@ void PhotoModeMenu::WriteFixedTexts()
     for (const FixedText& text : kFixedTexts)
         panes.SetMessageText(text.pane, text.message, false);
     for (const FixedRowText& rows : kFixedRowTexts) {
-        for (int32_t row = 0; row < rows.count; ++row) {
-            char name[kFixedTextNameSize];
-            std::snprintf(name, sizeof(name), rows.format, row);
-            panes.SetMessageText(name, rows.message, false);
-        }
+        for (int32_t row = 0; row < rows.count; ++row)
+            panes.SetMessageText(FormatMenuName(rows.format, row).c_str(), rows.message, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/photo_mode/photo_mode_io.h"
 #include "layout/layout_base.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_object.h"
@@ -12,8 +13,23 @@ namespace {
 constexpr float kMenuAnimationSpeed = 1.0f;
 // Longest arrow name: two prefixes and suffixes of a few letters.
 constexpr size_t kArrowNameSize = 64;
+// Longest pane name the pages number.
+constexpr size_t kMenuNameSize = 64;
 
 }  // namespace
+
+bool IsMenuPressed(int32_t action) { return GetPhotoModeIo().IsActionPressed(action); }
+
+bool IsMenuPulsed(int32_t action) { return GetPhotoModeIo().IsActionRepeated(action); }
+
+void PlayMenuSound(int32_t id) { GetPhotoModeIo().PlaySound(id); }
+
+std::string FormatMenuName(const char* format, int32_t n)
+{
+    char name[kMenuNameSize];
+    std::snprintf(name, sizeof(name), format, n);
+    return name;
+}
 
 void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout)
 {

@@ -30,6 +30,14 @@ enum MenuResult : int32_t { kMenuNothing = 0, kMenuHandled = 1, kMenuDecided = 2
 constexpr int32_t kOnMessage = 19020;
 constexpr int32_t kOffMessage = 19021;
 
+// The pad and the sounds through the installed photo-mode io: a new press,
+// a repeat pulse, a sound effect.
+bool IsMenuPressed(int32_t action);
+bool IsMenuPulsed(int32_t action);
+void PlayMenuSound(int32_t id);
+// `format` with one number, e.g. "text_npc_%02d_00" and 3: "text_npc_03_00".
+std::string FormatMenuName(const char* format, int32_t n);
+
 // Binds the handle to the whole of `layout` (null: to nothing, so that its
 // operations do nothing).
 void BindMenuHandle(Layout::LayoutObject& handle, Layout::LayoutBase* layout);
