@@ -78,7 +78,8 @@ bool IsPhotoCharacterVisible(const Character::CharacterObject& character, const 
                           0.0f};
     Math::Vector4 u;
     Math::Vector3NormalizeSafe(&u, Sub(q, eye));
-    return std::acos(-Math::Vector3Dot(u, n)) > coneAngle;
+    // Clamped: a float dot just past 1 seen from straight behind would give NaN and hide the character.
+    return std::acos(std::clamp(-Math::Vector3Dot(u, n), -1.0f, 1.0f)) > coneAngle;
 }
 
 void FadePhotoCharacter(Character::CharacterObject* character, float step, bool visible)

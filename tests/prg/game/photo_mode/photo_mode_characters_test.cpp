@@ -166,6 +166,13 @@ TEST_F(PhotoModeCharactersTest, TheElevationAndConeOfAVisibilityRowHide)
     skeleton.joints[6].r[3] = Math::Vector4{0.0f, 100.0f, 0.0f, 1.0f};
     EXPECT_TRUE(PM::IsPhotoCharacterVisible(*ghost, p, front, true, row->hideAngle, row->coneAngle));
 
+    // Seen from straight behind a slanted face, the float dot rounds just
+    // past -1: the character stays visible rather than hidden by a NaN.
+    skeleton.joints[5].r[3] = Math::Vector4{1.0f, 101.0f, 10.0f, 1.0f};
+    skeleton.joints[6].r[3] = Math::Vector4{1.0f, 101.0f, 10.0f, 1.0f};
+    const Math::Vector4 behind{-49.2573891f, 50.7426071f, -492.573883f, 1.0f};
+    EXPECT_TRUE(PM::IsPhotoCharacterVisible(*ghost, p, behind, true, row->hideAngle, row->coneAngle));
+
     // Without joint 5 the cone is not tested.
     CharacterObject* bare = Place(590, 4, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, false);
     EXPECT_TRUE(PM::IsPhotoCharacterVisible(*bare, p, front, true, row->hideAngle, row->coneAngle));
