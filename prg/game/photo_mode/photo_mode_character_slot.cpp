@@ -101,6 +101,11 @@ void PhotoModeCharacterSlot::RequestLoad()
     PhotoModeLoader& loader = GetPhotoModeLoader();
     const int32_t set = loader.GetCharacterLoadSet(characterType);
     characterId = set >= 0 ? set : kNoCharacterId;
+    if (characterId == kNoCharacterId) {
+        // A type without a character load set cannot be loaded: the slot stays empty rather than waiting forever.
+        loadState = Empty;
+        return;
+    }
     const bool ownCopy = owner != nullptr && !owner->IsSharedType(characterType);
     costumeParts.clear();
     costumeLoadSets.clear();

@@ -179,6 +179,7 @@ void PhotoModeCharacters::SetUp()
         PhotoSceneCharacter record;
         record.character = c;
         record.shown = (c->flags & 1u) != 0 ? 1 : 0;
+        record.entryDrawFlags = c->flags & kRestoredDrawBits;
         record.characterId = loader.GetCharacterLoadSet(c->GetType());
         const VisibilityRow* row = FindVisibilityRow(record.characterId);
         record.hasVisibilityRow = row != nullptr ? 1 : 0;
@@ -211,9 +212,14 @@ void PhotoModeCharacters::Restore()
         if (c == m_player || c == m_companion)
             continue;
         if (c->photoSceneFlag != 0) {
-            c->flags |= kRestoredDrawBits;
-            c->effects.SetAllVisible(true);
-            c->photoEffectState = 1;
+            // Each gets back the drawing it had at entry, not drawn-for-all: one hidden before stays hidden.
+            const auto record = std::find_if(m_sceneCharacters.begin(), m_sceneCharacters.end(),
+                                             [c](const PhotoSceneCharacter& r) { return r.character == c; });
+            const uint32_t bits = record != m_sceneCharacters.end() ? record->entryDrawFlags : kRestoredDrawBits;
+            const bool drawn = (bits & 1u) != 0;
+            c->flags = (c->flags & ~kRestoredDrawBits) | bits;
+            c->effects.SetAllVisible(drawn);
+            c->photoEffectState = drawn ? 1 : 0;
         }
         c->figureFlag = 0;
         c->photoSceneFlag = 0;

@@ -35,6 +35,8 @@ struct PhotoSceneCharacter {
     Character::CharacterObject* character = nullptr;
     uint8_t shown = 0;
     uint8_t hasVisibilityRow = 0;
+    // The draw bits (drawn, visible pair) at entry, given back at exit.
+    uint32_t entryDrawFlags = 0;
     float hideAngle = 0.0f;
     float coneAngle = 0.0f;
     int32_t characterId = kNoCharacterId;
