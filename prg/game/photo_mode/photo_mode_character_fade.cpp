@@ -109,8 +109,10 @@ void HidePhotoCharacter(Character::CharacterObject* character)
         return;
     character->figureOpacity = 0.0f;
     character->flags &= ~(kDrawnBit | kVisibleBits);
-    character->effects.SetAllVisible(false);
-    character->photoEffectState = 0;
+    if (character->photoEffectState != 0) {
+        character->effects.SetAllVisible(false);
+        character->photoEffectState = 0;
+    }
 }
 
 void SetPhotoItemVisible(Item::ItemObject* item, bool visible)

@@ -230,22 +230,23 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
     if (owner == nullptr)
         return;
     PhotoModeLoader& loader = GetPhotoModeLoader();
-    const bool banksBusy = loader.IsPhotoBankPending() || loader.AreCommonBanksPending();
+    // Asked only by the waiting states, not by every slot every frame.
+    auto banksBusy = [&loader] { return loader.IsPhotoBankPending() || loader.AreCommonBanksPending(); };
     switch (loadState) {
     case WaitBankSlot:
-        if (!banksBusy && loader.HasFreeSlot())
+        if (!banksBusy() && loader.HasFreeSlot())
             SetType(characterType);
         break;
     case Queued:
-        if (!banksBusy && (!owner->IsSceneType(characterType) || !owner->OtherNpcLoading(this)))
+        if (!banksBusy() && (!owner->IsSceneType(characterType) || !owner->OtherNpcLoading(this)))
             RequestLoad();
         break;
     case Evicting:
-        if (!banksBusy)
+        if (!banksBusy())
             loadState = Evicted;
         break;
     case WaitEviction:
-        if (owner->AnyNpcIn(Evicting) || banksBusy)
+        if (owner->AnyNpcIn(Evicting) || banksBusy())
             break;
         {
             const int32_t type = requestedType;
@@ -263,11 +264,11 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
         }
         break;
     case Evicted:
-        if (!owner->AnyNpcIn(WaitEviction) && !banksBusy)
+        if (!owner->AnyNpcIn(WaitEviction) && !banksBusy())
             RequestLoad();
         break;
     case WaitBanksIdle:
-        if (!banksBusy)
+        if (!banksBusy())
             SetType(characterType);
         break;
     case Loading: {

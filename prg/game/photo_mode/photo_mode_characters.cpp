@@ -292,7 +292,7 @@ void PhotoModeCharacters::UpdateHeldItemBank()
 
 void PhotoModeCharacters::UpdateSceneCharacters(float step)
 {
-    for (const PhotoSceneCharacter& record : m_sceneCharacters) {
+    for (PhotoSceneCharacter& record : m_sceneCharacters) {
         Character::CharacterObject* c = record.character;
         Math::Vector4 point = c->GetWorldMatrix().r[3];
         GetPhotoJointPosition(*c, kSceneBodyJoint, &point);
@@ -300,7 +300,11 @@ void PhotoModeCharacters::UpdateSceneCharacters(float step)
                                                                            record.hasVisibilityRow != 0,
                                                                            record.hideAngle, record.coneAngle);
         FadePhotoCharacter(c, step, visible);
-        SetPhotoOwnedItemsVisible(c, visible);
+        const int8_t itemsVisible = visible ? 1 : 0;
+        if (record.itemsVisible != itemsVisible) {
+            SetPhotoOwnedItemsVisible(c, visible);
+            record.itemsVisible = itemsVisible;
+        }
     }
 }
 
