@@ -19,19 +19,6 @@
 namespace Game::PhotoMode {
 namespace {
 
-// The extra load sets a type needs beside its character load set.
-struct ExtraLoadSets {
-    int32_t type;
-    int32_t first;
-    int32_t second;  // -1: none
-};
-constexpr ExtraLoadSets kExtraLoadSets[] = {
-    {28, 702, 703}, {29, 704, 705}, {36, 699, 698}, {37, 700, 701}, {38, 706, 707},
-    {48, 708, 709}, {49, 710, -1},  {56, 695, -1},  {57, 696, -1},  {60, 697, -1},
-};
-constexpr int32_t kNoExtraSet = -1;
-// The joint whose height the visibility point takes.
-constexpr int32_t kSlotBodyJoint = 2;
 
 }  // namespace
 
@@ -80,13 +67,7 @@ void PhotoModeCharacterSlot::SetType(int32_t type)
         placement = fromCompanion ? owner->m_companionPlacement : owner->m_playerPlacement;
     }
     extraLoadSets.clear();
-    for (const ExtraLoadSets& row : kExtraLoadSets) {
-        if (row.type != type)
-            continue;
-        extraLoadSets.push_back(row.first);
-        if (row.second != kNoExtraSet)
-            extraLoadSets.push_back(row.second);
-    }
+    AddExtraLoadSets(type, extraLoadSets);
     CollectPosesAndExpressions(type);
     // The props of every pose of the type, unless the type never holds any.
     const PoseList list = GetPoseList(type);
@@ -303,7 +284,7 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
             Character::CharacterObject* target = GetShownCharacter();
             Math::Vector4 point = position;
             Math::Vector4 body;
-            if (GetPhotoJointPosition(*target, kSlotBodyJoint, &body))
+            if (GetPhotoJointPosition(*target, kPhotoBodyJoint, &body))
                 point.y = body.y;
             Fade(step, IsPhotoCharacterVisible(*target, point, view.eye, hasVisibilityRow != 0, hideAngle, coneAngle));
         } else {

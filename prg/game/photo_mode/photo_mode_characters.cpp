@@ -25,9 +25,8 @@ namespace Game::PhotoMode {
 namespace {
 
 // The joint whose position a scene character is tested at.
-constexpr int32_t kSceneBodyJoint = 2;
 // Draw bits photo mode gives back: drawn, and the visible pair.
-constexpr uint32_t kRestoredDrawBits = (1u << 0) | (1u << 24) | (1u << 25);
+constexpr uint32_t kRestoredDrawBits = kPhotoDrawnBit | kPhotoVisibleBits;
 // The turn speed option's neutral value: factor 1.
 constexpr float kTurnSpeedDivisor = 20.0f;
 
@@ -295,7 +294,7 @@ void PhotoModeCharacters::UpdateSceneCharacters(float step)
     for (PhotoSceneCharacter& record : m_sceneCharacters) {
         Character::CharacterObject* c = record.character;
         Math::Vector4 point = c->GetWorldMatrix().r[3];
-        GetPhotoJointPosition(*c, kSceneBodyJoint, &point);
+        GetPhotoJointPosition(*c, kPhotoBodyJoint, &point);
         const bool visible = record.shown != 0 && IsPhotoCharacterVisible(*c, point, m_view.eye,
                                                                            record.hasVisibilityRow != 0,
                                                                            record.hideAngle, record.coneAngle);
