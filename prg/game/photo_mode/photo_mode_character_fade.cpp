@@ -7,6 +7,7 @@
 #include "character/motion/model_joints.h"
 #include "game/photo_mode/photo_mode_character_rules.h"
 #include "game/photo_mode/photo_mode_character_slot.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "item/player_items.h"
@@ -150,7 +151,7 @@ void ShowPhotoProps(const Character::CharacterObject* character, const PoseItems
     for (auto it = range.first; it != range.end; ++it) {
         Item::ItemObject* item = it->second;
         const int32_t type = item->key.kind;
-        const bool otherPose = pose != nullptr && !IsCostumeItemType(type) &&
+        const bool otherPose = pose != nullptr && !Item::IsAccessoryKind(type) &&
                                type != pose->type1 && type != pose->type2;
         SetPhotoItemVisible(item, otherPose ? false : drawn);
     }

@@ -28,10 +28,6 @@ constexpr ExtraLoadSets kExtraLoadSets[] = {
     {28, 702, 703}, {29, 704, 705}, {36, 699, 698}, {37, 700, 701}, {38, 706, 707},
     {48, 708, 709}, {49, 710, kNoExtraSet}, {56, 695, kNoExtraSet}, {57, 696, kNoExtraSet}, {60, 697, kNoExtraSet},
 };
-constexpr int32_t kFirstCostumeItemType = 48;
-constexpr int32_t kLastCostumeItemTypeLow = 59;
-constexpr int32_t kFirstCostumeItemTypeHigh = 61;
-constexpr int32_t kLastCostumeItemType = 74;
 
 }  // namespace
 
@@ -60,12 +56,6 @@ void AddExtraLoadSets(int32_t type, std::vector<int32_t>& list)
         if (row.second != kNoExtraSet)
             list.push_back(row.second);
     }
-}
-
-bool IsCostumeItemType(int32_t partType)
-{
-    return (partType >= kFirstCostumeItemType && partType <= kLastCostumeItemTypeLow) ||
-           (partType >= kFirstCostumeItemTypeHigh && partType <= kLastCostumeItemType);
 }
 
 void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id)

@@ -20,8 +20,6 @@ bool IsExclusiveGroupType(int32_t type);
 bool IsPropFreeType(int32_t type);
 // Appends the extra load sets a type needs beside its character load set.
 void AddExtraLoadSets(int32_t type, std::vector<int32_t>& list);
-// Costume part types 48-59 and 61-74, which are made as items.
-bool IsCostumeItemType(int32_t partType);
 // Appends a load set (0 and above) that the list does not hold yet.
 void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id);
 // The load sets of a pose row's props that are not loaded yet (none for a

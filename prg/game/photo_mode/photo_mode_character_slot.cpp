@@ -14,6 +14,7 @@
 #include "game/photo_mode/photo_mode_loader.h"
 #include "game/photo_mode/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 
 namespace Game::PhotoMode {
@@ -93,7 +94,7 @@ void PhotoModeCharacterSlot::RequestLoad()
     if (CostumeData::HasCostume(characterType)) {
         CostumeData::GetInstance()->CollectCostumeParts(characterType, costumeParts);
         for (const CostumePart& part : costumeParts)
-            if (IsCostumeItemType(part.itemId))
+            if (Item::IsAccessoryKind(part.itemId))
                 AddUniqueLoadSet(costumeLoadSets, loader.GetItemLoadSet(part.itemId));
     }
     std::vector<int32_t> requested{characterId};

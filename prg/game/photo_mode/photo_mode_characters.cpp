@@ -16,6 +16,7 @@
 #include "game/photo_mode/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
 #include "game/player/player_object.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "menu/option_record.h"
@@ -132,7 +133,7 @@ void PhotoModeCharacters::SetUp()
             std::vector<CostumePart> parts;
             CostumeData::GetInstance()->CollectCostumeParts(row.subject, parts);
             for (const CostumePart& part : parts) {
-                const int32_t set = IsCostumeItemType(part.itemId) ? loader.GetItemLoadSet(part.itemId) : -1;
+                const int32_t set = Item::IsAccessoryKind(part.itemId) ? loader.GetItemLoadSet(part.itemId) : -1;
                 if (set >= 0 && !loader.IsPresent(set))
                     AddUniqueLoadSet(m_heldItemLoadSets, set);
             }
