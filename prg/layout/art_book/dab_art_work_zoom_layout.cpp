@@ -108,7 +108,7 @@ void DABArtWorkZoomLayout::ShowPicture(const char* image, bool character)
     m_main.SetPaneVisible("Null_WIndowPIC", !character);
     m_main.SetPaneVisible("Null_Chara_Image", character);
     const DigitalArtBookManager* book = DigitalArtBookManager::GetInstance();
-    const char* registered = book != nullptr && image != nullptr ? book->GetRegisteredTextureName(image) : "";
+    const char* registered = book != nullptr ? book->GetRegisteredTextureName(image) : "";
     const LayoutBase* windows = character ? static_cast<const LayoutBase*>(m_characters) : m_images;
     const LayoutInstance* instance = windows != nullptr ? windows->GetLayoutInstance() : nullptr;
     const qmgl::scl::CLayout* source = instance != nullptr ? instance->GetLayout() : nullptr;
