@@ -114,10 +114,7 @@ TEST_F(ArtWorkWindowTest, ThePictureLayoutBuildsAtOnceTheCharacterLayoutWaitsFor
     EXPECT_EQ(character->GetState(), DABArtWorkWindowLayout::kPageRequested);
     EXPECT_FALSE(Queued(character));
 
-    LoadAndSetUp();
-    for (int32_t pass = 0; pass < 16 && !Book().IsCurrentPageReady(); ++pass)
-        queue->ProcessGraphics(nullptr);
-    ASSERT_TRUE(Book().IsCurrentPageReady());
+    SetUpPageTextures();
     Step();
     EXPECT_EQ(character->GetState(), DABArtWorkWindowLayout::kTexturesReady);
     Step();
