@@ -159,6 +159,22 @@ TEST_F(ArtWorkWindowTest, AWindowTakesItsPlaceSizesCaptionAndPicture)
     EXPECT_EQ(height, 20u);
 }
 
+TEST_F(ArtWorkWindowTest, AnEntryPastThePaneRangeGetsTheLargestSize)
+{
+    // A size beyond 16 bits is held at the largest pane size, not wrapped.
+    constexpr DigitalArtBookRecord kHugeRecords[] = {
+        {0, 1, 0, 0, 0, 0, 1.0e6f, 40000.0f, "p0", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    };
+    Book().BuildCatalogue(kHugeRecords, static_cast<int32_t>(std::size(kHugeRecords)));
+    LoadCurrentPage(0, 1);
+    image->Open(0, 1);
+    Step(40);
+    constexpr int32_t kLargestPaneSize = 32767;
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "sample"))->GetWidth(), kLargestPaneSize);
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "sample"))->GetHeight(), kLargestPaneSize);
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "Window"))->GetWidth(), kLargestPaneSize);
+}
+
 TEST_F(ArtWorkWindowTest, AKindOneCharacterShowsItsHighlightPicture)
 {
     LoadCurrentPage(0, 2);
