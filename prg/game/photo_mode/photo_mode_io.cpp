@@ -19,6 +19,12 @@ bool PhotoModeIo::IsActionPressed(int32_t action)
 
 void PhotoModeIo::PlaySound(int32_t id) { Layout::PlayScreenSound(id); }
 
+bool PhotoModeIo::IsActionRepeated(int32_t action)
+{
+    return Layout::IsActionRepeated(System::Input::GetPad(0), action);
+}
+
+bool PhotoModeIo::HasInputDevice() { return System::Input::HasInputDevice(0); }
 bool PhotoModeIo::IsActionHeld(int32_t action)
 {
     return System::Input::IsActionInMask(System::Input::GetPad(0), action, System::Input::kQueryHeld);

@@ -23,6 +23,11 @@ public:
     // Enabled and pressed this frame on pad 0; false without pad 0.
     virtual bool IsActionPressed(int32_t action);
     virtual void PlaySound(int32_t id);
+    // Enabled and pulsing this frame (pressed, then repeating while held)
+    // on pad 0; false without pad 0. The menus' left, right, up and down.
+    virtual bool IsActionRepeated(int32_t action);
+    // Input device 0 is present: the button guide shows its pad glyphs.
+    virtual bool HasInputDevice();
     // The posed characters' controls: an action held this frame on pad 0,
     // and stick 0 (left) or 1 (right) with its dead zone (0, 0 without
     // pad 0).

@@ -17,7 +17,7 @@
 #include "game/story/story_manager.h"
 #include "layout/layout_common_window.h"
 #include "layout/layout_ingame_window.h"
-#include "prg/game/photo_mode/photo_mode_rig.h"
+#include "prg/game/photo_mode/photo_mode_menu_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "support/recording_camera.h"
@@ -33,20 +33,11 @@ constexpr float kPhotoFrameStep = 1.0f / 60.0f;
 // The posed characters' slow-move toggle.
 constexpr int32_t kSlowMoveAction = 13;
 
-class ScriptedPhotoModeIo : public PM::PhotoModeIo {
-public:
-    bool IsActionPressed(int32_t action) override { return pressed.count(action) != 0; }
-    void PlaySound(int32_t id) override { sounds.push_back(id); }
-    std::set<int32_t> pressed;
-    std::vector<int32_t> sounds;
-};
-
-class PhotoModeControllerTest : public phototest::PhotoModeLayoutRig {
+class PhotoModeControllerTest : public phototest::PhotoModeMenuRig {
 protected:
     void SetUp() override
     {
-        PhotoModeLayoutRig::SetUp();
-        PM::SetPhotoModeIo(&io);
+        PhotoModeMenuRig::SetUp();
         Layout::SetCommonWindow(&window);
         textWindow.Setup();
         Layout::SetIngameTextWindow(&textWindow);
@@ -61,8 +52,7 @@ protected:
         CameraManager::SetPhotoModeFrozen(false);
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetCommonWindow(nullptr);
-        PM::SetPhotoModeIo(nullptr);
-        PhotoModeLayoutRig::TearDown();
+        PhotoModeMenuRig::TearDown();
     }
     static void SetNotice(uint8_t flag) { Game::Story::StoryManager::GetInstance()->SetSavedExtraByte(flag); }
     void EnterAndStart()
@@ -103,15 +93,24 @@ protected:
     bool CharactersSawEye(float x) { return controller.GetCharacters().GetCameraView().eye.x == x; }
     Layout::LayoutBase* Setting() const { return Layout::GetPhotoModeSetting(); }
     Layout::LayoutBase* Key() const { return Layout::GetPhotoModeKey(); }
-    // Opens the character pages from the camera page.
+    // One frame with the menu's "right" pulsing: on the camera page the
+    // filter goes from kind 0 to kind 2.
+    bool StepRight()
+    {
+        io.repeated = {PM::kMenuRightAction};
+        const bool running = Step();
+        io.repeated.clear();
+        return running;
+    }
+    // Opens the character pages from the camera page, once it has slid in.
     void GoToCharacterPages()
     {
+        FinishAnimations({"setting_camera_FI", "setting_camera_FO"});
         Step({PM::kCharacterPagesAction});
         ASSERT_EQ(controller.GetState(), PhotoModeController::CharacterPage);
         TakeSounds({PM::kPageSound}, "page switch");
     }
 
-    ScriptedPhotoModeIo io;
     Layout::LayoutCommonWindow window{nullptr};
     Layout::LayoutIngameWindow textWindow;
     testsupport::RecordingCamera camera{Game::Camera::kCameraModePhotoMode};
@@ -161,13 +160,14 @@ TEST_F(PhotoModeControllerTest, EnterHidesThePanelStartsTheCameraAndSetsUpThePar
     EXPECT_TRUE(Playing(Key(), "IN"));
     // The spirit filter on: the phenomenon's update chooses one (some row
     // matches at every time of day) and raises the BGM's phenomenon flag.
-    controller.GetFilter().SetFilterTags(1);
     MarkCameraEye(11.0f);
+    controller.GetFilter().SetFilterTags(1);
     EXPECT_TRUE(Step());
     EXPECT_TRUE(CharactersSawEye(11.0f)) << "the characters update";
     EXPECT_NE(controller.GetGhostPhenomenon().GetState(), Game::PhotoMode::GhostPhenomenon::kIdle);
     EXPECT_TRUE(Sound::GameSoundManager::GetBgmControl().IsPhotoMusic());
-    EXPECT_EQ(controller.GetMenu().updates, 1) << "the camera page has the input";
+    EXPECT_TRUE(StepRight());
+    EXPECT_EQ(controller.GetFilter().GetKind(), 2) << "the camera page has the input";
 }
 
 TEST_F(PhotoModeControllerTest, BackWithTheMenuHiddenAsksFromEitherPageAndNoReturnsToThatPage)
@@ -245,7 +245,7 @@ TEST_F(PhotoModeControllerTest, YesEndsPhotoModeOnceAndExitHandsEverythingBack)
     EXPECT_EQ(controller.GetFilter().GetOverlay(0), nullptr);
     EXPECT_EQ(controller.GetCharacters().GetHeldItemBankState(), PM::PhotoModeCharacters::kHeldItemsNotSetUp)
         << "the characters are restored";
-    EXPECT_EQ(controller.GetMenu().resets, 1);
+    EXPECT_FALSE(Playing(Setting(), "camera_cursor_LOOP")) << "the menu is reset";
 }
 
 TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShowsOnlyOnce)
@@ -254,9 +254,12 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
     EnterAndStart();
     EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
     EXPECT_TRUE(textWindow.IsMessageShowing(PM::kNoticeMessage));
+    io.repeated = {PM::kMenuRightAction};
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(Step({PM::kToggleMenuAction, PM::kBackAction}));
+    io.repeated.clear();
     EXPECT_EQ(controller.GetState(), PhotoModeController::Notice);
+    EXPECT_EQ(controller.GetFilter().GetKind(), 0) << "the menu takes no input under the notice";
     EXPECT_FALSE(PaneShown(Setting(), "root"));
     EXPECT_FALSE(Playing(Setting(), "IN"));
     EXPECT_FALSE(Playing(Key(), "IN"));
@@ -268,14 +271,14 @@ TEST_F(PhotoModeControllerTest, TheNoticeKeepsTheMenuHiddenUntilItIsReadAndShows
     EXPECT_TRUE(CharactersSawEye(13.0f)) << "the characters still update";
 
     textWindow.ResetMessage();
-    Step();
+    StepRight();
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_EQ(controller.GetPreviousState(), PhotoModeController::Inactive);
     EXPECT_TRUE(Playing(Setting(), "IN"));
     EXPECT_TRUE(PaneShown(Setting(), "root"));
     EXPECT_TRUE(Playing(Key(), "IN"));
     EXPECT_EQ(Game::Story::StoryManager::GetInstance()->GetSavedExtraByte(), 0) << "cleared";
-    EXPECT_EQ(controller.GetMenu().updates, 1) << "the camera page runs in the same frame";
+    EXPECT_EQ(controller.GetFilter().GetKind(), 2) << "the camera page runs in the same frame";
 
     controller.Exit();
     EnterAndStart();
@@ -291,9 +294,12 @@ TEST_F(PhotoModeControllerTest, TheMenuToggleWorksOnBothPagesAndAHiddenMenuTakes
         Step({PM::kToggleMenuAction});
         EXPECT_FALSE(controller.GetMenu().IsVisible()) << characterPages;
         EXPECT_FALSE(PaneShown(Key(), "root")) << characterPages;
-        const int32_t updates = controller.GetMenu().updates;
+        const int32_t state = controller.GetState();
+        io.repeated = {PM::kMenuRightAction};
         Step({PM::kCharacterPagesAction});
-        EXPECT_EQ(controller.GetMenu().updates, updates) << characterPages << ": hidden, no input";
+        io.repeated.clear();
+        EXPECT_EQ(controller.GetState(), state) << characterPages << ": hidden, no page switch";
+        EXPECT_EQ(controller.GetFilter().GetKind(), 0) << characterPages << ": hidden, no input";
         Step({PM::kToggleMenuAction});
         EXPECT_TRUE(controller.GetMenu().IsVisible()) << characterPages;
         EXPECT_TRUE(PaneShown(Key(), "root")) << characterPages;
@@ -307,46 +313,55 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
     // which frames moved a slot.
     PM::PhotoModeCharacters& characters = controller.GetCharacters();
     EnterAndStart();
-    controller.GetMenu().selectedNpcSlot = 3;
     Step({kSlowMoveAction});
     EXPECT_FALSE(characters.IsSlowMove()) << "not on the camera page";
     TakeSounds({}, "camera page");
     GoToCharacterPages();
     EXPECT_TRUE(CameraManager::IsPhotoModeFrozen()) << "the menu pauses the camera";
+    EXPECT_TRUE(Playing(Setting(), "setting_camera_FO"));
     EXPECT_FALSE(characters.IsSlowMove()) << "the switching frame belongs to the camera page";
     Step({kSlowMoveAction});
-    EXPECT_TRUE(characters.IsSlowMove()) << "NPC slot 3 moved";
+    EXPECT_FALSE(characters.IsSlowMove()) << "the NPC list has no slot selected";
+    TakeSounds({}, "NPC list");
+
+    Step({PM::kBackAction});
+    EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
+    io.sounds.clear();
+    FinishAnimations({"setting_camera_FO", "list_npc_FI"});
+
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(controller.GetMenu().GetSelectedPlayerSlot(), 0) << "the player's row opens its settings";
+    io.sounds.clear();
+    Step({kSlowMoveAction});
+    EXPECT_TRUE(characters.IsSlowMove()) << "the player slot moved";
     TakeSounds({PM::kCursorSound}, "slow move");
 
-    controller.GetMenu().selectedNpcSlot = 7;
+    Step({PM::kBackAction});
+    // Down as a press and as a repeat pulse: a pulse begins with the press.
+    io.repeated = {PM::kMenuDownAction};
+    Step({PM::kMenuDownAction});
+    io.repeated.clear();
+    Step({PM::kMenuDecideAction});
+    ASSERT_EQ(controller.GetMenu().GetSelectedNpcSlot(), 0) << "the first NPC row opens NPC slot 0";
+    io.sounds.clear();
     Step({kSlowMoveAction});
-    EXPECT_TRUE(characters.IsSlowMove()) << "no NPC slot 7: nothing moves";
-    TakeSounds({}, "no slot");
-
-    controller.GetMenu().selectedNpcSlot = -1;
-    controller.GetMenu().selectedPlayerSlot = 0;
-    Step({kSlowMoveAction});
-    EXPECT_FALSE(characters.IsSlowMove()) << "the player slot moved";
+    EXPECT_FALSE(characters.IsSlowMove()) << "NPC slot 0 moved";
     TakeSounds({PM::kCursorSound}, "slow move off");
 
-    controller.GetMenu().sliding = true;
-    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
-    Step();
-    EXPECT_EQ(controller.GetState(), PhotoModeController::CharacterPage) << "no switch while a slide plays";
-    controller.GetMenu().sliding = false;
-    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
-    Step({kSlowMoveAction});
+    Step({PM::kBackAction});
+    ASSERT_EQ(controller.GetMenu().GetCharacterPage().GetSubPage(), PM::PhotoModeCharacterPage::kNpcList);
+    io.sounds.clear();
+    Step({PM::kBackAction, kSlowMoveAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
-    TakeSounds({PM::kBackSound}, "back to the camera page");
+    TakeSounds({PM::kBackSound, PM::kBackSound}, "the list's back, then the page switch");
     EXPECT_FALSE(characters.IsSlowMove()) << "off the character pages nothing moves";
 }
 
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
 {
     EnterAndStart();
-    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
-    Step();
+    Step({PM::kBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion);
     TakeSounds({PM::kBackSound}, "quit question");
     Answer(false);
@@ -354,8 +369,7 @@ TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedO
     ASSERT_EQ(controller.GetState(), PhotoModeController::CameraPage);
 
     Layout::OpenCommonWindow(1234, 3, -1, 0);
-    controller.GetMenu().nextResult = PhotoModeMenu::kBack;
-    Step();
+    Step({PM::kBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "another window is open";
     EXPECT_EQ(window.GetMessageId(), 1234);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
