@@ -20,11 +20,11 @@ constexpr int32_t kLightBone = 21;
 constexpr int32_t kCameraBone = 22;
 constexpr int32_t kFirstCameraKind = 33;
 constexpr int32_t kLastCameraKind = 35;
-// The accessories: 48-59 and 61-74.
-bool IsAccessoryKind(int32_t kind)
-{
-    return (kind >= 48 && kind <= 59) || (kind >= 61 && kind <= 74);
-}
+// The accessory kinds: 48-59 and 61-74.
+constexpr int32_t kFirstAccessoryKind = 48;
+constexpr int32_t kLastAccessoryKindLow = 59;
+constexpr int32_t kFirstAccessoryKindHigh = 61;
+constexpr int32_t kLastAccessoryKind = 74;
 
 // Files the holder's work as an item under the character.
 ItemObject* FileUnder(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, int16_t number,
@@ -64,6 +64,12 @@ void HideSuffixPart(const char* suffix, size_t capacity, Character::CharacterObj
 }
 
 }  // namespace
+
+bool IsAccessoryKind(int32_t kind)
+{
+    return (kind >= kFirstAccessoryKind && kind <= kLastAccessoryKindLow) ||
+           (kind >= kFirstAccessoryKindHigh && kind <= kLastAccessoryKind);
+}
 
 ItemObject* AttachCharacterItem(int32_t kind, int32_t attachPoint, int16_t number,
                                 Character::CharacterObject* character, const char* suffix, size_t suffixCapacity,

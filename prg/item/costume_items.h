@@ -22,6 +22,9 @@ namespace Item {
 
 class ItemObject;
 
+// Costume part kinds 48-59 and 61-74: accessories, made as items of their own.
+bool IsAccessoryKind(int32_t kind);
+
 // The part's item, or null for a kind without item (the part is still
 // hidden). The hidden part is the one the model data's name index gives
 // for the variant's name plus the suffix; a number outside the character's

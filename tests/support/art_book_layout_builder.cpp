@@ -8,6 +8,7 @@
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/pane/texture_map.h"
+#include "support/pane_shown_itself.h"
 
 namespace testsupport {
 namespace {
@@ -92,8 +93,7 @@ std::u16string ArtBookPaneText(const qmgl::scl::CLayout* layout, const char* pan
 
 bool ArtBookPaneShown(const qmgl::scl::CLayout* layout, const char* pane)
 {
-    const qmgl::scl::CPane* found = layout != nullptr ? layout->FindPane(pane) : nullptr;
-    return found != nullptr && (found->GetFlags() & qmgl::scl::kPaneHidden) == 0;
+    return ShownItself(layout != nullptr ? layout->FindPane(pane) : nullptr);
 }
 
 // ---- caption strip ----

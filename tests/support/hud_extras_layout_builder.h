@@ -26,6 +26,7 @@
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_records.h"
 #include "qmgl/scl/pane/texture_map.h"
+#include "support/pane_shown_itself.h"
 #include "support/pane_tree_builder.h"
 
 namespace testsupport {
@@ -151,12 +152,6 @@ inline void ClearAssignedTexturesBelow(qmgl::scl::CPane* pane)
 // "root" > "ALL" > "Frame", the thumb part layout "root" > "move_prg" >
 // "Parts", both with "IN", "OUT" and "CHANGE" of kScrollAnimationFrames;
 // an owner with the two anchors at known places.
-
-// The pane's own flag, whatever its ancestors show.
-inline bool ShownItself(const qmgl::scl::CPane* pane)
-{
-    return pane != nullptr && (pane->GetFlags() & qmgl::scl::kPaneHidden) == 0;
-}
 
 constexpr uint16_t kScrollAnimationFrames = 4;
 constexpr int16_t kScrollFrameHeight = 30;

@@ -7,6 +7,7 @@
 #include "character/motion/model_joints.h"
 #include "game/photo_mode/photo_mode_character_rules.h"
 #include "game/photo_mode/photo_mode_character_slot.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "item/player_items.h"
@@ -17,16 +18,11 @@ namespace {
 
 // The eye stays this far outside the joint box on every side.
 constexpr float kJointBoxMargin = 20.0f;
-// The joints of the test: the body's centre, and the two whose middle is
-// the face's direction from it.
-constexpr int32_t kBodyJoint = 2;
+// The two joints whose middle is the face's direction from the body joint.
 constexpr int32_t kFaceJointA = 5;
 constexpr int32_t kFaceJointB = 6;
 // How far the face point lies from the body joint along that direction.
 constexpr float kFaceDistance = 7.5f;
-// Draw flag bits: drawn, and the pair set while visible.
-constexpr uint32_t kDrawnBit = 1u << 0;
-constexpr uint32_t kVisibleBits = (1u << 24) | (1u << 25);
 
 bool InsideGrownBox(const Math::Vector4& low, const Math::Vector4& high, const Math::Vector4& e)
 {
@@ -68,7 +64,7 @@ bool IsPhotoCharacterVisible(const Character::CharacterObject& character, const 
     Math::Vector4 body;
     Math::Vector4 a;
     Math::Vector4 b;
-    if (!GetPhotoJointPosition(character, kBodyJoint, &body) || !GetPhotoJointPosition(character, kFaceJointA, &a) ||
+    if (!GetPhotoJointPosition(character, kPhotoBodyJoint, &body) || !GetPhotoJointPosition(character, kFaceJointA, &a) ||
         !GetPhotoJointPosition(character, kFaceJointB, &b))
         return true;
     const Math::Vector4 middle{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 0.0f};
@@ -78,7 +74,8 @@ bool IsPhotoCharacterVisible(const Character::CharacterObject& character, const 
                           0.0f};
     Math::Vector4 u;
     Math::Vector3NormalizeSafe(&u, Sub(q, eye));
-    return std::acos(-Math::Vector3Dot(u, n)) > coneAngle;
+    // Clamped: a float dot just past 1 seen from straight behind would give NaN and hide the character.
+    return std::acos(std::clamp(-Math::Vector3Dot(u, n), -1.0f, 1.0f)) > coneAngle;
 }
 
 void FadePhotoCharacter(Character::CharacterObject* character, float step, bool visible)
@@ -88,13 +85,13 @@ void FadePhotoCharacter(Character::CharacterObject* character, float step, bool 
     const float o = character->figureOpacity + (visible ? kPhotoFadeRate : -kPhotoFadeRate) * step;
     character->figureOpacity = std::clamp(o, 0.0f, 1.0f);
     if (std::fabs(character->figureOpacity) <= kPhotoOpacityEpsilon)
-        character->flags &= ~kDrawnBit;
+        character->flags &= ~kPhotoDrawnBit;
     else
-        character->flags |= kDrawnBit;
+        character->flags |= kPhotoDrawnBit;
     if (visible)
-        character->flags |= kVisibleBits;
+        character->flags |= kPhotoVisibleBits;
     else
-        character->flags &= ~kVisibleBits;
+        character->flags &= ~kPhotoVisibleBits;
     const uint8_t state = visible ? 1 : 0;
     if (state != character->photoEffectState) {
         character->effects.SetAllVisible(visible);
@@ -107,9 +104,11 @@ void HidePhotoCharacter(Character::CharacterObject* character)
     if (character == nullptr)
         return;
     character->figureOpacity = 0.0f;
-    character->flags &= ~(kDrawnBit | kVisibleBits);
-    character->effects.SetAllVisible(false);
-    character->photoEffectState = 0;
+    character->flags &= ~(kPhotoDrawnBit | kPhotoVisibleBits);
+    if (character->photoEffectState != 0) {
+        character->effects.SetAllVisible(false);
+        character->photoEffectState = 0;
+    }
 }
 
 void SetPhotoItemVisible(Item::ItemObject* item, bool visible)
@@ -152,7 +151,7 @@ void ShowPhotoProps(const Character::CharacterObject* character, const PoseItems
     for (auto it = range.first; it != range.end; ++it) {
         Item::ItemObject* item = it->second;
         const int32_t type = item->key.kind;
-        const bool otherPose = pose != nullptr && !IsCostumeItemType(type) &&
+        const bool otherPose = pose != nullptr && !Item::IsAccessoryKind(type) &&
                                type != pose->type1 && type != pose->type2;
         SetPhotoItemVisible(item, otherPose ? false : drawn);
     }

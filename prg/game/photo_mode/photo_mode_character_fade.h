@@ -21,6 +21,11 @@ namespace Game::PhotoMode {
 
 struct PoseItems;
 
+// The body's centre: the joint whose height the visibility point takes.
+constexpr int32_t kPhotoBodyJoint = 2;
+// Draw flag bits: drawn, and the pair set while visible.
+constexpr uint32_t kPhotoDrawnBit = 1u << 0;
+constexpr uint32_t kPhotoVisibleBits = (1u << 24) | (1u << 25);
 // Opacity per second of a fade.
 constexpr float kPhotoFadeRate = 1.3333334f;
 // Opacities within this of 0 count as not drawn.

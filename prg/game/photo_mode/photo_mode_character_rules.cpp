@@ -16,11 +16,18 @@ struct TypeFold {
 constexpr TypeFold kCompanionFolds[] = {{17, 1}, {19, 1}, {18, 3}, {21, 3}, {20, 2}, {22, 6}, {23, 10}};
 constexpr int32_t kFirstExclusiveType = 30;
 constexpr int32_t kLastExclusiveType = 34;
-constexpr int32_t kPropFreeTypes[] = {28, 29, 36, 37, 38, 48, 49, 56, 57, 60};
-constexpr int32_t kFirstCostumeItemType = 48;
-constexpr int32_t kLastCostumeItemTypeLow = 59;
-constexpr int32_t kFirstCostumeItemTypeHigh = 61;
-constexpr int32_t kLastCostumeItemType = 74;
+// The extra load sets a type needs beside its character load set; these
+// types are also the ones whose poses never get props.
+struct ExtraLoadSets {
+    int32_t type;
+    int32_t first;
+    int32_t second;
+};
+constexpr int32_t kNoExtraSet = -1;
+constexpr ExtraLoadSets kExtraLoadSets[] = {
+    {28, 702, 703}, {29, 704, 705}, {36, 699, 698}, {37, 700, 701}, {38, 706, 707},
+    {48, 708, 709}, {49, 710, kNoExtraSet}, {56, 695, kNoExtraSet}, {57, 696, kNoExtraSet}, {60, 697, kNoExtraSet},
+};
 
 }  // namespace
 
@@ -36,13 +43,19 @@ bool IsExclusiveGroupType(int32_t type) { return type >= kFirstExclusiveType && 
 
 bool IsPropFreeType(int32_t type)
 {
-    return std::find(std::begin(kPropFreeTypes), std::end(kPropFreeTypes), type) != std::end(kPropFreeTypes);
+    return std::any_of(std::begin(kExtraLoadSets), std::end(kExtraLoadSets),
+                       [type](const ExtraLoadSets& row) { return row.type == type; });
 }
 
-bool IsCostumeItemType(int32_t partType)
+void AddExtraLoadSets(int32_t type, std::vector<int32_t>& list)
 {
-    return (partType >= kFirstCostumeItemType && partType <= kLastCostumeItemTypeLow) ||
-           (partType >= kFirstCostumeItemTypeHigh && partType <= kLastCostumeItemType);
+    for (const ExtraLoadSets& row : kExtraLoadSets) {
+        if (row.type != type)
+            continue;
+        list.push_back(row.first);
+        if (row.second != kNoExtraSet)
+            list.push_back(row.second);
+    }
 }
 
 void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id)

@@ -16,10 +16,10 @@ struct PoseEntry;
 int32_t FoldCompanionType(int32_t type);
 // Types 30-34: never in the bank together.
 bool IsExclusiveGroupType(int32_t type);
-// Types whose pose rows never get props.
+// Types whose pose rows never get props: those with extra load sets.
 bool IsPropFreeType(int32_t type);
-// Costume part types 48-59 and 61-74, which are made as items.
-bool IsCostumeItemType(int32_t partType);
+// Appends the extra load sets a type needs beside its character load set.
+void AddExtraLoadSets(int32_t type, std::vector<int32_t>& list);
 // Appends a load set (0 and above) that the list does not hold yet.
 void AddUniqueLoadSet(std::vector<int32_t>& list, int32_t id);
 // The load sets of a pose row's props that are not loaded yet (none for a

@@ -14,24 +14,12 @@
 #include "game/photo_mode/photo_mode_loader.h"
 #include "game/photo_mode/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 
 namespace Game::PhotoMode {
 namespace {
 
-// The extra load sets a type needs beside its character load set.
-struct ExtraLoadSets {
-    int32_t type;
-    int32_t first;
-    int32_t second;  // -1: none
-};
-constexpr ExtraLoadSets kExtraLoadSets[] = {
-    {28, 702, 703}, {29, 704, 705}, {36, 699, 698}, {37, 700, 701}, {38, 706, 707},
-    {48, 708, 709}, {49, 710, -1},  {56, 695, -1},  {57, 696, -1},  {60, 697, -1},
-};
-constexpr int32_t kNoExtraSet = -1;
-// The joint whose height the visibility point takes.
-constexpr int32_t kSlotBodyJoint = 2;
 
 }  // namespace
 
@@ -80,13 +68,7 @@ void PhotoModeCharacterSlot::SetType(int32_t type)
         placement = fromCompanion ? owner->m_companionPlacement : owner->m_playerPlacement;
     }
     extraLoadSets.clear();
-    for (const ExtraLoadSets& row : kExtraLoadSets) {
-        if (row.type != type)
-            continue;
-        extraLoadSets.push_back(row.first);
-        if (row.second != kNoExtraSet)
-            extraLoadSets.push_back(row.second);
-    }
+    AddExtraLoadSets(type, extraLoadSets);
     CollectPosesAndExpressions(type);
     // The props of every pose of the type, unless the type never holds any.
     const PoseList list = GetPoseList(type);
@@ -101,13 +83,18 @@ void PhotoModeCharacterSlot::RequestLoad()
     PhotoModeLoader& loader = GetPhotoModeLoader();
     const int32_t set = loader.GetCharacterLoadSet(characterType);
     characterId = set >= 0 ? set : kNoCharacterId;
+    if (characterId == kNoCharacterId) {
+        // A type without a character load set cannot be loaded: the slot stays empty rather than waiting forever.
+        loadState = Empty;
+        return;
+    }
     const bool ownCopy = owner != nullptr && !owner->IsSharedType(characterType);
     costumeParts.clear();
     costumeLoadSets.clear();
     if (CostumeData::HasCostume(characterType)) {
         CostumeData::GetInstance()->CollectCostumeParts(characterType, costumeParts);
         for (const CostumePart& part : costumeParts)
-            if (IsCostumeItemType(part.itemId))
+            if (Item::IsAccessoryKind(part.itemId))
                 AddUniqueLoadSet(costumeLoadSets, loader.GetItemLoadSet(part.itemId));
     }
     std::vector<int32_t> requested{characterId};
@@ -225,22 +212,23 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
     if (owner == nullptr)
         return;
     PhotoModeLoader& loader = GetPhotoModeLoader();
-    const bool banksBusy = loader.IsPhotoBankPending() || loader.AreCommonBanksPending();
+    // Asked only by the waiting states, not by every slot every frame.
+    auto banksBusy = [&loader] { return loader.IsPhotoBankPending() || loader.AreCommonBanksPending(); };
     switch (loadState) {
     case WaitBankSlot:
-        if (!banksBusy && loader.HasFreeSlot())
+        if (!banksBusy() && loader.HasFreeSlot())
             SetType(characterType);
         break;
     case Queued:
-        if (!banksBusy && (!owner->IsSceneType(characterType) || !owner->OtherNpcLoading(this)))
+        if (!banksBusy() && (!owner->IsSceneType(characterType) || !owner->OtherNpcLoading(this)))
             RequestLoad();
         break;
     case Evicting:
-        if (!banksBusy)
+        if (!banksBusy())
             loadState = Evicted;
         break;
     case WaitEviction:
-        if (owner->AnyNpcIn(Evicting) || banksBusy)
+        if (owner->AnyNpcIn(Evicting) || banksBusy())
             break;
         {
             const int32_t type = requestedType;
@@ -258,11 +246,11 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
         }
         break;
     case Evicted:
-        if (!owner->AnyNpcIn(WaitEviction) && !banksBusy)
+        if (!owner->AnyNpcIn(WaitEviction) && !banksBusy())
             RequestLoad();
         break;
     case WaitBanksIdle:
-        if (!banksBusy)
+        if (!banksBusy())
             SetType(characterType);
         break;
     case Loading: {
@@ -297,7 +285,7 @@ void PhotoModeCharacterSlot::UpdateSlot(float step, const PhotoCameraView& view)
             Character::CharacterObject* target = GetShownCharacter();
             Math::Vector4 point = position;
             Math::Vector4 body;
-            if (GetPhotoJointPosition(*target, kSlotBodyJoint, &body))
+            if (GetPhotoJointPosition(*target, kPhotoBodyJoint, &body))
                 point.y = body.y;
             Fade(step, IsPhotoCharacterVisible(*target, point, view.eye, hasVisibilityRow != 0, hideAngle, coneAngle));
         } else {

@@ -16,6 +16,7 @@
 #include "game/photo_mode/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
 #include "game/player/player_object.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "menu/option_record.h"
@@ -25,9 +26,8 @@ namespace Game::PhotoMode {
 namespace {
 
 // The joint whose position a scene character is tested at.
-constexpr int32_t kSceneBodyJoint = 2;
 // Draw bits photo mode gives back: drawn, and the visible pair.
-constexpr uint32_t kRestoredDrawBits = (1u << 0) | (1u << 24) | (1u << 25);
+constexpr uint32_t kRestoredDrawBits = kPhotoDrawnBit | kPhotoVisibleBits;
 // The turn speed option's neutral value: factor 1.
 constexpr float kTurnSpeedDivisor = 20.0f;
 
@@ -133,7 +133,7 @@ void PhotoModeCharacters::SetUp()
             std::vector<CostumePart> parts;
             CostumeData::GetInstance()->CollectCostumeParts(row.subject, parts);
             for (const CostumePart& part : parts) {
-                const int32_t set = IsCostumeItemType(part.itemId) ? loader.GetItemLoadSet(part.itemId) : -1;
+                const int32_t set = Item::IsAccessoryKind(part.itemId) ? loader.GetItemLoadSet(part.itemId) : -1;
                 if (set >= 0 && !loader.IsPresent(set))
                     AddUniqueLoadSet(m_heldItemLoadSets, set);
             }
@@ -179,6 +179,7 @@ void PhotoModeCharacters::SetUp()
         PhotoSceneCharacter record;
         record.character = c;
         record.shown = (c->flags & 1u) != 0 ? 1 : 0;
+        record.entryDrawFlags = c->flags & kRestoredDrawBits;
         record.characterId = loader.GetCharacterLoadSet(c->GetType());
         const VisibilityRow* row = FindVisibilityRow(record.characterId);
         record.hasVisibilityRow = row != nullptr ? 1 : 0;
@@ -211,9 +212,14 @@ void PhotoModeCharacters::Restore()
         if (c == m_player || c == m_companion)
             continue;
         if (c->photoSceneFlag != 0) {
-            c->flags |= kRestoredDrawBits;
-            c->effects.SetAllVisible(true);
-            c->photoEffectState = 1;
+            // Each gets back the drawing it had at entry, not drawn-for-all: one hidden before stays hidden.
+            const auto record = std::find_if(m_sceneCharacters.begin(), m_sceneCharacters.end(),
+                                             [c](const PhotoSceneCharacter& r) { return r.character == c; });
+            const uint32_t bits = record != m_sceneCharacters.end() ? record->entryDrawFlags : kRestoredDrawBits;
+            const bool drawn = (bits & 1u) != 0;
+            c->flags = (c->flags & ~kRestoredDrawBits) | bits;
+            c->effects.SetAllVisible(drawn);
+            c->photoEffectState = drawn ? 1 : 0;
         }
         c->figureFlag = 0;
         c->photoSceneFlag = 0;
@@ -286,15 +292,19 @@ void PhotoModeCharacters::UpdateHeldItemBank()
 
 void PhotoModeCharacters::UpdateSceneCharacters(float step)
 {
-    for (const PhotoSceneCharacter& record : m_sceneCharacters) {
+    for (PhotoSceneCharacter& record : m_sceneCharacters) {
         Character::CharacterObject* c = record.character;
         Math::Vector4 point = c->GetWorldMatrix().r[3];
-        GetPhotoJointPosition(*c, kSceneBodyJoint, &point);
+        GetPhotoJointPosition(*c, kPhotoBodyJoint, &point);
         const bool visible = record.shown != 0 && IsPhotoCharacterVisible(*c, point, m_view.eye,
                                                                            record.hasVisibilityRow != 0,
                                                                            record.hideAngle, record.coneAngle);
         FadePhotoCharacter(c, step, visible);
-        SetPhotoOwnedItemsVisible(c, visible);
+        const int8_t itemsVisible = visible ? 1 : 0;
+        if (record.itemsVisible != itemsVisible) {
+            SetPhotoOwnedItemsVisible(c, visible);
+            record.itemsVisible = itemsVisible;
+        }
     }
 }
 

@@ -35,6 +35,10 @@ struct PhotoSceneCharacter {
     Character::CharacterObject* character = nullptr;
     uint8_t shown = 0;
     uint8_t hasVisibilityRow = 0;
+    // The draw bits (drawn, visible pair) at entry, given back at exit.
+    uint32_t entryDrawFlags = 0;
+    // Whether its items were last set visible (1), hidden (0) or not yet (-1).
+    int8_t itemsVisible = -1;
     float hideAngle = 0.0f;
     float coneAngle = 0.0f;
     int32_t characterId = kNoCharacterId;

@@ -5,8 +5,8 @@
 namespace Game::PhotoMode {
 namespace {
 
-// The facial ids and names a group of types shares; 0 ends a shorter set
-// (no set holds facial id 0 other than as its only entry).
+// The facial ids and names a group of types shares; `count` says how many
+// of the entries a shorter set uses.
 constexpr int32_t kMaxExpressionsPerSet = 6;
 struct ExpressionSet {
     int32_t count;

@@ -16,6 +16,7 @@
 #include "game/photo_mode/photo_mode_wet_look.h"
 #include "game/photo_mode/pose_table.h"
 #include "game/player/player_object.h"
+#include "item/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/math_constants.h"
@@ -176,7 +177,7 @@ void PhotoModeCharacterSlot::CreateHeldItems()
     // Only the part types made as items had their load sets requested; the
     // empty part carries nothing.
     for (const CostumePart& part : costumeParts) {
-        if (!IsCostumeItemType(part.itemId))
+        if (!Item::IsAccessoryKind(part.itemId))
             continue;
         char suffix[sizeof(part.name) + 1] = {};
         std::memcpy(suffix, part.name, sizeof(part.name));

@@ -24,8 +24,6 @@ constexpr VisibilityRow kRows[kVisibilityRowCount] = {
 
 }  // namespace
 
-const VisibilityRow* GetVisibilityTable() { return kRows; }
-
 const VisibilityRow* FindVisibilityRow(int32_t characterId)
 {
     const VisibilityRow* end = kRows + kVisibilityRowCount;

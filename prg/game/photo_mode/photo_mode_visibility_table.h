@@ -20,8 +20,6 @@ constexpr int32_t kVisibilityRowCount = 32;
 constexpr float kSceneDefaultHideAngle = 1.5707964f;
 constexpr float kSceneDefaultConeAngle = 0.0f;
 
-// The whole table, kVisibilityRowCount rows ascending by characterId.
-const VisibilityRow* GetVisibilityTable();
 // The row of `characterId`, null when it has none.
 const VisibilityRow* FindVisibilityRow(int32_t characterId);
 

@@ -49,7 +49,8 @@ void ApplyCopyWetLook(Character::CharacterObject* copy, const PhotoWetLook& wet,
         source.form == WetForm::Player ? Graphics::WetLook{value, wet.wetLevel} : CompanionWetLook(value);
     Graphics::WriteCharacterWetLook(*copy, look);
     Graphics::UpdateWetCostumeParts(*copy, wet.saturated, source.cloth, wet.wetness);
-    if (source.playerKind == kMarkedKind)
+    // The mark is the player's own skin: never written on the companion's copy.
+    if (source.form == WetForm::Player && source.playerKind == kMarkedKind)
         Graphics::WriteCostumeMark(*copy, source.markStrength);
 }
 

@@ -29,7 +29,7 @@ struct CopyWetSource {
     WetForm form = WetForm::Player;
     Graphics::WetClothSource cloth;  // the live character's cloth parameter file
     int32_t playerKind = 0;          // the player's playable kind
-    float markStrength = 0.0f;       // the player's mark (written for kind 3 only)
+    float markStrength = 0.0f;       // the player's mark (on the player's form for kind 3 only)
 };
 
 // Applies the wet look to `copy` (nothing for null): `wet.wetness` (1 when

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "item/player_items.h"
+
 namespace Game::PhotoMode {
 namespace {
 
@@ -80,13 +82,13 @@ struct KnownPose {
     int32_t prop1Parameter;
 };
 // The props' item types and the attach points they hang on.
-constexpr int32_t kFlashLight = 3;
+constexpr int32_t kFlashLight = Item::kItemKindFlashLight;
 constexpr int32_t kLightHand = 21;
 constexpr int32_t kCameraHand = 22;
 constexpr int32_t kPlayerCamera = 33;
 constexpr int32_t kSecondPlayerCamera = 34;
 constexpr int32_t kThirdPlayerCamera = 35;
-constexpr int32_t kSpiritualLight = 36;
+constexpr int32_t kSpiritualLight = Item::kItemKindSpiritualLight;
 constexpr KnownPose kKnownPoses[] = {
     {1, 19104, 345, 0, 0, 0},
     {1, 19105, 0, 0, kFlashLight, kLightHand},

@@ -15,18 +15,17 @@ constexpr int32_t kBaseTextureSlot = 0;
 
 void DABArtWorkBaseLayout::Setup()
 {
-    drawPriority = kPriority;
-    m_window.Bind(GetLayoutInstance());
+    BindWindow(kPriority);
     const DigitalArtBookManager* book = DigitalArtBookManager::GetInstance();
     if (book != nullptr && book->book >= 0 && book->book < static_cast<int32_t>(std::size(kBaseBookTitles)))
-        m_window.Main().SetPaneTexture("Artwork", kBaseBookTitles[book->book], kBaseTextureSlot);
+        Main().SetPaneTexture("Artwork", kBaseBookTitles[book->book], kBaseTextureSlot);
 }
 
 void DABArtWorkBaseLayout::SetLeftArrowVisible(bool visible)
 {
     if (visible == m_leftArrowShown)
         return;
-    m_window.Main().SetPaneVisible("Null_Arrow_left", visible);
+    Main().SetPaneVisible("Null_Arrow_left", visible);
     m_leftArrowShown = visible;
 }
 
@@ -34,7 +33,7 @@ void DABArtWorkBaseLayout::SetRightArrowVisible(bool visible)
 {
     if (visible == m_rightArrowShown)
         return;
-    m_window.Main().SetPaneVisible("Null_Arrow_right", visible);
+    Main().SetPaneVisible("Null_Arrow_right", visible);
     m_rightArrowShown = visible;
 }
 

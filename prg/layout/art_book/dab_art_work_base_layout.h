@@ -14,36 +14,30 @@
 
 #include "layout/art_book/dab_layout_lookup.h"
 #include "layout/art_book/dab_window_pattern.h"
-#include "layout/layout_base.h"
 
 namespace Layout {
 
-class DABArtWorkBaseLayout : public LayoutBase, public DABLayoutLookup<DABArtWorkBaseLayout> {
+class DABArtWorkBaseLayout : public DABWindowLayout, public DABLayoutLookup<DABArtWorkBaseLayout> {
 public:
     static constexpr int32_t kKind = 156;
     static constexpr int32_t kPriority = 9;
 
-    explicit DABArtWorkBaseLayout(LayoutInstance* instance) : LayoutBase(instance) {}
+    explicit DABArtWorkBaseLayout(LayoutInstance* instance) : DABWindowLayout(instance) {}
+    ~DABArtWorkBaseLayout() override = default;
 
     // Binds the main handle and puts the book's title picture on "Artwork"
     // (another book leaves the pane as authored).
     void Setup() override;
-    void Cleanup() override { m_window.Cleanup(); }
-    void Update() override { m_window.Update(); }
-    void QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/) override { m_window.QueueDraw(frame); }
 
-    void Open() { m_window.Open("FI_ALL"); }
-    void Close() { m_window.Close("FO_ALL"); }
-    bool IsBusy() const { return m_window.IsBusy(); }
-    DABWindowState GetState() const { return m_window.GetState(); }
+    void Open() { Window().Open("FI_ALL"); }
+    void Close() { Window().Close("FO_ALL"); }
 
     void SetLeftArrowVisible(bool visible);
     void SetRightArrowVisible(bool visible);
     // "Null_Arrow_all", every call.
-    void SetArrowsVisible(bool visible) { m_window.Main().SetPaneVisible("Null_Arrow_all", visible); }
+    void SetArrowsVisible(bool visible) { Main().SetPaneVisible("Null_Arrow_all", visible); }
 
 private:
-    DABWindowPattern m_window;
     bool m_rightArrowShown = false;
     bool m_leftArrowShown = false;
 };

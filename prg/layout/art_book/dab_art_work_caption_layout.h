@@ -9,34 +9,22 @@
 
 #include "layout/art_book/dab_layout_lookup.h"
 #include "layout/art_book/dab_window_pattern.h"
-#include "layout/layout_base.h"
 
 namespace Layout {
 
-class DABArtWorkCaptionLayout : public LayoutBase, public DABLayoutLookup<DABArtWorkCaptionLayout> {
+class DABArtWorkCaptionLayout : public DABWindowLayout, public DABLayoutLookup<DABArtWorkCaptionLayout> {
 public:
     static constexpr int32_t kKind = 163;
     static constexpr int32_t kPriority = 12;
 
-    explicit DABArtWorkCaptionLayout(LayoutInstance* instance) : LayoutBase(instance) {}
+    explicit DABArtWorkCaptionLayout(LayoutInstance* instance) : DABWindowLayout(instance) {}
+    ~DABArtWorkCaptionLayout() override = default;
 
-    void Setup() override
-    {
-        drawPriority = kPriority;
-        m_window.Bind(GetLayoutInstance());
-    }
-    void Cleanup() override { m_window.Cleanup(); }
-    void Update() override { m_window.Update(); }
-    void QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/) override { m_window.QueueDraw(frame); }
+    void Setup() override { BindWindow(kPriority); }
 
-    void Open() { m_window.Open("WINDOW_FI"); }
-    void Close() { m_window.Close("WINDOW_FO"); }
-    bool IsBusy() const { return m_window.IsBusy(); }
-    DABWindowState GetState() const { return m_window.GetState(); }
-    void SetMessage(int32_t messageId) { m_window.Main().SetMessageText("TextBox", messageId, false); }
-
-private:
-    DABWindowPattern m_window;
+    void Open() { Window().Open("WINDOW_FI"); }
+    void Close() { Window().Close("WINDOW_FO"); }
+    void SetMessage(int32_t messageId) { Main().SetMessageText("TextBox", messageId, false); }
 };
 
 }  // namespace Layout

@@ -1,12 +1,12 @@
 #include "layout/art_book/dab_art_work_window_layouts.h"
 
-#include <cmath>
 #include <string>
 
 #include "layout/art_book/dab_window_pattern.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 
 namespace Layout {
@@ -21,8 +21,6 @@ constexpr int32_t kImageWindowPriority = 11;
 constexpr int32_t kCharacterWindowPriority = 12;
 
 bool IsWindowIndex(int32_t index) { return index >= 0 && index < DABArtWorkWindowLayout::kWindowCount; }
-
-int16_t Trunc16(float value) { return static_cast<int16_t>(std::trunc(value)); }
 
 // The page's entries; none for a chapter the catalogue does not hold.
 ArtBookEntryList PageEntries(int32_t chapter, int32_t page)
@@ -163,7 +161,7 @@ void DABArtWorkWindowLayout::BuildPage()
         const int32_t i = static_cast<int32_t>(e);
         LayoutObject& window = m_windows[i];
         window.SetPanePositionInt(entry.x, entry.y, nullptr);
-        const int32_t lift = static_cast<int32_t>(std::trunc((entry.height - static_cast<float>(m_referenceHeight)) * kHalf));
+        const int32_t lift = Math::SaturateToInt32((entry.height - static_cast<float>(m_referenceHeight)) * kHalf);
         window.SetPanePositionInt(entry.captionX, entry.captionOffsetY + m_titlePosition - lift, "Window_caption");
         FitWindow(i, entry);
         AssignPicture(i, m_traits.picturePane, entry.imageName);
@@ -224,11 +222,11 @@ DABArtWorkImageLayout::DABArtWorkImageLayout(LayoutInstance* instance)
 void DABArtWorkImageLayout::FitWindow(int32_t index, const DigitalArtBookEntry& entry)
 {
     LayoutObject& window = GetWindowHandle(index);
-    const int16_t frameWidth = Trunc16(entry.width + kFrameMargin);
-    const int16_t frameHeight = Trunc16(entry.height + kFrameMargin);
+    const int16_t frameWidth = Math::SaturateToInt16(entry.width + kFrameMargin);
+    const int16_t frameHeight = Math::SaturateToInt16(entry.height + kFrameMargin);
     window.SetWindowPaneSize("Window", frameWidth, frameHeight);
     window.SetWindowPaneSize("Window_select", frameWidth, frameHeight);
-    window.SetPaneSize("sample", Trunc16(entry.width), Trunc16(entry.height));
+    window.SetPaneSize("sample", Math::SaturateToInt16(entry.width), Math::SaturateToInt16(entry.height));
 }
 
 DABArtWorkCharacterLayout::DABArtWorkCharacterLayout(LayoutInstance* instance)
@@ -241,8 +239,8 @@ void DABArtWorkCharacterLayout::FitWindow(int32_t index, const DigitalArtBookEnt
     // Kind 1 has a second picture for its highlight.
     constexpr int32_t kKindWithCursorPicture = 1;
     LayoutObject& window = GetWindowHandle(index);
-    window.SetPaneSize("Cursor_ON", Trunc16(entry.width), Trunc16(entry.height));
-    window.SetPaneSize("Chara_IMG", Trunc16(entry.width), Trunc16(entry.height));
+    window.SetPaneSize("Cursor_ON", Math::SaturateToInt16(entry.width), Math::SaturateToInt16(entry.height));
+    window.SetPaneSize("Chara_IMG", Math::SaturateToInt16(entry.width), Math::SaturateToInt16(entry.height));
     if (entry.characterKind == kKindWithCursorPicture)
         AssignPicture(index, "Cursor_ON", entry.highlightImageName);
 }

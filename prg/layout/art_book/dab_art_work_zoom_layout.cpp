@@ -1,12 +1,11 @@
 #include "layout/art_book/dab_art_work_zoom_layout.h"
 
-#include <cmath>
-
 #include "layout/art_book/dab_art_work_window_layouts.h"
 #include "layout/art_book/dab_window_pattern.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_records.h"
@@ -31,8 +30,6 @@ struct ZoomPicture {
     uint32_t width = 0;
     uint32_t height = 0;
 };
-
-int16_t ZoomTrunc(float value) { return static_cast<int16_t>(std::trunc(value)); }
 
 }  // namespace
 
@@ -111,7 +108,7 @@ void DABArtWorkZoomLayout::ShowPicture(const char* image, bool character)
     m_main.SetPaneVisible("Null_WIndowPIC", !character);
     m_main.SetPaneVisible("Null_Chara_Image", character);
     const DigitalArtBookManager* book = DigitalArtBookManager::GetInstance();
-    const char* registered = book != nullptr && image != nullptr ? book->GetRegisteredTextureName(image) : "";
+    const char* registered = book != nullptr ? book->GetRegisteredTextureName(image) : "";
     const LayoutBase* windows = character ? static_cast<const LayoutBase*>(m_characters) : m_images;
     const LayoutInstance* instance = windows != nullptr ? windows->GetLayoutInstance() : nullptr;
     const qmgl::scl::CLayout* source = instance != nullptr ? instance->GetLayout() : nullptr;
@@ -139,7 +136,7 @@ void DABArtWorkZoomLayout::ShowPicture(const char* image, bool character)
             width = kZoomMaxWidth;
             height = h * k;
         }
-        m_main.SetPaneSize("Chara_IMG", ZoomTrunc(width), ZoomTrunc(height));
+        m_main.SetPaneSize("Chara_IMG", Math::SaturateToInt16(width), Math::SaturateToInt16(height));
         m_main.SetPaneScale("Chara_IMG", kZoomCharacterScale, kZoomCharacterScale);
         m_main.SetPaneTextureObject("Chara_IMG", picture.texture, kZoomTextureEntry, kZoomTextureSlot);
     } else {
@@ -149,10 +146,10 @@ void DABArtWorkZoomLayout::ShowPicture(const char* image, bool character)
             width = kZoomMaxWidth;
             height = h * kZoomMaxWidth / w;
         }
-        m_main.SetPaneSize("sample__now_image", ZoomTrunc(width), ZoomTrunc(height));
+        m_main.SetPaneSize("sample__now_image", Math::SaturateToInt16(width), Math::SaturateToInt16(height));
         m_main.SetPaneTextureObject("sample__now_image", picture.texture, kZoomTextureEntry, kZoomTextureSlot);
-        m_main.SetWindowPaneSize("Window_ZOOM", ZoomTrunc(width + kZoomFrameMargin),
-                                 ZoomTrunc(height + kZoomFrameMargin));
+        m_main.SetWindowPaneSize("Window_ZOOM", Math::SaturateToInt16(width + kZoomFrameMargin),
+                                 Math::SaturateToInt16(height + kZoomFrameMargin));
     }
     m_main.SetPaneVisible("Null_arrow_left", false);
 }

@@ -20,10 +20,6 @@
 #include "layout/layout_base.h"
 #include "layout/layout_object.h"
 
-namespace qmgl {
-class CTextureObject;
-}
-
 namespace Layout {
 
 class DABArtWorkImageLayout;
@@ -69,8 +65,6 @@ public:
     int32_t GetState() const { return m_state; }
 
 private:
-    // The page texture of `image` from the windows' dictionaries, or null.
-    qmgl::CTextureObject* FindPicture(const char* image, bool character) const;
     void ShowPicture(const char* image, bool character);
 
     int32_t m_state = kHidden;

@@ -22,8 +22,7 @@ void DABChapterTopLayout::Setup()
     BindWindow(kChapterTopPriority);
     BindDABHandle(m_title, GetLayoutInstance());
     LayoutObject& main = Main();
-    if (main.FindPane("ChapterCover_sample") != nullptr)
-        main.SetPaneVisible("ChapterCover_sample", false);
+    main.SetPaneVisible("ChapterCover_sample", false);
     if (System::IsRegionalTitleVariant() &&
         Menu::OptionManager::GetInstance()->GetTextLanguage() == kEnglishTextLanguage) {
         for (int32_t chapter = 0; chapter < kDABChapterCount; ++chapter)

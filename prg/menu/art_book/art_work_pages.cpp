@@ -4,6 +4,7 @@
 #include "menu/art_book/state_art_work.h"
 #include "menu/menu_services.h"
 #include "menu/option_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 
 namespace Menu {
 namespace {
@@ -223,7 +224,7 @@ void StateDigitalArtBookArtWork::OpenZoom(int32_t item)
     SetZoomLeftArrow(item);
     if (m_zoom != nullptr) {
         m_zoom->Open(entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName,
-                     static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height), entry->characterKind > 0);
+                     Math::SaturateToInt32(entry->width), Math::SaturateToInt32(entry->height), entry->characterKind > 0);
     }
     if (m_base != nullptr)
         m_base->SetArrowsVisible(false);
@@ -243,7 +244,7 @@ void StateDigitalArtBookArtWork::FollowZoom(int32_t item)
     SetZoomLeftArrow(item);
     if (m_zoom != nullptr)
         Layout::ChangeImage(*m_zoom, entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName,
-                            static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height),
+                            Math::SaturateToInt32(entry->width), Math::SaturateToInt32(entry->height),
                             entry->characterKind > 0);
     ChangeZoomMusic(*entry);
 }

@@ -16,7 +16,7 @@
 #include "layout/texture_data_resource.h"
 #include "prg/system/loader_fixture.h"
 #include "support/fmsg_writer.h"
-#include "support/qslt_writer.h"
+#include "support/art_book_texture_lists.h"
 
 namespace artbooktest {
 
@@ -85,13 +85,8 @@ inline std::vector<uint8_t> ArtBookFixture::Fmsg(const std::u16string& text)
 
 inline void ArtBookFixture::WriteTextureLists(const std::vector<std::string>& names)
 {
-    for (const std::string& name : names) {
-        testsupport::QsltSpec spec;
-        testsupport::QsltEntry entry;
-        entry.name = name;
-        spec.entries = {entry};
-        temp.Write("layout/ex_texture/dab/" + name + ".qslt", testsupport::WriteQslt(spec));
-    }
+    for (const std::string& name : names)
+        testsupport::WriteArtBookTextureList(temp, name, name);
 }
 
 inline std::string ArtBookFixture::ImageAt(int32_t slot, int32_t position) const

@@ -15,6 +15,7 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "support/art_book_texture_lists.h"
 #include "support/n1g_writer.h"
 #include "support/qscl_writer.h"
 #include "support/qslt_writer.h"
@@ -63,14 +64,7 @@ protected:
         return nullptr;
     }
 
-    void WriteList(const std::string& image)
-    {
-        testsupport::QsltSpec spec;
-        testsupport::QsltEntry entry;
-        entry.name = "inner_" + image;
-        spec.entries = {entry};
-        temp.Write("layout/ex_texture/dab/" + image + ".qslt", testsupport::WriteQslt(spec));
-    }
+    void WriteList(const std::string& image) { testsupport::WriteArtBookTextureList(temp, image, "inner_" + image); }
 
     Font::FontSystem fonts;
     Layout::DigitalArtBookManager* manager = nullptr;

@@ -85,7 +85,10 @@ public:
     bool IsPresent(int32_t loadSet) override { return present.count(loadSet) != 0; }
     bool IsReady(int32_t loadSet) override { return ready.count(loadSet) != 0; }
     bool IsReleasing(int32_t loadSet) override { return releasing.count(loadSet) != 0; }
-    int32_t GetCharacterLoadSet(int32_t type) override { return CharacterSetOf(type); }
+    int32_t GetCharacterLoadSet(int32_t type) override
+    {
+        return unloadableTypes.count(type) != 0 ? -1 : CharacterSetOf(type);
+    }
     int32_t GetItemLoadSet(int32_t) override { return -1; }
     Character::CharacterObject* CreateCopy(int32_t type, int32_t, const Math::Matrix44& placement) override
     {
@@ -131,6 +134,8 @@ public:
     std::set<int32_t> present;
     std::set<int32_t> ready;
     std::set<int32_t> releasing;
+    // Types without a character load set.
+    std::set<int32_t> unloadableTypes;
     std::vector<std::vector<int32_t>> requests;
     std::vector<std::vector<int32_t>> releases;
     std::vector<Character::CharacterObject*> copies;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,6 +92,30 @@ TEST_F(PhotoModeCharactersTest, SetUpTakesOverThePlayerTheCompanionAndTheScene)
     }
 }
 
+TEST_F(PhotoModeCharactersTest, RestoreGivesEachSceneCharacterTheDrawingItHadAtEntry)
+{
+    constexpr uint32_t kDrawBits = (1u << 0) | (1u << 24) | (1u << 25);
+    PlacePlayer(Math::Vector4{0.0f, 0.0f, -5000.0f, 1.0f});
+    CharacterObject* shownGhost = Place(590, 3, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    CharacterObject* hiddenGhost = Place(590, 4, Math::Vector4{300.0f, 0.0f, 0.0f, 1.0f});
+    shownGhost->flags |= kDrawBits;
+    hiddenGhost->flags &= ~kDrawBits;
+    characters.SetUp();
+    // The eye inside the shown one's box fades it out during photo mode.
+    SetCamera(Math::Vector4{0.0f, 80.0f, 5.0f, 1.0f}, Math::Vector4{0.0f, 80.0f, 0.0f, 1.0f});
+    for (int32_t i = 0; i < 4; ++i)
+        Frame(0.25f);
+    EXPECT_EQ(shownGhost->flags & 1u, 0u);
+
+    characters.Restore();
+    EXPECT_EQ(shownGhost->flags & kDrawBits, kDrawBits) << "drawn at entry: drawn again";
+    EXPECT_EQ(shownGhost->photoEffectState, 1);
+    EXPECT_EQ(hiddenGhost->flags & kDrawBits, 0u) << "hidden before photo mode: stays hidden";
+    EXPECT_EQ(hiddenGhost->photoEffectState, 0);
+    EXPECT_EQ(hiddenGhost->figureFlag, 0);
+    EXPECT_EQ(hiddenGhost->photoSceneFlag, 0);
+}
+
 TEST_F(PhotoModeCharactersTest, TheVisibilityTableHasItsRows)
 {
     struct Case {
@@ -165,6 +190,13 @@ TEST_F(PhotoModeCharactersTest, TheElevationAndConeOfAVisibilityRowHide)
     skeleton.joints[5].r[3] = Math::Vector4{0.0f, 100.0f, 0.0f, 1.0f};
     skeleton.joints[6].r[3] = Math::Vector4{0.0f, 100.0f, 0.0f, 1.0f};
     EXPECT_TRUE(PM::IsPhotoCharacterVisible(*ghost, p, front, true, row->hideAngle, row->coneAngle));
+
+    // Seen from straight behind a slanted face, the float dot rounds just
+    // past -1: the character stays visible rather than hidden by a NaN.
+    skeleton.joints[5].r[3] = Math::Vector4{1.0f, 101.0f, 10.0f, 1.0f};
+    skeleton.joints[6].r[3] = Math::Vector4{1.0f, 101.0f, 10.0f, 1.0f};
+    const Math::Vector4 behind{-49.2573891f, 50.7426071f, -492.573883f, 1.0f};
+    EXPECT_TRUE(PM::IsPhotoCharacterVisible(*ghost, p, behind, true, row->hideAngle, row->coneAngle));
 
     // Without joint 5 the cone is not tested.
     CharacterObject* bare = Place(590, 4, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, false);
@@ -263,6 +295,28 @@ TEST_F(PhotoModeCharactersTest, SlotsOfOneLoadSetShareOneUseRecordReleasedWithTh
     EXPECT_TRUE(characters.GetLoadSetUses().empty());
     characters.SetNpc(3, 0);
     EXPECT_EQ(loader.releases.size(), 1u);
+}
+
+TEST_F(PhotoModeCharactersTest, ATypeWithoutACharacterLoadSetLeavesTheSlotEmpty)
+{
+    PlacePlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    characters.SetUp();
+    loader.unloadableTypes.insert(45);
+    characters.SetNpc(1, 45);
+    for (int32_t i = 0; i < 6; ++i) {
+        loader.FinishRequests();
+        Frame(0.0f);
+    }
+    const PM::PhotoModeCharacterSlot* slot = characters.GetNpcSlot(1);
+    EXPECT_EQ(slot->loadState, PM::Empty);
+    EXPECT_EQ(slot->characterId, PM::kNoCharacterId);
+    EXPECT_EQ(slot->GetShownCharacter(), nullptr);
+    EXPECT_FALSE(characters.IsAnyNpcLoading());
+    EXPECT_TRUE(characters.GetLoadSetUses().empty()) << "nothing counted for the unknown id";
+    for (const std::vector<int32_t>& list : loader.requests)
+        EXPECT_EQ(std::count(list.begin(), list.end(), PM::kNoCharacterId), 0) << "the unknown id is never requested";
+    characters.SetNpc(1, 0);
+    EXPECT_TRUE(loader.releases.empty());
 }
 
 TEST_F(PhotoModeCharactersTest, ASlotWithoutABankSlotEmptiesTheCopiesForAReload)

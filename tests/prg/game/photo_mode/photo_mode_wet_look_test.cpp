@@ -165,6 +165,9 @@ TEST_F(PhotoModeWetLookTest, SaturationSwapsTheDryAndWetPartsAndKind3GetsTheMark
     EXPECT_EQ(copy->partVisible[0], 1);
     EXPECT_EQ(copy->partVisible[1], 0);
     ExpectWetRow(attached[2].wetness[2], 0.6f, 0.0f, 0.0f, 0.0f, "no mark for kind 0: the wet look only");
+    // The companion's copy while the player plays kind 3: the player's mark stays off her.
+    ApplyCopyWetLook(copy, wet, CopyWetSource{WetForm::Companion, {}, 3, 0.75f});
+    ExpectWetRow(attached[2].wetness[2], 0.6f, 0.0f, 0.0f, 0.0f, "no player's mark on the companion's copy");
 }
 
 }  // namespace

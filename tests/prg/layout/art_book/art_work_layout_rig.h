@@ -14,7 +14,7 @@
 #include "layout/layout_system.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/qslt_writer.h"
+#include "support/art_book_texture_lists.h"
 
 namespace artworktest {
 
@@ -62,16 +62,9 @@ protected:
     // One texture list per picture, of one entry of the given size.
     void WritePageTextures(const std::vector<PageTexture>& textures)
     {
-        for (const PageTexture& texture : textures) {
-            testsupport::QsltSpec spec;
-            testsupport::QsltEntry entry;
-            entry.name = "inner_" + texture.image;
-            entry.texture.width = texture.width;
-            entry.texture.height = texture.height;
-            entry.texture.rowSize = 0;
-            spec.entries = {entry};
-            temp.Write("layout/ex_texture/dab/" + texture.image + ".qslt", testsupport::WriteQslt(spec));
-        }
+        for (const PageTexture& texture : textures)
+            testsupport::WriteArtBookTextureList(temp, texture.image, "inner_" + texture.image,
+                                                 testsupport::ArtBookTextureSize{texture.width, texture.height});
     }
     // The page's texture lists into the current slot, loaded and set up.
     void LoadCurrentPage(int32_t chapter, int32_t page)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "prg/layout/art_book/art_work_layout_rig.h"
 
 namespace {
@@ -18,7 +21,7 @@ class ArtWorkBaseTest : public artworktest::ArtWorkLayoutRig {};
 
 TEST_F(ArtWorkBaseTest, TheFrameShowsTheTitleOfItsBook)
 {
-    const char* const titles[] = {"Artwork", "DesignWorks", "WorldMaterial"};
+    const std::vector<std::string> titles = testsupport::ArtWorkBaseTitles();
     BuildLayouts();
     for (int32_t book = 0; book <= 3; ++book) {
         testsupport::ClearAssignedTexturesBelow(Layout(kBaseInstance)->GetRootPane());
@@ -26,7 +29,7 @@ TEST_F(ArtWorkBaseTest, TheFrameShowsTheTitleOfItsBook)
         base->Setup();
         const qmgl::scl::S_RESOURCE_VALUE* assigned = Assigned(kBaseInstance, "Artwork");
         if (book < 3)
-            EXPECT_EQ(assigned, Layout(kBaseInstance)->FindResource(titles[book])) << book;
+            EXPECT_EQ(assigned, Layout(kBaseInstance)->FindResource(titles[book].c_str())) << book;
         else
             EXPECT_EQ(assigned, nullptr) << "another book leaves the pane as authored";
         EXPECT_EQ(base->drawPriority, 9);

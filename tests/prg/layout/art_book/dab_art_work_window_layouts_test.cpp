@@ -114,10 +114,7 @@ TEST_F(ArtWorkWindowTest, ThePictureLayoutBuildsAtOnceTheCharacterLayoutWaitsFor
     EXPECT_EQ(character->GetState(), DABArtWorkWindowLayout::kPageRequested);
     EXPECT_FALSE(Queued(character));
 
-    LoadAndSetUp();
-    for (int32_t pass = 0; pass < 16 && !Book().IsCurrentPageReady(); ++pass)
-        queue->ProcessGraphics(nullptr);
-    ASSERT_TRUE(Book().IsCurrentPageReady());
+    SetUpPageTextures();
     Step();
     EXPECT_EQ(character->GetState(), DABArtWorkWindowLayout::kTexturesReady);
     Step();
@@ -160,6 +157,22 @@ TEST_F(ArtWorkWindowTest, AWindowTakesItsPlaceSizesCaptionAndPicture)
     Layout(kImageInstance)->GetResourceSize(&width, &height, Registered(kImageInstance, "p2"));
     EXPECT_EQ(width, 40u);
     EXPECT_EQ(height, 20u);
+}
+
+TEST_F(ArtWorkWindowTest, AnEntryPastThePaneRangeGetsTheLargestSize)
+{
+    // A size beyond 16 bits is held at the largest pane size, not wrapped.
+    constexpr DigitalArtBookRecord kHugeRecords[] = {
+        {0, 1, 0, 0, 0, 0, 1.0e6f, 40000.0f, "p0", "", 0, 0, 0, 0, "", -1, -1, 0, 0},
+    };
+    Book().BuildCatalogue(kHugeRecords, static_cast<int32_t>(std::size(kHugeRecords)));
+    LoadCurrentPage(0, 1);
+    image->Open(0, 1);
+    Step(40);
+    constexpr int32_t kLargestPaneSize = 32767;
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "sample"))->GetWidth(), kLargestPaneSize);
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "sample"))->GetHeight(), kLargestPaneSize);
+    EXPECT_EQ(Pane(kImageInstance, Part(0, "Window"))->GetWidth(), kLargestPaneSize);
 }
 
 TEST_F(ArtWorkWindowTest, AKindOneCharacterShowsItsHighlightPicture)
