@@ -15,10 +15,10 @@
 #pragma once
 #include <cstdint>
 
-#include "game/photo_mode/ghost_phenomenon.h"
-#include "game/photo_mode/photo_mode_characters.h"
+#include "game/photo_mode/phenomenon/ghost_phenomenon.h"
+#include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_filter.h"
-#include "game/photo_mode/photo_mode_menu.h"
+#include "game/photo_mode/menu/photo_mode_menu.h"
 
 namespace Layout {
 class LayoutCommonWindow;

@@ -1,6 +1,6 @@
 #include "game/photo_mode/photo_mode_filter.h"
 
-#include "game/photo_mode/ghost_phenomenon.h"
+#include "game/photo_mode/phenomenon/ghost_phenomenon.h"
 #include "game/photo_mode/photo_mode_filter_effects.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_category_requests.h"

@@ -13,9 +13,9 @@
 
 #include "character/character_manager.h"
 #include "character/motion/model_reference.h"
-#include "game/photo_mode/photo_mode_character_fade.h"
-#include "game/photo_mode/photo_mode_characters.h"
-#include "game/photo_mode/photo_mode_loader.h"
+#include "game/photo_mode/characters/photo_mode_character_fade.h"
+#include "game/photo_mode/characters/photo_mode_characters.h"
+#include "game/photo_mode/characters/photo_mode_loader.h"
 #include "prg/game_arenas.h"
 
 namespace {

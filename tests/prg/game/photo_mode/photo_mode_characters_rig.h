@@ -18,9 +18,9 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/photo_mode/photo_mode_characters.h"
+#include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_io.h"
-#include "game/photo_mode/photo_mode_loader.h"
+#include "game/photo_mode/characters/photo_mode_loader.h"
 #include "prg/character/recording_model.h"
 #include "support/arena_scope.h"
 #include "support/recording_camera.h"

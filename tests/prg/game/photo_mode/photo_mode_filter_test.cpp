@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/photo_mode/ghost_phenomenon.h"
+#include "game/photo_mode/phenomenon/ghost_phenomenon.h"
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
 
