@@ -1,16 +1,12 @@
 #include "app/scene/scene_selection.h"
 
+#include "app/scene/scene_flow.h"
+
 namespace Game {
-namespace {
 
-int32_t g_selectedStartPoint = -1;
-bool g_resumeFromSave = false;
-
-}  // namespace
-
-int32_t GetSelectedStartPoint() { return g_selectedStartPoint; }
-void SetSelectedStartPoint(int32_t startPoint) { g_selectedStartPoint = startPoint; }
-void SetResumeFromSave(bool resume) { g_resumeFromSave = resume; }
-bool IsResumeFromSave() { return g_resumeFromSave; }
+int32_t GetSelectedStartPoint() { return SceneFlow::GetCurrentStartPoint(); }
+void SetSelectedStartPoint(int32_t startPoint) { SceneFlow::SetCurrentStartPoint(startPoint); }
+void SetResumeFromSave(bool resume) { SceneFlow::SetResumeFlag(resume); }
+bool IsResumeFromSave() { return SceneFlow::GetResumeFlag(); }
 
 }  // namespace Game

@@ -1,6 +1,6 @@
-// What the next in-game scene starts from: the start point that the mission
-// select or the last mission clear chose, and whether the scene resumes from
-// the saved game data instead of starting fresh. Two process-wide values.
+// The story code's names for two scene-flow values (app/scene/scene_flow.h):
+// the start point the next in-game run starts at, and whether it resumes
+// from the saved game data instead of starting fresh.
 //
 // Thread rules: update thread only.
 #pragma once
