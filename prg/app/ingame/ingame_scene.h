@@ -15,6 +15,7 @@ public:
     IngameScene& operator=(const IngameScene&) = delete;
 
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "in-game"; }
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);

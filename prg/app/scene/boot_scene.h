@@ -15,6 +15,7 @@ namespace Game {
 class BootScene final : public SceneState {
 public:
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "boot"; }
     // True once the voice pack indexes are in (or failed), and when the
     // game has no voice system.
     bool SoundIndexesReady() const;

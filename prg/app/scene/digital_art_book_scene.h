@@ -15,6 +15,7 @@ public:
     DigitalArtBookScene& operator=(const DigitalArtBookScene&) = delete;
 
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "digital art book"; }
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);

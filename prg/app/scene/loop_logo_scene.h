@@ -15,6 +15,7 @@ public:
     LoopLogoScene& operator=(const LoopLogoScene&) = delete;
 
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "logo loop"; }
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);

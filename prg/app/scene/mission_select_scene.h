@@ -15,6 +15,7 @@ public:
     MissionSelectScene& operator=(const MissionSelectScene&) = delete;
 
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "mission select"; }
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);

@@ -15,6 +15,7 @@ public:
     NewGameScene& operator=(const NewGameScene&) = delete;
 
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    const char* GetName() const override { return "new game"; }
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);

@@ -44,6 +44,8 @@ class SceneState {
 public:
     virtual ~SceneState() = default;
     virtual TransitionHolder Update(Graphics::RenderFrame* frame) = 0;
+    // The scene's name in the log ("title menu").
+    virtual const char* GetName() const { return "unnamed"; }
 };
 
 class SceneStateTransitionBase {
