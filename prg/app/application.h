@@ -98,6 +98,14 @@ public:
     uint64_t GetUpdatePassCount() const { return m_passes.load(std::memory_order_relaxed); }
     // Update thread (tests): the update steps of each later frame (at least 1).
     void SetStepsPerFrame(uint32_t steps) { m_stepsPerFrame = steps > 0 ? steps : 1; }
+    // Tests, in place of StartUpdateThread and the render loop: one update
+    // pass and the draw of the record it filled, both on the calling thread
+    // (the update thread is never started). The quit protocol is not run.
+    // False once the scene is gone.
+    bool RunInlinePass();
+    // Tests, between inline passes: the current scene (null once the flow
+    // has ended).
+    const SceneState* GetScene() const { return m_scene.scene; }
 
 private:
     // A start-up step answers false when what it builds could not be had.

@@ -86,7 +86,10 @@ bool LaunchState::Initialize()
         return false;
     pathRoots = ::new (memory) PathRootMap();
     // Without content roots the game finds no files, but the shell still runs.
-    if (!SetUpPathRoots(context->GetFileSystem(), pathRoots))
+    const bool mounted = executablePath != nullptr
+                             ? SetUpPathRoots(context->GetFileSystem(), pathRoots, executablePath)
+                             : SetUpPathRoots(context->GetFileSystem(), pathRoots);
+    if (!mounted)
         host::os::OutputDebugText("the content roots could not be mounted\n");
 
     // First of the linked singletons, so the last one the invalidate event destroys.

@@ -64,6 +64,9 @@ public:
     std::atomic<bool> startFailed{false};
     // The application the render thread runs; set before it starts. Not owned.
     IApplicationShell* application = nullptr;
+    // Tests: the executable path the content roots are found from (a host
+    // path; null: the running executable's). Set before Initialize.
+    const char* executablePath = nullptr;
 };
 
 // The render thread's procedure: runs RunRenderThread on the launch record

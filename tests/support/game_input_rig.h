@@ -62,6 +62,13 @@ protected:
     // The same for a list held elsewhere.
     void HoldActionList(std::span<const int32_t> actions)
     {
+        env.backend.SetGamepadInput(0, ActionListPadState(actions));
+        Frame();
+    }
+
+    // The pad state that holds exactly the pad-0 buttons of `actions`.
+    host::pad::GamepadState ActionListPadState(std::span<const int32_t> actions)
+    {
         host::pad::GamepadState all;
         for (const int32_t action : actions) {
             const host::pad::GamepadState one = ActionPadState(action);
@@ -69,8 +76,7 @@ protected:
             all.leftTrigger = std::max(all.leftTrigger, one.leftTrigger);
             all.rightTrigger = std::max(all.rightTrigger, one.rightTrigger);
         }
-        env.backend.SetGamepadInput(0, all);
-        Frame();
+        return all;
     }
 
     // The pad state that holds `action` alone, found once (finding it lets

@@ -1,0 +1,39 @@
+// One update pass and its draw on a single thread, for tests that walk the
+// scene flow deterministically: the same update, hand-off and draw as the
+// two threads run, in the order they take in lock step.
+#include "app/application.h"
+
+#include "graphics/frame/render_frame.h"
+#include "qmgl/core/engine_context.h"
+#include "qmx/system/event.h"
+
+namespace Game {
+
+bool Application::RunInlinePass()
+{
+    if (m_scene.scene == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
+        m_frameProduced == nullptr || m_frameDone == nullptr || m_updateFrame == nullptr ||
+        m_sharedFrame == nullptr || m_renderFrame == nullptr)
+        return false;
+    // The draw takes the record only while the update side counts as running.
+    m_running.store(true, std::memory_order_release);
+    m_updateLock->Enter();
+    m_updateStart = qmgl::GetTimerTicks();
+    Update();
+    m_passes.fetch_add(1, std::memory_order_relaxed);
+    m_updateLock->Leave();
+
+    // Frame-done is set at the start and by every render pass, and the record
+    // handed back was marked ready by the last draw: the exchange never waits.
+    ExchangeUpdateFrame();
+    m_frameProduced->Set();
+    RenderLoopPass();
+    {
+        std::lock_guard<std::mutex> lock(m_drawnMutex);
+        m_frameDrawn = false;
+    }
+    m_running.store(false, std::memory_order_release);
+    return m_scene.scene != nullptr;
+}
+
+}  // namespace Game
