@@ -1,0 +1,14 @@
+// The game sound's view of the rest of the game (Sound::GameSoundServices),
+// answered by the systems that own each fact: the camera manager's active
+// view, the common fade covering the screen, and the companion character.
+// The application installs them once at start-up, before the first scene.
+//
+// Thread rules: installed on the render thread before the update thread
+// starts; the answers are read on the update thread.
+#pragma once
+
+namespace Game {
+
+void InstallGameSoundServices();
+
+}  // namespace Game
