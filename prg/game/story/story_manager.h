@@ -115,15 +115,6 @@ public:
     float GetGhostFactorC() const;
     float GetGhostFactorD() const;
 
-    // --- the out-game choice ---
-    // How the next run was chosen: set by the out-game scenes, read by the
-    // in-game scene.
-    static constexpr int32_t kGameModeMissionSelect = 0;
-    static constexpr int32_t kGameModeNewGame = 1;
-    static constexpr int32_t kGameModeContinue = 2;
-    int32_t GetGameMode() const { return m_gameMode; }
-    void SetGameMode(int32_t mode) { m_gameMode = mode; }
-
     // --- marks ---
     int32_t GetRestartMode() const { return m_restartMode; }
     void SetRestartMode(int32_t mode) { m_restartMode = mode; }
@@ -248,7 +239,6 @@ private:
     ProgressRecord m_progress[kProgressRecordCount] = {};
     int32_t m_previousStartPoint = -1;
     int32_t m_restartMode = 0;
-    int32_t m_gameMode = kGameModeMissionSelect;
     int32_t m_missionResult = 0;
     bool m_ghostMark = false;
     bool m_scriptMarkA = false;
