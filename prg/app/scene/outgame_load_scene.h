@@ -1,4 +1,7 @@
-// Game::OutgameLoadScene: loads the out-game layouts, then goes on to the title menu or mission select.
+// Game::OutgameLoadScene: loads the out-game layouts (screen set 2) under
+// the common loading screen and waits for the common banks, then goes to
+// the title menu (destination 0) or mission select (1); any other
+// destination keeps it waiting.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -19,6 +22,16 @@ public:
 
     // The transition that builds this scene, from `allocator` (the game arena).
     static TransitionHolder MakeTransition(qmgl::IMemoryAllocator* allocator);
+
+    using Step = TransitionHolder (OutgameLoadScene::*)();
+    // Tests: the step that runs next (null: the scene ends).
+    Step GetStep() const { return m_step; }
+    TransitionHolder StepBeginOutgameLoad();
+    TransitionHolder StepWaitOutgameLayouts();
+    TransitionHolder StepWaitLoaded();
+
+private:
+    Step m_step;
 };
 
 }  // namespace Game
