@@ -77,6 +77,8 @@ public:
     float GetBeginYaw() const { return m_beginYaw; }
     uint32_t GetBeginStageId() const { return m_beginStageId; }
     int32_t GetPreviousStartPoint() const { return m_previousStartPoint; }
+    // A chained mission's end names itself the next run's predecessor; -1 none.
+    void SetPreviousStartPoint(int32_t startPoint) { m_previousStartPoint = startPoint; }
 
     // Readiness of the set-up's loads.
     bool IsMissionBankReady() const;

@@ -137,6 +137,15 @@ bool AreCommonBanksLoaded()
            CommonEffectBankManager::GetInstance()->IsLoaded();
 }
 
+bool AnyBankHasQueuedCommands()
+{
+    for (int32_t i = 0; i < kBankCount; ++i) {
+        if (BankInUpdateOrder(i)->HasQueuedCommands())
+            return true;
+    }
+    return false;
+}
+
 void ReleaseAllBanksNow()
 {
     for (int32_t i = 0; i < kBankCount; ++i)

@@ -105,6 +105,8 @@ void ReleaseRunBanks();
 // True while any run bank is releasing everything.
 bool IsAnyRunBankReleasing();
 bool AreCommonBanksLoaded();
+// True while any of the ten banks has a command queued.
+bool AnyBankHasQueuedCommands();
 // ReleaseAllNow of all ten, in the update order.
 void ReleaseAllBanksNow();
 // Initialises the eight run banks in set-up order (background, stage,

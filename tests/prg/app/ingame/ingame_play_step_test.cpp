@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "ingame_play_rig.h"
+#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/outgame_load_scene.h"
+#include "game/story/start_point.h"
+#include "item/item_state.h"
+#include "support/start_point_scope.h"
+#include "system/time_control_manager.h"
+
+namespace ingameplaytest {
+namespace {
+
+using Game::IngamePlay::kActionFinder;
+using Game::IngamePlay::kActionInventory;
+using Game::IngamePlay::kActionPause;
+using Game::IngamePlay::kActionPhotoMode;
+
+const std::vector<std::string> kManagerNames = {
+    "stage areas",       "stage-area loading pause", "story load waiter",
+    "cutscene manager",  "movie manager",            "touch mode",
+    "ghost manager",     "characters",               "stages",
+    "world changes",     "camera request",           "collision",
+    "camera",            "world changes after the camera", "search object",
+    "monitoring cameras and tool", "items and battle effects", "accentuate light",
+    "post-effect evaluations", "environment areas and effects", "player mode",
+    "event layout",      "guide map",
+};
+const std::vector<std::string> kInputCheckNames = {
+    "photo-mode check", "inventory check",     "pause check",     "map check",
+    "story map check",  "story map-all check", "game-over check", "representations",
+};
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+template <class Scene>
+bool IsTransitionTo(const Game::TransitionHolder& holder)
+{
+    using Transition = Game::scene_state_detail::state_next_transition<Scene, System::InPlaceFactoryBase>;
+    return dynamic_cast<const Transition*>(holder.transition) != nullptr;
+}
+
+// Destroys what a step returned.
+void Drop(Game::TransitionHolder holder) { Game::DestroyAndFree(holder.transition, holder.allocator); }
+
+class PlayStepTest : public PlayStepRig {};
+
+TEST_F(PlayStepTest, OneCallRunsEveryItemInOrder)
+{
+    const Game::TransitionHolder result = Play();
+    EXPECT_EQ(result.transition, nullptr);
+    const std::vector<std::string> expected =
+        Concat({{"refusal message", "ghost list", "marked characters", "bank set and stages", "clocks",
+                 "mission end", "leave"},
+                kManagerNames,
+                {"pause request", "movie", "cutscene", "photo phase"},
+                kInputCheckNames});
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(scene->GetStep(), &Impl::StepPlay);
+}
+
+TEST_F(PlayStepTest, WhilePausedTimeStandsAndOnlyThePauseProofItemsRun)
+{
+    Game::Story::StoryManager& story = Story();
+    TimeControlManager::GetInstance()->SetTimeScale(0.5f);
+    Play();
+    const double afterOne = story.GetPlayTime();
+    EXPECT_DOUBLE_EQ(afterOne, kStep * 0.5f * 30.0f) << "d is the time step times the time scale";
+
+    Pause();
+    Play({kActionPause});
+    EXPECT_DOUBLE_EQ(story.GetPlayTime(), afterOne) << "d is 0 while paused";
+    std::vector<std::string> managers;
+    for (const Game::IngamePlay::ManagerStep* step = Game::IngamePlay::kManagerSteps; step->name != nullptr; ++step)
+        if (!step->notPaused)
+            managers.emplace_back(step->name);
+    const std::vector<std::string> expected =
+        Concat({{"refusal message", "ghost list", "marked characters", "bank set and stages", "clocks",
+                 "mission end", "leave"},
+                managers,
+                {"pause request", "movie", "cutscene", "photo phase"}});
+    EXPECT_EQ(ran, expected) << "no not-paused manager and no input check";
+    for (const char* name : {"stage-area loading pause", "story load waiter", "cutscene manager", "movie manager",
+                             "touch mode", "ghost manager"})
+        EXPECT_TRUE(Ran(name)) << name;
+    EXPECT_EQ(scene->GetStep(), &Impl::StepPlay) << "the pause press opened nothing";
+    TimeControlManager::GetInstance()->Reset();
+}
+
+TEST_F(PlayStepTest, PhotoCombinationWithTheInventoryActionOpensNoInventory)
+{
+    MakePlayer(100);
+    Play({kActionFinder, kActionPhotoMode, kActionInventory});
+    EXPECT_TRUE(Ran("inventory check"));
+    EXPECT_NE(scene->GetStep(), &Impl::StepOpenInventory);
+    EXPECT_EQ(Game::PauseManager::GetInstance()->ChangePauseCount(0, true), 1u) << "no pause was raised";
+
+    Play();
+    Play({kActionInventory});
+    EXPECT_EQ(scene->GetStep(), &Impl::StepOpenInventory) << "the inventory alone opens";
+}
+
+TEST_F(PlayStepTest, TheRefusalMessageClosesAfterOneAndAHalfSeconds)
+{
+    EnterFinderCamera();
+    frame.SetTimeStep(0.25f);
+    window.ShowMessage(Game::IngamePlay::kRefusalMessageScene, false);
+    scene->m_refusalShown = true;
+    for (int32_t update = 1; update <= 5; ++update) {
+        Play();
+        EXPECT_TRUE(window.IsMessageOpen()) << "update " << update;
+    }
+    Play();
+    EXPECT_EQ(window.GetMessage().GetState(), Layout::NarrationText::kClosing) << "closed on the 6th update";
+    EXPECT_FALSE(scene->m_refusalShown);
+    EXPECT_EQ(scene->m_refusalTimer, 0.0f);
+}
+
+TEST_F(PlayStepTest, TheRefusalMessageClosesAtOnceOutsideTheFinderViews)
+{
+    window.ShowMessage(Game::IngamePlay::kRefusalMessagePosition, false);
+    scene->m_refusalShown = true;
+    Play();
+    EXPECT_EQ(window.GetMessage().GetState(), Layout::NarrationText::kClosing);
+    EXPECT_FALSE(scene->m_refusalShown);
+}
+
+TEST_F(PlayStepTest, AnotherMessageIsLeftOpenAndTheTimerHeld)
+{
+    constexpr int32_t kOtherMessage = 1234;
+    EnterFinderCamera();
+    frame.SetTimeStep(1.0f);
+    window.ShowMessage(kOtherMessage, false);
+    scene->m_refusalShown = true;
+    Play();
+    Play();
+    EXPECT_TRUE(window.IsMessageShowing(kOtherMessage));
+    EXPECT_TRUE(scene->m_refusalShown);
+    EXPECT_EQ(scene->m_refusalTimer, Game::IngamePlay::kRefusalSeconds);
+}
+
+// A mission-end mark on a start point whose end kind is `endKind`, with the
+// story at mission `mission` (its clear decides the continuation).
+struct MissionEndCase {
+    const char* name;
+    int32_t endKind;
+    int32_t mission;
+    bool newIngame;
+    int32_t destination;  // of the out-game load; -1 none
+};
+
+TEST_F(PlayStepTest, MissionEndLeavesByEndKindAndContinuation)
+{
+    // Mission 9's first clear and the chained 25 go on to the next start
+    // point (continuation 1), 31 ends the story's line (2), 14 goes back to
+    // mission select (0).
+    const MissionEndCase cases[] = {
+        {"end kind 1, next start point", 1, 9, true, -1},
+        {"end kind 2, next start point", 2, 25, true, -1},
+        {"end kind 1, mission select", 1, 14, false, Game::SceneFlow::kDestinationMissionSelect},
+        {"end kind 2, title", 2, 31, false, Game::SceneFlow::kDestinationTitleMenu},
+    };
+    for (const MissionEndCase& c : cases) {
+        Game::Story::StartPoint record = *Game::Story::GetStartPoint(c.mission);
+        record.missionKind = c.endKind;
+        testsupport::ScopedStartPoint point(c.mission, record);
+        Story().SetStartPoint(c.mission, false);
+        Game::SceneFlow::SetOutgameDestination(-1);
+        Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+        const Game::TransitionHolder result = Play();
+        EXPECT_EQ(IsTransitionTo<Game::IngameScene>(result), c.newIngame) << c.name;
+        if (c.destination >= 0) {
+            EXPECT_TRUE(IsTransitionTo<Game::OutgameLoadScene>(result)) << c.name;
+            EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), c.destination) << c.name;
+        }
+        EXPECT_FALSE(Ran("stage areas")) << c.name << ": the managers do not run";
+        Drop(result);
+        Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
+        Story().SetStartPoint(-1, false);
+    }
+}
+
+TEST_F(PlayStepTest, AChainedMissionHandsItsClockAndScoreToTheNext)
+{
+    constexpr int32_t kMission = 9;
+    Game::Story::StartPoint record = *Game::Story::GetStartPoint(kMission);
+    record.missionKind = 2;
+    testsupport::ScopedStartPoint point(kMission, record);
+    Story().SetStartPoint(kMission, false);
+    Story().SetScore(4321);
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+    Drop(Play());
+    EXPECT_EQ(Story().GetPreviousStartPoint(), kMission);
+    const Game::Story::ProgressRecord* progress =
+        Story().GetProgressRecord(kMission, Game::Story::DifficultyColumn(Story().GetDifficulty()));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->bestScore, 4321);
+    EXPECT_EQ(progress->bestTime, static_cast<float>(Story().GetPlayTime()));
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
+}
+
+TEST_F(PlayStepTest, AMissionWithAResultScreenGoesToTheResultAndStillRunsTheManagers)
+{
+    constexpr int32_t kMission = 14;
+    Game::Story::StartPoint record = *Game::Story::GetStartPoint(kMission);
+    record.missionKind = 0;
+    testsupport::ScopedStartPoint point(kMission, record);
+    Story().SetStartPoint(kMission, false);
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+    const Game::TransitionHolder result = Play();
+    EXPECT_EQ(result.transition, nullptr);
+    EXPECT_EQ(scene->GetStep(), &Impl::StepBeginResult);
+    EXPECT_TRUE(Ran("stage areas"));
+    EXPECT_TRUE(Ran("representations"));
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
+}
+
+TEST_F(PlayStepTest, TheLeaveFlagGoesToMissionSelectWithoutASavePointElseRestarts)
+{
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark2(true);
+    Game::Story::EventScript::SetVariable(Game::Story::EventScript::kStoryStepVariable, -1);
+    Game::TransitionHolder result = Play();
+    EXPECT_TRUE(IsTransitionTo<Game::OutgameLoadScene>(result));
+    EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), Game::SceneFlow::kDestinationMissionSelect);
+    EXPECT_FALSE(Ran("stage areas"));
+    Drop(result);
+
+    scene->m_submit = &Impl::SubmitPlayFrame;
+    Game::Story::EventScript::SetVariable(Game::Story::EventScript::kStoryStepVariable, 3);
+    result = Play();
+    EXPECT_EQ(result.transition, nullptr);
+    EXPECT_EQ(scene->GetStep(), &Impl::StepRestart);
+    EXPECT_EQ(scene->GetSubmit(), nullptr);
+    EXPECT_FALSE(Ran("stage areas"));
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark2(false);
+}
+
+TEST_F(PlayStepTest, AMovieThatBecomesActiveWinsOverTheInputChecks)
+{
+    MakePlayer(100);
+    Game::IngamePrerenderManager::GetInstance()->Request(1, false);
+    Play({kActionPause});
+    EXPECT_EQ(scene->GetStep(), &Impl::StepPrerenderMovie);
+    EXPECT_EQ(scene->GetSubmit(), &Impl::SubmitMovieFrame);
+    EXPECT_TRUE(scene->m_pauseOnEnter) << "the pause press is carried into the movie step";
+    EXPECT_FALSE(Ran("pause check"));
+    EXPECT_FALSE(Ran("photo phase"));
+}
+
+TEST_F(PlayStepTest, NoLifeWithoutAReviveItemIsGameOverWithOneARevive)
+{
+    constexpr int32_t kReviveSlot = 3;
+    Game::Baggage::BaggageManager* bag = Game::Baggage::BaggageManager::GetInstance();
+    MakePlayer(0);
+    bag->SetItemCount(kReviveSlot, 0);
+    Play();
+    EXPECT_EQ(scene->GetStep(), &Impl::StepBeginGameOver);
+    EXPECT_EQ(Game::PauseManager::GetInstance()->ChangePauseCount(0, true), 1u) << "no pause was raised";
+    Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+
+    scene->m_step = &Impl::StepPlay;
+    bag->SetItemCount(kReviveSlot, 1);
+    Play();
+    EXPECT_EQ(scene->GetStep(), &Impl::StepRevive);
+    EXPECT_EQ(bag->GetItemCount(kReviveSlot), 0) << "the revive item was used";
+    EXPECT_GT(Character::CharacterManager::Find(1, 0)->hitPoints, 0);
+    EXPECT_EQ(Game::PauseManager::GetInstance()->ChangePauseCount(0, true), 2u) << "pause kind 0 was raised once";
+    Game::Baggage::BaggageManager::ResetTables();
+}
+
+TEST_F(PlayStepTest, TheStoryGameOverMarkWinsOverALivingPlayer)
+{
+    MakePlayer(100);
+    Story().SetScriptMarkC(true);
+    Play();
+    EXPECT_EQ(scene->GetStep(), &Impl::StepBeginGameOver);
+    Story().SetScriptMarkC(false);
+}
+
+}  // namespace
+}  // namespace ingameplaytest
