@@ -90,6 +90,8 @@ public:
     // Tests: the pause layout to drive in place of the layout manager's.
     void UsePauseLayout(Layout::LayoutPause* pause) { m_layoutOverride = pause; }
     MenuPauseMenu& GetMenu() { return m_menu; }
+    // Tests: the result the machine ends with, in place of the chosen one.
+    void OverrideResult(int32_t result) { m_result = result; }
 
     void OnCursorMoved(int32_t position, int32_t id) override;
     void OnItemAdded(int32_t id) override;

@@ -88,6 +88,14 @@ public:
     // Act-macro slots 8-11 of the act command queue for a player kind.
     static void ApplyPlayerKindActs(int32_t kind);
 
+    // --- the in-game scene's map views, asked for by the story ---
+    // The in-game scene opens the story map (or the timed map-all view) while
+    // the request stands, and clears it when the view closes.
+    bool IsMapRequested() const { return m_mapRequested; }
+    void SetMapRequested(bool on) { m_mapRequested = on; }
+    bool IsMapAllRequested() const { return m_mapAllRequested; }
+    void SetMapAllRequested(bool on) { m_mapAllRequested = on; }
+
     // --- progress ---
     // Null outside missions 9-35 and difficulties 0-2.
     const ProgressRecord* GetProgressRecord(int32_t mission, int32_t difficulty) const;
@@ -96,6 +104,8 @@ public:
     int32_t GetCompletionPercent() const;
     bool IsFinalMissionCleared() const { return m_finalMissionCleared; }
     int32_t GetMissionResult() const { return m_missionResult; }
+    // Tests and tools: the result the next scene reads, as a clear leaves it.
+    void SetMissionResult(int32_t result) { m_missionResult = result; }
     // Ticks of play, and the score a chained mission carries.
     double GetPlayTime() const { return m_playTime; }
     void SetPlayTime(double ticks) { m_playTime = ticks; }
@@ -262,6 +272,8 @@ private:
     bool m_eventScriptControl = false;
     bool m_defeated = false;
     int32_t m_helperEscapes = 0;
+    bool m_mapRequested = false;
+    bool m_mapAllRequested = false;
     int32_t m_pointCounter = 0;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;
     // Gives back the manager's reference.

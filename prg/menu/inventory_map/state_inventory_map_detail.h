@@ -61,6 +61,9 @@ public:
     void SetSubScreen(bool subScreen);
     void SetStandalone(bool standalone) { m_standalone = standalone; }
     void SetQuick(bool quick) { m_quick = quick; }
+    bool IsSubScreen() const { return m_subScreen; }
+    bool IsStandalone() const { return m_standalone; }
+    bool IsQuick() const { return m_quick; }
     bool IsReady() const { return true; }
     void Prepare() {}
 

@@ -1,0 +1,57 @@
+// What the in-game menu, map, game-over and result steps share: the pause
+// level and the menus' pause kind, the retry rule, the ways out of the
+// scene and the way back to the play step.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "app/ingame/ingame_scene.h"
+
+namespace Game::IngameMenu {
+
+// The pause level at which the in-game menus run (pause kind 0 raised).
+inline constexpr int32_t kMenuPauseLevel = 2;
+// The pause kind that every in-game menu raises while it is open.
+inline constexpr int32_t kMenuPauseKind = 0;
+// Draw-context kinds of the layout manager.
+inline constexpr int32_t kDrawContextPlay = 0;
+inline constexpr int32_t kDrawContextMenu = 1;
+inline constexpr int32_t kDrawContextMovieFromMenu = 4;
+inline constexpr int32_t kDrawContextGameOver = 5;
+// The area the maps show where the player stands nowhere on a map.
+inline constexpr int32_t kDefaultMapArea = 2900000;
+
+// The pause manager's level (0 without one).
+int32_t GetPauseLevel();
+void RaiseMenuPause();
+void LowerMenuPause();
+
+// A retry restarts the run only while the story has a step to go back to
+// (event-script variable 0 is not -1); otherwise it leaves for mission select.
+bool CanRestartRun();
+
+// OutgameDestination := destination, and the transition to the out-game
+// load scene (from the game arena).
+TransitionHolder LeaveToOutgame(int32_t destination);
+
+// Nothing without a layout manager.
+void SetDrawContextKind(int32_t kind);
+// The in-game text window is drawn again (nothing without it).
+void ShowIngameTextWindow();
+// The in-game text windows: reset towards play (true) or closed (false).
+void ResetIngameWindows(bool toPlay);
+
+// The area id of the player character's area record; kDefaultMapArea
+// without a player character or record.
+int32_t GetPlayerAreaId();
+
+// Manager A emptied and given the pause state and the seven option states
+// (the pause menu and the skip menus).
+void RegisterPauseStates(IngameScene::IngameSceneImpl& scene);
+
+// step := StepPlay, submit := SubmitPlayFrame; the draw-context kind back
+// to play where asked.
+void ReturnToPlay(IngameScene::IngameSceneImpl& scene, bool resetDrawContext);
+
+}  // namespace Game::IngameMenu

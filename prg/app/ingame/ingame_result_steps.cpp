@@ -1,0 +1,131 @@
+// The mission result screen after a mission whose start point shows one:
+// the result layout opens, the player reads it, the progress record keeps
+// the better result, and the story's continuation decides where to go.
+#include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_menu_sounds.h"
+#include "app/ingame/ingame_result_record.h"
+#include "app/ingame/ingame_scene_impl.h"
+#include "app/scene/loop_logo_scene.h"
+#include "app/scene/scene_flow.h"
+#include "game/story/start_point.h"
+#include "game/story/story_manager.h"
+#include "game/story/story_progress.h"
+#include "item/item_state.h"
+#include "layout/layout_input.h"
+#include "layout/layout_manager.h"
+#include "layout/layout_result.h"
+#include "layout/mission_data_manager.h"
+#include "menu/mission_select/mission_select_menus.h"
+#include "system/input/input.h"
+#include "system/memory/arenas.h"
+
+namespace Game {
+namespace {
+
+using Layout::LayoutResult;
+
+constexpr int32_t kResultMusicId = 812;
+// The action that jumps to the end of the result screen's entry.
+constexpr int32_t kSkipResultEntryAction = 40;
+// What the story says comes after the mission (its mission result).
+constexpr int32_t kContinueToMissionSelect = 0;
+constexpr int32_t kContinueToNextStartPoint = 1;
+constexpr int32_t kContinueToEnd = 2;
+
+// The mission record's own result layout of the story's start point.
+int32_t ResultPictureKind()
+{
+    const Story::StartPoint* point = Story::GetStartPoint(Story::StoryManager::GetInstance()->GetStartPointIndex());
+    return Layout::MissionDataManager::GetMission(point != nullptr ? point->missionRecordIndex : -1).resultPicture;
+}
+
+bool IsResultLayoutReady(int32_t kind)
+{
+    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
+    return layouts == nullptr || layouts->IsLayoutLoaded(kind);
+}
+
+// The play-mode value of the records and the baggage: difficulty 3 reads 0.
+int32_t PlayModeColumn(const Story::StoryManager& story)
+{
+    return Story::DifficultyColumn(story.GetDifficulty());
+}
+
+void KeepResult(Story::StoryManager& story, const LayoutResult& result)
+{
+    const int32_t startPoint = story.GetStartPointIndex();
+    if (Story::IsProgressMission(startPoint)) {
+        const IngameMenu::MissionResult better{result.GetRank(), static_cast<float>(story.GetPlayTime()),
+                                               result.GetTotalScore()};
+        IngameMenu::StoreBetterResult(story.GetProgressRecord(startPoint, PlayModeColumn(story)), better);
+    }
+    Item::ItemState::GetInstance()->AddPoints(result.GetItemPoints());
+}
+
+}  // namespace
+
+TransitionHolder IngameScene::IngameSceneImpl::StepBeginResult(Graphics::RenderFrame* /*frame*/)
+{
+    IngameMenu::ResetIngameWindows(true);
+    if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance()) {
+        layouts->RequestLoad(LayoutResult::kKind, false);
+        layouts->RequestLoad(ResultPictureKind(), false);
+    }
+    m_step = &IngameSceneImpl::StepWaitResultLayout;
+    m_submit = nullptr;
+    return {};
+}
+
+TransitionHolder IngameScene::IngameSceneImpl::StepWaitResultLayout(Graphics::RenderFrame* /*frame*/)
+{
+    if (!IsResultLayoutReady(LayoutResult::kKind) || !IsResultLayoutReady(ResultPictureKind()))
+        return {};
+    if (LayoutResult* result = Layout::GetResult())
+        result->Open();
+    PlaySceneMusic(kResultMusicId);
+    m_step = &IngameSceneImpl::StepShowResult;
+    return {};
+}
+
+TransitionHolder IngameScene::IngameSceneImpl::StepShowResult(Graphics::RenderFrame* /*frame*/)
+{
+    if (LayoutResult* result = Layout::GetResult()) {
+        if (result->IsEntering() && Layout::IsActionTriggered(System::Input::GetPad(0), kSkipResultEntryAction))
+            result->Skip();
+        if (!result->IsHidden())
+            return {};
+    }
+    m_step = &IngameSceneImpl::StepCheckResult;
+    return {};
+}
+
+TransitionHolder IngameScene::IngameSceneImpl::StepCheckResult(Graphics::RenderFrame* /*frame*/)
+{
+    const LayoutResult* result = Layout::GetResult();
+    if (result != nullptr && result->GetState() != LayoutResult::kHidden && result->GetState() != LayoutResult::kShown)
+        return {};
+    StopSceneMusic();
+    Story::StoryManager& story = *Story::StoryManager::GetInstance();
+    const int32_t startPoint = story.GetStartPointIndex();
+    if (result != nullptr)
+        KeepResult(story, *result);
+    if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance()) {
+        layouts->RequestUnload(LayoutResult::kKind);
+        layouts->RequestUnload(ResultPictureKind());
+    }
+    // The story's mission result is its continuation.
+    switch (story.GetMissionResult()) {
+    case kContinueToNextStartPoint:
+        Item::ItemState::GetInstance()->PrepareMissionItems(SceneFlow::GetCurrentStartPoint(), PlayModeColumn(story));
+        return IngameScene::MakeTransition(System::get_game_allocator());
+    case kContinueToEnd:
+        return LoopLogoScene::MakeTransition(System::get_game_allocator());
+    case kContinueToMissionSelect:
+        Menu::MenuMissionSelectTop::RememberMissionOfProgressEntry(startPoint);
+        return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationMissionSelect);
+    default:
+        return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationMissionSelect);
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,147 @@
+// The pause menu over play: opening raises the menus' pause and plays the
+// menu music, nothing closes before the pause level is 2, and each of the
+// pause state's results leads back to play, into the restart or out of
+// the scene with its destination.
+#include <gtest/gtest.h>
+
+#include "prg/app/ingame/ingame_menu_rig.h"
+#include "app/scene/outgame_load_scene.h"
+#include "layout/layout_common_window.h"
+#include "menu/state_pause_menu.h"
+
+namespace {
+
+using ingametest::Impl;
+using ingametest::OwnedTransition;
+using Menu::StatePauseMenu;
+
+// The music of the open menus.
+constexpr int32_t kMenuMusic = 815;
+
+class IngamePauseStepsTest : public ingametest::IngameMenuRig {
+protected:
+    // The play step's hand-over, then the opening step.
+    void Open()
+    {
+        RaiseMenuPause();
+        OwnedTransition opened = RunStep(&Impl::StepOpenPauseMenu);
+        ASSERT_TRUE(opened.IsNone());
+        ASSERT_TRUE(StepIs(&Impl::StepPauseMenu));
+    }
+    // The pause state ends its machine with `choice`.
+    void Choose(int32_t choice)
+    {
+        scene->m_pauseMenu.OnResumeGame();
+        scene->m_pauseMenu.OverrideResult(choice);
+    }
+};
+
+TEST_F(IngamePauseStepsTest, OpeningPushesThePauseStateWithTheMenuSound)
+{
+    Open();
+    EXPECT_EQ(MenuPauseCount(), 2u) << "the play step's raise and the opening's";
+    EXPECT_EQ(scene->m_pauseManager.GetCurrentId(), Menu::kStatePauseMenu);
+    for (int32_t id : {Menu::kStateOptionTop, Menu::kStateOptionBasic, Menu::kStateOptionCamera,
+                       Menu::kStateOptionDisplaySound, Menu::kStateOptionManual, Menu::kStateOptionGraphic,
+                       Menu::kStateOptionKeyConfig})
+        EXPECT_TRUE(scene->m_pauseManager.IsRegistered(id)) << id;
+    EXPECT_EQ(scene->m_pauseMenu.GetMenu().GetMode(), Menu::MenuPauseMenu::kModeNormal);
+    EXPECT_EQ(Music().GetCurrentId(), kMenuMusic);
+    EXPECT_TRUE(Sound::GameSoundManager::GetSeManager().IsSuspended());
+}
+
+TEST_F(IngamePauseStepsTest, AFinishedMenuWaitsForTheMenuPauseLevel)
+{
+    // The opening step raised the pause without the play step's raise: the
+    // level reaches 2 at the next frame, not before.
+    OwnedTransition opened = RunStep(&Impl::StepOpenPauseMenu);
+    Choose(StatePauseMenu::kResultResume);
+    Frame();
+    OwnedTransition waited((scene.get()->*scene->m_step)(nullptr));
+    EXPECT_TRUE(StepIs(&Impl::StepPauseMenu)) << "level 0: the menu is not run";
+    OwnedTransition closed = Run();
+    EXPECT_TRUE(StepIs(&Impl::StepPlay));
+}
+
+TEST_F(IngamePauseStepsTest, EachChoiceLeadsWhereItShould)
+{
+    enum Outcome { kPlay, kRestart, kOutgame };
+    struct Case {
+        const char* name;
+        int32_t choice;
+        int32_t storyStep;
+        Outcome outcome;
+        int32_t destination;  // when out of the scene
+    };
+    const Case cases[] = {
+        {"resume", StatePauseMenu::kResultResume, 3, kPlay, 0},
+        {"skip", StatePauseMenu::kResultSkip, 3, kPlay, 0},
+        {"retry with a story step", StatePauseMenu::kResultRetry, 3, kRestart, 0},
+        {"retry without a story step", StatePauseMenu::kResultRetry, -1, kOutgame, 1},
+        {"mission select", StatePauseMenu::kResultMissionSelect, 3, kOutgame, 1},
+        {"title", StatePauseMenu::kResultTitle, 3, kOutgame, 0},
+        {"unknown", 9, 3, kPlay, 0},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<Impl>();
+        Game::SceneFlow::SetOutgameDestination(7);
+        Game::Story::EventScript::SetVariable(0, c.storyStep);
+        Open();
+        Choose(c.choice);
+        OwnedTransition result = Run();
+
+        EXPECT_EQ(MenuPauseCount(), 1u) << c.name << ": the opening's raise is lowered once";
+        Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+        EXPECT_FALSE(scene->m_pauseManager.IsRegistered(Menu::kStatePauseMenu)) << c.name;
+        EXPECT_EQ(Music().GetCurrentId(), -1) << c.name << ": the menu music stopped";
+        switch (c.outcome) {
+        case kPlay:
+            EXPECT_TRUE(result.IsNone()) << c.name;
+            EXPECT_TRUE(StepIs(&Impl::StepPlay)) << c.name;
+            EXPECT_TRUE(SubmitIs(&Impl::SubmitPlayFrame)) << c.name;
+            EXPECT_FALSE(Sound::GameSoundManager::GetSeManager().IsSuspended()) << c.name;
+            break;
+        case kRestart:
+            EXPECT_TRUE(result.IsNone()) << c.name;
+            EXPECT_TRUE(StepIs(&Impl::StepRestart)) << c.name;
+            EXPECT_TRUE(SubmitIs(nullptr)) << c.name;
+            break;
+        case kOutgame:
+            EXPECT_TRUE(result.Is<Game::OutgameLoadScene>()) << c.name;
+            EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), c.destination) << c.name;
+            break;
+        }
+        if (c.outcome != kOutgame) {
+            EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), 7) << c.name << ": no destination set";
+        }
+    }
+}
+
+TEST_F(IngamePauseStepsTest, OnlyResumeOpensTheSuspendedMessageAgain)
+{
+    constexpr int32_t kMessage = 800;
+    constexpr int32_t kWindowFrames = 30;
+    for (int32_t choice : {StatePauseMenu::kResultResume, StatePauseMenu::kResultSkip}) {
+        scene = std::make_unique<Impl>();
+        window->Open(kMessage, 0, -1, 0, -1, -1, -1, {});
+        for (int32_t i = 0; i < kWindowFrames; ++i)
+            window->Update();
+        ASSERT_TRUE(window->IsOpen());
+        Open();
+        for (int32_t i = 0; i < kWindowFrames; ++i)
+            window->Update();
+        ASSERT_FALSE(window->IsOpen()) << choice << ": the message is suspended";
+        Choose(choice);
+        OwnedTransition result = Run();
+        EXPECT_EQ(window->IsOpen(), choice == StatePauseMenu::kResultResume) << choice;
+        if (window->IsOpen()) {
+            EXPECT_EQ(window->GetMessageId(), kMessage);
+            window->Close(true);
+            for (int32_t i = 0; i < kWindowFrames; ++i)
+                window->Update();
+        }
+        Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The mission result steps without a result layout: they go straight on,
+// play the result music, unload what they asked for, and leave by the
+// story's continuation: mission select (with the cursor on the mission),
+// the next in-game scene or the logo loop.
+#include <gtest/gtest.h>
+
+#include "prg/app/ingame/ingame_menu_rig.h"
+#include "app/ingame/ingame_scene.h"
+#include "app/scene/loop_logo_scene.h"
+#include "app/scene/outgame_load_scene.h"
+#include "layout/layout_result.h"
+#include "menu/mission_select/mission_select_menus.h"
+
+namespace {
+
+using ingametest::Impl;
+using ingametest::OwnedTransition;
+
+constexpr int32_t kResultMusic = 812;
+// A mission with a progress record.
+constexpr int32_t kMission = 12;
+
+class IngameResultStepsTest : public ingametest::IngameMenuRig {
+protected:
+    void SetUp() override
+    {
+        IngameMenuRig::SetUp();
+        Story()->SetStartPoint(kMission, false);
+        m_savedMission = Menu::MenuMissionSelectTop::GetRememberedMission();
+    }
+    void TearDown() override
+    {
+        Story()->SetMissionResult(0);
+        Story()->SetStartPoint(-1, false);
+        Menu::MenuMissionSelectTop::RememberMission(m_savedMission);
+        IngameMenuRig::TearDown();
+    }
+    // From the play step's hand-over to the last step's result.
+    OwnedTransition RunToEnd()
+    {
+        OwnedTransition begun = RunStep(&Impl::StepBeginResult);
+        EXPECT_TRUE(StepIs(&Impl::StepWaitResultLayout));
+        EXPECT_TRUE(SubmitIs(nullptr));
+        EXPECT_TRUE(layoutManager->GetLoadListSize() >= 1);
+        EXPECT_EQ(layoutManager->GetLoadListKind(0), Layout::LayoutResult::kKind);
+        // The layout files are not there: let the wait treat them as loaded.
+        Layout::LayoutManager::Destroy();
+        layoutManager = nullptr;
+        OwnedTransition opened = Run();
+        EXPECT_TRUE(StepIs(&Impl::StepShowResult));
+        EXPECT_EQ(Music().GetCurrentId(), kResultMusic);
+        OwnedTransition shown = Run();
+        EXPECT_TRUE(StepIs(&Impl::StepCheckResult));
+        OwnedTransition last = Run();
+        EXPECT_EQ(Music().GetCurrentId(), -1) << "the result music stops";
+        layoutManager = Layout::LayoutManager::Create();
+        return OwnedTransition(last.Release());
+    }
+
+private:
+    int32_t m_savedMission = 0;
+};
+
+TEST_F(IngameResultStepsTest, TheContinuationDecidesWhereTheSceneGoes)
+{
+    {
+        Story()->SetMissionResult(0);
+        Game::SceneFlow::SetOutgameDestination(0);
+        Menu::MenuMissionSelectTop::RememberMission(Menu::MenuMissionSelectTop::kNoRemembered);
+        OwnedTransition result = RunToEnd();
+        EXPECT_TRUE(result.Is<Game::OutgameLoadScene>());
+        EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), 1);
+        EXPECT_NE(Menu::MenuMissionSelectTop::GetRememberedMission(), Menu::MenuMissionSelectTop::kNoRemembered)
+            << "mission select opens on the mission";
+    }
+    {
+        scene = std::make_unique<Impl>();
+        Story()->SetMissionResult(1);
+        OwnedTransition result = RunToEnd();
+        EXPECT_TRUE(result.Is<Game::IngameScene>()) << "the next start point";
+    }
+    {
+        scene = std::make_unique<Impl>();
+        Story()->SetMissionResult(2);
+        Game::SceneFlow::SetOutgameDestination(7);
+        OwnedTransition result = RunToEnd();
+        EXPECT_TRUE(result.Is<Game::LoopLogoScene>()) << "the end of the story's line";
+        EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), 7);
+    }
+}
+
+}  // namespace
