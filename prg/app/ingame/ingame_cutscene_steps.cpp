@@ -1,6 +1,8 @@
 // The real-time cutscene steps: the scene runs the stages, the areas, the
 // camera and the effects around the cutscene manager until the cutscene is
 // over; a pause press opens the skip menu.
+#include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
 #include "app/scene/ingame_rtm_manager.h"
@@ -17,7 +19,6 @@ namespace Game {
 namespace {
 
 constexpr int32_t kCutsceneSkipPressSe = 385;
-constexpr float kCutsceneMusicStopFadeMs = 200.0f;
 // Above this pause level the cutscene's movie stands still.
 constexpr int32_t kCutscenePauseAboveLevel = 1;
 constexpr int32_t kCutsceneSkipChoice = Menu::StatePauseMenu::kResultSkip;
@@ -36,7 +37,7 @@ bool CutsceneWaitsForMusic()
 
 TransitionHolder IngameScene::IngameSceneImpl::StepCutscene(Graphics::RenderFrame* frame)
 {
-    const int32_t level = IngameSide::GetPauseLevel();
+    const int32_t level = IngameMenu::GetPauseLevel();
     bool paused = level != 0;
     IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
 
@@ -67,8 +68,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCutscene(Graphics::RenderFram
     if (cutscenes->IsPlaying())
         return {};
     IngameSide::SetMoviePause(false);
-    ReturnToPlayFromSideStep();
-    IngameSide::SetDrawContextKind(IngameSide::kDrawContextPlay);
+    IngameMenu::ReturnToPlay(*this, true);
     return {};
 }
 
@@ -89,7 +89,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCutsceneSkipMenu(Graphics::Re
     TransitionHolder transition;
     if (choice == kCutsceneSkipChoice) {
         cutscenes->RequestSkip();
-        IngameSide::StopMusic(kCutsceneMusicStopFadeMs);
+        StopSceneMusic();
         IngameSide::ResetSubtitle(false);
         m_step = &IngameSceneImpl::StepCutscene;
         m_submit = &IngameSceneImpl::SubmitCutsceneFrame;

@@ -1,6 +1,8 @@
 // The pre-rendered movie steps: the movie plays through the prerender
 // manager until it is over, then play (or the inventory that chose it)
 // comes back; a pause press opens the skip menu.
+#include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
 #include "app/scene/ingame_prerender_manager.h"
@@ -13,11 +15,8 @@
 namespace Game {
 namespace {
 
-// The menu sound of a skip press, and the music of the inventory that a
-// movie chosen there returns to.
+// The menu sound of a skip press.
 constexpr int32_t kMovieSkipPressSe = 385;
-constexpr int32_t kInventoryMusic = 815;
-constexpr float kMovieMusicStopFadeMs = 200.0f;
 // Above this pause level the movie itself stands still.
 constexpr int32_t kMoviePauseAboveLevel = 1;
 constexpr int32_t kMovieSkipChoice = Menu::StatePauseMenu::kResultSkip;
@@ -35,7 +34,7 @@ bool MovieWaitsForMusic()
 
 TransitionHolder IngameScene::IngameSceneImpl::StepPrerenderMovie(Graphics::RenderFrame* frame)
 {
-    const int32_t level = IngameSide::GetPauseLevel();
+    const int32_t level = IngameMenu::GetPauseLevel();
     const bool paused = level != 0;
     const float d = IngameSide::ScaledTimeStep(frame, paused);
     IngamePrerenderManager* movies = IngamePrerenderManager::GetInstance();
@@ -62,16 +61,15 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPrerenderMovie(Graphics::Rend
 
     IngameSide::SetMoviePause(false);
     if (IngameSide::IsMovieFromInventory()) {
-        IngameSide::ChangeMenuPause(true);
+        IngameMenu::RaiseMenuPause();
         Sound::GameSoundManager::GetVoiceControl().SetForcePause(false);
-        IngameSide::PlayMusic(kInventoryMusic);
+        PlaySceneMusic(kMenuMusicId);
         m_step = &IngameSceneImpl::StepInventory;
-        IngameSide::SetDrawContextKind(IngameSide::kDrawContextInventory);
+        m_submit = &IngameSceneImpl::SubmitPlayFrame;
+        IngameMenu::SetDrawContextKind(IngameMenu::kDrawContextMenu);
     } else {
-        m_step = &IngameSceneImpl::StepPlay;
-        IngameSide::SetDrawContextKind(IngameSide::kDrawContextPlay);
+        IngameMenu::ReturnToPlay(*this, true);
     }
-    m_submit = &IngameSceneImpl::SubmitPlayFrame;
     return {};
 }
 
@@ -91,7 +89,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepMovieSkipMenu(Graphics::Rende
         IngamePrerenderManager::GetInstance()->RequestSkip();
         const bool fromInventory = IngameSide::IsMovieFromInventory();
         if (!fromInventory)
-            IngameSide::StopMusic(kMovieMusicStopFadeMs);
+            StopSceneMusic();
         IngameSide::ResetSubtitle(fromInventory);
         m_step = &IngameSceneImpl::StepPrerenderMovie;
         m_submit = &IngameSceneImpl::SubmitMovieFrame;

@@ -1,6 +1,7 @@
 // The photo phase after a Finder shot, and photo mode: entering it once its
 // layouts and texts are loaded, running the controller over the live world,
 // and leaving it behind the fade.
+#include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
 #include "app/platform/platform.h"
@@ -25,6 +26,8 @@
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
 #include "layout/photo/photo_mode_setting_layout.h"
+#include "qmgl/collision/world/contact_push.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/bank/bank_set.h"
 #include "system/game_stage_manager.h"
 #include "system/time_control_manager.h"
@@ -88,7 +91,7 @@ void UpdateCharactersForPhotoMode(float t, qmgl::CCollisionWorld* world)
         context.collisionEvents = handler->groupIndex;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
-        Character::CharacterManager::Update(c, context);
+        Character::CharacterObject::Update(c, context);
 }
 
 bool IsTextWindowMessageOpen()
@@ -111,7 +114,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepBeginPhotoPhase(Graphics::Ren
 
 TransitionHolder IngameScene::IngameSceneImpl::StepPhotoPhase(Graphics::RenderFrame* frame)
 {
-    const bool paused = IngameSide::GetPauseLevel() != 0;
+    const bool paused = IngameMenu::GetPauseLevel() != 0;
     const float d = IngameSide::ScaledTimeStep(frame, paused);
     const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
     SearchObject::Update(view);
@@ -132,7 +135,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPhotoPhase(Graphics::RenderFr
     phase->Update(d);
     if (!phase->IsActive()) {
         Graphics::PostEffect::Cancel(Graphics::PostEffect::kCategoryCameraFlash, kPhotoFlashPriority);
-        ReturnToPlayFromSideStep();
+        IngameMenu::ReturnToPlay(*this, false);
     }
     return {};
 }
@@ -190,7 +193,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepLeavePhotoMode(Graphics::Rend
     }
     m_photoMode.Exit();
     SceneFlow::SetPhotoModeActive(false);
-    ReturnToPlayFromSideStep();
+    IngameMenu::ReturnToPlay(*this, false);
     return {};
 }
 

@@ -143,9 +143,7 @@ public:
     void SubmitMovieFrame(Graphics::RenderFrame* frame);
     void SubmitCutsceneFrame(Graphics::RenderFrame* frame);
 
-    // Side steps (photo phase, photo mode, movies, cutscenes): their shared helpers.
-    // Back to StepPlay with SubmitPlayFrame.
-    void ReturnToPlayFromSideStep();
+    // Side steps (movies, cutscenes): the skip menus they share.
     // Pause raised, the pause state in its skip mode started on manager A
     // with the option states, music 815; `next` becomes the step.
     void OpenSkipMenu(Step next);

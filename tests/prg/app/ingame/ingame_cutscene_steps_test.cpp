@@ -4,6 +4,7 @@
 // menu, whose skip ends the cutscene.
 #include <gtest/gtest.h>
 
+#include "app/scene/outgame_load_scene.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 
 namespace {
@@ -33,49 +34,50 @@ protected:
 TEST_F(IngameCutsceneStepsTest, TheCutsceneRunsUntilTheManagerEndsItThenPlayComesBack)
 {
     StartCutscene();
-    Update();
-    Update();
+    Run();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepCutscene);
     cutscenes->RequestSkip();
-    Update();
+    Run();
     EXPECT_FALSE(cutscenes->IsPlaying());
     EXPECT_EQ(scene->m_step, &Impl::StepPlay);
     EXPECT_EQ(scene->m_submit, &Impl::SubmitPlayFrame);
-    EXPECT_EQ(DrawContext(), 0);
+    EXPECT_EQ(DrawContextKind(), 0);
 }
 
 TEST_F(IngameCutsceneStepsTest, APauseCarriedInOpensTheSkipMenuWhoseSkipEndsTheCutscene)
 {
     StartCutscene();
     scene->m_pauseOnEnter = true;
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepOpenCutsceneSkipMenu);
     EXPECT_FALSE(scene->m_pauseOnEnter);
     EXPECT_TRUE(cutscenes->IsPlaying()) << "the update ran as paused";
-    Update();
+    Run();
     ASSERT_EQ(scene->m_step, &Impl::StepCutsceneSkipMenu);
     EXPECT_EQ(scene->m_pauseMenu.GetMenu().GetMode(), Menu::MenuPauseMenu::kModeEvent);
-    EXPECT_EQ(Music(), 815);
+    EXPECT_EQ(MusicId(), 815);
 
     Choose(Menu::StatePauseMenu::kResultSkip);
-    EXPECT_EQ(SceneOf(UpdateWhile(&Impl::StepCutsceneSkipMenu)), "");
+    EXPECT_TRUE(RunWhile(&Impl::StepCutsceneSkipMenu).IsNone());
     EXPECT_EQ(scene->m_step, &Impl::StepCutscene);
     EXPECT_EQ(scene->m_submit, &Impl::SubmitCutsceneFrame);
     EXPECT_TRUE(cutscenes->IsSkipRequested());
-    EXPECT_EQ(Music(), -1);
-    Update();
+    EXPECT_EQ(MusicId(), -1);
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepPlay) << "the skip ends the cutscene";
     EXPECT_EQ(Level(), 0);
 }
 
 TEST_F(IngameCutsceneStepsTest, RetryWithoutACheckPointLeavesForMissionSelect)
 {
+    Game::Story::EventScript::SetVariable(0, -1);
     StartCutscene();
     scene->m_pauseOnEnter = true;
-    Update();
-    Update();
+    Run();
+    Run();
     Choose(Menu::StatePauseMenu::kResultRetry);
-    EXPECT_EQ(SceneOf(UpdateWhile(&Impl::StepCutsceneSkipMenu)), "out-game load");
+    EXPECT_TRUE(RunWhile(&Impl::StepCutsceneSkipMenu).Is<Game::OutgameLoadScene>());
     EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), 1);
 }
 

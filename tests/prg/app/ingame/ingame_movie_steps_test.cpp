@@ -7,6 +7,7 @@
 
 #include "app/scene/prerender_services.h"
 #include "layout/layout_ingame_window.h"
+#include "app/scene/outgame_load_scene.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "sound/voice/voice_control.h"
 
@@ -60,9 +61,9 @@ protected:
     {
         StartMovie(3);
         scene->m_pauseOnEnter = true;
-        Update();
+        Run();
         ASSERT_EQ(scene->m_step, &Impl::StepOpenMovieSkipMenu);
-        Update();
+        Run();
         ASSERT_EQ(scene->m_step, &Impl::StepMovieSkipMenu);
     }
 
@@ -73,15 +74,15 @@ protected:
 TEST_F(IngameMovieStepsTest, AMovieFromPlayReturnsToPlayOnceItIsOver)
 {
     StartMovie(3);
-    Update();
-    Update();
+    Run();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepPrerenderMovie) << "the movie is still active";
     movies->Stop();
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepPlay);
     EXPECT_EQ(scene->m_submit, &Impl::SubmitPlayFrame);
-    EXPECT_EQ(DrawContext(), 0);
-    Update();
+    EXPECT_EQ(DrawContextKind(), 0);
+    Run();
     EXPECT_EQ(Level(), 0) << "no pause is raised";
 }
 
@@ -89,15 +90,15 @@ TEST_F(IngameMovieStepsTest, AMovieChosenInTheInventoryReturnsToTheInventoryWith
 {
     StartMovie(4);
     Sound::GameSoundManager::GetVoiceControl().SetForcePause(true);
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepPrerenderMovie);
     EXPECT_EQ(Level(), 0);
     movies->Stop();
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepInventory);
     EXPECT_EQ(scene->m_submit, &Impl::SubmitPlayFrame);
-    EXPECT_EQ(DrawContext(), 1);
-    EXPECT_EQ(Music(), 815);
+    EXPECT_EQ(DrawContextKind(), 1);
+    EXPECT_EQ(MusicId(), 815);
     EXPECT_FALSE(Sound::GameSoundManager::GetVoiceControl().IsForcePaused()) << "the game's voices are no longer held";
     Game::PauseManager::GetInstance()->Update();
     EXPECT_EQ(Level(), 2) << "the inventory's pause is raised again";
@@ -108,16 +109,16 @@ TEST_F(IngameMovieStepsTest, APauseCarriedInFromPlayOpensTheSkipMenuOnTheNextUpd
 {
     StartMovie(3);
     scene->m_pauseOnEnter = true;
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepOpenMovieSkipMenu);
     EXPECT_FALSE(scene->m_pauseOnEnter) << "the carried press is used once";
     EXPECT_TRUE(movies->IsActive());
-    Update();
+    Run();
     EXPECT_EQ(scene->m_step, &Impl::StepMovieSkipMenu);
     EXPECT_EQ(scene->m_pauseManager.GetCurrentId(), Menu::kStatePauseMenu);
     EXPECT_EQ(scene->m_pauseMenu.GetMenu().GetMode(), Menu::MenuPauseMenu::kModeEvent) << "the skip menu";
-    EXPECT_EQ(Music(), 815);
-    Update();
+    EXPECT_EQ(MusicId(), 815);
+    Run();
     EXPECT_EQ(Level(), 2);
     EXPECT_EQ(scene->m_step, &Impl::StepMovieSkipMenu) << "the menu stays open";
 }
@@ -126,6 +127,7 @@ TEST_F(IngameMovieStepsTest, APausePressedWhileTheMovieRunsOpensTheSkipMenu)
 {
     StartMovie(3);
     HoldActions({kPauseAction});
+    Game::PauseManager::GetInstance()->Update();
     (scene.get()->*scene->m_step)(nullptr);
     HoldActions({});
     EXPECT_EQ(scene->m_step, &Impl::StepOpenMovieSkipMenu);
@@ -135,11 +137,11 @@ TEST_F(IngameMovieStepsTest, SkippingTheMovieStopsTheMusicAndGoesBackToTheMovie)
 {
     OpenSkipMenu();
     Choose(Menu::StatePauseMenu::kResultSkip);
-    EXPECT_EQ(SceneOf(UpdateWhile(&Impl::StepMovieSkipMenu)), "");
+    EXPECT_TRUE(RunWhile(&Impl::StepMovieSkipMenu).IsNone());
     EXPECT_EQ(scene->m_step, &Impl::StepPrerenderMovie);
     EXPECT_EQ(scene->m_submit, &Impl::SubmitMovieFrame);
     EXPECT_TRUE(movies->WasSkipped());
-    EXPECT_EQ(Music(), -1);
+    EXPECT_EQ(MusicId(), -1);
     EXPECT_EQ(scene->m_pauseManager.GetCurrentState(), nullptr) << "the states are detached";
     Game::PauseManager::GetInstance()->Update();
     EXPECT_EQ(Level(), 0) << "the skip menu's pause is lowered";
@@ -151,15 +153,15 @@ TEST_F(IngameMovieStepsTest, SkipMenuChoicesLeaveOrRestart)
         const char* name;
         int32_t choice;
         int32_t checkPoint;
-        const char* scene;
+        bool leaves;
         int32_t destination;
         Impl::Step step;
     };
     const Case cases[] = {
-        {"retry with a check point", 2, 7, "", 0, &Impl::StepRestart},
-        {"retry without a check point", 2, -1, "out-game load", 1, &Impl::StepMovieSkipMenu},
-        {"mission select", 3, 7, "out-game load", 1, &Impl::StepMovieSkipMenu},
-        {"title", 4, 7, "out-game load", 0, &Impl::StepMovieSkipMenu},
+        {"retry with a check point", 2, 7, false, 0, &Impl::StepRestart},
+        {"retry without a check point", 2, -1, true, 1, &Impl::StepMovieSkipMenu},
+        {"mission select", 3, 7, true, 1, &Impl::StepMovieSkipMenu},
+        {"title", 4, 7, true, 0, &Impl::StepMovieSkipMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +170,9 @@ TEST_F(IngameMovieStepsTest, SkipMenuChoicesLeaveOrRestart)
         Game::Story::EventScript::SetVariable(0, c.checkPoint);
         OpenSkipMenu();
         Choose(c.choice);
-        EXPECT_EQ(SceneOf(UpdateWhile(&Impl::StepMovieSkipMenu)), c.scene);
+        const ingametest::OwnedTransition transition = RunWhile(&Impl::StepMovieSkipMenu);
+        EXPECT_EQ(transition.Is<Game::OutgameLoadScene>(), c.leaves);
+        EXPECT_EQ(transition.IsNone(), !c.leaves);
         EXPECT_EQ(scene->m_step, c.step);
         if (c.step == &Impl::StepRestart) {
             EXPECT_EQ(scene->m_submit, nullptr);

@@ -38,6 +38,12 @@ constexpr int32_t kFlashPriority = 3;
 
 class IngamePhotoPhaseTest : public ingametest::IngameSideRig {
 protected:
+    void SetUp() override
+    {
+        IngameSideRig::SetUp();
+        // Built again now that the arenas exist.
+        postEffects.Clear();
+    }
     void TearDown() override
     {
         PhotoPhaseManager::GetInstance()->Clear();
@@ -58,17 +64,17 @@ TEST_F(IngamePhotoPhaseTest, TheFlashVariantFollowsThePhaseKindAndIsCancelledWhe
         phase->StartNormal(c.kind, false);
         scene->m_step = &Impl::StepBeginPhotoPhase;
         scene->m_submit = &Impl::SubmitPhotoPhaseFrame;
-        Update();
+        Run();
         EXPECT_EQ(scene->m_step, &Impl::StepPhotoPhase) << c.name;
         const auto flash = testsupport::StoredPostEffect(kFlashCategory, kFlashPriority);
         ASSERT_TRUE(flash.has_value()) << c.name;
         EXPECT_EQ(flash->id, c.variant) << c.name;
         EXPECT_EQ(flash->value, 0.0f) << c.name;
 
-        Update();
+        Run();
         EXPECT_EQ(scene->m_step, &Impl::StepPhotoPhase) << c.name << ": the phase goes on";
         phase->Clear();
-        Update();
+        Run();
         EXPECT_EQ(scene->m_step, &Impl::StepPlay) << c.name;
         EXPECT_EQ(scene->m_submit, &Impl::SubmitPlayFrame) << c.name;
         EXPECT_FALSE(testsupport::StoredPostEffect(kFlashCategory, kFlashPriority).has_value()) << c.name;
