@@ -143,6 +143,17 @@ public:
     void SubmitMovieFrame(Graphics::RenderFrame* frame);
     void SubmitCutsceneFrame(Graphics::RenderFrame* frame);
 
+    // Side steps (movies, cutscenes): the skip menus they share.
+    // Pause raised, the pause state in its skip mode started on manager A
+    // with the option states, music 815; `next` becomes the step.
+    void OpenSkipMenu(Step next);
+    // Once the level is 2 and manager A's stack is empty: pause lowered,
+    // the states detached and the pause state's choice in `choice`; false
+    // while the menu is open.
+    bool TakeSkipMenuChoice(int32_t* choice);
+    // A skip menu's choices 2 (retry), 3 and 4; false for any other choice.
+    bool LeaveBySkipMenuChoice(int32_t choice, TransitionHolder* transition);
+
     // The members below are the scene's state, shared by the step files.
     Step m_step = nullptr;
     Submit m_submit = nullptr;

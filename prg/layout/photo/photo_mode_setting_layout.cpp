@@ -56,6 +56,13 @@ void PhotoModeSettingLayout::ReleaseTexture()
     m_textureBound = false;
 }
 
+bool PhotoModeSettingLayout::IsTextureSettled() const
+{
+    // A list whose file failed is set up but never loads: waiting for the
+    // bound flag would never end.
+    return m_textureBound || IsPhotoModeTextureListFailed(m_textureList);
+}
+
 void PhotoModeSettingLayout::SetScrollPosition(int32_t position, int32_t basePosition)
 {
     m_scrollBar.SetPosition(position, basePosition);

@@ -33,6 +33,9 @@ public:
     void LoadTexture();
     void ReleaseTexture();
     bool IsTextureBound() const { return m_textureBound; }
+    // Bound, or its list's file could not be read: nothing is left to wait
+    // for (the panel then stays undrawn).
+    bool IsTextureSettled() const;
 
     // The scroll bar's operations, forwarded as they are.
     void SetScrollPosition(int32_t position, int32_t basePosition);

@@ -76,4 +76,9 @@ bool IsPhotoModeTextureListLoaded(const ExternalTextureDataResource* list)
     return list != nullptr && list->IsSetUp() && list->IsLoaded();
 }
 
+bool IsPhotoModeTextureListFailed(const ExternalTextureDataResource* list)
+{
+    return list != nullptr && list->IsSetUp() && !list->IsLoaded();
+}
+
 }  // namespace Layout

@@ -30,5 +30,7 @@ void ReleasePhotoModeTextureList(ExternalTextureDataResource** list);
 bool BindPhotoModeTextureList(const LayoutInstance* instance, ExternalTextureDataResource* list, const char* name);
 // The list has been read and set up.
 bool IsPhotoModeTextureListLoaded(const ExternalTextureDataResource* list);
+// The list has been set up, but its file could not be read.
+bool IsPhotoModeTextureListFailed(const ExternalTextureDataResource* list);
 
 }  // namespace Layout

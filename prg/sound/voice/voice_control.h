@@ -54,6 +54,7 @@ public:
     void Update(float dt);
 
     void SetForcePause(bool hold) { m_forcePause = hold; }
+    bool IsForcePaused() const { return m_forcePause; }
     const VoiceChannelEntry& GetEntry(int32_t c) const { return m_channels[c]; }
     bool IsPausedByControl() const { return m_paused; }
 
