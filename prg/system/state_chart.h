@@ -104,7 +104,6 @@ public:
 private:
     friend class StateChart;
 
-    int32_t m_unused = 0;  // kept for the owners' tables; the chart never reads it
     int32_t m_from;
     int32_t m_target;
     StateChartAction* m_actions = nullptr;

@@ -16,6 +16,7 @@
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"
 #include "prg/app/scene/scene_holder_rig.h"
+#include "qmgl/core/memory_allocator.h"
 #include "prg/layout/digital_art_book_fixture.h"
 #include "support/menu_services_recorder.h"
 #include "system/memory/arena_failure_countdown.h"
@@ -71,6 +72,7 @@ protected:
 TEST_F(DigitalArtBookSceneTest, OpeningLoadsTheArtBookMessagesAndClosingReleasesThem)
 {
     WriteCaptionFiles("USen");
+    const int64_t baseline = System::get_game_allocator()->GetUsedSize();
     StartMenu();
     StepUntilIdle();
     EXPECT_TRUE(Messages()->IsFileReady(Layout::kArtBookMessageSlot));
@@ -80,6 +82,7 @@ TEST_F(DigitalArtBookSceneTest, OpeningLoadsTheArtBookMessagesAndClosingReleases
     Settle();
     EXPECT_EQ(Messages()->GetFile(Layout::kArtBookMessageSlot), nullptr);
     EXPECT_EQ(Messages()->GetFile(Layout::kArtBookSecondMessageSlot), nullptr);
+    EXPECT_EQ(System::get_game_allocator()->GetUsedSize(), baseline) << "the scene gave its arena back";
 }
 
 TEST_F(DigitalArtBookSceneTest, LeavingWaitsForTheDelayedLeaveFlag)

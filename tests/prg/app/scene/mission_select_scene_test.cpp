@@ -16,6 +16,7 @@
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"
 #include "menu/mission_select/state_mission_select_top.h"
+#include "qmgl/core/memory_allocator.h"
 #include "prg/app/scene/scene_holder_rig.h"
 #include "prg/menu/menu_state_rig.h"
 #include "sound/game_sound_manager.h"
@@ -142,6 +143,7 @@ TEST_F(MissionSelectSceneTest, ReleasesOpenOneWindowPerUpdateWithNoneOpenAndAreS
 TEST_F(MissionSelectSceneTest, LeavingWithoutAChoiceGoesToTheTitleAndKeepsTheStartPoint)
 {
     Game::SceneFlow::SetCurrentStartPoint(7);
+    const int64_t baseline = System::get_game_allocator()->GetUsedSize();
     OpenMenu();
     Scene()->GetTopState()->OnCancel();
 
@@ -151,6 +153,8 @@ TEST_F(MissionSelectSceneTest, LeavingWithoutAChoiceGoesToTheTitleAndKeepsTheSta
     EXPECT_TRUE(scene.LeftFor<Game::TitleMenuScene>());
     EXPECT_EQ(Game::SceneFlow::GetCurrentStartPoint(), 7);
     EXPECT_EQ(Music(), kMusicMissionSelect) << "the title keeps the music";
+    scene.Clear();
+    EXPECT_EQ(System::get_game_allocator()->GetUsedSize(), baseline) << "the scene gave its arena back";
 }
 
 TEST_F(MissionSelectSceneTest, ChoosingStartPoint12StartsARunThereWithoutResuming)
