@@ -20,6 +20,12 @@ void InventoryMapManager::ClearTables()
     ResetMapState();
 }
 
+void InventoryMapManager::ResetMapData()
+{
+    SetPosition(0);
+    ResetMapState();
+}
+
 InventoryMapManager::~InventoryMapManager()
 {
     ClearPins();
