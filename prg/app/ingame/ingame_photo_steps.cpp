@@ -1,6 +1,8 @@
 // The photo phase after a Finder shot, and photo mode: entering it once its
 // layouts and texts are loaded, running the controller over the live world,
 // and leaving it behind the fade.
+#include <vector>
+
 #include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
@@ -15,7 +17,6 @@
 #include "game/environment/rain_area_manager.h"
 #include "game/environment/wind_area_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
@@ -78,9 +79,15 @@ bool ArePhotoModeTextsAndTextureReady()
     return setting == nullptr || setting->IsTextureSettled();
 }
 
-// Every character's step with the photo-mode time in the run's world.
+// Every character's step with the photo-mode time in the run's world
+// (pushed by the game stage manager's walls), collected first so that an
+// update that releases a character does not break the walk.
 void UpdateCharactersForPhotoMode(float t, qmgl::CCollisionWorld* world)
 {
+    std::vector<Character::CharacterObject*> characters;
+    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
+        characters.push_back(c);
     Character::CharacterUpdateContext context;
     context.dt = t;
     context.realDt = t;
@@ -89,8 +96,7 @@ void UpdateCharactersForPhotoMode(float t, qmgl::CCollisionWorld* world)
         GameStage::GameStageManager::GetInstance()->GetPushNormalHandler();
     if (handler != nullptr && handler->IsRegistered())
         context.collisionEvents = handler->groupIndex;
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
+    for (Character::CharacterObject* c : characters)
         Character::CharacterObject::Update(c, context);
 }
 
@@ -125,12 +131,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPhotoPhase(Graphics::RenderFr
     RainArea::UpdateRainAreas(kHeldWorldStep);
     LightArea::UpdateLightAreas(kHeldWorldStep);
     Effect::Manager::GetInstance()->PostUpdate(kHeldWorldStep);
-    Event2D::Event2D_Test::GetInstance()->SetFrameStep(view, d);
-    if (!paused) {
-        // The player's photo-phase mode: its HUD stays up for the shot.
-        if (Player::PlayerObject* player = Player::GetPlayerObject())
-            player->SetHudVisible(true);
-    }
+    Event2D::LayoutHandle::GetInstance()->SetFrameStep(view, d);
+    // The player's photo-phase mode update (while not paused) has no work
+    // here: the player object has no mode update of its own, as in play.
     Direction::PhotoPhaseManager* phase = Direction::PhotoPhaseManager::GetInstance();
     phase->Update(d);
     if (!phase->IsActive()) {
