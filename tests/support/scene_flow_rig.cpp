@@ -69,9 +69,16 @@ void SceneFlowBase::SetUp()
     Game::ApplicationOptions options;
     options.firstScene = firstScene;
     options.pacePresent = false;
+    options.sceneObserver = &SceneFlowBase::ObserveScene;
+    options.sceneObserverContext = this;
     m_application = std::make_unique<Game::Application>(options);
     ASSERT_TRUE(m_application->Construct(m_launch));
     m_started = true;
+}
+
+void SceneFlowBase::ObserveScene(void* context, const Game::SceneState& scene)
+{
+    static_cast<SceneFlowBase*>(context)->m_scenes.push_back(scene.GetName());
 }
 
 void SceneFlowBase::TearDown()
@@ -90,7 +97,6 @@ void SceneFlowRig::SetUp()
     // window the start-up made may have taken its place.
     host::os::SetForegroundWindow(env.window);
     env.backend.ConnectGamepad(0);
-    Record();
 }
 
 bool SceneFlowRig::Pass()
@@ -98,7 +104,6 @@ bool SceneFlowRig::Pass()
     System::Input::GetHardwareInputManager()->PollOnce();
     const bool running = App()->RunInlinePass();
     ++m_passCount;
-    Record();
     return running;
 }
 
@@ -140,16 +145,6 @@ std::string SceneFlowRig::SceneName() const
 {
     const Game::SceneState* scene = App()->GetScene();
     return scene != nullptr ? scene->GetName() : "";
-}
-
-void SceneFlowRig::Record()
-{
-    const Game::SceneState* scene = App()->GetScene();
-    if (scene == m_lastScene)
-        return;
-    m_lastScene = scene;
-    if (scene != nullptr)
-        m_scenes.push_back(scene->GetName());
 }
 
 }  // namespace testsupport

@@ -3,9 +3,9 @@
 // SyntheticContent fills), then update passes that each poll the scripted
 // pads once, run the application's update pass and draw the record it
 // filled (setup queue, movie render step, draw callbacks) before the next
-// pass, and at the end the program's shutdown. The scene that each pass
-// leaves current is recorded by name, so a test compares the walk with the
-// list it expects.
+// pass, and at the end the program's shutdown. Every scene the program
+// builds is recorded by name (through the application's scene observer), so
+// a test compares the walk with the list it expects.
 //
 // The first scene is the boot scene unless the fixture sets `firstScene`
 // before SetUp. Content is written by WriteContent (override it to leave
@@ -55,8 +55,12 @@ protected:
 
     // The first scene; null: the boot scene.
     Game::SceneState* (*firstScene)(qmgl::IMemoryAllocator* arena) = nullptr;
+    // The name of every scene built so far, in order.
+    std::vector<std::string> m_scenes;
 
 private:
+    static void ObserveScene(void* context, const Game::SceneState& scene);
+
     TempDirectory m_root;
     std::unique_ptr<LaunchEnvironment> m_environment;
     std::unique_ptr<SyntheticContent> m_content;
@@ -89,16 +93,11 @@ protected:
 
     // The current scene's name ("" when there is none).
     std::string SceneName() const;
-    // The name of each scene the passes have found current, in order, with
-    // a repeat only where one scene followed another of its kind.
+    // The name of every scene the program has built, in order.
     const std::vector<std::string>& Scenes() const { return m_scenes; }
     int32_t PassCount() const { return m_passCount; }
 
 private:
-    void Record();
-
-    std::vector<std::string> m_scenes;
-    const void* m_lastScene = nullptr;
     int32_t m_passCount = 0;
 };
 

@@ -28,9 +28,9 @@ constexpr int32_t kResultMusicId = 812;
 // The action that jumps to the end of the result screen's entry.
 constexpr int32_t kSkipResultEntryAction = 40;
 // What the story says comes after the mission (its mission result).
-constexpr int32_t kContinueToMissionSelect = 0;
-constexpr int32_t kContinueToNextStartPoint = 1;
-constexpr int32_t kContinueToEnd = 2;
+constexpr int32_t kResultContinueToMissionSelect = 0;
+constexpr int32_t kResultContinueToNextStartPoint = 1;
+constexpr int32_t kResultContinueToEnd = 2;
 
 // The mission record's own result layout of the story's start point.
 int32_t ResultPictureKind()
@@ -115,12 +115,12 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCheckResult(Graphics::RenderF
     }
     // The story's mission result is its continuation.
     switch (story.GetMissionResult()) {
-    case kContinueToNextStartPoint:
+    case kResultContinueToNextStartPoint:
         Item::ItemState::GetInstance()->PrepareMissionItems(SceneFlow::GetCurrentStartPoint(), PlayModeColumn(story));
         return IngameScene::MakeTransition(System::get_game_allocator());
-    case kContinueToEnd:
+    case kResultContinueToEnd:
         return LoopLogoScene::MakeTransition(System::get_game_allocator());
-    case kContinueToMissionSelect:
+    case kResultContinueToMissionSelect:
         Menu::MenuMissionSelectTop::RememberMissionOfProgressEntry(startPoint);
         return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationMissionSelect);
     default:

@@ -32,7 +32,7 @@ constexpr int32_t kMissionSelectMusic = 816;
 constexpr float kMissionSelectMusicGain = 1.0f;
 constexpr float kMissionSelectMusicFadeMs = 200.0f;
 // The out-game layouts the title menu left loaded for mission select.
-constexpr int32_t kOutgameLayoutSet = 2;
+constexpr int32_t kMissionSelectLayoutSet = 2;
 
 }  // namespace
 
@@ -180,7 +180,7 @@ TransitionHolder MissionSelectScene::Update(Graphics::RenderFrame* frame)
     SceneFlow::SetCurrentStartPoint(scene.chosen);
     Sound::GameSoundManager::GetBgmControl().Stop(kMissionSelectMusicFadeMs);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
-        layouts->RequestUnloadSet(kOutgameLayoutSet);
+        layouts->RequestUnloadSet(kMissionSelectLayoutSet);
     Map::InventoryMapManager::GetInstance()->ResetMapData();
     return IngameScene::MakeTransition(arena);
 }

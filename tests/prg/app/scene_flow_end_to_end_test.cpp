@@ -7,30 +7,144 @@
 #include <string>
 #include <vector>
 
+#include "app/ingame/ingame_play.h"
+#include "app/ingame/ingame_scene.h"
+#include "app/ingame/ingame_scene_impl.h"
+#include "app/scene/title_menu_scene.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
+#include "menu/menu_input.h"
 #include "support/scene_flow_rig.h"
 
 namespace {
 
-class SceneFlowEndToEndTest : public testsupport::SceneFlowRig {};
+// The title menu's idle clock, in seconds: it stands still unless a test
+// moves it.
+float g_walkClock = 0.0f;
 
-// Passes the boot runs in the first test: well past its first load step.
-constexpr int32_t kBootPasses = 30;
+float WalkClock()
+{
+    return g_walkClock;
+}
 
-TEST_F(SceneFlowEndToEndTest, TheBootSceneRunsOverTheSyntheticContent)
+class SceneFlowEndToEndTest : public testsupport::SceneFlowRig {
+protected:
+    void SetUp() override
+    {
+        g_walkClock = 0.0f;
+        Game::TitleMenuScene::SetClock(&WalkClock);
+        SceneFlowRig::SetUp();
+    }
+    void TearDown() override
+    {
+        SceneFlowRig::TearDown();
+        Game::TitleMenuScene::SetClock(nullptr);
+    }
+
+    // The in-game scene is in its play step.
+    bool InPlay() const
+    {
+        using Impl = Game::IngameScene::IngameSceneImpl;
+        const auto* scene = dynamic_cast<const Game::IngameScene*>(App()->GetScene());
+        return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == &Impl::StepPlay;
+    }
+    // Plays the run up to its play step; the mission intro's text waits for
+    // the decide button.
+    bool ReachPlay()
+    {
+        for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
+            Passes(kPassesBetweenPresses);
+            Press(Menu::kActionMenuDecide);
+        }
+        return InPlay();
+    }
+    // Opens the title's menu from its prompt.
+    void OpenTitleMenu()
+    {
+        Passes(kSettlePasses);
+        Press(Menu::kActionMenuDecide);
+        Passes(kSettlePasses);
+    }
+    // Answers the open yes/no window with yes (its left item).
+    void AnswerYes()
+    {
+        Press(Menu::kActionMenuLeft);
+        Passes(kShortSettlePasses);
+        Press(Menu::kActionMenuDecide);
+    }
+
+    static constexpr int32_t kMostIntroPresses = 40;
+    static constexpr int32_t kPassesBetweenPresses = 20;
+    // Passes for screens to open or close between inputs.
+    static constexpr int32_t kSettlePasses = 30;
+    static constexpr int32_t kShortSettlePasses = 5;
+    // Most passes any one scene change may take.
+    static constexpr int32_t kSceneLimit = 2000;
+};
+
+// The title's idle time that goes to the logo loop, in seconds (just past).
+constexpr float kPastTitleIdle = 56.0f;
+// The pause menu's item two below resume: mission select.
+constexpr int32_t kDownsToMissionSelect = 2;
+
+// Passes the boot may take over the synthetic content (it takes about 200).
+constexpr int32_t kBootPasses = 2000;
+
+TEST_F(SceneFlowEndToEndTest, TheBootReadsTheSyntheticContentAndHandsOverToTheOutgameLoad)
 {
     EXPECT_EQ(SceneName(), "boot");
-    for (int32_t i = 0; i < kBootPasses; ++i)
-        ASSERT_TRUE(Pass()) << "pass " << i;
-    EXPECT_EQ(PassCount(), kBootPasses);
-    ASSERT_FALSE(Scenes().empty());
-    EXPECT_EQ(Scenes().front(), "boot");
-    // The boot's first step read the synthetic local lights through "RES:".
+    ASSERT_TRUE(PassUntilScene("out-game load", kBootPasses));
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"boot", "out-game load"}));
+    // The boot read the synthetic local lights through "RES:".
     const Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
     ASSERT_NE(lights, nullptr);
     EXPECT_TRUE(lights->IsSetUp());
     EXPECT_FALSE(lights->IsFailed());
+}
+
+// The edges the pads can reach, in one run of the program: the logo loop
+// and back, a new game, the pause menu's way to mission select.
+TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    // Left idle at its prompt past 55 s, the title gives way to the logo
+    // loop; its logo (no layout data here) counts as finished, and the
+    // out-game load brings the title back.
+    Passes(kSettlePasses);
+    g_walkClock = kPastTitleIdle;
+    ASSERT_TRUE(PassUntilScene("logo loop", kSceneLimit));
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+
+    // New game: the cursor starts on "load" (a save exists); new game is to
+    // its left, and the question over the saved game is answered yes.
+    OpenTitleMenu();
+    Press(Menu::kActionMenuLeft);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("new game", kSceneLimit));
+    // The brightness screen takes decide; the text then closes by itself.
+    Passes(kSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
+
+    // The pause menu's mission select: the out-game load goes on to it.
+    ASSERT_TRUE(ReachPlay());
+    Press(Game::IngamePlay::kActionPause);
+    Passes(kSettlePasses);
+    for (int32_t i = 0; i < kDownsToMissionSelect; ++i)
+        Press(Menu::kActionMenuDown);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+
+    const std::vector<std::string> expected = {"boot",     "out-game load", "title menu", "logo loop",
+                                               "out-game load", "title menu", "new game", "in-game",
+                                               "out-game load", "mission select"};
+    EXPECT_EQ(Scenes(), expected);
 }
 
 }  // namespace
