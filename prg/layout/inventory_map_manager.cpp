@@ -15,12 +15,6 @@ void InventoryMapManager::Release()
     System::SingletonPtr<InventoryMapManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
-void InventoryMapManager::ResetMapData()
-{
-    SetPosition(0);
-    ResetMapState();
-}
-
 InventoryMapManager::~InventoryMapManager()
 {
     ClearPins();

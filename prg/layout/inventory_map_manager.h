@@ -18,11 +18,6 @@ public:
     // The singleton invalidation does the same.
     static void Release();
 
-    // Back to what construction gives, before a run starts from the menus:
-    // the cursor at stage 0, floor 0, room 0 and the shared state's reset
-    // (ResetMapState). Pins are kept.
-    void ResetMapData();
-
     ~InventoryMapManager();
 };
 
