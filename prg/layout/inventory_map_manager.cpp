@@ -20,12 +20,6 @@ void InventoryMapManager::ClearTables()
     ResetMapState();
 }
 
-void InventoryMapManager::ResetMapData()
-{
-    SetPosition(0);
-    ResetMapState();
-}
-
 InventoryMapManager::~InventoryMapManager()
 {
     ClearPins();

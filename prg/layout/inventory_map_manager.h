@@ -23,11 +23,6 @@ public:
     // Forgets the selected map point.
     void ClearSelections() { SetPointKey(0); }
 
-    // Back to what construction gives, before a run starts from the menus:
-    // the cursor at stage 0, floor 0, room 0 and the shared state's reset
-    // (ResetMapState). Pins are kept.
-    void ResetMapData();
-
     ~InventoryMapManager();
 };
 

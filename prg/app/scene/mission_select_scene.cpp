@@ -5,9 +5,9 @@
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
 #include "game/story/secret_release_manager.h"
-#include "layout/inventory_map_manager.h"
 #include "layout/layout_common_window.h"
 #include "layout/layout_manager.h"
+#include "layout/map/map_state.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"
 #include "menu/mission_select/state_mission_select_top.h"
@@ -181,7 +181,8 @@ TransitionHolder MissionSelectScene::Update(Graphics::RenderFrame* frame)
     Sound::GameSoundManager::GetBgmControl().Stop(kMissionSelectMusicFadeMs);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
         layouts->RequestUnloadSet(kMissionSelectLayoutSet);
-    Map::InventoryMapManager::GetInstance()->ResetMapData();
+    // The map data a new run starts from.
+    Map::ResetMapState();
     return IngameScene::MakeTransition(arena);
 }
 

@@ -12,7 +12,7 @@
 #include "app/scene/title_menu_scene.h"
 #include "app/singleton_ptr.h"
 #include "game/story/secret_release_manager.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/map_state.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"
 #include "menu/mission_select/state_mission_select_top.h"
@@ -57,7 +57,7 @@ protected:
         Sound::GameSoundManager::GetBgmControl().Stop(0.0f);
         System::SingletonPtr<Game::SecretRelease::SecretReleaseManager>::Holder().Handle(
             System::SingletonInvalidateEvent{});
-        Map::InventoryMapManager::Release();
+        Map::ResetMapState();
         Game::SceneFlow::ResetSceneFlow();
         saves->Release();
         TearDownRig();
@@ -161,7 +161,7 @@ TEST_F(MissionSelectSceneTest, ChoosingStartPoint12StartsARunThereWithoutResumin
 {
     Game::SceneFlow::SetResumeFlag(true);
     Game::SceneFlow::SetCurrentStartPoint(7);
-    Map::InventoryMapManager::GetInstance()->SetLocationCode(1503007);
+    Map::SetRevealAll(true);
     OpenMenu();
     Menu::StateMissionSelectTop* top = Scene()->GetTopState();
     top->OnMissionDecided(12);
@@ -174,7 +174,7 @@ TEST_F(MissionSelectSceneTest, ChoosingStartPoint12StartsARunThereWithoutResumin
     EXPECT_FALSE(Game::SceneFlow::GetResumeFlag());
     EXPECT_EQ(Game::SceneFlow::GetCurrentStartPoint(), 12);
     EXPECT_EQ(Music(), -1) << "the music stopped";
-    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetLocationCode(), 0) << "the map data was reset";
+    EXPECT_FALSE(Map::IsRevealAll()) << "the map data was reset";
 }
 
 TEST_F(MissionSelectSceneTest, AnImplementationThatCannotBeAllocatedEndsTheFlow)

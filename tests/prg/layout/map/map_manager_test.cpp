@@ -319,26 +319,3 @@ TEST_F(MapManagerTest, MapPointsAreFoundByKeyWithTheFirstAsFallback)
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(MapManagerTest, ResetMapDataPutsTheInventoryCursorBackAndKeepsThePins)
-{
-    Map::InventoryMapManager* inventory = Map::InventoryMapManager::GetInstance();
-    inventory->SetLocationCode(1503007);
-    Map::SetRevealAll(true);
-    Map::SetMapHidden(true);
-    Map::SetMapEnabled(false);
-    Map::AddPin(3, 4);
-
-    inventory->ResetMapData();
-
-    EXPECT_EQ(inventory->GetLocationCode(), 0);
-    EXPECT_FALSE(Map::IsRevealAll());
-    EXPECT_FALSE(Map::IsMapHidden());
-    EXPECT_TRUE(Map::IsMapEnabled());
-    EXPECT_EQ(Map::GetPinCount(), 1);
-    Map::InventoryMapManager::Release();
-}
-
-}  // namespace
