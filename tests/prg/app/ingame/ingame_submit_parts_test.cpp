@@ -16,7 +16,7 @@ namespace {
 using Impl = Game::IngameScene::IngameSceneImpl;
 
 // A screen state no submission writes, to see whether one was written.
-constexpr int32_t kUntouchedScreenState = 4;
+constexpr int32_t kPartsUntouchedScreenState = 4;
 
 class IngameSubmitPartsTest : public qmtest::LoaderFixture {
 protected:
@@ -37,7 +37,7 @@ protected:
     // The state and flag one HUD step leaves, from a known start.
     void RunHud(Impl::Step step, bool paused)
     {
-        layouts->SetScreenState(kUntouchedScreenState);
+        layouts->SetScreenState(kPartsUntouchedScreenState);
         layouts->hudShownFlag = false;
         Game::SubmitHudState(step, paused);
     }
@@ -66,10 +66,10 @@ TEST_F(IngameSubmitPartsTest, TheIntroLoadingGameOverAndResultStepsHideTheHud)
     // Any other step leaves the state and lets the HUD show, unless paused.
     for (Impl::Step step : {&Impl::StepPlay, &Impl::StepFadeIn, &Impl::StepPauseMenu, &Impl::StepWaitBanks}) {
         RunHud(step, false);
-        EXPECT_EQ(layouts->GetScreenState(), kUntouchedScreenState);
+        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState);
         EXPECT_TRUE(layouts->hudShownFlag);
         RunHud(step, true);
-        EXPECT_EQ(layouts->GetScreenState(), kUntouchedScreenState);
+        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState);
         EXPECT_FALSE(layouts->hudShownFlag) << "not while paused";
     }
     // The layouts' own view (state 5) is left alone.
@@ -93,7 +93,7 @@ TEST_F(IngameSubmitPartsTest, TheRaisedFinderGivesTheFinderState)
     }
     scope.player->LowerFinder();
     RunHud(&Impl::StepPlay, false);
-    EXPECT_EQ(layouts->GetScreenState(), kUntouchedScreenState);
+    EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState);
     EXPECT_TRUE(layouts->hudShownFlag);
 }
 
