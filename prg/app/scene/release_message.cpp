@@ -17,10 +17,13 @@ constexpr int32_t kReleaseNoHold = 0;
 void OpenReleaseMessage(int32_t n)
 {
     const SecretRelease::SecretReleaseManager* releases = SecretRelease::SecretReleaseManager::GetInstance();
-    const int32_t message = releases->GetNewSecretCategory(n);
+    OpenReleaseWindow(releases->GetNewSecretCategory(n), releases->GetNewSecretName(n));
+}
+
+void OpenReleaseWindow(int32_t message, int32_t name)
+{
     if (message < 0)
         return;
-    const int32_t name = releases->GetNewSecretName(n);
     if (name < 0) {
         Layout::OpenCommonWindow(message, kReleaseWindowMode, kReleaseNoAutoTimer, kReleaseNoHold);
         return;

@@ -12,5 +12,8 @@ namespace Game {
 // Opens the common window for the n-th new extra; nothing for an n past the
 // last (or without the window).
 void OpenReleaseMessage(int32_t n);
+// The same for a message id and a name text id (negative: none) taken
+// elsewhere; nothing for a negative message id.
+void OpenReleaseWindow(int32_t messageId, int32_t nameTextId);
 
 }  // namespace Game

@@ -6,13 +6,13 @@
 #include "app/scene/mission_select_scene.h"
 #include "app/scene/new_game_scene.h"
 #include "app/scene/outgame_services.h"
+#include "app/scene/release_message.h"
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene_impl.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_window.h"
-#include "layout/msg_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "system/memory/arenas.h"
 
@@ -31,10 +31,6 @@ constexpr int32_t kNewGameStartPoint = 9;
 // The story value slot a new game clears, and its cleared value.
 constexpr int32_t kNewGameValueSlot = 0;
 constexpr int32_t kClearedValue = -1;
-// The release window: an "ok" window, no auto timer, no hold.
-constexpr uint32_t kReleaseWindowKind = 2;
-constexpr int32_t kReleaseWindowAutoTimer = -1;
-constexpr int32_t kReleaseWindowHold = 0;
 
 TitleMenuScene::Clock g_titleClock = nullptr;
 
@@ -53,16 +49,6 @@ float TitleFrameTimeStep(const Graphics::RenderFrame* frame)
 qmgl::IMemoryAllocator* TitleArena()
 {
     return System::get_game_allocator();
-}
-
-void OpenTitleReleaseWindow(int32_t messageId, int32_t textId)
-{
-    const Message::MsgManager* messages = Message::MsgManager::GetInstance();
-    const char16_t* text = textId >= 0 && messages != nullptr ? messages->GetText(textId) : nullptr;
-    if (text != nullptr)
-        Layout::OpenCommonWindow(messageId, kReleaseWindowKind, kReleaseWindowAutoTimer, kReleaseWindowHold, text);
-    else
-        Layout::OpenCommonWindow(messageId, kReleaseWindowKind, kReleaseWindowAutoTimer, kReleaseWindowHold);
 }
 
 }  // namespace
@@ -200,7 +186,7 @@ TransitionHolder TitleImpl::StepShowMessages(Graphics::RenderFrame* /*frame*/)
 {
     OutgameServices* services = GetOutgameServices();
     if (messagesShown < messageCount && !Layout::IsCommonWindowOpen()) {
-        OpenTitleReleaseWindow(services->GetReleaseMessageId(messagesShown), services->GetReleaseTextId(messagesShown));
+        OpenReleaseWindow(services->GetReleaseMessageId(messagesShown), services->GetReleaseTextId(messagesShown));
         ++messagesShown;
     }
     if (messagesShown < messageCount || Layout::IsCommonWindowOpen())

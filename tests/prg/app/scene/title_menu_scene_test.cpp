@@ -173,6 +173,24 @@ TEST_F(TitleMenuSceneTest, ReleasesAreAnnouncedOneWindowAtATime)
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"releases seen", "save with unlocks"}));
 }
 
+TEST_F(TitleMenuSceneTest, SceneBuiltByItsTransitionGivesTheGameArenaBack)
+{
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    const int32_t baseline = arena->GetAllocationCount();
+    Game::SceneHolder holder;
+    Game::TransitionHolder first = TitleMenuScene::MakeTransition(arena);
+    ASSERT_NE(first.transition, nullptr);
+    first.transition->CreateNextScene(&holder);
+    Game::DestroyAndFree(first.transition, first.allocator);
+    ASSERT_NE(holder.scene, nullptr);
+    EXPECT_STREQ(holder.scene->GetName(), "title menu");
+    for (int i = 0; i < 4; ++i)
+        Game::RunSceneStep(&holder, nullptr);
+    EXPECT_EQ(holder.scene->GetName(), std::string("title menu"));
+    holder.Clear();
+    EXPECT_EQ(arena->GetAllocationCount(), baseline) << "scene, implementation and menu stack all freed";
+}
+
 TEST_F(TitleMenuSceneTest, SceneWithoutItsImplementationEnds)
 {
     auto exhaustion = std::make_unique<testsupport::ArenaExhaustion>(System::get_game_allocator());
