@@ -274,6 +274,18 @@ TEST_F(PlayStepTest, NoLifeWithoutAReviveItemIsGameOverWithOneARevive)
     Game::Baggage::BaggageManager::ResetTables();
 }
 
+TEST_F(PlayStepTest, CharactersMarkedForReleaseGoBeforeTheManagersRun)
+{
+    Character::CharacterObject* marked = Character::CharacterManager::CreateCharacter(40, 1, 0);
+    Character::CharacterObject* kept = Character::CharacterManager::CreateCharacter(40, 2, 0);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_NE(kept, nullptr);
+    marked->flags |= 0x200;
+    Play();
+    EXPECT_EQ(Character::CharacterManager::Find(40, 1), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(40, 2), kept);
+}
+
 TEST_F(PlayStepTest, TheStoryGameOverMarkWinsOverALivingPlayer)
 {
     MakePlayer(100);
