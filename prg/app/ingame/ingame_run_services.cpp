@@ -33,7 +33,7 @@ bool HasMissionIntro(int32_t startPoint)
     if (startPoint == kStartPointWithoutIntro)
         return false;
     const Story::StartPoint* point = Story::GetStartPoint(startPoint);
-    return point == nullptr || point->sceneFlag == 0;
+    return point != nullptr && point->sceneFlag == 0;
 }
 
 const Layout::MissionRecord& MissionOfStartPoint(int32_t startPoint)

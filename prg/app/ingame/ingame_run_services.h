@@ -17,7 +17,7 @@ constexpr int32_t kMissionTitleLayout = 25;
 constexpr int32_t kMissionTitlePartLayout = 148;
 
 // Whether a run at `startPoint` shows the mission intro: not start point 4,
-// nor one whose record says it has none.
+// nor one whose record says it has none, nor one without a record (-1).
 bool HasMissionIntro(int32_t startPoint);
 // The mission record of the start point's mission (record 0 for a start
 // point without one, as the mission table answers).

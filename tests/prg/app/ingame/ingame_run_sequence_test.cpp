@@ -13,16 +13,16 @@
 namespace {
 
 using Impl = Game::IngameScene::IngameSceneImpl;
-using Names = std::vector<std::string>;
+using RunCallNames = std::vector<std::string>;
 
-const Names kBeginRun = {
+const RunCallNames kBeginRun = {
     "ghost manager",     "story manager",      "camera manager",   "collision world",
     "stage areas",       "area managers",      "input locks",      "battle characters",
     "photo phase",       "photo event data",   "cutscene manager", "prerender manager",
     "monitoring cameras", "zone manager",      "representations",  "mission layouts",
     "effect manager",    "weather",            "finder customisation", "photo-mode limits",
 };
-const Names kEndRun = {
+const RunCallNames kEndRun = {
     "photo-mode limits", "representations", "cutscene manager", "prerender manager", "movie",
     "camera manager",    "effect data",     "sound",            "effect manager",    "weather",
     "zone world",        "event scripts",   "game stages",      "ghost manager",     "story manager",
@@ -82,9 +82,9 @@ TEST_F(IngameRunSequenceTest, StartRunSetsTheEightRunBanksUpInOrder)
     ASSERT_NE(MakeScene(), nullptr);
     m_calls.clear();
     Run(&Impl::StepStartRun);
-    const Names expected = {"background bank", "stage bank", "character bank", "player bank",
+    const RunCallNames expected = {"background bank", "stage bank", "character bank", "player bank",
                             "mission bank",    "cutscene bank", "zone bank",   "photo-mode bank"};
-    Names banks;
+    RunCallNames banks;
     for (const std::string& name : m_calls)
         if (name.size() > 5 && name.compare(name.size() - 5, 5, " bank") == 0)
             banks.push_back(name);

@@ -7,7 +7,9 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
 #include "game/story/start_point.h"
+#include "game/story/resource_deliverer.h"
 #include "game/story/story_manager.h"
+#include "game/story/story_value_slots.h"
 #include "layout/layout_common_fade.h"
 #include "layout/mission_data_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
@@ -157,6 +159,34 @@ TEST_F(IngameRunStepsTest, RestartKeepsTheSceneAndFadesInAfterTheReload)
     ASSERT_TRUE(RunUntil(&Impl::StepPlay));
     EXPECT_EQ(m_scene, scene);
     EXPECT_EQ(fade.GetState(), Layout::LayoutCommonFade::kUncovering);
+}
+
+TEST_F(IngameRunStepsTest, StartRunEntersTheStartPointWithTheSceneAsDeliverer)
+{
+    struct Case {
+        const char* name;
+        bool resumeFlag;
+        bool resumed;
+        bool slotWritten;
+    };
+    const Case cases[] = {{"fresh", false, false, true}, {"resumed", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(MakeScene(), nullptr);
+        Game::Story::SetValueSlot(2, -7);
+        Game::SceneFlow::SetCurrentStartPoint(9);
+        Game::SceneFlow::SetResumeFlag(c.resumeFlag);
+        Run(&Impl::StepStartRun);
+        EXPECT_EQ(Game::Story::GetCurrentDeliverer(), static_cast<Game::SceneUtility::ResourceDeliver*>(m_scene));
+        EXPECT_EQ(m_scene->m_story->GetStartPointIndex(), 9);
+        EXPECT_EQ(m_scene->m_story->IsResumed(), c.resumed);
+        const Layout::MissionRecord& mission =
+            Layout::MissionDataManager::GetMission(Game::Story::GetStartPoint(9)->missionRecordIndex);
+        EXPECT_EQ(Game::Story::GetValueSlot(2), c.slotWritten ? mission.description : -7);
+        EXPECT_EQ(Layout::LayoutManager::GetInstance(), nullptr) << "no layout manager needed";
+        DestroyScene();
+        EXPECT_EQ(Game::Story::GetCurrentDeliverer(), nullptr) << "the scene took itself away";
+    }
 }
 
 TEST_F(IngameRunStepsTest, LoadRunWaitsForTheCommonBanks)

@@ -110,7 +110,7 @@ TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)
     EXPECT_EQ(m_calls.front(), "photo-mode limits");  // EndRun's first
     const std::vector<std::string> teardown = CallsFrom("event layouts");
     const std::vector<std::string> expected = {"event layouts", "inventory map", "sound layouts", "layout screen",
-                                               "run banks",     "menus",         "run layouts"};
+                                               "run banks",     "menus",         "run layouts",   "deliverer"};
     EXPECT_EQ(teardown, expected);
     // No receiver of the character events is left pointing at the freed
     // scene (the sanitizer would see it).
