@@ -210,15 +210,6 @@ float HorizontalDistance(const Math::Vector4& a, const Math::Vector4& b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool RoomLimit(const PhotoMode::PhotoModeLimitData& data, int32_t map, int32_t room, float* out)
-{
-    uint32_t bits = 0;
-    if (!data.FindByZone(map, room, &bits))
-        return false;
-    std::memcpy(out, &bits, sizeof(*out));
-    return true;
-}
-
 // A stage object named in the limit data lies within its distance of the camera.
 bool NearLimitedObject(const PhotoMode::PhotoModeLimitData& data, const Math::Vector4& camera)
 {
@@ -260,13 +251,13 @@ int32_t CheckPosition(Impl&)
     float limit = 0.0f;
     if (data->FindByStage(kStageHeightLimit, area / kAreasPerStage, &limit) && limit < height)
         return kPhotoModeRefusedByPosition;
-    if (RoomLimit(*data, kRoomRefusesPhoto, area, &limit))
+    if (data->FindZoneLimit(kRoomRefusesPhoto, area, &limit))
         return kPhotoModeRefusedByPosition;
-    if ((RoomLimit(*data, kRoomHeightMax, area, &limit) && height > limit) ||
-        (RoomLimit(*data, kRoomHeightMin, area, &limit) && height < limit) ||
-        (RoomLimit(*data, kRoomDistanceMax, area, &limit) && HorizontalDistance(camera, point) > limit))
+    if ((data->FindZoneLimit(kRoomHeightMax, area, &limit) && height > limit) ||
+        (data->FindZoneLimit(kRoomHeightMin, area, &limit) && height < limit) ||
+        (data->FindZoneLimit(kRoomDistanceMax, area, &limit) && HorizontalDistance(camera, point) > limit))
         return kPhotoModeRefusedByPosition;
-    if (player->zoneRecord != nullptr && RoomLimit(*data, kRoomCircle, area, &limit) &&
+    if (player->zoneRecord != nullptr && data->FindZoneLimit(kRoomCircle, area, &limit) &&
         HorizontalDistance(camera, player->zoneRecord->position) > limit)
         return kPhotoModeRefusedByPosition;
     return NearLimitedObject(*data, camera) ? kPhotoModeRefusedByPosition : kPhotoModeAllowed;

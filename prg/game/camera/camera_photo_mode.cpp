@@ -67,15 +67,6 @@ constexpr int32_t kStageHeightMax = 0, kStageDoorHeightMax = 1, kStageProbeRadiu
 constexpr int32_t kZoneHeightMax = 0, kZoneHeightMin = 1, kZoneDistanceMax = 2, kZoneCircle = 3,
                   kZoneProbeRadius = 4, kZoneSweepRadius = 5;
 
-bool PhotoZoneValue(const PhotoMode::PhotoModeLimitData& data, int32_t map, int32_t zone, float* out)
-{
-    uint32_t bits = 0;
-    if (!data.FindByZone(map, zone, &bits))
-        return false;
-    std::memcpy(out, &bits, sizeof(*out));
-    return true;
-}
-
 bool PhotoNameValue(const PhotoMode::PhotoModeLimitData& data, const char* name, float* out)
 {
     uint32_t bits = 0;
@@ -135,22 +126,22 @@ void GameCameraPhotoMode::ApplyLimitTables()
         heightMax = v;
     if (data->FindByStage(kStageProbeRadius, stage, &v))
         probeRadius = v;
-    if (PhotoZoneValue(*data, kZoneHeightMax, zone, &v))
+    if (data->FindZoneLimit(kZoneHeightMax, zone, &v))
         heightMax = v;
-    if (PhotoZoneValue(*data, kZoneHeightMin, zone, &v))
+    if (data->FindZoneLimit(kZoneHeightMin, zone, &v))
         heightMin = v;
-    if (PhotoZoneValue(*data, kZoneDistanceMax, zone, &v))
+    if (data->FindZoneLimit(kZoneDistanceMax, zone, &v))
         distanceMax = v;
-    if (zoneRecord != nullptr && PhotoZoneValue(*data, kZoneCircle, zone, &v)) {
+    if (zoneRecord != nullptr && data->FindZoneLimit(kZoneCircle, zone, &v)) {
         zoneLimitActive = true;
         zoneLimitRadius = v;
         zoneLimitCenter = zoneRecord->position;
     }
-    if (PhotoZoneValue(*data, kZoneProbeRadius, zone, &v))
+    if (data->FindZoneLimit(kZoneProbeRadius, zone, &v))
         probeRadius = v;
     sweepRadius = kPhotoSweepRadius;
     useSweepRadius = false;
-    if (PhotoZoneValue(*data, kZoneSweepRadius, zone, &v)) {
+    if (data->FindZoneLimit(kZoneSweepRadius, zone, &v)) {
         sweepRadius = v;
         useSweepRadius = true;
     }

@@ -87,6 +87,15 @@ bool PhotoModeLimitData::FindByZone(int32_t map, int32_t room, uint32_t* out) co
     return true;
 }
 
+bool PhotoModeLimitData::FindZoneLimit(int32_t map, int32_t room, float* out) const
+{
+    uint32_t bits = 0;
+    if (!FindByZone(map, room, &bits))
+        return false;
+    std::memcpy(out, &bits, sizeof(*out));
+    return true;
+}
+
 bool PhotoModeLimitData::FindByName(const char* name, uint32_t* out) const
 {
     if (name == nullptr)

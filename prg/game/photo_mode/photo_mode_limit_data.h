@@ -55,6 +55,8 @@ public:
     bool FindByStage(int32_t map, int32_t stage, float* out) const;
     // The value's 32 bits.
     bool FindByZone(int32_t map, int32_t room, uint32_t* out) const;
+    // The same value as the float it holds (out untouched when not found).
+    bool FindZoneLimit(int32_t map, int32_t room, float* out) const;
     // A null name answers false and leaves the out value alone.
     bool FindByName(const char* name, uint32_t* out) const;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
 #include "app/scene/scene_flow.h"
 #include "game/environment/zone/zone_record.h"
@@ -63,12 +63,6 @@ public:
     Game::PhotoMode::PhotoModeLimitTables tables;
 };
 
-struct RefusalCase {
-    const char* name;
-    std::function<void(PhotoModeCheckTest&)> arrange;
-    int32_t expected;
-};
-
 TEST_F(PhotoModeCheckTest, AllowedInAQuietFinderView)
 {
     Game::PhotoMode::SetLimitTables(&tables);
@@ -76,47 +70,54 @@ TEST_F(PhotoModeCheckTest, AllowedInAQuietFinderView)
     EXPECT_EQ(scene->CheckPhotoModeAvailable(), kPhotoModeAllowed);
 }
 
-TEST_F(PhotoModeCheckTest, RefusalsByGroup)
+struct RefusalCase {
+    const char* name;
+    void (*arrange)(PhotoModeCheckTest& test);
+    int32_t expected;
+};
+
+const RefusalCase kRefusals[] = {
+    {"OutsideTheFinderViews", [](PhotoModeCheckTest&) { Game::Camera::CameraManager::Reset(); },
+     kPhotoModeRefusedSilently},
+    {"ScriptInputLocked", [](PhotoModeCheckTest&) { System::Input::SetScriptInputLock(true); },
+     kPhotoModeRefusedSilently},
+    {"AMessageOpen", [](PhotoModeCheckTest& t) { t.window.ShowMessage(1000, false); }, kPhotoModeRefusedSilently},
+    {"MissionNineNotCleared", [](PhotoModeCheckTest& t) { t.Story().GetProgressRecord(9, 0)->cleared = 0; },
+     kPhotoModeRefusedSilently},
+    {"TheScreenIsCovered", [](PhotoModeCheckTest& t) { t.fade.Fade().StartFadeOutBlack(0, 12); },
+     kPhotoModeRefusedSilently},
+    {"ThePlayerSenses", [](PhotoModeCheckTest&) { Game::Player::GetPlayerObject()->SetActionCode(35); },
+     kPhotoModeRefusedByScene},
+    {"APhotoEventSubjectIsPresent",
+     [](PhotoModeCheckTest&) { Character::CharacterManager::CreateCharacter(40, 1, 0)->flags |= 0x4000000; },
+     kPhotoModeRefusedByScene},
+    {"APassingPhotoEventSubjectIsNot",
+     [](PhotoModeCheckTest&) { Character::CharacterManager::CreateCharacter(40, 1, 0)->flags |= 0xC000000; },
+     kPhotoModeAllowed},
+    {"TheCameraItemsCharacterIsPresent", [](PhotoModeCheckTest&) { Character::CharacterManager::CreateCharacter(73, 1, 0); },
+     kPhotoModeRefusedByScene},
+    {"TheRoomRefusesPhotoMode", [](PhotoModeCheckTest& t) { t.UseRoomLimit(6, kRefusingRoom); },
+     kPhotoModeRefusedByPosition},
+    {"TheCameraIsTooHighForTheRoom",
+     [](PhotoModeCheckTest& t) {
+         t.UseRoomLimit(0, kHeightRow);
+         t.finderCamera.view.eye.y = 40.0f;
+     },
+     kPhotoModeRefusedByPosition},
+};
+
+class PhotoModeRefusalTest : public PhotoModeCheckTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PhotoModeRefusalTest, AnswersAsItsGroupSays)
 {
-    const RefusalCase cases[] = {
-        {"outside the Finder views", [](PhotoModeCheckTest&) { Game::Camera::CameraManager::Reset(); },
-         kPhotoModeRefusedSilently},
-        {"script input locked", [](PhotoModeCheckTest&) { System::Input::SetScriptInputLock(true); },
-         kPhotoModeRefusedSilently},
-        {"a message open", [](PhotoModeCheckTest& t) { t.window.ShowMessage(1000, false); },
-         kPhotoModeRefusedSilently},
-        {"mission 9 not cleared", [](PhotoModeCheckTest& t) { t.Story().GetProgressRecord(9, 0)->cleared = 0; },
-         kPhotoModeRefusedSilently},
-        {"the player senses", [](PhotoModeCheckTest&) { Game::Player::GetPlayerObject()->SetActionCode(35); },
-         kPhotoModeRefusedByScene},
-        {"the screen is covered", [](PhotoModeCheckTest& t) { t.fade.Fade().StartFadeOutBlack(0, 12); },
-         kPhotoModeRefusedSilently},
-        {"a photo-event subject is present",
-         [](PhotoModeCheckTest&) { Character::CharacterManager::CreateCharacter(40, 1, 0)->flags |= 0x4000000; },
-         kPhotoModeRefusedByScene},
-        {"the camera item's character is present",
-         [](PhotoModeCheckTest&) { Character::CharacterManager::CreateCharacter(73, 1, 0); },
-         kPhotoModeRefusedByScene},
-        {"the room refuses photo mode", [](PhotoModeCheckTest& t) { t.UseRoomLimit(6, kRefusingRoom); },
-         kPhotoModeRefusedByPosition},
-        {"the camera is too high for the room",
-         [](PhotoModeCheckTest& t) {
-             t.UseRoomLimit(0, kHeightRow);
-             t.finderCamera.view.eye.y = 40.0f;
-         },
-         kPhotoModeRefusedByPosition},
-    };
-    for (const RefusalCase& c : cases) {
-        TearDown();
-        System::InvalidateAllSingletons();
-        fade.Fade().Reset();
-        SetUp();
-        Game::PhotoMode::SetLimitTables(&tables);
-        Game::PhotoMode::PhotoModeLimitData::GetInstance()->Build();
-        c.arrange(*this);
-        EXPECT_EQ(scene->CheckPhotoModeAvailable(), c.expected) << c.name;
-    }
+    Game::PhotoMode::SetLimitTables(&tables);
+    Game::PhotoMode::PhotoModeLimitData::GetInstance()->Build();
+    GetParam().arrange(*this);
+    EXPECT_EQ(scene->CheckPhotoModeAvailable(), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, PhotoModeRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoModeCheckTest, ACameraWithinTheRoomHeightIsAllowed)
 {

@@ -1,6 +1,6 @@
-// The play step's tests: the game arenas, pad 0 connected, a character
-// manager, an in-game scene state to call StepPlay on, the in-game text
-// window and a Finder camera (mode 7) installed, and every item of the
+// The play step's tests: the in-game scene rig with pad 0 connected, the
+// scene's state built (its run begun) with StepPlay current, the in-game
+// text window and a Finder camera (mode 7) installed, and every item of the
 // play step that runs recorded by name.
 #pragma once
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_ingame_window.h"
-#include "support/arena_scope.h"
+#include "ingame_scene_rig.h"
 #include "support/game_input_rig.h"
 #include "support/recording_camera.h"
 
@@ -32,39 +32,38 @@ namespace ingameplaytest {
 
 using Impl = Game::IngameScene::IngameSceneImpl;
 
-class PlayStepRig : public testsupport::GameInputRig {
+class PlayStepRig : public testsupport::GameInputRigOver<testsupport::IngameSceneRig> {
 protected:
     static constexpr float kStep = 1.0f / 60.0f;
     static constexpr int32_t kFinderMode = 7;
 
     void SetUp() override
     {
-        GameInputRig::SetUp();
+        GameInputRigOver::SetUp();
         env.backend.ConnectGamepad(0);
         Frame();
-        Character::CharacterManager::Initialize();
-        Game::SceneFlow::ResetSceneFlow();
         // Made first: a new story manager clears the script variables.
         Game::Story::StoryManager::GetInstance();
         Game::Camera::CameraManager::Reset();
         Game::IngamePlay::SetPlayStepObserver(&Record, this);
         window.Setup();
         Layout::SetIngameTextWindow(&window);
-        scene = std::make_unique<Impl>();
+        scene = MakeScene();
+        ASSERT_NE(scene, nullptr);
         scene->m_step = &Impl::StepPlay;
         frame.SetTimeStep(kStep);
     }
     void TearDown() override
     {
-        scene.reset();
+        DestroyScene();
+        scene = nullptr;
         Layout::SetIngameTextWindow(nullptr);
         Game::IngamePlay::SetPlayStepObserver(nullptr, nullptr);
         Game::Player::ClearPlayerCharacter();
-        Character::CharacterManager::Shutdown();
         Game::Camera::CameraManager::Reset();
         Game::Story::EventScript::SetVariable(Game::Story::EventScript::kStoryStepVariable,
                                               Game::Story::EventScript::kNoStoryStep);
-        GameInputRig::TearDown();
+        GameInputRigOver::TearDown();
     }
 
 public:
@@ -110,12 +109,11 @@ public:
 
     Game::Story::StoryManager& Story() { return *Game::Story::StoryManager::GetInstance(); }
 
-    testsupport::ArenaScope arenas;
     testsupport::RecordingCamera finderCamera{kFinderMode};
     testsupport::ModeCameraScope finderScope{kFinderMode, &finderCamera};
     Layout::LayoutIngameWindow window;
     Graphics::RenderFrame frame;
-    std::unique_ptr<Impl> scene;
+    Impl* scene = nullptr;
     std::vector<std::string> ran;
 };
 

@@ -47,7 +47,7 @@ bool IsTransitionTo(const Game::TransitionHolder& holder)
 }
 
 // Destroys what a step returned.
-void Drop(Game::TransitionHolder holder) { Game::DestroyAndFree(holder.transition, holder.allocator); }
+void DropTransition(Game::TransitionHolder holder) { Game::DestroyAndFree(holder.transition, holder.allocator); }
 
 class PlayStepTest : public PlayStepRig {};
 
@@ -180,7 +180,7 @@ TEST_F(PlayStepTest, MissionEndLeavesByEndKindAndContinuation)
             EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), c.destination) << c.name;
         }
         EXPECT_FALSE(Ran("stage areas")) << c.name << ": the managers do not run";
-        Drop(result);
+        DropTransition(result);
         Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
         Story().SetStartPoint(-1, false);
     }
@@ -195,7 +195,7 @@ TEST_F(PlayStepTest, AChainedMissionHandsItsClockAndScoreToTheNext)
     Story().SetStartPoint(kMission, false);
     Story().SetScore(4321);
     Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
-    Drop(Play());
+    DropTransition(Play());
     EXPECT_EQ(Story().GetPreviousStartPoint(), kMission);
     const Game::Story::ProgressRecord* progress =
         Story().GetProgressRecord(kMission, Game::Story::DifficultyColumn(Story().GetDifficulty()));
@@ -229,7 +229,7 @@ TEST_F(PlayStepTest, TheLeaveFlagGoesToMissionSelectWithoutASavePointElseRestart
     EXPECT_TRUE(IsTransitionTo<Game::OutgameLoadScene>(result));
     EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), Game::SceneFlow::kDestinationMissionSelect);
     EXPECT_FALSE(Ran("stage areas"));
-    Drop(result);
+    DropTransition(result);
 
     scene->m_submit = &Impl::SubmitPlayFrame;
     Game::Story::EventScript::SetVariable(Game::Story::EventScript::kStoryStepVariable, 3);
@@ -272,6 +272,18 @@ TEST_F(PlayStepTest, NoLifeWithoutAReviveItemIsGameOverWithOneARevive)
     EXPECT_GT(Character::CharacterManager::Find(1, 0)->hitPoints, 0);
     EXPECT_EQ(Game::PauseManager::GetInstance()->ChangePauseCount(0, true), 2u) << "pause kind 0 was raised once";
     Game::Baggage::BaggageManager::ResetTables();
+}
+
+TEST_F(PlayStepTest, CharactersMarkedForReleaseGoBeforeTheManagersRun)
+{
+    Character::CharacterObject* marked = Character::CharacterManager::CreateCharacter(40, 1, 0);
+    Character::CharacterObject* kept = Character::CharacterManager::CreateCharacter(40, 2, 0);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_NE(kept, nullptr);
+    marked->flags |= 0x200;
+    Play();
+    EXPECT_EQ(Character::CharacterManager::Find(40, 1), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(40, 2), kept);
 }
 
 TEST_F(PlayStepTest, TheStoryGameOverMarkWinsOverALivingPlayer)
