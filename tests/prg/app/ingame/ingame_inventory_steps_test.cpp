@@ -175,6 +175,7 @@ TEST_F(IngameInventoryStepsTest, AMovieChosenInTheInventoryHandsOverToTheMovieSt
     EXPECT_TRUE(scene->m_inventoryManager.IsRegistered(Menu::kStateInventoryTop)) << "the inventory stays open";
 
     manager->Stop();
+    manager->SetServices(nullptr);
 }
 
 }  // namespace
