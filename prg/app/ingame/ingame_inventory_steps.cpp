@@ -147,7 +147,8 @@ TransitionHolder IngameScene::IngameSceneImpl::StepStoryMap(Graphics::RenderFram
 {
     if (!CloseInventoryMachine(*this))
         return {};
-    Story::StoryManager::GetInstance()->SetMapRequested(false);
+    // Script mark A is the story's request for this view.
+    Story::StoryManager::GetInstance()->SetScriptMarkA(false);
     IngameMenu::ReturnToPlay(*this, true);
     return {};
 }
@@ -165,7 +166,8 @@ TransitionHolder IngameScene::IngameSceneImpl::StepStoryMapAll(Graphics::RenderF
 {
     if (!CloseInventoryMachine(*this))
         return {};
-    Story::StoryManager::GetInstance()->SetMapAllRequested(false);
+    // Script mark B is the story's request for the map-all view.
+    Story::StoryManager::GetInstance()->SetScriptMarkB(false);
     IngameMenu::ReturnToPlay(*this, false);
     return {};
 }

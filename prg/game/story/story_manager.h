@@ -90,14 +90,6 @@ public:
     // Act-macro slots 8-11 of the act command queue for a player kind.
     static void ApplyPlayerKindActs(int32_t kind);
 
-    // --- the in-game scene's map views, asked for by the story ---
-    // The in-game scene opens the story map (or the timed map-all view) while
-    // the request stands, and clears it when the view closes.
-    bool IsMapRequested() const { return m_mapRequested; }
-    void SetMapRequested(bool on) { m_mapRequested = on; }
-    bool IsMapAllRequested() const { return m_mapAllRequested; }
-    void SetMapAllRequested(bool on) { m_mapAllRequested = on; }
-
     // --- progress ---
     // Null outside missions 9-35 and difficulties 0-2.
     const ProgressRecord* GetProgressRecord(int32_t mission, int32_t difficulty) const;
@@ -283,8 +275,6 @@ private:
     bool m_eventScriptControl = false;
     bool m_defeated = false;
     int32_t m_helperEscapes = 0;
-    bool m_mapRequested = false;
-    bool m_mapAllRequested = false;
     int32_t m_pointCounter = 0;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;
     // Gives back the manager's reference.

@@ -133,8 +133,8 @@ TEST_F(IngameInventoryStepsTest, ClosingAViewReturnsToPlayAndClearsTheStoryReque
     };
     for (const Case& c : cases) {
         scene = std::make_unique<Impl>();
-        Story()->SetMapRequested(true);
-        Story()->SetMapAllRequested(true);
+        Story()->SetScriptMarkA(true);
+        Story()->SetScriptMarkB(true);
         Music().Play(44, Sound::BgmPlayParam());
         RaiseMenuPause();
         OwnedTransition opened = RunStep(c.open);
@@ -148,11 +148,11 @@ TEST_F(IngameInventoryStepsTest, ClosingAViewReturnsToPlayAndClearsTheStoryReque
         EXPECT_EQ(RegisteredStates(), std::vector<int32_t>{}) << c.name;
         EXPECT_EQ(DrawContextKind(), c.drawContextAfter) << c.name;
         EXPECT_EQ(Music().GetCurrentId(), c.musicAfter) << c.name << ": the menu-close sound only after a menu-open";
-        EXPECT_EQ(Story()->IsMapRequested(), c.open != &Impl::StepOpenStoryMap) << c.name;
-        EXPECT_EQ(Story()->IsMapAllRequested(), c.open != &Impl::StepOpenStoryMapAll) << c.name;
+        EXPECT_EQ(Story()->GetScriptMarkA(), c.open != &Impl::StepOpenStoryMap) << c.name;
+        EXPECT_EQ(Story()->GetScriptMarkB(), c.open != &Impl::StepOpenStoryMapAll) << c.name;
     }
-    Story()->SetMapRequested(false);
-    Story()->SetMapAllRequested(false);
+    Story()->SetScriptMarkA(false);
+    Story()->SetScriptMarkB(false);
 }
 
 TEST_F(IngameInventoryStepsTest, AMovieChosenInTheInventoryHandsOverToTheMovieStep)
@@ -175,6 +175,7 @@ TEST_F(IngameInventoryStepsTest, AMovieChosenInTheInventoryHandsOverToTheMovieSt
     EXPECT_TRUE(scene->m_inventoryManager.IsRegistered(Menu::kStateInventoryTop)) << "the inventory stays open";
 
     manager->Stop();
+    manager->SetServices(nullptr);
 }
 
 }  // namespace
