@@ -1,4 +1,5 @@
 // The album layout's edit menu, its yes/no question and the sort menu.
+#include "game/photograph/photo_info.h"
 #include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/layout_inventory_photo.h"

@@ -97,6 +97,10 @@ public:
 
     int32_t GetStep() const { return m_step; }
     int32_t GetChoice() const { return m_choice; }
+    // While set, the art book scene waits before it leaves once the stack
+    // has emptied. None of the art book's menus sets it.
+    bool IsLeaveDelayed() const { return m_leaveDelayed; }
+    void SetLeaveDelayed(bool delayed) { m_leaveDelayed = delayed; }
     MenuDigitalArtBookTop& GetCategoryMenu() { return m_categories; }
     MenuDigitalArtBookChapter& GetChapterMenu() { return m_chapters; }
 
@@ -125,6 +129,7 @@ private:
     int32_t m_choice = kNoChoice;
     bool m_applyRequest = false;
     int32_t m_loadingFrames = 0;
+    bool m_leaveDelayed = false;
     Layout::DABTopLayout* m_topLayout = nullptr;
     Layout::DABCaptionLayout* m_captionLayout = nullptr;
     Layout::DABSoundTrackBaseLayout* m_soundTrackLayout = nullptr;
