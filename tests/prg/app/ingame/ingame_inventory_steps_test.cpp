@@ -171,11 +171,11 @@ TEST_F(IngameInventoryStepsTest, AMovieChosenInTheInventoryHandsOverToTheMovieSt
     EXPECT_TRUE(StepIs(&Impl::StepPrerenderMovie));
     EXPECT_TRUE(SubmitIs(&Impl::SubmitMovieFrame));
     EXPECT_EQ(DrawContextKind(), 4);
-    EXPECT_EQ(MenuPauseCount(), 1u) << "the opening's raise is lowered; the movie step raises it again";
+    EXPECT_EQ(MenuPauseCount(), 0u) << "the play step's raise is lowered; the movie step raises it again";
     EXPECT_TRUE(scene->m_inventoryManager.IsRegistered(Menu::kStateInventoryTop)) << "the inventory stays open";
 
-    Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
     manager->Stop();
+    manager->SetServices(nullptr);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ private:
         System::SingletonPtr<Game::PauseManager>::Holder().Handle(event);
         System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(event);
         System::SingletonPtr<Game::IngamePrerenderManager>::Holder().Handle(event);
+        // The story keeps resources of a begun start point: they go with the engine context.
+        System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(event);
         Game::SceneFlow::ResetSceneFlow();
     }
 

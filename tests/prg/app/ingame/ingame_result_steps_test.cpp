@@ -18,14 +18,14 @@ using ingametest::OwnedTransition;
 
 constexpr int32_t kResultMusic = 812;
 // A mission with a progress record.
-constexpr int32_t kMission = 12;
+constexpr int32_t kResultMission = 12;
 
 class IngameResultStepsTest : public ingametest::IngameMenuRig {
 protected:
     void SetUp() override
     {
         IngameMenuRig::SetUp();
-        Story()->SetStartPoint(kMission, false);
+        Story()->SetStartPoint(kResultMission, false);
         m_savedMission = Menu::MenuMissionSelectTop::GetRememberedMission();
     }
     void TearDown() override
