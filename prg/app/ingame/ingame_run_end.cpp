@@ -24,6 +24,7 @@
 #include "game/representation/representation_manager.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/load_waiter.h"
+#include "game/story/resource_deliverer.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touchmode_manager.h"
@@ -153,6 +154,12 @@ const Call kTeardownCalls[] = {
          scene.m_inventoryManager.UnregisterAll();
      }},
     {"run layouts", &UnloadRunLayouts},
+    // The story code would otherwise keep asking a destroyed scene.
+    {"deliverer",
+     [](Impl& scene) {
+         if (Story::GetCurrentDeliverer() == static_cast<SceneUtility::ResourceDeliver*>(&scene))
+             Story::SetCurrentDeliverer(nullptr);
+     }},
     {nullptr, nullptr},
 };
 

@@ -2,7 +2,8 @@
 // teardown) as tables of named entries, so that tests can watch the order:
 // an observer, when set, is told each entry's name just before it runs.
 // Other ordered lists of the run (the run banks) report to the same
-// observer through Observe.
+// observer through Observe, and so does each update that runs a submission
+// hook ("submit hook").
 //
 // Private to the in-game scene's files and their tests. Thread rules:
 // update thread only.

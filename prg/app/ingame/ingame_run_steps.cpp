@@ -6,11 +6,13 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
 #include "game/camera/camera_manager.h"
+#include "game/environment/light/light_area_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/filament_manager.h"
 #include "game/story/resource_deliverer.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
+#include "game/story/story_value_slots.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "layout/layout_common_fade.h"
@@ -45,6 +47,8 @@ constexpr float kIntroMusicGain = 1.0f;
 constexpr int32_t kCoverFrames = 0;
 constexpr int32_t kFadePriority = 12;
 constexpr int32_t kFadeInFrames = 10;
+// The story value slot a fresh run leaves the mission's third record word in.
+constexpr int32_t kMissionValueSlot = 2;
 // The guide map's screen set.
 constexpr int32_t kGuideMapLayoutSet = 3;
 // The touch-mode table set of the stages.
@@ -176,6 +180,10 @@ TransitionHolder Impl::StepStartRun(Graphics::RenderFrame* /*frame*/)
         resume = Story::EventScript::GetVariable(0) != -1;
     }
     InitializeRunBanks(&IngameRun::Observe);
+    if (!resume) {
+        const Layout::MissionRecord& mission = IngameRun::MissionOfStartPoint(SceneFlow::GetCurrentStartPoint());
+        Story::SetValueSlot(kMissionValueSlot, mission.description);
+    }
     if (m_story != nullptr)
         m_story->SetStartPoint(SceneFlow::GetCurrentStartPoint(), resume);
     HandTouchModeDeliverer(*this);
@@ -288,6 +296,7 @@ TransitionHolder Impl::StepRestart(Graphics::RenderFrame* /*frame*/)
 {
     EndRun();
     BeginRun();
+    LightArea::ResetLightAreaEnables();
     m_restarting = true;
     CoverScreen();
     if (Layout::LayoutCommonLoading* loading = Layout::GetCommonLoading())

@@ -36,8 +36,10 @@ TransitionHolder Impl::Update(Graphics::RenderFrame* frame)
     // update's frame, even when the step installs another.
     const Submit submit = m_submit;
     TransitionHolder result = (this->*m_step)(frame);
-    if (submit != nullptr)
+    if (submit != nullptr) {
+        IngameRun::Observe("submit hook");
         (this->*submit)(frame);
+    }
     return result;
 }
 

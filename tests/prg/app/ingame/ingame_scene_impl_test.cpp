@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "character/character_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
+#include "qmgl/collision/world/collision_world.h"
 
 namespace {
 
@@ -17,9 +19,13 @@ TEST_F(IngameSceneImplTest, ConstructionBeginsTheRunAtTheBankWait)
     EXPECT_EQ(m_scene->m_step, &Impl::StepWaitBanks);
     EXPECT_EQ(m_scene->m_submit, nullptr);
     EXPECT_TRUE(m_scene->m_firstFadeIn);
-    EXPECT_NE(m_scene->m_world, nullptr);
-    EXPECT_TRUE(Saw("ghost manager"));
-    EXPECT_TRUE(Saw("photo-mode limits"));
+    EXPECT_FALSE(m_scene->m_restarting);
+    EXPECT_FALSE(m_scene->m_refusalShown);
+    EXPECT_EQ(m_scene->m_refusalTimer, 0.0f);
+    ASSERT_NE(m_scene->m_world, nullptr);
+    EXPECT_NE(m_scene->m_story, nullptr);
+    EXPECT_EQ(m_calls.front(), "ghost manager");
+    EXPECT_EQ(m_calls.back(), "photo-mode limits");
 }
 
 TEST_F(IngameSceneImplTest, NullStepEndsTheScene)
@@ -32,6 +38,85 @@ TEST_F(IngameSceneImplTest, NullStepEndsTheScene)
     result.transition->CreateNextScene(&holder);
     EXPECT_EQ(holder.scene, nullptr);
     Game::DestroyAndFree(result.transition, result.allocator);
+}
+
+TEST_F(IngameSceneImplTest, TheHookOfBeforeTheStepFillsTheFrame)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    struct Case {
+        const char* name;
+        Impl::Step step;
+        Impl::Submit before;
+        Impl::Submit after;
+        bool hookRuns;
+    };
+    // StepCloseMissionIntro installs the play hook over none; StepRestart
+    // takes the play hook away.
+    const Case cases[] = {
+        {"hook installed", &Impl::StepCloseMissionIntro, nullptr, &Impl::SubmitPlayFrame, false},
+        {"hook removed", &Impl::StepRestart, &Impl::SubmitPlayFrame, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene->m_submit = c.before;
+        m_scene->m_restarting = true;  // no intro to wait for
+        m_calls.clear();
+        Game::TransitionHolder result = Run(c.step);
+        EXPECT_EQ(result.transition, nullptr);
+        EXPECT_EQ(m_scene->m_submit, c.after);
+        EXPECT_EQ(!m_calls.empty() && m_calls.back() == "submit hook", c.hookRuns);
+    }
+}
+
+TEST_F(IngameSceneImplTest, CharacterBodiesJoinAndLeaveTheRunWorld)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    ASSERT_NE(m_collision, nullptr);
+    const auto& created = static_cast<const stxx::typed_event_handler<Character::CharacterCreatedEvent>&>(*m_scene);
+    const auto& released = static_cast<const stxx::typed_event_handler<Character::CharacterReleaseEvent>&>(*m_scene);
+    EXPECT_TRUE(created.is_linked());
+    EXPECT_TRUE(released.is_linked());
+
+    // The character manager raises both events; the character's body
+    // comes with it.
+    const uint64_t before = m_scene->m_world->GetObjectCount();
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(7, 1, 0);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(character->collisionBody, nullptr);
+    EXPECT_EQ(m_scene->m_world->GetObjectCount(), before + 1);
+    Character::CharacterManager::ReleaseCharacter(character);
+    EXPECT_EQ(m_scene->m_world->GetObjectCount(), before);
+}
+
+TEST_F(IngameSceneImplTest, TheDelivererHasNothingToDeliver)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    Game::SceneUtility::ResourceDeliver& deliverer = *m_scene;
+    for (uint32_t id : {0u, 1u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(deliverer.Query1(id), nullptr);
+        EXPECT_EQ(deliverer.Query2(id), nullptr);
+        EXPECT_EQ(deliverer.Query3(id), nullptr);
+        EXPECT_EQ(deliverer.Query4(id), nullptr);
+        EXPECT_EQ(deliverer.Query5(id), nullptr);
+    }
+}
+
+TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    m_calls.clear();
+    DestroyScene();
+    ASSERT_FALSE(m_calls.empty());
+    EXPECT_EQ(m_calls.front(), "photo-mode limits");  // EndRun's first
+    const std::vector<std::string> teardown = CallsFrom("event layouts");
+    const std::vector<std::string> expected = {"event layouts", "inventory map", "sound layouts", "layout screen",
+                                               "run banks",     "menus",         "run layouts",   "deliverer"};
+    EXPECT_EQ(teardown, expected);
+    // No receiver of the character events is left pointing at the freed
+    // scene (the sanitizer would see it).
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(7, 3, 0);
+    ASSERT_NE(character, nullptr);
+    Character::CharacterManager::ReleaseCharacter(character);
 }
 
 }  // namespace

@@ -14,14 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
+#include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
 #include "support/bank_rig.h"
+#include "support/common_fade_scope.h"
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 
@@ -42,6 +45,10 @@ protected:
     void TearDown() override
     {
         DestroyScene();
+        m_fade.reset();
+        if (m_layoutsMade)
+            Layout::LayoutManager::Destroy();
+        m_layoutsMade = false;
         Game::IngameRun::SetObserver(nullptr, nullptr);
         Game::SceneFlow::ResetSceneFlow();
         BankRig::TearDown();
@@ -100,6 +107,30 @@ protected:
         return std::find(m_calls.begin(), m_calls.end(), name) != m_calls.end();
     }
 
+    // A layout manager for the test (destroyed after the scene), so that
+    // the scene's layout requests can be read.
+    Layout::LayoutManager* CreateLayoutManager()
+    {
+        m_layoutsMade = true;
+        return Layout::LayoutManager::Create();
+    }
+    // The kinds in the layout manager's load list, in request order.
+    static std::vector<int32_t> RequestedLayouts()
+    {
+        std::vector<int32_t> kinds;
+        if (const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
+            for (int32_t i = 0; i < layouts->GetLoadListSize(); ++i)
+                kinds.push_back(layouts->GetLoadListKind(i));
+        return kinds;
+    }
+    // The common fade built in memory, installed until the test ends.
+    Layout::LayoutCommonFade& InstallFade()
+    {
+        if (!m_fade)
+            m_fade.emplace(&m_fadeHeap);
+        return m_fade->Fade();
+    }
+
     Impl* m_scene = nullptr;
     std::vector<std::string> m_calls;
     qmgl::CCollisionSystem* m_collision = nullptr;
@@ -111,6 +142,10 @@ private:
     }
 
     RecordingAllocator m_collisionArena;
+    // Outlives the fade, whose last reference the setup queue lets go.
+    RecordingAllocator m_fadeHeap;
+    std::optional<CommonFadeScope> m_fade;
+    bool m_layoutsMade = false;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,97 @@
+// The run's call lists in their order, and what the run begins with.
+#include "app/ingame/ingame_run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prg/app/ingame/ingame_scene_rig.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "system/game_stage_manager.h"
+
+namespace {
+
+using Impl = Game::IngameScene::IngameSceneImpl;
+using RunCallNames = std::vector<std::string>;
+
+const RunCallNames kBeginRun = {
+    "ghost manager",     "story manager",      "camera manager",   "collision world",
+    "stage areas",       "area managers",      "input locks",      "battle characters",
+    "photo phase",       "photo event data",   "cutscene manager", "prerender manager",
+    "monitoring cameras", "zone manager",      "representations",  "mission layouts",
+    "effect manager",    "weather",            "finder customisation", "photo-mode limits",
+};
+const RunCallNames kEndRun = {
+    "photo-mode limits", "representations", "cutscene manager", "prerender manager", "movie",
+    "camera manager",    "effect data",     "sound",            "effect manager",    "weather",
+    "zone world",        "event scripts",   "game stages",      "ghost manager",     "story manager",
+    "characters",        "touch mode",      "input locks",      "vibration",         "search object",
+    "photo phase",       "area managers",   "load waiter",      "stage areas",       "fade",
+    "filaments",         "pause",           "zone manager",
+};
+
+class IngameRunSequenceTest : public testsupport::IngameSceneRig {
+};
+
+TEST_F(IngameRunSequenceTest, BeginRunAndEndRunRunInTheirOrder)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    EXPECT_EQ(m_calls, kBeginRun) << "construction";
+    m_calls.clear();
+    m_scene->EndRun();
+    EXPECT_EQ(m_calls, kEndRun);
+    m_calls.clear();
+    m_scene->BeginRun();
+    EXPECT_EQ(m_calls, kBeginRun) << "a second begin";
+}
+
+TEST_F(IngameRunSequenceTest, TheRunWorldHasTheRunSettings)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    ASSERT_NE(m_scene->m_world, nullptr);
+    const qmgl::S_COLLISION_WORLD_DESC& settings = m_scene->m_world->GetSettings();
+    EXPECT_EQ(settings.capacity, 10u);
+    EXPECT_EQ(settings.growth, 1u);
+    EXPECT_EQ(settings.jobCapacity, 10u);
+    EXPECT_EQ(settings.jobGrowth, 1u);
+    EXPECT_EQ(settings.stripCount, 8u);
+    EXPECT_EQ(settings.stripCount2, 4u);
+    EXPECT_EQ(settings.reserved1, 3u);
+    EXPECT_EQ(settings.reserved2, 3u);
+    EXPECT_EQ(settings.reserved3, 0u);
+    EXPECT_EQ(settings.reserved4, 0u);
+    EXPECT_EQ(settings.useTree, 0);
+    EXPECT_EQ(*Game::GameStage::GameStageManager::GetInstance()->GetCollisionWorld(), m_scene->m_world);
+
+    // The run's end lets every holder but the scene go (the collision
+    // system's list keeps one of its own); a new begin replaces the world
+    // and the scene's reference goes with the old one.
+    qmgl::CCollisionWorld* first = m_scene->m_world;
+    first->AddReference();
+    m_scene->EndRun();
+    EXPECT_EQ(first->GetReferenceCount(), 3) << "the list, the scene and the test";
+    m_scene->BeginRun();
+    EXPECT_NE(m_scene->m_world, first);
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the list and the test";
+    first->ReleaseReference();
+}
+
+TEST_F(IngameRunSequenceTest, StartRunSetsTheEightRunBanksUpInOrder)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    m_calls.clear();
+    Run(&Impl::StepStartRun);
+    const RunCallNames expected = {"background bank", "stage bank", "character bank", "player bank",
+                            "mission bank",    "cutscene bank", "zone bank",   "photo-mode bank"};
+    RunCallNames banks;
+    for (const std::string& name : m_calls)
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, " bank") == 0)
+            banks.push_back(name);
+    EXPECT_EQ(banks, expected);
+    EXPECT_EQ(m_scene->m_step, &Impl::StepLoadRun);
+    EXPECT_EQ(Game::CharacterBankManager::GetInstance()->GetSlotCount(), 12);
+    EXPECT_EQ(Game::PhotoModeBankManager::GetInstance()->GetSlotCount(), 15);
+}
+
+}  // namespace
