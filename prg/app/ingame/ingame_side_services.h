@@ -14,9 +14,6 @@ class RenderFrame;
 
 namespace Game::IngameSide {
 
-// The draw-context kind of a movie that play started.
-constexpr int32_t kDrawContextMovie = 3;
-
 // The frame's time step (0 without a frame or while paused) times the time
 // scale.
 float ScaledTimeStep(const Graphics::RenderFrame* frame, bool paused);
