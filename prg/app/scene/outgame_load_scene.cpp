@@ -12,7 +12,7 @@ namespace Game {
 namespace {
 
 // The screen set of the out-game layouts.
-constexpr int32_t kOutgameLayoutSet = 2;
+constexpr int32_t kOutgameLoadLayoutSet = 2;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ TransitionHolder OutgameLoadScene::StepBeginOutgameLoad()
     for (int32_t logo : {Layout::LayoutCompanyLogo::kKind, Layout::LayoutCompanyLogo::kEnglishKind})
         if (services->IsLayoutLoaded(logo))
             services->UnloadLayout(logo);
-    services->RequestLayoutSet(kOutgameLayoutSet);
+    services->RequestLayoutSet(kOutgameLoadLayoutSet);
     if (Layout::LayoutCommonLoading* loading = Layout::GetCommonLoading())
         loading->Show();
     m_step = &OutgameLoadScene::StepWaitOutgameLayouts;
@@ -42,7 +42,7 @@ TransitionHolder OutgameLoadScene::StepBeginOutgameLoad()
 TransitionHolder OutgameLoadScene::StepWaitOutgameLayouts()
 {
     OutgameServices* services = GetOutgameServices();
-    if (!services->IsLayoutSetLoaded(kOutgameLayoutSet) || !services->AreCommonBanksLoaded())
+    if (!services->IsLayoutSetLoaded(kOutgameLoadLayoutSet) || !services->AreCommonBanksLoaded())
         return {};
     if (Layout::LayoutCommonLoading* loading = Layout::GetCommonLoading())
         loading->Hide(false);
