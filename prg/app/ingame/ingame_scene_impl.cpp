@@ -38,7 +38,9 @@ TransitionHolder Impl::Update(Graphics::RenderFrame* frame)
     TransitionHolder result = (this->*m_step)(frame);
     if (submit != nullptr) {
         IngameRun::Observe("submit hook");
-        (this->*submit)(frame);
+        // Without a frame record there is nothing to fill.
+        if (frame != nullptr)
+            (this->*submit)(frame);
     }
     return result;
 }
