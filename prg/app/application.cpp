@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/game_sound_hookup.h"
 #include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
@@ -48,6 +49,7 @@
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"
 #include "qmx/xml/xml_memory.h"
+#include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -73,6 +75,8 @@ constexpr int32_t kShapeMotionEntries = 32;
 constexpr uint64_t kXmlMemorySize = 0x800000;
 // One pad: the player's.
 constexpr uint32_t kPadCount = 1;
+// Room for one line of the scene log.
+constexpr size_t kSceneLogLineSize = 96;
 
 alignas(16) unsigned char g_xmlMemory[kXmlMemorySize];
 
@@ -185,6 +189,7 @@ const Application::Step Application::kConstructionSteps[] = {
                                 Sound::SoundSystem::GetInstance());
          return true;
      }},
+    {"game sound services", [](Application&) { InstallGameSoundServices(); return true; }},
     {"layout system",
      [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); return true; }},
     {"layout manager", [](Application&) { Layout::CreateLayoutManager(); return true; }},
@@ -273,6 +278,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
+    {"game sound services", [](Application&) { Sound::SetGameSoundServices(Sound::GameSoundServices{}); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
@@ -412,6 +418,19 @@ void Application::BuildScene()
     auto* make = m_options.firstScene != nullptr ? m_options.firstScene : &MakeBootScene;
     m_scene.scene = make(arena);
     m_scene.allocator = arena;
+    ReportSceneBuilt();
+}
+
+void Application::ReportSceneBuilt()
+{
+    const SceneState* scene = m_scene.scene;
+    if (scene == nullptr)
+        return;
+    char line[kSceneLogLineSize];
+    std::snprintf(line, sizeof(line), "scene: %s\n", scene->GetName());
+    host::os::OutputDebugText(line);
+    if (m_options.sceneObserver != nullptr)
+        m_options.sceneObserver(m_options.sceneObserverContext, *scene);
 }
 
 void Application::CreateCollision()

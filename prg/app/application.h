@@ -70,6 +70,12 @@ struct ApplicationOptions {
     // (tests of an abandoned start-up); answers to shutdown steps are ignored.
     bool (*stepObserver)(void* context, const char* step) = nullptr;
     void* stepObserverContext = nullptr;
+    // Told every scene the application builds (the first one on the
+    // render thread, each one a transition builds on the update thread),
+    // right after it is constructed; not told of a scene whose allocation
+    // failed.
+    void (*sceneObserver)(void* context, const SceneState& scene) = nullptr;
+    void* sceneObserverContext = nullptr;
     // Without a graphics device, whether the present holds the loop to 60
     // frames a second (tests run unpaced).
     bool pacePresent = true;
@@ -121,6 +127,8 @@ private:
     static bool UndoesDoneStep(const TeardownStep& step, const Step* failed);
 
     void BuildScene();
+    // The scene log's line ("scene: title menu") and the scene observer.
+    void ReportSceneBuilt();
     void CreateCollision();
     void CreateRenderer();
     void FindDisplayOutput();

@@ -155,6 +155,7 @@ void Application::Update()
             break;
         frame->Reset();
         frame->SetTimeStep(dt);
+        frame->AddFlashLightCallback();
         Layout::BeginLayoutStep(frame);
         System::Vibrate::VibrateManager::GetInstance()->Update(dt);
         ZoneManager::GetInstance()->Update();
@@ -170,7 +171,8 @@ void Application::Update()
         if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
             queue->ProcessData();
         System::LoadSetManager::GetInstance()->Update();
-        RunSceneStep(&m_scene, frame);
+        if (RunSceneStep(&m_scene, frame))
+            ReportSceneBuilt();
         Layout::EndLayoutStep();
         Layout::UpdateDrawContexts(frame);
         Menu::ApplyOptionsToFrame(frame);

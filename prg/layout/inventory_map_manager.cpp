@@ -15,6 +15,11 @@ void InventoryMapManager::Release()
     System::SingletonPtr<InventoryMapManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
+void InventoryMapManager::ClearTables()
+{
+    ResetMapState();
+}
+
 InventoryMapManager::~InventoryMapManager()
 {
     ClearPins();

@@ -17,6 +17,11 @@ public:
     // Empties the pin list and forgets the instance; nothing without one.
     // The singleton invalidation does the same.
     static void Release();
+    // The shared map state's reset that a cursor's construction runs
+    // (ResetMapState); no instance needed.
+    static void ClearTables();
+    // Forgets the selected map point.
+    void ClearSelections() { SetPointKey(0); }
 
     ~InventoryMapManager();
 };

@@ -114,6 +114,9 @@ public:
 
     // The in-game scene's flag, read by an event-script condition.
     bool pauseFromFieldFlag = false;
+    // The play HUD may show: raised by the in-game submission on the frames
+    // that force no screen state while the game is not paused.
+    bool hudShownFlag = false;
     // The inventory map is on screen: the map draw context draws the map
     // layouts. Written here, read by the render thread's draw context.
     void SetMapScreenShown(bool shown) { m_mapScreenFlag.store(shown, std::memory_order_relaxed); }

@@ -11,15 +11,17 @@ void SceneHolder::Clear()
     DestroyAndFree(old, owner);
 }
 
-void RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
+bool RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
 {
     if (holder == nullptr || holder->scene == nullptr)
-        return;
+        return false;
     TransitionHolder next = holder->scene->Update(frame);
-    if (next.transition != nullptr)
-        next.transition->CreateNextScene(holder);
-    if (next.transition != nullptr && next.allocator != nullptr)
+    if (next.transition == nullptr)
+        return false;
+    next.transition->CreateNextScene(holder);
+    if (next.allocator != nullptr)
         DestroyAndFree(next.transition, next.allocator);
+    return true;
 }
 
 namespace scene_state_detail {

@@ -59,8 +59,9 @@ public:
 
 // Runs one fixed step of the current scene: Update, then the returned
 // transition (if any), which is always destroyed and freed afterwards. A
-// null scene is never updated.
-void RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame);
+// null scene is never updated. True when a transition replaced the scene
+// (the holder may then be empty: the end, or a failed allocation).
+bool RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame);
 
 // Destroys the object in place and gives its memory back to `allocator`.
 template <class T>

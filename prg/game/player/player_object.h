@@ -75,6 +75,10 @@ public:
     // the default depth of field is off.
     uint8_t GetFinderSubFlag() const { return m_finderSubFlag; }
     void SetFinderSubFlag(uint8_t flag) { m_finderSubFlag = flag; }
+    // Raised by the photo phase's frames: the player is drawn for the
+    // photo phase.
+    void SetPhotoPhaseDraw(bool on) { m_photoPhaseDraw = on; }
+    bool IsPhotoPhaseDraw() const { return m_photoPhaseDraw; }
     // The kind's Finder steps with 1/60 s in the collision world and view.
     void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const qmgl::CCamera* view);
     void SetHudVisible(bool visible);
@@ -511,6 +515,7 @@ private:
     float m_runSpeed = 1.0f;
     bool m_lookSuppressed = false;
     bool m_finderRaised = false;
+    bool m_photoPhaseDraw = false;
     bool m_aimResetLatch = false;
     bool m_flashlightEnabled = true;
     bool m_motionBusy = false;

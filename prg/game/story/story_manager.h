@@ -103,6 +103,14 @@ public:
     // Tests and tools: the score a mission result reads.
     void SetScore(int32_t score) { m_carriedScore = score; }
 
+    // --- how the run was chosen: 0 mission select, 1 new game, 2 continue
+    // (the scene that starts the in-game scene sets it) ---
+    static constexpr int32_t kGameModeMissionSelect = 0;
+    static constexpr int32_t kGameModeNewGame = 1;
+    static constexpr int32_t kGameModeContinue = 2;
+    int32_t GetGameMode() const { return m_gameMode; }
+    void SetGameMode(int32_t mode) { m_gameMode = mode; }
+
     // --- difficulty ---
     int32_t GetDifficulty() const { return m_difficulty; }
     void SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
@@ -231,6 +239,7 @@ private:
     uint32_t m_restoreCommands[3] = {};
     bool m_sceneBegun = false;
     int32_t m_difficulty = 1;
+    int32_t m_gameMode = kGameModeMissionSelect;
     // Kept in double: an f32 clock stops once half a tick falls below its
     // precision (9,000,000 + 0.5 is 9,000,000); it is saved as f32.
     double m_playTime = 0.0;

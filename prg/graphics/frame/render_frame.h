@@ -181,6 +181,19 @@ public:
     // 16-byte aligned in the record's allocator; null (the position
     // unmoved) when it does not fit or there is no manager.
     HDRObject* CreateHdrObject(bool cutscene, bool monitoringCamera);
+
+    // --- what the in-game submission writes (frame_submission.cpp,
+    // modify_flash_light.cpp), update side.
+    // The camera view becomes the frame's main camera.
+    void SetView(const qmgl::CCamera& view);
+    // Appends to the post-effect passes the frame runs; null is ignored.
+    void QueueHdrObject(HDRObject* object);
+    // The game shader set's eleven current pipeline shaders into `shaders`
+    // (SetPipelineShaders).
+    void TakeShaderTargets() { SetPipelineShaders(); }
+    // Queues one flashlight draw callback (Game::ModifyFlashLight) from the
+    // record's allocator; nothing when it has no room.
+    void AddFlashLightCallback();
     RenderFrame(const RenderFrame&) = delete;
     RenderFrame& operator=(const RenderFrame&) = delete;
 

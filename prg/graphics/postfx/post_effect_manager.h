@@ -71,6 +71,10 @@ void ResetAll();
 // dt in seconds, scaled by the game time scale; the objects get 30 dt.
 void Update(float dt);
 void WriteParameters(RenderFrame* frame, HDRObject* hdr);
+// The time step the in-game submission hands the post effects with each
+// frame (scaled game time; 0 while paused). Kept across manager rebuilds.
+void SetTimeStep(float dt);
+float GetTimeStep();
 
 // The renderer's share: set up when the renderer builds its targets.
 void InitializeForRenderer(Renderer* renderer);

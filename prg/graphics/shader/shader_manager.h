@@ -60,6 +60,11 @@ public:
 // resource loader. Package objects come from the file-handle arena and own
 // the texture arena.
 void CreateShaderManager(ShaderJobSink* sink = nullptr);
+// The boot's name for it: the shader package loader over the first loader.
+inline void CreateShaderPackageLoader()
+{
+    CreateShaderManager();
+}
 // What the invalidate event does: releases the slots, last first.
 void DestroyShaderManager();
 bool HasShaderManager();

@@ -1,7 +1,11 @@
 #include "system/bank/bank_kinds.h"
 
+#include "character/character_types.h"
 #include "system/bank/character_bank_manager.h"
+#include "system/loadset/load_set.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
 
 namespace Game {
 namespace {
@@ -36,6 +40,18 @@ void CommonBankManager::LoadCommonSets()
     } catch (const std::bad_alloc&) {
         m_loadCommand = 0;
     }
+}
+
+void CommonBankManager::PublishCommonTables()
+{
+    const LoadSet* set = System::LoadSetManager::GetInstance()->FindLoadSet(kCommonDataSet, 0);
+    if (set == nullptr)
+        return;
+    // The second raw file is the item table, which nothing binds yet.
+    const auto* characters =
+        static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotFirstCommonData));
+    if (characters != nullptr && characters->GetData() != nullptr)
+        Character::BindCharacterParamTable(characters->GetData(), characters->GetDataSize());
 }
 
 void CommonEffectBankManager::LoadCommonEffectSet()
@@ -127,16 +143,27 @@ void ReleaseAllBanksNow()
         BankInUpdateOrder(i)->ReleaseAllNow();
 }
 
-void InitializeRunBanks()
+void InitializeRunBanks(void (*observe)(const char* bank))
 {
-    BgBankManager::GetInstance()->Initialize();
-    StageBankManager::GetInstance()->Initialize();
-    CharacterBankManager::GetInstance()->Initialize();
-    PlayerBankManager::GetInstance()->Initialize();
-    MissionBankManager::GetInstance()->Initialize();
-    RtmBankManager::GetInstance()->Initialize();
-    ZoneBankManager::GetInstance()->Initialize();
-    PhotoModeBankManager::GetInstance()->Initialize();
+    struct RunBank {
+        const char* name;
+        void (*initialize)();
+    };
+    static const RunBank kRunBanks[] = {
+        {"background bank", [] { BgBankManager::GetInstance()->Initialize(); }},
+        {"stage bank", [] { StageBankManager::GetInstance()->Initialize(); }},
+        {"character bank", [] { CharacterBankManager::GetInstance()->Initialize(); }},
+        {"player bank", [] { PlayerBankManager::GetInstance()->Initialize(); }},
+        {"mission bank", [] { MissionBankManager::GetInstance()->Initialize(); }},
+        {"cutscene bank", [] { RtmBankManager::GetInstance()->Initialize(); }},
+        {"zone bank", [] { ZoneBankManager::GetInstance()->Initialize(); }},
+        {"photo-mode bank", [] { PhotoModeBankManager::GetInstance()->Initialize(); }},
+    };
+    for (const RunBank& bank : kRunBanks) {
+        if (observe != nullptr)
+            observe(bank.name);
+        bank.initialize();
+    }
 }
 
 }  // namespace Game

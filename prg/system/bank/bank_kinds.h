@@ -65,6 +65,10 @@ QM_BANK_KIND(CommonBankManager)
     // Queues the common sets into slot 0 and keeps the command number.
     void LoadCommonSets();
     bool IsLoaded() const { return m_loadCommand != 0 && IsCommandDone(m_loadCommand); }
+    // Binds the character parameter table to the first raw file of the
+    // common data set (instance 0, its own slot or its parents'); nothing
+    // while the set or the file is not there.
+    static void PublishCommonTables();
 
 private:
     uint32_t m_loadCommand = 0;
@@ -87,6 +91,8 @@ constexpr int32_t kCommonSetCount = 19;
 extern const int32_t kCommonSets[kCommonSetCount];
 // The common effect set.
 constexpr int32_t kCommonEffectSet = 478;
+// The common data tables' set.
+constexpr int32_t kCommonDataSet = 479;
 
 // Rows of the mission extra table.
 constexpr int32_t kMissionExtraRowCount = 27;
@@ -102,7 +108,8 @@ bool AreCommonBanksLoaded();
 // ReleaseAllNow of all ten, in the update order.
 void ReleaseAllBanksNow();
 // Initialises the eight run banks in set-up order (background, stage,
-// character, player, mission, events, zone, photo mode).
-void InitializeRunBanks();
+// character, player, mission, events, zone, photo mode); `observe`, when
+// given, is told each bank's name ("stage bank") just before.
+void InitializeRunBanks(void (*observe)(const char* bank) = nullptr);
 
 }  // namespace Game

@@ -106,6 +106,8 @@ public:
     const uint8_t* GetImage() const { return m_image; }
     // Event-script variable 0, where the scripts keep the last save point.
     int32_t GetLastSavePoint() const { return ReadI32(m_live + kScriptVariablesOffset); }
+    // The start point the loaded game data continues at (-1 none).
+    int32_t GetSavedStartPoint() const { return ReadI32(m_live + kSavedStartPointOffset); }
     int32_t GetLastZoneCode() const { return ReadI32(m_live + kReturnRoomOffset); }
     // The room the last save returns to, as the game over screen names it.
     int32_t GetSavedRoomId() const { return GetLastZoneCode(); }

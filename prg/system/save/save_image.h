@@ -30,6 +30,8 @@ constexpr size_t kUnlockBitsOffset = 2888;
 constexpr size_t kGhostWordsOffset = 34616;
 constexpr size_t kGhostWordsSize = 120;
 constexpr size_t kUnlockBitsSize = 8;
+// The start point the story saved (-1 none).
+constexpr size_t kSavedStartPointOffset = 2896;
 constexpr size_t kDifficultyOffset = 2908;
 constexpr size_t kScriptVariablesOffset = 7712;
 constexpr size_t kReturnRoomOffset = 28468;

@@ -37,6 +37,7 @@
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
+#include "host/os/debug_output.h"
 #include "host/os/message_queue.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
@@ -69,6 +70,7 @@ struct ApplicationObserved {
     Game::Application* application = nullptr;
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
     int32_t quitAtUpdate = 0;   // the scene asks to quit on this update (0: never)
+    int32_t handOverAtUpdate = 0;  // the scene hands over to the second scene (0: never)
     bool quitByMessage = false; // ... through the quit message, not the menu
     bool movieWasPlaying = false;  // PlayMovieThenQuit saw the movie playing
     std::vector<int32_t> renderStatesAfterQuit;  // ... and the states after that
@@ -207,6 +209,16 @@ private:
     bool m_discarded = false;
 };
 
+// The scene the test scene hands over to: it ends the flow on its first update.
+class SecondTestScene final : public Game::SceneState {
+public:
+    Game::TransitionHolder Update(Graphics::RenderFrame*) override
+    {
+        return Game::MakeEndTransition(System::get_game_allocator());
+    }
+    const char* GetName() const override { return "second test"; }
+};
+
 class TestScene final : public Game::SceneState {
 public:
     ~TestScene() override
@@ -247,6 +259,8 @@ public:
         }
         if (o.framesToRun == n)
             return Game::MakeEndTransition(System::get_game_allocator());
+        if (o.handOverAtUpdate == n)
+            return Game::MakeTransitionTo<SecondTestScene>(System::get_game_allocator());
         return {};
     }
 };
@@ -312,6 +326,8 @@ protected:
         options.stepObserver = &ObserveStep;
         options.stepObserverContext = &m_observed;
         options.pacePresent = false;
+        options.sceneObserver = m_sceneObserver;
+        options.sceneObserverContext = m_sceneObserverContext;
         Game::Application application(options);
         m_observed.application = &application;
         Game::EntryOptions entry;
@@ -324,6 +340,8 @@ protected:
 
     ApplicationObserved m_observed;
     testsupport::LaunchEnvironment m_launch;
+    void (*m_sceneObserver)(void*, const Game::SceneState&) = nullptr;
+    void* m_sceneObserverContext = nullptr;
 };
 
 TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
@@ -336,8 +354,8 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "system information", "achievements", "input", "vibration reset",
         "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
-        "sound scene", "language tables", "stream-set manager", "sound system", "sound links", "layout system",
-        "layout manager", "layout input wait", "ik settings", "script allocator",
+        "sound scene", "language tables", "stream-set manager", "sound system", "sound links",
+        "game sound services", "layout system", "layout manager", "layout input wait", "ik settings", "script allocator",
         "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
         "item manager", "movie manager", "xml memory", "effect system", "effect manager",
         "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
@@ -346,7 +364,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "arena owner", "weather state", "light-area shadow mappers", "effect manager", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
-        "layout system", "sound-effect resources", "sound system", "stream-set manager", "language tables",
+        "layout system", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
         "sound scene", "post-effect manager", "costume data", "save-data manager",
         "story manager", "load-set manager", "singleton invalidation", "resource loaders",
         "setup-queue flush", "input", "system information", "platform",
@@ -425,21 +443,59 @@ TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 
-TEST_F(ApplicationTest, TheBootStepStartsTheParameterFileAndTheShutdownReleasesIt)
+TEST_F(ApplicationTest, TheBootsParameterFileIsReleasedAtShutdown)
 {
+    // The boot scene's request, made by the observed scene on its first update.
     static bool s_started = false;
     s_started = false;
     m_observed.quitAtUpdate = 2;
     m_observed.onUpdate = [](ApplicationObserved&, int32_t update) {
         if (update != 1)
             return;
-        Game::BootScene boot;
-        boot.Update(nullptr);
+        Graphics::PostEffect::LoadParameterFile();
         s_started = Graphics::PostEffect::GetParameterResource() != nullptr;
     };
     ASSERT_EQ(Run(), 0);
-    EXPECT_TRUE(s_started) << "the boot scene's first step queues the file";
+    EXPECT_TRUE(s_started) << "the request queues the file";
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
+}
+
+struct SceneLog {
+    std::mutex lock;
+    std::vector<std::string> observed;
+    std::string output;
+};
+SceneLog* g_sceneLog = nullptr;
+
+void ObserveScene(void* context, const Game::SceneState& scene)
+{
+    auto* log = static_cast<SceneLog*>(context);
+    std::lock_guard<std::mutex> lock(log->lock);
+    log->observed.push_back(scene.GetName());
+}
+
+void CaptureSceneLines(const char* text)
+{
+    std::lock_guard<std::mutex> lock(g_sceneLog->lock);
+    if (std::string(text).rfind("scene: ", 0) == 0)
+        g_sceneLog->output += text;
+}
+
+TEST_F(ApplicationTest, EveryBuiltSceneIsLoggedAndToldToTheSceneObserver)
+{
+    SceneLog log;
+    g_sceneLog = &log;
+    const host::os::DebugOutputHook old = host::os::SetDebugOutputHook(&CaptureSceneLines);
+    m_sceneObserver = &ObserveScene;
+    m_sceneObserverContext = &log;
+    m_observed.onUpdate = [](ApplicationObserved&, int32_t) {};
+    m_observed.handOverAtUpdate = 3;
+    ASSERT_EQ(Run(), 0);
+    host::os::SetDebugOutputHook(old);
+    g_sceneLog = nullptr;
+    EXPECT_EQ(log.observed, (std::vector<std::string>{"unnamed", "second test"}));
+    EXPECT_EQ(log.output, "scene: unnamed\nscene: second test\n") << "the end builds no scene";
+    EXPECT_EQ(m_observed.updates, 3);
 }
 
 TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "app/scene/boot_scene.h"
+#include "character/character_model_info.h"
+#include "game/story/story_manager.h"
+#include "graphics/shader/shader_manager.h"
+#include "layout/font_system.h"
+#include "layout/msg_manager.h"
+#include "system/bank/bank_kinds.h"
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "app/pause_manager.h"
@@ -100,6 +106,15 @@ protected:
         // those do, not into the next test.
         Game::Light::ReleaseLocalLightData();
         Graphics::PostEffect::ReleaseParameterFile();
+        // And the rest of its system requests.
+        Graphics::DestroyShaderManager();
+        Character::ReleaseCharacterModelInfo();
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<Message::MsgManager>::Holder().Handle(event);
+        System::SingletonPtr<Font::FontSystem>::Holder().Handle(event);
+        System::SingletonPtr<Game::CommonBankManager>::Holder().Handle(event);
+        System::SingletonPtr<Game::CommonEffectBankManager>::Holder().Handle(event);
+        System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(event);
         SoundFixture::TearDown();
     }
 
@@ -546,7 +561,12 @@ TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesTheLocalLightsAndThePar
     EXPECT_FALSE(boot.SoundIndexesReady());
     EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
     EXPECT_EQ(Graphics::PostEffect::GetParameterResource(), nullptr);
-    boot.Update(nullptr);
+    // The boot's first steps (the wait, the save data, the start-up layout)
+    // find none of their managers here and go on; the system step asks for
+    // the common voice data once the layout system is settled.
+    for (int step = 0; step < 20 && voice->GetIndexPhase() == 0; ++step)
+        boot.Update(nullptr);
+    EXPECT_EQ(boot.GetStepIndex(), Game::BootScene::kStepIndexInitializeSystems);
     EXPECT_EQ(voice->GetIndexPhase(), 1);
     Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
     EXPECT_NE(lights, nullptr) << "the first step starts the local-light data";

@@ -1,0 +1,76 @@
+#include "app/game_sound_hookup.h"
+
+#include <cstdint>
+
+#include "game/buddy/buddy_character.h"
+#include "game/camera/camera_manager.h"
+#include "layout/layout_common_fade.h"
+#include "qmgl/model/camera.h"
+#include "sound/game_sound_services.h"
+#include "sound/sound_layout_manager.h"
+
+namespace Game {
+namespace {
+
+bool ActiveViewForSound(Sound::SoundViewFacts* out)
+{
+    const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
+    if (view == nullptr)
+        return false;
+    if (out != nullptr) {
+        out->eye = view->eye;
+        out->target = view->target;
+        out->up = view->up;
+        out->viewProjection = view->viewProjection;
+    }
+    return true;
+}
+
+bool ScreenCoveredForSound()
+{
+    const Layout::LayoutCommonFade* fade = Layout::GetCommonFade();
+    return fade != nullptr && fade->IsCovered();
+}
+
+Character::CharacterObject* BuddyForSound()
+{
+    return Buddy::GetBuddyCharacter();
+}
+
+// The sound effects hand their fades as float milliseconds; a negative or
+// non-number fade is no fade.
+uint32_t FadeMilliseconds(float fade)
+{
+    return fade > 0.0f ? static_cast<uint32_t>(fade) : 0u;
+}
+
+void SetLayoutSourceFactorForSound(float gain, float fade, int32_t index)
+{
+    Sound::SoundLayoutManager::GetInstance()->SetSourceFactor(gain, FadeMilliseconds(fade), index);
+}
+
+void SetLayoutPitchOffsetForSound(float octaves, float fade)
+{
+    Sound::SoundLayoutManager::GetInstance()->SetPitchOffset(octaves, FadeMilliseconds(fade));
+}
+
+void SetLayoutStreamFactorForSound(float value, uint32_t fadeMs, int32_t index)
+{
+    Sound::SoundLayoutManager::GetInstance()->SetStreamFactor(value, fadeMs, index);
+}
+
+}  // namespace
+
+void InstallGameSoundServices()
+{
+    Sound::GameSoundServices services = Sound::GetGameSoundServices();
+    services.activeView = &ActiveViewForSound;
+    services.screenCovered = &ScreenCoveredForSound;
+    services.buddyCharacter = &BuddyForSound;
+    services.setLayoutSourceFactor = &SetLayoutSourceFactorForSound;
+    services.setLayoutPitchOffset = &SetLayoutPitchOffsetForSound;
+    services.setLayoutStreamFactor = &SetLayoutStreamFactorForSound;
+    Sound::SetGameSoundServices(services);
+}
+
+}  // namespace Game

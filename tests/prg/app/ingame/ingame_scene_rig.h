@@ -1,0 +1,116 @@
+// A rig for the in-game scene's tests: the bank rig (arenas, setup queue,
+// load-set manager with test sets, synthetic id tables, character manager,
+// fresh banks) plus a collision system for the run's world, the scene-flow
+// values at their start, and an IngameScene::IngameSceneImpl built in the
+// game arena on which a test sets `m_step` and `m_submit` and runs steps.
+// The rig watches the run's named call lists (run begin and end, the
+// teardown, the run banks) through their observer.
+//
+// The scene is destroyed before the rig's managers go; a test may destroy
+// it earlier (DestroyScene) to watch the teardown.
+//
+// Header-only, for the game's test program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/ingame/ingame_run_sequence.h"
+#include "app/ingame/ingame_scene_impl.h"
+#include "app/scene/scene_flow.h"
+#include "qmgl/collision/collision_system.h"
+#include "support/bank_rig.h"
+#include "support/recording_allocator.h"
+#include "system/memory/arenas.h"
+
+namespace testsupport {
+
+class IngameSceneRig : public BankRig {
+protected:
+    using Impl = Game::IngameScene::IngameSceneImpl;
+
+    void SetUp() override
+    {
+        BankRig::SetUp();
+        m_collision = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+        Game::SceneFlow::ResetSceneFlow();
+        Game::IngameRun::SetObserver(&IngameSceneRig::RecordCall, this);
+    }
+
+    void TearDown() override
+    {
+        DestroyScene();
+        Game::IngameRun::SetObserver(nullptr, nullptr);
+        Game::SceneFlow::ResetSceneFlow();
+        BankRig::TearDown();
+        if (m_collision != nullptr)
+            m_collision->ReleaseReference();
+        m_collision = nullptr;
+    }
+
+    // Builds the scene's state in the game arena (its constructor begins the
+    // run); the calls seen so far are forgotten first.
+    Impl* MakeScene()
+    {
+        DestroyScene();
+        m_calls.clear();
+        qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+        void* memory = arena->Allocate(sizeof(Impl), &qmgl::kDefaultTag);
+        m_scene = memory != nullptr ? ::new (memory) Impl() : nullptr;
+        return m_scene;
+    }
+
+    void DestroyScene()
+    {
+        if (m_scene == nullptr)
+            return;
+        Game::DestroyAndFree(m_scene, System::get_game_allocator());
+        m_scene = nullptr;
+    }
+
+    // One update of the scene with `step` current (null keeps the current).
+    Game::TransitionHolder Run(Impl::Step step = nullptr)
+    {
+        if (step != nullptr)
+            m_scene->m_step = step;
+        return m_scene->Update(nullptr);
+    }
+
+    // Runs updates until the current step is `until`; false when it did
+    // not get there within `limit` updates.
+    bool RunUntil(Impl::Step until, int limit = 64)
+    {
+        for (int i = 0; i < limit && m_scene->m_step != until; ++i) {
+            Game::TransitionHolder result = Run();
+            Game::DestroyAndFree(result.transition, result.allocator);
+        }
+        return m_scene->m_step == until;
+    }
+
+    // The names the run's call lists reported since `from`.
+    std::vector<std::string> CallsFrom(const std::string& from) const
+    {
+        auto first = std::find(m_calls.begin(), m_calls.end(), from);
+        return std::vector<std::string>(first, m_calls.end());
+    }
+    bool Saw(const std::string& name) const
+    {
+        return std::find(m_calls.begin(), m_calls.end(), name) != m_calls.end();
+    }
+
+    Impl* m_scene = nullptr;
+    std::vector<std::string> m_calls;
+    qmgl::CCollisionSystem* m_collision = nullptr;
+
+private:
+    static void RecordCall(void* context, const char* name)
+    {
+        static_cast<IngameSceneRig*>(context)->m_calls.emplace_back(name);
+    }
+
+    RecordingAllocator m_collisionArena;
+};
+
+}  // namespace testsupport
