@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
@@ -9,17 +10,20 @@
 
 namespace System {
 
-const StateChartEventType kStateChartUpdateEvent{"update"};
+const StateChartEventType kStateChartUpdateEvent{};
 
 namespace {
 
 // A game-arena block of `count` objects of T; null (reported) when it
-// cannot be had or the size does not fit in 64 bits.
+// cannot be had or the size does not fit in 64 bits. Asking for nothing is
+// no failure: null, not reported.
 template <class T>
 T* AllocateChartArray(uint64_t count)
 {
+    if (count == 0)
+        return nullptr;
     qmgl::IMemoryAllocator* arena = get_game_allocator();
-    if (arena == nullptr || count == 0 || count > std::numeric_limits<uint64_t>::max() / sizeof(T)) {
+    if (arena == nullptr || count > std::numeric_limits<uint64_t>::max() / sizeof(T)) {
         OnAllocationFailure();
         return nullptr;
     }
@@ -43,31 +47,29 @@ template <class R>
 void ReleaseChartArray(StateChartCallable<R>*& array, uint64_t& count)
 {
     for (uint64_t i = 0; i < count; ++i)
-        array[i].Release();
+        array[i].~StateChartCallable<R>();
     FreeChartBlock(array);
     array = nullptr;
     count = 0;
 }
 
-// Takes the callables into a new array; on any failure releases them all.
+// Moves the callables into a new array. On any failure none is taken: they
+// stay with the caller's list, which releases them.
 template <class R>
-bool FillChartArray(std::initializer_list<StateChartCallable<R>> callables, StateChartCallable<R>*& array,
+bool FillChartArray(StateChartCallable<R>* callables, uint64_t size, StateChartCallable<R>*& array,
                     uint64_t& count)
 {
     ReleaseChartArray(array, count);
-    bool complete = true;
-    for (const StateChartCallable<R>& callable : callables)
-        complete = complete && !callable.IsEmpty();
-    StateChartCallable<R>* block = complete && callables.size() != 0
-                                       ? AllocateChartArray<StateChartCallable<R>>(callables.size())
-                                       : nullptr;
-    if (block == nullptr) {
-        for (StateChartCallable<R> callable : callables)
-            callable.Release();
-        return complete && callables.size() == 0;
-    }
-    for (const StateChartCallable<R>& callable : callables)
-        ::new (&block[count++]) StateChartCallable<R>(callable);
+    for (uint64_t i = 0; i < size; ++i)
+        if (callables[i].IsEmpty())
+            return false;
+    if (size == 0)
+        return true;
+    StateChartCallable<R>* block = AllocateChartArray<StateChartCallable<R>>(size);
+    if (block == nullptr)
+        return false;
+    for (uint64_t i = 0; i < size; ++i)
+        ::new (&block[count++]) StateChartCallable<R>(std::move(callables[i]));
     array = block;
     return true;
 }
@@ -78,31 +80,31 @@ void DestroyChartNode(StateChartNode* node)
     ReleaseChartArray(node->guards, node->guardCount);
 }
 
-bool EvaluateChartNode(const StateChartEvent& event, void* context, const StateChartAction* actions,
-                       uint64_t actionCount, const StateChartGuard* guards, uint64_t guardCount)
+// Whether the node fires on the event; its actions have run when it does.
+bool EvaluateChartNode(const StateChartNode& node, const StateChartEvent& event, void* context)
 {
     if (event.type != &kStateChartUpdateEvent || event.data == nullptr)
         return false;
-    for (uint64_t i = 0; i < guardCount; ++i)
-        if (!guards[i](context, event.data))
+    for (uint64_t i = 0; i < node.guardCount; ++i)
+        if (!node.guards[i](context, event.data))
             return false;
-    for (uint64_t i = 0; i < actionCount; ++i)
-        actions[i](context, event.data);
+    for (uint64_t i = 0; i < node.actionCount; ++i)
+        node.actions[i](context, event.data);
     return true;
 }
 
 }  // namespace
 
-bool StateChartDescription::SetGuards(std::initializer_list<StateChartGuard> guards)
+bool StateChartDescription::TakeGuards(StateChartGuard* guards, uint64_t count)
 {
-    const bool built = FillChartArray(guards, m_guards, m_guardCount);
+    const bool built = FillChartArray(guards, count, m_guards, m_guardCount);
     m_broken = m_broken || !built;
     return built;
 }
 
-bool StateChartDescription::SetActions(std::initializer_list<StateChartAction> actions)
+bool StateChartDescription::TakeActions(StateChartAction* actions, uint64_t count)
 {
-    const bool built = FillChartArray(actions, m_actions, m_actionCount);
+    const bool built = FillChartArray(actions, count, m_actions, m_actionCount);
     m_broken = m_broken || !built;
     return built;
 }
@@ -113,9 +115,10 @@ void StateChartDescription::Clear()
     ReleaseChartArray(m_guards, m_guardCount);
 }
 
-void StateChart::AllocateStates(uint64_t count, StateChartTail* tailsOut)
+bool StateChart::AllocateStates(uint64_t count, StateChartTail* tailsOut)
 {
-    Destroy();
+    if (!Destroy())
+        return false;
     m_states = count != 0 ? AllocateChartArray<StateChartEntry>(count) : nullptr;
     m_stateCount = m_states != nullptr ? count : 0;
     for (uint64_t i = 0; i < m_stateCount; ++i) {
@@ -123,6 +126,7 @@ void StateChart::AllocateStates(uint64_t count, StateChartTail* tailsOut)
         if (tailsOut != nullptr)
             tailsOut[i] = &m_states[i].head;
     }
+    return m_stateCount != 0;
 }
 
 void StateChart::SetHandler(uint64_t state, StateChartHandler* handler)
@@ -138,33 +142,32 @@ StateChartHandler* StateChart::HandlerOf(int32_t state) const
     return m_states[state].handler;
 }
 
-void StateChart::AddTransition(StateChartDescription& description, StateChartTail* tails)
+bool StateChart::AddTransition(StateChartDescription& description, StateChartTail* tails)
 {
     const int32_t from = description.m_from;
     const int32_t target = description.m_target;
     if (from < 0 || static_cast<uint64_t>(from) >= m_stateCount || tails == nullptr || description.m_broken)
-        return;
+        return false;
     // A target past the states would become current and the next dispatch
     // would read past the state array: such a transition is not added.
     if (target < kStateChartInternal || (target >= 0 && static_cast<uint64_t>(target) >= m_stateCount))
-        return;
+        return false;
     StateChartNode* node = AllocateChartArray<StateChartNode>(1);
     if (node == nullptr)
-        return;
+        return false;
     ::new (node) StateChartNode{};
     node->target = target;
     node->actions = description.m_actions;
     node->actionCount = description.m_actionCount;
     node->guards = description.m_guards;
     node->guardCount = description.m_guardCount;
-    node->destroy = &DestroyChartNode;
-    node->evaluate = &EvaluateChartNode;
     description.m_actions = nullptr;
     description.m_actionCount = 0;
     description.m_guards = nullptr;
     description.m_guardCount = 0;
     *tails[from] = node;
     tails[from] = &node->next;
+    return true;
 }
 
 void StateChart::Start(void* context)
@@ -193,7 +196,7 @@ int32_t StateChart::Dispatch(void* context, const StateChartEvent& event, bool i
     // A chart not started has no current state: nothing fires.
     const StateChartEntry* entry = m_current >= 0 ? &m_states[m_current] : nullptr;
     for (StateChartNode* node = entry != nullptr ? entry->head : nullptr; node != nullptr; node = node->next) {
-        if (!node->evaluate(event, context, node->actions, node->actionCount, node->guards, node->guardCount))
+        if (!EvaluateChartNode(*node, event, context))
             continue;
         const int32_t target = node->target;
         if (target == kStateChartNone || target == kStateChartInternal) {
@@ -221,13 +224,15 @@ void StateChart::ExitCurrentState()
     m_currentData = nullptr;
 }
 
-void StateChart::Destroy()
+bool StateChart::Destroy()
 {
+    if (m_busy)
+        return false;
     for (uint64_t i = 0; i < m_stateCount; ++i) {
         StateChartNode* node = m_states[i].head;
         while (node != nullptr) {
             StateChartNode* next = node->next;
-            node->destroy(node);
+            DestroyChartNode(node);
             FreeChartBlock(node);
             node = next;
         }
@@ -238,6 +243,7 @@ void StateChart::Destroy()
     m_stateCount = 0;
     m_current = kStateChartNone;
     m_currentData = nullptr;
+    return true;
 }
 
 }  // namespace System

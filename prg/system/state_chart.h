@@ -8,15 +8,16 @@
 // Building takes three phases: AllocateStates, AddTransition for every
 // transition, Start. The chart's states and transition nodes, and the
 // arrays of guards and actions, come from the game arena; an allocation
-// that fails leaves fewer states or transitions, and nothing is reported.
-// The owner leaves the current state (ExitCurrentState) and destroys the
-// chart (Destroy, also run by the destructor).
+// that fails leaves fewer states or transitions, which AllocateStates and
+// AddTransition answer with false. The owner leaves the current state
+// (ExitCurrentState) and destroys the chart (Destroy, also run by the
+// destructor). Guards and actions are built by system/state_chart_make.h.
 //
 // Thread rules: one thread per chart; the busy flag refuses re-entry from an
 // action or handler, not other threads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "system/state_chart_callable.h"
 
@@ -29,9 +30,7 @@ constexpr int32_t kStateChartNone = -1;      // fires, then leaves the state as 
 constexpr int32_t kStateChartInternal = -2;  // fires and stays (an internal transition)
 
 // The type of an event: events compare their type by the tag's address.
-struct StateChartEventType {
-    const char* name;
-};
+struct StateChartEventType {};
 // The only type that fires transitions.
 extern const StateChartEventType kStateChartUpdateEvent;
 
@@ -52,18 +51,12 @@ public:
 
 // One transition in a state's list (game arena).
 struct StateChartNode {
-    using Destroy = void (*)(StateChartNode* node);
-    using Evaluate = bool (*)(const StateChartEvent& event, void* context, const StateChartAction* actions,
-                              uint64_t actionCount, const StateChartGuard* guards, uint64_t guardCount);
-
     StateChartNode* next = nullptr;
     int32_t target = kStateChartNone;
     uint64_t actionCount = 0;
     uint64_t guardCount = 0;
     StateChartAction* actions = nullptr;
     StateChartGuard* guards = nullptr;
-    Destroy destroy = nullptr;
-    Evaluate evaluate = nullptr;
 };
 
 struct StateChartEntry {
@@ -76,7 +69,7 @@ using StateChartTail = StateChartNode**;
 
 // What a transition is built from. It owns its guard and action arrays
 // (game arena) until AddTransition takes them; what it still holds when it
-// goes is released (manage thunks run, arrays freed).
+// goes is released (captured states destroyed, arrays freed).
 class StateChartDescription {
 public:
     StateChartDescription(int32_t from, int32_t target) : m_from(from), m_target(target) {}
@@ -84,25 +77,33 @@ public:
     StateChartDescription(const StateChartDescription&) = delete;
     StateChartDescription& operator=(const StateChartDescription&) = delete;
 
-    // Takes the callables into a new array in place of the held one. False
-    // when the array cannot be allocated or a callable is empty (its captured
-    // state could not be allocated): the callables are released and the
+    // Moves the callables into a new array in place of the held one, e.g.
+    // SetGuards({MakeStateChartGuard(&Ready)}). False when the array cannot
+    // be allocated or a callable is empty (its captured state could not be
+    // allocated): the callables are released with the caller's list and the
     // description refused by AddTransition, as a transition that could not
     // be built.
-    bool SetGuards(std::initializer_list<StateChartGuard> guards);
-    bool SetActions(std::initializer_list<StateChartAction> actions);
+    template <std::size_t N>
+    bool SetGuards(StateChartGuard (&&guards)[N])
+    {
+        return TakeGuards(guards, N);
+    }
+    template <std::size_t N>
+    bool SetActions(StateChartAction (&&actions)[N])
+    {
+        return TakeActions(actions, N);
+    }
 
     // Releases both arrays.
     void Clear();
 
-    int32_t GetFrom() const { return m_from; }
-    int32_t GetTarget() const { return m_target; }
-    uint64_t GetGuardCount() const { return m_guardCount; }
     uint64_t GetActionCount() const { return m_actionCount; }
-    bool IsBroken() const { return m_broken; }
 
 private:
     friend class StateChart;
+
+    bool TakeGuards(StateChartGuard* guards, uint64_t count);
+    bool TakeActions(StateChartAction* actions, uint64_t count);
 
     int32_t m_from;
     int32_t m_target;
@@ -121,17 +122,19 @@ public:
     StateChart& operator=(const StateChart&) = delete;
 
     // Takes `count` zeroed states from the game arena (destroying any the
-    // chart had) and writes each entry's address to tailsOut[0..count-1];
-    // the count stays 0 (tailsOut untouched) when that fails.
-    void AllocateStates(uint64_t count, StateChartTail* tailsOut);
+    // chart had) and writes each entry's address to tailsOut[0..count-1].
+    // False, with no states (tailsOut untouched), when that fails; false,
+    // with nothing changed, during a Dispatch.
+    bool AllocateStates(uint64_t count, StateChartTail* tailsOut);
     // Sets a state's handler (null for none); nothing for a state that does
     // not exist. Before Start.
     void SetHandler(uint64_t state, StateChartHandler* handler);
     // Appends a transition to its `from` state's list, taking the
     // description's arrays. Ignored for a `from` outside the states, a target
     // that is neither a state nor -1 / -2, a broken description, or when the
-    // node cannot be allocated.
-    void AddTransition(StateChartDescription& description, StateChartTail* tails);
+    // node cannot be allocated: false then, and the description keeps its
+    // arrays.
+    bool AddTransition(StateChartDescription& description, StateChartTail* tails);
     // Enters state 0 when the chart has states and has not been started.
     void Start(void* context);
     // The new state's index when a transition moved the chart; -2 for an
@@ -142,13 +145,14 @@ public:
     // Runs the current state's Exit when it has current data; the data is
     // then forgotten.
     void ExitCurrentState();
-    // Destroys every node (manage thunks run, arrays freed) and the states.
-    void Destroy();
+    // Destroys every node (captured states destroyed, arrays freed) and the
+    // states. Refused (false, nothing changed) during a Dispatch, whose
+    // nodes it would free under the walk.
+    bool Destroy();
 
     bool IsStarted() const { return m_current != kStateChartNone; }
     int32_t GetCurrentState() const { return m_current; }
     void* GetCurrentData() const { return m_currentData; }
-    uint64_t GetStateCount() const { return m_stateCount; }
 
 private:
     StateChartHandler* HandlerOf(int32_t state) const;

@@ -2,7 +2,6 @@
 
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
-#include "layout/digital_art_book_aliases.h"
 #include "layout/digital_art_book_manager.h"
 #include "menu/art_book/state_art_book_top.h"
 #include "menu/art_book/state_art_work.h"
@@ -20,7 +19,6 @@ struct DigitalArtBookScene::Impl {
     TransitionHolder StepArtBookMenu();
     TransitionHolder StepLeave();
 
-    int32_t leaveDelay = kArtBookLeaveDelay;
     Menu::MenuStateManager menus;
     Menu::StateDigitalArtBookTop top;
     Menu::StateDigitalArtBookArtWork artWork;
@@ -45,20 +43,28 @@ TransitionHolder DigitalArtBookScene::Impl::StepArtBookMenu()
 {
     // The menu runs only once the messages are loaded, so an empty stack
     // before then is no leaving.
-    if (!Layout::IsTextLoaded(*Layout::DigitalArtBookManager::GetInstance()) || !menus.Update())
+    if (!Layout::DigitalArtBookManager::GetInstance()->AreMessagesReady() || !menus.Update())
         return {};
     if (top.IsLeaveDelayed())
-        leaveCountdown = leaveDelay;
+        leaveCountdown = kArtBookLeaveDelay;
     step = &Impl::StepLeave;
     return {};
 }
 
 TransitionHolder DigitalArtBookScene::Impl::StepLeave()
 {
-    if (--leaveCountdown >= 0)
+    if (leaveCountdown > 0) {
+        --leaveCountdown;
         return {};
+    }
+    // The destination is set once a transition exists: without one the flow
+    // ends, instead of retrying every frame.
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    TransitionHolder next = OutgameLoadScene::MakeTransition(arena);
+    if (next.transition == nullptr)
+        return MakeEndTransition(arena);
     SceneFlow::SetOutgameDestination(SceneFlow::kDestinationTitleMenu);
-    return OutgameLoadScene::MakeTransition(System::get_game_allocator());
+    return next;
 }
 
 DigitalArtBookScene::DigitalArtBookScene()

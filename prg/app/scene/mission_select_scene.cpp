@@ -1,5 +1,7 @@
 #include "app/scene/mission_select_scene.h"
 
+#include <utility>
+
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/release_message.h"
 #include "app/scene/scene_flow.h"
@@ -15,6 +17,7 @@
 #include "system/memory/game_arena_objects.h"
 #include "system/save/save_data_manager.h"
 #include "system/state_chart.h"
+#include "system/state_chart_make.h"
 
 namespace Game {
 namespace {
@@ -119,15 +122,16 @@ void MissionSelectScene::Impl::TrackMissionMenu(void* context, void* frame)
 
 namespace {
 
-void AddMissionSelectTransition(System::StateChart& chart, System::StateChartTail* tails, int32_t from,
+// Whether the transition was added: one missing would stall the chart.
+bool AddMissionSelectTransition(System::StateChart& chart, System::StateChartTail* tails, int32_t from,
                                 int32_t target, System::StateChartGuard guard, System::StateChartAction action)
 {
     System::StateChartDescription description(from, target);
-    if (!guard.IsEmpty())
-        description.SetGuards({guard});
-    if (!action.IsEmpty())
-        description.SetActions({action});
-    chart.AddTransition(description, tails);
+    if (!guard.IsEmpty() && !description.SetGuards({std::move(guard)}))
+        return false;
+    if (!action.IsEmpty() && !description.SetActions({std::move(action)}))
+        return false;
+    return chart.AddTransition(description, tails);
 }
 
 }  // namespace
@@ -137,18 +141,26 @@ MissionSelectScene::Impl::Impl()
     using System::MakeStateChartAction;
     using System::MakeStateChartGuard;
     System::StateChartTail tails[kMissionSelectStateCount] = {};
-    chart.AllocateStates(kMissionSelectStateCount, tails);
-    AddMissionSelectTransition(chart, tails, kMissionSelectEntry, kMissionSelectReleaseMessages, {},
-                               MakeStateChartAction(&CountReleases));
-    AddMissionSelectTransition(chart, tails, kMissionSelectReleaseMessages, kMissionSelectOpeningMenu,
-                               MakeStateChartGuard(&AllReleasesShown), {});
-    AddMissionSelectTransition(chart, tails, kMissionSelectReleaseMessages, System::kStateChartInternal, {},
-                               MakeStateChartAction(&ShowNextRelease));
-    AddMissionSelectTransition(chart, tails, kMissionSelectOpeningMenu, kMissionSelectMenuRunning, {},
-                               MakeStateChartAction(&OpenMissionMenu));
-    AddMissionSelectTransition(chart, tails, kMissionSelectMenuRunning, System::kStateChartInternal, {},
-                               MakeStateChartAction(&TrackMissionMenu));
-    chart.Start(this);
+    if (!chart.AllocateStates(kMissionSelectStateCount, tails))
+        return;
+    // A transition that could not be added leaves the chart unstarted, and
+    // Update ends the flow instead of stalling in the state it would leave.
+    bool complete = AddMissionSelectTransition(chart, tails, kMissionSelectEntry, kMissionSelectReleaseMessages,
+                                               {}, MakeStateChartAction(&CountReleases));
+    complete = complete && AddMissionSelectTransition(chart, tails, kMissionSelectReleaseMessages,
+                                                      kMissionSelectOpeningMenu,
+                                                      MakeStateChartGuard(&AllReleasesShown), {});
+    complete = complete && AddMissionSelectTransition(chart, tails, kMissionSelectReleaseMessages,
+                                                      System::kStateChartInternal, {},
+                                                      MakeStateChartAction(&ShowNextRelease));
+    complete = complete && AddMissionSelectTransition(chart, tails, kMissionSelectOpeningMenu,
+                                                      kMissionSelectMenuRunning, {},
+                                                      MakeStateChartAction(&OpenMissionMenu));
+    complete = complete && AddMissionSelectTransition(chart, tails, kMissionSelectMenuRunning,
+                                                      System::kStateChartInternal, {},
+                                                      MakeStateChartAction(&TrackMissionMenu));
+    if (complete)
+        chart.Start(this);
 }
 
 MissionSelectScene::MissionSelectScene()
@@ -176,6 +188,11 @@ TransitionHolder MissionSelectScene::Update(Graphics::RenderFrame* frame)
     }
     if (scene.chosen == -1)
         return TitleMenuScene::MakeTransition(arena);
+    // The run's side effects wait for a transition that exists: without one
+    // the flow ends, not a frame later with them done twice.
+    TransitionHolder next = IngameScene::MakeTransition(arena);
+    if (next.transition == nullptr)
+        return MakeEndTransition(arena);
     SceneFlow::SetResumeFlag(false);
     SceneFlow::SetCurrentStartPoint(scene.chosen);
     Sound::GameSoundManager::GetBgmControl().Stop(kMissionSelectMusicFadeMs);
@@ -183,7 +200,7 @@ TransitionHolder MissionSelectScene::Update(Graphics::RenderFrame* frame)
         layouts->RequestUnloadSet(kMissionSelectLayoutSet);
     // The map data a new run starts from.
     Map::ResetMapState();
-    return IngameScene::MakeTransition(arena);
+    return next;
 }
 
 TransitionHolder MissionSelectScene::MakeTransition(qmgl::IMemoryAllocator* allocator)

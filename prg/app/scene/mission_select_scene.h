@@ -6,7 +6,8 @@
 //
 // Its steps are a state chart of five states: 0 entry, 1 release messages,
 // 2 opening the menu, 3 menu running (4 is never reached). An
-// implementation that cannot be built ends the flow.
+// implementation or chart that cannot be built, or a next scene's
+// transition that cannot be allocated, ends the flow.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -1,10 +1,13 @@
 // The state chart over the game arena: which transition fires and what
-// Dispatch answers, handlers entered and left, re-entry refused,
-// descriptions that cannot be added, allocation failures, and Destroy
+// Dispatch answers, handlers entered and left, re-entry (a dispatch, a
+// Destroy, new states) refused, descriptions that cannot be added,
+// allocation failures, single ownership of captured state, and Destroy
 // giving back every byte and every captured state.
 #include "system/state_chart.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "support/arena_scope.h"
 #include "system/memory/arena_failure_countdown.h"
 #include "system/memory/arenas.h"
+#include "system/state_chart_make.h"
 
 namespace {
 
@@ -94,13 +98,28 @@ protected:
     {
         chart.AllocateStates(count, tails);
     }
-    void Add(int32_t from, int32_t target, std::initializer_list<System::StateChartGuard> guards,
-             std::initializer_list<System::StateChartAction> actions)
+    template <std::size_t G, std::size_t A>
+    void Add(int32_t from, int32_t target, System::StateChartGuard (&&guards)[G],
+             System::StateChartAction (&&actions)[A])
     {
         StateChartDescription description(from, target);
-        EXPECT_TRUE(description.SetGuards(guards));
-        EXPECT_TRUE(description.SetActions(actions));
-        chart.AddTransition(description, tails);
+        EXPECT_TRUE(description.SetGuards(std::move(guards)));
+        EXPECT_TRUE(description.SetActions(std::move(actions)));
+        EXPECT_TRUE(chart.AddTransition(description, tails));
+    }
+    // Without guards.
+    template <std::size_t A>
+    void Add(int32_t from, int32_t target, System::StateChartAction (&&actions)[A])
+    {
+        StateChartDescription description(from, target);
+        EXPECT_TRUE(description.SetActions(std::move(actions)));
+        EXPECT_TRUE(chart.AddTransition(description, tails));
+    }
+    // Neither guards nor actions.
+    void Add(int32_t from, int32_t target)
+    {
+        StateChartDescription description(from, target);
+        EXPECT_TRUE(chart.AddTransition(description, tails));
     }
     int32_t Update()
     {
@@ -119,7 +138,7 @@ TEST_F(StateChartTest, RefusingGuardSkipsToTheInternalTransitionAfterIt)
 {
     Build();
     Add(0, 1, {Answer("refuse", false), Answer("never asked", true)}, {Log("first")});
-    Add(0, System::kStateChartInternal, {}, {Log("second a"), Log("second b")});
+    Add(0, System::kStateChartInternal, {Log("second a"), Log("second b")});
     chart.Start(this);
 
     EXPECT_EQ(Update(), System::kStateChartInternal);
@@ -131,7 +150,7 @@ TEST_F(StateChartTest, TransitionMovesAndTellsTheNewState)
 {
     Build();
     Add(0, 2, {Answer("accept", true)}, {Log("move")});
-    Add(2, 1, {}, {});
+    Add(2, 1);
     chart.Start(this);
 
     EXPECT_EQ(Update(), 2);
@@ -175,7 +194,7 @@ TEST_F(StateChartTest, TransitionToNoneAnswersTheHandlerAndKeepsTheState)
 
 TEST_F(StateChartTest, OnlyUpdateEventsWithDataFireTransitions)
 {
-    const System::StateChartEventType other{"other"};
+    const System::StateChartEventType other{};
     Build();
     Add(0, 1, {Answer("guard", true)}, {Log("fired")});
     chart.Start(this);
@@ -212,8 +231,8 @@ TEST_F(StateChartTest, HandlersAreEnteredAndLeftWithTheirData)
     Build();
     chart.SetHandler(0, &first);
     chart.SetHandler(2, &third);
-    Add(0, 1, {}, {Log("to 1")});
-    Add(1, 2, {}, {Log("to 2")});
+    Add(0, 1, {Log("to 1")});
+    Add(1, 2, {Log("to 2")});
     chart.Start(this);
     EXPECT_EQ(chart.GetCurrentData(), &data0);
 
@@ -274,7 +293,7 @@ TEST_F(StateChartTest, DescriptionsOutsideTheChartAreIgnored)
         ASSERT_TRUE(description.SetActions(
             {System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {})}))
             << c.name;
-        chart.AddTransition(description, tails);
+        EXPECT_FALSE(chart.AddTransition(description, tails)) << c.name;
         EXPECT_EQ(description.GetActionCount(), 1u) << c.name << ": the description keeps its arrays";
     }
     EXPECT_EQ(destroyed, 4) << "each ignored description released its captured state";
@@ -306,7 +325,6 @@ TEST_F(StateChartTest, DestroyRunsEveryManageThunkAndGivesTheArenaBack)
         local.Destroy();
         EXPECT_EQ(destroyed, 6);
         EXPECT_EQ(UsedSinceSetUp(), 0);
-        EXPECT_EQ(local.GetStateCount(), 0u);
         EXPECT_EQ(local.Dispatch(this, StateChartEvent{&frameData, &System::kStateChartUpdateEvent}, true),
                   System::kStateChartNone);
     }
@@ -318,8 +336,7 @@ TEST_F(StateChartTest, AllocationFailuresLeaveFewerStatesOrTransitions)
 {
     // The state array fails: no states, nothing to dispatch to.
     ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, 0));
-    chart.AllocateStates(kChartStates, tails);
-    EXPECT_EQ(chart.GetStateCount(), 0u);
+    EXPECT_FALSE(chart.AllocateStates(kChartStates, tails));
     chart.Start(this);
     EXPECT_FALSE(chart.IsStarted());
     EXPECT_EQ(Update(), System::kStateChartNone);
@@ -333,7 +350,7 @@ TEST_F(StateChartTest, AllocationFailuresLeaveFewerStatesOrTransitions)
         ASSERT_TRUE(description.SetActions(
             {System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {})}));
         ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, 0));
-        chart.AddTransition(description, tails);
+        EXPECT_FALSE(chart.AddTransition(description, tails));
         EXPECT_TRUE(System::HasArenaFailureFired(System::kArenaGame));
     }
     EXPECT_EQ(destroyed, 1);
@@ -346,13 +363,75 @@ TEST_F(StateChartTest, AllocationFailuresLeaveFewerStatesOrTransitions)
         StateChartDescription description(0, 1);
         EXPECT_FALSE(description.SetActions(
             {System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {}), Log("plain")}));
-        EXPECT_TRUE(description.IsBroken());
-        chart.AddTransition(description, tails);
+        EXPECT_FALSE(chart.AddTransition(description, tails)) << "a broken description is refused";
     }
     EXPECT_EQ(Update(), System::kStateChartNone);
     EXPECT_TRUE(log.empty());
     chart.Destroy();
     System::SetArenaFailureCountdown(System::kArenaGame, -1);
+    EXPECT_EQ(UsedSinceSetUp(), 0);
+}
+
+TEST_F(StateChartTest, DestroyAndNewStatesAreRefusedDuringADispatch)
+{
+    bool destroyed = true;
+    bool reallocated = true;
+    Build();
+    StateChartDescription description(0, 1);
+    ASSERT_TRUE(description.SetActions({System::MakeStateChartAction([this, &destroyed, &reallocated](void*, void*) {
+        destroyed = chart.Destroy();
+        StateChartTail otherTails[kChartStates] = {};
+        reallocated = chart.AllocateStates(kChartStates, otherTails);
+    })}));
+    ASSERT_TRUE(chart.AddTransition(description, tails));
+    chart.Start(this);
+
+    EXPECT_EQ(Update(), 1) << "the walked list was still there";
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(reallocated);
+    EXPECT_EQ(chart.GetCurrentState(), 1);
+    EXPECT_TRUE(chart.Destroy()) << "outside the dispatch";
+    EXPECT_EQ(UsedSinceSetUp(), 0);
+    EXPECT_EQ(Update(), System::kStateChartNone);
+}
+
+TEST_F(StateChartTest, ACallableOwnsItsCapturedStateAlone)
+{
+    int destroyed = 0;
+    {
+        // Never handed to a description: it destroys its state as it goes.
+        System::StateChartAction unused = System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {});
+        ASSERT_FALSE(unused.IsEmpty());
+        EXPECT_GT(UsedSinceSetUp(), 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(UsedSinceSetUp(), 0);
+
+    // Moving hands the state over: it is destroyed once, by the last owner.
+    {
+        System::StateChartAction first = System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {});
+        System::StateChartAction second(std::move(first));
+        EXPECT_TRUE(first.IsEmpty());
+        System::StateChartAction third = Log("plain");
+        third = std::move(second);
+        EXPECT_EQ(destroyed, 1) << "nothing destroyed while an owner holds it";
+    }
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(UsedSinceSetUp(), 0);
+
+    // The array fails: the callable stays with the caller's list, which
+    // destroys it once; the description holds nothing to free again.
+    System::StateChartAction kept = System::MakeStateChartAction([probe = DestroyProbe(&destroyed)](void*, void*) {});
+    {
+        StateChartDescription description(0, 1);
+        ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, 0));
+        EXPECT_FALSE(description.SetActions({std::move(kept)}));
+        System::SetArenaFailureCountdown(System::kArenaGame, -1);
+        EXPECT_EQ(destroyed, 3);
+        EXPECT_EQ(description.GetActionCount(), 0u);
+    }
+    EXPECT_TRUE(kept.IsEmpty());
+    EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(UsedSinceSetUp(), 0);
 }
 

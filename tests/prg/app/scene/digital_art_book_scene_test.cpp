@@ -3,7 +3,8 @@
 // load scene once the menu has closed (at once, or 121 updates later with
 // the delayed-leave flag), does not take an empty stack for a closed menu
 // before the messages are loaded, closes the art book when it goes, and
-// ends the flow when its implementation cannot be built.
+// ends the flow when its implementation or its next transition cannot be
+// allocated.
 #include "app/scene/digital_art_book_scene.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,25 @@ TEST_F(DigitalArtBookSceneTest, AnImplementationThatCannotBeAllocatedEndsTheFlow
     scene.RunSceneStep();
     EXPECT_EQ(scene.holder.scene, nullptr) << "the end transition emptied the slot";
     EXPECT_EQ(Messages()->GetFile(Layout::kArtBookMessageSlot), nullptr) << "no book was opened";
+}
+
+TEST_F(DigitalArtBookSceneTest, ALeaveTransitionThatCannotBeAllocatedEndsTheFlow)
+{
+    WriteCaptionFiles("USen");
+    StartMenu();
+    StepUntilIdle();
+    Scene()->GetTopState()->SetLeaveDelayed(false);
+    CloseMenu();
+    ASSERT_TRUE(scene.Update()) << "the update that sees the menu closed stays";
+
+    // The out-game load transition fails; the end transition after it does not.
+    ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, 0));
+    EXPECT_FALSE(scene.Update());
+    System::SetArenaFailureCountdown(System::kArenaGame, -1);
+    EXPECT_TRUE(scene.Ended());
+    EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), Game::SceneFlow::kDestinationMissionSelect)
+        << "no destination without a transition";
+    EXPECT_EQ(Scene()->GetLeaveCountdown(), 0) << "the countdown stops at 0";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // layouts) and the common window of the menu rig: the chart's states
 // before the menu opens, the release messages one per free window and the
 // save that carries them, leaving without a choice and with start point 12,
-// and the scene whose implementation cannot be built.
+// and the scene whose implementation, chart or next transition cannot be
+// allocated.
 #include "app/scene/mission_select_scene.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,57 @@ TEST_F(MissionSelectSceneTest, AnImplementationThatCannotBeAllocatedEndsTheFlow)
         EXPECT_EQ(scene.holder.scene, nullptr) << failing << ": the end transition emptied the slot";
         scene.Clear();
     }
+}
+
+TEST_F(MissionSelectSceneTest, ATransitionThatCannotBeAddedEndsTheFlow)
+{
+    // Allocations from the game arena after the chart's states (3): each
+    // transition takes its guard or action array, then its node.
+    struct Case {
+        const char* name;
+        int32_t failing;
+    };
+    const Case cases[] = {
+        {"entry action array", 4},
+        {"entry node", 5},
+        {"node 1 to 2 (stall in 1)", 7},
+        {"node 2 to 3 (stall in 2)", 11},
+        {"last node", 13},
+    };
+    const int64_t baseline = System::get_game_allocator()->GetUsedSize();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, c.failing));
+        scene.Start<MissionSelectScene>();
+        EXPECT_TRUE(System::HasArenaFailureFired(System::kArenaGame)) << c.name;
+        System::SetArenaFailureCountdown(System::kArenaGame, -1);
+        ASSERT_NE(Scene(), nullptr) << c.name;
+        EXPECT_EQ(Scene()->GetChartState(), System::kStateChartNone) << c.name << ": never started";
+
+        scene.RunSceneStep();
+        EXPECT_EQ(scene.holder.scene, nullptr) << c.name << ": the end transition emptied the slot";
+        scene.Clear();
+        EXPECT_EQ(System::get_game_allocator()->GetUsedSize(), baseline) << c.name << ": nothing kept";
+    }
+}
+
+TEST_F(MissionSelectSceneTest, ARunTransitionThatCannotBeAllocatedEndsTheFlowWithNothingHandedOver)
+{
+    Game::SceneFlow::SetCurrentStartPoint(7);
+    Map::SetRevealAll(true);
+    OpenMenu();
+    Menu::StateMissionSelectTop* top = Scene()->GetTopState();
+    top->OnMissionDecided(12);
+    top->OnStartMission(1);
+    ASSERT_TRUE(Update());
+
+    // The in-game transition fails; the end transition after it does not.
+    ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, 0));
+    EXPECT_FALSE(Update());
+    System::SetArenaFailureCountdown(System::kArenaGame, -1);
+    EXPECT_TRUE(scene.Ended());
+    EXPECT_EQ(Game::SceneFlow::GetCurrentStartPoint(), 7);
+    EXPECT_EQ(Music(), kMusicMissionSelect) << "the music plays on";
+    EXPECT_TRUE(Map::IsRevealAll()) << "the map data was kept";
 }
 
 }  // namespace
