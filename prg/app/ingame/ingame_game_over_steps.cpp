@@ -26,14 +26,6 @@ bool IsGameOverPaused()
     return IngameMenu::GetPauseLevel() != 0;
 }
 
-// A layout that is not there does not hold the sequence; without a layout
-// manager nothing can be loaded, so nothing is waited for.
-bool IsLayoutReady(int32_t kind)
-{
-    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
-    return layouts == nullptr || layouts->IsLayoutLoaded(kind);
-}
-
 }  // namespace
 
 TransitionHolder IngameScene::IngameSceneImpl::StepBeginGameOver(Graphics::RenderFrame* /*frame*/)
@@ -61,7 +53,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepWaitGameOverLayout(Graphics::
     const LayoutGameoverFont* title = Layout::GetGameoverFont();
     const bool titleIdle = title == nullptr || title->GetState() == LayoutGameoverFont::kHidden ||
                            title->GetState() == LayoutGameoverFont::kLooping;
-    if (!titleIdle || !IsLayoutReady(LayoutGameover::kKind))
+    if (!titleIdle || !IngameMenu::IsLayoutReady(LayoutGameover::kKind))
         return {};
     if (LayoutGameover* panel = Layout::GetGameover())
         panel->FadeToBlack();
@@ -109,10 +101,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepGameOverMenu(Graphics::Render
 
 TransitionHolder IngameScene::IngameSceneImpl::StepRevive(Graphics::RenderFrame* /*frame*/)
 {
-    // The player's mode update of play: the Finder's HUD is not forced on.
-    Player::PlayerObject* player = Player::GetPlayerObject();
-    if (player != nullptr)
-        player->SetHudVisible(false);
+    // The player's mode update of play and revive.
+    IngameMenu::UpdatePlayerMode(0);
+    const Player::PlayerObject* player = Player::GetPlayerObject();
     // The revive item plays its life-gauge recovery on the raised Finder's
     // HUD, or else on the 2D event layout; play resumes when it is over.
     const bool done = player != nullptr && player->IsFinderRaised()

@@ -28,11 +28,7 @@ bool IsOwnMapZone(int32_t zone)
     return false;
 }
 
-int32_t CurrentZone()
-{
-    const ZoneManager* zones = ZoneManager::GetInstance();
-    return zones != nullptr ? zones->GetCurrentZone() : -1;
-}
+int32_t CurrentZone() { return ZoneManager::GetInstance()->GetCurrentZone(); }
 
 void PlaceInventoryMap(int32_t area)
 {
@@ -53,15 +49,21 @@ void StartInventoryMachine(IngameScene::IngameSceneImpl& scene, IngameMenu::MapV
     scene.m_inventoryManager.Start(first);
 }
 
-// Manager B is done at the menus' pause level: the pause lowered and the
+// One update of manager B; when it is done, the pause lowered and the
 // states detached. False while the machine still runs.
-bool CloseInventoryMachine(IngameScene::IngameSceneImpl& scene)
+bool FinishInventoryMachine(IngameScene::IngameSceneImpl& scene)
 {
-    if (IngameMenu::GetPauseLevel() != IngameMenu::kMenuPauseLevel || !scene.m_inventoryManager.Update())
+    if (!scene.m_inventoryManager.Update())
         return false;
     IngameMenu::LowerMenuPause();
     scene.m_inventoryManager.UnregisterAll();
     return true;
+}
+
+// As FinishInventoryMachine, run only at the menus' pause level.
+bool CloseInventoryMachine(IngameScene::IngameSceneImpl& scene)
+{
+    return IngameMenu::GetPauseLevel() == IngameMenu::kMenuPauseLevel && FinishInventoryMachine(scene);
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepInventory(Graphics::RenderFra
 {
     if (IngameMenu::GetPauseLevel() != IngameMenu::kMenuPauseLevel)
         return {};
-    if (CloseInventoryMachine(*this)) {
+    if (FinishInventoryMachine(*this)) {
         IngameMenu::ReturnToPlay(*this, true);
         IngameMenu::ShowIngameTextWindow();
         PlayMenuCloseSound();
@@ -108,13 +110,12 @@ TransitionHolder IngameScene::IngameSceneImpl::StepOpenMap(Graphics::RenderFrame
 {
     IngameMenu::SetDrawContextKind(IngameMenu::kDrawContextMenu);
     const int32_t zone = CurrentZone();
-    if (IsOwnMapZone(zone)) {
+    const bool ownMap = IsOwnMapZone(zone);
+    PlaceInventoryMap(ownMap ? IngameMenu::kDefaultMapArea : IngameMenu::GetPlayerAreaId());
+    if (ownMap) {
         Map::InventoryMapManager* map = Map::InventoryMapManager::GetInstance();
-        map->SetLocationCode(IngameMenu::kDefaultMapArea);
         map->SetMapStageId(zone);
         map->SetMapArea(0);
-    } else {
-        PlaceInventoryMap(IngameMenu::GetPlayerAreaId());
     }
     Menu::MenuStateBase* const states[] = {&m_mapAll, &m_mapDetail, &m_mapDetailAll};
     StartInventoryMachine(*this, IngameMenu::MapView::kMap, states, Menu::kStateInventoryMapDetail);

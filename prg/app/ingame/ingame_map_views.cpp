@@ -10,10 +10,10 @@ using Menu::StateInventoryMapAll;
 
 // Indexed by MapView.
 constexpr MapViewSettings kMapViewSettings[] = {
-    {StateInventoryMapAll::kModeInteractive, true, false, false, true, false},  // inventory
-    {StateInventoryMapAll::kModeInteractive, true, true, false, true, false},   // map button
-    {StateInventoryMapAll::kModeAutoMove, true, true, true, true, true},        // story map
-    {StateInventoryMapAll::kModeTimed, false, false, false, false, false},      // story map-all
+    {StateInventoryMapAll::kModeInteractive, true, false, false, false},  // inventory
+    {StateInventoryMapAll::kModeInteractive, true, true, false, false},   // map button
+    {StateInventoryMapAll::kModeAutoMove, true, true, true, true},        // story map
+    {StateInventoryMapAll::kModeTimed, false, false, false, false},       // story map-all
 };
 
 }  // namespace
@@ -32,7 +32,8 @@ void ApplyMapViewSettings(MapView view, Menu::StateInventoryMapAll& mapAll, Menu
         return;
     detail.SetStandalone(settings.detailStandalone);
     detail.SetQuick(settings.detailQuick);
-    second.SetSubScreen(settings.secondSubScreen);
+    // Wherever the details are set, the second page is the sub-screen's.
+    second.SetSubScreen(true);
     second.SetQuick(settings.secondQuick);
 }
 

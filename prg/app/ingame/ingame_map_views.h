@@ -24,7 +24,6 @@ struct MapViewSettings {
     bool setsDetails;  // false: both detail pages unchanged
     bool detailStandalone;
     bool detailQuick;
-    bool secondSubScreen;
     bool secondQuick;
 };
 

@@ -20,23 +20,11 @@ constexpr int32_t kNoStoryStep = -1;
 
 }  // namespace
 
-int32_t GetPauseLevel()
-{
-    const PauseManager* pause = PauseManager::GetInstance();
-    return pause != nullptr ? pause->GetPauseLevel() : 0;
-}
+int32_t GetPauseLevel() { return PauseManager::GetInstance()->GetPauseLevel(); }
 
-void RaiseMenuPause()
-{
-    if (PauseManager* pause = PauseManager::GetInstance())
-        pause->ChangePauseCount(kMenuPauseKind, true);
-}
+void RaiseMenuPause() { PauseManager::GetInstance()->ChangePauseCount(kMenuPauseKind, true); }
 
-void LowerMenuPause()
-{
-    if (PauseManager* pause = PauseManager::GetInstance())
-        pause->ChangePauseCount(kMenuPauseKind, false);
-}
+void LowerMenuPause() { PauseManager::GetInstance()->ChangePauseCount(kMenuPauseKind, false); }
 
 bool CanRestartRun()
 {
@@ -47,6 +35,18 @@ TransitionHolder LeaveToOutgame(int32_t destination)
 {
     SceneFlow::SetOutgameDestination(destination);
     return OutgameLoadScene::MakeTransition(System::get_game_allocator());
+}
+
+bool IsLayoutReady(int32_t kind)
+{
+    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
+    return layouts == nullptr || layouts->IsLayoutLoaded(kind);
+}
+
+void UpdatePlayerMode(int32_t argument)
+{
+    if (Player::PlayerObject* player = Player::GetPlayerObject())
+        player->SetHudVisible(argument != 0);
 }
 
 void SetDrawContextKind(int32_t kind)

@@ -22,7 +22,7 @@ inline constexpr int32_t kDrawContextGameOver = 5;
 // The area the maps show where the player stands nowhere on a map.
 inline constexpr int32_t kDefaultMapArea = 2900000;
 
-// The pause manager's level (0 without one).
+// The pause manager's level.
 int32_t GetPauseLevel();
 void RaiseMenuPause();
 void LowerMenuPause();
@@ -35,6 +35,8 @@ bool CanRestartRun();
 // load scene (from the game arena).
 TransitionHolder LeaveToOutgame(int32_t destination);
 
+// The layout kind is loaded (true without a layout manager: nothing waits).
+bool IsLayoutReady(int32_t kind);
 // Nothing without a layout manager.
 void SetDrawContextKind(int32_t kind);
 // The in-game text window is drawn again (nothing without it).
@@ -45,6 +47,11 @@ void ResetIngameWindows(bool toPlay);
 // The area id of the player character's area record; kDefaultMapArea
 // without a player character or record.
 int32_t GetPlayerAreaId();
+
+// The player's mode update: its HUD's per-frame update with the photo-phase
+// flag (argument 1 in the photo phase, 0 in play and revive); nothing
+// without a player object.
+void UpdatePlayerMode(int32_t argument);
 
 // Manager A emptied and given the pause state and the seven option states
 // (the pause menu and the skip menus).

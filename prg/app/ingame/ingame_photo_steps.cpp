@@ -1,15 +1,12 @@
 // The photo phase after a Finder shot, and photo mode: entering it once its
 // layouts and texts are loaded, running the controller over the live world,
 // and leaving it behind the fade.
-#include <vector>
-
 #include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_play_managers.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
 #include "app/platform/platform.h"
 #include "app/scene/scene_flow.h"
-#include "character/character_manager.h"
-#include "character/character_update.h"
 #include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/direction/photo_phase_manager.h"
@@ -27,11 +24,7 @@
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
 #include "layout/photo/photo_mode_setting_layout.h"
-#include "qmgl/collision/world/contact_push.h"
-#include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/bank/bank_set.h"
-#include "system/game_stage_manager.h"
-#include "system/time_control_manager.h"
 
 namespace Game {
 namespace {
@@ -79,27 +72,6 @@ bool ArePhotoModeTextsAndTextureReady()
     return setting == nullptr || setting->IsTextureSettled();
 }
 
-// Every character's step with the photo-mode time in the run's world
-// (pushed by the game stage manager's walls), collected first so that an
-// update that releases a character does not break the walk.
-void UpdateCharactersForPhotoMode(float t, qmgl::CCollisionWorld* world)
-{
-    std::vector<Character::CharacterObject*> characters;
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next())
-        characters.push_back(c);
-    Character::CharacterUpdateContext context;
-    context.dt = t;
-    context.realDt = t;
-    context.collisionWorld = world;
-    const GameStage::GameStageManager::PushNormalHandler* handler =
-        GameStage::GameStageManager::GetInstance()->GetPushNormalHandler();
-    if (handler != nullptr && handler->IsRegistered())
-        context.collisionEvents = handler->groupIndex;
-    for (Character::CharacterObject* c : characters)
-        Character::CharacterObject::Update(c, context);
-}
-
 bool IsTextWindowMessageOpen()
 {
     const Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow();
@@ -124,16 +96,15 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPhotoPhase(Graphics::RenderFr
     const float d = IngameSide::ScaledTimeStep(frame, paused);
     const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();
     SearchObject::Update(view);
-    Graphics::PostEffect::UpdateNoiseState();
-    Graphics::PostEffect::RequestDefaultDepthOfField();
-    Graphics::PostEffect::UpdateFinderGhostHighlight();
+    IngamePlay::UpdatePostEffectEvaluations();
     WindArea::UpdateWindAreas(kHeldWorldStep);
     RainArea::UpdateRainAreas(kHeldWorldStep);
     LightArea::UpdateLightAreas(kHeldWorldStep);
     Effect::Manager::GetInstance()->PostUpdate(kHeldWorldStep);
     Event2D::LayoutHandle::GetInstance()->SetFrameStep(view, d);
-    // The player's photo-phase mode update (while not paused) has no work
-    // here: the player object has no mode update of its own, as in play.
+    // Argument 1: the photo phase.
+    if (!paused)
+        IngameMenu::UpdatePlayerMode(1);
     Direction::PhotoPhaseManager* phase = Direction::PhotoPhaseManager::GetInstance();
     phase->Update(d);
     if (!phase->IsActive()) {
@@ -175,7 +146,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPhotoMode(Graphics::RenderFra
         return {};
     }
     UpdateCharacterBankSet();
-    UpdateCharactersForPhotoMode(t, m_world);
+    IngamePlay::UpdateEveryCharacter(t, m_world);
     Item::UpdateItems(kPhotoModeItemStep);
     Camera::CameraManager::SetPhotoModeFrameTime(t);
     Camera::CameraManager::UpdatePhotoModeCamera(IsTextWindowMessageOpen());

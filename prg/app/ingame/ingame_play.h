@@ -51,7 +51,4 @@ void RunInputChecks(IngameScene::IngameSceneImpl& scene, InputFrame& input);
 // "RES:/text/<folder of the text language>/photo_mode.fmsg" into `out`.
 void MakePhotoModeMessagePath(int32_t textLanguage, char* out, size_t capacity);
 
-// Pause kind 0 raised (menus and sub-screens).
-void RaiseMenuPause();
-
 }  // namespace Game::IngamePlay

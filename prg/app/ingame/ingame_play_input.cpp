@@ -3,6 +3,7 @@
 // the game-over check let it go on, so a later one of them wins.
 #include <cstdio>
 
+#include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
 #include "app/scene/scene_flow.h"
@@ -116,7 +117,7 @@ bool CheckInventory(Impl& scene, InputFrame& input)
     if (!PlayerCanOpenMenus() || !Pressed(input, kActionInventory) || input.combo)
         return false;
     scene.m_inventoryTop.PrepareOpen();
-    RaiseMenuPause();
+    IngameMenu::RaiseMenuPause();
     scene.m_step = &Impl::StepOpenInventory;
     scene.CloseRefusalMessage();
     HideTextWindow();
@@ -141,7 +142,7 @@ bool CheckMap(Impl& scene, InputFrame& input)
         return false;
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
         layouts->pauseFromFieldFlag = true;
-    RaiseMenuPause();
+    IngameMenu::RaiseMenuPause();
     scene.m_step = &Impl::StepOpenMap;
     scene.CloseRefusalMessage();
     HideTextWindow();
@@ -152,7 +153,7 @@ bool CheckMap(Impl& scene, InputFrame& input)
 bool CheckStoryMap(Impl& scene, InputFrame&)
 {
     if (Story::StoryManager::GetInstance()->GetScriptMarkA()) {
-        RaiseMenuPause();
+        IngameMenu::RaiseMenuPause();
         scene.m_step = &Impl::StepOpenStoryMap;
         scene.CloseRefusalMessage();
     }
@@ -162,7 +163,7 @@ bool CheckStoryMap(Impl& scene, InputFrame&)
 bool CheckStoryMapAll(Impl& scene, InputFrame&)
 {
     if (Story::StoryManager::GetInstance()->GetScriptMarkB()) {
-        RaiseMenuPause();
+        IngameMenu::RaiseMenuPause();
         scene.m_step = &Impl::StepOpenStoryMapAll;
         scene.CloseRefusalMessage();
     }
@@ -180,7 +181,7 @@ bool CheckGameOver(Impl& scene, InputFrame&)
         if (Baggage::BaggageManager::GetInstance()->UseReviveItem()) {
             Graphics::PostEffect::Request(kReviveEffectCategory, kReviveEffectId, kReviveEffectPriority,
                                           kReviveEffectValue);
-            RaiseMenuPause();
+            IngameMenu::RaiseMenuPause();
             scene.m_step = &Impl::StepRevive;
         } else {
             scene.m_step = &Impl::StepBeginGameOver;

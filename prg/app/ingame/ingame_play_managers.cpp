@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/ingame/ingame_menu_flow.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
 #include "character/act/act_command_queue.h"
@@ -127,12 +128,7 @@ void RunItemsAndBattleEffects(const PlayFrame& frame)
 
 void RunAccentuateLight(const PlayFrame&) { AccentuateLight::AccentuateLightManager::GetInstance()->Update(); }
 
-void RunPostEffectEvaluations(const PlayFrame&)
-{
-    Graphics::PostEffect::UpdateNoiseState();
-    Graphics::PostEffect::RequestDefaultDepthOfField();
-    Graphics::PostEffect::UpdateFinderGhostHighlight();
-}
+void RunPostEffectEvaluations(const PlayFrame&) { UpdatePostEffectEvaluations(); }
 
 void RunEnvironmentAndEffects(const PlayFrame& frame)
 {
@@ -142,9 +138,8 @@ void RunEnvironmentAndEffects(const PlayFrame& frame)
     Effect::Manager::GetInstance()->PostUpdate(frame.d);
 }
 
-// The player object has no mode update of its own: the row stays so that
-// the order is kept.
-void RunPlayerMode(const PlayFrame&) {}
+// Argument 0: play, not the photo phase.
+void RunPlayerMode(const PlayFrame&) { IngameMenu::UpdatePlayerMode(0); }
 
 void RunEventLayout(const PlayFrame& frame)
 {
@@ -207,6 +202,13 @@ void ObservePlayStep(const char* name)
 {
     if (g_observer != nullptr)
         g_observer(g_observerContext, name);
+}
+
+void UpdatePostEffectEvaluations()
+{
+    Graphics::PostEffect::UpdateNoiseState();
+    Graphics::PostEffect::RequestDefaultDepthOfField();
+    Graphics::PostEffect::UpdateFinderGhostHighlight();
 }
 
 void UpdateEveryCharacter(float dt, qmgl::CCollisionWorld* world)

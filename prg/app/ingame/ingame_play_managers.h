@@ -48,6 +48,10 @@ void ObservePlayStep(const char* name);
 // releases a character does not break the walk.
 void UpdateEveryCharacter(float dt, qmgl::CCollisionWorld* world);
 
+// The three post-effect evaluations of a step: noise, default depth of
+// field, the Finder's ghost highlight.
+void UpdatePostEffectEvaluations();
+
 // One step of a world that reports pending changes (nothing without one).
 void StepWorldChanges(qmgl::CCollisionWorld* world);
 

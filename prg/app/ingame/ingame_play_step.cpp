@@ -6,6 +6,7 @@
 
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
+#include "app/ingame/ingame_side_services.h"
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
@@ -35,7 +36,6 @@
 #include "system/input/stick_shake_detector.h"
 #include "system/memory/arenas.h"
 #include "system/save/save_data_manager.h"
-#include "system/time_control_manager.h"
 
 namespace Game {
 namespace {
@@ -55,10 +55,6 @@ constexpr int32_t kCollectStoryState = 1;
 constexpr int32_t kEndKindResult = 0;
 constexpr int32_t kEndKindContinue = 1;
 constexpr int32_t kEndKindChained = 2;
-// Continuation kinds of a mission clear.
-constexpr int32_t kContinueToMissionSelect = 0;
-constexpr int32_t kContinueToNextStartPoint = 1;
-constexpr int32_t kContinueToTitle = 2;
 // The pause-input mode in which the pause action opens the pause menu.
 constexpr int32_t kPauseInputPress = 2;
 // Draw-context kind of a movie or cutscene.
@@ -75,8 +71,7 @@ IngamePlay::PlayFrame ReadPlayFrame(Graphics::RenderFrame* frame, qmgl::CCollisi
 {
     IngamePlay::PlayFrame play;
     play.paused = PauseManager::GetInstance()->GetPauseLevel() != 0;
-    const float step = play.paused || frame == nullptr ? 0.0f : frame->GetTimeStep();
-    play.d = step * TimeControlManager::GetInstance()->GetTimeScale();
+    play.d = IngameSide::ScaledTimeStep(frame, play.paused);
     play.world = world;
     return play;
 }
@@ -112,7 +107,7 @@ TransitionHolder LeaveAfterMission(Story::StoryManager& story, int32_t startPoin
     const int32_t continuation = story.RecordMissionClear();
     const int32_t column = Story::DifficultyColumn(story.GetDifficulty());
     switch (continuation) {
-    case kContinueToNextStartPoint:
+    case Story::StoryManager::kMissionResultNextStart:
         if (endKind == kEndKindChained) {
             story.SetPreviousStartPoint(startPoint);
             if (Story::ProgressRecord* record = story.GetProgressRecord(startPoint, column)) {
@@ -124,10 +119,10 @@ TransitionHolder LeaveAfterMission(Story::StoryManager& story, int32_t startPoin
             story.SetPreviousStartPoint(-1);
         }
         return IngameScene::MakeTransition(System::get_game_allocator());
-    case kContinueToMissionSelect:
+    case Story::StoryManager::kMissionResultNone:
         Menu::MenuMissionSelectTop::RememberMissionOfProgressEntry(startPoint);
         return OutgameLoadTo(SceneFlow::kDestinationMissionSelect);
-    case kContinueToTitle:
+    case Story::StoryManager::kMissionResultEnd:
         return OutgameLoadTo(SceneFlow::kDestinationTitleMenu);
     default:
         return OutgameLoadTo(SceneFlow::kDestinationMissionSelect);
@@ -278,11 +273,5 @@ void IngameScene::IngameSceneImpl::SetTextWindowsVisible(bool visible)
     if (Event2D::SystemLayout* system = Event2D::GetSystemLayout())
         system->visibleFlag = visible;
 }
-
-namespace IngamePlay {
-
-void RaiseMenuPause() { PauseManager::GetInstance()->ChangePauseCount(0, true); }
-
-}  // namespace IngamePlay
 
 }  // namespace Game

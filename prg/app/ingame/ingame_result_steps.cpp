@@ -4,10 +4,10 @@
 #include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_result_record.h"
+#include "app/ingame/ingame_run_services.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/loop_logo_scene.h"
 #include "app/scene/scene_flow.h"
-#include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/item_state.h"
@@ -27,37 +27,13 @@ using Layout::LayoutResult;
 constexpr int32_t kResultMusicId = 812;
 // The action that jumps to the end of the result screen's entry.
 constexpr int32_t kSkipResultEntryAction = 40;
-// What the story says comes after the mission (its mission result).
-constexpr int32_t kResultContinueToMissionSelect = 0;
-constexpr int32_t kResultContinueToNextStartPoint = 1;
-constexpr int32_t kResultContinueToEnd = 2;
-
-// The mission record's own result layout of the story's start point.
-int32_t ResultPictureKind()
-{
-    const Story::StartPoint* point = Story::GetStartPoint(Story::StoryManager::GetInstance()->GetStartPointIndex());
-    return Layout::MissionDataManager::GetMission(point != nullptr ? point->missionRecordIndex : -1).resultPicture;
-}
-
-bool IsResultLayoutReady(int32_t kind)
-{
-    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
-    return layouts == nullptr || layouts->IsLayoutLoaded(kind);
-}
-
-// The play-mode value of the records and the baggage: difficulty 3 reads 0.
-int32_t PlayModeColumn(const Story::StoryManager& story)
-{
-    return Story::DifficultyColumn(story.GetDifficulty());
-}
-
 void KeepResult(Story::StoryManager& story, const LayoutResult& result)
 {
     const int32_t startPoint = story.GetStartPointIndex();
     if (Story::IsProgressMission(startPoint)) {
         const IngameMenu::MissionResult better{result.GetRank(), static_cast<float>(story.GetPlayTime()),
                                                result.GetTotalScore()};
-        IngameMenu::StoreBetterResult(story.GetProgressRecord(startPoint, PlayModeColumn(story)), better);
+        IngameMenu::StoreBetterResult(story.GetProgressRecord(startPoint, Story::DifficultyColumn(story.GetDifficulty())), better);
     }
     Item::ItemState::GetInstance()->AddPoints(result.GetItemPoints());
 }
@@ -67,9 +43,12 @@ void KeepResult(Story::StoryManager& story, const LayoutResult& result)
 TransitionHolder IngameScene::IngameSceneImpl::StepBeginResult(Graphics::RenderFrame* /*frame*/)
 {
     IngameMenu::ResetIngameWindows(true);
+    // The mission record's own result picture of the story's start point.
+    m_resultPicture =
+        IngameRun::MissionOfStartPoint(Story::StoryManager::GetInstance()->GetStartPointIndex()).resultPicture;
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance()) {
         layouts->RequestLoad(LayoutResult::kKind, false);
-        layouts->RequestLoad(ResultPictureKind(), false);
+        layouts->RequestLoad(m_resultPicture, false);
     }
     m_step = &IngameSceneImpl::StepWaitResultLayout;
     m_submit = nullptr;
@@ -78,7 +57,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepBeginResult(Graphics::RenderF
 
 TransitionHolder IngameScene::IngameSceneImpl::StepWaitResultLayout(Graphics::RenderFrame* /*frame*/)
 {
-    if (!IsResultLayoutReady(LayoutResult::kKind) || !IsResultLayoutReady(ResultPictureKind()))
+    if (!IngameMenu::IsLayoutReady(LayoutResult::kKind) || !IngameMenu::IsLayoutReady(m_resultPicture))
         return {};
     if (LayoutResult* result = Layout::GetResult())
         result->Open();
@@ -111,19 +90,24 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCheckResult(Graphics::RenderF
         KeepResult(story, *result);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance()) {
         layouts->RequestUnload(LayoutResult::kKind);
-        layouts->RequestUnload(ResultPictureKind());
+        layouts->RequestUnload(m_resultPicture);
     }
-    // The story's mission result is its continuation.
-    switch (story.GetMissionResult()) {
-    case kResultContinueToNextStartPoint:
-        Item::ItemState::GetInstance()->PrepareMissionItems(SceneFlow::GetCurrentStartPoint(), PlayModeColumn(story));
+    // The clear is recorded here, after the better result is kept: nothing
+    // before this step records a clear of a mission that shows its result,
+    // so the story's earlier mission result would be stale.
+    using Story::StoryManager;
+    switch (story.RecordMissionClear()) {
+    case StoryManager::kMissionResultNextStart:
+        Item::ItemState::GetInstance()->PrepareMissionItems(SceneFlow::GetCurrentStartPoint(),
+                                                            Story::DifficultyColumn(story.GetDifficulty()));
         return IngameScene::MakeTransition(System::get_game_allocator());
-    case kResultContinueToEnd:
+    case StoryManager::kMissionResultEnd:
         return LoopLogoScene::MakeTransition(System::get_game_allocator());
-    case kResultContinueToMissionSelect:
+    case StoryManager::kMissionResultNone:
         Menu::MenuMissionSelectTop::RememberMissionOfProgressEntry(startPoint);
         return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationMissionSelect);
     default:
+        // An unknown result leaves for mission select without moving its cursor.
         return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationMissionSelect);
     }
 }

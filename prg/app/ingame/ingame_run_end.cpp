@@ -1,5 +1,7 @@
 // EndRun: every manager the run used lets its run go, in the reverse of
 // what depends on what (the world last but one).
+#include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_run_services.h"
 #include "app/scene/scene_flow.h"
@@ -48,15 +50,11 @@
 namespace Game::IngameRun {
 namespace {
 
-// The music's fade when a run ends (ms).
-constexpr float kMusicStopFadeMs = 200.0f;
 // The music's gain factor outside runs.
 constexpr float kMusicGainFactor = 1.0f;
 // The fade back in after a run: no delay, over this many steps.
 constexpr int32_t kEndFadeFrames = 0;
 constexpr int32_t kEndFadePriority = 12;
-// The pause kind a run's loading raised.
-constexpr int32_t kLoadingPauseKind = 0;
 
 void StopMovie(Impl&)
 {
@@ -73,7 +71,7 @@ void StopSound(Impl&)
 {
     Sound::GameSoundManager::GetSeManager().StopAllSe(0);
     Sound::BgmControl& music = Sound::GameSoundManager::GetBgmControl();
-    music.Stop(kMusicStopFadeMs);
+    StopSceneMusic();
     music.SetGainFactor(music.GainFactor(), kMusicGainFactor);
     Sound::VoiceControl& voices = Sound::GameSoundManager::GetVoiceControl();
     voices.StopAll(0.0f);
@@ -203,7 +201,8 @@ const Call kEndRunCalls[] = {
     {"fade", &Fade},
     {"filaments", [](Impl&) { FilamentManager::GetInstance()->Clear(); }},
     {"pause",
-     [](Impl&) { PauseManager::GetInstance()->ChangePauseCount(kLoadingPauseKind, false); }},
+     // The run's loading raised the menus' pause kind.
+     [](Impl&) { IngameMenu::LowerMenuPause(); }},
     {"zone manager", [](Impl&) { ZoneManager::GetInstance()->Release(); }},
     {nullptr, nullptr},
 };

@@ -1,6 +1,7 @@
 // The run set-up steps: wait for the last run's banks, show the mission
 // intro, set the run up, load it, close the intro, load the guide map and
 // fade in. A waiting step returns no transition and stays current.
+#include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_run_services.h"
 #include "app/ingame/ingame_scene_impl.h"
@@ -37,8 +38,6 @@ using Impl = IngameScene::IngameSceneImpl;
 
 namespace {
 
-// The music's fade when the intro ends or is skipped (ms).
-constexpr float kIntroMusicFadeMs = 200.0f;
 // The intro's music and its gain.
 constexpr int32_t kIntroMusic = 814;
 constexpr float kIntroMusicGain = 1.0f;
@@ -64,10 +63,6 @@ void CoverScreen()
         fade->StartFadeOutBlack(kCoverFrames, kFadePriority);
 }
 
-void StopMusic()
-{
-    Sound::GameSoundManager::GetBgmControl().Stop(kIntroMusicFadeMs);
-}
 
 bool IsIntroIdle()
 {
@@ -144,7 +139,7 @@ TransitionHolder Impl::StepBeginMissionIntro(Graphics::RenderFrame* /*frame*/)
     CoverScreen();
     const int32_t startPoint = SceneFlow::GetCurrentStartPoint();
     if (!IngameRun::HasMissionIntro(startPoint)) {
-        StopMusic();
+        StopSceneMusic();
         m_step = &Impl::StepStartRun;
         return {};
     }
@@ -236,7 +231,7 @@ TransitionHolder Impl::StepCloseMissionIntro(Graphics::RenderFrame* /*frame*/)
         if (IngameRun::HasMissionIntro(startPoint)) {
             if (!IsIntroIdle())
                 return {};
-            StopMusic();
+            StopSceneMusic();
             ForEachIntroLayout(startPoint, &UnloadLayout);
         }
         CoverScreen();

@@ -2,8 +2,11 @@
 // machine: `step` is the current step (one call per update step), `submit`
 // the hook that fills the frame record after it. The steps live in files by
 // family: run set-up and restart (ingame_run*.cpp), the play step
-// (ingame_play*.cpp), the menus and side steps (ingame_menu_steps.cpp,
-// ingame_side_steps*.cpp) and the submission hooks (ingame_submit*.cpp).
+// (ingame_play*.cpp), the menus (ingame_pause_steps.cpp,
+// ingame_inventory_steps.cpp, ingame_game_over_steps.cpp,
+// ingame_result_steps.cpp, ingame_skip_menu.cpp), the side steps
+// (ingame_photo_steps.cpp, ingame_movie_steps.cpp, ingame_cutscene_steps.cpp)
+// and the submission hooks (ingame_submit*.cpp).
 //
 // Private to the in-game scene's files. Thread rules: update thread only.
 #pragma once
@@ -168,6 +171,8 @@ public:
     bool m_pauseOnEnter = false;
     // The story's game mode: 0 mission select, 1 new game, 2 continue.
     int32_t m_gameMode = 0;
+    // The result picture layout kind of the mission result, set by StepBeginResult.
+    int32_t m_resultPicture = 0;
 
     // Pause menu group (manager A), constructed in this order.
     Menu::MenuStateManager m_pauseManager;

@@ -97,6 +97,11 @@ public:
     bool HasProgressRecord(int32_t mission) const;
     int32_t GetCompletionPercent() const;
     bool IsFinalMissionCleared() const { return m_finalMissionCleared; }
+    // Mission results (continuations) of a clear: mission select, the next
+    // start point, or the end of the story's line.
+    static constexpr int32_t kMissionResultNone = 0;
+    static constexpr int32_t kMissionResultNextStart = 1;
+    static constexpr int32_t kMissionResultEnd = 2;
     int32_t GetMissionResult() const { return m_missionResult; }
     // Tests and tools: the result the next scene reads, as a clear leaves it.
     void SetMissionResult(int32_t result) { m_missionResult = result; }
@@ -252,7 +257,7 @@ private:
     ProgressRecord m_progress[kProgressRecordCount] = {};
     int32_t m_previousStartPoint = -1;
     int32_t m_restartMode = 0;
-    int32_t m_missionResult = 0;
+    int32_t m_missionResult = kMissionResultNone;
     bool m_ghostMark = false;
     bool m_scriptMarkA = false;
     bool m_scriptMarkB = false;

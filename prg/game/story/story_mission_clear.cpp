@@ -16,9 +16,6 @@ constexpr int32_t kLineEndLastMission = 35;
 // The chained missions go on to the next start point without a save.
 constexpr int32_t kFirstChained = 25;
 constexpr int32_t kLastChained = 30;
-constexpr int32_t kResultNone = 0;
-constexpr int32_t kResultNextStart = 1;
-constexpr int32_t kResultEnd = 2;
 
 int32_t MissionKind(int32_t mission)
 {
@@ -67,7 +64,7 @@ int32_t StoryManager::RecordMissionClear()
 {
     const int32_t m = m_mission;
     if (!IsProgressMission(m))
-        return kResultNone;
+        return kMissionResultNone;
     const int32_t column = DifficultyColumn(m_difficulty);
     const bool before = HasProgressRecord(m);
 
@@ -87,11 +84,11 @@ int32_t StoryManager::RecordMissionClear()
 
     Links::SetStoryStep(-1);
 
-    int32_t result = kResultNone;
+    int32_t result = kMissionResultNone;
     bool save = false;
     if (m == kLineEndFinalMission || m == kLineEndLastMission) {
         m_finalMissionCleared = m_finalMissionCleared || m == kLineEndFinalMission;
-        result = kResultEnd;
+        result = kMissionResultEnd;
         save = true;
     } else {
         SetResumeFromSave(false);
@@ -105,7 +102,7 @@ int32_t StoryManager::RecordMissionClear()
             save = true;
         if (next >= 0) {
             SetSelectedStartPoint(next);
-            result = kResultNextStart;
+            result = kMissionResultNextStart;
         }
     }
 

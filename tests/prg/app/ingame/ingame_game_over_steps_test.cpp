@@ -41,7 +41,7 @@ TEST_F(IngameGameOverStepsTest, NothingHappensWhileTheGameIsPaused)
     }
 }
 
-TEST_F(IngameGameOverStepsTest, MissingLayoutsDoNotHoldTheSequence)
+TEST_F(IngameGameOverStepsTest, TheSequenceWaitsForTheGameOverLayoutItAskedFor)
 {
     scene->m_submit = &Impl::SubmitPlayFrame;
     OwnedTransition begun = RunStep(&Impl::StepBeginGameOver);

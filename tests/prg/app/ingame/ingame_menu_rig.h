@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"
@@ -84,7 +85,7 @@ protected:
         return Run();
     }
     // The pause raised by the play step before it hands a menu over.
-    static void RaiseMenuPause() { Game::PauseManager::GetInstance()->ChangePauseCount(0, true); }
+    static void RaiseMenuPause() { Game::IngameMenu::RaiseMenuPause(); }
     static uint8_t IsMenuPaused() { return Game::PauseManager::GetInstance()->IsPaused(0); }
     static uint32_t MenuPauseCount()
     {

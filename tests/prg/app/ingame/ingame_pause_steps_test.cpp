@@ -20,10 +20,10 @@ constexpr int32_t kMenuMusic = 815;
 
 class IngamePauseStepsTest : public ingametest::IngameMenuRig {
 protected:
-    // The play step's hand-over, then the opening step.
+    // The play step hands over without a raise of its own: the opening
+    // step raises the menus' pause.
     void Open()
     {
-        RaiseMenuPause();
         OwnedTransition opened = RunStep(&Impl::StepOpenPauseMenu);
         ASSERT_TRUE(opened.IsNone());
         ASSERT_TRUE(StepIs(&Impl::StepPauseMenu));
@@ -39,7 +39,7 @@ protected:
 TEST_F(IngamePauseStepsTest, OpeningPushesThePauseStateWithTheMenuSound)
 {
     Open();
-    EXPECT_EQ(MenuPauseCount(), 2u) << "the play step's raise and the opening's";
+    EXPECT_EQ(MenuPauseCount(), 1u) << "the opening's raise alone";
     EXPECT_EQ(scene->m_pauseManager.GetCurrentId(), Menu::kStatePauseMenu);
     for (int32_t id : {Menu::kStateOptionTop, Menu::kStateOptionBasic, Menu::kStateOptionCamera,
                        Menu::kStateOptionDisplaySound, Menu::kStateOptionManual, Menu::kStateOptionGraphic,
@@ -52,8 +52,8 @@ TEST_F(IngamePauseStepsTest, OpeningPushesThePauseStateWithTheMenuSound)
 
 TEST_F(IngamePauseStepsTest, AFinishedMenuWaitsForTheMenuPauseLevel)
 {
-    // The opening step raised the pause without the play step's raise: the
-    // level reaches 2 at the next frame, not before.
+    // The opening step raised the pause: the level reaches 2 at the next
+    // frame, not before.
     OwnedTransition opened = RunStep(&Impl::StepOpenPauseMenu);
     Choose(StatePauseMenu::kResultResume);
     Frame();
@@ -90,8 +90,7 @@ TEST_F(IngamePauseStepsTest, EachChoiceLeadsWhereItShould)
         Choose(c.choice);
         OwnedTransition result = Run();
 
-        EXPECT_EQ(MenuPauseCount(), 1u) << c.name << ": the opening's raise is lowered once";
-        Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+        EXPECT_EQ(MenuPauseCount(), 0u) << c.name << ": the opening's raise is lowered";
         EXPECT_FALSE(scene->m_pauseManager.IsRegistered(Menu::kStatePauseMenu)) << c.name;
         EXPECT_EQ(Music().GetCurrentId(), -1) << c.name << ": the menu music stopped";
         switch (c.outcome) {

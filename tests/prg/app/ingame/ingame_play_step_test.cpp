@@ -3,6 +3,7 @@
 #include "ingame_play_rig.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/outgame_load_scene.h"
+#include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"
 #include "item/item_state.h"
 #include "support/start_point_scope.h"
@@ -91,6 +92,41 @@ TEST_F(PlayStepTest, WhilePausedTimeStandsAndOnlyThePauseProofItemsRun)
         EXPECT_TRUE(Ran(name)) << name;
     EXPECT_EQ(scene->GetStep(), &Impl::StepPlay) << "the pause press opened nothing";
     TimeControlManager::GetInstance()->Reset();
+}
+
+// The player's mode update (argument 0) hands the HUD the play flag, not
+// the photo phase's; paused, the row does not run.
+TEST_F(PlayStepTest, ThePlayersModeUpdateTellsTheHudItIsNotThePhotoPhase)
+{
+    MakePlayer(100);
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr);
+    player->GetFinder().hudVisible = true;
+    Pause();
+    Play();
+    EXPECT_TRUE(player->GetFinder().hudVisible) << "paused: no mode update";
+    Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+    Game::PauseManager::GetInstance()->Update();
+    Play();
+    EXPECT_FALSE(player->GetFinder().hudVisible);
+}
+
+// The photo phase runs the player's mode update with the photo-phase flag
+// (argument 1) while not paused.
+TEST_F(PlayStepTest, ThePhotoPhaseTellsThePlayersHudItIsThePhotoPhaseWhileNotPaused)
+{
+    MakePlayer(100);
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr);
+    Game::Direction::PhotoPhaseManager::GetInstance()->StartNormal(1, false);
+    Pause();
+    DropTransition(scene->StepPhotoPhase(&frame));
+    EXPECT_FALSE(player->GetFinder().hudVisible) << "paused: no mode update";
+    Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+    Game::PauseManager::GetInstance()->Update();
+    DropTransition(scene->StepPhotoPhase(&frame));
+    EXPECT_TRUE(player->GetFinder().hudVisible);
+    Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
 }
 
 TEST_F(PlayStepTest, PhotoCombinationWithTheInventoryActionOpensNoInventory)

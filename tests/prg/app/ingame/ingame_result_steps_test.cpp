@@ -19,6 +19,8 @@ using ingametest::OwnedTransition;
 constexpr int32_t kResultMusic = 812;
 // A mission with a progress record.
 constexpr int32_t kResultMission = 12;
+// The mission whose clear ends the story's line.
+constexpr int32_t kLineEndMission = 35;
 
 class IngameResultStepsTest : public ingametest::IngameMenuRig {
 protected:
@@ -61,10 +63,15 @@ private:
     int32_t m_savedMission = 0;
 };
 
-TEST_F(IngameResultStepsTest, TheContinuationDecidesWhereTheSceneGoes)
+// The clear is recorded by the result step itself: a mission result left
+// over from an earlier clear must not decide where this one goes.
+TEST_F(IngameResultStepsTest, TheStorysClearDecidesWhereTheSceneGoes)
 {
+    using Game::Story::StoryManager;
     {
-        Story()->SetMissionResult(0);
+        // Cleared before: the clear goes back to mission select.
+        Story()->SetMissionResult(StoryManager::kMissionResultEnd);
+        Story()->GetProgressRecord(kResultMission, 0)->cleared = 1;
         Game::SceneFlow::SetOutgameDestination(0);
         Menu::MenuMissionSelectTop::RememberMission(Menu::MenuMissionSelectTop::kNoRemembered);
         OwnedTransition result = RunToEnd();
@@ -72,16 +79,24 @@ TEST_F(IngameResultStepsTest, TheContinuationDecidesWhereTheSceneGoes)
         EXPECT_EQ(Game::SceneFlow::GetOutgameDestination(), 1);
         EXPECT_NE(Menu::MenuMissionSelectTop::GetRememberedMission(), Menu::MenuMissionSelectTop::kNoRemembered)
             << "mission select opens on the mission";
+        EXPECT_EQ(Story()->GetMissionResult(), StoryManager::kMissionResultNone);
     }
     {
+        // A first clear of this mission goes on to the next start point.
         scene = std::make_unique<Impl>();
-        Story()->SetMissionResult(1);
+        Story()->SetMissionResult(StoryManager::kMissionResultNone);
+        for (int32_t d = 0; d < Game::Story::kProgressDifficulties; ++d)
+            Story()->GetProgressRecord(kResultMission, d)->cleared = 0;
+        Story()->SetStartPoint(kResultMission, false);
         OwnedTransition result = RunToEnd();
         EXPECT_TRUE(result.Is<Game::IngameScene>()) << "the next start point";
+        EXPECT_EQ(Story()->GetProgressRecord(kResultMission, 0)->cleared, 1) << "the clear is recorded";
     }
     {
+        // The line's last mission ends the story's line.
         scene = std::make_unique<Impl>();
-        Story()->SetMissionResult(2);
+        Story()->SetMissionResult(StoryManager::kMissionResultNone);
+        Story()->SetStartPoint(kLineEndMission, false);
         Game::SceneFlow::SetOutgameDestination(7);
         OwnedTransition result = RunToEnd();
         EXPECT_TRUE(result.Is<Game::LoopLogoScene>()) << "the end of the story's line";
