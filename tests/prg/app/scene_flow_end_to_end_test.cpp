@@ -202,7 +202,13 @@ TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
     Press(Menu::kActionMenuDecide);
     ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
 
-    const std::vector<std::string> expected = {"boot", "out-game load", "title menu", "in-game"};
+    // The pause menu's title: the out-game load goes back to the title.
+    ASSERT_TRUE(ReachPlay());
+    ChoosePauseItem(kDownsToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",
+                                               "in-game", "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
 }
 
