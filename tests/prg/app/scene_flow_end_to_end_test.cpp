@@ -212,4 +212,22 @@ TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
     EXPECT_EQ(Scenes(), expected);
 }
 
+// Mission select from the title: "load", no to continuing, yes to mission
+// select; left without a choice, it goes back to the title.
+TEST_F(SceneFlowEndToEndTest, MissionSelectFromTheTitleLeftWithoutAChoiceGoesBackToTheTitle)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuLeft, 0);
+    AnswerNo();
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    Passes(kSettlePasses);
+    ASSERT_TRUE(PressUntilScene(Menu::kActionMenuCancel, "title menu", kMostMenuPresses));
+
+    const std::vector<std::string> expected = {"boot", "out-game load", "title menu", "mission select",
+                                               "title menu"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
 }  // namespace
