@@ -134,8 +134,6 @@ constexpr int32_t kDownsToMissionSelect = 2;
 // The pause menu's item three below resume (past options and retry):
 // back to the title.
 constexpr int32_t kDownsToTitle = 3;
-// The title's art book, right of "load" past the options.
-constexpr int32_t kRightsToArtBook = 2;
 // Most presses that walk a menu to its leaving.
 constexpr int32_t kMostMenuPresses = 10;
 
