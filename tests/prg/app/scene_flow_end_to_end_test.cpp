@@ -13,6 +13,7 @@
 #include "app/scene/title_menu_scene.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
+#include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/scene_flow_rig.h"
 
@@ -33,6 +34,9 @@ protected:
     {
         g_walkClock = 0.0f;
         Game::TitleMenuScene::SetClock(&WalkClock);
+        // Menus remember their cursors for the process: each walk starts
+        // as a fresh program does.
+        Menu::ClearAllCursorMemory();
         SceneFlowRig::SetUp();
     }
     void TearDown() override
@@ -72,6 +76,47 @@ protected:
         Passes(kShortSettlePasses);
         Press(Menu::kActionMenuDecide);
     }
+    // Answers the open yes/no window with no (its right item).
+    void AnswerNo()
+    {
+        Press(Menu::kActionMenuRight);
+        Passes(kShortSettlePasses);
+        Press(Menu::kActionMenuDecide);
+    }
+    // Opens the title's menu and decides the item `moves` presses of
+    // `action` away from the cursor's start ("load", a save exists).
+    void ChooseTitleItem(int32_t action, int32_t moves)
+    {
+        OpenTitleMenu();
+        for (int32_t i = 0; i < moves; ++i)
+            Press(action);
+        Passes(kShortSettlePasses);
+        Press(Menu::kActionMenuDecide);
+        Passes(kSettlePasses);
+    }
+    // From the play step, pauses and takes the pause menu's item `downs`
+    // below resume, answering its question yes.
+    void ChoosePauseItem(int32_t downs)
+    {
+        Press(Game::IngamePlay::kActionPause);
+        Passes(kSettlePasses);
+        for (int32_t i = 0; i < downs; ++i)
+            Press(Menu::kActionMenuDown);
+        Passes(kShortSettlePasses);
+        Press(Menu::kActionMenuDecide);
+        Passes(kSettlePasses);
+        AnswerYes();
+    }
+    // Presses `action` until `name` is the current scene, at most `presses`
+    // times; true when it came.
+    bool PressUntilScene(int32_t action, const char* name, int32_t presses)
+    {
+        for (int32_t i = 0; i < presses && SceneName() != name; ++i) {
+            Press(action);
+            Passes(kSettlePasses);
+        }
+        return SceneName() == name;
+    }
 
     static constexpr int32_t kMostIntroPresses = 40;
     static constexpr int32_t kPassesBetweenPresses = 20;
@@ -86,6 +131,11 @@ protected:
 constexpr float kPastTitleIdle = 56.0f;
 // The pause menu's item two below resume: mission select.
 constexpr int32_t kDownsToMissionSelect = 2;
+// The pause menu's item three below resume (past options and retry):
+// back to the title.
+constexpr int32_t kDownsToTitle = 3;
+// Most presses that walk a menu to its leaving.
+constexpr int32_t kMostMenuPresses = 10;
 
 // Passes the boot may take over the synthetic content (it takes about 200).
 constexpr int32_t kBootPasses = 2000;
@@ -131,19 +181,50 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
 
     // The pause menu's mission select: the out-game load goes on to it.
     ASSERT_TRUE(ReachPlay());
-    Press(Game::IngamePlay::kActionPause);
-    Passes(kSettlePasses);
-    for (int32_t i = 0; i < kDownsToMissionSelect; ++i)
-        Press(Menu::kActionMenuDown);
-    Passes(kShortSettlePasses);
-    Press(Menu::kActionMenuDecide);
-    Passes(kSettlePasses);
-    AnswerYes();
+    ChoosePauseItem(kDownsToMissionSelect);
     ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
 
     const std::vector<std::string> expected = {"boot",     "out-game load", "title menu", "logo loop",
                                                "out-game load", "title menu", "new game", "in-game",
                                                "out-game load", "mission select"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// Continue from the save file: "load" (where the cursor starts) and yes to
+// the question over the last save point go straight into the run.
+TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuLeft, 0);
+    // The question opens with yes under the cursor.
+    Press(Menu::kActionMenuDecide);
+    ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
+
+    // The pause menu's title: the out-game load goes back to the title.
+    ASSERT_TRUE(ReachPlay());
+    ChoosePauseItem(kDownsToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",
+                                               "in-game", "out-game load", "title menu"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// Mission select from the title: "load", no to continuing, yes to mission
+// select; left without a choice, it goes back to the title.
+TEST_F(SceneFlowEndToEndTest, MissionSelectFromTheTitleLeftWithoutAChoiceGoesBackToTheTitle)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuLeft, 0);
+    AnswerNo();
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    Passes(kSettlePasses);
+    ASSERT_TRUE(PressUntilScene(Menu::kActionMenuCancel, "title menu", kMostMenuPresses));
+
+    const std::vector<std::string> expected = {"boot", "out-game load", "title menu", "mission select",
+                                               "title menu"};
     EXPECT_EQ(Scenes(), expected);
 }
 
