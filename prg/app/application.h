@@ -112,6 +112,10 @@ public:
     // Tests, between inline passes: the current scene (null once the flow
     // has ended).
     const SceneState* GetScene() const { return m_scene.scene; }
+    // Tests, after the last inline pass: tears the scene down as the update
+    // thread does when it ends, before Destroy releases the managers that
+    // the scene's teardown still uses.
+    void EndInlinePasses() { ShutdownScene(); }
 
 private:
     // A start-up step answers false when what it builds could not be had.

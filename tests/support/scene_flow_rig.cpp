@@ -83,8 +83,10 @@ void SceneFlowBase::ObserveScene(void* context, const Game::SceneState& scene)
 
 void SceneFlowBase::TearDown()
 {
-    if (m_started)
+    if (m_started) {
+        m_application->EndInlinePasses();
         m_application->Destroy();
+    }
     m_started = false;
     m_application.reset();
 }

@@ -228,4 +228,23 @@ TEST_F(SceneFlowEndToEndTest, MissionSelectFromTheTitleLeftWithoutAChoiceGoesBac
     EXPECT_EQ(Scenes(), expected);
 }
 
+// Mission select from the title, a mission chosen: the run starts, and the
+// scene is torn down in play when the test ends.
+TEST_F(SceneFlowEndToEndTest, AMissionChosenInMissionSelectStartsTheRun)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuLeft, 0);
+    AnswerNo();
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    Passes(kSettlePasses);
+    ASSERT_TRUE(PressUntilScene(Menu::kActionMenuDecide, "in-game", kMostMenuPresses));
+    Passes(kSettlePasses);
+
+    const std::vector<std::string> expected = {"boot", "out-game load", "title menu", "mission select",
+                                               "in-game"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
 }  // namespace
