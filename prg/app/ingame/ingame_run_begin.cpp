@@ -13,7 +13,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/environment/environment_scene.h"
 #include "game/environment/weather_state.h"
-#include "game/environment/zone/zone_manager.h"
+#include "game/environment/zone/zone_scene.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
@@ -87,12 +87,8 @@ void BattleCharacters(Impl&)
     Battle::HitParticleManager::GetInstance()->Start();
 }
 
-void Zone(Impl& scene)
-{
-    ZoneManager* zones = ZoneManager::GetInstance();
-    zones->Reset();
-    zones->SetCollisionWorld(scene.m_world);
-}
+// The zone manager reset, on the run's world, with the game's surroundings.
+void Zone(Impl& scene) { SetUpSceneZones(scene.m_world); }
 
 void MissionLayouts(Impl&)
 {

@@ -99,6 +99,7 @@ public:
     ZoneManager& operator=(const ZoneManager&) = delete;
 
     void SetSurroundings(ZoneSurroundings* surroundings) { m_surroundings = surroundings; }
+    ZoneSurroundings* GetSurroundings() const { return m_surroundings; }
     // Idle, nothing current or pending.
     void Reset();
     // Takes a reference on `world` (null: none) for the zone walls.

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "prg/app/ingame/ingame_scene_rig.h"
+#include "game/environment/zone/zone_game_surroundings.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/environment/zone/zone_scene.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
 
@@ -63,6 +66,9 @@ TEST_F(IngameRunSequenceTest, TheRunWorldHasTheRunSettings)
     EXPECT_EQ(settings.reserved4, 0u);
     EXPECT_EQ(settings.useTree, 0);
     EXPECT_EQ(*Game::GameStage::GameStageManager::GetInstance()->GetCollisionWorld(), m_scene->m_world);
+    const Game::ZoneSurroundings* zoneSurroundings = Game::GetSceneZoneSurroundings();
+    EXPECT_EQ(Game::ZoneManager::GetInstance()->GetSurroundings(), zoneSurroundings)
+        << "the zones reach the game through the scene's surroundings";
 
     // The run's end lets every holder but the scene go (the collision
     // system's list keeps one of its own); a new begin replaces the world
