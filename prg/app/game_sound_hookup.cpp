@@ -5,6 +5,7 @@
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "layout/layout_common_fade.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_layout_manager.h"
@@ -38,10 +39,11 @@ Character::CharacterObject* BuddyForSound()
 }
 
 // The sound effects hand their fades as float milliseconds; a negative or
-// non-number fade is no fade.
+// non-number fade is no fade, and a huge or infinite one is held at the
+// longest fade instead of an undefined conversion.
 uint32_t FadeMilliseconds(float fade)
 {
-    return fade > 0.0f ? static_cast<uint32_t>(fade) : 0u;
+    return Math::SaturateToUint32(fade);
 }
 
 void SetLayoutSourceFactorForSound(float gain, float fade, int32_t index)

@@ -7,7 +7,7 @@
 
 namespace Item {
 
-const qmgl::CTextureSet* FindProjectorTextureList()
+qmgl::CTextureSet* FindProjectorTextureList()
 {
     System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
     const LoadSet* common = sets != nullptr ? sets->FindLoadSet(kProjectorTextureLoadSet, 0) : nullptr;

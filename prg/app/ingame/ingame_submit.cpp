@@ -22,9 +22,6 @@ namespace {
 
 using Impl = IngameScene::IngameSceneImpl;
 
-// The shadows of a character's light-area blend change hands half way.
-constexpr float kSubmitLightAreaWeight = 0.5f;
-
 bool IsScenePaused()
 {
     return PauseManager::GetInstance()->GetPauseLevel() != 0;
@@ -43,7 +40,7 @@ void Impl::SubmitPlayFrame(Graphics::RenderFrame* frame)
     const float scaled = dt * TimeScale();
     if (const qmgl::CCamera* view = Camera::CameraManager::GetActiveView())
         frame->SetView(*view);
-    frame->TakeShaderTargets();
+    frame->SetPipelineShaders();
     if (const Player::PlayerObject* player = Player::GetPlayerObject())
         Environment::SubmitPlayerLightArea(frame, player->GetWetLevel() != 0);
     SubmitSceneParts(frame, scaled, kHdrNormal);
@@ -57,7 +54,7 @@ void Impl::SubmitPhotoPhaseFrame(Graphics::RenderFrame* frame)
     const float dt = IsScenePaused() ? 0.0f : frame->GetTimeStep();
     if (const qmgl::CCamera* view = Camera::CameraManager::GetActiveView())
         frame->SetView(*view);
-    frame->TakeShaderTargets();
+    frame->SetPipelineShaders();
     Player::PlayerObject* player = Player::GetPlayerObject();
     if (player != nullptr)
         Environment::SubmitPlayerLightArea(frame, player->GetWetLevel() != 0);
@@ -78,7 +75,7 @@ void Impl::SubmitPhotoModeFrame(Graphics::RenderFrame* frame)
     const float scaled = frame->GetTimeStep() * TimeScale();
     if (const qmgl::CCamera* view = Camera::CameraManager::GetPhotoModeView())
         frame->SetView(*view);
-    frame->TakeShaderTargets();
+    frame->SetPipelineShaders();
     const Player::PlayerObject* player = Player::GetPlayerObject();
     const Character::CharacterObject* playerCharacter = Player::GetPlayerCharacter();
     if (player != nullptr && playerCharacter != nullptr) {
@@ -86,7 +83,7 @@ void Impl::SubmitPhotoModeFrame(Graphics::RenderFrame* frame)
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         while (Character::CharacterObject* character = walk.Next()) {
             if (character->GetType() == playerCharacter->GetType())
-                LightArea::ApplyLightAreaBlend(character->lightAreaBlend, frame, wet, kSubmitLightAreaWeight);
+                LightArea::ApplyLightAreaBlend(character->lightAreaBlend, frame, wet, Environment::kPlayerShadowSwitch);
         }
     }
     SubmitSceneParts(frame, scaled, kHdrNormal);
@@ -102,7 +99,7 @@ void Impl::SubmitMovieFrame(Graphics::RenderFrame* frame)
         SubmitPlayFrame(frame);
         return;
     }
-    frame->TakeShaderTargets();
+    frame->SetPipelineShaders();
     if (IsScenePaused())
         frame->SetTimeStep(0.0f);
 }
@@ -115,7 +112,7 @@ void Impl::SubmitCutsceneFrame(Graphics::RenderFrame* frame)
         return;
     }
     const float dt = IsScenePaused() ? 0.0f : frame->GetTimeStep();
-    frame->TakeShaderTargets();
+    frame->SetPipelineShaders();
     const MovieManager* movie = MovieManager::GetInstance();
     if (movie == nullptr || !movie->IsFinished()) {
         if (const qmgl::CCamera* view = Camera::CameraManager::GetActiveView())

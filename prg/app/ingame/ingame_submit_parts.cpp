@@ -1,7 +1,5 @@
 #include "app/ingame/ingame_submit_parts.h"
 
-#include <iterator>
-
 #include "character/character_draw.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
@@ -10,16 +8,14 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
-#include "game/scene_utility/find_load_set_data.h"
 #include "game/stage/stage_registry.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/item_manager.h"
+#include "item/projector_textures.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "system/loadset/load_set_manager.h"
-#include "system/resource/texture_data_resource.h"
 
 namespace Game {
 namespace {
@@ -34,9 +30,6 @@ constexpr int32_t kSubmitVignettingPriority = 8;
 constexpr int32_t kHudStateHidden = 1;
 constexpr int32_t kHudStateFinder = 3;
 constexpr int32_t kScreenStateOwnView = 5;
-// The common set whose textures the weather's rain uses.
-constexpr uint32_t kWeatherLoadSet = 476;
-constexpr uint32_t kWeatherLoadSetInstance = 0;
 
 // The steps during which the HUD stays hidden: the intro, loading, the
 // restart, game over and the mission result.
@@ -136,9 +129,8 @@ void SubmitEffectsAndWeather(Graphics::RenderFrame* frame)
     Environment::WeatherState* weather = Environment::GetWeatherState();
     if (weather == nullptr)
         return;
-    const LoadSet* common = System::LoadSetManager::GetInstance()->FindLoadSet(kWeatherLoadSet, kWeatherLoadSetInstance);
-    const System::TextureDataResource* textures = SceneUtility::FindLoadSetData(common);
-    weather->SetRainTextureSet(textures != nullptr ? textures->GetTextureSet() : nullptr);
+    // The rain draws with the common set's textures, as the hand lights do.
+    weather->SetRainTextureSet(Item::FindProjectorTextureList());
     weather->BuildRenderPacket(frame);
 }
 

@@ -95,23 +95,27 @@ TransitionHolder BootScene::StepLoadSaveData()
         System::SaveDataManager::ClearTransferBuffer();
         if (saveData != nullptr)
             saveData->StartUserLoad();
-        m_loadResult = kLoadStarted;
         m_stepState = kStepStarted;
         return {};
     }
-    if (m_loadResult == kLoadStarted) {
-        // A first run has no save file: its load ends failed, which is not
-        // busy for the boot, and the game goes on with the defaults.
-        const bool busy = saveData != nullptr && saveData->IsBusy() &&
-                          saveData->GetRequestState() != System::SaveDataManager::kStateFailed;
-        if (!busy)
-            m_loadResult = kLoadFinished;
-    }
-    if (m_loadResult == kLoadFinished) {
+    // A first run has no save file: its load ends failed, which is not busy
+    // for the boot, and the game goes on with the defaults.
+    const bool busy = saveData != nullptr && saveData->IsBusy() &&
+                      saveData->GetRequestState() != System::SaveDataManager::kStateFailed;
+    if (!busy) {
         System::Input::ApplyKeyConfiguration(kKeyConfigurationPad);
         m_stepState = kStepDone;
     }
     return {};
+}
+
+int32_t BootScene::GetLoadResult() const
+{
+    if (m_stepIndex > kStepIndexLoadSaveData)
+        return kLoadFinished;
+    if (m_stepIndex < kStepIndexLoadSaveData || m_stepState == kStepNotStarted)
+        return kLoadNotStarted;
+    return m_stepState == kStepStarted ? kLoadStarted : kLoadFinished;
 }
 
 int32_t BootScene::GetStartupLayoutKind()
@@ -143,17 +147,18 @@ bool BootScene::IsLayoutSystemSettled(int32_t statusCode)
 TransitionHolder BootScene::StepInitializeSystems()
 {
     if (m_stepState == kStepNotStarted) {
-        if (m_layoutSystemReady == 0) {
+        if (!m_layoutSystemReady) {
             Layout::LayoutSystem* system = Layout::LayoutSystem::GetInstance();
             if (system == nullptr || IsLayoutSystemSettled(system->Initialize().code))
-                m_layoutSystemReady = 1;
+                m_layoutSystemReady = true;
             return {};
         }
         RequestSystemData();
         m_stepState = kStepStarted;
         return {};
     }
-    if (m_stepState != kStepStarted || !IsSystemDataReady())
+    // This step never reports done: it ends the boot with the transition.
+    if (!IsSystemDataReady())
         return {};
     if (!m_layoutStarted)
         StartStartupLayout();

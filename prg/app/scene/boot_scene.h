@@ -34,6 +34,7 @@ public:
     static constexpr int32_t kStepStarted = 1;
     static constexpr int32_t kStepDone = 2;
     // Results of the load step.
+    static constexpr int32_t kLoadNotStarted = 0;
     static constexpr int32_t kLoadStarted = 3;
     static constexpr int32_t kLoadFinished = 4;
     // Step indexes of the table.
@@ -65,8 +66,10 @@ public:
     // For tests and the log.
     int32_t GetStepIndex() const { return m_stepIndex; }
     int32_t GetStepState() const { return m_stepState; }
-    int32_t GetLoadResult() const { return m_loadResult; }
-    bool IsLayoutSystemReady() const { return m_layoutSystemReady != 0; }
+    // Read from the step state: started while the load step waits, finished
+    // from the update that found the load done.
+    int32_t GetLoadResult() const;
+    bool IsLayoutSystemReady() const { return m_layoutSystemReady; }
     bool IsStartupLayoutStarted() const { return m_layoutStarted; }
     bool IsStartupLayoutFinished() const { return m_layoutFinished; }
 
@@ -80,8 +83,7 @@ private:
 
     int32_t m_stepState = kStepNotStarted;
     int32_t m_stepIndex = kStepIndexWaitFrame;
-    int32_t m_loadResult = 0;
-    uint32_t m_layoutSystemReady = 0;
+    bool m_layoutSystemReady = false;
     Layout::LayoutCompanyLogo* m_startupLayout = nullptr;
     bool m_layoutFinished = false;
     bool m_layoutStarted = false;

@@ -72,18 +72,4 @@ void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet)
     LightArea::AfterApply(frame);
 }
 
-void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet)
-{
-    if (frame == nullptr)
-        return;
-    if (WeatherState* weather = GetWeatherState()) {
-        // The current rain area's parameters and the exclusive boxes in view
-        // go into the weather before it packs the frame's copy.
-        RainArea::SubmitRainAreas(frame, true, true);
-        weather->BuildRenderPacket(frame);
-    }
-    WindArea::SubmitWindArea(frame);
-    SubmitPlayerLightArea(frame, playerWet);
-}
-
 }  // namespace Game::Environment

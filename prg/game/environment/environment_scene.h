@@ -36,11 +36,6 @@ void StepSceneAreas(float dt);
 // the shadows changing hands at 0.5; `playerWet` desaturates. Without a
 // player character the manager's dummy area lights the frame.
 void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet);
-// What one frame record takes from the environment in the normal scene
-// states: the rain areas' share of the weather, the weather's packet, the
-// wind areas' (empty) share and the player's light-area blend, in that
-// order.
-void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet);
 
 // Where the shadows of a blend change hands in the normal scene states.
 constexpr float kPlayerShadowSwitch = 0.5f;

@@ -8,8 +8,7 @@
 namespace Game {
 namespace {
 
-// Rows of the flashlight's spot record.
-constexpr int32_t kColourRow = 2;
+// The range row of the flashlight's spot record.
 constexpr int32_t kRangeRow = 4;
 
 Graphics::SpotLightEntry* FrameFlashLight(Graphics::RenderFrame* frame)
@@ -33,13 +32,8 @@ void ModifyFlashLight::Apply(Graphics::SpotLightEntry* flashlight)
 {
     if (m_saved || flashlight == nullptr)
         return;
-    Math::Vector4& colour = flashlight->record[kColourRow];
     Math::Vector4& range = flashlight->record[kRangeRow];
-    m_colour = colour;
     m_range = range;
-    colour.x = m_colour.x * kFlashLightGhostColourScale;
-    colour.y = m_colour.y * kFlashLightGhostColourScale;
-    colour.z = m_colour.z * kFlashLightGhostColourScale;
     const float newRange = m_range.y * kFlashLightGhostRangeScale;
     range.y = newRange;
     range.w = newRange * newRange;
@@ -52,7 +46,6 @@ void ModifyFlashLight::Restore(Graphics::SpotLightEntry* flashlight)
 {
     if (!m_saved || flashlight == nullptr)
         return;
-    flashlight->record[kColourRow] = m_colour;
     flashlight->record[kRangeRow] = m_range;
     m_saved = false;
 }

@@ -188,9 +188,6 @@ public:
     void SetView(const qmgl::CCamera& view);
     // Appends to the post-effect passes the frame runs; null is ignored.
     void QueueHdrObject(HDRObject* object);
-    // The game shader set's eleven current pipeline shaders into `shaders`
-    // (SetPipelineShaders).
-    void TakeShaderTargets() { SetPipelineShaders(); }
     // Queues one flashlight draw callback (Game::ModifyFlashLight) from the
     // record's allocator; nothing when it has no room.
     void AddFlashLightCallback();

@@ -24,6 +24,17 @@ inline int16_t SaturateToInt16(float value)
     return static_cast<int16_t>(value > 32767.0f ? 32767.0f : (value < -32768.0f ? -32768.0f : value));
 }
 
+// The same for an unsigned count such as a fade in milliseconds: negative
+// and NaN give 0, and +inf or anything past the range gives the largest.
+inline uint32_t SaturateToUint32(float value)
+{
+    // The largest float below 2^32.
+    constexpr float kMax = 4294967040.0f;
+    if (!(value > 0.0f))
+        return 0u;
+    return static_cast<uint32_t>(value > kMax ? kMax : value);
+}
+
 // An int64 sum or product held in the int32 range.
 inline int32_t ClampToInt32(int64_t value)
 {

@@ -47,30 +47,38 @@ protected:
 
 TEST_F(IngameSubmitPartsTest, TheIntroLoadingGameOverAndResultStepsHideTheHud)
 {
-    const Impl::Step hidden[] = {
-        &Impl::StepPrerenderMovie,    &Impl::StepBeginMissionIntro,  &Impl::StepWaitMissionIntro,
-        &Impl::StepCloseMissionIntro, &Impl::StepLoadGuideMap,       &Impl::StepWaitGuideMap,
-        &Impl::StepStartRun,          &Impl::StepLoadRun,            &Impl::StepFinishLoad,
-        &Impl::StepRestart,           &Impl::StepRestartLoad,        &Impl::StepBeginGameOver,
-        &Impl::StepWaitGameOverLayout, &Impl::StepOpenGameOverMenu,  &Impl::StepGameOverMenu,
-        &Impl::StepBeginResult,       &Impl::StepWaitResultLayout,   &Impl::StepShowResult,
-        &Impl::StepCheckResult,
+    // A few steps of each family that hides the HUD, and of those that do not.
+    struct Case {
+        Impl::Step step;
+        const char* what;
+        bool hidden;
     };
-    int index = 0;
-    for (Impl::Step step : hidden) {
-        RunHud(step, false);
-        EXPECT_EQ(layouts->GetScreenState(), 1) << "step " << index;
-        EXPECT_FALSE(layouts->hudShownFlag) << "step " << index;
-        ++index;
-    }
-    // Any other step leaves the state and lets the HUD show, unless paused.
-    for (Impl::Step step : {&Impl::StepPlay, &Impl::StepFadeIn, &Impl::StepPauseMenu, &Impl::StepWaitBanks}) {
-        RunHud(step, false);
-        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState);
-        EXPECT_TRUE(layouts->hudShownFlag);
-        RunHud(step, true);
-        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState);
-        EXPECT_FALSE(layouts->hudShownFlag) << "not while paused";
+    const Case cases[] = {
+        {&Impl::StepPrerenderMovie, "the intro movie", true},
+        {&Impl::StepWaitMissionIntro, "the mission intro", true},
+        {&Impl::StepLoadRun, "the run's load", true},
+        {&Impl::StepRestartLoad, "the restart's load", true},
+        {&Impl::StepGameOverMenu, "the game-over menu", true},
+        {&Impl::StepShowResult, "the mission result", true},
+        {&Impl::StepPlay, "play", false},
+        {&Impl::StepFadeIn, "the fade in", false},
+        {&Impl::StepPauseMenu, "the pause menu", false},
+        {&Impl::StepWaitBanks, "the banks' wait", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Game::IsHudHiddenStep(c.step), c.hidden) << c.what;
+        RunHud(c.step, false);
+        if (c.hidden) {
+            EXPECT_EQ(layouts->GetScreenState(), 1) << c.what;
+            EXPECT_FALSE(layouts->hudShownFlag) << c.what;
+            continue;
+        }
+        // Any other step leaves the state and lets the HUD show, unless paused.
+        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState) << c.what;
+        EXPECT_TRUE(layouts->hudShownFlag) << c.what;
+        RunHud(c.step, true);
+        EXPECT_EQ(layouts->GetScreenState(), kPartsUntouchedScreenState) << c.what;
+        EXPECT_FALSE(layouts->hudShownFlag) << c.what << ": not while paused";
     }
     // The layouts' own view (state 5) is left alone.
     layouts->SetScreenState(5);

@@ -10,6 +10,9 @@
 
 #include "app/scene/scene_flow.h"
 #include "app/singleton_ptr.h"
+#include "game/environment/light/local_light_loading.h"
+#include "graphics/postfx/post_effect_parameter_file.h"
+#include "host/audio/device_system.h"
 #include "graphics/shader/shader_manager.h"
 #include "layout/font_system.h"
 #include "layout/layout_manager.h"
@@ -17,6 +20,8 @@
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "sound/sound_managers.h"
+#include "sound/sound_system.h"
+#include "sound/voice/voice_system.h"
 #include "support/save_folder_scope.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_data_manager.h"
@@ -169,6 +174,34 @@ TEST_F(BootSceneTest, TheBootEndsInTheOutgameLoadBoundForTheTitleMenuWithTheComm
     EXPECT_EQ(Game::CommonBankManager::kLayout.slotSize, 0x200000u);
     EXPECT_EQ(Game::CommonEffectBankManager::kLayout.slotSize, 0u);
     EXPECT_TRUE(Graphics::HasShaderManager()) << "the shader package loader is started";
+}
+
+TEST_F(BootSceneTest, TheSystemStepAsksForTheParameterFileTheLocalLightsAndTheVoiceIndexes)
+{
+    // A sound system on the memory sink, so that the voice system exists.
+    host::audio::ResetAudioSystem();
+    host::audio::SetSinkKind(host::audio::SinkKind::Memory);
+    Sound::InitializeSoundSystem();
+    Sound::VoiceSystem* voice = Sound::SoundSystem::GetInstance()->GetVoiceSystem();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FALSE(boot.SoundIndexesReady()) << "nothing asked for yet";
+    EXPECT_EQ(Graphics::PostEffect::GetParameterResource(), nullptr);
+    EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
+
+    for (int n = 0; n < kUpdateLimit && voice->GetIndexPhase() == 0; ++n) {
+        EXPECT_EQ(Graphics::PostEffect::GetParameterResource(), nullptr) << "not before the system step";
+        Tick();
+    }
+    EXPECT_EQ(boot.GetStepIndex(), BootScene::kStepIndexInitializeSystems);
+    EXPECT_EQ(voice->GetIndexPhase(), 1) << "both voice pack indexes are asked for";
+    EXPECT_NE(Graphics::PostEffect::GetParameterResource(), nullptr) << "with the post-effect parameter file";
+    EXPECT_NE(Game::Light::GetLocalLightData(), nullptr) << "and the local lights";
+
+    Game::Light::ReleaseLocalLightData();
+    Graphics::PostEffect::ReleaseParameterFile();
+    Sound::ShutdownSoundSystem();
+    System::SingletonPtr<Sound::SoundSystem>::Holder().Handle(System::SingletonInvalidateEvent{});
+    host::audio::ResetAudioSystem();
 }
 
 TEST_F(BootSceneTest, TheStartupLayoutIsKind32OnlyForEnglishWithoutTheRegionalVariant)

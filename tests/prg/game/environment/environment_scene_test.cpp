@@ -37,6 +37,15 @@ namespace {
 
 namespace Env = Game::Environment;
 
+// What a play frame takes from the environment, in the in-game hooks' order:
+// the rain areas into the weather, the weather's packet, the player's blend.
+void SubmitEnvironmentSceneFrame(Graphics::RenderFrame* frame, Env::WeatherState* weather)
+{
+    Game::RainArea::SubmitRainAreas(frame, true, true);
+    weather->BuildRenderPacket(frame);
+    Env::SubmitPlayerLightArea(frame, false);
+}
+
 class EnvironmentSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,7 +191,7 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
     weather->SetRainEnabled(true);
     {
         Graphics::RenderFrame frame;
-        Env::SubmitSceneEnvironment(&frame, false);
+        SubmitEnvironmentSceneFrame(&frame, weather);
         ASSERT_NE(frame.rainState, nullptr);
         EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
             << "in no rain area: the dummy area's count";
@@ -202,7 +211,7 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
     EXPECT_EQ(Game::RainArea::GetCurrentRainArea(), rain->areas[0]);
     {
         Graphics::RenderFrame frame;
-        Env::SubmitSceneEnvironment(&frame, false);
+        SubmitEnvironmentSceneFrame(&frame, weather);
         ASSERT_NE(frame.rainState, nullptr);
         EXPECT_EQ(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 300.0f)
             << "rain on: the area's drops go with the packet";
@@ -210,7 +219,6 @@ TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndRea
     }
     Env::TearDownSceneAreas();
     EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";
-    Env::SubmitSceneEnvironment(nullptr, false);  // no frame: nothing
     Env::DestroyWeatherState();
     Game::Player::ClearPlayerCharacter();
 }

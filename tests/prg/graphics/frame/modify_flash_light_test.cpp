@@ -37,7 +37,7 @@ TEST(ModifyFlashLight, TheRangeShrinksTo15Of26AndTheStartDistanceStays)
     EXPECT_NEAR(light.record[4].x, 0.013f, 1e-8);
     EXPECT_EQ(light.record[4].w, light.record[4].y * light.record[4].y);
     EXPECT_EQ(light.record[4].z, 0.75f) << "the spare value is kept";
-    EXPECT_EQ(std::memcmp(&light.record[2], &before.record[2], sizeof(Math::Vector4)), 0) << "colour times 1";
+    EXPECT_EQ(std::memcmp(&light.record[2], &before.record[2], sizeof(Math::Vector4)), 0) << "the colour is not touched";
 
     // A second Apply before Restore changes nothing.
     const Graphics::SpotLightEntry applied = light;

@@ -32,4 +32,25 @@ TEST(SaturateToInt32, TruncatesInRangeAndHoldsTheEnds)
         EXPECT_EQ(Math::SaturateToInt32(c.value), c.expected) << c.value;
 }
 
+TEST(SaturateToUint32, TruncatesInRangeAndHoldsTheEnds)
+{
+    struct Case {
+        float value;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0u},
+        {250.7f, 250u},
+        {-5.0f, 0u},
+        {4294967040.0f, 4294967040u},
+        {4294967296.0f, 4294967040u},
+        {1e12f, 4294967040u},
+        {std::numeric_limits<float>::infinity(), 4294967040u},
+        {-std::numeric_limits<float>::infinity(), 0u},
+        {std::nanf(""), 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Math::SaturateToUint32(c.value), c.expected) << c.value;
+}
+
 }  // namespace
