@@ -18,7 +18,6 @@
 namespace Game {
 namespace {
 
-constexpr int32_t kCutsceneSkipPressSe = 385;
 // Above this pause level the cutscene's movie stands still.
 constexpr int32_t kCutscenePauseAboveLevel = 1;
 constexpr int32_t kCutsceneSkipChoice = Menu::StatePauseMenu::kResultSkip;
@@ -45,7 +44,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCutscene(Graphics::RenderFram
     m_pauseOnEnter = false;
     if (skip && !cutscenes->IsSkipRequested()) {
         m_step = &IngameSceneImpl::StepOpenCutsceneSkipMenu;
-        IngameSide::PlayMenuSe(kCutsceneSkipPressSe);
+        PlayMenuPressSound();
         // The menu opens on the next update; this one already stands still.
         paused = true;
     } else if (!paused && CutsceneWaitsForMusic()) {

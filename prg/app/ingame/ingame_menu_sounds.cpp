@@ -1,5 +1,6 @@
 #include "app/ingame/ingame_menu_sounds.h"
 
+#include "layout/layout_input.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
 #include "sound/game_sound_manager.h"
@@ -7,6 +8,8 @@
 #include "sound/sound_layout_manager.h"
 
 namespace Game {
+
+void PlayMenuPressSound() { Layout::PlayScreenSound(kMenuPressSe); }
 
 void PlaySceneMusic(int32_t id)
 {

@@ -11,6 +11,8 @@ namespace Game {
 
 // The music of the open in-game menus (and of a movie left for the inventory).
 inline constexpr int32_t kMenuMusicId = 815;
+// The sound effect of a menu opened or a skip pressed in play.
+inline constexpr int32_t kMenuPressSe = 385;
 // Fades of the sequences, milliseconds.
 inline constexpr float kMenuMusicStopFadeMs = 200.0f;
 inline constexpr uint32_t kMenuLayoutFadeMs = 100;
@@ -21,6 +23,9 @@ void PlayMenuOpenSound();
 // The music stops, sound effects resume, the sound layouts are unmuted and
 // the remembered music plays again.
 void PlayMenuCloseSound();
+
+// kMenuPressSe with the default parameters.
+void PlayMenuPressSound();
 
 // Music `id` at gain 1.0 with the default play parameters.
 void PlaySceneMusic(int32_t id);

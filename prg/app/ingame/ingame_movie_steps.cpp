@@ -16,7 +16,6 @@ namespace Game {
 namespace {
 
 // The menu sound of a skip press.
-constexpr int32_t kMovieSkipPressSe = 385;
 // Above this pause level the movie itself stands still.
 constexpr int32_t kMoviePauseAboveLevel = 1;
 constexpr int32_t kMovieSkipChoice = Menu::StatePauseMenu::kResultSkip;
@@ -43,7 +42,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPrerenderMovie(Graphics::Rend
     m_pauseOnEnter = false;
     if (skip && !movies->WasSkipped()) {
         m_step = &IngameSceneImpl::StepOpenMovieSkipMenu;
-        IngameSide::PlayMenuSe(kMovieSkipPressSe);
+        PlayMenuPressSound();
         movies->Update(0.0f, true);
         IngameSide::SetMoviePause(true);
         return {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/ingame/ingame_menu_flow.h"
+#include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
 #include "app/scene/scene_flow.h"
@@ -22,7 +23,6 @@
 #include "layout/photo/photo_mode_setting_layout.h"
 #include "menu/option_manager.h"
 #include "qmx/io/virtual_pad.h"
-#include "sound/game_sound_manager.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -31,8 +31,6 @@ namespace {
 
 using Impl = IngameScene::IngameSceneImpl;
 
-// The sound of a menu opening from play.
-constexpr int32_t kMenuOpenSe = 385;
 // The refusal messages show without a speaker.
 constexpr int32_t kNoSpeaker = 0;
 // While this event runs with the script input locked (and the direction
@@ -87,7 +85,6 @@ void HideTextWindow()
         window->visibleFlag = false;
 }
 
-void PlayMenuOpenSe() { Sound::GameSoundManager::GetSeManager().PlaySeWithDefaults(kMenuOpenSe, 0, 0); }
 
 // Each check answers whether it ends the call.
 bool CheckPhotoMode(Impl& scene, InputFrame& input)
@@ -121,7 +118,7 @@ bool CheckInventory(Impl& scene, InputFrame& input)
     scene.m_step = &Impl::StepOpenInventory;
     scene.CloseRefusalMessage();
     HideTextWindow();
-    PlayMenuOpenSe();
+    PlayMenuPressSound();
     return true;
 }
 
@@ -132,7 +129,7 @@ bool CheckPause(Impl& scene, InputFrame& input)
     scene.m_step = &Impl::StepOpenPauseMenu;
     scene.CloseRefusalMessage();
     HideTextWindow();
-    PlayMenuOpenSe();
+    PlayMenuPressSound();
     return true;
 }
 
@@ -146,7 +143,7 @@ bool CheckMap(Impl& scene, InputFrame& input)
     scene.m_step = &Impl::StepOpenMap;
     scene.CloseRefusalMessage();
     HideTextWindow();
-    PlayMenuOpenSe();
+    PlayMenuPressSound();
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "app/ingame/ingame_menu_flow.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_ingame_window.h"
-#include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "movie/movie_manager.h"
 #include "system/input/input.h"
@@ -28,11 +27,6 @@ bool IsPausePressed()
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(0);
     return pad != nullptr && System::Input::IsActionInMask(pad, kPauseAction, System::Input::kQueryTriggered);
-}
-
-void PlayMenuSe(int32_t id)
-{
-    Layout::PlayScreenSound(id);
 }
 
 void SetMoviePause(bool pause)

@@ -19,8 +19,6 @@ namespace Game::IngameSide {
 float ScaledTimeStep(const Graphics::RenderFrame* frame, bool paused);
 // Action 44 pressed on pad 0 in this update (and enabled).
 bool IsPausePressed();
-// A menu sound effect with the default parameters.
-void PlayMenuSe(int32_t id);
 // The movie manager's pause (nothing without a movie manager).
 void SetMoviePause(bool pause);
 // The movie running now was chosen in the inventory.
