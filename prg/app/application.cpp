@@ -9,7 +9,7 @@
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"

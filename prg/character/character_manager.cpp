@@ -10,7 +10,7 @@
 #include "character/act/act_behavior.h"
 #include "character/character_types.h"
 #include "character/motion/ik_rig.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 

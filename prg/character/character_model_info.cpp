@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/resource_ptr.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_model_data.h"
 #include "character/character_types.h"

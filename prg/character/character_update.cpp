@@ -13,7 +13,7 @@
 #include "character/character_model_data.h"
 #include "character/character_step_services.h"
 #include "character/simple_character_work.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
 #include "character/motion/auxiliary_joints.h"

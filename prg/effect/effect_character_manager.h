@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "character/character_events.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 
 namespace Effect {
 

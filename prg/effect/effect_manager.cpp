@@ -1,6 +1,6 @@
 #include "effect/effect_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_data_resource.h"
 
 namespace Effect {

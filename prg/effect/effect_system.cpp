@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_frame_recorder.h"
 #include "graphics/renderer.h"
 #include "qmgl/effect/effect_system.h"

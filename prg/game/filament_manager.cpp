@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/filament.h"
 #include "game/finder/finder_customize_manager.h"

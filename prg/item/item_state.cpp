@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/item_tables.h"

@@ -1,7 +1,7 @@
 // The load-set side of spawning characters.
 #include "item/spawn_setup.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/motion/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"

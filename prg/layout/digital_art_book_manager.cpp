@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/digital_art_book_tables.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"

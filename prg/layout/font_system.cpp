@@ -1,6 +1,6 @@
 #include "layout/font_system.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "menu/option_manager.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_load_job.h"

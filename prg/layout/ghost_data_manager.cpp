@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "game/environment/zone/zone_manager.h"

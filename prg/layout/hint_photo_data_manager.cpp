@@ -1,6 +1,6 @@
 #include "layout/hint_photo_data_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Layout {
 namespace {

@@ -1,6 +1,6 @@
 #include "layout/inventory_subtitle_data_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Layout {
 namespace {

@@ -1,6 +1,6 @@
 #include "layout/map_all_data_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Layout {
 namespace {

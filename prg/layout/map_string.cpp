@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/map/map_tables.h"
 
 namespace Map {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Layout {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_data_resource.h"

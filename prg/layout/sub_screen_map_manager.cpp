@@ -1,6 +1,6 @@
 #include "layout/sub_screen_map_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/map/map_state.h"
 
 namespace Map {

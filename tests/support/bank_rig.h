@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
 #include "game/ghost/ghost_manager.h"

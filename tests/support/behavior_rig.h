@@ -23,7 +23,7 @@
 
 #include "act/blackboard_keys.h"
 #include "act/sensor_pass.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"

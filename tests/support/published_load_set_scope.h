@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/resource.h"
 #include "support/bank_rig.h"
 #include "system/loadset/load_set.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_registry.h"
 #include "support/bank_rig.h"

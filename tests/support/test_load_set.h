@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"

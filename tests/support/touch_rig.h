@@ -18,7 +18,7 @@
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/touch/flow_control.h"
 #include "game/touch/touch_control.h"
 #include "game/touch/touch_machine.h"

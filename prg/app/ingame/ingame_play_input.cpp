@@ -8,7 +8,7 @@
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/representation/representation_manager.h"

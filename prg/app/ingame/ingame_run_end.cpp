@@ -5,7 +5,7 @@
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_run_services.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/scene/state_ring.h"
 
 namespace qmgl {

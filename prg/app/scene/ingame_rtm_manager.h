@@ -20,7 +20,7 @@
 
 #include "app/scene/ingame_rtm_aliases.h"
 #include "app/scene/rtm_restore_state.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/scene/state_ring.h"
 #include "system/loadset/loadset_list.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/motion/model_reference.h"
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/motion/model_joints.h"
 #include "game/battle/fragment_rules.h"

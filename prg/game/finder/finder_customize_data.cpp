@@ -1,6 +1,6 @@
 #include "game/finder/finder_customize_data.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/story_player_values.h"
 
 namespace Game::Player {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_data.h"
 #include "game/player/player_object.h"
 #include "item/item_state.h"

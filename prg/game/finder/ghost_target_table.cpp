@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/ghost_target_data.h"
 #include "qmgl/core/math/trig.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_work_slot.h"
 #include "character/ghost_trace_work.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/solid_target_circle.h"
 #include "game/hint_subject/hint_point_io.h"
 

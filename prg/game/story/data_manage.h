@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/mission_event_data.h"
 
 namespace Game::Story {

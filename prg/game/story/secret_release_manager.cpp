@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/player/costume_data.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"

@@ -1,6 +1,6 @@
 #include "game/story/story_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_types.h"
 #include "game/ghost/ghost_manager.h"

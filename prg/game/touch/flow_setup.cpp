@@ -2,7 +2,7 @@
 // script step, and the teardown of the destructor.
 #include <algorithm>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/ghost/ghost_manager.h"

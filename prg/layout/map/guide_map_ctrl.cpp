@@ -1,6 +1,6 @@
 #include "layout/map/guide_map_ctrl.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
 #include "layout/sub_screen_map_manager.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/scene/ingame_prerender_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_ingame_window.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/file/stream/file_output_stream.h"

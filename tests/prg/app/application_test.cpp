@@ -15,7 +15,7 @@
 #include "app/scene/boot_scene.h"
 #include "app/platform/platform.h"
 #include "app/program_entry.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"

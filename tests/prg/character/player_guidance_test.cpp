@@ -13,7 +13,7 @@
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_request.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/route_search/char_path.h"

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/effect/effect_system.h"
 #include "support/counting_model_device.h"
 

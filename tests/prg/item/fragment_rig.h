@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "../character/recording_model.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"

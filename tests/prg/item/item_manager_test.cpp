@@ -11,7 +11,7 @@
 
 #include "character/character_events.h"
 #include "character/motion/model_reference.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
 #include "support/item_manager_scope.h"

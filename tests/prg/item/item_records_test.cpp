@@ -2,7 +2,7 @@
 // ownership they grant, the completion rate and the memo text swap.
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "item/item_state.h"
 #include "support/game_input_rig.h"

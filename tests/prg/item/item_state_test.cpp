@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "support/start_point_scope.h"
 #include "game/story/story_manager.h"

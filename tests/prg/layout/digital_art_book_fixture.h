@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"

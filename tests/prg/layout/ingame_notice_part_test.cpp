@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/msg_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"

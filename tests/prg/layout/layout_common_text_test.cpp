@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"
 #include "prg/layout/screen_layout_rig.h"

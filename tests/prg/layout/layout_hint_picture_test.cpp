@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "item/item_state.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "item/item_state.h"
 #include "support/inventory_rows.h"
 #include "layout/layout_manager.h"

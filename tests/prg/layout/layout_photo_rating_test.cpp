@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_system.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"

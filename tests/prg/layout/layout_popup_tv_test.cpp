@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_object.h"
 #include "layout/msg_manager.h"

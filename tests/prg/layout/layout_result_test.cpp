@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "item/item_state.h"

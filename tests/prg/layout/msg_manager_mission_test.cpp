@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "support/start_point_scope.h"
 #include "layout/layout_manager.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/msg_data_resource.h"
 #include "menu/option_manager.h"
 #include "prg/system/loader_fixture.h"

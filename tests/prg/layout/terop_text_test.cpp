@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_system.h"
 #include "layout/msg_manager.h"
 #include "qmgl/scl/text/text_writer.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/msg_manager.h"
 #include "prg/system/loader_fixture.h"
 #include "support/fmsg_writer.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_manager.h"
 #include "rtm/rtm_event_player.h"
 #include "sound/game_sound_manager.h"

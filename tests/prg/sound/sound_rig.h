@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../system/loader_fixture.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "host/audio/device_system.h"
 #include "host/audio/engine.h"
 #include "qmgl/sound/sound_device_resource.h"

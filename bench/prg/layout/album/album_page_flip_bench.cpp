@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/path_roots.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "host/gpu/context/context.h"

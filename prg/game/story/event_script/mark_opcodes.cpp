@@ -1,7 +1,7 @@
 // The rows that set marks other parts of the game read (the story
 // manager's marks B and C, the control's two mission marks) and the save
 // point and save request.
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/core_opcodes.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"

@@ -1,6 +1,6 @@
 // The map rows: the map markers, the map managers' entry and area marks and
 // the map code's script switches; the installer of every message row.
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/world_opcodes.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"

@@ -14,7 +14,7 @@
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "layout/layout_manager.h"

@@ -13,7 +13,7 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/pause_manager.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/camera/camera_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/story_manager.h"

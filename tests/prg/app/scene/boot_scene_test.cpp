@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "host/audio/device_system.h"

@@ -11,7 +11,7 @@
 
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/digital_art_book_manager.h"
 #include "menu/art_book/state_art_book_top.h"
 #include "menu/menu_ids.h"

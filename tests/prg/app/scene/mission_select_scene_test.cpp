@@ -11,7 +11,7 @@
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/secret_release_manager.h"
 #include "layout/map/map_state.h"
 #include "menu/menu_ids.h"

@@ -9,7 +9,7 @@
 
 #include "../../game/player/player_rig.h"
 #include "app/scene/ingame_rtm_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/story_player_values.h"
 #include "item/item_manager.h"
 #include "sound/game_sound_manager.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/buddy/buddy_work.h"
 #include "graphics/frame/render_frame.h"
 #include "support/bank_rig.h"

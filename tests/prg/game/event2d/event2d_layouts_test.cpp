@@ -10,7 +10,7 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_data.h"
 #include "../player/player_rig.h"
 #include "game/story/story_player_values.h"

@@ -2,7 +2,7 @@
 // mode it sets, and the managers that live for the whole run.
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/hint_subject/hint_point_manager.h"

@@ -9,7 +9,7 @@
 
 #include "app/platform/achievement_table.h"
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_push.h"
 #include "qmgl/model/camera.h"

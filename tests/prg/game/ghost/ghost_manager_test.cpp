@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/hint_subject/hint_point_manager.h"

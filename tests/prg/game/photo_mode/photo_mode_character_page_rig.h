@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/photo_mode/photo_mode_io.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_common_window.h"
 #include "layout/msg_manager.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"

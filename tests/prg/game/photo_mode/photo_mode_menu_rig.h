@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "layout/layout_data_resource.h"
 #include "layout/msg_manager.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "graphics/frame/render_frame.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
 #include "support/bank_rig.h"
 #include "support/save_image_builder.h"

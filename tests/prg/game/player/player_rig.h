@@ -4,7 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/camera/camera_manager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/scene/scene_selection.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "layout/album/layout_inventory_photo.h"

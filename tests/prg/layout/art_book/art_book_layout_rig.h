@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "layout/msg_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_system.h"
 #include "prg/layout/art_book/art_work_layout_set.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/cutscene/staff_credit_table.h"
 #include "layout/layout_object.h"
 #include "layout/msg_manager.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_object.h"
 #include "layout/msg_manager.h"
 #include "layout/msg_text_ids.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "layout/msg_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
 #include "layout/survey/layout_survey_camera_tv.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/art_book/dab_chapter_cover_names.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_manager.h"

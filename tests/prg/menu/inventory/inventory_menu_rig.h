@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "host/pad/pad_types.h"
 #include "item/item_state.h"

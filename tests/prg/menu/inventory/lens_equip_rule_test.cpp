@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "support/arena_scope.h"
 

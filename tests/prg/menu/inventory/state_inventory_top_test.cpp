@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/layout_manager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/route_search/route_search_resource.h"
 #include "layout/inventory_map_manager.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"

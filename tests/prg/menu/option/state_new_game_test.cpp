@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "prg/menu/option/option_state_rig.h"
 #include "support/save_folder_scope.h"

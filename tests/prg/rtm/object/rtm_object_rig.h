@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "rtm/rtm_event_body.h"

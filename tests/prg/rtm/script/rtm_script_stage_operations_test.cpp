@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_manager.h"
 #include "game/environment/weather_state.h"
 #include "support/arena_scope.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/allocation_failure_counter.h"
 #include "support/arena_scope.h"
 #include "support/content_table_scope.h"

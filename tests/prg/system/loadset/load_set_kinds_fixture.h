@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/motion/animation_pack_data.h"
 #include "effect/effect_data_resource.h"
 #include "../loader_fixture.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/inventory_map_manager.h"
 #include "layout/sub_screen_map_manager.h"
 #include "game/environment/zone/zone_manager.h"

@@ -7,7 +7,7 @@
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
 #include "app/scene/prerender_movie_table.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_camera.h"
 #include "game/story/event_script/script_operands.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/event_script/opcodes_world.h"

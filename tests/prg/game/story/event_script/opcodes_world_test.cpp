@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/data_manage.h"
 #include "game/story/event_script/event_script_control.h"

@@ -1,4 +1,4 @@
-#include "app/singleton_ptr.h"
+#include "singleton_ptr.h"
 
 namespace System {
 

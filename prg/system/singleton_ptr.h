@@ -11,7 +11,7 @@
 #pragma once
 #include <new>
 
-#include "character/typed_event_handler.h"
+#include "typed_event_handler.h"
 
 namespace stxx {
 

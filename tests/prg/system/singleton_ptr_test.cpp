@@ -1,4 +1,4 @@
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 #include <gtest/gtest.h>
 

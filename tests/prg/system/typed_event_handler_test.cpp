@@ -1,4 +1,4 @@
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 
 #include <gtest/gtest.h>
 
