@@ -16,7 +16,7 @@
 #include "item/item_object.h"
 #include "item/item_script.h"
 #include "item/script_motion.h"
-#include "support/item_script_program.h"
+#include "support/item/item_script_program.h"
 #include "system/memory/arenas.h"
 
 namespace {

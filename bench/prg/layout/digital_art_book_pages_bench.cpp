@@ -19,7 +19,7 @@
 #include "qmgl/core/file/file_system.h"
 #include "qmx/file/file_handle.h"
 #include "qmx/file/file_scheduler.h"
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 #include "system/memory/arenas.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"

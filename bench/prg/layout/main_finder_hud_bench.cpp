@@ -18,7 +18,7 @@
 #include "graphics/frame/render_frame.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game_arenas.h"
-#include "support/finder_layout_builder.h"
+#include "support/layout/finder_layout_builder.h"
 
 namespace {
 

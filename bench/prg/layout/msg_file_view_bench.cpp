@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "layout/msg_file_view.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The behaviour rig itself: what its characters, camera and arenas give the
 // code under test.
-#include "support/behavior_rig.h"
+#include "support/act/behavior_rig.h"
 
 #include <gtest/gtest.h>
 

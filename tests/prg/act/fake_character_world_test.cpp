@@ -1,4 +1,4 @@
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 #include <gtest/gtest.h>
 

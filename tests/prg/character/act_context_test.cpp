@@ -13,7 +13,7 @@
 #include "game/battle/fragment_manager.h"
 #include "item/fragment.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 #include "recording_model.h"
 

@@ -4,7 +4,7 @@
 
 #include "../game/player/player_rig.h"
 #include "game/camera/camera_request.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace {
 

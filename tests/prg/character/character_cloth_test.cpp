@@ -10,7 +10,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/light_view.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "character/motion/model_joints.h"
 #include "menu/option_manager.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"

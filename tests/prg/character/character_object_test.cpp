@@ -15,7 +15,7 @@
 #include "character/character_types.h"
 #include "game/finder/target_set.h"
 #include "support/arena_scope.h"
-#include "support/character_param_writer.h"
+#include "support/character/character_param_writer.h"
 
 namespace {
 

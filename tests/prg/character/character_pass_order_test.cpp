@@ -13,7 +13,7 @@
 #include "prg/character/recording_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

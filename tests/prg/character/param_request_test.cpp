@@ -16,12 +16,12 @@
 #include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_model_fixture.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
 #include "game/story/story_manager.h"
-#include "support/recording_camera.h"
-#include "support/route_image_writer.h"
+#include "support/game/recording_camera.h"
+#include "support/game/route_image_writer.h"
 #include "stage_world_fixture.h"
 #include "../game/player/player_rig.h"
 

@@ -22,7 +22,7 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace {
 

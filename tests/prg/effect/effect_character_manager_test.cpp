@@ -11,8 +11,8 @@
 #include "effect/effect_manager.h"
 #include "effect/tool_effect_control_object.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/model_effect_record_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/effect/model_effect_record_writer.h"
 
 namespace {
 
@@ -274,11 +274,11 @@ TEST_F(EffectCharacterManagerTest, ModelEffectRecordsStartToolAttachEffectsOnThe
 }  // namespace
 
 #include "character/motion/animation_pack_data.h"
-#include "support/bank_rig.h"
-#include "support/file_image.h"
+#include "support/loadset/bank_rig.h"
+#include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "character/motion/animation_pack_data.h"
 #include "effect/effect_kinds.h"
 #include "support/byte_writer.h"
-#include "support/model_effect_record_writer.h"
+#include "support/effect/model_effect_record_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 

@@ -6,7 +6,7 @@
 
 #include "system/singleton_ptr.h"
 #include "qmgl/effect/effect_system.h"
-#include "support/counting_model_device.h"
+#include "support/device/counting_model_device.h"
 
 namespace {
 

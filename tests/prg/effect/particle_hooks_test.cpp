@@ -19,9 +19,9 @@
 #include "qmgl/model/camera.h"
 #include "effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
-#include "support/fake_particle_emitter.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/effect/fake_particle_emitter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "effect/stage_effect_data.h"
 #include "effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/effect_stage_data_writer.h"
+#include "support/effect/effect_stage_data_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
 

@@ -18,8 +18,8 @@
 #include "qmgl/effect/effect_instance.h"
 #include "effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace {
 

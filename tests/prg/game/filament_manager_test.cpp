@@ -17,7 +17,7 @@
 #include "menu/option_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/model/camera.h"
-#include "support/search_target_rig.h"
+#include "support/item/search_target_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

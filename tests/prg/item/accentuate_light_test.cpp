@@ -12,9 +12,9 @@
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/touch_rig.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/game/touch_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "item/item_manager.h"
 #include "item/player_items.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 #include "support/name_table_writer.h"
 #include "system/memory/arenas.h"
 

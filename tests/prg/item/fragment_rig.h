@@ -18,8 +18,8 @@
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmx/math/random.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 
 namespace fragmenttest {
 

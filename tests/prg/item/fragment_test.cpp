@@ -17,7 +17,7 @@
 #include "item/item_manager.h"
 #include "item/projectile.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/name_table_writer.h"
 #include "system/memory/arenas.h"
 

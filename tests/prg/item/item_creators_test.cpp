@@ -13,7 +13,7 @@
 #include "item/player_items.h"
 #include "item/put_item.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 

@@ -14,8 +14,8 @@
 #include "item/item_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
-#include "support/item_manager_scope.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

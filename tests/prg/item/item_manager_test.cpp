@@ -14,7 +14,7 @@
 #include "system/typed_event_handler.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "item/item_state.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 
 namespace {
 

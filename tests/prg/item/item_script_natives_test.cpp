@@ -25,9 +25,9 @@
 #include "qmgl/script/script_value.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/item_script_program.h"
-#include "support/item_manager_scope.h"
-#include "support/item_script_rig.h"
+#include "support/item/item_script_program.h"
+#include "support/item/item_manager_scope.h"
+#include "support/item/item_script_rig.h"
 #include "support/name_table_writer.h"
 #include "../game/player/player_rig.h"
 

@@ -10,9 +10,9 @@
 
 #include "effect/effect_manager.h"
 #include "qmx/math/random.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_script_program.h"
-#include "support/item_script_rig.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_script_program.h"
+#include "support/item/item_script_rig.h"
 #include "support/recording_allocator.h"
 
 namespace {

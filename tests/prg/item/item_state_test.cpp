@@ -12,14 +12,14 @@
 #include "app/platform/platform.h"
 #include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
-#include "support/start_point_scope.h"
+#include "support/game/start_point_scope.h"
 #include "game/story/story_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "item/life_gauge_recovery.h"
 #include "prg/game/player/player_rig.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_image_builder.h"
 #include "support/temp_directory.h"
 
 namespace {

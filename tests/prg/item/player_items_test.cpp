@@ -12,10 +12,10 @@
 #include "graphics/frame/render_frame.h"
 #include "../game/player/player_rig.h"
 #include "item/item_manager.h"
-#include "support/item_manager_scope.h"
-#include "support/map_save_fixture.h"
+#include "support/item/item_manager_scope.h"
+#include "support/save/map_save_fixture.h"
 #include "system/memory/arenas.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "../rtm/object/rtm_object_rig.h"
 #include "character/character_manager.h"
 #include "item/item_manager.h"
-#include "support/bank_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/test_load_set.h"
+#include "support/loadset/bank_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/loadset/test_load_set.h"
 #include "system/loadset/load_set_slots.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "item/put_item.h"
 #include "item/spawned_objects.h"
 #include "qmgl/core/math/trig.h"
-#include "support/bank_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/test_load_set.h"
+#include "support/loadset/bank_rig.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/loadset/test_load_set.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "../game/player/player_rig.h"
 #include "item/item_manager.h"
 #include "item/player_items.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

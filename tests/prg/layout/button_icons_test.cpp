@@ -7,7 +7,7 @@
 
 #include "host/os/keyboard_layout.h"
 #include "menu/option_manager.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "menu/option_manager.h"
 #include "layout/texture_data_resource.h"
 #include "prg/system/loader_fixture.h"
-#include "support/fmsg_writer.h"
-#include "support/art_book_texture_lists.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/art_book_texture_lists.h"
 
 namespace artbooktest {
 

@@ -15,12 +15,12 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
-#include "support/art_book_texture_lists.h"
-#include "support/n1g_writer.h"
-#include "support/qscl_writer.h"
-#include "support/qslt_writer.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "support/layout/art_book_texture_lists.h"
+#include "support/scl/n1g_writer.h"
+#include "support/scl/qscl_writer.h"
+#include "support/scl/qslt_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "qmgl/model/camera.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/filament_layout_builder.h"
-#include "support/finder_part_panes.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/search_target_rig.h"
+#include "support/layout/filament_layout_builder.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/item/search_target_rig.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "support/arena_scope.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_image_builder.h"
 #include "support/temp_directory.h"
 
 namespace {

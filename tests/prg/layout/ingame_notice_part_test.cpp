@@ -16,7 +16,7 @@
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

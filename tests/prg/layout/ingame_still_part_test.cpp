@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "item/item_state.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"

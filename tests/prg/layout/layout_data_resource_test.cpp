@@ -13,7 +13,7 @@
 #include "prg/layout/layout_loader_fixture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 #include "system/resource/file_load_job.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/inventory_rows.h"
-#include "support/mission_end_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/inventory_rows.h"
+#include "support/layout/mission_end_layout_builder.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "system/singleton_ptr.h"
 #include "item/item_state.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "layout/msg_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_group.h"
-#include "support/game_input_rig.h"
-#include "support/pane_tree_builder.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 
 namespace {

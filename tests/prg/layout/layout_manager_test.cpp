@@ -14,7 +14,7 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/start_point.h"
-#include "support/start_point_scope.h"
+#include "support/game/start_point_scope.h"
 #include "layout/layout_common_fade.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_common_loading_simple.h"

@@ -17,8 +17,8 @@
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/pane/texture_map.h"
-#include "support/game_input_rig.h"
-#include "support/pane_tree_builder.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/photo_rating_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/photo_rating_layout_builder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/mission_end_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/mission_end_layout_builder.h"
+#include "support/game/start_point_scope.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "qmgl/scl/shader/layout_shader.h"
 #include "qmgl/scl/shader/layout_shader_registry.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "layout/texture_data_resource.h"
-#include "support/n1g_writer.h"
-#include "support/qscl_writer.h"
-#include "support/qslt_writer.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "support/scl/n1g_writer.h"
+#include "support/scl/qscl_writer.h"
+#include "support/scl/qslt_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/texture_map.h"
-#include "support/pane_tree_builder.h"
-#include "support/qscl_writer.h"
-#include "support/qslt_writer.h"
+#include "support/layout/pane_tree_builder.h"
+#include "support/scl/qscl_writer.h"
+#include "support/scl/qslt_writer.h"
 #include "support/recording_allocator.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "layout/main_finder_layout.h"
 #include "prg/layout/layout_system_files.h"
 #include "prg/layout/main_finder_rig.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

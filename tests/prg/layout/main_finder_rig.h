@@ -13,8 +13,8 @@
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/finder_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/finder_layout_builder.h"
+#include "support/game/start_point_scope.h"
 
 namespace findertest {
 

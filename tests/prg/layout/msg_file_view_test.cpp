@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

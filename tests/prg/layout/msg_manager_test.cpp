@@ -13,7 +13,7 @@
 #include "layout/msg_data_resource.h"
 #include "menu/option_manager.h"
 #include "prg/system/loader_fixture.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "system/singleton_ptr.h"
 #include "item/item_state.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 #include "layout/layout_ingame_window.h"
 #include "layout/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"
@@ -21,7 +21,7 @@
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

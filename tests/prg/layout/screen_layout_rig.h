@@ -20,7 +20,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/pane_tree_builder.h"
+#include "support/layout/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 
 namespace layouttest {

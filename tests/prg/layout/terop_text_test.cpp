@@ -10,7 +10,7 @@
 #include "menu/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace {
 

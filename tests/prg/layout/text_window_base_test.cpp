@@ -10,7 +10,7 @@
 #include "system/singleton_ptr.h"
 #include "layout/msg_manager.h"
 #include "prg/system/loader_fixture.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/rtm_event_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

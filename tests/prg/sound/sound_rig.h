@@ -21,7 +21,7 @@
 #include "sound/se/se_play_param.h"
 #include "sound/se/se_resource_manager.h"
 #include "sound/sound_system.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 
 namespace soundtest {
 

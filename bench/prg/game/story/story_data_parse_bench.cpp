@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/story/data_manage.h"
-#include "support/spd_writer.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_list.h"
 #include "character/motion/motion_keys.h"
-#include "support/behavior_rig.h"
-#include "support/motion_table_pack.h"
+#include "support/act/behavior_rig.h"
+#include "support/character/motion_table_pack.h"
 
 namespace buddytest {
 

@@ -13,7 +13,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "act/group_bc_keys.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/kagome_tree_rig.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "character/character_update.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_probes.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {

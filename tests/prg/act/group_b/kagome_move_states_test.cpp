@@ -8,7 +8,7 @@
 
 #include "act/group_b/kagome_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "act/group_b/kagome_names.h"
 #include "act/group_bc_keys.h"
 #include "support/arena_scope.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/kagome_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "act/group_b/kagome_behavior.h"
 #include "act/group_b/kagome_leaves.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/kagome_tree_rig.h"
 
 namespace {
 

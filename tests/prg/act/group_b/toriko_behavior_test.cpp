@@ -13,8 +13,8 @@
 #include "act/group_b/toriko_selectors.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/kagome_tree_rig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "character/motion/motion_chance_curves.h"
 #include "game/story/story_manager.h"
 #include "support/random_script.h"
-#include "support/toriko_move_rig.h"
+#include "support/act/toriko_move_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/ground_height.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "support/random_script.h"
-#include "support/toriko_move_rig.h"
+#include "support/act/toriko_move_rig.h"
 
 namespace {
 

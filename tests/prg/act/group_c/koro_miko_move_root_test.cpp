@@ -13,7 +13,7 @@
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/trig.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 
 namespace {
 

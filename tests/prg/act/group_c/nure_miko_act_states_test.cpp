@@ -14,7 +14,7 @@
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/nure_miko_move_rig.h"
+#include "support/act/nure_miko_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

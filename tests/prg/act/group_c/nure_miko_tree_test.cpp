@@ -15,7 +15,7 @@
 #include "act/group_c/nure_miko_names.h"
 #include "act/group_c/nure_miko_selectors.h"
 #include "support/arena_scope.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/kagome_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

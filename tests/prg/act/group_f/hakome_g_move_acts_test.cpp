@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "character/act/act_behavior.h"
-#include "support/hakome_g_move_rig.h"
+#include "support/act/hakome_g_move_rig.h"
 
 namespace {
 

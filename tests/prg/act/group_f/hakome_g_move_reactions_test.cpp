@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "support/hakome_g_move_rig.h"
+#include "support/act/hakome_g_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "character/act/act_link.h"
 #include "character/navigation/ground_probes.h"
-#include "support/hakome_g_move_rig.h"
+#include "support/act/hakome_g_move_rig.h"
 
 namespace {
 

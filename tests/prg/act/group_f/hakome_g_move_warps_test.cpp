@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "character/navigation/ground_probes.h"
-#include "support/hakome_g_move_rig.h"
+#include "support/act/hakome_g_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

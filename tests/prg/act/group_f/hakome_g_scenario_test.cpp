@@ -11,7 +11,7 @@
 
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

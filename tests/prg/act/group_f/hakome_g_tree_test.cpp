@@ -10,7 +10,7 @@
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/hakome_g_leaves.h"
 #include "act/group_f/hakome_g_selectors.h"
-#include "support/hakome_g_tree_rig.h"
+#include "support/act/hakome_g_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "ingame_play_rig.h"
 #include "layout/layout_common_fade.h"
-#include "support/common_fade_scope.h"
+#include "support/layout/common_fade_scope.h"
 #include "system/input/input_actions.h"
 
 namespace ingameplaytest {

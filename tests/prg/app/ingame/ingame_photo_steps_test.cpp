@@ -22,10 +22,10 @@
 #include "layout/msg_manager.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
-#include "support/achievement_platform_scope.h"
-#include "support/common_fade_scope.h"
-#include "support/post_effect_store.h"
-#include "support/recording_camera.h"
+#include "support/app/achievement_platform_scope.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/game/recording_camera.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_ingame_window.h"
 #include "ingame_scene_rig.h"
-#include "support/game_input_rig.h"
-#include "support/recording_camera.h"
+#include "support/input/game_input_rig.h"
+#include "support/game/recording_camera.h"
 
 namespace ingameplaytest {
 

@@ -6,7 +6,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"
 #include "item/item_state.h"
-#include "support/start_point_scope.h"
+#include "support/game/start_point_scope.h"
 #include "system/time_control_manager.h"
 
 namespace ingameplaytest {

@@ -22,7 +22,7 @@
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
 #include "sound/voice/voice_system.h"
-#include "support/save_folder_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_data_manager.h"
 

@@ -19,7 +19,7 @@
 #include "prg/app/scene/scene_holder_rig.h"
 #include "qmgl/core/memory_allocator.h"
 #include "prg/layout/digital_art_book_fixture.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/menu_services_recorder.h"
 #include "system/memory/arena_failure_countdown.h"
 
 namespace {

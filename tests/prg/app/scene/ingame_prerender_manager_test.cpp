@@ -13,7 +13,7 @@
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
 #include "movie/movie_manager.h"
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_load_list_resource.h"
 #include "rtm/object/rtm_object_timeline.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 #include "../../rtm/rtm_event_rig.h"
 #include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"

@@ -26,9 +26,9 @@
 #include "layout/layout_common_text.h"
 #include "layout/layout_common_window.h"
 #include "menu/menu_cursor_memory.h"
-#include "support/common_fade_scope.h"
-#include "support/game_input_rig.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/menu_services_recorder.h"
 #include "system/memory/arenas.h"
 
 namespace outgametest {

@@ -13,7 +13,7 @@
 #include "game/environment/weather_state.h"
 #include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 #include "system/game_stage_manager.h"
 #include "system/input/input_actions.h"
 

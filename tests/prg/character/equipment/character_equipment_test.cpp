@@ -18,7 +18,7 @@
 #include "item/item_object.h"
 #include "item/projectile.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
 #include "../../game/player/player_rig.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/file_image.h"
+#include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"

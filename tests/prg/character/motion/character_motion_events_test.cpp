@@ -10,7 +10,7 @@
 #include "character/motion/motion_ground_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/input/input_actions.h"
 #include "motion_pack_rig.h"
 

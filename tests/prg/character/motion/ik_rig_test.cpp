@@ -19,8 +19,8 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_writer.h"
-#include "support/ik_pose_writer.h"
+#include "support/model/g1m_writer.h"
+#include "support/model/ik_pose_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/player/player_object.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
-#include "support/motion_fixture_pack.h"
+#include "support/character/motion_fixture_pack.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file_data_resource.h"

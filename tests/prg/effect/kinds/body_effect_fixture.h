@@ -23,7 +23,7 @@
 #include "qmgl/model/camera.h"
 #include "../effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace bodyfx {
 

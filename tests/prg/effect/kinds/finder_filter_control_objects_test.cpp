@@ -18,7 +18,7 @@
 #include "prg/game/player/player_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace {
 

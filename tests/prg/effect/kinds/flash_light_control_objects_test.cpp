@@ -25,8 +25,8 @@
 #include "rtm/object/rtm_object.h"
 #include "../../rtm/object/rtm_object_rig.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

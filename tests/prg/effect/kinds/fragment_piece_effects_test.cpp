@@ -16,9 +16,9 @@
 #include "item/item_manager.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "body_effect_fixture.h"
-#include "support/fake_particle_emitter.h"
-#include "support/item_manager_scope.h"
-#include "support/spirit_fragment_stand_in.h"
+#include "support/effect/fake_particle_emitter.h"
+#include "support/item/item_manager_scope.h"
+#include "support/effect/spirit_fragment_stand_in.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/fake_effect_object.h"
-#include "support/one_motion_pack.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/character/one_motion_pack.h"
 
 namespace {
 

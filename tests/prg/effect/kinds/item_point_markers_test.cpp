@@ -22,11 +22,11 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/effect_manager_rig.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
-#include "support/search_target_rig.h"
-#include "support/touch_rig.h"
+#include "support/item/search_target_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

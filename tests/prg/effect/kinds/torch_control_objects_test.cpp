@@ -23,8 +23,8 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "item/fragment.h"
 #include "qmx/math/random.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_rig.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/camera.h"
 #include "qmx/math/random.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "camera_rig.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

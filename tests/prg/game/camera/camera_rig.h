@@ -8,7 +8,7 @@
 #include "game/camera/camera_shake.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace cameratest {
 

@@ -16,7 +16,7 @@
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_photo_rating.h"
 #include "support/arena_scope.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "layout/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/qslt_writer.h"
-#include "support/touch_rig.h"
+#include "support/scl/qslt_writer.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "game/finder/target_circle_geometry.h"
 #include "game/story/start_point.h"
-#include "support/start_point_scope.h"
+#include "support/game/start_point_scope.h"
 #include "layout/finder/finder_target.h"
-#include "support/finder_layout_builder.h"
+#include "support/layout/finder_layout_builder.h"
 #include "layout/layout_manager.h"
 #include "layout/main_finder_layout.h"
 #include "qmgl/core/memory_allocator.h"

@@ -15,7 +15,7 @@
 #include "game/finder/solid_target_circle.h"
 #include "game/hint_subject/hint_point.h"
 #include "layout/finder/finder_target.h"
-#include "support/finder_layout_builder.h"
+#include "support/layout/finder_layout_builder.h"
 #include "layout/layout_system.h"
 #include "layout/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"

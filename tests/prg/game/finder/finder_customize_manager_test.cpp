@@ -13,7 +13,7 @@
 #include "../player/player_rig.h"
 #include "game/story/story_player_values.h"
 #include "item/item_state.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_image_builder.h"
 
 namespace {
 

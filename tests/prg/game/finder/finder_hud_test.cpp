@@ -20,8 +20,8 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/model/camera.h"
-#include "support/post_effect_store.h"
-#include "support/search_target_rig.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/item/search_target_rig.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "support/temp_directory.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "finder_rig.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/finder/finder_state.h"
 #include "game/story/story_manager.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "prg/game/player/player_rig.h"
 
 namespace {

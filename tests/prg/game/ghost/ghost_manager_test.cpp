@@ -13,8 +13,8 @@
 #include "game/ghost/zone_ghost.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
-#include "support/ghost_rig.h"
-#include "support/save_image_builder.h"
+#include "support/game/ghost_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
 #include "support/arena_exhaustion.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "game/story/story_manager.h"
 #include "item/item_object.h"
 #include "prg/game/player/player_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/spd_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/game/spd_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "layout/ghost_data_manager.h"
-#include "support/ghost_catalogue_scope.h"
+#include "support/layout/ghost_catalogue_scope.h"
 
 namespace phototest {
 

@@ -18,7 +18,7 @@
 #include "prg/game/photo_mode/photo_mode_rig.h"
 #include "prg/game/photo_mode/photo_mode_scripted_io.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace phototest {
 

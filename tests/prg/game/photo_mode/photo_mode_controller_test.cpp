@@ -20,7 +20,7 @@
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace {
 

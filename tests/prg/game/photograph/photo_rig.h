@@ -12,7 +12,7 @@
 #include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace testsupport {

@@ -32,10 +32,10 @@
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
 #include "qmgl/model/camera.h"
-#include "support/effect_manager_rig.h"
-#include "support/finder_layout_builder.h"
-#include "support/post_effect_store.h"
-#include "support/start_point_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/layout/finder_layout_builder.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/game/start_point_scope.h"
 #include "system/input/vibrate_manager.h"
 
 namespace {

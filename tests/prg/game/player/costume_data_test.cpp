@@ -8,8 +8,8 @@
 
 #include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
-#include "support/bank_rig.h"
-#include "support/save_image_builder.h"
+#include "support/loadset/bank_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace {

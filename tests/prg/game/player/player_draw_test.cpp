@@ -18,8 +18,8 @@
 #include "player_rig.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1m_model_fixture.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/model/g1m_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -16,15 +16,15 @@
 #include "game/touch/touchmode_manager.h"
 #include "layout/main_finder_layout.h"
 #include "player_rig.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
-#include "support/one_motion_pack.h"
-#include "support/recording_camera.h"
-#include "support/search_target_rig.h"
+#include "support/character/one_motion_pack.h"
+#include "support/game/recording_camera.h"
+#include "support/item/search_target_rig.h"
 
 namespace {
 

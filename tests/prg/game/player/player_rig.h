@@ -16,7 +16,7 @@
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/arena_scope.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace testsupport {
 

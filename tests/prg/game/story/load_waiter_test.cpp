@@ -8,7 +8,7 @@
 #include "app/pause_manager.h"
 #include "app/scene/ingame_prerender_manager.h"
 #include "app/scene/ingame_rtm_manager.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/seed_corpus.h"
-#include "support/spd_writer.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

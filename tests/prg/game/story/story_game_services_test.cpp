@@ -12,9 +12,9 @@
 #include "game/story/story_game_services.h"
 #include "item/spawned_objects.h"
 #include "qmgl/core/resource.h"
-#include "support/bank_rig.h"
-#include "support/put_scene_scope.h"
-#include "support/save_image_builder.h"
+#include "support/loadset/bank_rig.h"
+#include "support/item/put_scene_scope.h"
+#include "support/save/save_image_builder.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set_id_helper.h"
 

@@ -24,9 +24,9 @@
 #include "game/story/story_setup_services.h"
 #include "item/item_state.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/spd_writer.h"
-#include "support/start_point_scope.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/spd_writer.h"
+#include "support/game/start_point_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

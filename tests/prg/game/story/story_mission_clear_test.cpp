@@ -10,8 +10,8 @@
 #include "game/story/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "support/achievement_platform_scope.h"
-#include "support/save_folder_scope.h"
+#include "support/app/achievement_platform_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
 

@@ -12,9 +12,9 @@
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost/ghost_manager.h"
-#include "support/effect_manager_rig.h"
-#include "support/post_effect_store.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/postfx/post_effect_store.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/shape/collision_box.h"
@@ -31,8 +31,8 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/vibrate_manager.h"
-#include "support/achievement_platform_scope.h"
-#include "support/touch_rig.h"
+#include "support/app/achievement_platform_scope.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "game/touch/touchmode_script_resource.h"
 #include "qmx/math/random.h"
 #include "qmx/xml/xml_element.h"
-#include "support/file_image.h"
+#include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/resource/file_data_resource.h"
 
 namespace {

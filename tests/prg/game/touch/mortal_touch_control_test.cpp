@@ -11,8 +11,8 @@
 #include "game/touch/touch_control.h"
 #include "item/ghost_group_table.h"
 #include "layout/layout_common_fade.h"
-#include "support/common_fade_scope.h"
-#include "support/touch_rig.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

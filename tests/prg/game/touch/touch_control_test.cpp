@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

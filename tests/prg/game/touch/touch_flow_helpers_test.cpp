@@ -8,7 +8,7 @@
 
 #include "character/character_manager.h"
 #include "qmx/math/random.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

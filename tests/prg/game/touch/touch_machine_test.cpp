@@ -6,7 +6,7 @@
 #include "game/touch/touch_control.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/recording_allocator.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

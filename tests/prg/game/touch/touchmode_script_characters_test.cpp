@@ -10,7 +10,7 @@
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "support/arena_scope.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

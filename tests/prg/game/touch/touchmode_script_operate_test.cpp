@@ -15,7 +15,7 @@
 #include "qmx/xml/xml_element.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "support/seed_corpus.h"
-#include "support/working_folder_context.h"
+#include "support/file/working_folder_context.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/touch/touch_request.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmx/xml/xml_element.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/animation/animation.h"
-#include "support/art_book_layout_builder.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace artbooklayouttest {
 

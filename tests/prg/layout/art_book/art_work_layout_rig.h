@@ -14,7 +14,7 @@
 #include "layout/layout_system.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/art_book_texture_lists.h"
+#include "support/layout/art_book_texture_lists.h"
 
 namespace artworktest {
 

@@ -17,8 +17,8 @@
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/art_book_work_layout_builder.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/art_book_work_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace artworktest {
 

@@ -26,10 +26,10 @@
 #include "qmgl/scl/pane/text/text_scroller.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/art_book_layout_builder.h"
-#include "support/art_book_sound_layout_builder.h"
-#include "support/art_book_sound_players.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/art_book_sound_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace soundtracktest {
 

@@ -16,7 +16,7 @@
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
-#include "support/finder_part_panes.h"
+#include "support/layout/finder_part_panes.h"
 
 namespace finderparts {
 

@@ -19,9 +19,9 @@
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/finder_part_panes.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace inventorytest {
 

@@ -16,8 +16,8 @@
 #include "layout/mission_data_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
-#include "support/mission_select_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/game/start_point_scope.h"
 
 namespace {
 

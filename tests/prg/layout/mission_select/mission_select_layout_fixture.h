@@ -18,8 +18,8 @@
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmx/io/hw_input_manager.h"
-#include "support/input_environment.h"
-#include "support/pad_action_probe.h"
+#include "support/input/input_environment.h"
+#include "support/input/pad_action_probe.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

@@ -13,7 +13,7 @@
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

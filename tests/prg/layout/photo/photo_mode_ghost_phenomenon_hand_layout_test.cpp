@@ -15,7 +15,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

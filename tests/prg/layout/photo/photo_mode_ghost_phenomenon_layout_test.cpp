@@ -14,7 +14,7 @@
 #include "prg/layout/photo/photo_mode_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmx/math/random.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/map_save_fixture.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/save/map_save_fixture.h"
 
 namespace surveytest {
 

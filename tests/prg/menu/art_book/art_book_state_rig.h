@@ -23,8 +23,8 @@
 #include "layout/layout_common_window.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/art_book_layout_builder.h"
-#include "support/art_book_sound_players.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
 
 namespace artbooktest {
 

@@ -16,8 +16,8 @@
 #include "layout/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/art_book_sound_layout_builder.h"
-#include "support/art_book_sound_players.h"
+#include "support/layout/art_book_sound_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "layout/layout_manager.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"
-#include "support/finder_part_panes.h"
-#include "support/game_input_rig.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/input/game_input_rig.h"
 #include "system/memory/arenas.h"
 
 namespace menutest {

@@ -23,10 +23,10 @@
 #include "prg/menu/menu_state_rig.h"
 #include "qmx/io/hw_input_manager.h"
 #include "menu/option_manager.h"
-#include "support/input_environment.h"
+#include "support/input/input_environment.h"
 #include "system/input/input.h"
-#include "support/inventory_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace menutest {
 

@@ -16,7 +16,7 @@
 #include "item/item_state.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
-#include "support/achievement_platform_scope.h"
+#include "support/app/achievement_platform_scope.h"
 
 namespace {
 

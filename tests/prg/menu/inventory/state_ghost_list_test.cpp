@@ -15,9 +15,9 @@
 #include "layout/ghost_data_manager.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/ghost_catalogue_scope.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/inventory_layout_builder.h"
+#include "support/layout/ghost_catalogue_scope.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/inventory_layout_builder.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "menu/album/state_photo_list.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/finder_part_panes.h"
-#include "support/inventory_layout_builder.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/inventory_layout_builder.h"
 #include "system/save/photo_save_data_manager.h"
 
 namespace {

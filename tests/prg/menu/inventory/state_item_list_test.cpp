@@ -18,7 +18,7 @@
 #include "layout/inventory_subtitle_data_manager.h"
 #include "layout/layout_ingame_window.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 
 namespace {
 

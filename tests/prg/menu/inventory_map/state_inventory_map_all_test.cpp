@@ -16,7 +16,7 @@
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/map_overview_layout_builder.h"
+#include "support/layout/map_overview_layout_builder.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/mission_select_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/game/start_point_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

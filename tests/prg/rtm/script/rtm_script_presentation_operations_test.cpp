@@ -10,7 +10,7 @@
 #include "layout/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
-#include "support/rtm_operation_rig.h"
+#include "support/rtm/rtm_operation_rig.h"
 #include "system/input/vibrate_manager.h"
 
 namespace {

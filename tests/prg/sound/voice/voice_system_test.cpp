@@ -29,7 +29,7 @@
 #include "../game_sound_rig.h"
 #include "../sound_rig.h"
 #include "support/seed_corpus.h"
-#include "support/voice_pack_writer.h"
+#include "support/sound/voice_pack_writer.h"
 
 namespace soundtest {
 namespace {

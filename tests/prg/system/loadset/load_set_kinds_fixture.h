@@ -14,7 +14,7 @@
 #include "../loader_fixture.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
-#include "support/content_table_scope.h"
+#include "support/file/content_table_scope.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/loadset/character_load_set.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "layout/sub_screen_map_manager.h"
-#include "support/map_save_fixture.h"
+#include "support/save/map_save_fixture.h"
 #include "system/save/save_owners.h"
 
 namespace {

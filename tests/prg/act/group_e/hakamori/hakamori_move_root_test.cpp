@@ -14,8 +14,8 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "character/equipment/character_equipment.h"
 #include "item/character_equipment.h"
 #include "item/item_object.h"
-#include "support/fake_character_world.h"
-#include "support/motion_table_pack.h"
+#include "support/act/fake_character_world.h"
+#include "support/character/motion_table_pack.h"
 
 namespace {
 

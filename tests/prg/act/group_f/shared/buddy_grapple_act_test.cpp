@@ -10,7 +10,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act_context.h"
 #include "character/character_manager.h"
-#include "support/group_f_ghost_rig.h"
+#include "support/act/group_f_ghost_rig.h"
 
 namespace {
 

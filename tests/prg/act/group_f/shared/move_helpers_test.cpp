@@ -12,7 +12,7 @@
 #include "character/act_context.h"
 #include "character/character_manager.h"
 #include "character/ground_height.h"
-#include "support/group_f_ghost_rig.h"
+#include "support/act/group_f_ghost_rig.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "item/item_object.h"
 #include "item/player_items.h"
 #include "prg/game/photo_mode/photo_mode_characters_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "qmx/math/random.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
-#include "support/common_fade_scope.h"
+#include "support/layout/common_fade_scope.h"
 
 namespace {
 

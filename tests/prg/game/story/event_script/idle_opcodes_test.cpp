@@ -8,7 +8,7 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
 #include "qmx/math/random.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_rig.h"
 #include "support/random_script.h"
 
 namespace {

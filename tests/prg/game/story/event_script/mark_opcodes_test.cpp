@@ -8,9 +8,9 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
-#include "support/save_folder_scope.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
+#include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/world_opcodes.h"
 #include "support/arena_scope.h"
-#include "support/common_fade_scope.h"
-#include "support/event_script_rig.h"
-#include "support/recording_camera.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/recording_camera.h"
 #include "support/name_table_writer.h"
-#include "support/selection_rig.h"
-#include "support/spd_writer.h"
+#include "support/game/selection_rig.h"
+#include "support/game/spd_writer.h"
 #include "system/input/vibrate_manager.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "item/put_item.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/voice/voice_control.h"
-#include "support/act_request_behavior.h"
+#include "support/game/act_request_behavior.h"
 #include "support/name_table_writer.h"
-#include "support/event_script_rig.h"
-#include "support/put_scene_scope.h"
-#include "support/selection_rig.h"
+#include "support/game/event_script_rig.h"
+#include "support/item/put_scene_scope.h"
+#include "support/game/selection_rig.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "game/story/event_script/opcodes_camera.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/load_waiter.h"
-#include "support/act_request_behavior.h"
-#include "support/event_script_rig.h"
-#include "support/story_rig.h"
+#include "support/game/act_request_behavior.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

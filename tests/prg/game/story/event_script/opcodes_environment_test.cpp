@@ -15,8 +15,8 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "game/story/data_manage.h"
 #include "game/story/event_script/script_operands.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
-#include "support/spd_writer.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

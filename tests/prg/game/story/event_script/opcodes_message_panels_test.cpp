@@ -16,7 +16,7 @@
 #include "layout/survey_camera_layouts.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/se_slot.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

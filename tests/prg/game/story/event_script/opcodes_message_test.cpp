@@ -11,8 +11,8 @@
 #include "layout/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "layout/sub_screen_map_manager.h"
-#include "support/event_script_rig.h"
-#include "support/map_save_fixture.h"
+#include "support/game/event_script_rig.h"
+#include "support/save/map_save_fixture.h"
 
 namespace {
 

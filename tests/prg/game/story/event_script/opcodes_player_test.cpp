@@ -12,8 +12,8 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_player.h"
 #include "game/story/event_script/script_operands.h"
-#include "support/event_script_rig.h"
-#include "support/story_rig.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/story_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

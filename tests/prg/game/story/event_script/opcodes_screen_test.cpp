@@ -14,7 +14,7 @@
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_slot.h"
 #include "support/arena_scope.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

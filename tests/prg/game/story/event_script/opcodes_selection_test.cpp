@@ -12,8 +12,8 @@
 #include "game/story/event_script/opcodes_selection.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
-#include "support/event_script_assembler.h"
-#include "support/selection_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/selection_rig.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "prg/sound/game_sound_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/se/se_slot.h"
-#include "support/event_script_rig.h"
-#include "support/spd_writer.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "game/story/event_script/script_operands.h"
 #include "game/story/load_waiter.h"
 #include "game/story/put_scene_context.h"
-#include "support/ghost_rig.h"
-#include "support/selection_rig.h"
-#include "support/spd_writer.h"
+#include "support/game/ghost_rig.h"
+#include "support/game/selection_rig.h"
+#include "support/game/spd_writer.h"
 #include "system/bank/bank_set.h"
 
 namespace {

@@ -23,12 +23,12 @@
 #include "qmgl/model/model_object.h"
 #include "game/stage/stage_collision_set.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
 #include "support/recording_allocator.h"
-#include "support/spd_writer.h"
-#include "support/touch_object_motions_fixture.h"
-#include "support/tree_stage_objects.h"
+#include "support/game/spd_writer.h"
+#include "support/game/touch_object_motions_fixture.h"
+#include "support/game/tree_stage_objects.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/story/story_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/arena_scope.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

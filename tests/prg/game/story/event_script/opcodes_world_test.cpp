@@ -11,8 +11,8 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_world.h"
 #include "item/item_state.h"
-#include "support/event_script_rig.h"
-#include "support/spd_writer.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

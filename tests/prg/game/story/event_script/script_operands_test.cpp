@@ -15,8 +15,8 @@
 #include "game/story/event_script/script_thread.h"
 #include "qmgl/core/math/trig.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/spd_writer.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

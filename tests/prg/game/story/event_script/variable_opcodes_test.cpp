@@ -12,8 +12,8 @@
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/script_variables.h"
 #include "qmx/math/random.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
 #include "support/random_script.h"
 
 namespace {

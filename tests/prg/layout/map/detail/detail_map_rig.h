@@ -13,7 +13,7 @@
 #include "layout/map/map_tables.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
-#include "support/map_save_fixture.h"
+#include "support/save/map_save_fixture.h"
 
 namespace detailmaptest {
 

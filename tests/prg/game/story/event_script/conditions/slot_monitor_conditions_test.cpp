@@ -5,7 +5,7 @@
 #include "game/direction/monitoring_camera_manager.h"
 #include "game/story/character_slot/character_slots.h"
 #include "item/put_item.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

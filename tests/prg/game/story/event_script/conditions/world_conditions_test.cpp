@@ -5,7 +5,7 @@
 
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 
