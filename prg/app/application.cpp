@@ -36,7 +36,7 @@
 #include "graphics/renderer.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
-#include "layout/map_string.h"
+#include "layout/map/map_string.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"

@@ -9,7 +9,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "layout/filament_layout.h"
+#include "layout/finder/filament_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 #include "system/memory/game_arena_objects.h"

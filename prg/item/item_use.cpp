@@ -8,7 +8,7 @@
 #include "item/item_state.h"
 #include "item/item_tables.h"
 #include "item/life_gauge_recovery.h"
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_play_param.h"

@@ -17,7 +17,7 @@
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "item/projectile.h"
-#include "layout/filament_layout.h"
+#include "layout/finder/filament_layout.h"
 #include "prg/game_arenas.h"
 #include "qmgl/model/camera.h"
 #include "system/memory/arenas.h"

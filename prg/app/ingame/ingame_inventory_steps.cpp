@@ -9,7 +9,7 @@
 #include "app/scene/ingame_prerender_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/story_manager.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "sound/game_sound_manager.h"
 
 namespace Game {

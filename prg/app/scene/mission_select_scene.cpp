@@ -7,7 +7,7 @@
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
 #include "game/story/secret_release_manager.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"
 #include "layout/map/map_state.h"
 #include "menu/menu_ids.h"

@@ -14,7 +14,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/finder_photograph.h"
 #include "game/route_search/route_node.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/finder/character_target_circle.h"

@@ -11,7 +11,7 @@
 #include "game/finder/finder_photograph.h"
 #include "game/player/player_object.h"
 #include "game/route_search/route_node.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 
 namespace Game::Player {
 namespace {

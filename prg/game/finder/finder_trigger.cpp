@@ -15,7 +15,7 @@
 #include "game/player/player_object.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "system/input/vibrate_manager.h"

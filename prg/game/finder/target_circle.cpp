@@ -7,7 +7,7 @@
 #include "game/finder/target_circle_geometry.h"
 #include "layout/finder/finder_target.h"
 #include "layout/layout_manager.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -10,7 +10,7 @@
 
 #include "game/environment/zone/zone_record.h"
 #include "game/story/search/search_object.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "game/environment/weather_state.h"
 #include "graphics/model/follow_model_joints.h"

@@ -8,7 +8,7 @@
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "game/story/story_bytes.h"
 
 namespace Game::SecretRelease {

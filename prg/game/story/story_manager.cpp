@@ -11,7 +11,7 @@
 #include "game/story/story_links.h"
 #include "game/story/story_setup_services.h"
 #include "game/touch/touchmode_script_resource.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"
 

@@ -10,8 +10,8 @@
 #include "game/touch/touch_placement.h"
 #include "item/ghost_group_table.h"
 #include "item/item_state.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_photo_rating.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/finder/layout_photo_rating.h"
 #include "qmgl/core/math/basis.h"
 
 namespace Game::Touchmode {

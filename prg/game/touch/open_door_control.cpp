@@ -13,7 +13,7 @@
 #include "game/touch/touch_object_motions.h"
 #include "game/touch/touch_placement.h"
 #include "game/touch/touchmode_manager.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "sound/door_sounds.h"

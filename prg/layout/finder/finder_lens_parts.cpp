@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/finder/finder_customize_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"

@@ -2,7 +2,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 
 namespace Layout {
 namespace {

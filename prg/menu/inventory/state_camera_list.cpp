@@ -6,8 +6,8 @@
 #include "layout/inventory/camera_tables.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_camera.h"
-#include "layout/layout_common_window.h"
-#include "layout/msg_manager.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/message/msg_manager.h"
 #include "menu/inventory/lens_equip_rule.h"
 #include "menu/menu_services.h"
 

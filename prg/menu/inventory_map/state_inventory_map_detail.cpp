@@ -2,9 +2,9 @@
 
 #include "game/route_search/route_search_resource.h"
 #include "item/item_state.h"
-#include "layout/common_background.h"
+#include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "layout/map/detail/layout_inventory_map_detail.h"
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"

@@ -2,7 +2,7 @@
 #include "character/motion/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "effect/effect_data_resource.h"
-#include "layout/msg_data_resource.h"
+#include "layout/message/msg_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set.h"

@@ -5,7 +5,7 @@
 
 #include "game/photograph/photograph_manager.h"
 #include "system/singleton_ptr.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "system/memory/arenas.h"
 #include "system/save/save_data_manager.h"
 

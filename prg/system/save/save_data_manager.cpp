@@ -10,7 +10,7 @@
 #include "host/os/file/directory.h"
 #include "item/item_state.h"
 #include "host/os/file/file_error.h"
-#include "layout/layout_common_loading_simple.h"
+#include "layout/common/layout_common_loading_simple.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/thread_object.h"
 #include "system/save/save_file_path.h"

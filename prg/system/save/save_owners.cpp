@@ -5,7 +5,7 @@
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/item_state.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/map/map_snapshot.h"
 #include "system/save/save_image.h"
 

@@ -41,7 +41,7 @@
 #include "host/os/message_queue.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
-#include "layout/map_string.h"
+#include "layout/map/map_string.h"
 #include "menu/option_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/collision_system.h"

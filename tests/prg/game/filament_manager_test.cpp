@@ -13,7 +13,7 @@
 #include "game/filament.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "layout/filament_layout.h"
+#include "layout/finder/filament_layout.h"
 #include "menu/option_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/model/camera.h"

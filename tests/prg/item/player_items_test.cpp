@@ -7,7 +7,7 @@
 #include "character/character_manager.h"
 #include "item/player_items.h"
 #include "game/player/player_object.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "../game/player/player_rig.h"

@@ -15,7 +15,7 @@
 
 #include "graphics/frame/frame_items.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"

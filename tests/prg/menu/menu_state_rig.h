@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/pad/pad_types.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
 #include "prg/layout/screen_layout_rig.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/title/layout_title.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"

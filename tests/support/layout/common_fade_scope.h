@@ -7,8 +7,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "layout/layout_common_fade.h"
-#include "layout/layout_data_resource.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/resource/layout_data_resource.h"
 #include "support/layout/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 

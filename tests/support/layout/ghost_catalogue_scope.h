@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/story/parameter_groups.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "support/save/save_image_builder.h"
 
 namespace testsupport {

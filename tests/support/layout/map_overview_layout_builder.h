@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "layout/map/map_all_tables.h"
-#include "layout/map_all_data_manager.h"
+#include "layout/screen_data/map_all_data_manager.h"
 #include "support/layout/menu_screen_layout_builder.h"
 #include "support/layout/pane_tree_builder.h"
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_snapshot.h"
 #include "layout/map/map_state.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "support/save/save_image_builder.h"
 
 namespace testsupport {

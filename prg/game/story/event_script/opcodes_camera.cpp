@@ -22,7 +22,7 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/world_opcodes.h"
-#include "layout/layout_common_fade.h"
+#include "layout/common/layout_common_fade.h"
 #include "system/input/vibrate_manager.h"
 
 namespace Game::Story::EventScript {

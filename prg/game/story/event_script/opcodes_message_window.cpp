@@ -9,8 +9,8 @@
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_player_values.h"
 #include "item/item_state.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 
 namespace Game::Story::EventScript {
 namespace {

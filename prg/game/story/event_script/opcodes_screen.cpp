@@ -10,7 +10,7 @@
 #include "game/story/event_script/script_thread.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "layout/layout_base.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"

@@ -9,7 +9,7 @@
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/selected_objects.h"
 #include "item/item_object.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
 #include "sound/game_sound_manager.h"

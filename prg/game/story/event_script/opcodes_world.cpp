@@ -11,7 +11,7 @@
 #include "game/story/event_script/script_thread.h"
 #include "game/finder/finder_customize_manager.h"
 #include "item/item_state.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 
 namespace Game::Story::EventScript {
 namespace {

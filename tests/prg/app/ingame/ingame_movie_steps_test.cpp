@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene/prerender_services.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "app/scene/outgame_load_scene.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "sound/voice/voice_control.h"

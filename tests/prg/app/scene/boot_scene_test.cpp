@@ -14,7 +14,7 @@
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "host/audio/device_system.h"
 #include "graphics/shader/shader_manager.h"
-#include "layout/font_system.h"
+#include "layout/text/font_system.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"

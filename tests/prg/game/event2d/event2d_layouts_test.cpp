@@ -15,7 +15,7 @@
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"
 #include "menu/option_manager.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "support/scl/qslt_writer.h"

@@ -15,7 +15,7 @@
 #include "layout/finder/finder_target.h"
 #include "support/layout/finder_layout_builder.h"
 #include "layout/layout_manager.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 #include "target_circle_rig.h"

@@ -17,7 +17,7 @@
 #include "layout/finder/finder_target.h"
 #include "support/layout/finder_layout_builder.h"
 #include "layout/layout_system.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
 #include "target_circle_rig.h"
 

@@ -8,7 +8,7 @@
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_param_container.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "support/arena_scope.h"
 #include "system/input/input.h"
 

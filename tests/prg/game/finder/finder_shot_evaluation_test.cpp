@@ -20,7 +20,7 @@
 #include "game/finder/character_target_circle.h"
 #include "game/finder/fragment_target_circle.h"
 #include "item/fragment.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"

@@ -14,7 +14,7 @@
 #include "game/finder/finder_photograph.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "support/postfx/post_effect_store.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "support/layout/finder_layout_builder.h"
 #include "prg/game/player/player_rig.h"
 #include "system/time_control_manager.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "support/layout/ghost_catalogue_scope.h"
 
 namespace phototest {

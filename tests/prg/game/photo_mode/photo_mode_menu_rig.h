@@ -13,8 +13,8 @@
 
 #include "system/singleton_ptr.h"
 #include "game/photo_mode/photo_mode_io.h"
-#include "layout/layout_data_resource.h"
-#include "layout/msg_manager.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
 #include "prg/game/photo_mode/photo_mode_scripted_io.h"

@@ -12,7 +12,7 @@
 
 #include "game/photo_mode/photo_mode_filter.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "layout/photo/photo_mode_camera_effect_layout.h"
 #include "layout/photo/photo_mode_key_layout.h"

@@ -14,7 +14,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "player_rig.h"
 #include "support/game/touch_rig.h"
 #include "qmgl/collision/collision_object.h"

@@ -14,7 +14,7 @@
 #include "system/singleton_ptr.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_system.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/layout/layout_loader_fixture.h"

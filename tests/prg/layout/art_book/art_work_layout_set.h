@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "layout/art_book/dab_art_work_layouts.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/layout.h"

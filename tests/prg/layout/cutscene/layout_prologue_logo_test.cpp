@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "support/arena_scope.h"

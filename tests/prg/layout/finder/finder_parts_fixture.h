@@ -11,7 +11,7 @@
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/item_state.h"
-#include "layout/finder_hud_record.h"
+#include "layout/finder/finder_hud_record.h"
 #include "layout/layout_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "layout/layout_object.h"
-#include "layout/msg_manager.h"
-#include "layout/msg_text_ids.h"
+#include "layout/object/layout_object.h"
+#include "layout/message/msg_manager.h"
+#include "layout/message/msg_text_ids.h"
 #include "prg/layout/finder/finder_parts_fixture.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"

@@ -13,7 +13,7 @@
 
 #include "item/item_state.h"
 #include "item/item_tables.h"
-#include "layout/hint_photo_data_manager.h"
+#include "layout/screen_data/hint_photo_data_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"

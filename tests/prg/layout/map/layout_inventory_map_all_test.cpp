@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "qmgl/scl/pane/pane.h"

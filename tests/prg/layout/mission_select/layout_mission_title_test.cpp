@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
 #include "support/layout/menu_services_recorder.h"
 #include "support/layout/mission_select_layout_builder.h"

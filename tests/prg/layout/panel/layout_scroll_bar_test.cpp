@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/pane/pane.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "prg/layout/photo/photo_mode_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmx/math/random.h"

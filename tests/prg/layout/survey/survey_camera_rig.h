@@ -11,7 +11,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "layout/survey/layout_survey_camera_tv.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"

@@ -13,7 +13,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/layout/art_book_sound_layout_builder.h"

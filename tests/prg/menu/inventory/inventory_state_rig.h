@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "item/ghost_group_table.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/layout/ghost_catalogue_scope.h"

@@ -13,7 +13,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "menu/album/state_photo_list.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"

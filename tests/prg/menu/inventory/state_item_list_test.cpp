@@ -15,8 +15,8 @@
 
 #include "item/item_state.h"
 #include "layout/inventory/layout_inventory_item.h"
-#include "layout/inventory_subtitle_data_manager.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/screen_data/inventory_subtitle_data_manager.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/layout/inventory_rows.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/common_background.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/common/common_background.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/layout_inventory_map_all.h"
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory/inventory_state_rig.h"

@@ -12,7 +12,7 @@
 
 #include "system/singleton_ptr.h"
 #include "game/route_search/route_search_resource.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/system/loader_fixture.h"
 #include "support/file/content_table_scope.h"

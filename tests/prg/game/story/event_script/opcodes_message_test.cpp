@@ -8,9 +8,9 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_manager.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "support/game/event_script_rig.h"
 #include "support/save/map_save_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_floor_info.h"
 #include "layout/map/map_tables.h"
 #include "prg/layout/screen_layout_rig.h"

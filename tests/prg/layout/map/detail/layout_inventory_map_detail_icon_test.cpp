@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "layout/map/map_state.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
 #include "qmgl/scl/pane/pane.h"
