@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "system/singleton_ptr.h"
-#include "effect/effect_frame_recorder.h"
+#include "effect/frame/effect_frame_recorder.h"
 #include "graphics/renderer.h"
 #include "qmgl/effect/effect_system.h"
 #include "system/memory/arenas.h"

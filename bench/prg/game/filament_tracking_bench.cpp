@@ -16,7 +16,7 @@
 #include "game/story/search/search_object.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
-#include "item/projectile.h"
+#include "item/battle/projectile.h"
 #include "layout/finder/filament_layout.h"
 #include "prg/game_arenas.h"
 #include "qmgl/model/camera.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
 #include "prg/heap_count.h"
 #include "qmgl/core/engine_context.h"

@@ -4,7 +4,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::KAGOME_MoveBehavior {

@@ -7,10 +7,10 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
-#include "character/motion/model_joints.h"
+#include "character/motion/animation/character_animation_object.h"
+#include "character/model/model_joints.h"
 #include "character/navigation/ground_probes.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/vector_ops.h"
 

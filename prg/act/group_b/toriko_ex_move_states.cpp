@@ -5,8 +5,8 @@
 #include "act/group_b/toriko_ex_move_states.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
-#include "character/motion/motion_chance_curves.h"
+#include "character/motion/animation/character_animation_object.h"
+#include "character/motion/animation/motion_chance_curves.h"
 #include "game/story/story_manager.h"
 #include "qmgl/core/math/random_index.h"
 

@@ -7,7 +7,7 @@
 #include "act/group_b/toriko_node_steps.h"
 #include "act/group_bc_keys.h"
 #include "act/sensor_pass.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 
 namespace CharacterAct::TORIKO_ComBehavior {
 namespace {

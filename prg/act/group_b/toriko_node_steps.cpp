@@ -6,7 +6,7 @@
 #include "act/group_b/toriko_names.h"
 #include "act/group_bc_keys.h"
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"

@@ -7,7 +7,7 @@
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko_move_frame.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_probes.h"

@@ -7,10 +7,10 @@
 #include "act/group_c/koro_miko_move_frame.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_link.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KORO_MIKO_MoveBehavior {

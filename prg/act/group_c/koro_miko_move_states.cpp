@@ -7,10 +7,10 @@
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko_move_frame.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::KORO_MIKO_MoveBehavior {

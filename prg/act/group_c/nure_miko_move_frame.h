@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "act/group_c/nure_miko_names.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {

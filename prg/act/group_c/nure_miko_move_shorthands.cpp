@@ -5,8 +5,8 @@
 #include "act/group_c/nure_miko_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::NURE_MIKO_MoveBehavior {

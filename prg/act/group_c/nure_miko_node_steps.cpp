@@ -4,7 +4,7 @@
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko_names.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::NURE_MIKO_ComBehavior {

@@ -7,7 +7,7 @@
 #include "act/group_f/hakome_g_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::HAKOME_G_MoveBehavior {

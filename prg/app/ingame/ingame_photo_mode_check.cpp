@@ -14,7 +14,7 @@
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"
 #include "character/character_queries.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_orbit.h"
 #include "game/environment/zone/zone_record.h"

@@ -15,7 +15,7 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/story_manager.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/common/layout_common_fade.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"

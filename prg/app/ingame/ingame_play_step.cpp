@@ -22,7 +22,7 @@
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/finder/filament_layout.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"

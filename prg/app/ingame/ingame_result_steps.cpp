@@ -10,7 +10,7 @@
 #include "app/scene/scene_flow.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/result/layout_result.h"

@@ -3,7 +3,7 @@
 #include "app/platform/platform.h"
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
-#include "character/character_model_info.h"
+#include "character/model/character_model_info.h"
 #include "game/environment/light/local_light_loading.h"
 #include "game/story/story_manager.h"
 #include "graphics/postfx/post_effect_parameter_file.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/scene/ingame_rtm_services.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
 #include "rtm/rtm_event_player.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "system/singleton_ptr.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/file/file_scheduler.h"

@@ -10,8 +10,8 @@
 #include "game/finder/fragment_target_circle.h"
 #include "game/finder/target_circle_geometry.h"
 #include "game/player/player_object.h"
-#include "item/fragment.h"
-#include "item/fragment_target.h"
+#include "item/battle/fragment.h"
+#include "item/battle/fragment_target.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::Player {

@@ -21,8 +21,8 @@
 #include "game/hint_subject/hint_point.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "item/fragment.h"
-#include "item/fragment_target.h"
+#include "item/battle/fragment.h"
+#include "item/battle/fragment_target.h"
 #include "layout/layout_system.h"
 #include "qmgl/model/camera.h"
 

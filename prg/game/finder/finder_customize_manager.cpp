@@ -6,7 +6,7 @@
 #include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_data.h"
 #include "game/player/player_object.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 
 namespace Game::Player {
 namespace {

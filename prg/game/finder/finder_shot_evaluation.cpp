@@ -34,9 +34,9 @@
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "item/fragment.h"
-#include "item/fragment_target.h"
-#include "item/item_state.h"
+#include "item/battle/fragment.h"
+#include "item/battle/fragment_target.h"
+#include "item/inventory/item_state.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::Player {

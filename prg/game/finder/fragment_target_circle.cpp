@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "item/fragment_target.h"
+#include "item/battle/fragment_target.h"
 
 namespace Game::Player {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/finder/target_entry.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/collision_world_queries.h"

@@ -1,7 +1,7 @@
 #include "game/hint_subject/hint_point_io.h"
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/player/player_object.h"

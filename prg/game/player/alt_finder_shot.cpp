@@ -26,7 +26,7 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace Game::Player {

@@ -2,10 +2,10 @@
 // character's own update, the capsule, attention and the attached model, in
 // the order the rest of the frame relies on.
 #include "game/camera/camera_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/character_types.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "game/player/player_object.h"
 
 #include "game/environment/zone/zone_record.h"

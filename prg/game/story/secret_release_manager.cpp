@@ -7,7 +7,7 @@
 #include "game/player/costume_data.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "game/story/story_bytes.h"
 

@@ -12,7 +12,7 @@
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/map/map_state.h"
 #include "system/save/save_data_manager.h"
 

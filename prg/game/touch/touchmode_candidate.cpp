@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
-#include "character/motion/model_joints.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/model/model_joints.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"

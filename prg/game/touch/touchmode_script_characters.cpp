@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/param_request.h"
+#include "character/control/param_request.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmx/xml/xml_element.h"
 

@@ -1,7 +1,7 @@
 #include "layout/common/layout_hint_picture.h"
 
 #include "game/player/player_object.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/screen_data/hint_photo_data_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_kinds.h"

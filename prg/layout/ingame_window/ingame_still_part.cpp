@@ -1,6 +1,6 @@
 #include "layout/ingame_window/ingame_still_part.h"
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_input.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"

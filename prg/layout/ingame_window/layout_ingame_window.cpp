@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/pause_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "layout/inventory/list_window.h"

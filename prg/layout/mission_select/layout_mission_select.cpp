@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/layout_frame_context.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/mission_select/mission_select_texts.h"

@@ -2,7 +2,7 @@
 // gauges.
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
 #include "layout/panel/layout_status_panel.h"

@@ -2,7 +2,7 @@
 
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"

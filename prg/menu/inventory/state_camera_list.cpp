@@ -2,7 +2,7 @@
 
 #include "app/platform/platform.h"
 #include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/camera_tables.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_camera.h"

@@ -1,7 +1,7 @@
 #include "menu/inventory/state_item_list.h"
 
 #include "game/player/player_object.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_item.h"

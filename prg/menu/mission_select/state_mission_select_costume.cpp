@@ -2,7 +2,7 @@
 // leaving it, equipping and buying catalogue rows, and the answers of its
 // purchase and leave questions.
 #include "game/player/costume_data.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"

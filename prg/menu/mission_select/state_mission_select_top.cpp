@@ -2,7 +2,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/common/common_background.h"
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"

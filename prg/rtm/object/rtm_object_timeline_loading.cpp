@@ -8,9 +8,9 @@
 
 #include "app/scene/ingame_rtm_manager.h"
 #include "character/character_queries.h"
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_character_slots.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/character/effect_character_slots.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/player/costume_data.h"

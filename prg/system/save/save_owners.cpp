@@ -4,7 +4,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/map/map_snapshot.h"
 #include "system/save/save_image.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/navigation/ground_probes.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"

@@ -6,7 +6,7 @@
 
 #include "../../qmgl/cloth/cloth_fake_parts.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"

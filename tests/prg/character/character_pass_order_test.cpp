@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/character_step_services.h"
+#include "character/control/character_step_services.h"
 #include "prg/character/recording_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/arena_scope.h"

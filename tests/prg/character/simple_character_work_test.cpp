@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "character/character_model_data.h"
+#include "character/model/character_model_data.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
 #include "support/file/file_image.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"

@@ -8,7 +8,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -7,7 +7,7 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_manager.h"

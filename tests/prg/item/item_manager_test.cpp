@@ -10,7 +10,7 @@
 #include <string>
 
 #include "character/character_events.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "system/typed_event_handler.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"

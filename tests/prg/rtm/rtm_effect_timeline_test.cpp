@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/effect_kinds.h"
-#include "effect/tool_effect_control_object.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"

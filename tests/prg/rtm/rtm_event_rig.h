@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/rtm_resources.h"

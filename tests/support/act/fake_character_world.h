@@ -37,7 +37,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_tables.h"
-#include "character/act_service_hooks.h"
+#include "character/act/act_service_hooks.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/math_types.h"
 #include "support/act/behavior_rig.h"

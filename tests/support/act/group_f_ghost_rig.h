@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "character/act/act_macro_data_behavior.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "support/act/fake_character_world.h"
 

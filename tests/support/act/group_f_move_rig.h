@@ -18,7 +18,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/animation_object.h"
+#include "character/motion/animation/animation_object.h"
 #include "support/act/fake_character_world.h"
 
 namespace testsupport {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "support/file/file_image.h"
 #include "support/model/g1a_writer.h"
 #include "support/package_writer.h"

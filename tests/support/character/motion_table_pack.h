@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_object.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_object.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"

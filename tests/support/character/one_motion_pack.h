@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "character/motion/animation_object.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_object.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"

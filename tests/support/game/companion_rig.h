@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/character_model_data.h"
+#include "character/model/character_model_data.h"
 #include "game/buddy/buddy_character.h"
 #include "game/environment/weather_state.h"
 #include "prg/character/recording_model.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "item/item_object.h"
-#include "item/item_script.h"
+#include "item/script/item_script.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/script/script_context.h"
 #include "support/item/item_script_program.h"

@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/story/put_scene_context.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 #include "support/item/item_manager_scope.h"
 
 namespace testsupport {

@@ -17,7 +17,7 @@
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/story/search/search_object.h"
 #include "item/item_object.h"
-#include "item/projectile.h"
+#include "item/battle/projectile.h"
 #include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 

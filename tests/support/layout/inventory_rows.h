@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "item/item_state.h"
-#include "item/item_tables.h"
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include <new>
 
 #include "character/character_manager.h"
-#include "character/motion/factory_model_operations.h"
+#include "character/model/factory_model_operations.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/scene_passes.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/model_joints.h"
-#include "character/param_request.h"
+#include "character/model/model_joints.h"
+#include "character/control/param_request.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"

@@ -8,7 +8,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_player_values.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/common/layout_common_fade.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 

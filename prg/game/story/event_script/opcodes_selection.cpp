@@ -20,7 +20,7 @@
 #include "game/story/event_script/opcodes_spawn.h"
 #include "game/buddy/buddy_character.h"
 #include "item/item_manager.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Game::Story::EventScript {

@@ -2,7 +2,7 @@
 #include "game/story/event_script/opcodes_sound.h"
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"

@@ -15,9 +15,9 @@
 #include "game/story/event_script/selected_objects.h"
 #include "game/story/load_waiter.h"
 #include "game/story/mission_event_data.h"
-#include "item/put_item.h"
-#include "item/spawn_setup.h"
-#include "item/spawned_objects.h"
+#include "item/put/put_item.h"
+#include "item/put/spawn_setup.h"
+#include "item/put/spawned_objects.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/yaw_angles.h"
 

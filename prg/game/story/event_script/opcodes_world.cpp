@@ -10,7 +10,7 @@
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 
 namespace Game::Story::EventScript {

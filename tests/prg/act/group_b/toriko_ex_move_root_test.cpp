@@ -9,7 +9,7 @@
 
 #include "act/group_b/toriko_ex_names.h"
 #include "character/character_manager.h"
-#include "character/motion/motion_chance_curves.h"
+#include "character/motion/animation/motion_chance_curves.h"
 #include "game/story/story_manager.h"
 #include "support/random_script.h"
 #include "support/act/toriko_move_rig.h"

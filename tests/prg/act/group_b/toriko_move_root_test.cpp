@@ -12,7 +12,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "support/act/fake_character_world.h"
 #include "support/random_script.h"
 #include "support/act/toriko_move_rig.h"

@@ -5,7 +5,7 @@
 #include "app/scene/outgame_load_scene.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/game/start_point_scope.h"
 #include "system/time_control_manager.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "character/motion/model_reference.h"
+#include "character/model/character_model_data.h"
+#include "character/model/model_reference.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "support/arena_scope.h"
 #include "support/file/file_image.h"

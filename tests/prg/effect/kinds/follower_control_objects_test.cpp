@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
 #include "game/battle/fragment_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "item/ghost_hit_particle.h"
+#include "item/battle/ghost_hit_particle.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_constants.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
-#include "effect/particle_hooks.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/particle/particle_hooks.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "effect/kinds/torch_control_objects.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"

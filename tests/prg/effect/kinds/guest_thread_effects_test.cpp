@@ -10,7 +10,7 @@
 #include "../../game/player/player_rig.h"
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "../effect_test_fixture.h"
 #include "game/camera/camera_manager.h"

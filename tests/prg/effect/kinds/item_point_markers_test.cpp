@@ -10,7 +10,7 @@
 #include "../../game/player/player_rig.h"
 #include "app/scene/ingame_rtm_manager.h"
 #include "system/singleton_ptr.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"

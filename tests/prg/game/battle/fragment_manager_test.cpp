@@ -7,7 +7,7 @@
 
 #include "character/character_manager.h"
 #include "game/battle/fragment_rules.h"
-#include "item/fragment.h"
+#include "item/battle/fragment.h"
 #include "prg/game/player/player_rig.h"
 #include "qmx/math/random.h"
 #include "support/item/item_manager_scope.h"

@@ -24,7 +24,7 @@
 #include "support/postfx/post_effect_store.h"
 #include "item/accentuate_light.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "support/item/item_manager_scope.h"
 #include "game/environment/wind_area_blend.h"
 #include "qmgl/collision/collision_system.h"

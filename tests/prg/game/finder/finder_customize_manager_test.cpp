@@ -12,7 +12,7 @@
 #include "game/finder/finder_customize_data.h"
 #include "../player/player_rig.h"
 #include "game/story/story_player_values.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/save/save_image_builder.h"
 
 namespace {

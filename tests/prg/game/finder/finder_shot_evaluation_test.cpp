@@ -19,7 +19,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/character_target_circle.h"
 #include "game/finder/fragment_target_circle.h"
-#include "item/fragment.h"
+#include "item/battle/fragment.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "item/fragment_target.h"
+#include "item/battle/fragment_target.h"
 #include "target_circle_rig.h"
 
 namespace {

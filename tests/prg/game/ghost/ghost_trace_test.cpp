@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "character/ghost_trace_work.h"
+#include "character/work/ghost_trace_work.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"

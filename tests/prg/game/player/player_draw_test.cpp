@@ -12,7 +12,7 @@
 #include "game/camera/camera_request.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
 #include "player_rig.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "character/act/act_behavior.h"
-#include "character/motion/motion_keys.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"
 #include "prg/game/player/player_rig.h"

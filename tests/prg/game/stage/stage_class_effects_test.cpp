@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "support/effect/effect_manager_rig.h"
 #include "sound/sound_layout_manager.h"

@@ -10,7 +10,7 @@
 #include "game/player/costume_data.h"
 #include "game/player/player_object.h"
 #include "game/story/story_game_services.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 #include "qmgl/core/resource.h"
 #include "support/loadset/bank_rig.h"
 #include "support/item/put_scene_scope.h"

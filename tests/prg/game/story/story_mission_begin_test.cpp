@@ -22,7 +22,7 @@
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/arena_scope.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
-#include "character/motion/motion_keys.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/environment/weather_state.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"

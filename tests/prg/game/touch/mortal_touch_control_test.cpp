@@ -9,7 +9,7 @@
 #include "app/scene/prerender_movie_table.h"
 #include "character/character_manager.h"
 #include "game/touch/touch_control.h"
-#include "item/ghost_group_table.h"
+#include "item/inventory/ghost_group_table.h"
 #include "layout/common/layout_common_fade.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/game/touch_rig.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
 #include "prg/layout/layout_loader_fixture.h"

@@ -10,7 +10,7 @@
 #include "character/character_manager.h"
 #include "game/finder/finder_customize_manager.h"
 #include "game/player/player_object.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/finder/finder_hud_record.h"
 #include "layout/layout_manager.h"
 #include "prg/game/player/player_rig.h"

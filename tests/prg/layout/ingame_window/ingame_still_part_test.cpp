@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/layout/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"

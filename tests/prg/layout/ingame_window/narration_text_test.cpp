@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/layout/inventory_rows.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/message/msg_manager.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/layout/inventory_layout_builder.h"

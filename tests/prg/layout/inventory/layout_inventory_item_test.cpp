@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "item/item_state.h"
-#include "item/item_tables.h"
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
 #include "layout/screen_data/hint_photo_data_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/layout.h"

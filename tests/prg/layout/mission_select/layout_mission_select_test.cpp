@@ -12,7 +12,7 @@
 
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"

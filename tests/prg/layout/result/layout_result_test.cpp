@@ -12,7 +12,7 @@
 #include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_manager.h"

@@ -12,7 +12,7 @@
 #include "system/singleton_ptr.h"
 #include "game/finder/finder_customize_manager.h"
 #include "host/pad/pad_types.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_manager.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"

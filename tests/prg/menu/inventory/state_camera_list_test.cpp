@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/app/achievement_platform_scope.h"

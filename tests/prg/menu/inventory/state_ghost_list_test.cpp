@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "item/ghost_group_table.h"
+#include "item/inventory/ghost_group_table.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "prg/menu/menu_state_rig.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_item.h"
 #include "layout/screen_data/inventory_subtitle_data_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"

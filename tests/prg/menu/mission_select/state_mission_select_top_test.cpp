@@ -12,7 +12,7 @@
 #include "game/player/costume_data.h"
 #include "game/story/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/mission_select/layout_costume_select.h"
 #include "layout/mission_select/layout_mission_select.h"
 #include "menu/menu_inside.h"

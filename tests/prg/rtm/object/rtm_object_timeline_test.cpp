@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "rtm/object/rtm_character_effects.h"

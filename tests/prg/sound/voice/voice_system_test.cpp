@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/scene/boot_scene.h"
-#include "character/character_model_info.h"
+#include "character/model/character_model_info.h"
 #include "game/story/story_manager.h"
 #include "graphics/shader/shader_manager.h"
 #include "layout/text/font_system.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "../loader_fixture.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"

@@ -4,7 +4,7 @@
 #include "character/act/act_name_tables.h"
 #include "character/character_manager.h"
 #include "character/character_queries.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "game/finder/target_entry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"

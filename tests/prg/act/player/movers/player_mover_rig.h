@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_object.h"
+#include "character/motion/animation/animation_object.h"
 #include "prg/act/player/player_decision_rig.h"
 #include "support/character/one_motion_pack.h"
 

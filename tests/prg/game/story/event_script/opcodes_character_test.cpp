@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "act/blackboard_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
+#include "character/model/character_model_data.h"
 #include "character/character_types.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_character.h"
 #include "game/story/event_script/script_operands.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/voice/voice_control.h"
 #include "support/game/act_request_behavior.h"

@@ -14,7 +14,7 @@
 #include "game/story/event_script/opcodes_world.h"
 #include "game/story/event_script/world_opcodes.h"
 #include "game/story/story_player_values.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"

@@ -10,7 +10,7 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/opcodes_world.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/spd_writer.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "character/character_manager.h"
-#include "character/motion/factory_model_operations.h"
+#include "character/model/factory_model_operations.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"

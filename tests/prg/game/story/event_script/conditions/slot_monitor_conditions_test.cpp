@@ -4,7 +4,7 @@
 #include "system/singleton_ptr.h"
 #include "game/direction/monitoring_camera_manager.h"
 #include "game/story/character_slot/character_slots.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 #include "support/game/story_rig.h"
 
 namespace {

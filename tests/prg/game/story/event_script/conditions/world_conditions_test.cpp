@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "support/game/story_rig.h"
 
 namespace {
