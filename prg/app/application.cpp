@@ -24,7 +24,7 @@
 #include "system/save/save_data_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/content_stage.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"

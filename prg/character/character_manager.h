@@ -32,7 +32,7 @@
 #include "character/motion/motion_objects.h"
 #include "character/collision/move_state.h"
 #include "character/collision/wall_hit_handler.h"
-#include "game/finder/target_set.h"
+#include "game/finder/target_set/target_set.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_blend.h"
 #include "game/environment/light/local_light.h"

@@ -6,7 +6,7 @@
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/filament.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "layout/finder/filament_layout.h"

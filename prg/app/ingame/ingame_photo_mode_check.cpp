@@ -10,7 +10,7 @@
 
 #include "act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"
 #include "character/character_queries.h"

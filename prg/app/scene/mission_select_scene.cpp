@@ -6,7 +6,7 @@
 #include "app/scene/release_message.h"
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"
 #include "layout/map/map_state.h"

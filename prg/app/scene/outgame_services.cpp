@@ -1,7 +1,7 @@
 #include "app/scene/outgame_services.h"
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "game/story/secret_release_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"

@@ -1,6 +1,6 @@
 #include "app/scene/release_message.h"
 
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/message/msg_manager.h"
 

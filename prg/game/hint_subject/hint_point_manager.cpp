@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/hint_subject/hint_point_io.h"
 
 namespace Game::HintSubject {

@@ -1,8 +1,8 @@
 #include "game/story/load_waiter.h"
 
 #include "app/pause_manager.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/story/story_bank_queries.h"
 #include "layout/common/layout_common_loading_simple.h"
 #include "system/bank/bank_kinds.h"

@@ -10,7 +10,7 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/story_links.h"
 #include "game/story/story_setup_services.h"
-#include "game/touch/touchmode_script_resource.h"
+#include "game/touch/script/touchmode_script_resource.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/environment/zone/zone_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_links.h"

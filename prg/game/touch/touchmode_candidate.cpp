@@ -11,7 +11,7 @@
 #include "game/player/player_object.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
-#include "game/story/area_cylinder.h"
+#include "game/story/area/area_cylinder.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/matrix_ops.h"

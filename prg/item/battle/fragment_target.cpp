@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/finder/fragment_target_circle.h"
+#include "game/finder/target_circle/fragment_target_circle.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 

@@ -1,5 +1,5 @@
 // The collection, movie and memo operations of the baggage manager.
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "system/input/input.h"

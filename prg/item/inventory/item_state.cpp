@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/inventory/item_tables.h"
 

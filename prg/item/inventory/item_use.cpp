@@ -1,7 +1,7 @@
 // Using items on the player, and the item counts a mission starts with.
 #include "app/platform/platform.h"
 #include "character/character_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"

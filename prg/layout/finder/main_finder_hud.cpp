@@ -8,7 +8,7 @@
 // padValues = the frame's sway on both axes.
 #include <cmath>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "layout/finder/finder_capture_frame.h"
 #include "layout/finder/finder_controller.h"

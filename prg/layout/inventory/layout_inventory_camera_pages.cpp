@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/inventory/layout_inventory_camera.h"

@@ -1,6 +1,6 @@
 #include "layout/mission_select/mission_select_texts.h"
 
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "layout/text/format_text.h"
 #include "layout/screen_data/mission_data_manager.h"

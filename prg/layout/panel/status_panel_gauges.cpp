@@ -1,6 +1,6 @@
 // The status panel's refresh of points, film, life, wetness and the hide
 // gauges.
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/inventory/item_state.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"

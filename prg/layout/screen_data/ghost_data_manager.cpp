@@ -9,7 +9,7 @@
 #include "character/character_types.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/route_search/route_node.h"
-#include "game/story/parameter_groups.h"
+#include "game/story/story_data/parameter_groups.h"
 
 namespace Layout {
 namespace {

@@ -1,7 +1,7 @@
 #include "menu/inventory/state_camera_list.h"
 
 #include "app/platform/platform.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/inventory/camera_tables.h"
 #include "layout/inventory/inventory_menu_top_layout.h"

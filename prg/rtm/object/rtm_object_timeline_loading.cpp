@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_queries.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "effect/character/effect_character_slots.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/player/costume_data.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "host/os/file/directory.h"
 #include "item/inventory/item_state.h"
 #include "host/os/file/file_error.h"

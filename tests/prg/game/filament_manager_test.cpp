@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/filament.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "layout/finder/filament_layout.h"
 #include "menu/option_manager.h"

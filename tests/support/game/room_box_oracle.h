@@ -13,7 +13,7 @@
 #include <random>
 
 #include "game/route_search/area_lookup.h"
-#include "game/story/area_box.h"
+#include "game/story/area/area_box.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/touch/touch_object_motions.h"
+#include "game/touch/control/touch_object_motions.h"
 #include "support/file/file_image.h"
 #include "support/model/g1a_writer.h"
 #include "support/package_writer.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/story/parameter_groups.h"
+#include "game/story/story_data/parameter_groups.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "support/save/save_image_builder.h"
 

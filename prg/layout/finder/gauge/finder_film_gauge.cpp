@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/finder/pane_search.h"
 #include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/layout.h"

@@ -1,6 +1,6 @@
 #include "layout/finder/gauge/finder_spirit_gauge.h"
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 
 namespace Layout {

@@ -12,7 +12,7 @@
 #include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/pause_manager.h"
-#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
 #include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"

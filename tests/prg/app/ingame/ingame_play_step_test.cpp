@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ingame_play_rig.h"
-#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/outgame_load_scene.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"

@@ -12,7 +12,7 @@
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
 #include "system/singleton_ptr.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "layout/map/map_state.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../game/player/player_rig.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "system/singleton_ptr.h"
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"

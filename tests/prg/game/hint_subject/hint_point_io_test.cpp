@@ -13,7 +13,7 @@
 #include "effect/effect_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/story_manager.h"
 #include "item/item_object.h"
 #include "prg/game/player/player_rig.h"

@@ -11,7 +11,7 @@
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "layout/finder/main_finder_layout.h"

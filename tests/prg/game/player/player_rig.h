@@ -10,7 +10,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/scene/scene_selection.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "support/app/achievement_platform_scope.h"

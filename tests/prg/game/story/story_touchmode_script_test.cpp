@@ -3,7 +3,7 @@
 
 #include "system/singleton_ptr.h"
 #include "game/story/story_manager.h"
-#include "game/touch/touchmode_script_resource.h"
+#include "game/touch/script/touchmode_script_resource.h"
 #include "prg/system/loader_fixture.h"
 
 namespace {

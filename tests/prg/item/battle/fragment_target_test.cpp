@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/finder/fragment_target_circle.h"
+#include "game/finder/target_circle/fragment_target_circle.h"
 #include "support/recording_allocator.h"
 
 namespace {

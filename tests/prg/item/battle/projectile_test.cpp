@@ -8,7 +8,7 @@
 #include "prg/character/recording_model.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
-#include "game/finder/fragment_target_circle.h"
+#include "game/finder/target_circle/fragment_target_circle.h"
 #include "item/battle/fragment_target.h"
 #include "item/item_manager.h"
 #include "item/script/item_script.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "support/input/game_input_rig.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "character/character_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/inventory/item_state.h"
 #include "layout/finder/finder_hud_record.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/finder/finder_capture_frame.h"
 #include "layout/finder/finder_controller.h"
 #include "layout/finder/gauge/finder_enemy_hp_gauge.h"

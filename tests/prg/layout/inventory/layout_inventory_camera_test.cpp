@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/screen_data/mission_data_manager.h"

@@ -14,7 +14,7 @@
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/route_search/route_node.h"
-#include "game/story/parameter_groups.h"
+#include "game/story/story_data/parameter_groups.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"

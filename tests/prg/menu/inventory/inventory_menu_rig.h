@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "host/pad/pad_types.h"
 #include "item/inventory/item_state.h"
 #include "layout/layout_manager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"

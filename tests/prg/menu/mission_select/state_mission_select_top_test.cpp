@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/player/costume_data.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/mission_select/layout_costume_select.h"

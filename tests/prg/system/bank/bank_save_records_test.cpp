@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/pause_manager.h"
-#include "app/scene/prerender_movie_table.h"
+#include "app/scene/cutscene/prerender_movie_table.h"
 #include "support/loadset/bank_rig.h"
 #include "support/save/save_image_builder.h"
 #include "system/game_stage_manager.h"

@@ -2,16 +2,16 @@
 // Finder's parts (13, 30-33), stages and stage objects (34, 35, 59), load
 // sets and bank sets (56-58, 61), the pre-rendered movies (60) and the
 // spirit fragments (99).
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/environment/zone/zone_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
-#include "game/story/event_script/core_opcodes.h"
+#include "game/story/event_script/core_opcodes/core_opcodes.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_bank_queries.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/event_script_probes.h"
 #include "support/game/event_script_rig.h"
