@@ -2,7 +2,7 @@
 // (toriko_move_frame.h).
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
-#include "act/group_b/toriko_behavior.h"
+#include "act/group_b/toriko/toriko_behavior.h"
 #include "act/group_b/toriko_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_link.h"

@@ -2,8 +2,8 @@
 
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
-#include "act/group_b/toriko_ex_names.h"
-#include "act/group_b/toriko_names.h"
+#include "act/group_b/toriko_ex/toriko_ex_names.h"
+#include "act/group_b/toriko/toriko_names.h"
 #include "act/group_bc_keys.h"
 #include "act/tree_context.h"
 #include "character/act/act_context.h"

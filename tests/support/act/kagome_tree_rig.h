@@ -10,8 +10,8 @@
 
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
-#include "act/group_b/kagome_behavior.h"
-#include "act/group_b/kagome_selectors.h"
+#include "act/group_b/kagome/kagome_behavior.h"
+#include "act/group_b/kagome/kagome_selectors.h"
 #include "support/arena_scope.h"
 
 namespace testsupport {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "act/group_c/nure_miko_move_root.h"
+#include "act/group_c/nure_miko/nure_miko_move_root.h"
 #include "support/act/ghost_move_root_rig.h"
 
 namespace testsupport {
