@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/game_graphics_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
@@ -178,6 +179,7 @@ const Application::Step Application::kConstructionSteps[] = {
      [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
+    {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
     {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
     {"language tables", [](Application&) { Sound::BuildLanguageTables(); return true; }},
     {"stream-set manager",
@@ -284,6 +286,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
+    {"game graphics services", [](Application&) { RemoveGameGraphicsServices(); }},
     {"post-effect manager",
      [](Application&) {
          // The boot scene's parameter file: its image is in the texture arena.

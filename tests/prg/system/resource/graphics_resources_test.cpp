@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/environment/particle_rain_context.h"
 #include "graphics/display_resolution.h"
-#include "graphics/particle_rain_simulation.h"
 #include "graphics/renderer.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
