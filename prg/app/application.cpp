@@ -50,7 +50,6 @@
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"
 #include "qmx/xml/xml_memory.h"
-#include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -280,7 +279,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
-    {"game sound services", [](Application&) { Sound::SetGameSoundServices(Sound::GameSoundServices{}); }},
+    {"game sound services", [](Application&) { RemoveGameSoundServices(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
