@@ -6,8 +6,10 @@
 //   cutscene data) and the load sets' game services;
 // - GameBankServicesScope: the banks' services (costume, ghosts,
 //   characters, the common character table, in-game events);
-// - NoLoadSetResourceKindsScope: no kind and no load-set service at all,
-//   the state of a system floor with no game above it.
+// - NoLoadSetResourceKindsScope, NoBankGameServicesScope: none of them,
+//   the state of a system floor with no game above it;
+// - SavedLoadSetServices: only puts back what was installed, for a test
+//   that installs its own.
 //
 // Header-only, for the game's test program.
 #pragma once
@@ -19,7 +21,7 @@
 namespace testsupport {
 
 class SavedLoadSetServices {
-protected:
+public:
     SavedLoadSetServices() : m_services(System::GetLoadSetGameServices())
     {
         for (int32_t i = 0; i < System::kLoadSetResourceKindCount; ++i)
@@ -54,15 +56,24 @@ public:
     }
 };
 
-class GameBankServicesScope {
+template <bool kInstall>
+class BankGameServicesScope {
 public:
-    GameBankServicesScope() : m_saved(Game::GetBankGameServices()) { Game::InstallGameBankServices(); }
-    ~GameBankServicesScope() { Game::SetBankGameServices(m_saved); }
-    GameBankServicesScope(const GameBankServicesScope&) = delete;
-    GameBankServicesScope& operator=(const GameBankServicesScope&) = delete;
+    BankGameServicesScope() : m_saved(Game::GetBankGameServices())
+    {
+        if (kInstall)
+            Game::InstallGameBankServices();
+        else
+            Game::SetBankGameServices({});
+    }
+    ~BankGameServicesScope() { Game::SetBankGameServices(m_saved); }
+    BankGameServicesScope(const BankGameServicesScope&) = delete;
+    BankGameServicesScope& operator=(const BankGameServicesScope&) = delete;
 
 private:
     Game::BankGameServices m_saved;
 };
+using GameBankServicesScope = BankGameServicesScope<true>;
+using NoBankGameServicesScope = BankGameServicesScope<false>;
 
 }  // namespace testsupport

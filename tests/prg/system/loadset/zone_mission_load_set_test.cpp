@@ -159,4 +159,26 @@ TEST_F(ZoneMissionLoadSetTest, MessageFilesFollowTheTextLanguageAtConstruction)
                      System::kSlotThirdMessage, System::kSlotFourthMessage});
 }
 
+// With no game above the system: message files stay in the folder they are
+// named in, the zone's bank is not substituted, and only the system's own
+// resources are made.
+TEST_F(ZoneMissionLoadSetTest, WithoutTheGameOnlyTheSystemsOwnFilesAreMadeAsNamed)
+{
+    const testsupport::NoLoadSetResourceKindsScope noGame;
+    options->SetTextLanguage(2);
+    options->SetVoiceLanguage(1);
+    auto* mission = static_cast<MissionLoadSet*>(manager->Load(890, &setAllocator, 0));
+    auto* zone = static_cast<ZoneLoadSet*>(manager->Load(862, &setAllocator, 0));
+    ASSERT_NE(mission, nullptr);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(mission->GetFile(MissionLoadSet::kNarration).fileIndex, 3111);
+    EXPECT_EQ(zone->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3103);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(mission, &sawPartial));
+    ASSERT_TRUE(RunUntilReady(zone, &sawPartial));
+    ExpectOnly(mission, {System::kSlotStoryData});
+    ExpectOnly(zone, {System::kSlotStageAreaData});
+    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->GetRegisteredCount(), 0);
+}
+
 }  // namespace
