@@ -11,8 +11,8 @@
 #include "character/script/script_services.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "qmx/xml/xml_printer.h"
 #include "support/arena_scope.h"
+#include "support/written_xml.h"
 
 namespace {
 
@@ -205,11 +205,7 @@ TEST_F(CameraScriptTest, EveryCameraOperationWritesItsAttributesInItsOrder)
         {&roll, "<CameraMoveZrot TargetFrame=\"1.000000\" InConnect=\"0\" ReturnType=\"3\" Zrot=\"90.000000\" />"},
     };
     for (const Case& c : cases) {
-        qmx::xml::CDocument out;
-        c.operation->WriteXml(out.AppendElement("Animation"));
-        qmx::xml::CPrinter printer("", "");
-        ASSERT_TRUE(out.Accept(&printer));
-        const std::string text(printer.GetText(), printer.GetLength());
+        const std::string text = testsupport::WrittenXml(*c.operation, "Animation");
         EXPECT_NE(text.find(c.written), std::string::npos) << c.operation->TypeName() << ": " << text;
     }
 }

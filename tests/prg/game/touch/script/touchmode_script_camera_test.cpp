@@ -11,8 +11,8 @@
 #include "game/touch/control/touch_flow_transitions.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
-#include "qmx/xml/xml_printer.h"
 #include "support/arena_scope.h"
+#include "support/written_xml.h"
 #include "support/game/touch_rig.h"
 
 namespace {
@@ -231,11 +231,7 @@ TEST_F(TouchScriptCameraTest, EveryCameraOperationWritesItsAttributesInItsOrder)
         {&roll, "<CameraMoveZrot TargetFrame=\"1.000000\" InConnect=\"1\" ReturnType=\"3\" Zrot=\"0.000000\" />"},
     };
     for (const Case& c : cases) {
-        qmx::xml::CDocument out;
-        c.operation->WriteXml(out.AppendElement("Touchmode"));
-        qmx::xml::CPrinter printer("", "");
-        ASSERT_TRUE(out.Accept(&printer));
-        const std::string text(printer.GetText(), printer.GetLength());
+        const std::string text = testsupport::WrittenXml(*c.operation, "Touchmode");
         EXPECT_NE(text.find(c.written), std::string::npos) << c.operation->GetElementName() << ": " << text;
     }
 }
