@@ -563,6 +563,59 @@ TEST(EmitterValidatorTest, AMoverTreeMayNotShareBytesWithWhatItsBindWrites)
     }
 }
 
+// The module program is checked once and run on every new particle, its
+// op codes indexing the op tables: nothing written after the check may lie
+// over it. A mover's bind writes an 8-byte row word into each record of
+// its tree; one lying just before the program puts a pointer's high half
+// into the op count (and the ops past the data after it).
+TEST(EmitterValidatorTest, TheModuleProgramMayNotShareBytesWithWhatChangesAfterTheCheck)
+{
+    constexpr uint32_t kMoverAt = 2560;
+    constexpr uint32_t kApartAt = 2800;
+    struct Case {
+        const char* name;
+        uint32_t programAt;
+        uint32_t contributorAt;  // a constant-force contributor of the mover (0: no mover)
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a program apart", kApartAt, 0, true},
+        {"a program apart from the mover's tree", kApartAt, 2624, true},
+        {"a contributor whose row word is the program's count", kApartAt, kApartAt - 8, false},
+        {"a contributor whose row word is the program's op", kApartAt, kApartAt - 4, false},
+        {"a program inside the template image", EmitterData::kParamsAt + 64, 0, false},
+        {"a program over the record's run-time words", 400, 0, false},
+        {"a program inside the module", EmitterData::kModuleAt + 40, 0, false},
+        {"a program just past the template image", EmitterData::kParamsAt + 192, 0, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<uint32_t>(c.programAt, 1);  // one op: op 0, variant 9 (a core that writes nothing)
+        data.Put<int16_t>(c.programAt + 4, 0);
+        data.Put<int16_t>(c.programAt + 6, 9);
+        data.Relative(28, c.programAt);
+        if (c.contributorAt != 0) {
+            data.Put<int32_t>(32 + 4 * 9, 32);   // position
+            data.Put<int32_t>(32 + 4 * 10, 48);  // velocity
+            data.Put<int32_t>(32 + 4 * 28, 64);  // mass
+            data.Relative(516, kMoverAt);
+            data.Put<uint32_t>(kMoverAt + 16, 1);
+            data.Put<int32_t>(c.contributorAt + 4, 1);
+            data.Relative(kMoverAt + 20, c.contributorAt);
+        }
+        const bool valid = data.Valid();
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid || c.contributorAt == 0)
+            continue;
+        // What the check accepted keeps its program through the bind.
+        qmgl::BindMover(data.bytes.data() + kMoverAt);
+        const qmgl::ParticleModuleProgram* program = qmgl::GetParticleModuleProgram(data.Record());
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->count, 1u) << c.name;
+        EXPECT_EQ(program->Ops()[0].variant, 9) << c.name;
+    }
+}
+
 TEST(EmitterValidatorTest, DepthModulesNeedTheWholePositionVectorInTheRecord)
 {
     // Stride 192: a position at 176 ends the record, one at 180 leaves it
