@@ -131,6 +131,17 @@ bool HoldsDepthPosition(const ParticleEmitter* emitter)
     return at == -1 || uint64_t{static_cast<uint32_t>(at)} + kModifierDepthPositionBytes <= emitter->Stride();
 }
 
+bool ModuleMissesPointerSlots(const ParticleEmitter* emitter, const uint8_t* module)
+{
+    for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[slot];
+        if (at != -1 && !ParticleModifierWritesAvoid(module, at, int64_t{at} + ParticleAttributeBytes(slot),
+                                                     emitter->Params(), ParticleTemplateImageBytes(emitter)))
+            return false;
+    }
+    return true;
+}
+
 bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt, ModuleNeighbours* spans)
 {
     const auto* record = reinterpret_cast<const uint8_t*>(emitter);
@@ -164,6 +175,9 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
             return false;
         if (!ParticleModifierFollowsOnlyRecordLinks(module, static_cast<uint64_t>(data.end - module), emitter->Params(),
                                                     ParticleTemplateImageBytes(emitter), emitter->Stride()))
+            return false;
+        // A kill follows the pointer slots: no module writes them, through a sub-record either.
+        if (!ModuleMissesPointerSlots(emitter, module))
             return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }

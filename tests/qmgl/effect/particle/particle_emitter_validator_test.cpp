@@ -858,6 +858,54 @@ TEST(EmitterValidatorTest, AModuleMayNotWriteTheRecordLinksNorHoldAnEmitterLink)
         EXPECT_EQ(ModuleEmitter(0, c.module).Valid(), c.valid) << c.name;
 }
 
+// A kill follows the resource and model-handle pointers: no module may
+// write them, neither by its own destination, nor by an inner record on the
+// same particle, nor by a sub-record's inner at the sub-record the template
+// links to. (A Multiply's inner writes its scratch.)
+TEST(EmitterValidatorTest, AModuleMayNotWriteThePointerSlots)
+{
+    const testsupport::ModifierCurveSpec flat{};
+    auto curve = [&](int32_t destination) {
+        return testsupport::BuildCurveModifier(0, destination, 100, 104, 0, 1.0f, flat);
+    };
+    const auto inner = testsupport::BuildCurveModifier(0, 16, 20, 24, 0, 1.0f, flat);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        int32_t slot;
+        int32_t at;
+        int32_t link;  // the template's sub-record link at particle byte 64 (0: none)
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a curve into the resource", curve(200), qmgl::kAttributeResource, 200, 0, false},
+        {"a curve into the model handle's high half", curve(200), qmgl::kAttributeModelHandle, 196, 0, false},
+        {"a curve just past the resource", curve(208), qmgl::kAttributeResource, 200, 0, true},
+        {"a curve just before the model handle", curve(196), qmgl::kAttributeModelHandle, 200, 0, true},
+        {"a colour channel whose inner writes the resource", testsupport::BuildWrapperModifier(7, 64, curve(200)),
+         qmgl::kAttributeResource, 200, 0, false},
+        {"a colour channel's byte in the model handle", testsupport::BuildWrapperModifier(7, 203, curve(64)),
+         qmgl::kAttributeModelHandle, 200, 0, false},
+        {"Multiply's inner runs on its scratch", testsupport::BuildWrapperModifier(33, 64, curve(200)),
+         qmgl::kAttributeResource, 200, 0, true},
+        // The sub-record at 64 + 112 = 176: its inner writes 176 + 16.
+        {"a sub-record's inner into the resource", testsupport::BuildWrapperModifier(24, 64, inner),
+         qmgl::kAttributeResource, 192, 112, false},
+        {"a notifying sub-record's inner into the model handle", testsupport::BuildWrapperModifier(25, 64, inner),
+         qmgl::kAttributeModelHandle, 188, 112, false},
+        {"a sub-record's inner beside the resource", testsupport::BuildWrapperModifier(24, 64, inner),
+         qmgl::kAttributeResource, 200, 112, true},
+        {"a sub-record without a link", testsupport::BuildWrapperModifier(24, 64, inner), qmgl::kAttributeResource,
+         80, 0, true},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(0, c.module);
+        emitter.image.Put<int32_t>(32 + 4 * c.slot, c.at);
+        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 64, c.link);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+}
+
 // The resource and model-handle pointers are followed when a particle
 // dies: over a field the type's update writes (type 0's life and age at
 // 104-111 and UV rectangle at 64-79, type 7's time state at 160-175 and
