@@ -1,6 +1,6 @@
 #include "game/stage/stage_class_effects.h"
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"

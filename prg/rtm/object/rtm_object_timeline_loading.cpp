@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_queries.h"
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_character_slots.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/character/effect_character_slots.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/player/costume_data.h"

@@ -1,6 +1,6 @@
 #include "sound/se/se_resource_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "menu/option_manager.h"
 #include "sound/language_tables.h"
 #include "sound/se/se_bank_resource.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "system/bank/bank_content.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_set.h"

@@ -1,8 +1,8 @@
 #include "system/loadset/character_load_set.h"
 
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
 #include "system/resource/file_data_resource.h"

@@ -1,8 +1,8 @@
 // The typed chain lookups of LoadSet: each slot holds resources of one class.
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
-#include "effect/effect_data_resource.h"
-#include "layout/msg_data_resource.h"
+#include "effect/data/effect_data_resource.h"
+#include "layout/message/msg_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set.h"

@@ -1,7 +1,7 @@
 #include "system/loadset/mission_load_set.h"
 
-#include "layout/msg_data_resource.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_data_resource.h"
+#include "layout/message/msg_manager.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
 #include "system/resource/file_data_resource.h"

@@ -1,7 +1,7 @@
 #include "system/loadset/rtm_load_sets.h"
 
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/area_data_resources.h"
 #include "rtm/rtm_resources.h"
 #include "system/resource/file_data_resource.h"

@@ -1,7 +1,7 @@
 #include "system/loadset/stage_load_set.h"
 
 #include "character/collision/collision_data.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/area_data_resources.h"
 #include "game/stage/stage_file_data.h"
 #include "menu/option_manager.h"

@@ -6,12 +6,12 @@
 #include <new>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "character/character_model_setup.h"
-#include "character/character_work_slot.h"
+#include "character/model/character_model_data.h"
+#include "character/model/character_model_setup.h"
+#include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
 #include "game/player/costume_data.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "menu/mission_select/costume_catalogue.h"
 #include "menu/mission_select/preview/costume_texture_resource.h"

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/pause_manager.h"
-#include "app/scene/prerender_movie_table.h"
-#include "support/bank_rig.h"
-#include "support/save_image_builder.h"
+#include "app/scene/cutscene/prerender_movie_table.h"
+#include "support/loadset/bank_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/game_stage_manager.h"
 #include "system/stage_area_manager.h"
 

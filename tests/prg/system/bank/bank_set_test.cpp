@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/ghost/ghost_encounter.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

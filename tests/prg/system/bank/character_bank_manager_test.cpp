@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 
