@@ -120,7 +120,6 @@ enum class EOrder { kGt, kGe, kLt, kLe };
 enum class ERounding { kCeil, kFloor, kRound };
 
 }  // namespace
-
 class CScriptInterpreter {
 public:
     using Handler = bool (*)(CScriptExecutionContext& c);
@@ -135,448 +134,9 @@ public:
 private:
     using C = CScriptExecutionContext;
 
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
-    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
-
-    // Fast paths of the context's operations for the common case of the hot
-    // instructions (own space, room on the stack); the rest goes the general way.
-    QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
-    {
-        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
-            return c.ResolveReference(address, cell);
-        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
-        if (ScriptAddressIndex(address) >= data.cellCount)
-            return false;
-        *cell = data.cells[ScriptAddressIndex(address)];
-        return true;
-    }
-    // The own segment's cell an address names when it resolves the fast
-    // way, else null.
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* OwnCell(C& c, uint32_t address)
-    {
-        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
-            return nullptr;
-        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
-        return ScriptAddressIndex(address) < data.cellCount ? data.cells + ScriptAddressIndex(address) : nullptr;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool TopMark(C& c, uint16_t* mark)
-    {
-        const uint64_t marks = State(c).stacks[kScriptMarkStack].size;
-        if (marks == 0)
-            return false;
-        *mark = static_cast<const uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[marks - 1];
-        return true;
-    }
-    // True when one more element fits without growing the stack.
-    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(C& c, EScriptStack stack)
-    {
-        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[stack];
-        return pair.size < pair.capacity && pair.size < kScriptMaximumDepth;
-    }
-    template <typename T>
-    QM_SCRIPT_ALWAYS_INLINE static T* Elements(C& c, EScriptStack stack)
-    {
-        return static_cast<T*>(c.m_stacks[stack].elements);
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, const S_SCRIPT_CELL& cell)
-    {
-        return Push(c, cell.value, cell.type);
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, uint32_t value, uint16_t tag)
-    {
-        S_SCRIPT_STACK_PAIR& pair = c.m_state->stacks[kScriptValueStack];
-        // The cell is built in memory on the growing path only, so that the
-        // common one keeps it in registers.
-        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
-            return c.PushCell(S_SCRIPT_CELL{value, tag, 0});
-        S_SCRIPT_CELL& top = Cells(c)[pair.size++];
-        top.value = value;
-        top.type = tag;
-        top.auxiliary = 0;
-        return true;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(C& c, uint16_t* space)
-    {
-        const uint64_t frames = c.m_state->stacks[kScriptFrameStack].size;
-        if (frames == 0)
-            return false;
-        *space = static_cast<const S_SCRIPT_FRAME*>(c.m_stacks[kScriptFrameStack].elements)[frames - 1].space;
-        return true;
-    }
-    static bool Unassigned(C&) { return false; }
-
-    static bool U16(C& c, uint16_t* value)
-    {
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 2 > code.end)
-            return false;
-        std::memcpy(value, code.data + code.current, 2);
-        code.current += 2;
-        return true;
-    }
-    static bool U32(C& c, uint32_t* value)
-    {
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 4 > code.end)
-            return false;
-        uint16_t low = 0;
-        uint16_t high = 0;
-        std::memcpy(&low, code.data + code.current, 2);
-        std::memcpy(&high, code.data + code.current + 2, 2);
-        *value = uint32_t{low} | (uint32_t{high} << 16);
-        code.current += 4;
-        return true;
-    }
-    static bool JumpTo(C& c, uint32_t target) { return c.SetProgramCounter(target); }
-    QM_SCRIPT_ALWAYS_INLINE static bool PopBool(C& c, bool* value)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
-            return false;
-        *value = (Cells(c)[depth - 1].value & 0xFF) != 0;
-        --depth;
-        return true;
-    }
-    // Pops an address cell once it has resolved.
-    static bool PopAddress(C& c, uint32_t* address, S_SCRIPT_CELL* variable)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagAddress ||
-            !Resolve(c, Cells(c)[depth - 1].value, variable))
-            return false;
-        *address = Cells(c)[depth - 1].value;
-        --depth;
-        return true;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushAddress(C& c, uint32_t address)
-    {
-        return Push(c, S_SCRIPT_CELL{address, kScriptTagAddress, 0});
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
-    {
-        // The scalar loads of CScriptVariableCell::Load, inline.
-        switch (variable.type) {
-        case kScriptCellInteger:
-            return Push(c, S_SCRIPT_CELL{variable.value, kScriptTagInteger, 0});
-        case kScriptCellFloat:
-            return Push(c, S_SCRIPT_CELL{variable.value, kScriptTagFloat, 0});
-        case kScriptCellBoolean:
-            return Push(c, S_SCRIPT_CELL{variable.value & 0xFF, kScriptTagBoolean, 0});
-        default:
-            break;
-        }
-        S_SCRIPT_CELL cell{};
-        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, cell);
-    }
-    // Cell `index` of the current frame's space.
-    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(C& c, uint16_t index, uint32_t* address)
-    {
-        uint16_t space = 0;
-        if (!CurrentSpace(c, &space))
-            return false;
-        *address = MakeScriptAddress(space, index);
-        return true;
-    }
-    static bool GlobalAddress(C& c, uint32_t* address)
-    {
-        uint16_t index = 0;
-        return U16(c, &index) && GlobalAddressOf(c, index, address);
-    }
-    static bool ScopedAddress(C& c, uint32_t* address)
-    {
-        uint32_t operand = 0;
-        return U32(c, &operand) && ScopedAddressOf(c, operand, address);
-    }
-    // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
-    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
-    {
-        const uint32_t d = operand & 0xFFFF;
-        const uint32_t s = operand >> 16;
-        const uint64_t depth = c.GetDepth(kScriptScopeStack);
-        if (d < 1 || d > depth)
-            return false;
-        const auto* scopes = static_cast<const S_SCRIPT_SCOPE_RECORD*>(c.m_stacks[kScriptScopeStack].elements);
-        const S_SCRIPT_SCOPE_RECORD& scope = scopes[depth - d];
-        if (s >= scope.cellCount)
-            return false;
-        *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
-        return true;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
-    {
-        const uint64_t index = uint64_t{State(c).slotBase} + n;
-        if (index >= c.GetDepth(kScriptSlotStack))
-            return nullptr;
-        return static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + index;
-    }
-    static bool ResolveAndFollow(C& c, uint32_t address, S_SCRIPT_CELL* variable, uint32_t* finalAddress)
-    {
-        S_SCRIPT_CELL cell{};
-        return Resolve(c, address, &cell) &&
-               CScriptVariableCell::Follow(&c, cell, address, variable, finalAddress);
-    }
-    static bool Reserve(C& c, EScriptStack stack, uint64_t more)
-    {
-        const uint64_t wanted = c.GetDepth(stack) + more;
-        if (wanted > kScriptMaximumDepth)
-            return false;
-        return wanted <= c.m_state->stacks[stack].capacity || c.ReserveCells(stack, wanted);
-    }
-    static bool PopLoop(C& c, S_SCRIPT_LOOP_RECORD* record)
-    {
-        const void* top = c.TopElement(kScriptLoopStack);
-        if (top == nullptr)
-            return false;
-        std::memcpy(record, top, sizeof(*record));
-        --State(c).stacks[kScriptLoopStack].size;
-        return true;
-    }
-
-    // Stores.
-    static bool Assign(C& c)
-    {
-        uint16_t n = 0;
-        return U16(c, &n) && c.Assign(n);
-    }
-    // A store of a scalar into a variable of its own type changes the value
-    // only (CScriptVariableCell::Store's rule for those types).
-    QM_SCRIPT_ALWAYS_INLINE static bool IsScalarStore(uint16_t variableType, uint16_t tag)
-    {
-        return (variableType == kScriptCellInteger && tag == kScriptTagInteger) ||
-               (variableType == kScriptCellFloat && tag == kScriptTagFloat) ||
-               (variableType == kScriptCellBoolean && tag == kScriptTagBoolean);
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c)
-    {
-        uint16_t mark = 0;
-        uint64_t& depth = Depth(c);
-        if (!TopMark(c, &mark) || depth < uint64_t{mark} + 1)
-            return false;
-        --State(c).stacks[kScriptMarkStack].size;
-        if (depth - mark - 1 > 0) {
-            // AssignOne, with the fast resolution.
-            const S_SCRIPT_CELL& address = Cells(c)[depth - 1];
-            const S_SCRIPT_CELL& value = Cells(c)[mark];
-            uint16_t space = 0;
-            if (address.type != kScriptTagAddress)
-                return false;
-            S_SCRIPT_CELL* own = OwnCell(c, address.value);
-            if (own != nullptr && IsScalarStore(own->type, value.type)) {
-                if (!CurrentSpace(c, &space))
-                    return false;
-                own->value = value.value;
-            } else {
-                S_SCRIPT_CELL variable{};
-                if (!Resolve(c, address.value, &variable) || !CurrentSpace(c, &space) ||
-                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{value, &c, address.value, space}))
-                    return false;
-            }
-        }
-        depth = mark;
-        return true;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c)
-    {
-        S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
-        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
-            return c.PushMark(static_cast<uint16_t>(Depth(c)));
-        static_cast<uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[pair.size++] = static_cast<uint16_t>(Depth(c));
-        return true;
-    }
-
-    // Arithmetic and logic, written over the left operand.
-    template <EArithmetic kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C& c)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
-            return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
-        if (left.type == kScriptTagInteger) {
-            if (right.type != kScriptTagInteger)
-                return false;
-            const uint32_t a = left.value;
-            const uint32_t b = right.value;
-            switch (kOp) {
-            case EArithmetic::kAdd: left.value = a + b; break;
-            case EArithmetic::kSub: left.value = a - b; break;
-            case EArithmetic::kMul: left.value = a * b; break;
-            case EArithmetic::kDiv:
-                if (b == 0)
-                    return false;
-                // The one quotient that does not fit wraps to itself.
-                if (a == 0x80000000u && b == 0xFFFFFFFFu)
-                    left.value = a;
-                else
-                    left.value = static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b));
-                break;
-            }
-        } else if (left.type == kScriptTagFloat) {
-            if (right.type != kScriptTagFloat)
-                return false;
-            const float a = AsFloat(left.value);
-            const float b = AsFloat(right.value);
-            float result = 0.0f;
-            switch (kOp) {
-            case EArithmetic::kAdd: result = a + b; break;
-            case EArithmetic::kSub: result = a - b; break;
-            case EArithmetic::kMul: result = a * b; break;
-            case EArithmetic::kDiv:
-                if (std::fabs(b) < kMinimumDivisor)
-                    return false;
-                result = a / b;
-                break;
-            }
-            left.value = ScriptFloatBits(result);
-        } else {
-            return false;
-        }
-        --depth;
-        return true;
-    }
-    template <EBitwise kOp>
-    static bool Bitwise(C& c)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
-            return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
-        if (left.type != kScriptTagInteger || right.type != kScriptTagInteger)
-            return false;
-        switch (kOp) {
-        case EBitwise::kAnd: left.value &= right.value; break;
-        case EBitwise::kOr: left.value |= right.value; break;
-        case EBitwise::kXor: left.value ^= right.value; break;
-        case EBitwise::kMod:
-            if (right.value == 0)
-                return false;
-            // -2147483648 % -1 is 0; computed apart, since the division overflows.
-            if (right.value == 0xFFFFFFFFu)
-                left.value = 0;
-            else
-                left.value = static_cast<uint32_t>(static_cast<int32_t>(left.value) %
-                                                   static_cast<int32_t>(right.value));
-            break;
-        }
-        --depth;
-        return true;
-    }
-    template <bool kEqual>
-    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C& c)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
-            return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
-        bool equal = false;
-        if (right.type != left.type)
-            return false;
-        if (left.type == kScriptTagInteger)
-            equal = left.value == right.value;
-        else if (left.type == kScriptTagFloat)
-            equal = AsFloat(left.value) == AsFloat(right.value);
-        else if (left.type == kScriptTagBoolean)
-            equal = (left.value & 0xFF) == (right.value & 0xFF);
-        else
-            return false;
-        left = BoolCell(equal == kEqual);
-        --depth;
-        return true;
-    }
-    template <EOrder kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Order(C& c)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
-            return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
-        if (right.type != left.type)
-            return false;
-        bool result = false;
-        if (left.type == kScriptTagInteger) {
-            const int32_t a = static_cast<int32_t>(left.value);
-            const int32_t b = static_cast<int32_t>(right.value);
-            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
-        } else if (left.type == kScriptTagFloat) {
-            const float a = AsFloat(left.value);
-            const float b = AsFloat(right.value);
-            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
-        } else {
-            return false;
-        }
-        left = BoolCell(result);
-        --depth;
-        return true;
-    }
-    template <ERounding kOp>
-    static bool Rounding(C& c)
-    {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagFloat)
-            return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
-        const float value = AsFloat(top.value);
-        const float rounded = kOp == ERounding::kCeil    ? std::ceil(value)
-                              : kOp == ERounding::kFloor ? std::floor(value)
-                                                         : std::floor(value + 0.5f);
-        top.value = static_cast<uint32_t>(FloatToInt(rounded));
-        top.type = kScriptTagInteger;
-        return true;
-    }
-    static bool Neg(C& c)
-    {
-        const uint64_t depth = Depth(c);
-        if (depth == 0)
-            return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
-        if (top.type == kScriptTagInteger)
-            top.value = 0u - top.value;
-        else if (top.type == kScriptTagFloat)
-            top.value ^= 0x80000000u;
-        else
-            return false;
-        return true;
-    }
-    static bool Not(C& c)
-    {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
-            return false;
-        Cells(c)[depth - 1] = BoolCell((Cells(c)[depth - 1].value & 0xFF) == 0);
-        return true;
-    }
-    static bool IntToFloat(C& c)
-    {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
-            return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
-        top.value = ScriptFloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
-        top.type = kScriptTagFloat;
-        return true;
-    }
-
-    // Jumps.
-    template <bool kJumpOn>
-    static bool ShortCircuit(C& c)
-    {
-        uint32_t offset = 0;
-        bool value = false;
-        if (!U32(c, &offset) || !PopBool(c, &value))
-            return false;
-        if (value != kJumpOn)
-            return true;
-        return JumpTo(c, State(c).code.current + offset) && Push(c, BoolCell(kJumpOn));
-    }
     // The run loop's copy of the code view, held in registers while the
-    // inline instructions run: the context's own is brought up to date
-    // before anything else reads it, and read back after. Its operand reads
-    // and jumps check what U16, U32 and JumpTo check.
+    // inline instructions run. Its operand reads and jumps check what the
+    // context's ReadOperand and SetProgramCounter check.
     struct Cursor {
         const uint8_t* data;
         uint32_t first;
@@ -619,195 +179,699 @@ private:
             return true;
         }
     };
-    // A handler on the cursor as a table entry: on a cursor over the
-    // context's code view, written back whatever the outcome.
-    template <bool (*kHandler)(C&, Cursor&)>
-    static bool OnCursor(C& c)
+
+    // The run loop's copies of what nearly every instruction reads and
+    // writes: the value and mark stacks (storage, depth, and the depth below
+    // which a push needs no growth), the top frame's space and the own
+    // segment's cells. Kept in registers, one instruction's push reaches the
+    // next one without a store and a load through the state block on the
+    // way. Whoever else may read the stacks (the context's own operations, a
+    // native, the host) gets them written back first (StoreRegisters), and
+    // whatever may have changed them is read again after (LoadRegisters).
+    struct Registers {
+        S_SCRIPT_CELL* cells;
+        uint64_t depth;
+        uint64_t valueRoom;
+        uint16_t* marks;
+        uint64_t markDepth;
+        uint64_t markRoom;
+        S_SCRIPT_CELL* own;  // null without the own segment's cells
+        uint32_t ownCount;
+        uint32_t space;  // kNoSpace without a frame
+    };
+    static constexpr uint32_t kNoSpace = 0x10000;
+
+    using Op = bool (*)(C& c, Registers& r, Cursor& code);
+
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
+    template <typename T>
+    QM_SCRIPT_ALWAYS_INLINE static T* Elements(C& c, EScriptStack stack)
+    {
+        return static_cast<T*>(c.m_stacks[stack].elements);
+    }
+    // A stack's depth, read in the state block.
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(C& c, EScriptStack stack) { return State(c).stacks[stack].size; }
+    // Pushes that fit a stack without growing it.
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t Room(const S_SCRIPT_STACK_PAIR& pair)
+    {
+        return pair.capacity < kScriptMaximumDepth ? pair.capacity : kScriptMaximumDepth;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void LoadValues(C& c, Registers& r)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptValueStack];
+        r.cells = c.Values();
+        r.depth = pair.size;
+        r.valueRoom = Room(pair);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void LoadMarks(C& c, Registers& r)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
+        r.marks = Elements<uint16_t>(c, kScriptMarkStack);
+        r.markDepth = pair.size;
+        r.markRoom = Room(pair);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void LoadRegisters(C& c, Registers& r)
+    {
+        LoadValues(c, r);
+        LoadMarks(c, r);
+        const S_SCRIPT_SEGMENT_DATA* data = c.m_segment != nullptr ? c.m_segment->GetData() : nullptr;
+        r.own = data != nullptr ? data->cells : nullptr;
+        r.ownCount = data != nullptr ? data->cellCount : 0;
+        const uint64_t frames = State(c).stacks[kScriptFrameStack].size;
+        r.space = frames != 0 ? Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[frames - 1].space : kNoSpace;
+    }
+    // The registers change the depths only: the rest is written where it lives.
+    QM_SCRIPT_ALWAYS_INLINE static void StoreRegisters(C& c, const Registers& r)
+    {
+        State(c).stacks[kScriptValueStack].size = r.depth;
+        State(c).stacks[kScriptMarkStack].size = r.markDepth;
+    }
+    // Runs `operation`, an operation of the context, on the context's state
+    // brought up to date, then takes up whatever it changed. The operation
+    // must not capture the registers.
+    template <typename Operation>
+    QM_SCRIPT_ALWAYS_INLINE static bool OnContext(C& c, Registers& r, Cursor& code, Operation operation)
+    {
+        code.Store(State(c).code);
+        StoreRegisters(c, r);
+        const bool done = operation();
+        code.Load(State(c).code);
+        LoadRegisters(c, r);
+        return done;
+    }
+    // An instruction as a table entry: on registers and a cursor taken from
+    // the context's state, written back whatever the outcome.
+    template <Op kOp>
+    static bool OnRegisters(C& c)
     {
         Cursor code{};
         code.Load(State(c).code);
-        const bool done = kHandler(c, code);
+        Registers r{};
+        LoadRegisters(c, r);
+        const bool done = kOp(c, r, code);
         code.Store(State(c).code);
+        StoreRegisters(c, r);
         return done;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Cursor& code)
+
+    // Fast paths of the context's operations for the common case of the hot
+    // instructions (own space, room on the stack); the rest goes the general way.
+    QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, const Registers& r, uint32_t address, S_SCRIPT_CELL* cell)
+    {
+        if (ScriptAddressSpace(address) != 0 || r.own == nullptr)
+            return c.ResolveReference(address, cell);
+        if (ScriptAddressIndex(address) >= r.ownCount)
+            return false;
+        *cell = r.own[ScriptAddressIndex(address)];
+        return true;
+    }
+    // The own segment's cell an address names when it resolves the fast
+    // way, else null.
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* OwnCell(const Registers& r, uint32_t address)
+    {
+        if (ScriptAddressSpace(address) != 0 || ScriptAddressIndex(address) >= r.ownCount)
+            return nullptr;
+        return r.own + ScriptAddressIndex(address);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool TopMark(const Registers& r, uint16_t* mark)
+    {
+        if (r.markDepth == 0)
+            return false;
+        *mark = r.marks[r.markDepth - 1];
+        return true;
+    }
+    // True when one more element fits without growing the stack.
+    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(C& c, EScriptStack stack)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[stack];
+        return pair.size < Room(pair);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, const S_SCRIPT_CELL& cell)
+    {
+        return Push(c, r, cell.value, cell.type);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, uint32_t value, uint16_t tag)
+    {
+        // The cell is built in memory on the growing path only, so that the
+        // common one keeps it in registers.
+        if (r.depth >= r.valueRoom) {
+            State(c).stacks[kScriptValueStack].size = r.depth;
+            const bool pushed = c.PushCell(S_SCRIPT_CELL{value, tag, 0});
+            LoadValues(c, r);
+            return pushed;
+        }
+        S_SCRIPT_CELL& top = r.cells[r.depth++];
+        top.value = value;
+        top.type = tag;
+        top.auxiliary = 0;
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(const Registers& r, uint16_t* space)
+    {
+        if (r.space == kNoSpace)
+            return false;
+        *space = static_cast<uint16_t>(r.space);
+        return true;
+    }
+    static bool Unassigned(C&) { return false; }
+
+    QM_SCRIPT_ALWAYS_INLINE static bool PopBool(Registers& r, bool* value)
+    {
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagBoolean)
+            return false;
+        *value = (r.cells[r.depth - 1].value & 0xFF) != 0;
+        --r.depth;
+        return true;
+    }
+    // Pops an address cell once it has resolved.
+    QM_SCRIPT_ALWAYS_INLINE static bool PopAddress(C& c, Registers& r, uint32_t* address, S_SCRIPT_CELL* variable)
+    {
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagAddress ||
+            !Resolve(c, r, r.cells[r.depth - 1].value, variable))
+            return false;
+        *address = r.cells[r.depth - 1].value;
+        --r.depth;
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool PushAddress(C& c, Registers& r, uint32_t address)
+    {
+        return Push(c, r, address, kScriptTagAddress);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, Registers& r, const S_SCRIPT_CELL& variable, uint32_t address)
+    {
+        // The scalar loads of CScriptVariableCell::Load, inline.
+        switch (variable.type) {
+        case kScriptCellInteger:
+            return Push(c, r, variable.value, kScriptTagInteger);
+        case kScriptCellFloat:
+            return Push(c, r, variable.value, kScriptTagFloat);
+        case kScriptCellBoolean:
+            return Push(c, r, variable.value & 0xFF, kScriptTagBoolean);
+        default:
+            break;
+        }
+        S_SCRIPT_CELL cell{};
+        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, r, cell);
+    }
+    // Cell `index` of the current frame's space.
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(const Registers& r, uint16_t index, uint32_t* address)
+    {
+        uint16_t space = 0;
+        if (!CurrentSpace(r, &space))
+            return false;
+        *address = MakeScriptAddress(space, index);
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddress(const Registers& r, Cursor& code, uint32_t* address)
+    {
+        uint16_t index = 0;
+        return code.U16(&index) && GlobalAddressOf(r, index, address);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddress(C& c, Cursor& code, uint32_t* address)
+    {
+        uint32_t operand = 0;
+        return code.U32(&operand) && ScopedAddressOf(c, operand, address);
+    }
+    // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
+    {
+        const uint32_t d = operand & 0xFFFF;
+        const uint32_t s = operand >> 16;
+        const uint64_t depth = Depth(c, kScriptScopeStack);
+        if (d < 1 || d > depth)
+            return false;
+        const S_SCRIPT_SCOPE_RECORD& scope = Elements<const S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[depth - d];
+        if (s >= scope.cellCount)
+            return false;
+        *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
+    {
+        const uint64_t index = uint64_t{State(c).slotBase} + n;
+        if (index >= Depth(c, kScriptSlotStack))
+            return nullptr;
+        return Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + index;
+    }
+    static bool ResolveAndFollow(C& c, const Registers& r, uint32_t address, S_SCRIPT_CELL* variable,
+                                 uint32_t* finalAddress)
+    {
+        S_SCRIPT_CELL cell{};
+        return Resolve(c, r, address, &cell) &&
+               CScriptVariableCell::Follow(&c, cell, address, variable, finalAddress);
+    }
+    // Room for `more` cells on the value stack.
+    static bool ReserveValues(C& c, Registers& r, uint64_t more)
+    {
+        const uint64_t wanted = r.depth + more;
+        if (wanted > kScriptMaximumDepth)
+            return false;
+        if (wanted <= State(c).stacks[kScriptValueStack].capacity)
+            return true;
+        State(c).stacks[kScriptValueStack].size = r.depth;
+        const bool reserved = c.ReserveCells(kScriptValueStack, wanted);
+        LoadValues(c, r);
+        return reserved;
+    }
+    static bool ReserveSlotCells(C& c, uint64_t more)
+    {
+        const uint64_t wanted = Depth(c, kScriptSlotStack) + more;
+        if (wanted > kScriptMaximumDepth)
+            return false;
+        return wanted <= State(c).stacks[kScriptSlotStack].capacity || c.ReserveCells(kScriptSlotStack, wanted);
+    }
+    static bool PopLoop(C& c, S_SCRIPT_LOOP_RECORD* record)
+    {
+        const void* top = c.TopElement(kScriptLoopStack);
+        if (top == nullptr)
+            return false;
+        std::memcpy(record, top, sizeof(*record));
+        --State(c).stacks[kScriptLoopStack].size;
+        return true;
+    }
+
+    // Stores.
+    static bool Assign(C& c, Registers& r, Cursor& code)
+    {
+        uint16_t n = 0;
+        return code.U16(&n) && OnContext(c, r, code, [&c, n] { return c.Assign(n); });
+    }
+    // A store of a scalar into a variable of its own type changes the value
+    // only (CScriptVariableCell::Store's rule for those types).
+    QM_SCRIPT_ALWAYS_INLINE static bool IsScalarStore(uint16_t variableType, uint16_t tag)
+    {
+        return (variableType == kScriptCellInteger && tag == kScriptTagInteger) ||
+               (variableType == kScriptCellFloat && tag == kScriptTagFloat) ||
+               (variableType == kScriptCellBoolean && tag == kScriptTagBoolean);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c, Registers& r, Cursor&)
+    {
+        uint16_t mark = 0;
+        if (!TopMark(r, &mark) || r.depth < uint64_t{mark} + 1)
+            return false;
+        --r.markDepth;
+        if (r.depth - mark - 1 > 0) {
+            // AssignOne, with the fast resolution.
+            const S_SCRIPT_CELL& address = r.cells[r.depth - 1];
+            const S_SCRIPT_CELL& value = r.cells[mark];
+            uint16_t space = 0;
+            if (address.type != kScriptTagAddress)
+                return false;
+            S_SCRIPT_CELL* own = OwnCell(r, address.value);
+            if (own != nullptr && IsScalarStore(own->type, value.type)) {
+                if (!CurrentSpace(r, &space))
+                    return false;
+                own->value = value.value;
+            } else {
+                // The store reaches other cells through the context, never its stacks.
+                S_SCRIPT_CELL variable{};
+                if (!Resolve(c, r, address.value, &variable) || !CurrentSpace(r, &space) ||
+                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{value, &c, address.value, space}))
+                    return false;
+            }
+        }
+        r.depth = mark;
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c, Registers& r, Cursor&)
+    {
+        if (r.markDepth >= r.markRoom) {
+            State(c).stacks[kScriptMarkStack].size = r.markDepth;
+            const bool pushed = c.PushMark(static_cast<uint16_t>(r.depth));
+            LoadMarks(c, r);
+            return pushed;
+        }
+        r.marks[r.markDepth++] = static_cast<uint16_t>(r.depth);
+        return true;
+    }
+
+    // Arithmetic and logic, written over the left operand.
+    template <EArithmetic kOp>
+    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C&, Registers& r, Cursor&)
+    {
+        if (r.depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
+        if (left.type == kScriptTagInteger) {
+            if (right.type != kScriptTagInteger)
+                return false;
+            const uint32_t a = left.value;
+            const uint32_t b = right.value;
+            switch (kOp) {
+            case EArithmetic::kAdd: left.value = a + b; break;
+            case EArithmetic::kSub: left.value = a - b; break;
+            case EArithmetic::kMul: left.value = a * b; break;
+            case EArithmetic::kDiv:
+                if (b == 0)
+                    return false;
+                // The one quotient that does not fit wraps to itself.
+                if (a == 0x80000000u && b == 0xFFFFFFFFu)
+                    left.value = a;
+                else
+                    left.value = static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b));
+                break;
+            }
+        } else if (left.type == kScriptTagFloat) {
+            if (right.type != kScriptTagFloat)
+                return false;
+            const float a = AsFloat(left.value);
+            const float b = AsFloat(right.value);
+            float result = 0.0f;
+            switch (kOp) {
+            case EArithmetic::kAdd: result = a + b; break;
+            case EArithmetic::kSub: result = a - b; break;
+            case EArithmetic::kMul: result = a * b; break;
+            case EArithmetic::kDiv:
+                if (std::fabs(b) < kMinimumDivisor)
+                    return false;
+                result = a / b;
+                break;
+            }
+            left.value = ScriptFloatBits(result);
+        } else {
+            return false;
+        }
+        --r.depth;
+        return true;
+    }
+    template <EBitwise kOp>
+    static bool Bitwise(C&, Registers& r, Cursor&)
+    {
+        if (r.depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
+        if (left.type != kScriptTagInteger || right.type != kScriptTagInteger)
+            return false;
+        switch (kOp) {
+        case EBitwise::kAnd: left.value &= right.value; break;
+        case EBitwise::kOr: left.value |= right.value; break;
+        case EBitwise::kXor: left.value ^= right.value; break;
+        case EBitwise::kMod:
+            if (right.value == 0)
+                return false;
+            // -2147483648 % -1 is 0; computed apart, since the division overflows.
+            if (right.value == 0xFFFFFFFFu)
+                left.value = 0;
+            else
+                left.value = static_cast<uint32_t>(static_cast<int32_t>(left.value) %
+                                                   static_cast<int32_t>(right.value));
+            break;
+        }
+        --r.depth;
+        return true;
+    }
+    template <bool kEqual>
+    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C&, Registers& r, Cursor&)
+    {
+        if (r.depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
+        bool equal = false;
+        if (right.type != left.type)
+            return false;
+        if (left.type == kScriptTagInteger)
+            equal = left.value == right.value;
+        else if (left.type == kScriptTagFloat)
+            equal = AsFloat(left.value) == AsFloat(right.value);
+        else if (left.type == kScriptTagBoolean)
+            equal = (left.value & 0xFF) == (right.value & 0xFF);
+        else
+            return false;
+        left = BoolCell(equal == kEqual);
+        --r.depth;
+        return true;
+    }
+    template <EOrder kOp>
+    QM_SCRIPT_ALWAYS_INLINE static bool Order(C&, Registers& r, Cursor&)
+    {
+        if (r.depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
+        if (right.type != left.type)
+            return false;
+        bool result = false;
+        if (left.type == kScriptTagInteger) {
+            const int32_t a = static_cast<int32_t>(left.value);
+            const int32_t b = static_cast<int32_t>(right.value);
+            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
+        } else if (left.type == kScriptTagFloat) {
+            const float a = AsFloat(left.value);
+            const float b = AsFloat(right.value);
+            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
+        } else {
+            return false;
+        }
+        left = BoolCell(result);
+        --r.depth;
+        return true;
+    }
+    template <ERounding kOp>
+    static bool Rounding(C&, Registers& r, Cursor&)
+    {
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagFloat)
+            return false;
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
+        const float value = AsFloat(top.value);
+        const float rounded = kOp == ERounding::kCeil    ? std::ceil(value)
+                              : kOp == ERounding::kFloor ? std::floor(value)
+                                                         : std::floor(value + 0.5f);
+        top.value = static_cast<uint32_t>(FloatToInt(rounded));
+        top.type = kScriptTagInteger;
+        return true;
+    }
+    static bool Neg(C&, Registers& r, Cursor&)
+    {
+        if (r.depth == 0)
+            return false;
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
+        if (top.type == kScriptTagInteger)
+            top.value = 0u - top.value;
+        else if (top.type == kScriptTagFloat)
+            top.value ^= 0x80000000u;
+        else
+            return false;
+        return true;
+    }
+    static bool Not(C&, Registers& r, Cursor&)
+    {
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagBoolean)
+            return false;
+        r.cells[r.depth - 1] = BoolCell((r.cells[r.depth - 1].value & 0xFF) == 0);
+        return true;
+    }
+    static bool IntToFloat(C&, Registers& r, Cursor&)
+    {
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagInteger)
+            return false;
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
+        top.value = ScriptFloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
+        top.type = kScriptTagFloat;
+        return true;
+    }
+
+    // Jumps.
+    template <bool kJumpOn>
+    static bool ShortCircuit(C& c, Registers& r, Cursor& code)
+    {
+        uint32_t offset = 0;
+        bool value = false;
+        if (!code.U32(&offset) || !PopBool(r, &value))
+            return false;
+        if (value != kJumpOn)
+            return true;
+        return code.JumpTo(code.current + offset) && Push(c, r, BoolCell(kJumpOn));
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Registers&, Cursor& code)
     {
         uint32_t offset = 0;
         return code.U32(&offset) && code.JumpTo(code.current + offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Registers&, Cursor& code)
     {
         uint32_t offset = 0;
         return code.U32(&offset) && code.JumpTo(code.current - offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C&, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
-        if (!code.U32(&offset) || !PopBool(c, &value))
+        if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
         return value || code.JumpTo(code.current + offset);
     }
     // LOAD, PUSHADDR and their scoped forms: a global (one unit) or scoped
     // (two units) address operand, then the cell loaded or the address pushed.
     template <bool kScoped, bool kLoad>
-    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
-        if constexpr (kScoped) {
-            uint32_t operand = 0;
-            if (!code.U32(&operand) || !ScopedAddressOf(c, operand, &address))
-                return false;
-        } else {
-            uint16_t index = 0;
-            if (!code.U16(&index) || !GlobalAddressOf(c, index, &address))
-                return false;
-        }
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        if (!(kScoped ? ScopedAddress(c, code, &address) : GlobalAddress(r, code, &address)))
+            return false;
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
         const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, n) : nullptr;
-        return slot != nullptr && Push(c, *slot);
+        return slot != nullptr && Push(c, r, *slot);
     }
     template <uint16_t kTag>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Registers& r, Cursor& code)
     {
         uint32_t value = 0;
-        return code.U32(&value) && Push(c, S_SCRIPT_CELL{value, kTag, 0});
+        return code.U32(&value) && Push(c, r, value, kTag);
     }
-    static bool Loop(C& c)
+    static bool Loop(C& c, Registers&, Cursor& code)
     {
         uint32_t offset = 0;
-        if (!U32(c, &offset))
+        if (!code.U32(&offset))
             return false;
-        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(c.GetDepth(kScriptScopeStack)),
-                                          State(c).code.current + offset};
+        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(Depth(c, kScriptScopeStack)), code.current + offset};
         return c.PushElement(kScriptLoopStack, &record);
     }
-    static bool LoopTest(C& c)
+    static bool LoopTest(C& c, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
-        if (!U32(c, &offset) || !PopBool(c, &value))
+        if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
         if (value)
             return true;
         uint64_t& loops = State(c).stacks[kScriptLoopStack].size;
         if (loops > 0)
             --loops;
-        return JumpTo(c, State(c).code.current + offset);
+        return code.JumpTo(code.current + offset);
     }
-    static bool Break(C& c)
+    static bool Break(C& c, Registers&, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
-        return PopLoop(c, &record) && JumpTo(c, record.targetPosition);
+        return PopLoop(c, &record) && code.JumpTo(record.targetPosition);
     }
-    static bool BreakUnwind(C& c)
+    static bool BreakUnwind(C& c, Registers&, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
         if (!PopLoop(c, &record))
             return false;
-        const uint64_t scopes = c.GetDepth(kScriptScopeStack);
+        const uint64_t scopes = Depth(c, kScriptScopeStack);
         return scopes > record.scopeDepth && c.LeaveScopes(scopes - record.scopeDepth) &&
-               JumpTo(c, record.targetPosition);
+               code.JumpTo(record.targetPosition);
     }
 
-    // Calls and returns.
-    static bool CallAny(C& c)
+    // Calls and returns. A native or a call the context sets up itself
+    // works on the context's state, brought up to date first.
+    static bool CallAny(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
         uint32_t finalAddress = 0;
-        if (!GlobalAddress(c, &address) || !ResolveAndFollow(c, address, &variable, &finalAddress))
+        if (!GlobalAddress(r, code, &address) || !ResolveAndFollow(c, r, address, &variable, &finalAddress))
             return false;
-        if (variable.type == kScriptCellNativeFunction)
-            return c.CallNative(ScriptAddressSpace(finalAddress), static_cast<uint16_t>(variable.value >> 16));
-        return c.CallScript(variable, finalAddress);
+        if (variable.type == kScriptCellNativeFunction) {
+            const uint16_t space = ScriptAddressSpace(finalAddress);
+            const uint16_t nativeIndex = static_cast<uint16_t>(variable.value >> 16);
+            return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
+        }
+        return OnContext(c, r, code, [&c, &variable, finalAddress] { return c.CallScript(variable, finalAddress); });
     }
-    static bool CallNativeAt(C& c, uint32_t address, uint16_t* nativeIndex)
+    QM_SCRIPT_ALWAYS_INLINE static bool CallNativeAt(C& c, const Registers& r, uint32_t address,
+                                                     uint16_t* nativeIndex)
     {
         S_SCRIPT_CELL variable{};
-        if (!Resolve(c, address, &variable) || variable.type != kScriptCellNativeFunction)
+        if (!Resolve(c, r, address, &variable) || variable.type != kScriptCellNativeFunction)
             return false;
         *nativeIndex = static_cast<uint16_t>(variable.value >> 16);
         return true;
     }
-    static bool CallNative(C& c)
+    QM_SCRIPT_ALWAYS_INLINE static bool CallNative(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         uint16_t nativeIndex = 0;
-        return GlobalAddress(c, &address) && CallNativeAt(c, address, &nativeIndex) &&
-               c.CallNative(ScriptAddressSpace(address), nativeIndex);
+        if (!GlobalAddress(r, code, &address) || !CallNativeAt(c, r, address, &nativeIndex))
+            return false;
+        const uint16_t space = ScriptAddressSpace(address);
+        return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
     }
-    static bool CallNativeSlot(C& c)
+    static bool CallNativeSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t operand = 0;
         uint16_t space = 0;
         uint16_t nativeIndex = 0;
-        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+        if (!code.U32(&operand) || !CurrentSpace(r, &space))
             return false;
         const uint32_t address = MakeScriptAddress(space, static_cast<uint16_t>(operand));
-        if (!CallNativeAt(c, address, &nativeIndex))
+        if (!CallNativeAt(c, r, address, &nativeIndex))
             return false;
         S_SCRIPT_CELL* slot = Slot(c, static_cast<uint16_t>(operand >> 16));
         if (slot == nullptr)
             return false;
         *slot = S_SCRIPT_CELL{MakeScriptAddress(space, nativeIndex), kScriptTagNative, 0};
-        return c.CallNative(space, nativeIndex);
+        return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
     }
-    static bool CallSlot(C& c)
+    static bool CallSlot(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        if (!U16(c, &n))
+        if (!code.U16(&n))
             return false;
         const S_SCRIPT_CELL* slot = Slot(c, n);
         if (slot == nullptr || slot->type != kScriptTagNative)
             return false;
-        return c.CallNative(ScriptAddressSpace(slot->value), ScriptAddressIndex(slot->value));
+        const uint32_t native = slot->value;
+        return OnContext(c, r, code, [&c, native] {
+            return c.CallNative(ScriptAddressSpace(native), ScriptAddressIndex(native));
+        });
     }
-    static bool CallScript(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool CallScript(C& c, Registers& r, Cursor& code)
     {
         uint16_t index = 0;
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
-        return code.U16(&index) && GlobalAddressOf(c, index, &address) && Resolve(c, address, &variable) &&
-               EnterScript(c, code, variable, address);
+        return code.U16(&index) && GlobalAddressOf(r, index, &address) && Resolve(c, r, address, &variable) &&
+               EnterScript(c, r, code, variable, address);
     }
     // CScriptExecutionContext::CallScript, writing the records in place when
     // each stack has room for them.
-    static bool EnterScript(C& c, Cursor& code, const S_SCRIPT_CELL& function, uint32_t reference)
+    QM_SCRIPT_ALWAYS_INLINE static bool EnterScript(C& c, Registers& r, Cursor& code, const S_SCRIPT_CELL& function,
+                                                    uint32_t reference)
     {
         S_SCRIPT_CONTEXT_STATE& state = State(c);
         uint16_t mark = 0;
-        if (function.type != kScriptCellFunction || !HasRoom(c, kScriptCallStack) || !HasRoom(c, kScriptMarkStack) ||
-            !HasRoom(c, kScriptFrameStack) || !TopMark(c, &mark)) {
-            code.Store(state.code);
-            const bool entered = c.CallScript(function, reference);
-            code.Load(state.code);
-            return entered;
+        if (function.type != kScriptCellFunction || !HasRoom(c, kScriptCallStack) || r.markDepth >= r.markRoom ||
+            !HasRoom(c, kScriptFrameStack) || !TopMark(r, &mark)) {
+            // A copy, so that the cell stays in registers on the way here.
+            const S_SCRIPT_CELL cell = function;
+            return OnContext(c, r, code, [&c, cell, reference] { return c.CallScript(cell, reference); });
         }
+        // Field by field, as ENTER writes its record.
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
-        Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++] =
-            S_SCRIPT_CALL_RECORD{code.current, static_cast<uint16_t>(stacks[kScriptScopeStack].size),
-                                 static_cast<uint16_t>(stacks[kScriptLoopStack].size), 0};
-        Elements<uint16_t>(c, kScriptMarkStack)[stacks[kScriptMarkStack].size++] = mark;
+        S_SCRIPT_CALL_RECORD& call = Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++];
+        call.returnPosition = code.current;
+        call.scopeDepth = static_cast<uint16_t>(stacks[kScriptScopeStack].size);
+        call.loopDepth = static_cast<uint16_t>(stacks[kScriptLoopStack].size);
+        call.returnToHost = 0;
+        r.marks[r.markDepth++] = mark;
         const uint16_t slots = static_cast<uint16_t>(stacks[kScriptSlotStack].size);
+        const uint16_t space = ScriptAddressSpace(reference);
+        S_SCRIPT_FRAME& frame = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++];
+        frame.space = space;
+        frame.functionIndex = ScriptAddressIndex(reference);
+        frame.scopeBase = state.scopeBase;
+        frame.valueDepth = static_cast<uint16_t>(r.depth);
+        frame.slotBase = slots;
         state.slotBase = slots;
-        const S_SCRIPT_FRAME frame{ScriptAddressSpace(reference), ScriptAddressIndex(reference), state.scopeBase,
-                                   static_cast<uint16_t>(Depth(c)), slots};
-        uint16_t callerSpace = 0;
-        const bool sameSpace = CurrentSpace(c, &callerSpace) && callerSpace == frame.space;
-        Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++] = frame;
+        const bool sameSpace = r.space == space;
+        r.space = space;
         // The code view always is the top frame's space's: a call within the
         // space keeps it.
-        if (!sameSpace && !SelectCode(c, code, frame.space))
+        if (!sameSpace && !SelectCode(c, code, space))
             return false;
         return code.JumpTo(function.value);
     }
     // The view of a space's code replaces the cursor's.
-    static bool SelectCode(C& c, Cursor& code, uint16_t space)
+    QM_SCRIPT_ALWAYS_INLINE static bool SelectCode(C& c, Cursor& code, uint16_t space)
     {
         if (!c.SelectCode(space))
             return false;
@@ -815,79 +879,88 @@ private:
         return true;
     }
     template <bool kUnwind>
-    static bool Return(C& c, Cursor& code)
+    QM_SCRIPT_ALWAYS_INLINE static bool Return(C& c, Registers& r, Cursor& code)
     {
         uint16_t mark = 0;
-        const uint64_t calls = State(c).stacks[kScriptCallStack].size;
-        if (!TopMark(c, &mark) || mark > Depth(c) || calls == 0)
+        uint64_t& calls = Depth(c, kScriptCallStack);
+        if (!TopMark(r, &mark) || mark > r.depth || calls == 0)
             return false;
-        const S_SCRIPT_CALL_RECORD record = Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[calls - 1];
-        --State(c).stacks[kScriptMarkStack].size;
-        --State(c).stacks[kScriptCallStack].size;
+        const S_SCRIPT_CALL_RECORD& top = Elements<const S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[calls - 1];
+        const uint32_t returnPosition = top.returnPosition;
+        const uint16_t scopeDepth = top.scopeDepth;
+        const uint16_t loopDepth = top.loopDepth;
+        const bool toHost = top.returnToHost != 0;
+        --r.markDepth;
+        --calls;
         if (kUnwind) {
-            const uint64_t scopes = c.GetDepth(kScriptScopeStack);
-            if (scopes <= record.scopeDepth || !c.LeaveScopes(scopes - record.scopeDepth))
+            const uint64_t scopes = Depth(c, kScriptScopeStack);
+            if (scopes <= scopeDepth || !c.LeaveScopes(scopes - scopeDepth))
                 return false;
         }
-        return LeaveCall(c, code, record);
+        return LeaveCall(c, r, code, returnPosition, loopDepth, toHost);
     }
     // Back to the caller's frame, loops, slots and code.
-    static bool LeaveCall(C& c, Cursor& code, const S_SCRIPT_CALL_RECORD& record)
+    QM_SCRIPT_ALWAYS_INLINE static bool LeaveCall(C& c, Registers& r, Cursor& code, uint32_t returnPosition,
+                                                  uint16_t loopDepth, bool toHost)
     {
         S_SCRIPT_CONTEXT_STATE& state = State(c);
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
-        if (stacks[kScriptLoopStack].size < record.loopDepth || stacks[kScriptFrameStack].size < 2)
+        if (stacks[kScriptLoopStack].size < loopDepth || stacks[kScriptFrameStack].size < 2)
             return false;
-        stacks[kScriptLoopStack].size = record.loopDepth;
-        const S_SCRIPT_FRAME* frames = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack);
-        const uint16_t leftSpace = frames[--stacks[kScriptFrameStack].size].space;
-        const S_SCRIPT_FRAME frame = frames[stacks[kScriptFrameStack].size - 1];
+        stacks[kScriptLoopStack].size = loopDepth;
+        const uint32_t leftSpace = r.space;
+        const uint64_t frames = --stacks[kScriptFrameStack].size;
+        const S_SCRIPT_FRAME& frame = Elements<const S_SCRIPT_FRAME>(c, kScriptFrameStack)[frames - 1];
+        const uint16_t space = frame.space;
+        const uint16_t slotBase = frame.slotBase;
+        r.space = space;
         // A return within the space keeps the code view (see EnterScript).
-        if ((frame.space != leftSpace && !SelectCode(c, code, frame.space)) ||
-            stacks[kScriptSlotStack].size < state.slotBase)
+        if ((space != leftSpace && !SelectCode(c, code, space)) || stacks[kScriptSlotStack].size < state.slotBase)
             return false;
         stacks[kScriptSlotStack].size = state.slotBase;
-        state.slotBase = frame.slotBase;
-        if (!code.JumpTo(record.returnPosition))
+        state.slotBase = slotBase;
+        if (!code.JumpTo(returnPosition))
             return false;
-        if (record.returnToHost != 0)
+        if (toHost)
             state.runFlags |= kScriptFlagYield;
         return true;
     }
 
     // Pushes.
-    static bool PushFalse(C& c) { return Push(c, BoolCell(false)); }
-    static bool PushTrue(C& c) { return Push(c, BoolCell(true)); }
+    static bool PushFalse(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(false)); }
+    static bool PushTrue(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(true)); }
     template <uint32_t kValue>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
+    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c, Registers& r, Cursor&)
+    {
+        return Push(c, r, kValue, kScriptTagInteger);
+    }
     template <uint16_t kTag>
-    static bool PushWords(C& c)
+    static bool PushWords(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        if (!U16(c, &n))
+        if (!code.U16(&n))
             return false;
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 4ull * n > code.end || !Reserve(c, kScriptValueStack, n))
+        if (uint64_t{code.current} + 4ull * n > code.end || !ReserveValues(c, r, n))
             return false;
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t value = 0;
-            U32(c, &value);
-            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{value, kTag, 0};
+            code.U32(&value);
+            r.cells[r.depth++] = S_SCRIPT_CELL{value, kTag, 0};
         }
         return true;
     }
-    static bool PushString(C& c)
+    static bool PushString(C& c, Registers& r, Cursor& code)
     {
         uint16_t index = 0;
         uint16_t space = 0;
-        if (!U16(c, &index) || !CurrentSpace(c, &space) || space == 0xFFFF)
+        if (!code.U16(&index) || !CurrentSpace(r, &space) || space == 0xFFFF)
             return false;
-        return Push(c, S_SCRIPT_CELL{MakeScriptAddress(space, index), kScriptTagString, 0});
+        return Push(c, r, MakeScriptAddress(space, index), kScriptTagString);
     }
 
     // Scopes and slots.
-    static bool Leave(C& c) { return c.LeaveScopes(1); }
-    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Cursor& code)
+    static bool Leave(C& c, Registers&, Cursor&) { return c.LeaveScopes(1); }
+    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Registers&, Cursor& code)
     {
         uint16_t n = 0;
         if (!code.U16(&n))
@@ -918,198 +991,199 @@ private:
         state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
         return true;
     }
-    static bool ReserveSlots(C& c)
+    static bool ReserveSlots(C& c, Registers&, Cursor& code)
     {
         uint16_t n = 0;
-        if (!U16(c, &n) || c.GetDepth(kScriptFrameStack) == 0 || !Reserve(c, kScriptSlotStack, n))
+        if (!code.U16(&n) || Depth(c, kScriptFrameStack) == 0 || !ReserveSlotCells(c, n))
             return false;
         // New slots start zeroed, so a script that reads one early sees no
         // stale cell of an earlier frame.
         uint64_t& slots = State(c).stacks[kScriptSlotStack].size;
         if (n > 0)
-            std::memset(static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + slots, 0,
-                    n * sizeof(S_SCRIPT_CELL));
+            std::memset(Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + slots, 0, n * sizeof(S_SCRIPT_CELL));
         slots += n;
         return true;
     }
-    static bool Yield(C& c)
+    static bool Yield(C& c, Registers&, Cursor&)
     {
         State(c).runFlags |= kScriptFlagYield;
         return true;
     }
 
     // Addresses and loads.
-    QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, Registers& r, uint32_t address)
     {
         // Resolve's fast way, read in place.
-        if (const S_SCRIPT_CELL* own = OwnCell(c, address))
-            return PushLoaded(c, *own, address);
+        if (const S_SCRIPT_CELL* own = OwnCell(r, address))
+            return PushLoaded(c, r, *own, address);
         S_SCRIPT_CELL variable{};
-        return Resolve(c, address, &variable) && PushLoaded(c, variable, address);
+        return Resolve(c, r, address, &variable) && PushLoaded(c, r, variable, address);
     }
-    static bool CopyTopToSlot(C& c, uint16_t n)
+    static bool CopyTopToSlot(C& c, const Registers& r, uint16_t n)
     {
         S_SCRIPT_CELL* slot = Slot(c, n);
         if (slot == nullptr)
             return false;
-        *slot = Cells(c)[Depth(c) - 1];
+        *slot = r.cells[r.depth - 1];
         return true;
     }
-    static bool LoadSlot(C& c)
+    static bool LoadSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t operand = 0;
         uint16_t space = 0;
-        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+        if (!code.U32(&operand) || !CurrentSpace(r, &space))
             return false;
-        return LoadAt(c, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
-               CopyTopToSlot(c, static_cast<uint16_t>(operand >> 16));
+        return LoadAt(c, r, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
+               CopyTopToSlot(c, r, static_cast<uint16_t>(operand >> 16));
     }
-    static bool LoadScopedSlot(C& c)
+    static bool LoadScopedSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         uint16_t n = 0;
-        return ScopedAddress(c, &address) && U16(c, &n) && LoadAt(c, address) && CopyTopToSlot(c, n);
+        return ScopedAddress(c, code, &address) && code.U16(&n) && LoadAt(c, r, address) && CopyTopToSlot(c, r, n);
     }
     template <bool kScoped, bool kLoad>
-    static bool Followed(C& c)
+    static bool Followed(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
         uint32_t finalAddress = 0;
-        if (!(kScoped ? ScopedAddress(c, &address) : GlobalAddress(c, &address)) ||
-            !ResolveAndFollow(c, address, &variable, &finalAddress))
+        if (!(kScoped ? ScopedAddress(c, code, &address) : GlobalAddress(r, code, &address)) ||
+            !ResolveAndFollow(c, r, address, &variable, &finalAddress))
             return false;
-        return kLoad ? PushLoaded(c, variable, finalAddress) : PushAddress(c, finalAddress);
+        return kLoad ? PushLoaded(c, r, variable, finalAddress) : PushAddress(c, r, finalAddress);
     }
     template <bool kLoad>
-    static bool ElementOp(C& c)
+    static bool ElementOp(C& c, Registers& r, Cursor&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagInteger)
             return false;
-        const uint16_t index = static_cast<uint16_t>(Cells(c)[depth - 1].value);
-        --depth;
+        const uint16_t index = static_cast<uint16_t>(r.cells[r.depth - 1].value);
+        --r.depth;
         uint32_t arrayAddress = 0;
         S_SCRIPT_CELL array{};
         uint32_t address = 0;
-        if (!PopAddress(c, &arrayAddress, &array) ||
+        if (!PopAddress(c, r, &arrayAddress, &array) ||
             !CScriptVariableCell::ElementAddress(array, arrayAddress, index, &address))
             return false;
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
     template <bool kLoad>
-    static bool MemberOp(C& c)
+    static bool MemberOp(C& c, Registers& r, Cursor& code)
     {
         uint16_t offset = 0;
         uint32_t structAddress = 0;
         S_SCRIPT_CELL structure{};
         uint32_t address = 0;
-        if (!U16(c, &offset) || !PopAddress(c, &structAddress, &structure) ||
+        if (!code.U16(&offset) || !PopAddress(c, r, &structAddress, &structure) ||
             !CScriptVariableCell::MemberAddress(structure, structAddress, offset, &address))
             return false;
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
-    static bool Spread(C& c)
+    static bool Spread(C& c, Registers& r, Cursor&)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL array{};
         uint16_t count = 0;
-        if (!PopAddress(c, &address, &array) || !CScriptVariableCell::GetArrayCount(array, &count) ||
-            !Reserve(c, kScriptValueStack, count))
+        if (!PopAddress(c, r, &address, &array) || !CScriptVariableCell::GetArrayCount(array, &count) ||
+            !ReserveValues(c, r, count))
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t index = static_cast<uint16_t>(ScriptAddressIndex(address) + 1 + i);
-            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{MakeScriptAddress(ScriptAddressSpace(address), index),
-                                                 kScriptTagAddress, 0};
+            r.cells[r.depth++] = S_SCRIPT_CELL{MakeScriptAddress(ScriptAddressSpace(address), index),
+                                               kScriptTagAddress, 0};
         }
         return true;
     }
 };
 
+// Every instruction's table entry runs it on the context's state.
+#define QM_SCRIPT_ENTRY(...) &CScriptInterpreter::OnRegisters<&CScriptInterpreter::__VA_ARGS__>
 const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
-    &Assign,                          // 1
-    &Assign1,                         // 2
-    &Mark,                            // 3
-    &Arithmetic<EArithmetic::kAdd>,   // 4
-    &ShortCircuit<false>,             // 5 ANDJUMP
-    &Bitwise<EBitwise::kAnd>,         // 6
-    &Bitwise<EBitwise::kOr>,          // 7
-    &Bitwise<EBitwise::kXor>,         // 8
-    &Arithmetic<EArithmetic::kDiv>,   // 9
-    &Equality<true>,                  // 10 EQ
-    &Order<EOrder::kGt>,              // 11
-    &Order<EOrder::kGe>,              // 12
-    &Order<EOrder::kLt>,              // 13
-    &Order<EOrder::kLe>,              // 14
-    &Arithmetic<EArithmetic::kMul>,   // 15
-    &Equality<false>,                 // 16 NE
-    &ShortCircuit<true>,              // 17 ORJUMP
-    &Arithmetic<EArithmetic::kSub>,   // 18
-    &Bitwise<EBitwise::kMod>,         // 19
-    &Unassigned,                     // 20
-    &PushFalse,                       // 21
-    &PushTrue,                        // 22
-    &Unassigned,                     // 23
-    &Unassigned,                     // 24
-    &CallAny,                         // 25 CALL
-    &Unassigned,                     // 26
-    &CallNative,                      // 27
-    &CallNativeSlot,                  // 28
-    &CallSlot,                        // 29
-    &Unassigned,                     // 30
-    &OnCursor<&CallScript>,           // 31
-    &Unassigned,                     // 32
-    &Unassigned,                     // 33
-    &OnCursor<&Jump>,                 // 34
-    &OnCursor<&JumpBack>,             // 35
-    &OnCursor<&JumpFalse>,            // 36
-    &Break,                           // 37
-    &BreakUnwind,                     // 38
-    &OnCursor<&Return<false>>,        // 39
-    &OnCursor<&Return<true>>,         // 40
-    &OnCursor<&PushWord<kScriptTagInteger>>,  // 41 PUSHINT
-    &PushConstant<0>,                 // 42
-    &PushConstant<1>,                 // 43
-    &PushWords<kScriptTagInteger>,    // 44 PUSHINTS
-    &OnCursor<&PushWord<kScriptTagFloat>>,    // 45 PUSHFLOAT
-    &PushWords<kScriptTagFloat>,      // 46 PUSHFLOATS
-    &PushString,                      // 47
-    &Loop,                            // 48
-    &LoopTest,                        // 49
-    &Neg,                             // 50
-    &Not,                             // 51
-    &Leave,                           // 52
-    &OnCursor<&Enter>,                // 53
-    &IntToFloat,                      // 54 ITOF
-    &Rounding<ERounding::kCeil>,      // 55
-    &Rounding<ERounding::kFloor>,     // 56
-    &Rounding<ERounding::kRound>,     // 57
-    &OnCursor<&Addressed<false, false>>,  // 58 PUSHADDR
-    &OnCursor<&Addressed<false, true>>,   // 59 LOAD
-    &LoadSlot,                        // 60
-    &OnCursor<&Addressed<true, false>>,   // 61 PUSHADDR_SCOPED
-    &OnCursor<&Addressed<true, true>>,    // 62 LOAD_SCOPED
-    &LoadScopedSlot,                  // 63
-    &Followed<false, false>,          // 64 PUSHADDR_FOLLOW
-    &Followed<false, true>,           // 65 LOAD_FOLLOW
-    &Unassigned,                     // 66
-    &Followed<true, false>,           // 67 PUSHADDR_SCOPED_FOLLOW
-    &Followed<true, true>,            // 68 LOAD_SCOPED_FOLLOW
-    &Unassigned,                     // 69
-    &Unassigned,                     // 70
-    &Unassigned,                     // 71
-    &Unassigned,                     // 72
-    &ElementOp<false>,                // 73 PUSHADDR_ELEMENT
-    &ElementOp<true>,                 // 74 LOAD_ELEMENT
-    &Unassigned,                     // 75
-    &Spread,                          // 76
-    &MemberOp<false>,                 // 77 PUSHADDR_MEMBER
-    &MemberOp<true>,                  // 78 LOAD_MEMBER
-    &Unassigned,                     // 79
-    &OnCursor<&PushSlot>,             // 80
-    &ReserveSlots,                    // 81
-    &Yield,                           // 82
+    QM_SCRIPT_ENTRY(Assign),                          // 1
+    QM_SCRIPT_ENTRY(Assign1),                         // 2
+    QM_SCRIPT_ENTRY(Mark),                            // 3
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kAdd>),   // 4
+    QM_SCRIPT_ENTRY(ShortCircuit<false>),             // 5 ANDJUMP
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kAnd>),         // 6
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kOr>),          // 7
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kXor>),         // 8
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kDiv>),   // 9
+    QM_SCRIPT_ENTRY(Equality<true>),                  // 10 EQ
+    QM_SCRIPT_ENTRY(Order<EOrder::kGt>),              // 11
+    QM_SCRIPT_ENTRY(Order<EOrder::kGe>),              // 12
+    QM_SCRIPT_ENTRY(Order<EOrder::kLt>),              // 13
+    QM_SCRIPT_ENTRY(Order<EOrder::kLe>),              // 14
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kMul>),   // 15
+    QM_SCRIPT_ENTRY(Equality<false>),                 // 16 NE
+    QM_SCRIPT_ENTRY(ShortCircuit<true>),              // 17 ORJUMP
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kSub>),   // 18
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kMod>),         // 19
+    &CScriptInterpreter::Unassigned,                  // 20
+    QM_SCRIPT_ENTRY(PushFalse),                       // 21
+    QM_SCRIPT_ENTRY(PushTrue),                        // 22
+    &CScriptInterpreter::Unassigned,                  // 23
+    &CScriptInterpreter::Unassigned,                  // 24
+    QM_SCRIPT_ENTRY(CallAny),                         // 25 CALL
+    &CScriptInterpreter::Unassigned,                  // 26
+    QM_SCRIPT_ENTRY(CallNative),                      // 27
+    QM_SCRIPT_ENTRY(CallNativeSlot),                  // 28
+    QM_SCRIPT_ENTRY(CallSlot),                        // 29
+    &CScriptInterpreter::Unassigned,                  // 30
+    QM_SCRIPT_ENTRY(CallScript),                      // 31
+    &CScriptInterpreter::Unassigned,                  // 32
+    &CScriptInterpreter::Unassigned,                  // 33
+    QM_SCRIPT_ENTRY(Jump),                            // 34
+    QM_SCRIPT_ENTRY(JumpBack),                        // 35
+    QM_SCRIPT_ENTRY(JumpFalse),                       // 36
+    QM_SCRIPT_ENTRY(Break),                           // 37
+    QM_SCRIPT_ENTRY(BreakUnwind),                     // 38
+    QM_SCRIPT_ENTRY(Return<false>),                   // 39
+    QM_SCRIPT_ENTRY(Return<true>),                    // 40
+    QM_SCRIPT_ENTRY(PushWord<kScriptTagInteger>),     // 41 PUSHINT
+    QM_SCRIPT_ENTRY(PushConstant<0>),                 // 42
+    QM_SCRIPT_ENTRY(PushConstant<1>),                 // 43
+    QM_SCRIPT_ENTRY(PushWords<kScriptTagInteger>),    // 44 PUSHINTS
+    QM_SCRIPT_ENTRY(PushWord<kScriptTagFloat>),       // 45 PUSHFLOAT
+    QM_SCRIPT_ENTRY(PushWords<kScriptTagFloat>),      // 46 PUSHFLOATS
+    QM_SCRIPT_ENTRY(PushString),                      // 47
+    QM_SCRIPT_ENTRY(Loop),                            // 48
+    QM_SCRIPT_ENTRY(LoopTest),                        // 49
+    QM_SCRIPT_ENTRY(Neg),                             // 50
+    QM_SCRIPT_ENTRY(Not),                             // 51
+    QM_SCRIPT_ENTRY(Leave),                           // 52
+    QM_SCRIPT_ENTRY(Enter),                           // 53
+    QM_SCRIPT_ENTRY(IntToFloat),                      // 54 ITOF
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kCeil>),      // 55
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kFloor>),     // 56
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kRound>),     // 57
+    QM_SCRIPT_ENTRY(Addressed<false, false>),         // 58 PUSHADDR
+    QM_SCRIPT_ENTRY(Addressed<false, true>),          // 59 LOAD
+    QM_SCRIPT_ENTRY(LoadSlot),                        // 60
+    QM_SCRIPT_ENTRY(Addressed<true, false>),          // 61 PUSHADDR_SCOPED
+    QM_SCRIPT_ENTRY(Addressed<true, true>),           // 62 LOAD_SCOPED
+    QM_SCRIPT_ENTRY(LoadScopedSlot),                  // 63
+    QM_SCRIPT_ENTRY(Followed<false, false>),          // 64 PUSHADDR_FOLLOW
+    QM_SCRIPT_ENTRY(Followed<false, true>),           // 65 LOAD_FOLLOW
+    &CScriptInterpreter::Unassigned,                  // 66
+    QM_SCRIPT_ENTRY(Followed<true, false>),           // 67 PUSHADDR_SCOPED_FOLLOW
+    QM_SCRIPT_ENTRY(Followed<true, true>),            // 68 LOAD_SCOPED_FOLLOW
+    &CScriptInterpreter::Unassigned,                  // 69
+    &CScriptInterpreter::Unassigned,                  // 70
+    &CScriptInterpreter::Unassigned,                  // 71
+    &CScriptInterpreter::Unassigned,                  // 72
+    QM_SCRIPT_ENTRY(ElementOp<false>),                // 73 PUSHADDR_ELEMENT
+    QM_SCRIPT_ENTRY(ElementOp<true>),                 // 74 LOAD_ELEMENT
+    &CScriptInterpreter::Unassigned,                  // 75
+    QM_SCRIPT_ENTRY(Spread),                          // 76
+    QM_SCRIPT_ENTRY(MemberOp<false>),                 // 77 PUSHADDR_MEMBER
+    QM_SCRIPT_ENTRY(MemberOp<true>),                  // 78 LOAD_MEMBER
+    &CScriptInterpreter::Unassigned,                  // 79
+    QM_SCRIPT_ENTRY(PushSlot),                        // 80
+    QM_SCRIPT_ENTRY(ReserveSlots),                    // 81
+    QM_SCRIPT_ENTRY(Yield),                           // 82
 };
+#undef QM_SCRIPT_ENTRY
 
 bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 {
@@ -1124,7 +1198,8 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 }
 
 // Threaded dispatch where the compiler takes label addresses: each inline
-// instruction ends in a jump of its own to the next one's label. Defining
+// instruction ends in a jump of its own through a table that holds, for
+// every opcode, its label or the handler table's. Defining
 // QM_SCRIPT_THREADED as 0 builds the portable switch instead.
 #if !defined(QM_SCRIPT_THREADED)
 #if defined(__GNUC__)
@@ -1152,36 +1227,36 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
     } while (false)
 
 #if QM_SCRIPT_THREADED
-#define QM_SCRIPT_NEXT()                \
-    do {                                \
-        QM_SCRIPT_FETCH();              \
-        goto* kLabels[kInlineOf[slot]]; \
+#define QM_SCRIPT_NEXT()          \
+    do {                          \
+        QM_SCRIPT_FETCH();        \
+        goto* kDispatch[slot];    \
     } while (false)
 #else
 #define QM_SCRIPT_NEXT() goto dispatch
 #endif
 
-// An inline instruction that works on the cursor.
+// An inline instruction.
 #define QM_SCRIPT_INLINE(label, call) \
     label:                            \
     if (!(call))                      \
         goto stop;                    \
     QM_SCRIPT_NEXT()
-// One on the cursor that can ask for a yield (the return to the host).
+// One that can ask for a yield (the return to the host, a native's request).
 #define QM_SCRIPT_INLINE_YIELDING(label, call) \
     label:                                     \
     if (!(call))                               \
         goto stop;                             \
-    code.Store(state.code);                    \
     goto yieldCheck
-// One that reads the context's code view, or can ask for a yield (a
-// native's request).
+// One through the handler table, on the context's state.
 #define QM_SCRIPT_SYNCED(label, call) \
     label:                            \
     code.Store(state.code);           \
+    StoreRegisters(c, r);             \
     if (!(call))                      \
         return false;                 \
     code.Load(state.code);            \
+    LoadRegisters(c, r);              \
     goto yieldCheck
 
 template <bool kBudgeted>
@@ -1192,6 +1267,8 @@ bool CScriptInterpreter::Execute(C& c, uint64_t budget)
     uint32_t slot = 0;
     Cursor code{};
     code.Load(state.code);
+    Registers r{};
+    LoadRegisters(c, r);
 #if QM_SCRIPT_THREADED
     // In the order of EInlineOpcode.
     static const void* const kLabels[kInlineCount] = {
@@ -1199,6 +1276,13 @@ bool CScriptInterpreter::Execute(C& c, uint64_t budget)
         &&callScript, &&jump, &&jumpBack, &&jumpFalse, &&returnPlain, &&returnUnwind, &&pushInt, &&push0,
         &&push1, &&enter, &&pushAddr, &&load, &&pushAddrScoped, &&loadScoped, &&pushSlot,
     };
+    // Indexed by opcode - 1, one load from the opcode to its label.
+    static const std::array<const void*, kOpcodeCount> kDispatch = [] {
+        std::array<const void*, kOpcodeCount> labels{};
+        for (uint32_t i = 0; i < kOpcodeCount; ++i)
+            labels[i] = kLabels[kInlineOf[i]];
+        return labels;
+    }();
     QM_SCRIPT_NEXT();
 #else
 dispatch:
@@ -1234,43 +1318,45 @@ dispatch:
     default: goto viaTable;
     }
 #endif
-    // Stack and arithmetic instructions take no operand: the cursor stays valid.
-    QM_SCRIPT_INLINE(assign1, Assign1(c));
-    QM_SCRIPT_INLINE(mark, Mark(c));
-    QM_SCRIPT_INLINE(add, Arithmetic<EArithmetic::kAdd>(c));
-    QM_SCRIPT_INLINE(sub, Arithmetic<EArithmetic::kSub>(c));
-    QM_SCRIPT_INLINE(mul, Arithmetic<EArithmetic::kMul>(c));
-    QM_SCRIPT_INLINE(eq, Equality<true>(c));
-    QM_SCRIPT_INLINE(ne, Equality<false>(c));
-    QM_SCRIPT_INLINE(gt, Order<EOrder::kGt>(c));
-    QM_SCRIPT_INLINE(ge, Order<EOrder::kGe>(c));
-    QM_SCRIPT_INLINE(lt, Order<EOrder::kLt>(c));
-    QM_SCRIPT_INLINE(le, Order<EOrder::kLe>(c));
-    QM_SCRIPT_INLINE(push0, PushConstant<0>(c));
-    QM_SCRIPT_INLINE(push1, PushConstant<1>(c));
-    QM_SCRIPT_INLINE(jump, Jump(c, code));
-    QM_SCRIPT_INLINE(jumpBack, JumpBack(c, code));
-    QM_SCRIPT_INLINE(jumpFalse, JumpFalse(c, code));
-    QM_SCRIPT_INLINE(pushInt, PushWord<kScriptTagInteger>(c, code));
-    QM_SCRIPT_INLINE(pushAddr, (Addressed<false, false>(c, code)));
-    QM_SCRIPT_INLINE(load, (Addressed<false, true>(c, code)));
-    QM_SCRIPT_INLINE(pushAddrScoped, (Addressed<true, false>(c, code)));
-    QM_SCRIPT_INLINE(loadScoped, (Addressed<true, true>(c, code)));
-    QM_SCRIPT_INLINE(pushSlot, PushSlot(c, code));
-    QM_SCRIPT_INLINE(enter, Enter(c, code));
-    QM_SCRIPT_SYNCED(callNative, CallNative(c));
-    QM_SCRIPT_INLINE(callScript, CallScript(c, code));
-    QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, code));
-    QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, code));
+    QM_SCRIPT_INLINE(assign1, Assign1(c, r, code));
+    QM_SCRIPT_INLINE(mark, Mark(c, r, code));
+    QM_SCRIPT_INLINE(add, Arithmetic<EArithmetic::kAdd>(c, r, code));
+    QM_SCRIPT_INLINE(sub, Arithmetic<EArithmetic::kSub>(c, r, code));
+    QM_SCRIPT_INLINE(mul, Arithmetic<EArithmetic::kMul>(c, r, code));
+    QM_SCRIPT_INLINE(eq, Equality<true>(c, r, code));
+    QM_SCRIPT_INLINE(ne, Equality<false>(c, r, code));
+    QM_SCRIPT_INLINE(gt, Order<EOrder::kGt>(c, r, code));
+    QM_SCRIPT_INLINE(ge, Order<EOrder::kGe>(c, r, code));
+    QM_SCRIPT_INLINE(lt, Order<EOrder::kLt>(c, r, code));
+    QM_SCRIPT_INLINE(le, Order<EOrder::kLe>(c, r, code));
+    QM_SCRIPT_INLINE(push0, PushConstant<0>(c, r, code));
+    QM_SCRIPT_INLINE(push1, PushConstant<1>(c, r, code));
+    QM_SCRIPT_INLINE(jump, Jump(c, r, code));
+    QM_SCRIPT_INLINE(jumpBack, JumpBack(c, r, code));
+    QM_SCRIPT_INLINE(jumpFalse, JumpFalse(c, r, code));
+    QM_SCRIPT_INLINE(pushInt, PushWord<kScriptTagInteger>(c, r, code));
+    QM_SCRIPT_INLINE(pushAddr, (Addressed<false, false>(c, r, code)));
+    QM_SCRIPT_INLINE(load, (Addressed<false, true>(c, r, code)));
+    QM_SCRIPT_INLINE(pushAddrScoped, (Addressed<true, false>(c, r, code)));
+    QM_SCRIPT_INLINE(loadScoped, (Addressed<true, true>(c, r, code)));
+    QM_SCRIPT_INLINE(pushSlot, PushSlot(c, r, code));
+    QM_SCRIPT_INLINE(enter, Enter(c, r, code));
+    QM_SCRIPT_INLINE(callScript, CallScript(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(callNative, CallNative(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, r, code));
     QM_SCRIPT_SYNCED(viaTable, kTable[slot](c));
 yieldCheck:
     if ((state.runFlags & kScriptFlagYield) != 0) {
         state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
+        code.Store(state.code);
+        StoreRegisters(c, r);
         return true;
     }
     QM_SCRIPT_NEXT();
 stop:
     code.Store(state.code);
+    StoreRegisters(c, r);
     return false;
 }
 
