@@ -62,8 +62,9 @@ int32_t FloatToInt(float value)
     return static_cast<int32_t>(value);
 }
 
-// The run loop's labels: the instructions it runs inline, then one for the
-// handler table. kInlineOf maps an opcode's table slot to its label.
+// The run loop's labels: the instructions it runs inline, one for the
+// handler table and one for an opcode that fails. kInlineOf maps an opcode
+// (0 to 82) to its label.
 enum EInlineOpcode : uint8_t {
     kViaTable,
     kInlineAssign1,
@@ -93,11 +94,13 @@ enum EInlineOpcode : uint8_t {
     kInlinePushAddrScoped,
     kInlineLoadScoped,
     kInlinePushSlot,
+    kInlineStop,
     kInlineCount,
 };
 
-constexpr std::array<uint8_t, kOpcodeCount> kInlineOf = [] {
-    std::array<uint8_t, kOpcodeCount> of{};
+constexpr std::array<uint8_t, kOpcodeCount + 1> kInlineOf = [] {
+    std::array<uint8_t, kOpcodeCount + 1> of{};
+    of[0] = kInlineStop;
     const struct {
         uint16_t opcode;
         EInlineOpcode label;
@@ -110,7 +113,7 @@ constexpr std::array<uint8_t, kOpcodeCount> kInlineOf = [] {
         {61, kInlinePushAddrScoped}, {62, kInlineLoadScoped}, {80, kInlinePushSlot},
     };
     for (const auto& entry : inlined)
-        of[entry.opcode - 1] = entry.label;
+        of[entry.opcode] = entry.label;
     return of;
 }();
 
@@ -134,14 +137,27 @@ public:
 private:
     using C = CScriptExecutionContext;
 
-    // The run loop's copy of the code view, held in registers while the
-    // inline instructions run. Its operand reads and jumps check what the
-    // context's ReadOperand and SetProgramCounter check.
-    struct Cursor {
+    // A copy of the code view, held in registers while instructions run.
+    // Its operand reads and jumps check what the context's ReadOperand and
+    // SetProgramCounter check; the run loop's (kChecked false) leaves the
+    // reads unchecked, having seen at the opcode that the longest operands
+    // of its inline instructions fit (the position is at most lastInline),
+    // and sends every instruction nearer the end through the handler table.
+    template <bool kChecked>
+    struct CodeCursor {
+        static constexpr bool kCheckedReads = kChecked;
+        // The longest operands an inline instruction reads in place: one
+        // 32-bit operand (ENTER checks its records itself).
+        static constexpr int64_t kInlineOperandBytes = 4;
+
         const uint8_t* data;
+        uint64_t current;  // a 32-bit position, kept wide for the address arithmetic
+        // The last positions a unit, and an opcode with the longest inline
+        // operands, can be read at: signed, so that a short view has none.
+        int64_t lastUnit;
+        int64_t lastInline;
         uint32_t first;
         uint32_t end;
-        uint32_t current;
 
         void Load(const CScriptCodeView& code)
         {
@@ -149,11 +165,17 @@ private:
             first = code.first;
             end = code.end;
             current = code.current;
+            lastUnit = int64_t{end} - 2;
+            lastInline = lastUnit - kInlineOperandBytes;
         }
-        void Store(CScriptCodeView& code) const { code.current = current; }
+        void Store(CScriptCodeView& code) const { code.current = static_cast<uint32_t>(current); }
+        uint32_t Position() const { return static_cast<uint32_t>(current); }
+        // Room for a unit at the position.
+        bool HasUnit() const { return static_cast<int64_t>(current) <= lastUnit; }
+        bool HasInlineInstruction() const { return static_cast<int64_t>(current) <= lastInline; }
         bool U16(uint16_t* value)
         {
-            if (uint64_t{current} + 2 > end)
+            if (kChecked && !HasUnit())
                 return false;
             std::memcpy(value, data + current, 2);
             current += 2;
@@ -161,7 +183,7 @@ private:
         }
         bool U32(uint32_t* value)
         {
-            if (uint64_t{current} + 4 > end)
+            if (kChecked && static_cast<int64_t>(current) + 2 > lastUnit)
                 return false;
             uint16_t low = 0;
             uint16_t high = 0;
@@ -171,6 +193,7 @@ private:
             current += 4;
             return true;
         }
+        // Position + offset, 32-bit wrapping.
         bool JumpTo(uint32_t target)
         {
             if (target < first || target > end)
@@ -179,6 +202,16 @@ private:
             return true;
         }
     };
+    using Cursor = CodeCursor<true>;
+    using RunCursor = CodeCursor<false>;
+    // The opcode of the instruction the cursor stands just after.
+    template <typename CursorT>
+    QM_SCRIPT_ALWAYS_INLINE static uint32_t ReadBackOpcode(const CursorT& code)
+    {
+        uint16_t opcode = 0;
+        std::memcpy(&opcode, code.data + code.current - 2, sizeof(opcode));
+        return opcode;
+    }
 
     // The run loop's copies of what nearly every instruction reads and
     // writes: the value and mark stacks (storage, depth, and the depth below
@@ -189,6 +222,7 @@ private:
     // native, the host) gets them written back first (StoreRegisters), and
     // whatever may have changed them is read again after (LoadRegisters).
     struct Registers {
+        S_SCRIPT_CONTEXT_STATE* state;  // the context's, for the run
         S_SCRIPT_CELL* cells;
         uint64_t depth;
         uint64_t valueRoom;
@@ -210,7 +244,10 @@ private:
         return static_cast<T*>(c.m_stacks[stack].elements);
     }
     // A stack's depth, read in the state block.
-    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(C& c, EScriptStack stack) { return State(c).stacks[stack].size; }
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(const Registers& r, EScriptStack stack)
+    {
+        return r.state->stacks[stack].size;
+    }
     // Pushes that fit a stack without growing it.
     QM_SCRIPT_ALWAYS_INLINE static uint64_t Room(const S_SCRIPT_STACK_PAIR& pair)
     {
@@ -218,18 +255,19 @@ private:
     }
     QM_SCRIPT_ALWAYS_INLINE static void LoadValues(C& c, Registers& r)
     {
-        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptValueStack];
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[kScriptValueStack];
         r.cells = c.Values();
         r.depth = pair.size;
         r.valueRoom = Room(pair);
     }
     QM_SCRIPT_ALWAYS_INLINE static void LoadMarks(C& c, Registers& r)
     {
-        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[kScriptMarkStack];
         r.marks = Elements<uint16_t>(c, kScriptMarkStack);
         r.markDepth = pair.size;
         r.markRoom = Room(pair);
     }
+    // Everything but the state block, which stays where it is for the run.
     QM_SCRIPT_ALWAYS_INLINE static void LoadRegisters(C& c, Registers& r)
     {
         LoadValues(c, r);
@@ -237,25 +275,30 @@ private:
         const S_SCRIPT_SEGMENT_DATA* data = c.m_segment != nullptr ? c.m_segment->GetData() : nullptr;
         r.own = data != nullptr ? data->cells : nullptr;
         r.ownCount = data != nullptr ? data->cellCount : 0;
-        const uint64_t frames = State(c).stacks[kScriptFrameStack].size;
+        const uint64_t frames = r.state->stacks[kScriptFrameStack].size;
         r.space = frames != 0 ? Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[frames - 1].space : kNoSpace;
     }
     // The registers change the depths only: the rest is written where it lives.
-    QM_SCRIPT_ALWAYS_INLINE static void StoreRegisters(C& c, const Registers& r)
+    QM_SCRIPT_ALWAYS_INLINE static void StoreRegisters(const Registers& r)
     {
-        State(c).stacks[kScriptValueStack].size = r.depth;
-        State(c).stacks[kScriptMarkStack].size = r.markDepth;
+        r.state->stacks[kScriptValueStack].size = r.depth;
+        r.state->stacks[kScriptMarkStack].size = r.markDepth;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void StartRegisters(C& c, Registers& r)
+    {
+        r.state = c.m_state;
+        LoadRegisters(c, r);
     }
     // Runs `operation`, an operation of the context, on the context's state
     // brought up to date, then takes up whatever it changed. The operation
     // must not capture the registers.
-    template <typename Operation>
-    QM_SCRIPT_ALWAYS_INLINE static bool OnContext(C& c, Registers& r, Cursor& code, Operation operation)
+    template <typename Operation, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool OnContext(C& c, Registers& r, CursorT& code, Operation operation)
     {
-        code.Store(State(c).code);
-        StoreRegisters(c, r);
+        code.Store(r.state->code);
+        StoreRegisters(r);
         const bool done = operation();
-        code.Load(State(c).code);
+        code.Load(r.state->code);
         LoadRegisters(c, r);
         return done;
     }
@@ -267,31 +310,34 @@ private:
         Cursor code{};
         code.Load(State(c).code);
         Registers r{};
-        LoadRegisters(c, r);
+        StartRegisters(c, r);
         const bool done = kOp(c, r, code);
         code.Store(State(c).code);
-        StoreRegisters(c, r);
+        StoreRegisters(r);
         return done;
     }
 
     // Fast paths of the context's operations for the common case of the hot
     // instructions (own space, room on the stack); the rest goes the general way.
+    // True when an address names a cell of the own segment.
+    QM_SCRIPT_ALWAYS_INLINE static bool IsOwn(const Registers& r, uint32_t address)
+    {
+        return ScriptAddressSpace(address) == 0 && ScriptAddressIndex(address) < r.ownCount;
+    }
     QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, const Registers& r, uint32_t address, S_SCRIPT_CELL* cell)
     {
-        if (ScriptAddressSpace(address) != 0 || r.own == nullptr)
-            return c.ResolveReference(address, cell);
-        if (ScriptAddressIndex(address) >= r.ownCount)
+        if (IsOwn(r, address)) {
+            *cell = r.own[ScriptAddressIndex(address)];
+            return true;
+        }
+        if (ScriptAddressSpace(address) == 0 && r.own != nullptr)
             return false;
-        *cell = r.own[ScriptAddressIndex(address)];
+        // Into a cell of its own, so that the caller's can stay in registers.
+        S_SCRIPT_CELL resolved{};
+        if (!c.ResolveReference(address, &resolved))
+            return false;
+        *cell = resolved;
         return true;
-    }
-    // The own segment's cell an address names when it resolves the fast
-    // way, else null.
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* OwnCell(const Registers& r, uint32_t address)
-    {
-        if (ScriptAddressSpace(address) != 0 || ScriptAddressIndex(address) >= r.ownCount)
-            return nullptr;
-        return r.own + ScriptAddressIndex(address);
     }
     QM_SCRIPT_ALWAYS_INLINE static bool TopMark(const Registers& r, uint16_t* mark)
     {
@@ -301,9 +347,9 @@ private:
         return true;
     }
     // True when one more element fits without growing the stack.
-    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(C& c, EScriptStack stack)
+    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(const Registers& r, EScriptStack stack)
     {
-        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[stack];
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[stack];
         return pair.size < Room(pair);
     }
     QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, const S_SCRIPT_CELL& cell)
@@ -315,7 +361,7 @@ private:
         // The cell is built in memory on the growing path only, so that the
         // common one keeps it in registers.
         if (r.depth >= r.valueRoom) {
-            State(c).stacks[kScriptValueStack].size = r.depth;
+            r.state->stacks[kScriptValueStack].size = r.depth;
             const bool pushed = c.PushCell(S_SCRIPT_CELL{value, tag, 0});
             LoadValues(c, r);
             return pushed;
@@ -359,17 +405,13 @@ private:
     }
     QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, Registers& r, const S_SCRIPT_CELL& variable, uint32_t address)
     {
-        // The scalar loads of CScriptVariableCell::Load, inline.
-        switch (variable.type) {
-        case kScriptCellInteger:
+        // The scalar loads of CScriptVariableCell::Load, inline, integers first.
+        if (variable.type == kScriptCellInteger)
             return Push(c, r, variable.value, kScriptTagInteger);
-        case kScriptCellFloat:
+        if (variable.type == kScriptCellFloat)
             return Push(c, r, variable.value, kScriptTagFloat);
-        case kScriptCellBoolean:
+        if (variable.type == kScriptCellBoolean)
             return Push(c, r, variable.value & 0xFF, kScriptTagBoolean);
-        default:
-            break;
-        }
         S_SCRIPT_CELL cell{};
         return CScriptVariableCell::Load(variable, address, &cell) && Push(c, r, cell);
     }
@@ -382,22 +424,24 @@ private:
         *address = MakeScriptAddress(space, index);
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddress(const Registers& r, Cursor& code, uint32_t* address)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddress(const Registers& r, CursorT& code, uint32_t* address)
     {
         uint16_t index = 0;
         return code.U16(&index) && GlobalAddressOf(r, index, address);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddress(C& c, Cursor& code, uint32_t* address)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddress(C& c, const Registers& r, CursorT& code, uint32_t* address)
     {
         uint32_t operand = 0;
-        return code.U32(&operand) && ScopedAddressOf(c, operand, address);
+        return code.U32(&operand) && ScopedAddressOf(c, r, operand, address);
     }
     // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
-    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, const Registers& r, uint32_t operand, uint32_t* address)
     {
         const uint32_t d = operand & 0xFFFF;
         const uint32_t s = operand >> 16;
-        const uint64_t depth = Depth(c, kScriptScopeStack);
+        const uint64_t depth = Depth(r, kScriptScopeStack);
         if (d < 1 || d > depth)
             return false;
         const S_SCRIPT_SCOPE_RECORD& scope = Elements<const S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[depth - d];
@@ -406,10 +450,10 @@ private:
         *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, const Registers& r, uint16_t n)
     {
-        const uint64_t index = uint64_t{State(c).slotBase} + n;
-        if (index >= Depth(c, kScriptSlotStack))
+        const uint64_t index = uint64_t{r.state->slotBase} + n;
+        if (index >= Depth(r, kScriptSlotStack))
             return nullptr;
         return Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + index;
     }
@@ -426,27 +470,27 @@ private:
         const uint64_t wanted = r.depth + more;
         if (wanted > kScriptMaximumDepth)
             return false;
-        if (wanted <= State(c).stacks[kScriptValueStack].capacity)
+        if (wanted <= r.state->stacks[kScriptValueStack].capacity)
             return true;
-        State(c).stacks[kScriptValueStack].size = r.depth;
+        r.state->stacks[kScriptValueStack].size = r.depth;
         const bool reserved = c.ReserveCells(kScriptValueStack, wanted);
         LoadValues(c, r);
         return reserved;
     }
-    static bool ReserveSlotCells(C& c, uint64_t more)
+    static bool ReserveSlotCells(C& c, const Registers& r, uint64_t more)
     {
-        const uint64_t wanted = Depth(c, kScriptSlotStack) + more;
+        const uint64_t wanted = Depth(r, kScriptSlotStack) + more;
         if (wanted > kScriptMaximumDepth)
             return false;
-        return wanted <= State(c).stacks[kScriptSlotStack].capacity || c.ReserveCells(kScriptSlotStack, wanted);
+        return wanted <= r.state->stacks[kScriptSlotStack].capacity || c.ReserveCells(kScriptSlotStack, wanted);
     }
-    static bool PopLoop(C& c, S_SCRIPT_LOOP_RECORD* record)
+    static bool PopLoop(C& c, const Registers& r, S_SCRIPT_LOOP_RECORD* record)
     {
         const void* top = c.TopElement(kScriptLoopStack);
         if (top == nullptr)
             return false;
         std::memcpy(record, top, sizeof(*record));
-        --State(c).stacks[kScriptLoopStack].size;
+        --r.state->stacks[kScriptLoopStack].size;
         return true;
     }
 
@@ -464,7 +508,8 @@ private:
                (variableType == kScriptCellFloat && tag == kScriptTagFloat) ||
                (variableType == kScriptCellBoolean && tag == kScriptTagBoolean);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c, Registers& r, Cursor&)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c, Registers& r, CursorT&)
     {
         uint16_t mark = 0;
         if (!TopMark(r, &mark) || r.depth < uint64_t{mark} + 1)
@@ -477,11 +522,10 @@ private:
             uint16_t space = 0;
             if (address.type != kScriptTagAddress)
                 return false;
-            S_SCRIPT_CELL* own = OwnCell(r, address.value);
-            if (own != nullptr && IsScalarStore(own->type, value.type)) {
+            if (IsOwn(r, address.value) && IsScalarStore(r.own[ScriptAddressIndex(address.value)].type, value.type)) {
                 if (!CurrentSpace(r, &space))
                     return false;
-                own->value = value.value;
+                r.own[ScriptAddressIndex(address.value)].value = value.value;
             } else {
                 // The store reaches other cells through the context, never its stacks.
                 S_SCRIPT_CELL variable{};
@@ -493,10 +537,11 @@ private:
         r.depth = mark;
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c, Registers& r, Cursor&)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c, Registers& r, CursorT&)
     {
         if (r.markDepth >= r.markRoom) {
-            State(c).stacks[kScriptMarkStack].size = r.markDepth;
+            r.state->stacks[kScriptMarkStack].size = r.markDepth;
             const bool pushed = c.PushMark(static_cast<uint16_t>(r.depth));
             LoadMarks(c, r);
             return pushed;
@@ -506,8 +551,8 @@ private:
     }
 
     // Arithmetic and logic, written over the left operand.
-    template <EArithmetic kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C&, Registers& r, Cursor&)
+    template <EArithmetic kOp, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C&, Registers& r, CursorT&)
     {
         if (r.depth < 2)
             return false;
@@ -582,8 +627,8 @@ private:
         --r.depth;
         return true;
     }
-    template <bool kEqual>
-    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C&, Registers& r, Cursor&)
+    template <bool kEqual, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C&, Registers& r, CursorT&)
     {
         if (r.depth < 2)
             return false;
@@ -604,8 +649,8 @@ private:
         --r.depth;
         return true;
     }
-    template <EOrder kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Order(C&, Registers& r, Cursor&)
+    template <EOrder kOp, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Order(C&, Registers& r, CursorT&)
     {
         if (r.depth < 2)
             return false;
@@ -683,57 +728,61 @@ private:
             return false;
         if (value != kJumpOn)
             return true;
-        return code.JumpTo(code.current + offset) && Push(c, r, BoolCell(kJumpOn));
+        return code.JumpTo(code.Position() + offset) && Push(c, r, BoolCell(kJumpOn));
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Registers&, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Registers&, CursorT& code)
     {
         uint32_t offset = 0;
-        return code.U32(&offset) && code.JumpTo(code.current + offset);
+        return code.U32(&offset) && code.JumpTo(code.Position() + offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Registers&, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Registers&, CursorT& code)
     {
         uint32_t offset = 0;
-        return code.U32(&offset) && code.JumpTo(code.current - offset);
+        return code.U32(&offset) && code.JumpTo(code.Position() - offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C&, Registers& r, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C&, Registers& r, CursorT& code)
     {
         uint32_t offset = 0;
         bool value = false;
         if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
-        return value || code.JumpTo(code.current + offset);
+        return value || code.JumpTo(code.Position() + offset);
     }
     // LOAD, PUSHADDR and their scoped forms: a global (one unit) or scoped
     // (two units) address operand, then the cell loaded or the address pushed.
-    template <bool kScoped, bool kLoad>
-    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Registers& r, Cursor& code)
+    template <bool kScoped, bool kLoad, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Registers& r, CursorT& code)
     {
         uint32_t address = 0;
-        if (!(kScoped ? ScopedAddress(c, code, &address) : GlobalAddress(r, code, &address)))
+        if (!(kScoped ? ScopedAddress(c, r, code, &address) : GlobalAddress(r, code, &address)))
             return false;
         return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Registers& r, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Registers& r, CursorT& code)
     {
         uint16_t n = 0;
-        const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, n) : nullptr;
+        const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, r, n) : nullptr;
         return slot != nullptr && Push(c, r, *slot);
     }
-    template <uint16_t kTag>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Registers& r, Cursor& code)
+    template <uint16_t kTag, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Registers& r, CursorT& code)
     {
         uint32_t value = 0;
         return code.U32(&value) && Push(c, r, value, kTag);
     }
-    static bool Loop(C& c, Registers&, Cursor& code)
+    static bool Loop(C& c, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         if (!code.U32(&offset))
             return false;
-        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(Depth(c, kScriptScopeStack)), code.current + offset};
+        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(Depth(r, kScriptScopeStack)), code.Position() + offset};
         return c.PushElement(kScriptLoopStack, &record);
     }
-    static bool LoopTest(C& c, Registers& r, Cursor& code)
+    static bool LoopTest(C&, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
@@ -741,22 +790,22 @@ private:
             return false;
         if (value)
             return true;
-        uint64_t& loops = State(c).stacks[kScriptLoopStack].size;
+        uint64_t& loops = r.state->stacks[kScriptLoopStack].size;
         if (loops > 0)
             --loops;
-        return code.JumpTo(code.current + offset);
+        return code.JumpTo(code.Position() + offset);
     }
-    static bool Break(C& c, Registers&, Cursor& code)
+    static bool Break(C& c, Registers& r, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
-        return PopLoop(c, &record) && code.JumpTo(record.targetPosition);
+        return PopLoop(c, r, &record) && code.JumpTo(record.targetPosition);
     }
-    static bool BreakUnwind(C& c, Registers&, Cursor& code)
+    static bool BreakUnwind(C& c, Registers& r, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
-        if (!PopLoop(c, &record))
+        if (!PopLoop(c, r, &record))
             return false;
-        const uint64_t scopes = Depth(c, kScriptScopeStack);
+        const uint64_t scopes = Depth(r, kScriptScopeStack);
         return scopes > record.scopeDepth && c.LeaveScopes(scopes - record.scopeDepth) &&
                code.JumpTo(record.targetPosition);
     }
@@ -786,7 +835,8 @@ private:
         *nativeIndex = static_cast<uint16_t>(variable.value >> 16);
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool CallNative(C& c, Registers& r, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool CallNative(C& c, Registers& r, CursorT& code)
     {
         uint32_t address = 0;
         uint16_t nativeIndex = 0;
@@ -805,7 +855,7 @@ private:
         const uint32_t address = MakeScriptAddress(space, static_cast<uint16_t>(operand));
         if (!CallNativeAt(c, r, address, &nativeIndex))
             return false;
-        S_SCRIPT_CELL* slot = Slot(c, static_cast<uint16_t>(operand >> 16));
+        S_SCRIPT_CELL* slot = Slot(c, r, static_cast<uint16_t>(operand >> 16));
         if (slot == nullptr)
             return false;
         *slot = S_SCRIPT_CELL{MakeScriptAddress(space, nativeIndex), kScriptTagNative, 0};
@@ -816,7 +866,7 @@ private:
         uint16_t n = 0;
         if (!code.U16(&n))
             return false;
-        const S_SCRIPT_CELL* slot = Slot(c, n);
+        const S_SCRIPT_CELL* slot = Slot(c, r, n);
         if (slot == nullptr || slot->type != kScriptTagNative)
             return false;
         const uint32_t native = slot->value;
@@ -824,7 +874,8 @@ private:
             return c.CallNative(ScriptAddressSpace(native), ScriptAddressIndex(native));
         });
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool CallScript(C& c, Registers& r, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool CallScript(C& c, Registers& r, CursorT& code)
     {
         uint16_t index = 0;
         uint32_t address = 0;
@@ -834,13 +885,14 @@ private:
     }
     // CScriptExecutionContext::CallScript, writing the records in place when
     // each stack has room for them.
-    QM_SCRIPT_ALWAYS_INLINE static bool EnterScript(C& c, Registers& r, Cursor& code, const S_SCRIPT_CELL& function,
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool EnterScript(C& c, Registers& r, CursorT& code, const S_SCRIPT_CELL& function,
                                                     uint32_t reference)
     {
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         uint16_t mark = 0;
-        if (function.type != kScriptCellFunction || !HasRoom(c, kScriptCallStack) || r.markDepth >= r.markRoom ||
-            !HasRoom(c, kScriptFrameStack) || !TopMark(r, &mark)) {
+        if (function.type != kScriptCellFunction || !HasRoom(r, kScriptCallStack) || r.markDepth >= r.markRoom ||
+            !HasRoom(r, kScriptFrameStack) || !TopMark(r, &mark)) {
             // A copy, so that the cell stays in registers on the way here.
             const S_SCRIPT_CELL cell = function;
             return OnContext(c, r, code, [&c, cell, reference] { return c.CallScript(cell, reference); });
@@ -848,7 +900,7 @@ private:
         // Field by field, as ENTER writes its record.
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
         S_SCRIPT_CALL_RECORD& call = Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++];
-        call.returnPosition = code.current;
+        call.returnPosition = code.Position();
         call.scopeDepth = static_cast<uint16_t>(stacks[kScriptScopeStack].size);
         call.loopDepth = static_cast<uint16_t>(stacks[kScriptLoopStack].size);
         call.returnToHost = 0;
@@ -866,23 +918,24 @@ private:
         r.space = space;
         // The code view always is the top frame's space's: a call within the
         // space keeps it.
-        if (!sameSpace && !SelectCode(c, code, space))
+        if (!sameSpace && !SelectCode(c, r, code, space))
             return false;
         return code.JumpTo(function.value);
     }
     // The view of a space's code replaces the cursor's.
-    QM_SCRIPT_ALWAYS_INLINE static bool SelectCode(C& c, Cursor& code, uint16_t space)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool SelectCode(C& c, const Registers& r, CursorT& code, uint16_t space)
     {
         if (!c.SelectCode(space))
             return false;
-        code.Load(State(c).code);
+        code.Load(r.state->code);
         return true;
     }
-    template <bool kUnwind>
-    QM_SCRIPT_ALWAYS_INLINE static bool Return(C& c, Registers& r, Cursor& code)
+    template <bool kUnwind, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Return(C& c, Registers& r, CursorT& code)
     {
         uint16_t mark = 0;
-        uint64_t& calls = Depth(c, kScriptCallStack);
+        uint64_t& calls = Depth(r, kScriptCallStack);
         if (!TopMark(r, &mark) || mark > r.depth || calls == 0)
             return false;
         const S_SCRIPT_CALL_RECORD& top = Elements<const S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[calls - 1];
@@ -893,17 +946,18 @@ private:
         --r.markDepth;
         --calls;
         if (kUnwind) {
-            const uint64_t scopes = Depth(c, kScriptScopeStack);
+            const uint64_t scopes = Depth(r, kScriptScopeStack);
             if (scopes <= scopeDepth || !c.LeaveScopes(scopes - scopeDepth))
                 return false;
         }
         return LeaveCall(c, r, code, returnPosition, loopDepth, toHost);
     }
     // Back to the caller's frame, loops, slots and code.
-    QM_SCRIPT_ALWAYS_INLINE static bool LeaveCall(C& c, Registers& r, Cursor& code, uint32_t returnPosition,
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool LeaveCall(C& c, Registers& r, CursorT& code, uint32_t returnPosition,
                                                   uint16_t loopDepth, bool toHost)
     {
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
         if (stacks[kScriptLoopStack].size < loopDepth || stacks[kScriptFrameStack].size < 2)
             return false;
@@ -915,7 +969,7 @@ private:
         const uint16_t slotBase = frame.slotBase;
         r.space = space;
         // A return within the space keeps the code view (see EnterScript).
-        if ((space != leftSpace && !SelectCode(c, code, space)) || stacks[kScriptSlotStack].size < state.slotBase)
+        if ((space != leftSpace && !SelectCode(c, r, code, space)) || stacks[kScriptSlotStack].size < state.slotBase)
             return false;
         stacks[kScriptSlotStack].size = state.slotBase;
         state.slotBase = slotBase;
@@ -929,8 +983,8 @@ private:
     // Pushes.
     static bool PushFalse(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(false)); }
     static bool PushTrue(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(true)); }
-    template <uint32_t kValue>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c, Registers& r, Cursor&)
+    template <uint32_t kValue, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c, Registers& r, CursorT&)
     {
         return Push(c, r, kValue, kScriptTagInteger);
     }
@@ -960,68 +1014,64 @@ private:
 
     // Scopes and slots.
     static bool Leave(C& c, Registers&, Cursor&) { return c.LeaveScopes(1); }
-    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Registers&, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Registers& r, CursorT& code)
     {
         uint16_t n = 0;
         if (!code.U16(&n))
             return false;
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         const uint64_t bytes = uint64_t{n} * sizeof(S_SCRIPT_CELL);
         // The segment's GetCellRange, inline.
-        const S_SCRIPT_SEGMENT_DATA* data = c.m_segment != nullptr ? c.m_segment->GetData() : nullptr;
-        S_SCRIPT_CELL* cells =
-            data != nullptr && uint64_t{state.scopeBase} + n <= data->cellCount ? data->cells + state.scopeBase : nullptr;
-        if (cells == nullptr || uint64_t{code.current} + bytes > code.end)
+        if (r.own == nullptr || uint64_t{state.scopeBase} + n > r.ownCount || uint64_t{code.current} + bytes > code.end)
             return false;
+        S_SCRIPT_CELL* cells = r.own + state.scopeBase;
         // Cell by cell: scopes hold a few.
         for (uint32_t i = 0; i < n; ++i)
             std::memcpy(cells + i, code.data + code.current + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
         code.current += static_cast<uint32_t>(bytes);
         // Written in place field by field: a record built aside and copied
         // whole is read back before its narrow writes have landed.
-        if (HasRoom(c, kScriptScopeStack)) {
+        if (HasRoom(r, kScriptScopeStack)) {
             S_SCRIPT_SCOPE_RECORD& scope =
                 Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++];
             scope.firstCell = state.scopeBase;
             scope.cellCount = n;
-            scope.codePosition = code.current;
-        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.current})) {
+            scope.codePosition = code.Position();
+        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.Position()})) {
             return false;
         }
         state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
         return true;
     }
-    static bool ReserveSlots(C& c, Registers&, Cursor& code)
+    static bool ReserveSlots(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        if (!code.U16(&n) || Depth(c, kScriptFrameStack) == 0 || !ReserveSlotCells(c, n))
+        if (!code.U16(&n) || Depth(r, kScriptFrameStack) == 0 || !ReserveSlotCells(c, r, n))
             return false;
         // New slots start zeroed, so a script that reads one early sees no
         // stale cell of an earlier frame.
-        uint64_t& slots = State(c).stacks[kScriptSlotStack].size;
+        uint64_t& slots = r.state->stacks[kScriptSlotStack].size;
         if (n > 0)
             std::memset(Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + slots, 0, n * sizeof(S_SCRIPT_CELL));
         slots += n;
         return true;
     }
-    static bool Yield(C& c, Registers&, Cursor&)
+    static bool Yield(C&, Registers& r, Cursor&)
     {
-        State(c).runFlags |= kScriptFlagYield;
+        r.state->runFlags |= kScriptFlagYield;
         return true;
     }
 
     // Addresses and loads.
     QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, Registers& r, uint32_t address)
     {
-        // Resolve's fast way, read in place.
-        if (const S_SCRIPT_CELL* own = OwnCell(r, address))
-            return PushLoaded(c, r, *own, address);
         S_SCRIPT_CELL variable{};
         return Resolve(c, r, address, &variable) && PushLoaded(c, r, variable, address);
     }
     static bool CopyTopToSlot(C& c, const Registers& r, uint16_t n)
     {
-        S_SCRIPT_CELL* slot = Slot(c, n);
+        S_SCRIPT_CELL* slot = Slot(c, r, n);
         if (slot == nullptr)
             return false;
         *slot = r.cells[r.depth - 1];
@@ -1040,7 +1090,7 @@ private:
     {
         uint32_t address = 0;
         uint16_t n = 0;
-        return ScopedAddress(c, code, &address) && code.U16(&n) && LoadAt(c, r, address) && CopyTopToSlot(c, r, n);
+        return ScopedAddress(c, r, code, &address) && code.U16(&n) && LoadAt(c, r, address) && CopyTopToSlot(c, r, n);
     }
     template <bool kScoped, bool kLoad>
     static bool Followed(C& c, Registers& r, Cursor& code)
@@ -1048,7 +1098,7 @@ private:
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
         uint32_t finalAddress = 0;
-        if (!(kScoped ? ScopedAddress(c, code, &address) : GlobalAddress(r, code, &address)) ||
+        if (!(kScoped ? ScopedAddress(c, r, code, &address) : GlobalAddress(r, code, &address)) ||
             !ResolveAndFollow(c, r, address, &variable, &finalAddress))
             return false;
         return kLoad ? PushLoaded(c, r, variable, finalAddress) : PushAddress(c, r, finalAddress);
@@ -1209,28 +1259,32 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 #endif
 #endif
 
-// Reads the next opcode into `slot`; leaves for `stop` at the end of the
-// code, when the budget is spent (a script that loops without yielding
-// stops as a failure) or on an opcode past the table.
-#define QM_SCRIPT_FETCH()                                                           \
-    do {                                                                            \
-        if (uint64_t{code.current} + 2 > code.end || (kBudgeted && steps == budget))\
-            goto stop;                                                              \
-        if (kBudgeted)                                                              \
-            ++steps;                                                                \
-        uint16_t opcode_ = 0;                                                       \
-        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));           \
-        code.current += 2;                                                          \
-        slot = uint32_t{opcode_} - 1;                                               \
-        if (slot >= kOpcodeCount)                                                   \
-            goto stop;                                                              \
+// Reads the next opcode; leaves for `stop` when the budget is spent (a
+// script that loops without yielding stops as a failure) or on an opcode
+// past the table (0 goes there through the table), and for `nearEnd` when
+// the longest inline instruction would not fit before the end of the code.
+#define QM_SCRIPT_FETCH()                                                 \
+    do {                                                                  \
+        if (kBudgeted) {                                                  \
+            if (steps == budget)                                          \
+                goto stop;                                                \
+            ++steps;                                                      \
+        }                                                                 \
+        if (!code.HasInlineInstruction())                                 \
+            goto nearEnd;                                                 \
+        uint16_t opcode_ = 0;                                             \
+        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_)); \
+        code.current += 2;                                                \
+        opcode = opcode_;                                                 \
+        if (opcode > kOpcodeCount)                                        \
+            goto stop;                                                    \
     } while (false)
 
 #if QM_SCRIPT_THREADED
 #define QM_SCRIPT_NEXT()          \
     do {                          \
         QM_SCRIPT_FETCH();        \
-        goto* kDispatch[slot];    \
+        goto* kDispatch[opcode];  \
     } while (false)
 #else
 #define QM_SCRIPT_NEXT() goto dispatch
@@ -1252,7 +1306,7 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 #define QM_SCRIPT_SYNCED(label, call) \
     label:                            \
     code.Store(state.code);           \
-    StoreRegisters(c, r);             \
+    StoreRegisters(r);             \
     if (!(call))                      \
         return false;                 \
     code.Load(state.code);            \
@@ -1262,24 +1316,24 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 template <bool kBudgeted>
 bool CScriptInterpreter::Execute(C& c, uint64_t budget)
 {
-    S_SCRIPT_CONTEXT_STATE& state = State(c);
-    uint64_t steps = 0;
-    uint32_t slot = 0;
-    Cursor code{};
-    code.Load(state.code);
     Registers r{};
-    LoadRegisters(c, r);
+    StartRegisters(c, r);
+    S_SCRIPT_CONTEXT_STATE& state = *r.state;
+    uint64_t steps = 0;
+    uint32_t opcode = 0;
+    RunCursor code{};
+    code.Load(state.code);
 #if QM_SCRIPT_THREADED
     // In the order of EInlineOpcode.
     static const void* const kLabels[kInlineCount] = {
         &&viaTable, &&assign1, &&mark, &&add, &&sub, &&mul, &&eq, &&ne, &&gt, &&ge, &&lt, &&le, &&callNative,
         &&callScript, &&jump, &&jumpBack, &&jumpFalse, &&returnPlain, &&returnUnwind, &&pushInt, &&push0,
-        &&push1, &&enter, &&pushAddr, &&load, &&pushAddrScoped, &&loadScoped, &&pushSlot,
+        &&push1, &&enter, &&pushAddr, &&load, &&pushAddrScoped, &&loadScoped, &&pushSlot, &&stop,
     };
-    // Indexed by opcode - 1, one load from the opcode to its label.
-    static const std::array<const void*, kOpcodeCount> kDispatch = [] {
-        std::array<const void*, kOpcodeCount> labels{};
-        for (uint32_t i = 0; i < kOpcodeCount; ++i)
+    // Indexed by opcode, one load from the opcode to its label.
+    static const std::array<const void*, kOpcodeCount + 1> kDispatch = [] {
+        std::array<const void*, kOpcodeCount + 1> labels{};
+        for (uint32_t i = 0; i <= kOpcodeCount; ++i)
             labels[i] = kLabels[kInlineOf[i]];
         return labels;
     }();
@@ -1287,7 +1341,7 @@ bool CScriptInterpreter::Execute(C& c, uint64_t budget)
 #else
 dispatch:
     QM_SCRIPT_FETCH();
-    switch (kInlineOf[slot]) {
+    switch (kInlineOf[opcode]) {
     case kInlineAssign1: goto assign1;
     case kInlineMark: goto mark;
     case kInlineAdd: goto add;
@@ -1315,6 +1369,7 @@ dispatch:
     case kInlinePushAddrScoped: goto pushAddrScoped;
     case kInlineLoadScoped: goto loadScoped;
     case kInlinePushSlot: goto pushSlot;
+    case kInlineStop: goto stop;
     default: goto viaTable;
     }
 #endif
@@ -1345,18 +1400,32 @@ dispatch:
     QM_SCRIPT_INLINE_YIELDING(callNative, CallNative(c, r, code));
     QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, r, code));
     QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, r, code));
-    QM_SCRIPT_SYNCED(viaTable, kTable[slot](c));
+    // The opcode read back, so that it need not be kept from the fetch.
+    QM_SCRIPT_SYNCED(viaTable, kTable[ReadBackOpcode(code) - 1](c));
+nearEnd:
+    // Near the end of the code every instruction goes through the table,
+    // whose handlers check each operand read.
+    if (!code.HasUnit())
+        goto stop;
+    {
+        uint16_t opcode_ = 0;
+        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));
+        code.current += 2;
+        if (opcode_ == 0 || opcode_ > kOpcodeCount)
+            goto stop;
+    }
+    goto viaTable;
 yieldCheck:
     if ((state.runFlags & kScriptFlagYield) != 0) {
         state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
         code.Store(state.code);
-        StoreRegisters(c, r);
+        StoreRegisters(r);
         return true;
     }
     QM_SCRIPT_NEXT();
 stop:
     code.Store(state.code);
-    StoreRegisters(c, r);
+    StoreRegisters(r);
     return false;
 }
 
