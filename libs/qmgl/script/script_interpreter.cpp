@@ -29,6 +29,15 @@ namespace {
 #define QM_SCRIPT_ALWAYS_INLINE inline
 #endif
 
+// Each inline instruction of the run loop ends in a dispatch jump of its own:
+// merged into one by the compiler, the jumps of several instructions share
+// one prediction and a counting loop runs a quarter slower.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QM_SCRIPT_OWN_DISPATCH __attribute__((optimize("no-crossjumping")))
+#else
+#define QM_SCRIPT_OWN_DISPATCH
+#endif
+
 // Opcodes are 1 to 82; the table holds one entry per number.
 constexpr uint32_t kOpcodeCount = 82;
 // Float division refuses divisors below this in magnitude (the float nearest 1e-7).
@@ -117,6 +126,9 @@ constexpr std::array<uint8_t, kOpcodeCount + 1> kInlineOf = [] {
     return of;
 }();
 
+// The current space of a context without a frame.
+constexpr uint32_t kNoSpace = 0x10000;
+
 enum class EArithmetic { kAdd, kSub, kMul, kDiv };
 enum class EBitwise { kAnd, kOr, kXor, kMod };
 enum class EOrder { kGt, kGe, kLt, kLe };
@@ -132,20 +144,22 @@ public:
     // true on a yield or at the end of the code. Without a budget (kBudgeted
     // false) it counts no steps.
     template <bool kBudgeted>
-    static bool Execute(CScriptExecutionContext& c, uint64_t budget);
+    QM_SCRIPT_OWN_DISPATCH static bool Execute(CScriptExecutionContext& c, uint64_t budget);
 
 private:
     using C = CScriptExecutionContext;
 
     // A copy of the code view, held in registers while instructions run.
     // Its operand reads and jumps check what the context's ReadOperand and
-    // SetProgramCounter check; the run loop's (kChecked false) leaves the
-    // reads unchecked, having seen at the opcode that the longest operands
-    // of its inline instructions fit (the position is at most lastInline),
-    // and sends every instruction nearer the end through the handler table.
-    template <bool kChecked>
+    // SetProgramCounter check. The run loop's (kChecked false) takes two
+    // checks on trust, seen at the opcode: that the longest operands of its
+    // inline instructions fit (the position is at most lastInline) and that
+    // there is a frame, hence a current space (lastInline is below every
+    // position without one); every instruction that does not pass goes
+    // through the handler table, which checks everything.
+    template <bool kCheckedCursor>
     struct CodeCursor {
-        static constexpr bool kCheckedReads = kChecked;
+        static constexpr bool kChecked = kCheckedCursor;
         // The longest operands an inline instruction reads in place: one
         // 32-bit operand (ENTER checks its records itself).
         static constexpr int64_t kInlineOperandBytes = 4;
@@ -159,14 +173,15 @@ private:
         uint32_t first;
         uint32_t end;
 
-        void Load(const CScriptCodeView& code)
+        // `space` the current one, kNoSpace without a frame.
+        void Load(const CScriptCodeView& code, uint32_t space)
         {
             data = code.data;
             first = code.first;
             end = code.end;
             current = code.current;
             lastUnit = int64_t{end} - 2;
-            lastInline = lastUnit - kInlineOperandBytes;
+            lastInline = space != kNoSpace ? lastUnit - kInlineOperandBytes : -1;
         }
         void Store(CScriptCodeView& code) const { code.current = static_cast<uint32_t>(current); }
         uint32_t Position() const { return static_cast<uint32_t>(current); }
@@ -233,7 +248,6 @@ private:
         uint32_t ownCount;
         uint32_t space;  // kNoSpace without a frame
     };
-    static constexpr uint32_t kNoSpace = 0x10000;
 
     using Op = bool (*)(C& c, Registers& r, Cursor& code);
 
@@ -298,8 +312,8 @@ private:
         code.Store(r.state->code);
         StoreRegisters(r);
         const bool done = operation();
-        code.Load(r.state->code);
         LoadRegisters(c, r);
+        code.Load(r.state->code, r.space);
         return done;
     }
     // An instruction as a table entry: on registers and a cursor taken from
@@ -307,10 +321,10 @@ private:
     template <Op kOp>
     static bool OnRegisters(C& c)
     {
-        Cursor code{};
-        code.Load(State(c).code);
         Registers r{};
         StartRegisters(c, r);
+        Cursor code{};
+        code.Load(State(c).code, r.space);
         const bool done = kOp(c, r, code);
         code.Store(State(c).code);
         StoreRegisters(r);
@@ -350,7 +364,7 @@ private:
     QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(const Registers& r, EScriptStack stack)
     {
         const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[stack];
-        return pair.size < Room(pair);
+        return pair.size < pair.capacity && pair.size < kScriptMaximumDepth;
     }
     QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, const S_SCRIPT_CELL& cell)
     {
@@ -372,9 +386,11 @@ private:
         top.auxiliary = 0;
         return true;
     }
+    // kChecked false: on the run loop's trust that there is a frame.
+    template <bool kChecked = true>
     QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(const Registers& r, uint16_t* space)
     {
-        if (r.space == kNoSpace)
+        if (kChecked && r.space == kNoSpace)
             return false;
         *space = static_cast<uint16_t>(r.space);
         return true;
@@ -412,14 +428,20 @@ private:
             return Push(c, r, variable.value, kScriptTagFloat);
         if (variable.type == kScriptCellBoolean)
             return Push(c, r, variable.value & 0xFF, kScriptTagBoolean);
+        // Copies, so that the variable stays in registers on the way here.
+        const S_SCRIPT_CELL loaded = variable;
         S_SCRIPT_CELL cell{};
-        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, r, cell);
+        if (!CScriptVariableCell::Load(loaded, address, &cell))
+            return false;
+        const S_SCRIPT_CELL pushed = cell;
+        return Push(c, r, pushed);
     }
     // Cell `index` of the current frame's space.
+    template <bool kChecked = true>
     QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(const Registers& r, uint16_t index, uint32_t* address)
     {
         uint16_t space = 0;
-        if (!CurrentSpace(r, &space))
+        if (!CurrentSpace<kChecked>(r, &space))
             return false;
         *address = MakeScriptAddress(space, index);
         return true;
@@ -428,7 +450,7 @@ private:
     QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddress(const Registers& r, CursorT& code, uint32_t* address)
     {
         uint16_t index = 0;
-        return code.U16(&index) && GlobalAddressOf(r, index, address);
+        return code.U16(&index) && GlobalAddressOf<CursorT::kChecked>(r, index, address);
     }
     template <typename CursorT = Cursor>
     QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddress(C& c, const Registers& r, CursorT& code, uint32_t* address)
@@ -484,6 +506,17 @@ private:
             return false;
         return wanted <= r.state->stacks[kScriptSlotStack].capacity || c.ReserveCells(kScriptSlotStack, wanted);
     }
+    // CScriptExecutionContext::LeaveScopes on the state block in hand.
+    QM_SCRIPT_ALWAYS_INLINE static bool LeaveScopes(C& c, const Registers& r, uint64_t count)
+    {
+        S_SCRIPT_STACK_PAIR& scopes = r.state->stacks[kScriptScopeStack];
+        if (count == 0 || scopes.size < count)
+            return false;
+        // Cells of the left scopes keep their values; the next ENTER overwrites them.
+        r.state->scopeBase = Elements<const S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[scopes.size - count].firstCell;
+        scopes.size -= count;
+        return true;
+    }
     static bool PopLoop(C& c, const Registers& r, S_SCRIPT_LOOP_RECORD* record)
     {
         const void* top = c.TopElement(kScriptLoopStack);
@@ -523,7 +556,7 @@ private:
             if (address.type != kScriptTagAddress)
                 return false;
             if (IsOwn(r, address.value) && IsScalarStore(r.own[ScriptAddressIndex(address.value)].type, value.type)) {
-                if (!CurrentSpace(r, &space))
+                if (!CurrentSpace<CursorT::kChecked>(r, &space))
                     return false;
                 r.own[ScriptAddressIndex(address.value)].value = value.value;
             } else {
@@ -756,6 +789,17 @@ private:
     template <bool kScoped, bool kLoad, typename CursorT = Cursor>
     QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Registers& r, CursorT& code)
     {
+        if constexpr (!kScoped && kLoad) {
+            // A cell of the own segment from code of the own space, its
+            // address built only when the load needs it.
+            uint16_t index = 0;
+            if (!code.U16(&index))
+                return false;
+            if (r.space == 0 && index < r.ownCount)
+                return PushLoaded(c, r, r.own[index], MakeScriptAddress(0, index));
+            uint32_t address = 0;
+            return GlobalAddressOf<CursorT::kChecked>(r, index, &address) && LoadAt(c, r, address);
+        }
         uint32_t address = 0;
         if (!(kScoped ? ScopedAddress(c, r, code, &address) : GlobalAddress(r, code, &address)))
             return false;
@@ -880,7 +924,8 @@ private:
         uint16_t index = 0;
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
-        return code.U16(&index) && GlobalAddressOf(r, index, &address) && Resolve(c, r, address, &variable) &&
+        return code.U16(&index) && GlobalAddressOf<CursorT::kChecked>(r, index, &address) &&
+               Resolve(c, r, address, &variable) &&
                EnterScript(c, r, code, variable, address);
     }
     // CScriptExecutionContext::CallScript, writing the records in place when
@@ -928,7 +973,7 @@ private:
     {
         if (!c.SelectCode(space))
             return false;
-        code.Load(r.state->code);
+        code.Load(r.state->code, r.space);
         return true;
     }
     template <bool kUnwind, typename CursorT = Cursor>
@@ -947,7 +992,7 @@ private:
         --calls;
         if (kUnwind) {
             const uint64_t scopes = Depth(r, kScriptScopeStack);
-            if (scopes <= scopeDepth || !c.LeaveScopes(scopes - scopeDepth))
+            if (scopes <= scopeDepth || !LeaveScopes(c, r, scopes - scopeDepth))
                 return false;
         }
         return LeaveCall(c, r, code, returnPosition, loopDepth, toHost);
@@ -1026,9 +1071,13 @@ private:
         if (r.own == nullptr || uint64_t{state.scopeBase} + n > r.ownCount || uint64_t{code.current} + bytes > code.end)
             return false;
         S_SCRIPT_CELL* cells = r.own + state.scopeBase;
-        // Cell by cell: scopes hold a few.
-        for (uint32_t i = 0; i < n; ++i)
-            std::memcpy(cells + i, code.data + code.current + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
+        // Cell by cell, the first one apart: scopes hold a few, often one.
+        const uint8_t* records = code.data + code.current;
+        if (n > 0) {
+            std::memcpy(cells, records, sizeof(S_SCRIPT_CELL));
+            for (uint32_t i = 1; i < n; ++i)
+                std::memcpy(cells + i, records + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
+        }
         code.current += static_cast<uint32_t>(bytes);
         // Written in place field by field: a record built aside and copied
         // whole is read back before its narrow writes have landed.
@@ -1309,8 +1358,8 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
     StoreRegisters(r);             \
     if (!(call))                      \
         return false;                 \
-    code.Load(state.code);            \
     LoadRegisters(c, r);              \
+    code.Load(state.code, r.space);   \
     goto yieldCheck
 
 template <bool kBudgeted>
@@ -1322,7 +1371,7 @@ bool CScriptInterpreter::Execute(C& c, uint64_t budget)
     uint64_t steps = 0;
     uint32_t opcode = 0;
     RunCursor code{};
-    code.Load(state.code);
+    code.Load(state.code, r.space);
 #if QM_SCRIPT_THREADED
     // In the order of EInlineOpcode.
     static const void* const kLabels[kInlineCount] = {
@@ -1436,6 +1485,7 @@ stop:
 #undef QM_SCRIPT_FETCH
 #undef QM_SCRIPT_THREADED
 #undef QM_SCRIPT_ALWAYS_INLINE
+#undef QM_SCRIPT_OWN_DISPATCH
 
 bool CScriptExecutionContext::Run()
 {
