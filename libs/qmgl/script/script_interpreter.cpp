@@ -174,7 +174,7 @@ private:
         uint32_t end;
 
         // `space` the current one, kNoSpace without a frame.
-        void Load(const CScriptCodeView& code, uint32_t space)
+        QM_SCRIPT_ALWAYS_INLINE void Load(const CScriptCodeView& code, uint32_t space)
         {
             data = code.data;
             first = code.first;
@@ -183,12 +183,12 @@ private:
             lastUnit = int64_t{end} - 2;
             lastInline = space != kNoSpace ? lastUnit - kInlineOperandBytes : -1;
         }
-        void Store(CScriptCodeView& code) const { code.current = static_cast<uint32_t>(current); }
-        uint32_t Position() const { return static_cast<uint32_t>(current); }
+        QM_SCRIPT_ALWAYS_INLINE void Store(CScriptCodeView& code) const { code.current = static_cast<uint32_t>(current); }
+        QM_SCRIPT_ALWAYS_INLINE uint32_t Position() const { return static_cast<uint32_t>(current); }
         // Room for a unit at the position.
-        bool HasUnit() const { return static_cast<int64_t>(current) <= lastUnit; }
-        bool HasInlineInstruction() const { return static_cast<int64_t>(current) <= lastInline; }
-        bool U16(uint16_t* value)
+        QM_SCRIPT_ALWAYS_INLINE bool HasUnit() const { return static_cast<int64_t>(current) <= lastUnit; }
+        QM_SCRIPT_ALWAYS_INLINE bool HasInlineInstruction() const { return static_cast<int64_t>(current) <= lastInline; }
+        QM_SCRIPT_ALWAYS_INLINE bool U16(uint16_t* value)
         {
             if (kChecked && !HasUnit())
                 return false;
@@ -196,7 +196,7 @@ private:
             current += 2;
             return true;
         }
-        bool U32(uint32_t* value)
+        QM_SCRIPT_ALWAYS_INLINE bool U32(uint32_t* value)
         {
             if (kChecked && static_cast<int64_t>(current) + 2 > lastUnit)
                 return false;
@@ -209,7 +209,7 @@ private:
             return true;
         }
         // Position + offset, 32-bit wrapping.
-        bool JumpTo(uint32_t target)
+        QM_SCRIPT_ALWAYS_INLINE bool JumpTo(uint32_t target)
         {
             if (target < first || target > end)
                 return false;
@@ -364,7 +364,7 @@ private:
     QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(const Registers& r, EScriptStack stack)
     {
         const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[stack];
-        return pair.size < pair.capacity && pair.size < kScriptMaximumDepth;
+        return pair.size < Room(pair);
     }
     QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, const S_SCRIPT_CELL& cell)
     {
@@ -549,21 +549,23 @@ private:
             return false;
         --r.markDepth;
         if (r.depth - mark - 1 > 0) {
-            // AssignOne, with the fast resolution.
+            // AssignOne, with the fast resolution; the cells read field by
+            // field, the value as the store needs it.
             const S_SCRIPT_CELL& address = r.cells[r.depth - 1];
-            const S_SCRIPT_CELL& value = r.cells[mark];
-            uint16_t space = 0;
             if (address.type != kScriptTagAddress)
                 return false;
-            if (IsOwn(r, address.value) && IsScalarStore(r.own[ScriptAddressIndex(address.value)].type, value.type)) {
+            const uint32_t target = address.value;
+            const uint16_t tag = r.cells[mark].type;
+            uint16_t space = 0;
+            if (IsOwn(r, target) && IsScalarStore(r.own[ScriptAddressIndex(target)].type, tag)) {
                 if (!CurrentSpace<CursorT::kChecked>(r, &space))
                     return false;
-                r.own[ScriptAddressIndex(address.value)].value = value.value;
+                r.own[ScriptAddressIndex(target)].value = r.cells[mark].value;
             } else {
                 // The store reaches other cells through the context, never its stacks.
                 S_SCRIPT_CELL variable{};
-                if (!Resolve(c, r, address.value, &variable) || !CurrentSpace(r, &space) ||
-                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{value, &c, address.value, space}))
+                if (!Resolve(c, r, target, &variable) || !CurrentSpace(r, &space) ||
+                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{r.cells[mark], &c, target, space}))
                     return false;
             }
         }
@@ -1115,6 +1117,11 @@ private:
     // Addresses and loads.
     QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, Registers& r, uint32_t address)
     {
+        // Resolve's fast way, read in place field by field: a copy of the
+        // whole cell would be read back across the store that ASSIGN made
+        // to its value a few instructions before, which stalls the load.
+        if (IsOwn(r, address))
+            return PushLoaded(c, r, r.own[ScriptAddressIndex(address)], address);
         S_SCRIPT_CELL variable{};
         return Resolve(c, r, address, &variable) && PushLoaded(c, r, variable, address);
     }
