@@ -9,6 +9,16 @@
 // handler table. The inline forms take a shortcut only for the common case
 // (the own space, a scalar variable, room on the stack) and otherwise do
 // what the general operation does.
+//
+// The run loop keeps what nearly every instruction touches in registers: the
+// program counter, the value and mark stacks' tops, the current space and
+// the own segment's cells. Whatever else reads the context (its own
+// operations, a native, the host, the handler table) finds them written
+// back first. It checks at the opcode, once, what the inline forms would
+// check at each operand read and at each use of the current space: that the
+// longest inline operands fit before the end of the code and that there is
+// a frame; an instruction where either does not hold runs through the
+// handler table, which checks every read.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -183,11 +193,17 @@ private:
             lastUnit = int64_t{end} - 2;
             lastInline = space != kNoSpace ? lastUnit - kInlineOperandBytes : -1;
         }
-        QM_SCRIPT_ALWAYS_INLINE void Store(CScriptCodeView& code) const { code.current = static_cast<uint32_t>(current); }
+        QM_SCRIPT_ALWAYS_INLINE void Store(CScriptCodeView& code) const
+        {
+            code.current = static_cast<uint32_t>(current);
+        }
         QM_SCRIPT_ALWAYS_INLINE uint32_t Position() const { return static_cast<uint32_t>(current); }
         // Room for a unit at the position.
         QM_SCRIPT_ALWAYS_INLINE bool HasUnit() const { return static_cast<int64_t>(current) <= lastUnit; }
-        QM_SCRIPT_ALWAYS_INLINE bool HasInlineInstruction() const { return static_cast<int64_t>(current) <= lastInline; }
+        QM_SCRIPT_ALWAYS_INLINE bool HasInlineInstruction() const
+        {
+            return static_cast<int64_t>(current) <= lastInline;
+        }
         QM_SCRIPT_ALWAYS_INLINE bool U16(uint16_t* value)
         {
             if (kChecked && !HasUnit())
@@ -946,7 +962,8 @@ private:
         }
         // Field by field, as ENTER writes its record.
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
-        S_SCRIPT_CALL_RECORD& call = Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++];
+        S_SCRIPT_CALL_RECORD& call =
+            Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++];
         call.returnPosition = code.Position();
         call.scopeDepth = static_cast<uint16_t>(stacks[kScriptScopeStack].size);
         call.loopDepth = static_cast<uint16_t>(stacks[kScriptLoopStack].size);
