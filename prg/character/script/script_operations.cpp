@@ -4,7 +4,7 @@
 #include <new>
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "character/script/script_services.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/memory_allocator.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"

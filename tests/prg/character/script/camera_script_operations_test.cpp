@@ -4,7 +4,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmx/xml/xml_document.h"

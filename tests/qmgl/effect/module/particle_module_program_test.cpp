@@ -17,8 +17,8 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
-#include "support/effect_image.h"
-#include "support/expression_assembler.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
-#include "support/effect_data_writer.h"
-#include "support/expression_assembler.h"
-#include "support/fake_effect_object.h"
-#include "support/fake_model_attachment.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/expression_assembler.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/effect/fake_model_attachment.h"
 
 namespace {
 

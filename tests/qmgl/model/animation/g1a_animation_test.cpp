@@ -11,8 +11,8 @@
 #include "qmgl/model/animation/g1a_curve.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
 
 namespace g1atest {

@@ -13,7 +13,7 @@
 #include "act/group_e/isame/isame_names.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_probes.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {

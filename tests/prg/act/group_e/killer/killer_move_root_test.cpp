@@ -13,7 +13,7 @@
 #include "act/group_e/killer/killer_names.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 
 namespace {
 
