@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/photograph/photo_info.h"
 #include "system/resource/resource_bases.h"
 
 namespace qmgl {
@@ -21,7 +22,6 @@ class CTexture;
 
 namespace Game::Photograph {
 
-class ImageBuffer;
 class PhotographManager;
 
 constexpr int32_t kCaptureTargetCount = 4;

@@ -1,0 +1,29 @@
+// The services the game installs into the bottom floor (prg/system), which
+// reads no module above it: what the save data and the album read of the
+// game and who owns each region of the game-data block. The application
+// installs them at the start of its start-up and removes them near the end
+// of its shutdown; tests install the parts they need.
+//
+// Thread rules: installed and removed on the render thread while no other
+// game thread runs; the services are then read on the threads their
+// systems run on.
+#pragma once
+#include <cstddef>
+
+namespace System {
+struct SaveOwner;
+}
+
+namespace Game {
+
+// System::SaveServices and the game's save owners.
+void InstallGameSaveServices();
+// The game's table of save owners (static storage).
+const System::SaveOwner* GetGameSaveOwners(size_t* count);
+
+// Every one of the above, and every one taken away again (the system's
+// neutral answers).
+void InstallGameSystemServices();
+void RemoveGameSystemServices();
+
+}  // namespace Game
