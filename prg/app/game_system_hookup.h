@@ -1,8 +1,10 @@
 // The services the game installs into the bottom floor (prg/system), which
 // reads no module above it: what the save data and the album read of the
-// game and who owns each region of the game-data block. The application
-// installs them at the start of its start-up and removes them near the end
-// of its shutdown; tests install the parts they need.
+// game and who owns each region of the game-data block; the options the
+// input reads; and the stage registry and the zone group the game-stage
+// manager drives, and the pause counter the stage-area manager raises. The
+// application installs them all at the start of its start-up and removes
+// them near the end of its shutdown; tests install the parts they need.
 //
 // Thread rules: installed and removed on the render thread while no other
 // game thread runs; the services are then read on the threads their
@@ -20,6 +22,12 @@ namespace Game {
 void InstallGameSaveServices();
 // The game's table of save owners (static storage).
 const System::SaveOwner* GetGameSaveOwners(size_t* count);
+// System::Input::InputOptionSource: the option manager's key rows and
+// button layout.
+void InstallGameInputOptions();
+// The game-stage manager's stage registry and zone group, and the
+// stage-area manager's pause counter.
+void InstallGameStageServices();
 
 // Every one of the above, and every one taken away again (the system's
 // neutral answers).
