@@ -1,10 +1,13 @@
 // The services the game installs into the bottom floor (prg/system), which
 // reads no module above it: what the save data and the album read of the
 // game and who owns each region of the game-data block; the options the
-// input reads; and the stage registry and the zone group the game-stage
-// manager drives, and the pause counter the stage-area manager raises. The
-// application installs them all at the start of its start-up and removes
-// them near the end of its shutdown; tests install the parts they need.
+// input reads; the stage registry and the zone group the game-stage
+// manager drives, and the pause counter the stage-area manager raises; and
+// the graphics-level services of the resource kinds (the terrain's shadow
+// mapper, where the post-effect parameters go, the particle rain's
+// simulation). The application installs them all at the start of its
+// start-up and removes them near the end of its shutdown; tests install the
+// parts they need.
 //
 // Thread rules: installed and removed on the render thread while no other
 // game thread runs; the services are then read on the threads their
@@ -28,6 +31,8 @@ void InstallGameInputOptions();
 // The game-stage manager's stage registry and zone group, and the
 // stage-area manager's pause counter.
 void InstallGameStageServices();
+// The resource kinds' graphics-level services.
+void InstallGameResourceServices();
 
 // Every one of the above, and every one taken away again (the system's
 // neutral answers).
