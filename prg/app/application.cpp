@@ -167,6 +167,8 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         InstallGameLoadSetServices();
+         InstallGameBankServices();
          return true;
      }},
     {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},
