@@ -1,10 +1,9 @@
 // Checks that no source file includes a header of a layer above its own:
 // host (libs/host) -> engine core (libs/qmgl/core with libs/qmx) -> the rest
 // of the engine (libs/qmgl, libs/qmsl) -> the game (prg). Inside the game
-// the bottom floor is held too: system stands on nothing of the game. The
-// floors above it (graphics and sound each on system alone, movie on those
-// three) are named here but not held yet, since both still read upper
-// modules; the game's other modules may include any of the game. Every quoted include of every
+// the bottom floors are held too: system stands on nothing of the game,
+// graphics and sound each on system alone, movie on those three; the game's
+// other modules may include any of the game. Every quoted include of every
 // file under those folders is placed by its first path components; an
 // include that climbs is reported with its file and line, and the program
 // exits 1. Run by CTest as "layers".
@@ -46,10 +45,12 @@ enum Floor { kSystem = 0, kGraphics, kSound, kMovie, kAbove, kFloorCount };
 const char* const kFloorNames[] = {"system", "graphics", "sound", "movie", "upper game"};
 // Which floors each floor may include (a bit per floor).
 constexpr unsigned Bit(int floor) { return 1u << floor; }
-// Graphics, sound and movie are to stand on Bit(kSystem) | Bit(own) (movie
-// also on graphics and sound) once they no longer read upper modules.
 constexpr unsigned kFloorMayInclude[kFloorCount] = {
-    Bit(kSystem), ~0u, ~0u, ~0u, ~0u,
+    Bit(kSystem),
+    Bit(kSystem) | Bit(kGraphics),
+    Bit(kSystem) | Bit(kSound),
+    Bit(kSystem) | Bit(kGraphics) | Bit(kSound) | Bit(kMovie),
+    ~0u,
 };
 
 // The floor of a path below prg/ (a file's or an include's).

@@ -45,13 +45,10 @@ class CTextureSet;
 class IMemoryAllocator;
 }  // namespace qmgl
 
-namespace Game {
-class RainRenderer;
-}
-
 namespace Graphics {
 
 class CCTVFilterPass;
+class RainRenderer;
 class ScreenTileGrid;
 
 // Entries of the post-effect texture table the renderer shares with the
@@ -236,8 +233,8 @@ public:
     void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
     // The environment's rain renderer: the rain resource's particle rain
     // while it lives (not owned; null until attached).
-    Game::RainRenderer* GetRainRenderer() const { return m_rain; }
-    void SetRainRenderer(Game::RainRenderer* rain) { m_rain = rain; }
+    RainRenderer* GetRainRenderer() const { return m_rain; }
+    void SetRainRenderer(RainRenderer* rain) { m_rain = rain; }
 
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
@@ -279,7 +276,7 @@ private:
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
     qmgl::CLightMapSettings* m_accessoryParameters = nullptr;       // one reference
-    Game::RainRenderer* m_rain = nullptr;
+    RainRenderer* m_rain = nullptr;
     CCTVFilterPass* m_cctvFilter = nullptr;  // from m_targetsOwner
     bool m_holdsTargetSet = false;           // built entry 0 of the post-effect target set
 };

@@ -8,6 +8,7 @@
 #include "graphics/display_resolution.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
+#include "support/app/game_services_scope.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
@@ -62,6 +63,8 @@ std::vector<uint8_t> ParameterFile(bool withPsf)
 TEST(PostEffectParamContainer, FilesCategorySetsAndGhostSetsByName)
 {
     testsupport::ArenaScope arenas;
+    // The type names come from the game's services.
+    testsupport::GameGraphicsServicesScope services;
     for (const bool withPsf : {true, false}) {
         SCOPED_TRACE(withPsf ? "with .PSF" : "without .PSF");
         std::vector<uint8_t> image = ParameterFile(withPsf);
@@ -90,6 +93,19 @@ TEST(PostEffectParamContainer, FilesCategorySetsAndGhostSetsByName)
         EXPECT_NE(container.GetGhostTypeBody(7), nullptr) << "a type without GHPE is registered";
         EXPECT_EQ(container.GetGhostParams(7, 0), nullptr);
     }
+}
+
+TEST(PostEffectParamContainer, WithoutTheTypeNamesTheFilesTypeIdsStand)
+{
+    testsupport::ArenaScope arenas;
+    std::vector<uint8_t> image = ParameterFile(true);
+    const std::vector<uint8_t> before = image;
+    PostEffectParamContainer container;
+    ASSERT_TRUE(container.Load(image.data(), image.size()));
+    EXPECT_NE(container.GetGhostTypeBody(5), nullptr) << "filed under the id it carries";
+    EXPECT_EQ(container.GetGhostTypeBody(2), nullptr);
+    EXPECT_NE(container.GetGhostTypeBody(7), nullptr);
+    EXPECT_EQ(image, before) << "the image is not corrected";
 }
 
 TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
