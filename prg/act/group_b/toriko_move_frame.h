@@ -187,6 +187,12 @@ constexpr StrikeRow kAttack2Row{28, 139531, 3.1666667f, 3.2f};
 constexpr StrikeRow kStandGrappleRow{29, 139532, 0.33333334f, kNoFaceStop};
 constexpr StrikeRow kDownGrappleRow{59, 139532, 3.3333335f, kNoFaceStop};
 void RunAttack(const MoveFrame& f, const StrikeRow& row);
+// The ordinary states both kinds play alike: the start-up, the turns, the
+// side and back steps, the approach and the rush (its motion at
+// `rushSpeed`), the reset stand, the squeal reaction, the appearance and
+// the two attacks. False for another state.
+constexpr float kOwnSpeed = 1.0f;
+bool RunSharedPlayState(const MoveFrame& f, float rushSpeed);
 // EV_JIDOU_STAND: stands facing the player, counted between 50 and 500
 // from it, and posts the act-macro ids 0 (going on) or 1 (time up, then
 // no longer counted) on every frame with a target.

@@ -1,8 +1,7 @@
 // The bodies TORIKO's and TORIKO_EX's decision nodes have in common. The
 // two kinds keep separate node classes; where a Check or a Run reads the
-// same keys and writes the same request, both call the helper here. Both
-// kinds number their first 25 move states alike (INIT to GRASP), so the
-// helpers write those numbers; TORIKO_EX's names assert the match.
+// same keys and writes the same request, both call the helper here. The
+// helpers write the states both kinds number alike (toriko_shared_names.h).
 //
 // Checks read keys without creating them; Runs write through the creating
 // accessors. Every draw is one qmx::math::RandomFloat, in the order given.
