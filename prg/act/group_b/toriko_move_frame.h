@@ -104,6 +104,11 @@ bool PlayStopMotion(const MoveFrame& f, const StopRow (&rows)[N], int32_t left)
     return PlayStopMotion(f, rows, N, left);
 }
 
+// While a stop motion plays, a state that has not been entered yet waits
+// for it: false while it still plays; once it has ended the move stops and
+// the state counts as entered now. True at once for anything else.
+bool StopMotionOver(MoveFrame& f);
+
 // Fills the frame; false without an acting character.
 bool BeginFrame(MoveFrame* f, Act::Blackboard& blackboard);
 

@@ -133,6 +133,17 @@ void RunJidouStand(const MoveFrame& f)
     SetTargetPoint(f, TargetPosition(f));
 }
 
+bool StopMotionOver(MoveFrame& f)
+{
+    if (f.entered || !Contains(kStopMotions, f.Motion()))
+        return true;
+    if (!f.ended)
+        return false;
+    StopMove(f);
+    f.entered = true;
+    return true;
+}
+
 bool RunSharedPlayState(const MoveFrame& f, float rushSpeed)
 {
     namespace Acts = TorikoNames::SharedAct;

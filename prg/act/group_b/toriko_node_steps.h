@@ -112,6 +112,16 @@ struct RangeCounters {
     int32_t mode;
 };
 RangeCounters StepRangeCounters(Act::Blackboard& blackboard, int32_t actionStep);
+// The counter steps of the middle and the short range, and the fixed parts
+// of the weights both kinds give alike.
+constexpr int32_t kMiddleActionStep = 16;
+constexpr int32_t kShortActionStep = 18;
+constexpr int32_t kMiddleSideStep = 12;
+constexpr int32_t kMiddleApproach = 2;
+constexpr int32_t kSquealWeight = -8;
+constexpr int32_t kShortSideStep = 8;
+constexpr int32_t kShortApproach = 5;
+constexpr int32_t kShortReset = -30;
 
 // Pad control: the modifier actions asked in this order (8, 6, 15).
 constexpr int32_t kPadActionA = 8;

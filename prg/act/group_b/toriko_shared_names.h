@@ -2,17 +2,20 @@
 // move states (INIT to GRASP), the first 26 acts (the same states in the
 // movement root's order, with MOVE_WARP and FAST_MOVE_TO_TARGET) and the
 // first three modes. Each kind's lists begin with these and go on with its
-// own names; the kinds' state, act and mode numbers take these in.
+// own names (the move states: kFirstMoves, kLaterStates; the acts:
+// kFirstMoves, kLaterActs); the kinds' state, act and mode numbers take
+// these in.
 //
 // Immutable data; any thread may read.
 #pragma once
 #include <cstdint>
+#include <iterator>
 
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::TorikoNames {
 
-namespace SharedState {
+namespace FirstMoves {
 enum : int32_t {
     INIT = 0,
     STAND = 1,
@@ -21,6 +24,12 @@ enum : int32_t {
     MOVE_LEFT = 4,
     MOVE_RIGHT = 5,
     MOVE_TO_TARGET = 6,
+};
+}  // namespace FirstMoves
+
+namespace SharedState {
+using namespace FirstMoves;
+enum : int32_t {
     WARP_RANDOM = 7,
     ATTACK = 8,
     ATTACK2 = 9,
@@ -44,14 +53,8 @@ enum : int32_t {
 constexpr int32_t kSharedStateCount = 25;
 
 namespace SharedAct {
+using namespace FirstMoves;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    TURN_LEFT = 2,
-    TURN_RIGHT = 3,
-    MOVE_LEFT = 4,
-    MOVE_RIGHT = 5,
-    MOVE_TO_TARGET = 6,
     MOVE_BACK = 7,
     MOVE_WARP = 8,
     WARP_RANDOM = 9,
@@ -84,7 +87,7 @@ enum : int32_t {
 }  // namespace SharedMode
 constexpr int32_t kSharedModeCount = 3;
 
-inline constexpr Character::ActNameView kSharedStates[] = {
+inline constexpr Character::ActNameView kFirstMoves[] = {
     StoryActor::ListName("INIT"),  // 0
     StoryActor::ListName("STAND"),  // 1
     StoryActor::ListName("TURN_LEFT"),  // 2
@@ -92,6 +95,8 @@ inline constexpr Character::ActNameView kSharedStates[] = {
     StoryActor::ListName("MOVE_LEFT"),  // 4
     StoryActor::ListName("MOVE_RIGHT"),  // 5
     StoryActor::ListName("MOVE_TO_TARGET"),  // 6
+};
+inline constexpr Character::ActNameView kLaterStates[] = {
     StoryActor::ListName("WARP_RANDOM"),  // 7
     StoryActor::ListName("ATTACK"),  // 8
     StoryActor::ListName("ATTACK2"),  // 9
@@ -111,14 +116,7 @@ inline constexpr Character::ActNameView kSharedStates[] = {
     StoryActor::ListName("WATER_GRAPPLE"),  // 23
     StoryActor::ListName("GRASP"),  // 24
 };
-inline constexpr Character::ActNameView kSharedActs[] = {
-    StoryActor::ListName("INIT"),  // 0
-    StoryActor::ListName("STAND"),  // 1
-    StoryActor::ListName("TURN_LEFT"),  // 2
-    StoryActor::ListName("TURN_RIGHT"),  // 3
-    StoryActor::ListName("MOVE_LEFT"),  // 4
-    StoryActor::ListName("MOVE_RIGHT"),  // 5
-    StoryActor::ListName("MOVE_TO_TARGET"),  // 6
+inline constexpr Character::ActNameView kLaterActs[] = {
     StoryActor::ListName("MOVE_BACK"),  // 7
     StoryActor::ListName("MOVE_WARP"),  // 8
     StoryActor::ListName("WARP_RANDOM"),  // 9
@@ -144,8 +142,8 @@ inline constexpr Character::ActNameView kSharedModes[] = {
     StoryActor::ListName("TORIKO_PROWL_MODE"),  // 1
     StoryActor::ListName("TORIKO_SQUEAL_MODE"),  // 2
 };
-static_assert(sizeof(kSharedStates) / sizeof(kSharedStates[0]) == kSharedStateCount);
-static_assert(sizeof(kSharedActs) / sizeof(kSharedActs[0]) == kSharedActCount);
-static_assert(sizeof(kSharedModes) / sizeof(kSharedModes[0]) == kSharedModeCount);
+static_assert(std::size(kFirstMoves) + std::size(kLaterStates) == kSharedStateCount);
+static_assert(std::size(kFirstMoves) + std::size(kLaterActs) == kSharedActCount);
+static_assert(std::size(kSharedModes) == kSharedModeCount);
 
 }  // namespace CharacterAct::TorikoNames

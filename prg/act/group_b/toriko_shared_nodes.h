@@ -14,96 +14,63 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/group_b/toriko_kind.h"
 #include "act/group_b/toriko_node_steps.h"
 
 namespace CharacterAct::TorikoNodes {
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
 // Leaves with a Check and a Run.
-#define QM_TORIKO_CHECKED_LEAF(NAME)                          \
-    template <TorikoKind K>                                   \
-    class NAME : public Leaf {                                \
-    public:                                                   \
-        using Leaf::Leaf;                                     \
-        bool Check(Act::Blackboard& blackboard) override;     \
-        int32_t Run(Act::Blackboard& blackboard) override;    \
-    }
+
 // The lock-on drill's side steps, in the kind's drill step states.
-QM_TORIKO_CHECKED_LEAF(EvMoveLeftLeaf);
-QM_TORIKO_CHECKED_LEAF(EvMoveRightLeaf);
-QM_TORIKO_CHECKED_LEAF(GraspLeaf);
-QM_TORIKO_CHECKED_LEAF(CheckStatusLeaf);
-QM_TORIKO_CHECKED_LEAF(DamageReactionLarge);
-QM_TORIKO_CHECKED_LEAF(DeadReactionLeaf);
-QM_TORIKO_CHECKED_LEAF(MoveToTargetLeaf);
-QM_TORIKO_CHECKED_LEAF(DamageMoveBackLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, EvMoveLeftLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, EvMoveRightLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, GraspLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, CheckStatusLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, DamageReactionLarge);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, DeadReactionLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, MoveToTargetLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, DamageMoveBackLeaf);
 // The water grapple for the kind's time, or a squeal.
-QM_TORIKO_CHECKED_LEAF(WaterGrappleLeaf);
-QM_TORIKO_CHECKED_LEAF(OverlapCheckLeaf);
-QM_TORIKO_CHECKED_LEAF(CheckSquealLeaf);
-QM_TORIKO_CHECKED_LEAF(CheckDetectLeaf);
-QM_TORIKO_CHECKED_LEAF(LookAroundLeaf);
-QM_TORIKO_CHECKED_LEAF(CheckLostLeaf);
-QM_TORIKO_CHECKED_LEAF(LookAroundTransitionLeaf);
-QM_TORIKO_CHECKED_LEAF(MoveToPartyLeaf);
-QM_TORIKO_CHECKED_LEAF(DownGrappleLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, WaterGrappleLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, OverlapCheckLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, CheckSquealLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, CheckDetectLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, LookAroundLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, CheckLostLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, LookAroundTransitionLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, MoveToPartyLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, DownGrappleLeaf);
 // The rush at a target that is down (TORIKO's DOWN_MOVE_TO_TARGET,
 // TORIKO_EX's FAST_MOVE_TO_TARGET).
-QM_TORIKO_CHECKED_LEAF(DownedTargetRushLeaf);
-QM_TORIKO_CHECKED_LEAF(MoveLeftLeaf);
-QM_TORIKO_CHECKED_LEAF(MoveRightLeaf);
-QM_TORIKO_CHECKED_LEAF(SquealLeaf);
-#undef QM_TORIKO_CHECKED_LEAF
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, DownedTargetRushLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, MoveLeftLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, MoveRightLeaf);
+QM_ACT_KIND_CHECKED_LEAF(TorikoKind, SquealLeaf);
 
 // Leaves that always pass their Check.
-#define QM_TORIKO_PLAIN_LEAF(NAME)                            \
-    template <TorikoKind K>                                   \
-    class NAME : public Leaf {                                \
-    public:                                                   \
-        using Leaf::Leaf;                                     \
-        int32_t Run(Act::Blackboard& blackboard) override;    \
-    }
-QM_TORIKO_PLAIN_LEAF(DamageMoveSideLeaf);
-QM_TORIKO_PLAIN_LEAF(AttackMoveBackLeaf);
-QM_TORIKO_PLAIN_LEAF(StandLeaf);
-QM_TORIKO_PLAIN_LEAF(WarpRandomLeaf);
-QM_TORIKO_PLAIN_LEAF(ResetActionLeaf);
-#undef QM_TORIKO_PLAIN_LEAF
+QM_ACT_KIND_PLAIN_LEAF(TorikoKind, DamageMoveSideLeaf);
+QM_ACT_KIND_PLAIN_LEAF(TorikoKind, AttackMoveBackLeaf);
+QM_ACT_KIND_PLAIN_LEAF(TorikoKind, StandLeaf);
+QM_ACT_KIND_PLAIN_LEAF(TorikoKind, WarpRandomLeaf);
+QM_ACT_KIND_PLAIN_LEAF(TorikoKind, ResetActionLeaf);
 
 // Leaves whose Check is shared and whose Run is the kind's own.
-#define QM_TORIKO_CHECK_ONLY_LEAF(NAME)                       \
-    template <TorikoKind K>                                   \
-    class NAME : public Leaf {                                \
-    public:                                                   \
-        using Leaf::Leaf;                                     \
-        bool Check(Act::Blackboard& blackboard) override;     \
-    }
 // EVENT: an act macro is pending.
-QM_TORIKO_CHECK_ONLY_LEAF(EventLeaf);
-QM_TORIKO_CHECK_ONLY_LEAF(LockedAttackLeaf);
-#undef QM_TORIKO_CHECK_ONLY_LEAF
+QM_ACT_KIND_CHECK_LEAF(TorikoKind, EventLeaf);
+QM_ACT_KIND_CHECK_LEAF(TorikoKind, LockedAttackLeaf);
 
 // Priority selectors with their own Check.
-#define QM_TORIKO_GATE(NAME)                                  \
-    template <TorikoKind K>                                   \
-    class NAME : public Act::PriorityBehaviorSelector {       \
-    public:                                                   \
-        using PriorityBehaviorSelector::PriorityBehaviorSelector; \
-        bool Check(Act::Blackboard& blackboard) override;     \
-    }
-QM_TORIKO_GATE(DamageReactionTransition);
-QM_TORIKO_GATE(WaterGrappleWarpTransition);
-QM_TORIKO_GATE(WarpTransition);
-QM_TORIKO_GATE(ResetTransition);
-QM_TORIKO_GATE(LockedAction);
-QM_TORIKO_GATE(AttackTransition);
-QM_TORIKO_GATE(ResetRangeAction);
-QM_TORIKO_GATE(LongRangeAction);
-QM_TORIKO_GATE(TurnAction);
-#undef QM_TORIKO_GATE
+QM_ACT_KIND_GATE(TorikoKind, DamageReactionTransition);
+QM_ACT_KIND_GATE(TorikoKind, WaterGrappleWarpTransition);
+QM_ACT_KIND_GATE(TorikoKind, WarpTransition);
+QM_ACT_KIND_GATE(TorikoKind, ResetTransition);
+QM_ACT_KIND_GATE(TorikoKind, LockedAction);
+QM_ACT_KIND_GATE(TorikoKind, AttackTransition);
+QM_ACT_KIND_GATE(TorikoKind, ResetRangeAction);
+QM_ACT_KIND_GATE(TorikoKind, LongRangeAction);
+QM_ACT_KIND_GATE(TorikoKind, TurnAction);
 
 // A subtree that answers in one mode (the prowl, combat and drill modes).
 template <TorikoKind K, int32_t Mode>

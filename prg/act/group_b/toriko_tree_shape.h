@@ -1,7 +1,7 @@
 // The decision tree TORIKO and TORIKO_EX build alike, over the kind's node
 // classes `N` (its tree file names them):
 //
-//   requests and reactions    the kind's own (N::AddRequests)
+//   requests, reactions       the kind's own (N::AddRequests, N::AddReactions)
 //   follow-ups                the shot reaction's approach, then what follows
 //                             a stun, the water grapple warp, a random warp
 //                             and a reset
@@ -159,6 +159,7 @@ void BuildTree(typename N::Root* root)
     if (root == nullptr)
         return;
     N::AddRequests(root);
+    N::AddReactions(root);
     AddFollowUps<N>(root);
     AddLockOn<N>(root);
     AddProwlMode<N>(root);

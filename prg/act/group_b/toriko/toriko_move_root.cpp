@@ -158,17 +158,12 @@ void RunFrame(MoveFrame& f)
     }
     int32_t& sinceWarp = bb.GetInt(KeysBC::FramesSinceWarp);
     sinceWarp = Math::AddClamped(sinceWarp, 1);
-    if (!f.entered) {
-        if (Contains(kStopMotions, f.Motion())) {
-            if (!f.ended)
-                return;
-            StopMove(f);
-            f.entered = true;
-        }
-    } else {
+    if (f.entered) {
         f.Self().flags &= ~kFlagInAction;
         if (LeavePreviousState(f))
             return;
+    } else if (!StopMotionOver(f)) {
+        return;
     }
     if (!RunPlayState(f) && !RunCombatState(f))
         RunEventState(f);

@@ -5,9 +5,10 @@ namespace {
 
 using StoryActor::ListName;
 
-using TorikoNames::kSharedActs;
+using TorikoNames::kFirstMoves;
+using TorikoNames::kLaterActs;
+using TorikoNames::kLaterStates;
 using TorikoNames::kSharedModes;
-using TorikoNames::kSharedStates;
 
 // Positions 27 to 51 of both lists.
 constexpr Character::ActNameView kTorikoEvents[] = {
@@ -40,11 +41,12 @@ constexpr Character::ActNameView kTorikoEvents[] = {
 constexpr Character::ActNameView kMorrowReaction[] = {ListName("MORROW_REACTION")};
 constexpr Character::ActNameView kSafeWarp[] = {ListName("SAFE_WARP")};
 
-constexpr auto kTorikoMoveStates = StoryActor::JoinNames(kSharedStates, kMorrowReaction, kSafeWarp, kTorikoEvents);
+constexpr auto kTorikoMoveStates = StoryActor::JoinNames(kFirstMoves, kLaterStates, kMorrowReaction, kSafeWarp,
+                                                          kTorikoEvents);
 // Act 26 is MORROW_REACTION: naming SAFE_WARP twice (26 and 52) would leave
 // the special-shot reaction without an act, so TORIKO would hold still for
 // its whole time limit after every special shot.
-constexpr auto kTorikoActs = StoryActor::JoinNames(kSharedActs, kMorrowReaction, kTorikoEvents, kSafeWarp);
+constexpr auto kTorikoActs = StoryActor::JoinNames(kFirstMoves, kLaterActs, kMorrowReaction, kTorikoEvents, kSafeWarp);
 
 constexpr Character::ActNameView kTorikoOwnModes[] = {ListName("TORIKO_TUTO_LOCKON_MODE"), ListName("DISABLED")};
 constexpr auto kTorikoDecideModes = StoryActor::JoinNames(kSharedModes, kTorikoOwnModes);

@@ -17,19 +17,10 @@ using namespace TorikoNodes;
 using Bb = Act::Blackboard;
 using Math::AddClamped;
 
-// The counter steps of the middle and the short range.
-constexpr int32_t kMiddleActionStep = 16;
-constexpr int32_t kShortActionStep = 18;
-// The fixed parts of the weights.
-constexpr int32_t kMiddleSideStep = 12;
-constexpr int32_t kMiddleApproach = 2;
+// TORIKO's own parts of the weights.
 constexpr int32_t kMiddleWaterWarp = -10;
-constexpr int32_t kSquealWeight = -8;
 constexpr int32_t kMiddleRush = -8;
-constexpr int32_t kShortSideStep = 8;
 constexpr int32_t kShortSideStepInZone = -4;
-constexpr int32_t kShortApproach = 5;
-constexpr int32_t kShortReset = -30;
 constexpr int32_t kShortAttack = 50;
 
 // The water grapple warp is left out while another attacker is busy over water.

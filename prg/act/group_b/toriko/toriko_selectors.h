@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko_shared_nodes.h"
@@ -91,11 +92,7 @@ public:
 };
 
 // After a grasp of the companion.
-class BUDDY_GRASP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(BUDDY_GRASP_TRANSITION, PriorityBehaviorSelector);
 
 // The range selectors: each Run steps the three counters and weighs its
 // children from their old values before the framework's draw.

@@ -32,6 +32,10 @@ struct TorikoTreeNodes {
         if (auto* buddy = Add<BUDDY_GRASP_TRANSITION>(root))
             Add<BUDDY_TO_SAFE>(buddy);
         Add<CHECK_STATUS>(root);
+    }
+
+    static void AddReactions(Root* root)
+    {
         Add<MORROW_REACTION>(root);
         Add<DAMAGE_REACTION_L>(root);
         Add<DEAD_REACTION>(root);

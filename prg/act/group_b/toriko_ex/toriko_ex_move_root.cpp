@@ -128,11 +128,8 @@ void RunExFrame(MoveFrame& f)
     if (f.entered) {
         if (LeaveExState(f))
             return;
-    } else if (Contains(kStopMotions, f.Motion())) {
-        if (!f.ended)
-            return;
-        StopMove(f);
-        f.entered = true;
+    } else if (!StopMotionOver(f)) {
+        return;
     }
     if (!RunExPlayState(f))
         RunDrillOrEventState(f);

@@ -21,8 +21,10 @@ constexpr Character::ActNameView kTorikoExEvents[] = {
     ListName("EV_DAMAGE_REACTION_L"),
 };
 constexpr Character::ActNameView kSafeWarp[] = {ListName("SAFE_WARP")};
-constexpr auto kTorikoExMoveStates = StoryActor::JoinNames(TorikoNames::kSharedStates, kTorikoExEvents);
-constexpr auto kTorikoExActs = StoryActor::JoinNames(TorikoNames::kSharedActs, kSafeWarp, kTorikoExEvents);
+constexpr auto kTorikoExMoveStates = StoryActor::JoinNames(TorikoNames::kFirstMoves, TorikoNames::kLaterStates,
+                                                            kTorikoExEvents);
+constexpr auto kTorikoExActs = StoryActor::JoinNames(TorikoNames::kFirstMoves, TorikoNames::kLaterActs, kSafeWarp,
+                                                      kTorikoExEvents);
 
 // The same six modes on both sides.
 constexpr Character::ActNameView kTorikoExTutorialModes[] = {

@@ -16,17 +16,6 @@ using namespace TorikoNodes;
 using Bb = Act::Blackboard;
 using Math::AddClamped;
 
-// The counter steps of the middle and the short range.
-constexpr int32_t kMiddleActionStep = 16;
-constexpr int32_t kShortActionStep = 18;
-// The fixed parts of the weights.
-constexpr int32_t kMiddleSideStep = 12;
-constexpr int32_t kMiddleApproach = 2;
-constexpr int32_t kSquealWeight = -8;
-constexpr int32_t kShortSideStep = 8;
-constexpr int32_t kShortApproach = 5;
-constexpr int32_t kShortReset = -30;
-
 }  // namespace
 
 bool MIDDLE_RANGE_ACTION::Check(Bb& bb) { return IsMiddleRange(bb); }

@@ -38,6 +38,10 @@ struct TorikoExTreeNodes {
             Add<EV_DAMAGE_REACTION_L>(chance);
             Add<EV_SQUEAL>(chance);
         }
+    }
+
+    static void AddReactions(Root* root)
+    {
         Add<GRASP>(root);
         Add<CHECK_STATUS>(root);
         Add<DEAD_REACTION>(root);

@@ -102,27 +102,20 @@ void BuildGuardModeTree(GUARD_MODE* mode)
     Add<WARP_RANDOM>(mode);
 }
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    Add<EVENT>(root);
-    Add<GRASP>(root);
-    Add<CHECK_STATUS>(root);
-    Add<MORROW_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    Add<DEAD_REACTION>(root);
-    Add<DAMAGE_WARP_GRAPPLE>(root);
-    Add<DAMAGE_REACTION_S>(root);
-    AddWithChild<WARP_TRANSITION, STAND>(root);
-    AddWithChild<ATTACK_TRANSITION, BACK_SLIDE_MOVE>(root);
-    Add<MODE_CHANGE>(root);
-    AddWithChild<LOCKED_COUNTER, MIRROR_ATTACK>(root);
-    Add<SAFE_WARP>(root);
-    BuildNormalModeTree(Add<NORMAL_MODE>(root));
-    BuildGuardModeTree(Add<GUARD_MODE>(root));
-    Add<STAND>(root);
-    Add<GUARD_STAND>(root);
-}
+namespace {
+
+struct MusubimeRootNodes {
+    QM_PAIR_ROOT_CLASSES(MUSUBIME_ComBehavior)
+
+    // A hit in the guard form warps away with a grapple.
+    static void AddGuardHits(Root* root) { Add<DAMAGE_WARP_GRAPPLE>(root); }
+    static void AddAttackFollowUp(Root* root) { AddWithChild<ATTACK_TRANSITION, BACK_SLIDE_MOVE>(root); }
+    static void BuildNormalMode(NORMAL_MODE* mode) { BuildNormalModeTree(mode); }
+    static void BuildGuardMode(GUARD_MODE* mode) { BuildGuardModeTree(mode); }
+};
+
+}  // namespace
+
+void BuildRootTree(Root* root) { PairTree::BuildRoot<MusubimeRootNodes>(root); }
 
 }  // namespace CharacterAct::MUSUBIME_ComBehavior

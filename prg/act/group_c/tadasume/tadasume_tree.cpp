@@ -98,30 +98,27 @@ void BuildGuardModeTree(GUARD_MODE* mode)
     }
 }
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    Add<EVENT>(root);
-    Add<GRASP>(root);
-    Add<CHECK_STATUS>(root);
-    Add<MORROW_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    Add<DEAD_REACTION>(root);
-    Add<DAMAGE_REACTION_S>(root);
-    AddWithChild<WARP_TRANSITION, STAND>(root);
-    if (auto* after = Add<ATTACK_TRANSITION>(root)) {
-        Add<BACK_SLIDE_MOVE>(after, kTadaBackSlideShare);
-        AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(after);
-        Add<WARP_RANDOM>(after);
+namespace {
+
+struct TadasumeRootNodes {
+    QM_PAIR_ROOT_CLASSES(TADASUME_ComBehavior)
+
+    // No guard hits of its own.
+    static void AddGuardHits(Root*) {}
+    static void AddAttackFollowUp(Root* root)
+    {
+        if (auto* after = Add<ATTACK_TRANSITION>(root)) {
+            Add<BACK_SLIDE_MOVE>(after, kTadaBackSlideShare);
+            AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(after);
+            Add<WARP_RANDOM>(after);
+        }
     }
-    Add<MODE_CHANGE>(root);
-    AddWithChild<LOCKED_COUNTER, MIRROR_ATTACK>(root);
-    Add<SAFE_WARP>(root);
-    BuildNormalModeTree(Add<NORMAL_MODE>(root));
-    BuildGuardModeTree(Add<GUARD_MODE>(root));
-    Add<STAND>(root);
-    Add<GUARD_STAND>(root);
-}
+    static void BuildNormalMode(NORMAL_MODE* mode) { BuildNormalModeTree(mode); }
+    static void BuildGuardMode(GUARD_MODE* mode) { BuildGuardModeTree(mode); }
+};
+
+}  // namespace
+
+void BuildRootTree(Root* root) { PairTree::BuildRoot<TadasumeRootNodes>(root); }
 
 }  // namespace CharacterAct::TADASUME_ComBehavior
