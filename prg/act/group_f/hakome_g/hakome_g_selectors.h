@@ -66,10 +66,9 @@ QM_ACT_GATE(GROUND_LONG_RANGE_ACTION, RandomBehaviorSelector);
 QM_ACT_GATE(GROUND_SHORT_RANGE_ACTION, RandomBehaviorSelector);
 
 // The range actions; their roles are their children in build order.
-class FLYING_SHORT_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 4> {
+class FLYING_SHORT_RANGE_ACTION final : public GroupF::FlyingShortRange<GroupF::kHakomeG> {
 public:
-    enum Role : int32_t { kMoveNormal, kFlyingAttack, kAttackWarp, kWarpRandom };
-    using RoleSelector::RoleSelector;
+    using FlyingShortRange::FlyingShortRange;
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };
@@ -80,10 +79,9 @@ public:
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };
-class FLYING_LONG_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 5> {
+class FLYING_LONG_RANGE_ACTION final : public GroupF::FlyingLongRange<GroupF::kHakomeG> {
 public:
-    enum Role : int32_t { kMoveNormal, kMoveSideways, kMoveUpDown, kAttackWarp, kWarpRandom };
-    using RoleSelector::RoleSelector;
+    using FlyingLongRange::FlyingLongRange;
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };

@@ -1,7 +1,8 @@
 // The combat-tree composites HAKOME_G and HAKOME_K have alike, as templates
 // over the kind (as group_f_shared_nodes.h): the two mode gates, the turn,
 // the counter to a light hit in flight, the spacing from a crowding group
-// member, the near-or-far move and the plain side and up-down selectors.
+// member, the near-or-far move, the plain side and up-down selectors, and
+// the roles of the flying range actions.
 // The kind's numbers where they differ are its HakomeRow. Each kind's
 // classes of these names derive from them and add nothing. Defined and
 // instantiated for the two kinds in hakome_nodes.cpp.
@@ -72,6 +73,21 @@ public:
     enum Role : int32_t { kMoveToTarget, kMoveBack };
     using RoleSelector::RoleSelector;
     int32_t Run(Act::Blackboard& blackboard) override;
+};
+
+// The flying range actions' children by role, alike in both kinds (the
+// shared tree shape builds them); each kind weighs them its own way.
+template <GroupFKind K>
+class FlyingLongRange : public RoleSelector<Act::RandomBehaviorSelector, 5> {
+public:
+    enum Role : int32_t { kMoveNormal, kMoveSideways, kMoveUpDown, kAttackWarp, kWarpRandom };
+    using RoleSelector::RoleSelector;
+};
+template <GroupFKind K>
+class FlyingShortRange : public RoleSelector<Act::RandomBehaviorSelector, 4> {
+public:
+    enum Role : int32_t { kMoveNormal, kFlyingAttack, kAttackWarp, kWarpRandom };
+    using RoleSelector::RoleSelector;
 };
 
 }  // namespace CharacterAct::GroupF

@@ -105,14 +105,16 @@ bool BeginStep(MoveFrame& f, const StepRules& rules)
         if (!bb.FindBool(K::DamageHit))
             PlaySe(f, rules.shotSe);
     }
-    if (f.act == rules.graspAct) {
+    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
+    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
+    const bool grasp = f.act == rules.graspAct;
+    if (!grasp || rules.countsGraspSteps)
+        steps = Math::AddClamped(steps, 1);
+    if (grasp) {
         if (f.entering)
             EnterGrasp(f.context, bb, true);
         return false;
     }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
     if (f.entering) {
         f.Self().flags &= ~kFlagChance;
         return !rules.leave(f);

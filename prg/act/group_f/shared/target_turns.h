@@ -29,12 +29,14 @@ void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
 
 // What a kind's step begins with: the sound of a shot hit that did not
 // damage, its grasp act, the leaving of the act before on an entry (true
-// when a closing motion now plays) and its hold motions.
+// when a closing motion now plays) and its hold motions; whether its grasp
+// steps count as steps since a safe warp too (the HAKOME kinds').
 struct StepRules {
     int32_t shotSe;
     int32_t graspAct;
     bool (*leave)(const MoveFrame& f);
     bool (*holds)(const MoveFrame& f);
+    bool countsGraspSteps = false;
 };
 // The start of a step: a shot hit's flag and sound, the grasp, the count
 // of steps since a safe warp, on an entry the chance cleared and the act
