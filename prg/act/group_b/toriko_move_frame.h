@@ -111,6 +111,12 @@ bool StopMotionOver(MoveFrame& f);
 
 // Fills the frame; false without an acting character.
 bool BeginFrame(MoveFrame* f, Act::Blackboard& blackboard);
+// A movement root's Run: the frame filled and, with an acting character,
+// `step` run on it; always success.
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*step)(MoveFrame& f));
+// A shot hit: the plain post effect, the hit flag cleared, and the hit
+// sound unless stunned.
+void AnswerShotHit(const MoveFrame& f);
 
 // reset(m, f): move mode, facing rule, speeds 0 to 500, no acceleration;
 // ResetKeepFacing leaves the facing rule; StopMove sets the speeds alone.

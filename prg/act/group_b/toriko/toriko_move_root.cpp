@@ -136,10 +136,7 @@ void RunFrame(MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (bb.FindBool(KeysBC::ShotHit)) {
-        SetPostEffect(f, kPostEffectPlain);
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(KeysBC::Stunned))
-            PlaySe(f, kSeShotHit);
+        AnswerShotHit(f);
         int32_t& mode = bb.GetInt(KeysBC::Mode);
         if (mode != Mode::TORIKO_TUTO_LOCKON_MODE)
             mode = Mode::TORIKO_COMBAT_MODE;
@@ -171,12 +168,6 @@ void RunFrame(MoveFrame& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (BeginFrame(&f, blackboard))
-        RunFrame(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveRoot(blackboard, RunFrame); }
 
 }  // namespace CharacterAct::TORIKO_MoveBehavior

@@ -114,12 +114,8 @@ bool RunExPlayState(const MoveFrame& f)
 void RunExFrame(MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(KeysBC::ShotHit)) {
-        SetPostEffect(f, kPostEffectPlain);
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(KeysBC::Stunned))
-            PlaySe(f, kSeShotHit);
-    }
+    if (bb.FindBool(KeysBC::ShotHit))
+        AnswerShotHit(f);
     if (f.state == Acts::GRASP) {
         if (f.entered)
             ReleaseGrasp(f, false);
@@ -137,12 +133,6 @@ void RunExFrame(MoveFrame& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (BeginFrame(&f, blackboard))
-        RunExFrame(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveRoot(blackboard, RunExFrame); }
 
 }  // namespace CharacterAct::TORIKO_EX_MoveBehavior

@@ -15,8 +15,7 @@ using PairTree::Add;
 using PairTree::AddSideways;
 using PairTree::AddWithChild;
 
-// Each down grapple's share, and the guard shots' shares.
-constexpr int32_t kMusuDownGrappleShare = 50;
+// The guard shots' shares.
 constexpr int32_t kMusuMirrorShotShare = 10;
 constexpr int32_t kMusuGrappleShotShare = 30;
 
@@ -37,15 +36,9 @@ Act::BehaviorNode* AddGuardShots(Act::CompositeBehaviorNode* parent)
 void AddOpenings(Act::CompositeBehaviorNode* mode)
 {
     AddWithChild<RESET_RANGE_ACTION, WARP_RANDOM>(mode);
-    if (auto* down = Add<DOWN_GRAPPLE>(mode)) {
-        Add<DOWN_CHEST_GRAPPLE>(down, kMusuDownGrappleShare);
-        Add<DOWN_FACE_GRAPPLE>(down, kMusuDownGrappleShare);
-    }
+    PairTree::AddDownGrapples<DOWN_GRAPPLE, DOWN_CHEST_GRAPPLE, DOWN_FACE_GRAPPLE>(mode);
     Add<DOWN_MOVE_WARP>(mode);
-    if (auto* turn = Add<MOVE_TURN>(mode)) {
-        Add<TURN_LEFT>(turn);
-        Add<TURN_RIGHT>(turn);
-    }
+    PairTree::AddTurn<MOVE_TURN, TURN_LEFT, TURN_RIGHT>(mode);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The node makers both paired kinds' tree builders use: a child with a
 // weight (made in the behaviour arena, counted when it is dropped), a
 // selector with its one child, and a side-move selector with its left
-// and right leaves. A null parent makes nothing.
+// and right leaves; the down grapples and the turn both kinds' modes open
+// with. A null parent makes nothing.
 //
 // BuildRoot is the decision tree's top level both kinds build alike over
 // the kind's classes `N`: the act macros, the grasp, the hold of a running
@@ -31,6 +32,27 @@ void AddWithChild(Act::CompositeBehaviorNode* parent)
 {
     if (auto* node = Add<T>(parent))
         Add<C>(node);
+}
+
+// The grapples of a target that is down, at even shares.
+constexpr int32_t kDownGrappleShare = 50;
+template <class DownGrapple, class Chest, class Face>
+void AddDownGrapples(Act::CompositeBehaviorNode* parent)
+{
+    if (auto* down = Add<DownGrapple>(parent)) {
+        Add<Chest>(down, kDownGrappleShare);
+        Add<Face>(down, kDownGrappleShare);
+    }
+}
+
+// A turn selector with its left and right turns.
+template <class Turn, class Left, class Right>
+void AddTurn(Act::CompositeBehaviorNode* parent)
+{
+    if (auto* turn = Add<Turn>(parent)) {
+        Add<Left>(turn);
+        Add<Right>(turn);
+    }
 }
 
 template <class Sideways, class Left, class Right>

@@ -16,9 +16,7 @@ using PairTree::Add;
 using PairTree::AddSideways;
 using PairTree::AddWithChild;
 
-// Each down grapple's share; the back slide's after an attack; the far
-// approach's.
-constexpr int32_t kTadaDownGrappleShare = 50;
+// The back slide's share after an attack; the far approach's.
 constexpr int32_t kTadaBackSlideShare = 2;
 constexpr int32_t kTadaFarApproachShare = 2;
 
@@ -27,19 +25,10 @@ constexpr int32_t kTadaFarApproachShare = 2;
 void AddResetGrappleAndTurn(Act::CompositeBehaviorNode* mode)
 {
     AddWithChild<RESET_RANGE_ACTION, WARP_RANDOM>(mode);
-    if (auto* down = Add<DOWN_GRAPPLE>(mode)) {
-        Add<DOWN_CHEST_GRAPPLE>(down, kTadaDownGrappleShare);
-        Add<DOWN_FACE_GRAPPLE>(down, kTadaDownGrappleShare);
-    }
+    PairTree::AddDownGrapples<DOWN_GRAPPLE, DOWN_CHEST_GRAPPLE, DOWN_FACE_GRAPPLE>(mode);
 }
 
-void AddTurn(Act::CompositeBehaviorNode* mode)
-{
-    if (auto* turn = Add<MOVE_TURN>(mode)) {
-        Add<TURN_LEFT>(turn);
-        Add<TURN_RIGHT>(turn);
-    }
-}
+void AddTurn(Act::CompositeBehaviorNode* mode) { PairTree::AddTurn<MOVE_TURN, TURN_LEFT, TURN_RIGHT>(mode); }
 
 }  // namespace
 

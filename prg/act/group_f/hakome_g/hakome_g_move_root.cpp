@@ -112,29 +112,6 @@ void RunStand(const MoveFrame& f)
     }
 }
 
-void RunWarpAppear(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.entering) {
-        if (IsOpaque(f)) {
-            EndAct(f);
-            Play(f, kGroundStandMotion);
-        }
-        return;
-    }
-    Enter(f, kGroundChase, kFacePlayer);
-    Play(f, kGroundEmergeMotion);
-    Math::Vector4 p;
-    if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p)) {
-        const float lift = bb.FindFloat(K::ActHeight);
-        if (lift != 0.0f)
-            p.y += lift;
-        PlaceFacingTarget(f, p);
-    }
-    bb.GetBool(K::Relocated) = false;
-    Rise(f);
-}
-
 // The stand and event acts; false for another act.
 bool RunStandOrEventAct(const MoveFrame& f)
 {
@@ -142,7 +119,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN: RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundChase, kGroundStandMotion); return true;
-    case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case Acts::EVENT_CMN_WARP_APPEAR: GroupF::RunWarpAppear(f, kGroundEmergeMotion, kGroundStandMotion); return true;
     case Acts::EVENT_SHOWS_FROM_CORNER:
         if (f.entering) {
             Enter(f, kGroundChase, kFaceNothing);

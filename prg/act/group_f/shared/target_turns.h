@@ -21,8 +21,10 @@ Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight);
 // A landing: speeds reset and the ground chase.
 void Land(const MoveFrame& f);
 // The appearance around the target at ActAngle/ActDistance (raised by
-// ActHeight) in `standMotion`, ending once the own fade has risen.
+// ActHeight) in `standMotion`, ending once the own fade has risen; or in
+// `appearMotion`, playing `thenMotion` as it ends.
 void RunWarpAppear(const MoveFrame& f, int32_t standMotion);
+void RunWarpAppear(const MoveFrame& f, int32_t appearMotion, int32_t thenMotion);
 // The safe warp: vanish in `vanishMotion`, re-placed around the target at
 // ActAngle/ActDistance once clear; the steps since a safe warp restart.
 void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
