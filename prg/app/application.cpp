@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/game_sound_hookup.h"
+#include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
@@ -164,6 +165,8 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         InstallGameLoadSetServices();
+         InstallGameBankServices();
          return true;
      }},
     {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},

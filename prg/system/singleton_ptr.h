@@ -5,6 +5,13 @@
 // destroys every live instance, newest first; a later GetInstance builds a
 // fresh one in the same storage.
 //
+// The holder's own destructor runs only at process exit, among the other
+// static destructors in an order nobody chose: a path that leaves by exit
+// (a failed start-up, a fatal error, a failing test) would run a manager's
+// destructor after the arenas, contexts and managers it touches are gone.
+// So it leaves a live instance as it is (the process gives its memory back)
+// and only unlinks itself; the ordered teardown is the invalidate event.
+//
 // Thread rules: holder creation is safe against concurrent first calls; the
 // instance construction is not, so shared managers are first used during the
 // single-threaded start-up.
@@ -44,12 +51,8 @@ class SingletonPtr final : public stxx::typed_event_handler<SingletonInvalidateE
                            public stxx::safe_bool<SingletonPtr<T>> {
 public:
     SingletonPtr() = default;
-    ~SingletonPtr() override
-    {
-        if (m_instance != nullptr)
-            m_instance->~T();
-        m_instance = nullptr;
-    }
+    // Exit time: a live instance is not destroyed (see above).
+    ~SingletonPtr() override { m_instance = nullptr; }
 
     // The instance, built on first use (and again after an invalidation).
     T* Get()

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/resource_ptr.h"
+#include "system/resource_ptr.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"

@@ -1,9 +1,11 @@
 #include "effect/character/effect_character_manager.h"
 
+#include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "effect/character/effect_character_slots.h"
+#include "effect/data/effect_data_load_set.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/control/tool_effect_control_object.h"
@@ -36,8 +38,8 @@ bool FindLoadSetSource(const Character::CharacterObject* character, CharacterEff
     out->loadSetIndex = index;
     // Only a type with a slot offers its effect package.
     if (GetCharacterEffectSlot(character->GetType(), character->alternativeData) >= 0)
-        out->data = set->FindEffectData();
-    const System::FileDataResource<Animation::AnimationPackData>* pack = set->FindAnimationPackData();
+        out->data = FindEffectData(*set);
+    const System::FileDataResource<Animation::AnimationPackData>* pack = Animation::FindAnimationPackData(*set);
     // The section's own record list: reading the entry's bytes as records up
     // to the image end would take whatever follows it for effects.
     const ModelEffectSection section = FindModelEffectSection(pack != nullptr ? pack->GetProduct() : nullptr);

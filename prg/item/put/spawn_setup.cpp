@@ -2,6 +2,7 @@
 #include "item/put/spawn_setup.h"
 
 #include "system/singleton_ptr.h"
+#include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
@@ -42,8 +43,8 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
           static_cast<Animation::MotionObject*>(&character->blend3), static_cast<Animation::MotionObject*>(&character->blend4),
           static_cast<Animation::MotionObject*>(&character->shapeMotion)})
         object->SetPackage(motions);
-    const Animation::AnimationPackResource* pack = set.FindAnimationPackData();
-    character->animation.Bind(pack, set.FindScriptInChain());
+    const Animation::AnimationPackResource* pack = Animation::FindAnimationPackData(set);
+    character->animation.Bind(pack, Animation::FindScriptInChain(set));
     character->animation1.Bind(pack, nullptr);
     character->animation2.Bind(pack, nullptr);
     character->animation3.Bind(pack, nullptr);

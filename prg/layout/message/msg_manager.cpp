@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "layout/message/msg_load_set.h"
 #include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
 #include "layout/layout_manager.h"
@@ -121,7 +122,7 @@ const MsgDataResource* MsgManager::OpenFile(int32_t slot) const
     if (point == nullptr || sets == nullptr || point->missionBankEntry < 0)
         return nullptr;
     const LoadSet* set = sets->FindLoadSet(static_cast<uint32_t>(point->missionBankEntry), 0);
-    const MsgDataResource* file = set != nullptr ? set->FindMessageFileInChain(missionSlot) : nullptr;
+    const MsgDataResource* file = set != nullptr ? FindMessageFileInChain(*set, missionSlot) : nullptr;
     return IsReady(file) ? file : nullptr;
 }
 

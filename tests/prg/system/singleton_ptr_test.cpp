@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "game/ghost/ghost_manager.h"
+#include "support/engine_context_scope.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -44,6 +49,40 @@ TEST(SingletonPtr, InvalidateDestroysNewestFirstThenNothing)
     EXPECT_EQ(fresh->generation, before + 1) << "a freshly constructed instance";
     EXPECT_EQ(g_singletonPtrLog, "+a+b-b-a+a");
     System::InvalidateAllSingletons();
+}
+
+// A manager whose destructor must not run at exit: it would touch what the
+// exit has already torn down.
+class ExitSensitive : public stxx::singleton<ExitSensitive, System::SingletonPolicy>,
+                      public System::SingletonPolicy::context<ExitSensitive> {
+public:
+    ~ExitSensitive() { std::abort(); }
+    static ExitSensitive* GetInstance() { return System::SingletonPtr<ExitSensitive>::GetInstance(); }
+};
+
+TEST(SingletonPtrDeathTest, LiveManagersAtExitAreNotDestroyedAgainstTheirDeadSurroundings)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    // Exit with live managers, as a failed start-up or a failing test does.
+    EXPECT_EXIT(
+        {
+            ExitSensitive::GetInstance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The ghost manager's parts live in the game arena; the arenas go before
+    // the static holders do, so its destructor would free parts of a dead
+    // arena.
+    EXPECT_EXIT(
+        {
+            static testsupport::EngineContextScope context;
+            if (!System::InitializeArenas(context.Get(), System::ArenaSizing{}))
+                std::exit(3);
+            Game::Ghost::GhostManager::GetInstance();
+            System::DestroyArenas();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

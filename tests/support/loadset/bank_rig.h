@@ -1,8 +1,9 @@
 // A rig for bank tests: the load-set fixture (arenas, setup queue, a fresh
 // load-set manager) plus test-double factories for load sets 0-63 and
 // 470-711, synthetic id tables with a few character and item sets, the
-// character manager, and fresh bank, costume and ghost singletons. Every
-// singleton the rig touched is dropped before the load-set arena is checked.
+// character manager, the game's bank services, and fresh bank, costume and
+// ghost singletons. Every singleton the rig touched is dropped before the
+// load-set arena is checked.
 //
 // Header-only, for the game's test program.
 #pragma once
@@ -16,6 +17,7 @@
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
 #include "game/ghost/ghost_manager.h"
+#include "support/loadset/game_services_scope.h"
 #include "support/loadset/test_load_set.h"
 #include "system/bank/bank_content.h"
 #include "system/bank/bank_kinds.h"
@@ -142,6 +144,8 @@ protected:
     static System::LoadsetList List(std::initializer_list<int32_t> ids) { return System::LoadsetList(ids); }
 
     RigTables m_tables;
+    // The banks reach costumes, ghosts and characters as the game installs them.
+    GameBankServicesScope m_bankServices;
 };
 
 }  // namespace testsupport

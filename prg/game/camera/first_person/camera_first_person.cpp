@@ -21,7 +21,13 @@ constexpr float kFirstStickCut = 0.1f;
 constexpr int32_t kRollPlusAction = 56;
 constexpr int32_t kRollMinusAction = 57;
 constexpr float kFirstStickFast = 0.9f;
+// The lock-on halves the turn inputs and the pitch step.
+constexpr float kFirstLockOnInput = 0.5f;
 constexpr float kFirstLockOnStep = 0.5f;
+// The sensor mode doubles the first-person scale option.
+constexpr float kFirstSensorScale = 2.0f;
+// The body covers this share of the gap to the look yaw per frame.
+constexpr float kFirstBodyFollow = 0.8f;
 constexpr float kFirstSensorPitchShare = 0.5f;
 
 // The elevation of q seen from e, negative below it.
@@ -145,6 +151,27 @@ FirstPersonPlacement PlaceFirstPerson(const Math::Matrix44& w, const Math::Vecto
     return out;
 }
 
+FirstPersonPlacement FirstPersonEntryView(const Math::Vector4& eyeOffset, const Math::Vector4& lookAtOffset)
+{
+    FirstPersonPlacement view{eyeOffset, Math::Vector4{eyeOffset.x + lookAtOffset.x, eyeOffset.y + lookAtOffset.y,
+                                                       eyeOffset.z + lookAtOffset.z, 0.0f}};
+    view.eye.w = 1.0f;
+    view.target.w = 1.0f;
+    return view;
+}
+
+FirstPersonPlacement SetFirstPersonEntryGoal(GameCamera* camera, const Math::Vector4& eyeOffset,
+                                             const Math::Vector4& lookAtOffset, float fov)
+{
+    const FirstPersonPlacement entry = FirstPersonEntryView(eyeOffset, lookAtOffset);
+    camera->goal.eye = entry.eye;
+    camera->goal.target = entry.target;
+    camera->goal.fov = fov;
+    camera->goal.roll = 0.0f;
+    camera->goal.Solve(kSolveAngles);
+    return entry;
+}
+
 FirstPersonStick ReadFirstPersonStick()
 {
     const System::Input::StickVector raw = GetCameraRawStick(1);
@@ -192,6 +219,36 @@ float FirstPersonRate(const FirstPersonStick& stick, int32_t* counter, float rat
     else
         rate = rate2;
     return fast ? rate2 : rate;
+}
+
+float FirstPersonSpeed(float degrees, float speedOption, float highSpeedRate, bool fast)
+{
+    float speed = degrees * kDegToRad * CameraSpeedFactor(speedOption);
+    if (fast)
+        speed *= highSpeedRate;
+    return speed;
+}
+
+float FirstPersonSensorScale(bool sensorMode)
+{
+    return sensorMode ? GetFirstPersonScale() * kFirstSensorScale : 1.0f;
+}
+
+bool RampFirstPersonTurn(float input, bool lockOn, float speed, float rate, float* velocity)
+{
+    if (input == 0.0f) {
+        *velocity = 0.0f;
+        return false;
+    }
+    if (lockOn)
+        input *= kFirstLockOnInput;
+    *velocity = CameraRamp(input, speed * input, rate, *velocity);
+    return true;
+}
+
+float FirstPersonBodyTurn(float gap, float limit)
+{
+    return std::clamp(gap * kFirstBodyFollow, -limit, limit);
 }
 
 void StepFirstPersonPitch(const FirstPersonPitchInput& in, FirstPersonPitch* s)
@@ -246,6 +303,20 @@ void ShowFirstPersonGoal(GameCamera* camera, Player::PlayerObject* o, float roll
     camera->Follow(true);
     camera->ApplyView();
     camera->CommitView();
+}
+
+bool TakeFirstPersonAimTurn(GameCamera* camera, Player::PlayerObject* o, const Math::Vector4& position,
+                            bool sensorMode, FirstPersonPitch* pitch, float* turn)
+{
+    Math::Vector4 a, b;
+    if (o == nullptr || !o->ComputeAimCorrection(&a, &b, &camera->view, &camera->view))
+        return false;
+    const FirstPersonAimTurn aim = ComputeFirstPersonAimTurn(camera->goal.eye, position, a, b);
+    pitch->pitch -= aim.pitchDelta;
+    pitch->pitchTotal = sensorMode ? pitch->pitch + pitch->sensorPitch : pitch->pitch;
+    o->AddLookYaw(aim.turn);
+    *turn = aim.turn;
+    return true;
 }
 
 float StepFirstPersonFov(float fov, bool lockOn, float speed, float lockon, float normal)

@@ -53,6 +53,14 @@ struct FirstPersonPlacement {
 };
 FirstPersonPlacement PlaceFirstPerson(const Math::Matrix44& w, const Math::Vector4& jointOffset,
                                       const Math::Vector4& eyeOffset, const Math::Vector4& lookAtOffset, float p);
+// The view a first-person camera enters with: the eye at `eyeOffset`, the
+// target `lookAtOffset` beyond it, both points (w 1); up is +Y.
+FirstPersonPlacement FirstPersonEntryView(const Math::Vector4& eyeOffset, const Math::Vector4& lookAtOffset);
+// That view as `camera`'s goal, with `fov` and no roll, solved; answers
+// the view.
+FirstPersonPlacement SetFirstPersonEntryGoal(GameCamera* camera, const Math::Vector4& eyeOffset,
+                                             const Math::Vector4& lookAtOffset, float fov);
+constexpr Math::Vector4 kFirstPersonUp{0.0f, 1.0f, 0.0f, 0.0f};
 
 // Pad 0's raw right stick with the first-person inverts and the 0.1 cut.
 struct FirstPersonStick {
@@ -71,14 +79,38 @@ constexpr int32_t kFirstPersonHighSpeedAction = 23;
 float FirstPersonRate(const FirstPersonStick& stick, int32_t* counter, float rate1, float rate2, int32_t changeFrame,
                       bool fast);
 
+// The turn speed of one frame in radians: `degrees` by the camera speed
+// factor of `speedOption` and, while `fast`, by `highSpeedRate`.
+float FirstPersonSpeed(float degrees, float speedOption, float highSpeedRate, bool fast);
+// The sensor's share of the body turn and the pitch: the first-person scale
+// option doubled in sensor mode, else 1.
+float FirstPersonSensorScale(bool sensorMode);
+// One frame of a ramped turn input (the stick's x, the roll buttons):
+// halved while `lockOn`, it ramps `*velocity` toward speed x input at
+// `rate`; without input the velocity drops to 0 at once. True when there
+// was input.
+bool RampFirstPersonTurn(float input, bool lockOn, float speed, float rate, float* velocity);
+// The body's share of the gap to the look yaw this frame, within
+// +-`limit`.
+float FirstPersonBodyTurn(float gap, float limit);
+
 // The pitch of one frame: the sensor part eases toward the sensor's pitch,
 // the stick part ramps (its step halved by the lock-on), both within
 // `limit`; in sensor mode the stick part gives way so the sum stays inside.
 struct FirstPersonPitch {
-    float pitchTotal;
-    float sensorPitch;
-    float pitch;
-    float pitchVelocity;
+    float pitchTotal = 0.0f;  // positive looks down
+    float sensorPitch = 0.0f;
+    float pitch = 0.0f;
+    float pitchVelocity = 0.0f;
+};
+// The turn state of the views the stick turns and tilts (Fps, DownFps).
+struct FirstPersonTurnState : FirstPersonPitch {
+    float rollSum = 0.0f;
+    float roll = 0.0f;
+    float fov = 0.0f;
+    int32_t accelCounter = 0;  // FirstPersonRate's
+    float yawVelocity = 0.0f;
+    float rollVelocity = 0.0f;
 };
 struct FirstPersonPitchInput {
     float stickY, rate, speed, limit, sensorScale, sensorTarget;
@@ -98,6 +130,13 @@ FirstPersonAimTurn ComputeFirstPersonAimTurn(const Math::Vector4& eye, const Mat
 // the Finder frame (the view itself never rolls), the goal takes the fov
 // and is shown at once, so that the aim test sees this frame's view.
 void ShowFirstPersonGoal(GameCamera* camera, Player::PlayerObject* object, float roll, float fov);
+// The aim assist after ShowFirstPersonGoal, for a view on the character at
+// `position`: where the Finder asks for a correction, the stick part of the
+// pitch takes the pitch change (the sum follows, with the sensor part in
+// sensor mode), the player's look yaw the turn, and `*turn` answers the
+// turn about y for the view's own frame. False without a correction.
+bool TakeFirstPersonAimTurn(GameCamera* camera, Player::PlayerObject* object, const Math::Vector4& position,
+                            bool sensorMode, FirstPersonPitch* pitch, float* turn);
 
 // x, y, z normalised unless the vector is very short.
 Math::Vector4 NormalisedUnlessShort(const Math::Vector4& v);

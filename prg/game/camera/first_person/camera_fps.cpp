@@ -15,24 +15,12 @@
 namespace Game::Camera {
 namespace {
 
-// The body covers this share of the gap to the look yaw per frame.
-constexpr float kFpsBodyFollow = 0.8f;
-// The lock-on halves the stick and roll inputs and the pitch step.
-constexpr float kFpsLockOnInput = 0.5f;
-constexpr float kFpsSensorScale = 2.0f;
 // How far along a direction the initial aim point lies.
 constexpr float kFpsAimReach = 1000.0f;
 // The tangent length when the aim point is inside the eye's lateral offset.
 constexpr float kFpsShortTangent = 0.1f;
 // The dead zone of a smooth aim glide.
 constexpr float kFpsAimGlideDeadZone = 0.001f;
-constexpr Math::Vector4 kFpsUp{0.0f, 1.0f, 0.0f, 0.0f};
-
-Math::Vector4 WithPointW(Math::Vector4 v)
-{
-    v.w = 1.0f;
-    return v;
-}
 
 }  // namespace
 
@@ -101,15 +89,7 @@ void GameCameraFps::Enter(const qmgl::CCamera* previous, const CameraRequest& re
     accelCounter = 0;
     yawVelocity = pitchVelocity = rollVelocity = 0.0f;
     fov = r.fov * kDegToRad;
-    const Math::Vector4 eye = WithPointW(r.eyeOffset);
-    const Math::Vector4 target = WithPointW(Math::Vector4{r.lookAtOffset.x + r.eyeOffset.x,
-                                                          r.lookAtOffset.y + r.eyeOffset.y,
-                                                          r.lookAtOffset.z + r.eyeOffset.z, 0.0f});
-    goal.eye = eye;
-    goal.target = target;
-    goal.fov = fov;
-    goal.roll = 0.0f;
-    goal.Solve(kSolveAngles);
+    const FirstPersonPlacement entry = SetFirstPersonEntryGoal(this, r.eyeOffset, r.lookAtOffset, fov);
     if (c != nullptr) {
         const Math::Vector4& position = c->GetWorldMatrix().r[3];
         bool haveAim = true;
@@ -133,8 +113,8 @@ void GameCameraFps::Enter(const qmgl::CCamera* previous, const CameraRequest& re
             AimAt(c, o, aim);
     }
     snapToGoal = true;
-    view.Setup(eye, target, kFpsUp, 0.0f, fov, CameraManager::GetNearClip(), CameraManager::GetFarClip(),
-               kCameraAspect, 0.0f);
+    view.Setup(entry.eye, entry.target, kFirstPersonUp, 0.0f, fov, CameraManager::GetNearClip(),
+               CameraManager::GetFarClip(), kCameraAspect, 0.0f);
 }
 
 void GameCameraFps::Leave(GameCamera* next)
@@ -176,22 +156,13 @@ void GameCameraFps::Update(bool paused)
     Math::Vector4 f = c->GetWorldMatrix().r[2];
     FirstPersonStick stick = ReadFirstPersonStick();
     const bool sensorMode = Player::GetControlTypeOption() != 0;
-    const float k = sensorMode ? GetFirstPersonScale() * kFpsSensorScale : 1.0f;
+    const float k = FirstPersonSensorScale(sensorMode);
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();
     const float rate = FirstPersonRate(stick, &accelCounter, r.accelRate1, r.accelRate2, r.accelChangeFrame, fast);
-    float yawSpeed = r.yawSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonHorizontalSpeed());
-    if (fast)
-        yawSpeed *= r.highSpeedRate;
-    if (stick.x != 0.0f) {
-        if (lockOn)
-            stick.x *= kFpsLockOnInput;
-        yawVelocity = CameraRamp(stick.x, yawSpeed * stick.x, rate, yawVelocity);
-        if (o != nullptr)
-            o->AddLookYaw(-yawVelocity);
-    } else {
-        yawVelocity = 0.0f;
-    }
+    const float yawSpeed = FirstPersonSpeed(r.yawSpeed, GetFirstPersonHorizontalSpeed(), r.highSpeedRate, fast);
+    if (RampFirstPersonTurn(stick.x, lockOn, yawSpeed, rate, &yawVelocity) && o != nullptr)
+        o->AddLookYaw(-yawVelocity);
     // The body follows the look yaw (or the sensor's) by a share of the gap.
     const float h = HeadingFromZ(f);
     float d = 0.0f;
@@ -199,17 +170,10 @@ void GameCameraFps::Update(bool paused)
         d = (o != nullptr ? o->GetLookYaw() : h) - h;
     else if (o != nullptr && o->IsSensorActive())
         d = sensorSum[1] - h;
-    d = std::clamp(WrapToHalfTurns(d) * kFpsBodyFollow, -yawSpeed * k, yawSpeed * k);
-    f = TurnAboutY(f, d);
-    float s = ReadRollInput();
-    if (s != 0.0f) {
-        if (lockOn)
-            s *= kFpsLockOnInput;
-        rollVelocity = CameraRamp(s, yawSpeed * s, rate, rollVelocity);
+    f = TurnAboutY(f, FirstPersonBodyTurn(WrapToHalfTurns(d), yawSpeed * k));
+    // The buttons roll as fast as the stick turns.
+    if (RampFirstPersonTurn(ReadRollInput(), lockOn, yawSpeed, rate, &rollVelocity))
         rollSum += rollVelocity;
-    } else {
-        rollVelocity = 0.0f;
-    }
     roll = rollSum;
     fov = StepFirstPersonFov(fov, lockOn, r.fovSpeed * kDegToRad, r.lockonFov * kDegToRad, r.fov * kDegToRad);
     if (resetRequest) {
@@ -235,31 +199,19 @@ void GameCameraFps::Update(bool paused)
     }
     const Math::Vector4 position = c->GetWorldMatrix().r[3];
     Character::CharacterObject::SetWorldMatrix(c, BasisAt(f, position));
-    float pitchSpeed = r.pitchSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonVerticalSpeed());
-    if (fast)
-        pitchSpeed *= r.highSpeedRate;
-    FirstPersonPitch state{pitchTotal, sensorPitch, pitch, pitchVelocity};
+    const float pitchSpeed = FirstPersonSpeed(r.pitchSpeed, GetFirstPersonVerticalSpeed(), r.highSpeedRate, fast);
     StepFirstPersonPitch(FirstPersonPitchInput{stick.y, rate, pitchSpeed, r.pitchMax * kDegToRad, k, sensorSum[0],
                                                sensorMode, lockOn},
-                         &state);
-    pitchTotal = state.pitchTotal;
-    sensorPitch = state.sensorPitch;
-    pitch = state.pitch;
-    pitchVelocity = state.pitchVelocity;
+                         this);
     FirstPersonPlacement v =
         PlaceFirstPerson(c->GetWorldMatrix(), r.jointOffset, r.eyeOffset, r.lookAtOffset, pitchTotal);
     goal.eye = v.eye;
     goal.target = v.target;
     ShowFirstPersonGoal(this, o, roll, fov);
-    Math::Vector4 a, b;
-    if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
-        const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);
-        pitch -= turn.pitchDelta;
-        pitchTotal = sensorMode ? pitch + sensorPitch : pitch;
-        const float g = turn.turn;
+    float g = 0.0f;
+    if (TakeFirstPersonAimTurn(this, o, position, sensorMode, this, &g)) {
         const Math::Vector4 turned = TurnAboutY(c->GetWorldMatrix().r[2], g);
         Character::CharacterObject::SetWorldMatrix(c, BasisAt(turned, position));
-        o->AddLookYaw(g);
         v = PlaceFirstPerson(c->GetWorldMatrix(), r.jointOffset, r.eyeOffset, r.lookAtOffset, pitchTotal);
         goal.target = v.target;
     }

@@ -19,7 +19,10 @@ namespace Game::Camera {
 // Record 2 for player kind 3, else 1 during a special-shot chain, else 0.
 int32_t ChooseFpsRecord(const Player::PlayerObject* object);
 
-class GameCameraFps : public GameCamera, public Decorator::SimpleCollisionCheck, public CameraSensorPad {
+class GameCameraFps : public GameCamera,
+                      public Decorator::SimpleCollisionCheck,
+                      public CameraSensorPad,
+                      public FirstPersonTurnState {
 public:
     GameCameraFps();
     void Enter(const qmgl::CCamera* previous, const CameraRequest& request) override;
@@ -39,16 +42,6 @@ public:
     static void ComputeAimAngles(const Math::Matrix44& world, const Math::Vector4& position, const Math::Vector4& aim,
                                  float* heading, float* pitch);
 
-    float pitchTotal = 0.0f;  // positive looks down
-    float sensorPitch = 0.0f;
-    float pitch = 0.0f;
-    float rollSum = 0.0f;
-    float roll = 0.0f;
-    float fov = 0.0f;
-    int32_t accelCounter = 0;
-    float yawVelocity = 0.0f;
-    float pitchVelocity = 0.0f;
-    float rollVelocity = 0.0f;
     Math::Vector4 aimPoint;
     bool aimSmooth = false;
 

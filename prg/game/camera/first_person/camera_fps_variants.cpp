@@ -27,17 +27,7 @@ constexpr float kGraspRollSpeed = 0.05235988f;
 constexpr float kGraspRollRate = 0.12f;
 // The down view's roll speed in radians per frame.
 constexpr float kDownRollSpeed = 0.052f;
-constexpr float kVariantLockOnInput = 0.5f;
-constexpr float kVariantBodyFollow = 0.8f;
-constexpr float kVariantSensorScale = 2.0f;
 constexpr float kVariantTargetNudge = 0.01f;
-constexpr Math::Vector4 kVariantUp{0.0f, 1.0f, 0.0f, 0.0f};
-
-Math::Vector4 VariantPoint(Math::Vector4 v)
-{
-    v.w = 1.0f;
-    return v;
-}
 
 // The matrix of joint n of a character's model; the world matrix for a
 // joint the model does not have.
@@ -52,13 +42,12 @@ Math::Matrix44 VariantJointMatrix(const Character::CharacterObject& c, int32_t n
 void SetUpFirstPersonView(qmgl::CCamera* view, const Math::Vector4& eyeOffset, const Math::Vector4& lookAtOffset,
                           float fov)
 {
-    const Math::Vector4 eye = VariantPoint(eyeOffset);
-    Math::Vector4 target = VariantPoint(Math::Vector4{eyeOffset.x + lookAtOffset.x, eyeOffset.y + lookAtOffset.y,
-                                                      eyeOffset.z + lookAtOffset.z, 0.0f});
-    if (target.x == eye.x && target.y == eye.y && target.z == eye.z)
+    const FirstPersonPlacement entry = FirstPersonEntryView(eyeOffset, lookAtOffset);
+    Math::Vector4 target = entry.target;
+    if (target.x == entry.eye.x && target.y == entry.eye.y && target.z == entry.eye.z)
         target.z += kVariantTargetNudge;
-    view->Setup(eye, target, kVariantUp, 0.0f, fov, CameraManager::GetNearClip(), CameraManager::GetFarClip(),
-                kCameraAspect, 0.0f);
+    view->Setup(entry.eye, target, kFirstPersonUp, 0.0f, fov, CameraManager::GetNearClip(),
+                CameraManager::GetFarClip(), kCameraAspect, 0.0f);
 }
 
 const DownFpsCameraParam& DownRecord(const Player::PlayerObject* o, const Character::CharacterObject* c)
@@ -138,16 +127,9 @@ void GameCameraGraspFps::Update(bool paused)
     Player::PlayerObject* o = Player::GetPlayerObject();
     const GraspFpsCameraParam& r = GetGraspFpsCameraParam();
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();
-    float s = ReadRollInput();
-    if (s != 0.0f) {
-        if (lockOn)
-            s *= kVariantLockOnInput;
-        const float v = CameraSpeedFactor(GetFirstPersonHorizontalSpeed()) * kGraspRollSpeed * s;
-        rollVelocity = CameraRamp(s, v, kGraspRollRate, rollVelocity);
+    const float rollSpeed = CameraSpeedFactor(GetFirstPersonHorizontalSpeed()) * kGraspRollSpeed;
+    if (RampFirstPersonTurn(ReadRollInput(), lockOn, rollSpeed, kGraspRollRate, &rollVelocity))
         rollSum += rollVelocity;
-    } else {
-        rollVelocity = 0.0f;
-    }
     roll = rollSum;
     fov = StepFirstPersonFov(fov, lockOn, r.fovSpeed * kDegToRad, r.lockonFov * kDegToRad, r.fov * kDegToRad);
     if (const Character::CharacterObject* g = GetGraspingCharacter(c)) {
@@ -188,12 +170,7 @@ void GameCameraDownFps::Enter(const qmgl::CCamera* previous, const CameraRequest
     // accelCounter and the yaw and pitch velocities carry over from the
     // last run; they drop to 0 at the first frame without input.
     fov = r.fov * kDegToRad;
-    goal.eye = VariantPoint(r.eyeOffset);
-    goal.target = VariantPoint(Math::Vector4{r.lookAtOffset.x + r.eyeOffset.x, r.lookAtOffset.y + r.eyeOffset.y,
-                                             r.lookAtOffset.z + r.eyeOffset.z, 0.0f});
-    goal.fov = fov;
-    goal.roll = 0.0f;
-    goal.Solve(kSolveAngles);
+    SetFirstPersonEntryGoal(this, r.eyeOffset, r.lookAtOffset, fov);
     snapToGoal = true;
     SetUpFirstPersonView(&view, r.eyeOffset, r.lookAtOffset, fov);
 }
@@ -212,23 +189,14 @@ void GameCameraDownFps::Update(bool paused)
     CameraSensorPad::Update(o);
     FirstPersonStick stick = ReadFirstPersonStick();
     const bool sensorMode = Player::GetControlTypeOption() != 0;
-    const float k = sensorMode ? GetFirstPersonScale() * kVariantSensorScale : 1.0f;
+    const float k = FirstPersonSensorScale(sensorMode);
     const bool fast = IsCameraActionHeld(kFirstPersonHighSpeedAction);
     const bool lockOn = o != nullptr && o->IsFinderLockOnMode();
     const bool sensorActive = o != nullptr && o->IsSensorActive();
     const float rate = FirstPersonRate(stick, &accelCounter, r.accelRate1, r.accelRate2, r.accelChangeFrame, fast);
-    float yawSpeed = r.yawSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonHorizontalSpeed());
-    if (fast)
-        yawSpeed *= r.highSpeedRate;
-    if (stick.x != 0.0f) {
-        if (lockOn)
-            stick.x *= kVariantLockOnInput;
-        yawVelocity = CameraRamp(stick.x, yawSpeed * stick.x, rate, yawVelocity);
-        if (o != nullptr)
-            o->AddLookYaw(-yawVelocity);
-    } else {
-        yawVelocity = 0.0f;
-    }
+    const float yawSpeed = FirstPersonSpeed(r.yawSpeed, GetFirstPersonHorizontalSpeed(), r.highSpeedRate, fast);
+    if (RampFirstPersonTurn(stick.x, lockOn, yawSpeed, rate, &yawVelocity) && o != nullptr)
+        o->AddLookYaw(-yawVelocity);
     // The turn relative to the view's own forward; the look yaw is held
     // within yawMax of the body while the sensor is live.
     Math::Vector4 f = basis.r[2];
@@ -247,31 +215,16 @@ void GameCameraDownFps::Update(bool paused)
             o->AddLookYaw(-(e + limit));
         d -= e + limit;
     }
-    d = std::clamp(d * kVariantBodyFollow, -yawSpeed * k, yawSpeed * k);
-    f = TurnAboutY(f, d);
-    float s = ReadRollInput();
-    if (s != 0.0f) {
-        if (lockOn)
-            s *= kVariantLockOnInput;
-        rollVelocity = CameraRamp(s, kDownRollSpeed * s, rate, rollVelocity);
+    f = TurnAboutY(f, FirstPersonBodyTurn(d, yawSpeed * k));
+    if (RampFirstPersonTurn(ReadRollInput(), lockOn, kDownRollSpeed, rate, &rollVelocity))
         rollSum += rollVelocity;
-    } else {
-        rollVelocity = 0.0f;
-    }
     roll = rollSum;
     fov = StepFirstPersonFov(fov, lockOn, r.fovSpeed * kDegToRad, r.lockonFov * kDegToRad, r.fov * kDegToRad);
     basis = BasisAt(f, position);
-    float pitchSpeed = r.pitchSpeed * kDegToRad * CameraSpeedFactor(GetFirstPersonVerticalSpeed());
-    if (fast)
-        pitchSpeed *= r.highSpeedRate;
-    FirstPersonPitch state{pitchTotal, sensorPitch, pitch, pitchVelocity};
+    const float pitchSpeed = FirstPersonSpeed(r.pitchSpeed, GetFirstPersonVerticalSpeed(), r.highSpeedRate, fast);
     StepFirstPersonPitch(FirstPersonPitchInput{stick.y, rate, pitchSpeed, r.pitchMax * kDegToRad, k, sensorSum[0],
                                                sensorMode, lockOn},
-                         &state);
-    pitchTotal = state.pitchTotal;
-    sensorPitch = state.sensorPitch;
-    pitch = state.pitch;
-    pitchVelocity = state.pitchVelocity;
+                         this);
     // The eye sits at the offset in the basis; only the look is pitched.
     const auto place = [&]() {
         goal.eye = CarryPoint(basis, r.eyeOffset);
@@ -282,14 +235,9 @@ void GameCameraDownFps::Update(bool paused)
     };
     place();
     ShowFirstPersonGoal(this, o, roll, fov);
-    Math::Vector4 a, b;
-    if (o != nullptr && o->ComputeAimCorrection(&a, &b, &view, &view)) {
-        const FirstPersonAimTurn turn = ComputeFirstPersonAimTurn(goal.eye, position, a, b);
-        pitch -= turn.pitchDelta;
-        pitchTotal = sensorMode ? pitch + sensorPitch : pitch;
-        const float g = turn.turn;
+    float g = 0.0f;
+    if (TakeFirstPersonAimTurn(this, o, position, sensorMode, this, &g)) {
         basis = BasisAt(TurnAboutY(basis.r[2], g), position);
-        o->AddLookYaw(g);
         const Math::Vector4 keptEye = goal.eye;
         place();
         goal.eye = keptEye;

@@ -43,22 +43,12 @@ private:
 // kind-15 motion, else 0.
 int32_t ChooseDownFpsRecord(bool downFinderMotion, bool setA, bool setB, bool motionKind15);
 
-class GameCameraDownFps : public GameCamera, public CameraSensorPad {
+class GameCameraDownFps : public GameCamera, public CameraSensorPad, public FirstPersonTurnState {
 public:
     GameCameraDownFps();
     void Enter(const qmgl::CCamera* previous, const CameraRequest& request) override;
     void Update(bool paused) override;
 
-    float pitchTotal = 0.0f;
-    float sensorPitch = 0.0f;
-    float pitch = 0.0f;
-    float roll = 0.0f;
-    float fov = 0.0f;
-    float rollSum = 0.0f;
-    float rollVelocity = 0.0f;
-    int32_t accelCounter = 0;
-    float yawVelocity = 0.0f;
-    float pitchVelocity = 0.0f;
     Math::Matrix44 basis{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 };
 

@@ -9,21 +9,10 @@
 namespace Game::Touchmode {
 namespace {
 
-using Animation::ReadScriptFloat;
 using Animation::ReadScriptInt;
 using Animation::ReadScriptString;
-using Animation::ReadScriptVector;
-using Animation::WriteScriptFloat;
 using Animation::WriteScriptInt;
 using Animation::WriteScriptString;
-using Animation::WriteScriptVector;
-
-// The running camera's view, when one runs while the script is read.
-struct TouchCameraDefaults {
-    bool running = false;
-    Game::Camera::CameraOrbit orbit;
-    TouchCameraDefaults() { running = Game::Camera::CameraManager::GetCurrentOrbit(&orbit); }
-};
 
 // The player, when it carries the camera motions the three view operations need.
 Character::CharacterObject* TouchCameraPlayer(const ScriptOperateContext& context)
@@ -32,19 +21,15 @@ Character::CharacterObject* TouchCameraPlayer(const ScriptOperateContext& contex
     return player != nullptr && player->motionTable != nullptr ? player : nullptr;
 }
 
-void PostTouchCameraMove(ScriptOperateContext* context, int32_t selector, int32_t inConnect, int32_t returnType,
-              int32_t interpType, float interpFrame, int32_t index, const Math::Vector4& value)
+// A move's cut point on the base `selector` chooses, once a player is there.
+template <class Move>
+void PostTouchCameraMove(ScriptOperateContext* context, int32_t selector, const Move& move)
 {
+    if (context->GetPlayer() == nullptr)
+        return;
     Game::Camera::CameraCutPoint cut;
-    cut.value = value;
-    cut.duration = interpFrame * kScriptFrameSeconds;
-    cut.curve = interpType;
-    ScriptOperateContext::PostCameraCutPoint(context, selector, inConnect, returnType, index, cut);
-}
-
-Math::Vector4 TouchFourLanes(float value)
-{
-    return Math::Vector4{value, value, value, value};
+    move.FillCutPoint(&cut);
+    ScriptOperateContext::PostCameraCutPoint(context, selector, move.inConnect, move.returnType, cut.channel, cut);
 }
 
 }  // namespace
@@ -55,8 +40,7 @@ using SR = ScriptResource;
 SR::ScriptCameraDefaultOperate::ScriptCameraDefaultOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    ReadScriptInt(element, "Initialize", &initialize);
-    ReadScriptInt(element, "InConnect", &inConnect);
+    ReadDefault(element);
 }
 ScriptOperateBase* SR::ScriptCameraDefaultOperate::Clone() const
 {
@@ -64,37 +48,21 @@ ScriptOperateBase* SR::ScriptCameraDefaultOperate::Clone() const
 }
 void SR::ScriptCameraDefaultOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (!Fires(*context, time, step) || TouchCameraPlayer(*context) == nullptr)
-        return;
-    Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
-    request.blendFromPrevious = inConnect != 0;
-    request.restart = initialize != 0;
-    context->cameraRequestId = Game::Camera::CameraManager::PostRequest(request);
+    if (Fires(*context, time, step) && TouchCameraPlayer(*context) != nullptr)
+        context->cameraRequestId = PostDefault();
 }
 void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "Initialize", initialize);
-    WriteScriptInt(element, "InConnect", inConnect);
+    WriteDefault(BeginXml(parent));
 }
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element)
+    : ScriptOperateBase(element), ScriptCameraViewFields(kScriptDefaultFov)
 {
-    const TouchCameraDefaults camera;
-    if (camera.running) {
-        eyePosition = camera.orbit.eye;
-        atPosition = camera.orbit.target;
-        fov = camera.orbit.fov * kScriptRadiansToDegrees;
-        zrot = camera.orbit.roll;
-    }
+    ReadView(element);
     ReadScriptInt(element, "BaseCoordinate", &baseCoordinate);
     ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptVector(element, "EyePosition", &eyePosition);
-    ReadScriptVector(element, "AtPosition", &atPosition);
-    ReadScriptFloat(element, "Fov", &fov);
-    ReadScriptFloat(element, "Zrot", &zrot);
 }
 ScriptOperateBase* SR::ScriptCameraFixedOperate::Clone() const
 {
@@ -105,15 +73,8 @@ void SR::ScriptCameraFixedOperate::Execute(ScriptOperateContext* context, float 
     if (!Fires(*context, time, step) || TouchCameraPlayer(*context) == nullptr)
         return;
     Game::Camera::CameraRequest request;
-    int32_t id = Game::Camera::kAutomaticRequestId;
-    request.InitFixed(id);
+    InitFixedRequest(&request, inConnect, false);
     request.matrix = context->SelectBase(baseCoordinate);
-    request.orbit.eye = eyePosition;
-    request.orbit.target = atPosition;
-    request.orbit.fov = fov * kScriptDegreesToRadians;
-    request.orbit.roll = zrot;
-    request.blendFromPrevious = inConnect != 0;
-    request.postEffectFlag = true;  // depth of field off
     context->cameraRequestId = Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
@@ -122,10 +83,7 @@ void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "BaseCoordinate", baseCoordinate);
     WriteScriptInt(element, "InConnect", inConnect);
     WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptVector(element, "EyePosition", eyePosition);
-    WriteScriptVector(element, "AtPosition", atPosition);
-    WriteScriptFloat(element, "Fov", fov);
-    WriteScriptFloat(element, "Zrot", zrot);
+    WriteView(element);
 }
 
 // "CameraMotion".
@@ -134,8 +92,7 @@ SR::ScriptCameraMotionOperate::ScriptCameraMotionOperate(const qmx::xml::CElemen
 {
     ReadScriptString(element, "MotionName", &motionName);
     ReadScriptInt(element, "BaseCoordinate", &baseCoordinate);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
+    ReadLink(element);
 }
 ScriptOperateBase* SR::ScriptCameraMotionOperate::Clone() const
 {
@@ -153,10 +110,7 @@ void SR::ScriptCameraMotionOperate::Execute(ScriptOperateContext* context, float
     const qmgl::ICameraAnimation* motion =
         Act::FindCharacterCameraMotion(player, motionName.c_str(), motionName.size());
     Game::Camera::CameraRequest request;
-    request.InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
-    request.matrix = base;
-    request.blendFromPrevious = inConnect != 0;
-    request.onFinish = returnType;
+    InitMotionRequest(&request, motion, base);
     context->cameraRequestId = Game::Camera::CameraManager::PostRequest(request);
 }
 void SR::ScriptCameraMotionOperate::WriteXml(qmx::xml::CElement parent) const
@@ -164,24 +118,14 @@ void SR::ScriptCameraMotionOperate::WriteXml(qmx::xml::CElement parent) const
     qmx::xml::CElement element = BeginXml(parent);
     WriteScriptString(element, "MotionName", motionName.c_str());
     WriteScriptInt(element, "BaseCoordinate", baseCoordinate);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
+    WriteLink(element);
 }
 
-// "CameraMoveEye" and "CameraMoveAt": InterpType and InterpFrame are not
-// written back.
+// "CameraMoveEye" and "CameraMoveAt", on the base "BaseCharacter" selects.
 SR::ScriptCameraMoveEyeOperate::ScriptCameraMoveEyeOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const TouchCameraDefaults camera;
-    if (camera.running)
-        eyePosition = camera.orbit.eye;
-    ReadScriptInt(element, "BaseCharacter", &baseCharacter);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptVector(element, "EyePosition", &eyePosition);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadEye(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveEyeOperate::Clone() const
 {
@@ -189,31 +133,18 @@ ScriptOperateBase* SR::ScriptCameraMoveEyeOperate::Clone() const
 }
 void SR::ScriptCameraMoveEyeOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostTouchCameraMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelEye, eyePosition);
+    if (InWindow(time, step))
+        PostTouchCameraMove(context, baseCharacter, *this);
 }
 void SR::ScriptCameraMoveEyeOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "BaseCharacter", baseCharacter);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptVector(element, "EyePosition", eyePosition);
+    WriteEye(BeginXml(parent), nullptr);
 }
 
 SR::ScriptCameraMoveAtOperate::ScriptCameraMoveAtOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const TouchCameraDefaults camera;
-    if (camera.running)
-        atPosition = camera.orbit.target;
-    ReadScriptInt(element, "BaseCharacter", &baseCharacter);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptVector(element, "AtPosition", &atPosition);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadAt(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveAtOperate::Clone() const
 {
@@ -221,32 +152,19 @@ ScriptOperateBase* SR::ScriptCameraMoveAtOperate::Clone() const
 }
 void SR::ScriptCameraMoveAtOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostTouchCameraMove(context, baseCharacter, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelTarget, atPosition);
+    if (InWindow(time, step))
+        PostTouchCameraMove(context, baseCharacter, *this);
 }
 void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "BaseCharacter", baseCharacter);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptVector(element, "AtPosition", atPosition);
+    WriteAt(BeginXml(parent), nullptr);
 }
 
-// "CameraMoveFov" and "CameraMoveZrot": the angle in all four lanes, on the
-// world base.
+// "CameraMoveFov" and "CameraMoveZrot", on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element)
+    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kScriptDefaultFov)
 {
-    const TouchCameraDefaults camera;
-    if (camera.running)
-        fov = camera.orbit.fov * kScriptRadiansToDegrees;
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptFloat(element, "Fov", &fov);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadFov(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveFovOperate::Clone() const
 {
@@ -254,29 +172,18 @@ ScriptOperateBase* SR::ScriptCameraMoveFovOperate::Clone() const
 }
 void SR::ScriptCameraMoveFovOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostTouchCameraMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelFov, TouchFourLanes(fov * kScriptDegreesToRadians));
+    if (InWindow(time, step))
+        PostTouchCameraMove(context, kScriptBaseWorld, *this);
 }
 void SR::ScriptCameraMoveFovOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptFloat(element, "Fov", fov);
+    WriteFov(BeginXml(parent));
 }
 
 SR::ScriptCameraMoveZrotOperate::ScriptCameraMoveZrotOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const TouchCameraDefaults camera;
-    if (camera.running)
-        zrot = camera.orbit.roll;
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptFloat(element, "Zrot", &zrot);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadZrot(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveZrotOperate::Clone() const
 {
@@ -284,16 +191,12 @@ ScriptOperateBase* SR::ScriptCameraMoveZrotOperate::Clone() const
 }
 void SR::ScriptCameraMoveZrotOperate::Execute(ScriptOperateContext* context, float time, float step)
 {
-    if (InWindow(time, step) && context->GetPlayer() != nullptr)
-        PostTouchCameraMove(context, kScriptBaseWorld, inConnect, returnType, interpType, interpFrame,
-                 Game::Camera::kCutChannelRoll, TouchFourLanes(zrot * kScriptDegreesToRadians));
+    if (InWindow(time, step))
+        PostTouchCameraMove(context, kScriptBaseWorld, *this);
 }
 void SR::ScriptCameraMoveZrotOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptFloat(element, "Zrot", zrot);
+    WriteZrot(BeginXml(parent));
 }
 
 }  // namespace Game::Touchmode

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "character/character_manager.h"
+#include "character/script/camera_script_fields.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/touch/control/touch_flow_transitions.h"
@@ -82,17 +83,12 @@ void ScriptOperateContext::PostCameraCutPoint(ScriptOperateContext* context, int
                                               int32_t returnType, int32_t index,
                                               const Game::Camera::CameraCutPoint& cutPoint)
 {
-    if (context == nullptr || index < 0 || index >= Game::Camera::kCameraCutPointCount)
+    if (context == nullptr)
         return;
     Game::Camera::CameraRequest request;
-    request.InitCutMove(false);
+    if (!Animation::InitScriptCutMove(&request, connect, returnType, index, cutPoint))
+        return;
     request.matrix = context->SelectBase(selector);
-    request.blendFromPrevious = connect != 0;
-    request.cutPoints[index] = cutPoint;
-    request.cutPoints[index].channel = index;
-    request.cutPointValid[index] = true;
-    request.postEffectFlag = true;  // depth of field off while it runs
-    request.onFinish = returnType;
     Game::Camera::CameraManager::PostRequest(request);
 }
 

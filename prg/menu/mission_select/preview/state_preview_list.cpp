@@ -6,6 +6,7 @@
 #include <new>
 
 #include "character/character_manager.h"
+#include "character/character_load_set_resources.h"
 #include "character/model/character_model_data.h"
 #include "character/model/character_model_setup.h"
 #include "character/work/character_work_slot.h"
@@ -283,7 +284,7 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
             user->SetPackage(motions);
         character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, kPreviewMotionSpeed, false);
     }
-    const Animation::AnimationPackResource* pack = set != nullptr ? set->FindAnimationPackData() : nullptr;
+    const Animation::AnimationPackResource* pack = set != nullptr ? Animation::FindAnimationPackData(*set) : nullptr;
     if (pack != nullptr) {
         character->animation.Bind(pack, nullptr);
         character->animation1.Bind(pack, nullptr);

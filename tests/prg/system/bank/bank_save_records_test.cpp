@@ -214,6 +214,31 @@ TEST_F(BankSaveRecordsTest, StageValuesSelectTheAreaClampTheSlotsAndQueueTheMovi
     EXPECT_EQ(Game::IngameRtmManager::GetInstance()->GetEventId(), 1);
 }
 
+TEST_F(BankSaveRecordsTest, WithoutTheGameNoEventHoldsASlotAndNoneIsRestored)
+{
+    const testsupport::NoBankGameServicesScope noGame;
+    m_stage.LoadLoadsetToSlot(4, 0, 1, 0);
+    Game::IngameRtmManager* events = Game::IngameRtmManager::GetInstance();
+    events->SetStageSlotCount(1);
+    ASSERT_TRUE(events->HasStageSlot(1));
+    ASSERT_NE(events->LoadToStageBank(System::LoadsetList{9}, 0), 0u);
+    ASSERT_TRUE(StepUntil(m_stage, [&] { return Idle(m_stage); }));
+
+    StageBankRecord stage;
+    Game::WriteStageRecord(stage);
+    EXPECT_EQ(stage.slots[0].ids[0], 4);
+    EXPECT_EQ(stage.slots[1].ids[0], 9) << "no event manager claims the slot";
+    EXPECT_EQ(stage.movieId, Game::kNoBankEvent);
+
+    stage.reservedStageSlots = 2;
+    stage.movieId = 1;
+    Game::RestoreStageValues(stage);
+    // The reserved slots are the event manager's to set: they stay as it left them.
+    EXPECT_EQ(Game::StageAreaManager::GetInstance()->GetReservedStageSlots(), 1);
+    EXPECT_EQ(events->GetStageBankEntryCount(), 1);
+    EXPECT_EQ(events->GetEventId(), Game::IngameRtmManager::kNoEvent);
+}
+
 TEST_F(BankSaveRecordsTest, TheCharacterRecordComesBackWithItsMarksCleared)
 {
     Game::CharacterBankManager& characters = *Game::CharacterBankManager::GetInstance();

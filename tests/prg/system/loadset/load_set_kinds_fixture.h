@@ -15,6 +15,7 @@
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
 #include "support/file/content_table_scope.h"
+#include "support/loadset/game_services_scope.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/loadset/character_load_set.h"
@@ -304,6 +305,8 @@ protected:
         }
     }
 
+    // The resource kinds the sets make, as the application registers them.
+    testsupport::GameLoadSetServicesScope gameKinds;
     testsupport::ContentTableScope table{ContentRows()};
     System::LoadSetFactory factories[System::kLoadSetCount] = {};
     System::LoadSetManager* manager = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
@@ -10,6 +12,7 @@
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "support/arena_scope.h"
+#include "support/written_xml.h"
 #include "support/game/touch_rig.h"
 
 namespace {
@@ -183,6 +186,54 @@ TEST_F(TouchScriptCameraTest, AnUnknownMotionStillPostsAMotionRequest)
     EXPECT_EQ(Pending().mode, Game::Camera::kCameraModeDefault);
     EXPECT_TRUE(Pending().restart);
     EXPECT_EQ(m_context.cameraRequestId, Pending().requestId);
+}
+
+TEST_F(TouchScriptCameraTest, EveryCameraOperationWritesItsAttributesInItsOrder)
+{
+    ScriptResource::ScriptCameraDefaultOperate back("", "SUCCESS", 1.0f);
+    back.inConnect = 1;
+    ScriptResource::ScriptCameraFixedOperate fixed("", "SUCCESS", 1.0f);
+    fixed.baseCoordinate = 2;
+    fixed.returnType = 1;
+    fixed.eyePosition = Math::Vector4{1.0f, 2.0f, 3.0f, 9.0f};
+    fixed.atPosition = Math::Vector4{4.0f, 5.0f, 6.0f, 9.0f};
+    fixed.zrot = 5.0f;
+    ScriptResource::ScriptCameraMotionOperate motion("", "SUCCESS", 1.0f);
+    motion.motionName = "CAM";
+    motion.baseCoordinate = 1;
+    motion.inConnect = 1;
+    ScriptResource::ScriptCameraMoveEyeOperate eye("", "", 1.0f);
+    eye.baseCharacter = 2;
+    eye.eyePosition = Math::Vector4{1.0f, 2.0f, 3.0f, 9.0f};
+    ScriptResource::ScriptCameraMoveAtOperate at("", "", 1.0f);
+    at.returnType = 2;
+    at.atPosition = Math::Vector4{4.0f, 5.0f, 6.0f, 9.0f};
+    ScriptResource::ScriptCameraMoveFovOperate fov("", "", 1.0f);
+    fov.fov = 90.0f;
+    fov.interpType = 2;  // never written
+    ScriptResource::ScriptCameraMoveZrotOperate roll("", "", 1.0f);
+    roll.inConnect = 1;
+    const struct Case {
+        const Game::Touchmode::ScriptOperateBase* operation;
+        const char* written;
+    } cases[] = {
+        {&back, "<CameraDefault TargetFrame=\"1.000000\" Initialize=\"0\" InConnect=\"1\" />"},
+        {&fixed, "<CameraFixed TargetFrame=\"1.000000\" BaseCoordinate=\"2\" InConnect=\"0\" ReturnType=\"1\" "
+                 "EyePosition=\"1.000000 2.000000 3.000000\" AtPosition=\"4.000000 5.000000 6.000000\" "
+                 "Fov=\"0.733038\" Zrot=\"5.000000\" />"},
+        {&motion, "<CameraMotion TargetFrame=\"1.000000\" MotionName=\"CAM\" BaseCoordinate=\"1\" "
+                  "InConnect=\"1\" ReturnType=\"3\" />"},
+        {&eye, "<CameraMoveEye TargetFrame=\"1.000000\" BaseCharacter=\"2\" InConnect=\"0\" ReturnType=\"3\" "
+               "EyePosition=\"1.000000 2.000000 3.000000\" />"},
+        {&at, "<CameraMoveAt TargetFrame=\"1.000000\" BaseCharacter=\"0\" InConnect=\"0\" ReturnType=\"2\" "
+              "AtPosition=\"4.000000 5.000000 6.000000\" />"},
+        {&fov, "<CameraMoveFov TargetFrame=\"1.000000\" InConnect=\"0\" ReturnType=\"3\" Fov=\"90.000000\" />"},
+        {&roll, "<CameraMoveZrot TargetFrame=\"1.000000\" InConnect=\"1\" ReturnType=\"3\" Zrot=\"0.000000\" />"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = testsupport::WrittenXml(*c.operation, "Touchmode");
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.operation->GetElementName() << ": " << text;
+    }
 }
 
 }  // namespace
