@@ -38,15 +38,18 @@ class COMBAT_MODE final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, T
 public:
     using ModeGate::ModeGate;
 };
-class EV_TORIKO_EX_TUTO_LOCKON final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_LOCKON_MODE> {
+class EV_TORIKO_EX_TUTO_LOCKON final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_LOCKON_MODE> {
 public:
     using ModeGate::ModeGate;
 };
-class EV_TORIKO_EX_TUTO_MORROW final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_MORROW_MODE> {
+class EV_TORIKO_EX_TUTO_MORROW final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_MORROW_MODE> {
 public:
     using ModeGate::ModeGate;
 };
-class EV_TORIKO_EX_TUTO_CHANCE final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_CHANCE_MODE> {
+class EV_TORIKO_EX_TUTO_CHANCE final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_CHANCE_MODE> {
 public:
     using ModeGate::ModeGate;
 };

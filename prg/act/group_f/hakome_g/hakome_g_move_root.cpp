@@ -118,7 +118,9 @@ bool RunStandOrEventAct(const MoveFrame& f)
     switch (f.act) {
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
-    case Acts::EVENT_CMN_STAND_TURN: RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundChase, kGroundStandMotion); return true;
+    case Acts::EVENT_CMN_STAND_TURN:
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundChase, kGroundStandMotion);
+        return true;
     case Acts::EVENT_CMN_WARP_APPEAR: GroupF::RunWarpAppear(f, kGroundEmergeMotion, kGroundStandMotion); return true;
     case Acts::EVENT_SHOWS_FROM_CORNER:
         if (f.entering) {

@@ -123,7 +123,9 @@ bool RunStandOrEventAct(const MoveFrame& f)
     switch (f.act) {
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
-    case Acts::EVENT_CMN_STAND_TURN: RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kFreeFlight, kStandMotion); return true;
+    case Acts::EVENT_CMN_STAND_TURN:
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kFreeFlight, kStandMotion);
+        return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
     case Acts::M06A_CRAWL:
         if (f.entering) {

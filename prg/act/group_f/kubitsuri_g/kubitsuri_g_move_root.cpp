@@ -153,7 +153,9 @@ bool RunStandOrEventAct(const MoveFrame& f)
         return true;
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
-    case Acts::EVENT_CMN_STAND_TURN: RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kStandMotion); return true;
+    case Acts::EVENT_CMN_STAND_TURN:
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kStandMotion);
+        return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunEventWarpAppear(f, kStandMotion); return true;
     case Acts::EVENT_GRASP_OUT_FADEOUT:
         if (f.entering) {

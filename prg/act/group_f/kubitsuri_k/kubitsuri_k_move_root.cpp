@@ -215,7 +215,9 @@ bool RunStandOrEventAct(const MoveFrame& f)
         return true;
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
-    case Acts::EVENT_CMN_STAND_TURN: RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundStandMotion); return true;
+    case Acts::EVENT_CMN_STAND_TURN:
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundStandMotion);
+        return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunEventWarpAppear(f, kGroundStandMotion); return true;
     case Acts::EVENT_HANGED_STAND_STOP:
     case Acts::EVENT_HANGED_STAND_SWING:

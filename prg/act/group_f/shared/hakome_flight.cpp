@@ -26,21 +26,27 @@ enum FlightAct : int32_t {
     kFlyingAttackBack,
     kFlightActCount,
 };
-template <int32_t First, int32_t TurnRight, int32_t BackAttack>
-constexpr bool InFlightOrder()
+// Each kind's flight acts in that order are numbers in a row.
+constexpr bool InARow(const int32_t (&acts)[kFlightActCount])
 {
-    return TurnRight == First + kTurnRight && BackAttack == First + kFlyingAttackBack;
+    for (int32_t i = 0; i < kFlightActCount; ++i)
+        if (acts[i] != acts[0] + i)
+            return false;
+    return true;
 }
-static_assert(InFlightOrder<HakomeGAct::TURN_LEFT, HakomeGAct::TURN_RIGHT, HakomeGAct::FLYING_ATTACK_BACK>());
-static_assert(InFlightOrder<HakomeKAct::TURN_LEFT, HakomeKAct::TURN_RIGHT, HakomeKAct::FLYING_ATTACK_BACK>());
-static_assert(HakomeGAct::MOVE_UP - HakomeGAct::TURN_LEFT == kMoveUp && HakomeKAct::MOVE_UP - HakomeKAct::TURN_LEFT == kMoveUp);
+constexpr int32_t kHakomeGFlight[kFlightActCount] = {
+    HakomeGAct::TURN_LEFT,  HakomeGAct::TURN_RIGHT, HakomeGAct::MOVE_TO_TARGET, HakomeGAct::MOVE_BACK,
+    HakomeGAct::MOVE_LEFT,  HakomeGAct::MOVE_RIGHT, HakomeGAct::MOVE_UP,        HakomeGAct::MOVE_DOWN,
+    HakomeGAct::FLYING_ATTACK, HakomeGAct::FLYING_ATTACK_BACK,
+};
+constexpr int32_t kHakomeKFlight[kFlightActCount] = {
+    HakomeKAct::TURN_LEFT,  HakomeKAct::TURN_RIGHT, HakomeKAct::MOVE_TO_TARGET, HakomeKAct::MOVE_BACK,
+    HakomeKAct::MOVE_LEFT,  HakomeKAct::MOVE_RIGHT, HakomeKAct::MOVE_UP,        HakomeKAct::MOVE_DOWN,
+    HakomeKAct::FLYING_ATTACK, HakomeKAct::FLYING_ATTACK_BACK,
+};
+static_assert(InARow(kHakomeGFlight) && InARow(kHakomeKFlight));
 
-int32_t FirstFlightAct(GroupFKind kind)
-{
-    if (kind == kHakomeG)
-        return HakomeGAct::TURN_LEFT;
-    return HakomeKAct::TURN_LEFT;
-}
+int32_t FirstFlightAct(GroupFKind kind) { return kind == kHakomeG ? kHakomeGFlight[0] : kHakomeKFlight[0]; }
 
 // A turn ends once the target is this close to straight ahead (degrees).
 constexpr float kTurnDoneAngle = 5.0f;
