@@ -148,6 +148,8 @@ void ShutDownResourceLoaders()
 
 // In the order of the start-up; the names are what a step observer sees.
 const Application::Step Application::kConstructionSteps[] = {
+    // The bottom floor's services come first: the managers made below use them.
+    {"system services", [](Application&) { InstallGameSystemServices(); return true; }},
     {"scene", [](Application& a) { a.BuildScene(); return true; }},
     {"height-map hook",
      [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); return true; }},
@@ -329,6 +331,8 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (collision != nullptr)
              collision->ReleaseReference();
      }},
+    // Once the scene and every manager and resource that reads them are gone.
+    {"system services", [](Application&) { RemoveGameSystemServices(); }},
     {"renderer", [](Application& a) { a.DestroyRenderer(); }},
     {"engine context", [](Application& a) {
          ReleaseField(&a.m_context);

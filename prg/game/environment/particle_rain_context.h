@@ -8,7 +8,7 @@
 // read buffer (index + 2) mod 3 and write buffer index.
 //
 // The context is the renderer's rain renderer; its render resource makes
-// it. Without a task manager (or when asked) the jobs run inline on the
+// it (through the hooks the application installs). Without a task manager (or when asked) the jobs run inline on the
 // calling thread, in slice order, with the same results.
 //
 // Thread rules: render thread for every operation; the jobs on the task
@@ -21,6 +21,7 @@
 #include "game/environment/particle_rain_sim.h"
 #include "game/environment/rain_renderer.h"
 #include "qmx/task/task.h"
+#include "system/resource/particle_rain_simulation_base.h"
 
 namespace qmgl {
 class CEngineContext;
@@ -37,7 +38,7 @@ namespace Game::Environment {
 struct WeatherPacket;
 struct RainGpuObjects;
 
-class ParticleRainContext final : public Game::RainRenderer {
+class ParticleRainContext final : public Game::RainRenderer, public System::ParticleRainSimulationBase {
 public:
     // Slice random states from one seed, parameters from the default table.
     ParticleRainContext();

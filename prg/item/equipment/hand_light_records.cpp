@@ -37,7 +37,6 @@ HandLightRecords BuildHandLightRecords(const HandLightConstants& c)
     HandLightRecords r{};
     r.spot[2] = c.spotColour;
     r.spot[4] = RangeRecord(c.spotRangeStart, c.spotRangeEnd, c.spotFalloff);
-    // The cone helper takes the inner angle first: k = 1 / (cos(outer/2) - cos(inner/2)).
     qmgl::SetSpotCone(&r.spot[0].x, c.innerConeDegrees * kDegreesToRadians,
                       (c.innerConeDegrees + 1.0f) * kDegreesToRadians);
     r.point[1] = c.pointColour;

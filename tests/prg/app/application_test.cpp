@@ -351,7 +351,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     ASSERT_EQ(Run(), 0);
 
     const std::vector<std::string> construction = {
-        "scene", "height-map hook", "collision system", "renderer", "display output",
+        "system services", "scene", "height-map hook", "collision system", "renderer", "display output",
         "system information", "achievements", "input", "vibration reset",
         "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
@@ -370,7 +370,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "story manager", "load-set manager", "singleton invalidation", "resource loaders",
         "setup-queue flush", "input", "system information", "platform",
         "single-instance mutex", "scene", "frame records", "events and locks",
-        "collision system", "renderer", "engine context", "app done"};
+        "collision system", "system services", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);
     EXPECT_EQ(m_observed.destruction, destruction);
     EXPECT_TRUE(m_observed.areaMappersInstalled) << "light areas get the game's shadow mappers";

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "support/model/spot_cone_expectations.h"
+
 namespace {
 
 Math::Vector4 Transform(const Math::Vector4& v, const Math::Matrix44& m)
@@ -26,14 +28,14 @@ TEST(HandLightRecordsTest, TheRecordsComeFromTheConstants)
     const float k = 1.0f / (std::cos(38.0f * 0.017453292f) - std::cos(37.5f * 0.017453292f));
     EXPECT_NEAR(flash.spot[5].w, -187.18f, 0.05f);
     EXPECT_FLOAT_EQ(flash.spot[5].w, k);
-    EXPECT_FLOAT_EQ(flash.spot[5].y, 75.0f * 0.017453292f) << "the inner angle";
-    EXPECT_FLOAT_EQ(flash.spot[5].z, 76.0f * 0.017453292f) << "the outer angle";
+    testsupport::ExpectSpotConeRow(flash.spot[5], 75.0 * 0.017453292, 76.0 * 0.017453292, 1e-3, "flashlight");
     EXPECT_EQ(flash.spot[2].x, 6.5f);
     EXPECT_FLOAT_EQ(flash.point[3].x, 1.0f / 55.0f);
     EXPECT_EQ(flash.point[3].w, 5625.0f);
     EXPECT_EQ(flash.pointOffset.x, -11.0f);
     const Item::HandLightRecords spiritual = Item::BuildHandLightRecords(Item::kSpiritualLightConstants);
     EXPECT_FLOAT_EQ(spiritual.spot[4].x, 1.0f / 300.0f);
+    testsupport::ExpectSpotConeRow(spiritual.spot[5], 46.0 * 0.017453292, 47.0 * 0.017453292, 1e-3, "spiritual");
     EXPECT_EQ(Item::kSpiritualLightConstants.projectorTextureIndex, 4);
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/display_resolution.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
 #include "support/file/file_image.h"
@@ -111,6 +112,7 @@ TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
 
 TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::ArenaScope arenas;
     testsupport::RecordingAllocator allocator;
     const std::vector<uint8_t> file = ParameterFile(true);
@@ -125,6 +127,23 @@ TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
         EXPECT_EQ(container->GetCount(Graphics::kPsfVignetting), 2u);
         EXPECT_GE(container->GetSet(Graphics::kPsfVignetting, 0), resource.image);
         EXPECT_LT(container->GetSet(Graphics::kPsfVignetting, 0), resource.image + file.size());
+        container->Release();
+    }
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+TEST(PostEffectParamResource, WithoutALoaderTheImageIsKeptForNobody)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator allocator;
+    {
+        System::PostEffectParamResource resource("RES:/post_effect/post_effect.psf", &allocator);
+        GiveImage(&resource, &allocator, ParameterFile(true));
+        resource.TrySetup();
+        EXPECT_TRUE(resource.IsSetUp());
+        EXPECT_NE(resource.image, nullptr);
+        PostEffectParamContainer* container = PostEffectParamContainer::GetInstance();
+        EXPECT_EQ(container->GetCount(Graphics::kPsfVignetting), 0u) << "the container was not given the file";
         container->Release();
     }
     EXPECT_EQ(allocator.LiveCount(), 0);
