@@ -17,7 +17,11 @@
 
 #include "graphics/postfx/post_effect_param_container.h"
 #include "layout/message/msg_file_view.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_system.h"
 #include "support/arena_scope.h"
+#include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -57,6 +61,21 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
 }
 
+// The layout system's package reader, as the game's layout loader calls it.
+std::string ReadLayoutPackage(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &heap, 1);
+    qmgl::CByteArrayInputStream stream;
+    qmgl::scl::CLayout* layout =
+        stream.Open(bytes.data(), 0, bytes.size()) ? system->CreateLayout(&stream) : nullptr;
+    const bool taken = layout != nullptr && layout->AreResourcesBound();
+    if (layout != nullptr)
+        layout->ReleaseReference();
+    system->ReleaseReference();
+    return taken ? "" : "refused";
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -70,6 +89,7 @@ const std::vector<ReaderRule>& Rules()
         {"post_effect/", ".psf", "post-effect parameters", ReadPostEffects},
         {"font/", ".g1n", "font file (taken whole)", TakenWhole},
         {"layout/btn_texture/", ".qslt", "button texture (taken whole)", TakenWhole},
+        {"layout/", ".qscl", "layout package", ReadLayoutPackage},
         {"boot/", ".xml", "boot XML (taken whole)", TakenWhole},
         {"sound/se/", ".sed", "sound-effect bank (taken whole)", TakenWhole},
         {"sound/voice/", ".vcpk", "voice pack (taken whole)", TakenWhole},
