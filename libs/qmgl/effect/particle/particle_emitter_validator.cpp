@@ -406,8 +406,9 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
 // A module's sub-record link or record pointer lives in the particle and is
 // followed on every update: whatever else writes it (any module of either
 // list, the module itself through its inner, the type's update, the spawn
-// steps and movers through an attribute) would let the data choose where
-// that module's inner record writes. So no write may reach such a field.
+// program's fixed fields, the spawn steps and movers through an attribute)
+// would let the data choose where that module's inner record writes. So no
+// write may reach such a field.
 bool ModuleLinksUntouched(const ParticleEmitter* emitter, const ModuleNeighbours& spans)
 {
     const uint8_t* image = emitter->Params();
@@ -417,7 +418,8 @@ bool ModuleLinksUntouched(const ParticleEmitter* emitter, const ModuleNeighbours
         const uint32_t count = ParticleModifierLinkFields(spans.modules[i].begin, image, imageBytes, links);
         for (uint32_t l = 0; l < count; ++l) {
             const S_PARTICLE_FIELD_SPAN& link = links[l];
-            if (!AvoidsTypeWrites(emitter->typeIndex, link.from, link.to))
+            if (!AvoidsTypeWrites(emitter->typeIndex, link.from, link.to) ||
+                !ParticleModuleProgramWritesAvoid(emitter, link.from, link.to))
                 return false;
             for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
                 const int32_t at = emitter->attributeOffsets[slot];

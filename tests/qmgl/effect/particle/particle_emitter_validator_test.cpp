@@ -1057,6 +1057,31 @@ TEST(EmitterValidatorTest, NoWriteMayReachALinkAModuleFollows)
             emitter.image.Put<int32_t>(32 + 4 * c.slot, 112);
         EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
     }
+    // The spawn program writes fixed fields of every new particle: op 0's
+    // draw command (variant 0: 32-51, 60-79, 96-111) and the resets ops 6-9
+    // and 16 reach (op 16 variant 0: 80-81 and 160-163).
+    struct Programmed {
+        const char* name;
+        int16_t op;
+        int16_t variant;
+        int32_t linkAt;
+        bool valid;
+    };
+    const Programmed programmed[] = {
+        {"a link in op 0's colour", 0, 0, 48, false},
+        {"a link between op 0's fields", 0, 0, 52, true},
+        {"a link over op 16's reset", 16, 0, 80, false},
+        {"a link past op 16's reset", 16, 0, 84, true},
+    };
+    constexpr size_t kProgramAt = 2000;
+    for (const Programmed& c : programmed) {
+        ModuleEmitter emitter(0, {}, {testsupport::BuildWrapperModifier(24, c.linkAt, inner)});
+        emitter.image.Put<uint32_t>(kProgramAt, 1);
+        emitter.image.Put<int16_t>(kProgramAt + 4, c.op);
+        emitter.image.Put<int16_t>(kProgramAt + 6, c.variant);
+        emitter.image.Link(28, kProgramAt);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
 }
 
 }  // namespace
