@@ -1037,24 +1037,32 @@ TEST(EmitterValidatorTest, NoWriteMayReachALinkAModuleFollows)
         emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 160, -64);
         EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
     }
-    // Type 0's update writes its UV rectangle at 64-79, and the spawn steps
-    // and movers write the attributes.
+    // Type 0's update writes its UV rectangle at 64-79, the spawn steps and
+    // movers write the attributes, and the template operations of a kind-0
+    // template rewrite its flags (34-35), render-state byte (46) and colour
+    // (red 48 and blue 50 exchanged) before new particles copy them.
     struct Placed {
         const char* name;
         int32_t linkAt;
         int32_t slot;  // an attribute placed at 112 (-1: none)
+        int16_t templateKind;
         bool valid;
     };
     const Placed placed[] = {
-        {"a link past type 0's own fields", 112, -1, true},
-        {"a link in type 0's UV rectangle", 72, -1, false},
-        {"a link in type 0's life", 108, -1, false},
-        {"a link over the position attribute", 112, qmgl::kAttributePosition, false},
+        {"a link past type 0's own fields", 112, -1, 0, true},
+        {"a link in type 0's UV rectangle", 72, -1, 0, false},
+        {"a link in type 0's life", 108, -1, 0, false},
+        {"a link over the position attribute", 112, qmgl::kAttributePosition, 0, false},
+        {"a link over the render-state byte", 44, -1, 0, false},
+        {"a link over the colour the preparation exchanges", 48, -1, 0, false},
+        {"a link beside the rewritten template bytes", 52, -1, 0, true},
+        {"a link over the render-state byte of a kind that ignores the operations", 44, -1, 3, true},
     };
     for (const Placed& c : placed) {
         ModuleEmitter emitter(0, {}, {testsupport::BuildWrapperModifier(24, c.linkAt, inner)});
         if (c.slot >= 0)
             emitter.image.Put<int32_t>(32 + 4 * c.slot, 112);
+        emitter.image.Put<int16_t>(ModuleEmitter::kParamsAt + 4, c.templateKind);
         EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
     }
     // The spawn program writes fixed fields of every new particle: op 0's
