@@ -425,8 +425,9 @@ bool TemplateOpsMissLink(const ParticleEmitter* emitter, const S_PARTICLE_FIELD_
 // followed on every update: whatever else writes it (any module of either
 // list, the module itself through its inner, the type's update, the spawn
 // program's fixed fields, the spawn steps and movers through an attribute,
-// the template operations through the bytes it is copied from) would let the data choose where that module's inner record writes. So no
-// write may reach such a field.
+// the template operations through the bytes it is copied from) would let
+// the data choose where that module's inner record writes. So no write may
+// reach such a field.
 bool ModuleLinksUntouched(const ParticleEmitter* emitter, const ModuleNeighbours& spans)
 {
     const uint8_t* image = emitter->Params();
