@@ -95,7 +95,9 @@ protected:
         EXPECT_EQ(m_manager->GetFinalizingCount(), 0);
         System::ResourceLoader::DestroyLoaders();
         queue->Flush();
-        // The device goes last: the texture set's release hands it back.
+        // The device goes last: a texture set's release hands its memory
+        // back to the device, which would be read after it was freed had
+        // the device gone before the load sets.
         m_renderer.reset();
         m_device.reset();
         System::InvalidateAllSingletons();
