@@ -246,10 +246,17 @@ TEST(FrameFlow, TheGammaCopyGivesItsShaderTheGammaTheScreensDisplayVectorAndTheS
         SCOPED_TRACE(c.second ? "second screen" : "main screen");
         r.gammaStandIn.uploads.clear();
         r.renderer.RestoreOutputTargets();
+        // Programs of an earlier draw are still bound.
+        ASSERT_NE(device->Get2DVertexShader(), nullptr);
+        ASSERT_NE(device->Get2DPixelShader(0), nullptr);
+        device->RecordStageProgram(qmgl::kStageVertex, device->Get2DVertexShader());
+        device->RecordStageProgram(qmgl::kStagePixel, device->Get2DPixelShader(0));
         const bool depthTest = device->IsDepthTestEnabled();
         const uint32_t* from = device->GetWritePosition();
         r.frame.DrawGamma(&r.renderer, source, c.second);
         const uint32_t* to = device->GetWritePosition();
+        EXPECT_EQ(device->GetRecordedProgram(qmgl::kStageVertex), nullptr) << "the earlier programs are unbound";
+        EXPECT_EQ(device->GetRecordedProgram(qmgl::kStagePixel), nullptr);
         ASSERT_EQ(r.gammaStandIn.uploads.size(), 1u);
         const testsupport::RecordingGammaShader::Upload& upload = r.gammaStandIn.uploads[0];
         EXPECT_EQ(upload.pass, 0);
