@@ -3,8 +3,9 @@
 #include "qmgl/core/engine_context.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
-#include "task_resource.h"
 #include "qmx/task/task_threads.h"
+#include "spin_wait.h"
+#include "task_resource.h"
 
 namespace qmx::task::detail {
 
@@ -22,9 +23,11 @@ constexpr uint8_t kScalarSlots = 25;
 // command.
 constexpr uint32_t kRoomCommands = kQueueCapacity / 2;
 
+// Scalar 0: the wait-notify event; scalar 1: the word in front of it.
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
-    reinterpret_cast<system::CEvent*>(task->GetScalar(0))->Set();
+    reinterpret_cast<CSignalWord*>(task->GetScalar(1))
+        ->Signal(reinterpret_cast<system::CEvent*>(task->GetScalar(0)));
     return 0;
 }
 
@@ -78,13 +81,15 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         return false;
 
     m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
+    m_notifyTask.SetScalar(1, reinterpret_cast<uint64_t>(&m_waitWord));
+    m_spinNanoseconds = kSpinNanoseconds;
     m_workerCount = 0;
     for (uint32_t i = 0; i < kMaximumWorkers; ++i) {
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
-                                     static_cast<int32_t>(i)))
+                                     static_cast<int32_t>(i), m_spinNanoseconds))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -134,7 +139,10 @@ void CController::StopWorkers()
 
 bool CController::ProcessCommand()
 {
-    if (!m_commandSemaphore->Wait(0))
+    // A submitter's commands come in runs (tasks, a barrier, a wait-all):
+    // the next one is expected soon after the last.
+    if (!SpinUntil([this] { return m_commandSemaphore->TryWait(); }, m_spinNanoseconds) &&
+        !m_commandSemaphore->Wait(0))
         return true;
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
@@ -181,7 +189,7 @@ void CController::CarryOut(const S_COMMAND& command)
         break;
     case kCommandWaitAll:
         ExecuteBarrier();
-        m_syncNotify->Set();
+        m_syncWord.Signal(m_syncNotify);
         break;
     default:  // stop: the loop sees the flag
         break;
@@ -226,6 +234,9 @@ S_BATCH_RUN& CController::TakeBatchRun()
     S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
     m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
     AnnounceQueued();  // what this thread may wait behind is announced first
+    const auto done = [&run] { return run.entries.load(std::memory_order_acquire) == 0; };
+    if (SpinUntil(done, m_spinNanoseconds))
+        return run;
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))
         run.entries.wait(left, std::memory_order_acquire);
@@ -238,6 +249,9 @@ void CController::HandOutBatch(S_BATCH_RUN& run)
     // woken claim the tasks in order, and the queue's link publishes the
     // record to them.
     const uint32_t entries = run.count < m_workerCount ? run.count : m_workerCount;
+    run.share = entries;
+    run.completionCounter = &m_completed;
+    run.label = m_name;
     run.next.store(0, std::memory_order_relaxed);
     run.entries.store(entries, std::memory_order_relaxed);
     for (uint32_t e = 0; e < entries; ++e)
@@ -264,8 +278,7 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     if (count == 0)
         return;
     HandOutGathered();  // submitted before: handed out before
-    for (uint32_t i = 0; i < count; ++i)
-        PrepareTask(&tasks[i]);
+    // The workers prepare the records as they claim them.
     S_BATCH_RUN& run = TakeBatchRun();
     run.tasks = tasks;
     run.count = count;
@@ -300,8 +313,8 @@ void CController::DispatchTask(S_TASK* task)
 void CController::ExecuteBarrier()
 {
     // The notify task runs only after every earlier task has been taken by a
-    // worker; a taking worker clears its event first, so waiting for each
-    // event then waits for the tasks still running.
+    // worker; a taking worker marks itself busy first, so waiting for each
+    // worker to be idle then waits for the tasks still running.
     if (m_workerCount == 0) {
         DispatchTask(&m_notifyTask);
     } else {
@@ -310,9 +323,9 @@ void CController::ExecuteBarrier()
         QueueForWorkers(&m_notifyTask);
         AnnounceQueued();
     }
-    m_waitNotify->Wait(0);
+    m_waitWord.Wait(m_waitNotify, m_spinNanoseconds);
     for (uint32_t i = 0; i < m_workerCount; ++i)
-        m_workerList[i]->GetEvent()->Wait(0);
+        m_workerList[i]->WaitUntilIdle(m_spinNanoseconds);
 }
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
@@ -355,7 +368,8 @@ bool CController::HasFinishedAll() const
 
 bool CController::WaitForSync()
 {
-    return m_syncNotify->Wait(0);
+    m_syncWord.Wait(m_syncNotify, m_spinNanoseconds);
+    return true;
 }
 
 bool CController::TestAndResetIdle()

@@ -6,6 +6,7 @@
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
+#include "spin_wait.h"
 #include "task_resource.h"
 
 namespace qmx::task::detail {
@@ -90,14 +91,16 @@ CWorkerThread::~CWorkerThread()
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
-                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position)
+                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
+                               int64_t spinNanoseconds)
 {
     if (taskQueue == nullptr || semaphore == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
-    const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
+    m_spinNanoseconds = spinNanoseconds;
+    const system::S_EVENT_PARAM param{allocator, context, false, false, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
         return false;
@@ -105,14 +108,23 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
                  "qmx Task WorkerThread");
 }
 
+bool CWorkerThread::WaitForUnit()
+{
+    // A worker that just ran a task expects the next soon: the controller
+    // hands a batch or a barrier's tasks out one after the other.
+    if (SpinUntil([this] { return m_semaphore->TryWait(); }, m_spinNanoseconds))
+        return true;
+    return m_semaphore->Wait(0);
+}
+
 bool CWorkerThread::RunTask()
 {
-    if (!m_holdsUnit && !m_semaphore->Wait(0))
+    if (!m_holdsUnit && !WaitForUnit())
         return true;
     m_holdsUnit = false;
-    // The event stays reset through a run of tasks taken back to back.
+    // The worker stays busy through a run of tasks taken back to back.
     if (!m_busy) {
-        m_event->Reset();
+        m_busyWord.Begin();
         m_busy = true;
     }
     S_TASK* task = nullptr;
@@ -129,7 +141,7 @@ bool CWorkerThread::RunTask()
         return true;
     }
     m_busy = false;
-    m_event->Set();
+    m_busyWord.End(m_event);
     return true;
 }
 
@@ -138,12 +150,16 @@ void CWorkerThread::RunOne(S_TASK* task)
     // Read before the function runs: the client may reuse the record as
     // soon as the count says it is done.
     std::atomic<uint32_t>* counter = task->completionCounter;
-    void* address = task;
-    const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
-    if (result != 0)
+    if (!RunFunction(task))
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
     if (counter != nullptr)
         counter->fetch_add(1, std::memory_order_release);
+}
+
+bool CWorkerThread::RunFunction(S_TASK* task)
+{
+    void* address = task;
+    return task->function != nullptr && task->function(&address, task) == 0;
 }
 
 S_BATCH_RUN* CWorkerThread::BatchRunOf(const S_TASK* entry) const
@@ -160,9 +176,39 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
 {
     S_TASK* const tasks = run.tasks;
     const uint32_t count = run.count;
-    for (uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = run.next.fetch_add(1, std::memory_order_relaxed))
-        RunOne(tasks != nullptr ? &tasks[i] : run.gathered[i]);
+    // Half of what is left, shared among the entries: the first claims are
+    // large, the last ones single tasks, so that the workers finish together.
+    const uint32_t divisor = run.share > 1 ? 2 * run.share : 1;
+    uint32_t failed = 0;
+    for (;;) {
+        const uint32_t seen = run.next.load(std::memory_order_relaxed);
+        if (seen >= count)
+            break;
+        const uint32_t want = (count - seen) / divisor;
+        const uint32_t first = run.next.fetch_add(want > 0 ? want : 1, std::memory_order_relaxed);
+        if (first >= count)
+            break;
+        const uint32_t wanted = want > 0 ? want : 1;
+        const uint32_t end = count - first < wanted ? count : first + wanted;
+        for (uint32_t i = first; i < end; ++i) {
+            S_TASK* task = tasks != nullptr ? &tasks[i] : run.gathered[i];
+            // Written only when they change, as the controller does for
+            // single tasks.
+            if (task->label != run.label)
+                task->label = run.label;
+            if (task->completionCounter != run.completionCounter)
+                task->completionCounter = run.completionCounter;
+            if (!RunFunction(task))
+                ++failed;
+        }
+        if (failed != 0) {
+            m_failedTasks.fetch_add(failed, std::memory_order_relaxed);
+            failed = 0;
+        }
+        // The claim's tasks are finished together (release: their effects
+        // come first).
+        run.completionCounter->fetch_add(end - first, std::memory_order_release);
+    }
     // The last entry done with lets the controller fill the record again.
     if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
         run.entries.notify_one();

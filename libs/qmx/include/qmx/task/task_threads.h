@@ -4,6 +4,11 @@
 // notify task behind everything dispatched earlier, waits for it to run, then
 // waits until every worker is between tasks.
 //
+// Every wait of these threads for another (a worker for its next task, the
+// controller for its next command, for the notify task and for the workers,
+// a submitter for its WaitAll) first polls for a short bounded time and then
+// blocks (spin_wait.h says why and how long).
+//
 // Clients use qmx::task::CManager; these classes are the manager's inside,
 // visible so that tests and tools can look at the pool (counts and names).
 #pragma once
@@ -12,6 +17,7 @@
 
 #include "qmx/task/index_queue.h"
 #include "qmx/task/task.h"
+#include "qmx/task/wake_word.h"
 
 namespace qmgl {
 class CEngineContext;
@@ -51,6 +57,13 @@ constexpr uint32_t kGatheredTasks = 128;
 // entry (the marker's address) for each worker it wakes, up to one per task;
 // a worker that takes an entry claims the batch's tasks in order until none
 // is left, so that a batch costs a few hand-offs rather than one per task.
+// A worker claims a run of consecutive tasks at once (half of what is left
+// divided among the entries) and counts them finished together, so that the
+// workers of a batch of small tasks do not meet on the claim and completion
+// words at every task: a batch's tasks must therefore not wait for one
+// another. The worker that claims a task of a client's batch also sets its
+// label and completion counter, so that the controller hands out a batch of
+// any size without reading its records.
 // The controller takes its kBatchRuns records in turn, so that a batch is
 // handed out while earlier ones still run (only barriers order tasks); it
 // fills a record again only once every entry of the batch it held is done
@@ -58,9 +71,14 @@ constexpr uint32_t kGatheredTasks = 128;
 struct S_BATCH_RUN {
     S_TASK marker;            // stands for the batch in the task queue; never run
     // Written by the controller before the entries are queued: the array of
-    // a client's batch, or null when the tasks are the gathered ones.
+    // a client's batch, or null when the tasks are the gathered ones; the
+    // entries queued (they share out the claims); the controller's
+    // completion counter and name, for the tasks' records.
     S_TASK* tasks = nullptr;
     uint32_t count = 0;
+    uint32_t share = 1;
+    std::atomic<uint32_t>* completionCounter = nullptr;
+    const char* label = nullptr;
     // The next task to claim: workers, relaxed (the queue hand-off orders
     // the record before the claims).
     alignas(64) std::atomic<uint32_t> next{0};
@@ -116,9 +134,11 @@ public:
     // `batchRuns` are the controller's kBatchRuns batch records (their
     // marker entries run the batches' tasks); null when the queue carries
     // single tasks only.
+    // `spinNanoseconds`: how long the worker polls for its next task before
+    // it sleeps.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
-                    int32_t priorityType, int32_t position);
+                    int32_t priorityType, int32_t position, int64_t spinNanoseconds);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -127,23 +147,32 @@ public:
     // stays busy for the next call.
     bool RunTask();
 
-    // Set while the worker is between tasks (not while it holds a unit for
-    // its next task).
-    system::CEvent* GetEvent() const { return m_event; }
+    // Controller: returns once the worker is between tasks (not while it
+    // holds a unit for its next task).
+    void WaitUntilIdle(int64_t spinNanoseconds) { m_busyWord.WaitUntilIdle(m_event, spinNanoseconds); }
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
 
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // Calls the task's function: true when it returned 0.
+    static bool RunFunction(S_TASK* task);
     // The batch record whose marker `entry` is, or null for a task.
     S_BATCH_RUN* BatchRunOf(const S_TASK* entry) const;
     // Claims and runs the batch's tasks until none is left.
     void RunBatchTasks(S_BATCH_RUN& run);
+    // Takes a unit of the semaphore, polling before it sleeps. False when
+    // the wait failed.
+    bool WaitForUnit();
 
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
-    system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
+    // "qmx::task::Event", auto-reset: set when the worker ends a run of tasks
+    // while the controller sleeps on it (its busy word says so).
+    system::CEvent* m_event = nullptr;
+    CBusyWord m_busyWord;  // the worker's runs of tasks, for the barrier
+    int64_t m_spinNanoseconds = 0;
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
     bool m_busy = false;       // the worker thread's own: the event is reset
@@ -218,8 +247,15 @@ private:
     CWorkerThread m_workers[kMaximumWorkers];
     uint32_t m_workerCount = 0;
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
-    system::CEvent* m_syncNotify = nullptr;   // auto-reset; set by the wait-all command
-    system::CEvent* m_waitNotify = nullptr;   // auto-reset; set by the notify task
+    // Auto-reset; set by the wait-all command, and by the notify task, when
+    // their waiter sleeps (the words in front of them say so).
+    system::CEvent* m_syncNotify = nullptr;
+    system::CEvent* m_waitNotify = nullptr;
+    CSignalWord m_syncWord;  // the wait-all command to the submitter
+    CSignalWord m_waitWord;  // the notify task to the controller
+    // How long the controller, its workers and a submitter in WaitAll poll
+    // before they sleep.
+    int64_t m_spinNanoseconds = 0;
     system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
     system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
