@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "qmgl/core/spin_wait.h"
+
 namespace qmgl {
 
 NativeSemaphore::NativeSemaphore(int32_t initialCount, int32_t maximumCount)
@@ -45,14 +47,43 @@ bool NativeSemaphore::Release(int32_t count)
     const int32_t sleepers = m_sleepers.load();
     if (sleepers == 0)
         return true;
-    // Taking the lock orders the wake after a sleeper's last try, which it
-    // makes holding the lock. Wake as many as there are new units: the
-    // others would only find them taken and sleep again.
-    { std::lock_guard<std::mutex> guard(m_mutex); }
-    const int32_t wake = count < sleepers ? count : sleepers;
-    for (int32_t i = 0; i < wake; ++i)
-        m_available.notify_one();
+    // Wake as many as there are new units that no poller takes: the others
+    // would only find them taken and sleep again.
+    const int32_t unclaimed = count - m_pollers.load();
+    Wake(unclaimed < sleepers ? unclaimed : sleepers);
     return true;
+}
+
+void NativeSemaphore::Wake(int32_t count)
+{
+    if (count <= 0)
+        return;
+    // Taking the lock orders the wake after a sleeper's last try, which it
+    // makes holding the lock.
+    { std::lock_guard<std::mutex> guard(m_mutex); }
+    for (int32_t i = 0; i < count; ++i)
+        m_available.notify_one();
+}
+
+void NativeSemaphore::WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+{
+    if (TryTake())
+        return;
+    if (m_pollers.fetch_add(1) < maximumPollers) {
+        const bool taken = SpinUntil([this] { return TryTake(); }, spinNanoseconds);
+        m_pollers.fetch_sub(1);
+        if (taken) {
+            // A release that counted this poller may have left its unit
+            // unwoken: whoever sleeps gets it now. Read after the count went
+            // down, so that no release counts this thread after this look.
+            if (m_count.load() > 0 && m_sleepers.load() > 0)
+                Wake(1);
+            return;
+        }
+    } else {
+        m_pollers.fetch_sub(1);
+    }
+    Wait(kInfiniteWait);
 }
 
 WaitResult NativeSemaphore::Wait(uint32_t milliseconds)

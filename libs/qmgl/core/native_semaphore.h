@@ -27,20 +27,33 @@ public:
 
     // Takes one unit, waiting up to `milliseconds` (kInfiniteWait: no limit).
     WaitResult Wait(uint32_t milliseconds);
+    // Takes one unit, waiting without limit, for a waiter that expects one
+    // within microseconds: it first polls for up to `spinNanoseconds`, while
+    // fewer than `maximumPollers` threads poll, and then sleeps as Wait does.
+    // A release wakes sleepers only for the units beyond the threads that
+    // poll, and a poller that took its unit hands a wake on when units are
+    // left, so that a unit never waits for a poller that went elsewhere.
+    void WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
     // Takes up to `count` of the units there are now, without waiting, in one
     // step; the number taken (0 when count <= 0 or there is none).
     int32_t TakeUpTo(int32_t count);
 
 private:
     bool TryTake();
+    // Wakes up to `count` sleepers.
+    void Wake(int32_t count);
 
     // Units: taken and added by compare-and-swap. A sleeper counts itself in
     // `m_sleepers` (under the lock) before its last try, and a release reads
     // the sleepers after adding its units, both sequentially consistent:
     // either the try sees the units or the release sees the sleeper, takes
-    // the lock and wakes it.
+    // the lock and wakes it. Pollers count themselves in `m_pollers` while
+    // they poll (sequentially consistent too): a release that counted a
+    // poller leaves it a unit, and the poller, once it stopped polling,
+    // either takes a unit or passes a wake on.
     std::atomic<int32_t> m_count;
     std::atomic<int32_t> m_sleepers{0};
+    std::atomic<int32_t> m_pollers{0};
     std::mutex m_mutex;
     std::condition_variable m_available;
     const int32_t m_maximum;

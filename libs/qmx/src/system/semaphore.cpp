@@ -51,6 +51,14 @@ bool CSemaphore::Wait(uint32_t milliseconds)
     return m_native->Wait(limit) == qmgl::WaitResult::Signaled;
 }
 
+bool CSemaphore::WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+{
+    if (m_native == nullptr)
+        return false;
+    m_native->WaitPolling(spinNanoseconds, maximumPollers);
+    return true;
+}
+
 void CSemaphore::Destroy()
 {
     delete m_native;

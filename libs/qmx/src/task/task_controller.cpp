@@ -1,10 +1,10 @@
 #include <cstring>
 
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/spin_wait.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
 #include "qmx/task/task_threads.h"
-#include "spin_wait.h"
 #include "task_resource.h"
 
 namespace qmx::task::detail {
@@ -141,8 +141,7 @@ bool CController::ProcessCommand()
 {
     // A submitter's commands come in runs (tasks, a barrier, a wait-all):
     // the next one is expected soon after the last.
-    if (!SpinUntil([this] { return m_commandSemaphore->TryWait(); }, m_spinNanoseconds) &&
-        !m_commandSemaphore->Wait(0))
+    if (!m_commandSemaphore->WaitPolling(m_spinNanoseconds, 1))
         return true;
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
@@ -235,7 +234,7 @@ S_BATCH_RUN& CController::TakeBatchRun()
     m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
     AnnounceQueued();  // what this thread may wait behind is announced first
     const auto done = [&run] { return run.entries.load(std::memory_order_acquire) == 0; };
-    if (SpinUntil(done, m_spinNanoseconds))
+    if (qmgl::SpinUntil(done, m_spinNanoseconds))
         return run;
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))

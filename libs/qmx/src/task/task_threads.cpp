@@ -6,7 +6,6 @@
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
-#include "spin_wait.h"
 #include "task_resource.h"
 
 namespace qmx::task::detail {
@@ -112,9 +111,7 @@ bool CWorkerThread::WaitForUnit()
 {
     // A worker that just ran a task expects the next soon: the controller
     // hands a batch or a barrier's tasks out one after the other.
-    if (SpinUntil([this] { return m_semaphore->TryWait(); }, m_spinNanoseconds))
-        return true;
-    return m_semaphore->Wait(0);
+    return m_semaphore->WaitPolling(m_spinNanoseconds, kPollingWorkers);
 }
 
 bool CWorkerThread::RunTask()

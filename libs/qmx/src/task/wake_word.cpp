@@ -1,7 +1,7 @@
 #include "qmx/task/wake_word.h"
 
 #include "qmx/system/event.h"
-#include "spin_wait.h"
+#include "qmgl/core/spin_wait.h"
 
 namespace qmx::task::detail {
 
@@ -16,7 +16,7 @@ void CSignalWord::Signal(system::CEvent* event)
 void CSignalWord::Wait(system::CEvent* event, int64_t spinNanoseconds)
 {
     const auto signalled = [this] { return m_state.load(std::memory_order_acquire) == kSignalled; };
-    if (!SpinUntil(signalled, spinNanoseconds)) {
+    if (!qmgl::SpinUntil(signalled, spinNanoseconds)) {
         uint32_t expected = kClear;
         // A failed exchange saw the signal: nothing sets the event then.
         if (m_state.compare_exchange_strong(expected, kSleeping, std::memory_order_acq_rel,
@@ -34,7 +34,7 @@ void CBusyWord::End(system::CEvent* event)
 
 void CBusyWord::WaitUntilIdle(system::CEvent* event, int64_t spinNanoseconds)
 {
-    if (SpinUntil([this] { return IsIdle(); }, spinNanoseconds))
+    if (qmgl::SpinUntil([this] { return IsIdle(); }, spinNanoseconds))
         return;
     uint32_t expected = kBusy;
     // Failing, the exchange saw the worker idle: it ended its run meanwhile.

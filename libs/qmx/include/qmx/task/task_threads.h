@@ -7,7 +7,13 @@
 // Every wait of these threads for another (a worker for its next task, the
 // controller for its next command, for the notify task and for the workers,
 // a submitter for its WaitAll) first polls for a short bounded time and then
-// blocks (spin_wait.h says why and how long).
+// blocks. A hand-off between two awake threads costs a few hundred
+// nanoseconds, one to a sleeping thread ten to twenty microseconds (the
+// kernel and the scheduler), and a barrier or a WaitAll chains four to six
+// of them; a waiter that polls for about one wake's time before it sleeps
+// makes a hand-off that comes within that time cost no system call on
+// either side, and one that comes later cost it at most one wake's worth of
+// processor time.
 //
 // Clients use qmx::task::CManager; these classes are the manager's inside,
 // visible so that tests and tools can look at the pool (counts and names).
@@ -45,6 +51,15 @@ constexpr int32_t kControllerNameLength = 64;
 // The engine's thread priority index for a task priority type: 0 time
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
+
+// How long a waiter polls before it sleeps: of the order of one wake of a
+// sleeping thread.
+constexpr int64_t kSpinNanoseconds = 20000;
+// Workers that poll for their next task at once; the others sleep. A
+// release wakes sleepers only for the units the pollers leave, so a few
+// pollers serve single tasks and barriers without a wake, and a batch wakes
+// what it needs beyond them.
+constexpr int32_t kPollingWorkers = 2;
 
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
