@@ -74,9 +74,11 @@ void NativeSemaphore::WaitPolling(int64_t spinNanoseconds, int32_t maximumPoller
         m_pollers.fetch_sub(1);
         if (taken) {
             // A release that counted this poller may have left its unit
-            // unwoken: whoever sleeps gets it now. Read after the count went
-            // down, so that no release counts this thread after this look.
-            if (m_count.load() > 0 && m_sleepers.load() > 0)
+            // unwoken: a unit beyond the pollers still polling goes to a
+            // sleeper now. Read after the count went down, so that no
+            // release counts this thread after this look; each poller still
+            // counted looks again when it stops.
+            if (m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
                 Wake(1);
             return;
         }

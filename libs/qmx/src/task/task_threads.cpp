@@ -173,20 +173,23 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
 {
     S_TASK* const tasks = run.tasks;
     const uint32_t count = run.count;
-    // Half of what is left, shared among the entries: the first claims are
-    // large, the last ones single tasks, so that the workers finish together.
-    const uint32_t divisor = run.share > 1 ? 2 * run.share : 1;
+    const uint32_t share = run.share > 0 ? run.share : 1;
+    // A worker's first claim is its share of the whole batch, so that tasks
+    // of even cost take one claim per worker (claims meet on one word, and a
+    // line that several cores fight over costs each of them a microsecond);
+    // later claims take half of what is left, shared out, so that a worker
+    // that came late or ran longer tasks leaves the rest to the others, down
+    // to single tasks at the end.
+    uint32_t want = count / share;
+    uint32_t done = 0;
     uint32_t failed = 0;
     for (;;) {
-        const uint32_t seen = run.next.load(std::memory_order_relaxed);
-        if (seen >= count)
-            break;
-        const uint32_t want = (count - seen) / divisor;
-        const uint32_t first = run.next.fetch_add(want > 0 ? want : 1, std::memory_order_relaxed);
+        if (want == 0)
+            want = 1;
+        const uint32_t first = run.next.fetch_add(want, std::memory_order_relaxed);
         if (first >= count)
             break;
-        const uint32_t wanted = want > 0 ? want : 1;
-        const uint32_t end = count - first < wanted ? count : first + wanted;
+        const uint32_t end = count - first < want ? count : first + want;
         for (uint32_t i = first; i < end; ++i) {
             S_TASK* task = tasks != nullptr ? &tasks[i] : run.gathered[i];
             // Written only when they change, as the controller does for
@@ -198,14 +201,18 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
             if (!RunFunction(task))
                 ++failed;
         }
-        if (failed != 0) {
-            m_failedTasks.fetch_add(failed, std::memory_order_relaxed);
-            failed = 0;
-        }
-        // The claim's tasks are finished together (release: their effects
-        // come first).
-        run.completionCounter->fetch_add(end - first, std::memory_order_release);
+        done += end - first;
+        const uint32_t seen = run.next.load(std::memory_order_relaxed);
+        if (seen >= count)
+            break;
+        want = (count - seen) / (2 * share);
     }
+    if (failed != 0)
+        m_failedTasks.fetch_add(failed, std::memory_order_relaxed);
+    // The run's tasks are counted finished together (release: their effects
+    // come first), once per worker rather than once per claim.
+    if (done != 0)
+        run.completionCounter->fetch_add(done, std::memory_order_release);
     // The last entry done with lets the controller fill the record again.
     if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
         run.entries.notify_one();

@@ -55,11 +55,12 @@ int32_t PriorityIndexForType(int32_t priorityType);
 // How long a waiter polls before it sleeps: of the order of one wake of a
 // sleeping thread.
 constexpr int64_t kSpinNanoseconds = 20000;
-// Workers that poll for their next task at once; the others sleep. A
-// release wakes sleepers only for the units the pollers leave, so a few
-// pollers serve single tasks and barriers without a wake, and a batch wakes
-// what it needs beyond them.
-constexpr int32_t kPollingWorkers = 2;
+// Workers that poll for their next task at once (the others sleep): all of
+// them. A release wakes sleepers only for the units the pollers leave, so
+// polling workers serve single tasks, barriers and batches without a wake;
+// with fewer pollers than a batch has entries the controller would wake the
+// rest one system call at a time.
+constexpr int32_t kPollingWorkers = 8;
 
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
@@ -85,22 +86,24 @@ constexpr uint32_t kGatheredTasks = 128;
 // with.
 struct S_BATCH_RUN {
     S_TASK marker;            // stands for the batch in the task queue; never run
+    // The words a batch's hand-out writes and its workers read share one
+    // line, so that a hand-out moves one line to each worker.
     // Written by the controller before the entries are queued: the array of
     // a client's batch, or null when the tasks are the gathered ones; the
     // entries queued (they share out the claims); the controller's
     // completion counter and name, for the tasks' records.
-    S_TASK* tasks = nullptr;
+    alignas(64) S_TASK* tasks = nullptr;
     uint32_t count = 0;
     uint32_t share = 1;
     std::atomic<uint32_t>* completionCounter = nullptr;
     const char* label = nullptr;
     // The next task to claim: workers, relaxed (the queue hand-off orders
     // the record before the claims).
-    alignas(64) std::atomic<uint32_t> next{0};
+    std::atomic<uint32_t> next{0};
     // Entries queued and not yet done with: set by the controller before it
     // queues them, taken by each worker after its last claim (release), read
     // by the controller before it fills the record again (acquire).
-    alignas(64) std::atomic<uint32_t> entries{0};
+    std::atomic<uint32_t> entries{0};
     // Gathered single tasks (when `tasks` is null), written by the
     // controller like `tasks`.
     alignas(64) S_TASK* gathered[kGatheredTasks] = {};
