@@ -65,27 +65,24 @@ void NativeSemaphore::Wake(int32_t count)
         m_available.notify_one();
 }
 
-void NativeSemaphore::WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
 {
     if (TryTake())
-        return;
-    if (m_pollers.fetch_add(1) < maximumPollers) {
-        const bool taken = SpinUntil([this] { return TryTake(); }, spinNanoseconds);
-        m_pollers.fetch_sub(1);
-        if (taken) {
-            // A release that counted this poller may have left its unit
-            // unwoken: a unit beyond the pollers still polling goes to a
-            // sleeper now. Read after the count went down, so that no
-            // release counts this thread after this look; each poller still
-            // counted looks again when it stops.
-            if (m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
-                Wake(1);
-            return;
-        }
-    } else {
-        m_pollers.fetch_sub(1);
-    }
-    Wait(kInfiniteWait);
+        return true;
+    bool taken = false;
+    if (m_pollers.fetch_add(1) < maximumPollers)
+        taken = SpinUntil([this] { return TryTake(); }, spinNanoseconds);
+    m_pollers.fetch_sub(1);
+    // Looked at after the count went down, so that no release counts this
+    // thread after these looks. One that did left its units to the pollers:
+    // without one, this thread takes a unit now; with one, a unit beyond
+    // the pollers still polling goes to a sleeper (each poller still counted
+    // looks again when it stops).
+    if (!taken)
+        return TryTake();
+    if (m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
+        Wake(1);
+    return true;
 }
 
 WaitResult NativeSemaphore::Wait(uint32_t milliseconds)

@@ -27,13 +27,15 @@ public:
 
     // Takes one unit, waiting up to `milliseconds` (kInfiniteWait: no limit).
     WaitResult Wait(uint32_t milliseconds);
-    // Takes one unit, waiting without limit, for a waiter that expects one
-    // within microseconds: it first polls for up to `spinNanoseconds`, while
-    // fewer than `maximumPollers` threads poll, and then sleeps as Wait does.
-    // A release wakes sleepers only for the units beyond the threads that
-    // poll, and a poller that took its unit hands a wake on when units are
-    // left, so that a unit never waits for a poller that went elsewhere.
-    void WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
+    // Takes one unit if one comes within `spinNanoseconds`, for a waiter
+    // that expects one within microseconds: it polls, while fewer than
+    // `maximumPollers` threads poll (otherwise it only looks once). A
+    // release wakes sleepers only for the units beyond the threads that
+    // poll; a poller that took its unit hands a wake on when units are left,
+    // and one that took none has looked once more after it stopped, so that
+    // a unit never waits for a poller that went elsewhere. False (nothing
+    // taken) when none came; the caller then sleeps in Wait.
+    bool TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
     // Takes up to `count` of the units there are now, without waiting, in one
     // step; the number taken (0 when count <= 0 or there is none).
     int32_t TakeUpTo(int32_t count);

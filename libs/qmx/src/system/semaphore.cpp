@@ -51,12 +51,9 @@ bool CSemaphore::Wait(uint32_t milliseconds)
     return m_native->Wait(limit) == qmgl::WaitResult::Signaled;
 }
 
-bool CSemaphore::WaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+bool CSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
 {
-    if (m_native == nullptr)
-        return false;
-    m_native->WaitPolling(spinNanoseconds, maximumPollers);
-    return true;
+    return m_native != nullptr && m_native->TryWaitPolling(spinNanoseconds, maximumPollers);
 }
 
 void CSemaphore::Destroy()

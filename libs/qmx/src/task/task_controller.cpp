@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "host/os/thread.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/spin_wait.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
 #include "qmx/task/task_threads.h"
@@ -83,13 +83,17 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
     m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
     m_notifyTask.SetScalar(1, reinterpret_cast<uint64_t>(&m_waitWord));
     m_spinNanoseconds = kSpinNanoseconds;
+    uint32_t threads = 2;  // the controller and a submitter
+    for (uint32_t i = 0; i < kMaximumWorkers; ++i)
+        threads += param.workerTypes[i] != kNoThreadPriorityType ? 1 : 0;
+    m_spinTokens.Initialize(host::os::UsableProcessorCount(), threads);
     m_workerCount = 0;
     for (uint32_t i = 0; i < kMaximumWorkers; ++i) {
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
-                                     static_cast<int32_t>(i), m_spinNanoseconds))
+                                     static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -141,8 +145,15 @@ bool CController::ProcessCommand()
 {
     // A submitter's commands come in runs (tasks, a barrier, a wait-all):
     // the next one is expected soon after the last.
-    if (!m_commandSemaphore->WaitPolling(m_spinNanoseconds, 1))
-        return true;
+    if (!m_commandSemaphore->TryWait()) {
+        bool taken = false;
+        if (m_spinTokens.TryTake()) {
+            taken = m_commandSemaphore->TryWaitPolling(m_spinNanoseconds, 1);
+            m_spinTokens.Give();
+        }
+        if (!taken && !m_commandSemaphore->Wait(0))
+            return true;
+    }
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
     // of commands rather than once per task, and the run's single tasks go
@@ -234,7 +245,7 @@ S_BATCH_RUN& CController::TakeBatchRun()
     m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
     AnnounceQueued();  // what this thread may wait behind is announced first
     const auto done = [&run] { return run.entries.load(std::memory_order_acquire) == 0; };
-    if (qmgl::SpinUntil(done, m_spinNanoseconds))
+    if (m_spinTokens.Poll(done, m_spinNanoseconds))
         return run;
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))
@@ -322,9 +333,26 @@ void CController::ExecuteBarrier()
         QueueForWorkers(&m_notifyTask);
         AnnounceQueued();
     }
-    m_waitWord.Wait(m_waitNotify, m_spinNanoseconds);
+    // Polled together, so that the notify task's word and the workers'
+    // words come over at once rather than one after the other; then each is
+    // waited for in turn without polling again, which returns at once when
+    // the poll saw them.
+    m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_spinNanoseconds);
+    m_waitWord.Wait(m_waitNotify, m_spinTokens, 0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
-        m_workerList[i]->WaitUntilIdle(m_spinNanoseconds);
+        m_workerList[i]->WaitUntilIdle(m_spinTokens, 0);
+}
+
+bool CController::IsBarrierDone() const
+{
+    // The workers are looked at after the signal (acquire): idle then means
+    // done with every task taken before the notify task.
+    if (!m_waitWord.IsSignalled())
+        return false;
+    bool idle = true;
+    for (uint32_t i = 0; i < m_workerCount; ++i)
+        idle = m_workerList[i]->IsIdle() && idle;
+    return idle;
 }
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
@@ -367,7 +395,7 @@ bool CController::HasFinishedAll() const
 
 bool CController::WaitForSync()
 {
-    m_syncWord.Wait(m_syncNotify, m_spinNanoseconds);
+    m_syncWord.Wait(m_syncNotify, m_spinTokens, m_spinNanoseconds);
     return true;
 }
 

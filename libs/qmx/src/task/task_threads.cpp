@@ -91,13 +91,14 @@ CWorkerThread::~CWorkerThread()
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
                                S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
-                               int64_t spinNanoseconds)
+                               CSpinTokens* spinTokens, int64_t spinNanoseconds)
 {
-    if (taskQueue == nullptr || semaphore == nullptr)
+    if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
+    m_spinTokens = spinTokens;
     m_spinNanoseconds = spinNanoseconds;
     const system::S_EVENT_PARAM param{allocator, context, false, false, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
@@ -111,7 +112,15 @@ bool CWorkerThread::WaitForUnit()
 {
     // A worker that just ran a task expects the next soon: the controller
     // hands a batch or a barrier's tasks out one after the other.
-    return m_semaphore->WaitPolling(m_spinNanoseconds, kPollingWorkers);
+    if (m_semaphore->TryWait())
+        return true;
+    if (m_spinTokens->TryTake()) {
+        const bool taken = m_semaphore->TryWaitPolling(m_spinNanoseconds, kPollingWorkers);
+        m_spinTokens->Give();
+        if (taken)
+            return true;
+    }
+    return m_semaphore->Wait(0);
 }
 
 bool CWorkerThread::RunTask()

@@ -1,7 +1,7 @@
 #include "qmx/task/wake_word.h"
 
 #include "qmx/system/event.h"
-#include "qmgl/core/spin_wait.h"
+#include "qmx/task/spin_tokens.h"
 
 namespace qmx::task::detail {
 
@@ -13,10 +13,9 @@ void CSignalWord::Signal(system::CEvent* event)
         event->Set();
 }
 
-void CSignalWord::Wait(system::CEvent* event, int64_t spinNanoseconds)
+void CSignalWord::Wait(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds)
 {
-    const auto signalled = [this] { return m_state.load(std::memory_order_acquire) == kSignalled; };
-    if (!qmgl::SpinUntil(signalled, spinNanoseconds)) {
+    if (!tokens.Poll([this] { return IsSignalled(); }, spinNanoseconds)) {
         uint32_t expected = kClear;
         // A failed exchange saw the signal: nothing sets the event then.
         if (m_state.compare_exchange_strong(expected, kSleeping, std::memory_order_acq_rel,
@@ -32,9 +31,9 @@ void CBusyWord::End(system::CEvent* event)
         event->Set();
 }
 
-void CBusyWord::WaitUntilIdle(system::CEvent* event, int64_t spinNanoseconds)
+void CBusyWord::WaitUntilIdle(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds)
 {
-    if (qmgl::SpinUntil([this] { return IsIdle(); }, spinNanoseconds))
+    if (tokens.Poll([this] { return IsIdle(); }, spinNanoseconds))
         return;
     uint32_t expected = kBusy;
     // Failing, the exchange saw the worker idle: it ended its run meanwhile.

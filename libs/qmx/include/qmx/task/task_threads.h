@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "qmx/task/index_queue.h"
+#include "qmx/task/spin_tokens.h"
 #include "qmx/task/task.h"
 #include "qmx/task/wake_word.h"
 
@@ -105,8 +106,9 @@ struct S_BATCH_RUN {
     // by the controller before it fills the record again (acquire).
     std::atomic<uint32_t> entries{0};
     // Gathered single tasks (when `tasks` is null), written by the
-    // controller like `tasks`.
-    alignas(64) S_TASK* gathered[kGatheredTasks] = {};
+    // controller like `tasks`; the first ones share the line above, so that
+    // handing out a lone task moves one line.
+    S_TASK* gathered[kGatheredTasks] = {};
 };
 
 class CThread {
@@ -153,10 +155,11 @@ public:
     // marker entries run the batches' tasks); null when the queue carries
     // single tasks only.
     // `spinNanoseconds`: how long the worker polls for its next task before
-    // it sleeps.
+    // it sleeps, with a token of `spinTokens`.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
-                    int32_t priorityType, int32_t position, int64_t spinNanoseconds);
+                    int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
+                    int64_t spinNanoseconds);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -167,7 +170,11 @@ public:
 
     // Controller: returns once the worker is between tasks (not while it
     // holds a unit for its next task).
-    void WaitUntilIdle(int64_t spinNanoseconds) { m_busyWord.WaitUntilIdle(m_event, spinNanoseconds); }
+    void WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds)
+    {
+        m_busyWord.WaitUntilIdle(m_event, tokens, spinNanoseconds);
+    }
+    bool IsIdle() const { return m_busyWord.IsIdle(); }
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
 
 private:
@@ -190,6 +197,7 @@ private:
     // while the controller sleeps on it (its busy word says so).
     system::CEvent* m_event = nullptr;
     CBusyWord m_busyWord;  // the worker's runs of tasks, for the barrier
+    CSpinTokens* m_spinTokens = nullptr;  // the controller's
     int64_t m_spinNanoseconds = 0;
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -260,6 +268,8 @@ private:
     void AnnounceQueued();
     void DispatchBatch(S_TASK* tasks, uint32_t count);
     void ExecuteBarrier();
+    // The notify task has run and every worker is between tasks: one look.
+    bool IsBarrierDone() const;
     void StopWorkers();
 
     CWorkerThread m_workers[kMaximumWorkers];
@@ -271,6 +281,8 @@ private:
     system::CEvent* m_waitNotify = nullptr;
     CSignalWord m_syncWord;  // the wait-all command to the submitter
     CSignalWord m_waitWord;  // the notify task to the controller
+    // Shared by the controller, its workers and a submitter in WaitAll.
+    CSpinTokens m_spinTokens;
     // How long the controller, its workers and a submitter in WaitAll poll
     // before they sleep.
     int64_t m_spinNanoseconds = 0;

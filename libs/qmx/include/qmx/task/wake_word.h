@@ -15,6 +15,8 @@ class CEvent;
 
 namespace qmx::task::detail {
 
+class CSpinTokens;
+
 // One signal per round from one thread to one waiter, before an auto-reset
 // event: a barrier's notify task to the controller, the controller's
 // wait-all to the submitter. A round's Signal and Wait may come in either
@@ -25,8 +27,11 @@ public:
     // Releases what the signalling thread did before to the waiter.
     void Signal(system::CEvent* event);
     // Returns once the round's signal came (acquiring what came before it),
-    // having polled for up to `spinNanoseconds` before sleeping on the event.
-    void Wait(system::CEvent* event, int64_t spinNanoseconds);
+    // having polled for up to `spinNanoseconds` (with a token) before
+    // sleeping on the event.
+    void Wait(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
+    // The round's signal came (acquire); one look.
+    bool IsSignalled() const { return m_state.load(std::memory_order_acquire) == kSignalled; }
 
 private:
     static constexpr uint32_t kClear = 0;
@@ -48,8 +53,8 @@ public:
     // and wakes it when it sleeps on this worker.
     void End(system::CEvent* event);
     // Controller: returns once the worker is between tasks, having polled
-    // for up to `spinNanoseconds` before sleeping on the event.
-    void WaitUntilIdle(system::CEvent* event, int64_t spinNanoseconds);
+    // for up to `spinNanoseconds` (with a token) before sleeping on the event.
+    void WaitUntilIdle(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
     bool IsIdle() const { return m_state.load(std::memory_order_acquire) == kIdle; }
 
 private:
