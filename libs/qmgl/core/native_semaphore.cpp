@@ -61,6 +61,12 @@ void NativeSemaphore::Wake(int32_t count)
     // Taking the lock orders the wake after a sleeper's last try, which it
     // makes holding the lock.
     { std::lock_guard<std::mutex> guard(m_mutex); }
+    // Waking every sleeper is one call; a wake at a time makes the caller
+    // wait, each time, for the thread it woke before to leave its wait.
+    if (count >= m_sleepers.load()) {
+        m_available.notify_all();
+        return;
+    }
     for (int32_t i = 0; i < count; ++i)
         m_available.notify_one();
 }
