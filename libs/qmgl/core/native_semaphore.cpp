@@ -47,9 +47,11 @@ bool NativeSemaphore::Release(int32_t count)
     const int32_t sleepers = m_sleepers.load();
     if (sleepers == 0)
         return true;
-    // Wake as many as there are new units that no poller takes: the others
+    // Wake as many as there are new units that no poller takes (units
+    // beyond the pollers, counting those of earlier releases): the others
     // would only find them taken and sleep again.
-    const int32_t unclaimed = count - m_pollers.load();
+    const int32_t beyond = current + count - m_pollers.load();
+    const int32_t unclaimed = beyond < count ? beyond : count;
     Wake(unclaimed < sleepers ? unclaimed : sleepers);
     return true;
 }
@@ -81,14 +83,14 @@ bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPol
     m_pollers.fetch_sub(1);
     // Looked at after the count went down, so that no release counts this
     // thread after these looks. One that did left its units to the pollers:
-    // without one, this thread takes a unit now; with one, a unit beyond
-    // the pollers still polling goes to a sleeper (each poller still counted
-    // looks again when it stops).
+    // without one, this thread takes a unit now; and whether it took one
+    // while polling or now, a unit beyond the pollers still polling goes to
+    // a sleeper (each poller still counted looks again when it stops).
     if (!taken)
-        return TryTake();
-    if (m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
+        taken = TryTake();
+    if (taken && m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
         Wake(1);
-    return true;
+    return taken;
 }
 
 WaitResult NativeSemaphore::Wait(uint32_t milliseconds)

@@ -83,9 +83,11 @@ TEST(NativeSemaphore, AUnitLeftToAPollerThatTookAnotherReachesTheSleeper)
     // Each round one thread polls and, once it has a unit, holds on to it
     // until the round ends (a worker running a long task); another sleeps.
     // Two units come one after the other: the second release may count the
-    // poller that already took the first and wake nobody, and then the
-    // poller must pass the wake on, or the sleeper sleeps through the round.
-    constexpr uint32_t kRounds = 1500;
+    // poller that already took the first, or one whose poll is just running
+    // out and that takes the first on its last look, and wake nobody; the
+    // poller must then pass the wake on, or the sleeper sleeps through the
+    // round. Polls are long in some rounds and a few microseconds in others.
+    constexpr uint32_t kRounds = 3000;
     NativeSemaphore semaphore(0, 8);
     qmgl::NativeEvent bothTaken(false, false);
     std::atomic<uint32_t> round{0};
@@ -93,7 +95,8 @@ TEST(NativeSemaphore, AUnitLeftToAPollerThatTookAnotherReachesTheSleeper)
     std::atomic<bool> stop{false};
     auto takeAndHold = [&](bool polls) {
         for (;;) {
-            if (!(polls && semaphore.TryWaitPolling(kLongPollNanoseconds, 1)))
+            const int64_t poll = round.load() % 2 == 0 ? kLongPollNanoseconds : round.load() % 4000;
+            if (!(polls && semaphore.TryWaitPolling(poll, 1)))
                 semaphore.Wait(qmgl::kInfiniteWait);
             if (stop.load())
                 return;

@@ -49,8 +49,10 @@ struct S_TASK {
     S_COMMAND command;              // {run one, this record}
     TaskFunction function = nullptr;
     uint8_t groupSizes[4] = {};     // slots per group; the sum is at most 25
-    // Set by the controller when it dispatches the task; the worker adds one
-    // after the function returns (release: the task's effects come first).
+    // Set when the task is dispatched (for a batch's task, by the worker that
+    // claims it); the worker adds one after the function returns, or, for
+    // the tasks of a batch it ran back to back, their number after the last
+    // of them (release: the tasks' effects come first).
     std::atomic<uint32_t>* completionCounter = nullptr;
     const char* label = nullptr;    // set at dispatch: the controller's name
 
